@@ -1,0 +1,20 @@
+// Process entry: chooses the desktop program or the background service.
+#include "llib/gen/LString.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr const char* kProgramVersion = "10.24";
+}
+
+int main(int argc, char** argv) {
+    if (argc > 1 && strcmp(argv[1], "-version") == 0) {
+        printf("%s\n", kProgramVersion);
+        return 0;
+    }
+    LStringShortTemplate<char> banner(LStringPrintFormatTemplate<char>("Tallion %s"),
+                                      kProgramVersion);
+    printf("%s\n", banner.c_str());
+    return 0;
+}

@@ -1,0 +1,103 @@
+#include "llib/gen/LCommaSeparatedList.h"
+
+#include <cstring>
+#include <strings.h>
+#include <utility>
+
+namespace {
+
+bool IsBlank(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 0x01 && u <= 0x20;
+}
+
+const char* SkipBlanks(const char* p) {
+    while (IsBlank(*p))
+        ++p;
+    return p;
+}
+
+} // namespace
+
+LCommaSeparatedListIteratorTemplate<char>::LCommaSeparatedListIteratorTemplate(const char* text)
+    : m_pPosition(SkipBlanks(text)) {
+    Next();
+}
+
+LCommaSeparatedListIteratorTemplate<char>::LCommaSeparatedListIteratorTemplate(
+    const LStringLongTemplate<char>& list)
+    : LCommaSeparatedListIteratorTemplate(list.c_str()) {}
+
+void LCommaSeparatedListIteratorTemplate<char>::Next() {
+    m_item.Empty();
+    const char* p = m_pPosition;
+    if (!*p) {
+        m_bFinished = true;
+        return;
+    }
+    if (*p == '"') {
+        ++p;
+        for (;;) {
+            const char* quote = strchr(p, '"');
+            if (!quote) {
+                m_item.Append(p);
+                p += strlen(p);
+                break;
+            }
+            m_item.Append(p, static_cast<size_t>(quote - p));
+            p = quote + 1;
+            if (*p != '"')
+                break;
+            m_item.Append('"');
+            ++p;
+        }
+        p += strcspn(p, ",");
+    } else {
+        size_t length = strcspn(p, ",");
+        size_t kept = length;
+        while (kept > 0 && IsBlank(p[kept - 1]))
+            --kept;
+        m_item.Append(p, kept);
+        p += length;
+    }
+    if (*p == ',')
+        ++p;
+    m_pPosition = SkipBlanks(p);
+}
+
+bool LCommaSeparatedListContains(const char* list, const char* item) {
+    for (LCommaSeparatedListIteratorTemplate<char> it(list); !it.IsFinished(); it.Next())
+        if (strcasecmp(it.GetItem().c_str(), item) == 0)
+            return true;
+    return false;
+}
+
+void LCommaSeparatedListAppend(LStringLongTemplate<char>& list, const char* item) {
+    if (!list.IsEmpty())
+        list.Append(',');
+    list.Append('"');
+    for (const char* p = item; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x20)
+            list.Append(' ');
+        else if (c == '"')
+            list.Append("\"\"");
+        else
+            list.Append(*p);
+    }
+    list.Append('"');
+}
+
+void LCommaSeparatedListAppendDirect(LStringLongTemplate<char>& list, const char* item) {
+    if (!list.IsEmpty())
+        list.Append(',');
+    list.Append(item);
+}
+
+void LCommaSeparatedListDeleteDirect(LStringLongTemplate<char>& list, const char* item) {
+    LStringLongTemplate<char> kept;
+    for (LCommaSeparatedListIteratorTemplate<char> it(list); !it.IsFinished(); it.Next())
+        if (strcasecmp(it.GetItem().c_str(), item) != 0)
+            LCommaSeparatedListAppendDirect(kept, it.GetItem().c_str());
+    list = std::move(kept);
+}

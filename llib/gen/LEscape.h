@@ -1,0 +1,33 @@
+#pragma once
+// The escapers through which text leaves the program: HTML, JSON, JavaScript and URI,
+// and the URI decoder. Each writes through any writer of the formatted output engine.
+
+#include <cstddef>
+
+// Entities for " & ' < >, one line break as "<br>", two as "<p>".
+template <class W>
+void LHTMLEncodeToWriter(W& writer, const char* text);
+// Entities for " & < > only.
+template <class W>
+void LHTMLEncodeToWriterSimple(W& writer, const char* text);
+// The inside of a JSON string literal.
+template <class W>
+void LJSONEscapeStringToWriter(W& writer, const char* text);
+// The inside of a JavaScript string literal, safe inside an HTML script block.
+template <class W>
+void LJavaScriptEscapeToWriter(W& writer, const char* text);
+// One byte: letters, digits and ! - . _ ~ as they are, every other byte as %XX.
+template <class W>
+void LURIEncodeToWriterDirect(W& writer, unsigned char byte);
+template <class W>
+void LURIEncodeToWriter(W& writer, const char* text);
+// Decode up to the NUL, a stop byte, or any byte of a stop set; answer the bytes of
+// text consumed.
+template <class W>
+size_t LURIDecodeToWriterDirect(W& writer, const char* text);
+template <class W>
+size_t LURIDecodeToWriterDirect(W& writer, const char* text, char stop);
+template <class W>
+size_t LURIDecodeToWriterDirect(W& writer, const char* text, const char* stopSet);
+
+bool LURIIsUnreservedByte(unsigned char byte);

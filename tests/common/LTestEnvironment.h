@@ -1,0 +1,44 @@
+#pragma once
+// Every test runs with HOME, the XDG folders and TZ pointing at a fresh temporary
+// folder and a fixed zone, so that no test touches a real user's data or depends on
+// the machine's time zone.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tallion_test {
+
+inline constexpr const char* kTestTimeZone = "Asia/Tokyo";
+
+// Makes a fresh private folder and points HOME, XDG_DATA_HOME, XDG_CONFIG_HOME,
+// XDG_CACHE_HOME and TMPDIR into it; removes it again on destruction.
+class TemporaryHome {
+public:
+    TemporaryHome();
+    ~TemporaryHome();
+    TemporaryHome(const TemporaryHome&) = delete;
+    TemporaryHome& operator=(const TemporaryHome&) = delete;
+
+    const std::string& Root() const { return m_root; }
+    std::string Path(const std::string& relative) const { return m_root + "/" + relative; }
+
+private:
+    std::string m_root;
+};
+
+// Base fixture: a fresh temporary home per test.
+class TestWithTemporaryHome : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    const TemporaryHome& Home() const { return *m_pHome; }
+
+private:
+    TemporaryHome* m_pHome = nullptr;
+};
+
+// Removes a folder tree; used by the fixtures.
+void RemoveTree(const std::string& path);
+
+} // namespace tallion_test
