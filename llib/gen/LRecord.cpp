@@ -1,0 +1,190 @@
+#include "llib/gen/LRecord.h"
+
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LPrintf.h"
+#include "llib/gen/LStringFunctions.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+void CopyName(char* out, const char* name) {
+    LCharsetsCopyCut(out, kLRecordFieldNameSize, name, strlen(name));
+}
+
+} // namespace
+
+LRecordField::LRecordField(const char* name, const char* value) : value(value) {
+    CopyName(szName, name);
+}
+
+LRecordField::LRecordField(const char* name, LStringLongTemplate<char>&& value)
+    : value(std::move(value)), bChanged(false) {
+    CopyName(szName, name);
+}
+
+LRecord::LRecord() {
+    m_szKey[0] = 0;
+    m_szLoadedKey[0] = 0;
+}
+
+LRecord::~LRecord() {
+    if (m_pStore) {
+        if (m_bUnsavedChanges)
+            m_pStore->Save(*this);
+        Unbind();
+    }
+}
+
+void LRecord::Bind(LRecordStore* store) {
+    Unbind();
+    m_pStore = store;
+}
+
+void LRecord::Unbind() {
+    delete m_pStore;
+    m_pStore = nullptr;
+}
+
+void LRecord::SetKeys(const char* key, const char* loadedKey) {
+    utf8strlcpy(m_szKey, key, sizeof m_szKey);
+    SetLoadedKey(loadedKey);
+}
+
+void LRecord::SetLoadedKey(const char* loadedKey) {
+    utf8strlcpy(m_szLoadedKey, loadedKey, sizeof m_szLoadedKey);
+}
+
+void LRecord::SetPrimaryKey(const char* key) {
+    if (!*key || strcmp(key, m_szKey) == 0)
+        return;
+    utf8strlcpy(m_szKey, key, sizeof m_szKey);
+    m_bUnsavedChanges = true;
+}
+
+LRecordField* LRecord::FindField(const char* name) const {
+    char cut[kLRecordFieldNameSize];
+    CopyName(cut, name);
+    for (LRecordField* field = m_fields.GetFirst(); field; field = field->pNext)
+        if (strcmp(field->szName, cut) == 0)
+            return field;
+    return nullptr;
+}
+
+const LRecordField* LRecord::FindVisibleField(const char* name) const {
+    const LRecordField* field = FindField(name);
+    return field && !field->bDeleted ? field : nullptr;
+}
+
+void LRecord::AppendField(LRecordField* field) {
+    m_fields.AddAfter(m_pLastField, field);
+    m_pLastField = field;
+}
+
+void LRecord::ClearFields() {
+    m_fields.Clear();
+    m_pLastField = nullptr;
+}
+
+void LRecord::SetString(const char* name, const char* value) {
+    if (LRecordField* field = FindField(name)) {
+        if (!field->bDeleted && strcmp(field->value.c_str(), value) == 0)
+            return;
+        field->value = value;
+        field->bChanged = true;
+        field->bDeleted = false;
+    } else {
+        AppendField(new LRecordField(name, value));
+    }
+    m_bUnsavedChanges = true;
+}
+
+void LRecord::SetInt(const char* name, int value) {
+    LStringShortTemplate<char> text(LStringPrintFormatTemplate<char>("%d"), value);
+    SetString(name, text);
+}
+
+void LRecord::SetInt64(const char* name, long long value) {
+    LStringShortTemplate<char> text(LStringPrintFormatTemplate<char>("%lld"), value);
+    SetString(name, text);
+}
+
+void LRecord::GetString(const char* name, const char* defaultValue, char* out) const {
+    const LRecordField* field = FindVisibleField(name);
+    const char* value = field ? field->value.c_str() : defaultValue;
+    utf8strlcpy(out, value, kLFixedBufferSize);
+}
+
+void LRecord::GetString(const char* name, const char* defaultValue,
+                        LStringLongTemplate<char>& out) const {
+    const LRecordField* field = FindVisibleField(name);
+    out = field ? field->value : LStringLongTemplate<char>(defaultValue);
+}
+
+int LRecord::GetInt(const char* name, int defaultValue) const {
+    const LRecordField* field = FindVisibleField(name);
+    if (!field || field->value.IsEmpty())
+        return defaultValue;
+    return static_cast<int>(strtol(field->value.c_str(), nullptr, 10));
+}
+
+bool LRecord::GetBool(const char* name, bool defaultValue) const {
+    return GetInt(name, defaultValue ? 1 : 0) != 0;
+}
+
+long long LRecord::GetInt64(const char* name, long long defaultValue) const {
+    char value[kLFixedBufferSize];
+    GetString(name, "", value);
+    return value[0] ? ttoi64template(value) : defaultValue;
+}
+
+time_t LRecord::GetTimeT(const char* name, time_t defaultValue) const {
+    return static_cast<time_t>(GetInt64(name, defaultValue));
+}
+
+bool LRecord::TestFieldExists(const char* name) const {
+    return FindVisibleField(name) != nullptr;
+}
+
+void LRecord::DeleteField(const char* name) {
+    LRecordField* field = FindField(name);
+    if (!field)
+        return;
+    field->bChanged = true;
+    field->bDeleted = true;
+    m_bUnsavedChanges = true;
+}
+
+void LRecord::CopyRecord(const LRecord& other) {
+    if (&other == this)
+        return;
+    ClearFields();
+    for (const LRecordField* field = other.m_fields.GetFirst(); field; field = field->pNext)
+        if (!field->bDeleted)
+            AppendField(new LRecordField(field->szName, field->value.c_str()));
+    m_bUnsavedChanges = true;
+}
+
+void LRecord::Invalidate() {
+    if (m_pStore) {
+        if (m_bUnsavedChanges)
+            m_pStore->Save(*this);
+        Unbind();
+    }
+    m_szKey[0] = 0;
+    m_szLoadedKey[0] = 0;
+    ClearFields();
+    m_bUnsavedChanges = false;
+}
+
+bool LRecord::Flush() {
+    if (!m_pStore || !m_bUnsavedChanges)
+        return true;
+    // A failed save keeps the changes pending, so that a later flush can still write them.
+    bool saved = m_pStore->Save(*this);
+    if (saved)
+        m_bUnsavedChanges = false;
+    return saved;
+}

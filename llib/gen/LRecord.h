@@ -1,0 +1,91 @@
+#pragma once
+// One record in memory: a primary key and an ordered list of named text fields, each
+// marked changed or deleted since it was loaded. A record bound to a store saves
+// through it when flushed, reopened, invalidated or destroyed with unsaved changes;
+// reading never writes.
+
+#include "llib/gen/LList.h"
+#include "llib/gen/LString.h"
+
+#include <ctime>
+
+inline constexpr size_t kLRecordFieldNameSize = 64;
+
+struct LRecordField {
+    // A field made in memory: changed, not deleted. The name is cut to 63 bytes.
+    LRecordField(const char* name, const char* value);
+    // A field read from a file: neither changed nor deleted.
+    LRecordField(const char* name, LStringLongTemplate<char>&& value);
+
+    LRecordField* pNext = nullptr;
+    char szName[kLRecordFieldNameSize];
+    LStringLongTemplate<char> value;
+    bool bChanged = true;
+    bool bDeleted = false;
+};
+
+class LRecord;
+
+// What a bound record saves through: a record list, or an in-memory storage.
+class LRecordStore {
+public:
+    virtual ~LRecordStore() = default;
+    virtual bool Save(LRecord& record) = 0;
+};
+
+class LRecord {
+public:
+    LRecord();
+    ~LRecord();
+    LRecord(const LRecord&) = delete;
+    LRecord& operator=(const LRecord&) = delete;
+
+    void SetPrimaryKey(const char* key);
+    void SetString(const char* name, const char* value);
+    void SetInt(const char* name, int value);
+    void SetInt64(const char* name, long long value);
+    void SetBool(const char* name, bool value) { SetInt(name, value ? 1 : 0); }
+    void SetTimeT(const char* name, time_t value) { SetInt64(name, value); }
+
+    // Into a 260-byte buffer, cut to 259 bytes at a whole character.
+    void GetString(const char* name, const char* defaultValue, char* out) const;
+    void GetString(const char* name, const char* defaultValue,
+                   LStringLongTemplate<char>& out) const;
+    int GetInt(const char* name, int defaultValue) const;
+    bool GetBool(const char* name, bool defaultValue) const;
+    long long GetInt64(const char* name, long long defaultValue) const;
+    time_t GetTimeT(const char* name, time_t defaultValue) const;
+    bool TestFieldExists(const char* name) const;
+    void DeleteField(const char* name);
+    void CopyRecord(const LRecord& other);
+    void Invalidate();
+    bool Flush();
+
+    bool IsBound() const { return m_pStore != nullptr; }
+    bool HasUnsavedChanges() const { return m_bUnsavedChanges; }
+    const char* GetPrimaryKey() const { return m_szKey; }
+    const char* GetLoadedKey() const { return m_szLoadedKey; }
+
+    // For the stores that load, save and bind records.
+    void Bind(LRecordStore* store);
+    void SetKeys(const char* key, const char* loadedKey);
+    void SetLoadedKey(const char* loadedKey);
+    void ClearUnsavedChanges() { m_bUnsavedChanges = false; }
+    LList<LRecordField>& GetFields() { return m_fields; }
+    const LList<LRecordField>& GetFields() const { return m_fields; }
+    // The first field of that name, deleted or not.
+    LRecordField* FindField(const char* name) const;
+    void AppendField(LRecordField* field);
+    void ClearFields();
+
+private:
+    const LRecordField* FindVisibleField(const char* name) const;
+    void Unbind();
+
+    LRecordStore* m_pStore = nullptr;
+    char m_szKey[kLFixedBufferSize];
+    char m_szLoadedKey[kLFixedBufferSize];
+    LList<LRecordField> m_fields;
+    LRecordField* m_pLastField = nullptr;
+    bool m_bUnsavedChanges = false;
+};

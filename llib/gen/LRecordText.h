@@ -1,0 +1,21 @@
+#pragma once
+// The text of a record file: percent-encoded name=value pairs joined by "&", no header
+// and no line end; and the encoding of a key into a file name. Letters, digits and
+// ! - . _ ~ stay as they are, every other byte becomes "%" and two upper-case digits.
+
+#include "llib/gen/LList.h"
+#include "llib/gen/LRecord.h"
+#include "llib/gen/LString.h"
+
+// The non-deleted fields in order.
+void LRecordFormatText(const LRecord& record, LStringLongTemplate<char>& out);
+// Reads pairs leniently ("+" is a space, lower-case digits are fine, a pair without "="
+// has an empty value, pairs with an empty name are dropped, names are cut to 63 bytes)
+// and appends them as fields that are neither changed nor deleted.
+void LRecordParseText(const char* text, LList<LRecordField>& out);
+// The file name of a key, into a 260-byte buffer; false (and an empty name) when the
+// key is empty or its encoding needs more than maxLength bytes.
+bool LRecordEncodeKey(const char* key, char* out, size_t maxLength);
+// The key of a file name (without ".dat"), into a 260-byte buffer; false when the name
+// is not the encoding of the key it decodes to.
+bool LRecordDecodeKey(const char* fileName, char* out);
