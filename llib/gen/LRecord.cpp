@@ -1,6 +1,7 @@
 #include "llib/gen/LRecord.h"
 
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LNumberFormat.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LStringFunctions.h"
 
@@ -111,6 +112,12 @@ void LRecord::SetInt64(const char* name, long long value) {
     SetString(name, text);
 }
 
+void LRecord::SetFloat(const char* name, double value) {
+    char text[kLFixedBufferSize];
+    ftotl(text, value);
+    SetString(name, text);
+}
+
 void LRecord::GetString(const char* name, const char* defaultValue, char* out) const {
     const LRecordField* field = FindVisibleField(name);
     const char* value = field ? field->value.c_str() : defaultValue;
@@ -132,6 +139,18 @@ int LRecord::GetInt(const char* name, int defaultValue) const {
 
 bool LRecord::GetBool(const char* name, bool defaultValue) const {
     return GetInt(name, defaultValue ? 1 : 0) != 0;
+}
+
+double LRecord::GetFloat(const char* name) const {
+    char value[kLFixedBufferSize];
+    GetString(name, "", value);
+    return ttofl(value);
+}
+
+double LRecord::GetFloat(const char* name, double defaultValue) const {
+    char value[kLFixedBufferSize];
+    GetString(name, "", value);
+    return value[0] ? ttofl(value) : defaultValue;
 }
 
 long long LRecord::GetInt64(const char* name, long long defaultValue) const {

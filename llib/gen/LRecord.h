@@ -44,6 +44,8 @@ public:
     void SetString(const char* name, const char* value);
     void SetInt(const char* name, int value);
     void SetInt64(const char* name, long long value);
+    // "%.6lf" with "." as the decimal point whatever the locale.
+    void SetFloat(const char* name, double value);
     void SetBool(const char* name, bool value) { SetInt(name, value ? 1 : 0); }
     void SetTimeT(const char* name, time_t value) { SetInt64(name, value); }
 
@@ -53,6 +55,8 @@ public:
                    LStringLongTemplate<char>& out) const;
     int GetInt(const char* name, int defaultValue) const;
     bool GetBool(const char* name, bool defaultValue) const;
+    double GetFloat(const char* name) const;
+    double GetFloat(const char* name, double defaultValue) const;
     long long GetInt64(const char* name, long long defaultValue) const;
     time_t GetTimeT(const char* name, time_t defaultValue) const;
     bool TestFieldExists(const char* name) const;

@@ -87,6 +87,11 @@ TEST(LRecord, FieldsReadsAndDeletes) {
     EXPECT_EQ(record.GetInt("Missing", 7), 7);
     EXPECT_EQ(record.GetInt("Text", 7), 0);
     EXPECT_EQ(record.GetInt64("Big", 0), 9000000000LL);
+    record.SetFloat("Qty", 2.5);
+    EXPECT_DOUBLE_EQ(record.GetFloat("Qty"), 2.5);
+    EXPECT_DOUBLE_EQ(record.GetFloat("Missing", 1.5), 1.5);
+    EXPECT_DOUBLE_EQ(record.GetFloat("Missing"), 0.0);
+    record.DeleteField("Qty");
     EXPECT_TRUE(record.GetBool("Count", false));
     EXPECT_TRUE(record.GetBool("Missing", true));
     char out[kLFixedBufferSize];
