@@ -7,6 +7,7 @@
 
 #include "llib/gen/LString.h"
 
+#include <climits>
 #include <cstddef>
 #include <dirent.h>
 

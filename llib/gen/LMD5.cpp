@@ -3,7 +3,6 @@
 #include "llib/gen/LFileLock.h"
 
 #include <cstring>
-#include <fcntl.h>
 
 namespace {
 
