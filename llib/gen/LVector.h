@@ -14,6 +14,8 @@
 // How many bytes of memory are free, for LMemoryLargeArrayNew; set by the system services.
 using LMemoryFreeHeapSizeFunction = unsigned long long (*)();
 void LMemorySetFreeHeapSizeFunction(LMemoryFreeHeapSizeFunction function);
+// What that function reports; unlimited while none is set.
+unsigned long long LMemoryReportedFreeHeapSize();
 // False when a request of this many bytes is more than 1,000,000 bytes and more than
 // half of the free memory.
 bool LMemoryLargeArrayAllowed(size_t bytes);

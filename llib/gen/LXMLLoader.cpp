@@ -1,12 +1,16 @@
 #include "llib/gen/LXMLLoader.h"
 
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LLoadText.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LStringFunctions.h"
+#include "llib/gen/LVector.h"
 #include "llib/gen/LXMLElement.h"
 
+#include <climits>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,6 +33,12 @@ constexpr const char* kErrorMismatchedEndTag =
 constexpr const char* kErrorStrayLessThan = "名前の無い<を間違えて使っています。必要に応じて「<"
                                             "」では無く「&lt;」を使ってください。";
 constexpr const char* kErrorTooDeep = "要素の入れ子が深すぎます。";
+constexpr const char* kErrorMissingFile = "ファイル%sがありません";
+constexpr const char* kErrorNotEnoughMemory = "%sを読み込むには容量が不足しています";
+constexpr const char* kErrorUnreadableFile = "xmlファイル%sを開くことができません";
+
+// A file is loaded only when this many times its size is below the free memory.
+constexpr unsigned long long kFreeMemoryPerFileByte = 20;
 
 constexpr const char* kCommentName = "!--";
 constexpr const char* kCDATAName = "![CDATA[";
@@ -136,6 +146,11 @@ const char* NamedEntity(const char* name) {
         if (strcmp(name, entity.name) == 0)
             return entity.text;
     return nullptr;
+}
+
+void DescribeFileError(char* errorText, const char* format, const char* path) {
+    if (errorText)
+        tplsnprintf(errorText, kLFixedBufferSize, format, path);
 }
 
 bool IsTrailingDeclarationMark(const char* text, size_t length, char endChar) {
@@ -427,4 +442,32 @@ LProcessResult LXMLDocument::LoadFromText(LProcessInterface& process, const char
     LXMLLoaderTemplate<char> loader(process, text, errorText);
     LoadData(loader);
     return loader.IsStopped() ? kLProcessStopped : kLProcessDone;
+}
+
+LProcessResult LXMLDocument::LoadFromFile(LProcessInterface& process, const char* path,
+                                          char* errorText) {
+    // 1.
+    struct stat status;
+    if (stat(path, &status) != 0) {
+        DescribeFileError(errorText, kErrorMissingFile, path);
+        return kLProcessFailed;
+    }
+    // 2.
+    unsigned long long size = static_cast<unsigned long long>(status.st_size);
+    if (size >= ULLONG_MAX / kFreeMemoryPerFileByte ||
+        kFreeMemoryPerFileByte * size >= LMemoryReportedFreeHeapSize()) {
+        DescribeFileError(errorText, kErrorNotEnoughMemory, path);
+        return kLProcessFailed;
+    }
+    // 3.
+    if (process.IsToStop())
+        return kLProcessStopped;
+    // 4.
+    LStringLongTemplate<char> text;
+    if (!LLoadTextAutoChar(path, text)) {
+        DescribeFileError(errorText, kErrorUnreadableFile, path);
+        return kLProcessFailed;
+    }
+    // 5.
+    return LoadFromText(process, text.c_str(), errorText);
 }

@@ -1,6 +1,9 @@
 #include "llib/gen/LXMLElement.h"
 #include "llib/gen/LXMLLoader.h"
 
+#include "llib/gen/LVector.h"
+#include "tests/common/LTestEnvironment.h"
+#include "tests/llib/gen/LFileTestSupport.h"
 #include "tests/llib/gen/LTestParserProcess.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +243,73 @@ TEST(LXMLElementWriter, SharedSettingsLayout) {
     loaded.document->AppendChild(web);
     EXPECT_EQ(Save(*loaded.document),
               std::string(file) + "<WebServer>\n\t<Port value=\"8080\"/>\n</WebServer>\n");
+}
+
+class LXMLDocumentFile : public tallion_test::TestWithTemporaryHome {
+protected:
+    void TearDown() override {
+        LMemorySetFreeHeapSizeFunction(nullptr);
+        TestWithTemporaryHome::TearDown();
+    }
+
+    LProcessResult LoadFile(LXMLDocument& document, const std::string& path, long stopAfter = -1) {
+        ParserProcess process(stopAfter);
+        char text[kLFixedBufferSize] = "stale";
+        LProcessResult result = document.LoadFromFile(process, path.c_str(), text);
+        error = text;
+        return result;
+    }
+
+    std::string error;
+};
+
+std::string UTF16LittleEndian(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+TEST_F(LXMLDocumentFile, LoadsAnyByteOrderMarkAndReportsTheFirstError) {
+    const std::string expectedError = "Ln 2, Col 10: Element <a> should be terminated with </a>, "
+                                      "was with b. Check you have terminated your element "
+                                      "properly.";
+    std::string utf16 = Home().Path("utf16.xml");
+    tallion_test::WriteFileBytes(utf16, UTF16LittleEndian(u"<r>\r\n<a>日本</b></r>"));
+    std::string utf8 = Home().Path("utf8.xml");
+    tallion_test::WriteFileBytes(utf8, "\xEF\xBB\xBF<r>\n<a>日本</b></r>");
+    for (const std::string& path : {utf16, utf8}) {
+        LXMLDocument document;
+        EXPECT_EQ(LoadFile(document, path), kLProcessDone) << path;
+        EXPECT_EQ(error, expectedError) << path;
+        EXPECT_EQ(DumpChildren(document), "r(a([日本]))") << path;
+    }
+}
+
+TEST_F(LXMLDocumentFile, RefusesMissingOversizedAndUnreadableFiles) {
+    LXMLDocument document;
+    std::string missing = Home().Path("missing.xml");
+    EXPECT_EQ(LoadFile(document, missing), kLProcessFailed);
+    EXPECT_EQ(error, "ファイル" + missing + "がありません");
+
+    std::string path = Home().Path("small.xml");
+    tallion_test::WriteFileBytes(path, "<a/>");
+    LMemorySetFreeHeapSizeFunction([]() -> unsigned long long { return 20 * 4; });
+    EXPECT_EQ(LoadFile(document, path), kLProcessFailed);
+    EXPECT_EQ(error, path + "を読み込むには容量が不足しています");
+    LMemorySetFreeHeapSizeFunction([]() -> unsigned long long { return 20 * 4 + 1; });
+    EXPECT_EQ(LoadFile(document, path), kLProcessDone);
+    EXPECT_EQ(DumpChildren(document), "a");
+    LMemorySetFreeHeapSizeFunction(nullptr);
+
+    EXPECT_EQ(LoadFile(document, Home().Root()), kLProcessFailed);
+    EXPECT_EQ(error, "xmlファイル" + Home().Root() + "を開くことができません");
+
+    LXMLDocument stopped;
+    EXPECT_EQ(LoadFile(stopped, path, 0), kLProcessStopped);
+    EXPECT_EQ(stopped.GetFirstChild(), nullptr);
 }
 
 } // namespace
