@@ -66,7 +66,8 @@ public:
     LXMLElement* pNext = nullptr;
 
 private:
-    void LoadStartTag(LXMLLoaderTemplate<char>& loader, char endChar);
+    // Reads the attributes; answers whether the element has content to read.
+    bool LoadStartTag(LXMLLoaderTemplate<char>& loader, char endChar);
     void StoreAttribute(const char* name, LStringLongTemplate<char>& value, char endChar);
     void LoadSpecialContent(LXMLLoaderTemplate<char>& loader);
     void LoadEndTag(LXMLLoaderTemplate<char>& loader);

@@ -20,18 +20,18 @@ constexpr size_t kMaxEntityLength = 23;
 
 constexpr const char* kErrorFormat = "Ln %zu, Col %zu: %s";
 constexpr const char* kErrorUnterminatedEntity =
-    "アンドマーク（&）で始まる文字列は、セミコロン（;）で終了する必要があります。'&'を'&amp;'"
-    "に置き換えるか制御文字列の最後に';'を加えてください。";
+    "アンドマーク（&）で始まる文字列は、セミコロン（;）で終了する必要があります。"
+    "'&'を'&amp;'に置き換えるか制御文字列の最後に';'を加えてください。";
 constexpr const char* kErrorUnclosedStartTag = "<%s>タグの終わり山括弧（>）がありません";
-constexpr const char* kErrorUnterminatedElement = "(EOF) Element <%s> should be terminated with "
-                                                  "</%s>. Check you have terminated your "
-                                                  "element properly.";
+constexpr const char* kErrorUnterminatedElement =
+    "(EOF) Element <%s> should be terminated with </%s>. "
+    "Check you have terminated your element properly.";
 constexpr const char* kErrorMisplacedEndTag = "Misplaced </%s> which does not match a <%s>.";
 constexpr const char* kErrorMismatchedEndTag =
-    "Element <%s> should be terminated with </%s>, was with %s. Check you have terminated "
-    "your element properly.";
-constexpr const char* kErrorStrayLessThan = "名前の無い<を間違えて使っています。必要に応じて「<"
-                                            "」では無く「&lt;」を使ってください。";
+    "Element <%s> should be terminated with </%s>, was with %s. "
+    "Check you have terminated your element properly.";
+constexpr const char* kErrorStrayLessThan = "名前の無い<を間違えて使っています。"
+                                            "必要に応じて「<」では無く「&lt;」を使ってください。";
 constexpr const char* kErrorTooDeep = "要素の入れ子が深すぎます。";
 constexpr const char* kErrorMissingFile = "ファイル%sがありません";
 constexpr const char* kErrorNotEnoughMemory = "%sを読み込むには容量が不足しています";
@@ -263,17 +263,17 @@ LXMLElement::LXMLElement(const char* name, char endChar, LXMLLoaderTemplate<char
     : LXMLElement(name, whitespace) {
     if (name[0] == '!')
         LoadSpecialContent(loader);
-    else
-        LoadStartTag(loader, endChar);
+    else if (LoadStartTag(loader, endChar))
+        LoadData(loader);
 }
 
-void LXMLElement::LoadStartTag(LXMLLoaderTemplate<char>& loader, char endChar) {
+bool LXMLElement::LoadStartTag(LXMLLoaderTemplate<char>& loader, char endChar) {
     bool isEmpty = false;
     // 1. Attributes up to the ">".
     while (endChar != '>') {
         if (endChar == 0) {
             loader.SetErrorF(kErrorUnclosedStartTag, m_name);
-            return;
+            return false;
         }
         if (endChar == '/')
             isEmpty = true;
@@ -287,9 +287,8 @@ void LXMLElement::LoadStartTag(LXMLLoaderTemplate<char>& loader, char endChar) {
         // 2.
         StoreAttribute(attributeName, value, endChar);
     }
-    // 3. The content.
-    if (!isEmpty && m_name.c_str()[0] != '?')
-        LoadData(loader);
+    // 3. Whether content follows.
+    return !isEmpty && m_name.c_str()[0] != '?';
 }
 
 void LXMLElement::StoreAttribute(const char* name, LStringLongTemplate<char>& value, char endChar) {

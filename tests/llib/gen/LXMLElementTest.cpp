@@ -94,9 +94,11 @@ TEST(LXMLLoader, ParsesForgivinglyAndDescribesTheFirstError) {
         {"<a b=\"1\"", "a{b=1}", "Ln 1, Col 9: <a>タグの終わり山括弧（>）がありません"},
         {"<a x='say \"hi\"' y=\"it's\" z = \"3\" w=&lt;></a>", "a{w=< x=say \"hi\" y=it's z=3}",
          ""},
-        {"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<!DOCTYPE r [<!ENTITY x \"y\">]>\n"
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<!DOCTYPE r [<!ENTITY x SYSTEM "
+         "\"/etc/hostname\">]>\n"
          "<!-- note -->\n<r>&x;<![CDATA[<raw> & ]]></r>",
-         "?xml{encoding=UTF-8 version=1.0} !DOCTYPE([ r [<!ENTITY x \"y\">]]) !--([ note ]) "
+         "?xml{encoding=UTF-8 version=1.0} !DOCTYPE([ r [<!ENTITY x SYSTEM \"/etc/hostname\">]]) "
+         "!--([ note ]) "
          "r([&] ![CDATA[([<raw> & ]))",
          ""},
         {"<!ELEMENT r ANY><r/>", "!ELEMENT r",
