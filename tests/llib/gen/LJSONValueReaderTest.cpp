@@ -74,6 +74,7 @@ TEST(LJSONValueReader, FailuresAreReportedOnceWithLineAndColumn) {
         {"{}]anything [", kLProcessDone, nullptr},
         {R"({"a":{"b":[1,2)", kLProcessDone, nullptr},
         {R"({"a":)", kLProcessDone, nullptr},
+        {"5\r\n", kLProcessDone, nullptr},
         {"[1 , 2]", kLProcessFailed, "Error near(1:3): "},
         {R"("x")", kLProcessFailed, "Error near(1:3): 1ルート値でなければなりません。"},
         {"", kLProcessFailed, "Error near(1:0): 1ルート値でなければなりません。"},
