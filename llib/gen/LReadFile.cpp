@@ -1,6 +1,5 @@
 #include "llib/gen/LReadFile.h"
 
-#include "llib/gen/LCharsets.h"
 #include "llib/gen/LPrintf.h"
 
 #include <algorithm>

@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tallion_test {
 
@@ -80,5 +81,39 @@ private:
     pid_t m_pid = -1;
     int m_releaseDescriptor = -1;
 };
+
+// Runs a program with an argument vector in folder (the current one when empty);
+// answers its exit code (-1 when it did not end normally) and collects its output.
+inline int RunProgram(const std::vector<std::string>& arguments, const std::string& folder = "",
+                      std::string* output = nullptr) {
+    int ends[2];
+    if (pipe(ends) != 0)
+        return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(ends[1], STDOUT_FILENO);
+        close(ends[0]);
+        close(ends[1]);
+        if (!folder.empty() && chdir(folder.c_str()) != 0)
+            _exit(127);
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(ends[1]);
+    std::string collected;
+    char block[4096];
+    for (ssize_t n; (n = read(ends[0], block, sizeof block)) > 0;)
+        collected.append(block, static_cast<size_t>(n));
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (output)
+        *output = collected;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 } // namespace tallion_test
