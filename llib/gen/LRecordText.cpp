@@ -22,8 +22,7 @@ void LRecordFormatText(const LRecord& record, LStringLongTemplate<char>& out) {
     writer.Terminate();
 }
 
-void LRecordParseText(const char* text, LList<LRecordField>& out) {
-    LRecordField* last = out.GetLast();
+void LRecordParseText(const char* text, LRecord& out) {
     const char* p = text;
     while (*p) {
         LStringLongTemplate<char> name;
@@ -43,9 +42,7 @@ void LRecordParseText(const char* text, LList<LRecordField>& out) {
             ++p;
         if (name.IsEmpty())
             continue;
-        LRecordField* field = new LRecordField(name.c_str(), std::move(value));
-        out.AddAfter(last, field);
-        last = field;
+        out.AppendField(new LRecordField(name.c_str(), std::move(value)));
     }
 }
 

@@ -11,8 +11,8 @@
 void LRecordFormatText(const LRecord& record, LStringLongTemplate<char>& out);
 // Reads pairs leniently ("+" is a space, lower-case digits are fine, a pair without "="
 // has an empty value, pairs with an empty name are dropped, names are cut to 63 bytes)
-// and appends them as fields that are neither changed nor deleted.
-void LRecordParseText(const char* text, LList<LRecordField>& out);
+// and appends them to the record as fields that are neither changed nor deleted.
+void LRecordParseText(const char* text, LRecord& out);
 // The file name of a key, into a 260-byte buffer; false (and an empty name) when the
 // key is empty or its encoding needs more than maxLength bytes.
 bool LRecordEncodeKey(const char* key, char* out, size_t maxLength);

@@ -1,0 +1,307 @@
+#include "llib/gen/LFileStore.h"
+
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LFileStoreSync.h"
+#include "llib/gen/LPrintf.h"
+#include "llib/gen/LRecordFile.h"
+#include "llib/gen/LRecordText.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr const char* kRecordExtension = ".dat";
+
+// Fields that changed in memory win; the others take the value on disk; fields new on
+// disk are appended.
+void MergeFromDisk(LRecord& record, const LStringLongTemplate<char>& disk) {
+    LRecord onDisk;
+    LRecordParseText(disk.c_str(), onDisk);
+    LRecordField* diskField = onDisk.GetFields().GetFirst();
+    while (diskField) {
+        LRecordField* next = diskField->pNext;
+        if (LRecordField* field = record.FindField(diskField->szName)) {
+            if (!field->bChanged)
+                field->value = std::move(diskField->value);
+        } else {
+            record.AppendField(new LRecordField(diskField->szName, std::move(diskField->value)));
+        }
+        diskField = next;
+    }
+}
+
+void ClearChangedFlags(LRecord& record) {
+    for (LRecordField* field = record.GetFields().GetFirst(); field; field = field->pNext)
+        field->bChanged = false;
+}
+
+// Writes the record's text to a temporary file of the list folder.
+bool WriteTemporary(const char* folder, const LRecord& record, char* tempPath) {
+    LStringLongTemplate<char> content;
+    LRecordFormatText(record, content);
+    return LRecordFileWriteTemporary(folder, content, tempPath);
+}
+
+} // namespace
+
+LFileStoreDataStore::LFileStoreDataStore(const char* folder) {
+    utf8strlcpy(m_szFolder, folder, sizeof m_szFolder);
+}
+
+bool LFileStoreDataStore::MakeDataFilePath(char* out, const char* listFolder, const char* key) {
+    char encoded[kLFixedBufferSize];
+    out[0] = 0;
+    return LRecordEncodeKey(key, encoded, kLFixedBufferSize - 1) &&
+           LFile::MakeFilePathWhole(out, listFolder, encoded, kRecordExtension);
+}
+
+LFileStoreDataStoreAppFolder::LFileStoreDataStoreAppFolder() {
+    LFile::GetUserDataFolderAppSubFolder("Shared", m_szFolder);
+}
+
+LFileStoreListBase::LFileStoreListBase(const LFileStoreDataStore& store, const char* listName,
+                                       const char*) {
+    LFile::_MakeFilePath(m_szFolder, store.GetStoreFolder(), listName, "");
+    utf8strlcpy(m_szName, listName, sizeof m_szName);
+    mkdir(m_szFolder, 0777);
+}
+
+bool LFileStoreListBase::MakeRecordPath(char* out, const char* key) const {
+    return LFileStoreDataStore::MakeDataFilePath(out, m_szFolder, key);
+}
+
+bool LFileStoreListBase::TestRecordExists(const char* key) const {
+    char path[kLFixedBufferSize];
+    return MakeRecordPath(path, key) && LFile::TestFileExists(path);
+}
+
+bool LFileStoreListBase::Load(const char* key, LRecord& record) const {
+    char path[kLFixedBufferSize];
+    LStringLongTemplate<char> content;
+    if (!MakeRecordPath(path, key) || !LRecordFileLoad(path, content))
+        return false;
+    record.ClearFields();
+    LRecordParseText(content.c_str(), record);
+    return true;
+}
+
+bool LFileStoreListBase::Open(LRecord& record, const char* key) const {
+    record.Invalidate();
+    if (!Load(key, record))
+        return false;
+    record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(*this));
+    record.SetKeys(key, key);
+    return true;
+}
+
+void LFileStoreListBase::OpenAlways(LRecord& record, const char* key) const {
+    record.Invalidate();
+    bool loaded = Load(key, record);
+    record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(*this));
+    record.SetKeys(key, loaded ? key : "");
+}
+
+void LFileStoreListBase::CreateNewRecord(LRecord& record) const {
+    record.Invalidate();
+    record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(*this));
+}
+
+void LFileStoreListBase::CreateNewRecord(LRecord& record, const char* key) const {
+    record.Invalidate();
+    if (!*key)
+        return;
+    record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(*this));
+    record.SetKeys(key, "");
+}
+
+bool LFileStoreListBase::Delete(const char* key) const {
+    char path[kLFixedBufferSize];
+    if (!MakeRecordPath(path, key) || unlink(path) != 0)
+        return false;
+    if (IsSyncToCloudActive())
+        LFileStoreSyncFileChanged(path);
+    return true;
+}
+
+LFileStoreIteratorBase* LFileStoreListBase::CreateIteratorBase(LRecord& record) const {
+    return new LFileStoreIteratorBase(*this, record);
+}
+
+void LFileStoreListBase::SyncToCloud(const char* key) const {
+    char path[kLFixedBufferSize];
+    if (MakeRecordPath(path, key))
+        LFileStoreSyncFileChanged(path);
+}
+
+bool LFileStoreListBase::RenameRecordFile(LRecord& record, bool& renamed) const {
+    renamed = false;
+    char oldPath[kLFixedBufferSize], newPath[kLFixedBufferSize];
+    if (!MakeRecordPath(oldPath, record.GetLoadedKey()) ||
+        !MakeRecordPath(newPath, record.GetPrimaryKey()))
+        return true;
+    // A writer of the old file finishes before the file moves.
+    LRecordFileLock lock;
+    LRecordFileLock::Result result = lock.Lock(oldPath);
+    if (result == LRecordFileLock::kFailed)
+        return false;
+    if (result == LRecordFileLock::kMissing || !LRecordFileRenameExclusive(oldPath, newPath))
+        return true;
+    lock.Release();
+    renamed = true;
+    record.SetLoadedKey(record.GetPrimaryKey());
+    if (IsSyncToCloudActive()) {
+        LFileStoreSyncFileChanged(oldPath);
+        LFileStoreSyncFileChanged(newPath);
+    }
+    return true;
+}
+
+bool LFileStoreListBase::WriteKeyed(LRecord& record, const char* path) const {
+    for (;;) {
+        LRecordFileLock lock;
+        LRecordFileLock::Result result = lock.Lock(path);
+        if (result == LRecordFileLock::kFailed)
+            return false;
+        if (result == LRecordFileLock::kLocked) {
+            LStringLongTemplate<char> disk;
+            if (!LRecordFileReadAll(lock.GetDescriptor(), disk))
+                return false;
+            MergeFromDisk(record, disk);
+        }
+        char tempPath[kLFixedBufferSize];
+        if (!WriteTemporary(m_szFolder, record, tempPath))
+            return false;
+        bool written = result == LRecordFileLock::kLocked
+                           ? LRecordFileReplace(tempPath, path)
+                           : LRecordFileCreateExclusive(tempPath, path);
+        if (written)
+            return true;
+        int error = errno;
+        unlink(tempPath);
+        // Another writer created the file meanwhile: merge with what it wrote.
+        if (result == LRecordFileLock::kMissing && error == EEXIST)
+            continue;
+        return false;
+    }
+}
+
+bool LFileStoreListBase::WriteWithNewKey(LRecord& record) const {
+    char tempPath[kLFixedBufferSize];
+    if (!WriteTemporary(m_szFolder, record, tempPath))
+        return false;
+    for (unsigned long long n = 1;; ++n) {
+        char key[32];
+        char path[kLFixedBufferSize];
+        tplsnprintf(key, sizeof key, "%llu", n);
+        if (!MakeRecordPath(path, key))
+            break;
+        if (LRecordFileCreateExclusive(tempPath, path)) {
+            record.SetKeys(key, key);
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    unlink(tempPath);
+    return false;
+}
+
+bool LFileStoreListBase::Save(LRecord& record) const {
+    bool renamed = false;
+    bool renameRefused = false;
+    const char* loadedKey = record.GetLoadedKey();
+    if (loadedKey[0] && strcmp(loadedKey, record.GetPrimaryKey()) != 0) {
+        if (!RenameRecordFile(record, renamed))
+            return false;
+        renameRefused = !renamed;
+    }
+
+    bool written;
+    char fileKey[kLFixedBufferSize];
+    utf8strlcpy(fileKey, renameRefused ? record.GetLoadedKey() : record.GetPrimaryKey(),
+                sizeof fileKey);
+    if (fileKey[0]) {
+        char path[kLFixedBufferSize];
+        written = MakeRecordPath(path, fileKey) && WriteKeyed(record, path);
+        if (written && !record.GetLoadedKey()[0])
+            record.SetLoadedKey(fileKey);
+    } else {
+        written = WriteWithNewKey(record);
+    }
+    if (!written)
+        return false;
+    ClearChangedFlags(record);
+    if (IsSyncToCloudActive())
+        SyncToCloud(fileKey[0] ? fileKey : record.GetPrimaryKey());
+    // A rename onto another record's key is refused: the content went to the old key.
+    return !renameRefused;
+}
+
+bool LFileStoreListBase::UpdateWith(const char* key, ModifyFunction modify, void* context) const {
+    char path[kLFixedBufferSize];
+    if (!MakeRecordPath(path, key))
+        return false;
+    for (;;) {
+        LRecordFileLock lock;
+        LRecordFileLock::Result result = lock.Lock(path);
+        if (result == LRecordFileLock::kFailed)
+            return false;
+        LRecord record;
+        record.SetKeys(key, key);
+        if (result == LRecordFileLock::kLocked) {
+            LStringLongTemplate<char> disk;
+            if (!LRecordFileReadAll(lock.GetDescriptor(), disk))
+                return false;
+            LRecordParseText(disk.c_str(), record);
+        }
+        if (!modify(record, context))
+            return false;
+        char tempPath[kLFixedBufferSize];
+        if (!WriteTemporary(m_szFolder, record, tempPath))
+            return false;
+        bool written = result == LRecordFileLock::kLocked
+                           ? LRecordFileReplace(tempPath, path)
+                           : LRecordFileCreateExclusive(tempPath, path);
+        if (!written) {
+            int error = errno;
+            unlink(tempPath);
+            if (result == LRecordFileLock::kMissing && error == EEXIST)
+                continue;
+            return false;
+        }
+        if (IsSyncToCloudActive())
+            LFileStoreSyncFileChanged(path);
+        return true;
+    }
+}
+
+LFileStoreIteratorBase::LFileStoreIteratorBase(const LFileStoreListBase& list, LRecord& record)
+    : m_list(list) {
+    m_listing.Open(list.GetListFolder(), "*.dat");
+    record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(list));
+    Next(record);
+}
+
+void LFileStoreIteratorBase::Next(LRecord& record) {
+    if (record.IsBound() && record.HasUnsavedChanges()) {
+        record.Flush();
+        // The flag belongs to the record just left, not to the next one.
+        record.ClearUnsavedChanges();
+    }
+    while (m_listing.IsOpen()) {
+        record.ClearFields();
+        char name[kLFixedBufferSize];
+        LFile::_GetFileNameFromPath(name, m_listing.GetFileName());
+        m_listing.Next();
+        char key[kLFixedBufferSize];
+        if (LRecordDecodeKey(name, key) && m_list.Load(key, record)) {
+            record.SetKeys(key, key);
+            return;
+        }
+    }
+    record.Invalidate();
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The record store: a store is a folder, each record list a sub-folder of it, each
+// record a file "<encoded key>.dat" in its list's folder. The record files are the only
+// truth; the desktop program, its threads and the service share them through per-file
+// locks and a field-by-field merge on save:
+// - readers hold a shared lock while they read; writers hold the exclusive lock over
+//   their whole read-merge-write and replace the file whole (see LRecordFile.h);
+// - a lock that cannot be had in time fails the operation, it never reads or writes
+//   unlocked;
+// - new keys and renames never replace another record.
+// Keys are compared byte for byte.
+
+#include "llib/gen/LFile.h"
+#include "llib/gen/LRecord.h"
+
+#include <type_traits>
+
+class LFileStoreIteratorBase;
+
+class LFileStoreDataStore {
+public:
+    explicit LFileStoreDataStore(const char* folder);
+    virtual ~LFileStoreDataStore() = default;
+
+    const char* GetStoreFolder() const { return m_szFolder; }
+    // The record file of key in a list folder; false when the key is empty or the path
+    // would not fit.
+    static bool MakeDataFilePath(char* out, const char* listFolder, const char* key);
+
+protected:
+    LFileStoreDataStore() { m_szFolder[0] = 0; }
+    char m_szFolder[kLFixedBufferSize];
+};
+
+// The store of what all businesses share, in the "Shared" sub-folder of the user data
+// folder.
+class LFileStoreDataStoreAppFolder : public LFileStoreDataStore {
+public:
+    LFileStoreDataStoreAppFolder();
+};
+
+class LFileStoreListBase {
+public:
+    // The key-field name ("ID" everywhere) is not used.
+    LFileStoreListBase(const LFileStoreDataStore& store, const char* listName,
+                       const char* keyFieldName = "ID");
+
+    bool TestRecordExists(const char* key) const;
+    bool Open(LRecord& record, const char* key) const;
+    void OpenAlways(LRecord& record, const char* key) const;
+    void CreateNewRecord(LRecord& record) const;
+    void CreateNewRecord(LRecord& record, const char* key) const;
+    bool Delete(const char* key) const;
+    LFileStoreIteratorBase* CreateIteratorBase(LRecord& record) const;
+    bool Load(const char* key, LRecord& record) const;
+    bool Save(LRecord& record) const;
+    void SyncToCloud(const char* key) const;
+
+    // Read-modify-write of one record under one exclusive lock, so that a change made
+    // meanwhile by another thread or process is never lost (counters, balances, stock).
+    // The record handed to modify holds the file's fields (none when the file is new);
+    // its key is the key. modify answers false to write nothing. False when the lock
+    // cannot be had or the file cannot be written.
+    template <class Modify>
+    bool Update(const char* key, Modify&& modify) const {
+        using Function = std::remove_reference_t<Modify>;
+        return UpdateWith(key, &CallModify<Function>,
+                          const_cast<void*>(static_cast<const void*>(&modify)));
+    }
+
+    const char* GetListFolder() const { return m_szFolder; }
+    const char* GetListName() const { return m_szName; }
+    bool MakeRecordPath(char* out, const char* key) const;
+
+private:
+    using ModifyFunction = bool (*)(LRecord&, void*);
+    template <class Modify>
+    static bool CallModify(LRecord& record, void* context) {
+        return (*static_cast<Modify*>(context))(record);
+    }
+    bool UpdateWith(const char* key, ModifyFunction modify, void* context) const;
+    bool RenameRecordFile(LRecord& record, bool& renamed) const;
+    bool WriteKeyed(LRecord& record, const char* path) const;
+    bool WriteWithNewKey(LRecord& record) const;
+
+    char m_szFolder[kLFixedBufferSize];
+    char m_szName[kLFixedBufferSize];
+};
+
+// What a record bound to a list saves through.
+template <class List>
+class LDataStoreRecordStore;
+
+template <>
+class LDataStoreRecordStore<LFileStoreListBase> : public LRecordStore {
+public:
+    explicit LDataStoreRecordStore(const LFileStoreListBase& list) : m_list(list) {}
+    bool Save(LRecord& record) override { return m_list.Save(record); }
+
+private:
+    LFileStoreListBase m_list;
+};
+
+// Walks a list in the order of the folder listing. The record holds the current record
+// and is unbound once the walk is over:
+//   for (it = list.CreateIteratorBase(record); record.IsBound(); it->Next(record)) ...
+class LFileStoreIteratorBase {
+public:
+    LFileStoreIteratorBase(const LFileStoreListBase& list, LRecord& record);
+    virtual ~LFileStoreIteratorBase() = default;
+    LFileStoreIteratorBase(const LFileStoreIteratorBase&) = delete;
+    LFileStoreIteratorBase& operator=(const LFileStoreIteratorBase&) = delete;
+
+    // Saves the current record when it changed, then moves to the next one.
+    virtual void Next(LRecord& record);
+
+private:
+    LFileStoreListBase m_list;
+    LFile::FolderIterator m_listing;
+};

@@ -1,0 +1,326 @@
+#include "llib/gen/LFileStore.h"
+#include "llib/gen/LFileStoreSync.h"
+#include "llib/gen/LNamedPipe.h"
+
+#include "tests/common/LTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class LFileStoreTest : public tallion_test::TestWithTemporaryHome {
+protected:
+    void SetUp() override {
+        TestWithTemporaryHome::SetUp();
+        m_pStore = std::make_unique<LFileStoreDataStore>(Home().Root().c_str());
+        m_pList = std::make_unique<LFileStoreListBase>(*m_pStore, "Customers", "ID");
+    }
+    std::string RecordPath(const std::string& encodedName) const {
+        return Home().Root() + "/Customers/" + encodedName + ".dat";
+    }
+    std::vector<std::string> WalkKeys() const {
+        std::vector<std::string> keys;
+        LRecord record;
+        std::unique_ptr<LFileStoreIteratorBase> it(m_pList->CreateIteratorBase(record));
+        for (; record.IsBound(); it->Next(record))
+            keys.push_back(record.GetPrimaryKey());
+        return keys;
+    }
+
+    std::unique_ptr<LFileStoreDataStore> m_pStore;
+    std::unique_ptr<LFileStoreListBase> m_pList;
+};
+
+TEST_F(LFileStoreTest, FileFormatToTheByte) {
+    {
+        LRecord record;
+        m_pList->CreateNewRecord(record, "a/b c");
+        record.SetString("A", "1 2");
+        record.SetString("B", "x&y=z");
+        EXPECT_TRUE(record.Flush());
+    }
+    EXPECT_EQ(ReadFile(RecordPath("a%2Fb%20c")), "A=1%202&B=x%26y%3Dz");
+    EXPECT_EQ(WalkKeys(), std::vector<std::string>{"a/b c"});
+
+    LRecord record;
+    ASSERT_TRUE(m_pList->Open(record, "a/b c"));
+    char value[kLFixedBufferSize];
+    record.GetString("B", "", value);
+    EXPECT_STREQ(value, "x&y=z");
+    EXPECT_FALSE(record.HasUnsavedChanges());
+}
+
+TEST_F(LFileStoreTest, LenientReadingEmptyFilesAndMissingKeys) {
+    WriteFile(RecordPath("k"), "a=1&b&=x&&c=%41+%42");
+    WriteFile(RecordPath("empty"), "");
+    LRecord record;
+    ASSERT_TRUE(m_pList->Open(record, "k"));
+    char value[kLFixedBufferSize];
+    record.GetString("c", "", value);
+    EXPECT_STREQ(value, "A B");
+    EXPECT_TRUE(record.TestFieldExists("b"));
+    EXPECT_EQ(record.GetFields().GetCount(), 3u);
+
+    ASSERT_TRUE(m_pList->Open(record, "empty"));
+    EXPECT_EQ(record.GetFields().GetFirst(), nullptr);
+    record.SetString("x", "1");
+    record.DeleteField("x");
+    EXPECT_TRUE(record.Flush());
+    EXPECT_EQ(ReadFile(RecordPath("empty")), "");
+
+    EXPECT_FALSE(m_pList->Open(record, "missing"));
+    EXPECT_FALSE(record.IsBound());
+    m_pList->OpenAlways(record, "missing");
+    EXPECT_TRUE(record.IsBound());
+    EXPECT_STREQ(record.GetLoadedKey(), "");
+    record.SetString("Name", "new");
+    EXPECT_TRUE(record.Flush());
+    EXPECT_EQ(ReadFile(RecordPath("missing")), "Name=new");
+    EXPECT_STREQ(record.GetLoadedKey(), "missing");
+}
+
+TEST_F(LFileStoreTest, NewRecordsTakeTheFirstFreeNumbers) {
+    WriteFile(RecordPath("1"), "");
+    WriteFile(RecordPath("3"), "");
+    std::vector<std::string> keys;
+    for (int i = 0; i < 2; ++i) {
+        LRecord record;
+        m_pList->CreateNewRecord(record);
+        record.SetInt("N", i);
+        EXPECT_TRUE(record.Flush());
+        keys.push_back(record.GetPrimaryKey());
+        EXPECT_STREQ(record.GetLoadedKey(), record.GetPrimaryKey());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"2", "4"}));
+    EXPECT_EQ(ReadFile(RecordPath("4")), "N=1");
+}
+
+TEST_F(LFileStoreTest, MergeKeepsOtherWritersFields) {
+    WriteFile(RecordPath("c"), "X=old&Y=old&Z=z");
+    LRecord mine;
+    ASSERT_TRUE(m_pList->Open(mine, "c"));
+    // Another writer changes X and adds W meanwhile.
+    {
+        LRecord other;
+        ASSERT_TRUE(m_pList->Open(other, "c"));
+        other.SetString("X", "theirs");
+        other.SetString("W", "w");
+    }
+    mine.SetString("Y", "mine");
+    EXPECT_TRUE(mine.Flush());
+    EXPECT_EQ(ReadFile(RecordPath("c")), "X=theirs&Y=mine&Z=z&W=w");
+
+    // Both change X: the saver wins.
+    {
+        LRecord other;
+        ASSERT_TRUE(m_pList->Open(other, "c"));
+        other.SetString("X", "second");
+    }
+    mine.SetString("X", "last");
+    EXPECT_TRUE(mine.Flush());
+    LRecord check;
+    ASSERT_TRUE(m_pList->Open(check, "c"));
+    char value[kLFixedBufferSize];
+    check.GetString("X", "", value);
+    EXPECT_STREQ(value, "last");
+}
+
+TEST_F(LFileStoreTest, DeletedFieldsStayDeleted) {
+    WriteFile(RecordPath("d"), "X=1&Y=2");
+    LRecord record;
+    ASSERT_TRUE(m_pList->Open(record, "d"));
+    record.DeleteField("X");
+    EXPECT_FALSE(record.TestFieldExists("X"));
+    EXPECT_TRUE(record.Flush());
+    EXPECT_EQ(ReadFile(RecordPath("d")), "Y=2");
+    record.SetString("Y", "3");
+    EXPECT_TRUE(record.Flush());
+    EXPECT_EQ(ReadFile(RecordPath("d")), "Y=3");
+}
+
+TEST_F(LFileStoreTest, RenameNeverReplacesAnotherRecord) {
+    WriteFile(RecordPath("old"), "N=1");
+    WriteFile(RecordPath("taken"), "N=2");
+    LRecord record;
+    ASSERT_TRUE(m_pList->Open(record, "old"));
+    record.SetPrimaryKey("taken");
+    record.SetString("N", "3");
+    EXPECT_FALSE(record.Flush());
+    EXPECT_EQ(ReadFile(RecordPath("taken")), "N=2");
+    EXPECT_EQ(ReadFile(RecordPath("old")), "N=3");
+
+    record.SetPrimaryKey("free");
+    EXPECT_TRUE(record.Flush());
+    EXPECT_EQ(ReadFile(RecordPath("free")), "N=3");
+    EXPECT_FALSE(LFile::TestFileExists(RecordPath("old").c_str()));
+    record.SetString("N", "4");
+    EXPECT_TRUE(record.Flush());
+    EXPECT_EQ(ReadFile(RecordPath("free")), "N=4");
+}
+
+TEST_F(LFileStoreTest, KeysThatDoNotFitAreRefused) {
+    std::string kanji;
+    for (int i = 0; i < 40; ++i)
+        kanji += "株";
+    LRecord record;
+    m_pList->CreateNewRecord(record, kanji.c_str());
+    record.SetString("A", "1");
+    EXPECT_FALSE(record.Flush());
+    EXPECT_TRUE(WalkKeys().empty());
+    EXPECT_FALSE(m_pList->TestRecordExists(kanji.c_str()));
+}
+
+TEST_F(LFileStoreTest, WalkSkipsForeignNamesAndSavesChanges) {
+    EXPECT_TRUE(WalkKeys().empty());
+    WriteFile(RecordPath("a"), "N=1");
+    WriteFile(RecordPath("b%2f"), "N=2");
+    WriteFile(RecordPath("c"), "N=3");
+    WriteFile(Home().Root() + "/Customers/.hidden", "N=4");
+    std::set<std::string> keys;
+    LRecord record;
+    std::unique_ptr<LFileStoreIteratorBase> it(m_pList->CreateIteratorBase(record));
+    for (; record.IsBound(); it->Next(record)) {
+        keys.insert(record.GetPrimaryKey());
+        record.SetInt("N", record.GetInt("N", 0) * 10);
+    }
+    EXPECT_EQ(keys, (std::set<std::string>{"a", "c"}));
+    EXPECT_EQ(ReadFile(RecordPath("a")), "N=10");
+    EXPECT_EQ(ReadFile(RecordPath("c")), "N=30");
+    EXPECT_EQ(ReadFile(RecordPath("b%2f")), "N=2");
+}
+
+TEST_F(LFileStoreTest, UpdateCreatesAndModifiesUnderOneLock) {
+    auto increment = [](LRecord& record) {
+        record.SetInt("Number", record.GetInt("Number", 10000) + 1);
+        return true;
+    };
+    EXPECT_TRUE(m_pList->Update("counter", increment));
+    EXPECT_TRUE(m_pList->Update("counter", increment));
+    EXPECT_EQ(ReadFile(RecordPath("counter")), "Number=10002");
+    EXPECT_FALSE(m_pList->Update("none", [](LRecord&) { return false; }));
+    EXPECT_FALSE(m_pList->TestRecordExists("none"));
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            LFileStoreListBase list(*m_pStore, "Customers");
+            for (int i = 0; i < 50; ++i)
+                EXPECT_TRUE(list.Update("counter", increment));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(ReadFile(RecordPath("counter")), "Number=10202");
+}
+
+// A stand-in for the desktop program's sync listener: one 260-byte block per connection.
+class SyncListener {
+public:
+    SyncListener() {
+        char path[kLFixedBufferSize];
+        EXPECT_TRUE(LNamedPipeRef::MakeFilePath(path, kLFileStoreSyncPipeName));
+        std::string folder(path);
+        LFile::CreateFolderTree(folder.substr(0, folder.rfind('/')).c_str());
+        m_socket = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        strcpy(address.sun_path, path);
+        EXPECT_EQ(bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(listen(m_socket, 16), 0);
+    }
+    ~SyncListener() { close(m_socket); }
+
+    // The paths of the notices waiting now.
+    std::vector<std::string> Take() {
+        std::vector<std::string> paths;
+        fcntl(m_socket, F_SETFL, O_NONBLOCK);
+        for (;;) {
+            int connection = accept(m_socket, nullptr, nullptr);
+            if (connection < 0)
+                break;
+            char block[kLFixedBufferSize];
+            size_t got = 0;
+            while (got < sizeof block) {
+                ssize_t n = recv(connection, block + got, sizeof block - got, 0);
+                if (n <= 0)
+                    break;
+                got += static_cast<size_t>(n);
+            }
+            EXPECT_EQ(got, sizeof block);
+            paths.push_back(block);
+            close(connection);
+        }
+        return paths;
+    }
+
+private:
+    int m_socket;
+};
+
+TEST_F(LFileStoreTest, SyncNoticesOnlyWhileSyncIsActive) {
+    LRecord record;
+    m_pList->CreateNewRecord(record, "s");
+    record.SetString("A", "1");
+    EXPECT_TRUE(record.Flush());
+
+    SyncListener listener;
+    record.SetString("A", "2");
+    EXPECT_TRUE(record.Flush());
+    EXPECT_TRUE(listener.Take().empty());
+
+    std::string shared = Home().Root() + "/.local/share/Tallion/Shared";
+    LFile::CreateFolderTree(shared.c_str());
+    WriteFile(shared + "/SharedSettings.xml",
+              "<Settings>\n\t<SyncIsActive value=\"1\"/>\n</Settings>\n");
+    ASSERT_TRUE(IsSyncToCloudActive());
+
+    m_pList->CreateNewRecord(record, "n");
+    record.SetString("A", "1");
+    EXPECT_TRUE(record.Flush());
+    EXPECT_EQ(listener.Take(), std::vector<std::string>{RecordPath("n")});
+
+    record.SetPrimaryKey("m");
+    EXPECT_TRUE(record.Flush());
+    EXPECT_EQ(listener.Take(),
+              (std::vector<std::string>{RecordPath("n"), RecordPath("m"), RecordPath("m")}));
+
+    EXPECT_TRUE(m_pList->Delete("m"));
+    EXPECT_FALSE(m_pList->Delete("m"));
+    EXPECT_EQ(listener.Take(), std::vector<std::string>{RecordPath("m")});
+}
+
+TEST_F(LFileStoreTest, NoListenerCostsNothing) {
+    std::string shared = Home().Root() + "/.local/share/Tallion/Shared";
+    LFile::CreateFolderTree(shared.c_str());
+    WriteFile(shared + "/SharedSettings.xml", "<Settings><SyncIsActive value=\"1\"/></Settings>");
+    LRecord record;
+    m_pList->CreateNewRecord(record, "q");
+    record.SetString("A", "1");
+    EXPECT_TRUE(record.Flush());
+    EXPECT_TRUE(m_pList->Delete("q"));
+}
+
+} // namespace
