@@ -13,15 +13,17 @@ void PutLiteral(W& writer, const char* unit) {
     writer.PutUnit(unit, strlen(unit));
 }
 
-int HexValue(unsigned char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
-}
+// Hexadecimal digit values; every other byte counts as 0.
+struct HexTable {
+    unsigned char values[256] = {};
+    constexpr HexTable() {
+        for (int c = '0'; c <= '9'; ++c)
+            values[c] = static_cast<unsigned char>(c - '0');
+        for (int c = 'a'; c <= 'f'; ++c)
+            values[c] = values[c - 'a' + 'A'] = static_cast<unsigned char>(c - 'a' + 10);
+    }
+};
+constexpr HexTable kHex;
 
 const char* HTMLEntity(char c, bool simple) {
     switch (c) {
@@ -40,39 +42,78 @@ const char* HTMLEntity(char c, bool simple) {
     }
 }
 
-// The shared walk of the decoder; isStop tells a raw byte that ends decoding.
-template <class W, class StopTest>
-size_t DecodeURI(W& writer, const char* text, StopTest isStop) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    size_t i = 0;
-    while (p[i] && !isStop(p[i])) {
-        unsigned char c = p[i];
-        if (c == '+') {
-            writer.Put(' ');
-            ++i;
-        } else if (c == '%') {
-            if (p[i + 1] == 0)
-                return i + 1;
-            if (p[i + 2] == 0)
-                return i + 2;
-            unsigned char decoded =
-                static_cast<unsigned char>(HexValue(p[i + 1]) * 16 + HexValue(p[i + 2]));
-            if (decoded)
-                writer.Put(static_cast<char>(decoded));
-            i += 3;
-        } else {
-            writer.Put(static_cast<char>(c));
-            ++i;
-        }
+// The shared walk of the decoder: decodes the text in chunks and hands each chunk on.
+template <class W>
+size_t DecodeURI(W& writer, const char* text, const bool (&stops)[256]) {
+    char chunk[512];
+    size_t consumed = 0;
+    for (;;) {
+        LURIDecodeResult result = LURIDecodeToBuffer(text + consumed, stops, chunk, sizeof chunk);
+        writer.PutRun(chunk, result.written);
+        consumed += result.consumed;
+        if (result.finished)
+            return consumed;
     }
-    return i;
 }
+
+struct StopTable {
+    bool stops[256] = {};
+};
+
+} // namespace
+
+namespace {
+
+struct UnreservedTable {
+    bool bytes[256] = {};
+    constexpr UnreservedTable() {
+        for (int c = 0; c < 256; ++c)
+            bytes[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '!' || c == '-' || c == '.' || c == '_' || c == '~';
+    }
+};
+constexpr UnreservedTable kUnreserved;
 
 } // namespace
 
 bool LURIIsUnreservedByte(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' ||
-           c == '-' || c == '.' || c == '_' || c == '~';
+    return kUnreserved.bytes[c];
+}
+
+LURIDecodeResult LURIDecodeToBuffer(const char* text, const bool (&stops)[256], char* out,
+                                    size_t capacity) {
+    // Restrict: the output never overlaps the text or the table, which lets the loop
+    // keep its reads in registers across the stores.
+    const unsigned char* __restrict p = reinterpret_cast<const unsigned char*>(text);
+    const bool* __restrict stop = stops;
+    char* __restrict o = out;
+    size_t i = 0;
+    size_t written = 0;
+    for (;;) {
+        unsigned char c = p[i];
+        if (c == '%' && !stop['%']) {
+            unsigned char high = p[i + 1];
+            if (high == 0)
+                return {i + 1, written, true};
+            unsigned char low = p[i + 2];
+            if (low == 0)
+                return {i + 2, written, true};
+            if (written == capacity)
+                return {i, written, false};
+            unsigned char decoded =
+                static_cast<unsigned char>(kHex.values[high] * 16 + kHex.values[low]);
+            o[written] = static_cast<char>(decoded);
+            written += decoded != 0;
+            i += 3;
+            continue;
+        }
+        if (c == 0 || stop[c])
+            return {i, written, true};
+        if (written == capacity)
+            return {i, written, false};
+        o[written++] = c == '+' ? ' ' : static_cast<char>(c);
+        ++i;
+    }
 }
 
 template <class W>
@@ -203,25 +244,38 @@ template <class W>
 void LURIEncodeToWriter(W& writer, const char* text) {
     if (!text)
         return;
-    for (; *text; ++text)
-        LURIEncodeToWriterDirect(writer, static_cast<unsigned char>(*text));
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    for (;;) {
+        const unsigned char* run = p;
+        while (*run && LURIIsUnreservedByte(*run))
+            ++run;
+        writer.PutRun(reinterpret_cast<const char*>(p), static_cast<size_t>(run - p));
+        if (!*run)
+            return;
+        LURIEncodeToWriterDirect(writer, *run);
+        p = run + 1;
+    }
 }
 
 template <class W>
 size_t LURIDecodeToWriterDirect(W& writer, const char* text) {
-    return DecodeURI(writer, text, [](unsigned char) { return false; });
+    static const StopTable none;
+    return DecodeURI(writer, text, none.stops);
 }
 
 template <class W>
 size_t LURIDecodeToWriterDirect(W& writer, const char* text, char stop) {
-    unsigned char stopByte = static_cast<unsigned char>(stop);
-    return DecodeURI(writer, text, [stopByte](unsigned char c) { return c == stopByte; });
+    StopTable table;
+    table.stops[static_cast<unsigned char>(stop)] = true;
+    return DecodeURI(writer, text, table.stops);
 }
 
 template <class W>
 size_t LURIDecodeToWriterDirect(W& writer, const char* text, const char* stopSet) {
-    return DecodeURI(writer, text,
-                     [stopSet](unsigned char c) { return strchr(stopSet, c) != nullptr; });
+    StopTable table;
+    for (const char* s = stopSet; *s; ++s)
+        table.stops[static_cast<unsigned char>(*s)] = true;
+    return DecodeURI(writer, text, table.stops);
 }
 
 #define LESCAPE_INSTANTIATE(W)                                                                     \

@@ -31,3 +31,14 @@ template <class W>
 size_t LURIDecodeToWriterDirect(W& writer, const char* text, const char* stopSet);
 
 bool LURIIsUnreservedByte(unsigned char byte);
+
+// The decoder's core: decodes into out until a byte that stops[] marks, the NUL, or
+// capacity bytes were written. finished is false when out filled up first; decoding
+// goes on from text + consumed.
+struct LURIDecodeResult {
+    size_t consumed;
+    size_t written;
+    bool finished;
+};
+LURIDecodeResult LURIDecodeToBuffer(const char* text, const bool (&stops)[256], char* out,
+                                    size_t capacity);

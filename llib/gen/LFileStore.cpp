@@ -18,19 +18,18 @@ constexpr const char* kRecordExtension = ".dat";
 
 // Fields that changed in memory win; the others take the value on disk; fields new on
 // disk are appended.
-void MergeFromDisk(LRecord& record, const LStringLongTemplate<char>& disk) {
+void MergeFromDisk(LRecord& record, LStringLongTemplate<char>&& disk) {
     LRecord onDisk;
-    LRecordParseText(disk.c_str(), onDisk);
-    LRecordField* diskField = onDisk.GetFields().GetFirst();
-    while (diskField) {
-        LRecordField* next = diskField->pNext;
-        if (LRecordField* field = record.FindField(diskField->szName)) {
-            if (!field->bChanged)
-                field->value = std::move(diskField->value);
-        } else {
-            record.AppendField(new LRecordField(diskField->szName, std::move(diskField->value)));
+    LRecordParseText(std::move(disk), onDisk);
+    while (LRecordField* diskField = onDisk.DetachFirstField()) {
+        LRecordField* field = record.FindField(diskField->szName);
+        if (!field) {
+            record.AppendField(diskField);
+            continue;
         }
-        diskField = next;
+        if (!field->bChanged)
+            field->TakeValue(*diskField);
+        delete diskField;
     }
 }
 
@@ -85,7 +84,7 @@ bool LFileStoreListBase::Load(const char* key, LRecord& record) const {
     if (!MakeRecordPath(path, key) || !LRecordFileLoad(path, content))
         return false;
     record.ClearFields();
-    LRecordParseText(content.c_str(), record);
+    LRecordParseText(std::move(content), record);
     return true;
 }
 
@@ -170,7 +169,7 @@ bool LFileStoreListBase::WriteKeyed(LRecord& record, const char* path) const {
             LStringLongTemplate<char> disk;
             if (!LRecordFileReadAll(lock.GetDescriptor(), disk))
                 return false;
-            MergeFromDisk(record, disk);
+            MergeFromDisk(record, std::move(disk));
         }
         char tempPath[kLFixedBufferSize];
         if (!WriteTemporary(m_szFolder, record, tempPath))
@@ -256,7 +255,7 @@ bool LFileStoreListBase::UpdateWith(const char* key, ModifyFunction modify, void
             LStringLongTemplate<char> disk;
             if (!LRecordFileReadAll(lock.GetDescriptor(), disk))
                 return false;
-            LRecordParseText(disk.c_str(), record);
+            LRecordParseText(std::move(disk), record);
         }
         if (!modify(record, context))
             return false;

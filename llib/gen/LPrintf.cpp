@@ -237,6 +237,17 @@ void LFixedLengthStringWriterTemplate<char>::PutUnit(const char* bytes, size_t n
     }
 }
 
+void LFixedLengthStringWriterTemplate<char>::PutRunCut(const char* bytes, size_t n) {
+    if (m_bCut || n == 0)
+        return;
+    size_t room = m_limit - m_length;
+    size_t stored = n < room ? n : room;
+    memcpy(m_pBuffer + m_length, bytes, stored);
+    m_length += stored;
+    if (stored < n)
+        Cut();
+}
+
 void LFixedLengthStringWriterTemplate<char>::Cut() {
     m_bCut = true;
     m_length = LCharsetsUTF8CompleteLength(m_pBuffer, m_length);
@@ -252,6 +263,24 @@ LStringLongTemplateWriter<char>::LStringLongTemplateWriter(LStringLongTemplate<c
                                                            KeepContent)
     : m_pTarget(&target) {
     target.GrowToSize(kLFixedBufferSize);
+}
+
+void LStringLongTemplateWriter<char>::PutRunGrowing(const char* bytes, size_t n) {
+    LStringLongTemplate<char>& s = *m_pTarget;
+    while (n > 0) {
+        size_t room = s.m_capacity - s.m_length - 1;
+        if (room == 0) {
+            // The byte that reaches the capacity makes it grow, as one by one.
+            Put(*bytes++);
+            --n;
+            continue;
+        }
+        size_t stored = n < room ? n : room;
+        memcpy(s.m_pData + s.m_length, bytes, stored);
+        s.m_length += stored;
+        bytes += stored;
+        n -= stored;
+    }
 }
 
 void LStringLongTemplateWriter<char>::Grow() {

@@ -6,6 +6,7 @@
 #include "llib/gen/LString.h"
 
 #include <cstddef>
+#include <cstring>
 
 template <class T>
 class LFixedLengthStringWriterTemplate;
@@ -29,12 +30,22 @@ public:
     }
     // Writes the bytes whole or not at all.
     void PutUnit(const char* bytes, size_t n);
+    // Plain text bytes: cut like single bytes.
+    void PutRun(const char* bytes, size_t n) {
+        if (!m_bCut && n <= m_limit - m_length) {
+            memcpy(m_pBuffer + m_length, bytes, n);
+            m_length += n;
+        } else {
+            PutRunCut(bytes, n);
+        }
+    }
     size_t GetLength() const { return m_length; }
     bool WasCut() const { return m_bCut; }
     void Terminate() { m_pBuffer[m_length] = 0; }
 
 private:
     void Cut();
+    void PutRunCut(const char* bytes, size_t n);
 
     char* m_pBuffer;
     size_t m_length;
@@ -58,9 +69,16 @@ public:
         if (s.m_length == s.m_capacity)
             Grow();
     }
-    void PutUnit(const char* bytes, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            Put(bytes[i]);
+    void PutUnit(const char* bytes, size_t n) { PutRun(bytes, n); }
+    // The same as putting the bytes one by one, in one copy.
+    void PutRun(const char* bytes, size_t n) {
+        LStringLongTemplate<char>& s = *m_pTarget;
+        if (n < s.m_capacity - s.m_length) {
+            memcpy(s.m_pData + s.m_length, bytes, n);
+            s.m_length += n;
+            return;
+        }
+        PutRunGrowing(bytes, n);
     }
     size_t GetLength() const { return m_pTarget->m_length; }
     void Terminate() { m_pTarget->m_pData[m_pTarget->m_length] = 0; }
@@ -71,6 +89,7 @@ protected:
 
 private:
     void Grow();
+    void PutRunGrowing(const char* bytes, size_t n);
 
     LStringLongTemplate<char>* m_pTarget;
 };
@@ -99,8 +118,7 @@ size_t tplprintf(W& writer, const char* format, const LPrintfArg* args, size_t c
 template <class W>
 void tplstrcpy(W& writer, const char* text) {
     if (text)
-        for (; *text; ++text)
-            writer.Put(*text);
+        writer.PutRun(text, strlen(text));
 }
 
 // Formats into buffer of size bytes and terminates it; answers the bytes written.

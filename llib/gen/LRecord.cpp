@@ -1,6 +1,7 @@
 #include "llib/gen/LRecord.h"
 
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LEscape.h"
 #include "llib/gen/LNumberFormat.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LStringFunctions.h"
@@ -16,15 +17,6 @@ void CopyName(char* out, const char* name) {
 }
 
 } // namespace
-
-LRecordField::LRecordField(const char* name, const char* value) : value(value) {
-    CopyName(szName, name);
-}
-
-LRecordField::LRecordField(const char* name, LStringLongTemplate<char>&& value)
-    : value(std::move(value)), bChanged(false) {
-    CopyName(szName, name);
-}
 
 LRecord::LRecord() {
     m_szKey[0] = 0;
@@ -84,16 +76,35 @@ void LRecord::AppendField(LRecordField* field) {
     m_pLastField = field;
 }
 
+LRecordField* LRecord::DetachFirstField() {
+    LListIterator<LRecordField> first(m_fields);
+    LRecordField* field = m_fields.Detach(first);
+    if (field == m_pLastField)
+        m_pLastField = nullptr;
+    if (field)
+        field->OwnValue();
+    return field;
+}
+
+const char* LRecord::AdoptText(LStringLongTemplate<char>&& text) {
+    if (m_loadedText.GetData())
+        for (LRecordField* field = m_fields.GetFirst(); field; field = field->pNext)
+            field->OwnValue();
+    m_loadedText = std::move(text);
+    return m_loadedText.c_str();
+}
+
 void LRecord::ClearFields() {
     m_fields.Clear();
     m_pLastField = nullptr;
+    m_loadedText.Free();
 }
 
 void LRecord::SetString(const char* name, const char* value) {
     if (LRecordField* field = FindField(name)) {
-        if (!field->bDeleted && strcmp(field->value.c_str(), value) == 0)
+        if (!field->bDeleted && strcmp(field->GetValue().c_str(), value) == 0)
             return;
-        field->value = value;
+        field->SetValue(value);
         field->bChanged = true;
         field->bDeleted = false;
     } else {
@@ -120,21 +131,21 @@ void LRecord::SetFloat(const char* name, double value) {
 
 void LRecord::GetString(const char* name, const char* defaultValue, char* out) const {
     const LRecordField* field = FindVisibleField(name);
-    const char* value = field ? field->value.c_str() : defaultValue;
+    const char* value = field ? field->GetValue().c_str() : defaultValue;
     utf8strlcpy(out, value, kLFixedBufferSize);
 }
 
 void LRecord::GetString(const char* name, const char* defaultValue,
                         LStringLongTemplate<char>& out) const {
     const LRecordField* field = FindVisibleField(name);
-    out = field ? field->value : LStringLongTemplate<char>(defaultValue);
+    out = field ? field->GetValue() : LStringLongTemplate<char>(defaultValue);
 }
 
 int LRecord::GetInt(const char* name, int defaultValue) const {
     const LRecordField* field = FindVisibleField(name);
-    if (!field || field->value.IsEmpty())
+    if (!field || field->GetValue().IsEmpty())
         return defaultValue;
-    return static_cast<int>(strtol(field->value.c_str(), nullptr, 10));
+    return static_cast<int>(strtol(field->GetValue().c_str(), nullptr, 10));
 }
 
 bool LRecord::GetBool(const char* name, bool defaultValue) const {
@@ -182,7 +193,7 @@ void LRecord::CopyRecord(const LRecord& other) {
     ClearFields();
     for (const LRecordField* field = other.m_fields.GetFirst(); field; field = field->pNext)
         if (!field->bDeleted)
-            AppendField(new LRecordField(field->szName, field->value.c_str()));
+            AppendField(new LRecordField(field->szName, field->GetValue().c_str()));
     m_bUnsavedChanges = true;
 }
 

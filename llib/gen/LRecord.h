@@ -5,24 +5,10 @@
 // reading never writes.
 
 #include "llib/gen/LList.h"
+#include "llib/gen/LRecordField.h"
 #include "llib/gen/LString.h"
 
 #include <ctime>
-
-inline constexpr size_t kLRecordFieldNameSize = 64;
-
-struct LRecordField {
-    // A field made in memory: changed, not deleted. The name is cut to 63 bytes.
-    LRecordField(const char* name, const char* value);
-    // A field read from a file: neither changed nor deleted.
-    LRecordField(const char* name, LStringLongTemplate<char>&& value);
-
-    LRecordField* pNext = nullptr;
-    char szName[kLRecordFieldNameSize];
-    LStringLongTemplate<char> value;
-    bool bChanged = true;
-    bool bDeleted = false;
-};
 
 class LRecord;
 
@@ -80,6 +66,11 @@ public:
     // The first field of that name, deleted or not.
     LRecordField* FindField(const char* name) const;
     void AppendField(LRecordField* field);
+    // Keeps the text of a loaded file, so that the fields read from it can refer to
+    // their values in it instead of holding copies.
+    const char* AdoptText(LStringLongTemplate<char>&& text);
+    // Unlinks the first field and hands it to the caller; null when there is none.
+    LRecordField* DetachFirstField();
     void ClearFields();
 
 private:
@@ -89,6 +80,8 @@ private:
     LRecordStore* m_pStore = nullptr;
     char m_szKey[kLFixedBufferSize];
     char m_szLoadedKey[kLFixedBufferSize];
+    // Declared before the fields, so that the fields that refer to it go first.
+    LStringLongTemplate<char> m_loadedText;
     LList<LRecordField> m_fields;
     LRecordField* m_pLastField = nullptr;
     bool m_bUnsavedChanges = false;

@@ -71,7 +71,9 @@ bool LRecordFileReadAll(int descriptor, LStringLongTemplate<char>& content) {
     struct stat info;
     if (fstat(descriptor, &info) != 0)
         return false;
-    content.GrowToSize(static_cast<size_t>(info.st_size) + 1);
+    // Record files are replaced whole, never changed in place, so the size holds.
+    size_t expected = static_cast<size_t>(info.st_size);
+    content.GrowToSize(expected + 1);
     for (off_t offset = 0;;) {
         if (content.GetLength() + 1 >= content.GetCapacity())
             content.GrowToSize(content.GetCapacity() * 2);
@@ -87,6 +89,8 @@ bool LRecordFileReadAll(int descriptor, LStringLongTemplate<char>& content) {
             return true;
         offset += n;
         content.SetLength(content.GetLength() + static_cast<size_t>(n));
+        if (content.GetLength() >= expected)
+            return true;
     }
 }
 

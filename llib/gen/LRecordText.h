@@ -11,8 +11,9 @@
 void LRecordFormatText(const LRecord& record, LStringLongTemplate<char>& out);
 // Reads pairs leniently ("+" is a space, lower-case digits are fine, a pair without "="
 // has an empty value, pairs with an empty name are dropped, names are cut to 63 bytes)
-// and appends them to the record as fields that are neither changed nor deleted.
-void LRecordParseText(const char* text, LRecord& out);
+// and appends them to the record as fields that are neither changed nor deleted. The
+// record keeps the text: its fields decode their values from it when asked.
+void LRecordParseText(LStringLongTemplate<char>&& text, LRecord& out);
 // The file name of a key, into a 260-byte buffer; false (and an empty name) when the
 // key is empty or its encoding needs more than maxLength bytes.
 bool LRecordEncodeKey(const char* key, char* out, size_t maxLength);

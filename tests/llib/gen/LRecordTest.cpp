@@ -39,20 +39,20 @@ TEST(LRecordText, RoundTripAndLenientReading) {
     EXPECT_EQ(Text(record), "A=1%202&B=x%26y%3Dz&%E8%AB%8B%E6%B1%82=%E7%A8%8E%2B%E8%BE%BC");
 
     LRecord loaded;
-    LRecordParseText(Text(record).c_str(), loaded);
+    LRecordParseText(LString(Text(record).c_str()), loaded);
     std::vector<std::string> parsed;
     for (LRecordField* f = loaded.GetFields().GetFirst(); f; f = f->pNext) {
-        parsed.push_back(std::string(f->szName) + "|" + f->value.c_str());
+        parsed.push_back(std::string(f->szName) + "|" + f->GetValue().c_str());
         EXPECT_FALSE(f->bChanged);
         EXPECT_FALSE(f->bDeleted);
     }
     EXPECT_EQ(parsed, (std::vector<std::string>{"A|1 2", "B|x&y=z", "請求|税+込"}));
 
     LRecord lenient;
-    LRecordParseText("a=1&b&=x&&c=%41+%42&d=e=f&A=%4a", lenient);
+    LRecordParseText(LString("a=1&b&=x&&c=%41+%42&d=e=f&A=%4a"), lenient);
     parsed.clear();
     for (LRecordField* f = lenient.GetFields().GetFirst(); f; f = f->pNext)
-        parsed.push_back(std::string(f->szName) + "|" + f->value.c_str());
+        parsed.push_back(std::string(f->szName) + "|" + f->GetValue().c_str());
     EXPECT_EQ(parsed, (std::vector<std::string>{"a|1", "b|", "c|A B", "d|e=f", "A|J"}));
 }
 
