@@ -12,7 +12,8 @@ int LDetachedThread::StartDetached(LDetachedThreadsOwner& owner, int priority) {
     m_running = true;
     m_priority = priority;
 
-    const int error = pthread_create(&m_thread, nullptr, _ThreadCallback, this);
+    pthread_t thread;
+    const int error = pthread_create(&thread, nullptr, _ThreadCallback, this);
     if (error != 0) {
         m_running = false;
         return error;

@@ -35,7 +35,8 @@ void LThread::Start(int priority) {
         m_running = true;
         m_priority = priority;
 
-        if (pthread_create(&m_thread, nullptr, _ThreadCallback, this) != 0) {
+        pthread_t thread;
+        if (pthread_create(&thread, nullptr, _ThreadCallback, this) != 0) {
             m_running = false;
             return;
         }

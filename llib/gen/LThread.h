@@ -56,7 +56,6 @@ public:
     // calling thread; kLThreadPriorityNormal for any other thread.
     static int GetPriority(pthread_t thread);
 
-    LSignalObjectRef GetStopSignal() const { return m_stop.GetRef(); }
     LSignalObjectRef GetFinishedSignal() const { return m_finished.GetRef(); }
     LSignalObjectRef GetStartedSignal() const { return m_started.GetRef(); }
     // The kernel id of the running thread; -1 when none runs.
@@ -67,18 +66,17 @@ protected:
 
     // Runs the body on the new thread; the finished signal is left to the caller.
     void ThreadCallback();
-    bool HasEverStarted();
 
-    pthread_t m_thread{};
     std::atomic<pid_t> m_threadId{-1};
     int m_priority = kLThreadPriorityNormal;
     bool m_running = false;
     LSignalObject m_stop;
     LSignalObject m_finished;
     LSignalObject m_started;
-    // Guards m_thread, m_threadId changes, m_priority and m_running.
+    // Guards m_priority, m_running and the clearing of m_threadId.
     LLockObject m_lock;
 
 private:
     static void* _ThreadCallback(void* thread);
+    bool HasEverStarted();
 };
