@@ -28,6 +28,10 @@ void LThread::Start(int priority) {
         LLockObjectGuard guard(m_lock);
         if (m_running)
             return;
+        // A previous run clears the running flag just before it sets its finished
+        // signal; that late signal must not end the new run's waits.
+        if (m_started.IsSignaled())
+            m_finished.WaitSignal(kLWaitForever);
 
         m_stop.Reset();
         m_finished.Reset();

@@ -73,6 +73,37 @@ TEST(LThread, RunsOnceUntilStoppedAndCanRunAgain) {
     EXPECT_EQ(thread.bodyPriority, kLThreadPriorityService);
 }
 
+class QuickOrWaitingThread : public LThread {
+public:
+    ~QuickOrWaitingThread() override { StopThreadNow(); }
+    std::atomic<bool> waitForStop{false};
+
+protected:
+    void ThreadFunction() override {
+        if (waitForStop)
+            ProcessWaitUntilStopped();
+    }
+};
+
+// A restart right after a body returned must not take the end of that run for the end
+// of the new one.
+TEST(LThread, RestartRightAfterTheEndKeepsTheNewRunsFinishedSignalClear) {
+    QuickOrWaitingThread thread;
+    for (int round = 0; round < 200; ++round) {
+        thread.waitForStop = false;
+        thread.Start(kLThreadPriorityNormal);
+        // A tight spin restarts as soon as the body has cleared the running flag.
+        for (long spins = 0; thread.IsRunning() && spins < 100000000; ++spins) {
+        }
+        ASSERT_FALSE(thread.IsRunning());
+
+        thread.waitForStop = true;
+        thread.Start(kLThreadPriorityNormal);
+        EXPECT_FALSE(thread.GetFinishedSignal().WaitSignal(2));
+        thread.StopThreadNow();
+    }
+}
+
 // Answers the priority its body sees each time it is asked.
 class PriorityProbe : public LThread {
 public:
