@@ -148,7 +148,7 @@ void LImageConstIterator::Init(const unsigned char* data, pixelformat_t format, 
 }
 
 void LImageConstIterator::SetPixelAccessorFunctionsForFormat(pixelformat_t format) {
-    m_pfnRead = GetReadFunction(format);
+    m_pfnRead = m_count ? GetReadFunction(format) : ReadInvalid;
 }
 
 LPixelColour LImageConstIterator::ReadB8G8R8A8(const LImageConstIterator& it) {

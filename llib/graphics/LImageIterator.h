@@ -36,6 +36,7 @@ public:
     // Sets up the walk over memory as it lies, without regard to the bottom-up flag.
     void Init(const unsigned char* data, pixelformat_t format, int stride, int width, int height,
               LImageScanOrder order);
+    // The accessors of a format; an iterator that visits nothing keeps the invalid ones.
     void SetPixelAccessorFunctionsForFormat(pixelformat_t format);
 
     bool IsDone() const { return m_index >= m_count; }

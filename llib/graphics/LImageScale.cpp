@@ -42,7 +42,7 @@ constexpr double kCubicRadius = 2.0;
 constexpr int kChannels = 4;
 
 // The taps of one axis: for each destination cell the first source index and a fixed
-// number of weights (indices past the edges repeat the edge pixel).
+// number of weights; taps past the edges weigh nothing and the rest share their weight.
 class LResampleAxis {
 public:
     bool Init(int sourceSize, int destinationSize) {
@@ -61,7 +61,8 @@ public:
             float* weights = Weights(i);
             double sum = 0;
             for (int k = 0; k < m_taps; ++k) {
-                weights[k] = float(Cubic((first + k - centre) / widen));
+                bool inside = first + k >= 0 && first + k < sourceSize;
+                weights[k] = inside ? float(Cubic((first + k - centre) / widen)) : 0.0f;
                 sum += weights[k];
             }
             for (int k = 0; k < m_taps; ++k)
@@ -101,7 +102,12 @@ void ResampleRow(const unsigned char* row, const LResampleAxis& across, int widt
             sum[2] += p[2] * alpha;
             sum[3] += alpha;
         }
-        std::copy(sum, sum + kChannels, out + x * kChannels);
+        // Kept within the range of a pixel, so that overshoot does not build up.
+        float alpha = std::clamp(sum[3], 0.0f, 255.0f);
+        float* o = out + x * kChannels;
+        for (int c = 0; c < 3; ++c)
+            o[c] = sum[3] > 0 ? std::clamp(sum[c] / sum[3], 0.0f, 255.0f) * alpha : 0.0f;
+        o[3] = alpha;
     }
 }
 
@@ -147,7 +153,7 @@ bool ResampleBGRA(LImageBuffer& destination, const LImageBuffer& source) {
         unsigned char* row = const_cast<unsigned char*>(PictureRow(to, target, y));
         for (int x = 0; x < to.width; ++x) {
             const float* s = sum.GetArray() + x * kChannels;
-            uint8_t alpha = ToByte(s[3] / 255);
+            uint8_t alpha = ToByte(s[3]);
             unsigned char* p = row + x * kChannels;
             for (int c = 0; c < 3; ++c)
                 p[c] = alpha ? ToByte(s[c] / s[3]) : 0;
