@@ -1,0 +1,3 @@
+#include "llib/graphics/LPNMDecoder.h"
+
+template LProcessResult Process(LProcessInterface&, LProcessPNMLoad<LInputStreamMemory>&);
