@@ -96,6 +96,12 @@ std::string MagickWrite(const Bytes& rgba, int width, int height,
     return path;
 }
 
+Bytes MagickConvert(const Bytes& rgba, int width, int height,
+                    const std::vector<std::string>& options) {
+    std::string path = MagickWrite(rgba, width, height, options, "picture.pam");
+    return MagickRGBA(path);
+}
+
 Bytes MagickRGBA(const std::string& path) {
     Bytes rgba;
     EXPECT_TRUE(RunTool({"convert", path, "-depth", "8", "rgba:-"}, &rgba)) << path;

@@ -34,6 +34,11 @@ Bytes MakeFewColours(int width, int height, int colours, uint32_t seed = 2);
 std::string MagickWrite(const Bytes& rgba, int width, int height,
                         const std::vector<std::string>& options, const std::string& target);
 
+// The RGBA picture after ImageMagick applied the options to it (what it writes into a
+// file with those options, without reading the file back).
+Bytes MagickConvert(const Bytes& rgba, int width, int height,
+                    const std::vector<std::string>& options);
+
 // What ImageMagick reads from a file, as 8-bit RGBA bytes, top row first.
 Bytes MagickRGBA(const std::string& path);
 
