@@ -90,19 +90,6 @@ uint64_t RowFileBytes(const LCODEC_DIB_Header& header) {
     return (RowPixelBytes(header) + 3) / 4 * 4;
 }
 
-void MakeOpaqueWhenAlphaIsEmpty(LImageBuffer& buffer) {
-    constexpr uint64_t kAlphaByte = 3;
-    const int width = buffer.GetFormat().width;
-    LImageScanlineIterator row;
-    for (row.Reset(buffer, kAlphaByte); !row.IsDone(); row.Next())
-        for (int x = 0; x < width; ++x)
-            if (row.GetCurrent()[4 * x] != 0)
-                return;
-    for (row.Reset(buffer, kAlphaByte); !row.IsDone(); row.Next())
-        for (int x = 0; x < width; ++x)
-            row.GetCurrent()[4 * x] = 255;
-}
-
 } // namespace LBMPDetail
 
 template LProcessResult Process(LProcessInterface&, LProcessBMPLoad<LInputStreamMemory>&);

@@ -95,9 +95,6 @@ bool PrepareHeader(LCODEC_DIB_Header& header, LCODEC_DIB_MaskCode masks[4], bool
 uint64_t RowPixelBytes(const LCODEC_DIB_Header& header);
 uint64_t RowFileBytes(const LCODEC_DIB_Header& header);
 
-// 32-bit images whose alpha is 0 everywhere are opaque.
-void MakeOpaqueWhenAlphaIsEmpty(LImageBuffer& buffer);
-
 template <class S>
 class LDIBDecoder {
 public:
@@ -396,7 +393,7 @@ LProcessResult Process(LProcessInterface& process, LProcessDIBLoad<S>& load) {
     LImageDecodeSetResolution(*load.pBuffer, header.pixelsPerMetreX, header.pixelsPerMetreY);
     // 12. Files that leave alpha empty mean opaque.
     if (header.bitsPerPixel == 32)
-        MakeOpaqueWhenAlphaIsEmpty(*load.pBuffer);
+        LImageDecodeMakeOpaqueWhenAlphaIsEmpty(*load.pBuffer);
     // 13. Done.
     load.bitsPerPixel = header.bitsPerPixel;
     return kLProcessDone;

@@ -1,6 +1,7 @@
 #include "llib/graphics/LImageDecoder.h"
 
 #include "llib/graphics/LImage.h"
+#include "llib/graphics/LImageIterator.h"
 
 void LImageDecodeSetStatus(LProcessInterface& process, const char* formatName) {
     process.SetStatusF(0, "%s画像をデコード中", formatName);
@@ -19,6 +20,22 @@ void LImageDecodeSetResolution(LImageBuffer& buffer, int resolutionX, int resolu
     format.resolutionX = resolutionX;
     format.resolutionY = resolutionY;
     buffer.SetFormat(format);
+}
+
+void LImageDecodeMakeOpaqueWhenAlphaIsEmpty(LImageBuffer& buffer) {
+    constexpr uint64_t kAlphaByte = 3;
+    constexpr int kPixelBytes = 4;
+    if (buffer.GetFormat().pixelFormat != kLPixelFormatB8G8R8A8)
+        return;
+    const int width = buffer.GetFormat().width;
+    LImageScanlineIterator row;
+    for (row.Reset(buffer, kAlphaByte); !row.IsDone(); row.Next())
+        for (int x = 0; x < width; ++x)
+            if (row.GetCurrent()[kPixelBytes * x] != 0)
+                return;
+    for (row.Reset(buffer, kAlphaByte); !row.IsDone(); row.Next())
+        for (int x = 0; x < width; ++x)
+            row.GetCurrent()[kPixelBytes * x] = 255;
 }
 
 bool LImageDecodeProgress::Start(bool checkStop) {

@@ -64,6 +64,10 @@ bool LImageDecodeAllocate(LImageBuffer& buffer, pixelformat_t format, int64_t wi
 // Sets the buffer's resolution in pixels per metre, keeping its store.
 void LImageDecodeSetResolution(LImageBuffer& buffer, int resolutionX, int resolutionY);
 
+// A B8G8R8A8 image whose alpha is 0 everywhere (a file that leaves the byte as padding)
+// becomes opaque; any other is left alone.
+void LImageDecodeMakeOpaqueWhenAlphaIsEmpty(LImageBuffer& buffer);
+
 // Progress as a fraction of the work, reported whenever it has grown by at least a
 // hundredth, each time after a stop check.
 class LImageDecodeProgress {
