@@ -102,9 +102,12 @@ Bytes MagickConvert(const Bytes& rgba, int width, int height,
     return MagickRGBA(path);
 }
 
-Bytes MagickRGBA(const std::string& path) {
+Bytes MagickRGBA(const std::string& path, const std::vector<std::string>& options) {
+    std::vector<std::string> argv = {"convert", path};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), {"-depth", "8", "rgba:-"});
     Bytes rgba;
-    EXPECT_TRUE(RunTool({"convert", path, "-depth", "8", "rgba:-"}, &rgba)) << path;
+    EXPECT_TRUE(RunTool(argv, &rgba)) << path;
     return rgba;
 }
 

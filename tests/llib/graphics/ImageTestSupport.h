@@ -39,8 +39,9 @@ std::string MagickWrite(const Bytes& rgba, int width, int height,
 Bytes MagickConvert(const Bytes& rgba, int width, int height,
                     const std::vector<std::string>& options);
 
-// What ImageMagick reads from a file, as 8-bit RGBA bytes, top row first.
-Bytes MagickRGBA(const std::string& path);
+// What ImageMagick reads from a file, as 8-bit RGBA bytes, top row first, after the
+// options (e.g. {"-auto-orient"}).
+Bytes MagickRGBA(const std::string& path, const std::vector<std::string>& options = {});
 
 // The buffer's picture as RGBA bytes, top row first, read through the iterators.
 Bytes BufferRGBA(const LImageBuffer& buffer);

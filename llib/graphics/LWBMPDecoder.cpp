@@ -1,0 +1,3 @@
+#include "llib/graphics/LWBMPDecoder.h"
+
+template LProcessResult Process(LProcessInterface&, LProcessWBMPLoad<LInputStreamMemory>&);
