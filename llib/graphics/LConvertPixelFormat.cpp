@@ -8,7 +8,6 @@
 #include <utility>
 
 using LPFConvertFunction = bool (*)(LImageBuffer&, const LImageBuffer&);
-using LPFRowFunction = void (*)(unsigned char*, const unsigned char*, unsigned long);
 
 template <>
 void ConvertPixels<LPFB5G5R5X1, LPFB5G5R5A1>(unsigned char* destination,
@@ -26,11 +25,7 @@ void ConvertPixelsRGB_To_RGBA(unsigned char* destination, const unsigned char* s
     }
 }
 
-namespace {
-
-// Both buffers allocated, of one size: every memory row through the row routine.
-template <LPFRowFunction Row>
-bool ConvertRows(LImageBuffer& destination, const LImageBuffer& source) {
+bool LConvertPixelRows(LImageBuffer& destination, const LImageBuffer& source, LPFRowFunction row) {
     // 1. One size.
     const LImageFormat& from = source.GetFormat();
     const LImageFormat& to = destination.GetFormat();
@@ -42,9 +37,20 @@ bool ConvertRows(LImageBuffer& destination, const LImageBuffer& source) {
     sourceRow.Reset(source, 0);
     destinationRow.Reset(destination, 0);
     for (; !sourceRow.IsDone() && !destinationRow.IsDone(); sourceRow.Next(), destinationRow.Next())
-        Row(destinationRow.GetCurrent(), sourceRow.GetCurrent(), (unsigned long)from.width);
+        row(destinationRow.GetCurrent(), sourceRow.GetCurrent(), (unsigned long)from.width);
     return true;
 }
+
+bool LConvertPixelFormatRGBtoRGBA(LImageBuffer& destination, const LImageBuffer& source) {
+    const pixelformat_t from = source.GetFormat().pixelFormat;
+    const pixelformat_t to = destination.GetFormat().pixelFormat;
+    if (!(from == kLPixelFormatB8G8R8 && to == kLPixelFormatB8G8R8A8) &&
+        !(from == kLPixelFormatR8G8B8 && to == kLPixelFormatR8G8B8A8))
+        return false;
+    return LConvertPixelRows(destination, source, ConvertPixelsRGB_To_RGBA);
+}
+
+namespace {
 
 bool CopyPixels(LImageBuffer& destination, const LImageBuffer& source) {
     return LImageBufferCopy(destination, source);
@@ -69,9 +75,9 @@ constexpr LPFConvertFunction MakeEntry() {
             (std::is_same_v<S, LPFB8G8R8> && std::is_same_v<D, LPFB8G8R8A8>) ||
             (std::is_same_v<S, LPFR8G8B8> && std::is_same_v<D, LPFR8G8B8A8>);
         if constexpr (sameOrderWithAlpha)
-            return ConvertRows<ConvertPixelsRGB_To_RGBA>;
+            return LConvertPixelFormatRGBtoRGBA;
         else
-            return ConvertRows<ConvertPixels<D, S>>;
+            return LConvertPixelFormatRGB<D, S>;
     }
 }
 

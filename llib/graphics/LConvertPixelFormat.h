@@ -27,3 +27,21 @@ void ConvertPixels<LPFB5G5R5X1, LPFB5G5R5A1>(unsigned char* destination,
 // Three bytes to four in the same order, alpha 255.
 void ConvertPixelsRGB_To_RGBA(unsigned char* destination, const unsigned char* source,
                               unsigned long count);
+
+using LPFRowFunction = void (*)(unsigned char*, const unsigned char*, unsigned long);
+
+// Runs a row routine over the memory rows of two allocated buffers of one size, first to
+// last; false when the sizes differ.
+bool LConvertPixelRows(LImageBuffer& destination, const LImageBuffer& source, LPFRowFunction row);
+
+// The converter of one pair of colour formats; false for buffers of other formats.
+template <class D, class S>
+bool LConvertPixelFormatRGB(LImageBuffer& destination, const LImageBuffer& source) {
+    if (destination.GetFormat().pixelFormat != D::kFormat ||
+        source.GetFormat().pixelFormat != S::kFormat)
+        return false;
+    return LConvertPixelRows(destination, source, ConvertPixels<D, S>);
+}
+
+// B8G8R8 to B8G8R8A8 and R8G8B8 to R8G8B8A8.
+bool LConvertPixelFormatRGBtoRGBA(LImageBuffer& destination, const LImageBuffer& source);

@@ -39,6 +39,8 @@ double Cubic(double x) {
 }
 
 constexpr double kCubicRadius = 2.0;
+// Shrinking by more than a few million is not smooth scaling any more.
+constexpr double kMaxRadius = 1 << 24;
 constexpr int kChannels = 4;
 
 // The taps of one axis: for each destination cell the first source index and a fixed
@@ -50,6 +52,8 @@ public:
         double scale = double(sourceSize) / destinationSize;
         double widen = std::max(scale, 1.0);
         double radius = kCubicRadius * widen;
+        if (radius > kMaxRadius)
+            return false;
         m_taps = int(std::ceil(radius)) * 2 + 1;
         if (!m_first.SetArrayCapacityLarge(size_t(destinationSize)) ||
             !m_weights.SetArrayCapacityLarge(size_t(destinationSize) * size_t(m_taps)))

@@ -126,6 +126,9 @@ TEST(LConvertPixelFormat, RefusesWhatCannotBeConverted) {
     EXPECT_FALSE(LConvertPixelFormat(colour, index));
     EXPECT_FALSE(LConvertPixelFormat(index, colour));
     EXPECT_FALSE(LConvertPixelFormat(wider, colour));
+    // A pair's converter refuses buffers of other formats rather than misread them.
+    EXPECT_FALSE((LConvertPixelFormatRGB<LPFB8G8R8A8, LPFB8G8R8>(colour, index)));
+    EXPECT_FALSE(LConvertPixelFormatRGBtoRGBA(colour, index));
     // An empty source leaves the destination as it was.
     const LImageBufferStore* store = colour.GetStore();
     EXPECT_FALSE(LConvertPixelFormat(colour, empty));
