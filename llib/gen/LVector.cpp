@@ -1,6 +1,7 @@
 #include "llib/gen/LVector.h"
 
 #include <atomic>
+#include <climits>
 
 namespace {
 
@@ -14,11 +15,13 @@ void LMemorySetFreeHeapSizeFunction(LMemoryFreeHeapSizeFunction function) {
     gFreeHeapSizeFunction = function;
 }
 
+unsigned long long LMemoryReportedFreeHeapSize() {
+    LMemoryFreeHeapSizeFunction function = gFreeHeapSizeFunction;
+    return function ? function() : ULLONG_MAX;
+}
+
 bool LMemoryLargeArrayAllowed(size_t bytes) {
     if (bytes <= kLargeArrayThreshold)
         return true;
-    LMemoryFreeHeapSizeFunction function = gFreeHeapSizeFunction;
-    if (!function)
-        return true;
-    return bytes <= function() / 2;
+    return bytes <= LMemoryReportedFreeHeapSize() / 2;
 }

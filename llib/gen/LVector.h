@@ -1,6 +1,6 @@
 #pragma once
 // Arrays. LVector<T> grows by at least doubling; elements of class type are
-// default-constructed when an array is allocated and copied by assignment when it is
+// default-constructed when an array is allocated and moved by assignment when it is
 // reallocated; plain elements are not initialised. LArray<T> keeps no size,
 // LSizedArray<T> a size its owner sets, LVectorRef<T> a fixed count. The Large forms
 // allocate through LMemoryLargeArrayNew and report refusal by a null array.
@@ -9,10 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 // How many bytes of memory are free, for LMemoryLargeArrayNew; set by the system services.
 using LMemoryFreeHeapSizeFunction = unsigned long long (*)();
 void LMemorySetFreeHeapSizeFunction(LMemoryFreeHeapSizeFunction function);
+// What that function reports; unlimited while none is set.
+unsigned long long LMemoryReportedFreeHeapSize();
 // False when a request of this many bytes is more than 1,000,000 bytes and more than
 // half of the free memory.
 bool LMemoryLargeArrayAllowed(size_t bytes);
@@ -109,7 +112,7 @@ private:
     void Replace(T* array, size_t c) {
         size_t keep = std::min(m_size, c);
         for (size_t i = 0; i < keep; ++i)
-            array[i] = m_pArray[i];
+            array[i] = std::move(m_pArray[i]);
         delete[] m_pArray;
         m_pArray = array;
         m_size = keep;

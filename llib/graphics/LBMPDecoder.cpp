@@ -93,4 +93,6 @@ uint64_t RowFileBytes(const LCODEC_DIB_Header& header) {
 } // namespace LBMPDetail
 
 template LProcessResult Process(LProcessInterface&, LProcessBMPLoad<LInputStreamMemory>&);
+template LProcessResult Process(LProcessInterface&, LProcessBMPLoad<LInputStreamFile>&);
 template LProcessResult Process(LProcessInterface&, LProcessDIBLoad<LInputStreamMemory>&);
+template LProcessResult Process(LProcessInterface&, LProcessDIBLoad<LInputStreamFile>&);

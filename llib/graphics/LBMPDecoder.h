@@ -4,6 +4,7 @@
 // The result is a top-down B8G8R8 image, or B8G8R8A8 for 32-bit files. Every size,
 // offset, index and count of the file is checked; a file that does not add up fails.
 
+#include "llib/gen/LReadFile.h"
 #include "llib/gen/LVector.h"
 #include "llib/graphics/LImageDecoder.h"
 #include "llib/graphics/LImageIterator.h"
@@ -400,4 +401,6 @@ LProcessResult Process(LProcessInterface& process, LProcessDIBLoad<S>& load) {
 }
 
 extern template LProcessResult Process(LProcessInterface&, LProcessBMPLoad<LInputStreamMemory>&);
+extern template LProcessResult Process(LProcessInterface&, LProcessBMPLoad<LInputStreamFile>&);
 extern template LProcessResult Process(LProcessInterface&, LProcessDIBLoad<LInputStreamMemory>&);
+extern template LProcessResult Process(LProcessInterface&, LProcessDIBLoad<LInputStreamFile>&);

@@ -13,7 +13,7 @@ size_t LInputStreamMemory::Read(void* destination, size_t count) {
     return delivered;
 }
 
-void LInputStreamMemory::Seek64(unsigned long long offset) {
-    if (static_cast<long long>(offset) >= 0)
+void LInputStreamMemory::Seek64(uint64_t offset) {
+    if (static_cast<int64_t>(offset) >= 0)
         m_position = offset;
 }

@@ -14,12 +14,12 @@ public:
     // Copies up to count bytes; the number delivered, 0 at the end.
     size_t Read(void* destination, size_t count);
     // The offset of the next byte to be delivered.
-    unsigned long long Tell64() const { return m_position; }
+    int64_t Tell64() const { return int64_t(m_position); }
     // Moves to an offset, also past the end; a negative one (read as signed) is ignored.
-    void Seek64(unsigned long long offset);
+    void Seek64(uint64_t offset);
 
 private:
     const unsigned char* m_pData;
     size_t m_size;
-    unsigned long long m_position = 0;
+    uint64_t m_position = 0;
 };

@@ -82,3 +82,4 @@ bool LPCXPlacer::Place(uint8_t value) {
 } // namespace LPCXDetail
 
 template LProcessResult Process(LProcessInterface&, LProcessPCXLoad<LInputStreamMemory>&);
+template LProcessResult Process(LProcessInterface&, LProcessPCXLoad<LInputStreamFile>&);

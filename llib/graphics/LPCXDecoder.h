@@ -3,6 +3,7 @@
 // palette after the pixels) or three planes (red, green, blue), raw or run-length coded.
 // The result is a top-down B8G8R8 image.
 
+#include "llib/gen/LReadFile.h"
 #include "llib/gen/LVector.h"
 #include "llib/graphics/LImageDecoder.h"
 #include "llib/graphics/LInputStreamMemory.h"
@@ -149,3 +150,4 @@ LProcessResult Process(LProcessInterface& process, LProcessPCXLoad<S>& load) {
 }
 
 extern template LProcessResult Process(LProcessInterface&, LProcessPCXLoad<LInputStreamMemory>&);
+extern template LProcessResult Process(LProcessInterface&, LProcessPCXLoad<LInputStreamFile>&);

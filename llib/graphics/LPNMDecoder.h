@@ -3,6 +3,7 @@
 // 16-bit samples. The file's own magic decides the variant. The result is a top-down
 // B8G8R8 image.
 
+#include "llib/gen/LReadFile.h"
 #include "llib/gen/LVector.h"
 #include "llib/graphics/LImageDecoder.h"
 #include "llib/graphics/LImageIterator.h"
@@ -357,3 +358,4 @@ LProcessResult Process(LProcessInterface& process, LProcessPNMLoad<S>& load) {
 }
 
 extern template LProcessResult Process(LProcessInterface&, LProcessPNMLoad<LInputStreamMemory>&);
+extern template LProcessResult Process(LProcessInterface&, LProcessPNMLoad<LInputStreamFile>&);

@@ -99,3 +99,4 @@ void PlaceComponent(unsigned char* pixel, int mode, int channel, uint8_t value,
 } // namespace LPSDDetail
 
 template LProcessResult Process(LProcessInterface&, LProcessPSDLoad<LInputStreamMemory>&);
+template LProcessResult Process(LProcessInterface&, LProcessPSDLoad<LInputStreamFile>&);

@@ -3,6 +3,7 @@
 // 16 bits a sample, raw or PackBits coded. The result is a top-down B8G8R8 image, or
 // B8G8R8A8 when the file has an alpha channel.
 
+#include "llib/gen/LReadFile.h"
 #include "llib/graphics/LImageDecoder.h"
 #include "llib/graphics/LInputStreamMemory.h"
 #include "llib/graphics/LPixelFormats.h"
@@ -225,3 +226,4 @@ LProcessResult Process(LProcessInterface& process, LProcessPSDLoad<S>& load) {
 }
 
 extern template LProcessResult Process(LProcessInterface&, LProcessPSDLoad<LInputStreamMemory>&);
+extern template LProcessResult Process(LProcessInterface&, LProcessPSDLoad<LInputStreamFile>&);

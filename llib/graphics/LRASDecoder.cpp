@@ -85,3 +85,4 @@ bool PlaceRow(const LCODEC_RAS_Header& header, const uint8_t* colourMap, const u
 } // namespace LRASDetail
 
 template LProcessResult Process(LProcessInterface&, LProcessRASLoad<LInputStreamMemory>&);
+template LProcessResult Process(LProcessInterface&, LProcessRASLoad<LInputStreamFile>&);

@@ -3,6 +3,7 @@
 // raw or byte-encoded (runs may carry over from one row to the next). The result is a
 // top-down B8G8R8 image, or B8G8R8A8 for depth 32.
 
+#include "llib/gen/LReadFile.h"
 #include "llib/gen/LVector.h"
 #include "llib/graphics/LImageDecoder.h"
 #include "llib/graphics/LInputStreamMemory.h"
@@ -151,3 +152,4 @@ LProcessResult Process(LProcessInterface& process, LProcessRASLoad<S>& load) {
 }
 
 extern template LProcessResult Process(LProcessInterface&, LProcessRASLoad<LInputStreamMemory>&);
+extern template LProcessResult Process(LProcessInterface&, LProcessRASLoad<LInputStreamFile>&);

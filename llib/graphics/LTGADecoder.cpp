@@ -109,3 +109,4 @@ LPixelColour ColourOfKind(int kind, const uint8_t* bytes) {
 } // namespace LTGADetail
 
 template LProcessResult Process(LProcessInterface&, LProcessTGALoad<LInputStreamMemory>&);
+template LProcessResult Process(LProcessInterface&, LProcessTGALoad<LInputStreamFile>&);

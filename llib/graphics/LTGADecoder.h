@@ -3,6 +3,7 @@
 // of the four corner orders. The result is a top-down B8G8R8 image, or B8G8R8A8 when the
 // pixels (or the colour map) carry alpha.
 
+#include "llib/gen/LReadFile.h"
 #include "llib/graphics/LImageDecoder.h"
 #include "llib/graphics/LImageIterator.h"
 #include "llib/graphics/LInputStreamMemory.h"
@@ -180,3 +181,4 @@ LProcessResult Process(LProcessInterface& process, LProcessTGALoad<S>& load) {
 }
 
 extern template LProcessResult Process(LProcessInterface&, LProcessTGALoad<LInputStreamMemory>&);
+extern template LProcessResult Process(LProcessInterface&, LProcessTGALoad<LInputStreamFile>&);

@@ -2,6 +2,7 @@
 // Wireless bitmaps (type 0): one bit a pixel, set bits white. The result is a top-down
 // B8G8R8 image.
 
+#include "llib/gen/LReadFile.h"
 #include "llib/gen/LVector.h"
 #include "llib/graphics/LImageDecoder.h"
 #include "llib/graphics/LInputStreamMemory.h"
@@ -79,3 +80,4 @@ LProcessResult Process(LProcessInterface& process, LProcessWBMPLoad<S>& load) {
 }
 
 extern template LProcessResult Process(LProcessInterface&, LProcessWBMPLoad<LInputStreamMemory>&);
+extern template LProcessResult Process(LProcessInterface&, LProcessWBMPLoad<LInputStreamFile>&);

@@ -1,0 +1,44 @@
+#pragma once
+// Timed advisory locks on whole files, and the one way a file shared between threads or
+// processes is opened. Locks are flock locks: they belong to the open file description,
+// so two opens of one file exclude each other even inside one process, and a lock ends
+// when its descriptor is closed.
+
+#include <sys/file.h>
+
+// The time-out most readers and writers of shared files use.
+inline constexpr unsigned kLFileLockTimeoutMs = 5000;
+
+// Tries flock(descriptor, operation) and, while the lock is held elsewhere, sleeps and
+// tries again: first timeoutMs / 32 + 1 ms, the sleep doubling each time, giving up
+// once the next sleep would reach the time-out (for 5,000 ms: five tries within about
+// 4.9 s). Callers pass LOCK_SH | LOCK_NB or LOCK_EX | LOCK_NB. Answers whether the lock
+// is held; any failure other than a busy lock answers false at once.
+bool flocktimed(int descriptor, int operation, unsigned timeoutMs);
+
+// Opens path read-only and close-on-exec and waits up to timeoutMs for a shared lock.
+// Answers the descriptor, or -1 when the file cannot be opened. The reader goes on
+// without the lock when it cannot be had; pLocked, when given, tells which happened.
+int LFileOpenForReading(const char* path, unsigned timeoutMs, bool* pLocked = nullptr);
+
+// Opens or creates path read-write (mode 0666) and close-on-exec, waits up to timeoutMs
+// for an exclusive lock and only then empties the file. Answers -1, with the file left
+// as it was, when it cannot be opened or the lock cannot be had: a writer never writes
+// a file that another one holds.
+int LFileOpenForWriting(const char* path, unsigned timeoutMs);
+
+// Owns one descriptor and closes it (releasing its lock) when it goes.
+class LFileDescriptor {
+public:
+    explicit LFileDescriptor(int descriptor = -1) : m_descriptor(descriptor) {}
+    ~LFileDescriptor() { Close(); }
+    LFileDescriptor(const LFileDescriptor&) = delete;
+    LFileDescriptor& operator=(const LFileDescriptor&) = delete;
+
+    int Get() const { return m_descriptor; }
+    bool IsOpen() const { return m_descriptor >= 0; }
+    void Close();
+
+private:
+    int m_descriptor;
+};

@@ -1,0 +1,277 @@
+// Where the program keeps its data, on the XDG folders: the user data folder
+// "$XDG_DATA_HOME/Tallion" with its "Shared" folder, the caches folder
+// "$XDG_CACHE_HOME/Tallion", the user's documents, pictures and downloads from
+// "user-dirs.dirs", and the installed resources.
+#include "llib/gen/LFile.h"
+
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LFileLock.h"
+#include "llib/gen/LPrintf.h"
+#include "llib/gen/LReadFile.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef TALLION_SOURCE_RESOURCES_DIR
+#error "TALLION_SOURCE_RESOURCES_DIR names the source tree's resources folder"
+#endif
+
+namespace {
+
+constexpr const char* kProductFolderName = "Tallion";
+constexpr const char* kSharedFolderName = "Shared";
+constexpr const char* kInstalledResourcesFolder = "share/tallion";
+constexpr const char* kHelpFolder = "/help";
+constexpr const char* kUserDirsFile = "user-dirs.dirs";
+constexpr const char* kApplicationBundleExtension = ".app";
+constexpr const char* kDesktopEntryExtension = ".desktop";
+constexpr const char* kDefaultSystemDataFolders = "/usr/local/share:/usr/share";
+constexpr const char* kDefaultApplicationsFolder = "/usr/share/applications";
+constexpr mode_t kFolderMode = 0777;
+
+bool IsFolder(const char* path) {
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+void GetHomeFolder(char* out) {
+    const char* home = getenv("HOME");
+    if (home && home[0] == '/') {
+        utf8strlcpy(out, home, kLFixedBufferSize);
+        return;
+    }
+    passwd entry, *found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found)
+        utf8strlcpy(out, found->pw_dir, kLFixedBufferSize);
+    else
+        out[0] = 0;
+}
+
+// An XDG base folder variable counts only when it holds an absolute path.
+bool GetBaseFolderVariable(char* out, const char* variable) {
+    const char* value = getenv(variable);
+    if (!value || value[0] != '/')
+        return false;
+    utf8strlcpy(out, value, kLFixedBufferSize);
+    return true;
+}
+
+// One line of user-dirs.dirs: NAME="$HOME/relative" or NAME="/absolute".
+bool ParseUserDirsLine(char* out, const char* line, const char* variable) {
+    while (*line == ' ' || *line == '\t')
+        ++line;
+    size_t nameLength = strlen(variable);
+    if (strncmp(line, variable, nameLength) != 0 || line[nameLength] != '=')
+        return false;
+    char value[kLFixedBufferSize];
+    utf8strlcpy(value, line + nameLength + 1, sizeof value);
+    size_t length = strlen(value);
+    char* text = value;
+    if (length >= 2 && value[0] == '"' && value[length - 1] == '"') {
+        value[length - 1] = 0;
+        ++text;
+    }
+    const char* homePrefix = "$HOME";
+    if (strncmp(text, homePrefix, strlen(homePrefix)) == 0) {
+        const char* rest = text + strlen(homePrefix);
+        if (*rest && *rest != '/')
+            return false;
+        char home[kLFixedBufferSize];
+        GetHomeFolder(home);
+        tplsnprintf(out, kLFixedBufferSize, "%s%s", home, rest);
+        return home[0] != 0;
+    }
+    if (text[0] != '/')
+        return false;
+    utf8strlcpy(out, text, kLFixedBufferSize);
+    return true;
+}
+
+bool GetUserDirsFolder(char* out, const char* variable) {
+    char config[kLFixedBufferSize], path[kLFixedBufferSize];
+    if (!GetBaseFolderVariable(config, "XDG_CONFIG_HOME")) {
+        char home[kLFixedBufferSize];
+        GetHomeFolder(home);
+        LFile::_MakeFilePath(config, home, ".config", "");
+    }
+    LFile::_MakeFilePath(path, config, kUserDirsFile, "");
+    LFileDescriptor file(LFileOpenForReading(path, kLFileLockTimeoutMs));
+    if (!file.IsOpen())
+        return false;
+    LReadFileBuffered reader(file.Get());
+    char line[kLFixedBufferSize];
+    while (reader.ReadLine(line, sizeof line))
+        if (ParseUserDirsLine(out, line, variable))
+            return true;
+    return false;
+}
+
+// The platform's search for a kind of folder; false when it finds none.
+bool FindSpecialFolder(char* out, int kind) {
+    char base[kLFixedBufferSize];
+    switch (kind) {
+    case kLFolderCaches:
+        return GetBaseFolderVariable(out, "XDG_CACHE_HOME");
+    case kLFolderApplicationSupport:
+        return GetBaseFolderVariable(out, "XDG_DATA_HOME");
+    case kLFolderApplications:
+        if (!GetBaseFolderVariable(base, "XDG_DATA_HOME"))
+            return false;
+        LFile::_MakeFilePath(out, base, "applications", "");
+        return true;
+    case kLFolderDocuments:
+        return GetUserDirsFolder(out, "XDG_DOCUMENTS_DIR");
+    case kLFolderPictures:
+        return GetUserDirsFolder(out, "XDG_PICTURES_DIR");
+    case kLFolderDownloads:
+        return GetUserDirsFolder(out, "XDG_DOWNLOAD_DIR");
+    default:
+        return false;
+    }
+}
+
+bool IsBaseFolderKind(int kind) {
+    return kind == kLFolderCaches || kind == kLFolderApplicationSupport ||
+           kind == kLFolderApplications;
+}
+
+// The name of the desktop entry that stands for an application bundle name.
+void GetDesktopEntryName(char* out, const char* bundleName) {
+    char name[kLFixedBufferSize];
+    utf8strlcpy(name, bundleName, sizeof name);
+    size_t length = strlen(name);
+    size_t extension = strlen(kApplicationBundleExtension);
+    if (length >= extension && strcmp(name + length - extension, kApplicationBundleExtension) == 0)
+        name[length - extension] = 0;
+    LFile::_MakeFilePath(out, "", name, kDesktopEntryExtension);
+}
+
+} // namespace
+
+void GetUserSpecialFolder(char* out, int kind, const char* fallbackName) {
+    if (FindSpecialFolder(out, kind)) {
+        // The XDG base folders are made when they are missing.
+        if (IsBaseFolderKind(kind) && !LFile::TestFileExists(out))
+            LFile::CreateFolderTree(out);
+        return;
+    }
+    char home[kLFixedBufferSize];
+    GetHomeFolder(home);
+    LFile::_MakeFilePath(out, home, fallbackName, "");
+    if (!LFile::TestFileExists(out))
+        LFile::CreateFolderTree(out);
+}
+
+void LFile::GetUserPicturesFolder(char* out) {
+    GetUserSpecialFolder(out, kLFolderPictures, "Pictures");
+}
+
+void LFile::GetUserDocumentsFolder(char* out) {
+    GetUserSpecialFolder(out, kLFolderDocuments, "Documents");
+}
+
+void LFile::GetUserDownloadFolder(char* out) {
+    GetUserSpecialFolder(out, kLFolderDownloads, "Downloads");
+}
+
+void LFile::GetTempFolder(char* out) {
+    char caches[kLFixedBufferSize];
+    GetUserSpecialFolder(caches, kLFolderCaches, ".cache");
+    _MakeFilePath(out, caches, kProductFolderName, "");
+    if (!TestFileExists(out))
+        CreateFolderTree(out);
+}
+
+void LFile::GetUserDataFolderApp(char* out, const char*) {
+    char base[kLFixedBufferSize];
+    GetUserSpecialFolder(base, kLFolderApplicationSupport, ".local/share");
+    _MakeFilePath(out, base, kProductFolderName, "");
+    mkdir(out, kFolderMode);
+}
+
+void LFile::GetUserDataFolderAppSubFolder(const char* name, char* out) {
+    char base[kLFixedBufferSize];
+    GetUserDataFolderApp(base);
+    _MakeFilePath(out, base, name, "");
+    mkdir(out, kFolderMode);
+}
+
+void LFile::GetSharedDataFolderApp(char* out) {
+    GetUserDataFolderAppSubFolder(kSharedFolderName, out);
+}
+
+void LFile::GetSharedDataFolderAppSubFolder(const char* name, char* out) {
+    char shared[kLFixedBufferSize];
+    GetSharedDataFolderApp(shared);
+    _MakeFilePath(out, shared, name, "");
+    if (!TestFileExists(out)) {
+        CreateFolderTree(out);
+        SetFolderSecurityAllAccess(out);
+    }
+}
+
+void LFile::GetProgramFolderApp(char* out) {
+    char executable[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", executable, sizeof executable - 1);
+    if (n < 0 || static_cast<size_t>(n) >= kLFixedBufferSize) {
+        out[0] = 0;
+        return;
+    }
+    executable[n] = 0;
+    _GetFolderFromPath(out, executable);
+}
+
+void LFile::GetResourcesFolder(char* out) {
+    // Installed: <prefix>/bin/tallion with <prefix>/share/tallion; otherwise a build
+    // run from the source tree.
+    char program[kLFixedBufferSize], prefix[kLFixedBufferSize];
+    GetProgramFolderApp(program);
+    _GetFolderFromPath(prefix, program);
+    if (prefix[0] && MakeFilePathWhole(out, prefix, kInstalledResourcesFolder, "") && IsFolder(out))
+        return;
+    utf8strlcpy(out, TALLION_SOURCE_RESOURCES_DIR, kLFixedBufferSize);
+}
+
+void LFile::GetApplicationsFolder(char* out) {
+    const char* folders = getenv("XDG_DATA_DIRS");
+    if (!folders || !folders[0])
+        folders = kDefaultSystemDataFolders;
+    while (*folders) {
+        const char* end = strchr(folders, ':');
+        size_t length = end ? static_cast<size_t>(end - folders) : strlen(folders);
+        char folder[kLFixedBufferSize];
+        if (folders[0] == '/' && length < sizeof folder) {
+            memcpy(folder, folders, length);
+            folder[length] = 0;
+            if (MakeFilePathWhole(out, folder, "applications", "") && IsFolder(out))
+                return;
+        }
+        folders += end ? length + 1 : length;
+    }
+    utf8strlcpy(out, kDefaultApplicationsFolder, kLFixedBufferSize);
+}
+
+void LFile::GetHelpFolder(char* out) {
+    char resources[kLFixedBufferSize];
+    GetResourcesFolder(resources);
+    tplsnprintf(out, kLFixedBufferSize, "%s%s", resources, kHelpFolder);
+}
+
+bool LFile::GetInstalledApplicationExePath(char* out, const char* bundleName) {
+    // An application is installed when its desktop entry is, for the user first.
+    char entry[kLFixedBufferSize], folder[kLFixedBufferSize];
+    GetDesktopEntryName(entry, bundleName);
+    GetUserSpecialFolder(folder, kLFolderApplications, ".local/share/applications");
+    _MakeFilePath(out, folder, entry, "");
+    struct stat status;
+    if (stat(out, &status) == 0 && S_ISREG(status.st_mode))
+        return true;
+    GetApplicationsFolder(folder);
+    _MakeFilePath(out, folder, entry, "");
+    return TestFileExists(out);
+}

@@ -1,0 +1,119 @@
+#pragma once
+// Small helpers of the file tests: fixture files written and read back with the standard
+// library, and a lock held by a second process.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tallion_test {
+
+inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+inline long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
+}
+
+// A forked child opens path (creating it), takes flock(operation) and keeps the lock
+// until Release, or for releaseAfterMs when that is not negative.
+class LockHeldByChild {
+public:
+    LockHeldByChild(const std::string& path, int operation, int releaseAfterMs = -1) {
+        int ready[2], release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0)
+            ADD_FAILURE() << "pipe";
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ready[0]);
+            close(release[1]);
+            int fd = open(path.c_str(), O_RDWR | O_CREAT, 0666);
+            if (fd < 0 || flock(fd, operation) != 0)
+                _exit(1);
+            char one = 1;
+            if (write(ready[1], &one, 1) != 1)
+                _exit(1);
+            pollfd wait{release[0], POLLIN, 0};
+            poll(&wait, 1, releaseAfterMs);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        m_releaseDescriptor = release[1];
+        char byte = 0;
+        if (read(ready[0], &byte, 1) != 1)
+            ADD_FAILURE() << "the child did not take the lock";
+        close(ready[0]);
+    }
+    ~LockHeldByChild() { Release(); }
+    LockHeldByChild(const LockHeldByChild&) = delete;
+    LockHeldByChild& operator=(const LockHeldByChild&) = delete;
+
+    void Release() {
+        if (m_pid <= 0)
+            return;
+        close(m_releaseDescriptor);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_releaseDescriptor = -1;
+};
+
+// Runs a program with an argument vector in folder (the current one when empty);
+// answers its exit code (-1 when it did not end normally) and collects its output.
+inline int RunProgram(const std::vector<std::string>& arguments, const std::string& folder = "",
+                      std::string* output = nullptr) {
+    int ends[2];
+    if (pipe(ends) != 0)
+        return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(ends[1], STDOUT_FILENO);
+        close(ends[0]);
+        close(ends[1]);
+        if (!folder.empty() && chdir(folder.c_str()) != 0)
+            _exit(127);
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(ends[1]);
+    std::string collected;
+    char block[4096];
+    for (ssize_t n; (n = read(ends[0], block, sizeof block)) > 0;)
+        collected.append(block, static_cast<size_t>(n));
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (output)
+        *output = collected;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace tallion_test
