@@ -36,13 +36,14 @@ std::string RecordComponent(const std::string& key, const std::string& base) {
 bool _LSettingPlistGetNextKey(LSettingUser, const char* prefix, const char* after, char* out) {
     auto entries = LSettingsFile::Read(LSettingGetProgramDomain());
     size_t prefixLength = strlen(prefix);
+    bool hasAfter = after && after[0];
     std::string best;
     for (const auto& entry : *entries) {
         if (!LSettingsStartsWithIgnoringCase(entry.first.c_str(), prefix))
             continue;
         std::string component = ComponentAfter(entry.first, prefixLength);
         if (component.empty() ||
-            (after[0] && LSettingsCompareIgnoringCase(component.c_str(), after) <= 0))
+            (hasAfter && LSettingsCompareIgnoringCase(component.c_str(), after) <= 0))
             continue;
         if (best.empty() || LSettingsCompareIgnoringCase(component.c_str(), best.c_str()) < 0)
             best = component;
@@ -56,7 +57,7 @@ bool _LSettingPlistGetNextKey(LSettingUser, const char* prefix, const char* afte
 bool _LSettingFindRecord(LSettingUser, char* out, int& index, const char* prefix,
                          const char* name) {
     char joined[kLSettingFullKeySize];
-    if (name[0])
+    if (name && name[0])
         _LSettingGetFullKeyName(joined, prefix, name);
     else
         utf8strlcpy(joined, prefix, sizeof joined);

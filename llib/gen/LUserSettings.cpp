@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kEncryptedKeyFormat = "__%s";
 
 std::mutex g_primarySectionMutex;
-char g_szPrimarySection[kLFixedBufferSize] = "Tallion";
+LStringShortTemplate<char> g_primarySection(kLSettingsDefaultPrimarySection);
 
 // The stored text of a full key in a domain, or null.
 const std::string* FindValue(const LSettingsEntries& entries, const char* fullKey) {
@@ -161,12 +161,12 @@ bool LUserSettingTestExists(const char* section, const char* key) {
 
 void LSetSettingsPrimarySection(const char* name) {
     std::lock_guard<std::mutex> guard(g_primarySectionMutex);
-    utf8strlcpy(g_szPrimarySection, name, sizeof g_szPrimarySection);
+    g_primarySection = LStringShortTemplate<char>(name);
 }
 
 void LGetSettingsPrimarySection(char* out) {
     std::lock_guard<std::mutex> guard(g_primarySectionMutex);
-    utf8strlcpy(out, g_szPrimarySection, kLFixedBufferSize);
+    utf8strlcpy(out, g_primarySection.c_str(), kLFixedBufferSize);
 }
 
 bool LUserSettingSetPassword(const char* section, const char* key, const char* plain) {
