@@ -191,6 +191,16 @@ void KillAndReap(pid_t child) {
     _exit(kExecFailedStatus);
 }
 
+// The file to start for a program name: an absolute name as it is (never cut into
+// another path), any other name as PATH finds it; null when there is none.
+const char* ProgramPath(const char* const* arguments, char* found) {
+    const char* name = arguments ? arguments[0] : nullptr;
+    if (name && name[0] == '/')
+        return name;
+    LUnixExecutableGetAbsolutePath(found, name);
+    return found[0] ? found : nullptr;
+}
+
 } // namespace
 
 void LUnixExecutableGetAbsolutePath(char* out, const char* name) {
@@ -209,9 +219,9 @@ void LUnixExecutableGetAbsolutePath(char* out, const char* name) {
 
 bool OpenPipe(pid_t& pid, int& readDescriptor, int& writeDescriptor, const char* const* arguments) {
     pid = -1;
-    char path[kLFixedBufferSize];
-    LUnixExecutableGetAbsolutePath(path, arguments && arguments[0] ? arguments[0] : "");
-    if (!path[0])
+    char found[kLFixedBufferSize];
+    const char* path = ProgramPath(arguments, found);
+    if (!path)
         return false;
     bool wantsOutput = readDescriptor < 0, wantsInput = writeDescriptor < 0;
     PipeEnds output, input;
@@ -250,10 +260,10 @@ bool LRunCommandAndGetOutputAsString(LStringLongTemplate<char>& out, const char*
 }
 
 bool LUnixStartDetached(const char* const* arguments) {
-    char path[kLFixedBufferSize];
-    LUnixExecutableGetAbsolutePath(path, arguments && arguments[0] ? arguments[0] : "");
+    char found[kLFixedBufferSize];
+    const char* path = ProgramPath(arguments, found);
     PipeEnds status;
-    if (!path[0] || !status.Open())
+    if (!path || !status.Open())
         return false;
     pid_t child = fork();
     if (child == 0)

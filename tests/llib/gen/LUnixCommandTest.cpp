@@ -168,6 +168,22 @@ TEST_F(LUnixExecutablePath, SearchesPathAsWhichDoes) {
     EXPECT_EQ(Find(longName), "/" + std::string(257, 'a'));
 }
 
+TEST_F(LUnixExecutablePath, ALongProgramPathIsNeverCutIntoAnother) {
+    // A program whose path is 259 bytes, and a longer name that begins with that path.
+    std::string program = Home().Root() + "/";
+    program += std::string(kLFixedBufferSize - 1 - program.size(), 'p');
+    tallion_test::WriteScript(program, "echo ran\n");
+    CommandRun exact = RunCommand({program.c_str()});
+    EXPECT_TRUE(exact.ended);
+    EXPECT_EQ(exact.output, "ran\n");
+    std::string longer = program + "-other";
+    CommandRun other = RunCommand({longer.c_str()});
+    EXPECT_FALSE(other.ended);
+    EXPECT_EQ(other.output, "");
+    const char* detached[] = {longer.c_str(), nullptr};
+    EXPECT_FALSE(LUnixStartDetached(detached));
+}
+
 TEST_F(LUnixExecutablePath, DetachedProgramRunsInASessionOfItsOwn) {
     std::string script = Home().Path("recorder");
     tallion_test::WriteRecordingScript(script);
