@@ -9,11 +9,10 @@
 inline constexpr size_t kLWebAddressSize = 8194;
 
 // What LOpenWebPage would hand to the desktop's opener for address, into out (size
-// bytes): a file address ("file://" anywhere in it, or a path beginning with "/") as the
-// file URL of the file when it is a file inside helpFolder; else the address, with
-// "http://" in front when it names no scheme, when its scheme is http or https; bytes
-// that no URL holds are percent-encoded. False, with out empty, for anything else or
-// when it does not fit.
+// bytes, at least 1): a file address ("file://" anywhere in it, or a path beginning with "/") as
+// the file URL of the file when it is a file inside helpFolder; else the address, with "http://" in
+// front when it names no scheme, when its scheme is http or https; bytes that no URL holds are
+// percent-encoded. False, with out empty, for anything else or when it does not fit.
 bool LWebPageGetOpenAddress(char* out, size_t size, const char* address, const char* helpFolder);
 
 // Opens the address, checked as above against the help folder, with xdg-open; answers
