@@ -1,5 +1,7 @@
 #include "llib/gen/LUnixApp.h"
 
+#include "llib/gen/LDebugThreads.h"
+
 #include "llib/gen/LSystemFigures.h"
 #include "llib/gen/LSystemLocale.h"
 #include "llib/gen/LVector.h"
@@ -45,8 +47,7 @@ void LUnixAppCopyCommandLineArguments(int argc, char** argv) {
 }
 
 bool LUnixAppInitCommon(int argc, char** argv) {
-    // Integrator: register this thread as "MAIN" here, first of all, with
-    // LDebugThreadDataStartThread("MAIN") once the thread-name table is on main.
+    LDebugThreadDataStartThread("MAIN");
     umask(kPrivateFileCreationMask);
     LUnixAppCopyCommandLineArguments(argc, argv);
     LSystemLocaleLoad();

@@ -1,5 +1,7 @@
 #include "llib/gen/LWebPage.h"
 
+#include "llib/gen/LUserSettings.h"
+
 #include "llib/gen/LEscape.h"
 #include "llib/gen/LFile.h"
 #include "llib/gen/LPrintf.h"
@@ -145,8 +147,9 @@ void LHelpGetHelpPageFilePath(char* out, const char* pageName) {
 }
 
 void LOpenHelpPage(const void*, const char* pageName) {
-    // Integrator: add 1 to the user setting Software/HelpOpens (stored as "%d") here,
-    // once the settings store is on main.
+    LStringShortTemplate<char> opens(LStringPrintFormatTemplate<char>("%d"),
+                                     LUserSettingGet<int>("Software", "HelpOpens", 0) + 1);
+    LUserSettingSetString("Software", "HelpOpens", opens);
     char address[kLWebAddressSize];
     LHelpGetHelpPageFilePath(address, pageName);
     if (address[0])
