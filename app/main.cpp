@@ -1,5 +1,6 @@
 // Process entry: chooses the desktop program or the background service.
 #include "llib/gen/LString.h"
+#include "llib/gen/LUnixApp.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,7 +10,8 @@ constexpr const char* kProgramVersion = "10.24";
 }
 
 int main(int argc, char** argv) {
-    if (argc > 1 && strcmp(argv[1], "-version") == 0) {
+    LUnixAppInitCommon(argc, argv);
+    if (gargc > 1 && strcmp(gargv[1], "-version") == 0) {
         printf("%s\n", kProgramVersion);
         return 0;
     }

@@ -1,10 +1,13 @@
-// Hot paths of the core library: formatting into strings and the name=value text form
-// that every record file uses.
+// Hot paths of the core library: formatting into strings, the name=value text form
+// that every record file uses, and the shared setting that every record save reads.
 #include "llib/gen/LHashTable.h"
 #include "llib/gen/LPrintf.h"
+#include "llib/gen/LSharedSettings.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <ftw.h>
 #include <string>
 
 namespace {
@@ -41,5 +44,29 @@ void BM_RecordTextRoundTrip(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RecordTextRoundTrip);
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+    return remove(path);
+}
+
+void BM_SharedSettingRead(benchmark::State& state) {
+    // A private data folder, so that the real one is never touched.
+    std::string folder = "/tmp/tallion-bench.XXXXXX";
+    if (!mkdtemp(folder.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    for (int i = 0; i < 20; ++i)
+        LSharedSettingSetString("Section", ("Key" + std::to_string(i)).c_str(), "value");
+    LSharedSettingSetString("Settings", "SyncIsActive", "1");
+    char out[kLFixedBufferSize];
+    for (auto _ : state) {
+        _LSharedSettingGetString("Settings", "SyncIsActive", "0", out);
+        benchmark::DoNotOptimize(out);
+    }
+    nftw(folder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+BENCHMARK(BM_SharedSettingRead);
 
 } // namespace

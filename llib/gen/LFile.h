@@ -78,6 +78,9 @@ public:
     static void GetUserDataFolderAppSubFolder(const char* name, char* out);
     static void GetSharedDataFolderApp(char* out);
     static void GetSharedDataFolderAppSubFolder(const char* name, char* out);
+    // "$XDG_CONFIG_HOME/Tallion" (by default "~/.config/Tallion"), made private to the
+    // user when it is missing: it holds the user settings.
+    static void GetUserConfigFolderApp(char* out);
     static void GetProgramFolderApp(char* out);
     static void GetResourcesFolder(char* out);
     static void GetApplicationsFolder(char* out);

@@ -32,22 +32,34 @@ void ConvertUTF16(const LStringLongTemplate<char>& data, bool bigEndian,
     LCopyFromUnicode(text, units.get());
 }
 
+// The data's text: UTF-16 with a byte-order mark converted, a UTF-8 mark dropped.
+void ConvertAutoChar(LStringLongTemplate<char>& data, LStringLongTemplate<char>& text) {
+    if (StartsWith(data, "\xFF\xFE", 2))
+        ConvertUTF16(data, false, text);
+    else if (StartsWith(data, "\xFE\xFF", 2))
+        ConvertUTF16(data, true, text);
+    else if (StartsWith(data, "\xEF\xBB\xBF", 3))
+        text.AssignSubStringInternal(data.c_str(), data.GetLength(), 3, data.GetLength() - 3);
+    else
+        text = std::move(data);
+}
+
 } // namespace
 
-bool LLoadText(const char* path, LStringLongTemplate<char>& text) {
+bool LLoadTextFromDescriptor(int descriptor, LStringLongTemplate<char>& text) {
     text.Empty();
-    LFileDescriptor file(LFileOpenForReading(path, kLFileLockTimeoutMs));
-    if (!file.IsOpen())
-        return false;
     struct stat status;
-    unsigned long long size = fstat(file.Get(), &status) == 0 ? status.st_size : 0;
+    if (descriptor < 0 || fstat(descriptor, &status) != 0)
+        return false;
+    unsigned long long size = static_cast<unsigned long long>(status.st_size);
     if (size > kLLoadTextMaxSize)
         return false;
     text.GrowToSize(size + 1);
     // A read gives at most about 2 GiB at once, and a file may shrink meanwhile.
     size_t length = 0;
     while (length < size) {
-        ssize_t n = read(file.Get(), text.GetData() + length, size - length);
+        ssize_t n =
+            pread(descriptor, text.GetData() + length, size - length, static_cast<off_t>(length));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -62,17 +74,29 @@ bool LLoadText(const char* path, LStringLongTemplate<char>& text) {
     return true;
 }
 
+bool LLoadTextAutoCharFromDescriptor(int descriptor, LStringLongTemplate<char>& text) {
+    LStringLongTemplate<char> data;
+    if (!LLoadTextFromDescriptor(descriptor, data)) {
+        text.Empty();
+        return false;
+    }
+    ConvertAutoChar(data, text);
+    return true;
+}
+
+bool LLoadText(const char* path, LStringLongTemplate<char>& text) {
+    LFileDescriptor file(LFileOpenForReading(path, kLFileLockTimeoutMs));
+    if (!file.IsOpen()) {
+        text.Empty();
+        return false;
+    }
+    return LLoadTextFromDescriptor(file.Get(), text);
+}
+
 bool LLoadTextAutoChar(const char* path, LStringLongTemplate<char>& text) {
     LStringLongTemplate<char> data;
     if (!LLoadText(path, data))
         return false;
-    if (StartsWith(data, "\xFF\xFE", 2))
-        ConvertUTF16(data, false, text);
-    else if (StartsWith(data, "\xFE\xFF", 2))
-        ConvertUTF16(data, true, text);
-    else if (StartsWith(data, "\xEF\xBB\xBF", 3))
-        text.AssignSubStringInternal(data.c_str(), data.GetLength(), 3, data.GetLength() - 3);
-    else
-        text = std::move(data);
+    ConvertAutoChar(data, text);
     return true;
 }

@@ -14,3 +14,8 @@ bool LLoadText(const char* path, LStringLongTemplate<char>& text);
 // The file as UTF-8 text: UTF-16 with either byte-order mark is converted (up to its
 // first NUL character), a UTF-8 mark is dropped, anything else is taken as UTF-8.
 bool LLoadTextAutoChar(const char* path, LStringLongTemplate<char>& text);
+
+// The same two readings of a file that the caller opened and locked itself: from the
+// file's start, without taking a lock.
+bool LLoadTextFromDescriptor(int descriptor, LStringLongTemplate<char>& text);
+bool LLoadTextAutoCharFromDescriptor(int descriptor, LStringLongTemplate<char>& text);

@@ -32,6 +32,7 @@ constexpr const char* kDesktopEntryExtension = ".desktop";
 constexpr const char* kDefaultSystemDataFolders = "/usr/local/share:/usr/share";
 constexpr const char* kDefaultApplicationsFolder = "/usr/share/applications";
 constexpr mode_t kFolderMode = 0777;
+constexpr mode_t kPrivateFolderMode = 0700;
 
 bool IsFolder(const char* path) {
     struct stat status;
@@ -92,13 +93,17 @@ bool ParseUserDirsLine(char* out, const char* line, const char* variable) {
     return true;
 }
 
-bool GetUserDirsFolder(char* out, const char* variable) {
-    char config[kLFixedBufferSize], path[kLFixedBufferSize];
-    if (!GetBaseFolderVariable(config, "XDG_CONFIG_HOME")) {
+void GetConfigBaseFolder(char* out) {
+    if (!GetBaseFolderVariable(out, "XDG_CONFIG_HOME")) {
         char home[kLFixedBufferSize];
         GetHomeFolder(home);
-        LFile::_MakeFilePath(config, home, ".config", "");
+        LFile::_MakeFilePath(out, home, ".config", "");
     }
+}
+
+bool GetUserDirsFolder(char* out, const char* variable) {
+    char config[kLFixedBufferSize], path[kLFixedBufferSize];
+    GetConfigBaseFolder(config);
     LFile::_MakeFilePath(path, config, kUserDirsFile, "");
     LFileDescriptor file(LFileOpenForReading(path, kLFileLockTimeoutMs));
     if (!file.IsOpen())
@@ -213,6 +218,15 @@ void LFile::GetSharedDataFolderAppSubFolder(const char* name, char* out) {
         CreateFolderTree(out);
         SetFolderSecurityAllAccess(out);
     }
+}
+
+void LFile::GetUserConfigFolderApp(char* out) {
+    char base[kLFixedBufferSize];
+    GetConfigBaseFolder(base);
+    if (!IsFolder(base))
+        CreateFolderTree(base);
+    _MakeFilePath(out, base, kProductFolderName, "");
+    mkdir(out, kPrivateFolderMode);
 }
 
 void LFile::GetProgramFolderApp(char* out) {

@@ -8,20 +8,20 @@
 static_assert(sizeof(LSignalObjectGroup::Entry) == sizeof(pollfd),
               "group entries are handed to poll as they are");
 
-namespace {
-
-int PollTimeout(unsigned timeoutMs) {
+int LSignalObjectPollTimeout(unsigned timeoutMs) {
     return timeoutMs == kLWaitForever
                ? -1
                : static_cast<int>(timeoutMs > 0x7FFFFFFF ? 0x7FFFFFFF : timeoutMs);
 }
+
+namespace {
 
 bool PollReadable(int descriptor, unsigned timeoutMs) {
     if (descriptor < 0)
         return false;
     pollfd entry{descriptor, POLLIN, 0};
     for (;;) {
-        int n = poll(&entry, 1, PollTimeout(timeoutMs));
+        int n = poll(&entry, 1, LSignalObjectPollTimeout(timeoutMs));
         if (n < 0 && errno == EINTR)
             continue;
         return n > 0 && (entry.revents & (POLLIN | POLLHUP));
@@ -95,7 +95,7 @@ bool LSignalObjectGroupPoll(LSignalObjectGroup& group, unsigned timeoutMs) {
         return false;
     pollfd* entries = reinterpret_cast<pollfd*>(group.GetEntries());
     for (;;) {
-        int n = poll(entries, group.GetCount(), PollTimeout(timeoutMs));
+        int n = poll(entries, group.GetCount(), LSignalObjectPollTimeout(timeoutMs));
         if (n < 0 && errno == EINTR)
             continue;
         return n > 0;

@@ -8,6 +8,9 @@
 // Time-outs are milliseconds; this one waits without limit.
 inline constexpr unsigned kLWaitForever = 0xFFFFFFFFu;
 
+// The time-out for poll: -1 for kLWaitForever, else the milliseconds.
+int LSignalObjectPollTimeout(unsigned timeoutMs);
+
 // The two descriptors of a signal, copied by value and not owned.
 class LSignalObjectRef {
 public:

@@ -217,6 +217,21 @@ void LStringRemoveJPStyleAmpersand(char* out, const char* in, size_t size) {
     out[LCharsetsUTF8CompleteLength(out, written)] = 0;
 }
 
+void LPrepareForDisplay(char* out, const char* text) {
+    char withoutGroups[kLFixedBufferSize];
+    LStringRemoveJPStyleAmpersand(withoutGroups, text, sizeof withoutGroups);
+    size_t written = 0;
+    for (const char* p = withoutGroups; *p; ++p) {
+        if (*p == '&') {
+            if (p[1] != '&')
+                continue;
+            ++p;
+        }
+        out[written++] = *p;
+    }
+    out[written] = 0;
+}
+
 template <>
 bool LStringFindTextFieldTemplate<char>(const char* text, const char* startTag, const char* endTag,
                                         char* out, size_t outSize) {

@@ -39,6 +39,9 @@ void LStringGenerateRandomPassword(char* out, size_t n);
 // Copies in to out, leaving out menu accelerators written "(&X)"; at most size - 1
 // bytes and the NUL.
 void LStringRemoveJPStyleAmpersand(char* out, const char* in, size_t size);
+// A menu or control title as shown where accelerators mean nothing: "(&X)" groups
+// removed, single "&" dropped and "&&" made "&"; out holds 260 bytes.
+void LPrepareForDisplay(char* out, const char* text);
 template <class T>
 bool LStringFindTextFieldTemplate(const T* text, const T* startTag, const T* endTag, T* out,
                                   size_t outSize);

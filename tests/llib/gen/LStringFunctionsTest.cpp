@@ -1,4 +1,5 @@
 #include "llib/gen/LStringFunctions.h"
+#include "llib/gen/LString.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,35 @@ TEST(LStringFindTextField, Table) {
     strcpy(out, "junk");
     EXPECT_FALSE(LStringFindTextFieldTemplate("<b>xyz</b>", "<a>", "</a>", out, sizeof out));
     EXPECT_STREQ(out, "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(LPrepareForDisplay, RemovesAccelerators) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"Save && Exit", "Save & Exit"},
+        {"&File", "File"},
+        {"ファイル(&F)", "ファイル"},
+        {"保存(&S) && 終了(&X)...", "保存 & 終了..."},
+        {"a&&&b&", "a&b"},
+        {"&", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        char out[kLFixedBufferSize] = "stale";
+        LPrepareForDisplay(out, c.text);
+        EXPECT_STREQ(out, c.shown) << c.text;
+    }
+    // At most 259 bytes, cut at a whole character.
+    std::string longText = std::string(258, 'a') + "請";
+    char out[kLFixedBufferSize];
+    LPrepareForDisplay(out, longText.c_str());
+    EXPECT_EQ(std::string(out), std::string(258, 'a'));
 }
 
 } // namespace

@@ -1,0 +1,7 @@
+// BMP files arrive from outside: logos, stamps, templates and synced folders.
+#include "fuzz/ImageDecoderFuzz.h"
+#include "llib/graphics/LBMPDecoder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return image_fuzz::DecodeOne<LProcessBMPLoad>(data, size);
+}

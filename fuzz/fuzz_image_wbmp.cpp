@@ -1,0 +1,7 @@
+// WBMP files arrive from outside: logos, stamps, templates and synced folders.
+#include "fuzz/ImageDecoderFuzz.h"
+#include "llib/graphics/LWBMPDecoder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return image_fuzz::DecodeOne<LProcessWBMPLoad>(data, size);
+}

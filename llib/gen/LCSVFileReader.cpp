@@ -1,0 +1,312 @@
+#include "llib/gen/LCSVFileReader.h"
+
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LFile.h"
+#include "llib/gen/LFileLock.h"
+#include "llib/gen/LWriteFile.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned char kUTF8Mark[] = {0xEF, 0xBB, 0xBF};
+constexpr unsigned char kUTF16LittleEndianMark[] = {0xFF, 0xFE};
+constexpr const char* kTemporaryNamePattern = "0XXXXXX";
+constexpr unsigned kTemporaryCopyLockTimeoutMs = 500;
+constexpr size_t kUTF16ChunkBytes = 2048;
+constexpr size_t kUTF16ChunkUnits = kUTF16ChunkBytes / 2;
+// A UTF-16 unit gives at most 3 bytes of UTF-8 (a surrogate pair 4 for its 2 units).
+constexpr size_t kUTF8BytesPerUnit = 3;
+constexpr char16_t kTab = u'\t';
+
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+// Converts a UTF-16 little-endian byte stream into UTF-8 written to a file, chunk by
+// chunk. A surrogate pair or a unit split by a chunk's end is completed from the next
+// chunk, so no character is lost at chunk boundaries. NUL units are dropped.
+class UTF16LittleEndianToUTF8 {
+public:
+    UTF16LittleEndianToUTF8(int target, bool tabsBecomeCommas)
+        : m_out(target), m_bTabsBecomeCommas(tabsBecomeCommas) {}
+
+    // bytes may be fewer than a chunk, and odd.
+    bool ConvertChunk(const unsigned char* bytes, size_t count);
+    // Converts what the last chunk left over: an odd last byte is completed with a zero
+    // byte, a lone high surrogate is dropped.
+    bool Finish();
+
+private:
+    void TakeUnits(const unsigned char* bytes, size_t count);
+    bool WriteUnits();
+    // The first chunk decides: a tab before its first NUL unit makes the text tab-separated.
+    void DecideOnTabs();
+
+    LWriteFileRef m_out;
+    bool m_bTabsBecomeCommas;
+    bool m_bTabsDecided = false;
+    bool m_bHasOddByte = false;
+    unsigned char m_oddByte = 0;
+    // A held high surrogate, the chunk's units and a terminating NUL.
+    char16_t m_units[kUTF16ChunkUnits + 2] = {};
+    size_t m_unitCount = 0;
+};
+
+void UTF16LittleEndianToUTF8::TakeUnits(const unsigned char* bytes, size_t count) {
+    size_t i = 0;
+    if (m_bHasOddByte && count > 0) {
+        m_units[m_unitCount++] = static_cast<char16_t>(bytes[0] << 8 | m_oddByte);
+        m_bHasOddByte = false;
+        i = 1;
+    }
+    for (; i + 1 < count; i += 2)
+        m_units[m_unitCount++] = static_cast<char16_t>(bytes[i + 1] << 8 | bytes[i]);
+    if (i < count) {
+        m_oddByte = bytes[i];
+        m_bHasOddByte = true;
+    }
+}
+
+void UTF16LittleEndianToUTF8::DecideOnTabs() {
+    if (m_bTabsDecided)
+        return;
+    m_bTabsDecided = true;
+    if (!m_bTabsBecomeCommas)
+        return;
+    bool hasTab = false;
+    for (size_t i = 0; i < m_unitCount && m_units[i] != 0 && !hasTab; ++i)
+        hasTab = m_units[i] == kTab;
+    m_bTabsBecomeCommas = hasTab;
+}
+
+bool UTF16LittleEndianToUTF8::WriteUnits() {
+    if (m_bTabsBecomeCommas)
+        for (size_t i = 0; i < m_unitCount; ++i)
+            if (m_units[i] == kTab)
+                m_units[i] = u',';
+    m_units[m_unitCount] = 0;
+    // Each run between NUL units converts on its own.
+    char utf8[kUTF8BytesPerUnit * (kUTF16ChunkUnits + 1) + 1];
+    for (size_t start = 0; start < m_unitCount;) {
+        LCopyUTF8FromUnicode(utf8, m_units + start, sizeof utf8);
+        if (!m_out.WriteBytes(utf8, strlen(utf8)))
+            return false;
+        start += lstrlen(m_units + start) + 1;
+    }
+    m_unitCount = 0;
+    return true;
+}
+
+bool UTF16LittleEndianToUTF8::ConvertChunk(const unsigned char* bytes, size_t count) {
+    TakeUnits(bytes, count);
+    DecideOnTabs();
+    char16_t held = 0;
+    if (m_unitCount > 0 && IsHighSurrogate(m_units[m_unitCount - 1]))
+        held = m_units[--m_unitCount];
+    if (!WriteUnits())
+        return false;
+    if (held)
+        m_units[m_unitCount++] = held;
+    return true;
+}
+
+bool UTF16LittleEndianToUTF8::Finish() {
+    if (m_bHasOddByte) {
+        m_units[m_unitCount++] = m_oddByte;
+        m_bHasOddByte = false;
+    }
+    DecideOnTabs();
+    return WriteUnits();
+}
+
+bool IsBlank(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 0x01 && u <= 0x20;
+}
+
+// Where the text of a row stands as the field iterator reads it: only a field that
+// starts with a double quote (after blanks) is quoted, and only inside it do commas and
+// line ends belong to the field.
+enum class FieldState {
+    kStart,
+    kUnquoted,
+    kQuoted,
+    kQuoteInQuoted, // a closing quote, or the first of a doubled one
+    kAfterQuoted,   // what follows a closing quote is ignored up to the comma
+};
+
+FieldState Advance(FieldState state, char c) {
+    switch (state) {
+    case FieldState::kStart:
+        if (c == '"')
+            return FieldState::kQuoted;
+        return c == ',' || IsBlank(c) ? FieldState::kStart : FieldState::kUnquoted;
+    case FieldState::kQuoted:
+        return c == '"' ? FieldState::kQuoteInQuoted : FieldState::kQuoted;
+    case FieldState::kQuoteInQuoted:
+        if (c == '"')
+            return FieldState::kQuoted;
+        return c == ',' ? FieldState::kStart : FieldState::kAfterQuoted;
+    case FieldState::kUnquoted:
+    case FieldState::kAfterQuoted:
+        break;
+    }
+    return c == ',' ? FieldState::kStart : state;
+}
+
+} // namespace
+
+LCSVFileReader::LCSVFileReader(const char* path, unsigned lockTimeoutMs)
+    : LCSVFileReader(path, lockTimeoutMs, kRowBufferSize, false) {}
+
+LCSVFileReader::LCSVFileReader(const char* path, unsigned lockTimeoutMs, size_t rowBufferSize,
+                               bool tabsBecomeCommas)
+    : m_maxRowBytes(rowBufferSize - 1), m_bTabsBecomeCommas(tabsBecomeCommas) {
+    m_row.GrowToSize(rowBufferSize);
+    Open(path, lockTimeoutMs);
+    if (m_descriptor < 0) {
+        Fail(kLCSVReadCannotOpen);
+        return;
+    }
+    CheckByteOrderMark();
+    Next();
+}
+
+LCSVFileReader::~LCSVFileReader() {
+    if (m_descriptor >= 0)
+        close(m_descriptor);
+    if (m_szTemporaryPath[0])
+        unlink(m_szTemporaryPath);
+}
+
+void LCSVFileReader::Open(const char* path, unsigned lockTimeoutMs) {
+    m_descriptor = LFileOpenForReading(path, lockTimeoutMs);
+    m_pReader = std::make_unique<LReadFileBuffered>(m_descriptor);
+}
+
+void LCSVFileReader::Close() {
+    if (m_descriptor >= 0)
+        close(m_descriptor);
+    m_descriptor = -1;
+    m_pReader = std::make_unique<LReadFileBuffered>(m_descriptor);
+}
+
+void LCSVFileReader::Fail(LCSVReadError error) {
+    m_error = error;
+    m_row.Empty();
+}
+
+void LCSVFileReader::CheckByteOrderMark() {
+    unsigned char mark[sizeof kUTF8Mark];
+    size_t count = m_pReader->Read(mark, sizeof mark);
+    if (count == sizeof kUTF8Mark && memcmp(mark, kUTF8Mark, sizeof kUTF8Mark) == 0)
+        return;
+    if (count >= sizeof kUTF16LittleEndianMark &&
+        memcmp(mark, kUTF16LittleEndianMark, sizeof kUTF16LittleEndianMark) == 0) {
+        if (!ReadFromUTF8Copy())
+            Fail(kLCSVReadConversionFailed);
+        return;
+    }
+    m_pReader->Seek64(0);
+}
+
+bool LCSVFileReader::ReadFromUTF8Copy() {
+    char folder[kLFixedBufferSize];
+    LFile::GetTempFolder(folder);
+    if (!LFile::MakeFilePathWhole(m_szTemporaryPath, folder, kTemporaryNamePattern, ""))
+        return false;
+    int copy = mkostemp(m_szTemporaryPath, O_CLOEXEC);
+    if (copy < 0) {
+        m_szTemporaryPath[0] = 0;
+        return false;
+    }
+    m_pReader->Seek64(sizeof kUTF16LittleEndianMark);
+    bool converted = flock(copy, LOCK_EX | LOCK_NB) == 0;
+    UTF16LittleEndianToUTF8 converter(copy, m_bTabsBecomeCommas);
+    unsigned char chunk[kUTF16ChunkBytes];
+    while (converted) {
+        size_t count = m_pReader->Read(chunk, sizeof chunk);
+        if (count == 0)
+            break;
+        converted = converter.ConvertChunk(chunk, count);
+    }
+    converted = converted && converter.Finish();
+    close(copy);
+    Close();
+    if (!converted)
+        return false;
+    Open(m_szTemporaryPath, kTemporaryCopyLockTimeoutMs);
+    return m_descriptor >= 0;
+}
+
+void LCSVFileReader::Next() {
+    m_row.Empty();
+    if (m_error == kLCSVReadOK)
+        ReadRow();
+}
+
+bool LCSVFileReader::ReadByte(char& c) {
+    if (m_bHasPushedBackByte) {
+        m_bHasPushedBackByte = false;
+        c = m_pushedBackByte;
+        return true;
+    }
+    return m_pReader->Read(&c, 1) == 1;
+}
+
+void LCSVFileReader::PushBackByte(char c) {
+    m_pushedBackByte = c;
+    m_bHasPushedBackByte = true;
+}
+
+bool LCSVFileReader::ReadRow() {
+    FieldState state = FieldState::kStart;
+    for (;;) {
+        char c;
+        if (!ReadByte(c)) {
+            if (state == FieldState::kQuoted) {
+                Fail(kLCSVReadUnclosedQuote);
+                return false;
+            }
+            return !m_row.IsEmpty();
+        }
+        if (c == 0)
+            continue;
+        bool lineEnd = c == '\n' || c == '\r';
+        if (lineEnd && state != FieldState::kQuoted) {
+            // CR LF is one line end.
+            if (c == '\r' && ReadByte(c) && c != '\n')
+                PushBackByte(c);
+            if (m_row.IsEmpty())
+                continue;
+            return true;
+        }
+        if (m_row.GetLength() >= m_maxRowBytes) {
+            Fail(kLCSVReadRowTooLong);
+            return false;
+        }
+        m_row.Append(c);
+        if (!lineEnd)
+            state = Advance(state, c);
+    }
+}
+
+ExcelCSVFileReader::ExcelCSVFileReader(const char* path, unsigned lockTimeoutMs)
+    : LCSVFileReader(path, lockTimeoutMs, kRowBufferSize, true) {}
+
+LCSVReaderRow::LCSVReaderRow(const LCSVFileReader& reader) : m_fields(reader.GetRow()) {}
+
+void LCSVReaderRow::GetCol(char* out) {
+    const LStringLongTemplate<char>& field = m_fields.GetItem();
+    LCharsetsCopyCut(out, kLFixedBufferSize, field.c_str(), field.GetLength());
+    m_fields.Next();
+}
+
+void LCSVReaderRow::GetCol(LStringLongTemplate<char>& out) {
+    out = m_fields.GetItem();
+    m_fields.Next();
+}

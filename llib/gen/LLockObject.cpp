@@ -1,0 +1,3 @@
+#include "llib/gen/LLockObject.h"
+
+constinit LLockObject gmtxLogErrorRateLimited;

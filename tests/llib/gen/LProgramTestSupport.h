@@ -1,0 +1,72 @@
+#pragma once
+// Helpers of the tests that run other programs: environment variables set for one test,
+// small scripts written as programs, and waiting for a file that a detached program
+// writes.
+
+#include "tests/llib/gen/LFileTestSupport.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+
+namespace tallion_test {
+
+// Sets (or, for a null value, unsets) a variable and puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : m_name(name) {
+        const char* old = getenv(name);
+        m_bHadValue = old != nullptr;
+        if (old)
+            m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (m_bHadValue)
+            setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string m_name;
+    std::string m_old;
+    bool m_bHadValue = false;
+};
+
+// A shell script that may be run.
+inline void WriteScript(const std::string& path, const std::string& body) {
+    WriteFileBytes(path, "#!/bin/sh\n" + body);
+    chmod(path.c_str(), 0755);
+}
+
+// Waits up to timeoutMs for path to exist and answers its content ("" when it never
+// came).
+inline std::string WaitForFile(const std::string& path, int timeoutMs = 10000) {
+    auto start = std::chrono::steady_clock::now();
+    struct stat status;
+    while (stat(path.c_str(), &status) != 0) {
+        if (MillisecondsSince(start) > timeoutMs)
+            return "";
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ReadFileBytes(path);
+}
+
+// A script that records its arguments, one a line, and then its session id, into
+// path + ".out" (written whole at once).
+inline void WriteRecordingScript(const std::string& path) {
+    WriteScript(path, "printf '%s\\n' \"$@\" > \"$0.tmp\"\n"
+                      "cut -d' ' -f6 /proc/$$/stat >> \"$0.tmp\"\n"
+                      "echo $$ >> \"$0.tmp\"\n"
+                      "mv \"$0.tmp\" \"$0.out\"\n");
+}
+
+} // namespace tallion_test

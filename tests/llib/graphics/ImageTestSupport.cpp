@@ -1,0 +1,162 @@
+#include "tests/llib/graphics/ImageTestSupport.h"
+
+#include "llib/graphics/LImageIterator.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace image_test {
+
+bool RunTool(const std::vector<std::string>& argv, Bytes* output) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return false;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(out[1]);
+    Bytes result;
+    uint8_t chunk[65536];
+    for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;)
+        result.insert(result.end(), chunk, chunk + n);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (output)
+        *output = std::move(result);
+    return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string TempPath(const std::string& name) {
+    const char* folder = getenv("TMPDIR");
+    return std::string(folder && *folder ? folder : "/tmp") + "/" + name;
+}
+
+Bytes ReadFileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+namespace {
+
+uint32_t NextRandom(uint32_t& state) {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+}
+
+} // namespace
+
+Bytes MakeNoise(int width, int height, bool withAlpha, uint32_t seed) {
+    Bytes rgba(size_t(width) * height * 4);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = (i % 4 == 3 && !withAlpha) ? 255 : uint8_t(NextRandom(seed));
+    return rgba;
+}
+
+Bytes MakeFewColours(int width, int height, int colours, uint32_t seed) {
+    static const uint8_t kColours[][3] = {{255, 0, 0},     {0, 255, 0},   {0, 0, 255},
+                                          {255, 255, 255}, {10, 20, 30},  {200, 100, 50},
+                                          {0, 0, 0},       {90, 180, 240}};
+    Bytes rgba;
+    for (int i = 0; i < width * height; ++i) {
+        const uint8_t* c = kColours[NextRandom(seed) % colours];
+        rgba.insert(rgba.end(), {c[0], c[1], c[2], 255});
+    }
+    return rgba;
+}
+
+std::string MagickWrite(const Bytes& rgba, int width, int height,
+                        const std::vector<std::string>& options, const std::string& target) {
+    std::string source = TempPath("source.rgba");
+    WriteFileBytes(source, rgba);
+    std::vector<std::string> argv = {
+        "convert", "-size", std::to_string(width) + "x" + std::to_string(height),
+        "-depth",  "8",     "rgba:" + source};
+    argv.insert(argv.end(), options.begin(), options.end());
+    size_t colon = target.find(':');
+    std::string path = TempPath(colon == std::string::npos ? target : target.substr(colon + 1));
+    argv.push_back(colon == std::string::npos ? path : target.substr(0, colon + 1) + path);
+    EXPECT_TRUE(RunTool(argv)) << "convert failed for " << target;
+    return path;
+}
+
+Bytes MagickConvert(const Bytes& rgba, int width, int height,
+                    const std::vector<std::string>& options) {
+    std::string path = MagickWrite(rgba, width, height, options, "picture.pam");
+    return MagickRGBA(path);
+}
+
+Bytes MagickRGBA(const std::string& path, const std::vector<std::string>& options) {
+    std::vector<std::string> argv = {"convert", path};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), {"-depth", "8", "rgba:-"});
+    Bytes rgba;
+    EXPECT_TRUE(RunTool(argv, &rgba)) << path;
+    return rgba;
+}
+
+Bytes BufferRGBA(const LImageBuffer& buffer) {
+    Bytes rgba;
+    for (LImageConstIterator it(buffer, kLImageScanRowsFromTopLeft); !it.IsDone(); it.Next()) {
+        LPixelColour c = it.Read();
+        rgba.insert(rgba.end(), {c.red, c.green, c.blue, c.alpha});
+    }
+    return rgba;
+}
+
+::testing::AssertionResult SamePixels(const LImageBuffer& buffer, int width, int height,
+                                      const Bytes& rgba, int tolerance) {
+    const LImageFormat& format = buffer.GetFormat();
+    if (format.width != width || format.height != height)
+        return ::testing::AssertionFailure() << "size " << format.width << "x" << format.height
+                                             << ", expected " << width << "x" << height;
+    Bytes ours = BufferRGBA(buffer);
+    if (ours.size() != rgba.size())
+        return ::testing::AssertionFailure()
+               << ours.size() << " bytes of pixels, expected " << rgba.size();
+    for (size_t i = 0; i < ours.size(); ++i) {
+        if (std::abs(int(ours[i]) - int(rgba[i])) > tolerance) {
+            size_t pixel = i / 4;
+            return ::testing::AssertionFailure()
+                   << "pixel (" << pixel % width << ", " << pixel / width << ") channel "
+                   << "RGBA"[i % 4] << ": " << int(ours[i]) << ", expected " << int(rgba[i]);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+void PutLE16(Bytes& bytes, unsigned value) {
+    bytes.insert(bytes.end(), {uint8_t(value), uint8_t(value >> 8)});
+}
+
+void PutLE32(Bytes& bytes, uint32_t value) {
+    PutLE16(bytes, value & 0xFFFF);
+    PutLE16(bytes, value >> 16);
+}
+
+void PutBE16(Bytes& bytes, unsigned value) {
+    bytes.insert(bytes.end(), {uint8_t(value >> 8), uint8_t(value)});
+}
+
+void PutBE32(Bytes& bytes, uint32_t value) {
+    PutBE16(bytes, value >> 16);
+    PutBE16(bytes, value & 0xFFFF);
+}
+
+} // namespace image_test
