@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <ftw.h>
 #include <string>
 #include <unistd.h>
 
@@ -15,11 +16,23 @@ namespace {
 constexpr int kRecords = 10000;
 constexpr int kSaved = 1000;
 
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+
+// A temporary folder that goes with the process.
+struct BenchFolder {
+    std::string path;
+    BenchFolder() {
+        char pattern[] = "/tmp/tallion-bench.XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~BenchFolder() { nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
+};
+
 // One business folder with kRecords records, made once.
 const std::string& StoreFolder() {
+    static BenchFolder bench;
     static const std::string folder = [] {
-        char pattern[] = "/tmp/tallion-bench.XXXXXX";
-        std::string made = mkdtemp(pattern);
+        std::string made = bench.path;
         LFileStoreDataStore store(made.c_str());
         LFileStoreListBase list(store, "Invoices");
         for (int i = 0; i < kRecords; ++i) {

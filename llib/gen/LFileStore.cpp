@@ -1,9 +1,11 @@
 #include "llib/gen/LFileStore.h"
 
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LFileLock.h"
 #include "llib/gen/LFileStoreSync.h"
+#include "llib/gen/LFileUpdateLock.h"
+#include "llib/gen/LLoadText.h"
 #include "llib/gen/LPrintf.h"
-#include "llib/gen/LRecordFile.h"
 #include "llib/gen/LRecordText.h"
 
 #include <cerrno>
@@ -38,11 +40,23 @@ void ClearChangedFlags(LRecord& record) {
         field->bChanged = false;
 }
 
+// Record files are created for everybody; the process mask makes them private.
+constexpr mode_t kRecordFileMode = 0666;
+
 // Writes the record's text to a temporary file of the list folder.
 bool WriteTemporary(const char* folder, const LRecord& record, char* tempPath) {
     LStringLongTemplate<char> content;
     LRecordFormatText(record, content);
-    return LRecordFileWriteTemporary(folder, content, tempPath);
+    return LFileWriteTemporary(folder, content.c_str(), content.GetLength(), kRecordFileMode,
+                               tempPath);
+}
+
+// Reads a record file under a shared lock; false when it is missing, unreadable or stays
+// locked beyond the time-out.
+bool LoadRecordFile(const char* path, LStringLongTemplate<char>& content) {
+    bool locked = false;
+    LFileDescriptor file(LFileOpenForReading(path, kLRecordLockTimeoutMs, &locked));
+    return file.IsOpen() && locked && LLoadTextFromDescriptor(file.Get(), content);
 }
 
 } // namespace
@@ -81,7 +95,7 @@ bool LFileStoreListBase::TestRecordExists(const char* key) const {
 bool LFileStoreListBase::Load(const char* key, LRecord& record) const {
     char path[kLFixedBufferSize];
     LStringLongTemplate<char> content;
-    if (!MakeRecordPath(path, key) || !LRecordFileLoad(path, content))
+    if (!MakeRecordPath(path, key) || !LoadRecordFile(path, content))
         return false;
     record.ClearFields();
     LRecordParseText(std::move(content), record);
@@ -143,13 +157,14 @@ bool LFileStoreListBase::RenameRecordFile(LRecord& record, bool& renamed) const 
         !MakeRecordPath(newPath, record.GetPrimaryKey()))
         return true;
     // A writer of the old file finishes before the file moves.
-    LRecordFileLock lock;
-    LRecordFileLock::Result result = lock.Lock(oldPath);
-    if (result == LRecordFileLock::kFailed)
+    LFileUpdateLock lock;
+    LFileUpdateLock::Outcome outcome =
+        lock.LockExisting(oldPath, kRecordFileMode, kLRecordLockTimeoutMs);
+    if (outcome == LFileUpdateLock::kFailed)
         return false;
-    if (result == LRecordFileLock::kMissing || !LRecordFileRenameExclusive(oldPath, newPath))
+    if (outcome == LFileUpdateLock::kMissing || !LFileMoveExclusive(oldPath, newPath))
         return true;
-    lock.Release();
+    lock.Unlock();
     renamed = true;
     record.SetLoadedKey(record.GetPrimaryKey());
     if (IsSyncToCloudActive()) {
@@ -161,30 +176,31 @@ bool LFileStoreListBase::RenameRecordFile(LRecord& record, bool& renamed) const 
 
 bool LFileStoreListBase::WriteKeyed(LRecord& record, const char* path) const {
     for (;;) {
-        LRecordFileLock lock;
-        LRecordFileLock::Result result = lock.Lock(path);
-        if (result == LRecordFileLock::kFailed)
+        LFileUpdateLock lock;
+        LFileUpdateLock::Outcome outcome =
+            lock.LockExisting(path, kRecordFileMode, kLRecordLockTimeoutMs);
+        if (outcome == LFileUpdateLock::kFailed)
             return false;
-        if (result == LRecordFileLock::kLocked) {
+        if (outcome == LFileUpdateLock::kLocked) {
             LStringLongTemplate<char> disk;
-            if (!LRecordFileReadAll(lock.GetDescriptor(), disk))
+            if (!LLoadTextFromDescriptor(lock.GetDescriptor(), disk))
                 return false;
             MergeFromDisk(record, std::move(disk));
+            LStringLongTemplate<char> content;
+            LRecordFormatText(record, content);
+            return lock.Replace(content.c_str(), content.GetLength());
         }
+        // No file yet: it appears whole, or not at all when another writer made it
+        // meanwhile; then merge with what that writer wrote.
         char tempPath[kLFixedBufferSize];
         if (!WriteTemporary(m_szFolder, record, tempPath))
             return false;
-        bool written = result == LRecordFileLock::kLocked
-                           ? LRecordFileReplace(tempPath, path)
-                           : LRecordFileCreateExclusive(tempPath, path);
-        if (written)
+        if (LFileMoveExclusive(tempPath, path))
             return true;
         int error = errno;
         unlink(tempPath);
-        // Another writer created the file meanwhile: merge with what it wrote.
-        if (result == LRecordFileLock::kMissing && error == EEXIST)
-            continue;
-        return false;
+        if (error != EEXIST)
+            return false;
     }
 }
 
@@ -198,7 +214,7 @@ bool LFileStoreListBase::WriteWithNewKey(LRecord& record) const {
         tplsnprintf(key, sizeof key, "%llu", n);
         if (!MakeRecordPath(path, key))
             break;
-        if (LRecordFileCreateExclusive(tempPath, path)) {
+        if (LFileMoveExclusive(tempPath, path)) {
             record.SetKeys(key, key);
             return true;
         }
@@ -245,36 +261,41 @@ bool LFileStoreListBase::UpdateWith(const char* key, ModifyFunction modify, void
     if (!MakeRecordPath(path, key))
         return false;
     for (;;) {
-        LRecordFileLock lock;
-        LRecordFileLock::Result result = lock.Lock(path);
-        if (result == LRecordFileLock::kFailed)
+        LFileUpdateLock lock;
+        LFileUpdateLock::Outcome outcome =
+            lock.LockExisting(path, kRecordFileMode, kLRecordLockTimeoutMs);
+        if (outcome == LFileUpdateLock::kFailed)
             return false;
         LRecord record;
         record.SetKeys(key, key);
-        if (result == LRecordFileLock::kLocked) {
+        if (outcome == LFileUpdateLock::kLocked) {
             LStringLongTemplate<char> disk;
-            if (!LRecordFileReadAll(lock.GetDescriptor(), disk))
+            if (!LLoadTextFromDescriptor(lock.GetDescriptor(), disk))
                 return false;
             LRecordParseText(std::move(disk), record);
         }
         if (!modify(record, context))
             return false;
-        char tempPath[kLFixedBufferSize];
-        if (!WriteTemporary(m_szFolder, record, tempPath))
-            return false;
-        bool written = result == LRecordFileLock::kLocked
-                           ? LRecordFileReplace(tempPath, path)
-                           : LRecordFileCreateExclusive(tempPath, path);
-        if (!written) {
-            int error = errno;
-            unlink(tempPath);
-            if (result == LRecordFileLock::kMissing && error == EEXIST)
-                continue;
-            return false;
+        bool written;
+        if (outcome == LFileUpdateLock::kLocked) {
+            LStringLongTemplate<char> content;
+            LRecordFormatText(record, content);
+            written = lock.Replace(content.c_str(), content.GetLength());
+        } else {
+            char tempPath[kLFixedBufferSize];
+            if (!WriteTemporary(m_szFolder, record, tempPath))
+                return false;
+            written = LFileMoveExclusive(tempPath, path);
+            if (!written) {
+                int error = errno;
+                unlink(tempPath);
+                if (error == EEXIST)
+                    continue;
+            }
         }
-        if (IsSyncToCloudActive())
+        if (written && IsSyncToCloudActive())
             LFileStoreSyncFileChanged(path);
-        return true;
+        return written;
     }
 }
 

@@ -4,7 +4,8 @@
 // truth; the desktop program, its threads and the service share them through per-file
 // locks and a field-by-field merge on save:
 // - readers hold a shared lock while they read; writers hold the exclusive lock over
-//   their whole read-merge-write and replace the file whole (see LRecordFile.h);
+//   their whole read-merge-write and replace the file whole, so a reader sees the old or
+//   the new content, never a torn or empty file (see LFileUpdateLock.h);
 // - a lock that cannot be had in time fails the operation, it never reads or writes
 //   unlocked;
 // - new keys and renames never replace another record.
@@ -16,6 +17,9 @@
 #include <type_traits>
 
 class LFileStoreIteratorBase;
+
+// How long a reader or writer waits for a record file's lock.
+inline constexpr unsigned kLRecordLockTimeoutMs = 10000;
 
 class LFileStoreDataStore {
 public:

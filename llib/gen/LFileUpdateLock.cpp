@@ -34,26 +34,21 @@ bool PathNamesDescriptor(const char* path, int descriptor) {
            atPath.st_dev == open.st_dev && atPath.st_ino == open.st_ino;
 }
 
-// ".name.XXXXXX" beside target, the X's random; false when it would not fit.
-bool MakeTemporaryPath(char* out, const char* target) {
-    char folder[kLFixedBufferSize], name[kLFixedBufferSize], hidden[kLFixedBufferSize];
-    LFile::_GetFolderFromPath(folder, target);
-    LFile::_GetFileFromPath(name, target);
+// A hidden random name in folder; false when it would not fit.
+bool MakeTemporaryPath(char* out, const char* folder) {
     unsigned char random[kTemporarySuffixLength];
     if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
         return false;
-    char suffix[kTemporarySuffixLength + 1];
+    char hidden[kTemporarySuffixLength + 3] = ".~";
     for (size_t i = 0; i < kTemporarySuffixLength; ++i)
-        suffix[i] = kSuffixAlphabet[random[i] % (sizeof kSuffixAlphabet - 1)];
-    suffix[kTemporarySuffixLength] = 0;
-    size_t n = tplsnprintf(hidden, sizeof hidden, ".%s.%s", name, suffix);
-    return n == strlen(name) + kTemporarySuffixLength + 2 &&
-           LFile::MakeFilePathWhole(out, folder[0] ? folder : ".", hidden, "");
+        hidden[i + 2] = kSuffixAlphabet[random[i] % (sizeof kSuffixAlphabet - 1)];
+    hidden[kTemporarySuffixLength + 2] = 0;
+    return LFile::MakeFilePathWhole(out, folder[0] ? folder : ".", hidden, "");
 }
 
-int CreateTemporaryFile(char* path, const char* target, mode_t mode) {
+int CreateTemporaryFile(char* path, const char* folder, mode_t mode) {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        if (!MakeTemporaryPath(path, target))
+        if (!MakeTemporaryPath(path, folder))
             return -1;
         int descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (descriptor >= 0 || errno != EEXIST)
@@ -65,24 +60,34 @@ int CreateTemporaryFile(char* path, const char* target, mode_t mode) {
 } // namespace
 
 bool LFileUpdateLock::Lock(const char* path, mode_t mode, unsigned timeoutMs) {
+    return LockPath(path, mode, timeoutMs, true) == kLocked;
+}
+
+LFileUpdateLock::Outcome LFileUpdateLock::LockExisting(const char* path, mode_t mode,
+                                                       unsigned timeoutMs) {
+    return LockPath(path, mode, timeoutMs, false);
+}
+
+LFileUpdateLock::Outcome LFileUpdateLock::LockPath(const char* path, mode_t mode,
+                                                   unsigned timeoutMs, bool create) {
     Unlock();
     if (utf8strlcpy(m_szPath, path, sizeof m_szPath) >= sizeof m_szPath)
-        return false;
+        return kFailed;
     m_mode = mode;
     uint64_t deadline = MonotonicMilliseconds() + timeoutMs;
     for (;;) {
-        m_descriptor = open(path, O_RDONLY | O_CREAT | O_CLOEXEC, mode);
+        m_descriptor = open(path, O_RDONLY | O_CLOEXEC | (create ? O_CREAT : 0), mode);
         if (m_descriptor < 0)
-            return false;
+            return !create && errno == ENOENT ? kMissing : kFailed;
         uint64_t now = MonotonicMilliseconds();
         if (now >= deadline ||
             !flocktimed(m_descriptor, LOCK_EX | LOCK_NB, static_cast<unsigned>(deadline - now))) {
             Unlock();
-            return false;
+            return kFailed;
         }
         // The holder before us may have renamed a new file over the one we waited for.
         if (PathNamesDescriptor(path, m_descriptor))
-            return true;
+            return kLocked;
         Unlock();
     }
 }
@@ -96,16 +101,30 @@ void LFileUpdateLock::Unlock() {
 bool LFileUpdateLock::Replace(const void* data, size_t length) {
     if (m_descriptor < 0)
         return false;
-    char temporary[kLFixedBufferSize];
-    int descriptor = CreateTemporaryFile(temporary, m_szPath, m_mode);
+    char folder[kLFixedBufferSize], temporary[kLFixedBufferSize];
+    LFile::_GetFolderFromPath(folder, m_szPath);
+    if (!LFileWriteTemporary(folder, data, length, m_mode, temporary))
+        return false;
+    if (rename(temporary, m_szPath) != 0) {
+        unlink(temporary);
+        return false;
+    }
+    return true;
+}
+
+bool LFileWriteTemporary(const char* folder, const void* data, size_t length, mode_t mode,
+                         char* temporaryPath) {
+    int descriptor = CreateTemporaryFile(temporaryPath, folder, mode);
     if (descriptor < 0)
         return false;
     bool written = LWriteFileRef(descriptor).WriteBytes(data, length) && fsync(descriptor) == 0;
     if (close(descriptor) != 0)
         written = false;
-    if (!written || rename(temporary, m_szPath) != 0) {
-        unlink(temporary);
-        return false;
-    }
-    return true;
+    if (!written)
+        unlink(temporaryPath);
+    return written;
+}
+
+bool LFileMoveExclusive(const char* from, const char* to) {
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
 }

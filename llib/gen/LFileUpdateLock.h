@@ -14,6 +14,8 @@
 
 class LFileUpdateLock {
 public:
+    enum Outcome { kLocked, kMissing, kFailed };
+
     LFileUpdateLock() = default;
     ~LFileUpdateLock() { Unlock(); }
     LFileUpdateLock(const LFileUpdateLock&) = delete;
@@ -23,6 +25,9 @@ public:
     // timeoutMs in all for the lock. False when the file cannot be opened or the lock
     // cannot be had in time: then nothing may be written.
     bool Lock(const char* path, mode_t mode, unsigned timeoutMs);
+    // The same for a file that must already exist: kMissing when there is none at path,
+    // which is then left alone.
+    Outcome LockExisting(const char* path, mode_t mode, unsigned timeoutMs);
     // The locked file, to read its current content from.
     int GetDescriptor() const { return m_descriptor; }
     // Replaces the file with data: a new file (the mode given to Lock, less the process's
@@ -33,7 +38,16 @@ public:
     void Unlock();
 
 private:
+    Outcome LockPath(const char* path, mode_t mode, unsigned timeoutMs, bool create);
+
     int m_descriptor = -1;
     char m_szPath[kLFixedBufferSize] = {};
     mode_t m_mode = 0;
 };
+
+// A new hidden file in folder holding data, written whole and synchronised; its path goes
+// to temporaryPath. For content that is moved in place afterwards.
+bool LFileWriteTemporary(const char* folder, const void* data, size_t length, mode_t mode,
+                         char* temporaryPath);
+// Renames from to to only when nothing is at to; false with errno EEXIST when something is.
+bool LFileMoveExclusive(const char* from, const char* to);
