@@ -6,6 +6,7 @@
 #include "llib/gen/LLoadText.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -155,10 +156,12 @@ LSettingsEntries LSettingsFile::Parse(const char* text) {
         const char* end = strchr(text, '\n');
         size_t length = end ? static_cast<size_t>(end - text) : strlen(text);
         const char* separator = static_cast<const char*>(memchr(text, kSeparator, length));
-        if (separator && separator != text) {
+        if (separator) {
             size_t keyLength = static_cast<size_t>(separator - text);
-            entries.emplace(Unescape(text, keyLength),
-                            Unescape(separator + 1, length - keyLength - 1));
+            std::string key = Unescape(text, keyLength);
+            // A key that decodes to nothing (empty, or only escaped NULs) is no key.
+            if (!key.empty())
+                entries.emplace(std::move(key), Unescape(separator + 1, length - keyLength - 1));
         }
         text += end ? length + 1 : length;
     }

@@ -152,7 +152,7 @@ TEST_F(LUserSettingsTest, TheFileIsPrivateSortedAndEscaped) {
     EXPECT_EQ(Get("S", "k"), "first");
     EXPECT_EQ(Get("S", "e"), "%zz%4");
     EXPECT_EQ(Get("S", "n"), "ab");
-    EXPECT_EQ(LSettingsFile::Parse("junk\n=novalue\n").size(), 0u);
+    EXPECT_EQ(LSettingsFile::Parse("junk\n=novalue\n%00=nul\n").size(), 0u);
 }
 
 TEST_F(LUserSettingsTest, OtherApplicationsHaveTheirOwnDomainFile) {
