@@ -102,7 +102,8 @@ void LTextLayout::SetBoundingRect(double x, double y, double width, double heigh
 
 void LTextLayout::ApplyFont() {
     // The context's font, or the system font at the system size; underline and
-    // strikethrough from its flags. Colours are the source of the drawing.
+    // strikethrough from its flags; no hyphens where a word is broken (codes and
+    // numbers must read as they are). Colours are the source of the drawing.
     const LGuiFont& font = m_context.font;
     LGuiFont system;
     if (!font.HasPlatformFont())
@@ -110,6 +111,7 @@ void LTextLayout::ApplyFont() {
     const LGuiFont& used = font.HasPlatformFont() ? font : system;
     pango_layout_set_font_description(m_pLayout, used.GetPlatformFont());
     PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
     if (font.bUnderline)
         pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (font.bStrikethrough)

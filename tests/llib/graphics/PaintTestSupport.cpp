@@ -56,6 +56,19 @@ bool ImageTarget::AnyInk(int x, int y, int width, int height) {
     return false;
 }
 
+int ImageTarget::CountPixels(const LPixelColour& colour) {
+    Snapshot();
+    const LImageFormat& format = m_pixels.GetFormat();
+    int count = 0;
+    for (int y = 0; y < format.height; ++y) {
+        const unsigned char* row = m_pixels.GetData() + uint64_t(y) * format.stride;
+        for (int x = 0; x < format.width; ++x)
+            count +=
+                LPixelColour(row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]) == colour;
+    }
+    return count;
+}
+
 void ImageTarget::InkRows(int& first, int& end) {
     Snapshot();
     const LImageFormat& format = m_pixels.GetFormat();

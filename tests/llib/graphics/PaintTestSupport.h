@@ -26,6 +26,8 @@ public:
     LPixelColour Pixel(int x, int y);
     // Whether any pixel inside the rectangle has alpha above 0.
     bool AnyInk(int x, int y, int width, int height);
+    // How many pixels have exactly this colour.
+    int CountPixels(const LPixelColour& colour);
     // The rows that hold ink (alpha above 0): first and one past the last; 0, 0 for none.
     void InkRows(int& first, int& end);
     void InkColumns(int& first, int& end);
