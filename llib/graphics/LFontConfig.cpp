@@ -7,6 +7,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -102,8 +103,20 @@ bool LFontConfigLoadProgramFonts() {
 bool LFontConfigIsFamily(const char* face) {
     if (!face || !face[0])
         return false;
-    return IsInstalledFamily(face) ||
-           SubstitutedFamilies(face) != SubstitutedFamilies(kProbeFamily);
+    // The fonts and rules do not change while the program runs: each face is asked once.
+    static std::mutex mutex;
+    static std::map<std::string, bool> answers;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto known = answers.find(face);
+        if (known != answers.end())
+            return known->second;
+    }
+    bool family =
+        IsInstalledFamily(face) || SubstitutedFamilies(face) != SubstitutedFamilies(kProbeFamily);
+    std::lock_guard<std::mutex> lock(mutex);
+    answers.emplace(face, family);
+    return family;
 }
 
 bool LFontConfigFindFontByName(const char* name, char* family, int& weight, bool& italic) {

@@ -10,7 +10,6 @@ namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
 constexpr double kPointsPerInch = 72;
-constexpr float kDefaultPixelsPerInch = 72;
 constexpr double kPixelCentre = 0.5;
 
 double Round(double value) {

@@ -27,7 +27,6 @@ public:
     void Draw(cairo_t* cr);
 
     int GetLineCount() const;
-    int GetShownLineCount() const { return m_shownLines; }
     bool IsEllipsized() const;
 
 private:

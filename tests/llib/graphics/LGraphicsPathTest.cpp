@@ -118,10 +118,13 @@ TEST(LGraphicsPath, LinesMoveFirstThenContinue) {
 
     LGraphicsPath fresh;
     fresh.AddLines(three, 3);
+    fresh.CloseFigure();
     s = Segments(fresh);
-    ASSERT_EQ(s.size(), 2u);
+    ASSERT_EQ(s.size(), 3u);
     EXPECT_EQ(s[0].kind, kLPathMoveTo);
     EXPECT_EQ(s[1].points.size(), 2u);
+    EXPECT_EQ(s[2].kind, kLPathClose);
+    EXPECT_TRUE(s[2].points.empty());
 }
 
 TEST(LGraphicsPath, ArcPiecesFollowTheSweep) {

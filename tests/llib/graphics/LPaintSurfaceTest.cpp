@@ -348,3 +348,34 @@ TEST(LPaintContext, DefaultsAndSystemColours) {
     LPaintSurface::DrawLine(context, 0, 0, 5, 5);
     LPaintSurface::DrawText(context, "x", 0, 0, 10, 10, 0, 0, 0, 0);
 }
+
+TEST(LPaintSurfaceScale, TranslateAndScaleTheTransform) {
+    ImageTarget target(40, 40);
+    LPaintSurface::TranslateTransform(target.context, 10, 5);
+    LPaintSurface::ScaleTransform(target.context, 2, 2);
+    LPaintSurface::ScaleTransform(target.context, 0, 2); // refused: no inverse
+    LPaintSurface::FillRect(target.context, LGuiSolidBrush(LGuiColor(255, 0, 0), 255), 0, 0, 5, 5);
+    EXPECT_EQ(target.Pixel(10, 5), kRed);
+    EXPECT_EQ(target.Pixel(19, 14), kRed);
+    EXPECT_FALSE(target.AnyInk(20, 0, 20, 40));
+    EXPECT_FALSE(target.AnyInk(0, 15, 40, 25));
+}
+
+TEST(LGuiSystemServices, TheWindowFrameworkAnswersInstead) {
+    class Services : public LGuiSystemServices {
+    public:
+        double GetMainScreenBackingScaleFactor() const override { return 3; }
+        LGuiColor GetKeyboardFocusIndicatorColor() const override { return LGuiColor(1, 2, 3); }
+    } services;
+    EXPECT_EQ(LPaintViewGetBackingScaleFactor(nullptr), 1);
+    LGuiSetSystemServices(&services);
+    EXPECT_EQ(LPaintViewGetBackingScaleFactor(nullptr), 3);
+    ImageTarget target(10, 10);
+    LPaintSurface::DrawFocusRect(target.context, 0, 0, 10, 10);
+    EXPECT_EQ(target.Pixel(0, 0), Rgba(1, 2, 3, 255));
+    LGuiFont font;
+    font.CreateFromDialog(nullptr, 0, false, false);
+    EXPECT_FLOAT_EQ(font.GetPointSize(), 3 * kLSystemFontPointSize);
+    LGuiSetSystemServices(nullptr);
+    EXPECT_EQ(LPaintViewGetBackingScaleFactor(nullptr), 1);
+}
