@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using paint_test::ImageTarget;
 using paint_test::NearColour;
 using paint_test::Rgba;
@@ -378,4 +380,51 @@ TEST(LGuiSystemServices, TheWindowFrameworkAnswersInstead) {
     EXPECT_FLOAT_EQ(font.GetPointSize(), 3 * kLSystemFontPointSize);
     LGuiSetSystemServices(nullptr);
     EXPECT_EQ(LPaintViewGetBackingScaleFactor(nullptr), 1);
+}
+
+TEST(LPaintSurfaceShapes, PathsEllipsesBoxesAndArrows) {
+    // A five-pointed star drawn in one run: its centre is wound twice, a hole under
+    // even-odd and filled under non-zero winding.
+    for (bool winding : {false, true}) {
+        ImageTarget target(40, 40);
+        LGraphicsPathPoint star[5];
+        for (int i = 0; i < 5; ++i) {
+            double angle = -M_PI / 2 + i * 4 * M_PI / 5;
+            star[i] = {float(20 + 19 * std::cos(angle)), float(20 + 19 * std::sin(angle))};
+        }
+        LGraphicsPath path;
+        path.AddLines(star, 5);
+        path.bWindingFill = winding;
+        LPaintSurface::FillPath(target.context, LGuiSolidBrush(LGuiColor(255, 0, 0), 255), path);
+        EXPECT_EQ(target.Pixel(20, 4), kRed) << winding; // a point of the star
+        EXPECT_EQ(target.Pixel(20, 20).alpha, winding ? 255 : 0) << winding;
+        EXPECT_FALSE(target.AnyInk(0, 0, 3, 3)) << winding;
+    }
+
+    ImageTarget ellipse(60, 40);
+    LGuiBrushGradientLinear gradient(0, 0, 60, 0);
+    gradient.stops.AddStop(LGuiColorAlpha(255, 0, 0, 255), 0);
+    gradient.stops.AddStop(LGuiColorAlpha(0, 0, 255, 255), 1);
+    LPaintSurface::FillEllipse(ellipse.context, 0, 0, 60, 40, gradient);
+    EXPECT_TRUE(NearColour(ellipse.Pixel(3, 20), kRed, 16));
+    EXPECT_TRUE(NearColour(ellipse.Pixel(56, 20), Rgba(0, 0, 255, 255), 16));
+    EXPECT_FALSE(ellipse.AnyInk(0, 0, 6, 6));
+    EXPECT_FALSE(ellipse.AnyInk(54, 34, 6, 6));
+
+    ImageTarget box(60, 40);
+    LPaintSurface::FillRoundedBox(box.context, LGuiColor(0, 128, 0), 0, 0, 60, 40, 10, true, false,
+                                  false, true);
+    EXPECT_FALSE(box.AnyInk(0, 0, 2, 2));              // rounded
+    EXPECT_EQ(box.Pixel(59, 0), Rgba(0, 128, 0, 255)); // square
+    EXPECT_EQ(box.Pixel(0, 39), Rgba(0, 128, 0, 255)); // square
+    EXPECT_FALSE(box.AnyInk(58, 38, 2, 2));            // rounded
+    EXPECT_EQ(box.Pixel(30, 20), Rgba(0, 128, 0, 255));
+
+    ImageTarget arrow(120, 40);
+    LPaintSurface::DrawLineArrow(arrow.context, LGuiColor(0, 0, 0), 10, 20, 110, 20, 2, false, true,
+                                 5);
+    EXPECT_EQ(arrow.Pixel(50, 20).alpha, 255);  // the shaft
+    EXPECT_FALSE(arrow.AnyInk(50, 23, 1, 17));  // only 2 either side of it
+    EXPECT_EQ(arrow.Pixel(100, 27).alpha, 255); // the head, 10 either side
+    EXPECT_FALSE(arrow.AnyInk(111, 0, 9, 40));
 }
