@@ -3,17 +3,17 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LCountryTable.h"
 #include "llib/gen/LInputText.h"
-#include "llib/gen/LStringFunctions.h"
 #include "llib/gen/LString.h"
+#include "llib/gen/LStringFunctions.h"
 
 #include <cstring>
 
 const char* const szaParseAddressCountryExceptions[] = {
-    "アイスランド", "アイスランド", "共和国", "共和国", "米領",     "英領",     "仏領",
-    "セント ",      "サン族 ",      "ギニア", "岬",     "王国",     "王国",     "省",
-    "省",           "連合",         "領地",   "占領",   "民主",     "中央",     "辺境",
-    "マイナー",     "マイナー",     "北部",   "西部",   "東",       "南",       "イスラム主義",
-    "新規 ",        " および ",     "アル ",  "(",      ")",        "、",       "-",
+    "アイスランド", "アイスランド", "共和国", "共和国", "米領", "英領", "仏領",
+    "セント ",      "サン族 ",      "ギニア", "岬",     "王国", "王国", "省",
+    "省",           "連合",         "領地",   "占領",   "民主", "中央", "辺境",
+    "マイナー",     "マイナー",     "北部",   "西部",   "東",   "南",   "イスラム主義",
+    "新規 ",        " および ",     "アル ",  "(",      ")",    "、",   "-",
     nullptr,
 };
 
@@ -67,7 +67,8 @@ constexpr CountryRule kFirstPassRules[] = {
     {"ベトナム",
      [](const Address& a) { return a.Has("ベトナム") || (a.Has("ベト") && a.Has("ナム")); }},
     {"ラオス人民民主共和国", [](const Address& a) { return a.Has("ラオス"); }},
-    {"リビアアラブ国", [](const Address& a) { return a.Has("リビア") || a.Has("ジャマーヒリーヤ"); }},
+    {"リビアアラブ国",
+     [](const Address& a) { return a.Has("リビア") || a.Has("ジャマーヒリーヤ"); }},
     {"シリア・アラブ共和国", [](const Address& a) { return a.Has("シリア"); }},
     {"イランイスラム共和国", [](const Address& a) { return a.Has("イラン"); }},
     {"ミクロネシア連邦", [](const Address& a) { return a.Has("ミクロネシア"); }},
@@ -92,7 +93,8 @@ constexpr CountryRule kFirstPassRules[] = {
     {"英領インド洋地域", [](const Address& a) { return a.Has("インド") && a.Has("英領"); }},
     {"オランダ領アンティル諸島",
      [](const Address& a) { return a.Has("アンチル列島") && a.Has("オランダ"); }},
-    {"合衆国領有小離島", [](const Address& a) { return UnitedStatesNamed(a) && a.Has("マイナー"); }},
+    {"合衆国領有小離島",
+     [](const Address& a) { return UnitedStatesNamed(a) && a.Has("マイナー"); }},
 };
 
 const CountryRule* FindRule(const char* name) {

@@ -74,14 +74,12 @@ void MonthRange(int year, int month, LDateTime& start, LDateTime& end) {
 
 void JoinInOrder(eDateOrder order, char separator, const char* day, const char* month,
                  const char* year, char* out) {
-    const char* parts[3] = {month, day, year};
-    if (order == kLDateOrderDayMonthYear) {
-        parts[0] = day;
-        parts[1] = month;
-    } else if (order == kLDateOrderYearMonthDay) {
-        parts[0] = year;
-        parts[2] = day;
-    }
+    const char* monthDayYear[3] = {month, day, year};
+    const char* dayMonthYear[3] = {day, month, year};
+    const char* yearMonthDay[3] = {year, month, day};
+    const char* const* parts = order == kLDateOrderDayMonthYear   ? dayMonthYear
+                               : order == kLDateOrderYearMonthDay ? yearMonthDay
+                                                                  : monthDayYear;
     tplsnprintf(out, kLFixedBufferSize, "%s%c%s%c%s", parts[0], separator, parts[1], separator,
                 parts[2]);
 }
@@ -104,10 +102,10 @@ void LQVFormatDate(eDateFormat format, eDateOrder order, char separator, const c
     case kLDateFormatLongMonth:
     case kLDateFormatShortMonth:
         tplsnprintf(day, sizeof day, "%d", local.tm_mday);
-        utf8strlcpy(month,
-                    (format == kLDateFormatLongMonth ? szaDateMonths
-                                                     : szaDateMonthsShort)[local.tm_mon],
-                    sizeof month);
+        utf8strlcpy(
+            month,
+            (format == kLDateFormatLongMonth ? szaDateMonths : szaDateMonthsShort)[local.tm_mon],
+            sizeof month);
         tplsnprintf(year, sizeof year, "%04d", Year(local));
         break;
     case kLDateFormatNumeric:
@@ -144,8 +142,8 @@ void LQVGetDateDisplayFormat(const LProfile& profile, char* out) {
     const char* month = format == kLDateFormatLongMonth    ? "MMMM"
                         : format == kLDateFormatShortMonth ? "MMM"
                                                            : "MM";
-    const char* year = format >= kLDateFormatLongMonth && format <= kLDateFormatNumeric ? "yyyy"
-                                                                                        : "yy";
+    const char* year =
+        format >= kLDateFormatLongMonth && format <= kLDateFormatNumeric ? "yyyy" : "yy";
     JoinInOrder(static_cast<eDateOrder>(options.GetPrintedDateOrder()),
                 options.GetPrintedDateSeparator(), "dd", month, year, out);
 }

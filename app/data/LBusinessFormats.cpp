@@ -146,9 +146,10 @@ void LFormatPriceCurrencyToTextExtraDigits(const LLocaleCurrencyProfile& profile
     // 5. The fraction, zero-padded.
     if (digits > 0) {
         char fractionDigits[32];
-        tplsnprintf(fractionDigits, sizeof fractionDigits, "%0*llu", static_cast<int>(digits),
-                    fraction);
+        size_t length = tplsnprintf(fractionDigits, sizeof fractionDigits, "%llu", fraction);
         tplstrcpy(writer, profile.szDecimalSeparator);
+        for (size_t i = length; i < digits; ++i)
+            writer.Put('0');
         tplstrcpy(writer, fractionDigits);
     }
     // 6. A symbol after, the closing parenthesis and the suffix.

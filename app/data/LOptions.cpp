@@ -40,7 +40,6 @@ char LOptions::GetPrintedDateSeparator() const {
     if (first != 0 && first < kFirstNonASCIIByte)
         return separator[0];
     int format = GetOptionInt("PrintedDateFormat");
-    return format == kLDateFormatLongMonth || format == kLDateFormatShortMonth
-               ? kMonthNameSeparator
-               : kNumericSeparator;
+    return format == kLDateFormatLongMonth || format == kLDateFormatShortMonth ? kMonthNameSeparator
+                                                                               : kNumericSeparator;
 }

@@ -19,9 +19,9 @@ namespace {
 constexpr size_t kFormatSymbolBytes = 10;
 
 constexpr const char* kHeldListNames[] = {
-    kLListInvoices,    kLListInvoicesRecurring, kLListInvoicesDrafts, kLListOrders,
-    kLListOrdersRecurring, kLListOrdersDrafts,  kLListQuotes,         kLListQuotesDrafts,
-    kLListCreditNotes, kLListCreditNotesDrafts, kLListSalesPerson,
+    kLListInvoices,        kLListInvoicesRecurring, kLListInvoicesDrafts, kLListOrders,
+    kLListOrdersRecurring, kLListOrdersDrafts,      kLListQuotes,         kLListQuotesDrafts,
+    kLListCreditNotes,     kLListCreditNotesDrafts, kLListSalesPerson,
 };
 
 constexpr const char* kThanksFooter = "ご利用ありがとうございます";

@@ -62,9 +62,7 @@ public:
     const LFileStoreDataStore& GetDataStore() const { return *m_pStore; }
 
     const LFileStoreListBase& GetInvoices() const { return *m_lists[kInvoices]; }
-    const LFileStoreListBase& GetInvoicesRecurring() const {
-        return *m_lists[kInvoicesRecurring];
-    }
+    const LFileStoreListBase& GetInvoicesRecurring() const { return *m_lists[kInvoicesRecurring]; }
     const LFileStoreListBase& GetInvoicesDrafts() const { return *m_lists[kInvoicesDrafts]; }
     const LFileStoreListBase& GetOrders() const { return *m_lists[kOrders]; }
     const LFileStoreListBase& GetOrdersRecurring() const { return *m_lists[kOrdersRecurring]; }
@@ -72,9 +70,7 @@ public:
     const LFileStoreListBase& GetQuotes() const { return *m_lists[kQuotes]; }
     const LFileStoreListBase& GetQuotesDrafts() const { return *m_lists[kQuotesDrafts]; }
     const LFileStoreListBase& GetCreditNotes() const { return *m_lists[kCreditNotes]; }
-    const LFileStoreListBase& GetCreditNotesDrafts() const {
-        return *m_lists[kCreditNotesDrafts];
-    }
+    const LFileStoreListBase& GetCreditNotesDrafts() const { return *m_lists[kCreditNotesDrafts]; }
     const LFileStoreListBase& GetSalesPersons() const { return *m_lists[kSalesPerson]; }
 
     LQVTempRecordStorage& GetInvoiceTempStorage() { return m_invoiceTempStorage; }
@@ -84,9 +80,7 @@ public:
 
     const LLocaleCurrencyProfile& GetCurrencyProfile() const { return m_currencyProfile; }
     const LLocaleDateProfile& GetDateProfile() const { return m_dateProfile; }
-    const LLocaleMeasurementUnitProfile& GetMeasurementUnits() const {
-        return m_measurementUnits;
-    }
+    const LLocaleMeasurementUnitProfile& GetMeasurementUnits() const { return m_measurementUnits; }
 
 private:
     // The held lists, in the order they are made.

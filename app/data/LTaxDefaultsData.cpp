@@ -174,7 +174,8 @@ constexpr LTaxRate kCanadaQST[] = {{"GST", 5}, {"PST", 9.975}, {"GST+PST", 5, 9.
 
 } // namespace
 
-#define LTAX_TABLE(code, rows) {code, rows, static_cast<int>(std::size(rows))}
+#define LTAX_TABLE(code, rows)                                                                     \
+    { code, rows, static_cast<int>(std::size(rows)) }
 #define LTAX_COUNTRY(code) LTAX_TABLE(#code, k##code)
 
 const LTaxDefaultsTable kLCountryTaxTables[] = {
@@ -215,12 +216,12 @@ const int kLCountryTaxTableCount = static_cast<int>(std::size(kLCountryTaxTables
 // Provinces 1 to 13 in the order of the settings pages, then the table for any other
 // number.
 const LTaxDefaultsTable kLCanadaProvinceTaxTables[] = {
-    LTAX_TABLE("1", kCanadaGST),    // アルバータ
-    LTAX_TABLE("2", kCanadaPST7),   // ブリティッシュコロンビア
-    LTAX_TABLE("3", kCanadaPST8),   // マニトバ
-    LTAX_TABLE("4", kCanadaHST15),  // ニューブランズウィック
-    LTAX_TABLE("5", kCanadaHST15),  // ニューファンドランド島およびラブラドル地方
-    LTAX_TABLE("6", kCanadaGST),    // ノースウエスト準州
+    LTAX_TABLE("1", kCanadaGST),   // アルバータ
+    LTAX_TABLE("2", kCanadaPST7),  // ブリティッシュコロンビア
+    LTAX_TABLE("3", kCanadaPST8),  // マニトバ
+    LTAX_TABLE("4", kCanadaHST15), // ニューブランズウィック
+    LTAX_TABLE("5", kCanadaHST15), // ニューファンドランド島およびラブラドル地方
+    LTAX_TABLE("6", kCanadaGST),   // ノースウエスト準州
     LTAX_TABLE("7", kCanadaHST15),  // ノバスコシア
     LTAX_TABLE("8", kCanadaGST),    // ヌナブト準州
     LTAX_TABLE("9", kCanadaHST13),  // オンタリオ

@@ -18,7 +18,9 @@ constexpr int kCompoundMark = 1;
 // "TaxRate" and 7 gives "TaxRate7".
 class NumberedField {
 public:
-    NumberedField(const char* stem, int i) { tplsnprintf(m_szName, sizeof m_szName, "%s%d", stem, i); }
+    NumberedField(const char* stem, int i) {
+        tplsnprintf(m_szName, sizeof m_szName, "%s%d", stem, i);
+    }
     operator const char*() const { return m_szName; }
 
 private:
