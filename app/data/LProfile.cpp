@@ -1,6 +1,5 @@
 #include "app/data/LProfile.h"
 
-#include "app/data/LDocumentOptions.h"
 #include "app/data/LInvoiceOptions.h"
 #include "app/data/LOptionFields.h"
 #include "app/data/LOptions.h"
