@@ -1,6 +1,7 @@
 #include "llib/gen/LEscape.h"
 
 #include "llib/gen/LPrintf.h"
+#include "llib/gen/LStringFunctions.h"
 
 #include <cstring>
 
@@ -17,10 +18,10 @@ void PutLiteral(W& writer, const char* unit) {
 struct HexTable {
     unsigned char values[256] = {};
     constexpr HexTable() {
-        for (int c = '0'; c <= '9'; ++c)
-            values[c] = static_cast<unsigned char>(c - '0');
-        for (int c = 'a'; c <= 'f'; ++c)
-            values[c] = values[c - 'a' + 'A'] = static_cast<unsigned char>(c - 'a' + 10);
+        for (int c = 0; c < 256; ++c) {
+            int digit = LHexDigitValue(static_cast<char>(c));
+            values[c] = static_cast<unsigned char>(digit < 0 ? 0 : digit);
+        }
     }
 };
 constexpr HexTable kHex;
@@ -91,7 +92,7 @@ LURIDecodeResult LURIDecodeToBuffer(const char* text, const bool (&stops)[256], 
     size_t written = 0;
     for (;;) {
         unsigned char c = p[i];
-        if (c == '%' && !stop['%']) {
+        if (c == '%' && !stop[static_cast<unsigned char>('%')]) {
             unsigned char high = p[i + 1];
             if (high == 0)
                 return {i + 1, written, true};

@@ -44,17 +44,10 @@ bool IsDigits(const char* text) {
 bool ReadHexUnit(const char* text, char16_t& unit) {
     unsigned value = 0;
     for (int i = 0; i < 4; ++i) {
-        char c = text[i];
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        else
+        int digit = LHexDigitValue(text[i]);
+        if (digit < 0)
             return false;
-        value = value * 16 + digit;
+        value = value * 16 + static_cast<unsigned>(digit);
     }
     unit = static_cast<char16_t>(value);
     return true;

@@ -5,6 +5,7 @@
 // LMapPtrValue<T> that the map owns and deletes.
 
 #include "llib/gen/LList.h"
+#include "llib/gen/LPtr.h"
 #include "llib/gen/LString.h"
 
 #include <utility>
@@ -35,33 +36,7 @@ struct LMapKeyTraits<LMapStringKeyTemplate<char>> {
 
 // An owning pointer value: replaced, deleted or cleared values delete their object.
 template <class T>
-class LMapPtrValue {
-public:
-    LMapPtrValue() = default;
-    explicit LMapPtrValue(T* object) : m_pObject(object) {}
-    ~LMapPtrValue() { delete m_pObject; }
-    LMapPtrValue(const LMapPtrValue&) = delete;
-    LMapPtrValue& operator=(const LMapPtrValue&) = delete;
-    LMapPtrValue(LMapPtrValue&& other) noexcept : m_pObject(other.m_pObject) {
-        other.m_pObject = nullptr;
-    }
-    LMapPtrValue& operator=(LMapPtrValue&& other) noexcept {
-        if (this != &other) {
-            delete m_pObject;
-            m_pObject = other.m_pObject;
-            other.m_pObject = nullptr;
-        }
-        return *this;
-    }
-
-    T* Get() const { return m_pObject; }
-    T* operator->() const { return m_pObject; }
-    T& operator*() const { return *m_pObject; }
-    explicit operator bool() const { return m_pObject != nullptr; }
-
-private:
-    T* m_pObject = nullptr;
-};
+using LMapPtrValue = LPtr<T>;
 
 template <class K, class V>
 class LMap {

@@ -4,6 +4,7 @@
 #include "llib/gen/LFileSnapshotCache.h"
 #include "llib/gen/LFileUpdateLock.h"
 #include "llib/gen/LLoadText.h"
+#include "llib/gen/LStringFunctions.h"
 
 #include <cstring>
 #include <utility>
@@ -35,23 +36,13 @@ void AppendEscaped(std::string& out, const std::string& text) {
     }
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Decodes text[0, length); an escape that is not two hex digits stays as it is, and
 // an escaped NUL is dropped, since no text can hold one.
 std::string Unescape(const char* text, size_t length) {
     std::string out;
     for (size_t i = 0; i < length; ++i) {
-        int high = i + 2 < length && text[i] == kEscape ? HexValue(text[i + 1]) : -1;
-        int low = high >= 0 ? HexValue(text[i + 2]) : -1;
+        int high = i + 2 < length && text[i] == kEscape ? LHexDigitValue(text[i + 1]) : -1;
+        int low = high >= 0 ? LHexDigitValue(text[i + 2]) : -1;
         if (low < 0) {
             out += text[i];
             continue;

@@ -1,5 +1,7 @@
 #include "llib/gen/LSharedSettings.h"
 
+#include "llib/gen/LUserSettings.h"
+
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFile.h"
 #include "llib/gen/LFileSnapshotCache.h"
@@ -115,14 +117,14 @@ template <>
 int LSharedSettingGet<int>(const char* section, const char* key, int defaultValue) {
     char text[kLFixedBufferSize];
     _LSharedSettingGetString(section, key, "", text);
-    return text[0] ? static_cast<int>(strtol(text, nullptr, 10)) : defaultValue;
+    return LSettingTextToInt(text, defaultValue);
 }
 
 template <>
 long LSharedSettingGet<long>(const char* section, const char* key, long defaultValue) {
     char text[kLFixedBufferSize];
     _LSharedSettingGetString(section, key, "", text);
-    return text[0] ? static_cast<long>(ttoi64template(text)) : defaultValue;
+    return LSettingTextToLong(text, defaultValue);
 }
 
 bool LSharedSettingSetString(const char* section, const char* key, const char* value) {

@@ -124,19 +124,8 @@ char* strlwr(char* text) {
 
 int atoh(const char* text) {
     unsigned value = 0;
-    for (;; ++text) {
-        char c = *text;
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        else
-            break;
-        value = value * 16 + digit;
-    }
+    for (int digit; (digit = LHexDigitValue(*text)) >= 0; ++text)
+        value = value * 16 + static_cast<unsigned>(digit);
     return static_cast<int>(value);
 }
 

@@ -27,6 +27,16 @@ template <class T>
 const T* stristrTemplate(const T* haystack, const T* needle);
 const char* tstristr(const char* haystack, const char* needle);
 char* strlwr(char* text);
+// The value of a hexadecimal digit (either case), or -1 for any other byte.
+constexpr int LHexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 int atoh(const char* text);
 char* ltoa(long value, char* out, int radix);
 char* itoa(int value, char* out, int radix);

@@ -89,18 +89,26 @@ bool LUserSettingSetString(const char* section, const char* key, const char* val
     return _LSettingSetString(kLSettingCurrentUser, section, key, value);
 }
 
+int LSettingTextToInt(const char* text, int defaultValue) {
+    return text[0] ? static_cast<int>(strtol(text, nullptr, 10)) : defaultValue;
+}
+
+long LSettingTextToLong(const char* text, long defaultValue) {
+    return text[0] ? static_cast<long>(ttoi64template(text)) : defaultValue;
+}
+
 template <>
 int LUserSettingGet<int>(const char* section, const char* key, int defaultValue) {
     char text[kLFixedBufferSize];
     _LUserSettingGetString(section, key, "", text);
-    return text[0] ? static_cast<int>(strtol(text, nullptr, 10)) : defaultValue;
+    return LSettingTextToInt(text, defaultValue);
 }
 
 template <>
 long LUserSettingGet<long>(const char* section, const char* key, long defaultValue) {
     char text[kLFixedBufferSize];
     _LUserSettingGetString(section, key, "", text);
-    return text[0] ? static_cast<long>(ttoi64template(text)) : defaultValue;
+    return LSettingTextToLong(text, defaultValue);
 }
 
 template <>

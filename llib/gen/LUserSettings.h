@@ -44,6 +44,10 @@ bool LUserSettingSetString(const char* section, const char* key, const char* val
 // The stored text read as a number; a missing or empty text gives defaultValue. int:
 // strtol in base 10 taken as 32 bits; long: the 64-bit decimal reading
 // (ttoi64template); double: strtod.
+// The typed readings of a setting's text: the default when the text is empty.
+int LSettingTextToInt(const char* text, int defaultValue);
+long LSettingTextToLong(const char* text, long defaultValue);
+
 template <class T>
 T LUserSettingGet(const char* section, const char* key, T defaultValue);
 template <>

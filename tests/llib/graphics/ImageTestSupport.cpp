@@ -141,6 +141,13 @@ Bytes BufferRGBA(const LImageBuffer& buffer) {
     return ::testing::AssertionSuccess();
 }
 
+Bytes Rgba(std::initializer_list<uint32_t> pixels) {
+    Bytes rgba;
+    for (uint32_t p : pixels)
+        rgba.insert(rgba.end(), {uint8_t(p >> 24), uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+    return rgba;
+}
+
 void PutLE16(Bytes& bytes, unsigned value) {
     bytes.insert(bytes.end(), {uint8_t(value), uint8_t(value >> 8)});
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ LProcessResult Decode(const Bytes& bytes, LImageBuffer& buffer, int* bitsPerPixe
         *bitsPerPixel = load.bitsPerPixel;
     return result;
 }
+
+// RGBA bytes of pixels written 0xRRGGBBAA, as `convert ... rgba:-` gives them.
+Bytes Rgba(std::initializer_list<uint32_t> pixels);
 
 // Little- and big-endian bytes for hand-made files.
 void PutLE16(Bytes& bytes, unsigned value);

@@ -129,13 +129,6 @@ Bitmap TwoColourPalette(uint16_t bits, uint32_t compression, Bytes pixels, int32
     return b;
 }
 
-Bytes Rgba(std::initializer_list<uint32_t> pixels) {
-    Bytes rgba;
-    for (uint32_t p : pixels)
-        rgba.insert(rgba.end(), {uint8_t(p >> 24), uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-    return rgba;
-}
-
 TEST(LBMPDecoder, SmallestFileAndRowOrder) {
     Bitmap one;
     one.pixels = {10, 20, 30, 0};

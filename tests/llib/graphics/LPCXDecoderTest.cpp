@@ -65,13 +65,6 @@ struct Pcx {
     }
 };
 
-Bytes Rgba(std::initializer_list<uint32_t> pixels) {
-    Bytes rgba;
-    for (uint32_t p : pixels)
-        rgba.insert(rgba.end(), {uint8_t(p >> 24), uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-    return rgba;
-}
-
 TEST(LPCXDecoder, RunsPlanesAndPalette) {
     // A run of four 0x7F crosses from the red plane into the green one; 0xC0 and its
     // value are skipped; the byte past the width in each plane line is dropped.

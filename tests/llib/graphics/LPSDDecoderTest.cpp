@@ -104,13 +104,6 @@ struct Psd {
     }
 };
 
-Bytes Rgba(std::initializer_list<uint32_t> pixels) {
-    Bytes rgba;
-    for (uint32_t p : pixels)
-        rgba.insert(rgba.end(), {uint8_t(p >> 24), uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-    return rgba;
-}
-
 TEST(LPSDDecoder, PackBitsChannelsAndInk) {
     // PackBits: -128 is skipped, 0 copies one byte, -2 repeats the next three times, 2
     // copies three bytes. Six samples make the red, green and blue rows of two pixels.

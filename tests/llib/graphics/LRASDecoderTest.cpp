@@ -80,13 +80,6 @@ struct Ras {
     }
 };
 
-Bytes Rgba(std::initializer_list<uint32_t> pixels) {
-    Bytes rgba;
-    for (uint32_t p : pixels)
-        rgba.insert(rgba.end(), {uint8_t(p >> 24), uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-    return rgba;
-}
-
 TEST(LRASDecoder, ColourMapsRunsAndRows) {
     // A 768-byte map: red from the first 256 bytes, green and blue from the next planes.
     Ras mapped;

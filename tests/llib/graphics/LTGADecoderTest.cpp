@@ -81,13 +81,6 @@ struct Tga {
     }
 };
 
-Bytes Rgba(std::initializer_list<uint32_t> pixels) {
-    Bytes rgba;
-    for (uint32_t p : pixels)
-        rgba.insert(rgba.end(), {uint8_t(p >> 24), uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-    return rgba;
-}
-
 TEST(LTGADecoder, EveryCornerOrder) {
     // File pixels a b c d (blue bytes 1 to 4): where they land by descriptor bits 5 and 4.
     const uint32_t a = 0x000001FF, b = 0x000002FF, c = 0x000003FF, d = 0x000004FF;
