@@ -24,3 +24,7 @@ extern const LOptionField kLCreditNoteOptionsFields[];
 extern const LOptionField kLPackingSlipOptionsFields[];
 extern const LOptionField kLDeliveryStatementOptionsFields[];
 extern const LOptionField kLStatementOptionsFields[];
+extern const LOptionField kLInvoiceStyleOptionsFields[];
+
+// The name of a style template that has none.
+inline constexpr const char* kLDefaultStyleTemplateName = "デフォルト";

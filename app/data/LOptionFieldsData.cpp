@@ -276,3 +276,56 @@ const LOptionField kLStatementOptionsFields[] = {
     Int("CommentsFontSize", 0),
     kEnd,
 };
+
+// One set of text attributes of an invoice style: size, weight, face, italic, colour
+// number and alignment (0 left, 1 right, 2 centred).
+#define LOPTION_TEXT_ATTRIBUTE_FIELDS(prefix, alignField, size, weight, face)                      \
+    Int(prefix "FontSize", size), Int(prefix "FontWeight", weight), Text(prefix "FontFace", face), \
+        Bool(prefix "Italic", false), Int(prefix "Color", 0), Int(alignField, 0)
+
+// The palette ("Color%dRed", ...) and the images ("Image%d", "Image%dx", ...) are numbered
+// fields read by the style itself.
+const LOptionField kLInvoiceStyleOptionsFields[] = {
+    Text("Name", kLDefaultStyleTemplateName),
+    Int("Colors", 0),
+    Int("Images", 0),
+    Bool("UseGlobalTextAttributes", false),
+    LOPTION_TEXT_ATTRIBUTE_FIELDS("Global", "GlobalTextAlign", 12, 400, "MS Gothic"),
+    LOPTION_TEXT_ATTRIBUTE_FIELDS("CompanyName", "CompanyNameTextAlign", 13, 700, "MS Gothic"),
+    LOPTION_TEXT_ATTRIBUTE_FIELDS("InvoiceTitle", "InvoiceTitleTextAlign", 13, 700, "MS Gothic"),
+    LOPTION_TEXT_ATTRIBUTE_FIELDS("HeaderText", "HeaderTextAlign", 11, 700, "MS Gothic"),
+    LOPTION_TEXT_ATTRIBUTE_FIELDS("TableHeadingText", "TableHeadingTextAlign", 12, 700,
+                                  "Helvetica"),
+    LOPTION_TEXT_ATTRIBUTE_FIELDS("OtherText", "OtherTextAlign", 12, 400, "MS Gothic"),
+    Int("TextBlockTopLeft", 0),
+    Int("TextBlockTopMiddle", 0),
+    Int("TextBlockTopRight", 0),
+    Int("TextBlockLeftHeader", 0),
+    Int("TextBlockMiddleHeader", 0),
+    Int("TextBlockRightHeader", 1),
+    Int("TextBlockMiddleLeft", 2),
+    Int("TextBlockMiddleRight", 3),
+    Int("TextBlockCenter", 0),
+    Int("TextBlockBottomLeft", 5),
+    Int("TextBlockBottomRight", 6),
+    Int("GlobalHeaderStyle", 0),
+    Int("CompanyInfoHeaderStyle", 0),
+    Int("InvoiceTitleHeaderStyle", 0),
+    Int("InvoiceDetailsHeaderStyle", 0),
+    Int("BillToShipToHeaderStyle", 0),
+    Int("RemittanceSlipHeaderStyle", 0),
+    Bool("UseGlobalHeaderStyle", true),
+    Int("BorderStyle", 0),
+    Int("HeaderBorderStyle", 0),
+    Int("FooterBorderStyle", 0),
+    Bool("HeaderBorderStyleInline", false),
+    Double("HeaderPadding", 0),
+    Double("FooterPadding", 0),
+    Double("TablePadding", 0),
+    Bool("CompanyInfoIncludesLogo", true),
+    Double("CompanyInfoLeft", 0),
+    Double("CompanyInfoTop", 0),
+    Double("CompanyInfoWidth", 0),
+    Bool("ShadeAlternateLines", false),
+    kEnd,
+};

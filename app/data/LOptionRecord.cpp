@@ -27,6 +27,7 @@ constexpr LOptionTable kOptionTables[] = {
     {kLPackingSlipOptionsRecord, kLPackingSlipOptionsFields},
     {kLDeliveryStatementOptionsRecord, kLDeliveryStatementOptionsFields},
     {kLStatementOptionsRecord, kLStatementOptionsFields},
+    {kLInvoiceStyleOptionsRecord, kLInvoiceStyleOptionsFields},
 };
 
 double DefaultNumber(const char* recordKey, const char* field) {

@@ -22,6 +22,8 @@ inline constexpr const char* kLCreditNoteOptionsRecord = "CreditNote";
 inline constexpr const char* kLPackingSlipOptionsRecord = "PackingSlip";
 inline constexpr const char* kLDeliveryStatementOptionsRecord = "DeliveryStatement";
 inline constexpr const char* kLStatementOptionsRecord = "Statement";
+// The business's invoice style; the style templates have the same fields.
+inline constexpr const char* kLInvoiceStyleOptionsRecord = "InvoiceStyle";
 
 enum LOptionFieldType : int {
     kLOptionText,

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+class LPaintView;
+class LWindow;
+
 struct LRGBColor {
     uint16_t red = 0;
     uint16_t green = 0;
@@ -29,6 +32,14 @@ public:
     // The window background of the system, worked out once per process; the window
     // framework answers it, and without one it is the grey 236, 236, 236.
     static LGuiColor GetSysWindowBackgroundColor();
+
+    // Runs the colour panel of the window system over the window, preset to this colour;
+    // a colour the user picks is written back, a cancelled panel leaves it alone. Answers
+    // true either way. The two integers are not used.
+    bool OpenColorPickerDialog(LWindow* window, int, int);
+    bool OpenColorPickerDialog(LWindow* window);
+    // The same over the window the view is bound to.
+    bool OpenColorPickerDialog(const LPaintView* view);
 };
 
 // The colour value drawing operations take by value.

@@ -16,6 +16,9 @@
 #include <cstddef>
 #include <cstdint>
 
+class LGuiIcon;
+class LGuiImage;
+
 // Accepted by the image operations; the platform's own interpolation is used.
 enum LImageInterpolationMode : int {
     kLImageInterpolationDefault = 0,
@@ -139,7 +142,14 @@ public:
     static void FillRectCornerShadow(LPaintContext& context, LGuiColorRef colour, int corner, int x,
                                      int y, int size);
 
-    // Images. The buffer is drawn with its alpha at the given opacity.
+    // Images. The icon's image scaled into the rectangle (truncated to whole units) at
+    // the opacity.
+    static void DrawImage(LPaintContext& context, const LGuiIcon& icon, float x, float y,
+                          float width, float height, float alpha, LImageInterpolationMode mode);
+    // The image at its natural size; an image with a second representation is drawn
+    // that many times larger as a view's screen has device pixels per point.
+    static void DrawImage(LPaintContext& context, const LGuiImage& image, int x, int y);
+    // The buffer is drawn with its alpha at the given opacity.
     static void DrawImage(LPaintContext& context, const LImageBuffer& image, float x, float y,
                           float width, float height, float alpha, LImageInterpolationMode mode);
     // The width x height part of the buffer from (sourceX, sourceY), unscaled, at (x, y).

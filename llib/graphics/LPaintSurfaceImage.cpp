@@ -1,8 +1,34 @@
 // Image drawing of LPaintSurface.
 #include "llib/graphics/LCairoImageBridge.h"
+#include "llib/graphics/LGuiImage.h"
 #include "llib/graphics/LPaintSurface.h"
+#include "llib/graphics/LPaintView.h"
 
 #include <cairo.h>
+
+void LPaintSurface::DrawImage(LPaintContext& context, const LGuiIcon& icon, float x, float y,
+                              float width, float height, float alpha, LImageInterpolationMode) {
+    float keptAlpha = context.alpha;
+    context.alpha = alpha;
+    int left = int(x), top = int(y);
+    icon.image.Draw(context.pPlatformContext,
+                    LBoundingBox2T<float>(left, top, left + int(width), top + int(height)),
+                    LBoundingBox2T<float>(), alpha);
+    context.alpha = keptAlpha;
+}
+
+void LPaintSurface::DrawImage(LPaintContext& context, const LGuiImage& image, int x, int y) {
+    int width, height;
+    if (!image.GetSize(width, height))
+        return;
+    double factor = context.pView ? LPaintViewGetBackingScaleFactor(context.pView) : 1;
+    if (image.image.GetRepresentationCount() >= 2 && factor > 1) {
+        int s = int(factor);
+        image.Draw(context.pPlatformContext, x, y, width * s, height * s);
+        return;
+    }
+    image.Draw(context.pPlatformContext, x, y);
+}
 
 void LPaintSurface::DrawImage(LPaintContext& context, const LImageBuffer& image, float x, float y,
                               float width, float height, float alpha, LImageInterpolationMode) {

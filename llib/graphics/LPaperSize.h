@@ -15,6 +15,8 @@ inline constexpr LPaperSizeID kLPaperSizeA6 = 7;
 inline constexpr LPaperSizeID kLPaperSizeUSStatement = 17;
 inline constexpr LPaperSizeID kLPaperSizeUSLetter = 18;
 inline constexpr LPaperSizeID kLPaperSizeUSLegal = 19;
+inline constexpr LPaperSizeID kLPaperSizeUSLedger = 20;
+inline constexpr LPaperSizeID kLPaperSizeUSTabloid = 21;
 inline constexpr LPaperSizeID kLPaperSizeMax = 27;
 // What a paper name that names no row answers; every lookup gives it no size.
 inline constexpr LPaperSizeID kLPaperSizeUnknownName = 28;

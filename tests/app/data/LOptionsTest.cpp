@@ -23,7 +23,7 @@ class LOptionsTest : public tallion_test::BusinessTest {};
 TEST(LOptionFields, EveryRecordHasATableOfDistinctWellFormedFields) {
     for (const char* key :
          {"Options", "Company", "Tax", "Invoice", "Order", "Quote", "Receipt", "Payment",
-          "CreditNote", "PackingSlip", "DeliveryStatement", "Statement"}) {
+          "CreditNote", "PackingSlip", "DeliveryStatement", "Statement", "InvoiceStyle"}) {
         const LOptionField* field = LOptionRecordGetFields(key);
         ASSERT_NE(field, nullptr) << key;
         std::set<std::string> names;
@@ -40,7 +40,7 @@ TEST(LOptionFields, EveryRecordHasATableOfDistinctWellFormedFields) {
             }
         }
     }
-    EXPECT_EQ(LOptionRecordGetFields("InvoiceStyle"), nullptr);
+    EXPECT_EQ(LOptionRecordGetFields("NoSuchRecord"), nullptr);
     EXPECT_EQ(LOptionRecordFindField("Options", "NoSuchField"), nullptr);
 }
 

@@ -1,0 +1,122 @@
+#include "llib/graphics/LGuiCursor.h"
+
+#include "llib/gen/LFileLock.h"
+#include "llib/gen/LPrintf.h"
+#include "llib/graphics/LCURDecoder.h"
+#include "llib/graphics/LImageDecoder.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr const char* kCursorFolder = "cur";
+constexpr const char* kCursorExtension = "cur";
+constexpr double kCentre = 0.5;
+
+std::atomic<LGuiCursorServices*> gServices{nullptr};
+
+// Cursors made so far, by number, for the life of the process.
+std::mutex gCursorsLock;
+std::map<int, std::unique_ptr<LGuiPlatformCursor>>& Cursors() {
+    static auto* cursors = new std::map<int, std::unique_ptr<LGuiPlatformCursor>>;
+    return *cursors;
+}
+
+void UnhideWhenHidden(LGuiCursorServices* services) {
+    if (!LGuiCursor::bHidden)
+        return;
+    LGuiCursor::bHidden = false;
+    if (services)
+        services->UnhideCursor();
+}
+
+} // namespace
+
+bool LGuiCursor::bHidden = false;
+
+void LGuiSetCursorServices(LGuiCursorServices* services) {
+    gServices.store(services);
+}
+
+void LGuiCursor::SetResource(int n, int hotSpotX, int hotSpotY) {
+    LGuiCursorServices* services = gServices.load();
+    std::lock_guard<std::mutex> hold(gCursorsLock);
+    // 1. A cursor made before.
+    auto known = Cursors().find(n);
+    if (known != Cursors().end()) {
+        known->second->Show();
+        return;
+    }
+    // 2. The hot spot of the cursor file when one is asked for.
+    bool fromFile = hotSpotX < 0 || hotSpotY < 0;
+    bool fileHasHotSpot = false;
+    if (fromFile) {
+        char folder[kLFixedBufferSize], path[kLFixedBufferSize];
+        LGuiGetImageResourcesFolder(folder);
+        int x, y;
+        if (folder[0] &&
+            tplsnprintf(path, sizeof path, "%s/%s/%d.%s", folder, kCursorFolder, n,
+                        kCursorExtension) < int(sizeof path) &&
+            GetCursorFileHotspot(path, x, y)) {
+            hotSpotX = x, hotSpotY = y;
+            fileHasHotSpot = true;
+        }
+    }
+    // 3. A hidden cursor shows again.
+    UnhideWhenHidden(services);
+    // 4. The image.
+    LGuiJPG image;
+    char name[kLFixedBufferSize];
+    tplsnprintf(name, sizeof name, "%d", n);
+    if (!image.LoadFromResource(name))
+        return;
+    // 5. The centre when the file gave no hot spot.
+    if (fromFile && !fileHasHotSpot) {
+        int width, height;
+        image.GetSize(width, height);
+        hotSpotX = std::max(0, int(width * kCentre) - 1);
+        hotSpotY = std::max(0, int(height * kCentre) - 1);
+    }
+    // 6. The cursor, shown and kept.
+    if (!services)
+        return;
+    std::unique_ptr<LGuiPlatformCursor> cursor(
+        services->CreateCursor(image.image, hotSpotX, hotSpotY));
+    if (!cursor)
+        return;
+    cursor->Show();
+    Cursors()[n] = std::move(cursor);
+}
+
+void LGuiCursor::Restore() {
+    LGuiCursorServices* services = gServices.load();
+    UnhideWhenHidden(services);
+    if (services)
+        services->ShowArrowCursor();
+}
+
+bool LGuiCursor::GetCursorFileHotspot(const char* path, int& x, int& y) {
+    // 1-2. The file, read-only and share-locked as far as the time-out allows.
+    LFileDescriptor file(path ? LFileOpenForReading(path, kLCursorFileLockTimeoutMs) : -1);
+    if (!file.IsOpen())
+        return false;
+    // 3-5. The type, the count and the first entry's hot spot.
+    uint8_t bytes[LCODEC_CUR_Header::kSize + LCODEC_CUR_Header::kEntrySize];
+    if (pread(file.Get(), bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
+        return false;
+    uint16_t type = LImageBytes::LE16(bytes + 2);
+    uint16_t count = LImageBytes::LE16(bytes + 4);
+    if (type != LCODEC_CUR_Header::kTypeCursor || count == 0)
+        return false;
+    const uint8_t* entry = bytes + LCODEC_CUR_Header::kSize;
+    x = LImageBytes::LE16(entry + 4);
+    y = LImageBytes::LE16(entry + 6);
+    // 6. The file closes with its descriptor.
+    return true;
+}

@@ -1,0 +1,248 @@
+#include "llib/graphics/LImagePainter.h"
+
+#include "llib/gen/LVector.h"
+#include "llib/graphics/LConvertPixelFormat.h"
+
+#include <cairo.h>
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned kOpaque = 255;
+constexpr int kBytesPerPixel = 4;
+
+// The pixel array a bitmap surface owns once it is handed on.
+cairo_user_data_key_t gPixelsKey;
+
+void DeletePixels(void* pixels) {
+    delete[] static_cast<uint32_t*>(pixels);
+}
+
+// B8G8R8A8 rows in memory order, straight alpha to premultiplied and back.
+void Premultiply(unsigned char* pixels, int width, int height, uint64_t stride) {
+    for (int y = 0; y < height; ++y) {
+        unsigned char* p = pixels + uint64_t(y) * stride;
+        for (int x = 0; x < width; ++x, p += kBytesPerPixel) {
+            unsigned a = p[3];
+            if (a == kOpaque)
+                continue;
+            for (int c = 0; c < 3; ++c)
+                p[c] = uint8_t((p[c] * a + kOpaque / 2) / kOpaque);
+        }
+    }
+}
+
+void Unpremultiply(unsigned char* pixels, int width, int height, uint64_t stride) {
+    for (int y = 0; y < height; ++y) {
+        unsigned char* p = pixels + uint64_t(y) * stride;
+        for (int x = 0; x < width; ++x, p += kBytesPerPixel) {
+            unsigned a = p[3];
+            if (a == kOpaque)
+                continue;
+            for (int c = 0; c < 3; ++c) {
+                unsigned straight = a ? (p[c] * kOpaque + a / 2) / a : 0;
+                p[c] = uint8_t(straight > kOpaque ? kOpaque : straight);
+            }
+        }
+    }
+}
+
+// An image surface over B8G8R8A8 pixels the caller keeps; null when the platform refuses.
+cairo_surface_t* CreateSurfaceOver(unsigned char* pixels, int width, int height, uint64_t stride) {
+    if (stride > uint64_t(INT_MAX))
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32,
+                                                                   width, height, int(stride));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+// Binds the context to a new drawing context on the surface; false when none can be had.
+bool BindContext(LPaintContext& context, cairo_surface_t* surface, int width, int height) {
+    cairo_t* cr = cairo_create(surface);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(cr);
+        return false;
+    }
+    context.pPlatformContext = cr;
+    context.clientX = context.clientY = 0;
+    context.clientWidth = width;
+    context.clientHeight = height;
+    return true;
+}
+
+void UnbindContext(LPaintContext& context) {
+    if (context.pPlatformContext)
+        cairo_destroy(context.pPlatformContext);
+    context.pPlatformContext = nullptr;
+}
+
+bool IsDrawableBGRA(const LImageBuffer& buffer) {
+    const LImageFormat& format = buffer.GetFormat();
+    return buffer.IsReady() && format.pixelFormat == kLPixelFormatB8G8R8A8 && format.width > 0 &&
+           format.height > 0;
+}
+
+} // namespace
+
+// LImagePainter
+
+LImagePainter::~LImagePainter() {
+    m_pTarget->Release();
+    if (m_pSurface) {
+        cairo_surface_flush(m_pSurface);
+        m_pTarget->image.CreateFromCGImage(m_pSurface, nullptr);
+    }
+    ReleaseContext();
+}
+
+void LImagePainter::ReleaseContext() {
+    UnbindContext(context);
+    if (m_pSurface)
+        cairo_surface_destroy(m_pSurface);
+    else
+        delete[] m_pPixels;
+    m_pSurface = nullptr;
+    m_pPixels = nullptr;
+}
+
+bool LImagePainter::CreateContext(int w, int h) {
+    ReleaseContext();
+    // 1. The pixels, cleared.
+    if (w < 1 || h < 1 || uint64_t(w) * kBytesPerPixel > uint64_t(INT_MAX))
+        return false;
+    size_t count = size_t(w) * size_t(h);
+    m_pPixels = LMemoryLargeArrayNew<uint32_t>(count);
+    if (!m_pPixels)
+        return false;
+    memset(m_pPixels, 0, count * sizeof(uint32_t));
+    // 2. The bitmap over them; it keeps the pixels from here on.
+    cairo_surface_t* surface = CreateSurfaceOver(reinterpret_cast<unsigned char*>(m_pPixels), w, h,
+                                                 uint64_t(w) * kBytesPerPixel);
+    if (!surface || cairo_surface_set_user_data(surface, &gPixelsKey, m_pPixels, DeletePixels) !=
+                        CAIRO_STATUS_SUCCESS) {
+        if (surface)
+            cairo_surface_destroy(surface);
+        ReleaseContext();
+        return false;
+    }
+    m_pSurface = surface;
+    // 3. The context, without anti-aliasing.
+    if (!BindContext(context, surface, w, h)) {
+        ReleaseContext();
+        return false;
+    }
+    cairo_set_antialias(context.pPlatformContext, CAIRO_ANTIALIAS_NONE);
+    width = w;
+    height = h;
+    return true;
+}
+
+// LImageBufferPainter
+
+LImageBufferPainter::LImageBufferPainter(LImageBuffer& target) : m_pTarget(&target) {
+    LoadImageBuffer();
+}
+
+LImageBufferPainter::~LImageBufferPainter() {
+    const LImageBuffer& target = *m_pTarget;
+    const LImageFormat& format = target.GetFormat();
+    if (target.GetData() && format.pixelFormat != kLPixelFormatNone && format.width > 0 &&
+        format.height > 0 && format.stride != 0)
+        Flush();
+    DestroyImageBufferPainter();
+}
+
+void LImageBufferPainter::LoadImageBuffer() {
+    // 1. A B8G8R8A8 working copy of the target, premultiplied for drawing.
+    LImageBuffer copy;
+    if (!LImageBufferAllocateAndCopy(copy, *m_pTarget))
+        return;
+    const LImageFormat& format = copy.GetFormat();
+    if (format.pixelFormat == kLPixelFormatB8G8R8A8) {
+        m_working.Assign(copy);
+    } else {
+        LImageFormat bgra(kLPixelFormatB8G8R8A8, format.width, format.height, format.bottomUp);
+        m_working.AllocateNewBuffer(bgra);
+        if (!LConvertPixelFormat(m_working, copy)) {
+            m_working.Destroy();
+            return;
+        }
+    }
+    if (!IsDrawableBGRA(m_working)) {
+        m_working.Destroy();
+        return;
+    }
+    const LImageFormat& working = m_working.GetFormat();
+    Premultiply(m_working.GetData(), working.width, working.height, working.stride);
+    // 2-3. The context over the working pixels.
+    m_pSurface =
+        CreateSurfaceOver(m_working.GetData(), working.width, working.height, working.stride);
+    if (!m_pSurface || !BindContext(context, m_pSurface, working.width, working.height)) {
+        DestroyImageBufferPainter();
+        return;
+    }
+    width = working.width;
+    height = working.height;
+}
+
+void LImageBufferPainter::Flush() {
+    if (!m_pSurface)
+        return;
+    cairo_surface_flush(m_pSurface);
+    // The working pixels stay premultiplied for further drawing; a copy goes back.
+    LImageBuffer straight;
+    if (!LImageBufferAllocateAndCopy(straight, m_working))
+        return;
+    const LImageFormat& format = straight.GetFormat();
+    Unpremultiply(straight.GetData(), format.width, format.height, format.stride);
+    if (m_pTarget->GetFormat().pixelFormat == kLPixelFormatB8G8R8A8)
+        LImageBufferCopy(*m_pTarget, straight);
+    else
+        LConvertPixelFormat(*m_pTarget, straight);
+}
+
+void LImageBufferPainter::DestroyImageBufferPainter() {
+    UnbindContext(context);
+    if (m_pSurface)
+        cairo_surface_destroy(m_pSurface);
+    m_pSurface = nullptr;
+    m_working.Destroy();
+}
+
+// LImageBufferPainterDirect
+
+LImageBufferPainterDirect::LImageBufferPainterDirect(LImageBuffer& target) : m_pTarget(&target) {
+    // 1. Only B8G8R8A8 pixels can be drawn on directly.
+    if (!IsDrawableBGRA(target))
+        return;
+    const LImageFormat& format = target.GetFormat();
+    Premultiply(target.GetData(), format.width, format.height, format.stride);
+    // 2-3. The context over the target's pixels, square line caps.
+    m_pSurface = CreateSurfaceOver(target.GetData(), format.width, format.height, format.stride);
+    if (!m_pSurface || !BindContext(context, m_pSurface, format.width, format.height)) {
+        if (m_pSurface)
+            cairo_surface_destroy(m_pSurface);
+        m_pSurface = nullptr;
+        Unpremultiply(target.GetData(), format.width, format.height, format.stride);
+        return;
+    }
+    cairo_set_line_cap(context.pPlatformContext, CAIRO_LINE_CAP_SQUARE);
+    width = format.width;
+    height = format.height;
+}
+
+LImageBufferPainterDirect::~LImageBufferPainterDirect() {
+    if (!m_pSurface)
+        return;
+    UnbindContext(context);
+    cairo_surface_flush(m_pSurface);
+    cairo_surface_destroy(m_pSurface);
+    const LImageFormat& format = m_pTarget->GetFormat();
+    Unpremultiply(m_pTarget->GetData(), format.width, format.height, format.stride);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// One print job: its pages drawn into a PDF spool file of the user's alone in the
+// temporary folder, the file handed to the printer with the job's copies, paper,
+// orientation and page range, then removed. A job that is not ended submits nothing.
+
+#include "llib/graphics/LPrintInfo.h"
+
+#include <cstdint>
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+// The name the printer's queue shows for the program's jobs.
+inline constexpr const char* kLPrintJobTitle = "Tallion";
+
+class LPrintJob {
+public:
+    LPrintJob() = default;
+    ~LPrintJob();
+    LPrintJob(const LPrintJob&) = delete;
+    LPrintJob& operator=(const LPrintJob&) = delete;
+
+    // Finds the printer and creates the spool file with pages of the paper as it lies in
+    // the orientation; false when there is no such printer or no file.
+    bool Begin(const LPrintInfo& info);
+    // The drawing context of a new page, in points from the paper's top-left corner;
+    // null when no page can begin.
+    cairo_t* BeginPage();
+    // Whether the page was written.
+    bool EndPage();
+    // Completes the spool file and submits it; pages is how many the document has, so
+    // that a range covering them all is not sent. Whether the printer took the job.
+    bool End(uint64_t pages);
+
+    int GetJobID() const { return m_jobID; }
+
+private:
+    void Abandon();
+
+    LPrintInfo m_info;
+    char m_szSpoolPath[kLFixedBufferSize] = {};
+    int m_spoolFile = -1;
+    cairo_surface_t* m_pSurface = nullptr;
+    cairo_t* m_pContext = nullptr;
+    bool m_pageOpen = false;
+    int m_jobID = 0;
+};

@@ -1,0 +1,184 @@
+#include "llib/graphics/LPrintSurface.h"
+
+#include "llib/graphics/LPrintJob.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kMillimetresPerInch = 25.4;
+constexpr double kPointsPerInch = 72;
+// The font a printed document starts with (program size).
+constexpr const char* kDocumentFontFace = "Helvetica";
+constexpr float kDocumentFontSize = 11;
+
+double MillimetresToPoints(double millimetres) {
+    return std::round(millimetres / kMillimetresPerInch * kPointsPerInch);
+}
+
+float PointsToMillimetres(double points) {
+    return float(points * kMillimetresPerInch / kPointsPerInch);
+}
+
+// The paper of the job in millimetres; false for paper id 0, which ends the job.
+bool GetJobPaper(const LPrintSettings& settings, double& width, double& height) {
+    width = height = 0;
+    if (settings.printableAreaKnown && settings.paperSizeKnown) {
+        width = settings.paperWidth;
+        height = settings.paperHeight;
+        return true;
+    }
+    switch (settings.paperSizeID) {
+    case kLPaperSizeInvalid:
+        return false;
+    case kLPaperSizeUSStatement:
+        width = 139.7, height = 215.9;
+        return true;
+    case kLPaperSizeUSLetter:
+        width = 215.9, height = 279.4;
+        return true;
+    case kLPaperSizeUSLegal:
+        width = 215.9, height = 355.6;
+        return true;
+    case kLPaperSizeUSLedger:
+    case kLPaperSizeUSTabloid:
+        width = 279.4, height = 431.8;
+        return true;
+    default:
+        // Other ids take their row; ids without one give no size.
+        LPaperSizeGetPhysicalDimensionsMm(settings.paperSizeID, width, height);
+        return true;
+    }
+}
+
+// value within [low, high], high winning when the two cross.
+int ClampPage(int value, int low, int high) {
+    if (value < low)
+        value = low;
+    return value > high ? high : value;
+}
+
+} // namespace
+
+bool LPrintFunction::CanPrint(LPaintView*, LPrintSettings&) {
+    return true;
+}
+
+LPrintSurface::LPrintSurface() {
+    SelectFont(LGuiFont(kDocumentFontSize, kLFontWeightRegular, 0, false, false, kDocumentFontFace,
+                        false));
+}
+
+LPrintSurface::~LPrintSurface() = default;
+
+void LPrintSurface::SelectFont(const LGuiFont& font) {
+    context.previousFont = context.font;
+    context.font = font;
+}
+
+bool LPrintSurface::DoPrint(LPaintView* view, LPrintFunction& function, LPrintTo,
+                            LPrintSettings& settings) {
+    // 1. The paper in millimetres.
+    double widthMm, heightMm;
+    if (!GetJobPaper(settings, widthMm, heightMm))
+        return false;
+    // 2-3. Paper, orientation and the range offered into the shared print information.
+    LPrintInfo info = LPrintInfoGetShared();
+    info.SetPaperSize(MillimetresToPoints(widthMm), MillimetresToPoints(heightMm));
+    info.landscape = settings.orientation == kLPaperLandscape;
+    info.firstPage = settings.firstPage;
+    info.lastPage = settings.lastPage;
+    LPrintInfoSetShared(info);
+    // 4. The panel.
+    LPrintPanel* panel = LPrintGetPanel();
+    if (panel && !panel->Run(view, info))
+        return false;
+    info.UpdateImageableArea();
+    LPrintInfoSetShared(info);
+    m_info = info;
+    m_hasPrintInfo = true;
+    // 5. What was chosen, back into the settings.
+    double paperWidth, paperHeight;
+    info.GetOrientedPaperSize(paperWidth, paperHeight);
+    settings.paperWidth = PointsToMillimetres(paperWidth);
+    settings.paperHeight = PointsToMillimetres(paperHeight);
+    settings.paperSizeKnown = true;
+    GetPrintPaperMargins();
+    settings.leftMargin = PointsToMillimetres(int(unprintableLeft * scale));
+    settings.topMargin = PointsToMillimetres(int(unprintableTop * scale));
+    settings.printableWidth = PointsToMillimetres(info.imageableWidth);
+    settings.printableHeight = PointsToMillimetres(info.imageableHeight);
+    settings.printableAreaKnown = true;
+    settings.orientation = info.landscape ? kLPaperLandscape : kLPaperPortrait;
+    settings.paperSizeID = LPaperSizeGetIDFromName(info.paperName);
+    settings.copies = info.copies;
+    // 6. The range chosen, within the range offered.
+    int first = ClampPage(info.firstPage, settings.firstPage, settings.lastPage);
+    int last = ClampPage(info.lastPage, first, settings.lastPage);
+    settings.firstPage = m_info.firstPage = first;
+    settings.lastPage = m_info.lastPage = last;
+    // 7. The printable thing's consent.
+    if (!function.CanPrint(view, settings))
+        return false;
+    // 8. The printable area in points.
+    pageWidth = width = int(std::round(info.imageableWidth));
+    pageHeight = height = int(std::round(info.imageableHeight));
+    context.clientX = context.clientY = 0;
+    context.clientWidth = pageWidth;
+    context.clientHeight = pageHeight;
+    pagesStarted = 0;
+    // 9. The document.
+    m_pJob = std::make_unique<LPrintJob>();
+    if (!m_pJob->Begin(m_info)) {
+        m_pJob.reset();
+        return false;
+    }
+    // 10. The pages, then the document handed on.
+    function.Print(*this);
+    bool printed = m_pJob->End(pagesStarted);
+    m_pJob.reset();
+    context.pPlatformContext = nullptr;
+    return printed;
+}
+
+void LPrintSurface::StartPage() {
+    // 1-2. A page and its context, its state saved.
+    cairo_t* cr = m_pJob ? m_pJob->BeginPage() : nullptr;
+    if (!cr)
+        return;
+    context.pPlatformContext = cr;
+    // 3-4. The origin at the printable area's top-left corner; y grows downward already.
+    cairo_translate(cr, m_info.imageableLeft, m_info.imageableTop);
+    // 5. The counts.
+    ++openPages;
+    ++pagesStarted;
+}
+
+void LPrintSurface::EndPage() {
+    context.pPlatformContext = nullptr;
+    if (m_pJob && m_pJob->EndPage())
+        --openPages;
+}
+
+void LPrintSurface::GetPrintPaperMargins() {
+    unprintableLeft = m_hasPrintInfo ? int(m_info.imageableLeft) : 0;
+    unprintableTop = m_hasPrintInfo ? int(m_info.imageableTop) : 0;
+}
+
+void LPrintSurface::SetPenColor(LGuiColorRef colour) {
+    context.pen.colour = LGuiColorAlpha(colour, 255);
+}
+
+bool LPrinter::PrintToPrinterWithSettingsV(LPaintView* view, LPrintSettings& settings,
+                                           LPrintFunction& function) {
+    LPrintSurface surface;
+    return surface.DoPrint(view, function, 0, settings);
+}
+
+bool LPrinter::PrintToDefaultPrinterV(LPrintFunction& function) {
+    LPrintSettings settings;
+    LPrintSurface surface;
+    return surface.DoPrint(nullptr, function, 0, settings);
+}
