@@ -1,5 +1,6 @@
 #include "llib/graphics/LPNGDecoder.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <png.h>
 
@@ -27,6 +28,16 @@ void ReadData(png_structp png, png_bytep data, size_t length) {
 }
 
 void Warning(png_structp, png_const_charp) {}
+
+// The library's own allocations stay within the decoders' memory limit, so that a chunk
+// that declares a huge length is refused before anything is read.
+png_voidp Allocate(png_structp, png_alloc_size_t size) {
+    return size <= LImageDecodeMemoryLimit() ? malloc(size) : nullptr;
+}
+
+void Free(png_structp, png_voidp pointer) {
+    free(pointer);
+}
 
 void SetDotsPerInch(const Session& session, LImageSourceDetails& details) {
     png_uint_32 x = 0, y = 0;
@@ -97,7 +108,8 @@ bool LPNGDecoder::Sniff(const uint8_t* head, size_t size) {
 LProcessResult LPNGDecoder::Decode(LProcessInterface& process, LImageStreamRef& stream,
                                    LImageBuffer& buffer, LImageSourceDetails& details) {
     Session session;
-    session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Error, Warning);
+    session.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, Error, Warning, nullptr,
+                                           Allocate, Free);
     if (!session.png)
         return kLProcessFailed;
     session.info = png_create_info_struct(session.png);
