@@ -141,7 +141,8 @@ LProcessResult Run(Session& session, LProcessInterface& process, LImageStreamRef
     uint8_t* data = buffer.GetData();
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = data + uint64_t(info.output_scanline) * stride;
-        jpeg_read_scanlines(&info, &row, 1);
+        if (jpeg_read_scanlines(&info, &row, 1) != 1)
+            return kLProcessFailed;
         if (cmyk)
             ConvertCMYKRow(row, info.output_width, info.saw_Adobe_marker);
         if (!progress.Update(double(info.output_scanline) / info.output_height))
