@@ -92,7 +92,7 @@ LURIDecodeResult LURIDecodeToBuffer(const char* text, const bool (&stops)[256], 
     size_t written = 0;
     for (;;) {
         unsigned char c = p[i];
-        if (c == '%' && !stop['%']) {
+        if (c == '%' && !stop[static_cast<unsigned char>('%')]) {
             unsigned char high = p[i + 1];
             if (high == 0)
                 return {i + 1, written, true};

@@ -13,6 +13,7 @@
 
 int gargc = 0;
 char** gargv = nullptr;
+bool gAppIsRunningAsService = false;
 
 namespace {
 

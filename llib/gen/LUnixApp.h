@@ -7,6 +7,9 @@
 extern int gargc;
 extern char** gargv;
 
+// Set at start in the background service, never changed afterwards.
+extern bool gAppIsRunningAsService;
+
 // The soft limit on open files that the start raises to (never above the hard limit).
 inline constexpr unsigned long kLOpenFilesSoftLimit = 4096;
 

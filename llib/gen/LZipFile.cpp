@@ -25,11 +25,14 @@ constexpr const char* kArchiveName = "/dev/fd/3";
 constexpr int kFirstSpareDescriptor = 10;
 // In the tool's verbose listing: the mode of an entry that is a symbolic link (0120000).
 constexpr const char* kSymbolicLinkAttributes = "  Unix file attributes (12";
-// Variables that would add options to every run of the tool.
-constexpr const char* kToolOptionVariables[] = {"UNZIP=", "UNZIPOPT=", "ZIPINFO=", "ZIPINFOOPT="};
+// Variables that would add options to every run of the tool, and the locale variables:
+// the tool runs in a UTF-8 locale whatever ours is, or it mangles non-ASCII names.
+constexpr const char* kReplacedVariables[] = {
+    "UNZIP=", "UNZIPOPT=", "ZIPINFO=", "ZIPINFOOPT=", "LC_ALL=", "LC_CTYPE=", "LANGUAGE="};
+char kToolLocale[] = "LC_ALL=C.UTF-8";
 
-bool IsToolOptionVariable(const char* entry) {
-    for (const char* variable : kToolOptionVariables)
+bool IsReplacedVariable(const char* entry) {
+    for (const char* variable : kReplacedVariables)
         if (strncmp(entry, variable, strlen(variable)) == 0)
             return true;
     return false;
@@ -38,8 +41,9 @@ bool IsToolOptionVariable(const char* entry) {
 std::vector<char*> ToolEnvironment() {
     std::vector<char*> environment;
     for (char** entry = environ; entry && *entry; ++entry)
-        if (!IsToolOptionVariable(*entry))
+        if (!IsReplacedVariable(*entry))
             environment.push_back(*entry);
+    environment.push_back(kToolLocale);
     environment.push_back(nullptr);
     return environment;
 }

@@ -99,8 +99,12 @@ TEST_F(LZipFileTest, ExtractsWhateverCharactersThePathsHold) {
                    source),
         0);
 
+    // The process may run in the C locale (a service started without LANG); non-ASCII
+    // names still come out as they were stored.
+    setenv("LC_ALL", "C", 1);
     std::string destination = Home().Path("out \"d\" $HOME [x] *");
     ASSERT_TRUE(LZipFileExtractAllFiles(archive.c_str(), destination.c_str()));
+    unsetenv("LC_ALL");
     EXPECT_EQ(ReadFileBytes(destination + "/a \"quoted\" $HOME `id`.txt"), "one");
     EXPECT_EQ(ReadFileBytes(destination + "/sub dir/\xE8\xAB\x8B\xE6\xB1\x82.txt"), "two");
 

@@ -1,0 +1,26 @@
+#pragma once
+// The fields of every option record with their defaults (LOptionRecord.h reads them).
+
+#include "app/data/LOptionRecord.h"
+
+// Defaults that code other than the readers needs too.
+inline constexpr const char* kLDefaultCurrencySymbol = "$";
+inline constexpr int kLDefaultCurrencyOrder = 0;
+inline constexpr int kLDefaultCurrencyDigits = 2;
+inline constexpr const char* kLDefaultDecimalSymbol = ".";
+inline constexpr const char* kLDefaultThousandsSymbol = ",";
+// 1 lengths in inches, 0 in millimetres.
+inline constexpr int kLDefaultMeasurementUnits = 1;
+
+extern const LOptionField kLOptionsFields[];
+extern const LOptionField kLCompanyOptionsFields[];
+extern const LOptionField kLTaxOptionsFields[];
+extern const LOptionField kLInvoiceOptionsFields[];
+extern const LOptionField kLOrderOptionsFields[];
+extern const LOptionField kLQuoteOptionsFields[];
+extern const LOptionField kLReceiptOptionsFields[];
+extern const LOptionField kLPaymentOptionsFields[];
+extern const LOptionField kLCreditNoteOptionsFields[];
+extern const LOptionField kLPackingSlipOptionsFields[];
+extern const LOptionField kLDeliveryStatementOptionsFields[];
+extern const LOptionField kLStatementOptionsFields[];

@@ -1,0 +1,86 @@
+#pragma once
+// Option records: the records of a business's "Misc" list, keyed by name, that hold
+// everything the business configures. Whoever needs an option opens the record, reads
+// the field with its default and, when it changes something, saves by closing the
+// record; nothing is cached. The defaults of every field are the tables behind
+// LOptionRecordFindField, so that every reader uses the same.
+
+#include "llib/gen/LRecord.h"
+
+class LProfile;
+
+// The keys of the option records in "Misc".
+inline constexpr const char* kLOptionsRecord = "Options";
+inline constexpr const char* kLCompanyOptionsRecord = "Company";
+inline constexpr const char* kLTaxOptionsRecord = "Tax";
+inline constexpr const char* kLInvoiceOptionsRecord = "Invoice";
+inline constexpr const char* kLOrderOptionsRecord = "Order";
+inline constexpr const char* kLQuoteOptionsRecord = "Quote";
+inline constexpr const char* kLReceiptOptionsRecord = "Receipt";
+inline constexpr const char* kLPaymentOptionsRecord = "Payment";
+inline constexpr const char* kLCreditNoteOptionsRecord = "CreditNote";
+inline constexpr const char* kLPackingSlipOptionsRecord = "PackingSlip";
+inline constexpr const char* kLDeliveryStatementOptionsRecord = "DeliveryStatement";
+inline constexpr const char* kLStatementOptionsRecord = "Statement";
+
+enum LOptionFieldType : int {
+    kLOptionText,
+    kLOptionInt,
+    kLOptionBool,
+    kLOptionDouble,
+    kLOptionInt64,
+};
+
+// One field of an option record and what a reader takes when it is absent or empty.
+struct LOptionField {
+    const char* pszName;
+    LOptionFieldType type;
+    // Text fields; null stands for the current login name.
+    const char* pszDefaultText;
+    // Number fields (bools are 0 or 1).
+    double dDefaultNumber;
+};
+
+// The fields of an option record, ending in a null name; null for a key without table.
+const LOptionField* LOptionRecordGetFields(const char* recordKey);
+// Null when the record has no such field.
+const LOptionField* LOptionRecordFindField(const char* recordKey, const char* field);
+
+// A field's value, or its default when it is absent or empty. A field without table
+// entry defaults to empty or 0. out holds kLFixedBufferSize bytes.
+void LOptionGetText(const LRecord& record, const char* recordKey, const char* field, char* out);
+int LOptionGetInt(const LRecord& record, const char* recordKey, const char* field);
+bool LOptionGetBool(const LRecord& record, const char* recordKey, const char* field);
+double LOptionGetDouble(const LRecord& record, const char* recordKey, const char* field);
+long long LOptionGetInt64(const LRecord& record, const char* recordKey, const char* field);
+
+// Opens an option record of the business; a missing one starts empty and is written
+// when it is closed with changes.
+void LOptionRecordOpen(const LProfile& profile, LRecord& record, const char* recordKey);
+
+// A typed view of one option record: a record with operations of its own and no data of
+// its own. View names its record in kRecordKey.
+template <class View>
+class LOptionRecordView : public LRecord {
+public:
+    void GetOptionText(const char* field, char* out) const {
+        LOptionGetText(*this, View::kRecordKey, field, out);
+    }
+    int GetOptionInt(const char* field) const {
+        return LOptionGetInt(*this, View::kRecordKey, field);
+    }
+    bool GetOptionBool(const char* field) const {
+        return LOptionGetBool(*this, View::kRecordKey, field);
+    }
+    double GetOptionDouble(const char* field) const {
+        return LOptionGetDouble(*this, View::kRecordKey, field);
+    }
+    long long GetOptionInt64(const char* field) const {
+        return LOptionGetInt64(*this, View::kRecordKey, field);
+    }
+};
+
+template <class View>
+void LOptionRecordOpen(const LProfile& profile, LOptionRecordView<View>& view) {
+    LOptionRecordOpen(profile, view, View::kRecordKey);
+}

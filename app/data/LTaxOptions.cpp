@@ -1,0 +1,140 @@
+#include "app/data/LTaxOptions.h"
+
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LNumberFormat.h"
+#include "llib/gen/LPrintf.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kFirstRateName = "消費税";
+constexpr int kFirstRate = 1;
+constexpr char kRatePartSeparator = '/';
+constexpr int kCompoundMark = 1;
+
+// "TaxRate" and 7 gives "TaxRate7".
+class NumberedField {
+public:
+    NumberedField(const char* stem, int i) {
+        tplsnprintf(m_szName, sizeof m_szName, "%s%d", stem, i);
+    }
+    operator const char*() const { return m_szName; }
+
+private:
+    char m_szName[64];
+};
+
+bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The number at the start of the text, as the C library reads it in the C locale: stored
+// rates have "." as the decimal point whatever the process locale.
+double ReadLeadingNumber(const char* text) {
+    while (IsSpace(*text))
+        ++text;
+    if (*text == '+')
+        ++text;
+    double value = 0;
+    std::from_chars(text, text + strlen(text), value);
+    return value;
+}
+
+// The text from start to the next separator or the end, cut to 259 bytes; answers where
+// the next part starts, or null when no separator followed.
+const char* CopyPart(const char* start, char* out) {
+    const char* end = strchr(start, kRatePartSeparator);
+    size_t length = end ? static_cast<size_t>(end - start) : strlen(start);
+    LCharsetsCopyCut(out, kLFixedBufferSize, start, length);
+    return end ? end + 1 : nullptr;
+}
+
+} // namespace
+
+void LTaxOptions::GetTaxName(int i, char* out) const {
+    if (i == kFirstRate) {
+        GetString(NumberedField("TaxName", i), "", out);
+        if (!out[0])
+            utf8strlcpy(out, kFirstRateName, kLFixedBufferSize);
+        return;
+    }
+    NumberedField own("TaxName", i);
+    if (TestFieldExists(own)) {
+        GetString(own, "", out);
+        return;
+    }
+    GetString(NumberedField("TaxName", GetOptionInt("DefaultRate")), "", out);
+}
+
+int LTaxOptions::GetTaxNumberFromName(const char* name) const {
+    int count = GetOptionInt("TaxSystem");
+    for (int i = 1; i <= count; ++i) {
+        char rateName[kLFixedBufferSize];
+        GetTaxName(i, rateName);
+        if (strcmp(rateName, name) == 0)
+            return i;
+    }
+    return 0;
+}
+
+void LTaxOptions::GetTaxRate(int i, double& rate, double& secondRate, bool& compound) const {
+    rate = 0;
+    secondRate = 0;
+    compound = false;
+    char text[kLFixedBufferSize];
+    GetString(NumberedField("TaxRate", i), "", text);
+    if (!text[0])
+        return;
+    if (!strchr(text, kRatePartSeparator)) {
+        rate = ReadLeadingNumber(text);
+        return;
+    }
+    char part[kLFixedBufferSize];
+    const char* next = CopyPart(text, part);
+    rate = ttofl(part);
+    next = CopyPart(next, part);
+    secondRate = ttofl(part);
+    if (next)
+        compound = strtol(next, nullptr, 10) == kCompoundMark;
+}
+
+void LTaxOptions::SetTaxRate(int i, double rate, double secondRate, bool compound) {
+    char first[kLFixedBufferSize], second[kLFixedBufferSize], text[kLFixedBufferSize];
+    ftotl(first, rate);
+    ftotl(second, secondRate);
+    tplsnprintf(text, sizeof text, "%s/%s/%d", first, second, compound ? kCompoundMark : 0);
+    SetString(NumberedField("TaxRate", i), text);
+}
+
+bool LTaxOptions::IsZeroVat(const char* name) const {
+    if (!name[0])
+        return false;
+    return GetBool(NumberedField("ZeroRate", GetTaxNumberFromName(name)), false);
+}
+
+void LTaxOptions::DeleteTaxRate(int i) {
+    DeleteField(NumberedField("TaxRate", i));
+    DeleteField(NumberedField("TaxName", i));
+    DeleteField(NumberedField("TaxCombined", i));
+}
+
+void LTaxOptions::DeleteAllTaxRates() {
+    int count = GetOptionInt("TaxSystem");
+    for (int i = 1; i <= count; ++i)
+        DeleteTaxRate(i);
+    SetInt("DefaultRate", 0);
+    SetInt("TaxSystem", 0);
+}
+
+void LTaxOptionsSetRates(LTaxOptions& taxOptions, const LTaxRate* rows, int n) {
+    for (int i = 1; i <= n; ++i) {
+        const LTaxRate& row = rows[i - 1];
+        taxOptions.SetString(NumberedField("TaxName", i), row.szName);
+        taxOptions.SetTaxRate(i, row.dRate, row.dSecondRate, row.bCompound);
+        taxOptions.SetString(NumberedField("TaxCombined", i), row.szCombinedName);
+    }
+    taxOptions.SetInt("TaxSystem", n);
+}

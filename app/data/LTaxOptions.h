@@ -1,0 +1,62 @@
+#pragma once
+// The "Tax" record: the numbered tax rates of a business (1 to "TaxSystem") and how
+// taxes apply. Rate i is held in "TaxName<i>", "TaxRate<i>" (the rate, a second rate and
+// the compound flag as one text), "TaxCombined<i>" and "ZeroRate<i>".
+
+#include "app/data/LOptionRecord.h"
+
+#include <cstddef>
+
+// One row of a tax-rate table. Rates are percentages.
+struct LTaxRate {
+    constexpr LTaxRate(const char* name, double rate, double secondRate = 0, bool compound = false,
+                       const char* combinedName = "")
+        : szName{}, dRate(rate), dSecondRate(secondRate), bCompound(compound), szCombinedName{} {
+        CopyCut(szName, name);
+        CopyCut(szCombinedName, combinedName);
+    }
+
+    char szName[kLFixedBufferSize];
+    double dRate;
+    double dSecondRate;
+    bool bCompound;
+    char szCombinedName[kLFixedBufferSize];
+
+private:
+    static constexpr unsigned char kUTF8ContinuationMask = 0xC0;
+    static constexpr unsigned char kUTF8ContinuationBits = 0x80;
+
+    // At most 259 bytes, backing off to a whole UTF-8 character.
+    static constexpr void CopyCut(char* out, const char* text) {
+        size_t length = 0;
+        while (length < kLFixedBufferSize - 1 && text[length])
+            ++length;
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & kUTF8ContinuationMask) ==
+                                 kUTF8ContinuationBits)
+            --length;
+        for (size_t i = 0; i < length; ++i)
+            out[i] = text[i];
+        out[length] = 0;
+    }
+};
+
+class LTaxOptions : public LOptionRecordView<LTaxOptions> {
+public:
+    static constexpr const char* kRecordKey = kLTaxOptionsRecord;
+
+    // Rate 1 is "消費税" unless named; another rate without a name takes the name of the
+    // default rate. out holds kLFixedBufferSize bytes.
+    void GetTaxName(int i, char* out) const;
+    // The first rate of that name (bytes compared); 0 when there is none.
+    int GetTaxNumberFromName(const char* name) const;
+    void GetTaxRate(int i, double& rate, double& secondRate, bool& compound) const;
+    void SetTaxRate(int i, double rate, double secondRate, bool compound);
+    bool IsZeroVat(const char* name) const;
+    // Leaves the zero-rate mark of the rate.
+    void DeleteTaxRate(int i);
+    void DeleteAllTaxRates();
+};
+
+// Writes rows 1 to n as rates 1 to n and makes n the number of rates. Fields of rates
+// above n stay in the record; no reader looks beyond the number of rates.
+void LTaxOptionsSetRates(LTaxOptions& taxOptions, const LTaxRate* rows, int n);

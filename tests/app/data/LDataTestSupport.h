@@ -1,0 +1,70 @@
+#pragma once
+// Helpers of the data model tests: a fresh home per test with the system locale of a
+// chosen country, and the fields of record files read back through the record store.
+
+#include "app/data/LProfile.h"
+#include "tests/common/LTestEnvironment.h"
+#include "tests/llib/gen/LFileTestSupport.h"
+#include "tests/llib/gen/LLocaleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tallion_test {
+
+using FieldList = std::vector<std::pair<std::string, std::string>>;
+
+// The visible fields of a record file in their stored order; empty when there is none.
+inline FieldList ReadRecordFields(const LProfile& profile, const char* list, const char* key) {
+    LFileStoreListBase records(profile.GetDataStore(), list, kLListKeyField);
+    LRecord record;
+    FieldList fields;
+    if (!records.Open(record, key))
+        return fields;
+    for (const LRecordField* field = record.GetFields().GetFirst(); field; field = field->pNext)
+        if (!field->bDeleted)
+            fields.emplace_back(field->szName, field->GetValue().c_str());
+    return fields;
+}
+
+// The file names of a folder, sorted.
+std::vector<std::string> ListFolder(const std::string& folder);
+
+// A fresh home, the system locale of Japan and the Tokyo zone; the profile is made on
+// first use, so that a test can pick another locale or prepare files first.
+class BusinessTest : public TestWithTemporaryHome {
+protected:
+    void SetUp() override {
+        TestWithTemporaryHome::SetUp();
+        m_pLocale = std::make_unique<ScopedSystemLocale>("ja_JP.UTF-8", "Asia/Tokyo");
+    }
+    void TearDown() override {
+        m_pProfile.reset();
+        m_pLocale.reset();
+        TestWithTemporaryHome::TearDown();
+    }
+    void UseLocale(const char* locale) {
+        m_pLocale.reset();
+        m_pLocale = std::make_unique<ScopedSystemLocale>(locale, "Asia/Tokyo");
+    }
+    LProfile& Profile() {
+        if (!m_pProfile)
+            m_pProfile = std::make_unique<LProfile>();
+        return *m_pProfile;
+    }
+    // The default business folder ("Shared" of the user data folder).
+    std::string SharedFolder() const { return Home().Path(".local/share/Tallion/Shared"); }
+    FieldList Fields(const char* list, const char* key) {
+        return ReadRecordFields(Profile(), list, key);
+    }
+
+private:
+    std::unique_ptr<ScopedSystemLocale> m_pLocale;
+    std::unique_ptr<LProfile> m_pProfile;
+};
+
+} // namespace tallion_test

@@ -1,0 +1,167 @@
+#include "app/data/LOptions.h"
+
+#include "app/data/LDocumentOptions.h"
+#include "app/data/LInvoiceOptions.h"
+#include "app/data/LOptionFields.h"
+#include "llib/gen/LDateTime.h"
+#include "llib/gen/LUser.h"
+#include "tests/app/data/LDataTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+using tallion_test::FieldList;
+
+class LOptionsTest : public tallion_test::BusinessTest {};
+
+TEST(LOptionFields, EveryRecordHasATableOfDistinctWellFormedFields) {
+    for (const char* key :
+         {"Options", "Company", "Tax", "Invoice", "Order", "Quote", "Receipt", "Payment",
+          "CreditNote", "PackingSlip", "DeliveryStatement", "Statement"}) {
+        const LOptionField* field = LOptionRecordGetFields(key);
+        ASSERT_NE(field, nullptr) << key;
+        std::set<std::string> names;
+        for (; field->pszName; ++field) {
+            EXPECT_TRUE(names.insert(field->pszName).second) << key << " " << field->pszName;
+            if (field->type == kLOptionBool) {
+                EXPECT_TRUE(field->dDefaultNumber == 0 || field->dDefaultNumber == 1);
+            }
+            if (field->type == kLOptionInt || field->type == kLOptionBool) {
+                EXPECT_EQ(field->dDefaultNumber, std::floor(field->dDefaultNumber));
+            }
+            if (field->type != kLOptionText) {
+                EXPECT_STREQ(field->pszDefaultText, "") << field->pszName;
+            }
+        }
+    }
+    EXPECT_EQ(LOptionRecordGetFields("InvoiceStyle"), nullptr);
+    EXPECT_EQ(LOptionRecordFindField("Options", "NoSuchField"), nullptr);
+}
+
+TEST_F(LOptionsTest, ReadersTakeTheDefaultForAbsentOrEmptyFields) {
+    LInvoiceOptions invoice;
+    LOptionRecordOpen(Profile(), invoice);
+    char text[kLFixedBufferSize];
+
+    invoice.GetOptionText("Title", text);
+    EXPECT_STREQ(text, "請求書");
+    invoice.SetString("Title", "");
+    invoice.GetOptionText("Title", text);
+    EXPECT_STREQ(text, "請求書");
+    invoice.SetString("Title", "Rechnung");
+    invoice.GetOptionText("Title", text);
+    EXPECT_STREQ(text, "Rechnung");
+
+    EXPECT_EQ(invoice.GetOptionInt("Number"), 10000);
+    EXPECT_EQ(invoice.GetOptionInt("PaymentTermsDays"), 30);
+    EXPECT_TRUE(invoice.GetOptionBool("PaidWatermark"));
+    EXPECT_FALSE(invoice.GetOptionBool("CopyWatermark"));
+    EXPECT_DOUBLE_EQ(invoice.GetOptionDouble("LogoHeight"), 0.75);
+    invoice.SetString("PaidWatermark", "0");
+    invoice.SetString("LogoHeight", "1.500000");
+    EXPECT_FALSE(invoice.GetOptionBool("PaidWatermark"));
+    EXPECT_DOUBLE_EQ(invoice.GetOptionDouble("LogoHeight"), 1.5);
+    EXPECT_EQ(invoice.GetOptionInt64("NoSuchField"), 0);
+
+    // The views of the other documents read their own records.
+    LQuoteOptions quote;
+    LStatementOptions statement;
+    LDeliveryStatementOptions delivery;
+    LOptionRecordOpen(Profile(), quote);
+    LOptionRecordOpen(Profile(), statement);
+    LOptionRecordOpen(Profile(), delivery);
+    EXPECT_EQ(quote.GetOptionInt("QuoteConversionTime"), 80);
+    statement.GetOptionText("StatementOpeningBalanceTitle", text);
+    EXPECT_STREQ(text, "期首残高：");
+    delivery.GetOptionText("Title", text);
+    EXPECT_STREQ(text, "納品書");
+    // The seeded notes are stored values.
+    quote.GetOptionText("FooterText", text);
+    EXPECT_STREQ(text, "ご利用ありがとうございます");
+
+    // The list of allowed users defaults to whoever runs the program.
+    LOptions options;
+    LOptionRecordOpen(Profile(), options);
+    char login[kLFixedBufferSize];
+    LGetLoginName(login);
+    options.GetOptionText("AllowedUsersList", text);
+    EXPECT_STREQ(text, login);
+}
+
+TEST_F(LOptionsTest, OpeningAndReadingAMissingRecordWritesNothing) {
+    {
+        LReceiptOptions receipt;
+        LOptionRecordOpen(Profile(), receipt);
+        LRecord statement;
+        LOptionRecordOpen(Profile(), statement, "Statement");
+        char text[kLFixedBufferSize];
+        LOptionGetText(statement, "Statement", "Title", text);
+        EXPECT_STREQ(text, "明細書");
+    }
+    struct stat status;
+    EXPECT_NE(stat((SharedFolder() + "/Misc/Statement.dat").c_str(), &status), 0);
+}
+
+TEST_F(LOptionsTest, PaperSizeKeepsOnlyKnownCodes) {
+    LOptions options;
+    LOptionRecordOpen(Profile(), options);
+    struct Case {
+        int set;
+        const char* stored;
+    } writes[] = {{1, "1"}, {2, "2"}, {24, "24"}, {25, "25"}, {7, "0"}, {-1, "0"}, {3, "0"}};
+    for (const Case& c : writes) {
+        options.SetPaperSize(c.set);
+        char text[kLFixedBufferSize];
+        options.GetString("PaperSize", "", text);
+        EXPECT_STREQ(text, c.stored) << c.set;
+    }
+    struct Read {
+        const char* stored;
+        int read;
+    } reads[] = {{"3", 0}, {"24", 24}, {"25", 25}, {"2", 2}, {"", 0}, {"x", 0}};
+    for (const Read& r : reads) {
+        options.SetString("PaperSize", r.stored);
+        EXPECT_EQ(options.GetPaperSize(), r.read) << r.stored;
+    }
+}
+
+TEST_F(LOptionsTest, PrintedDateSeparatorAndOrder) {
+    LOptions options;
+    LOptionRecordOpen(Profile(), options);
+    struct Case {
+        const char* format; // null: absent
+        const char* separator;
+        char expected;
+    } cases[] = {
+        {"0", "", ' '},
+        {"1", "", ' '},
+        {"2", "", '/'},
+        {nullptr, "", '/'},
+        {"3", "", '/'},
+        {"0", "-", '-'},
+        {"2", ".x", '.'},
+        // Half of a character never stands between the parts of a date.
+        {"2", "年", '/'},
+    };
+    for (const Case& c : cases) {
+        if (c.format)
+            options.SetString("PrintedDateFormat", c.format);
+        else
+            options.DeleteField("PrintedDateFormat");
+        options.SetString("PrintedDateSeparator", c.separator);
+        EXPECT_EQ(options.GetPrintedDateSeparator(), c.expected)
+            << (c.format ? c.format : "-") << " '" << c.separator << "'";
+    }
+
+    EXPECT_EQ(options.GetPrintedDateOrder(), LDateTime::DateFormatOrder());
+    options.SetInt("PrintedDateOrder", 1);
+    EXPECT_EQ(options.GetPrintedDateOrder(), 1);
+}
+
+} // namespace

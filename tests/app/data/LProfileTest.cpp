@@ -1,0 +1,213 @@
+#include "app/data/LProfile.h"
+
+#include "app/data/LCustomer.h"
+#include "app/data/LOptionRecord.h"
+#include "tests/app/data/LDataTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+using tallion_test::FieldList;
+using tallion_test::ListFolder;
+using tallion_test::ReadFileBytes;
+using tallion_test::WriteFileBytes;
+
+constexpr const char* kPaymentNotes =
+    "お支払い方法についてのご質問は弊社までお問い合わせください。";
+constexpr const char* kThanks = "ご利用ありがとうございます";
+
+class LProfileTest : public tallion_test::BusinessTest {
+protected:
+    void ExpectDefaultFormats() {
+        const LLocaleCurrencyProfile& currency = Profile().GetCurrencyProfile();
+        EXPECT_STREQ(currency.szCurrencySymbol, "$");
+        EXPECT_EQ(currency.iSymbolPosition, 0);
+        EXPECT_EQ(currency.iCurrencyDigits, 2);
+        EXPECT_STREQ(currency.szDecimalSeparator, ".");
+        EXPECT_STREQ(currency.szGroupingSeparator, ",");
+    }
+    std::string MiscFile(const char* key) { return SharedFolder() + "/Misc/" + key + ".dat"; }
+};
+
+TEST_F(LProfileTest, NewBusinessIsSeededWithExactOptionRecords) {
+    LProfile& profile = Profile();
+    ExpectDefaultFormats();
+    EXPECT_EQ(profile.GetMeasurementUnits().iInches, 1);
+    EXPECT_STREQ(profile.GetDatabaseName(), SharedFolder().c_str());
+
+    // Every list folder of the business, the held ones and "Misc".
+    for (const char* list : {"Invoices", "InvoicesRecurring", "InvoicesDrafts", "Orders",
+                             "OrdersRecurring", "OrdersDrafts", "Quotes", "QuotesDrafts",
+                             "CreditNotes", "CreditNotesDrafts", "SalesPerson", "Misc"}) {
+        struct stat status;
+        EXPECT_EQ(stat((SharedFolder() + "/" + list).c_str(), &status), 0) << list;
+    }
+    EXPECT_EQ(ListFolder(SharedFolder() + "/Misc"),
+              (std::vector<std::string>{"Company.dat", "CreditNote.dat", "Invoice.dat",
+                                        "Options.dat", "Order.dat", "PackingSlip.dat", "Quote.dat",
+                                        "Receipt.dat", "Tax.dat"}));
+
+    EXPECT_EQ(Fields("Misc", "Options"), (FieldList{{"CurrencyType", "JPY"},
+                                                    {"CurrencySymbol", "$"},
+                                                    {"CurrencyOrder", "0"},
+                                                    {"CurrencyDigits", "2"},
+                                                    {"DecimalSymbol", "."},
+                                                    {"ThousandsSymbol", ","},
+                                                    {"MeasurementUnits", "0"},
+                                                    {"CountryCode", "JP"},
+                                                    {"SalesTaxLabel", "消費税"},
+                                                    {"PaperSize", "0"},
+                                                    {"Init", "1"}}));
+    EXPECT_EQ(Fields("Misc", "Tax"), (FieldList{{"TaxName1", "消費税"},
+                                                {"TaxRate1", "10.000000/0.000000/0"},
+                                                {"TaxCombined1", ""},
+                                                {"TaxSystem", "1"},
+                                                {"DefaultRate", "1"},
+                                                {"TaxInclusive", "0"}}));
+    EXPECT_EQ(
+        Fields("Misc", "Company"),
+        (FieldList{{"PaymentMethodsList", "現金,小切手,クレジットカード,銀行振込み,その他"}}));
+    FieldList paymentNotes{{"NotesText", kPaymentNotes}, {"FooterText", kThanks}};
+    EXPECT_EQ(Fields("Misc", "Invoice"), paymentNotes);
+    EXPECT_EQ(Fields("Misc", "Order"), paymentNotes);
+    EXPECT_EQ(Fields("Misc", "Quote"), paymentNotes);
+    EXPECT_EQ(Fields("Misc", "Receipt"),
+              (FieldList{{"NotesText",
+                          "この領収書に関する詳細につきましては、弊社までお問い合わせください。"},
+                         {"FooterText", kThanks}}));
+    EXPECT_EQ(Fields("Misc", "CreditNote"),
+              (FieldList{
+                  {"NotesText", "この貸方票に関するご質問は弊社までお気軽にお問い合わせください。"},
+                  {"FooterText", kThanks}}));
+    EXPECT_EQ(Fields("Misc", "PackingSlip"),
+              (FieldList{{"NotesText", "梱包明細書に関するご質問は弊社までご連絡ください。"},
+                         {"FooterText", kThanks}}));
+}
+
+TEST_F(LProfileTest, RegionalSeedingFollowsTheSystemCountry) {
+    UseLocale("en_US.UTF-8");
+    Profile();
+    // No tax table for the US: the "Tax" record is never written.
+    struct stat status;
+    EXPECT_NE(stat(MiscFile("Tax").c_str(), &status), 0);
+    FieldList options = Fields("Misc", "Options");
+    auto value = [&options](const std::string& name) {
+        for (const auto& [field, text] : options)
+            if (field == name)
+                return text;
+        return std::string("(none)");
+    };
+    EXPECT_EQ(value("CountryCode"), "US");
+    EXPECT_EQ(value("CurrencyType"), "USD");
+    EXPECT_EQ(value("PaperSize"), "1");
+    // US units: lengths stay in inches.
+    EXPECT_EQ(value("MeasurementUnits"), "1");
+}
+
+TEST_F(LProfileTest, SeededBusinessIsReadWithoutWriting) {
+    std::string misc = SharedFolder() + "/Misc";
+    std::filesystem::create_directories(misc);
+    WriteFileBytes(MiscFile("Options"), "Init=1");
+    Profile();
+    ExpectDefaultFormats();
+    EXPECT_EQ(Profile().GetMeasurementUnits().iInches, 1);
+    EXPECT_EQ(ListFolder(misc), std::vector<std::string>{"Options.dat"});
+    EXPECT_EQ(ReadFileBytes(MiscFile("Options")), "Init=1");
+}
+
+TEST_F(LProfileTest, StoredFormatsAreReadAndSymbolsCutToTenBytes) {
+    struct Case {
+        const char* stored;
+        const char* expected;
+    } cases[] = {
+        {"ABCDEFGHIJKL", "ABCDEFGHIJ"},
+        // Four three-byte characters: the fourth would end past byte 10.
+        {"€€€€", "€€€"},
+        // Stored empty stays empty once the business is seeded.
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        LRecord options;
+        LOptionRecordOpen(Profile(), options, "Options");
+        options.SetString("CurrencySymbol", c.stored);
+        options.SetString("CurrencyOrder", "1");
+        options.SetString("CurrencyDigits", "0");
+        options.SetString("DecimalSymbol", ",");
+        options.SetString("ThousandsSymbol", ".");
+        options.SetString("MeasurementUnits", "0");
+        options.Invalidate();
+        Profile().Reload();
+        const LLocaleCurrencyProfile& currency = Profile().GetCurrencyProfile();
+        EXPECT_STREQ(currency.szCurrencySymbol, c.expected) << c.stored;
+        EXPECT_EQ(currency.iSymbolPosition, 1);
+        EXPECT_EQ(currency.iCurrencyDigits, 0);
+        EXPECT_STREQ(currency.szDecimalSeparator, ",");
+        EXPECT_STREQ(currency.szGroupingSeparator, ".");
+        EXPECT_EQ(Profile().GetMeasurementUnits().iInches, 0);
+    }
+}
+
+TEST_F(LProfileTest, DeletingTheMarkSeedsAgainOverSeededFields) {
+    Profile();
+    {
+        LRecord invoice, options;
+        LOptionRecordOpen(Profile(), invoice, "Invoice");
+        invoice.SetString("NotesText", "changed");
+        invoice.SetString("Title", "kept");
+        LOptionRecordOpen(Profile(), options, "Options");
+        options.DeleteField("Init");
+        options.SetString("CurrencySymbol", "");
+    }
+    Profile().Reload();
+    FieldList invoice = Fields("Misc", "Invoice");
+    EXPECT_EQ(
+        invoice,
+        (FieldList{{"NotesText", kPaymentNotes}, {"FooterText", kThanks}, {"Title", "kept"}}));
+    // An empty stored symbol takes the default when the business is seeded.
+    EXPECT_STREQ(Profile().GetCurrencyProfile().szCurrencySymbol, "$");
+}
+
+TEST_F(LProfileTest, SetDatabaseNameSwitchesFoldersAndKeepsPreviewRecords) {
+    LProfile& profile = Profile();
+    LRecord preview;
+    ASSERT_TRUE(profile.GetInvoiceTempStorage().CreateNewRecord(preview, "P1"));
+    preview.Invalidate();
+
+    std::string second = SharedFolder() + "/MultiBus/1";
+    profile.SetDatabaseName(second.c_str());
+    EXPECT_STREQ(profile.GetDatabaseName(), second.c_str());
+    EXPECT_STREQ(profile.GetInvoices().GetListFolder(), (second + "/Invoices").c_str());
+    EXPECT_EQ(Fields("Misc", "Options").back(), (std::pair<std::string, std::string>{"Init", "1"}));
+    EXPECT_EQ(profile.GetInvoiceTempStorage().GetCount(), 1u);
+
+    for (const char* name : {"", static_cast<const char*>(nullptr)}) {
+        profile.SetDatabaseName(second.c_str());
+        profile.SetDatabaseName(name);
+        EXPECT_STREQ(profile.GetDatabaseName(), SharedFolder().c_str());
+        EXPECT_STREQ(profile.GetSalesPersons().GetListFolder(),
+                     (SharedFolder() + "/SalesPerson").c_str());
+    }
+}
+
+TEST_F(LProfileTest, IsEmptyCountsOnlyLoadableRecords) {
+    LAppDataBaseList<LCustomer> customers(Profile(), kLListCustomers);
+    EXPECT_TRUE(customers.IsEmpty());
+
+    std::string folder = SharedFolder() + "/Customers";
+    // A folder named like a record, and a file that is no record file.
+    mkdir((folder + "/Folder.dat").c_str(), 0700);
+    WriteFileBytes(folder + "/note.txt", "a=1");
+    EXPECT_TRUE(customers.IsEmpty());
+
+    WriteFileBytes(folder + "/A.dat", "Name=A");
+    EXPECT_FALSE(customers.IsEmpty());
+    // Asking changes nothing.
+    EXPECT_EQ(ReadFileBytes(folder + "/A.dat"), "Name=A");
+}
+
+} // namespace
