@@ -7,12 +7,9 @@
 #include "llib/gen/LFileLock.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LVector.h"
-#include "llib/graphics/LCairoImageBridge.h"
 #include "llib/graphics/LGuiFont.h"
 #include "llib/graphics/LImage.h"
-
-#include <cairo.h>
-#include <unistd.h>
+#include "llib/graphics/LPlatformImageLoad.h"
 
 #include <cfloat>
 #include <cmath>
@@ -313,21 +310,12 @@ bool LInvoiceStyleLoadTemplateImage(LImageBuffer& buffer, const char* path) {
     LFileDescriptor file(LFileOpenForReading(path, kLStyleImageLockTimeoutMs));
     if (!file.IsOpen())
         return false;
-    auto read = [](void* closure, unsigned char* data, unsigned int length) {
-        int descriptor = *static_cast<int*>(closure);
-        while (length > 0) {
-            ssize_t n = ::read(descriptor, data, length);
-            if (n <= 0)
-                return CAIRO_STATUS_READ_ERROR;
-            data += n;
-            length -= unsigned(n);
-        }
-        return CAIRO_STATUS_SUCCESS;
-    };
-    int descriptor = file.Get();
-    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read, &descriptor);
-    bool done = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-                LCairoImageBridge::GetImageBufferFromSurface(buffer, surface);
-    cairo_surface_destroy(surface);
-    return done;
+    LInputStreamFile stream(file.Get());
+    LImageBuffer decoded;
+    LProcessPNGLoad<LInputStreamFile> load(stream, decoded);
+    LProcessInterfaceVoid process;
+    if (Process(process, load) != kLProcessDone || !decoded.IsReady())
+        return false;
+    buffer.Assign(decoded);
+    return true;
 }

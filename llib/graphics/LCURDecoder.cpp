@@ -2,11 +2,9 @@
 
 #include "llib/gen/LFileLock.h"
 #include "llib/graphics/LBMPDecoder.h"
-#include "llib/graphics/LCairoImageBridge.h"
 #include "llib/graphics/LConvertPixelFormat.h"
 #include "llib/graphics/LInputStreamMemory.h"
-
-#include <cairo.h>
+#include "llib/graphics/LPlatformImageLoad.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,16 +33,9 @@ uint64_t RowBytes(uint64_t width, uint64_t bitsPerPixel) {
 
 bool DecodePNG(LImageBuffer& buffer, const uint8_t* bytes, size_t size) {
     LInputStreamMemory stream(bytes, size);
-    auto read = [](void* closure, unsigned char* data, unsigned int length) {
-        auto* source = static_cast<LInputStreamMemory*>(closure);
-        return source->Read(data, length) == length ? CAIRO_STATUS_SUCCESS
-                                                    : CAIRO_STATUS_READ_ERROR;
-    };
-    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read, &stream);
-    bool done = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-                LCairoImageBridge::GetImageBufferFromSurface(buffer, surface);
-    cairo_surface_destroy(surface);
-    return done;
+    LProcessPNGLoad<LInputStreamMemory> load(stream, buffer);
+    LProcessInterfaceVoid process;
+    return Process(process, load) == kLProcessDone && buffer.IsReady();
 }
 
 // Clears alpha where the mask has a set bit. The mask's rows run bottom to top.

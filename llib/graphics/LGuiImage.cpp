@@ -2,10 +2,13 @@
 
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFile.h"
+#include "llib/gen/LFileLock.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LSystemFigures.h"
 #include "llib/graphics/LCURDecoder.h"
 #include "llib/graphics/LCairoImageBridge.h"
+#include "llib/graphics/LImageLoad.h"
+#include "llib/graphics/LPlatformImageLoad.h"
 
 #include <cairo.h>
 
@@ -45,17 +48,23 @@ bool FindResourceFile(char* out, const char* name, const char* type) {
 }
 
 // The decoded picture of an image file: a cursor file by its own reader, anything else by
-// the image decoders.
+// the image libraries, whatever its content.
 bool DecodeImageFile(const char* path, LImageBuffer& buffer) {
     char extension[kLFixedBufferSize];
     LFile::_GetFileExtensionFromPath(extension, path);
     if (strcmp(extension, ".cur") == 0)
         return LCURFileLoad(buffer, path, kImageFileLockTimeoutMs);
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(path);
-    bool done = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-                LCairoImageBridge::GetImageBufferFromSurface(buffer, surface);
-    cairo_surface_destroy(surface);
-    return done;
+    LFileDescriptor file(LFileOpenForReading(path, kImageFileLockTimeoutMs));
+    if (!file.IsOpen())
+        return false;
+    LInputStreamFile stream(file.Get());
+    LImageBuffer decoded;
+    LProcessCGImageLoad<LInputStreamFile> load(stream, decoded);
+    LProcessInterfaceVoid process;
+    if (Process(process, load) != kLProcessDone || !decoded.IsReady())
+        return false;
+    buffer.Assign(decoded);
+    return true;
 }
 
 } // namespace
@@ -106,6 +115,7 @@ bool LGuiCocoaImage::LoadFromFile(const char* path) {
 }
 
 bool LGuiCocoaImage::LoadFromResource(const char* name) {
+    Release();
     char path[kLFixedBufferSize];
     for (const char* type : kImageResourceTypes)
         if (FindResourceFile(path, name, type))
@@ -150,17 +160,22 @@ void LGuiCocoaImage::Draw(cairo_t* cr, const LBoundingBox2T<float>& destination,
         drawn = m_pSecond;
     double unitsX = SurfaceWidth(drawn) / imageWidth, unitsY = SurfaceHeight(drawn) / imageHeight;
 
+    // A part is drawn from a crop, so that nothing outside it shows at its edges.
+    cairo_surface_t* crop =
+        cairo_surface_create_for_rectangle(drawn, from.left * unitsX, from.top * unitsY,
+                                           from.GetWidth() * unitsX, from.GetHeight() * unitsY);
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, destination.left, destination.top, toWidth, toHeight);
     cairo_clip(cr);
     cairo_translate(cr, destination.left, destination.top);
     cairo_scale(cr, toWidth / (from.GetWidth() * unitsX), toHeight / (from.GetHeight() * unitsY));
-    cairo_set_source_surface(cr, drawn, -from.left * unitsX, -from.top * unitsY);
+    cairo_set_source_surface(cr, crop, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
+    cairo_surface_destroy(crop);
 }
 
 // LGuiImage
@@ -226,9 +241,16 @@ bool LGuiIcon::LoadIcon(const char* name) {
 // LGuiJPG
 
 bool LGuiJPG::LoadFromResource(const char* name) {
+    Release();
     char path[kLFixedBufferSize];
     for (const char* type : SupportedFormats)
         if (FindResourceFile(path, name, type))
             return image.LoadFromFile(path);
     return false;
+}
+
+bool LLogoImageFileLoad(LGuiJPG& image, const char* path) {
+    image.Release();
+    LImageBuffer decoded;
+    return LLogoImageFileLoad(decoded, path) && image.SetFromImageBuffer(decoded, false);
 }

@@ -30,7 +30,7 @@ public:
     // other by the image decoders, whatever its content. Whether an image was made.
     bool LoadFromFile(const char* path);
     // The first existing file of "tiff/<name>.tiff", "icns/<name>.icns" and
-    // "png/<name>.png" in the resource images; false when none exists.
+    // "png/<name>.png" in the resource images; false, without an image, when none exists.
     bool LoadFromResource(const char* name);
     // The image's size in pixels; 0 x 0 without an image.
     void GetSize(int& width, int& height) const;
@@ -99,6 +99,10 @@ public:
     static constexpr const char* SupportedFormats[] = {"cur", "icns", "tiff", "png", "jpg"};
 
     // Loads the first existing file of "<type>/<name>.<type>" for the supported types in
-    // order; whether an image was made (false when no file exists).
+    // order; whether an image was made (false, without an image, when no file exists).
     bool LoadFromResource(const char* name);
 };
+
+// A logo or seal-stamp file for printing (LLogoImageFileLoad of a buffer) as a picture;
+// false, with the picture empty, when the file cannot be opened or decoded.
+bool LLogoImageFileLoad(LGuiJPG& image, const char* path);
