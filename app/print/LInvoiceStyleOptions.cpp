@@ -206,7 +206,10 @@ void LInvoiceStyleOptions::GetTextAttributeSet(const TextAttributeSet& set,
                                                stTextAttributeSettings& out) const {
     out.fontSize = GetOptionInt(FieldName(set.prefix, "FontSize").text);
     out.fontWeight = GetOptionInt(FieldName(set.prefix, "FontWeight").text);
-    GetOptionText(FieldName(set.prefix, "FontFace").text, out.fontFace);
+    // A stored empty face stays empty (and is sanitised); only a missing one defaults.
+    FieldName face(set.prefix, "FontFace");
+    const LOptionField* faceField = LOptionRecordFindField(kRecordKey, face.text);
+    GetString(face.text, faceField ? faceField->pszDefaultText : "", out.fontFace);
     out.italic = GetOptionBool(FieldName(set.prefix, "Italic").text);
     out.colour = GetColor(GetOptionInt(FieldName(set.prefix, "Color").text));
     switch (GetOptionInt(set.alignmentField)) {
