@@ -1,5 +1,6 @@
 #include "llib/graphics/LGuiImage.h"
 
+#include "llib/gen/LString.h"
 #include "llib/graphics/LCairoImageBridge.h"
 #include "llib/graphics/LPaintSurface.h"
 #include "llib/graphics/LPaintView.h"
@@ -76,6 +77,15 @@ TEST_F(LGuiImageTest, ResourceImagesAreFoundByTypeInOrder) {
     ExpectSize(icon, 0, 0);
     EXPECT_FALSE(picture.LoadFromResource("none"));
     ExpectSize(picture, 0, 0);
+}
+
+TEST_F(LGuiImageTest, ProgramShipsItsWaitCursorImage) {
+    char folder[kLFixedBufferSize];
+    LGuiGetImageResourcesFolder(folder);
+    EXPECT_NE(std::string(folder).find("/images"), std::string::npos) << folder;
+    LGuiJPG waitCursor;
+    ASSERT_TRUE(waitCursor.LoadFromResource("338")) << folder;
+    ExpectSize(waitCursor, 32, 32);
 }
 
 TEST_F(LGuiImageTest, ImagesDrawScaledAndInParts) {
