@@ -15,8 +15,7 @@
 
 namespace {
 
-constexpr const char* kCursorFolder = "cur";
-constexpr const char* kCursorExtension = "cur";
+constexpr const char* kCursorType = "cur";
 constexpr double kCentre = 0.5;
 
 std::atomic<LGuiCursorServices*> gServices{nullptr};
@@ -56,14 +55,12 @@ void LGuiCursor::SetResource(int n, int hotSpotX, int hotSpotY) {
     // 2. The hot spot of the cursor file when one is asked for.
     bool fromFile = hotSpotX < 0 || hotSpotY < 0;
     bool fileHasHotSpot = false;
+    char name[kLFixedBufferSize];
+    tplsnprintf(name, sizeof name, "%d", n);
     if (fromFile) {
-        char folder[kLFixedBufferSize], path[kLFixedBufferSize];
-        LGuiGetImageResourcesFolder(folder);
+        char path[kLFixedBufferSize];
         int x, y;
-        if (folder[0] &&
-            tplsnprintf(path, sizeof path, "%s/%s/%d.%s", folder, kCursorFolder, n,
-                        kCursorExtension) < int(sizeof path) &&
-            GetCursorFileHotspot(path, x, y)) {
+        if (LGuiGetImageResourcePath(path, name, kCursorType) && GetCursorFileHotspot(path, x, y)) {
             hotSpotX = x, hotSpotY = y;
             fileHasHotSpot = true;
         }
@@ -72,8 +69,6 @@ void LGuiCursor::SetResource(int n, int hotSpotX, int hotSpotY) {
     UnhideWhenHidden(services);
     // 4. The image.
     LGuiJPG image;
-    char name[kLFixedBufferSize];
-    tplsnprintf(name, sizeof name, "%d", n);
     if (!image.LoadFromResource(name))
         return;
     // 5. The centre when the file gave no hot spot.

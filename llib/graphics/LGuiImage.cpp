@@ -37,14 +37,7 @@ int64_t PixelCount(cairo_surface_t* surface) {
 
 // The resource file "<type>/<name>.<type>"; false when it does not exist.
 bool FindResourceFile(char* out, const char* name, const char* type) {
-    char folder[kLFixedBufferSize];
-    LGuiGetImageResourcesFolder(folder);
-    if (!folder[0] || !name || !name[0])
-        return false;
-    if (tplsnprintf(out, kLFixedBufferSize, "%s/%s/%s.%s", folder, type, name, type) >=
-        int(kLFixedBufferSize))
-        return false;
-    return LFile::TestFileExists(out);
+    return LGuiGetImageResourcePath(out, name, type) && LFile::TestFileExists(out);
 }
 
 // The decoded picture of an image file: a cursor file by its own reader, anything else by
@@ -81,6 +74,14 @@ void LGuiGetImageResourcesFolder(char* out) {
     LGetInstalledApplicationResourcesFolder(resources, sizeof resources);
     if (!resources[0] || !LFile::MakeFilePathWhole(out, resources, kImageResourcesFolderName, ""))
         out[0] = 0;
+}
+
+bool LGuiGetImageResourcePath(char* out, const char* name, const char* type) {
+    char folder[kLFixedBufferSize], typeFolder[kLFixedBufferSize], extension[kLFixedBufferSize];
+    LGuiGetImageResourcesFolder(folder);
+    tplsnprintf(extension, sizeof extension, ".%s", type);
+    return folder[0] && name && name[0] && LFile::MakeFilePathWhole(typeFolder, folder, type, "") &&
+           LFile::MakeFilePathWhole(out, typeFolder, name, extension);
 }
 
 void LGuiSetImageResourcesFolder(const char* folder) {

@@ -16,6 +16,9 @@ typedef struct _cairo_surface cairo_surface_t;
 // The folder the resource images are read from: out (kLFixedBufferSize bytes) is the
 // "images" folder of the resources folder unless another folder was set.
 void LGuiGetImageResourcesFolder(char* out);
+// The path of the resource file "<type>/<name>.<type>" into out (kLFixedBufferSize
+// bytes); false when there is no resources folder or the path would not fit.
+bool LGuiGetImageResourcePath(char* out, const char* name, const char* type);
 // Reads resource images from folder instead (null goes back to the default).
 void LGuiSetImageResourcesFolder(const char* folder);
 
