@@ -17,6 +17,8 @@ namespace {
 
 constexpr const char* kCursorType = "cur";
 constexpr double kCentre = 0.5;
+// The header and the first entry up to its hot spot.
+constexpr int kHotSpotEnd = LCODEC_CUR_Header::kSize + 8;
 
 std::atomic<LGuiCursorServices*> gServices{nullptr};
 
@@ -102,7 +104,7 @@ bool LGuiCursor::GetCursorFileHotspot(const char* path, int& x, int& y) {
     if (!file.IsOpen())
         return false;
     // 3-5. The type, the count and the first entry's hot spot.
-    uint8_t bytes[LCODEC_CUR_Header::kSize + LCODEC_CUR_Header::kEntrySize];
+    uint8_t bytes[kHotSpotEnd];
     if (pread(file.Get(), bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
         return false;
     uint16_t type = LImageBytes::LE16(bytes + 2);

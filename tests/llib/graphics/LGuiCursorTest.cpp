@@ -146,14 +146,16 @@ TEST_F(LGuiCursorTest, CursorFileHotSpotIsReadFromItsHeader) {
         image_test::PutLE32(b, 22);
         return b;
     };
-    image_test::Bytes cut = header(2, 1, 5, 6);
-    cut.resize(12);
+    image_test::Bytes cut = header(2, 1, 5, 6), shortest = cut;
+    cut.resize(13);
+    shortest.resize(14);
     const Case cases[] = {
         {"cursor", header(2, 1, 5, 6), true, 5, 6},
         {"large hot spot", header(2, 3, 300, 65535), true, 300, 65535},
         {"icon", header(1, 1, 5, 6), false, 0, 0},
         {"no images", header(2, 0, 5, 6), false, 0, 0},
         {"cut short", cut, false, 0, 0},
+        {"ending with the hot spot", shortest, true, 5, 6},
     };
     for (const Case& c : cases) {
         std::string path = image_test::TempPath("hotspot.cur");
