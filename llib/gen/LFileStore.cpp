@@ -131,6 +131,25 @@ void LFileStoreListBase::CreateNewRecord(LRecord& record, const char* key) const
     record.SetKeys(key, "");
 }
 
+LFileStoreCreateResult LFileStoreListBase::CreateNewRecordExclusive(LRecord& record,
+                                                                    const char* key) const {
+    record.Invalidate();
+    char path[kLFixedBufferSize], tempPath[kLFixedBufferSize];
+    if (!MakeRecordPath(path, key) ||
+        !LFileWriteTemporary(m_szFolder, "", 0, kRecordFileMode, tempPath))
+        return kLFileStoreCreateFailed;
+    if (!LFileMoveExclusive(tempPath, path)) {
+        int error = errno;
+        unlink(tempPath);
+        return error == EEXIST ? kLFileStoreKeyTaken : kLFileStoreCreateFailed;
+    }
+    record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(*this));
+    record.SetKeys(key, key);
+    if (IsSyncToCloudActive())
+        LFileStoreSyncFileChanged(path);
+    return kLFileStoreCreated;
+}
+
 bool LFileStoreListBase::Delete(const char* key) const {
     char path[kLFixedBufferSize];
     if (!MakeRecordPath(path, key) || unlink(path) != 0)

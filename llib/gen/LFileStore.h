@@ -18,6 +18,13 @@
 
 class LFileStoreIteratorBase;
 
+// What an exclusive creation did.
+enum LFileStoreCreateResult : int {
+    kLFileStoreCreated,
+    kLFileStoreKeyTaken, // a record of that key exists
+    kLFileStoreCreateFailed,
+};
+
 // How long a reader or writer waits for a record file's lock.
 inline constexpr unsigned kLRecordLockTimeoutMs = 10000;
 
@@ -54,6 +61,10 @@ public:
     void OpenAlways(LRecord& record, const char* key) const;
     void CreateNewRecord(LRecord& record) const;
     void CreateNewRecord(LRecord& record, const char* key) const;
+    // Makes an empty record file of key at once, only when none exists, and binds the
+    // record to it, so that two writers never take one key (document numbers). The record
+    // starts without fields; it is not bound unless the file was made.
+    LFileStoreCreateResult CreateNewRecordExclusive(LRecord& record, const char* key) const;
     bool Delete(const char* key) const;
     LFileStoreIteratorBase* CreateIteratorBase(LRecord& record) const;
     bool Load(const char* key, LRecord& record) const;

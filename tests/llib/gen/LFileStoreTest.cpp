@@ -236,6 +236,26 @@ TEST_F(LFileStoreTest, UpdateCreatesAndModifiesUnderOneLock) {
     EXPECT_EQ(ReadFile(RecordPath("counter")), "Number=10202");
 }
 
+TEST_F(LFileStoreTest, ExclusiveCreationTakesAKeyOnce) {
+    LRecord first;
+    ASSERT_EQ(m_pList->CreateNewRecordExclusive(first, "10000"), kLFileStoreCreated);
+    EXPECT_TRUE(first.IsBound());
+    EXPECT_EQ(ReadFile(RecordPath("10000")), "");
+
+    // A second writer cannot take the key, and nothing it holds is bound to it.
+    LRecord second;
+    second.SetString("Stale", "1");
+    EXPECT_EQ(m_pList->CreateNewRecordExclusive(second, "10000"), kLFileStoreKeyTaken);
+    EXPECT_FALSE(second.IsBound());
+    std::string tooLong(300, 'k');
+    EXPECT_EQ(m_pList->CreateNewRecordExclusive(second, tooLong.c_str()), kLFileStoreCreateFailed);
+
+    // The holder saves into the file it made.
+    first.SetString("Total", "500");
+    EXPECT_TRUE(first.Flush());
+    EXPECT_EQ(ReadFile(RecordPath("10000")), "Total=500");
+}
+
 // A stand-in for the desktop program's sync listener: one 260-byte block per connection.
 class SyncListener {
 public:
