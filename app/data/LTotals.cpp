@@ -11,6 +11,8 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LPrintf.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -349,9 +351,9 @@ bool LCreditNoteSumTotals(LProfile& profile, LCreditNote& creditNote) {
 }
 
 int LQVGetItemExtraDigits(const LProfile& profile, const LQVItemCollection& document, int i) {
-    int digits = document.GetItemUnitValueDigits(i);
-    int currencyDigits = profile.GetCurrencyProfile().iCurrencyDigits;
-    return digits > currencyDigits ? digits - currencyDigits : 0;
+    long long extra = static_cast<long long>(document.GetItemUnitValueDigits(i)) -
+                      profile.GetCurrencyProfile().iCurrencyDigits;
+    return extra > 0 ? static_cast<int>(std::min<long long>(extra, INT_MAX)) : 0;
 }
 
 bool LQVGetItemTotal(const LQVItemCollection& document, int i, bool noDiscount, int extraDigits,
