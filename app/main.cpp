@@ -1,16 +1,32 @@
 // Process entry: chooses the desktop program or the background service.
+#include "app/data/LOptionImages.h"
 #include "llib/gen/LString.h"
 #include "llib/gen/LUnixApp.h"
+#include "llib/graphics/LFontConfig.h"
+#include "llib/graphics/LImageLoad.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
+
 constexpr const char* kProgramVersion = "10.24";
+
+// A stamp or logo is taken only when it really decodes as an image.
+bool ImageDecodes(const char* path) {
+    LImageBuffer image;
+    return LLogoImageFileLoad(image, path);
 }
+
+// Connects the lower layers' hooks to the layers above them.
+void ConnectHooks() { LOptionImagesSetDecodeCheck(ImageDecodes); }
+
+} // namespace
 
 int main(int argc, char** argv) {
     LUnixAppInitCommon(argc, argv);
+    LFontConfigLoadProgramFonts();
+    ConnectHooks();
     if (gargc > 1 && strcmp(gargv[1], "-version") == 0) {
         printf("%s\n", kProgramVersion);
         return 0;

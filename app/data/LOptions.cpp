@@ -12,7 +12,7 @@ constexpr unsigned char kFirstNonASCIIByte = 0x80;
 
 bool IsKeptPaperCode(int code) {
     return code == kLOptionsPaperLetter || code == kLOptionsPaperLegal ||
-           code == kLOptionsPaperKept24 || code == kLOptionsPaperKept25;
+           code == kLOptionsPaperA5 || code == kLOptionsPaperA6;
 }
 
 } // namespace

@@ -5,14 +5,14 @@
 
 #include "app/data/LOptionRecord.h"
 
-// The paper codes the record keeps; any other stored value counts as A4. 24 and 25 are
-// kept as they are although no paper has them.
+// The paper codes the record keeps (the paper codes of the print layer); any other
+// stored value counts as A4.
 enum LOptionsPaperCode : int {
     kLOptionsPaperA4 = 0,
     kLOptionsPaperLetter = 1,
     kLOptionsPaperLegal = 2,
-    kLOptionsPaperKept24 = 24,
-    kLOptionsPaperKept25 = 25,
+    kLOptionsPaperA5 = 24,
+    kLOptionsPaperA6 = 25,
 };
 
 class LOptions : public LOptionRecordView<LOptions> {

@@ -17,6 +17,7 @@ public:
     int64_t Tell64() const { return int64_t(m_position); }
     // Moves to an offset, also past the end; a negative one (read as signed) is ignored.
     void Seek64(uint64_t offset);
+    size_t GetSize() const { return m_size; }
 
 private:
     const unsigned char* m_pData;

@@ -1,0 +1,50 @@
+#pragma once
+// Lays out, measures and draws the text of one call: a layout made per call on the
+// calling thread's font map, so text can be drawn on any thread, with no display and
+// with nothing shared between threads. Layouts use no hinting and unrounded glyph
+// positions, so that a text measures the same on a bitmap, a PDF page and at any scale.
+
+#include "llib/graphics/LDrawTextFormat.h"
+#include "llib/graphics/LPaintContext.h"
+
+typedef struct _PangoLayout PangoLayout;
+
+class LTextLayout {
+public:
+    explicit LTextLayout(const LPaintContext& context);
+    ~LTextLayout();
+    LTextLayout(const LTextLayout&) = delete;
+    LTextLayout& operator=(const LTextLayout&) = delete;
+
+    // Invalid UTF-8 is shown with replacement characters.
+    void SetText(const char* text);
+    // An extent of 0 or less, or beyond what a layout can hold, is unbounded.
+    void SetBoundingRect(double x, double y, double width, double height);
+    // Alignment, line breaking and trimming; works out the vertical offset.
+    void SetFormat(const LDrawTextFormat& format);
+    // The size the shown lines take.
+    void Measure(double& width, double& height);
+    void Draw(cairo_t* cr);
+
+    int GetLineCount() const;
+    bool IsEllipsized() const;
+
+private:
+    void ApplyFont();
+    void CountShownLines();
+
+    const LPaintContext& m_context;
+    PangoLayout* m_pLayout = nullptr;
+    double m_x = 0;
+    double m_y = 0;
+    double m_width = 0;
+    double m_height = 0;
+    bool m_boundedWidth = false;
+    bool m_boundedHeight = false;
+    bool m_layoutHasWidth = false;
+    int m_alignmentX = kLAlignLeft;
+    double m_originOffset = 0;
+    int m_shownLines = 0;
+    double m_shownWidth = 0;
+    double m_shownHeight = 0;
+};
