@@ -112,7 +112,8 @@ void GetNumberPrefix(const LProfile& profile, const char* optionRecord, char* pr
 }
 
 // Binds the document to a new record of the list under the first free key of prefix and
-// the counter.
+// the counter. The record's first save creates its file only when no other record took
+// the key meanwhile.
 bool CreateUnderNextNumber(const LProfile& profile, LQVItemCollectionRecord& document,
                            const LFileStoreListBase& list, const char* optionRecord,
                            const char* field, const char* prefix) {
@@ -123,9 +124,8 @@ bool CreateUnderNextNumber(const LProfile& profile, LQVItemCollectionRecord& doc
             return false;
         if (list.TestRecordExists(key))
             continue;
-        LFileStoreCreateResult result = list.CreateNewRecordExclusive(document, key);
-        if (result != kLFileStoreKeyTaken)
-            return result == kLFileStoreCreated;
+        list.CreateNewRecordExclusive(document, key);
+        return true;
     }
 }
 
@@ -167,11 +167,10 @@ bool CreateRecorded(LProfile& profile, LQVItemCollectionRecord& document, const 
     GetNumberPrefix(profile, type.pszOptionRecord, prefix);
     LFileStoreListBase list = List(profile, type.pszRecorded);
     // 3. A wanted key.
-    if (wanted && wanted[0]) {
+    if (wanted && wanted[0] && !list.TestRecordExists(wanted)) {
         AdvanceWhenNext(profile, type.pszOptionRecord, prefix, wanted);
-        LFileStoreCreateResult result = list.CreateNewRecordExclusive(document, wanted);
-        if (result != kLFileStoreKeyTaken)
-            return result == kLFileStoreCreated;
+        list.CreateNewRecordExclusive(document, wanted);
+        return true;
     }
     // 4. and 5. The next free number.
     return CreateUnderNextNumber(profile, document, list, type.pszOptionRecord, kNumberField,
@@ -189,26 +188,28 @@ bool OpenDocument(LProfile& profile, LQVItemCollectionRecord& document, const Do
     return Previews(profile, type).Open(document, key);
 }
 
-// Copies the draft into a new recorded document and saves it; key becomes its key. A copy
-// that cannot be saved is removed again, with key left as it was.
+// Copies the draft into a new recorded document and saves it; key becomes its key. When
+// the copy cannot be saved nothing is written and key is left as it was.
 bool CopyDraftToRecorded(LProfile& profile, const DocumentType& type,
                          const LQVItemCollectionRecord& draft, LQVItemCollectionRecord& recorded,
                          char* key, const char* wanted) {
-    // 1.
-    if (!CreateRecorded(profile, recorded, type, wanted))
-        return false;
-    // 2. to 4.
-    recorded.CopyRecord(draft);
-    if (!recorded.Flush()) {
-        char reserved[kLFixedBufferSize];
-        utf8strlcpy(reserved, recorded.GetPrimaryKey(), sizeof reserved);
+    // 1. to 4.; a number that another process took meanwhile is given up for the next.
+    LFileStoreListBase list = List(profile, type.pszRecorded);
+    for (const char* want = wanted;; want = nullptr) {
+        if (!CreateRecorded(profile, recorded, type, want))
+            return false;
+        recorded.CopyRecord(draft);
+        LFileStoreSaveResult result = list.Save(recorded, true);
+        if (result == kLFileStoreSaved) {
+            recorded.ClearUnsavedChanges();
+            utf8strlcpy(key, recorded.GetPrimaryKey(), kLFixedBufferSize);
+            return true;
+        }
         recorded.ClearUnsavedChanges();
         recorded.Invalidate();
-        List(profile, type.pszRecorded).Delete(reserved);
-        return false;
+        if (result != kLFileStoreKeyTaken)
+            return false;
     }
-    utf8strlcpy(key, recorded.GetPrimaryKey(), kLFixedBufferSize);
-    return true;
 }
 
 // Step 6 of recording.

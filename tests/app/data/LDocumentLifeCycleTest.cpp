@@ -63,13 +63,19 @@ TEST_F(LDocumentLifeCycleTest, NumbersWithPrefixes) {
     ASSERT_TRUE(LInvoiceCreateRecorded(Profile(), first));
     EXPECT_STREQ(first.GetPrimaryKey(), "INV-10000");
     EXPECT_EQ(Field("Misc", "Invoice", "Number"), "10001");
-    // The key is taken at once, before anything is saved into it.
-    EXPECT_EQ(Keys("Invoices"), (std::vector<std::string>{"INV-10000"}));
+    // Nothing is written until the document is saved.
+    EXPECT_TRUE(Keys("Invoices").empty());
     MakeRecord("Invoices", "INV-10001", {{"Total", "1"}});
     LInvoice second;
     ASSERT_TRUE(LInvoiceCreateRecorded(Profile(), second));
     EXPECT_STREQ(second.GetPrimaryKey(), "INV-10002");
     EXPECT_EQ(Field("Misc", "Invoice", "Number"), "10003");
+    // Another writer takes the first number before its first save: it never merges.
+    MakeRecord("Invoices", "INV-10000", {{"Total", "7"}});
+    first.SetString("Total", "3");
+    EXPECT_FALSE(first.Flush());
+    EXPECT_EQ(Field("Invoices", "INV-10000", "Total"), "7");
+    first.ClearUnsavedChanges();
 
     struct Prefix {
         const char* record;
@@ -134,6 +140,9 @@ TEST_F(LDocumentLifeCycleTest, DraftNumbersAndPreviews) {
     LInvoice draft;
     ASSERT_TRUE(LInvoiceCreateDraft(Profile(), draft));
     EXPECT_STREQ(draft.GetPrimaryKey(), "DFT8");
+    EXPECT_EQ(Keys("InvoicesDrafts"), (std::vector<std::string>{"DFT7"}));
+    draft.SetString("Customer", "A");
+    ASSERT_TRUE(draft.Flush());
     EXPECT_EQ(Keys("InvoicesDrafts"), (std::vector<std::string>{"DFT7", "DFT8"}));
 
     // Previews share the draft counter and stay in memory.
