@@ -1,35 +1,262 @@
 #include "app/data/LCustomerBalance.h"
 
+#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LDocuments.h"
+#include "app/data/LMoneyArithmetic.h"
 #include "app/data/LProfile.h"
+#include "app/data/LRecordWalk.h"
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LDateTime.h"
+
+#include <cstring>
 
 namespace {
 
 constexpr const char* kBalanceField = "Balance";
+constexpr const char* kOldestDueField = "OldestDue";
+constexpr const char* kRecalculatingStatus = "取引先を再計算";
+constexpr const char* kPleaseWaitStatus = "お待ちください...";
+
+LFileStoreListBase CustomersOf(const LProfile& profile) {
+    return LFileStoreListBase(profile.GetDataStore(), kLListCustomers, kLListKeyField);
+}
+
+bool IsOpen(const LCustomer& customer) {
+    return customer.IsBound() && customer.GetPrimaryKey()[0];
+}
+
+// A customer key lowered once, to compare the "Customer" of many records with.
+class CustomerMatch {
+public:
+    explicit CustomerMatch(const char* key) {
+        utf8strlcpy(m_szLowered, key, sizeof m_szLowered);
+        LCharsetsLowerCase(m_szLowered);
+    }
+    bool Matches(const LRecord& record) const {
+        char customer[kLFixedBufferSize];
+        record.GetString("Customer", "", customer);
+        LCharsetsLowerCase(customer);
+        return strcmp(customer, m_szLowered) == 0;
+    }
+
+private:
+    char m_szLowered[kLFixedBufferSize];
+};
+
+bool DueEarlier(const LCustomerTotallerListItem& a, const LCustomerTotallerListItem& b) {
+    return a.tDue < b.tDue;
+}
 
 } // namespace
 
-void LCustomerChangeBalance(LProfile& profile, LCustomer& customer, long long delta) {
+bool LCustomerChangeBalance(LProfile& profile, LCustomer& customer, long long delta) {
     // 1. An open record, with its pending changes saved.
     if (!customer.IsBound() || !customer.Flush())
-        return;
+        return false;
     char key[kLFixedBufferSize];
     utf8strlcpy(key, customer.GetLoadedKey(), sizeof key);
-    LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
+    LFileStoreListBase customers = CustomersOf(profile);
     if (!key[0] || !customers.TestRecordExists(key))
-        return;
-    // 2. The balance in the file moves under the record's lock.
+        return false;
+    // 2. The balance in the file moves under the record's lock; a file that went away
+    // meanwhile is not made again.
     long long balance = 0;
     bool changed = customers.Update(key, [delta, &balance](LRecord& record) {
-        if (__builtin_add_overflow(record.GetInt64(kBalanceField, 0), delta, &balance))
+        balance = record.GetInt64(kBalanceField, 0);
+        if (!record.GetFields().GetFirst() || !LMoneyAdd(balance, delta))
             return false;
         record.SetInt64(kBalanceField, balance);
         return true;
     });
     if (!changed)
-        return;
+        return false;
     // 3. The record shows the balance as the file has it, with nothing left to save.
     customer.SetInt64(kBalanceField, balance);
     customer.FindField(kBalanceField)->bChanged = false;
     customer.ClearUnsavedChanges();
+    return true;
+}
+
+bool LCustomerChangeBalance(LProfile& profile, const char* customer, long long delta) {
+    LCustomer record;
+    return customer[0] && CustomersOf(profile).Open(record, customer) &&
+           LCustomerChangeBalance(profile, record, delta);
+}
+
+void LInvoiceRecordCustomerBalance(LProfile& profile, const LInvoice& invoice) {
+    char customer[kLFixedBufferSize];
+    invoice.GetString("Customer", "", customer);
+    LCustomerChangeBalance(profile, customer, invoice.GetInt64("Total", 0));
+}
+
+void LCreditNoteRecordCustomerBalance(LProfile& profile, LCreditNote& creditNote) {
+    char customer[kLFixedBufferSize];
+    creditNote.GetString("Customer", "", customer);
+    long long reduction;
+    if (LMoneyNegate(creditNote.GetInt64("Total", 0), reduction))
+        LCustomerChangeBalance(profile, customer, reduction);
+}
+
+bool LCustomerKeysEqual(const char* key, const char* other) {
+    char a[kLFixedBufferSize], b[kLFixedBufferSize];
+    utf8strlcpy(a, key, sizeof a);
+    utf8strlcpy(b, other, sizeof b);
+    LCharsetsLowerCase(a);
+    LCharsetsLowerCase(b);
+    return strcmp(a, b) == 0;
+}
+
+bool LCustomerCalculateBalance(LProfile& profile, const LCustomer& customer, bool includeRefunds,
+                               long long& balance) {
+    // 1.
+    balance = 0;
+    if (!IsOpen(customer))
+        return true;
+    CustomerMatch match(customer.GetPrimaryKey());
+    long long sum = 0;
+    bool fits = true;
+    // 2. Invoices.
+    LForEachRecord<LRecord>(profile.GetInvoices(), [&](LRecord& invoice) {
+        fits = !match.Matches(invoice) || LMoneyAdd(sum, invoice.GetInt64("Total", 0));
+        return fits;
+    });
+    // 3. Payments and refunds.
+    LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
+    fits = fits && LForEachRecord<LRecord>(payments, [&](LRecord& payment) {
+               if (!match.Matches(payment))
+                   return true;
+               long long amount = payment.GetInt64("Amount", 0);
+               if (!payment.GetBool("IsRefund", false))
+                   return LMoneySubtract(sum, amount);
+               return !includeRefunds || LMoneyAdd(sum, amount);
+           });
+    // 4. Credit notes.
+    fits = fits && LForEachRecord<LRecord>(profile.GetCreditNotes(), [&](LRecord& creditNote) {
+               return !match.Matches(creditNote) ||
+                      LMoneySubtract(sum, creditNote.GetInt64("Total", 0));
+           });
+    // 5.
+    if (fits)
+        balance = sum;
+    return fits;
+}
+
+void LCustomerCalculateOldestDueDate(LProfile& profile, const LCustomer& customer, char* date) {
+    if (!date || !IsOpen(customer))
+        return;
+    date[0] = 0;
+    CustomerMatch match(customer.GetPrimaryKey());
+    time_t earliest = 0;
+    bool found = false;
+    LForEachRecord<LInvoice>(profile.GetInvoices(), [&](LInvoice& invoice) {
+        if (!match.Matches(invoice))
+            return true;
+        int status = LInvoiceGetStatus(invoice, profile);
+        if (status != kLInvoiceStatusUnpaid && status != kLInvoiceStatusPartlyPaid)
+            return true;
+        time_t due = LInvoiceCalculateDueDate(invoice);
+        if (!found || due < earliest)
+            earliest = due;
+        found = true;
+        return true;
+    });
+    if (found)
+        LDateTime::GetDateYYYYHMMHDD(earliest, date);
+}
+
+void LCustomerUpdateOldestDueDate(LProfile& profile, const char* customer) {
+    LCustomer record;
+    if (!customer[0] || !CustomersOf(profile).Open(record, customer))
+        return;
+    char date[kLFixedBufferSize];
+    LCustomerCalculateOldestDueDate(profile, record, date);
+    record.SetString(kOldestDueField, date);
+}
+
+LProcessResult Process(LProcessInterface& process, LCoreDataRetotalCustomerData& job) {
+    LProfile& profile = *job.pProfile;
+    // 1.
+    process.SetStatus(kRecalculatingStatus, 0);
+    process.SetStatus(kPleaseWaitStatus, 1);
+    // 2.
+    LCustomer customer;
+    CustomersOf(profile).OpenAlways(customer, job.szCustomer);
+    // 3.
+    long long balance = customer.GetInt64(kBalanceField, 0);
+    if (balance < 1) {
+        customer.SetString(kOldestDueField, "");
+        return kLProcessDone;
+    }
+    // 4. The customer's invoices with a total.
+    CustomerMatch match(job.szCustomer);
+    LList<LCustomerTotallerListItem> items;
+    long long sum = 0;
+    LProcessResult result = kLProcessDone;
+    LForEachRecord<LInvoice>(profile.GetInvoices(), [&](LInvoice& invoice) {
+        long long total = invoice.GetInt64("Total", 0);
+        if (total == 0)
+            return true;
+        if (process.IsToStop()) {
+            result = kLProcessStopped;
+            return false;
+        }
+        if (!match.Matches(invoice))
+            return true;
+        if (!LMoneyAdd(sum, total)) {
+            result = kLProcessFailed;
+            return false;
+        }
+        LCustomerTotallerListItem* item = new LCustomerTotallerListItem;
+        item->tDue = LInvoiceCalculateDueDate(invoice);
+        item->iTotal = total;
+        items.AddHead(item);
+        return true;
+    });
+    if (result != kLProcessDone)
+        return result;
+    // 5. The earliest invoices are taken as paid until the rest is below the balance.
+    char date[kLFixedBufferSize] = "";
+    if (!items.IsEmpty() && sum >= balance) {
+        items.Sort(DueEarlier);
+        for (LCustomerTotallerListItem* item = items.GetFirst(); item; item = item->pNext) {
+            sum -= item->iTotal;
+            if (sum < balance || !item->pNext) {
+                LDateTime::GetDateYYYYHMMHDD(item->tDue, date);
+                break;
+            }
+        }
+    }
+    // 6.
+    customer.SetString(kOldestDueField, date);
+    return kLProcessDone;
+}
+
+void LCustomerFindLastInvoice(LProfile& profile, const LCustomer& customer, char* key) {
+    if (!IsOpen(customer))
+        return;
+    key[0] = 0;
+    CustomerMatch match(customer.GetPrimaryKey());
+    time_t best = 0;
+    LForEachRecord<LRecord>(profile.GetInvoices(), [&](LRecord& invoice) {
+        if (!match.Matches(invoice))
+            return true;
+        char date[kLFixedBufferSize];
+        invoice.GetString("Date", "", date);
+        time_t t = 0;
+        LDateTime::SetDateTime(t, date, "12:00:00");
+        if (t > best || (t == best && strcmp(key, invoice.GetPrimaryKey()) < 0)) {
+            best = t;
+            utf8strlcpy(key, invoice.GetPrimaryKey(), kLFixedBufferSize);
+        }
+        return true;
+    });
+}
+
+void LCustomerUpdateLastInvoice(LProfile& profile, const char* customer) {
+    LCustomer record;
+    if (!customer[0] || !CustomersOf(profile).Open(record, customer))
+        return;
+    char key[kLFixedBufferSize];
+    LCustomerFindLastInvoice(profile, record, key);
+    record.SetString("LastInvoice", key);
 }

@@ -1,20 +1,69 @@
 #pragma once
-// The customer operations the record dialogs and the document life cycle share: moving a
-// customer's balance and finding the oldest due date of the customer's open invoices.
+// The running figures of a customer record, kept up to date by the operations that record,
+// apply and delete documents and payments, and rebuilt from the documents on request:
+// "Balance" (minor units owed), "OldestDue" (the due date of the oldest open invoice) and
+// "LastInvoice". Customers are keyed by name; documents and payments name them in their
+// "Customer" field, which the walks here compare ignoring case.
 
 #include "app/data/LCustomer.h"
+#include "llib/gen/LList.h"
+#include "llib/gen/LProcessInterface.h"
 
+#include <ctime>
+
+class LCreditNote;
+class LInvoice;
 class LProfile;
 
 // Adds delta to the "Balance" of an open customer record and saves it at once. The
 // record's pending changes are saved first; the balance then changes in the record file
 // under one exclusive lock, so that a change made meanwhile by another process is kept,
 // and the record shows the new value. A record that is not open, a customer whose file
-// is gone and a balance that would overflow change nothing.
-void LCustomerChangeBalance(LProfile& profile, LCustomer& customer, long long delta);
+// is gone and a balance that would overflow change nothing (false).
+bool LCustomerChangeBalance(LProfile& profile, LCustomer& customer, long long delta);
+// The same for the customer of that key; false, creating nothing, when there is none.
+bool LCustomerChangeBalance(LProfile& profile, const char* customer, long long delta);
+// The customer of the document owes its "Total" more, or less for a credit note.
+void LInvoiceRecordCustomerBalance(LProfile& profile, const LInvoice& invoice);
+void LCreditNoteRecordCustomerBalance(LProfile& profile, LCreditNote& creditNote);
+
+// Whether two customer keys name the same customer: equal ignoring case.
+bool LCustomerKeysEqual(const char* key, const char* other);
+
+// The balance from the documents: invoice totals less payments and credit notes, plus
+// refunds when includeRefunds; no opening balance. 0 for a customer record that is not
+// open; false when the sum does not fit 64 bits. Nothing is stored.
+bool LCustomerCalculateBalance(LProfile& profile, const LCustomer& customer, bool includeRefunds,
+                               long long& balance);
 
 // The earliest due date, "%.4d-%.2d-%.2d", of the customer's unpaid and partly paid
-// invoices (customer keys compared ignoring case); empty when there is none. Nothing
-// happens for a null buffer or a customer record that is not open. It is defined with
-// the invoice life cycle, which gives due dates and payment states.
+// invoices; empty when there is none. Nothing happens for a null buffer or a customer
+// record that is not open.
 void LCustomerCalculateOldestDueDate(LProfile& profile, const LCustomer& customer, char* date);
+// Stores that date in the customer's "OldestDue"; nothing when the customer has no record.
+void LCustomerUpdateOldestDueDate(LProfile& profile, const char* customer);
+
+// One invoice of the oldest-due recomputation from the balance.
+struct LCustomerTotallerListItem {
+    LCustomerTotallerListItem* pNext = nullptr;
+    time_t tDue = 0;
+    long long iTotal = 0;
+};
+
+// The job of that recomputation.
+struct LCoreDataRetotalCustomerData {
+    LProfile* pProfile;
+    char szCustomer[kLFixedBufferSize];
+};
+
+// "OldestDue" from the stored "Balance": payments are taken to have paid the earliest
+// invoices, so the date is that of the oldest invoice still partly owed. The customer
+// record is created when missing. Stops between invoices when asked.
+LProcessResult Process(LProcessInterface& process, LCoreDataRetotalCustomerData& job);
+
+// The key of the customer's invoice with the latest date (ties go to the greatest key),
+// into kLFixedBufferSize bytes; empty when there is none, untouched for a customer record
+// that is not open.
+void LCustomerFindLastInvoice(LProfile& profile, const LCustomer& customer, char* key);
+// Stores it in the customer's "LastInvoice".
+void LCustomerUpdateLastInvoice(LProfile& profile, const char* customer);

@@ -131,6 +131,14 @@ void LFileStoreListBase::CreateNewRecord(LRecord& record, const char* key) const
     record.SetKeys(key, "");
 }
 
+void LFileStoreListBase::CreateNewRecordExclusive(LRecord& record, const char* key) const {
+    record.Invalidate();
+    if (!*key)
+        return;
+    record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(*this, true));
+    record.SetKeys(key, "");
+}
+
 bool LFileStoreListBase::Delete(const char* key) const {
     char path[kLFixedBufferSize];
     if (!MakeRecordPath(path, key) || unlink(path) != 0)
@@ -174,33 +182,38 @@ bool LFileStoreListBase::RenameRecordFile(LRecord& record, bool& renamed) const 
     return true;
 }
 
-bool LFileStoreListBase::WriteKeyed(LRecord& record, const char* path) const {
+LFileStoreSaveResult LFileStoreListBase::WriteKeyed(LRecord& record, const char* path,
+                                                    bool createOnly) const {
     for (;;) {
         LFileUpdateLock lock;
         LFileUpdateLock::Outcome outcome =
-            lock.LockExisting(path, kRecordFileMode, kLRecordLockTimeoutMs);
+            createOnly ? LFileUpdateLock::kMissing
+                       : lock.LockExisting(path, kRecordFileMode, kLRecordLockTimeoutMs);
         if (outcome == LFileUpdateLock::kFailed)
-            return false;
+            return kLFileStoreSaveFailed;
         if (outcome == LFileUpdateLock::kLocked) {
             LStringLongTemplate<char> disk;
             if (!LLoadTextFromDescriptor(lock.GetDescriptor(), disk))
-                return false;
+                return kLFileStoreSaveFailed;
             MergeFromDisk(record, std::move(disk));
             LStringLongTemplate<char> content;
             LRecordFormatText(record, content);
-            return lock.Replace(content.c_str(), content.GetLength());
+            return lock.Replace(content.c_str(), content.GetLength()) ? kLFileStoreSaved
+                                                                      : kLFileStoreSaveFailed;
         }
         // No file yet: it appears whole, or not at all when another writer made it
-        // meanwhile; then merge with what that writer wrote.
+        // meanwhile; then merge with what that writer wrote, unless the record must not.
         char tempPath[kLFixedBufferSize];
         if (!WriteTemporary(m_szFolder, record, tempPath))
-            return false;
+            return kLFileStoreSaveFailed;
         if (LFileMoveExclusive(tempPath, path))
-            return true;
+            return kLFileStoreSaved;
         int error = errno;
         unlink(tempPath);
         if (error != EEXIST)
-            return false;
+            return kLFileStoreSaveFailed;
+        if (createOnly)
+            return kLFileStoreKeyTaken;
     }
 }
 
@@ -226,34 +239,41 @@ bool LFileStoreListBase::WriteWithNewKey(LRecord& record) const {
 }
 
 bool LFileStoreListBase::Save(LRecord& record) const {
+    return Save(record, false) == kLFileStoreSaved;
+}
+
+LFileStoreSaveResult LFileStoreListBase::Save(LRecord& record, bool createOnly) const {
     bool renamed = false;
     bool renameRefused = false;
     const char* loadedKey = record.GetLoadedKey();
     if (loadedKey[0] && strcmp(loadedKey, record.GetPrimaryKey()) != 0) {
         if (!RenameRecordFile(record, renamed))
-            return false;
+            return kLFileStoreSaveFailed;
         renameRefused = !renamed;
     }
 
-    bool written;
+    LFileStoreSaveResult result;
     char fileKey[kLFixedBufferSize];
     utf8strlcpy(fileKey, renameRefused ? record.GetLoadedKey() : record.GetPrimaryKey(),
                 sizeof fileKey);
     if (fileKey[0]) {
         char path[kLFixedBufferSize];
-        written = MakeRecordPath(path, fileKey) && WriteKeyed(record, path);
-        if (written && !record.GetLoadedKey()[0])
+        // Only a record not yet in the list can be kept from merging into another.
+        bool create = createOnly && !record.GetLoadedKey()[0];
+        result = MakeRecordPath(path, fileKey) ? WriteKeyed(record, path, create)
+                                               : kLFileStoreSaveFailed;
+        if (result == kLFileStoreSaved && !record.GetLoadedKey()[0])
             record.SetLoadedKey(fileKey);
     } else {
-        written = WriteWithNewKey(record);
+        result = WriteWithNewKey(record) ? kLFileStoreSaved : kLFileStoreSaveFailed;
     }
-    if (!written)
-        return false;
+    if (result != kLFileStoreSaved)
+        return result;
     ClearChangedFlags(record);
     if (IsSyncToCloudActive())
         SyncToCloud(fileKey[0] ? fileKey : record.GetPrimaryKey());
     // A rename onto another record's key is refused: the content went to the old key.
-    return !renameRefused;
+    return renameRefused ? kLFileStoreSaveFailed : kLFileStoreSaved;
 }
 
 bool LFileStoreListBase::UpdateWith(const char* key, ModifyFunction modify, void* context) const {

@@ -18,6 +18,13 @@
 
 class LFileStoreIteratorBase;
 
+// What a save did.
+enum LFileStoreSaveResult : int {
+    kLFileStoreSaved,
+    kLFileStoreKeyTaken, // a new record's key names another record: nothing was written
+    kLFileStoreSaveFailed,
+};
+
 // How long a reader or writer waits for a record file's lock.
 inline constexpr unsigned kLRecordLockTimeoutMs = 10000;
 
@@ -54,10 +61,17 @@ public:
     void OpenAlways(LRecord& record, const char* key) const;
     void CreateNewRecord(LRecord& record) const;
     void CreateNewRecord(LRecord& record, const char* key) const;
+    // Binds the record as a new record of key whose first save creates the file only when
+    // none exists: it never merges into another record of that key (document numbers).
+    // Nothing is written now; an empty key leaves the record unbound.
+    void CreateNewRecordExclusive(LRecord& record, const char* key) const;
     bool Delete(const char* key) const;
     LFileStoreIteratorBase* CreateIteratorBase(LRecord& record) const;
     bool Load(const char* key, LRecord& record) const;
     bool Save(LRecord& record) const;
+    // Save; a new record (no loaded key) that must not merge into an existing file answers
+    // kLFileStoreKeyTaken when one exists.
+    LFileStoreSaveResult Save(LRecord& record, bool createOnly) const;
     void SyncToCloud(const char* key) const;
 
     // Read-modify-write of one record under one exclusive lock, so that a change made
@@ -84,7 +98,7 @@ private:
     }
     bool UpdateWith(const char* key, ModifyFunction modify, void* context) const;
     bool RenameRecordFile(LRecord& record, bool& renamed) const;
-    bool WriteKeyed(LRecord& record, const char* path) const;
+    LFileStoreSaveResult WriteKeyed(LRecord& record, const char* path, bool createOnly) const;
     bool WriteWithNewKey(LRecord& record) const;
 
     char m_szFolder[kLFixedBufferSize];
@@ -98,11 +112,15 @@ class LDataStoreRecordStore;
 template <>
 class LDataStoreRecordStore<LFileStoreListBase> : public LRecordStore {
 public:
-    explicit LDataStoreRecordStore(const LFileStoreListBase& list) : m_list(list) {}
-    bool Save(LRecord& record) override { return m_list.Save(record); }
+    explicit LDataStoreRecordStore(const LFileStoreListBase& list, bool createOnly = false)
+        : m_list(list), m_bCreateOnly(createOnly) {}
+    bool Save(LRecord& record) override {
+        return m_list.Save(record, m_bCreateOnly) == kLFileStoreSaved;
+    }
 
 private:
     LFileStoreListBase m_list;
+    bool m_bCreateOnly;
 };
 
 // Walks a list in the order of the folder listing. The record holds the current record

@@ -1,13 +1,16 @@
 #include "app/data/LCustomerBalance.h"
 
-#include "tests/app/data/LDataTestSupport.h"
+#include "tests/app/data/LDocumentTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -117,6 +120,144 @@ TEST_F(LCustomerBalanceTest, NothingChangesWithoutAnOpenRecordOrOnOverflow) {
     EXPECT_EQ(StoredBalance("Rich"), std::to_string(LLONG_MAX - 1));
     LCustomerChangeBalance(Profile(), rich, 1);
     EXPECT_EQ(StoredBalance("Rich"), std::to_string(LLONG_MAX));
+}
+
+} // namespace
+
+namespace {
+
+using tallion_test::FieldList;
+
+class LCustomerFiguresTest : public tallion_test::DocumentTest {};
+
+// Stops when asked the given number of times.
+class StopAfter : public LProcessInterfaceVoid {
+public:
+    explicit StopAfter(int questions) : m_iLeft(questions) {}
+    bool IsToStop() override { return m_iLeft-- <= 0; }
+    void SetStatus(const char* text, int line) override { m_status[line] = text; }
+    std::string m_status[2];
+
+private:
+    int m_iLeft;
+};
+
+TEST_F(LCustomerFiguresTest, ByKeyOnlyAnExistingCustomerMoves) {
+    EXPECT_FALSE(LCustomerChangeBalance(Profile(), "none", 5));
+    EXPECT_FALSE(LCustomerChangeBalance(Profile(), "", 5));
+    EXPECT_EQ(tallion_test::ListFolder(SharedFolder() + "/Customers"), std::vector<std::string>{});
+    MakeCustomer("A", 10);
+    EXPECT_TRUE(LCustomerChangeBalance(Profile(), "A", -15));
+    EXPECT_EQ(Field("Customers", "A", "Balance"), "-5");
+    // Keys name files byte for byte.
+    EXPECT_FALSE(LCustomerChangeBalance(Profile(), "a", 5));
+}
+
+TEST_F(LCustomerFiguresTest, BalanceFromTheDocuments) {
+    MakeCustomer("Acme");
+    MakeRecord("Invoices", "1", {{"Customer", "Acme"}, {"Total", "1000"}});
+    MakeRecord("Invoices", "2", {{"Customer", "ACME"}, {"Total", "500"}});
+    MakeRecord("Invoices", "3", {{"Customer", "Other"}, {"Total", "999"}});
+    MakeRecord("Payments", "1", {{"Customer", "acme"}, {"Amount", "300"}});
+    MakeRecord("Payments", "2", {{"Customer", "Acme"}, {"Amount", "100"}, {"IsRefund", "1"}});
+    MakeRecord("CreditNotes", "1", {{"Customer", "Acme"}, {"Total", "50"}});
+    LCustomer customer;
+    ASSERT_TRUE(List("Customers").Open(customer, "Acme"));
+    long long balance = -1;
+    ASSERT_TRUE(LCustomerCalculateBalance(Profile(), customer, true, balance));
+    EXPECT_EQ(balance, 1000 + 500 - 300 + 100 - 50);
+    ASSERT_TRUE(LCustomerCalculateBalance(Profile(), customer, false, balance));
+    EXPECT_EQ(balance, 1000 + 500 - 300 - 50);
+    LCustomer unopened;
+    ASSERT_TRUE(LCustomerCalculateBalance(Profile(), unopened, true, balance));
+    EXPECT_EQ(balance, 0);
+    MakeRecord("Invoices", "4", {{"Customer", "Acme"}, {"Total", std::to_string(LLONG_MAX)}});
+    EXPECT_FALSE(LCustomerCalculateBalance(Profile(), customer, true, balance));
+}
+
+TEST_F(LCustomerFiguresTest, LastInvoice) {
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> invoices; // key, date
+        const char* last;
+    } cases[] = {
+        {{{"10009", "2024-05-01"}, {"10010", "2024-05-01"}}, "10010"},
+        {{{"9", "2024-05-01"}, {"10010", "2024-05-01"}}, "9"},
+        {{{"9", "2024-05-01"}, {"10010", "2024-05-02"}}, "10010"},
+        {{}, ""},
+    };
+    MakeCustomer("A");
+    for (const Case& c : cases) {
+        for (const std::string& key : tallion_test::ListFolder(SharedFolder() + "/Invoices"))
+            List("Invoices").Delete(key.substr(0, key.size() - 4).c_str());
+        for (const auto& [key, date] : c.invoices)
+            MakeRecord("Invoices", key, {{"Customer", "a"}, {"Date", date}});
+        MakeRecord("Invoices", "99999", {{"Customer", "B"}, {"Date", "2030-01-01"}});
+        LCustomerUpdateLastInvoice(Profile(), "A");
+        EXPECT_EQ(Field("Customers", "A", "LastInvoice"), c.last);
+    }
+    char key[kLFixedBufferSize] = "untouched";
+    LCustomer unopened;
+    LCustomerFindLastInvoice(Profile(), unopened, key);
+    EXPECT_STREQ(key, "untouched");
+}
+
+TEST_F(LCustomerFiguresTest, OldestDueFromOpenInvoices) {
+    MakeCustomer("A");
+    // Due on their dates (cash on delivery) or 30 days on.
+    MakeRecord(
+        "Invoices", "1",
+        {{"Customer", "A"}, {"Date", "2024-01-10"}, {"Total", "100"}, {"AmountPaid", "100"}});
+    MakeRecord("Invoices", "2",
+               {{"Customer", "A"}, {"Date", "2024-02-10"}, {"Total", "0"}, {"PaymentTerms", "1"}});
+    MakeRecord("Invoices", "3",
+               {{"Customer", "a"}, {"Date", "2024-03-10"}, {"Total", "100"}, {"AmountPaid", "40"}});
+    MakeRecord("Invoices", "4", {{"Customer", "A"}, {"Date", "2024-03-01"}, {"Total", "100"}});
+    MakeRecord(
+        "Invoices", "5",
+        {{"Customer", "B"}, {"Date", "2023-01-01"}, {"Total", "100"}, {"PaymentTerms", "1"}});
+    LCustomerUpdateOldestDueDate(Profile(), "A");
+    EXPECT_EQ(Field("Customers", "A", "OldestDue"), "2024-03-31");
+    List("Invoices").Delete("4");
+    LCustomerUpdateOldestDueDate(Profile(), "A");
+    EXPECT_EQ(Field("Customers", "A", "OldestDue"), "2024-04-09");
+    List("Invoices").Delete("3");
+    LCustomerUpdateOldestDueDate(Profile(), "A");
+    EXPECT_EQ(Field("Customers", "A", "OldestDue"), "");
+}
+
+TEST_F(LCustomerFiguresTest, OldestDueFromTheBalance) {
+    for (const auto& [key, date, total] :
+         {std::tuple{"1", "2024-05-01", "300"}, std::tuple{"2", "2024-03-01", "400"},
+          std::tuple{"3", "2024-04-01", "500"}, std::tuple{"4", "2024-01-01", "0"}})
+        MakeRecord("Invoices", key,
+                   {{"Customer", "A"}, {"Date", date}, {"Total", total}, {"PaymentTerms", "1"}});
+    struct Case {
+        long long balance;
+        const char* oldestDue;
+    } cases[] = {
+        // 1200 falls to 800 after March, to 300 after April.
+        {700, "2024-04-01"}, {1200, "2024-03-01"}, {1, "2024-05-01"}, {0, ""}, {-5, ""}, {1201, ""},
+    };
+    for (const Case& c : cases) {
+        MakeCustomer("A", c.balance);
+        LCoreDataRetotalCustomerData job{&Profile(), "A"};
+        StopAfter never(1000);
+        EXPECT_EQ(Process(never, job), kLProcessDone);
+        EXPECT_EQ(Field("Customers", "A", "OldestDue"), c.oldestDue) << c.balance;
+        EXPECT_EQ(never.m_status[0], "取引先を再計算");
+        EXPECT_EQ(never.m_status[1], "お待ちください...");
+    }
+
+    // A stop between invoices leaves the date alone.
+    MakeRecord("Customers", "A", {{"Balance", "700"}, {"OldestDue", "kept"}});
+    StopAfter soon(1);
+    LCoreDataRetotalCustomerData job{&Profile(), "A"};
+    EXPECT_EQ(Process(soon, job), kLProcessStopped);
+    EXPECT_EQ(Field("Customers", "A", "OldestDue"), "kept");
+    // A customer without record gets one.
+    LCoreDataRetotalCustomerData newcomer{&Profile(), "New"};
+    EXPECT_EQ(Process(soon, newcomer), kLProcessDone);
+    EXPECT_EQ(Fields("Customers", "New"), (FieldList{{"OldestDue", ""}}));
 }
 
 } // namespace

@@ -236,6 +236,36 @@ TEST_F(LFileStoreTest, UpdateCreatesAndModifiesUnderOneLock) {
     EXPECT_EQ(ReadFile(RecordPath("counter")), "Number=10202");
 }
 
+TEST_F(LFileStoreTest, ExclusiveCreationNeverMergesIntoAnotherRecord) {
+    LRecord first;
+    m_pList->CreateNewRecordExclusive(first, "10000");
+    EXPECT_TRUE(first.IsBound());
+    EXPECT_FALSE(LFile::TestFileExists(RecordPath("10000").c_str()));
+
+    // Another writer takes the key first: the first save writes nothing and says so.
+    WriteFile(RecordPath("10000"), "Total=999");
+    first.SetString("Total", "500");
+    EXPECT_EQ(m_pList->Save(first, true), kLFileStoreKeyTaken);
+    EXPECT_FALSE(first.Flush());
+    EXPECT_TRUE(first.HasUnsavedChanges());
+    EXPECT_EQ(ReadFile(RecordPath("10000")), "Total=999");
+
+    // Under a free key the record is created whole; later saves merge as usual.
+    LRecord second;
+    m_pList->CreateNewRecordExclusive(second, "10001");
+    second.SetString("Total", "500");
+    EXPECT_TRUE(second.Flush());
+    EXPECT_EQ(ReadFile(RecordPath("10001")), "Total=500");
+    second.SetString("Paid", "1");
+    EXPECT_TRUE(second.Flush());
+    EXPECT_EQ(ReadFile(RecordPath("10001")), "Total=500&Paid=1");
+
+    LRecord none;
+    m_pList->CreateNewRecordExclusive(none, "");
+    EXPECT_FALSE(none.IsBound());
+    first.ClearUnsavedChanges();
+}
+
 // A stand-in for the desktop program's sync listener: one 260-byte block per connection.
 class SyncListener {
 public:

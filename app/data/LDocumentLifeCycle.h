@@ -1,0 +1,97 @@
+#pragma once
+// The life of a sales document in the lists of a business: a preview in memory, a draft
+// ("DFT<n>"), a recorded document ("<prefix><n>") or a recurring template ("RCR<n>").
+// Drafts take "DraftNumber" and recorded documents "Number" of the type's option record;
+// each number is taken under the option record's lock and each key by creating its
+// record file exclusively, so that the desktop program and the service never give two
+// documents one number. Keys passed in and out are kLFixedBufferSize-byte buffers.
+
+#include "app/data/LDocuments.h"
+
+#include <ctime>
+
+class LProfile;
+
+// The document types, as LQVDecrementDraftNumber takes them.
+enum LQVDocumentType : int {
+    kLQVDocumentInvoice = 0,
+    kLQVDocumentOrder = 1,
+    kLQVDocumentQuote = 2,
+    kLQVDocumentCreditNote = 3,
+};
+
+// The computed status of an invoice.
+enum LInvoiceStatus : int {
+    kLInvoiceStatusUnpaid = 0,
+    kLInvoiceStatusPaid = 1,
+    kLInvoiceStatusPartlyPaid = 2,
+    kLInvoiceStatusZeroTotal = 3,
+};
+
+// Bind the view to a new, empty draft under the next free draft key; false when no key
+// could be taken.
+bool LInvoiceCreateDraft(LProfile& profile, LInvoice& invoice);
+bool LOrderCreateDraft(LProfile& profile, LOrder& order);
+bool LQuoteCreateDraft(LProfile& profile, LQuote& quote);
+bool LCreditNoteCreateDraft(LProfile& profile, LCreditNote& creditNote);
+// Gives back a draft number after a draft was recorded or dropped.
+void LQVDecrementDraftNumber(LProfile& profile, int type);
+
+// Bind the view to a new preview document in the type's in-memory store, keyed like a
+// draft.
+bool LInvoiceCreateTemp(LProfile& profile, LInvoice& invoice);
+bool LOrderCreateTemp(LProfile& profile, LOrder& order);
+bool LQuoteCreateTemp(LProfile& profile, LQuote& quote);
+bool LCreditNoteCreateTemp(LProfile& profile, LCreditNote& creditNote);
+
+// Bind the view to a new, empty recorded document under the next free number, or under
+// wanted (which advances "Number" only when it is the next number). A wanted key that a
+// record already holds gives the next free number instead.
+bool LInvoiceCreateRecorded(LProfile& profile, LInvoice& invoice, const char* wanted = "");
+bool LOrderCreateRecorded(LProfile& profile, LOrder& order);
+bool LQuoteCreateRecorded(LProfile& profile, LQuote& quote);
+bool LCreditNoteCreateRecorded(LProfile& profile, LCreditNote& creditNote);
+
+// Records the draft of that key under the next number (key becomes the new key) and moves
+// the customer's balance; unless keepDraft the draft goes. An invoice also sets the
+// customer's salesperson, oldest due date and last invoice. A key of a recurring template
+// generates a document from it instead, unless noRecurring. False when nothing was
+// recorded; a recorded copy that cannot be saved leaves the draft and the key as they were.
+bool LInvoiceRecord(LProfile& profile, char* key, bool keepDraft, const char* wanted,
+                    bool noRecurring);
+bool LOrderRecord(LProfile& profile, char* key, bool keepDraft, bool noRecurring);
+bool LQuoteRecord(LProfile& profile, char* key, bool keepDraft);
+bool LCreditNoteRecord(LProfile& profile, char* key, bool keepDraft);
+
+// Bind the view to the document of that key: recorded, recurring, draft or preview.
+bool LInvoiceOpen(LProfile& profile, LInvoice& invoice, const char* key);
+bool LOrderOpen(LProfile& profile, LOrder& order, const char* key);
+bool LQuoteOpen(LProfile& profile, LQuote& quote, const char* key);
+bool LCreditNoteOpen(LProfile& profile, LCreditNote& creditNote, const char* key);
+
+// Delete the document of that key from every list and reverse what it changed: the
+// customer's balance, stock, the statuses of its source documents and its allocations.
+void LInvoiceDelete(LProfile& profile, const char* key);
+void LOrderDelete(LProfile& profile, const char* key);
+void LQuoteDelete(LProfile& profile, const char* key);
+void LCreditNoteDelete(LProfile& profile, const char* key);
+// Deletes an invoice and applies the payments that referred to it again.
+void LQVDeleteInvoice(const char* key, LProfile& profile);
+
+// An LInvoiceStatus.
+int LInvoiceGetStatus(LInvoice& invoice, LProfile& profile);
+// Set "Status" of each document of a comma-separated key list that opens.
+void LQuoteSetStatus(LProfile& profile, const char* keys, int status);
+void LOrderSetStatus(LProfile& profile, const char* keys, int status);
+
+// Reopen the order and quote an invoice came from (returning stock when recorded).
+void LInvoiceResetQuoteOrderStatus(LProfile& profile, LInvoice& invoice, bool recorded);
+// Reopen the quote an order came from when no other order was made from it.
+void LOrderResetQuoteStatus(LProfile& profile, LOrder& order, bool recorded);
+// Clear the references of invoices (and orders) to a deleted order or quote.
+void LOrderResetInvoiceOrder(LProfile& profile, const char* key);
+void LQuoteResetInvoiceInvoiceOrder(LProfile& profile, const char* key);
+
+// "Date" at 01:00 local time plus "PaymentTermsDays" (30) on account ("PaymentTerms" 2,
+// the default); the current time for an invoice without date.
+time_t LInvoiceCalculateDueDate(const LInvoice& invoice);

@@ -1,0 +1,146 @@
+#include "app/data/LStock.h"
+
+#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LDocuments.h"
+#include "app/data/LProfile.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* kQuantityField = "Quantity";
+// An order of this "OrderType" changes stock the other way.
+constexpr int kReversedOrderType = 1;
+constexpr int kDefaultOrderType = 2;
+
+void ChangeLinesQuantity(LProfile& profile, const LQVItemCollectionRecord& document,
+                         double factor) {
+    int count = document.GetItemCount();
+    if (count < 1)
+        return;
+    LFileStoreListBase items(profile.GetDataStore(), kLListItems, kLListKeyField);
+    for (int i = 0; i < count; ++i) {
+        char code[kLFixedBufferSize];
+        document.GetItemCode(i, code);
+        LItem item;
+        if (code[0] && items.Open(item, code) && item.GetBool("ManageInventory", false))
+            LItemChangeQuantity(profile, item, document.GetItemQty(i) * factor);
+    }
+}
+
+// Queues one stock change; queued becomes true when it was written.
+void QueueChange(const LFileStoreListBase& list, const char* code, double quantity, bool& queued) {
+    LRecord change;
+    list.CreateNewRecord(change);
+    change.SetString("Name", code);
+    change.SetFloat("Qty", quantity);
+    if (change.Flush())
+        queued = true;
+}
+
+} // namespace
+
+SyncItemList::SyncItemList(const LProfile& profile)
+    : LFileStoreListBase(profile.GetDataStore(), kLListSyncItems, kLListKeyField) {}
+
+bool LItemChangeQuantity(LProfile& profile, LItem& item, double delta) {
+    // 1. An open item, with its pending changes saved.
+    if (!item.IsBound() || !item.Flush() || !item.GetLoadedKey()[0])
+        return false;
+    LFileStoreListBase items(profile.GetDataStore(), kLListItems, kLListKeyField);
+    // 2. The stock in the file moves under the record's lock.
+    double quantity = 0;
+    bool changed = items.Update(item.GetLoadedKey(), [delta, &quantity](LRecord& record) {
+        if (!record.TestFieldExists(kQuantityField))
+            return false;
+        quantity = record.GetFloat(kQuantityField, 0) + delta;
+        if (!std::isfinite(quantity))
+            return false;
+        record.SetFloat(kQuantityField, quantity);
+        return true;
+    });
+    if (!changed)
+        return false;
+    // 3. The record shows the stock as the file has it, with nothing left to save.
+    item.SetFloat(kQuantityField, quantity);
+    item.FindField(kQuantityField)->bChanged = false;
+    item.ClearUnsavedChanges();
+    return true;
+}
+
+void LInvoiceChangeQuantity(LProfile& profile, const LInvoice& invoice, int sign) {
+    ChangeLinesQuantity(profile, invoice, sign);
+}
+
+void LOrderChangeQuantity(LProfile& profile, const LOrder& order, int sign) {
+    bool reversed = order.GetInt("OrderType", kDefaultOrderType) == kReversedOrderType;
+    ChangeLinesQuantity(profile, order, reversed ? -sign : sign);
+}
+
+void LInvoiceDecrementQuantity(LProfile& profile, const char* key) {
+    LInvoice invoice;
+    if (LInvoiceOpen(profile, invoice, key))
+        LInvoiceChangeQuantity(profile, invoice, -1);
+}
+
+void LInvoiceIncrementQuantity(LProfile& profile, const char* key) {
+    LInvoice invoice;
+    if (LInvoiceOpen(profile, invoice, key))
+        LInvoiceChangeQuantity(profile, invoice, 1);
+}
+
+void LOrderDecrementQuantity(LProfile& profile, const char* key) {
+    LOrder order;
+    if (LOrderOpen(profile, order, key))
+        LOrderChangeQuantity(profile, order, -1);
+}
+
+void LOrderIncrementQuantity(LProfile& profile, const char* key) {
+    LOrder order;
+    if (LOrderOpen(profile, order, key))
+        LOrderChangeQuantity(profile, order, 1);
+}
+
+void LQVItemSyncBuildItemMap(const LQVItemCollectionRecord& document, LQVItemQuantityMap& map) {
+    int count = document.GetItemCount();
+    int discountLine = document.GetFixedPercentageDiscountItem();
+    for (int i = 0; i < count; ++i) {
+        char code[kLFixedBufferSize];
+        document.GetItemCode(i, code);
+        if (!code[0] || i == discountLine)
+            continue;
+        double quantity = document.GetItemQty(i);
+        if (auto* node = map.FindNode(code))
+            node->value += quantity;
+        else
+            map.SetValue(code, quantity);
+    }
+}
+
+void LQVItemSyncUpdateRecordItemDifferences(LProfile& profile, LQVItemCollectionRecord& document,
+                                            const LQVItemQuantityMap& before, bool& queued,
+                                            bool negate) {
+    // 1. The lines as they are now.
+    LQVItemQuantityMap now;
+    LQVItemSyncBuildItemMap(document, now);
+    // 2. Less the lines as they were.
+    for (auto* node = before.GetNodes().GetFirst(); node; node = node->pNext) {
+        if (auto* current = now.FindNode(node->key.sz))
+            current->value -= node->value;
+        else
+            now.SetValue(node->key.sz, -node->value);
+    }
+    // 3. Every change.
+    SyncItemList list(profile);
+    for (auto* node = now.GetNodes().GetFirst(); node; node = node->pNext)
+        if (node->value != 0)
+            QueueChange(list, node->key.sz, negate ? -node->value : node->value, queued);
+}
+
+void LQVItemSyncUpdateRecordItems(SyncItemList& list, LQVItemCollectionRecord& document,
+                                  bool& queued, bool asIs) {
+    LQVItemQuantityMap lines;
+    LQVItemSyncBuildItemMap(document, lines);
+    for (auto* node = lines.GetNodes().GetFirst(); node; node = node->pNext)
+        QueueChange(list, node->key.sz, asIs ? node->value : -node->value, queued);
+}

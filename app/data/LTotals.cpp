@@ -1,0 +1,795 @@
+#include "app/data/LTotals.h"
+
+#include "app/data/LBusinessFormats.h"
+#include "app/data/LCustomerBalance.h"
+#include "app/data/LDocuments.h"
+#include "app/data/LInvoiceOptions.h"
+#include "app/data/LMoneyArithmetic.h"
+#include "app/data/LOptions.h"
+#include "app/data/LProfile.h"
+#include "app/data/LTaxOptions.h"
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LPrintf.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Rates closer than this count as equal.
+constexpr double kRateEpsilon = 2.220446049250313e-16;
+constexpr char kComponentSeparator = '+';
+constexpr char kCompoundMark = '*';
+constexpr double kPercent = 100;
+constexpr double kHundredth = 0.01;
+constexpr int kNoTaxNumber = -1;
+// Selector indexes (LQVTaxNameToSelectorIndex).
+constexpr int kSelectorDefaultTax = 0;
+constexpr int kSelectorNoTax = 1;
+
+bool IsText(const char* text, const char* other) {
+    return strcmp(text, other) == 0;
+}
+
+void CopyText(char* out, const char* text) {
+    utf8strlcpy(out, text, kLFixedBufferSize);
+}
+
+LQVTaxText TaxText(const char* text) {
+    LQVTaxText value;
+    CopyText(value.sz, text);
+    return value;
+}
+
+bool IsCombinedDefinition(const char* definition) {
+    return strchr(definition, kComponentSeparator) != nullptr;
+}
+
+void GetTaxCombined(const LTaxOptions& taxOptions, int taxNumber, char* out) {
+    LStringShortTemplate<char> field(LStringPrintFormatTemplate<char>("TaxCombined%d"), taxNumber);
+    taxOptions.GetString(field, "", out);
+}
+
+double GetFirstRate(const LTaxOptions& taxOptions, int taxNumber) {
+    double rate, rate2;
+    bool compound;
+    taxOptions.GetTaxRate(taxNumber, rate, rate2, compound);
+    return rate;
+}
+
+// The value of key, made 0 when the map has none.
+template <class V>
+V& Entry(LMap<LMapStringKeyTemplate<char>, V>& map, const char* key) {
+    if (auto* node = map.FindNode(key))
+        return node->value;
+    map.SetValue(key, V{});
+    return map.FindNode(key)->value;
+}
+
+template <class V>
+V ValueOrZero(const LMap<LMapStringKeyTemplate<char>, V>& map, const char* key) {
+    const auto* node = map.FindNode(key);
+    return node ? node->value : V{};
+}
+
+// Walks the "+"-separated components of a combined definition, after its compound mark.
+class ComponentWalker {
+public:
+    explicit ComponentWalker(const char* definition)
+        : m_pNext(definition), m_bCompound(*definition == kCompoundMark) {
+        if (m_bCompound)
+            ++m_pNext;
+    }
+    bool IsCompound() const { return m_bCompound; }
+    // The next component, possibly empty; false after the last.
+    bool Next(char* out) {
+        if (!m_pNext)
+            return false;
+        const char* end = strchr(m_pNext, kComponentSeparator);
+        size_t length = end ? static_cast<size_t>(end - m_pNext) : strlen(m_pNext);
+        LCharsetsCopyCut(out, kLFixedBufferSize, m_pNext, length);
+        m_pNext = end ? end + 1 : nullptr;
+        return true;
+    }
+
+private:
+    const char* m_pNext;
+    bool m_bCompound;
+};
+
+// The tax of a simple tax on base: on top of it, or included in it.
+bool SimpleTax(double rate, long long base, bool inclusive, long long& tax) {
+    double value = static_cast<double>(base);
+    if (inclusive)
+        return LMoneyRoundHalfUp(value / (kPercent / rate + 1), tax);
+    return LMoneyRoundHalfUp(rate * value * kHundredth, tax);
+}
+
+// The taxes of a combined tax on base. rateOf (component) gives a component's rate;
+// addAmount (component, tax) books a tax; seeComponent (component) sees every component.
+// Included taxes come out of the base reduced by all rates together.
+template <class RateOf, class AddAmount, class SeeComponent>
+bool CombinedTax(const char* definition, long long base, bool inclusive, RateOf rateOf,
+                 AddAmount addAmount, SeeComponent seeComponent) {
+    ComponentWalker walker(definition);
+    bool compound = walker.IsCompound();
+    double sum = 0, product = 1, b = static_cast<double>(base);
+    int count = 0;
+    LStringListTemplate<char> included;
+    char component[kLFixedBufferSize];
+    while (walker.Next(component)) {
+        if (!component[0])
+            continue;
+        double rate = rateOf(component);
+        if (rate > 0 && !inclusive) {
+            long long tax;
+            if (!LMoneyRoundHalfUp(rate * b * kHundredth, tax) || !addAmount(component, tax))
+                return false;
+            if (compound)
+                b += static_cast<double>(tax);
+        } else if (rate > 0) {
+            if (compound) {
+                product *= rate + kPercent;
+                ++count;
+            } else {
+                sum += rate;
+            }
+            included.Add(component);
+        }
+        seeComponent(component);
+    }
+    if (!included.GetCount())
+        return true;
+    b = compound ? static_cast<double>(base) * std::pow(kPercent, count) / product
+                 : static_cast<double>(base) * kPercent / (sum + kPercent);
+    for (size_t i = 0; i < included.GetCount(); ++i) {
+        long long tax;
+        if (!LMoneyRoundHalfUp(rateOf(included[i]) * b * kHundredth, tax) ||
+            !addAmount(included[i], tax))
+            return false;
+        if (compound)
+            b += static_cast<double>(tax);
+    }
+    return true;
+}
+
+// Step 2.9 and 2.10 of the extraction: registers the tax of one line.
+void RegisterLineTax(const char* name, const char* combined, double rate, double rate2,
+                     LQVTaxNameMap& names, LQVTaxRateMap& rates, LQVTaxAmountMap& amounts,
+                     LQVTaxAmountMap& subtotals) {
+    if (IsCombinedDefinition(combined)) {
+        subtotals.SetValue(name, 0);
+        if (!names.HasKey(combined))
+            names.SetValue(name, TaxText(combined));
+        ComponentWalker walker(combined);
+        char component[kLFixedBufferSize];
+        for (int part = 0; part < 2 && walker.Next(component); ++part) {
+            if (!component[0] || rates.HasKey(component))
+                continue;
+            rates.SetValue(component, part == 0 ? rate : rate2);
+            amounts.SetValue(component, 0);
+            subtotals.SetValue(component, 0);
+            names.SetValue(component, TaxText(component));
+        }
+        return;
+    }
+    if (rates.HasKey(name) || IsText(name, kLTaxNameNoDefault))
+        return;
+    rates.SetValue(name, rate);
+    amounts.SetValue(name, 0);
+    subtotals.SetValue(name, 0);
+    names.SetValue(name, TaxText(name));
+}
+
+// The shipping costs join the subtotal of their tax, whose rate is the one stored with them.
+bool AddShippingTax(const LQVItemCollectionRecord& document, long long shipping,
+                    LQVTaxNameMap& names, LQVTaxRateMap& rates, LQVTaxAmountMap& amounts,
+                    LQVTaxAmountMap& subtotals) {
+    char name[kLFixedBufferSize];
+    document.GetShippingTaxName(name);
+    if (!name[0] || IsText(name, kLTaxNameNone))
+        return true;
+    if (!LMoneyAdd(Entry(subtotals, name), shipping))
+        return false;
+    char combined[kLFixedBufferSize];
+    document.GetShippingCombinedTaxName(combined);
+    double rate = 0, rate2 = 0;
+    bool compound = false;
+    document.GetShippingTaxRate(rate, rate2, compound);
+    if (!IsCombinedDefinition(combined)) {
+        rates.SetValue(name, rate);
+        amounts.SetValue(name, 0);
+        names.SetValue(name, TaxText(name));
+        return true;
+    }
+    names.SetValue(name, TaxText(combined));
+    ComponentWalker walker(combined);
+    char component[kLFixedBufferSize];
+    for (int part = 0; part < 2 && walker.Next(component); ++part) {
+        if (!component[0] || rates.HasKey(component))
+            continue;
+        rates.SetValue(component, part == 0 ? rate : rate2);
+        amounts.SetValue(component, 0);
+        names.SetValue(component, TaxText(component));
+    }
+    return true;
+}
+
+// The taxes by component and by combined tax, and the total, of a document; nothing is
+// stored.
+bool ComputeTotals(LProfile& profile, const LQVItemCollectionRecord& document, bool withShipping,
+                   long long& total, LQVTaxAmountMap& byComponent, LQVTaxAmountMap& byCombined) {
+    // 1. Options.
+    LOptions options;
+    LTaxOptions taxOptions;
+    LOptionRecordOpen(profile, options);
+    LOptionRecordOpen(profile, taxOptions);
+    bool noDiscount = options.GetOptionBool("DontShowDiscountColumn");
+    int documentTax = document.GetInt("TaxRate", 0);
+    int defaultTax = documentTax == 0 ? taxOptions.GetOptionInt("DefaultRate") : 0;
+    bool useOld = document.GetBool("UseOldTaxRates", true);
+    bool applyTaxes = documentTax != 1;
+    bool inclusive = taxOptions.GetOptionBool("TaxInclusive");
+    // 2. The taxes of the lines.
+    LQVTaxNameMap names;
+    LQVTaxRateMap rates;
+    LQVTaxAmountMap subtotals;
+    char formerName[kLFixedBufferSize];
+    LQVExtractTaxNames(profile, taxOptions, document, names, rates, byComponent, subtotals,
+                       defaultTax, useOld, formerName);
+    // 3. The lines.
+    long long lines;
+    if (!LQVSumItems(profile, document, subtotals, defaultTax, noDiscount, formerName, lines))
+        return false;
+    for (auto* node = subtotals.GetNodes().GetFirst(); node; node = node->pNext)
+        if (!LMoneyAdd(lines, node->value))
+            return false;
+    // 4. Shipping.
+    long long shipping = withShipping ? document.GetInt64("ShippingCosts", 0) : 0;
+    if (withShipping && !AddShippingTax(document, shipping, names, rates, byComponent, subtotals))
+        return false;
+    long long base = lines;
+    if (!LMoneyAdd(base, shipping))
+        return false;
+    // 5. Taxes by component.
+    LStringListTemplate<char> components;
+    long long withComponentTaxes = base;
+    if (applyTaxes && !LApplyTaxes(withComponentTaxes, names, rates, byComponent, subtotals,
+                                   components, inclusive, true))
+        return false;
+    // 7. Taxes by combined tax, and the total.
+    total = base;
+    return !applyTaxes ||
+           LApplyTaxes(total, names, rates, byCombined, subtotals, components, inclusive, false);
+}
+
+// The amounts in byte order of their names, numbered from 1, after their count.
+void WriteTaxAmounts(LRecord& document, LQVTaxAmountMap& amounts, const char* countField,
+                     const char* amountStem, const char* nameStem) {
+    amounts.Sort();
+    document.SetInt(countField, static_cast<int>(amounts.GetNodes().GetCount()));
+    int n = 0;
+    for (auto* node = amounts.GetNodes().GetFirst(); node; node = node->pNext) {
+        ++n;
+        LStringShortTemplate<char> amountField(LStringPrintFormatTemplate<char>("%s%d"), amountStem,
+                                               n);
+        LStringShortTemplate<char> nameField(LStringPrintFormatTemplate<char>("%s%d"), nameStem, n);
+        document.SetInt64(amountField, node->value);
+        document.SetString(nameField, node->key.sz);
+    }
+}
+
+// Computes and writes the taxes; change receives the new total less the stored one.
+bool StoreTotals(LProfile& profile, LQVItemCollectionRecord& document, bool withShipping,
+                 long long& total, long long& change) {
+    LQVTaxAmountMap byComponent, byCombined;
+    if (!ComputeTotals(profile, document, withShipping, total, byComponent, byCombined))
+        return false;
+    change = total;
+    if (!LMoneySubtract(change, document.GetInt64("Total", 0)))
+        return false;
+    WriteTaxAmounts(document, byComponent, "TaxAmountCount", "TaxAmount", "TaxAmountName");
+    WriteTaxAmounts(document, byCombined, "TaxAmountCountCombined", "TaxAmountCombined",
+                    "TaxAmountNameCombined");
+    return true;
+}
+
+// A changed total of a document that is recorded in list moves its customer's balance.
+void MoveBalanceOfRecorded(LProfile& profile, LQVItemCollectionRecord& document, const char* list,
+                           long long delta) {
+    LFileStoreListBase recorded(profile.GetDataStore(), list, kLListKeyField);
+    if (!recorded.TestRecordExists(document.GetPrimaryKey()))
+        return;
+    char customer[kLFixedBufferSize];
+    document.GetString("Customer", "", customer);
+    LCustomerChangeBalance(profile, customer, delta);
+}
+
+bool SumTotalsWithoutBalance(LProfile& profile, LQVItemCollectionRecord& document) {
+    long long total, change;
+    if (!StoreTotals(profile, document, false, total, change))
+        return false;
+    if (change != 0)
+        document.SetInt64("Total", total);
+    return true;
+}
+
+} // namespace
+
+bool LInvoiceSumTotals(LProfile& profile, LInvoice& invoice) {
+    long long total, change;
+    if (!StoreTotals(profile, invoice, true, total, change))
+        return false;
+    if (change == 0)
+        return true;
+    invoice.SetInt64("Total", total);
+    invoice.Flush();
+    MoveBalanceOfRecorded(profile, invoice, kLListInvoices, change);
+    return true;
+}
+
+bool LOrderSumTotals(LProfile& profile, LOrder& order) {
+    return SumTotalsWithoutBalance(profile, order);
+}
+
+bool LQuoteSumTotals(LProfile& profile, LQuote& quote) {
+    return SumTotalsWithoutBalance(profile, quote);
+}
+
+bool LCreditNoteSumTotals(LProfile& profile, LCreditNote& creditNote) {
+    long long total, change, reduction;
+    if (!StoreTotals(profile, creditNote, false, total, change) || !LMoneyNegate(change, reduction))
+        return false;
+    if (change == 0)
+        return true;
+    creditNote.SetInt64("Total", total);
+    creditNote.Flush();
+    MoveBalanceOfRecorded(profile, creditNote, kLListCreditNotes, reduction);
+    return true;
+}
+
+int LQVGetItemExtraDigits(const LProfile& profile, const LQVItemCollection& document, int i) {
+    long long extra = static_cast<long long>(document.GetItemUnitValueDigits(i)) -
+                      profile.GetCurrencyProfile().iCurrencyDigits;
+    return extra > 0 ? static_cast<int>(std::min<long long>(extra, INT_MAX)) : 0;
+}
+
+bool LQVGetItemTotal(const LQVItemCollection& document, int i, bool noDiscount, int extraDigits,
+                     long long& amount) {
+    // 1. Quantity times unit value.
+    double value = document.GetItemQty(i) * static_cast<double>(document.GetItemUnitValue(i));
+    // 2. The line's discount.
+    if (i != document.GetFixedPercentageDiscountItem() && !noDiscount) {
+        double discount = document.GetItemDiscount(i);
+        if (discount != 0)
+            value = value * ((kPercent - discount) / kPercent);
+    }
+    // 3. The extra decimals of the unit value.
+    if (extraDigits > 0)
+        value = value / std::pow(10.0, extraDigits);
+    // 4. Halves round up.
+    return LMoneyRoundHalfUp(value, amount);
+}
+
+void LQVExtractTaxNamesWith(LTaxOptions& taxOptions, const LQVItemCollection& document,
+                            LQVItemTaxRateReader readRate, LQVTaxNameMap& names,
+                            LQVTaxRateMap& rates, LQVTaxAmountMap& amounts,
+                            LQVTaxAmountMap& subtotals, int defaultTax, bool useOld,
+                            char* formerName) {
+    // 1. The name of lines without tax name.
+    if (formerName && useOld) {
+        document.GetDefaultTaxName(formerName);
+        if (!formerName[0])
+            CopyText(formerName, kLTaxNameFormerDefault);
+    } else if (formerName) {
+        formerName[0] = 0;
+    }
+    // 2. Each line.
+    int count = document.GetItemCount();
+    for (int i = 0; i < count; ++i) {
+        double rate = 0, rate2 = 0;
+        bool compound = false;
+        char combined[kLFixedBufferSize] = "";
+        char name[kLFixedBufferSize];
+        document.GetItemTaxName(i, name);
+        if (names.HasKey(name) || IsText(name, kLTaxNameNoDefault))
+            continue;
+        bool isNamed = name[0] && !IsText(name, kLTaxNameDefault);
+        if (!isNamed && !useOld) {
+            taxOptions.GetTaxName(defaultTax, name);
+            taxOptions.GetTaxRate(defaultTax, rate, rate2, compound);
+            GetTaxCombined(taxOptions, defaultTax, combined);
+        } else {
+            if (!isNamed && formerName)
+                CopyText(name, formerName);
+            int taxNumber = useOld ? readRate(&document, i, rate, rate2, compound)
+                                   : taxOptions.GetTaxNumberFromName(name);
+            if (taxNumber >= 0) {
+                taxNumber = LQVTaxNameToSelectorIndex(taxOptions, name) - 1;
+                rate = GetFirstRate(taxOptions, taxNumber);
+                rate2 = 0;
+                compound = false;
+            }
+            if (useOld) {
+                document.GetItemCombinedTaxName(i, combined);
+            } else {
+                int named = taxOptions.GetTaxNumberFromName(name);
+                GetTaxCombined(taxOptions, named, combined);
+                if (combined[0])
+                    taxOptions.GetTaxRate(named, rate, rate2, compound);
+            }
+            // A line without a usable rate takes the tax its name selects, or the default
+            // tax; a line of no tax keeps its name and no rate.
+            int index = LQVTaxNameToSelectorIndex(taxOptions, name);
+            if (taxNumber == kNoTaxNumber && rate == 0 && rate2 == 0 && index != kSelectorNoTax) {
+                taxNumber = index > kSelectorDefaultTax ? index - 1 : defaultTax;
+                taxOptions.GetTaxName(taxNumber, name);
+                GetTaxCombined(taxOptions, taxNumber, combined);
+                taxOptions.GetTaxRate(taxNumber, rate, rate2, compound);
+            }
+        }
+        RegisterLineTax(name, combined, rate, rate2, names, rates, amounts, subtotals);
+    }
+}
+
+bool LQVSumItems(LProfile& profile, const LQVItemCollection& document, LQVTaxAmountMap& subtotals,
+                 int defaultTax, bool noDiscount, const char* formerName, long long& untaxed) {
+    LTaxOptions taxOptions;
+    LOptionRecordOpen(profile, taxOptions);
+    // 1. Subtotals start at 0.
+    for (auto* node = subtotals.GetNodes().GetFirst(); node; node = node->pNext)
+        node->value = 0;
+    // 2.
+    int discountLine = document.GetFixedPercentageDiscountItem();
+    bool wholeDiscount = discountLine != kLNoDiscountItem;
+    double discount = wholeDiscount ? document.GetItemDiscount(discountLine) : 0;
+    long long rest = 0, gross = 0;
+    int count = document.GetItemCount();
+    for (int i = 0; i < count; ++i) {
+        // 3. The line's amount and tax name.
+        long long amount;
+        if (!LQVGetItemTotal(document, i, noDiscount, LQVGetItemExtraDigits(profile, document, i),
+                             amount))
+            return false;
+        char rateText[kLFixedBufferSize], name[kLFixedBufferSize];
+        int formerIndex = document.GetItemTaxRate(i, rateText);
+        if (formerIndex >= 0)
+            taxOptions.GetTaxName(formerIndex != 0 ? formerIndex - 1 : defaultTax, name);
+        else
+            document.GetItemTaxName(i, name);
+        if (!name[0] || IsText(name, kLTaxNameDefault)) {
+            if (formerName && formerName[0])
+                CopyText(name, formerName);
+            else
+                taxOptions.GetTaxName(defaultTax, name);
+        }
+        // 4. Into the subtotal of its tax, less the whole-document discount, or the rest.
+        if (i == discountLine)
+            continue;
+        if (!LMoneyAdd(gross, amount))
+            return false;
+        auto* subtotal = subtotals.FindNode(name);
+        if (!subtotal) {
+            if (!LMoneyAdd(rest, amount))
+                return false;
+            continue;
+        }
+        long long off;
+        if (wholeDiscount &&
+            (!LMoneyTruncate(static_cast<double>(amount) * discount / kPercent, off) ||
+             !LMoneySubtract(amount, off)))
+            return false;
+        if (!LMoneyAdd(subtotal->value, amount))
+            return false;
+    }
+    // 5. The whole-document discount off the rest.
+    if (wholeDiscount) {
+        long long grossOff, restOff, shown;
+        if (!LMoneyTruncate(static_cast<double>(gross) * discount / kPercent, grossOff) ||
+            !LMoneyNegate(grossOff, shown) ||
+            !LMoneyTruncate(static_cast<double>(rest) * discount / kPercent, restOff) ||
+            !LMoneySubtract(rest, restOff))
+            return false;
+        document.UpdateItemUnitValueAndTotal(discountLine, shown);
+    }
+    untaxed = rest;
+    return true;
+}
+
+bool LApplyTaxes(long long& total, LQVTaxNameMap& names, LQVTaxRateMap& rates,
+                 LQVTaxAmountMap& amounts, LQVTaxAmountMap& subtotals,
+                 LStringListTemplate<char>& components, bool inclusive, bool byComponent) {
+    // 1.
+    components.Clear();
+    // 2. Each tax with a taxable amount.
+    for (auto* node = names.GetNodes().GetFirst(); node; node = node->pNext) {
+        const char* key = node->key.sz;
+        const char* definition = node->value.sz;
+        long long base = ValueOrZero(subtotals, key);
+        if (base == 0)
+            continue;
+        // 3. A simple tax.
+        if (!IsCombinedDefinition(definition)) {
+            double rate = ValueOrZero(rates, key);
+            long long tax;
+            if (rate > 0 &&
+                (!SimpleTax(rate, base, inclusive, tax) || !LMoneyAdd(Entry(amounts, key), tax)))
+                return false;
+            continue;
+        }
+        // 4. and 5. A combined tax.
+        auto rateOf = [&rates](const char* component) { return ValueOrZero(rates, component); };
+        auto addAmount = [&](const char* component, long long tax) {
+            return LMoneyAdd(Entry(amounts, byComponent ? component : key), tax);
+        };
+        auto seeComponent = [&](const char* component) {
+            if (!byComponent && ValueOrZero(subtotals, component) == 0)
+                components.Add(component);
+        };
+        if (!CombinedTax(definition, base, inclusive, rateOf, addAmount, seeComponent))
+            return false;
+    }
+    // 6. Taxes on top of the prices.
+    if (inclusive)
+        return true;
+    long long sum = total;
+    for (auto* node = amounts.GetNodes().GetFirst(); node; node = node->pNext)
+        if (!LMoneyAdd(sum, node->value))
+            return false;
+    total = sum;
+    return true;
+}
+
+bool LApplyTaxes(LTaxOptions& taxOptions, long long& total, unsigned long n,
+                 LArray<long long>& amounts, LArray<long long>& subtotals, bool inclusive,
+                 bool byComponent) {
+    for (unsigned long a = 1; a <= n; ++a) {
+        long long base = subtotals[a];
+        if (base == 0)
+            continue;
+        char definition[kLFixedBufferSize];
+        GetTaxCombined(taxOptions, static_cast<int>(a), definition);
+        if (!definition[0]) {
+            double rate = GetFirstRate(taxOptions, static_cast<int>(a));
+            if (rate > 0 && !SimpleTax(rate, base, inclusive, amounts[a]))
+                return false;
+            continue;
+        }
+        auto rateOf = [&taxOptions](const char* component) {
+            return GetFirstRate(taxOptions, taxOptions.GetTaxNumberFromName(component));
+        };
+        auto addAmount = [&](const char* component, long long tax) {
+            unsigned long index = a;
+            if (byComponent) {
+                int number = taxOptions.GetTaxNumberFromName(component);
+                if (number < 1 || static_cast<unsigned long>(number) > n)
+                    return true;
+                index = static_cast<unsigned long>(number);
+            }
+            return LMoneyAdd(amounts[index], tax);
+        };
+        if (!CombinedTax(definition, base, inclusive, rateOf, addAmount, [](const char*) {}))
+            return false;
+    }
+    if (n == 0 || inclusive)
+        return true;
+    long long sum = total;
+    for (unsigned long a = 1; a <= n; ++a)
+        if (!LMoneyAdd(sum, amounts[a]))
+            return false;
+    total = sum;
+    return true;
+}
+
+bool LCalculateTax(LTaxOptions&, double rate, double rate2, long long amount, bool inclusive,
+                   bool compound, long long& tax) {
+    tax = 0;
+    if (amount == 0)
+        return true;
+    double value = static_cast<double>(amount);
+    if (!inclusive) {
+        long long first = 0, second = 0;
+        if (rate > 0 && !LMoneyRoundHalfUp(rate * value * kHundredth, first))
+            return false;
+        long long base = amount;
+        if (compound && !LMoneyAdd(base, first))
+            return false;
+        if (rate2 > 0 && !LMoneyRoundHalfUp(static_cast<double>(base) * rate2 * kHundredth, second))
+            return false;
+        if (!LMoneyAdd(first, second))
+            return false;
+        tax = first;
+        return true;
+    }
+    double taken[2];
+    int m = 0;
+    for (double r : {rate, rate2})
+        if (r > 0)
+            taken[m++] = r;
+    double sum = 0, product = 1;
+    for (int k = 0; k < m; ++k) {
+        sum += taken[k];
+        product *= kPercent + taken[k];
+    }
+    double b =
+        compound ? value * std::pow(kPercent, m) / product : value * kPercent / (kPercent + sum);
+    long long result = 0;
+    for (int k = 0; k < m; ++k) {
+        long long part;
+        if (!LMoneyRoundHalfUp(taken[k] * b * kHundredth, part) || !LMoneyAdd(result, part))
+            return false;
+        if (compound)
+            b += static_cast<double>(part);
+    }
+    tax = result;
+    return true;
+}
+
+void LQVItemCollectionRecord::CalculateTaxPercentage(LProfile& profile, int i, char* out) const {
+    out[0] = 0;
+    LInvoiceOptions invoiceOptions;
+    LOptionRecordOpen(profile, invoiceOptions);
+    bool separately = invoiceOptions.GetOptionBool("DisplayCombinedTaxSeparately");
+    double rate = 0, rate2 = 0;
+    bool compound = false;
+    GetItemTaxRate(i, rate, rate2, compound);
+    const LLocaleNumberProfile& numbers = profile.GetCurrencyProfile();
+    char first[kLFixedBufferSize] = "", second[kLFixedBufferSize] = "";
+    if (std::fabs(rate) > kRateEpsilon)
+        LQVFormatFloatToPercentageText(numbers, rate, first);
+    if (std::fabs(rate2) > kRateEpsilon)
+        LQVFormatFloatToPercentageText(numbers, rate2, second);
+    if (first[0] && second[0] && separately) {
+        tplsnprintf(out, kLFixedBufferSize, "%s, %s", first, second);
+    } else if (first[0] && second[0]) {
+        double together = rate + rate2 + (compound ? rate * rate2 / kPercent : 0);
+        LQVFormatFloatToPercentageText(numbers, together, out);
+    } else if (first[0] || second[0]) {
+        CopyText(out, first[0] ? first : second);
+    } else {
+        LQVFormatFloatToPercentageText(numbers, 0, out);
+    }
+}
+
+bool LQVItemCollectionRecord::CalculateTaxAmount(LProfile& profile, int i,
+                                                 long long& amount) const {
+    amount = 0;
+    if (GetInt("TaxRate", 0) != 0)
+        return true;
+    LOptions options;
+    LTaxOptions taxOptions;
+    LOptionRecordOpen(profile, options);
+    LOptionRecordOpen(profile, taxOptions);
+    long long lineAmount;
+    if (!LQVGetItemTotal(*this, i, options.GetOptionBool("DontShowDiscountColumn"),
+                         LQVGetItemExtraDigits(profile, *this, i), lineAmount))
+        return false;
+    double rate = 0, rate2 = 0;
+    bool compound = false;
+    int formerIndex = GetItemTaxRate(i, rate, rate2, compound);
+    int taxNumber = kNoTaxNumber;
+    if (formerIndex >= 0) {
+        taxNumber = formerIndex - 1;
+        rate = GetFirstRate(taxOptions, taxNumber);
+        rate2 = 0;
+        compound = false;
+    }
+    if (taxNumber == kNoTaxNumber && rate == 0 && rate2 == 0) {
+        char name[kLFixedBufferSize];
+        GetItemTaxName(i, name);
+        int index = LQVTaxNameToSelectorIndex(taxOptions, name);
+        taxNumber =
+            index > kSelectorDefaultTax ? index - 1 : taxOptions.GetOptionInt("DefaultRate");
+        taxOptions.GetTaxRate(taxNumber, rate, rate2, compound);
+    }
+    return LCalculateTax(taxOptions, rate, rate2, lineAmount,
+                         taxOptions.GetOptionBool("TaxInclusive"), compound, amount);
+}
+
+int LQVTaxNameToSelectorIndex(const LTaxOptions& taxOptions, const char* name) {
+    if (!name[0])
+        return kSelectorDefaultTax;
+    if (IsText(name, kLTaxNameNone))
+        return kSelectorNoTax;
+    int taxNumber = taxOptions.GetTaxNumberFromName(name);
+    return taxNumber > 0 ? taxNumber + 1 : kSelectorDefaultTax;
+}
+
+void LUtilities::ListNameToTax(LProfile& profile, const char* name, int& index) {
+    LTaxOptions taxOptions;
+    LOptionRecordOpen(profile, taxOptions);
+    index = LQVTaxNameToSelectorIndex(taxOptions, name);
+}
+
+void LUtilities::ListTaxToName(LProfile& profile, int index, char* out) {
+    out[0] = 0;
+    if (index <= kSelectorDefaultTax)
+        return;
+    if (index == kSelectorNoTax) {
+        CopyText(out, kLTaxNameNone);
+        return;
+    }
+    LTaxOptions taxOptions;
+    LOptionRecordOpen(profile, taxOptions);
+    taxOptions.GetTaxName(index - 1, out);
+}
+
+char* LInvoiceItemGetTaxName(LProfile& profile, const char* itemCode, char* out) {
+    LFileStoreListBase items(profile.GetDataStore(), kLListItems, kLListKeyField);
+    LRecord item;
+    int index = items.Open(item, itemCode) ? item.GetInt("TaxRate", 0) : kSelectorDefaultTax;
+    LUtilities::ListTaxToName(profile, index, out);
+    return out;
+}
+
+void LQVUpdateDefaultTax(LTaxOptions& taxOptions, LQVItemCollectionRecord& document,
+                         int taxNumber) {
+    char name[kLFixedBufferSize] = "", combined[kLFixedBufferSize] = "";
+    double rate = 0, rate2 = 0;
+    bool compound = false;
+    if (taxNumber != 0) {
+        taxOptions.GetTaxName(taxNumber, name);
+        GetTaxCombined(taxOptions, taxNumber, combined);
+        taxOptions.GetTaxRate(taxNumber, rate, rate2, compound);
+    } else {
+        CopyText(name, kLTaxNameNoDefault);
+    }
+    document.SetDefaultTaxName(name);
+    document.SetDefaultCombinedTaxName(combined);
+    document.SetDefaultTaxRate(rate, rate2, compound);
+}
+
+namespace {
+
+bool RatesDiffer(double rate, double rate2, bool compound, double current, double current2,
+                 bool currentCompound) {
+    return std::fabs(rate - current) > kRateEpsilon || std::fabs(rate2 - current2) > kRateEpsilon ||
+           compound != currentCompound;
+}
+
+} // namespace
+
+bool LQVIsTaxRateChanged(LProfile& profile, const LQVItemCollectionRecord& document) {
+    if (document.IsDraft() || document.GetInt("TaxRate", 0) == 1)
+        return false;
+    LTaxOptions taxOptions;
+    LOptionRecordOpen(profile, taxOptions);
+    int defaultTax = taxOptions.GetOptionInt("DefaultRate");
+    bool inclusive = taxOptions.GetOptionBool("TaxInclusive");
+    double current, current2;
+    bool currentCompound;
+    int count = document.GetItemCount();
+    for (int i = 0; i < count; ++i) {
+        double rate = 0, rate2 = 0;
+        bool compound = false;
+        if (document.GetItemTaxRate(i, rate, rate2, compound) != -1)
+            return false;
+        char name[kLFixedBufferSize];
+        document.GetItemTaxName(i, name);
+        if (!name[0] || IsText(name, kLTaxNameDefault)) {
+            document.GetDefaultTaxName(name);
+            if (taxOptions.GetTaxNumberFromName(name) != defaultTax)
+                return true;
+        }
+        if (IsText(name, kLTaxNameNoDefault))
+            continue;
+        if (document.GetTaxInclusive() != inclusive)
+            return true;
+        taxOptions.GetTaxRate(taxOptions.GetTaxNumberFromName(name), current, current2,
+                              currentCompound);
+        if (RatesDiffer(rate, rate2, compound, current, current2, currentCompound))
+            return true;
+    }
+    char shippingName[kLFixedBufferSize];
+    document.GetShippingTaxName(shippingName);
+    double rate = 0, rate2 = 0;
+    bool compound = false;
+    if (IsText(shippingName, kLTaxNameNoDefault) ||
+        document.GetShippingTaxRate(rate, rate2, compound) != -1)
+        return false;
+    taxOptions.GetTaxRate(taxOptions.GetTaxNumberFromName(shippingName), current, current2,
+                          currentCompound);
+    return RatesDiffer(rate, rate2, compound, current, current2, currentCompound);
+}

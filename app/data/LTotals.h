@@ -1,0 +1,104 @@
+#pragma once
+// A sales document's money: the amount of each line, the taxable amount of each tax, the
+// taxes and the total, computed alike over a stored document and an editor's grid and
+// stored in the document's totals fields. Amounts are signed 64-bit counts of minor units,
+// rates percentages; every function that computes an amount answers false, storing
+// nothing, when an amount would not fit 64 bits.
+//
+// The working maps of one computation are keyed by tax name: names (a simple tax's name,
+// a combined tax's definition "A+B", "*A+B" when compound), rates, amounts and subtotals
+// (taxable amounts). A combined tax charges its first component at its first rate and its
+// second at its second rate, the second on the amount plus the first's tax when compound.
+
+#include "app/data/LQVItemCollection.h"
+#include "llib/gen/LMap.h"
+#include "llib/gen/LStringList.h"
+#include "llib/gen/LVector.h"
+
+class LCreditNote;
+class LInvoice;
+class LOrder;
+class LProfile;
+class LQuote;
+class LQVItemCollectionRecord;
+class LTaxOptions;
+
+using LQVTaxText = LMapStringKeyTemplate<char>;
+using LQVTaxNameMap = LMap<LMapStringKeyTemplate<char>, LQVTaxText>;
+using LQVTaxRateMap = LMap<LMapStringKeyTemplate<char>, double>;
+using LQVTaxAmountMap = LMap<LMapStringKeyTemplate<char>, long long>;
+
+// Recompute and store a document's taxes and total. A changed total of a recorded invoice
+// or credit note moves its customer's balance.
+bool LInvoiceSumTotals(LProfile& profile, LInvoice& invoice);
+bool LOrderSumTotals(LProfile& profile, LOrder& order);
+bool LQuoteSumTotals(LProfile& profile, LQuote& quote);
+bool LCreditNoteSumTotals(LProfile& profile, LCreditNote& creditNote);
+
+// The amount of line i: quantity times unit value, less the line's discount unless
+// noDiscount or the line is the whole-document discount line, divided by 10^extraDigits
+// (nothing for extraDigits below 1), rounded half up.
+bool LQVGetItemTotal(const LQVItemCollection& document, int i, bool noDiscount, int extraDigits,
+                     long long& amount);
+// The extra decimals of line i's unit value over the currency's: a unit value with fewer
+// decimals than the currency, or none stored, is taken as plain minor units.
+int LQVGetItemExtraDigits(const LProfile& profile, const LQVItemCollection& document, int i);
+
+// The numeric reading of line i's stored rate, as documents and the grid give it.
+using LQVItemTaxRateReader = int (*)(const void* document, int i, double& rate, double& rate2,
+                                     bool& compound);
+// Collects the taxes the lines use into the maps (amounts and subtotals at 0); the first
+// line that brings a name decides its rate. formerName (kLFixedBufferSize bytes, or null)
+// receives the name the lines without tax name take from the document's stored default.
+void LQVExtractTaxNamesWith(LTaxOptions& taxOptions, const LQVItemCollection& document,
+                            LQVItemTaxRateReader readRate, LQVTaxNameMap& names,
+                            LQVTaxRateMap& rates, LQVTaxAmountMap& amounts,
+                            LQVTaxAmountMap& subtotals, int defaultTax, bool useOld,
+                            char* formerName);
+template <class T>
+void LQVExtractTaxNames(LProfile&, LTaxOptions& taxOptions, T& document, LQVTaxNameMap& names,
+                        LQVTaxRateMap& rates, LQVTaxAmountMap& amounts, LQVTaxAmountMap& subtotals,
+                        int defaultTax, bool useOld, char* formerName) {
+    LQVExtractTaxNamesWith(
+        taxOptions, document,
+        [](const void* lines, int i, double& rate, double& rate2, bool& compound) {
+            return static_cast<const T*>(lines)->GetItemTaxRate(i, rate, rate2, compound);
+        },
+        names, rates, amounts, subtotals, defaultTax, useOld, formerName);
+}
+
+// Adds each line's amount to the subtotal of its tax (taxes the extraction collected);
+// untaxed receives the amount of the other lines. A whole-document discount comes off each
+// taxed line and off the untaxed rest.
+bool LQVSumItems(LProfile& profile, const LQVItemCollection& document, LQVTaxAmountMap& subtotals,
+                 int defaultTax, bool noDiscount, const char* formerName, long long& untaxed);
+
+// Computes the taxes of the subtotals into amounts (by component or by combined tax) and
+// adds them to total when prices exclude tax. components receives the components of
+// combined taxes that have no subtotal of their own.
+bool LApplyTaxes(long long& total, LQVTaxNameMap& names, LQVTaxRateMap& rates,
+                 LQVTaxAmountMap& amounts, LQVTaxAmountMap& subtotals,
+                 LStringListTemplate<char>& components, bool inclusive, bool byComponent);
+// The same over arrays of n + 1 elements indexed by tax number 1 to n.
+bool LApplyTaxes(LTaxOptions& taxOptions, long long& total, unsigned long n,
+                 LArray<long long>& amounts, LArray<long long>& subtotals, bool inclusive,
+                 bool byComponent);
+// The tax of one amount at one tax.
+bool LCalculateTax(LTaxOptions& taxOptions, double rate, double rate2, long long amount,
+                   bool inclusive, bool compound, long long& tax);
+
+// The tax selector: 0 the empty entry (the default tax), 1 "無し", k + 1 tax k.
+namespace LUtilities {
+// 0 for an empty name or a name no tax bears.
+void ListNameToTax(LProfile& profile, const char* name, int& index);
+void ListTaxToName(LProfile& profile, int index, char* out);
+} // namespace LUtilities
+int LQVTaxNameToSelectorIndex(const LTaxOptions& taxOptions, const char* name);
+
+// The tax name of an item's "TaxRate" selector index; empty when the item is unknown.
+char* LInvoiceItemGetTaxName(LProfile& profile, const char* itemCode, char* out);
+
+// Stores the document's default tax: tax taxNumber, or "なし" for 0.
+void LQVUpdateDefaultTax(LTaxOptions& taxOptions, LQVItemCollectionRecord& document, int taxNumber);
+// Whether the rates stored with the document differ from the current tax options.
+bool LQVIsTaxRateChanged(LProfile& profile, const LQVItemCollectionRecord& document);

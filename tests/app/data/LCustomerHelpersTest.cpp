@@ -1,0 +1,110 @@
+#include "app/data/LCustomerHelpers.h"
+
+#include "tests/app/data/LDocumentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+class LCustomerHelpersTest : public tallion_test::DocumentTest {};
+
+TEST_F(LCustomerHelpersTest, FullAddress) {
+    struct Case {
+        const char* street;
+        const char* city;
+        const char* state;
+        const char* zip;
+        const char* country;
+        const char* text;
+    } cases[] = {
+        {"1-2-3 本町", "渋谷区", "東京都", "150-0001", "",
+         "1-2-3 本町\r\n渋谷区、東京都、150-0001\r\n"},
+        {"1-2-3 本町", "", "東京都", "150-0001", "日本", "1-2-3 本町\r\n東京都、150-0001\r\n日本"},
+        {"", "", "", "", "日本", "日本"},
+        {"", "", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        MakeRecord("Customers", "A",
+                   {{"ShippingAddress", c.street},
+                    {"ShipCity", c.city},
+                    {"ShipState", c.state},
+                    {"ShipZIPCode", c.zip},
+                    {"ShipCountry", c.country}});
+        LCustomer customer;
+        ASSERT_TRUE(List("Customers").Open(customer, "A"));
+        customer.DeleteField("FullShipAddress");
+        LStringLongTemplate<char> text;
+        LCustomerGetFullAddress(customer, "ShippingAddress", "ShipCity", "ShipState", "ShipZIPCode",
+                                "ShipCountry", "FullShipAddress", text);
+        EXPECT_STREQ(text.c_str(), c.text);
+        EXPECT_EQ(Field("Customers", "A", "FullShipAddress"), c.text);
+    }
+    // From then on the stored text is the address.
+    MakeRecord("Customers", "A", {{"ShipCity", "新宿区"}});
+    LCustomer customer;
+    ASSERT_TRUE(List("Customers").Open(customer, "A"));
+    LStringLongTemplate<char> text;
+    LCustomerGetFullAddress(customer, "ShippingAddress", "ShipCity", "ShipState", "ShipZIPCode",
+                            "ShipCountry", "FullShipAddress", text);
+    EXPECT_STREQ(text.c_str(), "");
+}
+
+TEST_F(LCustomerHelpersTest, CustomerNamesThatFitARecordFile) {
+    // The record path is the list folder, "/", the encoded name and ".dat", in 259 bytes.
+    size_t folder = (SharedFolder() + "/Customers").size();
+    ASSERT_LT(folder + 10, 250u);
+    size_t room = 259 - folder - 1 - 4;
+    EXPECT_FALSE(IsCustomerNameTooLong(Profile(), std::string(room, 'a').c_str()));
+    EXPECT_TRUE(IsCustomerNameTooLong(Profile(), std::string(room + 1, 'a').c_str()));
+    EXPECT_TRUE(IsCustomerNameTooLong(Profile(), std::string(300, 'a').c_str()));
+    // A kanji takes nine bytes once encoded.
+    std::string kanji;
+    for (size_t i = 0; i < room / 9 + 1; ++i)
+        kanji += "株";
+    EXPECT_TRUE(IsCustomerNameTooLong(Profile(), kanji.c_str()));
+    EXPECT_FALSE(IsCustomerNameTooLong(Profile(), "株式会社"));
+    EXPECT_FALSE(IsCustomerNameTooLong(Profile(), ""));
+}
+
+TEST_F(LCustomerHelpersTest, CustomerAndItemQueries) {
+    MakeRecord("Customers", "A", {{"Tax", "1"}});
+    MakeRecord("Customers", "B", {{"Tax", "0"}, {"Active", "0"}});
+    EXPECT_TRUE(LCustomerGetTax(Profile(), "A"));
+    EXPECT_FALSE(LCustomerGetTax(Profile(), "B"));
+    EXPECT_FALSE(LCustomerGetTax(Profile(), "none"));
+
+    for (bool activeOnly : {false, true}) {
+        LStringListTemplate<char> keys;
+        QVCommonCustomersListGet(Profile(), keys, activeOnly);
+        std::vector<std::string> got;
+        for (size_t i = 0; i < keys.GetCount(); ++i)
+            got.push_back(keys[i]);
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(
+            got, (activeOnly ? std::vector<std::string>{"A"} : std::vector<std::string>{"A", "B"}));
+    }
+
+    MakeItem("Bolt-Ä", 1);
+    for (const char* code : {"Bolt-Ä", "BOLT-ä", "bolt-ä"})
+        EXPECT_TRUE(CheckItemExist(Profile(), code)) << code;
+    for (const char* code : {"Bolt", "Bolt-A", ""})
+        EXPECT_FALSE(CheckItemExist(Profile(), code)) << code;
+}
+
+TEST_F(LCustomerHelpersTest, PDFAlreadyWritten) {
+    SetOption("Company", "Name", "TEV/商事");
+    std::string folder = Home().Path("pdf");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    EXPECT_FALSE(LQVTestPDFExists(Profile(), "10000", folder.c_str(), "請求書"));
+    std::ofstream(folder + "/TEV商事請求書 10000.pdf") << "%PDF";
+    EXPECT_TRUE(LQVTestPDFExists(Profile(), "10000", folder.c_str(), "請求書"));
+    EXPECT_FALSE(LQVTestPDFExists(Profile(), "10001", folder.c_str(), "請求書"));
+}
+
+} // namespace
