@@ -227,10 +227,8 @@ TEST_F(StyleTest, AttributesWrittenAreReadBack) {
         int alignment;
         const char* stored;
     };
-    const Case cases[] = {{kLTextAlignLeft, "0"},
-                          {kLTextAlignRight, "1"},
-                          {kLTextAlignCentre, "2"},
-                          {7, "0"}};
+    const Case cases[] = {
+        {kLTextAlignLeft, "0"}, {kLTextAlignRight, "1"}, {kLTextAlignCentre, "2"}, {7, "0"}};
     for (const Case& c : cases) {
         LInvoiceStyleOptions style;
         stTextAttributeSettings written;
@@ -285,9 +283,9 @@ TEST_F(StyleTest, ImagesAreLoadedAllOrNone) {
     WritePicture("two.png", 2, 2, LPixelColour(255, 0, 0, 0));
     WritePicture("three.png", 3, 3, LPixelColour(0, 255, 0, 255));
     const Fields images = {
-        {"Images", "3"},      {"Image1", "one.png"}, {"Image1x", "0.5"}, {"Image1y", "1.25"},
-        {"Image1w", "2"},     {"Image1h", "1"},      {"Image1z", "1"},   {"Image2", "two.png"},
-        {"Image2z", "3"},     {"Image3", "three.png"}, {"Image3z", "2"},
+        {"Images", "3"},  {"Image1", "one.png"},   {"Image1x", "0.5"}, {"Image1y", "1.25"},
+        {"Image1w", "2"}, {"Image1h", "1"},        {"Image1z", "1"},   {"Image2", "two.png"},
+        {"Image2z", "3"}, {"Image3", "three.png"}, {"Image3z", "2"},
     };
     LInvoiceStyleOptions style;
     SetFields(style, images);
