@@ -10,6 +10,7 @@
 // drawing colours and decoded images.
 
 #include "app/data/LOptionRecord.h"
+#include "app/print/LReportSurface.h"
 #include "llib/gen/LString.h"
 #include "llib/graphics/LGuiColor.h"
 #include "llib/graphics/LImageBuffer.h"
@@ -33,6 +34,11 @@ struct stTextAttributeSettings {
     int alignment = 0;
     LGuiColor colour;
 };
+
+// The layers of style images.
+inline constexpr int kLStyleImageLayerFirstPage = 1;
+inline constexpr int kLStyleImageLayerLastPage = 2;
+inline constexpr int kLStyleImageLayerEveryPage = 3;
 
 // One image of a style, flattened onto white; lengths in inches from the page's
 // top-left corner. Layer 1 is drawn on the first page before the content, 2 on the last
@@ -63,6 +69,11 @@ public:
     void LoadImages();
     // Fits the images from A4 to the paper of the code.
     void CorrectForPaperSize(LPrint::PaperSize code);
+    // Draws the images of one layer in list order, each scaled into its place in
+    // surface pixels from the surface's origin (on a printer, the printable area's
+    // corner).
+    template <class S>
+    void DrawImages(int layer, S& surface) const;
 
     // Palette colour i (from 1); black outside the palette.
     const LGuiColor& GetColor(int i) const;
@@ -116,3 +127,18 @@ private:
 // Reads the PNG file of a style image into buffer under a shared lock; false when it
 // cannot be opened or decoded.
 bool LInvoiceStyleLoadTemplateImage(LImageBuffer& buffer, const char* path);
+
+template <class S>
+void LInvoiceStyleOptions::DrawImages(int layer, S& surface) const {
+    for (int i = 0; i < m_imageCount; ++i) {
+        const LInvoiceStyleImage& entry = m_pImages[i];
+        if (entry.layer != layer)
+            continue;
+        LGuiImage image;
+        image.SetFromImageBuffer(entry.image, false);
+        LReportSurfaceDrawImage(
+            surface, image, LReportPixels(surface, entry.x), LReportPixels(surface, entry.y),
+            LReportPixels(surface, entry.width), LReportPixels(surface, entry.height));
+        image.Release();
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The adapter through which printing and the print preview run a document's composer on
+// a printer surface: it holds a reference to one printer-data value (which the caller
+// keeps alive as long as the adapter) and its Print calls the composer overload
+// PrintingFunction(LPrintSurface&, Data&) once, with nothing before or after. The
+// composer starts and ends every page itself. CanPrint is the base's: it answers true.
+
+#include "llib/graphics/LPrintSurface.h"
+
+template <class Data>
+class LPrintFunctionTemplate : public LPrintFunction {
+public:
+    explicit LPrintFunctionTemplate(Data& data) : m_data(data) {}
+
+    void Print(LPrintSurface& surface) override { PrintingFunction(surface, m_data); }
+
+private:
+    Data& m_data;
+};

@@ -1,0 +1,170 @@
+#pragma once
+// Text primitives of the layout engine. Each takes UTF-8 text, a position and a box in
+// surface pixels and draws in the surface's current font and text colour; none of them
+// changes the font or the colour. Text is always top-aligned and never trimmed.
+//
+// Two alignment codes are in use: text attributes (and column definitions) pass 1 left,
+// 2 centre, 4 right (any other value is left); custom-settings texts pass 0 left,
+// 1 centre, 2 right.
+//
+// Measures: a text measured in a width is wrapped in a box of that width and unbounded
+// height, its height rounded up (LReportMeasureTextHeight); a text measured
+// unconstrained has no width limit and no wrapping, its width rounded up
+// (LReportMeasureTextWidth). An empty text measures 0.
+//
+// Closing-parenthesis shift (the ...Wrap members and the PDF's transparent text): a text
+// whose first ")" is followed only by more ")" and blanks or control characters up to
+// its end is drawn moved right by the width of ")"; the box keeps its width.
+
+#include "app/print/LReportSurface.h"
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LString.h"
+
+#include <cmath>
+#include <cstddef>
+#include <utility>
+
+// The drawing alignment of a text-attribute code: 2 centre, 4 right, anything else left.
+int LReportAlignmentFromAttribute(int alignment);
+// Whether the text gets the closing-parenthesis shift.
+bool LReportHasClosingParenthesisShift(const char* text);
+
+// The alignment codes of custom-settings texts.
+inline constexpr int kLCustomAlignLeft = 0;
+inline constexpr int kLCustomAlignCentre = 1;
+inline constexpr int kLCustomAlignRight = 2;
+
+// Height of the text wrapped in width, rounded up.
+template <class S>
+int LReportMeasureTextHeight(S& s, const char* text, int width) {
+    float w = 0, h = 0;
+    LReportSurfaceMeasureText(s, w, h, text, LBoundingBox2T<float>(0, 0, float(width), FLT_MAX),
+                              LDrawTextFormat(kLAlignLeft, kLAlignTop, kLTextWrap, kLTextTrimClip));
+    return int(std::ceil(h));
+}
+
+// Width of the text on one line per paragraph, rounded up.
+template <class S>
+int LReportMeasureTextWidth(S& s, const char* text) {
+    float w = 0, h = 0;
+    LReportSurfaceMeasureText(s, w, h, text, LBoundingBox2T<float>(), LDrawTextFormat());
+    return int(std::ceil(w));
+}
+
+// How far the closing-parenthesis shift moves the text: 0 when it does not apply.
+template <class S>
+int LReportClosingParenthesisShift(S& s, const char* text) {
+    return LReportHasClosingParenthesisShift(text) ? LReportMeasureTextWidth(s, ")") : 0;
+}
+
+// Wrapped, top-aligned, in the box, by the attribute alignment.
+template <class S>
+void LReportDrawText(S& s, const char* text, int x, int y, int width, int height, int alignment) {
+    LReportSurfaceDrawText(s, text, x, y, width, height,
+                           LDrawTextFormat(LReportAlignmentFromAttribute(alignment), kLAlignTop,
+                                           kLTextWrap, kLTextTrimClip));
+}
+
+// The text of transparent block styles. On PDF: as LReportDrawText with the
+// closing-parenthesis shift. On the printer and thumbnail surfaces: as LReportDrawText,
+// except that right-aligned text is not wrapped (it overflows its box on one line).
+template <class S>
+void LReportDrawTextTransparent(S& s, const char* text, int x, int y, int width, int height,
+                                int alignment) {
+    int alignX = LReportAlignmentFromAttribute(alignment);
+    if constexpr (LReportSurfaceKindOf<S> == kLReportSurfacePDF) {
+        x += LReportClosingParenthesisShift(s, text);
+        LReportSurfaceDrawText(s, text, x, y, width, height,
+                               LDrawTextFormat(alignX, kLAlignTop, kLTextWrap, kLTextTrimClip));
+    } else {
+        int wrap = alignX == kLAlignRight ? kLTextNoWrapping : kLTextWrap;
+        LReportSurfaceDrawText(s, text, x, y, width, height,
+                               LDrawTextFormat(alignX, kLAlignTop, wrap, kLTextTrimClip));
+    }
+}
+
+// Measures the text in width, draws it wrapped in (x, y, width, that height) with the
+// closing-parenthesis shift, and answers the height for the caller's y.
+template <class S>
+int LReportDrawTextAlignWrap(S& s, const char* text, int x, int y, int width, int alignX) {
+    int height = LReportMeasureTextHeight(s, text, width);
+    x += LReportClosingParenthesisShift(s, text);
+    LReportSurfaceDrawText(s, text, x, y, width, height,
+                           LDrawTextFormat(alignX, kLAlignTop, kLTextWrap, kLTextTrimClip));
+    return height;
+}
+template <class S>
+int LReportDrawTextCenterAlignWrap(S& s, const char* text, int x, int y, int width) {
+    return LReportDrawTextAlignWrap(s, text, x, y, width, kLAlignCentreX);
+}
+template <class S>
+int LReportDrawTextWrap(S& s, const char* text, int x, int y, int width) {
+    return LReportDrawTextAlignWrap(s, text, x, y, width, kLAlignLeft);
+}
+template <class S>
+int LReportDrawTextRightAlignWrap(S& s, const char* text, int x, int y, int width) {
+    return LReportDrawTextAlignWrap(s, text, x, y, width, kLAlignRight);
+}
+
+// A text of custom settings: left and wrapped when it is wider than the box, else by the
+// custom alignment: left and centre wrapped, right on one line; other codes draw nothing.
+template <class S>
+void PrintTextCustomSettings(S& s, const char* text, int x, int y, int width, int height,
+                             int alignment) {
+    LDrawTextFormat format(kLAlignLeft, kLAlignTop, kLTextWrap, kLTextTrimClip);
+    if (LReportMeasureTextWidth(s, text) <= width) {
+        switch (alignment) {
+        case kLCustomAlignLeft:
+            break;
+        case kLCustomAlignCentre:
+            format.alignmentX = kLAlignCentreX;
+            break;
+        case kLCustomAlignRight:
+            format.alignmentX = kLAlignRight;
+            format.wrapping = kLTextNoWrapping;
+            break;
+        default:
+            return;
+        }
+    }
+    LReportSurfaceDrawText(s, text, x, y, width, height, format);
+}
+
+// Splits off into first the longest leading part of text whose wrapped height in width
+// is at most heightLimit (all of it for a negative limit); text keeps the rest. The cut
+// lies between whole UTF-8 characters, and relies on a longer prefix never measuring
+// shorter.
+template <class S>
+void LFitFirstString(S& s, LStringLongTemplate<char>& text, int width, int heightLimit,
+                     LStringLongTemplate<char>& first) {
+    // 1. The whole text.
+    const char* bytes = text.c_str();
+    size_t n = text.GetLength();
+    // 2. It fits.
+    if (heightLimit < 0 || LReportMeasureTextHeight(s, bytes, width) <= heightLimit) {
+        first = text;
+        text.Empty();
+        return;
+    }
+    // 3. Bisection between a fitting prefix (fits) and one that does not (tooLong), both
+    // ending between characters, until no character boundary lies between them.
+    size_t fits = 0, tooLong = n;
+    LStringLongTemplate<char> candidate;
+    for (;;) {
+        size_t mid = LCharsetsUTF8CutLength(bytes, n, (fits + tooLong) / 2);
+        if (mid <= fits)
+            mid = fits + LCharsetsUTF8LeadLength(static_cast<unsigned char>(bytes[fits]));
+        if (mid >= tooLong)
+            break;
+        candidate.AssignSubStringInternal(bytes, n, 0, mid);
+        if (LReportMeasureTextHeight(s, candidate.c_str(), width) <= heightLimit)
+            fits = mid;
+        else
+            tooLong = mid;
+    }
+    // 4. The cut.
+    first.AssignSubStringInternal(bytes, n, 0, fits);
+    LStringLongTemplate<char> rest;
+    rest.AssignSubStringInternal(bytes, n, fits, n - fits);
+    text = std::move(rest);
+}
