@@ -2,6 +2,7 @@
 
 #include "tests/app/print/LRecordingSurface.h"
 #include "tests/app/print/PrintTestSupport.h"
+#include "tests/common/LTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -154,9 +155,10 @@ TEST(LReportLayoutData, NegativeValuesAreRepairedEachAsComputed) {
     }
 }
 
-class StyleImagesTest : public ::testing::Test {
+class StyleImagesTest : public tallion_test::TestWithTemporaryHome {
 protected:
     void SetUp() override {
+        TestWithTemporaryHome::SetUp();
         print_test::WriteStylePicture("first.png", 4, 2, LGuiColor(255, 0, 0));
         print_test::WriteStylePicture("last.png", 3, 3, LGuiColor(0, 255, 0));
         print_test::WriteStylePicture("every.png", 2, 5, LGuiColor(0, 0, 255));
