@@ -13,14 +13,24 @@
 //    every text call draws and measures with, s.context.previousFont the one saved-font
 //    slot, s.context.textColor the text colour. Select and restore fonts with
 //    LReportSelectFont / LReportRestoreFont (one slot: a block that selects a second font
-//    before restoring brings back its first font, not its caller's), make fonts from
-//    program sizes with LReportScaledFontSize, set colours with LReportSetTextColor.
+//    before restoring brings back its first font, not its caller's), set colours with
+//    LReportSetTextColor. Each block states which font it leaves current; later blocks
+//    may rely on it.
 // 3. Drawing through the LReportSurface... functions below: measure and draw text, fill
 //    rectangles, lines, the stroke, stroked rectangles, images, page start and end.
 //
 // Positions are integer surface pixels from the top-left corner of the page (on a
 // printer, of its printable area), y downwards. A length in inches becomes pixels as
-// LReportPixels: trunc(inches x pixelsPerInch).
+// LReportPixels: trunc(inches x pixelsPerInch), each term truncated before terms are
+// added. Font sizes are program units (size / (17/13) is the point size); a font made
+// from a size p gets LReportScaledFontSize(s, p), p times the surface's scale rounded
+// half away from zero (LReportMakeFont builds it). The scale is the printer's or the
+// thumbnail's own, and on the PDF writer its pixels per inch / 72 (1 for desktop files).
+//
+// Composers are overloads template <class S> void PrintingFunction(S&, Data&) for each
+// printer-data class (LReportPrinterData.h); printing reaches the LPrintSurface one
+// through LPrintFunctionTemplate. The page sequence is in LReportLayoutData.h, the text
+// primitives in LReportDrawText.h.
 //
 // Each real surface reaches the paint layer through LReportSurfaceOps<S>; a test surface
 // that records what is drawn specialises LReportSurfaceOps for its own type.
@@ -40,9 +50,9 @@
 #include <cmath>
 #include <type_traits>
 
-// What a surface is, where the engine's behaviour differs between surfaces: fonts are
-// scaled on the printer and thumbnail surfaces, pages start and end differently, and
-// right-aligned transparent text wraps only on PDF.
+// What a surface is, where the engine's behaviour differs between surfaces: the scale
+// of fonts, the unprintable offsets, how pages start, and transparent text (wrapped when
+// right-aligned and moved for a closing parenthesis only on PDF).
 enum LReportSurfaceKind : int {
     kLReportSurfacePDF = 0,
     kLReportSurfacePrinter = 1,

@@ -31,6 +31,12 @@ void RemoveTree(const std::string& path) {
 TemporaryHome::TemporaryHome() : m_root(MakeTemporaryFolder()) {
     for (const char* folder : {"/.local", "/.local/share", "/.config", "/.cache", "/tmp"})
         mkdir((m_root + folder).c_str(), 0700);
+    for (const char* name :
+         {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "TMPDIR", "TZ"}) {
+        const char* value = getenv(name);
+        m_saved.emplace_back(name, value ? value : "");
+        m_wasSet.push_back(value != nullptr);
+    }
     setenv("HOME", m_root.c_str(), 1);
     setenv("XDG_DATA_HOME", (m_root + "/.local/share").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (m_root + "/.config").c_str(), 1);
@@ -42,6 +48,13 @@ TemporaryHome::TemporaryHome() : m_root(MakeTemporaryFolder()) {
 
 TemporaryHome::~TemporaryHome() {
     RemoveTree(m_root);
+    for (size_t i = 0; i < m_saved.size(); ++i) {
+        if (m_wasSet[i])
+            setenv(m_saved[i].first.c_str(), m_saved[i].second.c_str(), 1);
+        else
+            unsetenv(m_saved[i].first.c_str());
+    }
+    tzset();
 }
 
 void TestWithTemporaryHome::SetUp() {

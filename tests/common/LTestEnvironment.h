@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tallion_test {
 
 inline constexpr const char* kTestTimeZone = "Asia/Tokyo";
 
 // Makes a fresh private folder and points HOME, XDG_DATA_HOME, XDG_CONFIG_HOME,
-// XDG_CACHE_HOME and TMPDIR into it; removes it again on destruction.
+// XDG_CACHE_HOME and TMPDIR into it; on destruction removes it and gives the variables
+// back their values, so that later tests of the run do not use a removed folder.
 class TemporaryHome {
 public:
     TemporaryHome();
@@ -25,6 +28,9 @@ public:
 
 private:
     std::string m_root;
+    // The variables' values before, and whether each was set.
+    std::vector<std::pair<std::string, std::string>> m_saved;
+    std::vector<bool> m_wasSet;
 };
 
 // Base fixture: a fresh temporary home per test.
