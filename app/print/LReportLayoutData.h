@@ -7,7 +7,8 @@
 // main border takes. It is symmetric (bottom margin = top margin, right = left); the
 // composer may raise bottom afterwards and passes the frame by reference to every block.
 // On the printer and thumbnail surfaces the unprintable offsets are taken off, so the
-// content lands at the same place on the paper as on a PDF page.
+// content lands at the same place on the paper as on a PDF page; LReportPositionedX does
+// the same for blocks placed at an x from the options.
 //
 // Pages: the composer starts the first page with LReportStartPage, sets the stroke with
 // LReportSetDefaultStroke and draws the style's layer-1 images; every page ends with
@@ -96,6 +97,18 @@ inline void LReportLayoutData::Repair(int pageWidth, int pageHeight) {
         height = bottom;
         top = 0;
     }
+}
+
+// The x of a block placed at a position in inches from the paper's left edge (the
+// company and address blocks that the options position): on the printer and thumbnail
+// surfaces less the unprintable left offset, so the block lands where it does on a PDF
+// page. Positions from the top are used as they are.
+template <class S>
+int LReportPositionedX(const S& s, double inches) {
+    int x = LReportPixels(s, inches);
+    if constexpr (LReportSurfaceKindOf<S> != kLReportSurfacePDF)
+        x -= int(LReportSurfaceUnprintableLeft(s) * LReportSurfaceScale(s));
+    return x;
 }
 
 // Starts a page of the document (the composers, the table printer and the blocks that

@@ -125,6 +125,18 @@ TEST(LReportLayoutData, PrinterTakesOffTheUnprintableOffsets) {
     EXPECT_EQ(scaled.top, 54 - 7);
 }
 
+TEST(LReportLayoutData, PositionedBlocksTakeOffTheUnprintableLeftOffset) {
+    RecordingPrinter printer(559, 770, 72);
+    printer.unprintableLeft = 18;
+    printer.unprintableTop = 36;
+    RecordingPDF pdf;
+    EXPECT_EQ(LReportPositionedX(printer, 0.75), 54 - 18);
+    EXPECT_EQ(LReportPositionedX(pdf, 0.75), 54);
+    printer.scale = 1.5;
+    printer.unprintableLeft = 7;
+    EXPECT_EQ(LReportPositionedX(printer, 1), 72 - 10);
+}
+
 TEST(LReportLayoutData, NegativeValuesAreRepairedEachAsComputed) {
     struct Case {
         const char* name;
