@@ -223,6 +223,9 @@ void LSortedInvoiceList::ApplyPayment(long long amount, bool refund) {
 }
 
 void LPaymentApply(LPayment& payment, LProfile& profile) {
+    // A refund pays money back: it never pays an invoice.
+    if (payment.GetBool("IsRefund", false))
+        return;
     LSortedInvoiceList list(profile);
     char customer[kLFixedBufferSize];
     payment.GetString("Customer", "", customer);

@@ -101,7 +101,7 @@ private:
 };
 
 // Applies the payment's unapplied amount to the customer's unpaid invoices; the caller
-// saves the payment.
+// saves the payment. A refund is not applied.
 void LPaymentApply(LPayment& payment, LProfile& profile);
 // Applies the payment's unapplied amount to the invoices of the list, in list order, each
 // up to what it owed when loaded; the caller saves the payment.
