@@ -56,8 +56,9 @@ void ConvertSalespeopleFromRegistry(LProfile& profile) {
     char current[kLFixedBufferSize];
     utf8strlcpy(current, profile.GetDatabaseName(), sizeof current);
     // 3. The further businesses.
-    char multiBusiness[kLFixedBufferSize];
-    LFile::GetSharedDataFolderAppSubFolder(kLMultiBusinessFolderName, multiBusiness);
+    char shared[kLFixedBufferSize], multiBusiness[kLFixedBufferSize];
+    LFile::GetSharedDataFolderApp(shared);
+    LFile::_MakeFilePath(multiBusiness, shared, kLMultiBusinessFolderName, "");
     LFile::FolderIterator listing;
     for (bool more = listing.Open(multiBusiness, "*"); more; more = listing.Next()) {
         const char* name = listing.GetFileName();
