@@ -29,8 +29,18 @@ LFileStoreListBase PaymentsOf(const LProfile& profile) {
     return LFileStoreListBase(profile.GetDataStore(), kLListPayments, kLListKeyField);
 }
 
-const char* PaidSide(bool refund) {
-    return refund ? kAmountRefundedField : kAmountPaidField;
+// The two sides of an invoice that allocations count on, and their caches.
+enum InvoiceSide : int {
+    kPaidSide,
+    kRefundedSide,
+};
+
+const char* CacheField(InvoiceSide side) {
+    return side == kRefundedSide ? kAmountRefundedField : kAmountPaidField;
+}
+
+InvoiceSide PaymentSide(bool refund) {
+    return refund ? kRefundedSide : kPaidSide;
 }
 
 bool IsOfCustomer(const LRecord& record, const char* customer) {
@@ -150,8 +160,8 @@ long long RemoveInvoice(Record& record, const char* keysField, const char* invoi
 
 // The cache that an amount is about to move, rebuilt first when it is missing, so that the
 // rebuild does not count the change twice.
-void PrepareCache(LProfile& profile, LInvoice& invoice, const char* field) {
-    if (field == kAmountRefundedField)
+void PrepareCache(LProfile& profile, LInvoice& invoice, InvoiceSide side) {
+    if (side == kRefundedSide)
         invoice.GetAmountRefunded(profile);
     else
         invoice.GetAmountPaid(profile);
@@ -167,11 +177,12 @@ void ShowStoredValue(LRecord& record, const char* field, long long value) {
 // Adds delta to the invoice's "AmountPaid" or "AmountRefunded" and saves it. A recorded
 // invoice's file changes under its lock, from the value the file holds; an amount that would
 // leave the 64-bit range changes nothing.
-void ChangeInvoiceAmount(LProfile& profile, LInvoice& invoice, const char* field, long long delta) {
+void ChangeInvoiceAmount(LProfile& profile, LInvoice& invoice, InvoiceSide side, long long delta) {
     if (delta == 0)
         return;
+    const char* field = CacheField(side);
     long long known = invoice.GetInt64(field, 0);
-    if (field == kAmountRefundedField && known == kAmountRefundedUnknown)
+    if (side == kRefundedSide && known == kAmountRefundedUnknown)
         known = 0;
     const LFileStoreListBase& recorded = profile.GetInvoices();
     const char* key = invoice.GetLoadedKey();
@@ -189,7 +200,7 @@ void ChangeInvoiceAmount(LProfile& profile, LInvoice& invoice, const char* field
         if (!record.GetFields().GetFirst())
             return false;
         value = record.GetInt64(field, known);
-        if (field == kAmountRefundedField && value == kAmountRefundedUnknown)
+        if (side == kRefundedSide && value == kAmountRefundedUnknown)
             value = known;
         if (!LMoneyAdd(value, delta))
             return false;
@@ -200,16 +211,15 @@ void ChangeInvoiceAmount(LProfile& profile, LInvoice& invoice, const char* field
         ShowStoredValue(invoice, field, value);
 }
 
-void SubtractFromInvoice(LProfile& profile, LInvoice& invoice, const char* field,
-                         long long amount) {
+void SubtractFromInvoice(LProfile& profile, LInvoice& invoice, InvoiceSide side, long long amount) {
     long long delta;
     if (LMoneyNegate(amount, delta))
-        ChangeInvoiceAmount(profile, invoice, field, delta);
+        ChangeInvoiceAmount(profile, invoice, side, delta);
 }
 
 // A credit-note amount counts on the refunded side when negative, else on the paid side.
-const char* CreditNoteSide(long long amount) {
-    return amount < 1 ? kAmountRefundedField : kAmountPaidField;
+InvoiceSide CreditNoteSide(long long amount) {
+    return amount < 1 ? kRefundedSide : kPaidSide;
 }
 
 bool HasAllocations(const LInvoice& invoice) {
@@ -415,7 +425,7 @@ bool LInvoice::RemoveExcessCreditNotes(LProfile& profile) {
 long long LPaymentApplyToInvoice(LPayment& payment, LInvoice& invoice, long long amount,
                                  LProfile& profile, bool refund) {
     const char* key = invoice.GetPrimaryKey();
-    const char* side = PaidSide(refund);
+    InvoiceSide side = PaymentSide(refund);
     // 1. The allocation it replaces.
     if (payment.GetAppliedAmount(key, profile) > 0)
         LPaymentUnapply(payment, invoice, profile, refund);
@@ -434,7 +444,7 @@ long long LPaymentApplyToInvoice(LPayment& payment, LInvoice& invoice, long long
 }
 
 long long LPaymentUnapply(LPayment& payment, LInvoice& invoice, LProfile& profile, bool refund) {
-    const char* side = PaidSide(refund);
+    InvoiceSide side = PaymentSide(refund);
     // 1. and 2.
     long long removed = RemoveInvoice(payment, kPaymentKeysField, invoice.GetPrimaryKey(), profile);
     if (removed != 0)
@@ -446,7 +456,7 @@ long long LPaymentUnapply(LPayment& payment, LInvoice& invoice, LProfile& profil
 }
 
 void LPaymentUnapply(LPayment& payment, LProfile& profile, bool refund) {
-    const char* side = PaidSide(refund);
+    InvoiceSide side = PaymentSide(refund);
     // 1. and 2.
     LStringLongTemplate<char> keys, amounts;
     ReadAllocation(payment, profile, keys, amounts);
@@ -466,7 +476,7 @@ void LPaymentUnapply(LPayment& payment, LProfile& profile, bool refund) {
 long long LCreditNoteApplyToInvoice(LCreditNote& creditNote, LInvoice& invoice, long long amount,
                                     LProfile& profile) {
     const char* key = invoice.GetPrimaryKey();
-    const char* side = CreditNoteSide(amount);
+    InvoiceSide side = CreditNoteSide(amount);
     // 1. The allocation it replaces, on either side.
     if (creditNote.GetAppliedAmount(key, profile) != 0)
         LCreditNoteUnapply(creditNote, invoice, profile);
@@ -487,7 +497,7 @@ long long LCreditNoteApplyToInvoice(LCreditNote& creditNote, LInvoice& invoice, 
 long long LCreditNoteUnapply(LCreditNote& creditNote, LInvoice& invoice, LProfile& profile) {
     long long removed =
         RemoveInvoice(creditNote, kCreditNoteKeysField, invoice.GetPrimaryKey(), profile);
-    const char* side = CreditNoteSide(removed);
+    InvoiceSide side = CreditNoteSide(removed);
     if (removed != 0)
         PrepareCache(profile, invoice, side);
     creditNote.Flush();
@@ -503,7 +513,7 @@ void LCreditNoteUnapply(LCreditNote& creditNote, LProfile& profile) {
         LInvoice invoice;
         if (amount == 0 || !LInvoiceOpen(profile, invoice, walk.GetKey()))
             continue;
-        const char* side = CreditNoteSide(amount);
+        InvoiceSide side = CreditNoteSide(amount);
         PrepareCache(profile, invoice, side);
         SubtractFromInvoice(profile, invoice, side, amount);
     }
