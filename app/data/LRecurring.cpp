@@ -12,7 +12,6 @@
 #include "app/data/LTotals.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LClock.h"
-#include "llib/gen/LPrintf.h"
 
 #include <cstdlib>
 #include <cstring>

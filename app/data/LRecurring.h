@@ -34,8 +34,9 @@ extern const char* const szaRecurringIntervals[kLRecurIntervalCount];
 // The due date of a template that is never due.
 inline constexpr time_t kLRecurNeverDue = static_cast<time_t>(0x7fffffffffffffffLL);
 
-// Bind the document to a new template under the next free "RCR<n>" of the type's
-// "RecurringNumber"; it is written when the caller saves it. False when no key was had.
+// Bind the view to a new, empty template under the next free "RCR<n>" of the type's
+// "RecurringNumber"; it is written when the caller saves it, and only when no other record
+// took the key meanwhile. False when no key was had.
 bool LInvoiceCreateRecurring(LProfile& profile, LInvoice& invoice);
 bool LOrderCreateRecurring(LProfile& profile, LOrder& order);
 
