@@ -126,7 +126,7 @@ TEST_F(LChangeRefProcessTest, SalespersonRenameAndDeletion) {
     MakeReference("Invoices", "K2", "SalesPerson", "Itoh");
 
     LSalesPersonChangeRefProcess job(Profile(), "Ito", "");
-    RecordingProcess process(1);
+    LProcessInterfaceVoid process;
     EXPECT_EQ(Process(process, job), kLProcessDone);
     for (const char* list : lists)
         EXPECT_EQ(Field(list, "K1", "SalesPerson"), "") << list;
