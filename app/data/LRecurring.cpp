@@ -73,6 +73,36 @@ bool GetDueText(const LQVItemCollectionRecord& recurring, char* due) {
     return due[0] != 0;
 }
 
+// Claims one run of a template: advances its "RecurLast" to due in the file, under its
+// lock, only while the file still holds the last run this process read. Another process
+// that generated meanwhile makes the claim fail, so one due date is generated once.
+bool ClaimRun(const LFileStoreListBase& list, const LQVItemCollectionRecord& recurring,
+              const char* due) {
+    char seen[kLFixedBufferSize];
+    recurring.GetString("RecurLast", "", seen);
+    return list.Update(recurring.GetPrimaryKey(), [&](LRecord& record) {
+        char last[kLFixedBufferSize];
+        record.GetString("RecurLast", "", last);
+        if (!record.GetFields().GetFirst() || strcmp(last, seen) != 0)
+            return false;
+        record.SetString("RecurLast", due);
+        return true;
+    });
+}
+
+// Gives a claimed run back when nothing could be generated.
+void ReleaseRun(const LFileStoreListBase& list, const LQVItemCollectionRecord& recurring) {
+    char seen[kLFixedBufferSize];
+    recurring.GetString("RecurLast", "", seen);
+    list.Update(recurring.GetPrimaryKey(), [&](LRecord& record) {
+        if (seen[0])
+            record.SetString("RecurLast", seen);
+        else
+            record.DeleteField("RecurLast");
+        return true;
+    });
+}
+
 // Queues the generated document's stock changes for the inventory link when it is on.
 void QueueStockSync(LProfile& profile, LQVItemCollectionRecord& document) {
     LOptions options;
@@ -210,7 +240,7 @@ LDateTime LRecurringGetDueDate(const LQVItemCollectionRecord& recurring) {
 bool LRecurringRecord(LProfile& profile, LInvoice& recurring, char* key) {
     // 1.
     char due[kLFixedBufferSize];
-    if (!GetDueText(recurring, due))
+    if (!GetDueText(recurring, due) || !ClaimRun(profile.GetInvoicesRecurring(), recurring, due))
         return false;
     // 2. and 3. The copy is saved under its number at once, so that no other process can
     // take that number meanwhile.
@@ -220,8 +250,10 @@ bool LRecurringRecord(LProfile& profile, LInvoice& recurring, char* key) {
     copy.SetInt64("AmountPaid", 0);
     copy.SetString("OrderNumber", "");
     LInvoice invoice;
-    if (!LInvoiceCopyToNewRecorded(profile, copy, invoice, key))
+    if (!LInvoiceCopyToNewRecorded(profile, copy, invoice, key)) {
+        ReleaseRun(profile.GetInvoicesRecurring(), recurring);
         return false;
+    }
     // 4.
     LInvoiceRecordCustomerBalance(profile, invoice);
     // 5. The totals move the balance by any change of the total.
@@ -243,14 +275,16 @@ bool LRecurringRecord(LProfile& profile, LInvoice& recurring, char* key) {
 
 bool LRecurringOrderRecord(LProfile& profile, LOrder& recurring, char* key) {
     char due[kLFixedBufferSize];
-    if (!GetDueText(recurring, due))
+    if (!GetDueText(recurring, due) || !ClaimRun(profile.GetOrdersRecurring(), recurring, due))
         return false;
     LOrder copy;
     copy.CopyRecord(recurring);
     copy.SetString("Date", due);
     LOrder order;
-    if (!LOrderCopyToNewRecorded(profile, copy, order, key))
+    if (!LOrderCopyToNewRecorded(profile, copy, order, key)) {
+        ReleaseRun(profile.GetOrdersRecurring(), recurring);
         return false;
+    }
     LRecurringUpdateDescriptionAndPrice(profile, order);
     LOrderSumTotals(profile, order);
     QueueStockSync(profile, order);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -178,6 +180,44 @@ TEST_F(LRecurringDocumentTest, GeneratingInvoices) {
     EXPECT_EQ(Field("Invoices", "10001", "Notes"),
               "期間：" + Printed("2024-05-11") + "～" + Printed("2024-06-10"));
     EXPECT_EQ(Field("Customers", "A", "Balance"), "6038");
+}
+
+TEST_F(LRecurringDocumentTest, OneDueDateIsGeneratedOnceByTwoProcesses) {
+    MakeCustomer("A", 0);
+    MakeItem("W", 10);
+    MakeInvoiceTemplate();
+    LClockSetFixedTime(At("2024-05-10", "12:00:00"));
+    // Both processes read the template before either generates.
+    LInvoice mine;
+    ASSERT_TRUE(LInvoiceOpen(Profile(), mine, "RCR1"));
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        // The forked copy of the business is this process's own.
+        LInvoice theirs;
+        bool opened = LInvoiceOpen(Profile(), theirs, "RCR1");
+        char byte;
+        if (!opened || read(go[0], &byte, 1) != 1)
+            _exit(2);
+        char key[kLFixedBufferSize] = "RCR1";
+        bool generated = LRecurringRecord(Profile(), theirs, key);
+        theirs.ClearUnsavedChanges();
+        _exit(generated ? 0 : 1);
+    }
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    char key[kLFixedBufferSize] = "RCR1";
+    bool generatedHere = LRecurringRecord(Profile(), mine, key);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    bool generatedThere = WEXITSTATUS(status) == 0;
+    EXPECT_NE(generatedHere, generatedThere);
+    EXPECT_EQ(ListFolder(SharedFolder() + "/Invoices").size(), 1u);
+    EXPECT_EQ(Field("InvoicesRecurring", "RCR1", "RecurLast"), "2024-05-10");
+    mine.ClearUnsavedChanges();
+    close(go[0]);
+    close(go[1]);
 }
 
 TEST_F(LRecurringDocumentTest, PeriodTexts) {
