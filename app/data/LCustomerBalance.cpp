@@ -3,6 +3,7 @@
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LMoneyArithmetic.h"
+#include "app/data/LPayment.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
 #include "llib/gen/LCharsets.h"
@@ -139,6 +140,49 @@ bool LCustomerCalculateBalance(LProfile& profile, const LCustomer& customer, boo
     if (fits)
         balance = sum;
     return fits;
+}
+
+void LCustomerCalculateUnallocatedPayments(LProfile& profile, const LCustomer& customer,
+                                           long long& total) {
+    if (!IsOpen(customer))
+        return;
+    LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
+    LForEachRecord<LPayment>(payments, [&](LPayment& payment) {
+        char key[kLFixedBufferSize];
+        payment.GetString("Customer", "", key);
+        if (strcmp(key, customer.GetPrimaryKey()) == 0 && !payment.GetBool("IsRefund", false))
+            total = LMoneyAddSaturated(total, payment.GetUnappliedAmount(profile));
+        return true;
+    });
+}
+
+void LCustomerCalculateUnallocatedPayments(LProfile& profile, const char* customer,
+                                           long long& total) {
+    LCustomer record;
+    if (customer[0] && CustomersOf(profile).Open(record, customer))
+        LCustomerCalculateUnallocatedPayments(profile, record, total);
+}
+
+void LCustomerCalculateUnallocatedCreditNotes(LProfile& profile, const LCustomer& customer,
+                                              long long& total) {
+    if (!IsOpen(customer))
+        return;
+    LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
+        char key[kLFixedBufferSize];
+        creditNote.GetString("Customer", "", key);
+        if (strcmp(key, customer.GetPrimaryKey()) == 0)
+            total = LMoneyAddSaturated(
+                total, LMoneySubtractSaturated(creditNote.GetInt64("Total", 0),
+                                               creditNote.GetTotalAppliedAmount(profile)));
+        return true;
+    });
+}
+
+void LCustomerCalculateUnallocatedCreditNotes(LProfile& profile, const char* customer,
+                                              long long& total) {
+    LCustomer record;
+    if (customer[0] && CustomersOf(profile).Open(record, customer))
+        LCustomerCalculateUnallocatedCreditNotes(profile, record, total);
 }
 
 void LCustomerCalculateOldestDueDate(LProfile& profile, const LCustomer& customer, char* date) {

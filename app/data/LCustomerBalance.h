@@ -36,6 +36,19 @@ bool LCustomerKeysEqual(const char* key, const char* other);
 bool LCustomerCalculateBalance(LProfile& profile, const LCustomer& customer, bool includeRefunds,
                                long long& balance);
 
+// Add to total what the customer's payments (not refunds) have not applied, and what its
+// credit notes have not applied; customers are compared byte for byte here. Nothing is added
+// for a customer record that is not open, or a key without record. total is not cleared
+// first; sums stop at the ends of the 64-bit range.
+void LCustomerCalculateUnallocatedPayments(LProfile& profile, const LCustomer& customer,
+                                           long long& total);
+void LCustomerCalculateUnallocatedPayments(LProfile& profile, const char* customer,
+                                           long long& total);
+void LCustomerCalculateUnallocatedCreditNotes(LProfile& profile, const LCustomer& customer,
+                                              long long& total);
+void LCustomerCalculateUnallocatedCreditNotes(LProfile& profile, const char* customer,
+                                              long long& total);
+
 // The earliest due date, "%.4d-%.2d-%.2d", of the customer's unpaid and partly paid
 // invoices; empty when there is none. Nothing happens for a null buffer or a customer
 // record that is not open.

@@ -8,6 +8,7 @@
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
 #include "app/data/LRecurring.h"
+#include "app/data/LSortedInvoiceList.h"
 #include "app/data/LStock.h"
 #include "app/data/LTaxOptions.h"
 #include "llib/gen/LCharsets.h"
@@ -97,38 +98,6 @@ bool FormatKey(char* key, const char* prefix, int number) {
     return true;
 }
 
-// The prefix of document numbers: the device's while cloud sync is active.
-void GetNumberPrefix(const LProfile& profile, const char* optionRecord, char* prefix) {
-    if (IsSyncToCloudActive()) {
-        LUserSettingGetString(kSyncSection, kSyncDevicePrefixKey, "", prefix);
-    } else {
-        LRecord options;
-        LOptionRecordOpen(profile, options, optionRecord);
-        LOptionGetText(options, optionRecord, "NumberPrefix", prefix);
-    }
-    for (const char* reserved : kReservedPrefixes)
-        if (strcasecmp(prefix, reserved) == 0)
-            strcat(prefix, kReservedPrefixSeparator);
-}
-
-// Binds the document to a new record of the list under the first free key of prefix and
-// the counter. The record's first save creates its file only when no other record took
-// the key meanwhile.
-bool CreateUnderNextNumber(const LProfile& profile, LQVItemCollectionRecord& document,
-                           const LFileStoreListBase& list, const char* optionRecord,
-                           const char* field, const char* prefix) {
-    for (;;) {
-        int number;
-        char key[kLFixedBufferSize];
-        if (!TakeNumber(profile, optionRecord, field, number) || !FormatKey(key, prefix, number))
-            return false;
-        if (list.TestRecordExists(key))
-            continue;
-        list.CreateNewRecordExclusive(document, key);
-        return true;
-    }
-}
-
 // A wanted key that is the next number takes that number.
 void AdvanceWhenNext(const LProfile& profile, const char* optionRecord, const char* prefix,
                      const char* wanted) {
@@ -143,17 +112,15 @@ void AdvanceWhenNext(const LProfile& profile, const char* optionRecord, const ch
 }
 
 bool CreateDraft(LProfile& profile, LQVItemCollectionRecord& document, const DocumentType& type) {
-    return CreateUnderNextNumber(profile, document, List(profile, type.pszDrafts),
-                                 type.pszOptionRecord, kDraftNumberField, kDraftKeyPrefix);
+    return LQVCreateUnderNextNumber(profile, document, List(profile, type.pszDrafts),
+                                    type.pszOptionRecord, kDraftNumberField, kDraftKeyPrefix);
 }
 
 bool CreateTemp(LProfile& profile, LQVItemCollectionRecord& document, const DocumentType& type) {
     LQVTempRecordStorage& previews = Previews(profile, type);
     for (;;) {
-        int number;
         char key[kLFixedBufferSize];
-        if (!TakeNumber(profile, type.pszOptionRecord, kDraftNumberField, number) ||
-            !FormatKey(key, kDraftKeyPrefix, number))
+        if (!LQVTakeKey(profile, type.pszOptionRecord, kDraftNumberField, kDraftKeyPrefix, key))
             return false;
         if (!previews.FindRecord(key))
             return previews.CreateNewRecord(document, key);
@@ -164,7 +131,7 @@ bool CreateRecorded(LProfile& profile, LQVItemCollectionRecord& document, const 
                     const char* wanted) {
     // 1. and 2. The prefix.
     char prefix[kLFixedBufferSize];
-    GetNumberPrefix(profile, type.pszOptionRecord, prefix);
+    LQVGetNumberPrefix(profile, type.pszOptionRecord, prefix);
     LFileStoreListBase list = List(profile, type.pszRecorded);
     // 3. A wanted key.
     if (wanted && wanted[0] && !list.TestRecordExists(wanted)) {
@@ -173,8 +140,8 @@ bool CreateRecorded(LProfile& profile, LQVItemCollectionRecord& document, const 
         return true;
     }
     // 4. and 5. The next free number.
-    return CreateUnderNextNumber(profile, document, list, type.pszOptionRecord, kNumberField,
-                                 prefix);
+    return LQVCreateUnderNextNumber(profile, document, list, type.pszOptionRecord, kNumberField,
+                                    prefix);
 }
 
 bool OpenDocument(LProfile& profile, LQVItemCollectionRecord& document, const DocumentType& type,
@@ -309,6 +276,48 @@ void ClearReferences(const LProfile& profile, const char* list, const char* fiel
 }
 
 } // namespace
+
+bool LQVTakeKey(const LProfile& profile, const char* optionRecord, const char* field,
+                const char* prefix, char* key) {
+    int number;
+    return TakeNumber(profile, optionRecord, field, number) && FormatKey(key, prefix, number);
+}
+
+void LQVGetNumberPrefix(const LProfile& profile, const char* optionRecord, char* prefix) {
+    if (IsSyncToCloudActive()) {
+        LUserSettingGetString(kSyncSection, kSyncDevicePrefixKey, "", prefix);
+    } else {
+        LRecord options;
+        LOptionRecordOpen(profile, options, optionRecord);
+        LOptionGetText(options, optionRecord, "NumberPrefix", prefix);
+    }
+    for (const char* reserved : kReservedPrefixes)
+        if (strcasecmp(prefix, reserved) == 0)
+            strcat(prefix, kReservedPrefixSeparator);
+}
+
+bool LQVCreateUnderNextNumber(const LProfile& profile, LQVItemCollectionRecord& document,
+                              const LFileStoreListBase& list, const char* optionRecord,
+                              const char* field, const char* prefix) {
+    for (;;) {
+        char key[kLFixedBufferSize];
+        if (!LQVTakeKey(profile, optionRecord, field, prefix, key))
+            return false;
+        if (list.TestRecordExists(key))
+            continue;
+        list.CreateNewRecordExclusive(document, key);
+        return true;
+    }
+}
+
+bool LInvoiceCopyToNewRecorded(LProfile& profile, const LInvoice& source, LInvoice& recorded,
+                               char* key) {
+    return CopyDraftToRecorded(profile, kInvoiceType, source, recorded, key, nullptr);
+}
+
+bool LOrderCopyToNewRecorded(LProfile& profile, const LOrder& source, LOrder& recorded, char* key) {
+    return CopyDraftToRecorded(profile, kOrderType, source, recorded, key, nullptr);
+}
 
 bool LInvoiceCreateDraft(LProfile& profile, LInvoice& invoice) {
     return CreateDraft(profile, invoice, kInvoiceType);

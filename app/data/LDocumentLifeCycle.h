@@ -10,6 +10,7 @@
 
 #include <ctime>
 
+class LFileStoreListBase;
 class LProfile;
 
 // The document types, as LQVDecrementDraftNumber takes them.
@@ -27,6 +28,21 @@ enum LInvoiceStatus : int {
     kLInvoiceStatusPartlyPaid = 2,
     kLInvoiceStatusZeroTotal = 3,
 };
+
+// Takes the counter field of an option record (storing it + 1 under the record's lock, so
+// that no other thread or process takes the same number) and formats "%s%d" of prefix and
+// the number into key; false when no number or key could be had.
+bool LQVTakeKey(const LProfile& profile, const char* optionRecord, const char* field,
+                const char* prefix, char* key);
+// The prefix of the numbers an option record counts: the device's while cloud sync is
+// active, else the record's "NumberPrefix"; "DFT" and "RCR" (any case) get a "-".
+void LQVGetNumberPrefix(const LProfile& profile, const char* optionRecord, char* prefix);
+// Binds the document to a new record of the list under the first free key of prefix and
+// the counter. Its first save creates the file only when no other record took the key
+// meanwhile.
+bool LQVCreateUnderNextNumber(const LProfile& profile, LQVItemCollectionRecord& document,
+                              const LFileStoreListBase& list, const char* optionRecord,
+                              const char* field, const char* prefix);
 
 // Bind the view to a new, empty draft under the next free draft key; false when no key
 // could be taken.
@@ -51,6 +67,13 @@ bool LInvoiceCreateRecorded(LProfile& profile, LInvoice& invoice, const char* wa
 bool LOrderCreateRecorded(LProfile& profile, LOrder& order);
 bool LQuoteCreateRecorded(LProfile& profile, LQuote& quote);
 bool LCreditNoteCreateRecorded(LProfile& profile, LCreditNote& creditNote);
+
+// Bind recorded to a new recorded document under the next free number holding a copy of
+// source's fields, and save it; a number that another process took meanwhile is given up
+// for the next. key receives the new key. False when nothing was saved.
+bool LInvoiceCopyToNewRecorded(LProfile& profile, const LInvoice& source, LInvoice& recorded,
+                               char* key);
+bool LOrderCopyToNewRecorded(LProfile& profile, const LOrder& source, LOrder& recorded, char* key);
 
 // Records the draft of that key under the next number (key becomes the new key) and moves
 // the customer's balance; unless keepDraft the draft goes. An invoice also sets the

@@ -45,10 +45,21 @@ public:
     bool LoadFromOrder(LProfile& profile, const char* key);
     bool LoadFromQuote(LProfile& profile, const char* key);
 
-    // The amounts applied by payments and positive credit-note amounts, and by refunds and
-    // negative credit-note amounts; 0 for an invoice without key or a draft.
-    long long GetAmountPaid(LProfile& profile) const;
-    long long GetAmountRefunded(LProfile& profile) const;
+    // The amounts applied by payments and positive credit-note amounts ("AmountPaid"), and
+    // by refunds and negative credit-note amounts ("AmountRefunded"); 0 for an invoice
+    // without key or a draft. Both are caches, rebuilt from the payments when missing (and
+    // "AmountRefunded" when it holds -1).
+    long long GetAmountPaid(LProfile& profile);
+    long long GetAmountRefunded(LProfile& profile);
+    // Rebuild the cache from the payments (refunds) of the invoice's customer and save the
+    // invoice. A paid amount above the total then loses payment allocations, and the total
+    // is answered.
+    long long UpdateAmountPaid(LProfile& profile);
+    long long UpdateAmountRefunded(LProfile& profile);
+    // Bring the paid amount down to "Total" by trimming stored payment (credit-note)
+    // allocations in list order; true when one changed.
+    bool RemoveExcessPayments(LProfile& profile);
+    bool RemoveExcessCreditNotes(LProfile& profile);
 };
 
 // Orders further hold "Status" (eOrderStatus), "OrderType" (default 2; 1 reverses the
@@ -67,9 +78,22 @@ public:
     bool GetSubTotal(long long& subTotal) const;
 };
 
-// Credit notes further hold "OrderNumber" and the invoices they are applied to
-// ("InvoiceNumbers", "InvoiceAmounts"). A credit note is a draft only by its "IsDraft".
+// Credit notes further hold "OrderNumber" and the invoices they are applied to: comma lists
+// "InvoiceNumbers" (keys, bare) and "InvoiceAmounts" (quoted), where a positive amount counts
+// on the invoice's paid side and a negative one on its refunded side. A credit note is a
+// draft only by its "IsDraft".
 class LCreditNote : public LQVItemCollectionRecord {
 public:
     bool GetSubTotal(long long& subTotal) const;
+
+    // The stored lists; a list that is missing is derived from "Total" and the invoices'
+    // totals (the older form) and both lists are saved.
+    void GetAppliedToInvoices(LStringLongTemplate<char>& keys, LProfile& profile);
+    void GetAppliedToInvoiceAmounts(LStringLongTemplate<char>& amounts, LProfile& profile);
+    void UpdateInvoiceAmounts(LStringLongTemplate<char>& keys, LStringLongTemplate<char>& amounts,
+                              LProfile& profile);
+    // The amount applied to that invoice (keys compared byte for byte); 0 when none.
+    long long GetAppliedAmount(const char* invoiceKey, LProfile& profile);
+    // The sum of the sizes of all amounts, refunded side included.
+    long long GetTotalAppliedAmount(LProfile& profile);
 };

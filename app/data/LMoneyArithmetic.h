@@ -3,6 +3,7 @@
 // checked, and the roundings of doubles are range-checked before they become integers, so
 // an amount too large is an error and never a wrapped total.
 
+#include <climits>
 #include <cmath>
 
 // Each answers false, leaving the target as it was, when the result would not fit.
@@ -43,4 +44,24 @@
 // Toward zero.
 [[nodiscard]] inline bool LMoneyTruncate(double value, long long& out) {
     return LMoneyFromWholeDouble(std::trunc(value), out);
+}
+
+// Sums of stored amounts that nothing can refuse (what a list of allocations adds up to)
+// stop at the ends of the range instead of wrapping.
+[[nodiscard]] inline long long LMoneyAddSaturated(long long sum, long long value) {
+    long long result;
+    if (!__builtin_add_overflow(sum, value, &result))
+        return result;
+    return value > 0 ? LLONG_MAX : LLONG_MIN;
+}
+
+[[nodiscard]] inline long long LMoneySubtractSaturated(long long difference, long long value) {
+    long long result;
+    if (!__builtin_sub_overflow(difference, value, &result))
+        return result;
+    return value < 0 ? LLONG_MAX : LLONG_MIN;
+}
+
+[[nodiscard]] inline long long LMoneyAbsSaturated(long long value) {
+    return value == LLONG_MIN ? LLONG_MAX : (value < 0 ? -value : value);
 }

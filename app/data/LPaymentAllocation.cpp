@@ -1,60 +1,710 @@
-// Not built yet: the walks over "Payments" and "CreditNotes" that remove, re-apply and
-// recompute allocations. Until they are, deleting a document leaves allocations as they
-// are, and an invoice's paid and refunded amounts are those it stores.
 #include "app/data/LPaymentAllocation.h"
 
 #include "app/data/LCustomerBalance.h"
+#include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LMoneyArithmetic.h"
+#include "app/data/LOptionRecord.h"
+#include "app/data/LProfile.h"
+#include "app/data/LRecordWalk.h"
+#include "llib/gen/LCommaSeparatedList.h"
+#include "llib/gen/LPrintf.h"
+#include "llib/gen/LStringFunctions.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
+constexpr const char* kAmountPaidField = "AmountPaid";
+constexpr const char* kAmountRefundedField = "AmountRefunded";
+constexpr const char* kAmountsField = "InvoiceAmounts";
+constexpr const char* kPaymentKeysField = "InvoiceNumber";
+constexpr const char* kCreditNoteKeysField = "InvoiceNumbers";
+constexpr const char* kReceiptNumberField = "Number";
 // "AmountRefunded" of an invoice whose refunds are to be recomputed.
 constexpr long long kAmountRefundedUnknown = -1;
+constexpr size_t kAmountTextSize = 32;
+
+LFileStoreListBase PaymentsOf(const LProfile& profile) {
+    return LFileStoreListBase(profile.GetDataStore(), kLListPayments, kLListKeyField);
+}
+
+// The two sides of an invoice that allocations count on, and their caches.
+enum InvoiceSide : int {
+    kPaidSide,
+    kRefundedSide,
+};
+
+const char* CacheField(InvoiceSide side) {
+    return side == kRefundedSide ? kAmountRefundedField : kAmountPaidField;
+}
+
+InvoiceSide PaymentSide(bool refund) {
+    return refund ? kRefundedSide : kPaidSide;
+}
+
+bool IsOfCustomer(const LRecord& record, const char* customer) {
+    char value[kLFixedBufferSize];
+    record.GetString("Customer", "", value);
+    return strcmp(value, customer) == 0;
+}
+
+bool IsRefund(const LPayment& payment) {
+    return payment.GetBool("IsRefund", false);
+}
+
+// Walks the invoice keys and the amounts of an allocation side by side; the walk ends
+// with the shorter list.
+class AllocationWalk {
+public:
+    AllocationWalk(const char* keys, const char* amounts) : m_keys(keys), m_amounts(amounts) {}
+    bool IsFinished() const { return m_keys.IsFinished() || m_amounts.IsFinished(); }
+    void Next() {
+        m_keys.Next();
+        m_amounts.Next();
+    }
+    const char* GetKey() const { return m_keys.GetItem().c_str(); }
+    const char* GetAmountText() const { return m_amounts.GetItem().c_str(); }
+    long long GetAmount() const { return ttoi64template(GetAmountText()); }
+
+private:
+    LCommaSeparatedListIteratorTemplate<char> m_keys;
+    LCommaSeparatedListIteratorTemplate<char> m_amounts;
+};
+
+// Keys go in bare, amounts quoted.
+void AppendAllocation(LStringLongTemplate<char>& keys, LStringLongTemplate<char>& amounts,
+                      const char* key, const char* amountText) {
+    LCommaSeparatedListAppendDirect(keys, key);
+    LCommaSeparatedListAppend(amounts, amountText);
+}
+
+void AppendAllocation(LStringLongTemplate<char>& keys, LStringLongTemplate<char>& amounts,
+                      const char* key, long long amount) {
+    char text[kAmountTextSize];
+    tplsnprintf(text, sizeof text, "%lld", amount);
+    AppendAllocation(keys, amounts, key, text);
+}
+
+void WriteAllocation(LRecord& record, const char* keysField, const LStringLongTemplate<char>& keys,
+                     const LStringLongTemplate<char>& amounts) {
+    record.SetString(kAmountsField, amounts.c_str());
+    record.SetString(keysField, keys.c_str());
+}
+
+// The allocation of the older form: the invoices of the list that open, each taking the
+// smaller of its total and what is left of amount, until nothing is left.
+void DeriveAllocation(LProfile& profile, const LRecord& record, const char* keysField,
+                      long long amount, LStringLongTemplate<char>& keys,
+                      LStringLongTemplate<char>& amounts) {
+    LStringLongTemplate<char> listed;
+    record.GetString(keysField, "", listed);
+    keys.Empty();
+    amounts.Empty();
+    long long remaining = amount;
+    for (LCommaSeparatedListIteratorTemplate<char> it(listed); !it.IsFinished() && remaining > 0;
+         it.Next()) {
+        LInvoice invoice;
+        if (!profile.GetInvoices().Open(invoice, it.GetItem().c_str()))
+            continue;
+        long long share = std::min(invoice.GetInt64("Total", 0), remaining);
+        AppendAllocation(keys, amounts, it.GetItem().c_str(), share);
+        remaining = LMoneySubtractSaturated(remaining, share);
+    }
+}
+
+// The amounts first: reading them may derive both lists of the older form.
+template <class Record>
+void ReadAllocation(Record& record, LProfile& profile, LStringLongTemplate<char>& keys,
+                    LStringLongTemplate<char>& amounts) {
+    record.GetAppliedToInvoiceAmounts(amounts, profile);
+    record.GetAppliedToInvoices(keys, profile);
+}
+
+template <class Record>
+long long AppliedAmount(Record& record, const char* invoiceKey, LProfile& profile) {
+    LStringLongTemplate<char> keys, amounts;
+    ReadAllocation(record, profile, keys, amounts);
+    for (AllocationWalk walk(keys, amounts); !walk.IsFinished(); walk.Next()) {
+        long long amount = walk.GetAmount();
+        if (amount != 0 && strcmp(walk.GetKey(), invoiceKey) == 0)
+            return amount;
+    }
+    return 0;
+}
+
+template <class Record>
+bool IsAppliedTo(Record& record, const char* invoiceKey, LProfile& profile) {
+    LStringLongTemplate<char> keys;
+    record.GetAppliedToInvoices(keys, profile);
+    return LCommaSeparatedListContains(keys, invoiceKey);
+}
+
+// Rebuilds the lists without every position of the invoice and writes them; removed is the
+// amount at the last such position, 0 when there is none.
+template <class Record>
+long long RemoveInvoice(Record& record, const char* keysField, const char* invoiceKey,
+                        LProfile& profile) {
+    LStringLongTemplate<char> keys, amounts, keptKeys, keptAmounts;
+    ReadAllocation(record, profile, keys, amounts);
+    long long removed = 0;
+    for (AllocationWalk walk(keys, amounts); !walk.IsFinished(); walk.Next()) {
+        if (strcmp(walk.GetKey(), invoiceKey) == 0)
+            removed = walk.GetAmount();
+        else
+            AppendAllocation(keptKeys, keptAmounts, walk.GetKey(), walk.GetAmountText());
+    }
+    WriteAllocation(record, keysField, keptKeys, keptAmounts);
+    return removed;
+}
+
+// The cache that an amount is about to move, rebuilt first when it is missing, so that the
+// rebuild does not count the change twice.
+void PrepareCache(LProfile& profile, LInvoice& invoice, InvoiceSide side) {
+    if (side == kRefundedSide)
+        invoice.GetAmountRefunded(profile);
+    else
+        invoice.GetAmountPaid(profile);
+}
+
+// The record shows a value that its file already holds.
+void ShowStoredValue(LRecord& record, const char* field, long long value) {
+    record.SetInt64(field, value);
+    record.FindField(field)->bChanged = false;
+    record.ClearUnsavedChanges();
+}
+
+// Adds delta to the invoice's "AmountPaid" or "AmountRefunded" and saves it. A recorded
+// invoice's file changes under its lock, from the value the file holds; an amount that would
+// leave the 64-bit range changes nothing.
+void ChangeInvoiceAmount(LProfile& profile, LInvoice& invoice, InvoiceSide side, long long delta) {
+    if (delta == 0)
+        return;
+    const char* field = CacheField(side);
+    long long known = invoice.GetInt64(field, 0);
+    if (side == kRefundedSide && known == kAmountRefundedUnknown)
+        known = 0;
+    const LFileStoreListBase& recorded = profile.GetInvoices();
+    const char* key = invoice.GetLoadedKey();
+    if (!invoice.IsBound() || !key[0] || !recorded.TestRecordExists(key)) {
+        if (LMoneyAdd(known, delta)) {
+            invoice.SetInt64(field, known);
+            invoice.Flush();
+        }
+        return;
+    }
+    if (!invoice.Flush())
+        return;
+    long long value = 0;
+    bool changed = recorded.Update(key, [&](LRecord& record) {
+        if (!record.GetFields().GetFirst())
+            return false;
+        value = record.GetInt64(field, known);
+        if (side == kRefundedSide && value == kAmountRefundedUnknown)
+            value = known;
+        if (!LMoneyAdd(value, delta))
+            return false;
+        record.SetInt64(field, value);
+        return true;
+    });
+    if (changed)
+        ShowStoredValue(invoice, field, value);
+}
+
+void SubtractFromInvoice(LProfile& profile, LInvoice& invoice, InvoiceSide side, long long amount) {
+    long long delta;
+    if (LMoneyNegate(amount, delta))
+        ChangeInvoiceAmount(profile, invoice, side, delta);
+}
+
+// A credit-note amount counts on the refunded side when negative, else on the paid side.
+InvoiceSide CreditNoteSide(long long amount) {
+    return amount < 1 ? kRefundedSide : kPaidSide;
+}
 
 bool HasAllocations(const LInvoice& invoice) {
     return invoice.GetPrimaryKey()[0] && !invoice.IsDraft();
 }
 
+// The applied amounts to the invoice of the payments (or refunds) of its customer.
+long long SumOfPayments(LProfile& profile, const LInvoice& invoice, bool refunds) {
+    char customer[kLFixedBufferSize];
+    invoice.GetString("Customer", "", customer);
+    long long sum = 0;
+    LForEachRecord<LPayment>(PaymentsOf(profile), [&](LPayment& payment) {
+        if (IsRefund(payment) == refunds && IsOfCustomer(payment, customer))
+            sum =
+                LMoneyAddSaturated(sum, payment.GetAppliedAmount(invoice.GetPrimaryKey(), profile));
+        return true;
+    });
+    return sum;
+}
+
+void ChangeBalance(LProfile& profile, const char* customer, long long reduction) {
+    long long delta;
+    if (LMoneyNegate(reduction, delta))
+        LCustomerChangeBalance(profile, customer, delta);
+}
+
 } // namespace
 
-long long LInvoice::GetAmountPaid(LProfile&) const {
-    return HasAllocations(*this) ? GetInt64("AmountPaid", 0) : 0;
+void LPayment::GetAppliedToInvoices(LStringLongTemplate<char>& keys, LProfile& profile) {
+    if (TestFieldExists(kAmountsField)) {
+        GetString(kPaymentKeysField, "", keys);
+        return;
+    }
+    LStringLongTemplate<char> amounts;
+    UpdateInvoiceAmounts(keys, amounts, profile);
 }
 
-long long LInvoice::GetAmountRefunded(LProfile&) const {
+void LPayment::GetAppliedToInvoiceAmounts(LStringLongTemplate<char>& amounts, LProfile& profile) {
+    if (TestFieldExists(kAmountsField)) {
+        GetString(kAmountsField, "", amounts);
+        return;
+    }
+    LStringLongTemplate<char> keys;
+    UpdateInvoiceAmounts(keys, amounts, profile);
+}
+
+void LPayment::UpdateInvoiceAmounts(LStringLongTemplate<char>& keys,
+                                    LStringLongTemplate<char>& amounts, LProfile& profile) {
+    DeriveAllocation(profile, *this, kPaymentKeysField, GetInt64("Amount", 0), keys, amounts);
+    WriteAllocation(*this, kPaymentKeysField, keys, amounts);
+}
+
+long long LPayment::GetAppliedAmount(const char* invoiceKey, LProfile& profile) {
+    return AppliedAmount(*this, invoiceKey, profile);
+}
+
+long long LPayment::GetUnappliedAmount(LProfile& profile) {
+    LStringLongTemplate<char> amounts;
+    GetAppliedToInvoiceAmounts(amounts, profile);
+    long long unapplied = GetInt64("Amount", 0);
+    for (LCommaSeparatedListIteratorTemplate<char> it(amounts); !it.IsFinished(); it.Next())
+        unapplied = LMoneySubtractSaturated(unapplied, ttoi64template(it.GetItem().c_str()));
+    return unapplied;
+}
+
+bool LPayment::IsAppliedToInvoicesDiscounted(LProfile& profile) {
+    LStringLongTemplate<char> keys;
+    GetAppliedToInvoices(keys, profile);
+    for (LCommaSeparatedListIteratorTemplate<char> it(keys); !it.IsFinished(); it.Next()) {
+        LInvoice invoice;
+        if (profile.GetInvoices().Open(invoice, it.GetItem().c_str()) &&
+            invoice.CheckItemDiscount())
+            return true;
+    }
+    return false;
+}
+
+void LCreditNote::GetAppliedToInvoices(LStringLongTemplate<char>& keys, LProfile& profile) {
+    if (TestFieldExists(kCreditNoteKeysField)) {
+        GetString(kCreditNoteKeysField, "", keys);
+        return;
+    }
+    LStringLongTemplate<char> amounts;
+    UpdateInvoiceAmounts(keys, amounts, profile);
+}
+
+void LCreditNote::GetAppliedToInvoiceAmounts(LStringLongTemplate<char>& amounts,
+                                             LProfile& profile) {
+    if (TestFieldExists(kAmountsField)) {
+        GetString(kAmountsField, "", amounts);
+        return;
+    }
+    LStringLongTemplate<char> keys;
+    UpdateInvoiceAmounts(keys, amounts, profile);
+}
+
+void LCreditNote::UpdateInvoiceAmounts(LStringLongTemplate<char>& keys,
+                                       LStringLongTemplate<char>& amounts, LProfile& profile) {
+    DeriveAllocation(profile, *this, kCreditNoteKeysField, GetInt64("Total", 0), keys, amounts);
+    WriteAllocation(*this, kCreditNoteKeysField, keys, amounts);
+    Flush();
+}
+
+long long LCreditNote::GetAppliedAmount(const char* invoiceKey, LProfile& profile) {
+    return AppliedAmount(*this, invoiceKey, profile);
+}
+
+long long LCreditNote::GetTotalAppliedAmount(LProfile& profile) {
+    LStringLongTemplate<char> amounts;
+    GetAppliedToInvoiceAmounts(amounts, profile);
+    long long sum = 0;
+    for (LCommaSeparatedListIteratorTemplate<char> it(amounts); !it.IsFinished(); it.Next())
+        sum = LMoneyAddSaturated(sum, LMoneyAbsSaturated(ttoi64template(it.GetItem().c_str())));
+    return sum;
+}
+
+long long LInvoice::GetAmountPaid(LProfile& profile) {
     if (!HasAllocations(*this))
         return 0;
-    long long refunded = GetInt64("AmountRefunded", 0);
-    return refunded == kAmountRefundedUnknown ? 0 : refunded;
+    if (!TestFieldExists(kAmountPaidField))
+        return UpdateAmountPaid(profile);
+    return GetInt64(kAmountPaidField, 0);
 }
 
-long long LInvoiceUnapplyAllPayments(LProfile&, LInvoice&) {
-    return 0;
+long long LInvoice::GetAmountRefunded(LProfile& profile) {
+    if (!HasAllocations(*this))
+        return 0;
+    long long refunded = GetInt64(kAmountRefundedField, kAmountRefundedUnknown);
+    if (!TestFieldExists(kAmountRefundedField) || refunded == kAmountRefundedUnknown)
+        return UpdateAmountRefunded(profile);
+    return refunded;
 }
 
-long long LInvoiceUnapplyAllCreditNotes(LProfile&, LInvoice&) {
-    return 0;
+long long LInvoice::UpdateAmountPaid(LProfile& profile) {
+    long long sum = SumOfPayments(profile, *this, false);
+    SetInt64(kAmountPaidField, sum);
+    Flush();
+    return RemoveExcessPayments(profile) ? GetInt64("Total", 0) : sum;
 }
 
-long long LInvoiceUnapplyAllRefunds(LProfile&, LInvoice&) {
-    return 0;
+long long LInvoice::UpdateAmountRefunded(LProfile& profile) {
+    long long sum = SumOfPayments(profile, *this, true);
+    SetInt64(kAmountRefundedField, sum);
+    Flush();
+    return sum;
 }
 
-void LInvoiceGetPaymentRef(LProfile&, const LInvoice&, LStringLongTemplate<char>& out) {
+bool LInvoice::RemoveExcessPayments(LProfile& profile) {
+    // 1.
+    long long paid = GetAmountPaid(profile);
+    long long total = GetInt64("Total", 0);
+    if (total >= paid)
+        return false;
+    // 2. The allocations met first give up the excess.
+    long long excess = LMoneySubtractSaturated(paid, total);
+    bool changed = false;
+    LForEachRecord<LPayment>(PaymentsOf(profile), [&](LPayment& payment) {
+        if (IsRefund(payment))
+            return true;
+        long long applied = payment.GetAppliedAmount(GetPrimaryKey(), profile);
+        if (applied == 0)
+            return true;
+        if (excess < applied) {
+            LPaymentApplyToInvoice(payment, *this, applied - excess, profile, false);
+            excess = 0;
+        } else {
+            excess =
+                LMoneySubtractSaturated(excess, LPaymentUnapply(payment, *this, profile, false));
+        }
+        Flush();
+        changed = true;
+        return excess > 0;
+    });
+    // 3.
+    return changed;
+}
+
+bool LInvoice::RemoveExcessCreditNotes(LProfile& profile) {
+    long long paid = GetAmountPaid(profile);
+    long long total = GetInt64("Total", 0);
+    if (total >= paid)
+        return false;
+    long long excess = LMoneySubtractSaturated(paid, total);
+    bool changed = false;
+    LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
+        long long applied = creditNote.GetAppliedAmount(GetPrimaryKey(), profile);
+        if (applied <= 0)
+            return true;
+        if (excess < applied) {
+            LCreditNoteApplyToInvoice(creditNote, *this, applied - excess, profile);
+            excess = 0;
+        } else {
+            excess =
+                LMoneySubtractSaturated(excess, LCreditNoteUnapply(creditNote, *this, profile));
+        }
+        Flush();
+        changed = true;
+        return excess > 0;
+    });
+    return changed;
+}
+
+long long LPaymentApplyToInvoice(LPayment& payment, LInvoice& invoice, long long amount,
+                                 LProfile& profile, bool refund) {
+    const char* key = invoice.GetPrimaryKey();
+    InvoiceSide side = PaymentSide(refund);
+    // 1. The allocation it replaces.
+    if (payment.GetAppliedAmount(key, profile) > 0)
+        LPaymentUnapply(payment, invoice, profile, refund);
+    // 2. The amount it adds to.
+    PrepareCache(profile, invoice, side);
+    // 3. At the end of the lists; the caller saves the payment.
+    LStringLongTemplate<char> keys, amounts;
+    ReadAllocation(payment, profile, keys, amounts);
+    AppendAllocation(keys, amounts, key, amount);
+    WriteAllocation(payment, kPaymentKeysField, keys, amounts);
+    // 4.
+    ChangeInvoiceAmount(profile, invoice, side, amount);
+    // 5.
+    invoice.RemoveExcessPayments(profile);
+    return amount;
+}
+
+long long LPaymentUnapply(LPayment& payment, LInvoice& invoice, LProfile& profile, bool refund) {
+    InvoiceSide side = PaymentSide(refund);
+    // 1. and 2.
+    long long removed = RemoveInvoice(payment, kPaymentKeysField, invoice.GetPrimaryKey(), profile);
+    if (removed != 0)
+        PrepareCache(profile, invoice, side);
+    payment.Flush();
+    // 3.
+    SubtractFromInvoice(profile, invoice, side, removed);
+    return removed;
+}
+
+void LPaymentUnapply(LPayment& payment, LProfile& profile, bool refund) {
+    InvoiceSide side = PaymentSide(refund);
+    // 1. and 2.
+    LStringLongTemplate<char> keys, amounts;
+    ReadAllocation(payment, profile, keys, amounts);
+    for (AllocationWalk walk(keys, amounts); !walk.IsFinished(); walk.Next()) {
+        long long amount = walk.GetAmount();
+        LInvoice invoice;
+        if (amount == 0 || !LInvoiceOpen(profile, invoice, walk.GetKey()))
+            continue;
+        PrepareCache(profile, invoice, side);
+        SubtractFromInvoice(profile, invoice, side, amount);
+    }
+    // 3.
+    WriteAllocation(payment, kPaymentKeysField, "", "");
+    payment.Flush();
+}
+
+long long LCreditNoteApplyToInvoice(LCreditNote& creditNote, LInvoice& invoice, long long amount,
+                                    LProfile& profile) {
+    const char* key = invoice.GetPrimaryKey();
+    InvoiceSide side = CreditNoteSide(amount);
+    // 1. The allocation it replaces, on either side.
+    if (creditNote.GetAppliedAmount(key, profile) != 0)
+        LCreditNoteUnapply(creditNote, invoice, profile);
+    PrepareCache(profile, invoice, side);
+    // 2.
+    LStringLongTemplate<char> keys, amounts;
+    ReadAllocation(creditNote, profile, keys, amounts);
+    AppendAllocation(keys, amounts, key, amount);
+    WriteAllocation(creditNote, kCreditNoteKeysField, keys, amounts);
+    creditNote.Flush();
+    // 3.
+    ChangeInvoiceAmount(profile, invoice, side, amount);
+    // 4.
+    invoice.RemoveExcessCreditNotes(profile);
+    return amount;
+}
+
+long long LCreditNoteUnapply(LCreditNote& creditNote, LInvoice& invoice, LProfile& profile) {
+    long long removed =
+        RemoveInvoice(creditNote, kCreditNoteKeysField, invoice.GetPrimaryKey(), profile);
+    InvoiceSide side = CreditNoteSide(removed);
+    if (removed != 0)
+        PrepareCache(profile, invoice, side);
+    creditNote.Flush();
+    SubtractFromInvoice(profile, invoice, side, removed);
+    return removed;
+}
+
+void LCreditNoteUnapply(LCreditNote& creditNote, LProfile& profile) {
+    LStringLongTemplate<char> keys, amounts;
+    ReadAllocation(creditNote, profile, keys, amounts);
+    for (AllocationWalk walk(keys, amounts); !walk.IsFinished(); walk.Next()) {
+        long long amount = walk.GetAmount();
+        LInvoice invoice;
+        if (amount == 0 || !LInvoiceOpen(profile, invoice, walk.GetKey()))
+            continue;
+        InvoiceSide side = CreditNoteSide(amount);
+        PrepareCache(profile, invoice, side);
+        SubtractFromInvoice(profile, invoice, side, amount);
+    }
+    WriteAllocation(creditNote, kCreditNoteKeysField, "", "");
+    creditNote.Flush();
+}
+
+long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice) {
+    long long remaining =
+        LMoneySubtractSaturated(invoice.GetInt64("Total", 0), invoice.GetAmountPaid(profile));
+    if (remaining <= 0)
+        return 0;
+    const long long start = remaining;
+    char customer[kLFixedBufferSize];
+    invoice.GetString("Customer", "", customer);
+    LForEachRecord<LPayment>(PaymentsOf(profile), [&](LPayment& payment) {
+        long long unapplied = payment.GetUnappliedAmount(profile);
+        if (unapplied <= 0 || IsRefund(payment) || !IsOfCustomer(payment, customer))
+            return true;
+        long long unallocated = 0;
+        LCustomerCalculateUnallocatedPayments(profile, customer, unallocated);
+        // Only the new part counts: what the payment already applies to the invoice is in
+        // its paid amount and in the customer's balance.
+        long long share = std::min(remaining, unapplied);
+        long long current = payment.GetAppliedAmount(invoice.GetPrimaryKey(), profile);
+        LPaymentApplyToInvoice(payment, invoice, LMoneyAddSaturated(current, share), profile,
+                               false);
+        if (unallocated == 0)
+            ChangeBalance(profile, customer, share);
+        remaining -= share;
+        return remaining >= 1;
+    });
+    return start - remaining;
+}
+
+long long LInvoiceApplyCreditNote(LProfile& profile, LInvoice& invoice) {
+    // A refunded invoice has its refund covered, on the refunded side.
+    long long refunded = invoice.GetAmountRefunded(profile);
+    bool refundSide = refunded >= 1;
+    long long remaining = refundSide ? refunded
+                                     : LMoneySubtractSaturated(invoice.GetInt64("Total", 0),
+                                                               invoice.GetAmountPaid(profile));
+    if (remaining <= 0)
+        return 0;
+    const long long start = remaining;
+    char customer[kLFixedBufferSize];
+    invoice.GetString("Customer", "", customer);
+    long long unallocated = 0;
+    LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
+        long long total = creditNote.GetInt64("Total", 0);
+        long long applied = creditNote.GetTotalAppliedAmount(profile);
+        if (applied >= total || !IsOfCustomer(creditNote, customer))
+            return true;
+        LCustomerCalculateUnallocatedCreditNotes(profile, customer, unallocated);
+        long long share = std::min(remaining, total - applied);
+        long long current = creditNote.GetAppliedAmount(invoice.GetPrimaryKey(), profile);
+        long long amount = refundSide ? LMoneySubtractSaturated(current, share)
+                                      : LMoneyAddSaturated(current, share);
+        LCreditNoteApplyToInvoice(creditNote, invoice, amount, profile);
+        remaining -= share;
+        if (unallocated == 0)
+            ChangeBalance(profile, customer, share);
+        return remaining >= 1;
+    });
+    return start - remaining;
+}
+
+long long LInvoiceUnapplyAllPayments(LProfile& profile, LInvoice& invoice) {
+    long long total = invoice.GetInt64("Total", 0);
+    long long sum = 0;
+    if (total <= 0)
+        return 0;
+    LForEachRecord<LPayment>(PaymentsOf(profile), [&](LPayment& payment) {
+        if (!IsRefund(payment) && IsAppliedTo(payment, invoice.GetPrimaryKey(), profile))
+            sum = LMoneyAddSaturated(sum, LPaymentUnapply(payment, invoice, profile, false));
+        return sum < total;
+    });
+    return sum;
+}
+
+long long LInvoiceUnapplyAllCreditNotes(LProfile& profile, LInvoice& invoice) {
+    long long total = invoice.GetInt64("Total", 0);
+    long long sum = 0;
+    if (total <= 0)
+        return 0;
+    LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
+        if (IsAppliedTo(creditNote, invoice.GetPrimaryKey(), profile))
+            sum = LMoneyAddSaturated(sum, LCreditNoteUnapply(creditNote, invoice, profile));
+        return sum < total;
+    });
+    return sum;
+}
+
+long long LInvoiceUnapplyAllRefunds(LProfile& profile, LInvoice& invoice) {
+    long long refunded = invoice.GetAmountRefunded(profile);
+    long long sum = 0;
+    if (refunded <= 0)
+        return 0;
+    LForEachRecord<LPayment>(PaymentsOf(profile), [&](LPayment& payment) {
+        if (IsRefund(payment) && IsAppliedTo(payment, invoice.GetPrimaryKey(), profile))
+            sum = LMoneyAddSaturated(sum, LPaymentUnapply(payment, invoice, profile, true));
+        return sum < refunded;
+    });
+    return sum;
+}
+
+void LInvoiceGetPaymentRef(LProfile& profile, const LInvoice& invoice,
+                           LStringLongTemplate<char>& out) {
     out.Empty();
+    LForEachRecord<LPayment>(PaymentsOf(profile), [&](LPayment& payment) {
+        if (IsAppliedTo(payment, invoice.GetPrimaryKey(), profile))
+            LCommaSeparatedListAppendDirect(out, payment.GetPrimaryKey());
+        return true;
+    });
 }
 
-void LPaymentApply(LPayment&, LProfile&) {}
+void LCoreDataPaymentApply(LProfile& profile, LPayment& payment, int sign) {
+    long long applied;
+    if (__builtin_mul_overflow(payment.GetInt64("Amount", 0), static_cast<long long>(sign),
+                               &applied))
+        return;
+    char customer[kLFixedBufferSize];
+    payment.GetString("Customer", "", customer);
+    ChangeBalance(profile, customer, applied);
+}
 
-void LCreditNoteUnapply(LCreditNote&, LProfile&) {}
+void LCoreDataPaymentReverse(LProfile& profile, LPayment& payment, bool refund) {
+    LCoreDataPaymentApply(profile, payment, refund ? 1 : -1);
+    payment.Flush();
+}
 
 void LCoreDataCreditNoteApply(LProfile& profile, LCreditNote& creditNote, int sign) {
-    long long applied, reduction;
+    long long applied;
     if (__builtin_mul_overflow(creditNote.GetInt64("Total", 0), static_cast<long long>(sign),
-                               &applied) ||
-        !LMoneyNegate(applied, reduction))
+                               &applied))
         return;
     char customer[kLFixedBufferSize];
     creditNote.GetString("Customer", "", customer);
-    LCustomerChangeBalance(profile, customer, reduction);
+    ChangeBalance(profile, customer, applied);
+}
+
+bool LPaymentCreatePrimaryKey(LProfile& profile, char* key) {
+    // 1. and 2.
+    char prefix[kLFixedBufferSize];
+    LQVGetNumberPrefix(profile, kLReceiptOptionsRecord, prefix);
+    // 3. and 4. The counter moves under the Receipt record's lock.
+    LFileStoreListBase payments = PaymentsOf(profile);
+    for (;;) {
+        if (!LQVTakeKey(profile, kLReceiptOptionsRecord, kReceiptNumberField, prefix, key))
+            return false;
+        if (!payments.TestRecordExists(key))
+            return true;
+    }
+}
+
+void LPaymentDelete(const char* key, LProfile& profile, bool refund) {
+    // 1.
+    LFileStoreListBase payments = PaymentsOf(profile);
+    LStringLongTemplate<char> invoices;
+    char customer[kLFixedBufferSize] = "";
+    LPayment payment;
+    if (payments.Open(payment, key)) {
+        payment.GetAppliedToInvoices(invoices, profile);
+        payment.GetString("Customer", "", customer);
+        LCoreDataPaymentReverse(profile, payment, refund);
+        LPaymentUnapply(payment, profile, refund);
+        payment.Invalidate();
+    }
+    // 2.
+    payments.Delete(key);
+    // 3. A refund takes the credit-note allocations of the refunded invoices with it.
+    if (refund) {
+        LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
+            if (!IsOfCustomer(creditNote, customer))
+                return true;
+            for (LCommaSeparatedListIteratorTemplate<char> it(invoices); !it.IsFinished();
+                 it.Next()) {
+                LInvoice invoice;
+                if (profile.GetInvoices().Open(invoice, it.GetItem().c_str()))
+                    LCreditNoteUnapply(creditNote, invoice, profile);
+            }
+            return true;
+        });
+    }
+    // 4. The customer's other payments fill what it paid.
+    for (LCommaSeparatedListIteratorTemplate<char> it(invoices); !it.IsFinished(); it.Next()) {
+        LInvoice invoice;
+        if (profile.GetInvoices().Open(invoice, it.GetItem().c_str()))
+            LInvoiceApplyPayment(profile, invoice);
+    }
+    // 5.
+    if (!refund)
+        LCustomerUpdateOldestDueDate(profile, customer);
 }

@@ -1,12 +1,43 @@
 #pragma once
-// Payment and credit-note allocation: the invoices a payment, refund or credit note is
-// applied to and the amounts, kept on both sides. These are the operations the document
-// life cycle runs when it deletes documents.
+// Payment and credit-note allocation: a payment, refund or credit note is applied to
+// recorded invoices of its customer. The allocation is kept on both sides: the payment or
+// credit note lists the invoices and the amount applied to each (LPayment.h, LDocuments.h),
+// and each invoice caches the sums in "AmountPaid" and "AmountRefunded". Every apply and
+// unapply moves those caches by the difference, in the invoice's file under its lock, so
+// that a change made meanwhile by another process is never lost.
+//
+// Amounts are read from the lists as decimal integers; sums of a list stop at the ends of
+// the 64-bit range instead of wrapping.
 
 #include "app/data/LDocuments.h"
 #include "app/data/LPayment.h"
 
 class LProfile;
+
+// Sets the payment's allocation to the invoice to amount: an earlier positive allocation to
+// it is removed first, the new one goes to the end of the lists and the invoice's paid (or,
+// for a refund, refunded) amount moves by it; a paid amount above the total then trims
+// other stored payments. The payment is left for the caller to save. Answers the amount.
+long long LPaymentApplyToInvoice(LPayment& payment, LInvoice& invoice, long long amount,
+                                 LProfile& profile, bool refund);
+// Removes the payment's allocation to the invoice and saves the payment; answers the amount
+// removed.
+long long LPaymentUnapply(LPayment& payment, LInvoice& invoice, LProfile& profile, bool refund);
+// Removes all of the payment's allocations and saves it.
+void LPaymentUnapply(LPayment& payment, LProfile& profile, bool refund);
+
+// The same for credit notes, which are saved at once. A negative amount is booked on the
+// invoice's refunded side, a positive one on its paid side.
+long long LCreditNoteApplyToInvoice(LCreditNote& creditNote, LInvoice& invoice, long long amount,
+                                    LProfile& profile);
+long long LCreditNoteUnapply(LCreditNote& creditNote, LInvoice& invoice, LProfile& profile);
+void LCreditNoteUnapply(LCreditNote& creditNote, LProfile& profile);
+
+// Apply the customer's unapplied payments (credit notes) to what the invoice still owes,
+// in list order; answer the amount newly covered. An invoice with a refunded amount has
+// that amount covered by credit notes, booked on its refunded side.
+long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice);
+long long LInvoiceApplyCreditNote(LProfile& profile, LInvoice& invoice);
 
 // Remove every allocation of non-refund payments, credit notes or refunds to the invoice;
 // answer the sum removed.
@@ -16,9 +47,18 @@ long long LInvoiceUnapplyAllRefunds(LProfile& profile, LInvoice& invoice);
 // The keys of the payments, refunds included, applied to the invoice, as a comma list.
 void LInvoiceGetPaymentRef(LProfile& profile, const LInvoice& invoice,
                            LStringLongTemplate<char>& out);
-// Applies the payment's unapplied amount to the customer's unpaid invoices.
-void LPaymentApply(LPayment& payment, LProfile& profile);
-// Removes all of the credit note's allocations.
-void LCreditNoteUnapply(LCreditNote& creditNote, LProfile& profile);
+
+// The customer owes "Amount" times sign less: 1 records a payment, -1 a refund.
+void LCoreDataPaymentApply(LProfile& profile, LPayment& payment, int sign);
+// Takes back what recording the payment (refund) did to the balance, and saves it.
+void LCoreDataPaymentReverse(LProfile& profile, LPayment& payment, bool refund);
 // The customer owes the credit note's "Total" times sign less: 1 applies, -1 reverses.
 void LCoreDataCreditNoteApply(LProfile& profile, LCreditNote& creditNote, int sign);
+
+// The next free payment key into key (kLFixedBufferSize bytes), from the "Receipt"
+// counter; false when none could be taken.
+bool LPaymentCreatePrimaryKey(LProfile& profile, char* key);
+// Deletes a payment (refund) and undoes what it did: the balance, its allocations, for a
+// refund the credit-note allocations of the refunded invoices; the customer's other
+// payments then fill the invoices it paid.
+void LPaymentDelete(const char* key, LProfile& profile, bool refund);

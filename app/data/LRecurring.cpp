@@ -1,11 +1,458 @@
-// Not built yet: generation from recurring templates. Until it is, recording a template's
-// key generates nothing.
 #include "app/data/LRecurring.h"
 
-bool LRecurringRecord(LProfile&, LInvoice&, char*) {
-    return false;
+#include "app/data/LBusinessDates.h"
+#include "app/data/LCompanyOptions.h"
+#include "app/data/LCustomerBalance.h"
+#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LOptions.h"
+#include "app/data/LPaymentAllocation.h"
+#include "app/data/LProfile.h"
+#include "app/data/LRecordWalk.h"
+#include "app/data/LStock.h"
+#include "app/data/LTotals.h"
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LClock.h"
+
+#include <cstdlib>
+#include <cstring>
+
+const char* const szaRecurringIntervals[kLRecurIntervalCount] = {
+    "毎週", "隔週", "毎月", "隔月", "四半期", "半年毎", "毎年", "隔年",
+};
+
+namespace {
+
+constexpr const char* kRecurringNumberField = "RecurringNumber";
+constexpr const char* kRecurringKeyPrefix = "RCR";
+constexpr const char* kCardPaymentMethod = "クレジットカード";
+constexpr const char* kStartOfDay = "00:00:00";
+constexpr const char* kNoon = "12:00:00";
+constexpr const char* kEndOfDay = "23:59:59";
+constexpr time_t kSecondsPerDay = 86400;
+constexpr time_t kSecondsPerWeek = 7 * kSecondsPerDay;
+// The months of the intervals from monthly on.
+constexpr int kIntervalMonths[] = {1, 2, 3, 6, 12, 24};
+// The month lengths of the statement period, February always 28.
+constexpr int kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr int kMonthsPerYear = 12;
+
+// Placeholder names run from one to this many bytes between two "%".
+constexpr size_t kMaxPlaceholderName = kLFixedBufferSize - 1;
+constexpr const char* kPeriodPlaceholder = "period";
+// Expanded descriptions and notes are cut here.
+constexpr size_t kMaxExpandedText = 16383;
+
+// Whether "ClientEnabled" is set in the Options record: generated documents then queue
+// their stock changes for the inventory link.
+constexpr const char* kClientEnabledOption = "ClientEnabled";
+constexpr int kAutoStatementOff = 0;
+constexpr int kAutoStatementOldestDue = 1;
+
+// Local midnight of t's day.
+time_t StartOfDay(time_t t) {
+    char date[kLFixedBufferSize];
+    LDateTime::GetDateYYYYHMMHDD(t, date);
+    time_t midnight = t;
+    LDateTime::SetDateTime(midnight, date, kStartOfDay);
+    return midnight;
 }
 
-bool LRecurringOrderRecord(LProfile&, LOrder&, char*) {
-    return false;
+time_t ReadDate(const char* date, const char* time) {
+    time_t t = 0;
+    LDateTime::SetDateTime(t, date, time);
+    return t;
+}
+
+// The template's next due date as "%.4d-%.2d-%.2d"; false when it is never due.
+bool GetDueText(const LQVItemCollectionRecord& recurring, char* due) {
+    LDateTime date = LRecurringGetDueDate(recurring);
+    due[0] = 0;
+    if (date.t == kLRecurNeverDue)
+        return false;
+    LDateTime::GetDateYYYYHMMHDD(date.t, due);
+    return due[0] != 0;
+}
+
+// Claims one run of a template: advances its "RecurLast" to due in the file, under its
+// lock, only while the file still holds the last run this process read. Another process
+// that generated meanwhile makes the claim fail, so one due date is generated once.
+bool ClaimRun(const LFileStoreListBase& list, const LQVItemCollectionRecord& recurring,
+              const char* due) {
+    char seen[kLFixedBufferSize];
+    recurring.GetString("RecurLast", "", seen);
+    return list.Update(recurring.GetPrimaryKey(), [&](LRecord& record) {
+        char last[kLFixedBufferSize];
+        record.GetString("RecurLast", "", last);
+        if (!record.GetFields().GetFirst() || strcmp(last, seen) != 0)
+            return false;
+        record.SetString("RecurLast", due);
+        return true;
+    });
+}
+
+// Gives a claimed run back when nothing could be generated.
+void ReleaseRun(const LFileStoreListBase& list, const LQVItemCollectionRecord& recurring) {
+    char seen[kLFixedBufferSize];
+    recurring.GetString("RecurLast", "", seen);
+    list.Update(recurring.GetPrimaryKey(), [&](LRecord& record) {
+        if (seen[0])
+            record.SetString("RecurLast", seen);
+        else
+            record.DeleteField("RecurLast");
+        return true;
+    });
+}
+
+// Queues the generated document's stock changes for the inventory link when it is on.
+void QueueStockSync(LProfile& profile, LQVItemCollectionRecord& document) {
+    LOptions options;
+    LOptionRecordOpen(profile, options);
+    if (!options.GetOptionBool(kClientEnabledOption))
+        return;
+    SyncItemList list(profile);
+    bool queued = false;
+    LQVItemSyncUpdateRecordItems(list, document, queued, false);
+}
+
+// Writes the expansion of text into out and answers whether it held "%period%": each
+// "%name%" becomes the period for "period" and nothing otherwise, "%%" becomes "%", and a
+// "%" without a closing one stays.
+bool ExpandPeriodText(const char* text, const char* period, LStringLongTemplate<char>& out) {
+    out.Empty();
+    bool found = false;
+    const char* p = text;
+    while (*p) {
+        const char* percent = strchr(p, '%');
+        if (!percent) {
+            out.Append(p);
+            break;
+        }
+        out.Append(p, static_cast<size_t>(percent - p));
+        if (percent[1] == '%') {
+            out.Append('%');
+            p = percent + 2;
+            continue;
+        }
+        const char* close = strchr(percent + 1, '%');
+        if (!close) {
+            out.Append(percent);
+            break;
+        }
+        size_t length = static_cast<size_t>(close - percent - 1);
+        if (length > kMaxPlaceholderName) {
+            out.Append('%');
+            p = percent + 1;
+            continue;
+        }
+        if (length == strlen(kPeriodPlaceholder) &&
+            memcmp(percent + 1, kPeriodPlaceholder, length) == 0) {
+            out.Append(period);
+            found = true;
+        }
+        p = close + 1;
+    }
+    if (out.GetLength() > kMaxExpandedText)
+        out.SetLength(LCharsetsUTF8CutLength(out.c_str(), out.GetLength(), kMaxExpandedText));
+    return found;
+}
+
+void ExpandField(LQVItemCollectionRecord& document, const char* field, const char* text,
+                 const char* period) {
+    LStringLongTemplate<char> expanded;
+    if (ExpandPeriodText(text, period, expanded))
+        document.SetString(field, expanded.c_str());
+}
+
+// The effective decimals of a price: its own, or the currency's when it has none.
+int PriceDigits(int digits, int currencyDigits) {
+    return digits < 0 ? currencyDigits : digits;
+}
+
+// Whether the list holds a template that is due at now; skip (template) answers true for
+// templates that do not count.
+template <class Template, class Skip>
+bool AnyDue(const LFileStoreListBase& list, Skip skip) {
+    time_t now = LClockGetTime();
+    bool due = false;
+    LForEachRecord<Template>(list, [&](Template& recurring) {
+        due = LRecurringGetDueDate(recurring).t <= now && !skip(recurring);
+        return !due;
+    });
+    return due;
+}
+
+// The last day of the month before now's, at 00:00:00, by the month table.
+time_t EndOfPreviousMonth(char* text) {
+    char today[kLFixedBufferSize];
+    LDateTime::GetDateYYYYHMMHDD(LClockGetTime(), today);
+    int year = atoi(today);
+    int month = atoi(today + 5) - 1;
+    if (month < 1) {
+        month = kMonthsPerYear;
+        --year;
+    }
+    time_t end = 0;
+    LDateTime::SetDateTime(end, year, month, kDaysInMonth[month - 1], 0, 0, 0);
+    LDateTime::GetDateYYYYHMMHDD(end, text);
+    return end;
+}
+
+} // namespace
+
+bool LInvoiceCreateRecurring(LProfile& profile, LInvoice& invoice) {
+    return LQVCreateUnderNextNumber(profile, invoice, profile.GetInvoicesRecurring(),
+                                    kLInvoiceOptionsRecord, kRecurringNumberField,
+                                    kRecurringKeyPrefix);
+}
+
+bool LOrderCreateRecurring(LProfile& profile, LOrder& order) {
+    return LQVCreateUnderNextNumber(profile, order, profile.GetOrdersRecurring(),
+                                    kLOrderOptionsRecord, kRecurringNumberField,
+                                    kRecurringKeyPrefix);
+}
+
+LDateTime LRecurringGetDueDate(const LQVItemCollectionRecord& recurring) {
+    // 1. Before the first run.
+    char last[kLFixedBufferSize];
+    recurring.GetString("RecurLast", "", last);
+    if (!last[0]) {
+        char start[kLFixedBufferSize];
+        recurring.GetString("RecurStart", "", start);
+        return LDateTime(start[0] ? ReadDate(start, kStartOfDay) : kLRecurNeverDue);
+    }
+    // 2.
+    LDateTime due(ReadDate(last, kNoon));
+    int interval = recurring.GetInt("RecurInterval", kLRecurMonthly);
+    // 3. Weeks.
+    if (interval == kLRecurWeekly || interval == kLRecurTwoWeekly) {
+        due.t += interval == kLRecurWeekly ? kSecondsPerWeek : 2 * kSecondsPerWeek;
+        return LDateTime(StartOfDay(due.t));
+    }
+    // 4. Months: a day the target month lacks falls on its last day.
+    if (interval >= kLRecurMonthly && interval < kLRecurIntervalCount) {
+        due.AdjustByMonths(kIntervalMonths[interval - kLRecurMonthly]);
+        return LDateTime(StartOfDay(due.t));
+    }
+    // 5.
+    return LDateTime(kLRecurNeverDue);
+}
+
+bool LRecurringRecord(LProfile& profile, LInvoice& recurring, char* key) {
+    // 1.
+    char due[kLFixedBufferSize];
+    if (!GetDueText(recurring, due) || !ClaimRun(profile.GetInvoicesRecurring(), recurring, due))
+        return false;
+    // 2. and 3. The copy is saved under its number at once, so that no other process can
+    // take that number meanwhile.
+    LInvoice copy;
+    copy.CopyRecord(recurring);
+    copy.SetString("Date", due);
+    copy.SetInt64("AmountPaid", 0);
+    copy.SetString("OrderNumber", "");
+    LInvoice invoice;
+    if (!LInvoiceCopyToNewRecorded(profile, copy, invoice, key)) {
+        ReleaseRun(profile.GetInvoicesRecurring(), recurring);
+        return false;
+    }
+    // 4.
+    LInvoiceRecordCustomerBalance(profile, invoice);
+    // 5. The totals move the balance by any change of the total.
+    LRecurringUpdateDescriptionAndPrice(profile, invoice);
+    LInvoiceSumTotals(profile, invoice);
+    // 6.
+    invoice.SetString("IsDraft", "0");
+    invoice.Flush();
+    // 7.
+    LInvoiceChangeQuantity(profile, recurring, -1);
+    // 8.
+    recurring.SetString("RecurLast", due);
+    // 9.
+    QueueStockSync(profile, invoice);
+    // 10.
+    recurring.Flush();
+    return true;
+}
+
+bool LRecurringOrderRecord(LProfile& profile, LOrder& recurring, char* key) {
+    char due[kLFixedBufferSize];
+    if (!GetDueText(recurring, due) || !ClaimRun(profile.GetOrdersRecurring(), recurring, due))
+        return false;
+    LOrder copy;
+    copy.CopyRecord(recurring);
+    copy.SetString("Date", due);
+    LOrder order;
+    if (!LOrderCopyToNewRecorded(profile, copy, order, key)) {
+        ReleaseRun(profile.GetOrdersRecurring(), recurring);
+        return false;
+    }
+    LRecurringUpdateDescriptionAndPrice(profile, order);
+    LOrderSumTotals(profile, order);
+    QueueStockSync(profile, order);
+    order.Flush();
+    recurring.SetString("RecurLast", due);
+    LOrderChangeQuantity(profile, recurring, -1);
+    recurring.Flush();
+    return true;
+}
+
+void LRecurringUpdateDescriptionAndPrice(LProfile& profile, LQVItemCollectionRecord& document) {
+    if (document.GetBool("RecurReplaceText", false))
+        LRecurringExpandPeriod(profile, document);
+    if (document.GetBool("RecurUpdatePrices", false))
+        LRecurringUpdatePrice(profile, document);
+}
+
+void LRecurringExpandPeriod(LProfile& profile, LQVItemCollectionRecord& document) {
+    char due[kLFixedBufferSize], last[kLFixedBufferSize];
+    GetDueText(document, due);
+    document.GetString("RecurLast", "", last);
+    LRecurringExpandPeriod(profile, document, due, last);
+}
+
+void LRecurringExpandPeriod(LProfile& profile, LQVItemCollectionRecord& document, const char* due,
+                            const char* last) {
+    // 1.
+    char to[kLFixedBufferSize];
+    LQVFormatDate(profile, due, to);
+    // 2. From the day after the last run.
+    char period[kLFixedBufferSize];
+    utf8strlcpy(period, to, sizeof period);
+    if (last[0]) {
+        char nextDay[kLFixedBufferSize], from[kLFixedBufferSize];
+        LDateTime::GetDateYYYYHMMHDD(ReadDate(last, kNoon) + kSecondsPerDay, nextDay);
+        LQVFormatDate(profile, nextDay, from);
+        if (from[0]) {
+            LStringLongTemplate<char> joined;
+            joined.sprintf("%s～%s", from, to);
+            LCharsetsCopyCut(period, sizeof period, joined.c_str(), joined.GetLength());
+        }
+    }
+    // 3. Line descriptions.
+    int count = document.GetItemCount();
+    for (int i = 0; i < count; ++i) {
+        LStringLongTemplate<char> description;
+        document.GetItemDescription(i, description);
+        ExpandField(document, LQVItemField(i, "Description"), description.c_str(), period);
+    }
+    // 4.
+    LStringLongTemplate<char> notes;
+    document.GetString("Notes", "", notes);
+    ExpandField(document, "Notes", notes.c_str(), period);
+}
+
+bool LRecurringUpdatePrice(LProfile& profile, LQVItemCollectionRecord& document) {
+    if (!document.GetBool("RecurUpdatePrices", false))
+        return false;
+    int currencyDigits = profile.GetCurrencyProfile().iCurrencyDigits;
+    LFileStoreListBase items(profile.GetDataStore(), kLListItems, kLListKeyField);
+    bool changed = false;
+    int count = document.GetItemCount();
+    for (int i = 0; i < count; ++i) {
+        char code[kLFixedBufferSize];
+        document.GetItemCode(i, code);
+        LItem item;
+        if (!code[0] || !items.Open(item, code))
+            continue;
+        // The item's price is in its own decimals; the line takes both.
+        long long value = item.GetInt64("Value", 0);
+        int digits = PriceDigits(item.GetInt("ValueDigits", -1), currencyDigits);
+        if (value == document.GetItemUnitValue(i) &&
+            digits == PriceDigits(document.GetItemUnitValueDigits(i), currencyDigits))
+            continue;
+        document.SetInt64(LQVItemField(i, "UnitValue"), value);
+        document.SetInt(LQVItemField(i, "UnitValueDigits"), digits);
+        changed = true;
+    }
+    return changed;
+}
+
+void RecurringChargeCreditCard(LProfile& profile, LInvoice& invoice) {
+    if (!invoice.GetBool("RecurCharge", false))
+        return;
+    LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
+    long long total = invoice.GetInt64("Total", 0);
+    for (;;) {
+        char key[kLFixedBufferSize];
+        if (!LPaymentCreatePrimaryKey(profile, key))
+            return;
+        // The allocation is derived from "InvoiceNumber" when the payment is first read.
+        LPayment payment;
+        payments.CreateNewRecordExclusive(payment, key);
+        char text[kLFixedBufferSize];
+        invoice.GetString("Date", "", text);
+        payment.SetString("Date", text);
+        payment.SetInt64("Amount", total);
+        payment.SetString("PaymentMethod", kCardPaymentMethod);
+        invoice.GetString("Customer", "", text);
+        payment.SetString("Customer", text);
+        payment.SetString("InvoiceNumber", invoice.GetPrimaryKey());
+        LFileStoreSaveResult result = payments.Save(payment, true);
+        payment.ClearUnsavedChanges();
+        if (result == kLFileStoreSaved)
+            break;
+        if (result != kLFileStoreKeyTaken)
+            return;
+    }
+    invoice.SetInt64("AmountPaid", total);
+}
+
+bool LRecurringTest(LProfile& profile) {
+    return AnyDue<LInvoice>(profile.GetInvoicesRecurring(), [](LInvoice&) { return false; });
+}
+
+bool LRecurringOrderTest(LProfile& profile) {
+    return AnyDue<LOrder>(profile.GetOrdersRecurring(), [&profile](LOrder& recurring) {
+        return LRecurringOrderTestParent(profile, recurring);
+    });
+}
+
+bool LRecurringOrderTestParent(LProfile& profile, LOrder& recurring) {
+    char due[kLFixedBufferSize], parentKey[kLFixedBufferSize];
+    recurring.GetString("RecurParentOrder", "", parentKey);
+    LOrder parent;
+    if (!GetDueText(recurring, due) || !parentKey[0] ||
+        !profile.GetOrders().Open(parent, parentKey))
+        return false;
+    char date[kLFixedBufferSize];
+    parent.GetString("Date", "", date);
+    return ReadDate(date, kNoon) == ReadDate(due, kNoon);
+}
+
+bool LAutoStatementTest(LProfile& profile) {
+    // 1.
+    LCompanyOptions company;
+    LOptionRecordOpen(profile, company);
+    int option = company.GetOptionInt("AutoStatementOption");
+    char last[kLFixedBufferSize];
+    company.GetOptionText("LastAutoStatement", last);
+    // 2.
+    if (option == kAutoStatementOff)
+        return false;
+    // 3.
+    char endText[kLFixedBufferSize];
+    time_t end = EndOfPreviousMonth(endText);
+    // 4. The first test only sets the baseline.
+    if (!last[0]) {
+        company.SetString("LastAutoStatement", endText);
+        return false;
+    }
+    // 5.
+    if (ReadDate(last, kStartOfDay) >= end)
+        return false;
+    // 6.
+    time_t now = LClockGetTime();
+    bool due = false;
+    LForEachRecord<LCustomer>(
+        LFileStoreListBase(profile.GetDataStore(), kLListCustomers, kLListKeyField),
+        [&](LCustomer& customer) {
+            if (option == kAutoStatementOldestDue) {
+                char oldest[kLFixedBufferSize];
+                customer.GetString("OldestDue", "", oldest);
+                due = oldest[0] && now >= ReadDate(oldest, kEndOfDay);
+            } else {
+                due = customer.GetInt64("Balance", 0) > 0;
+            }
+            return !due;
+        });
+    return due;
 }

@@ -1,0 +1,40 @@
+#pragma once
+// Changing the number of minor digits of a business's currency: every stored amount of the
+// lists below is rescaled (multiplied by 10 for each digit more, divided by 10, truncating
+// toward zero, for each digit less), and the new digits are stored in "CurrencyDigits".
+//
+//   "Items"       "Value", and "ValueDigits" = the new digits
+//   "Customers"   "Balance"
+//   "Invoices"    "Total", "AmountPaid", "AmountRefunded" (a missing cache, or the -1 of
+//                 one to be rebuilt, stays as it is: it is rebuilt from the rescaled
+//                 payments)
+//   "Quotes", "Orders"  "Total"
+//   "CreditNotes" "Total" and each amount of "InvoiceAmounts"
+//   "Payments"    "Amount" and each amount of "InvoiceAmounts"
+// Line unit values, which carry their own digits, and the other amounts keep their values.
+// A payment or credit note of the older form (no "InvoiceAmounts") keeps its form: its
+// amounts are derived later from the rescaled totals.
+//
+// The change is all or nothing. The job first reads every record and checks that every
+// amount fits (a stop request is honoured there, and leaves everything as it was); then it
+// rewrites the records one by one, each under its lock, keeping what it replaced; when a
+// record cannot be written, the records already rewritten get their old values back. Only
+// after the last record are "CurrencyDigits" and "AutoStatementMin" stored.
+
+#include "llib/gen/LProcessInterface.h"
+
+class LProfile;
+
+struct ProcessChangeCurrencyFormat {
+    LProfile* pProfile;
+    // The digits the amounts are stored in; the new digits once the job is done.
+    int iCurrentDigits;
+    int iNewDigits;
+    // The automatic-statement minimum amount ("AutoStatementMin"), rescaled by the job.
+    int iStatementMin;
+};
+
+// kLProcessStopped when asked to stop before the records were rewritten, kLProcessFailed
+// (with an error reported) when an amount would not fit or a record could not be written;
+// in both cases nothing changed.
+LProcessResult Process(LProcessInterface& process, ProcessChangeCurrencyFormat& job);

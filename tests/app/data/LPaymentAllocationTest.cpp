@@ -1,0 +1,359 @@
+#include "app/data/LPaymentAllocation.h"
+
+#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LSortedInvoiceList.h"
+#include "tests/app/data/LDocumentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class LPaymentAllocationTest : public tallion_test::DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        SetCurrencyDigits(0);
+    }
+    void MakeInvoice(const char* key, long long total, long long paid = 0, long long refunded = 0,
+                     const char* customer = "A") {
+        MakeRecord("Invoices", key,
+                   {{"Customer", customer},
+                    {"Date", "2024-04-01"},
+                    {"Total", std::to_string(total)},
+                    {"AmountPaid", std::to_string(paid)},
+                    {"AmountRefunded", std::to_string(refunded)}});
+    }
+    // keys bare, amounts quoted, as the allocation writes them.
+    void MakePayment(const char* key, long long amount, const char* keys, const char* amounts,
+                     bool refund = false, const char* customer = "A") {
+        MakeRecord("Payments", key,
+                   {{"Customer", customer},
+                    {"Amount", std::to_string(amount)},
+                    {"IsRefund", refund ? "1" : "0"},
+                    {"InvoiceNumber", keys},
+                    {"InvoiceAmounts", amounts}});
+    }
+    void MakeCreditNote(const char* key, long long total, const char* keys, const char* amounts,
+                        const char* customer = "A") {
+        MakeRecord("CreditNotes", key,
+                   {{"Customer", customer},
+                    {"Total", std::to_string(total)},
+                    {"InvoiceNumbers", keys},
+                    {"InvoiceAmounts", amounts}});
+    }
+    std::string Paid(const char* invoice) { return Field("Invoices", invoice, "AmountPaid"); }
+    std::string Refunded(const char* invoice) {
+        return Field("Invoices", invoice, "AmountRefunded");
+    }
+    std::string Amounts(const char* list, const char* key) {
+        return Field(list, key, "InvoiceAmounts");
+    }
+};
+
+TEST_F(LPaymentAllocationTest, ExcessOverTheTotalIsTakenFromStoredAllocations) {
+    MakeCustomer("A");
+    MakeInvoice("I1", 80, 50);
+    MakePayment("PA", 50, "I1", "\"50\"");
+    MakePayment("PB", 60, "", "");
+    LPayment b;
+    LInvoice invoice;
+    ASSERT_TRUE(List("Payments").Open(b, "PB"));
+    ASSERT_TRUE(List("Invoices").Open(invoice, "I1"));
+
+    // 50 + 60 is 110 on a total of 80: A's stored allocation gives up 30.
+    EXPECT_EQ(LPaymentApplyToInvoice(b, invoice, 60, Profile(), false), 60);
+    EXPECT_EQ(Paid("I1"), "80");
+    EXPECT_EQ(Field("Payments", "PA", "InvoiceNumber"), "I1");
+    EXPECT_EQ(Amounts("Payments", "PA"), "\"20\"");
+    EXPECT_EQ(invoice.GetAmountPaid(Profile()), 80);
+    // The caller saves the payment it applied.
+    EXPECT_EQ(Amounts("Payments", "PB"), "");
+    ASSERT_TRUE(b.Flush());
+    EXPECT_EQ(Amounts("Payments", "PB"), "\"60\"");
+    EXPECT_EQ(b.GetUnappliedAmount(Profile()), 0);
+
+    // Setting an allocation to what it is moves it to the end and changes no sum.
+    MakeInvoice("I2", 100, 10);
+    MakeInvoice("I3", 100, 20);
+    MakePayment("PC", 30, "I2,I3", "\"10\",\"20\"");
+    LPayment c;
+    LInvoice second;
+    ASSERT_TRUE(List("Payments").Open(c, "PC"));
+    ASSERT_TRUE(List("Invoices").Open(second, "I2"));
+    EXPECT_EQ(LPaymentApplyToInvoice(c, second, 10, Profile(), false), 10);
+    ASSERT_TRUE(c.Flush());
+    EXPECT_EQ(Field("Payments", "PC", "InvoiceNumber"), "I3,I2");
+    EXPECT_EQ(Amounts("Payments", "PC"), "\"20\",\"10\"");
+    EXPECT_EQ(Paid("I2"), "10");
+    EXPECT_EQ(Paid("I3"), "20");
+}
+
+TEST_F(LPaymentAllocationTest, OlderFormsAreDerivedWhenFirstRead) {
+    MakeRecord("Invoices", "L1", {{"Customer", "A"}, {"Total", "600"}});
+    MakeRecord("Invoices", "L2",
+               {{"Customer", "A"}, {"Total", "600"}, {"ItemCount", "1"}, {"Item1Discount", "5"}});
+    MakeRecord("Invoices", "L3", {{"Customer", "A"}, {"Total", "300"}});
+    MakeRecord("Payments", "P",
+               {{"Customer", "A"}, {"Amount", "1000"}, {"InvoiceNumber", "L1,GONE,L2,L3"}});
+    MakeRecord("CreditNotes", "N",
+               {{"Customer", "A"}, {"Total", "500"}, {"InvoiceNumbers", "L3,L1"}});
+
+    LPayment payment;
+    ASSERT_TRUE(List("Payments").Open(payment, "P"));
+    LStringLongTemplate<char> keys, amounts;
+    payment.GetAppliedToInvoices(keys, Profile());
+    payment.GetAppliedToInvoiceAmounts(amounts, Profile());
+    // A missing invoice is dropped, and so is the invoice the amount no longer reaches.
+    EXPECT_STREQ(keys.c_str(), "L1,L2");
+    EXPECT_STREQ(amounts.c_str(), "\"600\",\"400\"");
+    EXPECT_EQ(payment.GetAppliedAmount("L2", Profile()), 400);
+    EXPECT_EQ(payment.GetAppliedAmount("L3", Profile()), 0);
+    EXPECT_EQ(payment.GetUnappliedAmount(Profile()), 0);
+    EXPECT_TRUE(payment.IsAppliedToInvoicesDiscounted(Profile()));
+    // A payment keeps the derived form until its holder saves it.
+    EXPECT_EQ(Amounts("Payments", "P"), "(none)");
+    payment.Invalidate();
+    EXPECT_EQ(Amounts("Payments", "P"), "\"600\",\"400\"");
+    EXPECT_EQ(Field("Payments", "P", "InvoiceNumber"), "L1,L2");
+
+    // A credit note saves it at once.
+    LCreditNote creditNote;
+    ASSERT_TRUE(List("CreditNotes").Open(creditNote, "N"));
+    EXPECT_EQ(creditNote.GetTotalAppliedAmount(Profile()), 500);
+    creditNote.ClearUnsavedChanges();
+    EXPECT_EQ(Amounts("CreditNotes", "N"), "\"300\",\"200\"");
+}
+
+TEST_F(LPaymentAllocationTest, PaidAndRefundedAmountsAreRebuiltFromThePayments) {
+    MakeRecord("Invoices", "I", {{"Customer", "A"}, {"Total", "100"}, {"AmountRefunded", "-1"}});
+    MakePayment("P1", 50, "I", "\"30\"");
+    MakePayment("P2", 20, "X,I", "\"5\",\"20\"");
+    MakePayment("R1", 15, "I", "\"15\"", true);
+    // Another customer's payment that names the invoice, and a credit note, do not count.
+    MakePayment("PB", 70, "I", "\"70\"", false, "B");
+    MakeCreditNote("N", 40, "I", "\"40\"");
+
+    LInvoice invoice;
+    ASSERT_TRUE(List("Invoices").Open(invoice, "I"));
+    EXPECT_EQ(invoice.GetAmountPaid(Profile()), 50);
+    EXPECT_EQ(invoice.GetAmountRefunded(Profile()), 15);
+    EXPECT_EQ(Paid("I"), "50");
+    EXPECT_EQ(Refunded("I"), "15");
+
+    // A rebuilt amount over the total trims the allocations and answers the total.
+    MakeRecord("Invoices", "J", {{"Customer", "A"}, {"Total", "60"}});
+    MakePayment("P3", 100, "J", "\"100\"");
+    LInvoice over;
+    ASSERT_TRUE(List("Invoices").Open(over, "J"));
+    EXPECT_EQ(over.GetAmountPaid(Profile()), 60);
+    EXPECT_EQ(Paid("J"), "60");
+    EXPECT_EQ(Amounts("Payments", "P3"), "\"60\"");
+
+    // Drafts and invoices without key have nothing applied.
+    LInvoice draft, keyless;
+    MakeRecord("Invoices", "D", {{"Customer", "A"}, {"Total", "100"}, {"IsDraft", "1"}});
+    ASSERT_TRUE(List("Invoices").Open(draft, "D"));
+    keyless.SetString("Customer", "A");
+    for (LInvoice* none : {&draft, &keyless}) {
+        EXPECT_EQ(none->GetAmountPaid(Profile()), 0);
+        EXPECT_EQ(none->GetAmountRefunded(Profile()), 0);
+    }
+}
+
+// A payment that already pays part of an invoice adds only the rest: neither what is left to
+// cover nor the customer's balance counts the existing part again.
+TEST_F(LPaymentAllocationTest, AutomaticApplicationCountsOnlyTheNewPart) {
+    MakeCustomer("A", 1000);
+    MakeInvoice("I", 100, 30);
+    MakePayment("P", 100, "I", "\"30\"");
+    // An over-applied payment brings the customer's unallocated total to 0, the case in
+    // which the applied amount comes off the balance.
+    MakeInvoice("J", 200, 120);
+    MakePayment("Q", 50, "J", "\"120\"");
+
+    LInvoice invoice;
+    ASSERT_TRUE(List("Invoices").Open(invoice, "I"));
+    EXPECT_EQ(LInvoiceApplyPayment(Profile(), invoice), 70);
+    EXPECT_EQ(Paid("I"), "100");
+    EXPECT_EQ(Field("Payments", "P", "InvoiceNumber"), "I");
+    EXPECT_EQ(Amounts("Payments", "P"), "\"100\"");
+    EXPECT_EQ(Field("Customers", "A", "Balance"), "930");
+    // Nothing is left to cover.
+    EXPECT_EQ(LInvoiceApplyPayment(Profile(), invoice), 0);
+
+    // The same with credit notes.
+    MakeInvoice("K", 100, 30);
+    MakeCreditNote("N", 100, "K", "\"30\"");
+    MakeInvoice("L", 200, 120);
+    MakeCreditNote("M", 50, "L", "\"120\"");
+    LInvoice third;
+    ASSERT_TRUE(List("Invoices").Open(third, "K"));
+    EXPECT_EQ(LInvoiceApplyCreditNote(Profile(), third), 70);
+    EXPECT_EQ(Paid("K"), "100");
+    EXPECT_EQ(Amounts("CreditNotes", "N"), "\"100\"");
+    EXPECT_EQ(Field("Customers", "A", "Balance"), "860");
+}
+
+TEST_F(LPaymentAllocationTest, CreditNotesCoverARefundOnTheRefundedSide) {
+    MakeCustomer("A");
+    MakeInvoice("I", 100, 100, 40);
+    MakePayment("P", 100, "I", "\"100\"");
+    MakePayment("R", 40, "I", "\"40\"", true);
+    MakeCreditNote("N", 50, "", "");
+
+    LInvoice invoice;
+    ASSERT_TRUE(List("Invoices").Open(invoice, "I"));
+    EXPECT_EQ(LInvoiceApplyCreditNote(Profile(), invoice), 40);
+    EXPECT_EQ(Amounts("CreditNotes", "N"), "\"-40\"");
+    EXPECT_EQ(Refunded("I"), "0");
+    EXPECT_EQ(Paid("I"), "100");
+
+    LCreditNote creditNote;
+    ASSERT_TRUE(List("CreditNotes").Open(creditNote, "N"));
+    EXPECT_EQ(creditNote.GetTotalAppliedAmount(Profile()), 40);
+    EXPECT_EQ(creditNote.GetAppliedAmount("I", Profile()), -40);
+    // Unapplying gives the refunded amount back; the paid side is not touched.
+    EXPECT_EQ(LCreditNoteUnapply(creditNote, invoice, Profile()), -40);
+    EXPECT_EQ(Refunded("I"), "40");
+    EXPECT_EQ(Paid("I"), "100");
+    EXPECT_EQ(Amounts("CreditNotes", "N"), "");
+
+    // Either sign replaces the allocation it had: -40 then -30 leaves -30.
+    EXPECT_EQ(LCreditNoteApplyToInvoice(creditNote, invoice, -40, Profile()), -40);
+    EXPECT_EQ(LCreditNoteApplyToInvoice(creditNote, invoice, -30, Profile()), -30);
+    EXPECT_EQ(Amounts("CreditNotes", "N"), "\"-30\"");
+    EXPECT_EQ(Refunded("I"), "10");
+}
+
+TEST_F(LPaymentAllocationTest, DeletingAnInvoiceTakesItsAllocationsAndReappliesItsPayments) {
+    MakeCustomer("A", 0);
+    MakeInvoice("I", 100, 80, 10);
+    MakeInvoice("I2", 100, 40);
+    MakeInvoice("I3", 50);
+    MakePayment("P", 130, "I,I2", "\"60\",\"40\"");
+    MakeCreditNote("N", 20, "I", "\"20\"");
+    MakePayment("R", 10, "I", "\"10\"", true);
+    // An invoice of total 0 keeps what names it.
+    MakeInvoice("Z", 0);
+    MakePayment("PZ", 5, "Z", "\"5\"");
+
+    LInvoice invoice;
+    ASSERT_TRUE(List("Invoices").Open(invoice, "I"));
+    LStringLongTemplate<char> references;
+    LInvoiceGetPaymentRef(Profile(), invoice, references);
+    EXPECT_TRUE(strcmp(references.c_str(), "P,R") == 0 || strcmp(references.c_str(), "R,P") == 0)
+        << references.c_str();
+    invoice.Invalidate();
+
+    LQVDeleteInvoice("I", Profile());
+    EXPECT_EQ(Field("Invoices", "I", "Total"), "(none)");
+    EXPECT_EQ(Amounts("CreditNotes", "N"), "");
+    // The payment's unapplied 90 goes to the customer's unpaid invoices in order: the 60
+    // that I2 still owes (its existing 40 is not counted again), then 30 to I3. The refund
+    // is not applied as a payment.
+    EXPECT_EQ(Field("Payments", "P", "InvoiceNumber"), "I2,I3");
+    EXPECT_EQ(Amounts("Payments", "P"), "\"100\",\"30\"");
+    EXPECT_EQ(Paid("I2"), "100");
+    EXPECT_EQ(Paid("I3"), "30");
+    EXPECT_EQ(Amounts("Payments", "R"), "");
+
+    LInvoice zero;
+    ASSERT_TRUE(List("Invoices").Open(zero, "Z"));
+    EXPECT_EQ(LInvoiceUnapplyAllPayments(Profile(), zero), 0);
+    EXPECT_EQ(LInvoiceUnapplyAllCreditNotes(Profile(), zero), 0);
+    EXPECT_EQ(Amounts("Payments", "PZ"), "\"5\"");
+}
+
+TEST_F(LPaymentAllocationTest, PaymentKeys) {
+    SetOption("Receipt", "NumberPrefix", "rcr");
+    char key[kLFixedBufferSize];
+    ASSERT_TRUE(LPaymentCreatePrimaryKey(Profile(), key));
+    EXPECT_STREQ(key, "rcr-10000");
+    EXPECT_EQ(Field("Misc", "Receipt", "Number"), "10001");
+    SetOption("Receipt", "Number", "10000");
+    MakePayment("rcr-10000", 1, "", "");
+    ASSERT_TRUE(LPaymentCreatePrimaryKey(Profile(), key));
+    EXPECT_STREQ(key, "rcr-10001");
+    EXPECT_EQ(Field("Misc", "Receipt", "Number"), "10002");
+}
+
+TEST_F(LPaymentAllocationTest, DeletingAPaymentOrARefund) {
+    // Invoice 100, payments 100 and 100: the customer is owed 100.
+    MakeRecord("Customers", "A", {{"Balance", "-100"}, {"OldestDue", "2000-01-01"}});
+    MakeInvoice("I1", 100, 100);
+    MakePayment("P", 100, "I1", "\"100\"");
+    MakePayment("Q", 100, "", "");
+    LPaymentDelete("P", Profile(), false);
+    EXPECT_EQ(Field("Payments", "P", "Amount"), "(none)");
+    EXPECT_EQ(Field("Customers", "A", "Balance"), "0");
+    // The other payment fills the invoice the deleted one paid.
+    EXPECT_EQ(Field("Payments", "Q", "InvoiceNumber"), "I1");
+    EXPECT_EQ(Paid("I1"), "100");
+    EXPECT_EQ(Field("Customers", "A", "OldestDue"), "");
+
+    // A refund takes every credit-note allocation of its customer to the refunded invoices
+    // with it, whatever their side; the oldest due date stays.
+    MakeRecord("Customers", "A", {{"Balance", "100"}, {"OldestDue", "2000-01-01"}});
+    MakeInvoice("I2", 100, 95, 0);
+    MakeInvoice("I3", 100, 10);
+    MakePayment("PP", 80, "I2", "\"80\"");
+    MakePayment("R", 40, "I2", "\"40\"", true);
+    MakeCreditNote("N", 60, "I2,I3", "\"-40\",\"10\"");
+    MakeCreditNote("N2", 10, "I2", "\"10\"");
+    MakeCreditNote("M", 5, "I2", "\"5\"", "B");
+    LPaymentDelete("R", Profile(), true);
+    EXPECT_EQ(Field("Customers", "A", "Balance"), "60");
+    EXPECT_EQ(Field("CreditNotes", "N", "InvoiceNumbers"), "I3");
+    EXPECT_EQ(Amounts("CreditNotes", "N"), "\"10\"");
+    EXPECT_EQ(Amounts("CreditNotes", "N2"), "");
+    EXPECT_EQ(Amounts("CreditNotes", "M"), "\"5\"");
+    EXPECT_EQ(Refunded("I2"), "0");
+    EXPECT_EQ(Paid("I2"), "85");
+    EXPECT_EQ(Field("Customers", "A", "OldestDue"), "2000-01-01");
+}
+
+TEST_F(LPaymentAllocationTest, TwoProcessesApplyingToOneInvoiceLoseNothing) {
+    constexpr int kEach = 20;
+    MakeCustomer("A");
+    MakeInvoice("I", 1000);
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    auto applyPayments = [&](const char* prefix) {
+        for (int i = 0; i < kEach; ++i) {
+            std::string key = prefix + std::to_string(i);
+            LPayment payment;
+            List("Payments").CreateNewRecord(payment, key.c_str());
+            payment.SetString("Customer", "A");
+            payment.SetInt64("Amount", 1);
+            LInvoice invoice;
+            if (!List("Invoices").Open(invoice, "I"))
+                return false;
+            LPaymentApplyToInvoice(payment, invoice, 1, Profile(), false);
+            if (!payment.Flush())
+                return false;
+        }
+        return true;
+    };
+    Profile();
+    pid_t child = fork();
+    if (child == 0) {
+        close(start[1]);
+        char go;
+        bool ok = read(start[0], &go, 1) == 1 && applyPayments("C");
+        _exit(ok ? 0 : 1);
+    }
+    close(start[0]);
+    ASSERT_EQ(write(start[1], "g", 1), 1);
+    close(start[1]);
+    EXPECT_TRUE(applyPayments("M"));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Paid("I"), std::to_string(2 * kEach));
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+#include "app/data/ProcessChangeCurrencyFormat.h"
+
+#include "app/data/LPayment.h"
+#include "tests/app/data/LDocumentTestSupport.h"
+#include "tests/app/data/LProcessTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using tallion_test::RecordingProcess;
+
+// Every file of the business by path, with its bytes.
+using Snapshot = std::map<std::string, std::string>;
+
+class ProcessChangeCurrencyFormatTest : public tallion_test::DocumentTest {
+protected:
+    // A business whose amounts all read amount (or its negation), in every list the change
+    // rewrites and in a draft it leaves alone.
+    void MakeBusiness(const std::string& amount) {
+        const std::string negative = "-" + amount;
+        MakeRecord("Items", "W", {{"Value", amount}, {"ValueDigits", "2"}});
+        MakeRecord("Items", "X", {{"Description", "no price"}});
+        MakeCustomer("A", std::stoll(negative));
+        MakeCustomer("B", std::stoll(amount));
+        MakeRecord("Invoices", "I1",
+                   {{"Total", amount}, {"AmountPaid", amount}, {"AmountRefunded", "-1"}});
+        MakeRecord("Invoices", "I2", {{"Total", amount}});
+        MakeRecord("InvoicesDrafts", "D1", {{"Total", amount}});
+        MakeRecord("Quotes", "Q1", {{"Total", amount}});
+        MakeRecord("Orders", "O1", {{"Total", amount}});
+        MakeRecord("CreditNotes", "C1",
+                   {{"Total", amount},
+                    {"InvoiceNumbers", "I1"},
+                    {"InvoiceAmounts", "\"" + negative + "\""}});
+        MakeRecord("Payments", "P1",
+                   {{"Amount", amount},
+                    {"InvoiceNumber", "I1,I2"},
+                    {"InvoiceAmounts", "\"" + amount + "\",\"" + negative + "\""}});
+        // The older form: its amounts are derived when read.
+        MakeRecord("Payments", "PL", {{"Amount", amount}, {"InvoiceNumber", "I2"}});
+    }
+    Snapshot TakeSnapshot() {
+        Snapshot files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(SharedFolder())) {
+            if (!entry.is_regular_file())
+                continue;
+            std::ifstream in(entry.path());
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            files[entry.path().string()] = bytes.str();
+        }
+        return files;
+    }
+};
+
+TEST_F(ProcessChangeCurrencyFormatTest, EveryAmountMovesToTheNewDigits) {
+    struct Case {
+        int from, to;
+        const char* amount;
+        const char* rescaled;
+        int statementMin, rescaledMin;
+    } cases[] = {
+        // Two digits less: 1999 minor units are 19 (one step at a time would give 199, then
+        // 19), truncated toward zero.
+        {2, 0, "1999", "19", 500, 5},
+        {0, 3, "7", "7000", 500, 500000},
+        {2, 2, "1999", "1999", 500, 500},
+    };
+    for (const Case& c : cases) {
+        SetCurrencyDigits(c.from);
+        MakeBusiness(c.amount);
+        const std::string rescaled = c.rescaled, negative = std::string("-") + c.rescaled;
+        ProcessChangeCurrencyFormat job{&Profile(), c.from, c.to, c.statementMin};
+        RecordingProcess process;
+        ASSERT_EQ(Process(process, job), kLProcessDone) << c.from << " to " << c.to;
+        EXPECT_EQ(job.iCurrentDigits, c.to);
+        EXPECT_EQ(job.iStatementMin, c.rescaledMin);
+        EXPECT_EQ(Profile().GetCurrencyProfile().iCurrencyDigits, c.to);
+        EXPECT_EQ(Field("Misc", "Options", "CurrencyDigits"), std::to_string(c.to));
+        EXPECT_EQ(Field("Misc", "Company", "AutoStatementMin"), std::to_string(c.rescaledMin));
+        EXPECT_TRUE(process.ProgressIsOrdered());
+        EXPECT_EQ(process.progress.back(), 1.0);
+        EXPECT_EQ(process.statuses.front(), "通貨のフォーマットを変更...");
+
+        EXPECT_EQ(Field("Items", "W", "Value"), rescaled);
+        EXPECT_EQ(Field("Items", "W", "ValueDigits"), std::to_string(c.to));
+        EXPECT_EQ(Field("Customers", "A", "Balance"), negative);
+        EXPECT_EQ(Field("Customers", "B", "Balance"), rescaled);
+        EXPECT_EQ(Field("Invoices", "I1", "Total"), rescaled);
+        EXPECT_EQ(Field("Invoices", "I1", "AmountPaid"), rescaled);
+        EXPECT_EQ(Field("Invoices", "I2", "Total"), rescaled);
+        EXPECT_EQ(Field("Quotes", "Q1", "Total"), rescaled);
+        EXPECT_EQ(Field("Orders", "O1", "Total"), rescaled);
+        EXPECT_EQ(Field("CreditNotes", "C1", "Total"), rescaled);
+        EXPECT_EQ(Field("CreditNotes", "C1", "InvoiceAmounts"), "\"" + negative + "\"");
+        EXPECT_EQ(Field("Payments", "P1", "Amount"), rescaled);
+        EXPECT_EQ(Field("Payments", "P1", "InvoiceAmounts"),
+                  "\"" + rescaled + "\",\"" + negative + "\"");
+        // Drafts, markers and caches still to be built keep what they hold.
+        EXPECT_EQ(Field("InvoicesDrafts", "D1", "Total"), c.amount);
+        EXPECT_EQ(Field("Invoices", "I1", "AmountRefunded"), "-1");
+        EXPECT_EQ(Field("Invoices", "I2", "AmountPaid"), "(none)");
+        EXPECT_EQ(Field("Items", "X", "Value"), "(none)");
+        if (c.from != c.to) {
+            EXPECT_EQ(Field("Items", "X", "ValueDigits"), std::to_string(c.to));
+        }
+        // The older form keeps its form and reads in the new digits.
+        EXPECT_EQ(Field("Payments", "PL", "Amount"), rescaled);
+        EXPECT_EQ(Field("Payments", "PL", "InvoiceAmounts"), "(none)");
+        LPayment legacy;
+        ASSERT_TRUE(List("Payments").Open(legacy, "PL"));
+        EXPECT_EQ(legacy.GetAppliedAmount("I2", Profile()), std::stoll(rescaled));
+        legacy.ClearUnsavedChanges();
+    }
+}
+
+TEST_F(ProcessChangeCurrencyFormatTest, AStopBeforeTheEndChangesNothing) {
+    MakeBusiness("1999");
+    MakeRecord("Misc", "Company", {{"AutoStatementMin", "500"}});
+    const Snapshot before = TakeSnapshot();
+    // Eleven records are read first; the twelfth question is the last before anything is
+    // written.
+    constexpr int kRecords = 11;
+    for (int stopAt : {0, 5, kRecords}) {
+        ProcessChangeCurrencyFormat job{&Profile(), 2, 0, 500};
+        RecordingProcess process(stopAt);
+        EXPECT_EQ(Process(process, job), kLProcessStopped) << stopAt;
+        EXPECT_EQ(TakeSnapshot(), before) << stopAt;
+        EXPECT_EQ(job.iCurrentDigits, 2);
+        EXPECT_EQ(job.iStatementMin, 500);
+        EXPECT_TRUE(process.ProgressIsOrdered());
+    }
+    ProcessChangeCurrencyFormat job{&Profile(), 2, 0, 500};
+    RecordingProcess process(kRecords + 1);
+    EXPECT_EQ(Process(process, job), kLProcessDone);
+    EXPECT_EQ(Field("Invoices", "I1", "Total"), "19");
+}
+
+TEST_F(ProcessChangeCurrencyFormatTest, AnAmountThatWouldNotFitChangesNothing) {
+    SetCurrencyDigits(0);
+    MakeBusiness("7");
+    MakeRecord("Orders", "O2", {{"Total", "9223372036854776"}});
+    const Snapshot before = TakeSnapshot();
+    ProcessChangeCurrencyFormat job{&Profile(), 0, 3, 500};
+    RecordingProcess process;
+    EXPECT_EQ(Process(process, job), kLProcessFailed);
+    EXPECT_EQ(process.errors.size(), 1u);
+    EXPECT_EQ(TakeSnapshot(), before);
+    EXPECT_EQ(job.iCurrentDigits, 0);
+}
+
+// Another process leaves a payment that can no longer be rescaled while the records are
+// rewritten: the records already rewritten get their amounts back.
+TEST_F(ProcessChangeCurrencyFormatTest, ARecordThatCannotBeWrittenPutsTheOthersBack) {
+    SetCurrencyDigits(0);
+    MakeBusiness("7");
+    Snapshot before = TakeSnapshot();
+    int paymentLists = 0;
+    RecordingProcess process;
+    process.onStatus = [&](const char* text, int) {
+        if (std::string(text) == "入金一覧" && ++paymentLists == 2)
+            MakeRecord("Payments", "P1", {{"Amount", "9223372036854776"}});
+    };
+    ProcessChangeCurrencyFormat job{&Profile(), 0, 3, 500};
+    EXPECT_EQ(Process(process, job), kLProcessFailed);
+    EXPECT_FALSE(process.errors.empty());
+    Snapshot after = TakeSnapshot();
+    const std::string payment = SharedFolder() + "/Payments/P1.dat";
+    EXPECT_EQ(Field("Payments", "P1", "Amount"), "9223372036854776");
+    after.erase(payment);
+    before.erase(payment);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Profile().GetCurrencyProfile().iCurrencyDigits, 0);
+}
+
+} // namespace
