@@ -355,3 +355,12 @@ TEST_F(CompanyDetailsTest, OnARealPdf) {
     EXPECT_TRUE(print_test::SameColour(page.At(200, 230), kRed)) << "the bottom rule";
     EXPECT_TRUE(print_test::SameColour(page.At(300, 200), print_test::kWhite));
 }
+
+// The measure exists for the printer and thumbnail surfaces too.
+template int MeasureWidthCompanyDetails<LPrintSurface>(LPrintSurface&, LCompanyOptions&,
+                                                       const LInvoiceStyleOptions&, bool, double,
+                                                       int);
+template int MeasureWidthCompanyDetails<TemplatePrintPreviewSurface>(TemplatePrintPreviewSurface&,
+                                                                     LCompanyOptions&,
+                                                                     const LInvoiceStyleOptions&,
+                                                                     bool, double, int);

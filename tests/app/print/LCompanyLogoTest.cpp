@@ -319,3 +319,14 @@ TEST_F(CompanyLogoTest, OnARealPdf) {
     EXPECT_TRUE(SameColour(page.At(290, 318), print_test::kWhite));
     EXPECT_TRUE(SameColour(page.At(307, 318), print_test::kWhite));
 }
+
+// The stamps exist for the printer and thumbnail surfaces too.
+template void PrintStamps<LPrintSurface>(LPrintSurface&, LInvoiceOptions&, int, int, double,
+                                         double);
+template void PrintStampHolder<LPrintSurface>(LPrintSurface&, LInvoiceOptions&, int, int&, double,
+                                              double);
+template void PrintStamps<TemplatePrintPreviewSurface>(TemplatePrintPreviewSurface&,
+                                                       LInvoiceOptions&, int, int, double, double);
+template void PrintStampHolder<TemplatePrintPreviewSurface>(TemplatePrintPreviewSurface&,
+                                                            LInvoiceOptions&, int, int&, double,
+                                                            double);

@@ -322,3 +322,9 @@ TEST_F(PlainHeaderTest, OnARealPdf) {
     EXPECT_TRUE(print_test::SameColour(page.At(54 + 40, int(nameY) + 20), kGreen));
     EXPECT_TRUE(print_test::SameColour(page.At(54 + 90, int(nameY) + 40), print_test::kWhite));
 }
+
+// The plain header exists for the printer surface too.
+template void LReportPrintTitle<LPrintSurface>(LPrintSurface&, const LReportLayoutData&,
+                                               const char*, int&);
+template void PrintCompanyDetails<LPrintSurface>(LPrintSurface&, const LProfile&, int&, int&, bool,
+                                                 double, int);
