@@ -74,7 +74,8 @@ void PrintStamps(S& s, LInvoiceOptions& invoiceOptions, int x, int y, double slo
     }
 }
 
-// The outline of the rectangle (left, top, width, height) with a line that lies inside it.
+// The outline of the rectangle from (left, top) to (right, bottom) with a line that lies
+// inside it.
 // Lines run through pixel centres: the printer's pages start on pixel corners, the PDF
 // and thumbnail pages already on centres.
 template <class S>
