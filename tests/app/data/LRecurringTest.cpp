@@ -190,21 +190,24 @@ TEST_F(LRecurringDocumentTest, OneDueDateIsGeneratedOnceByTwoProcesses) {
     // Both processes read the template before either generates.
     LInvoice mine;
     ASSERT_TRUE(LInvoiceOpen(Profile(), mine, "RCR1"));
-    int go[2];
+    int opened[2], go[2];
+    ASSERT_EQ(pipe(opened), 0);
     ASSERT_EQ(pipe(go), 0);
     pid_t child = fork();
     if (child == 0) {
         // The forked copy of the business is this process's own.
         LInvoice theirs;
-        bool opened = LInvoiceOpen(Profile(), theirs, "RCR1");
-        char byte;
-        if (!opened || read(go[0], &byte, 1) != 1)
+        char byte = 'o';
+        if (!LInvoiceOpen(Profile(), theirs, "RCR1") || write(opened[1], &byte, 1) != 1 ||
+            read(go[0], &byte, 1) != 1)
             _exit(2);
         char key[kLFixedBufferSize] = "RCR1";
         bool generated = LRecurringRecord(Profile(), theirs, key);
         theirs.ClearUnsavedChanges();
         _exit(generated ? 0 : 1);
     }
+    char byte;
+    ASSERT_EQ(read(opened[0], &byte, 1), 1);
     ASSERT_EQ(write(go[1], "x", 1), 1);
     char key[kLFixedBufferSize] = "RCR1";
     bool generatedHere = LRecurringRecord(Profile(), mine, key);
@@ -216,8 +219,8 @@ TEST_F(LRecurringDocumentTest, OneDueDateIsGeneratedOnceByTwoProcesses) {
     EXPECT_EQ(ListFolder(SharedFolder() + "/Invoices").size(), 1u);
     EXPECT_EQ(Field("InvoicesRecurring", "RCR1", "RecurLast"), "2024-05-10");
     mine.ClearUnsavedChanges();
-    close(go[0]);
-    close(go[1]);
+    for (int descriptor : {opened[0], opened[1], go[0], go[1]})
+        close(descriptor);
 }
 
 TEST_F(LRecurringDocumentTest, PeriodTexts) {
