@@ -17,6 +17,8 @@ namespace {
 // How long SaveToCSV waits for the file's lock.
 constexpr unsigned kCSVLockTimeoutMs = 1000;
 constexpr unsigned char kUTF8ByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+// The unit of a row's indent and trailing counts.
+constexpr const char* kIndentUnit = "   ";
 
 // What a sort key reads as. Keys of one family compare by their values; keys of two
 // families by the family, in this order. Comparing mixed keys pair by pair (amounts
@@ -123,6 +125,16 @@ bool LReportTableRow::operator==(const LReportTableRow& other) const {
 
 bool LReportTableRow::CompareDescending(const LReportTableRow& a, const LReportTableRow& b) {
     return CompareRows(a, b) > 0;
+}
+
+void LReportTableCellPrintText(const LReportTableRow& row, const LReportTableCell& cell, int column,
+                               int columnCount, LStringLongTemplate<char>& out) {
+    out.Empty();
+    for (int i = 0; column == 0 && i < row.GetIndentCount(); ++i)
+        out.Append(kIndentUnit);
+    out.Append(cell.GetText());
+    for (int i = 0; column == columnCount - 1 && i < row.GetTrailingCount(); ++i)
+        out.Append(kIndentUnit);
 }
 
 LReportTable::LReportTable(LProfile* profile, const LVColDynamicGlobal* columns,

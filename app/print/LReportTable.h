@@ -37,6 +37,9 @@ inline constexpr int kLColumnAlignLeft = 0;
 inline constexpr int kLColumnAlignRight = 1;
 inline constexpr int kLColumnAlignCentre = 2;
 
+// The most columns a table is positioned and printed with.
+inline constexpr int kLReportTableMaxColumns = 32;
+
 // The printed position of one column: cell text lies between textLeft and textRight,
 // rules and frames use the edges left and right.
 struct LReportTablePrinterColunm {
@@ -152,6 +155,11 @@ private:
     long long m_sortValue = 0;
     LReportTable* m_pTable;
 };
+
+// The text a cell is measured and printed with: its own, after the row's indent units
+// in the first column and before its trailing units in the last of columnCount columns.
+void LReportTableCellPrintText(const LReportTableRow& row, const LReportTableCell& cell, int column,
+                               int columnCount, LStringLongTemplate<char>& out);
 
 class LReportTable {
 public:
