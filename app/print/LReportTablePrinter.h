@@ -195,8 +195,8 @@ bool LReportTablePrinter<S>::Print(int& y) {
     // A page this call started on which no row has been drawn yet: breaking it again
     // would change nothing.
     bool freshPage = false;
-    while (row) {
-        // 3-5. A section: the table's part on one page.
+    do {
+        // 3-5. A section: the table's part on one page (the first even without rows).
         m_sectionTop = y;
         y += m_halfLine;
         m_headerLeft = m_headerRight = -1;
@@ -280,7 +280,7 @@ bool LReportTablePrinter<S>::Print(int& y) {
                 pageChanged = true;
             }
         }
-    }
+    } while (row);
     // 18. The frame reaches down to the room kept below the table.
     if (!m_frame.smallPaper && m_table.ShowsHeaderRow()) {
         int closing = m_bottomLimit - y > m_fullReserve ? m_bottomLimit - m_fullReserve : y;
