@@ -246,24 +246,32 @@ void ChangeBalance(LProfile& profile, const char* customer, long long reduction)
         LCustomerChangeBalance(profile, customer, delta);
 }
 
+// The keys or the amounts of a payment's or credit note's allocation: as stored when
+// storedWhen exists, else derived (and written) from the older form's key list.
+template <class Document>
+void ReadAllocation(Document& document, const char* keysField, const char* storedWhen,
+                    LStringLongTemplate<char>* keys, LStringLongTemplate<char>* amounts,
+                    LProfile& profile) {
+    if (document.TestFieldExists(storedWhen)) {
+        if (keys)
+            document.GetString(keysField, "", *keys);
+        if (amounts)
+            document.GetString(kAmountsField, "", *amounts);
+        return;
+    }
+    LStringLongTemplate<char> derivedKeys, derivedAmounts;
+    document.UpdateInvoiceAmounts(keys ? *keys : derivedKeys, amounts ? *amounts : derivedAmounts,
+                                  profile);
+}
+
 } // namespace
 
 void LPayment::GetAppliedToInvoices(LStringLongTemplate<char>& keys, LProfile& profile) {
-    if (TestFieldExists(kAmountsField)) {
-        GetString(kPaymentKeysField, "", keys);
-        return;
-    }
-    LStringLongTemplate<char> amounts;
-    UpdateInvoiceAmounts(keys, amounts, profile);
+    ReadAllocation(*this, kPaymentKeysField, kAmountsField, &keys, nullptr, profile);
 }
 
 void LPayment::GetAppliedToInvoiceAmounts(LStringLongTemplate<char>& amounts, LProfile& profile) {
-    if (TestFieldExists(kAmountsField)) {
-        GetString(kAmountsField, "", amounts);
-        return;
-    }
-    LStringLongTemplate<char> keys;
-    UpdateInvoiceAmounts(keys, amounts, profile);
+    ReadAllocation(*this, kPaymentKeysField, kAmountsField, nullptr, &amounts, profile);
 }
 
 void LPayment::UpdateInvoiceAmounts(LStringLongTemplate<char>& keys,
@@ -298,22 +306,13 @@ bool LPayment::IsAppliedToInvoicesDiscounted(LProfile& profile) {
 }
 
 void LCreditNote::GetAppliedToInvoices(LStringLongTemplate<char>& keys, LProfile& profile) {
-    if (TestFieldExists(kCreditNoteKeysField)) {
-        GetString(kCreditNoteKeysField, "", keys);
-        return;
-    }
-    LStringLongTemplate<char> amounts;
-    UpdateInvoiceAmounts(keys, amounts, profile);
+    // A credit note's key list is taken as stored whenever it exists.
+    ReadAllocation(*this, kCreditNoteKeysField, kCreditNoteKeysField, &keys, nullptr, profile);
 }
 
 void LCreditNote::GetAppliedToInvoiceAmounts(LStringLongTemplate<char>& amounts,
                                              LProfile& profile) {
-    if (TestFieldExists(kAmountsField)) {
-        GetString(kAmountsField, "", amounts);
-        return;
-    }
-    LStringLongTemplate<char> keys;
-    UpdateInvoiceAmounts(keys, amounts, profile);
+    ReadAllocation(*this, kCreditNoteKeysField, kAmountsField, nullptr, &amounts, profile);
 }
 
 void LCreditNote::UpdateInvoiceAmounts(LStringLongTemplate<char>& keys,

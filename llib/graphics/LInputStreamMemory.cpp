@@ -4,7 +4,8 @@
 #include <cstring>
 
 size_t LInputStreamMemory::Read(void* destination, size_t count) {
-    if (m_position >= m_size)
+    // A library may ask for nothing, into no buffer.
+    if (count == 0 || m_position >= m_size)
         return 0;
     size_t available = m_size - size_t(m_position);
     size_t delivered = std::min(count, available);

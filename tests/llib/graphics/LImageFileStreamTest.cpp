@@ -3,6 +3,7 @@
 #include "llib/gen/LFileLock.h"
 #include "llib/gen/LReadFile.h"
 #include "llib/graphics/LBMPDecoder.h"
+#include "llib/graphics/LInputStreamMemory.h"
 #include "llib/graphics/LPCXDecoder.h"
 #include "llib/graphics/LPNMDecoder.h"
 #include "llib/graphics/LPSDDecoder.h"
@@ -77,3 +78,20 @@ TEST(LImageFileStream, EveryDecoderReadsFiles) {
 }
 
 } // namespace
+
+// The memory stream the decoders also run on: a library asking for nothing, into no
+// buffer, gets nothing (it once copied 0 bytes to a null pointer).
+TEST(LInputStreamMemory, ReadsUpToTheEndAndNothingForNothing) {
+    const unsigned char bytes[] = {1, 2, 3, 4, 5};
+    LInputStreamMemory stream(bytes, sizeof bytes);
+    EXPECT_EQ(stream.Read(nullptr, 0), 0u);
+    unsigned char out[8] = {};
+    EXPECT_EQ(stream.Read(out, 3), 3u);
+    EXPECT_EQ(out[2], 3);
+    EXPECT_EQ(stream.Read(out, 8), 2u);
+    EXPECT_EQ(out[1], 5);
+    EXPECT_EQ(stream.Read(out, 8), 0u);
+    stream.Seek64(1);
+    EXPECT_EQ(stream.Read(nullptr, 0), 0u);
+    EXPECT_EQ(stream.Tell64(), 1);
+}
