@@ -1,0 +1,34 @@
+#include "app/print/LRecordFieldNumbers.h"
+
+#include "llib/gen/LRecord.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+int LHighestNumberedField(const LRecord& record, const char* prefix, bool numberEndsName) {
+    size_t prefixLength = strlen(prefix);
+    int highest = 0;
+    for (const LRecordField* field = record.GetFields().GetFirst(); field; field = field->pNext) {
+        if (field->bDeleted || strncmp(field->szName, prefix, prefixLength) != 0)
+            continue;
+        const char* p = field->szName + prefixLength;
+        if (!IsDigit(*p))
+            continue;
+        long long number = 0;
+        for (; IsDigit(*p); ++p)
+            number = number > INT_MAX ? number : number * 10 + (*p - '0');
+        if (numberEndsName && *p)
+            continue;
+        if (number > highest)
+            highest = number > INT_MAX ? INT_MAX : static_cast<int>(number);
+    }
+    return highest;
+}

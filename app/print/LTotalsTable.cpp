@@ -1,0 +1,245 @@
+#include "app/print/LTotalsTable.h"
+
+#include "app/data/LDocuments.h"
+#include "app/data/LInvoiceOptions.h"
+#include "app/data/LMoneyArithmetic.h"
+#include "app/data/LProfile.h"
+#include "app/data/LRegionalDefaults.h"
+#include "app/data/LTaxOptions.h"
+#include "app/print/LItemTableColumns.h"
+#include "app/print/LRecordFieldNumbers.h"
+#include "llib/gen/LMoneyFormat.h"
+#include "llib/gen/LPrintf.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr LVColDynamicGlobal kEndMark = {nullptr, -1, 4, false};
+constexpr int kDefaultTaxSlotCount = 3;
+
+// The document fields of one way of listing taxes.
+struct TaxSlotFields {
+    const char* count;
+    const char* amount;
+    const char* name;
+};
+constexpr TaxSlotFields kSeparateTaxSlots = {"TaxAmountCount", "TaxAmount", "TaxAmountName"};
+constexpr TaxSlotFields kCombinedTaxSlots = {"TaxAmountCountCombined", "TaxAmountCombined",
+                                             "TaxAmountNameCombined"};
+
+// The tax slots of a document and the test that decides which of them print.
+class TaxSlots {
+public:
+    TaxSlots(const LRecord& document, LProfile& profile) : m_document(document) {
+        LInvoiceOptions invoiceOptions;
+        LOptionRecordOpen(profile, invoiceOptions);
+        m_fields = invoiceOptions.GetOptionBool("DisplayCombinedTaxSeparately") ? kSeparateTaxSlots
+                                                                                : kCombinedTaxSlots;
+        LOptionRecordOpen(profile, m_taxOptions);
+        m_valueAddedTax = IsVATApplicable();
+        // Slots beyond the highest stored one have neither amount nor name: none prints.
+        int stored = std::max(LHighestNumberedField(document, m_fields.amount, true),
+                              LHighestNumberedField(document, m_fields.name, true));
+        m_count = std::min(document.GetInt(m_fields.count, kDefaultTaxSlotCount), stored);
+    }
+
+    int GetCount() const { return m_count; }
+    // Slot n (from 1): its amount and name (kLFixedBufferSize bytes); answers whether it
+    // prints.
+    bool Read(int n, long long& amount, char* name) const {
+        char field[kLFixedBufferSize];
+        tplsnprintf(field, sizeof field, "%s%d", m_fields.amount, n);
+        amount = m_document.GetInt64(field, 0);
+        tplsnprintf(field, sizeof field, "%s%d", m_fields.name, n);
+        m_document.GetString(field, "", name);
+        return amount != 0 || (m_valueAddedTax && m_taxOptions.IsZeroVat(name));
+    }
+
+private:
+    const LRecord& m_document;
+    TaxSlotFields m_fields;
+    LTaxOptions m_taxOptions;
+    bool m_valueAddedTax = false;
+    int m_count = 0;
+};
+
+void AddAmountRow(LReportTable& totals, int kind, const char* label, const char* amountText) {
+    totals.AddRow(kind, {label, amountText});
+}
+
+void AddAmountRow(LReportTable& totals, int kind, const char* label, long long amount,
+                  LProfile& profile) {
+    char text[kLFixedBufferSize];
+    LLocaleFormatCurrencyToText(profile.GetCurrencyProfile(), amount, text, "", false);
+    AddAmountRow(totals, kind, label, text);
+}
+
+void AddLabelledRow(LReportTable& totals, int kind, const LInvoiceOptions& invoiceOptions,
+                    const char* labelKey, long long amount, LProfile& profile) {
+    char label[kLFixedBufferSize];
+    invoiceOptions.GetOptionText(labelKey, label);
+    AddAmountRow(totals, kind, label, amount, profile);
+}
+
+// Orders, quotes and credit notes: a subtotal when a tax row prints, the taxes, the total.
+template <class Document>
+void FillTotalTable(LReportTable& totals, const Document& document, LProfile& profile) {
+    LInvoiceOptions invoiceOptions;
+    LOptionRecordOpen(profile, invoiceOptions);
+    if (LInvoicePrinterTaxWillPrint(document, profile))
+        LInvoicePrinterTotalsAddSubtotal(totals, document, profile, invoiceOptions);
+    LInvoicePrinterTotalsAddTax(totals, document, profile);
+    LInvoicePrinterTotalsAddTotal(totals, document, profile, invoiceOptions);
+}
+
+} // namespace
+
+const LVColDynamicGlobal InvoiceSubTotalTableCols[3] = {
+    {"", 17, kLColumnAlignRight, false},
+    {"", 17, kLColumnAlignRight, false},
+    kEndMark,
+};
+
+const LVColDynamicGlobal InvoiceSubTotalTableSmall[3] = {
+    {"", 8, kLColumnAlignRight, false},
+    {"", 12, kLColumnAlignRight, false},
+    kEndMark,
+};
+
+template <class Document>
+bool LInvoicePrinterTaxWillPrint(const Document& document, LProfile& profile) {
+    TaxSlots slots(document, profile);
+    for (int n = 1; n <= slots.GetCount(); ++n) {
+        long long amount;
+        char name[kLFixedBufferSize];
+        if (slots.Read(n, amount, name))
+            return true;
+    }
+    return false;
+}
+
+template <class Document>
+void LInvoicePrinterTotalsAddSubtotal(LReportTable& totals, const Document& document,
+                                      LProfile& profile, const LInvoiceOptions& invoiceOptions) {
+    long long subTotal = 0;
+    if (document.GetSubTotal(subTotal)) {
+        AddLabelledRow(totals, kLReportRowDetail, invoiceOptions, "SubtotalTitle", subTotal,
+                       profile);
+        return;
+    }
+    // Stored amounts whose difference does not fit 64 bits: the label without amount.
+    char label[kLFixedBufferSize];
+    invoiceOptions.GetOptionText("SubtotalTitle", label);
+    AddAmountRow(totals, kLReportRowDetail, label, "");
+}
+
+template <class Document>
+void LInvoicePrinterTotalsAddTax(LReportTable& totals, const Document& document,
+                                 LProfile& profile) {
+    TaxSlots slots(document, profile);
+    for (int n = 1; n <= slots.GetCount(); ++n) {
+        long long amount;
+        char name[kLFixedBufferSize];
+        if (slots.Read(n, amount, name))
+            AddAmountRow(totals, kLReportRowDetail, name, amount, profile);
+    }
+}
+
+template <class Document>
+void LInvoicePrinterTotalsAddTotal(LReportTable& totals, const Document& document,
+                                   LProfile& profile, const LInvoiceOptions& invoiceOptions) {
+    AddLabelledRow(totals, kLReportRowFinal, invoiceOptions, "TotalTitle",
+                   document.GetInt64("Total", 0), profile);
+}
+
+#define LTOTALS_TABLE_INSTANTIATE(Document)                                                        \
+    template bool LInvoicePrinterTaxWillPrint<Document>(const Document&, LProfile&);               \
+    template void LInvoicePrinterTotalsAddSubtotal<Document>(LReportTable&, const Document&,       \
+                                                             LProfile&, const LInvoiceOptions&);   \
+    template void LInvoicePrinterTotalsAddTax<Document>(LReportTable&, const Document&,            \
+                                                        LProfile&);                                \
+    template void LInvoicePrinterTotalsAddTotal<Document>(LReportTable&, const Document&,          \
+                                                          LProfile&, const LInvoiceOptions&);
+LTOTALS_TABLE_INSTANTIATE(LInvoice)
+LTOTALS_TABLE_INSTANTIATE(LOrder)
+LTOTALS_TABLE_INSTANTIATE(LQuote)
+LTOTALS_TABLE_INSTANTIATE(LCreditNote)
+#undef LTOTALS_TABLE_INSTANTIATE
+
+void LInvoicePrinterTotalsAddDiscount(LReportTable& totals, const LInvoice& invoice,
+                                      LProfile& profile, const LInvoiceOptions& invoiceOptions) {
+    long long discount = invoice.GetInt64("RecordDiscountAmount", 0);
+    long long shown = 0;
+    if (!LMoneyNegate(discount, shown))
+        shown = 0;
+    AddLabelledRow(totals, kLReportRowDetail, invoiceOptions, "DiscountColumnTitle", shown,
+                   profile);
+}
+
+void LInvoicePrinterTotalsAddShippingCosts(LReportTable& totals, const LInvoice& invoice,
+                                           LProfile& profile,
+                                           const LInvoiceOptions& invoiceOptions) {
+    AddLabelledRow(totals, kLReportRowDetail, invoiceOptions, "ShippingCostsTitle",
+                   invoice.GetInt64("ShippingCosts", 0), profile);
+}
+
+void LInvoicePrinterTotalsAddBalance(LReportTable& totals, LInvoice& invoice, LProfile& profile,
+                                     const LInvoiceOptions& invoiceOptions) {
+    long long balance = invoice.GetInt64("Total", 0);
+    long long paid = invoice.GetAmountPaid(profile);
+    if (paid > 0) {
+        AddLabelledRow(totals, kLReportRowFinal, invoiceOptions, "PaidTitle", paid, profile);
+        balance = LMoneySubtractSaturated(balance, paid);
+    }
+    if (balance != 0)
+        AddLabelledRow(totals, kLReportRowFinal, invoiceOptions, "BalanceTitle", balance, profile);
+}
+
+void LInvoicePrinterFillTotalTable(LReportTable& totals, LInvoice& invoice, LProfile& profile,
+                                   bool withPaidAndBalance) {
+    // 1. The labels.
+    LInvoiceOptions invoiceOptions;
+    LOptionRecordOpen(profile, invoiceOptions);
+    // 2. Discount.
+    if (invoice.GetInt64("RecordDiscountAmount", 0) > 0)
+        LInvoicePrinterTotalsAddDiscount(totals, invoice, profile, invoiceOptions);
+    // 3. Subtotal.
+    bool shipping = invoice.GetInt64("ShippingCosts", 0) != 0;
+    if (shipping || LInvoicePrinterTaxWillPrint(invoice, profile))
+        LInvoicePrinterTotalsAddSubtotal(totals, invoice, profile, invoiceOptions);
+    // 4. Shipping.
+    if (shipping)
+        LInvoicePrinterTotalsAddShippingCosts(totals, invoice, profile, invoiceOptions);
+    // 5, 6. Taxes and total.
+    LInvoicePrinterTotalsAddTax(totals, invoice, profile);
+    LInvoicePrinterTotalsAddTotal(totals, invoice, profile, invoiceOptions);
+    // 7. Paid and balance.
+    if (withPaidAndBalance)
+        LInvoicePrinterTotalsAddBalance(totals, invoice, profile, invoiceOptions);
+}
+
+void LOrderPrinterInitTotalTable(LReportTable& totals, LOrder& order, LProfile& profile) {
+    FillTotalTable(totals, order, profile);
+}
+
+void LQuotePrinterInitTotalTable(LReportTable& totals, LQuote& quote, LProfile& profile) {
+    FillTotalTable(totals, quote, profile);
+}
+
+void LCreditNotePrinterInitTotalTable(LReportTable& totals, LCreditNote& creditNote,
+                                      LProfile& profile) {
+    FillTotalTable(totals, creditNote, profile);
+}
+
+void LInvoicePrinterAlignTotals(LReportTablePrinterColunm* totals,
+                                const LReportTablePrinterColunm* items, const int* ids) {
+    int count = 0;
+    while (count < kLItemColumnIdCount && ids[count] >= 0 && ids[count] < kLItemColumnEnd)
+        ++count;
+    if (count == 0)
+        return;
+    int last = count - 1;
+    totals[0] = items[last > 0 ? last - 1 : 0];
+    totals[1] = items[last];
+}
