@@ -2,6 +2,7 @@
 
 #include "app/data/LBusinessDates.h"
 #include "app/data/LDocumentLifeCycle.h"
+#include "app/print/LRecordFieldNumbers.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LPrintf.h"
 
@@ -42,12 +43,7 @@ void LInvoiceDetailsRows::GetDueDate(char* out) const {
 }
 
 int LInvoiceDetailsRows::GetCustomFieldCount() const {
-    int count = m_invoice.GetInt("CustomFieldsTopCount", 0);
-    int fields = 0;
-    for (const LRecordField* field = m_invoice.GetFields().GetFirst(); field && fields < count;
-         field = field->pNext)
-        ++fields;
-    return count < fields ? count : fields;
+    return LRecordCountWithinFields(m_invoice, m_invoice.GetInt("CustomFieldsTopCount", 0));
 }
 
 void LInvoiceDetailsRows::CustomFieldRow(LInvoiceDetailsRow& row, int n) const {

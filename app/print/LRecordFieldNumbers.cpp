@@ -32,3 +32,13 @@ int LHighestNumberedField(const LRecord& record, const char* prefix, bool number
     }
     return highest;
 }
+
+int LRecordCountWithinFields(const LRecord& record, int count) {
+    if (count <= 0)
+        return 0;
+    int fields = 0;
+    for (const LRecordField* field = record.GetFields().GetFirst(); field && fields < count;
+         field = field->pNext)
+        ++fields;
+    return count < fields ? count : fields;
+}
