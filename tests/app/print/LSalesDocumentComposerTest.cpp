@@ -1,7 +1,10 @@
 #include "app/print/LSalesDocumentComposer.h"
 
+#include "app/print/LPrintFunctionTemplate.h"
+#include "llib/graphics/LPrintInfo.h"
 #include "tests/app/print/InvoiceTestSupport.h"
 #include "tests/app/print/LRecordingSurface.h"
+#include "tests/llib/graphics/CupsTestServer.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
 #include "tests/llib/graphics/PaintTestSupport.h"
 
@@ -26,12 +29,14 @@ struct TypeInfo {
     const char* list;
     const char* draftsList;
     const char* title;
+    // Its option record in "Misc".
+    const char* options;
 };
 
 const TypeInfo kTypes[] = {
-    {kOrder, "order", "Orders", "OrdersDrafts", "注文書"},
-    {kQuote, "quote", "Quotes", "QuotesDrafts", "見積書"},
-    {kCreditNote, "credit note", "CreditNotes", "CreditNotesDrafts", "貸方票"},
+    {kOrder, "order", "Orders", "OrdersDrafts", "注文書", "Order"},
+    {kQuote, "quote", "Quotes", "QuotesDrafts", "見積書", "Quote"},
+    {kCreditNote, "credit note", "CreditNotes", "CreditNotesDrafts", "貸方票", "CreditNote"},
 };
 
 template <class S>
@@ -232,5 +237,262 @@ TEST_F(SalesDocumentComposerTest, DifferencesByType) {
         auto label = TextsOf(longer, c.pageLabel);
         ASSERT_EQ(label.size(), 1u);
         EXPECT_EQ(label[0].page, 1);
+    }
+}
+
+// What the three share and the invoice does not: the last page without the style's main
+// border and with the page label in the default attributes; the footer band where it
+// would lie without the footer padding, which still stops the tables higher; the notes
+// text and footer text of the option record, never the document's stored copies.
+TEST_F(SalesDocumentComposerTest, SharedDifferencesFromTheInvoice) {
+    const LGuiColorAlpha red(200, 0, 0, 255);
+    for (const TypeInfo& type : kTypes) {
+        SCOPED_TRACE(type.name);
+        WriteDocument(type, "L1", 80);
+        SetOptions("InvoiceStyle", {{"Color1Red", "200"},
+                                    {"Color1Green", "0"},
+                                    {"Color1Blue", "0"},
+                                    {"BorderStyle", "1"},
+                                    {"OtherTextFontSize", "14"},
+                                    {"FooterBorderStyle", "0"},
+                                    {"FooterPadding", "0"}});
+        RecordingPDF bordered;
+        Record(bordered, type, "L1");
+        int last = bordered.pagesStarted;
+        ASSERT_GT(last, 1);
+        std::vector<int> borderFills(last + 1);
+        for (const RecordedOp& fill : bordered.Fills())
+            borderFills[fill.page] += fill.colour == red;
+        for (int page = 1; page < last; ++page)
+            EXPECT_GT(borderFills[page], 0) << page;
+        EXPECT_EQ(borderFills[last], 0) << "no main border on the last page";
+        std::vector<RecordedOp> labels;
+        for (const RecordedOp& op : bordered.Texts())
+            if (op.text.find("ページ") != std::string::npos)
+                labels.push_back(op);
+        ASSERT_EQ(labels.size(), size_t(last));
+        EXPECT_EQ(labels[0].fontSize, 13) << "the style's size, one smaller";
+        EXPECT_EQ(labels[last - 1].fontSize, 10) << "Helvetica 11, one smaller";
+        EXPECT_EQ(labels[last - 1].face, "Helvetica");
+
+        // The footer band (3: 25 pixels) from 842 - 54 + 6 - 25, padding or not.
+        auto footerBand = [&](const char* padding, int& rowsOnFirstPage) {
+            SetOptions(
+                "InvoiceStyle",
+                {{"BorderStyle", "0"}, {"FooterBorderStyle", "3"}, {"FooterPadding", padding}});
+            RecordingPDF surface;
+            Record(surface, type, "L1");
+            double top = 842;
+            for (const RecordedOp& fill : surface.Fills())
+                if (fill.page == surface.pagesStarted && fill.y > 600)
+                    top = std::min(top, fill.y);
+            rowsOnFirstPage = 0;
+            for (const RecordedOp& op : surface.Texts())
+                rowsOnFirstPage += op.page == 1 && op.text.rfind("ボールペン", 0) == 0;
+            return top;
+        };
+        int rows = 0, paddedRows = 0;
+        EXPECT_EQ(footerBand("0", rows), 842 - 54 + 6 - 25);
+        EXPECT_EQ(footerBand("0.5", paddedRows), 842 - 54 + 6 - 25);
+        EXPECT_LT(paddedRows, rows);
+
+        SetOptions(type.options, {{"NotesText", "今の備考"}, {"FooterText", "今の脚注"}});
+        WriteDocument(type, "D1", 3,
+                      {{"CommonNotes", "保存された備考"}, {"CommonFootNotes", "保存された脚注"}});
+        RecordingPDF notes;
+        Record(notes, type, "D1");
+        EXPECT_EQ(TextsOf(notes, "今の備考").size(), 1u);
+        EXPECT_EQ(TextsOf(notes, "今の脚注").size(), 1u);
+        EXPECT_TRUE(TextsOf(notes, "保存された備考").empty());
+    }
+}
+
+// Bill-to and ship-to in the bottom row are drawn as tall as the taller; a ship-to with
+// nothing to show is not drawn and the bill-to keeps its own height. A credit note's
+// bill-to always has its own.
+TEST_F(SalesDocumentComposerTest, AddressBlocksShareOneHeight) {
+    const LGuiColorAlpha blue(0, 0, 200, 255);
+    SetOptions("InvoiceStyle", StyleFields({{"Color2Red", "0"},
+                                            {"Color2Green", "0"},
+                                            {"Color2Blue", "200"},
+                                            {"UseGlobalHeaderStyle", "0"},
+                                            {"BillToShipToHeaderStyle", "2"}}));
+    // The heights of the blue address backgrounds, left to right.
+    auto heights = [&](const TypeInfo& type, const char* shippingAddress) {
+        WriteDocument(type, "D1", 3, {{"ShippingAddress", shippingAddress}});
+        RecordingPDF surface;
+        Record(surface, type, "D1");
+        std::vector<double> found;
+        for (const RecordedOp& fill : surface.Fills())
+            if (fill.colour == blue)
+                found.push_back(fill.height);
+        return found;
+    };
+    for (const TypeInfo& type : kTypes) {
+        SCOPED_TRACE(type.name);
+        std::vector<double> tall = heights(type, "京都府\n京都市\n中京区\n烏丸通");
+        std::vector<double> none = heights(type, "");
+        ASSERT_EQ(none.size(), 1u);
+        if (type.type == kCreditNote) {
+            EXPECT_EQ(tall, none);
+            continue;
+        }
+        ASSERT_EQ(tall.size(), 2u);
+        EXPECT_EQ(tall[0], tall[1]);
+        EXPECT_GT(tall[0], none[0]);
+    }
+}
+
+// The details block's columns: the label from the left padding (half of it on a credit
+// note), the value from the middle of the text column to the right padding (a quarter of
+// it); a long salesperson label pushes its value right; the order's customer reference
+// is measured in the label column but drawn in its whole width; a draft credit note's
+// number row is as tall as its number. The order's block leaves its font current.
+TEST_F(SalesDocumentComposerTest, DetailsBlockColumns) {
+    LOptions options;
+    LOptionRecordOpen(Profile(), options);
+    LInvoiceStyleOptions style;
+    print_test::MakeStyle(style, {});
+    SetOptions("Invoice", {{"SalespersonTitle", std::string(30, 'S') + "："}});
+    LInvoiceOptions invoiceOptions;
+    LOptionRecordOpen(Profile(), invoiceOptions);
+    const LGuiFont entryFont = LReportMakeFont(11, 400, false, "Helvetica");
+    // Each block at (100, 200), the entry font current.
+    int x = 100, y = 200;
+    auto start = [&](RecordingPDF& surface) {
+        surface.context.font.SetFont(entryFont);
+        x = 100, y = 200;
+    };
+    auto find = [](const RecordingPDF& surface, const std::string& text) {
+        auto found = TextsOf(surface, text);
+        EXPECT_EQ(found.size(), 1u) << text;
+        return found.empty() ? RecordedOp() : found[0];
+    };
+
+    WriteDocument(kTypes[kOrder], "O1", 1, {{"SalesPerson", "鈴木"}, {"CustomerPO", "PO9"}});
+    LOrder order;
+    ASSERT_TRUE(LOrderOpen(Profile(), order, "O1"));
+    LOrderOptions orderOptions;
+    LOptionRecordOpen(Profile(), orderOptions);
+    RecordingPDF wide;
+    start(wide);
+    OrderPrinterPrintOrderDetails(wide, order, options, orderOptions, invoiceOptions, style, false,
+                                  x, y, 300);
+    // Paddings of 6: text column 288, labels 138 wide from 106, values 150 from 244.
+    EXPECT_TRUE(print_test::TextAt(find(wide, "注文番号："), "注文番号：", 106, 218, 138, 12));
+    EXPECT_TRUE(print_test::TextAt(find(wide, "O1"), "O1", 244, 218, 150, 12));
+    // 31 characters of 6: the label widened to 186, its value from 292.
+    EXPECT_TRUE(print_test::TextAt(find(wide, "鈴木"), "鈴木", 106 + 186, 230, 150, 12));
+    EXPECT_EQ(print_test::ProgramSize(wide.context.font), 12) << "the block's font stays";
+
+    RecordingPDF narrow;
+    start(narrow);
+    OrderPrinterPrintOrderDetails(narrow, order, options, orderOptions, invoiceOptions, style,
+                                  false, x, y, 100);
+    // Text column 88, label column 38: "取引先参照番号：" (48 wide) takes two lines there
+    // but is drawn 48 wide, its value after it.
+    RecordedOp reference = find(narrow, "取引先参照番号：");
+    EXPECT_EQ(reference.width, 48);
+    EXPECT_EQ(reference.height, 24);
+    EXPECT_EQ(find(narrow, "PO9").x, 106 + 48);
+
+    WriteDocument(kTypes[kCreditNote], "CN-00000000000000000000001", 1, {{"OrderNumber", "O9"}},
+                  true);
+    LCreditNote note;
+    ASSERT_TRUE(LCreditNoteOpen(Profile(), note, "CN-00000000000000000000001"));
+    LCreditNoteOptions noteOptions;
+    LOptionRecordOpen(Profile(), noteOptions);
+    RecordingPDF credit;
+    start(credit);
+    CreditNotePrinterPrintCreditNoteDetails(credit, note, options, noteOptions, invoiceOptions,
+                                            style, true, x, y, 300);
+    // Text column 300 - 3 - 1 = 296: labels 145 wide from 103, values 151 from 248 to the
+    // block's right edge less 1. The draft's row is as tall as the 26-character number.
+    EXPECT_TRUE(print_test::TextAt(find(credit, "日付："), "日付：", 103, 206, 145, 12));
+    EXPECT_TRUE(print_test::TextAt(find(credit, "[下書き]"), "[下書き]", 248, 218, 151, 24));
+    EXPECT_EQ(find(credit, "注文番号：").y, 218 + 24);
+    EXPECT_EQ(print_test::ProgramSize(credit.context.font), 11) << "the entry font again";
+}
+
+// The printer's twin draws the same texts at the same places; blocks placed from the
+// options' left margin take off the unprintable left offset.
+TEST_F(SalesDocumentComposerTest, PrinterTwinOfThePdf) {
+    for (const TypeInfo& type : kTypes) {
+        SCOPED_TRACE(type.name);
+        WriteDocument(type, "L1", 80, {{"ShippingAddress", "京都府"}});
+        RecordingPDF pdf;
+        RecordingPrinter printer;
+        Record(pdf, type, "L1");
+        Record(printer, type, "L1");
+        auto pdfTexts = pdf.Texts(), printerTexts = printer.Texts();
+        ASSERT_EQ(pdfTexts.size(), printerTexts.size());
+        for (size_t i = 0; i < pdfTexts.size(); ++i) {
+            const RecordedOp &a = pdfTexts[i], &b = printerTexts[i];
+            EXPECT_TRUE(a.text == b.text && a.page == b.page && a.x == b.x && a.y == b.y &&
+                        a.fontSize == b.fontSize)
+                << a.text << " / " << b.text;
+        }
+    }
+    SetOptions("Options",
+               {{"CompanyInfoPositioningEnabled", "1"}, {"AddressPositioningEnabled", "1"}});
+    RecordingPrinter offset;
+    offset.unprintableLeft = 18;
+    offset.unprintableTop = 36;
+    offset.pageWidth = 595 - 36;
+    offset.pageHeight = 842 - 72;
+    Record(offset, kTypes[kOrder], "L1");
+    auto company = TextsOf(offset, print_test::kCompanyName);
+    ASSERT_EQ(company.size(), 1u);
+    EXPECT_EQ(company[0].x, 54 - 18 + 6);
+    auto billTo = TextsOf(offset, "請求先：");
+    ASSERT_EQ(billTo.size(), 1u);
+    EXPECT_EQ(billTo[0].x, 72 - 18 + 6);
+    EXPECT_EQ(billTo[0].y, 162 + 6);
+    auto shipTo = TextsOf(offset, "送付先：");
+    ASSERT_EQ(shipTo.size(), 1u);
+    EXPECT_EQ(shipTo[0].x, 396 - 18 + 6);
+}
+
+// A quote printed through the adapter on a print server and saved as a PDF: the same
+// pages and words at the same places on the paper (the page labels lie 0.25 inch above
+// the printable area's bottom on paper).
+TEST_F(SalesDocumentComposerTest, PrintedLikeThePdf) {
+    const TypeInfo& quote = kTypes[kQuote];
+    WriteDocument(quote, "L1", 80, {{"ShippingAddress", "京都府"}});
+    print_test::CupsTestServer server;
+    ASSERT_TRUE(server.IsRunning()) << server.Problem() << server.LogTail();
+    LPrintInfoSetShared(LPrintInfo());
+    LQuotePrinterData data(Profile(), "L1");
+    LPrintFunctionTemplate<LQuotePrinterData> adapter(data);
+    ASSERT_TRUE(LPrinter::PrintToDefaultPrinterV(adapter)) << server.LogTail();
+    ASSERT_EQ(server.WaitForJobs(), 1) << server.LogTail();
+    std::string pdf = PrintPdf(quote, "L1", "quote.pdf");
+    ASSERT_EQ(print_test::PdfInfo(server.OutputPath(), "Pages"), "3");
+    for (int page = 1; page <= 3; ++page) {
+        auto paper = print_test::PdfWords(server.OutputPath(), page);
+        auto file = print_test::PdfWords(pdf, page);
+        ASSERT_EQ(paper.size(), file.size()) << page;
+        for (size_t i = 0; i < paper.size(); ++i) {
+            EXPECT_EQ(paper[i].text, file[i].text) << page;
+            EXPECT_NEAR(paper[i].xMin, file[i].xMin, 1) << paper[i].text;
+            if (file[i].yMin < 842 - 18 - 1) {
+                EXPECT_NEAR(paper[i].yMin, file[i].yMin, 1) << paper[i].text;
+            }
+        }
+    }
+}
+
+// A document that cannot be opened prints one page: the title, the date row with the
+// text of an unset date, an empty number, no lines.
+TEST_F(SalesDocumentComposerTest, MissingDocumentPrintsEmpty) {
+    for (const TypeInfo& type : kTypes) {
+        SCOPED_TRACE(type.name);
+        RecordingPDF surface;
+        Record(surface, type, "NONE");
+        EXPECT_EQ(surface.pagesStarted, 1);
+        EXPECT_EQ(TextsOf(surface, type.title).size(), 1u);
+        EXPECT_EQ(TextsOf(surface, "日付：").size(), 1u);
+        EXPECT_TRUE(TextsOf(surface, "NONE").empty());
+        EXPECT_TRUE(TextsOf(surface, "ボールペン1").empty());
     }
 }
