@@ -165,12 +165,12 @@ void PrintingFunction(S& s, LDeliveryStatementPrinterData& data) {
     int bottomReserve = footerHeight + notesTextHeight + notesHeight + footerBand;
     y = gridTop;
     unsigned long page = 1;
-    // 17. The tables and the notes. A table that can never fit a page ends the document
-    // where it stopped.
+    // 17. The tables and the notes (the options' texts, never the invoice's stored
+    // copies). A table that can never fit a page ends the document where it stopped.
     if (tables.PrintItems(s, y, frame, page, bottomReserve, style) &&
         tables.PrintTotals(s, y, frame, page, bottomReserve, style, false))
         LInvoicePrintNotes(profile, s, tables.items, y, frame, statementOptions, invoice, page,
-                           true, true, true, &style);
+                           true, true, false, &style);
     // 18, 19. The footer band from the page's bottom margin, the furniture, the images.
     int footerLine =
         int(s.pageHeight) - frame.top + LReportPixels(s, kLDeliveryFooterGap) - footerBand;
