@@ -1,8 +1,11 @@
 #include "app/print/LCustomerShipLabelComposer.h"
 
+#include "app/print/LPrintFunctionTemplate.h"
 #include "llib/gen/LFileStore.h"
+#include "llib/graphics/LPrintInfo.h"
 #include "tests/app/print/InvoiceTestSupport.h"
 #include "tests/app/print/LRecordingSurface.h"
+#include "tests/llib/graphics/CupsTestServer.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
 #include "tests/llib/graphics/PaintTestSupport.h"
 
@@ -156,5 +159,22 @@ TEST_F(CustomerShipLabelTest, LabelOnARealPdf) {
     std::string text = paint_test::ToolOutput({"pdftotext", "-enc", "UTF-8", path, "-"});
     for (const char* word : {"発送元：", print_test::kCompanyName, "送付先：", "山田太郎",
                              print_test::kCustomerName, "港島1-1", "神戸市", kInstructions})
+        EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+}
+
+// Printed through the adapter on a print server: one page with the label's texts.
+TEST_F(CustomerShipLabelTest, PrintedOnPaper) {
+    print_test::CupsTestServer server;
+    ASSERT_TRUE(server.IsRunning()) << server.Problem() << server.LogTail();
+    LPrintInfoSetShared(LPrintInfo());
+    LCustomerShipLabelPrinterData data(Profile(), print_test::kCustomerName, kInstructions);
+    LPrintFunctionTemplate<LCustomerShipLabelPrinterData> adapter(data);
+    ASSERT_TRUE(LPrinter::PrintToDefaultPrinterV(adapter)) << server.LogTail();
+    ASSERT_EQ(server.WaitForJobs(), 1) << server.LogTail();
+    EXPECT_EQ(print_test::PdfInfo(server.OutputPath(), "Pages"), "1");
+    std::string text =
+        paint_test::ToolOutput({"pdftotext", "-enc", "UTF-8", server.OutputPath(), "-"});
+    for (const char* word :
+         {"発送元：", print_test::kCompanyName, "山田太郎", "港島1-1", kInstructions})
         EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
 }

@@ -1,8 +1,11 @@
 #include "app/print/LEnvelopeComposer.h"
 
+#include "app/print/LPrintFunctionTemplate.h"
 #include "llib/gen/LFileStore.h"
+#include "llib/graphics/LPrintInfo.h"
 #include "tests/app/print/InvoiceTestSupport.h"
 #include "tests/app/print/LRecordingSurface.h"
+#include "tests/llib/graphics/CupsTestServer.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
 #include "tests/llib/graphics/PaintTestSupport.h"
 
@@ -166,4 +169,24 @@ TEST_F(EnvelopeTest, FullAddressKeptAndMissingCustomer) {
     EXPECT_TRUE(texts[3].text.empty());
     EXPECT_FALSE(
         LFileStoreListBase(Profile().GetDataStore(), kLListCustomers).TestRecordExists("無い顧客"));
+}
+
+// Printed through the adapter on a print server: one page with the sender and the
+// recipient.
+TEST_F(EnvelopeTest, PrintedOnPaper) {
+    print_test::CupsTestServer server;
+    ASSERT_TRUE(server.IsRunning()) << server.Problem() << server.LogTail();
+    WriteCustomer(Profile(), print_test::kCustomerName,
+                  {{"Contact", "山田太郎"}, {"FullAddress", "大阪府大阪市北区梅田2-2"}});
+    LPrintInfoSetShared(LPrintInfo());
+    LEnvelopePrinterData data(Profile(), print_test::kCustomerName);
+    LPrintFunctionTemplate<LEnvelopePrinterData> adapter(data);
+    ASSERT_TRUE(LPrinter::PrintToDefaultPrinterV(adapter)) << server.LogTail();
+    ASSERT_EQ(server.WaitForJobs(), 1) << server.LogTail();
+    EXPECT_EQ(print_test::PdfInfo(server.OutputPath(), "Pages"), "1");
+    std::string text =
+        paint_test::ToolOutput({"pdftotext", "-enc", "UTF-8", server.OutputPath(), "-"});
+    for (const char* word : {print_test::kCompanyName, kCompanyAddress, "山田太郎",
+                             print_test::kCustomerName, "大阪府大阪市北区梅田2-2"})
+        EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
 }
