@@ -205,6 +205,19 @@ TEST_F(DeliveryStatementTest, DefaultGrid) {
     EXPECT_TRUE(TextsOf(surface, "請求先：").empty());
 }
 
+// The footer band hangs from the page's bottom margin (842 - 54, 0.09 inch lower, less
+// its own 0.15 inch), whatever the style's footer padding keeps free above it.
+TEST_F(DeliveryStatementTest, FooterBandFromTheBottomMargin) {
+    SetOptions("InvoiceStyle",
+               {{"Color1Red", "0"}, {"FooterBorderStyle", "1"}, {"FooterPadding", "1"}});
+    RecordingPDF surface;
+    Record(surface, kShort);
+    int bands = 0;
+    for (const RecordedOp& fill : surface.Fills())
+        bands += print_test::FillAt(fill, 54, 842 - 54 + 6 - 10, 487, 4) ? 1 : 0;
+    EXPECT_EQ(bands, 1);
+}
+
 // Eighty lines over several pages labelled with the invoice number, the totals on the
 // last; small paper drops the balance row.
 TEST_F(DeliveryStatementTest, LongStatementOnARealPdf) {
