@@ -1,11 +1,17 @@
 #include "app/print/LStatementComposer.h"
 
 #include "app/data/LBusinessDates.h"
+#include "app/print/LPackingSlipComposer.h"
+#include "app/print/LPrintFunctionTemplate.h"
+#include "app/print/LReceiptComposer.h"
+#include "app/print/LReportComposer.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LFileStore.h"
+#include "llib/graphics/LPrintInfo.h"
 #include "tests/app/print/InvoiceTestSupport.h"
 #include "tests/app/print/LRecordingSurface.h"
+#include "tests/llib/graphics/CupsTestServer.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
 #include "tests/llib/graphics/PaintTestSupport.h"
 
@@ -124,6 +130,15 @@ protected:
         LQVFormatDate(Profile(), stored, out);
         return out;
     }
+};
+
+// A report of one row.
+class TestReport : public LReportBase {
+public:
+    explicit TestReport(LProfile& profile) : LReportBase(profile, StatementTableCols, true, true) {
+        utf8strlcpy(szTitle, "取引先一覧", sizeof szTitle);
+    }
+    void GenerateReport() override { table.AddRow(kLReportRowDetail, {"2024/05/01", "INV-B"}); }
 };
 
 } // namespace
@@ -337,4 +352,35 @@ TEST_F(StatementComposerTest, PrinterTwin) {
                     a[i].page == b[i].page)
             << a[i].text;
     EXPECT_EQ(Count(pdf, "お支払いは月末までにお願いします"), 1u);
+}
+
+// The statement, the packing slip, the receipt and a report printed on paper through the
+// print adapter: each job's pages hold the words of the same document saved as a PDF.
+TEST_F(StatementComposerTest, DocumentsPrintThroughTheAdapter) {
+    print_test::CupsTestServer server;
+    ASSERT_TRUE(server.IsRunning()) << server.Problem() << server.LogTail();
+    LPrintInfoSetShared(LPrintInfo());
+    int jobs = 0;
+    auto print = [&](LPrintFunction& adapter, const std::vector<std::string>& words) {
+        ASSERT_TRUE(LPrinter::PrintToDefaultPrinterV(adapter)) << server.LogTail();
+        ASSERT_EQ(server.WaitForJobs(), ++jobs) << server.LogTail();
+        std::string text = paint_test::ToolOutput(
+            {"pdftotext", "-layout", "-enc", "UTF-8", server.OutputPath(), "-"});
+        for (const std::string& word : words)
+            EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+    };
+    LStatementPrinterData statement = May();
+    LPrintFunctionTemplate<LStatementPrinterData> statementAdapter(statement);
+    print(statementAdapter, {"明細書", "INV-B", "14,400"});
+    LPackingSlipPrinterData slip(Profile(), "INV-B");
+    LPrintFunctionTemplate<LPackingSlipPrinterData> slipAdapter(slip);
+    print(slipAdapter, {"梱包明細書", "INV-B", "ボールペン2"});
+    LPaymentPrinterData receipt(Profile(), "P-B");
+    LPrintFunctionTemplate<LPaymentPrinterData> receiptAdapter(receipt);
+    print(receiptAdapter, {"領収書", "P-B", "3,000"});
+    TestReport report(Profile());
+    report.GenerateReport();
+    LReportPrinter reportData(Profile(), report);
+    LPrintFunctionTemplate<LReportPrinter> reportAdapter(reportData);
+    print(reportAdapter, {"取引先一覧", "ページ 1"});
 }
