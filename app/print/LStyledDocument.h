@@ -274,21 +274,36 @@ public:
             taxColumns && options.GetOptionBool("DisplayRowTaxPercentage"),
             options.GetOptionBool("DisplayRowTaxAmount"),
             taxColumns && options.GetOptionBool("DisplayRowTaxName"));
-        LInvoicePrinterInitItemColumns(m_columns, m_titles, m_ids, *items.GetProfile(), false);
-        items.SetPageFooterLabel(pageFooterLabel);
-        LInvoicePrinterFillItemTable(items, document, m_ids, *items.GetProfile(), false);
-        compact = count >= kLCompactItemColumns;
-        LInvoicePrinterSizeItemColumns(s, items, m_columns, m_ids, &style, compact);
+        FillItems(s, document, count, style, pageFooterLabel);
+    }
+
+    // The same without discount and tax columns, whatever the document and the options
+    // say: quantity, the item code ("ShowItemCode"), description, unit price and line
+    // total in the user's order.
+    template <class S>
+    void BuildItemsWithoutDiscountOrTax(S& s, const LQVItemCollectionRecord& document,
+                                        const LInvoiceOptions& invoiceOptions,
+                                        const LInvoiceStyleOptions& style,
+                                        const char* pageFooterLabel) {
+        int count = LInvoicePrinterGetItemColumnOrder(
+            m_ids, invoiceOptions.GetOptionBool("ShowItemCode"), false, true, false, false, false);
+        FillItems(s, document, count, style, pageFooterLabel);
     }
 
     // The item columns across the frame, inset by the style's TablePadding; the totals
     // under the last item columns; the totals' height.
+    // measuredTotals: the totals hang from the item table's right edge, each column as
+    // wide as its widest text; otherwise they take the last two item columns' places.
     template <class S>
-    void Place(S& s, const LReportLayoutData& frame, const LInvoiceStyleOptions& style) {
+    void Place(S& s, const LReportLayoutData& frame, const LInvoiceStyleOptions& style,
+               bool measuredTotals = true) {
         int margin = frame.left + LReportPixels(s, style.GetOptionDouble("TablePadding"));
         LReportTablePrinterGetColumns(s, items, margin, margin, m_itemColumns, nullptr, false);
-        LInvoicePrinterMeasureAndAlignTotals(s, &style, totals, m_totalsColumns, m_itemColumns,
-                                             m_ids);
+        if (measuredTotals)
+            LInvoicePrinterMeasureAndAlignTotals(s, &style, totals, m_totalsColumns, m_itemColumns,
+                                                 m_ids);
+        else
+            LInvoicePrinterAlignTotals(m_totalsColumns, m_itemColumns, m_ids);
         totalsHeight = LReportMeasureTableHeight(s, totals, m_totalsColumns, &style, compact);
     }
 
@@ -314,6 +329,18 @@ public:
     int totalsHeight = 0;
 
 private:
+    // The definitions and rows of the ids chosen, the page label, the column widths;
+    // compact from seven columns.
+    template <class S>
+    void FillItems(S& s, const LQVItemCollectionRecord& document, int count,
+                   const LInvoiceStyleOptions& style, const char* pageFooterLabel) {
+        LInvoicePrinterInitItemColumns(m_columns, m_titles, m_ids, *items.GetProfile(), false);
+        items.SetPageFooterLabel(pageFooterLabel);
+        LInvoicePrinterFillItemTable(items, document, m_ids, *items.GetProfile(), false);
+        compact = count >= kLCompactItemColumns;
+        LInvoicePrinterSizeItemColumns(s, items, m_columns, m_ids, &style, compact);
+    }
+
     int m_ids[kLItemColumnListSize] = {};
     LVColDynamicGlobal m_columns[kLItemColumnListSize] = {};
     char m_titles[kLItemColumnListSize][kLFixedBufferSize] = {};
