@@ -4,30 +4,13 @@
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/print/LInvoiceComposer.h"
+#include "bench/BenchHome.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <ftw.h>
 #include <string>
 
 namespace {
-
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-    return remove(path);
-}
-
-// A private home for the business and the output, removed with the process.
-struct BenchHome {
-    std::string path;
-    BenchHome() {
-        char pattern[] = "/tmp/tallion-bench.XXXXXX";
-        path = mkdtemp(pattern);
-        for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-            setenv(variable, path.c_str(), 1);
-    }
-    ~BenchHome() { nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
-};
 
 void SetOption(LProfile& profile, const char* record, const char* field, const char* value) {
     LRecord options;

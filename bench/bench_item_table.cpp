@@ -6,33 +6,16 @@
 #include "app/data/LProfile.h"
 #include "app/print/LReportTablePrinter.h"
 #include "app/print/LTotalsTable.h"
+#include "bench/BenchHome.h"
 #include "llib/gen/LPrintf.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <ftw.h>
 #include <string>
 
 namespace {
 
 constexpr int kLines = 300;
-
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-    return remove(path);
-}
-
-// A private home for the business and the output, removed with the process.
-struct BenchHome {
-    std::string path;
-    BenchHome() {
-        char pattern[] = "/tmp/tallion-bench.XXXXXX";
-        path = mkdtemp(pattern);
-        for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-            setenv(variable, path.c_str(), 1);
-    }
-    ~BenchHome() { nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
-};
 
 // An invoice of kLines article lines with a tax each, as the editor stores them.
 void MakeInvoice(LInvoice& invoice) {

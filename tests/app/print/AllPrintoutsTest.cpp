@@ -15,10 +15,8 @@
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/graphics/LPrintInfo.h"
+#include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
-#include "tests/llib/graphics/CupsTestServer.h"
-#include "tests/llib/graphics/ImageTestSupport.h"
-#include "tests/llib/graphics/PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -51,19 +49,10 @@ public:
 // handed to the printer, and words both must show.
 struct Printout {
     const char* name;
-    std::function<bool(const std::string& path)> toPdf;
+    std::function<::testing::AssertionResult(const std::string& path)> toPdf;
     std::function<bool()> toPrinter;
     std::vector<std::string> words;
 };
-
-template <class Data>
-bool DrawPdf(Data& data, const std::string& path, LPrint::PaperSize paper) {
-    LPDFWriter writer(path.c_str(), paper);
-    if (!writer.IsOpen())
-        return false;
-    PrintingFunction(writer, data);
-    return writer.Finish();
-}
 
 template <class Data>
 bool Print(Data& data) {
@@ -77,7 +66,7 @@ Printout Document(const char* name, Make make, std::vector<std::string> words) {
     return {name,
             [make](const std::string& path) {
                 std::unique_ptr<Data> data = make();
-                return DrawPdf(*data, path, data->GetPaperSize());
+                return print_test::WritePdf(path, *data);
             },
             [make] {
                 std::unique_ptr<Data> data = make();
@@ -171,7 +160,7 @@ protected:
             {"envelope",
              [&](const std::string& path) {
                  LEnvelopePrinterData data(profile, print_test::kCustomerName);
-                 return DrawPdf(data, path, LPrint::kPaperLetter);
+                 return print_test::WritePdf(path, data, LPrint::kPaperLetter);
              },
              [&] {
                  LEnvelopePrinterData data(profile, print_test::kCustomerName);
@@ -190,7 +179,7 @@ protected:
 };
 
 void ExpectWords(const std::string& pdf, const Printout& printout, const char* where) {
-    std::string text = paint_test::ToolOutput({"pdftotext", "-enc", "UTF-8", pdf, "-"});
+    std::string text = print_test::PdfText(pdf);
     for (const std::string& word : printout.words)
         EXPECT_NE(text.find(word), std::string::npos)
             << printout.name << " " << where << ": " << word << "\n"

@@ -1,7 +1,7 @@
 #include "app/print/LBottomCustomFields.h"
 
+#include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/HeaderTestSupport.h"
-#include "tests/app/print/LRecordingSurface.h"
 #include "tests/app/print/PrintTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -38,11 +38,7 @@ protected:
         unsigned long page = 1;
         LInvoicePrintCustomFieldsBottom(surface, pageTable, y, frame, invoiceOptions, invoice, page,
                                         style);
-        std::vector<RecordedOp> texts;
-        for (const RecordedOp& op : surface.Texts())
-            if (!op.text.empty())
-                texts.push_back(op);
-        return texts;
+        return print_test::NonEmptyTexts(surface);
     }
 
     LInvoice invoice;

@@ -1,13 +1,9 @@
 #include "app/print/LCustomerShipLabelComposer.h"
 
-#include "app/print/LPrintFunctionTemplate.h"
 #include "llib/gen/LFileStore.h"
-#include "llib/graphics/LPrintInfo.h"
+#include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
-#include "tests/app/print/LRecordingSurface.h"
-#include "tests/llib/graphics/CupsTestServer.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
-#include "tests/llib/graphics/PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +14,7 @@ using print_test::Fields;
 using print_test::RecordedOp;
 using print_test::RecordingPDF;
 using print_test::RecordingPrinter;
+using print_test::TextsOf;
 
 namespace {
 
@@ -33,14 +30,6 @@ std::vector<Line> LinesOf(const print_test::Recorder& surface) {
     for (const RecordedOp& op : surface.Of(RecordedOp::kLine))
         lines.push_back({int(op.x), int(op.y), int(op.x2), int(op.y2)});
     return lines;
-}
-
-std::vector<RecordedOp> TextsOf(const print_test::Recorder& surface, const std::string& text) {
-    std::vector<RecordedOp> found;
-    for (const RecordedOp& op : surface.Texts())
-        if (op.text == text)
-            found.push_back(op);
-    return found;
 }
 
 class CustomerShipLabelTest : public print_test::InvoiceBusinessTest {
@@ -63,10 +52,8 @@ protected:
     template <class S>
     void Record(S& surface, const char* instructions) {
         LCustomerShipLabelPrinterData data(Profile(), print_test::kCustomerName, instructions);
-        PrintingFunction(surface, data);
+        print_test::RecordDocument(surface, data);
         EXPECT_EQ(surface.pagesStarted, 1);
-        EXPECT_EQ(surface.openPages, 0);
-        EXPECT_EQ(surface.drawnOutsidePage, 0);
     }
 };
 
@@ -147,16 +134,11 @@ TEST_F(CustomerShipLabelTest, TallBlocksTakeTheSmallerSize) {
 // The label as a real PDF: every text of the blocks and the instructions.
 TEST_F(CustomerShipLabelTest, LabelOnARealPdf) {
     std::string path = image_test::TempPath("label.pdf");
-    {
-        LCustomerShipLabelPrinterData data(Profile(), print_test::kCustomerName, kInstructions);
-        LPDFWriter writer(path.c_str(), data.GetPaperSize());
-        ASSERT_TRUE(writer.IsOpen());
-        PrintingFunction(writer, data);
-        ASSERT_TRUE(writer.Finish());
-    }
+    LCustomerShipLabelPrinterData data(Profile(), print_test::kCustomerName, kInstructions);
+    ASSERT_TRUE(print_test::WritePdf(path, data));
     EXPECT_TRUE(image_test::RunTool({"qpdf", "--check", path}));
     EXPECT_EQ(print_test::PdfInfo(path, "Pages"), "1");
-    std::string text = paint_test::ToolOutput({"pdftotext", "-enc", "UTF-8", path, "-"});
+    std::string text = print_test::PdfText(path);
     for (const char* word : {"発送元：", print_test::kCompanyName, "送付先：", "山田太郎",
                              print_test::kCustomerName, "港島1-1", "神戸市", kInstructions})
         EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
@@ -165,15 +147,10 @@ TEST_F(CustomerShipLabelTest, LabelOnARealPdf) {
 // Printed through the adapter on a print server: one page with the label's texts.
 TEST_F(CustomerShipLabelTest, PrintedOnPaper) {
     print_test::CupsTestServer server;
-    ASSERT_TRUE(server.IsRunning()) << server.Problem() << server.LogTail();
-    LPrintInfoSetShared(LPrintInfo());
     LCustomerShipLabelPrinterData data(Profile(), print_test::kCustomerName, kInstructions);
-    LPrintFunctionTemplate<LCustomerShipLabelPrinterData> adapter(data);
-    ASSERT_TRUE(LPrinter::PrintToDefaultPrinterV(adapter)) << server.LogTail();
-    ASSERT_EQ(server.WaitForJobs(), 1) << server.LogTail();
+    ASSERT_TRUE(print_test::PrintJob(server, data));
     EXPECT_EQ(print_test::PdfInfo(server.OutputPath(), "Pages"), "1");
-    std::string text =
-        paint_test::ToolOutput({"pdftotext", "-enc", "UTF-8", server.OutputPath(), "-"});
+    std::string text = print_test::PdfText(server.OutputPath());
     for (const char* word :
          {"発送元：", print_test::kCompanyName, "山田太郎", "港島1-1", kInstructions})
         EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;

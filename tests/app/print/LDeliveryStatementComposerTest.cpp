@@ -1,52 +1,26 @@
 #include "app/print/LDeliveryStatementComposer.h"
 
-#include "app/print/LPrintFunctionTemplate.h"
-#include "llib/graphics/LPrintInfo.h"
+#include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
-#include "tests/app/print/LRecordingSurface.h"
-#include "tests/llib/graphics/CupsTestServer.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
-#include "tests/llib/graphics/PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+using print_test::Count;
 using print_test::Fields;
+using print_test::LayoutText;
 using print_test::RecordedOp;
 using print_test::RecordingPDF;
 using print_test::RecordingPrinter;
+using print_test::TextsOf;
 
 namespace {
 
 constexpr const char* kRecipient = "佐藤倉庫";
 constexpr const char* kDeliveryAddress = "兵庫県神戸市中央区港島1-1";
-
-std::vector<RecordedOp> TextsOf(const print_test::Recorder& surface, const std::string& text) {
-    std::vector<RecordedOp> found;
-    for (const RecordedOp& op : surface.Texts())
-        if (op.text == text)
-            found.push_back(op);
-    return found;
-}
-
-size_t Count(const std::string& text, const std::string& word) {
-    size_t found = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-        ++found;
-    return found;
-}
-
-std::string LayoutText(const std::string& path, int page = 0) {
-    std::vector<std::string> command = {"pdftotext", "-layout", "-enc", "UTF-8"};
-    if (page > 0) {
-        std::string number = std::to_string(page);
-        command.insert(command.end(), {"-f", number, "-l", number});
-    }
-    command.insert(command.end(), {path, "-"});
-    return paint_test::ToolOutput(command);
-}
 
 // A business with a recorded invoice of 3 lines and one of 80, both with the delivery
 // fields the delivery dialog stores, the first with a salesperson.
@@ -67,19 +41,14 @@ protected:
     std::string PrintPdf(const char* key, const char* name) {
         std::string path = image_test::TempPath(name);
         LDeliveryStatementPrinterData data(Profile(), key);
-        LPDFWriter writer(path.c_str(), data.GetPaperSize());
-        EXPECT_TRUE(writer.IsOpen());
-        PrintingFunction(writer, data);
-        EXPECT_TRUE(writer.Finish());
+        EXPECT_TRUE(print_test::WritePdf(path, data));
         return path;
     }
     template <class S>
     void Record(S& surface, const char* key, bool smallPaper = false) {
         LDeliveryStatementPrinterData data(Profile(), key);
         data.smallPaper = smallPaper;
-        PrintingFunction(surface, data);
-        EXPECT_EQ(surface.openPages, 0) << "every page ended";
-        EXPECT_EQ(surface.drawnOutsidePage, 0);
+        print_test::RecordDocument(surface, data);
     }
 
     static constexpr const char* kShort = "INV20001";
@@ -279,22 +248,11 @@ TEST_F(DeliveryStatementTest, PrinterTwinAndPrintJob) {
     RecordingPrinter printer;
     Record(pdf, kLong);
     Record(printer, kLong);
-    auto pdfTexts = pdf.Texts(), printerTexts = printer.Texts();
-    ASSERT_EQ(pdfTexts.size(), printerTexts.size());
-    for (size_t i = 0; i < pdfTexts.size(); ++i) {
-        const RecordedOp &a = pdfTexts[i], &b = printerTexts[i];
-        EXPECT_TRUE(a.text == b.text && a.page == b.page && a.x == b.x && a.y == b.y &&
-                    a.fontSize == b.fontSize)
-            << a.text << " / " << b.text;
-    }
+    EXPECT_TRUE(print_test::SameTexts(pdf, printer));
 
     print_test::CupsTestServer server;
-    ASSERT_TRUE(server.IsRunning()) << server.Problem() << server.LogTail();
-    LPrintInfoSetShared(LPrintInfo());
     LDeliveryStatementPrinterData data(Profile(), kShort);
-    LPrintFunctionTemplate<LDeliveryStatementPrinterData> adapter(data);
-    ASSERT_TRUE(LPrinter::PrintToDefaultPrinterV(adapter)) << server.LogTail();
-    ASSERT_EQ(server.WaitForJobs(), 1) << server.LogTail();
+    ASSERT_TRUE(print_test::PrintJob(server, data));
     EXPECT_EQ(print_test::PdfInfo(server.OutputPath(), "Pages"), "1");
     std::string paper = LayoutText(server.OutputPath());
     for (const char* word : {"納品書", "納品先：", kRecipient, "INV20001", "¥6,600"})

@@ -1,13 +1,9 @@
 #include "app/print/LEnvelopeComposer.h"
 
-#include "app/print/LPrintFunctionTemplate.h"
 #include "llib/gen/LFileStore.h"
-#include "llib/graphics/LPrintInfo.h"
+#include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
-#include "tests/app/print/LRecordingSurface.h"
-#include "tests/llib/graphics/CupsTestServer.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
-#include "tests/llib/graphics/PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +35,8 @@ protected:
     template <class S>
     void Record(S& surface, const char* customer) {
         LEnvelopePrinterData data(Profile(), customer);
-        PrintingFunction(surface, data);
+        print_test::RecordDocument(surface, data);
         EXPECT_EQ(surface.pagesStarted, 1);
-        EXPECT_EQ(surface.openPages, 0);
-        EXPECT_EQ(surface.drawnOutsidePage, 0);
     }
     static RecordingPDF Letter() { return RecordingPDF(612, 792, 72); }
 };
@@ -141,16 +135,11 @@ TEST_F(EnvelopeTest, FullAddressKeptAndMissingCustomer) {
                    {"State", "大阪府"},
                    {"ZIPCode", "530-0001"}});
     std::string path = image_test::TempPath("envelope.pdf");
-    {
-        LEnvelopePrinterData data(Profile(), print_test::kCustomerName);
-        LPDFWriter writer(path.c_str(), LPrint::kPaperLetter);
-        ASSERT_TRUE(writer.IsOpen());
-        PrintingFunction(writer, data);
-        ASSERT_TRUE(writer.Finish());
-    }
+    LEnvelopePrinterData data(Profile(), print_test::kCustomerName);
+    ASSERT_TRUE(print_test::WritePdf(path, data, LPrint::kPaperLetter));
     EXPECT_TRUE(image_test::RunTool({"qpdf", "--check", path}));
     EXPECT_EQ(print_test::PdfInfo(path, "Pages"), "1");
-    std::string text = paint_test::ToolOutput({"pdftotext", "-layout", "-enc", "UTF-8", path, "-"});
+    std::string text = print_test::LayoutText(path);
     for (const char* word : {print_test::kCompanyName, kCompanyAddress, print_test::kCustomerName,
                              "北区梅田2-2", "大阪市、大阪府、530-0001"})
         EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
@@ -175,17 +164,12 @@ TEST_F(EnvelopeTest, FullAddressKeptAndMissingCustomer) {
 // recipient.
 TEST_F(EnvelopeTest, PrintedOnPaper) {
     print_test::CupsTestServer server;
-    ASSERT_TRUE(server.IsRunning()) << server.Problem() << server.LogTail();
     WriteCustomer(Profile(), print_test::kCustomerName,
                   {{"Contact", "山田太郎"}, {"FullAddress", "大阪府大阪市北区梅田2-2"}});
-    LPrintInfoSetShared(LPrintInfo());
     LEnvelopePrinterData data(Profile(), print_test::kCustomerName);
-    LPrintFunctionTemplate<LEnvelopePrinterData> adapter(data);
-    ASSERT_TRUE(LPrinter::PrintToDefaultPrinterV(adapter)) << server.LogTail();
-    ASSERT_EQ(server.WaitForJobs(), 1) << server.LogTail();
+    ASSERT_TRUE(print_test::PrintJob(server, data));
     EXPECT_EQ(print_test::PdfInfo(server.OutputPath(), "Pages"), "1");
-    std::string text =
-        paint_test::ToolOutput({"pdftotext", "-enc", "UTF-8", server.OutputPath(), "-"});
+    std::string text = print_test::PdfText(server.OutputPath());
     for (const char* word : {print_test::kCompanyName, kCompanyAddress, "山田太郎",
                              print_test::kCustomerName, "大阪府大阪市北区梅田2-2"})
         EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;

@@ -1,15 +1,12 @@
 #include "app/print/LInvoiceComposer.h"
 
 #include "app/print/LInvoiceTemplateList.h"
-#include "app/print/LPrintFunctionTemplate.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LFile.h"
 #include "llib/graphics/LImagePainter.h"
-#include "llib/graphics/LPrintInfo.h"
+#include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
-#include "tests/app/print/LRecordingSurface.h"
-#include "tests/llib/graphics/CupsTestServer.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
 #include "tests/llib/graphics/PaintTestSupport.h"
 
@@ -22,12 +19,15 @@
 #include <string>
 #include <vector>
 
+using print_test::Count;
 using print_test::Fields;
+using print_test::LayoutText;
 using print_test::MakeStyle;
 using print_test::RecordedOp;
 using print_test::RecordingPDF;
 using print_test::RecordingPrinter;
 using print_test::SameColour;
+using print_test::TextsOf;
 
 namespace {
 
@@ -39,27 +39,6 @@ time_t Noon(int month, int day) {
     time_t t = 0;
     LDateTime::SetDateTime(t, 2024, month, day, 12, 0, 0);
     return t;
-}
-
-// The words of pdftotext -layout.
-std::string LayoutText(const std::string& path) {
-    return paint_test::ToolOutput({"pdftotext", "-layout", "-enc", "UTF-8", path, "-"});
-}
-
-size_t Count(const std::string& text, const std::string& word) {
-    size_t found = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-        ++found;
-    return found;
-}
-
-// The texts drawn, with the page they are on.
-std::vector<RecordedOp> TextsOf(const print_test::Recorder& surface, const std::string& text) {
-    std::vector<RecordedOp> found;
-    for (const RecordedOp& op : surface.Texts())
-        if (op.text == text)
-            found.push_back(op);
-    return found;
 }
 
 // The business's style of these fields; a style needs a colour, or it takes the default
@@ -88,18 +67,13 @@ protected:
     std::string PrintPdf(const char* key, const char* name, const char* style = nullptr) {
         std::string path = image_test::TempPath(name);
         LInvoicePrinterData data(Profile(), key, style);
-        LPDFWriter writer(path.c_str(), data.GetPaperSize());
-        EXPECT_TRUE(writer.IsOpen());
-        PrintingFunction(writer, data);
-        EXPECT_TRUE(writer.Finish());
+        EXPECT_TRUE(print_test::WritePdf(path, data));
         return path;
     }
     template <class S>
     void Record(S& surface, const char* key) {
         LInvoicePrinterData data(Profile(), key);
-        PrintingFunction(surface, data);
-        EXPECT_EQ(surface.openPages, 0) << "every page ended";
-        EXPECT_EQ(surface.drawnOutsidePage, 0);
+        print_test::RecordDocument(surface, data);
     }
 
     static constexpr const char* kShort = "INV10001";
@@ -147,8 +121,7 @@ TEST_F(InvoiceComposerTest, LongInvoiceOnARealPdf) {
     std::string all;
     for (int page = 1; page <= pages; ++page) {
         std::string number = std::to_string(page);
-        std::string text = paint_test::ToolOutput(
-            {"pdftotext", "-layout", "-enc", "UTF-8", "-f", number, "-l", number, path, "-"});
+        std::string text = LayoutText(path, page);
         EXPECT_EQ(Count(text, "品目コード"), 1u) << page;
         EXPECT_EQ(Count(text, "請求書番号INV10002 ページ " + number), 1u) << text;
         all += text;
@@ -481,14 +454,7 @@ TEST_F(InvoiceComposerTest, PrinterTwinOfThePdf) {
     RecordingPrinter printer;
     Record(pdf, kLong);
     Record(printer, kLong);
-    auto pdfTexts = pdf.Texts(), printerTexts = printer.Texts();
-    ASSERT_EQ(pdfTexts.size(), printerTexts.size());
-    for (size_t i = 0; i < pdfTexts.size(); ++i) {
-        const RecordedOp &a = pdfTexts[i], &b = printerTexts[i];
-        EXPECT_TRUE(a.text == b.text && a.page == b.page && a.x == b.x && a.y == b.y &&
-                    a.fontSize == b.fontSize)
-            << a.text << " / " << b.text;
-    }
+    EXPECT_TRUE(print_test::SameTexts(pdf, printer));
 
     SetOptions("Options",
                {{"CompanyInfoPositioningEnabled", "1"}, {"AddressPositioningEnabled", "1"}});
@@ -514,12 +480,8 @@ TEST_F(InvoiceComposerTest, PrinterTwinOfThePdf) {
 // inch above the printable area's bottom on paper).
 TEST_F(InvoiceComposerTest, PrintedLikeThePdf) {
     print_test::CupsTestServer server;
-    ASSERT_TRUE(server.IsRunning()) << server.Problem() << server.LogTail();
-    LPrintInfoSetShared(LPrintInfo());
     LInvoicePrinterData data(Profile(), kLong);
-    LPrintFunctionTemplate<LInvoicePrinterData> adapter(data);
-    ASSERT_TRUE(LPrinter::PrintToDefaultPrinterV(adapter)) << server.LogTail();
-    ASSERT_EQ(server.WaitForJobs(), 1) << server.LogTail();
+    ASSERT_TRUE(print_test::PrintJob(server, data));
     std::string pdf = PrintPdf(kLong, "long.pdf");
     ASSERT_EQ(print_test::PdfInfo(server.OutputPath(), "Pages"), "3");
     for (int page = 1; page <= 3; ++page) {

@@ -2,8 +2,8 @@
 
 #include "app/data/LDocumentOptions.h"
 #include "app/data/LInvoiceOptions.h"
+#include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
-#include "tests/app/print/LRecordingSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -63,11 +63,7 @@ protected:
         unsigned long page = 1;
         whole = LInvoicePrintNotes(Profile(), surface, pageTable, y, frame, invoiceOptions, invoice,
                                    page, true, true, stored, style);
-        std::vector<RecordedOp> texts;
-        for (const RecordedOp& op : surface.Texts())
-            if (!op.text.empty())
-                texts.push_back(op);
-        return texts;
+        return print_test::NonEmptyTexts(surface);
     }
 
     LInvoice invoice;

@@ -3,44 +3,27 @@
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LUserSettings.h"
+#include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
-#include "tests/app/print/LRecordingSurface.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
-#include "tests/llib/graphics/PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 using print_test::Fields;
+using print_test::LayoutText;
 using print_test::RecordedOp;
 using print_test::RecordingPDF;
 using print_test::RecordingPrinter;
+using print_test::Snapshot;
+using print_test::TextsOf;
 
 namespace {
 
-std::vector<RecordedOp> TextsOf(const print_test::Recorder& surface, const std::string& text) {
-    std::vector<RecordedOp> found;
-    for (const RecordedOp& op : surface.Texts())
-        if (op.text == text)
-            found.push_back(op);
-    return found;
-}
-
 bool Drawn(const print_test::Recorder& surface, const std::string& text) {
     return !TextsOf(surface, text).empty();
-}
-
-// Every file of the user's data folder and its bytes.
-std::map<std::string, image_test::Bytes> Snapshot(const std::string& folder) {
-    std::map<std::string, image_test::Bytes> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().string()] = image_test::ReadFileBytes(entry.path().string());
-    return files;
 }
 
 class PackingSlipComposerTest : public print_test::InvoiceBusinessTest {
@@ -66,9 +49,7 @@ protected:
     template <class S>
     void Record(S& surface, const char* key) {
         LPackingSlipPrinterData data(Profile(), key);
-        PrintingFunction(surface, data);
-        EXPECT_EQ(surface.openPages, 0) << "every page ended";
-        EXPECT_EQ(surface.drawnOutsidePage, 0);
+        print_test::RecordDocument(surface, data);
     }
 
     static constexpr const char* kShort = "INV10001";
@@ -88,15 +69,12 @@ TEST_F(PackingSlipComposerTest, RealPdfWritesNothing) {
 
     std::string path = image_test::TempPath("slip.pdf");
     LPackingSlipPrinterData data(Profile(), kShort);
-    LPDFWriter writer(path.c_str(), data.GetPaperSize());
-    ASSERT_TRUE(writer.IsOpen());
-    PrintingFunction(writer, data);
-    ASSERT_TRUE(writer.Finish());
+    ASSERT_TRUE(print_test::WritePdf(path, data));
 
     EXPECT_TRUE(before == Snapshot(Home().Path(".local/share")));
     EXPECT_TRUE(image_test::RunTool({"qpdf", "--check", path}));
     EXPECT_EQ(print_test::PdfInfo(path, "Pages"), "1");
-    std::string text = paint_test::ToolOutput({"pdftotext", "-layout", "-enc", "UTF-8", path, "-"});
+    std::string text = LayoutText(path);
     for (const char* word : {"梱包明細書", "INV10001", "山田商店", "京都府京都市下京区", "P101",
                              "ボールペン3", "品目コード", "数量", "梱包番号DFT7", "割れ物注意"})
         EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;

@@ -1,44 +1,25 @@
 #include "app/print/LReceiptComposer.h"
 
 #include "llib/gen/LFileStore.h"
+#include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
-#include "tests/app/print/LRecordingSurface.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
-#include "tests/llib/graphics/PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+using print_test::Count;
 using print_test::Fields;
+using print_test::LayoutText;
 using print_test::RecordedOp;
 using print_test::RecordingPDF;
 using print_test::RecordingPrinter;
+using print_test::Snapshot;
+using print_test::TextsOf;
 
 namespace {
-
-std::vector<RecordedOp> TextsOf(const print_test::Recorder& surface, const std::string& text) {
-    std::vector<RecordedOp> found;
-    for (const RecordedOp& op : surface.Texts())
-        if (op.text == text)
-            found.push_back(op);
-    return found;
-}
-
-size_t Count(const print_test::Recorder& surface, const std::string& text) {
-    return TextsOf(surface, text).size();
-}
-
-std::map<std::string, image_test::Bytes> Snapshot(const std::string& folder) {
-    std::map<std::string, image_test::Bytes> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().string()] = image_test::ReadFileBytes(entry.path().string());
-    return files;
-}
 
 // Three invoices of 1, 2 and 3 lines (2,200, 4,400 and 6,600 yen with 200 yen of tax a
 // line), a payment of all three, a refund over all three and a payment applied to none.
@@ -72,17 +53,12 @@ protected:
     template <class S>
     void Record(S& surface, const char* key) {
         LPaymentPrinterData data(Profile(), key);
-        PrintingFunction(surface, data);
-        EXPECT_EQ(surface.openPages, 0) << "every page ended";
-        EXPECT_EQ(surface.drawnOutsidePage, 0);
+        print_test::RecordDocument(surface, data);
     }
     std::string PrintPdf(const char* key, const char* name) {
         std::string path = image_test::TempPath(name);
         LPaymentPrinterData data(Profile(), key);
-        LPDFWriter writer(path.c_str(), data.GetPaperSize());
-        EXPECT_TRUE(writer.IsOpen());
-        PrintingFunction(writer, data);
-        EXPECT_TRUE(writer.Finish());
+        EXPECT_TRUE(print_test::WritePdf(path, data));
         return path;
     }
 };
@@ -102,7 +78,7 @@ TEST_F(ReceiptComposerTest, PaymentOfThreeInvoices) {
     EXPECT_TRUE(before == Snapshot(Home().Path(".local/share")));
     EXPECT_TRUE(image_test::RunTool({"qpdf", "--check", path}));
     EXPECT_EQ(print_test::PdfInfo(path, "Pages"), "1");
-    std::string text = paint_test::ToolOutput({"pdftotext", "-layout", "-enc", "UTF-8", path, "-"});
+    std::string text = LayoutText(path);
     for (const char* word :
          {"領収書", "P2", "入金額：", "13,200", "入金方法：", "請求書番号： INV1",
           "請求書番号： INV3", "ボールペン3", "小計", "¥12,000", "消費税", "¥1,200", "合計",

@@ -1,9 +1,8 @@
 #include "app/print/LReportComposer.h"
 
+#include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
-#include "tests/app/print/LRecordingSurface.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
-#include "tests/llib/graphics/PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 using print_test::RecordedOp;
 using print_test::RecordingPDF;
 using print_test::RecordingPrinter;
+using print_test::TextsOf;
 
 namespace {
 
@@ -47,22 +47,12 @@ private:
     int m_rows;
 };
 
-std::vector<RecordedOp> TextsOf(const print_test::Recorder& surface, const std::string& text) {
-    std::vector<RecordedOp> found;
-    for (const RecordedOp& op : surface.Texts())
-        if (op.text == text)
-            found.push_back(op);
-    return found;
-}
-
 class ReportComposerTest : public print_test::InvoiceBusinessTest {
 protected:
     template <class S>
     void Record(S& surface, LReportBase& report) {
         LReportPrinter data(Profile(), report);
-        PrintingFunction(surface, data);
-        EXPECT_EQ(surface.openPages, 0) << "every page ended";
-        EXPECT_EQ(surface.drawnOutsidePage, 0);
+        print_test::RecordDocument(surface, data);
     }
 };
 
@@ -75,13 +65,10 @@ TEST_F(ReportComposerTest, OnePageReportShowsPageOne) {
     report.GenerateReport();
     std::string path = image_test::TempPath("report.pdf");
     LReportPrinter data(Profile(), report);
-    LPDFWriter writer(path.c_str(), data.GetPaperSize());
-    ASSERT_TRUE(writer.IsOpen());
-    PrintingFunction(writer, data);
-    ASSERT_TRUE(writer.Finish());
+    ASSERT_TRUE(print_test::WritePdf(path, data));
     EXPECT_TRUE(image_test::RunTool({"qpdf", "--check", path}));
     EXPECT_EQ(print_test::PdfInfo(path, "Pages"), "1");
-    std::string text = paint_test::ToolOutput({"pdftotext", "-layout", "-enc", "UTF-8", path, "-"});
+    std::string text = print_test::LayoutText(path);
     for (const char* word : {"請求書", "2024/05/01～2024/05/31", "請求書数： 3", "合計： ¥6600",
                              print_test::kCompanyName, "取引先", "INV1", "INV3", "ページ 1"})
         EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;

@@ -1,22 +1,21 @@
 #include "app/print/LSalesDocumentComposer.h"
 
-#include "app/print/LPrintFunctionTemplate.h"
-#include "llib/graphics/LPrintInfo.h"
+#include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
-#include "tests/app/print/LRecordingSurface.h"
-#include "tests/llib/graphics/CupsTestServer.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
-#include "tests/llib/graphics/PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+using print_test::Count;
 using print_test::Fields;
+using print_test::LayoutText;
 using print_test::RecordedOp;
 using print_test::RecordingPDF;
 using print_test::RecordingPrinter;
+using print_test::TextsOf;
 
 namespace {
 
@@ -60,28 +59,6 @@ void Print(S& surface, LProfile& profile, DocumentType type, const char* key) {
     }
 }
 
-std::vector<RecordedOp> TextsOf(const print_test::Recorder& surface, const std::string& text) {
-    std::vector<RecordedOp> found;
-    for (const RecordedOp& op : surface.Texts())
-        if (op.text == text)
-            found.push_back(op);
-    return found;
-}
-
-// The page text of pdftotext -layout.
-std::string PageText(const std::string& path, int page) {
-    std::string number = std::to_string(page);
-    return paint_test::ToolOutput(
-        {"pdftotext", "-layout", "-enc", "UTF-8", "-f", number, "-l", number, path, "-"});
-}
-
-size_t Count(const std::string& text, const std::string& word) {
-    size_t found = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-        ++found;
-    return found;
-}
-
 // A style of these fields; a style needs a colour, or it takes the default template's
 // fields instead of its own.
 Fields StyleFields(const Fields& fields) {
@@ -101,10 +78,9 @@ protected:
     std::string PrintPdf(const TypeInfo& type, const char* key, const std::string& name) {
         std::string path = image_test::TempPath(name);
         LReportPrinterData paper(Profile());
-        LPDFWriter writer(path.c_str(), paper.GetPaperSize());
-        EXPECT_TRUE(writer.IsOpen());
-        Print(writer, Profile(), type.type, key);
-        EXPECT_TRUE(writer.Finish());
+        EXPECT_TRUE(print_test::DrawPdf(path, paper.GetPaperSize(), [&](LPDFWriter& writer) {
+            Print(writer, Profile(), type.type, key);
+        }));
         return path;
     }
     template <class S>
@@ -135,7 +111,7 @@ TEST_F(SalesDocumentComposerTest, EachTypeOnARealPdf) {
         std::string shortPath = PrintPdf(type, "D1", std::string(type.list) + "-short.pdf");
         EXPECT_TRUE(image_test::RunTool({"qpdf", "--check", shortPath})) << type.name;
         EXPECT_EQ(print_test::PdfInfo(shortPath, "Pages"), "1") << type.name;
-        std::string text = PageText(shortPath, 1);
+        std::string text = LayoutText(shortPath, 1);
         for (const char* word : {type.title, "D1", "タリオン商事", "山田商店", "ボールペン1",
                                  "ボールペン3", "¥6,600", "毎度ありがとうございます"})
             EXPECT_NE(text.find(word), std::string::npos) << type.name << ": " << word << "\n"
@@ -148,7 +124,7 @@ TEST_F(SalesDocumentComposerTest, EachTypeOnARealPdf) {
         const char* label = labels[type.type].label;
         std::string all;
         for (int page = 1; page <= 3; ++page) {
-            std::string pageText = PageText(longPath, page);
+            std::string pageText = LayoutText(longPath, page);
             EXPECT_EQ(Count(pageText, label + std::to_string(page)), 1u) << type.name << "\n"
                                                                          << pageText;
             EXPECT_EQ(Count(pageText, "品目コード"), 1u) << type.name << " " << page;
@@ -424,14 +400,7 @@ TEST_F(SalesDocumentComposerTest, PrinterTwinOfThePdf) {
         RecordingPrinter printer;
         Record(pdf, type, "L1");
         Record(printer, type, "L1");
-        auto pdfTexts = pdf.Texts(), printerTexts = printer.Texts();
-        ASSERT_EQ(pdfTexts.size(), printerTexts.size());
-        for (size_t i = 0; i < pdfTexts.size(); ++i) {
-            const RecordedOp &a = pdfTexts[i], &b = printerTexts[i];
-            EXPECT_TRUE(a.text == b.text && a.page == b.page && a.x == b.x && a.y == b.y &&
-                        a.fontSize == b.fontSize)
-                << a.text << " / " << b.text;
-        }
+        EXPECT_TRUE(print_test::SameTexts(pdf, printer));
     }
     SetOptions("Options",
                {{"CompanyInfoPositioningEnabled", "1"}, {"AddressPositioningEnabled", "1"}});
@@ -460,12 +429,8 @@ TEST_F(SalesDocumentComposerTest, PrintedLikeThePdf) {
     const TypeInfo& quote = kTypes[kQuote];
     WriteDocument(quote, "L1", 80, {{"ShippingAddress", "京都府"}});
     print_test::CupsTestServer server;
-    ASSERT_TRUE(server.IsRunning()) << server.Problem() << server.LogTail();
-    LPrintInfoSetShared(LPrintInfo());
     LQuotePrinterData data(Profile(), "L1");
-    LPrintFunctionTemplate<LQuotePrinterData> adapter(data);
-    ASSERT_TRUE(LPrinter::PrintToDefaultPrinterV(adapter)) << server.LogTail();
-    ASSERT_EQ(server.WaitForJobs(), 1) << server.LogTail();
+    ASSERT_TRUE(print_test::PrintJob(server, data));
     std::string pdf = PrintPdf(quote, "L1", "quote.pdf");
     ASSERT_EQ(print_test::PdfInfo(server.OutputPath(), "Pages"), "3");
     for (int page = 1; page <= 3; ++page) {

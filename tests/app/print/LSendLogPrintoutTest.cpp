@@ -1,11 +1,7 @@
 #include "app/print/LSendLogPrintout.h"
 
-#include "app/print/LPrintFunctionTemplate.h"
-#include "llib/graphics/LPrintInfo.h"
+#include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
-#include "tests/app/print/LRecordingSurface.h"
-#include "tests/llib/graphics/CupsTestServer.h"
-#include "tests/llib/graphics/PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +24,7 @@ class SendLogTest : public print_test::InvoiceBusinessTest {
 protected:
     void Record(RecordingPrinter& surface, const char* key = kKey) {
         LLogPrinterData data(Profile(), key);
-        PrintingFunction(surface, data);
-        EXPECT_EQ(surface.openPages, 0);
-        EXPECT_EQ(surface.drawnOutsidePage, 0);
+        print_test::RecordDocument(surface, data);
     }
     // Every part drawn, in order.
     static std::string PrintedText(const RecordingPrinter& surface) {
@@ -116,16 +110,11 @@ TEST_F(SendLogTest, NothingToPrint) {
 // Printed through the adapter on a print server: three pages holding every line once.
 TEST_F(SendLogTest, ThreePagesOnPaper) {
     print_test::CupsTestServer server;
-    ASSERT_TRUE(server.IsRunning()) << server.Problem() << server.LogTail();
     WriteInvoice("Invoices", kKey, 1, {{"InvLog", LogOf(kLongPaperLog)}});
-    LPrintInfoSetShared(LPrintInfo());
     LLogPrinterData data(Profile(), kKey);
-    LPrintFunctionTemplate<LLogPrinterData> adapter(data);
-    ASSERT_TRUE(LPrinter::PrintToDefaultPrinterV(adapter)) << server.LogTail();
-    ASSERT_EQ(server.WaitForJobs(), 1) << server.LogTail();
+    ASSERT_TRUE(print_test::PrintJob(server, data));
     EXPECT_EQ(print_test::PdfInfo(server.OutputPath(), "Pages"), "3");
-    std::string text =
-        paint_test::ToolOutput({"pdftotext", "-enc", "UTF-8", server.OutputPath(), "-"});
+    std::string text = print_test::PdfText(server.OutputPath());
     for (int n = 1; n <= kLongPaperLog; ++n) {
         std::string line = "第" + std::to_string(n) + "回";
         size_t at = text.find(line);

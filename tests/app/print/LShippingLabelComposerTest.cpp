@@ -2,10 +2,9 @@
 
 #include "app/data/LCustomer.h"
 #include "llib/gen/LFileStore.h"
+#include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
-#include "tests/app/print/LRecordingSurface.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
-#include "tests/llib/graphics/PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +15,9 @@ using print_test::Fields;
 using print_test::RecordedOp;
 using print_test::RecordingPDF;
 using print_test::RecordingPrinter;
+using print_test::TextsOf;
 
 namespace {
-
-std::vector<RecordedOp> TextsOf(const print_test::Recorder& surface, const std::string& text) {
-    std::vector<RecordedOp> found;
-    for (const RecordedOp& op : surface.Texts())
-        if (op.text == text)
-            found.push_back(op);
-    return found;
-}
 
 // The one text of the label that reads so.
 RecordedOp TextOf(const print_test::Recorder& surface, const std::string& text) {
@@ -70,10 +62,8 @@ protected:
     template <class S>
     void Record(S& surface, const char* key, const char* instructions = "午前中に配達") {
         LShipLabelPrinterData data(Profile(), key, instructions);
-        PrintingFunction(surface, data);
+        print_test::RecordDocument(surface, data);
         EXPECT_EQ(surface.pagesStarted, 1);
-        EXPECT_EQ(surface.openPages, 0);
-        EXPECT_EQ(surface.drawnOutsidePage, 0);
     }
 
     static constexpr const char* kKey = "INV1";
@@ -230,12 +220,7 @@ TEST_F(ShippingLabelComposerTest, PrinterTwinScalesItsFonts) {
 TEST_F(ShippingLabelComposerTest, OnARealPdf) {
     std::string path = image_test::TempPath("label.pdf");
     LShipLabelPrinterData data(Profile(), kKey, "午前中に配達");
-    {
-        LPDFWriter writer(path.c_str(), data.GetPaperSize());
-        ASSERT_TRUE(writer.IsOpen());
-        PrintingFunction(writer, data);
-        ASSERT_TRUE(writer.Finish());
-    }
+    ASSERT_TRUE(print_test::WritePdf(path, data));
     EXPECT_TRUE(image_test::RunTool({"qpdf", "--check", path}));
     EXPECT_EQ(print_test::PdfInfo(path, "Pages"), "1");
     std::string text = print_test::PdfText(path);

@@ -2,30 +2,28 @@
 
 #include "app/data/LBusinessDates.h"
 #include "app/print/LPackingSlipComposer.h"
-#include "app/print/LPrintFunctionTemplate.h"
 #include "app/print/LReceiptComposer.h"
 #include "app/print/LReportComposer.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LFileStore.h"
-#include "llib/graphics/LPrintInfo.h"
+#include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
-#include "tests/app/print/LRecordingSurface.h"
-#include "tests/llib/graphics/CupsTestServer.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
-#include "tests/llib/graphics/PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+using print_test::Count;
 using print_test::Fields;
+using print_test::LayoutText;
 using print_test::RecordedOp;
 using print_test::RecordingPDF;
 using print_test::RecordingPrinter;
+using print_test::Snapshot;
+using print_test::TextsOf;
 
 namespace {
 
@@ -33,26 +31,6 @@ time_t At(int year, int month, int day, int hour = 0, int minute = 0, int second
     time_t t = 0;
     LDateTime::SetDateTime(t, year, month, day, hour, minute, second);
     return t;
-}
-
-std::vector<RecordedOp> TextsOf(const print_test::Recorder& surface, const std::string& text) {
-    std::vector<RecordedOp> found;
-    for (const RecordedOp& op : surface.Texts())
-        if (op.text == text)
-            found.push_back(op);
-    return found;
-}
-
-size_t Count(const print_test::Recorder& surface, const std::string& text) {
-    return TextsOf(surface, text).size();
-}
-
-std::map<std::string, image_test::Bytes> Snapshot(const std::string& folder) {
-    std::map<std::string, image_test::Bytes> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().string()] = image_test::ReadFileBytes(entry.path().string());
-    return files;
 }
 
 // The customer's documents around May 2024: some before the month, some in it, one
@@ -121,9 +99,7 @@ protected:
     }
     template <class S>
     void Record(S& surface, LStatementPrinterData data) {
-        PrintingFunction(surface, data);
-        EXPECT_EQ(surface.openPages, 0) << "every page ended";
-        EXPECT_EQ(surface.drawnOutsidePage, 0);
+        print_test::RecordDocument(surface, data);
     }
     std::string Date(const char* stored) {
         char out[kLFixedBufferSize];
@@ -239,14 +215,11 @@ TEST_F(StatementComposerTest, RealPdfWritesNothing) {
     auto before = Snapshot(Home().Path(".local/share"));
     std::string path = image_test::TempPath("statement.pdf");
     LStatementPrinterData data = May();
-    LPDFWriter writer(path.c_str(), data.GetPaperSize());
-    ASSERT_TRUE(writer.IsOpen());
-    PrintingFunction(writer, data);
-    ASSERT_TRUE(writer.Finish());
+    ASSERT_TRUE(print_test::WritePdf(path, data));
     EXPECT_TRUE(before == Snapshot(Home().Path(".local/share")));
     EXPECT_TRUE(image_test::RunTool({"qpdf", "--check", path}));
     EXPECT_EQ(print_test::PdfInfo(path, "Pages"), "1");
-    std::string text = paint_test::ToolOutput({"pdftotext", "-layout", "-enc", "UTF-8", path, "-"});
+    std::string text = LayoutText(path);
     for (std::string word : {std::string("明細書"), std::string(print_test::kCustomerName),
                              std::string("大阪府大阪市北区梅田2-2"), std::string("開始日："),
                              Date("2024-05-01"), std::string("終了日："), Date("2024-05-31"),
@@ -358,29 +331,21 @@ TEST_F(StatementComposerTest, PrinterTwin) {
 // print adapter: each job's pages hold the words of the same document saved as a PDF.
 TEST_F(StatementComposerTest, DocumentsPrintThroughTheAdapter) {
     print_test::CupsTestServer server;
-    ASSERT_TRUE(server.IsRunning()) << server.Problem() << server.LogTail();
-    LPrintInfoSetShared(LPrintInfo());
     int jobs = 0;
-    auto print = [&](LPrintFunction& adapter, const std::vector<std::string>& words) {
-        ASSERT_TRUE(LPrinter::PrintToDefaultPrinterV(adapter)) << server.LogTail();
-        ASSERT_EQ(server.WaitForJobs(), ++jobs) << server.LogTail();
-        std::string text = paint_test::ToolOutput(
-            {"pdftotext", "-layout", "-enc", "UTF-8", server.OutputPath(), "-"});
+    auto print = [&](auto& data, const std::vector<std::string>& words) {
+        ASSERT_TRUE(print_test::PrintJob(server, data, ++jobs));
+        std::string text = LayoutText(server.OutputPath());
         for (const std::string& word : words)
             EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
     };
     LStatementPrinterData statement = May();
-    LPrintFunctionTemplate<LStatementPrinterData> statementAdapter(statement);
-    print(statementAdapter, {"明細書", "INV-B", "14,400"});
+    print(statement, {"明細書", "INV-B", "14,400"});
     LPackingSlipPrinterData slip(Profile(), "INV-B");
-    LPrintFunctionTemplate<LPackingSlipPrinterData> slipAdapter(slip);
-    print(slipAdapter, {"梱包明細書", "INV-B", "ボールペン2"});
+    print(slip, {"梱包明細書", "INV-B", "ボールペン2"});
     LPaymentPrinterData receipt(Profile(), "P-B");
-    LPrintFunctionTemplate<LPaymentPrinterData> receiptAdapter(receipt);
-    print(receiptAdapter, {"領収書", "P-B", "3,000"});
+    print(receipt, {"領収書", "P-B", "3,000"});
     TestReport report(Profile());
     report.GenerateReport();
     LReportPrinter reportData(Profile(), report);
-    LPrintFunctionTemplate<LReportPrinter> reportAdapter(reportData);
-    print(reportAdapter, {"取引先一覧", "ページ 1"});
+    print(reportData, {"取引先一覧", "ページ 1"});
 }

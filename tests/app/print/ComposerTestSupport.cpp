@@ -1,0 +1,72 @@
+#include "tests/app/print/ComposerTestSupport.h"
+
+#include "tests/llib/graphics/PaintTestSupport.h"
+
+#include <filesystem>
+
+namespace print_test {
+
+std::vector<RecordedOp> TextsOf(const Recorder& surface, const std::string& text) {
+    std::vector<RecordedOp> found;
+    for (const RecordedOp& op : surface.Texts())
+        if (op.text == text)
+            found.push_back(op);
+    return found;
+}
+
+size_t Count(const Recorder& surface, const std::string& text) {
+    return TextsOf(surface, text).size();
+}
+
+size_t Count(const std::string& text, const std::string& word) {
+    size_t found = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++found;
+    return found;
+}
+
+std::vector<RecordedOp> NonEmptyTexts(const Recorder& surface) {
+    std::vector<RecordedOp> texts;
+    for (const RecordedOp& op : surface.Texts())
+        if (!op.text.empty())
+            texts.push_back(op);
+    return texts;
+}
+
+::testing::AssertionResult SameTexts(const Recorder& expected, const Recorder& actual) {
+    auto expectedTexts = expected.Texts(), actualTexts = actual.Texts();
+    if (expectedTexts.size() != actualTexts.size())
+        return ::testing::AssertionFailure()
+               << expectedTexts.size() << " texts, not " << actualTexts.size();
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    for (size_t i = 0; i < expectedTexts.size(); ++i) {
+        const RecordedOp &a = expectedTexts[i], &b = actualTexts[i];
+        if (!(a.text == b.text && a.page == b.page && a.x == b.x && a.y == b.y &&
+              a.fontSize == b.fontSize)) {
+            if (result)
+                result = ::testing::AssertionFailure();
+            result << a.text << " / " << b.text << "\n";
+        }
+    }
+    return result;
+}
+
+std::string LayoutText(const std::string& path, int page) {
+    std::vector<std::string> command = {"pdftotext", "-layout", "-enc", "UTF-8"};
+    if (page > 0) {
+        std::string number = std::to_string(page);
+        command.insert(command.end(), {"-f", number, "-l", number});
+    }
+    command.insert(command.end(), {path, "-"});
+    return paint_test::ToolOutput(command);
+}
+
+std::map<std::string, image_test::Bytes> Snapshot(const std::string& folder) {
+    std::map<std::string, image_test::Bytes> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().string()] = image_test::ReadFileBytes(entry.path().string());
+    return files;
+}
+
+} // namespace print_test

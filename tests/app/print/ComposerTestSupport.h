@@ -1,0 +1,87 @@
+#pragma once
+// Helpers of the document composers' tests: the texts a recording surface holds, the
+// words of real PDFs, the files of the business folder, and a document printed into a
+// PDF file, on a recording surface or through the print adapter on a print server.
+
+#include "app/print/LPrintFunctionTemplate.h"
+#include "app/print/LReportSurface.h"
+#include "llib/graphics/LPrintInfo.h"
+#include "tests/app/print/LRecordingSurface.h"
+#include "tests/llib/graphics/CupsTestServer.h"
+#include "tests/llib/graphics/ImageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace print_test {
+
+// The texts drawn that read so, with the page they are on.
+std::vector<RecordedOp> TextsOf(const Recorder& surface, const std::string& text);
+// How many texts drawn read so.
+size_t Count(const Recorder& surface, const std::string& text);
+// How often a word stands in a text.
+size_t Count(const std::string& text, const std::string& word);
+// The texts drawn that are not empty (a page header of a break draws empty ones).
+std::vector<RecordedOp> NonEmptyTexts(const Recorder& surface);
+// The same texts, in the same order, on the same pages at the same places in the same
+// sizes: a printer's twin of a PDF composer.
+::testing::AssertionResult SameTexts(const Recorder& expected, const Recorder& actual);
+
+// The words of pdftotext -layout: of one page, or of all pages for page 0.
+std::string LayoutText(const std::string& path, int page = 0);
+
+// Every file below a folder and its bytes.
+std::map<std::string, image_test::Bytes> Snapshot(const std::string& folder);
+
+// Draws into a new PDF file of the paper with draw(writer) and finishes it.
+template <class Draw>
+::testing::AssertionResult DrawPdf(const std::string& path, LPrint::PaperSize paper, Draw draw) {
+    LPDFWriter writer(path.c_str(), paper);
+    if (!writer.IsOpen())
+        return ::testing::AssertionFailure() << path << " did not open";
+    draw(writer);
+    if (!writer.Finish())
+        return ::testing::AssertionFailure() << path << " was not finished";
+    return ::testing::AssertionSuccess();
+}
+
+// The printer data's document as a PDF file of the paper, or of the data's own paper.
+template <class Data>
+::testing::AssertionResult WritePdf(const std::string& path, Data& data, LPrint::PaperSize paper) {
+    return DrawPdf(path, paper, [&data](LPDFWriter& writer) { PrintingFunction(writer, data); });
+}
+template <class Data>
+::testing::AssertionResult WritePdf(const std::string& path, Data& data) {
+    return WritePdf(path, data, data.GetPaperSize());
+}
+
+// The printer data's document drawn on a recording surface; every page it starts must
+// end, and nothing is drawn outside a page.
+template <class S, class Data>
+void RecordDocument(S& surface, Data& data) {
+    PrintingFunction(surface, data);
+    EXPECT_EQ(surface.openPages, 0) << "every page ended";
+    EXPECT_EQ(surface.drawnOutsidePage, 0);
+}
+
+// The printer data's document printed through the adapter on the default printer of the
+// running print server, and the server holding that many jobs afterwards.
+template <class Data>
+::testing::AssertionResult PrintJob(CupsTestServer& server, Data& data, int jobs = 1) {
+    if (!server.IsRunning())
+        return ::testing::AssertionFailure() << server.Problem() << server.LogTail();
+    LPrintInfoSetShared(LPrintInfo());
+    LPrintFunctionTemplate<Data> adapter(data);
+    if (!LPrinter::PrintToDefaultPrinterV(adapter))
+        return ::testing::AssertionFailure() << "not printed\n" << server.LogTail();
+    int held = server.WaitForJobs();
+    if (held != jobs)
+        return ::testing::AssertionFailure() << held << " jobs, not " << jobs << "\n"
+                                             << server.LogTail();
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace print_test
