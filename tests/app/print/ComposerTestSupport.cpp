@@ -14,6 +14,12 @@ std::vector<RecordedOp> TextsOf(const Recorder& surface, const std::string& text
     return found;
 }
 
+RecordedOp OnlyTextOf(const Recorder& surface, const std::string& text) {
+    auto found = TextsOf(surface, text);
+    EXPECT_EQ(found.size(), 1u) << text;
+    return found.empty() ? RecordedOp() : found[0];
+}
+
 size_t Count(const Recorder& surface, const std::string& text) {
     return TextsOf(surface, text).size();
 }
@@ -33,7 +39,8 @@ std::vector<RecordedOp> NonEmptyTexts(const Recorder& surface) {
     return texts;
 }
 
-::testing::AssertionResult SameTexts(const Recorder& expected, const Recorder& actual) {
+::testing::AssertionResult SameTexts(const Recorder& expected, const Recorder& actual,
+                                     bool sameSizes) {
     auto expectedTexts = expected.Texts(), actualTexts = actual.Texts();
     if (expectedTexts.size() != actualTexts.size())
         return ::testing::AssertionFailure()
@@ -42,13 +49,20 @@ std::vector<RecordedOp> NonEmptyTexts(const Recorder& surface) {
     for (size_t i = 0; i < expectedTexts.size(); ++i) {
         const RecordedOp &a = expectedTexts[i], &b = actualTexts[i];
         if (!(a.text == b.text && a.page == b.page && a.x == b.x && a.y == b.y &&
-              a.fontSize == b.fontSize)) {
+              (!sameSizes || a.fontSize == b.fontSize))) {
             if (result)
                 result = ::testing::AssertionFailure();
             result << a.text << " / " << b.text << "\n";
         }
     }
     return result;
+}
+
+std::vector<DrawnLine> LinesOf(const Recorder& surface) {
+    std::vector<DrawnLine> lines;
+    for (const RecordedOp& op : surface.Of(RecordedOp::kLine))
+        lines.push_back({int(op.x), int(op.y), int(op.x2), int(op.y2)});
+    return lines;
 }
 
 std::string LayoutText(const std::string& path, int page) {
@@ -59,6 +73,12 @@ std::string LayoutText(const std::string& path, int page) {
     }
     command.insert(command.end(), {path, "-"});
     return paint_test::ToolOutput(command);
+}
+
+Fields StyleFields(const Fields& fields) {
+    Fields all = {{"Color1Red", "0"}, {"Color1Green", "0"}, {"Color1Blue", "0"}};
+    all.insert(all.end(), fields.begin(), fields.end());
+    return all;
 }
 
 std::map<std::string, image_test::Bytes> Snapshot(const std::string& folder) {

@@ -7,6 +7,7 @@
 #include "app/print/LReportSurface.h"
 #include "llib/graphics/LPrintInfo.h"
 #include "tests/app/print/LRecordingSurface.h"
+#include "tests/app/print/PrintTestSupport.h"
 #include "tests/llib/graphics/CupsTestServer.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
 
@@ -20,18 +21,33 @@ namespace print_test {
 
 // The texts drawn that read so, with the page they are on.
 std::vector<RecordedOp> TextsOf(const Recorder& surface, const std::string& text);
+// The one text drawn that reads so (an empty one, and a failure, when there is not
+// exactly one).
+RecordedOp OnlyTextOf(const Recorder& surface, const std::string& text);
 // How many texts drawn read so.
 size_t Count(const Recorder& surface, const std::string& text);
 // How often a word stands in a text.
 size_t Count(const std::string& text, const std::string& word);
 // The texts drawn that are not empty (a page header of a break draws empty ones).
 std::vector<RecordedOp> NonEmptyTexts(const Recorder& surface);
-// The same texts, in the same order, on the same pages at the same places in the same
-// sizes: a printer's twin of a PDF composer.
-::testing::AssertionResult SameTexts(const Recorder& expected, const Recorder& actual);
+// The same texts, in the same order, on the same pages at the same places (and, unless
+// told otherwise, in the same sizes): a printer's twin of a PDF composer.
+::testing::AssertionResult SameTexts(const Recorder& expected, const Recorder& actual,
+                                     bool sameSizes = true);
+
+// The lines drawn, from (x1, y1) to (x2, y2) in whole pixels.
+struct DrawnLine {
+    int x1, y1, x2, y2;
+    bool operator==(const DrawnLine&) const = default;
+};
+std::vector<DrawnLine> LinesOf(const Recorder& surface);
 
 // The words of pdftotext -layout: of one page, or of all pages for page 0.
 std::string LayoutText(const std::string& path, int page = 0);
+
+// A style of these fields; a style needs a colour, or it takes the default template's
+// fields instead of its own.
+Fields StyleFields(const Fields& fields);
 
 // Every file below a folder and its bytes.
 std::map<std::string, image_test::Bytes> Snapshot(const std::string& folder);

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+using print_test::DrawnLine;
 using print_test::Fields;
+using print_test::LinesOf;
 using print_test::RecordedOp;
 using print_test::RecordingPDF;
 using print_test::RecordingPrinter;
@@ -19,18 +21,6 @@ using print_test::TextsOf;
 namespace {
 
 constexpr const char* kInstructions = "天地無用・午前中着";
-
-struct Line {
-    int x1, y1, x2, y2;
-    bool operator==(const Line&) const = default;
-};
-
-std::vector<Line> LinesOf(const print_test::Recorder& surface) {
-    std::vector<Line> lines;
-    for (const RecordedOp& op : surface.Of(RecordedOp::kLine))
-        lines.push_back({int(op.x), int(op.y), int(op.x2), int(op.y2)});
-    return lines;
-}
 
 class CustomerShipLabelTest : public print_test::InvoiceBusinessTest {
 protected:
@@ -75,7 +65,7 @@ TEST_F(CustomerShipLabelTest, LabelGeometry) {
         surface.scale = c.factor;
         Record(surface, kInstructions);
         int k = c.factor;
-        std::vector<Line> expected = {
+        std::vector<DrawnLine> expected = {
             {135 * k, 9 * k, 135 * k, 81 * k},   {9 * k, 81 * k, 261 * k, 81 * k},
             {180 * k, 81 * k, 180 * k, 135 * k}, {9 * k, 135 * k, 261 * k, 135 * k},
             {9 * k, 189 * k, 261 * k, 189 * k},  {180 * k, 189 * k, 180 * k, 243 * k},

@@ -27,6 +27,7 @@ using print_test::RecordedOp;
 using print_test::RecordingPDF;
 using print_test::RecordingPrinter;
 using print_test::SameColour;
+using print_test::StyleFields;
 using print_test::TextsOf;
 
 namespace {
@@ -39,14 +40,6 @@ time_t Noon(int month, int day) {
     time_t t = 0;
     LDateTime::SetDateTime(t, 2024, month, day, 12, 0, 0);
     return t;
-}
-
-// The business's style of these fields; a style needs a colour, or it takes the default
-// template's fields instead of its own.
-Fields StyleFields(const Fields& fields) {
-    Fields all = {{"Color1Red", "0"}, {"Color1Green", "0"}, {"Color1Blue", "0"}};
-    all.insert(all.end(), fields.begin(), fields.end());
-    return all;
 }
 
 // A business with a one-page invoice (3 lines) and a long one (80 lines), due on

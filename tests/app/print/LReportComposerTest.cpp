@@ -155,12 +155,7 @@ TEST_F(ReportComposerTest, PrinterTwin) {
     RecordingPrinter printer;
     Record(pdf, report);
     Record(printer, report);
-    auto a = pdf.Texts(), b = printer.Texts();
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i)
-        EXPECT_TRUE(a[i].text == b[i].text && a[i].x == b[i].x && a[i].y == b[i].y &&
-                    a[i].page == b[i].page)
-            << a[i].text;
+    EXPECT_TRUE(print_test::SameTexts(pdf, printer, false));
     RecordingPrinter scaled;
     scaled.scale = 1.5;
     Record(scaled, report);

@@ -12,9 +12,11 @@
 using print_test::Count;
 using print_test::Fields;
 using print_test::LayoutText;
+using print_test::OnlyTextOf;
 using print_test::RecordedOp;
 using print_test::RecordingPDF;
 using print_test::RecordingPrinter;
+using print_test::StyleFields;
 using print_test::TextsOf;
 
 namespace {
@@ -57,14 +59,6 @@ void Print(S& surface, LProfile& profile, DocumentType type, const char* key) {
         break;
     }
     }
-}
-
-// A style of these fields; a style needs a colour, or it takes the default template's
-// fields instead of its own.
-Fields StyleFields(const Fields& fields) {
-    Fields all = {{"Color1Red", "0"}, {"Color1Green", "0"}, {"Color1Blue", "0"}};
-    all.insert(all.end(), fields.begin(), fields.end());
-    return all;
 }
 
 // The business of the invoice tests, with documents of each type.
@@ -339,11 +333,6 @@ TEST_F(SalesDocumentComposerTest, DetailsBlockColumns) {
         surface.context.font.SetFont(entryFont);
         x = 100, y = 200;
     };
-    auto find = [](const RecordingPDF& surface, const std::string& text) {
-        auto found = TextsOf(surface, text);
-        EXPECT_EQ(found.size(), 1u) << text;
-        return found.empty() ? RecordedOp() : found[0];
-    };
 
     WriteDocument(kTypes[kOrder], "O1", 1, {{"SalesPerson", "鈴木"}, {"CustomerPO", "PO9"}});
     LOrder order;
@@ -355,10 +344,11 @@ TEST_F(SalesDocumentComposerTest, DetailsBlockColumns) {
     OrderPrinterPrintOrderDetails(wide, order, options, orderOptions, invoiceOptions, style, false,
                                   x, y, 300);
     // Paddings of 6: text column 288, labels 138 wide from 106, values 150 from 244.
-    EXPECT_TRUE(print_test::TextAt(find(wide, "注文番号："), "注文番号：", 106, 218, 138, 12));
-    EXPECT_TRUE(print_test::TextAt(find(wide, "O1"), "O1", 244, 218, 150, 12));
+    EXPECT_TRUE(
+        print_test::TextAt(OnlyTextOf(wide, "注文番号："), "注文番号：", 106, 218, 138, 12));
+    EXPECT_TRUE(print_test::TextAt(OnlyTextOf(wide, "O1"), "O1", 244, 218, 150, 12));
     // 31 characters of 6: the label widened to 186, its value from 292.
-    EXPECT_TRUE(print_test::TextAt(find(wide, "鈴木"), "鈴木", 106 + 186, 230, 150, 12));
+    EXPECT_TRUE(print_test::TextAt(OnlyTextOf(wide, "鈴木"), "鈴木", 106 + 186, 230, 150, 12));
     EXPECT_EQ(print_test::ProgramSize(wide.context.font), 12) << "the block's font stays";
 
     RecordingPDF narrow;
@@ -367,10 +357,10 @@ TEST_F(SalesDocumentComposerTest, DetailsBlockColumns) {
                                   false, x, y, 100);
     // Text column 88, label column 38: "取引先参照番号：" (48 wide) takes two lines there
     // but is drawn 48 wide, its value after it.
-    RecordedOp reference = find(narrow, "取引先参照番号：");
+    RecordedOp reference = OnlyTextOf(narrow, "取引先参照番号：");
     EXPECT_EQ(reference.width, 48);
     EXPECT_EQ(reference.height, 24);
-    EXPECT_EQ(find(narrow, "PO9").x, 106 + 48);
+    EXPECT_EQ(OnlyTextOf(narrow, "PO9").x, 106 + 48);
 
     WriteDocument(kTypes[kCreditNote], "CN-00000000000000000000001", 1, {{"OrderNumber", "O9"}},
                   true);
@@ -384,9 +374,9 @@ TEST_F(SalesDocumentComposerTest, DetailsBlockColumns) {
                                             style, true, x, y, 300);
     // Text column 300 - 3 - 1 = 296: labels 145 wide from 103, values 151 from 248 to the
     // block's right edge less 1. The draft's row is as tall as the 26-character number.
-    EXPECT_TRUE(print_test::TextAt(find(credit, "日付："), "日付：", 103, 206, 145, 12));
-    EXPECT_TRUE(print_test::TextAt(find(credit, "[下書き]"), "[下書き]", 248, 218, 151, 24));
-    EXPECT_EQ(find(credit, "注文番号：").y, 218 + 24);
+    EXPECT_TRUE(print_test::TextAt(OnlyTextOf(credit, "日付："), "日付：", 103, 206, 145, 12));
+    EXPECT_TRUE(print_test::TextAt(OnlyTextOf(credit, "[下書き]"), "[下書き]", 248, 218, 151, 24));
+    EXPECT_EQ(OnlyTextOf(credit, "注文番号：").y, 218 + 24);
     EXPECT_EQ(print_test::ProgramSize(credit.context.font), 11) << "the entry font again";
 }
 

@@ -11,34 +11,16 @@
 #include <string>
 #include <vector>
 
+using print_test::DrawnLine;
 using print_test::Fields;
+using print_test::LinesOf;
+using print_test::OnlyTextOf;
 using print_test::RecordedOp;
 using print_test::RecordingPDF;
 using print_test::RecordingPrinter;
 using print_test::TextsOf;
 
 namespace {
-
-// The one text of the label that reads so.
-RecordedOp TextOf(const print_test::Recorder& surface, const std::string& text) {
-    auto found = TextsOf(surface, text);
-    EXPECT_EQ(found.size(), 1u) << text;
-    return found.empty() ? RecordedOp() : found[0];
-}
-
-struct Line {
-    int x1, y1, x2, y2;
-    bool operator==(const Line& other) const {
-        return x1 == other.x1 && y1 == other.y1 && x2 == other.x2 && y2 == other.y2;
-    }
-};
-
-std::vector<Line> LinesOf(const print_test::Recorder& surface) {
-    std::vector<Line> lines;
-    for (const RecordedOp& op : surface.Of(RecordedOp::kLine))
-        lines.push_back({int(op.x), int(op.y), int(op.x2), int(op.y2)});
-    return lines;
-}
 
 // An invoice with a customer's order number, to a shipping address, for a customer whose
 // contact is known.
@@ -77,13 +59,13 @@ protected:
 TEST_F(ShippingLabelComposerTest, PositionsAt72PixelsPerInch) {
     RecordingPDF surface;
     Record(surface, kKey);
-    EXPECT_EQ(LinesOf(surface), (std::vector<Line>{{135, 9, 135, 81},
-                                                   {9, 81, 261, 81},
-                                                   {180, 81, 180, 135},
-                                                   {9, 135, 261, 135},
-                                                   {9, 189, 261, 189},
-                                                   {180, 189, 180, 243},
-                                                   {9, 243, 261, 243}}));
+    EXPECT_EQ(LinesOf(surface), (std::vector<DrawnLine>{{135, 9, 135, 81},
+                                                        {9, 81, 261, 81},
+                                                        {180, 81, 180, 135},
+                                                        {9, 135, 261, 135},
+                                                        {9, 189, 261, 189},
+                                                        {180, 189, 180, 243},
+                                                        {9, 243, 261, 243}}));
     EXPECT_TRUE(surface.Fills().empty());
     struct Box {
         const char* text;
@@ -100,7 +82,7 @@ TEST_F(ShippingLabelComposerTest, PositionsAt72PixelsPerInch) {
         {kKey, 184, 196, 167, 36, 30, 700},
     };
     for (const Box& box : boxes) {
-        RecordedOp op = TextOf(surface, box.text);
+        RecordedOp op = OnlyTextOf(surface, box.text);
         EXPECT_TRUE(print_test::TextAt(op, box.text, box.x, box.y, box.width, box.height));
         EXPECT_EQ(op.fontSize, box.size) << box.text;
         EXPECT_EQ(op.fontWeight, box.weight) << box.text;
@@ -133,10 +115,10 @@ TEST_F(ShippingLabelComposerTest, AddressBlocksShrinkOncePastTheirLimit) {
         ASSERT_EQ(addresses.size(), 2u);
         EXPECT_EQ(addresses[0].fontSize, c.senderSize) << c.addressLines;
         EXPECT_EQ(addresses[1].fontSize, c.recipientSize) << c.addressLines;
-        EXPECT_EQ(TextOf(surface, "発送元：  ").fontSize, c.senderSize);
+        EXPECT_EQ(OnlyTextOf(surface, "発送元：  ").fontSize, c.senderSize);
         EXPECT_EQ(addresses[1].y, 10 + 2 * c.recipientSize);
-        EXPECT_EQ(TextOf(surface, "PO 12345").fontSize, 12);
-        EXPECT_EQ(TextOf(surface, kKey).fontSize, 30);
+        EXPECT_EQ(OnlyTextOf(surface, "PO 12345").fontSize, 12);
+        EXPECT_EQ(OnlyTextOf(surface, kKey).fontSize, 30);
     }
 }
 
@@ -209,7 +191,7 @@ TEST_F(ShippingLabelComposerTest, PrinterTwinScalesItsFonts) {
         int size;
     } scaled[] = {{"発送元：  ", 15}, {"PO 12345", 18}, {kKey, 45}};
     for (const Scaled& s : scaled) {
-        RecordedOp a = TextOf(pdf, s.text), b = TextOf(printer, s.text);
+        RecordedOp a = OnlyTextOf(pdf, s.text), b = OnlyTextOf(printer, s.text);
         EXPECT_TRUE(a.x == b.x && a.y == b.y && a.width == b.width) << s.text;
         EXPECT_EQ(b.fontSize, s.size) << s.text;
     }

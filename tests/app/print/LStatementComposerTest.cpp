@@ -318,12 +318,7 @@ TEST_F(StatementComposerTest, PrinterTwin) {
     RecordingPrinter printer;
     Record(pdf, May());
     Record(printer, May());
-    auto a = pdf.Texts(), b = printer.Texts();
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i)
-        EXPECT_TRUE(a[i].text == b[i].text && a[i].x == b[i].x && a[i].y == b[i].y &&
-                    a[i].page == b[i].page)
-            << a[i].text;
+    EXPECT_TRUE(print_test::SameTexts(pdf, printer, false));
     EXPECT_EQ(Count(pdf, "お支払いは月末までにお願いします"), 1u);
 }
 
