@@ -21,29 +21,29 @@ void FormattedDate(const LInvoice& invoice, const LOptions& options, const char*
 
 int LDeliveryStatementDetailsRows(const LInvoice& invoice, const LOptions& options,
                                   const LInvoiceOptions& invoiceOptions, bool draft,
-                                  LInvoiceDetailsRow (&rows)[kLDeliveryDetailsMaxRows]) {
+                                  LLabelValueRow (&rows)[kLDeliveryDetailsMaxRows]) {
     int count = 0;
     // The number, or the draft mark.
-    LInvoiceDetailsRow& number = rows[count];
+    LLabelValueRow& number = rows[count];
     invoiceOptions.GetOptionText("InvoiceNoTitle", number.label);
     utf8strlcpy(number.value, draft ? kLDraftNumberText : invoice.GetPrimaryKey(),
                 sizeof number.value);
     if (number.value[0])
         ++count;
     // The invoice's date.
-    LInvoiceDetailsRow& date = rows[count];
+    LLabelValueRow& date = rows[count];
     utf8strlcpy(date.label, kInvoiceDateLabel, sizeof date.label);
     FormattedDate(invoice, options, "Date", date.value);
     if (date.value[0])
         ++count;
     // The statement's issue date.
-    LInvoiceDetailsRow& issued = rows[count];
+    LLabelValueRow& issued = rows[count];
     utf8strlcpy(issued.label, kIssueDateLabel, sizeof issued.label);
     FormattedDate(invoice, options, "IssuedDate", issued.value);
     if (issued.value[0] && invoiceOptions.GetOptionBool("PrintDueDate"))
         ++count;
     // The salesperson.
-    LInvoiceDetailsRow& salesperson = rows[count];
+    LLabelValueRow& salesperson = rows[count];
     invoiceOptions.GetOptionText("SalespersonTitle", salesperson.label);
     invoice.GetString("SalesPerson", "", salesperson.value);
     if (salesperson.value[0])

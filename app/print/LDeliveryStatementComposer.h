@@ -18,6 +18,7 @@
 #include "app/data/LDocuments.h"
 #include "app/print/LInvoiceComposer.h"
 #include "app/print/LInvoiceDetailsBlock.h"
+#include "app/print/LLabelValueBlock.h"
 #include "app/print/LNotesFooterText.h"
 #include "app/print/LReportPrinterData.h"
 #include "app/print/LStyledDocument.h"
@@ -26,9 +27,6 @@
 
 // The heading of the recipient block.
 inline constexpr const char* kLDeliveryRecipientTitle = "納品先：";
-// The details block's label column takes this share of its text width (of 200).
-inline constexpr int kLDeliveryDetailsLabelShare = 110;
-inline constexpr int kLDeliveryDetailsShareBase = 200;
 // Between the page's bottom margin and the footer band's top (inches).
 inline constexpr double kLDeliveryFooterGap = 0.09;
 
@@ -38,7 +36,7 @@ inline constexpr double kLDeliveryFooterGap = 0.09;
 inline constexpr int kLDeliveryDetailsMaxRows = 4;
 int LDeliveryStatementDetailsRows(const LInvoice& invoice, const LOptions& options,
                                   const LInvoiceOptions& invoiceOptions, bool draft,
-                                  LInvoiceDetailsRow (&rows)[kLDeliveryDetailsMaxRows]);
+                                  LLabelValueRow (&rows)[kLDeliveryDetailsMaxRows]);
 
 // The recipient block: "納品先：", the invoice's "RecipientName" and "DeliveryAddress".
 void LDeliveryStatementGetRecipient(const LInvoice& invoice, LStyledAddress& recipient);
@@ -51,48 +49,9 @@ void DeliveryStatementPrinterPrintDeliveryStatementDetails(S& s, const LInvoice&
                                                            const LInvoiceOptions& invoiceOptions,
                                                            const LInvoiceStyleOptions& style,
                                                            bool draft, int& x, int& y, int width) {
-    // 1. The font.
-    stTextAttributeSettings attributes;
-    LReportGetBlockTextAttributes(style, &LInvoiceStyleOptions::GetOtherTextAttributes, attributes);
-    LReportSelectFont(s, LReportAttributeFont(s, attributes));
-    // 2. The block style and its insets.
-    eInvoiceStyleBlockOptions blockStyle = ReportGetBlockStyle(style, "InvoiceDetailsHeaderStyle");
-    BlockStyleLayout layout(s);
-    layout.MeasureLayout(s, blockStyle);
-    // 3. The values.
-    LInvoiceDetailsRow rows[kLDeliveryDetailsMaxRows];
+    LLabelValueRow rows[kLDeliveryDetailsMaxRows];
     int count = LDeliveryStatementDetailsRows(invoice, options, invoiceOptions, draft, rows);
-    // 4. The columns.
-    int innerWidth = width - layout.paddingLeft - layout.paddingRight;
-    int labelX = x + layout.paddingLeft;
-    int valueX = x + innerWidth * kLDeliveryDetailsLabelShare / kLDeliveryDetailsShareBase;
-    int labelWidth = valueX - labelX;
-    int valueWidth = innerWidth - labelWidth;
-    // 5. The rows' heights.
-    int labelHeights[kLDeliveryDetailsMaxRows], valueHeights[kLDeliveryDetailsMaxRows];
-    int contentHeight = 0;
-    for (int i = 0; i < count; ++i) {
-        labelHeights[i] = LReportMeasureTextHeight(s, rows[i].label, labelWidth);
-        valueHeights[i] = LReportMeasureTextHeight(s, rows[i].value, valueWidth);
-        contentHeight += std::max(labelHeights[i], valueHeights[i]);
-    }
-    // 6. The decoration.
-    ReportDrawStyleBlock(s, x, y, width, contentHeight + layout.paddingTop + layout.paddingBottom,
-                         0, blockStyle, style);
-    // 7. The rows.
-    LReportSetTextColor(s, attributes.colour);
-    y += layout.paddingTop;
-    for (int i = 0; i < count; ++i) {
-        LReportDrawBlockText(s, layout, rows[i].label, labelX, y, labelWidth, labelHeights[i],
-                             attributes.alignment);
-        LReportDrawBlockText(s, layout, rows[i].value, valueX, y, valueWidth, valueHeights[i],
-                             attributes.alignment);
-        y += std::max(labelHeights[i], valueHeights[i]);
-    }
-    // 8. Below the block; the caller's font, black text.
-    y += layout.paddingBottom;
-    LReportRestoreFont(s);
-    LReportSetTextColorBlack(s);
+    LReportPrintLabelValueBlock(s, rows, count, style, x, y, width);
 }
 
 template <class S>

@@ -13,14 +13,13 @@ constexpr const char* kDraftKeyFormat = "DFT%d";
 
 class RowWriter {
 public:
-    RowWriter(const LInvoice& invoice, LPackingSlipDetailsRow* rows)
-        : m_invoice(invoice), m_rows(rows) {}
+    RowWriter(const LInvoice& invoice, LLabelValueRow* rows) : m_invoice(invoice), m_rows(rows) {}
 
     // A row of a label and a value, when the value is not empty.
     void Add(const char* label, const char* value, bool wideLabel = false) {
         if (!value[0] || m_count >= kLPackingSlipDetailsRows)
             return;
-        LPackingSlipDetailsRow& row = m_rows[m_count++];
+        LLabelValueRow& row = m_rows[m_count++];
         utf8strlcpy(row.label, label, sizeof row.label);
         utf8strlcpy(row.value, value, sizeof row.value);
         row.wideLabel = wideLabel;
@@ -35,7 +34,7 @@ public:
 
 private:
     const LInvoice& m_invoice;
-    LPackingSlipDetailsRow* m_rows;
+    LLabelValueRow* m_rows;
     int m_count = 0;
 };
 
@@ -43,7 +42,7 @@ private:
 
 int LPackingSlipGetDetailsRows(const LInvoice& invoice, const LOptions& options,
                                const LInvoiceOptions& invoiceOptions, bool draft,
-                               LPackingSlipDetailsRow* rows) {
+                               LLabelValueRow* rows) {
     RowWriter writer(invoice, rows);
     char label[kLFixedBufferSize];
     // Number, or the draft mark.

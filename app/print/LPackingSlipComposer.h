@@ -17,30 +17,20 @@
 
 #include "app/data/LDocumentOptions.h"
 #include "app/print/LInvoiceComposer.h"
+#include "app/print/LLabelValueBlock.h"
 
 // The item columns of a packing slip: item code, description, quantity.
 inline constexpr int kLPackingSlipColumnOrder[] = {kLItemColumnItemCode, kLItemColumnDescription,
                                                    kLItemColumnQuantity, kLItemColumnEnd};
-// The label column takes this share (in two-hundredths) of the details block's text width.
-inline constexpr int kLPackingSlipLabelShare = 110;
-inline constexpr int kLPackingSlipShareWhole = 200;
-
-// One label and value of the details block.
-struct LPackingSlipDetailsRow {
-    char label[kLFixedBufferSize] = {};
-    char value[kLFixedBufferSize] = {};
-    // The customer reference's label is drawn in full on one line.
-    bool wideLabel = false;
-};
-
 // The rows of the block that are printed, in order: number (or the draft mark), order
 // number, date, due date, salesperson, shipping method, tracking number, customer
 // reference; each only when its value is not empty (the due date also only with
-// "PrintDueDate"). Answers the number of rows (at most kLPackingSlipDetailsRows).
+// "PrintDueDate"); the customer reference's label drawn in full on one line. Answers the
+// number of rows (at most kLPackingSlipDetailsRows).
 inline constexpr int kLPackingSlipDetailsRows = 8;
 int LPackingSlipGetDetailsRows(const LInvoice& invoice, const LOptions& options,
                                const LInvoiceOptions& invoiceOptions, bool draft,
-                               LPackingSlipDetailsRow* rows);
+                               LLabelValueRow* rows);
 
 // Draws the details block at (x, y) in width; y ends below it, x is not changed. The
 // font current on entry is current again afterwards, the text colour black.
@@ -50,55 +40,9 @@ void PackingSlipPrinterPrintPackingSlipDetails(S& s, const LInvoice& invoice,
                                                const LInvoiceOptions& invoiceOptions,
                                                LInvoiceStyleOptions& style, bool draft, int& x,
                                                int& y, int width) {
-    // 1. Font, block style, layout.
-    stTextAttributeSettings attributes;
-    LReportGetBlockTextAttributes(style, &LInvoiceStyleOptions::GetOtherTextAttributes, attributes);
-    LGuiFont font = LReportAttributeFont(s, attributes);
-    LReportSelectFont(s, font);
-    eInvoiceStyleBlockOptions blockStyle = ReportGetBlockStyle(style, "InvoiceDetailsHeaderStyle");
-    BlockStyleLayout layout(s);
-    layout.MeasureLayout(s, blockStyle);
-    // 2. The texts.
-    LPackingSlipDetailsRow rows[kLPackingSlipDetailsRows];
+    LLabelValueRow rows[kLPackingSlipDetailsRows];
     int count = LPackingSlipGetDetailsRows(invoice, options, invoiceOptions, draft, rows);
-    // 3. The columns.
-    int inner = width - layout.paddingLeft - layout.paddingRight;
-    int split = inner * kLPackingSlipLabelShare / kLPackingSlipShareWhole;
-    int labelX = x + layout.paddingLeft;
-    int labelWidth = split - layout.paddingLeft;
-    int valueX = x + split;
-    int valueWidth = x + width - layout.paddingRight - valueX;
-    // 4. The heights, in the plain columns.
-    int labelHeights[kLPackingSlipDetailsRows], valueHeights[kLPackingSlipDetailsRows];
-    int contentHeight = 0;
-    for (int n = 0; n < count; ++n) {
-        labelHeights[n] = LReportMeasureTextHeight(s, rows[n].label, labelWidth);
-        valueHeights[n] = LReportMeasureTextHeight(s, rows[n].value, valueWidth);
-        contentHeight += std::max(labelHeights[n], valueHeights[n]);
-    }
-    // 5. The decoration.
-    ReportDrawStyleBlock(s, x, y, width, contentHeight + layout.paddingTop + layout.paddingBottom,
-                         0, blockStyle, style);
-    y += layout.paddingTop;
-    // 6. The rows.
-    LReportSetTextColor(s, attributes.colour);
-    for (int n = 0; n < count; ++n) {
-        int rowLabelWidth = labelWidth;
-        int rowValueX = valueX;
-        if (rows[n].wideLabel) {
-            rowLabelWidth = std::max(labelWidth, LReportMeasureTextWidth(s, rows[n].label));
-            rowValueX = labelX + rowLabelWidth;
-        }
-        LReportDrawBlockText(s, layout, rows[n].label, labelX, y, rowLabelWidth, labelHeights[n],
-                             attributes.alignment);
-        LReportDrawBlockText(s, layout, rows[n].value, rowValueX, y, valueWidth, valueHeights[n],
-                             attributes.alignment);
-        y += std::max(labelHeights[n], valueHeights[n]);
-    }
-    // 7. Below the block; the caller's font, black text.
-    y += layout.paddingBottom;
-    LReportRestoreFont(s);
-    LReportSetTextColorBlack(s);
+    LReportPrintLabelValueBlock(s, rows, count, style, x, y, width);
 }
 
 // The key of the empty invoice whose notes the packing slip prints: a draft key of the
