@@ -75,9 +75,8 @@ void PrintingFunction(S& s, LDeliveryStatementPrinterData& data) {
     style.DrawImages(kLStyleImageLayerFirstPage, s);
     // 3. The frame, without room for the main border; the paddings.
     LReportLayoutData frame(options, s, false, nullptr);
-    frame.bottom -= LReportPixels(s, style.GetOptionDouble("FooterPadding"));
     int x = frame.left;
-    int y = frame.top + LReportPixels(s, style.GetOptionDouble("HeaderPadding"));
+    int y = LStyledTakePaddings(s, style, frame);
     // 4, 6. The grid's cells and the title.
     char title[kLFixedBufferSize];
     statementOptions.GetOptionText("Title", title);

@@ -104,9 +104,8 @@ void PrintingFunction(S& s, LInvoicePrinterData& data) {
     LInvoice invoice;
     LInvoiceOpen(profile, invoice, key);
     // 7. The paddings: the footer's on every page, the header's on the first.
-    frame.bottom -= LReportPixels(s, style.GetOptionDouble("FooterPadding"));
     int x = frame.left;
-    int y = frame.top + LReportPixels(s, style.GetOptionDouble("HeaderPadding"));
+    int y = LStyledTakePaddings(s, style, frame);
     // 8. The status stamp.
     LInvoicePrintWatermark(s, frame, profile, invoice, invoiceOptions, key, y);
     // 10, 11. The main border and the header band.

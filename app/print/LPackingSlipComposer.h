@@ -71,9 +71,8 @@ void PrintingFunction(S& s, LPackingSlipPrinterData& data) {
     // 4. The frame, without the main border's margin.
     LReportLayoutData frame(options, s, false, nullptr);
     // 5. The paddings.
-    frame.bottom -= LReportPixels(s, style.GetOptionDouble("FooterPadding"));
     int x = frame.left;
-    int y = frame.top + LReportPixels(s, style.GetOptionDouble("HeaderPadding"));
+    int y = LStyledTakePaddings(s, style, frame);
     // 6. The main border.
     ReportDrawMainBorder(s, frame.left, frame.top, frame.width, frame.height, style);
     // 7, 8. The grid, the title and the header band.

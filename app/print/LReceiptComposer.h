@@ -244,9 +244,8 @@ void PrintingFunction(S& s, LPaymentPrinterData& data) {
     style.DrawImages(kLStyleImageLayerFirstPage, s);
     // 4, 5. The frame without the main border's margin; the paddings.
     LReportLayoutData frame(options, s, small, nullptr);
-    frame.bottom -= LReportPixels(s, style.GetOptionDouble("FooterPadding"));
     int x = frame.left;
-    int y = frame.top + LReportPixels(s, style.GetOptionDouble("HeaderPadding"));
+    int y = LStyledTakePaddings(s, style, frame);
     // 6. The main border from y, on small paper too.
     ReportDrawMainBorder(s, frame.left, y, frame.width, frame.height, style);
     // 7, 8. The grid and the title.

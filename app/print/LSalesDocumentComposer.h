@@ -195,9 +195,8 @@ void LSalesDocumentPrint(S& s, Data& data) {
     // footer's padding.
     int bandRoom = LReportPixels(s, ReportMeasureHeaderFooterBorderHeight(&style, true));
     int footerBase = int(s.pageHeight) - frame.top;
-    frame.bottom -= LReportPixels(s, style.GetOptionDouble("FooterPadding"));
     int x = frame.left;
-    int y = frame.top + LReportPixels(s, style.GetOptionDouble("HeaderPadding"));
+    int y = LStyledTakePaddings(s, style, frame);
     if (kind.bandRoomAboveBand)
         y += bandRoom;
     // 6. The grid.

@@ -166,9 +166,8 @@ void PrintingFunction(S& s, LStatementPrinterData& data) {
     LReportOpenDocumentStyle(profile, nullptr, data.GetPaperSize(), style);
     style.DrawImages(kLStyleImageLayerFirstPage, s);
     // 5. The paddings.
-    frame.bottom -= LReportPixels(s, style.GetOptionDouble("FooterPadding"));
     int x = frame.left;
-    int y = frame.top + LReportPixels(s, style.GetOptionDouble("HeaderPadding"));
+    int y = LStyledTakePaddings(s, style, frame);
     // 6. The main border.
     ReportDrawMainBorder(s, frame.left, frame.top, frame.width, frame.height, style);
     // 7, 8. The grid, the title, the header band.

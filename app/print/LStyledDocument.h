@@ -51,6 +51,14 @@ inline constexpr int kLCompactItemColumns = 7;
 void LReportOpenDocumentStyle(const LProfile& profile, const char* templateName,
                               LPrint::PaperSize paper, LInvoiceStyleOptions& style);
 
+// The style's paddings taken off the frame: the footer's raises the bottom of every page;
+// answers the first page's top, lowered by the header's.
+template <class S>
+int LStyledTakePaddings(const S& s, const LInvoiceStyleOptions& style, LReportLayoutData& frame) {
+    frame.bottom -= LReportPixels(s, style.GetOptionDouble("FooterPadding"));
+    return frame.top + LReportPixels(s, style.GetOptionDouble("HeaderPadding"));
+}
+
 // What the header's blocks take from the options: fixed positions ("Options"), the
 // company block of the style, the logo's height ("Invoice").
 struct LStyledHeaderSettings {
