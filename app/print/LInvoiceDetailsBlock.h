@@ -11,6 +11,7 @@
 #include "app/data/LInvoiceOptions.h"
 #include "app/data/LOptions.h"
 #include "app/print/LBlockTextAttributes.h"
+#include "app/print/LDetailsBlock.h"
 #include "app/print/LInvoiceStyleOptions.h"
 #include "app/print/LReportDrawText.h"
 #include "app/print/LReportSurface.h"
@@ -123,11 +124,8 @@ void InvoicePrinterPrintInvoiceDetails(S& s, const LInvoice& invoice, const LOpt
                                        int& y, int width) {
     // 1. Font, style, layout.
     stTextAttributeSettings attributes;
-    LReportGetBlockTextAttributes(style, &LInvoiceStyleOptions::GetOtherTextAttributes, attributes);
-    LReportSelectFont(s, LReportAttributeFont(s, attributes));
-    eInvoiceStyleBlockOptions blockStyle = ReportGetBlockStyle(style, "InvoiceDetailsHeaderStyle");
     BlockStyleLayout layout(s);
-    layout.MeasureLayout(s, blockStyle);
+    eInvoiceStyleBlockOptions blockStyle = LReportBeginDetailsBlock(s, style, attributes, layout);
     // 2. Geometry.
     int textWidth = width - layout.paddingLeft - layout.paddingRight;
     int labelWidth = textWidth / 2;

@@ -16,8 +16,8 @@
 // invoice held in memory only: a printout writes no record and takes no draft number.
 
 #include "app/data/LDocumentOptions.h"
+#include "app/print/LDetailsBlock.h"
 #include "app/print/LInvoiceComposer.h"
-#include "app/print/LLabelValueBlock.h"
 
 // The item columns of a packing slip: item code, description, quantity.
 inline constexpr int kLPackingSlipColumnOrder[] = {kLItemColumnItemCode, kLItemColumnDescription,

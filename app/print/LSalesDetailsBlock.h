@@ -22,6 +22,7 @@
 #include "app/data/LInvoiceOptions.h"
 #include "app/data/LOptions.h"
 #include "app/print/LBlockTextAttributes.h"
+#include "app/print/LDetailsBlock.h"
 #include "app/print/LInvoiceStyleOptions.h"
 #include "app/print/LReportDrawText.h"
 #include "app/print/LReportSurface.h"
@@ -94,12 +95,10 @@ template <class S>
 void LSalesDocumentPrintDetails(S& s, const LSalesDetailsRows& rows,
                                 const LSalesDetailsLayout& layoutKind,
                                 const LInvoiceStyleOptions& style, int& x, int& y, int width) {
-    // 1. Font, block style, layout.
+    // 1, 4. The block font, made current; block style, layout.
     stTextAttributeSettings attributes;
-    LReportGetBlockTextAttributes(style, &LInvoiceStyleOptions::GetOtherTextAttributes, attributes);
-    eInvoiceStyleBlockOptions blockStyle = ReportGetBlockStyle(style, "InvoiceDetailsHeaderStyle");
     BlockStyleLayout layout(s);
-    layout.MeasureLayout(s, blockStyle);
+    eInvoiceStyleBlockOptions blockStyle = LReportBeginDetailsBlock(s, style, attributes, layout);
     // 2. The texts are the rows'. 3. The columns.
     int insetLeft = layout.paddingLeft / layoutKind.leftPaddingDivisor;
     int insetRight = layout.paddingRight / layoutKind.rightPaddingDivisor;
@@ -107,8 +106,7 @@ void LSalesDocumentPrintDetails(S& s, const LSalesDetailsRows& rows,
     int labelX = x + insetLeft;
     int labelColumn = textWidth / 2 - insetLeft;
     int valueWidth = textWidth - labelColumn;
-    // 4. The block font; the rows' sizes.
-    LReportSelectFont(s, LReportAttributeFont(s, attributes));
+    // 4. The rows' sizes.
     struct RowSize {
         int labelWidth, labelHeight, valueHeight, height;
     };

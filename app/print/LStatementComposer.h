@@ -92,11 +92,8 @@ void StatementPrinterPrintStatementDetails(S& s, const LStatementPrinterData& da
                                            LInvoiceStyleOptions& style, int& x, int& y, int width) {
     // 1, 2. Font, block style, layout.
     stTextAttributeSettings attributes;
-    LReportGetBlockTextAttributes(style, &LInvoiceStyleOptions::GetOtherTextAttributes, attributes);
-    LReportSelectFont(s, LReportAttributeFont(s, attributes));
-    eInvoiceStyleBlockOptions blockStyle = ReportGetBlockStyle(style, "InvoiceDetailsHeaderStyle");
     BlockStyleLayout layout(s);
-    layout.MeasureLayout(s, blockStyle);
+    eInvoiceStyleBlockOptions blockStyle = LReportBeginDetailsBlock(s, style, attributes, layout);
     // 3, 4. The period and the texts.
     LStatementDetailsTexts texts;
     LStatementGetDetailsTexts(data, customer, openingBalance, options, statementOptions, texts);

@@ -1,8 +1,8 @@
 #pragma once
-// A details block of labels and values in the header grid's details cell, as the packing
-// slip and the delivery statement print it: the style's other-text attributes, the
-// decoration of the details block style (InvoiceDetailsHeaderStyle, or the global one),
-// labels in a column of a fixed share of the text width and values after it.
+// The details blocks of the header grid's details cell: what every one of them starts
+// with, and the block of labels and values that the packing slip and the delivery
+// statement print (labels in a column of a fixed share of the text width, values after
+// it).
 
 #include "app/print/LBlockTextAttributes.h"
 #include "app/print/LInvoiceStyleOptions.h"
@@ -12,6 +12,20 @@
 #include "llib/gen/LString.h"
 
 #include <algorithm>
+
+// The first steps of a details block: the style's other-text attributes (or the global
+// ones) with their font made current, and the details block style
+// (InvoiceDetailsHeaderStyle, or the global one) with its insets measured into layout.
+template <class S>
+eInvoiceStyleBlockOptions LReportBeginDetailsBlock(S& s, const LInvoiceStyleOptions& style,
+                                                   stTextAttributeSettings& attributes,
+                                                   BlockStyleLayout& layout) {
+    LReportGetBlockTextAttributes(style, &LInvoiceStyleOptions::GetOtherTextAttributes, attributes);
+    LReportSelectFont(s, LReportAttributeFont(s, attributes));
+    eInvoiceStyleBlockOptions blockStyle = ReportGetBlockStyle(style, "InvoiceDetailsHeaderStyle");
+    layout.MeasureLayout(s, blockStyle);
+    return blockStyle;
+}
 
 // The label column takes this share (in two-hundredths) of the block's text width.
 inline constexpr int kLLabelValueLabelShare = 110;
@@ -33,11 +47,8 @@ void LReportPrintLabelValueBlock(S& s, const LLabelValueRow (&rows)[kRows], int 
                                  const LInvoiceStyleOptions& style, int& x, int& y, int width) {
     // 1. Font, block style, layout.
     stTextAttributeSettings attributes;
-    LReportGetBlockTextAttributes(style, &LInvoiceStyleOptions::GetOtherTextAttributes, attributes);
-    LReportSelectFont(s, LReportAttributeFont(s, attributes));
-    eInvoiceStyleBlockOptions blockStyle = ReportGetBlockStyle(style, "InvoiceDetailsHeaderStyle");
     BlockStyleLayout layout(s);
-    layout.MeasureLayout(s, blockStyle);
+    eInvoiceStyleBlockOptions blockStyle = LReportBeginDetailsBlock(s, style, attributes, layout);
     // 2. The columns.
     int inner = width - layout.paddingLeft - layout.paddingRight;
     int split = inner * kLLabelValueLabelShare / kLLabelValueShareWhole;
