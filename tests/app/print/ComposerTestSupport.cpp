@@ -2,9 +2,18 @@
 
 #include "tests/llib/graphics/PaintTestSupport.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace print_test {
+
+namespace {
+
+// A4 in points.
+constexpr int kA4Width = 595;
+constexpr int kA4Height = 842;
+
+} // namespace
 
 std::vector<RecordedOp> TextsOf(const Recorder& surface, const std::string& text) {
     std::vector<RecordedOp> found;
@@ -58,6 +67,14 @@ std::vector<RecordedOp> NonEmptyTexts(const Recorder& surface) {
     return result;
 }
 
+void SetMarginedA4(RecordingPrinter& printer) {
+    int sides = int(kTestMarginSides), topAndBottom = int(kTestMarginTopBottom);
+    printer.unprintableLeft = sides;
+    printer.unprintableTop = topAndBottom;
+    printer.pageWidth = kA4Width - 2 * sides;
+    printer.pageHeight = kA4Height - 2 * topAndBottom;
+}
+
 std::vector<DrawnLine> LinesOf(const Recorder& surface) {
     std::vector<DrawnLine> lines;
     for (const RecordedOp& op : surface.Of(RecordedOp::kLine))
@@ -79,6 +96,35 @@ Fields StyleFields(const Fields& fields) {
     Fields all = {{"Color1Red", "0"}, {"Color1Green", "0"}, {"Color1Blue", "0"}};
     all.insert(all.end(), fields.begin(), fields.end());
     return all;
+}
+
+::testing::AssertionResult SameWordsOnPaper(const std::string& paper, const std::string& file,
+                                            int pages) {
+    // Below this a word is no page label.
+    constexpr double kLabelTop = kA4Height - kTestMarginSides - 1;
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    auto fail = [&result]() -> ::testing::AssertionResult& {
+        if (result)
+            result = ::testing::AssertionFailure();
+        return result;
+    };
+    for (int page = 1; page <= pages; ++page) {
+        auto printed = PdfWords(paper, page);
+        auto saved = PdfWords(file, page);
+        if (printed.size() != saved.size())
+            return fail() << "page " << page << ": " << printed.size() << " words, not "
+                          << saved.size();
+        for (size_t i = 0; i < printed.size(); ++i) {
+            const PdfWord &a = printed[i], &b = saved[i];
+            if (a.text != b.text)
+                fail() << "page " << page << ": " << a.text << " / " << b.text << "\n";
+            if (std::abs(a.xMin - b.xMin) > 1)
+                fail() << a.text << " at x " << a.xMin << ", not " << b.xMin << "\n";
+            if (b.yMin <= kLabelTop && std::abs(a.yMin - b.yMin) > 1)
+                fail() << a.text << " at y " << a.yMin << ", not " << b.yMin << "\n";
+        }
+    }
+    return result;
 }
 
 std::map<std::string, image_test::Bytes> Snapshot(const std::string& folder) {

@@ -35,6 +35,10 @@ std::vector<RecordedOp> NonEmptyTexts(const Recorder& surface);
 ::testing::AssertionResult SameTexts(const Recorder& expected, const Recorder& actual,
                                      bool sameSizes = true);
 
+// Makes the printer surface A4 paper with the test print server's margins: its printable
+// area starts 18 points from the left and 36 from the top.
+void SetMarginedA4(RecordingPrinter& printer);
+
 // The lines drawn, from (x1, y1) to (x2, y2) in whole pixels.
 struct DrawnLine {
     int x1, y1, x2, y2;
@@ -48,6 +52,12 @@ std::string LayoutText(const std::string& path, int page = 0);
 // A style of these fields; a style needs a colour, or it takes the default template's
 // fields instead of its own.
 Fields StyleFields(const Fields& fields);
+
+// The words of the first pages of a printed A4 job at the places of the PDF file's words,
+// to a point; of the page labels, which lie 0.25 inch above the printable area's bottom
+// on paper, only the text and the left edge.
+::testing::AssertionResult SameWordsOnPaper(const std::string& paper, const std::string& file,
+                                            int pages);
 
 // Every file below a folder and its bytes.
 std::map<std::string, image_test::Bytes> Snapshot(const std::string& folder);

@@ -222,10 +222,7 @@ TEST_F(DeliveryStatementTest, PositionedBlocks) {
     // A style without a colour would take the default template's fields.
     SetOptions("InvoiceStyle", {{"Color1Red", "0"}, {"CompanyInfoWidth", "5"}});
     RecordingPrinter printer;
-    printer.unprintableLeft = 18;
-    printer.unprintableTop = 36;
-    printer.pageWidth = 595 - 36;
-    printer.pageHeight = 842 - 72;
+    print_test::SetMarginedA4(printer);
     Record(printer, kShort);
     auto heading = TextsOf(printer, "納品先：");
     ASSERT_EQ(heading.size(), 1u);

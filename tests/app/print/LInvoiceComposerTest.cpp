@@ -452,10 +452,7 @@ TEST_F(InvoiceComposerTest, PrinterTwinOfThePdf) {
     SetOptions("Options",
                {{"CompanyInfoPositioningEnabled", "1"}, {"AddressPositioningEnabled", "1"}});
     RecordingPrinter offset;
-    offset.unprintableLeft = 18;
-    offset.unprintableTop = 36;
-    offset.pageWidth = 595 - 36;
-    offset.pageHeight = 842 - 72;
+    print_test::SetMarginedA4(offset);
     Record(offset, kShort);
     auto company = TextsOf(offset, print_test::kCompanyName);
     ASSERT_EQ(company.size(), 1u);
@@ -477,19 +474,7 @@ TEST_F(InvoiceComposerTest, PrintedLikeThePdf) {
     ASSERT_TRUE(print_test::PrintJob(server, data));
     std::string pdf = PrintPdf(kLong, "long.pdf");
     ASSERT_EQ(print_test::PdfInfo(server.OutputPath(), "Pages"), "3");
-    for (int page = 1; page <= 3; ++page) {
-        auto paper = print_test::PdfWords(server.OutputPath(), page);
-        auto file = print_test::PdfWords(pdf, page);
-        ASSERT_EQ(paper.size(), file.size()) << page;
-        for (size_t i = 0; i < paper.size(); ++i) {
-            EXPECT_EQ(paper[i].text, file[i].text) << page;
-            EXPECT_NEAR(paper[i].xMin, file[i].xMin, 1) << paper[i].text;
-            bool label = file[i].yMin > 842 - 18 - 1;
-            if (!label) {
-                EXPECT_NEAR(paper[i].yMin, file[i].yMin, 1) << paper[i].text;
-            }
-        }
-    }
+    EXPECT_TRUE(print_test::SameWordsOnPaper(server.OutputPath(), pdf, 3));
 }
 
 // A style thumbnail: the invoice drawn by the template's name into a 595 x 842 bitmap.
