@@ -58,7 +58,8 @@ template <class S>
 void PrintingFunction(S& s, LDeliveryStatementPrinterData& data) {
     LProfile& profile = data.profile;
     const char* key = data.documentKey ? data.documentKey : "";
-    // 1. The option records; the first page, a black stroke of width 1.
+    // 1, 2. The option records; the first page, a black stroke of width 1; the style's
+    // first-page images.
     LOptions options;
     LOptionRecordOpen(profile, options);
     LDeliveryStatementOptions statementOptions;
@@ -68,11 +69,7 @@ void PrintingFunction(S& s, LDeliveryStatementPrinterData& data) {
     LCompanyOptions company;
     LOptionRecordOpen(profile, company);
     LInvoiceStyleOptions style;
-    LReportOpenDocumentStyle(profile, nullptr, data.GetPaperSize(), style);
-    LReportStartPage(s);
-    LReportSetDefaultStroke(s);
-    // 2. The style's first-page images.
-    style.DrawImages(kLStyleImageLayerFirstPage, s);
+    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(), style);
     // 3. The frame, without room for the main border; the paddings.
     LReportLayoutData frame(options, s, false, nullptr);
     int x = frame.left;

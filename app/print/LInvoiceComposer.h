@@ -79,18 +79,15 @@ template <class S>
 void PrintingFunction(S& s, LInvoicePrinterData& data) {
     LProfile& profile = data.profile;
     const char* key = data.documentKey ? data.documentKey : "";
-    // 1. The first page; a black stroke of width 1.
-    LReportStartPage(s);
-    LReportSetDefaultStroke(s);
     // 2. The options.
     LOptions options;
     LOptionRecordOpen(profile, options);
     LInvoiceOptions invoiceOptions;
     LOptionRecordOpen(profile, invoiceOptions);
-    // 3. The style; its first-page images lie under everything.
+    // 1, 3. The first page, a black stroke of width 1; the style, its first-page images
+    // under everything.
     LInvoiceStyleOptions style;
-    LReportOpenDocumentStyle(profile, data.templateName, data.GetPaperSize(), style);
-    style.DrawImages(kLStyleImageLayerFirstPage, s);
+    LStyledStartFirstPage(s, profile, data.templateName, data.GetPaperSize(), style);
     // 4. The company and the frame.
     LCompanyOptions company;
     LOptionRecordOpen(profile, company);

@@ -64,10 +64,7 @@ void PrintingFunction(S& s, LPackingSlipPrinterData& data) {
     LOptionRecordOpen(profile, company);
     LInvoiceStyleOptions style;
     // 2, 3. The first page; the style fitted to the paper, its first-page images.
-    LReportStartPage(s);
-    LReportSetDefaultStroke(s);
-    LReportOpenDocumentStyle(profile, nullptr, data.GetPaperSize(), style);
-    style.DrawImages(kLStyleImageLayerFirstPage, s);
+    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(), style);
     // 4. The frame, without the main border's margin.
     LReportLayoutData frame(options, s, false, nullptr);
     // 5. The paddings.

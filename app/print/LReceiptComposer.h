@@ -238,10 +238,7 @@ void PrintingFunction(S& s, LPaymentPrinterData& data) {
     LOptionRecordOpen(profile, company);
     LInvoiceStyleOptions style;
     // 2, 3. The first page; the style fitted to the paper, its first-page images.
-    LReportStartPage(s);
-    LReportSetDefaultStroke(s);
-    LReportOpenDocumentStyle(profile, nullptr, data.GetPaperSize(), style);
-    style.DrawImages(kLStyleImageLayerFirstPage, s);
+    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(), style);
     // 4, 5. The frame without the main border's margin; the paddings.
     LReportLayoutData frame(options, s, small, nullptr);
     int x = frame.left;

@@ -168,17 +168,14 @@ void LSalesDocumentPrint(S& s, Data& data) {
     const LSalesDocumentKind& kind = Traits::kKind;
     LProfile& profile = data.profile;
     const char* key = data.documentKey ? data.documentKey : "";
-    // 1. The first page; a black stroke of width 1.
-    LReportStartPage(s);
-    LReportSetDefaultStroke(s);
-    // 2. The options; the business's style, its first-page images under everything.
+    // 1, 2. The options; the first page, a black stroke of width 1; the business's style,
+    // its first-page images under everything.
     LOptions options;
     LOptionRecordOpen(profile, options);
     LInvoiceOptions invoiceOptions;
     LOptionRecordOpen(profile, invoiceOptions);
     LInvoiceStyleOptions style;
-    LReportOpenDocumentStyle(profile, nullptr, data.GetPaperSize(), style);
-    style.DrawImages(kLStyleImageLayerFirstPage, s);
+    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(), style);
     // 3. The company and the frame.
     LCompanyOptions company;
     LOptionRecordOpen(profile, company);

@@ -153,15 +153,11 @@ void PrintingFunction(S& s, LStatementPrinterData& data) {
     LOptionRecordOpen(profile, company);
     LStatementCustomer customer;
     LStatementReadCustomer(profile, data.customerKey ? data.customerKey : "", customer);
-    // 2. The first page.
-    LReportStartPage(s);
-    LReportSetDefaultStroke(s);
+    // 2, 4. The first page; the style fitted to the paper, its first-page images.
+    LInvoiceStyleOptions style;
+    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(), style);
     // 3. The frame, without the main border's margin.
     LReportLayoutData frame(options, s, false, nullptr);
-    // 4. The style fitted to the paper, its first-page images.
-    LInvoiceStyleOptions style;
-    LReportOpenDocumentStyle(profile, nullptr, data.GetPaperSize(), style);
-    style.DrawImages(kLStyleImageLayerFirstPage, s);
     // 5. The paddings.
     int x = frame.left;
     int y = LStyledTakePaddings(s, style, frame);

@@ -3,7 +3,8 @@
 // credit note; fewer of them for the packing slip, delivery statement and receipt) puts
 // together in the same order:
 //
-// 1. LReportOpenDocumentStyle: the style of the printout, fitted to the paper;
+// 1. LStyledStartFirstPage: the first page and the style of the printout, fitted to the
+//    paper (LReportOpenDocumentStyle); LStyledTakePaddings: the style's paddings;
 // 2. LStyledHeader: the header band, the 4 x 3 grid of header blocks (the document's own
 //    details block and anything drawn after a cell are the composer's), the company and
 //    address blocks at fixed positions;
@@ -50,6 +51,18 @@ inline constexpr int kLCompactItemColumns = 7;
 // is ever saved.
 void LReportOpenDocumentStyle(const LProfile& profile, const char* templateName,
                               LPrint::PaperSize paper, LInvoiceStyleOptions& style);
+
+// The first page of a printout in a style: the page started with a black stroke of
+// width 1, the style opened (LReportOpenDocumentStyle) and its first-page images drawn,
+// under everything that follows.
+template <class S>
+void LStyledStartFirstPage(S& s, const LProfile& profile, const char* templateName,
+                           LPrint::PaperSize paper, LInvoiceStyleOptions& style) {
+    LReportStartPage(s);
+    LReportSetDefaultStroke(s);
+    LReportOpenDocumentStyle(profile, templateName, paper, style);
+    style.DrawImages(kLStyleImageLayerFirstPage, s);
+}
 
 // The style's paddings taken off the frame: the footer's raises the bottom of every page;
 // answers the first page's top, lowered by the header's.
