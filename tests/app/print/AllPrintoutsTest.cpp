@@ -13,7 +13,6 @@
 #include "app/print/LShippingLabelComposer.h"
 #include "app/print/LStatementComposer.h"
 #include "llib/gen/LClock.h"
-#include "llib/gen/LDateTime.h"
 #include "llib/graphics/LPrintInfo.h"
 #include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
@@ -80,9 +79,7 @@ protected:
     void SetUp() override {
         InvoiceBusinessTest::SetUp();
         // The statement's default period is the month of the documents.
-        time_t now = 0;
-        LDateTime::SetDateTime(now, 2024, 5, 20, 12, 0, 0);
-        LClockSetFixedTime(now);
+        LClockSetFixedTime(print_test::LocalTime(2024, 5, 20, 12));
         WriteInvoice("Invoices", "INV1", 2,
                      {{"InvLog", "2024/05/11 メールで送信しました。"},
                       {"RecipientName", "山田太郎"},

@@ -1,5 +1,6 @@
 #include "tests/app/print/ComposerTestSupport.h"
 
+#include "llib/gen/LDateTime.h"
 #include "tests/llib/graphics/PaintTestSupport.h"
 
 #include <cmath>
@@ -14,6 +15,12 @@ constexpr int kA4Width = 595;
 constexpr int kA4Height = 842;
 
 } // namespace
+
+time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
+    time_t t = 0;
+    LDateTime::SetDateTime(t, year, month, day, hour, minute, second);
+    return t;
+}
 
 std::vector<RecordedOp> TextsOf(const Recorder& surface, const std::string& text) {
     std::vector<RecordedOp> found;

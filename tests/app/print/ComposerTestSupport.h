@@ -13,11 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace print_test {
+
+// A moment of local time.
+time_t LocalTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
 // The texts drawn that read so, with the page they are on.
 std::vector<RecordedOp> TextsOf(const Recorder& surface, const std::string& text);

@@ -2,7 +2,6 @@
 
 #include "app/print/LInvoiceTemplateList.h"
 #include "llib/gen/LClock.h"
-#include "llib/gen/LDateTime.h"
 #include "llib/gen/LFile.h"
 #include "llib/graphics/LImagePainter.h"
 #include "tests/app/print/ComposerTestSupport.h"
@@ -37,9 +36,7 @@ const LGuiColor kBlue(0, 0, 200);
 
 // Local time of a day of 2024 at noon.
 time_t Noon(int month, int day) {
-    time_t t = 0;
-    LDateTime::SetDateTime(t, 2024, month, day, 12, 0, 0);
-    return t;
+    return print_test::LocalTime(2024, month, day, 12);
 }
 
 // A business with a one-page invoice (3 lines) and a long one (80 lines), due on

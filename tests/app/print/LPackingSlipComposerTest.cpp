@@ -1,7 +1,6 @@
 #include "app/print/LPackingSlipComposer.h"
 
 #include "llib/gen/LClock.h"
-#include "llib/gen/LDateTime.h"
 #include "llib/gen/LUserSettings.h"
 #include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
@@ -30,9 +29,7 @@ class PackingSlipComposerTest : public print_test::InvoiceBusinessTest {
 protected:
     void SetUp() override {
         InvoiceBusinessTest::SetUp();
-        time_t now = 0;
-        LDateTime::SetDateTime(now, 2024, 5, 20, 12, 0, 0);
-        LClockSetFixedTime(now);
+        LClockSetFixedTime(print_test::LocalTime(2024, 5, 20, 12));
         WriteInvoice("Invoices", kShort, 3,
                      {{"SalesPerson", "佐藤"},
                       {"ShipBy", "宅配便"},

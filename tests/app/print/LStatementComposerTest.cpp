@@ -5,7 +5,6 @@
 #include "app/print/LReceiptComposer.h"
 #include "app/print/LReportComposer.h"
 #include "llib/gen/LClock.h"
-#include "llib/gen/LDateTime.h"
 #include "llib/gen/LFileStore.h"
 #include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
@@ -19,6 +18,7 @@
 using print_test::Count;
 using print_test::Fields;
 using print_test::LayoutText;
+using print_test::LocalTime;
 using print_test::RecordedOp;
 using print_test::RecordingPDF;
 using print_test::RecordingPrinter;
@@ -27,19 +27,13 @@ using print_test::TextsOf;
 
 namespace {
 
-time_t At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    time_t t = 0;
-    LDateTime::SetDateTime(t, year, month, day, hour, minute, second);
-    return t;
-}
-
 // The customer's documents around May 2024: some before the month, some in it, one
 // after it; and a customer whose name differs only in case, with an invoice of its own.
 class StatementComposerTest : public print_test::InvoiceBusinessTest {
 protected:
     void SetUp() override {
         InvoiceBusinessTest::SetUp();
-        LClockSetFixedTime(At(2024, 6, 20, 12));
+        LClockSetFixedTime(LocalTime(2024, 6, 20, 12));
         Write("Customers", print_test::kCustomerName,
               {{"OpeningBalance", "10000"}, {"Address", "大阪府大阪市北区梅田2-2"}});
         // Before the period: +2,200 - 1,000 + 500.
@@ -91,8 +85,8 @@ protected:
     LStatementPrinterData May(const char* customer = print_test::kCustomerName) {
         LStatementPrinterData data(Profile(), customer);
         data.periodKind = 1;
-        data.periodStart = At(2024, 5, 1);
-        data.periodEnd = At(2024, 5, 31, 23, 59, 59);
+        data.periodStart = LocalTime(2024, 5, 1);
+        data.periodEnd = LocalTime(2024, 5, 31, 23, 59, 59);
         data.sortByDate = true;
         data.sortAscending = true;
         return data;
@@ -180,15 +174,17 @@ TEST_F(StatementComposerTest, DefaultPeriods) {
         const char* oldestDue;
         time_t from, to;
     } cases[] = {
-        {At(2024, 5, 14, 9), "", At(2024, 4, 1), At(2024, 5, 14, 23, 59, 59)},
-        {At(2024, 5, 15, 9), "", At(2024, 5, 1), At(2024, 5, 15, 23, 59, 59)},
-        {At(2024, 1, 14, 9), "", At(2023, 12, 1), At(2024, 1, 14, 23, 59, 59)},
-        {At(2024, 1, 15, 9), "", At(2024, 1, 1), At(2024, 1, 15, 23, 59, 59)},
-        {At(2024, 3, 31, 23), "", At(2024, 3, 1), At(2024, 3, 31, 23, 59, 59)},
+        {LocalTime(2024, 5, 14, 9), "", LocalTime(2024, 4, 1), LocalTime(2024, 5, 14, 23, 59, 59)},
+        {LocalTime(2024, 5, 15, 9), "", LocalTime(2024, 5, 1), LocalTime(2024, 5, 15, 23, 59, 59)},
+        {LocalTime(2024, 1, 14, 9), "", LocalTime(2023, 12, 1), LocalTime(2024, 1, 14, 23, 59, 59)},
+        {LocalTime(2024, 1, 15, 9), "", LocalTime(2024, 1, 1), LocalTime(2024, 1, 15, 23, 59, 59)},
+        {LocalTime(2024, 3, 31, 23), "", LocalTime(2024, 3, 1), LocalTime(2024, 3, 31, 23, 59, 59)},
         // 2024-04-10 less 30 days: 2024-03-11.
-        {At(2024, 5, 20, 9), "2024-04-10", At(2024, 3, 11), At(2024, 5, 20, 23, 59, 59)},
+        {LocalTime(2024, 5, 20, 9), "2024-04-10", LocalTime(2024, 3, 11),
+         LocalTime(2024, 5, 20, 23, 59, 59)},
         // A start it would move later stays.
-        {At(2024, 5, 20, 9), "2024-06-30", At(2024, 5, 1), At(2024, 5, 20, 23, 59, 59)},
+        {LocalTime(2024, 5, 20, 9), "2024-06-30", LocalTime(2024, 5, 1),
+         LocalTime(2024, 5, 20, 23, 59, 59)},
     };
     for (const Case& c : cases) {
         LClockSetFixedTime(c.now);
@@ -204,8 +200,8 @@ TEST_F(StatementComposerTest, DefaultPeriods) {
     LStatementPrinterData given = May();
     time_t from = 0, to = 0;
     LStatementGetPeriod(given, LCustomer(), from, to);
-    EXPECT_EQ(from, At(2024, 5, 1));
-    EXPECT_EQ(to, At(2024, 5, 31, 23, 59, 59));
+    EXPECT_EQ(from, LocalTime(2024, 5, 1));
+    EXPECT_EQ(to, LocalTime(2024, 5, 31, 23, 59, 59));
 }
 
 // A real PDF: the title, the customer, the period and opening balance in the details
