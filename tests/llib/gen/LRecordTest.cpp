@@ -119,6 +119,54 @@ TEST(LRecord, FieldsReadsAndDeletes) {
     EXPECT_EQ(std::string(out), longValue.substr(0, 259));
 }
 
+// Records of a few fields and of hundreds (a long document) find fields alike: the
+// first of a name, deleted or not, through reads, changes, copies and detaching.
+TEST(LRecord, FewAndManyFieldsFindTheSame) {
+    for (int fillers : {3, 400}) {
+        SCOPED_TRACE(fillers);
+        std::string text = "Dup=first";
+        for (int i = 0; i < fillers; ++i)
+            text += "&F" + std::to_string(i) + "=" + std::to_string(i);
+        text += "&Dup=second&" + std::string(70, 'n') + "=long";
+        LRecord record;
+        LRecordParseText(LString(text.c_str()), record);
+        char out[kLFixedBufferSize];
+        record.GetString("Dup", "", out);
+        EXPECT_STREQ(out, "first");
+        EXPECT_EQ(record.GetInt(("F" + std::to_string(fillers - 1)).c_str(), -1), fillers - 1);
+        EXPECT_TRUE(record.TestFieldExists(std::string(90, 'n').c_str()));
+        EXPECT_FALSE(record.TestFieldExists("Missing"));
+
+        record.SetString("New", "made");
+        record.SetString("F0", "changed");
+        record.DeleteField("Dup");
+        EXPECT_FALSE(record.TestFieldExists("Dup")); // the first is deleted, not the second
+        record.GetString("New", "", out);
+        EXPECT_STREQ(out, "made");
+        record.GetString("F0", "", out);
+        EXPECT_STREQ(out, "changed");
+
+        // Detaching the first field uncovers the next of its name.
+        delete record.DetachFirstField();
+        record.GetString("Dup", "", out);
+        EXPECT_STREQ(out, "second");
+
+        LRecord copy;
+        copy.CopyRecord(record);
+        copy.GetString("Dup", "", out);
+        EXPECT_STREQ(out, "second");
+        copy.SetString("Dup", "third");
+        EXPECT_EQ(copy.GetInt("F1", -1), 1);
+        copy.GetString("Dup", "", out);
+        EXPECT_STREQ(out, "third");
+        copy.ClearFields();
+        EXPECT_FALSE(copy.TestFieldExists("F1"));
+        copy.SetString("F1", "again");
+        copy.GetString("F1", "", out);
+        EXPECT_STREQ(out, "again");
+    }
+}
+
 TEST(LRecord, SavesOnlyWhenChangedAndKeepsFailedChanges) {
     int saves = 0;
     {
