@@ -16,8 +16,11 @@ void CopyName(char* out, const char* name) {
     LCharsetsCopyCut(out, kLRecordFieldNameSize, name, strlen(name));
 }
 
-// Below this many fields a look-up reads the list: hashing would cost more.
+// A record is indexed by name once it has this many fields and has been searched this
+// many times since it last lost a field: opening a record to read a few fields never
+// pays for an index.
 constexpr size_t kIndexedFieldCount = 32;
+constexpr int kSearchesBeforeIndex = 16;
 
 } // namespace
 
@@ -63,7 +66,8 @@ void LRecord::SetPrimaryKey(const char* key) {
 LRecordField* LRecord::FindField(const char* name) const {
     char cut[kLRecordFieldNameSize];
     CopyName(cut, name);
-    if (m_fieldCount < kIndexedFieldCount) {
+    if (!m_bNameIndexComplete &&
+        (m_fieldCount < kIndexedFieldCount || ++m_searchesWithoutIndex < kSearchesBeforeIndex)) {
         for (LRecordField* field = m_fields.GetFirst(); field; field = field->pNext)
             if (strcmp(field->szName, cut) == 0)
                 return field;
@@ -82,6 +86,7 @@ LRecordField* LRecord::FindField(const char* name) const {
 void LRecord::ForgetNameIndex() {
     m_nameIndex.clear();
     m_bNameIndexComplete = false;
+    m_searchesWithoutIndex = 0;
 }
 
 const LRecordField* LRecord::FindVisibleField(const char* name) const {

@@ -88,9 +88,10 @@ private:
     LList<LRecordField> m_fields;
     LRecordField* m_pLastField = nullptr;
     size_t m_fieldCount = 0;
-    // The first field of each name, for records with many fields (a document has a
-    // dozen per item line); made on the first look-up that needs it.
+    // The first field of each name, for records with many fields that are searched
+    // often (a document has a dozen fields per item line and a printout reads them all).
     mutable std::unordered_map<std::string_view, LRecordField*> m_nameIndex;
     mutable bool m_bNameIndexComplete = false;
+    mutable int m_searchesWithoutIndex = 0;
     bool m_bUnsavedChanges = false;
 };

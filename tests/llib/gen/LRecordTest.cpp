@@ -119,8 +119,9 @@ TEST(LRecord, FieldsReadsAndDeletes) {
     EXPECT_EQ(std::string(out), longValue.substr(0, 259));
 }
 
-// Records of a few fields and of hundreds (a long document) find fields alike: the
-// first of a name, deleted or not, through reads, changes, copies and detaching.
+// Records of a few fields and of hundreds (a long document, read field by field) find
+// fields alike: the first of a name, deleted or not, through reads, changes, copies and
+// detaching.
 TEST(LRecord, FewAndManyFieldsFindTheSame) {
     for (int fillers : {3, 400}) {
         SCOPED_TRACE(fillers);
@@ -128,12 +129,16 @@ TEST(LRecord, FewAndManyFieldsFindTheSame) {
         for (int i = 0; i < fillers; ++i)
             text += "&F" + std::to_string(i) + "=" + std::to_string(i);
         text += "&Dup=second&" + std::string(70, 'n') + "=long";
+        auto everyFillerFound = [fillers](const LRecord& record) {
+            for (int i = fillers - 1; i >= 0; --i)
+                ASSERT_EQ(record.GetInt(("F" + std::to_string(i)).c_str(), -1), i);
+        };
         LRecord record;
         LRecordParseText(LString(text.c_str()), record);
+        everyFillerFound(record);
         char out[kLFixedBufferSize];
         record.GetString("Dup", "", out);
         EXPECT_STREQ(out, "first");
-        EXPECT_EQ(record.GetInt(("F" + std::to_string(fillers - 1)).c_str(), -1), fillers - 1);
         EXPECT_TRUE(record.TestFieldExists(std::string(90, 'n').c_str()));
         EXPECT_FALSE(record.TestFieldExists("Missing"));
 
@@ -145,18 +150,18 @@ TEST(LRecord, FewAndManyFieldsFindTheSame) {
         EXPECT_STREQ(out, "made");
         record.GetString("F0", "", out);
         EXPECT_STREQ(out, "changed");
+        record.SetString("F0", "0");
 
         // Detaching the first field uncovers the next of its name.
         delete record.DetachFirstField();
+        everyFillerFound(record);
         record.GetString("Dup", "", out);
         EXPECT_STREQ(out, "second");
 
         LRecord copy;
         copy.CopyRecord(record);
-        copy.GetString("Dup", "", out);
-        EXPECT_STREQ(out, "second");
+        everyFillerFound(copy);
         copy.SetString("Dup", "third");
-        EXPECT_EQ(copy.GetInt("F1", -1), 1);
         copy.GetString("Dup", "", out);
         EXPECT_STREQ(out, "third");
         copy.ClearFields();
