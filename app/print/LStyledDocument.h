@@ -127,6 +127,7 @@ public:
             int titleX = x, titleY = y;
             int titleHeight =
                 LReportPrintTitle(m_s, m_style, m_title, titleX, titleY, m_cellWidth, true);
+            lastTitleHeight = titleHeight;
             int bandY = y + titleHeight / 2 -
                         LReportPixels(m_s, ReportMeasureHeaderBorderInlineOffset(&m_style));
             ReportDrawHeaderFooterBorder(m_s, x, bandY, m_frame.width, true, m_style);
@@ -144,6 +145,19 @@ public:
         return LTextBlockGridWalk(m_s, m_frame, m_style, m_grid, gridTop,
                                   [&](int kind, int row, int column, int& x, int& y, int width) {
                                       DrawCell(kind, x, y, width, details);
+                                      after(row, column, x, y);
+                                  });
+    }
+
+    // The grid as DrawGrid draws it, except for the cells own(kind, x, y, width) draws
+    // itself: it answers true for those.
+    template <class OwnCell, class AfterCell>
+    int DrawGridOwn(int gridTop, OwnCell own, AfterCell after) {
+        auto none = [](int&, int&, int) {};
+        return LTextBlockGridWalk(m_s, m_frame, m_style, m_grid, gridTop,
+                                  [&](int kind, int row, int column, int& x, int& y, int width) {
+                                      if (!own(kind, x, y, width))
+                                          DrawCell(kind, x, y, width, none);
                                       after(row, column, x, y);
                                   });
     }
@@ -170,20 +184,20 @@ public:
                             m_settings.companyIncludesLogo, m_settings.logoHeight);
     }
 
-    // The address blocks at the options' positions when the options place them; answers
-    // where what follows starts, below them and the grid.
-    int DrawFixedAddresses(int gridTop) {
+    // The address blocks at the options' positions (moved down by topOffset) when the
+    // options place them; answers where what follows starts, below them and the grid.
+    int DrawFixedAddresses(int gridTop, int topOffset = 0) {
         if (!m_settings.addressPositioning)
             return gridTop;
         int gap = LTextBlockGridRowGap(m_s);
         int bottom = gridTop - gap;
         int x = LReportPositionedX(m_s, m_settings.billToLeft);
-        int y = LReportPixels(m_s, m_settings.billToTop);
+        int y = LReportPixels(m_s, m_settings.billToTop) + topOffset;
         billTo.Draw(m_s, m_style, x, y, m_cellWidth);
         bottom = std::max(bottom, y);
         if (shipTo.shown) {
             x = LReportPositionedX(m_s, m_settings.shipToLeft);
-            y = LReportPixels(m_s, m_settings.shipToTop);
+            y = LReportPixels(m_s, m_settings.shipToTop) + topOffset;
             shipTo.Draw(m_s, m_style, x, y, m_cellWidth);
             bottom = std::max(bottom, y);
         }
@@ -192,13 +206,15 @@ public:
 
     LStyledAddress billTo;
     LStyledAddress shipTo;
+    // The height of the title block drawn last, or measured for a band through it.
+    int lastTitleHeight = 0;
 
 private:
     template <class Details>
     void DrawCell(int kind, int& x, int& y, int width, Details& details) {
         switch (kind) {
         case eTextBlockTitle:
-            LReportPrintTitle(m_s, m_style, m_title, x, y, width, false);
+            lastTitleHeight = LReportPrintTitle(m_s, m_style, m_title, x, y, width, false);
             break;
         case eTextBlockCompany:
             if (!m_companyFixed && !m_settings.companyPositioning)
@@ -258,21 +274,36 @@ public:
             taxColumns && options.GetOptionBool("DisplayRowTaxPercentage"),
             options.GetOptionBool("DisplayRowTaxAmount"),
             taxColumns && options.GetOptionBool("DisplayRowTaxName"));
-        LInvoicePrinterInitItemColumns(m_columns, m_titles, m_ids, *items.GetProfile(), false);
-        items.SetPageFooterLabel(pageFooterLabel);
-        LInvoicePrinterFillItemTable(items, document, m_ids, *items.GetProfile(), false);
-        compact = count >= kLCompactItemColumns;
-        LInvoicePrinterSizeItemColumns(s, items, m_columns, m_ids, &style, compact);
+        FillItems(s, document, count, style, pageFooterLabel);
+    }
+
+    // The same without discount and tax columns, whatever the document and the options
+    // say: quantity, the item code ("ShowItemCode"), description, unit price and line
+    // total in the user's order.
+    template <class S>
+    void BuildItemsWithoutDiscountOrTax(S& s, const LQVItemCollectionRecord& document,
+                                        const LInvoiceOptions& invoiceOptions,
+                                        const LInvoiceStyleOptions& style,
+                                        const char* pageFooterLabel) {
+        int count = LInvoicePrinterGetItemColumnOrder(
+            m_ids, invoiceOptions.GetOptionBool("ShowItemCode"), false, true, false, false, false);
+        FillItems(s, document, count, style, pageFooterLabel);
     }
 
     // The item columns across the frame, inset by the style's TablePadding; the totals
     // under the last item columns; the totals' height.
+    // measuredTotals: the totals hang from the item table's right edge, each column as
+    // wide as its widest text; otherwise they take the last two item columns' places.
     template <class S>
-    void Place(S& s, const LReportLayoutData& frame, const LInvoiceStyleOptions& style) {
+    void Place(S& s, const LReportLayoutData& frame, const LInvoiceStyleOptions& style,
+               bool measuredTotals = true) {
         int margin = frame.left + LReportPixels(s, style.GetOptionDouble("TablePadding"));
         LReportTablePrinterGetColumns(s, items, margin, margin, m_itemColumns, nullptr, false);
-        LInvoicePrinterMeasureAndAlignTotals(s, &style, totals, m_totalsColumns, m_itemColumns,
-                                             m_ids);
+        if (measuredTotals)
+            LInvoicePrinterMeasureAndAlignTotals(s, &style, totals, m_totalsColumns, m_itemColumns,
+                                                 m_ids);
+        else
+            LInvoicePrinterAlignTotals(m_totalsColumns, m_itemColumns, m_ids);
         totalsHeight = LReportMeasureTableHeight(s, totals, m_totalsColumns, &style, compact);
     }
 
@@ -298,6 +329,18 @@ public:
     int totalsHeight = 0;
 
 private:
+    // The definitions and rows of the ids chosen, the page label, the column widths;
+    // compact from seven columns.
+    template <class S>
+    void FillItems(S& s, const LQVItemCollectionRecord& document, int count,
+                   const LInvoiceStyleOptions& style, const char* pageFooterLabel) {
+        LInvoicePrinterInitItemColumns(m_columns, m_titles, m_ids, *items.GetProfile(), false);
+        items.SetPageFooterLabel(pageFooterLabel);
+        LInvoicePrinterFillItemTable(items, document, m_ids, *items.GetProfile(), false);
+        compact = count >= kLCompactItemColumns;
+        LInvoicePrinterSizeItemColumns(s, items, m_columns, m_ids, &style, compact);
+    }
+
     int m_ids[kLItemColumnListSize] = {};
     LVColDynamicGlobal m_columns[kLItemColumnListSize] = {};
     char m_titles[kLItemColumnListSize][kLFixedBufferSize] = {};

@@ -28,42 +28,6 @@ constexpr TaxSlotFields kSeparateTaxSlots = {"TaxAmountCount", "TaxAmount", "Tax
 constexpr TaxSlotFields kCombinedTaxSlots = {"TaxAmountCountCombined", "TaxAmountCombined",
                                              "TaxAmountNameCombined"};
 
-// The tax slots of a document and the test that decides which of them print.
-class TaxSlots {
-public:
-    TaxSlots(const LRecord& document, LProfile& profile) : m_document(document) {
-        LInvoiceOptions invoiceOptions;
-        LOptionRecordOpen(profile, invoiceOptions);
-        m_fields = invoiceOptions.GetOptionBool("DisplayCombinedTaxSeparately") ? kSeparateTaxSlots
-                                                                                : kCombinedTaxSlots;
-        LOptionRecordOpen(profile, m_taxOptions);
-        m_valueAddedTax = IsVATApplicable();
-        // Slots beyond the highest stored one have neither amount nor name: none prints.
-        int stored = std::max(LHighestNumberedField(document, m_fields.amount, true),
-                              LHighestNumberedField(document, m_fields.name, true));
-        m_count = std::min(document.GetInt(m_fields.count, kDefaultTaxSlotCount), stored);
-    }
-
-    int GetCount() const { return m_count; }
-    // Slot n (from 1): its amount and name (kLFixedBufferSize bytes); answers whether it
-    // prints.
-    bool Read(int n, long long& amount, char* name) const {
-        char field[kLFixedBufferSize];
-        tplsnprintf(field, sizeof field, "%s%d", m_fields.amount, n);
-        amount = m_document.GetInt64(field, 0);
-        tplsnprintf(field, sizeof field, "%s%d", m_fields.name, n);
-        m_document.GetString(field, "", name);
-        return amount != 0 || (m_valueAddedTax && m_taxOptions.IsZeroVat(name));
-    }
-
-private:
-    const LRecord& m_document;
-    TaxSlotFields m_fields;
-    LTaxOptions m_taxOptions;
-    bool m_valueAddedTax = false;
-    int m_count = 0;
-};
-
 void AddAmountRow(LReportTable& totals, int kind, const char* label, const char* amountText) {
     totals.AddRow(kind, {label, amountText});
 }
@@ -95,6 +59,30 @@ void FillTotalTable(LReportTable& totals, const Document& document, LProfile& pr
 
 } // namespace
 
+LTaxSlots::LTaxSlots(const LRecord& document, LProfile& profile) : m_document(document) {
+    LInvoiceOptions invoiceOptions;
+    LOptionRecordOpen(profile, invoiceOptions);
+    bool separate = invoiceOptions.GetOptionBool("DisplayCombinedTaxSeparately");
+    const TaxSlotFields& fields = separate ? kSeparateTaxSlots : kCombinedTaxSlots;
+    m_amountField = fields.amount;
+    m_nameField = fields.name;
+    LOptionRecordOpen(profile, m_taxOptions);
+    m_valueAddedTax = IsVATApplicable();
+    // Slots beyond the highest stored one have neither amount nor name: none prints.
+    int stored = std::max(LHighestNumberedField(document, m_amountField, true),
+                          LHighestNumberedField(document, m_nameField, true));
+    m_count = std::min(document.GetInt(fields.count, kDefaultTaxSlotCount), stored);
+}
+
+bool LTaxSlots::Read(int n, long long& amount, char* name) const {
+    char field[kLFixedBufferSize];
+    tplsnprintf(field, sizeof field, "%s%d", m_amountField, n);
+    amount = m_document.GetInt64(field, 0);
+    tplsnprintf(field, sizeof field, "%s%d", m_nameField, n);
+    m_document.GetString(field, "", name);
+    return amount != 0 || (m_valueAddedTax && m_taxOptions.IsZeroVat(name));
+}
+
 const LVColDynamicGlobal InvoiceSubTotalTableCols[3] = {
     {"", 17, kLColumnAlignRight, false},
     {"", 17, kLColumnAlignRight, false},
@@ -109,7 +97,7 @@ const LVColDynamicGlobal InvoiceSubTotalTableSmall[3] = {
 
 template <class Document>
 bool LInvoicePrinterTaxWillPrint(const Document& document, LProfile& profile) {
-    TaxSlots slots(document, profile);
+    LTaxSlots slots(document, profile);
     for (int n = 1; n <= slots.GetCount(); ++n) {
         long long amount;
         char name[kLFixedBufferSize];
@@ -137,7 +125,7 @@ void LInvoicePrinterTotalsAddSubtotal(LReportTable& totals, const Document& docu
 template <class Document>
 void LInvoicePrinterTotalsAddTax(LReportTable& totals, const Document& document,
                                  LProfile& profile) {
-    TaxSlots slots(document, profile);
+    LTaxSlots slots(document, profile);
     for (int n = 1; n <= slots.GetCount(); ++n) {
         long long amount;
         char name[kLFixedBufferSize];

@@ -17,6 +17,7 @@
 // A slot prints when its amount is not 0, or, with a zero amount, when value-added tax
 // applies (IsVATApplicable) and the "Tax" options mark the slot's own tax name zero-rated.
 
+#include "app/data/LTaxOptions.h"
 #include "app/print/LReportTable.h"
 
 class LCreditNote;
@@ -25,6 +26,26 @@ class LInvoiceOptions;
 class LOrder;
 class LProfile;
 class LQuote;
+
+// The tax slots of a document (the fields named above) and the test that decides which
+// of them print. Slots beyond the highest stored amount or name are not counted.
+class LTaxSlots {
+public:
+    LTaxSlots(const LRecord& document, LProfile& profile);
+
+    int GetCount() const { return m_count; }
+    // Slot n (from 1): its amount and name (kLFixedBufferSize bytes); answers whether it
+    // prints.
+    bool Read(int n, long long& amount, char* name) const;
+
+private:
+    const LRecord& m_document;
+    const char* m_amountField = nullptr;
+    const char* m_nameField = nullptr;
+    LTaxOptions m_taxOptions;
+    bool m_valueAddedTax = false;
+    int m_count = 0;
+};
 
 // Two untitled columns of 17 characters; a small receipt's of 8 and 12.
 extern const LVColDynamicGlobal InvoiceSubTotalTableCols[3];

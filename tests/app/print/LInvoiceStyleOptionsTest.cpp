@@ -34,8 +34,18 @@ protected:
                    kLTemplatesListName;
         tallion_test::RemoveTree(m_folder);
         LFile::CreateFolderTree(m_folder.c_str());
+        // Pictures are read from the templates folder of the current home, which differs
+        // from the store's when an earlier test of this process moved the home.
+        char pictures[kLFixedBufferSize];
+        LFile::GetSharedDataFolderAppSubFolder(kLTemplatesListName, pictures);
+        m_pictures = pictures;
+        tallion_test::RemoveTree(m_pictures);
+        LFile::CreateFolderTree(m_pictures.c_str());
     }
-    void TearDown() override { tallion_test::RemoveTree(m_folder); }
+    void TearDown() override {
+        tallion_test::RemoveTree(m_folder);
+        tallion_test::RemoveTree(m_pictures);
+    }
 
     void SaveTemplate(const char* key, const Fields& fields) {
         LInvoiceTemplateList templates;
@@ -50,14 +60,16 @@ protected:
         buffer.AllocateNewBuffer(LImageFormat(kLPixelFormatB8G8R8A8, width, height, false));
         buffer.Clear(colour);
         cairo_surface_t* surface = LCairoImageBridge::CreateSurfaceFromImageBuffer(buffer, false);
-        ASSERT_EQ(cairo_surface_write_to_png(surface, (m_folder + "/" + name).c_str()),
+        ASSERT_EQ(cairo_surface_write_to_png(surface, (m_pictures + "/" + name).c_str()),
                   CAIRO_STATUS_SUCCESS);
         cairo_surface_destroy(surface);
     }
     const std::string& Folder() const { return m_folder; }
+    const std::string& Pictures() const { return m_pictures; }
 
 private:
     std::string m_folder;
+    std::string m_pictures;
 };
 
 LPixelColour PixelOf(const LImageBuffer& image, int x, int y) {
@@ -313,14 +325,14 @@ TEST_F(StyleTest, ImagesAreLoadedAllOrNone) {
         {"missing file", "gone.png"},
         {"not a picture", "Templates.txt"},
         {"outside the folder", "../outside.png"},
-        {"absolute path", Folder() + "/two.png"},
+        {"absolute path", Pictures() + "/two.png"},
         {"in a sub-folder", "sub/two.png"},
         {"the folder itself", "."},
     };
-    FILE* text = fopen((Folder() + "/Templates.txt").c_str(), "w");
+    FILE* text = fopen((Pictures() + "/Templates.txt").c_str(), "w");
     fputs("not a picture", text);
     fclose(text);
-    LFile::CreateFolderTree((Folder() + "/sub").c_str());
+    LFile::CreateFolderTree((Pictures() + "/sub").c_str());
     WritePicture("sub/two.png", 2, 2, LPixelColour(0, 0, 0, 255));
     for (const Case& c : broken) {
         LInvoiceStyleOptions style;
@@ -338,7 +350,7 @@ TEST_F(StyleTest, ImagesAreLoadedAllOrNone) {
     LInvoiceStyleOptions empty;
     empty.LoadImages();
     EXPECT_EQ(empty.GetImageCount(), 0);
-    unlink((Folder() + "/../outside.png").c_str());
+    unlink((Pictures() + "/../outside.png").c_str());
 }
 
 TEST_F(StyleTest, ImagesAreFittedToThePaper) {

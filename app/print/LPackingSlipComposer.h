@@ -1,0 +1,223 @@
+#pragma once
+// The packing slip of an invoice: PrintingFunction(surface, LPackingSlipPrinterData) draws
+// the list of goods that go into the parcel, on every surface. It is composed from the
+// invoice's header blocks in the invoice's order, with its own title and notes
+// ("PackingSlip" options), its own details block and a fixed table of item code,
+// description and quantity: no prices, totals, status stamps, seal stamps, custom
+// fields or remittance slip.
+//
+// Differences from the invoice that the header shows: always the business's own style
+// ("InvoiceStyle"), a page frame without the main border's margin, the ship-to block
+// always the invoice's shipping address (drawn even when it repeats the billing
+// address), one minimum height shared by both address blocks, and positioned addresses
+// moved down by the title block's height.
+//
+// The notes and footer text of the packing slip options are printed for an empty
+// invoice held in memory only: a printout writes no record and takes no draft number.
+
+#include "app/data/LDocumentOptions.h"
+#include "app/print/LInvoiceComposer.h"
+
+// The item columns of a packing slip: item code, description, quantity.
+inline constexpr int kLPackingSlipColumnOrder[] = {kLItemColumnItemCode, kLItemColumnDescription,
+                                                   kLItemColumnQuantity, kLItemColumnEnd};
+// The label column takes this share (in two-hundredths) of the details block's text width.
+inline constexpr int kLPackingSlipLabelShare = 110;
+inline constexpr int kLPackingSlipShareWhole = 200;
+
+// One label and value of the details block.
+struct LPackingSlipDetailsRow {
+    char label[kLFixedBufferSize] = {};
+    char value[kLFixedBufferSize] = {};
+    // The customer reference's label is drawn in full on one line.
+    bool wideLabel = false;
+};
+
+// The rows of the block that are printed, in order: number (or the draft mark), order
+// number, date, due date, salesperson, shipping method, tracking number, customer
+// reference; each only when its value is not empty (the due date also only with
+// "PrintDueDate"). Answers the number of rows (at most kLPackingSlipDetailsRows).
+inline constexpr int kLPackingSlipDetailsRows = 8;
+int LPackingSlipGetDetailsRows(const LInvoice& invoice, const LOptions& options,
+                               const LInvoiceOptions& invoiceOptions, bool draft,
+                               LPackingSlipDetailsRow* rows);
+
+// Draws the details block at (x, y) in width; y ends below it, x is not changed. The
+// font current on entry is current again afterwards, the text colour black.
+template <class S>
+void PackingSlipPrinterPrintPackingSlipDetails(S& s, const LInvoice& invoice,
+                                               const LOptions& options,
+                                               const LInvoiceOptions& invoiceOptions,
+                                               LInvoiceStyleOptions& style, bool draft, int& x,
+                                               int& y, int width) {
+    // 1. Font, block style, layout.
+    stTextAttributeSettings attributes;
+    LReportGetBlockTextAttributes(style, &LInvoiceStyleOptions::GetOtherTextAttributes, attributes);
+    LGuiFont font = LReportAttributeFont(s, attributes);
+    LReportSelectFont(s, font);
+    eInvoiceStyleBlockOptions blockStyle = ReportGetBlockStyle(style, "InvoiceDetailsHeaderStyle");
+    BlockStyleLayout layout(s);
+    layout.MeasureLayout(s, blockStyle);
+    // 2. The texts.
+    LPackingSlipDetailsRow rows[kLPackingSlipDetailsRows];
+    int count = LPackingSlipGetDetailsRows(invoice, options, invoiceOptions, draft, rows);
+    // 3. The columns.
+    int inner = width - layout.paddingLeft - layout.paddingRight;
+    int split = inner * kLPackingSlipLabelShare / kLPackingSlipShareWhole;
+    int labelX = x + layout.paddingLeft;
+    int labelWidth = split - layout.paddingLeft;
+    int valueX = x + split;
+    int valueWidth = x + width - layout.paddingRight - valueX;
+    // 4. The heights, in the plain columns.
+    int labelHeights[kLPackingSlipDetailsRows], valueHeights[kLPackingSlipDetailsRows];
+    int contentHeight = 0;
+    for (int n = 0; n < count; ++n) {
+        labelHeights[n] = LReportMeasureTextHeight(s, rows[n].label, labelWidth);
+        valueHeights[n] = LReportMeasureTextHeight(s, rows[n].value, valueWidth);
+        contentHeight += std::max(labelHeights[n], valueHeights[n]);
+    }
+    // 5. The decoration.
+    ReportDrawStyleBlock(s, x, y, width, contentHeight + layout.paddingTop + layout.paddingBottom,
+                         0, blockStyle, style);
+    y += layout.paddingTop;
+    // 6. The rows.
+    LReportSetTextColor(s, attributes.colour);
+    for (int n = 0; n < count; ++n) {
+        int rowLabelWidth = labelWidth;
+        int rowValueX = valueX;
+        if (rows[n].wideLabel) {
+            rowLabelWidth = std::max(labelWidth, LReportMeasureTextWidth(s, rows[n].label));
+            rowValueX = labelX + rowLabelWidth;
+        }
+        LReportDrawBlockText(s, layout, rows[n].label, labelX, y, rowLabelWidth, labelHeights[n],
+                             attributes.alignment);
+        LReportDrawBlockText(s, layout, rows[n].value, rowValueX, y, valueWidth, valueHeights[n],
+                             attributes.alignment);
+        y += std::max(labelHeights[n], valueHeights[n]);
+    }
+    // 7. Below the block; the caller's font, black text.
+    y += layout.paddingBottom;
+    LReportRestoreFont(s);
+    LReportSetTextColorBlack(s);
+}
+
+// The key of the empty invoice whose notes the packing slip prints: a draft key of the
+// next draft number, as a preview invoice would be keyed (nothing is taken).
+void LPackingSlipGetNotesKey(const LProfile& profile, char* key);
+
+template <class S>
+void PrintingFunction(S& s, LPackingSlipPrinterData& data) {
+    LProfile& profile = data.profile;
+    const char* key = data.documentKey ? data.documentKey : "";
+    // 1. The options and the business's own style.
+    LOptions options;
+    LOptionRecordOpen(profile, options);
+    LPackingSlipOptions packingSlipOptions;
+    LOptionRecordOpen(profile, packingSlipOptions);
+    LInvoiceOptions invoiceOptions;
+    LOptionRecordOpen(profile, invoiceOptions);
+    LCompanyOptions company;
+    LOptionRecordOpen(profile, company);
+    LInvoiceStyleOptions style;
+    // 2, 3. The first page; the style fitted to the paper, its first-page images.
+    LReportStartPage(s);
+    LReportSetDefaultStroke(s);
+    LReportOpenDocumentStyle(profile, nullptr, data.GetPaperSize(), style);
+    style.DrawImages(kLStyleImageLayerFirstPage, s);
+    // 4. The frame, without the main border's margin.
+    LReportLayoutData frame(options, s, false, nullptr);
+    // 5. The paddings.
+    frame.bottom -= LReportPixels(s, style.GetOptionDouble("FooterPadding"));
+    int x = frame.left;
+    int y = frame.top + LReportPixels(s, style.GetOptionDouble("HeaderPadding"));
+    // 6. The main border.
+    ReportDrawMainBorder(s, frame.left, frame.top, frame.width, frame.height, style);
+    // 7, 8. The grid, the title and the header band.
+    char title[kLFixedBufferSize];
+    packingSlipOptions.GetOptionText("Title", title);
+    LStyledHeaderSettings settings(options, invoiceOptions, style);
+    LStyledHeader<S> header(s, frame, style, company, settings, title, data.smallPaper);
+    int gridTop = header.DrawBand(x, y);
+    // 9. The invoice; a draft shows "[下書き]" for its number.
+    LInvoice invoice;
+    LInvoiceOpen(profile, invoice, key);
+    bool draft = key[0] && profile.GetInvoicesDrafts().TestRecordExists(key);
+    // 10, 11. The addresses: the ship-to is the shipping address, always shown; both
+    // blocks are drawn at least as tall as the taller of those in the bottom row.
+    LInvoiceGetAddresses(profile, invoice, invoiceOptions, header.billTo, header.shipTo);
+    invoice.GetString("ShippingAddress", "", header.shipTo.address);
+    header.shipTo.shown = true;
+    int shared = 0;
+    if (header.BottomRowHolds(eTextBlockBillTo))
+        shared = header.billTo.Measure(s, style, header.CellWidth());
+    if (header.BottomRowHolds(eTextBlockShipTo)) {
+        int shipX = x, shipY = y;
+        shared = PrintAddress(s, header.shipTo.title, "", header.shipTo.address.c_str(), "", style,
+                              shipX, shipY, header.CellWidth(), shared, true);
+    }
+    header.billTo.minimumHeight = shared;
+    header.shipTo.minimumHeight = shared;
+    // 12, 13. The grid.
+    auto details = [&](int& cellX, int& cellY, int width) {
+        PackingSlipPrinterPrintPackingSlipDetails(s, invoice, options, invoiceOptions, style, draft,
+                                                  cellX, cellY, width);
+    };
+    gridTop = header.DrawGrid(gridTop, details, [](int, int, int&, int&) {});
+    // 14, 15. The blocks at fixed positions, the addresses below the title's height.
+    header.DrawFixedCompany();
+    gridTop = header.DrawFixedAddresses(gridTop, header.lastTitleHeight);
+    // 16, 17, 19. The item table: code, description, quantity.
+    int ids[kLItemColumnListSize];
+    std::copy(std::begin(kLPackingSlipColumnOrder), std::end(kLPackingSlipColumnOrder), ids);
+    LVColDynamicGlobal columns[kLItemColumnListSize] = {};
+    char titles[kLItemColumnListSize][kLFixedBufferSize] = {};
+    LInvoicePrinterInitItemColumns(columns, titles, ids, profile, false);
+    LReportTable items(&profile, columns, kLItemTableFlags);
+    char label[kLFixedBufferSize];
+    LInvoiceGetPageFooterLabel(key, label);
+    items.SetPageFooterLabel(label);
+    LInvoicePrinterFillItemTable(items, invoice, ids, profile, false);
+    bool compact = items.GetColumnCount() >= kLCompactItemColumns;
+    LInvoicePrinterSizeItemColumns(s, items, columns, ids, &style, compact);
+    // 18. The notes, measured with the invoice's own.
+    int footerHeight = 0, notesTextHeight = 0, notesHeight = 0;
+    LInvoicePrinterMeasureNotes(profile, s, packingSlipOptions, invoice, frame, footerHeight,
+                                notesTextHeight, notesHeight, &style);
+    int margin = frame.left + LReportPixels(s, style.GetOptionDouble("TablePadding"));
+    LReportTablePrinterColunm printed[kLReportTableMaxColumns];
+    LReportTablePrinterGetColumns(s, items, margin, margin, printed, nullptr, false);
+    // 20. What follows the table stays with its last row.
+    int gap = LReportPixels(s, kLInvoiceSlipGap);
+    int footerBand = LReportPixels(s, ReportMeasureHeaderFooterBorderHeight(&style, false));
+    int following = notesTextHeight + footerHeight + notesHeight + footerBand;
+    // 21. The table.
+    y = gridTop;
+    unsigned long page = 1;
+    if (LReportTablePrinterPrintWithCols(s, items, y, frame, printed, page, following, 0, true,
+                                         &style, compact)) {
+        // 22-24. The packing slip's notes and footer text, for an empty invoice that lives
+        // in memory only.
+        LQVTempRecordStorage storage;
+        LInvoice empty;
+        char notesKey[kLFixedBufferSize];
+        LPackingSlipGetNotesKey(profile, notesKey);
+        storage.CreateNewRecord(empty, notesKey);
+        LInvoicePrintNotes(profile, s, items, y, frame, packingSlipOptions, empty, page, true, true,
+                           false, &style);
+    }
+    // 25. The footer band at its place on this page, whatever y is.
+    int footerBase = int(s.pageHeight) - frame.top;
+    ReportDrawHeaderFooterBorder(s, frame.left, footerBase + gap - footerBand, frame.width, false,
+                                 style);
+    // 26. The last page's furniture (no page label on a single page) and images.
+    if (page == 1)
+        page = 0;
+    LReportPageHeaderFooter(s, items, page, frame, &style);
+    style.DrawImages(kLStyleImageLayerLastPage, s);
+    PrintingFunction_EndPage(s, &style);
+}
+
+extern template void PrintingFunction<LPDFWriter>(LPDFWriter&, LPackingSlipPrinterData&);
+extern template void PrintingFunction<LPrintSurface>(LPrintSurface&, LPackingSlipPrinterData&);
+extern template void PrintingFunction<TemplatePrintPreviewSurface>(TemplatePrintPreviewSurface&,
+                                                                   LPackingSlipPrinterData&);

@@ -1,0 +1,3 @@
+#include "app/print/LSendLogPrintout.h"
+
+template void PrintingFunction<LPrintSurface>(LPrintSurface&, LLogPrinterData&);

@@ -1,0 +1,220 @@
+// Every printout of one small business, end to end: each document type drawn into a PDF
+// file and printed through a real print server, both checked for their texts.
+#include "app/print/LCustomerShipLabelComposer.h"
+#include "app/print/LDeliveryStatementComposer.h"
+#include "app/print/LEnvelopeComposer.h"
+#include "app/print/LInvoiceComposer.h"
+#include "app/print/LPackingSlipComposer.h"
+#include "app/print/LPrintFunctionTemplate.h"
+#include "app/print/LReceiptComposer.h"
+#include "app/print/LReportComposer.h"
+#include "app/print/LSalesDocumentComposer.h"
+#include "app/print/LSendLogPrintout.h"
+#include "app/print/LShippingLabelComposer.h"
+#include "app/print/LStatementComposer.h"
+#include "llib/gen/LClock.h"
+#include "llib/gen/LDateTime.h"
+#include "llib/graphics/LPrintInfo.h"
+#include "tests/app/print/InvoiceTestSupport.h"
+#include "tests/llib/graphics/CupsTestServer.h"
+#include "tests/llib/graphics/ImageTestSupport.h"
+#include "tests/llib/graphics/PaintTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const LVColDynamicGlobal kReportColumns[] = {
+    {"請求書", 12, kLColumnAlignLeft, false},
+    {"合計", 12, kLColumnAlignRight, false},
+    {nullptr, 0, kLColumnAlignLeft, false},
+};
+
+class InvoiceListReport : public LReportBase {
+public:
+    explicit InvoiceListReport(LProfile& profile)
+        : LReportBase(profile, kReportColumns, true, true) {
+        utf8strlcpy(szTitle, "請求書一覧", sizeof szTitle);
+    }
+    void GenerateReport() override {
+        table.AddRow(kLReportRowDetail, {"INV1", "¥2,200"});
+        iCount = 1;
+    }
+};
+
+// One printout: how it is drawn into a PDF file (none for a printer-only one), how it is
+// handed to the printer, and words both must show.
+struct Printout {
+    const char* name;
+    std::function<bool(const std::string& path)> toPdf;
+    std::function<bool()> toPrinter;
+    std::vector<std::string> words;
+};
+
+template <class Data>
+bool DrawPdf(Data& data, const std::string& path, LPrint::PaperSize paper) {
+    LPDFWriter writer(path.c_str(), paper);
+    if (!writer.IsOpen())
+        return false;
+    PrintingFunction(writer, data);
+    return writer.Finish();
+}
+
+template <class Data>
+bool Print(Data& data) {
+    LPrintFunctionTemplate<Data> adapter(data);
+    return LPrinter::PrintToDefaultPrinterV(adapter);
+}
+
+// Builds the printer data anew for each use, so a printout never sees another's state.
+template <class Data, class Make>
+Printout Document(const char* name, Make make, std::vector<std::string> words) {
+    return {name,
+            [make](const std::string& path) {
+                std::unique_ptr<Data> data = make();
+                return DrawPdf(*data, path, data->GetPaperSize());
+            },
+            [make] {
+                std::unique_ptr<Data> data = make();
+                return Print(*data);
+            },
+            std::move(words)};
+}
+
+class AllPrintoutsTest : public print_test::InvoiceBusinessTest {
+protected:
+    void SetUp() override {
+        InvoiceBusinessTest::SetUp();
+        // The statement's default period is the month of the documents.
+        time_t now = 0;
+        LDateTime::SetDateTime(now, 2024, 5, 20, 12, 0, 0);
+        LClockSetFixedTime(now);
+        WriteInvoice("Invoices", "INV1", 2,
+                     {{"InvLog", "2024/05/11 メールで送信しました。"},
+                      {"RecipientName", "山田太郎"},
+                      {"DeliveryAddress", "大阪府堺市1-1"}});
+        WriteInvoice("Orders", "ORD1", 2);
+        WriteInvoice("Quotes", "QUO1", 2);
+        WriteInvoice("CreditNotes", "CRN1", 1);
+        LRecord payment;
+        LFileStoreListBase(Profile().GetDataStore(), "Payments").CreateNewRecord(payment, "PAY1");
+        print_test::SetFields(payment, {{"Customer", print_test::kCustomerName},
+                                        {"Amount", "4400"},
+                                        {"Date", "2024-05-15"},
+                                        {"InvoiceNumber", "INV1"},
+                                        {"InvoiceAmounts", "\"4400\""}});
+        ASSERT_TRUE(payment.Flush());
+    }
+
+    void TearDown() override {
+        LClockUseSystemTime();
+        InvoiceBusinessTest::TearDown();
+    }
+
+    std::vector<Printout> Printouts() {
+        LProfile& profile = Profile();
+        auto report = std::make_shared<InvoiceListReport>(profile);
+        report->GenerateReport();
+        return {
+            Document<LInvoicePrinterData>(
+                "invoice", [&] { return std::make_unique<LInvoicePrinterData>(profile, "INV1"); },
+                {"請求書", "INV1", "4,400"}),
+            Document<LOrderPrinterData>(
+                "order", [&] { return std::make_unique<LOrderPrinterData>(profile, "ORD1"); },
+                {"注文書", "ORD1", "4,400"}),
+            Document<LQuotePrinterData>(
+                "quote", [&] { return std::make_unique<LQuotePrinterData>(profile, "QUO1"); },
+                {"見積書", "QUO1", "4,400"}),
+            Document<LCreditNotePrinterData>(
+                "credit note",
+                [&] { return std::make_unique<LCreditNotePrinterData>(profile, "CRN1"); },
+                {"貸方票", "CRN1", "2,200"}),
+            Document<LPackingSlipPrinterData>(
+                "packing slip",
+                [&] { return std::make_unique<LPackingSlipPrinterData>(profile, "INV1"); },
+                {"梱包明細書", "ボールペン2"}),
+            Document<LDeliveryStatementPrinterData>(
+                "delivery statement",
+                [&] { return std::make_unique<LDeliveryStatementPrinterData>(profile, "INV1"); },
+                {"納品書", "納品先：", "山田太郎", "ボールペン2"}),
+            Document<LPaymentPrinterData>(
+                "receipt", [&] { return std::make_unique<LPaymentPrinterData>(profile, "PAY1"); },
+                {"領収書", "INV1", "4,400"}),
+            Document<LStatementPrinterData>("statement",
+                                            [&] {
+                                                return std::make_unique<LStatementPrinterData>(
+                                                    profile, print_test::kCustomerName);
+                                            },
+                                            {"明細書", "INV1", print_test::kCustomerName}),
+            Document<LShipLabelPrinterData>("shipping label",
+                                            [&] {
+                                                return std::make_unique<LShipLabelPrinterData>(
+                                                    profile, "INV1", "天地無用");
+                                            },
+                                            {"INV1", "天地無用", print_test::kCustomerName}),
+            Document<LCustomerShipLabelPrinterData>(
+                "customer shipping label",
+                [&] {
+                    return std::make_unique<LCustomerShipLabelPrinterData>(
+                        profile, print_test::kCustomerName, "取扱注意");
+                },
+                {"取扱注意", print_test::kCustomerName, print_test::kCompanyName}),
+            Document<LReportPrinter>(
+                "report",
+                [&, report] { return std::make_unique<LReportPrinter>(profile, *report); },
+                {"請求書一覧", "INV1", "ページ 1"}),
+            {"envelope",
+             [&](const std::string& path) {
+                 LEnvelopePrinterData data(profile, print_test::kCustomerName);
+                 return DrawPdf(data, path, LPrint::kPaperLetter);
+             },
+             [&] {
+                 LEnvelopePrinterData data(profile, print_test::kCustomerName);
+                 return Print(data);
+             },
+             {print_test::kCustomerName, print_test::kCompanyName}},
+            {"send log",
+             nullptr,
+             [&] {
+                 LLogPrinterData data(profile, "INV1");
+                 return Print(data);
+             },
+             {"メールで送信しました。"}},
+        };
+    }
+};
+
+void ExpectWords(const std::string& pdf, const Printout& printout, const char* where) {
+    std::string text = paint_test::ToolOutput({"pdftotext", "-enc", "UTF-8", pdf, "-"});
+    for (const std::string& word : printout.words)
+        EXPECT_NE(text.find(word), std::string::npos)
+            << printout.name << " " << where << ": " << word << "\n"
+            << text;
+}
+
+} // namespace
+
+TEST_F(AllPrintoutsTest, EveryPrintoutToPdfAndToPaper) {
+    print_test::CupsTestServer server;
+    ASSERT_TRUE(server.IsRunning()) << server.Problem() << server.LogTail();
+    LPrintInfoSetShared(LPrintInfo());
+    int jobs = 0;
+    for (const Printout& printout : Printouts()) {
+        if (printout.toPdf) {
+            std::string path = image_test::TempPath(std::string(printout.name) + ".pdf");
+            ASSERT_TRUE(printout.toPdf(path)) << printout.name;
+            image_test::Bytes out;
+            EXPECT_TRUE(image_test::RunTool({"qpdf", "--check", path}, &out))
+                << printout.name << std::string(out.begin(), out.end());
+            ExpectWords(path, printout, "PDF");
+        }
+        ASSERT_TRUE(printout.toPrinter()) << printout.name << server.LogTail();
+        ASSERT_EQ(server.WaitForJobs(), ++jobs) << printout.name << server.LogTail();
+        ExpectWords(server.OutputPath(), printout, "paper");
+    }
+}
