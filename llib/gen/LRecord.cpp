@@ -16,6 +16,12 @@ void CopyName(char* out, const char* name) {
     LCharsetsCopyCut(out, kLRecordFieldNameSize, name, strlen(name));
 }
 
+// A record is indexed by name once it has this many fields and has been searched this
+// many times since it last lost a field: opening a record to read a few fields never
+// pays for an index.
+constexpr size_t kIndexedFieldCount = 32;
+constexpr int kSearchesBeforeIndex = 16;
+
 } // namespace
 
 LRecord::LRecord() {
@@ -60,10 +66,27 @@ void LRecord::SetPrimaryKey(const char* key) {
 LRecordField* LRecord::FindField(const char* name) const {
     char cut[kLRecordFieldNameSize];
     CopyName(cut, name);
-    for (LRecordField* field = m_fields.GetFirst(); field; field = field->pNext)
-        if (strcmp(field->szName, cut) == 0)
-            return field;
-    return nullptr;
+    if (!m_bNameIndexComplete &&
+        (m_fieldCount < kIndexedFieldCount || ++m_searchesWithoutIndex < kSearchesBeforeIndex)) {
+        for (LRecordField* field = m_fields.GetFirst(); field; field = field->pNext)
+            if (strcmp(field->szName, cut) == 0)
+                return field;
+        return nullptr;
+    }
+    if (!m_bNameIndexComplete) {
+        m_nameIndex.clear();
+        for (LRecordField* field = m_fields.GetFirst(); field; field = field->pNext)
+            m_nameIndex.emplace(field->szName, field);
+        m_bNameIndexComplete = true;
+    }
+    auto found = m_nameIndex.find(cut);
+    return found != m_nameIndex.end() ? found->second : nullptr;
+}
+
+void LRecord::ForgetNameIndex() {
+    m_nameIndex.clear();
+    m_bNameIndexComplete = false;
+    m_searchesWithoutIndex = 0;
 }
 
 const LRecordField* LRecord::FindVisibleField(const char* name) const {
@@ -74,6 +97,9 @@ const LRecordField* LRecord::FindVisibleField(const char* name) const {
 void LRecord::AppendField(LRecordField* field) {
     m_fields.AddAfter(m_pLastField, field);
     m_pLastField = field;
+    ++m_fieldCount;
+    if (m_bNameIndexComplete)
+        m_nameIndex.emplace(field->szName, field);
 }
 
 LRecordField* LRecord::DetachFirstField() {
@@ -81,8 +107,11 @@ LRecordField* LRecord::DetachFirstField() {
     LRecordField* field = m_fields.Detach(first);
     if (field == m_pLastField)
         m_pLastField = nullptr;
-    if (field)
+    if (field) {
         field->OwnValue();
+        --m_fieldCount;
+        ForgetNameIndex();
+    }
     return field;
 }
 
@@ -97,6 +126,8 @@ const char* LRecord::AdoptText(LStringLongTemplate<char>&& text) {
 void LRecord::ClearFields() {
     m_fields.Clear();
     m_pLastField = nullptr;
+    m_fieldCount = 0;
+    ForgetNameIndex();
     m_loadedText.Free();
 }
 

@@ -9,6 +9,8 @@
 #include "llib/gen/LString.h"
 
 #include <ctime>
+#include <string_view>
+#include <unordered_map>
 
 class LRecord;
 
@@ -76,6 +78,7 @@ public:
 private:
     const LRecordField* FindVisibleField(const char* name) const;
     void Unbind();
+    void ForgetNameIndex();
 
     LRecordStore* m_pStore = nullptr;
     char m_szKey[kLFixedBufferSize];
@@ -84,5 +87,11 @@ private:
     LStringLongTemplate<char> m_loadedText;
     LList<LRecordField> m_fields;
     LRecordField* m_pLastField = nullptr;
+    size_t m_fieldCount = 0;
+    // The first field of each name, for records with many fields that are searched
+    // often (a document has a dozen fields per item line and a printout reads them all).
+    mutable std::unordered_map<std::string_view, LRecordField*> m_nameIndex;
+    mutable bool m_bNameIndexComplete = false;
+    mutable int m_searchesWithoutIndex = 0;
     bool m_bUnsavedChanges = false;
 };

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 
 using namespace LCairoSupport;
 
@@ -61,6 +63,116 @@ PangoContext* GetThreadLayoutContext() {
     return context.Get();
 }
 
+// Everything a layout is made with besides its text and font.
+struct LayoutSettings {
+    int width = -1;
+    int height = -1;
+    PangoWrapMode wrap = PANGO_WRAP_WORD_CHAR;
+    PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
+    PangoAlignment alignment = PANGO_ALIGN_LEFT;
+    bool autoDirection = false;
+    bool underline = false;
+    bool strikethrough = false;
+
+    bool operator==(const LayoutSettings&) const = default;
+};
+
+// A layout of the text in the font with the settings: underline and strikethrough from
+// the settings, no hyphens where a word is broken (codes and numbers must read as they
+// are).
+PangoLayout* MakeLayout(const std::string& text, const PangoFontDescription* font,
+                        const LayoutSettings& settings) {
+    PangoLayout* layout = pango_layout_new(GetThreadLayoutContext());
+    gchar* valid = g_utf8_make_valid(text.c_str(), gssize(text.size()));
+    pango_layout_set_text(layout, valid, -1);
+    g_free(valid);
+    pango_layout_set_font_description(layout, font);
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+    if (settings.underline)
+        pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (settings.strikethrough)
+        pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+    pango_layout_set_auto_dir(layout, settings.autoDirection);
+    pango_layout_set_alignment(layout, settings.alignment);
+    pango_layout_set_width(layout, settings.width);
+    pango_layout_set_wrap(layout, settings.wrap);
+    pango_layout_set_ellipsize(layout, settings.ellipsize);
+    pango_layout_set_height(layout, settings.height);
+    return layout;
+}
+
+// The calling thread's recent layouts. Shaping is most of the cost of text, and a
+// document measures its texts, often more than once, before it draws them. A layout is
+// only ever read once made, so one layout serves every call that asks for the same.
+class ThreadLayoutCache {
+public:
+    ThreadLayoutCache() = default;
+    ~ThreadLayoutCache() { Clear(); }
+    ThreadLayoutCache(const ThreadLayoutCache&) = delete;
+    ThreadLayoutCache& operator=(const ThreadLayoutCache&) = delete;
+
+    // The layout, with a reference for the caller.
+    PangoLayout* Get(const std::string& text, const PangoFontDescription* font,
+                     const LayoutSettings& settings) {
+        size_t hash = Hash(text, font, settings);
+        auto [first, last] = m_entries.equal_range(hash);
+        for (auto it = first; it != last; ++it) {
+            const Entry& entry = it->second;
+            if (entry.settings == settings && entry.text == text &&
+                pango_font_description_equal(entry.pFont, font))
+                return PANGO_LAYOUT(g_object_ref(entry.pLayout));
+        }
+        // A full cache starts again: what is drawn next was measured just before.
+        if (m_entries.size() >= kMaxLayouts)
+            Clear();
+        PangoLayout* layout = MakeLayout(text, font, settings);
+        m_entries.emplace(hash, Entry{text, pango_font_description_copy(font), settings, layout});
+        return PANGO_LAYOUT(g_object_ref(layout));
+    }
+
+private:
+    static constexpr size_t kMaxLayouts = 1024;
+
+    struct Entry {
+        std::string text;
+        PangoFontDescription* pFont;
+        LayoutSettings settings;
+        PangoLayout* pLayout;
+    };
+
+    static size_t Hash(const std::string& text, const PangoFontDescription* font,
+                       const LayoutSettings& settings) {
+        size_t hash = std::hash<std::string>()(text);
+        for (size_t part :
+             {size_t(pango_font_description_hash(font)), size_t(settings.width),
+              size_t(settings.height), size_t(settings.wrap), size_t(settings.ellipsize),
+              size_t(settings.alignment), size_t(settings.autoDirection),
+              size_t(settings.underline), size_t(settings.strikethrough)})
+            hash = hash * kHashMultiplier + part;
+        return hash;
+    }
+    static constexpr size_t kHashMultiplier = 1000003;
+
+    void Clear() {
+        for (auto& [hash, entry] : m_entries) {
+            g_object_unref(entry.pLayout);
+            pango_font_description_free(entry.pFont);
+        }
+        m_entries.clear();
+    }
+
+    std::unordered_multimap<size_t, Entry> m_entries;
+};
+
+PangoLayout* GetThreadLayout(const std::string& text, const PangoFontDescription* font,
+                             const LayoutSettings& settings) {
+    thread_local ThreadLayoutCache cache;
+    return cache.Get(text, font, settings);
+}
+
 PangoAlignment ToPangoAlignment(int alignmentX) {
     switch (alignmentX) {
     case kLAlignCentreX:
@@ -78,17 +190,21 @@ bool IsKnownAlignment(int alignmentX) {
 
 } // namespace
 
-LTextLayout::LTextLayout(const LPaintContext& context)
-    : m_context(context), m_pLayout(pango_layout_new(GetThreadLayoutContext())) {}
+LTextLayout::LTextLayout(const LPaintContext& context) : m_context(context) {}
 
 LTextLayout::~LTextLayout() {
-    g_object_unref(m_pLayout);
+    ReleaseLayout();
+}
+
+void LTextLayout::ReleaseLayout() {
+    if (m_pLayout)
+        g_object_unref(m_pLayout);
+    m_pLayout = nullptr;
 }
 
 void LTextLayout::SetText(const char* text) {
-    gchar* valid = g_utf8_make_valid(text ? text : "", -1);
-    pango_layout_set_text(m_pLayout, valid, -1);
-    g_free(valid);
+    m_text = text ? text : "";
+    ReleaseLayout();
 }
 
 void LTextLayout::SetBoundingRect(double x, double y, double width, double height) {
@@ -98,52 +214,50 @@ void LTextLayout::SetBoundingRect(double x, double y, double width, double heigh
     m_height = height;
     m_boundedWidth = width > 0 && width < kMaxLayoutExtent;
     m_boundedHeight = height > 0 && height < kMaxLayoutExtent;
+    ReleaseLayout();
 }
 
-void LTextLayout::ApplyFont() {
+PangoLayout* LTextLayout::GetLayout() {
+    if (m_pLayout)
+        return m_pLayout;
+    LayoutSettings settings;
     // The context's font, or the system font at the system size; underline and
-    // strikethrough from its flags; no hyphens where a word is broken (codes and
-    // numbers must read as they are). Colours are the source of the drawing.
+    // strikethrough from its flags. Colours are the source of the drawing.
     const LGuiFont& font = m_context.font;
     LGuiFont system;
     if (!font.HasPlatformFont())
         system.CocoaFontCreate(nullptr, kLSystemFontPointSize, false, false, 0);
     const LGuiFont& used = font.HasPlatformFont() ? font : system;
-    pango_layout_set_font_description(m_pLayout, used.GetPlatformFont());
-    PangoAttrList* attributes = pango_attr_list_new();
-    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
-    if (font.bUnderline)
-        pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    if (font.bStrikethrough)
-        pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
-    pango_layout_set_attributes(m_pLayout, attributes);
-    pango_attr_list_unref(attributes);
-}
-
-void LTextLayout::SetFormat(const LDrawTextFormat& format) {
-    ApplyFont();
+    settings.underline = font.bUnderline;
+    settings.strikethrough = font.bStrikethrough;
     // 1. Horizontal alignment; other values follow the script's own direction.
-    m_alignmentX = format.alignmentX;
-    pango_layout_set_auto_dir(m_pLayout, !IsKnownAlignment(format.alignmentX));
-    pango_layout_set_alignment(m_pLayout, ToPangoAlignment(format.alignmentX));
+    settings.autoDirection = !IsKnownAlignment(m_format.alignmentX);
+    settings.alignment = ToPangoAlignment(m_format.alignmentX);
     // 2. Line breaking: wrapped text breaks at the width (between characters for
     // character trimming, else between words and inside words too long for a line) and
     // ends in an ellipsis where the height cuts it; unwrapped text is one line per
     // paragraph, ended with an ellipsis at the width when trimming asks for one.
-    bool ellipsis = format.trimming == kLTextTrimEllipsis;
-    m_layoutHasWidth = m_boundedWidth && (format.wrapping != kLTextNoWrapping || ellipsis);
-    pango_layout_set_width(m_pLayout, m_layoutHasWidth ? ToPango(m_width) : -1);
-    pango_layout_set_wrap(m_pLayout, format.trimming == kLTextTrimCharacter ? PANGO_WRAP_CHAR
-                                                                            : PANGO_WRAP_WORD_CHAR);
-    if (format.wrapping != kLTextNoWrapping) {
+    bool ellipsis = m_format.trimming == kLTextTrimEllipsis;
+    m_layoutHasWidth = m_boundedWidth && (m_format.wrapping != kLTextNoWrapping || ellipsis);
+    settings.width = m_layoutHasWidth ? ToPango(m_width) : -1;
+    settings.wrap =
+        m_format.trimming == kLTextTrimCharacter ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR;
+    if (m_format.wrapping != kLTextNoWrapping) {
         bool cut = ellipsis && m_boundedWidth && m_boundedHeight;
-        pango_layout_set_ellipsize(m_pLayout, cut ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
-        pango_layout_set_height(m_pLayout, cut ? ToPango(m_height) : -1);
+        settings.ellipsize = cut ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE;
+        settings.height = cut ? ToPango(m_height) : -1;
     } else {
-        pango_layout_set_ellipsize(m_pLayout,
-                                   m_layoutHasWidth ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
-        pango_layout_set_height(m_pLayout, -1);
+        settings.ellipsize = m_layoutHasWidth ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE;
+        settings.height = -1;
     }
+    m_pLayout = GetThreadLayout(m_text, used.GetPlatformFont(), settings);
+    return m_pLayout;
+}
+
+void LTextLayout::SetFormat(const LDrawTextFormat& format) {
+    // 1, 2. Alignment and line breaking make the layout.
+    m_format = format;
+    ReleaseLayout();
     // 3. Vertical alignment moves the text by the room left in the rectangle.
     double measuredWidth, measuredHeight;
     Measure(measuredWidth, measuredHeight);
@@ -157,7 +271,7 @@ void LTextLayout::CountShownLines() {
     // Whole lines that fit the height, and always the first.
     m_shownLines = 0;
     m_shownWidth = m_shownHeight = 0;
-    PangoLayoutIter* it = pango_layout_get_iter(m_pLayout);
+    PangoLayoutIter* it = pango_layout_get_iter(GetLayout());
     do {
         PangoRectangle line;
         pango_layout_iter_get_line_extents(it, nullptr, &line);
@@ -201,17 +315,17 @@ void LTextLayout::Draw(cairo_t* cr) {
     double shift = 0;
     if (!m_layoutHasWidth) {
         PangoRectangle logical;
-        pango_layout_get_extents(m_pLayout, nullptr, &logical);
+        pango_layout_get_extents(GetLayout(), nullptr, &logical);
         double room = m_width - FromPango(logical.width);
-        shift = m_alignmentX == kLAlignRight     ? room
-                : m_alignmentX == kLAlignCentreX ? room * kVerticalCentre
-                                                 : 0;
+        shift = m_format.alignmentX == kLAlignRight     ? room
+                : m_format.alignmentX == kLAlignCentreX ? room * kVerticalCentre
+                                                        : 0;
     }
     cairo_new_path(cr);
     cairo_move_to(cr, m_x + shift, m_y + m_originOffset);
     SetSourceColour(m_context, m_context.textColor);
     if (m_context.bOutline) {
-        pango_cairo_layout_path(cr, m_pLayout);
+        pango_cairo_layout_path(cr, GetLayout());
         cairo_fill_preserve(cr);
         cairo_set_line_width(cr, m_context.outlineWidth / kOutlinePercent *
                                      m_context.font.GetPointSize());
@@ -219,17 +333,17 @@ void LTextLayout::Draw(cairo_t* cr) {
         SetSourceColour(m_context, m_context.outlineColor);
         cairo_stroke(cr);
     } else {
-        pango_cairo_show_layout(cr, m_pLayout);
+        pango_cairo_show_layout(cr, GetLayout());
     }
     cairo_restore(cr);
 }
 
-int LTextLayout::GetLineCount() const {
-    return pango_layout_get_line_count(m_pLayout);
+int LTextLayout::GetLineCount() {
+    return pango_layout_get_line_count(GetLayout());
 }
 
-bool LTextLayout::IsEllipsized() const {
-    return pango_layout_is_ellipsized(m_pLayout);
+bool LTextLayout::IsEllipsized() {
+    return pango_layout_is_ellipsized(GetLayout());
 }
 
 void LPaintSurface::_DrawText(LPaintContext& context, const char* text, float x, float y,

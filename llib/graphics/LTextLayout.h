@@ -1,11 +1,15 @@
 #pragma once
-// Lays out, measures and draws the text of one call: a layout made per call on the
-// calling thread's font map, so text can be drawn on any thread, with no display and
-// with nothing shared between threads. Layouts use no hinting and unrounded glyph
-// positions, so that a text measures the same on a bitmap, a PDF page and at any scale.
+// Lays out, measures and draws the text of one call on the calling thread's font map,
+// so text can be drawn on any thread, with no display and with nothing shared between
+// threads. Layouts use no hinting and unrounded glyph positions, so that a text measures
+// the same on a bitmap, a PDF page and at any scale. A document measures most texts
+// before it draws them: each thread keeps its recent layouts, and a call with the same
+// text, font and settings as a recent one uses that layout instead of shaping again.
 
 #include "llib/graphics/LDrawTextFormat.h"
 #include "llib/graphics/LPaintContext.h"
+
+#include <string>
 
 typedef struct _PangoLayout PangoLayout;
 
@@ -26,14 +30,18 @@ public:
     void Measure(double& width, double& height);
     void Draw(cairo_t* cr);
 
-    int GetLineCount() const;
-    bool IsEllipsized() const;
+    int GetLineCount();
+    bool IsEllipsized();
 
 private:
-    void ApplyFont();
+    // The layout of the text, rectangle and format in force.
+    PangoLayout* GetLayout();
+    void ReleaseLayout();
     void CountShownLines();
 
     const LPaintContext& m_context;
+    std::string m_text;
+    LDrawTextFormat m_format;
     PangoLayout* m_pLayout = nullptr;
     double m_x = 0;
     double m_y = 0;
@@ -42,7 +50,6 @@ private:
     bool m_boundedWidth = false;
     bool m_boundedHeight = false;
     bool m_layoutHasWidth = false;
-    int m_alignmentX = kLAlignLeft;
     double m_originOffset = 0;
     int m_shownLines = 0;
     double m_shownWidth = 0;

@@ -119,6 +119,59 @@ TEST(LRecord, FieldsReadsAndDeletes) {
     EXPECT_EQ(std::string(out), longValue.substr(0, 259));
 }
 
+// Records of a few fields and of hundreds (a long document, read field by field) find
+// fields alike: the first of a name, deleted or not, through reads, changes, copies and
+// detaching.
+TEST(LRecord, FewAndManyFieldsFindTheSame) {
+    for (int fillers : {3, 400}) {
+        SCOPED_TRACE(fillers);
+        std::string text = "Dup=first";
+        for (int i = 0; i < fillers; ++i)
+            text += "&F" + std::to_string(i) + "=" + std::to_string(i);
+        text += "&Dup=second&" + std::string(70, 'n') + "=long";
+        auto everyFillerFound = [fillers](const LRecord& record) {
+            for (int i = fillers - 1; i >= 0; --i)
+                ASSERT_EQ(record.GetInt(("F" + std::to_string(i)).c_str(), -1), i);
+        };
+        LRecord record;
+        LRecordParseText(LString(text.c_str()), record);
+        everyFillerFound(record);
+        char out[kLFixedBufferSize];
+        record.GetString("Dup", "", out);
+        EXPECT_STREQ(out, "first");
+        EXPECT_TRUE(record.TestFieldExists(std::string(90, 'n').c_str()));
+        EXPECT_FALSE(record.TestFieldExists("Missing"));
+
+        record.SetString("New", "made");
+        record.SetString("F0", "changed");
+        record.DeleteField("Dup");
+        EXPECT_FALSE(record.TestFieldExists("Dup")); // the first is deleted, not the second
+        record.GetString("New", "", out);
+        EXPECT_STREQ(out, "made");
+        record.GetString("F0", "", out);
+        EXPECT_STREQ(out, "changed");
+        record.SetString("F0", "0");
+
+        // Detaching the first field uncovers the next of its name.
+        delete record.DetachFirstField();
+        everyFillerFound(record);
+        record.GetString("Dup", "", out);
+        EXPECT_STREQ(out, "second");
+
+        LRecord copy;
+        copy.CopyRecord(record);
+        everyFillerFound(copy);
+        copy.SetString("Dup", "third");
+        copy.GetString("Dup", "", out);
+        EXPECT_STREQ(out, "third");
+        copy.ClearFields();
+        EXPECT_FALSE(copy.TestFieldExists("F1"));
+        copy.SetString("F1", "again");
+        copy.GetString("F1", "", out);
+        EXPECT_STREQ(out, "again");
+    }
+}
+
 TEST(LRecord, SavesOnlyWhenChangedAndKeepsFailedChanges) {
     int saves = 0;
     {

@@ -220,6 +220,35 @@ TEST(LTextMeasure, SameAnswerOnEveryThread) {
     }
 }
 
+// Layouts are reused between calls: a text measured again in another font, face, style,
+// width or format, or after many other texts, answers for what it is asked now.
+TEST(LTextMeasure, ReusedLayoutsAnswerForTheSettingsAsked) {
+    LPaintContext context;
+    UseHelvetica(context);
+    LBoundingBox2T<float> narrow(0, 0, 90, FLT_MAX);
+    LDrawTextFormat wrap(0, 0, kLTextWrap, kLTextTrimWord);
+    Size first = Measure(context, kMixed, narrow, wrap);
+    Size natural = Measure(context, kMixed, kUnbounded, kOneLine);
+    Size wide = Measure(context, kMixed, LBoundingBox2T<float>(0, 0, 180, FLT_MAX), wrap);
+    EXPECT_GT(natural.width, wide.width);
+    EXPECT_GT(first.height, wide.height);
+    UseHelvetica(context, 22 * kLFontSizeRatio);
+    Size large = Measure(context, kMixed, narrow, wrap);
+    EXPECT_GT(large.height, first.height);
+    context.font =
+        LGuiFont(11 * kLFontSizeRatio, kLFontWeightBold, 0, false, false, "Helvetica", false);
+    EXPECT_GT(Measure(context, kMixed, kUnbounded, kOneLine).width, natural.width);
+    context.font =
+        LGuiFont(11 * kLFontSizeRatio, kLFontWeightRegular, 0, false, false, "Times", false);
+    EXPECT_NE(Measure(context, kMixed, kUnbounded, kOneLine).width, natural.width);
+    UseHelvetica(context);
+    for (int i = 0; i < 3000; ++i)
+        Measure(context, std::to_string(i).c_str(), narrow, wrap);
+    Size again = Measure(context, kMixed, narrow, wrap);
+    EXPECT_FLOAT_EQ(again.width, first.width);
+    EXPECT_FLOAT_EQ(again.height, first.height);
+}
+
 TEST(LTextDraw, NothingForEmptyTextOrRectangle) {
     ImageTarget target(100, 40);
     LPaintSurface::DrawText(target.context, "", 0, 0, 100, 40, 0, 0, 0, 0);
