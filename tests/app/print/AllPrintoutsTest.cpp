@@ -97,11 +97,6 @@ protected:
         ASSERT_TRUE(payment.Flush());
     }
 
-    void TearDown() override {
-        LClockUseSystemTime();
-        InvoiceBusinessTest::TearDown();
-    }
-
     std::vector<Printout> Printouts() {
         LProfile& profile = Profile();
         auto report = std::make_shared<InvoiceListReport>(profile);

@@ -1,6 +1,7 @@
 #include "tests/app/print/InvoiceTestSupport.h"
 
 #include "app/data/LOptionRecord.h"
+#include "llib/gen/LClock.h"
 #include "llib/gen/LFileStore.h"
 
 namespace print_test {
@@ -21,6 +22,11 @@ void InvoiceBusinessTest::SetUp() {
     customer.SetString("Name", kCustomerName);
     customer.SetString("AdditionalInfo", "経理部御中");
     ASSERT_TRUE(customer.Flush());
+}
+
+void InvoiceBusinessTest::TearDown() {
+    LClockUseSystemTime();
+    BusinessTest::TearDown();
 }
 
 void InvoiceBusinessTest::SetOptions(const char* record, const Fields& fields) {

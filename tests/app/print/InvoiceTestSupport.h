@@ -17,6 +17,8 @@ inline constexpr const char* kCompanyName = "タリオン商事";
 class InvoiceBusinessTest : public BusinessTest {
 protected:
     void SetUp() override;
+    // A test may fix the clock (LClockSetFixedTime); it runs on after the test.
+    void TearDown() override;
 
     // Changes fields of an option record of "Misc" and saves it.
     void SetOptions(const char* record, const Fields& fields);

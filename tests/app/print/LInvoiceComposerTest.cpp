@@ -49,10 +49,6 @@ protected:
         WriteInvoice("Invoices", kShort, 3, {{"Notes", "毎度ありがとうございます"}});
         WriteInvoice("Invoices", kLong, 80);
     }
-    void TearDown() override {
-        LClockUseSystemTime();
-        InvoiceBusinessTest::TearDown();
-    }
     // The invoice as a PDF file of the business's paper at 72 pixels per inch.
     std::string PrintPdf(const char* key, const char* name, const char* style = nullptr) {
         std::string path = image_test::TempPath(name);

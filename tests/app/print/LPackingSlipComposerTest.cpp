@@ -39,7 +39,6 @@ protected:
         WriteInvoice("Invoices", kLong, 80);
     }
     void TearDown() override {
-        LClockUseSystemTime();
         LUserSettingDeleteSection(kLItemColumnOrderSection);
         InvoiceBusinessTest::TearDown();
     }

@@ -60,10 +60,6 @@ protected:
         WriteInvoice("Invoices", "INV-X", 3, {{"Customer", "ACME"}, {"Date", "2024-05-02"}});
         WriteInvoice("Invoices", "INV-Y", 1, {{"Customer", "Acme"}, {"Date", "2024-05-03"}});
     }
-    void TearDown() override {
-        LClockUseSystemTime();
-        InvoiceBusinessTest::TearDown();
-    }
     void Write(const char* list, const char* key, const Fields& fields) {
         LRecord record;
         LFileStoreListBase store(Profile().GetDataStore(), list);
