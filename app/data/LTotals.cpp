@@ -242,7 +242,8 @@ bool ComputeTotals(LProfile& profile, const LQVItemCollectionRecord& document, b
                        defaultTax, useOld, formerName);
     // 3. The lines.
     long long lines;
-    if (!LQVSumItems(profile, document, subtotals, defaultTax, noDiscount, formerName, lines))
+    if (!LQVSumItems(profile, taxOptions, document, subtotals, defaultTax, noDiscount, formerName,
+                     lines))
         return false;
     for (auto* node = subtotals.GetNodes().GetFirst(); node; node = node->pNext)
         if (!LMoneyAdd(lines, node->value))
@@ -439,6 +440,13 @@ bool LQVSumItems(LProfile& profile, const LQVItemCollection& document, LQVTaxAmo
                  int defaultTax, bool noDiscount, const char* formerName, long long& untaxed) {
     LTaxOptions taxOptions;
     LOptionRecordOpen(profile, taxOptions);
+    return LQVSumItems(profile, taxOptions, document, subtotals, defaultTax, noDiscount, formerName,
+                       untaxed);
+}
+
+bool LQVSumItems(LProfile& profile, const LTaxOptions& taxOptions,
+                 const LQVItemCollection& document, LQVTaxAmountMap& subtotals, int defaultTax,
+                 bool noDiscount, const char* formerName, long long& untaxed) {
     // 1. Subtotals start at 0.
     for (auto* node = subtotals.GetNodes().GetFirst(); node; node = node->pNext)
         node->value = 0;
