@@ -43,12 +43,6 @@ InvoiceSide PaymentSide(bool refund) {
     return refund ? kRefundedSide : kPaidSide;
 }
 
-bool IsOfCustomer(const LRecord& record, const char* customer) {
-    char value[kLFixedBufferSize];
-    record.GetString("Customer", "", value);
-    return strcmp(value, customer) == 0;
-}
-
 bool IsRefund(const LPayment& payment) {
     return payment.GetBool("IsRefund", false);
 }
@@ -232,7 +226,7 @@ long long SumOfPayments(LProfile& profile, const LInvoice& invoice, bool refunds
     invoice.GetString("Customer", "", customer);
     long long sum = 0;
     LForEachRecord<LPayment>(PaymentsOf(profile), [&](LPayment& payment) {
-        if (IsRefund(payment) == refunds && IsOfCustomer(payment, customer))
+        if (IsRefund(payment) == refunds && LRecordIsOfCustomer(payment, customer))
             sum =
                 LMoneyAddSaturated(sum, payment.GetAppliedAmount(invoice.GetPrimaryKey(), profile));
         return true;
@@ -530,7 +524,7 @@ long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice) {
     invoice.GetString("Customer", "", customer);
     LForEachRecord<LPayment>(PaymentsOf(profile), [&](LPayment& payment) {
         long long unapplied = payment.GetUnappliedAmount(profile);
-        if (unapplied <= 0 || IsRefund(payment) || !IsOfCustomer(payment, customer))
+        if (unapplied <= 0 || IsRefund(payment) || !LRecordIsOfCustomer(payment, customer))
             return true;
         long long unallocated = 0;
         LCustomerCalculateUnallocatedPayments(profile, customer, unallocated);
@@ -564,7 +558,7 @@ long long LInvoiceApplyCreditNote(LProfile& profile, LInvoice& invoice) {
     LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
         long long total = creditNote.GetInt64("Total", 0);
         long long applied = creditNote.GetTotalAppliedAmount(profile);
-        if (applied >= total || !IsOfCustomer(creditNote, customer))
+        if (applied >= total || !LRecordIsOfCustomer(creditNote, customer))
             return true;
         LCustomerCalculateUnallocatedCreditNotes(profile, customer, unallocated);
         long long share = std::min(remaining, total - applied);
@@ -686,7 +680,7 @@ void LPaymentDelete(const char* key, LProfile& profile, bool refund) {
     // 3. A refund takes the credit-note allocations of the refunded invoices with it.
     if (refund) {
         LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
-            if (!IsOfCustomer(creditNote, customer))
+            if (!LRecordIsOfCustomer(creditNote, customer))
                 return true;
             for (LCommaSeparatedListIteratorTemplate<char> it(invoices); !it.IsFinished();
                  it.Next()) {
