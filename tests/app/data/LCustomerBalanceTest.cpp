@@ -29,12 +29,7 @@ protected:
             record.SetString("Balance", balance);
         ASSERT_TRUE(record.Flush());
     }
-    std::string StoredBalance(const char* key) {
-        for (const auto& [name, value] : Fields(kLListCustomers, key))
-            if (name == "Balance")
-                return value;
-        return "(none)";
-    }
+    std::string StoredBalance(const char* key) { return Field(kLListCustomers, key, "Balance"); }
 };
 
 TEST_F(LCustomerBalanceTest, MovesTheStoredBalanceAndSavesPendingChanges) {
