@@ -38,6 +38,24 @@ void CopyRowReversed(unsigned char* to, const unsigned char* from, int width) {
         memcpy(to + i * Bytes, from + (width - 1 - i) * Bytes, Bytes);
 }
 
+// Copies every source row into the destination, onto the mirrored row when mirrorRows,
+// with copyRow(to, from); false unless both buffers hold images of one format and size.
+template <class CopyRow>
+bool CopyRows(LImageBuffer& destination, const LImageBuffer& source, bool mirrorRows,
+              CopyRow copyRow) {
+    if (!IsMatchingPair(destination, source))
+        return false;
+    const LImageFormat& from = source.GetFormat();
+    const LImageFormat& to = destination.GetFormat();
+    const uint64_t height = uint64_t(from.height);
+    unsigned char* target = destination.GetData();
+    const unsigned char* pixels = source.GetData();
+    for (uint64_t row = 0; row < height; ++row)
+        copyRow(target + (mirrorRows ? height - 1 - row : row) * to.stride,
+                pixels + row * from.stride);
+    return true;
+}
+
 // Four-byte images mirror any number of rows in place without complaint.
 template <class T>
 inline constexpr bool kMirrorsSingleRow = std::is_same_v<T, LPFB8G8R8A8>;
@@ -49,16 +67,12 @@ struct LImgProFlipHorizontal {
     static LProcessResult ProcessImage(LImageBuffer& destination, const LImageBuffer& source) {
         if (&destination == &source)
             return ProcessImage<T>(destination);
-        if (!LImgProFlipDetail::IsMatchingPair(destination, source))
-            return kLProcessFailed;
-        const LImageFormat& from = source.GetFormat();
-        const LImageFormat& to = destination.GetFormat();
-        unsigned char* target = destination.GetData();
-        const unsigned char* pixels = source.GetData();
-        for (uint64_t row = 0; row < uint64_t(from.height); ++row)
-            LImgProFlipDetail::CopyRowReversed<T::kBytes>(target + row * to.stride,
-                                                          pixels + row * from.stride, from.width);
-        return kLProcessDone;
+        const int width = source.GetFormat().width;
+        bool copied = LImgProFlipDetail::CopyRows(
+            destination, source, false, [width](unsigned char* to, const unsigned char* from) {
+                LImgProFlipDetail::CopyRowReversed<T::kBytes>(to, from, width);
+            });
+        return copied ? kLProcessDone : kLProcessFailed;
     }
 
     template <class T>
@@ -78,17 +92,13 @@ struct LImgProFlipVertical {
     static LProcessResult ProcessImage(LImageBuffer& destination, const LImageBuffer& source) {
         if (&destination == &source)
             return ProcessImage<T>(destination);
-        if (!LImgProFlipDetail::IsMatchingPair(destination, source))
-            return kLProcessFailed;
-        const LImageFormat& from = source.GetFormat();
-        const LImageFormat& to = destination.GetFormat();
-        uint64_t rowBytes = std::min(from.stride, to.stride);
-        unsigned char* target = destination.GetData();
-        const unsigned char* pixels = source.GetData();
-        for (uint64_t row = 0; row < uint64_t(from.height); ++row)
-            memcpy(target + (uint64_t(from.height) - 1 - row) * to.stride,
-                   pixels + row * from.stride, rowBytes);
-        return kLProcessDone;
+        const uint64_t rowBytes =
+            std::min(source.GetFormat().stride, destination.GetFormat().stride);
+        bool copied = LImgProFlipDetail::CopyRows(
+            destination, source, true, [rowBytes](unsigned char* to, const unsigned char* from) {
+                memcpy(to, from, rowBytes);
+            });
+        return copied ? kLProcessDone : kLProcessFailed;
     }
 
     template <class T>
@@ -118,17 +128,12 @@ struct LImgProFlipHorizontalAndVertical {
     static LProcessResult ProcessImage(LImageBuffer& destination, const LImageBuffer& source) {
         if (&destination == &source)
             return ProcessImage<T>(destination);
-        if (!LImgProFlipDetail::IsMatchingPair(destination, source))
-            return kLProcessFailed;
-        const LImageFormat& from = source.GetFormat();
-        const LImageFormat& to = destination.GetFormat();
-        unsigned char* target = destination.GetData();
-        const unsigned char* pixels = source.GetData();
-        for (uint64_t row = 0; row < uint64_t(from.height); ++row)
-            LImgProFlipDetail::CopyRowReversed<T::kBytes>(
-                target + (uint64_t(from.height) - 1 - row) * to.stride, pixels + row * from.stride,
-                from.width);
-        return kLProcessDone;
+        const int width = source.GetFormat().width;
+        bool copied = LImgProFlipDetail::CopyRows(
+            destination, source, true, [width](unsigned char* to, const unsigned char* from) {
+                LImgProFlipDetail::CopyRowReversed<T::kBytes>(to, from, width);
+            });
+        return copied ? kLProcessDone : kLProcessFailed;
     }
 
     template <class T>
