@@ -39,12 +39,12 @@ void CopyRowReversed(unsigned char* to, const unsigned char* from, int width) {
 }
 
 // Copies every source row into the destination, onto the mirrored row when mirrorRows,
-// with copyRow(to, from); false unless both buffers hold images of one format and size.
+// with copyRow(to, from); fails unless both buffers hold images of one format and size.
 template <class CopyRow>
-bool CopyRows(LImageBuffer& destination, const LImageBuffer& source, bool mirrorRows,
-              CopyRow copyRow) {
+LProcessResult CopyRows(LImageBuffer& destination, const LImageBuffer& source, bool mirrorRows,
+                        CopyRow copyRow) {
     if (!IsMatchingPair(destination, source))
-        return false;
+        return kLProcessFailed;
     const LImageFormat& from = source.GetFormat();
     const LImageFormat& to = destination.GetFormat();
     const uint64_t height = uint64_t(from.height);
@@ -53,7 +53,18 @@ bool CopyRows(LImageBuffer& destination, const LImageBuffer& source, bool mirror
     for (uint64_t row = 0; row < height; ++row)
         copyRow(target + (mirrorRows ? height - 1 - row : row) * to.stride,
                 pixels + row * from.stride);
-    return true;
+    return kLProcessDone;
+}
+
+// Copies the source mirrored left to right, and top to bottom too when mirrorRows.
+template <int Bytes>
+LProcessResult CopyRowsReversed(LImageBuffer& destination, const LImageBuffer& source,
+                                bool mirrorRows) {
+    const int width = source.GetFormat().width;
+    return CopyRows(destination, source, mirrorRows,
+                    [width](unsigned char* to, const unsigned char* from) {
+                        CopyRowReversed<Bytes>(to, from, width);
+                    });
 }
 
 // Four-byte images mirror any number of rows in place without complaint.
@@ -67,12 +78,7 @@ struct LImgProFlipHorizontal {
     static LProcessResult ProcessImage(LImageBuffer& destination, const LImageBuffer& source) {
         if (&destination == &source)
             return ProcessImage<T>(destination);
-        const int width = source.GetFormat().width;
-        bool copied = LImgProFlipDetail::CopyRows(
-            destination, source, false, [width](unsigned char* to, const unsigned char* from) {
-                LImgProFlipDetail::CopyRowReversed<T::kBytes>(to, from, width);
-            });
-        return copied ? kLProcessDone : kLProcessFailed;
+        return LImgProFlipDetail::CopyRowsReversed<T::kBytes>(destination, source, false);
     }
 
     template <class T>
@@ -94,11 +100,10 @@ struct LImgProFlipVertical {
             return ProcessImage<T>(destination);
         const uint64_t rowBytes =
             std::min(source.GetFormat().stride, destination.GetFormat().stride);
-        bool copied = LImgProFlipDetail::CopyRows(
+        return LImgProFlipDetail::CopyRows(
             destination, source, true, [rowBytes](unsigned char* to, const unsigned char* from) {
                 memcpy(to, from, rowBytes);
             });
-        return copied ? kLProcessDone : kLProcessFailed;
     }
 
     template <class T>
@@ -128,12 +133,7 @@ struct LImgProFlipHorizontalAndVertical {
     static LProcessResult ProcessImage(LImageBuffer& destination, const LImageBuffer& source) {
         if (&destination == &source)
             return ProcessImage<T>(destination);
-        const int width = source.GetFormat().width;
-        bool copied = LImgProFlipDetail::CopyRows(
-            destination, source, true, [width](unsigned char* to, const unsigned char* from) {
-                LImgProFlipDetail::CopyRowReversed<T::kBytes>(to, from, width);
-            });
-        return copied ? kLProcessDone : kLProcessFailed;
+        return LImgProFlipDetail::CopyRowsReversed<T::kBytes>(destination, source, true);
     }
 
     template <class T>
