@@ -32,6 +32,10 @@ constexpr bool LIsBlankByte(char c) {
     const unsigned char u = static_cast<unsigned char>(c);
     return u >= 0x01 && u <= 0x20;
 }
+// An ASCII decimal digit, whatever the process locale.
+constexpr bool LIsDigitByte(char c) {
+    return c >= '0' && c <= '9';
+}
 // The value of a hexadecimal digit (either case), or -1 for any other byte.
 constexpr int LHexDigitValue(char c) {
     if (c >= '0' && c <= '9')
