@@ -57,16 +57,19 @@ LXMLElement* FindOrAppendElement(LXMLElement& parent, const char* name) {
     return element;
 }
 
-// 1. and 2.: the shared data folder, made when missing, and the file's path in it.
+// The shared data folder, made when missing, and the file's path in it.
 void MakeSharedFilePath(char* out) {
+    // 1.
     char folder[kLFixedBufferSize];
     LFile::GetSharedDataFolderApp(folder);
     if (!LFile::TestFileExists(folder))
         LFile::CreateFolderTree(folder);
+    // 2.
     LFile::_MakeFilePath(out, folder, kLSharedSettingsFileName, "");
 }
 
 void MigrateSharedSettingsInto(const char* path) {
+    // 2. Nothing to do once the file is there.
     if (LFile::TestFileExists(path))
         return;
     // 3. Copied under the file's lock, and only into a file that is still empty, so that
