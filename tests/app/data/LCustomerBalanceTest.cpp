@@ -1,7 +1,7 @@
 #include "app/data/LCustomerBalance.h"
 
 #include "tests/app/data/LDocumentTestSupport.h"
-#include "tests/llib/gen/LSettingsTestSupport.h"
+#include "tests/llib/gen/LProcessTestSupport.h"
 
 #include <gtest/gtest.h>
 

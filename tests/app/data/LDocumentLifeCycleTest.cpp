@@ -6,7 +6,7 @@
 #include "llib/gen/LSharedSettings.h"
 #include "llib/gen/LUserSettings.h"
 #include "tests/app/data/LDocumentTestSupport.h"
-#include "tests/llib/gen/LSettingsTestSupport.h"
+#include "tests/llib/gen/LProcessTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LSortedInvoiceList.h"
 #include "tests/app/data/LDocumentTestSupport.h"
-#include "tests/llib/gen/LSettingsTestSupport.h"
+#include "tests/llib/gen/LProcessTestSupport.h"
 
 #include <gtest/gtest.h>
 
