@@ -19,10 +19,6 @@ constexpr int kMaxTypedWholeDigits = 14;
 constexpr int kPercentageDecimals = 3;
 constexpr int kTextDecimals = 10;
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // value × 10^exponent; false when it does not fit.
 bool ScaleByPowerOfTen(unsigned long long& value, unsigned long exponent) {
     for (unsigned long i = 0; i < exponent && value != 0; ++i)
@@ -183,10 +179,10 @@ long long LFormatPriceTextToCurrencyExtraDigits(const LLocaleCurrencyProfile& pr
         char c = *p++;
         if (c == '-') {
             negative = true;
-        } else if (IsDigit(c) && afterDecimal) {
+        } else if (LIsDigitByte(c) && afterDecimal) {
             fraction = fraction * 10 + static_cast<unsigned long long>(c - '0');
             ++fractionDigits;
-        } else if (IsDigit(c) && (wholeDigits > 0 || c != '0')) {
+        } else if (LIsDigitByte(c) && (wholeDigits > 0 || c != '0')) {
             // Leading zeros are not digits of the amount.
             if (++wholeDigits <= kMaxTypedWholeDigits)
                 whole = whole * 10 + static_cast<unsigned long long>(c - '0');
@@ -254,7 +250,7 @@ bool LQVPositiveNumFilter(const LProfile& profile, char* text) {
             } else if (size_t grouping = MatchFirstCharacter(p, formats.szGroupingSeparator)) {
                 p += grouping;
                 continue;
-            } else if (IsDigit(*p)) {
+            } else if (LIsDigitByte(*p)) {
                 length = 1;
             } else {
                 return false;
@@ -290,7 +286,7 @@ bool LQVValidateCurrency(const LProfile& profile, const char* text) {
     RemoveAll(rest, formats.szGroupingSeparator);
     // 4. Digits and blanks are left.
     for (const char* p = rest; *p; ++p)
-        if (!IsDigit(*p) && static_cast<unsigned char>(*p) >= '!')
+        if (!LIsDigitByte(*p) && static_cast<unsigned char>(*p) >= '!')
             return false;
     return true;
 }

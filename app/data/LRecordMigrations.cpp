@@ -10,7 +10,6 @@
 #include "llib/gen/LUserSettings.h"
 
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -41,11 +40,6 @@ void AddSalespeople(LProfile& profile, int n) {
     }
 }
 
-bool IsFolder(const char* path) {
-    struct stat status;
-    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 } // namespace
 
 void ConvertSalespeopleFromRegistry(LProfile& profile) {
@@ -65,7 +59,7 @@ void ConvertSalespeopleFromRegistry(LProfile& profile) {
         char folder[kLFixedBufferSize];
         if (name[0] == '.' ||
             strncmp(name, kArchiveMetadataPrefix, strlen(kArchiveMetadataPrefix)) == 0 ||
-            !listing.GetFilePath(folder) || !IsFolder(folder))
+            !listing.GetFilePath(folder) || !LFile::IsFolder(folder))
             continue;
         // Switching reloads the business's options.
         profile.SetDatabaseName(folder);

@@ -90,6 +90,11 @@ inline int RunProgram(const std::vector<std::string>& arguments, const std::stri
     if (pipe(ends) != 0)
         return -1;
     pid_t child = fork();
+    if (child < 0) {
+        close(ends[0]);
+        close(ends[1]);
+        return -1;
+    }
     if (child == 0) {
         dup2(ends[1], STDOUT_FILENO);
         close(ends[0]);
