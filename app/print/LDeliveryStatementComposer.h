@@ -60,14 +60,8 @@ void PrintingFunction(S& s, LDeliveryStatementPrinterData& data) {
     const char* key = data.documentKey ? data.documentKey : "";
     // 1, 2. The option records; the first page, a black stroke of width 1; the style's
     // first-page images.
-    LOptions options;
-    LOptionRecordOpen(profile, options);
-    LDeliveryStatementOptions statementOptions;
-    LOptionRecordOpen(profile, statementOptions);
-    LInvoiceOptions invoiceOptions;
-    LOptionRecordOpen(profile, invoiceOptions);
-    LCompanyOptions company;
-    LOptionRecordOpen(profile, company);
+    LStyledOptionRecords<LDeliveryStatementOptions> records(profile);
+    auto& [options, statementOptions, invoiceOptions, company] = records;
     LInvoiceStyleOptions style;
     LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(), style);
     // 3. The frame, without room for the main border; the paddings.

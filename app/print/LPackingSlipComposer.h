@@ -47,21 +47,15 @@ void PackingSlipPrinterPrintPackingSlipDetails(S& s, const LInvoice& invoice,
 
 // The key of the empty invoice whose notes the packing slip prints: a draft key of the
 // next draft number, as a preview invoice would be keyed (nothing is taken).
-void LPackingSlipGetNotesKey(const LProfile& profile, char* key);
+void LPackingSlipGetNotesKey(const LInvoiceOptions& invoiceOptions, char* key);
 
 template <class S>
 void PrintingFunction(S& s, LPackingSlipPrinterData& data) {
     LProfile& profile = data.profile;
     const char* key = data.documentKey ? data.documentKey : "";
     // 1. The options and the business's own style.
-    LOptions options;
-    LOptionRecordOpen(profile, options);
-    LPackingSlipOptions packingSlipOptions;
-    LOptionRecordOpen(profile, packingSlipOptions);
-    LInvoiceOptions invoiceOptions;
-    LOptionRecordOpen(profile, invoiceOptions);
-    LCompanyOptions company;
-    LOptionRecordOpen(profile, company);
+    LStyledOptionRecords<LPackingSlipOptions> records(profile);
+    auto& [options, packingSlipOptions, invoiceOptions, company] = records;
     LInvoiceStyleOptions style;
     // 2, 3. The first page; the style fitted to the paper, its first-page images.
     LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(), style);
@@ -140,7 +134,7 @@ void PrintingFunction(S& s, LPackingSlipPrinterData& data) {
         LQVTempRecordStorage storage;
         LInvoice empty;
         char notesKey[kLFixedBufferSize];
-        LPackingSlipGetNotesKey(profile, notesKey);
+        LPackingSlipGetNotesKey(invoiceOptions, notesKey);
         storage.CreateNewRecord(empty, notesKey);
         LInvoicePrintNotes(profile, s, items, y, frame, packingSlipOptions, empty, page, true, true,
                            false, &style);
