@@ -17,6 +17,7 @@
 
 using print_test::FaceOf;
 using print_test::ImageAt;
+using print_test::kGreen;
 using print_test::ProgramSize;
 using print_test::RecordedOp;
 using print_test::RecordingPDF;
@@ -25,8 +26,6 @@ using print_test::TextAt;
 using print_test::WriteImagesPicture;
 
 namespace {
-
-const LGuiColor kGreen(0, 160, 0);
 
 // Recording metrics: the name font (Helvetica 12 bold) is 6 pixels a character and 12 a
 // line, the detail font (11) 5.5 and 11, the title font (20) 10 and 20.

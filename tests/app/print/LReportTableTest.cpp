@@ -2,7 +2,7 @@
 
 #include "app/data/LProfile.h"
 #include "llib/gen/LMoneyFormat.h"
-#include "tests/app/data/LDocumentTestSupport.h"
+#include "tests/app/print/YenDocumentTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,17 +41,9 @@ std::vector<std::string> FirstCells(const LReportTable& table) {
     return cells;
 }
 
-// A yen business: symbol before, no minor digits, "," between thousands.
-class LReportTableTest : public tallion_test::DocumentTest {
+// The yen business and its money text.
+class LReportTableTest : public print_test::YenDocumentTest {
 protected:
-    void SetUp() override {
-        DocumentTest::SetUp();
-        SetOption("Options", "CurrencySymbol", "¥");
-        SetOption("Options", "CurrencyOrder", "0");
-        SetOption("Options", "DecimalSymbol", ".");
-        SetOption("Options", "ThousandsSymbol", ",");
-        SetCurrencyDigits(0);
-    }
     std::string Money(long long amount) {
         char text[kLFixedBufferSize];
         LLocaleFormatCurrencyToText(Profile().GetCurrencyProfile(), amount, text, "", false);

@@ -48,5 +48,12 @@ RenderedPage RenderPdfPage(const std::string& path, int page);
 
 inline const LGuiColor kWhite(255, 255, 255);
 inline const LGuiColor kBlack(0, 0, 0);
+inline const LGuiColor kRed(200, 0, 0);
+inline const LGuiColor kBlue(0, 0, 200);
+inline const LGuiColor kGreen(0, 160, 0);
+// A style palette of two colours: 1 is kRed, 2 is kBlue.
+inline const Fields kTwoColours = {{"Color1Red", "200"}, {"Color1Green", "0"},
+                                   {"Color1Blue", "0"},  {"Color2Red", "0"},
+                                   {"Color2Green", "0"}, {"Color2Blue", "200"}};
 
 } // namespace print_test
