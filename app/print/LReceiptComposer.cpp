@@ -117,11 +117,13 @@ bool LReceiptTables::Fill(LReceiptPayment& payment, const char* key, const LOpti
     for (LCommaSeparatedListIteratorTemplate<char> it(keys); !it.IsFinished(); it.Next())
         ++listed;
     int opened = 0;
+    LTaxOptions taxOptions;
+    LOptionRecordOpen(m_profile, taxOptions);
     for (LCommaSeparatedListIteratorTemplate<char> it(keys); !it.IsFinished(); it.Next()) {
         LInvoice invoice;
         if (!LInvoiceOpen(m_profile, invoice, it.GetItem().c_str()))
             continue;
-        AddInvoiceRows(payment, key, invoice, ++opened, listed);
+        AddInvoiceRows(payment, key, invoice, ++opened, listed, invoiceOptions, taxOptions);
     }
     // 6. A small receipt of a payment shows its lines in the fewest columns.
     if (m_smallPaper && !payment.refund) {
@@ -158,7 +160,8 @@ void LReceiptTables::ChooseColumns(LReceiptPayment& payment, const LOptions& opt
 }
 
 void LReceiptTables::AddInvoiceRows(LReceiptPayment& payment, const char* key, LInvoice& invoice,
-                                    int opened, int listed) {
+                                    int opened, int listed, const LInvoiceOptions& invoiceOptions,
+                                    const LTaxOptions& taxOptions) {
     // The invoice line: none for terms 0.
     char line[kLFixedBufferSize] = {};
     if (invoice.GetInt("PaymentTerms", kDefaultPaymentTerms) != kNoInvoiceLineTerms)
@@ -200,7 +203,7 @@ void LReceiptTables::AddInvoiceRows(LReceiptPayment& payment, const char* key, L
         m_subTotal = LMoneyAddSaturated(m_subTotal, subTotal);
     m_shipping = LMoneyAddSaturated(m_shipping, invoice.GetInt64("ShippingCosts", 0));
     m_total = LMoneyAddSaturated(m_total, invoice.GetInt64("Total", 0));
-    LTaxSlots slots(invoice, m_profile);
+    LTaxSlots slots(invoice, invoiceOptions, taxOptions);
     for (int n = 1; n <= slots.GetCount(); ++n) {
         long long amount = 0;
         char name[kLFixedBufferSize];

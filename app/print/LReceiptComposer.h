@@ -175,7 +175,8 @@ private:
     void ChooseColumns(LReceiptPayment& payment, const LOptions& options,
                        const LInvoiceOptions& invoiceOptions);
     void AddInvoiceRows(LReceiptPayment& payment, const char* key, LInvoice& invoice, int opened,
-                        int listed);
+                        int listed, const LInvoiceOptions& invoiceOptions,
+                        const LTaxOptions& taxOptions);
     void AddTotals(const LReceiptPayment& payment, const LInvoiceOptions& invoiceOptions);
 
     LProfile& m_profile;
