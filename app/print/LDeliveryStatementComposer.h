@@ -63,7 +63,7 @@ void PrintingFunction(S& s, LDeliveryStatementPrinterData& data) {
     LStyledOptionRecords<LDeliveryStatementOptions> records(profile);
     auto& [options, statementOptions, invoiceOptions, company] = records;
     LInvoiceStyleOptions style;
-    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(), style);
+    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(options), style);
     // 3. The frame, without room for the main border; the paddings.
     LReportLayoutData frame(options, s, false, nullptr);
     int x = frame.left;

@@ -58,7 +58,7 @@ void PrintingFunction(S& s, LPackingSlipPrinterData& data) {
     auto& [options, packingSlipOptions, invoiceOptions, company] = records;
     LInvoiceStyleOptions style;
     // 2, 3. The first page; the style fitted to the paper, its first-page images.
-    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(), style);
+    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(options), style);
     // 4. The frame, without the main border's margin.
     LReportLayoutData frame(options, s, false, nullptr);
     // 5. The paddings.

@@ -233,7 +233,7 @@ void PrintingFunction(S& s, LPaymentPrinterData& data) {
     auto& [options, receiptOptions, invoiceOptions, company] = records;
     LInvoiceStyleOptions style;
     // 2, 3. The first page; the style fitted to the paper, its first-page images.
-    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(), style);
+    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(options), style);
     // 4, 5. The frame without the main border's margin; the paddings.
     LReportLayoutData frame(options, s, small, nullptr);
     int x = frame.left;

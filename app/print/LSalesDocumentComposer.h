@@ -146,7 +146,7 @@ void LSalesDocumentPrint(S& s, Data& data) {
     LStyledOptionRecords<typename Traits::Options> records(profile);
     auto& [options, documentOptions, invoiceOptions, company] = records;
     LInvoiceStyleOptions style;
-    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(), style);
+    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(options), style);
     // 3. The frame.
     LReportLayoutData frame(options, s, false, &style);
     // 4. The title; the document.

@@ -149,7 +149,7 @@ void PrintingFunction(S& s, LStatementPrinterData& data) {
     LStatementReadCustomer(profile, data.customerKey ? data.customerKey : "", customer);
     // 2, 4. The first page; the style fitted to the paper, its first-page images.
     LInvoiceStyleOptions style;
-    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(), style);
+    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(options), style);
     // 3. The frame, without the main border's margin.
     LReportLayoutData frame(options, s, false, nullptr);
     // 5. The paddings.
