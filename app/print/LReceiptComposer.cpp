@@ -44,12 +44,6 @@ const char* SettledLabel(bool refund, bool smallPaper) {
 
 } // namespace
 
-void LReceiptFormatAmount(const LProfile& profile, long long amount, char* out) {
-    LLocaleCurrencyProfile bare = profile.GetCurrencyProfile();
-    bare.szCurrencySymbol[0] = 0;
-    LLocaleFormatCurrencyToText(bare, amount, out, "", false);
-}
-
 void LReceiptGetDetailsTexts(const LPayment& payment, const LPaymentPrinterData& data,
                              const LOptions& options, const LReceiptOptions& receiptOptions,
                              LReceiptDetailsTexts& texts) {
@@ -60,7 +54,7 @@ void LReceiptGetDetailsTexts(const LPayment& payment, const LPaymentPrinterData&
     if (date[0])
         LQVFormatDate(options, date, texts.date);
     receiptOptions.GetOptionText("ReceiptDateTitle", texts.dateLabel);
-    LReceiptFormatAmount(data.profile, payment.GetInt64("Amount", 0), texts.amount);
+    LReportFormatBareAmount(data.profile, payment.GetInt64("Amount", 0), texts.amount);
     const char* amountLabel = data.smallPaper ? "金額：" : refund ? "返金額：" : "入金額：";
     utf8strlcpy(texts.amountLabel, amountLabel, sizeof texts.amountLabel);
     utf8strlcpy(texts.methodLabel, refund ? "返金方法：" : "入金方法：", sizeof texts.methodLabel);

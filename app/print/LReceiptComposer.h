@@ -43,9 +43,6 @@ void LReceiptGetDetailsTexts(const LPayment& payment, const LPaymentPrinterData&
                              const LOptions& options, const LReceiptOptions& receiptOptions,
                              LReceiptDetailsTexts& texts);
 
-// An amount as the business writes money, without the currency symbol.
-void LReceiptFormatAmount(const LProfile& profile, long long amount, char* out);
-
 // Draws the details block with its top at y and moves y below it; x is not changed. With
 // a style the normal layout (labels and values side by side), without one the small
 // layout (each text right-aligned at the page's right edge, stacked). Leaves the block's

@@ -63,9 +63,6 @@ void LStatementFillTable(LProfile& profile, const LStatementPrinterData& data,
                          const LStatementCustomer& customer, LReportTable& table,
                          LStatementSums& sums);
 
-// An amount as the business writes money, without the currency symbol.
-void LStatementFormatAmount(const LProfile& profile, long long amount, char* out);
-
 // The texts of the details block: the period's dates in the business's format, and the
 // opening balance (empty when it is 0).
 struct LStatementDetailsTexts {

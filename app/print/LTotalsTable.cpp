@@ -172,6 +172,12 @@ LTOTALS_TABLE_INSTANTIATE(LQuote)
 LTOTALS_TABLE_INSTANTIATE(LCreditNote)
 #undef LTOTALS_TABLE_INSTANTIATE
 
+void LReportFormatBareAmount(const LProfile& profile, long long amount, char* out) {
+    LLocaleCurrencyProfile bare = profile.GetCurrencyProfile();
+    bare.szCurrencySymbol[0] = 0;
+    LLocaleFormatCurrencyToText(bare, amount, out, "", false);
+}
+
 void LInvoicePrinterTotalsAddDiscount(LReportTable& totals, const LInvoice& invoice,
                                       LProfile& profile, const LInvoiceOptions& invoiceOptions) {
     long long discount = invoice.GetInt64("RecordDiscountAmount", 0);

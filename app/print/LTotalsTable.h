@@ -75,6 +75,10 @@ void LInvoicePrinterTotalsAddTax(LReportTable& totals, const Document& document,
 template <class Document>
 void LInvoicePrinterTotalsAddTotal(LReportTable& totals, const Document& document,
                                    LProfile& profile, const LInvoiceOptions& invoiceOptions);
+// An amount as the business writes money, without the currency symbol (kLFixedBufferSize
+// bytes).
+void LReportFormatBareAmount(const LProfile& profile, long long amount, char* out);
+
 // Invoices only: minus RecordDiscountAmount; ShippingCosts; the amount paid (when above 0)
 // and the balance (when not 0).
 void LInvoicePrinterTotalsAddDiscount(LReportTable& totals, const LInvoice& invoice,
