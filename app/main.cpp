@@ -25,12 +25,12 @@ void ConnectHooks() { LOptionImagesSetDecodeCheck(ImageDecodes); }
 
 int main(int argc, char** argv) {
     LUnixAppInitCommon(argc, argv);
-    LFontConfigLoadProgramFonts();
-    ConnectHooks();
     if (gargc > 1 && strcmp(gargv[1], "-version") == 0) {
         printf("%s\n", kProgramVersion);
         return 0;
     }
+    LFontConfigLoadProgramFonts();
+    ConnectHooks();
     LStringShortTemplate<char> banner(LStringPrintFormatTemplate<char>("Tallion %s"),
                                       kProgramVersion);
     printf("%s\n", banner.c_str());

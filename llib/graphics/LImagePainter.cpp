@@ -2,6 +2,7 @@
 
 #include "llib/gen/LVector.h"
 #include "llib/graphics/LConvertPixelFormat.h"
+#include "llib/graphics/LImageDecoder.h"
 
 #include <cairo.h>
 
@@ -20,7 +21,7 @@ void DeletePixels(void* pixels) {
     delete[] static_cast<uint32_t*>(pixels);
 }
 
-// B8G8R8A8 rows in memory order, straight alpha to premultiplied and back.
+// B8G8R8A8 rows in memory order, straight alpha to premultiplied (drawing wants it so).
 void Premultiply(unsigned char* pixels, int width, int height, uint64_t stride) {
     for (int y = 0; y < height; ++y) {
         unsigned char* p = pixels + uint64_t(y) * stride;
@@ -30,21 +31,6 @@ void Premultiply(unsigned char* pixels, int width, int height, uint64_t stride) 
                 continue;
             for (int c = 0; c < 3; ++c)
                 p[c] = uint8_t((p[c] * a + kOpaque / 2) / kOpaque);
-        }
-    }
-}
-
-void Unpremultiply(unsigned char* pixels, int width, int height, uint64_t stride) {
-    for (int y = 0; y < height; ++y) {
-        unsigned char* p = pixels + uint64_t(y) * stride;
-        for (int x = 0; x < width; ++x, p += kBytesPerPixel) {
-            unsigned a = p[3];
-            if (a == kOpaque)
-                continue;
-            for (int c = 0; c < 3; ++c) {
-                unsigned straight = a ? (p[c] * kOpaque + a / 2) / a : 0;
-                p[c] = uint8_t(straight > kOpaque ? kOpaque : straight);
-            }
         }
     }
 }
@@ -199,8 +185,7 @@ void LImageBufferPainter::Flush() {
     LImageBuffer straight;
     if (!LImageBufferAllocateAndCopy(straight, m_working))
         return;
-    const LImageFormat& format = straight.GetFormat();
-    Unpremultiply(straight.GetData(), format.width, format.height, format.stride);
+    LImageDecodeStraightenAlpha(straight);
     if (m_pTarget->GetFormat().pixelFormat == kLPixelFormatB8G8R8A8)
         LImageBufferCopy(*m_pTarget, straight);
     else
@@ -229,7 +214,7 @@ LImageBufferPainterDirect::LImageBufferPainterDirect(LImageBuffer& target) : m_p
         if (m_pSurface)
             cairo_surface_destroy(m_pSurface);
         m_pSurface = nullptr;
-        Unpremultiply(target.GetData(), format.width, format.height, format.stride);
+        LImageDecodeStraightenAlpha(target);
         return;
     }
     cairo_set_line_cap(context.pPlatformContext, CAIRO_LINE_CAP_SQUARE);
@@ -243,6 +228,5 @@ LImageBufferPainterDirect::~LImageBufferPainterDirect() {
     UnbindContext(context);
     cairo_surface_flush(m_pSurface);
     cairo_surface_destroy(m_pSurface);
-    const LImageFormat& format = m_pTarget->GetFormat();
-    Unpremultiply(m_pTarget->GetData(), format.width, format.height, format.stride);
+    LImageDecodeStraightenAlpha(*m_pTarget);
 }

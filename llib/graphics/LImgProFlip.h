@@ -38,6 +38,35 @@ void CopyRowReversed(unsigned char* to, const unsigned char* from, int width) {
         memcpy(to + i * Bytes, from + (width - 1 - i) * Bytes, Bytes);
 }
 
+// Copies every source row into the destination, onto the mirrored row when mirrorRows,
+// with copyRow(to, from); fails unless both buffers hold images of one format and size.
+template <class CopyRow>
+LProcessResult CopyRows(LImageBuffer& destination, const LImageBuffer& source, bool mirrorRows,
+                        CopyRow copyRow) {
+    if (!IsMatchingPair(destination, source))
+        return kLProcessFailed;
+    const LImageFormat& from = source.GetFormat();
+    const LImageFormat& to = destination.GetFormat();
+    const uint64_t height = uint64_t(from.height);
+    unsigned char* target = destination.GetData();
+    const unsigned char* pixels = source.GetData();
+    for (uint64_t row = 0; row < height; ++row)
+        copyRow(target + (mirrorRows ? height - 1 - row : row) * to.stride,
+                pixels + row * from.stride);
+    return kLProcessDone;
+}
+
+// Copies the source mirrored left to right, and top to bottom too when mirrorRows.
+template <int Bytes>
+LProcessResult CopyRowsReversed(LImageBuffer& destination, const LImageBuffer& source,
+                                bool mirrorRows) {
+    const int width = source.GetFormat().width;
+    return CopyRows(destination, source, mirrorRows,
+                    [width](unsigned char* to, const unsigned char* from) {
+                        CopyRowReversed<Bytes>(to, from, width);
+                    });
+}
+
 // Four-byte images mirror any number of rows in place without complaint.
 template <class T>
 inline constexpr bool kMirrorsSingleRow = std::is_same_v<T, LPFB8G8R8A8>;
@@ -49,16 +78,7 @@ struct LImgProFlipHorizontal {
     static LProcessResult ProcessImage(LImageBuffer& destination, const LImageBuffer& source) {
         if (&destination == &source)
             return ProcessImage<T>(destination);
-        if (!LImgProFlipDetail::IsMatchingPair(destination, source))
-            return kLProcessFailed;
-        const LImageFormat& from = source.GetFormat();
-        const LImageFormat& to = destination.GetFormat();
-        unsigned char* target = destination.GetData();
-        const unsigned char* pixels = source.GetData();
-        for (uint64_t row = 0; row < uint64_t(from.height); ++row)
-            LImgProFlipDetail::CopyRowReversed<T::kBytes>(target + row * to.stride,
-                                                          pixels + row * from.stride, from.width);
-        return kLProcessDone;
+        return LImgProFlipDetail::CopyRowsReversed<T::kBytes>(destination, source, false);
     }
 
     template <class T>
@@ -78,17 +98,12 @@ struct LImgProFlipVertical {
     static LProcessResult ProcessImage(LImageBuffer& destination, const LImageBuffer& source) {
         if (&destination == &source)
             return ProcessImage<T>(destination);
-        if (!LImgProFlipDetail::IsMatchingPair(destination, source))
-            return kLProcessFailed;
-        const LImageFormat& from = source.GetFormat();
-        const LImageFormat& to = destination.GetFormat();
-        uint64_t rowBytes = std::min(from.stride, to.stride);
-        unsigned char* target = destination.GetData();
-        const unsigned char* pixels = source.GetData();
-        for (uint64_t row = 0; row < uint64_t(from.height); ++row)
-            memcpy(target + (uint64_t(from.height) - 1 - row) * to.stride,
-                   pixels + row * from.stride, rowBytes);
-        return kLProcessDone;
+        const uint64_t rowBytes =
+            std::min(source.GetFormat().stride, destination.GetFormat().stride);
+        return LImgProFlipDetail::CopyRows(
+            destination, source, true, [rowBytes](unsigned char* to, const unsigned char* from) {
+                memcpy(to, from, rowBytes);
+            });
     }
 
     template <class T>
@@ -118,17 +133,7 @@ struct LImgProFlipHorizontalAndVertical {
     static LProcessResult ProcessImage(LImageBuffer& destination, const LImageBuffer& source) {
         if (&destination == &source)
             return ProcessImage<T>(destination);
-        if (!LImgProFlipDetail::IsMatchingPair(destination, source))
-            return kLProcessFailed;
-        const LImageFormat& from = source.GetFormat();
-        const LImageFormat& to = destination.GetFormat();
-        unsigned char* target = destination.GetData();
-        const unsigned char* pixels = source.GetData();
-        for (uint64_t row = 0; row < uint64_t(from.height); ++row)
-            LImgProFlipDetail::CopyRowReversed<T::kBytes>(
-                target + (uint64_t(from.height) - 1 - row) * to.stride, pixels + row * from.stride,
-                from.width);
-        return kLProcessDone;
+        return LImgProFlipDetail::CopyRowsReversed<T::kBytes>(destination, source, true);
     }
 
     template <class T>

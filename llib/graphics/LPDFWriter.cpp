@@ -12,10 +12,6 @@ constexpr double kMillimetresPerInch = 25.4;
 constexpr double kPointsPerInch = 72;
 constexpr double kPixelCentre = 0.5;
 
-double Round(double value) {
-    return std::round(value);
-}
-
 } // namespace
 
 LPDFWriter::LPDFWriter(const char* path, LPrint::PaperSize code) {
@@ -24,8 +20,8 @@ LPDFWriter::LPDFWriter(const char* path, LPrint::PaperSize code) {
     if (!LPrint::PaperSizeGetDimensionsMillimetres(code, widthMm, heightMm))
         return;
     float ppi = float(LPrint::PaperSizeGetPixelsPerInch(code));
-    pageWidth = float(Round(widthMm / kMillimetresPerInch * ppi));
-    pageHeight = float(Round(heightMm / kMillimetresPerInch * ppi));
+    pageWidth = float(std::round(widthMm / kMillimetresPerInch * ppi));
+    pageHeight = float(std::round(heightMm / kMillimetresPerInch * ppi));
     pixelsPerInch = ppi;
     // 4. The file.
     Open(path, widthMm, heightMm);
@@ -64,9 +60,8 @@ LPDFWriter::~LPDFWriter() {
 void LPDFWriter::Open(const char* path, double widthMm, double heightMm) {
     if (!path || !path[0] || widthMm <= 0 || heightMm <= 0)
         return;
-    double widthPoints = Round(widthMm / kMillimetresPerInch * kPointsPerInch);
-    double heightPoints = Round(heightMm / kMillimetresPerInch * kPointsPerInch);
-    cairo_surface_t* surface = cairo_pdf_surface_create(path, widthPoints, heightPoints);
+    cairo_surface_t* surface = cairo_pdf_surface_create(
+        path, LPaperSizeMillimetresToPoints(widthMm), LPaperSizeMillimetresToPoints(heightMm));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return;

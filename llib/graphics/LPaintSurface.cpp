@@ -111,27 +111,34 @@ void SetPixelMatrix(LPaintContext& context, const cairo_matrix_t& matrix) {
 
 using namespace LCairoSupport;
 
+namespace {
+
+// Answers where (1, 1) lay, keeps only the origin for a fresh mode, then scales by the
+// uniform factor for a uniform mode and by the pair of factors otherwise.
+void ApplyScale(LPaintContext& context, int mode, double scaleX, double scaleY, double uniform,
+                float& outX, float& outY) {
+    cairo_matrix_t m;
+    GetPixelMatrix(context, m);
+    outX = float(m.xx + m.xy + m.x0);
+    outY = float(m.yx + m.yy + m.y0);
+    if (mode == kLScaleFresh || mode == kLScaleFreshUniform)
+        cairo_matrix_init_translate(&m, m.x0, m.y0);
+    if (mode == kLScaleFreshUniform || mode == kLScaleConcatUniform)
+        cairo_matrix_scale(&m, uniform, uniform);
+    else
+        cairo_matrix_scale(&m, scaleX, scaleY);
+    SetPixelMatrix(context, m);
+}
+
+} // namespace
+
 void LPaintSurface::SetScale(LPaintContext& context, float sx, float sy, float& outX, float& outY,
                              int mode) {
     // 1. A zero factor changes nothing.
     if (!context.pPlatformContext || sx == 0 || sy == 0)
         return;
-    // 2. Where (1, 1) lay.
-    cairo_matrix_t m;
-    GetPixelMatrix(context, m);
-    outX = float(m.xx + m.xy + m.x0);
-    outY = float(m.yx + m.yy + m.y0);
-    // 3. A fresh start keeps only the origin.
-    if (mode == kLScaleFresh || mode == kLScaleFreshUniform)
-        cairo_matrix_init_translate(&m, m.x0, m.y0);
-    // 4. The scale.
-    if (mode == kLScaleFreshUniform || mode == kLScaleConcatUniform) {
-        double s = 1.0 / std::min(sx, sy);
-        cairo_matrix_scale(&m, s, s);
-    } else {
-        cairo_matrix_scale(&m, 1.0 / sx, 1.0 / sy);
-    }
-    SetPixelMatrix(context, m);
+    // 2-4. Where (1, 1) lay, a fresh start keeping only the origin, the scale.
+    ApplyScale(context, mode, 1.0 / sx, 1.0 / sy, 1.0 / std::min(sx, sy), outX, outY);
 }
 
 void LPaintSurface::SetScaleFromLogicalExtents(LPaintContext& context, float logicalWidth,
@@ -140,21 +147,10 @@ void LPaintSurface::SetScaleFromLogicalExtents(LPaintContext& context, float log
     // 1. A zero extent changes nothing.
     if (!context.pPlatformContext || logicalWidth == 0 || logicalHeight == 0)
         return;
-    // 2. As SetScale.
-    cairo_matrix_t m;
-    GetPixelMatrix(context, m);
-    outX = float(m.xx + m.xy + m.x0);
-    outY = float(m.yx + m.yy + m.y0);
-    if (mode == kLScaleFresh || mode == kLScaleFreshUniform)
-        cairo_matrix_init_translate(&m, m.x0, m.y0);
-    // 3. The surface onto the logical extents.
-    if (mode == kLScaleFreshUniform || mode == kLScaleConcatUniform) {
-        float s = float(std::min(width, height)) / std::max(logicalWidth, logicalHeight);
-        cairo_matrix_scale(&m, s, s);
-    } else {
-        cairo_matrix_scale(&m, float(width) / logicalWidth, float(height) / logicalHeight);
-    }
-    SetPixelMatrix(context, m);
+    // 2-3. As SetScale, the surface onto the logical extents.
+    float uniform = float(std::min(width, height)) / std::max(logicalWidth, logicalHeight);
+    ApplyScale(context, mode, float(width) / logicalWidth, float(height) / logicalHeight, uniform,
+               outX, outY);
 }
 
 void LPaintSurface::GetScale(const LPaintContext& context, float& outX, float& outY) const {

@@ -8,13 +8,10 @@
 
 void LPaintSurface::DrawImage(LPaintContext& context, const LGuiIcon& icon, float x, float y,
                               float width, float height, float alpha, LImageInterpolationMode) {
-    float keptAlpha = context.alpha;
-    context.alpha = alpha;
     int left = int(x), top = int(y);
     icon.image.Draw(context.pPlatformContext,
                     LBoundingBox2T<float>(left, top, left + int(width), top + int(height)),
                     LBoundingBox2T<float>(), alpha);
-    context.alpha = keptAlpha;
 }
 
 void LPaintSurface::DrawImage(LPaintContext& context, const LGuiImage& image, int x, int y) {
@@ -38,8 +35,6 @@ void LPaintSurface::DrawImage(LPaintContext& context, const LImageBuffer& image,
     cairo_surface_t* surface = LCairoImageBridge::CreateSurfaceFromImageBuffer(image, false);
     if (!surface)
         return;
-    float keptAlpha = context.alpha;
-    context.alpha = alpha;
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, x, y, width, height);
@@ -48,9 +43,8 @@ void LPaintSurface::DrawImage(LPaintContext& context, const LImageBuffer& image,
     cairo_scale(cr, width / image.GetFormat().width, height / image.GetFormat().height);
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_paint_with_alpha(cr, context.alpha);
+    cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
-    context.alpha = keptAlpha;
     cairo_surface_destroy(surface);
 }
 

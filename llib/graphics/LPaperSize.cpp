@@ -1,5 +1,6 @@
 #include "llib/graphics/LPaperSize.h"
 
+#include <cmath>
 #include <cstring>
 
 const LPaperSizeRow LPaperSizeArray[kLPaperSizeRowCount] = {
@@ -38,6 +39,7 @@ namespace {
 constexpr LPaperSizeID kFirstSizedID = 1;
 constexpr LPaperSizeID kLastSizedID = 26;
 constexpr double kMillimetresPerInch = 25.4;
+constexpr double kPointsPerInch = 72;
 
 struct PaperName {
     const char* name;
@@ -155,6 +157,10 @@ void LPaperSizeGetPhysicalDimensionsInPixels(LPaperSizeID id, uint64_t ppi, uint
         return;
     width = w;
     height = h;
+}
+
+double LPaperSizeMillimetresToPoints(double millimetres) {
+    return std::round(millimetres / kMillimetresPerInch * kPointsPerInch);
 }
 
 namespace LPrint {

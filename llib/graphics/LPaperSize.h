@@ -57,6 +57,8 @@ bool LPaperSizeGetPhysicalDimensionsMm(LPaperSizeID id, double& width, double& h
 // other id or when a side comes to 0.
 void LPaperSizeGetPhysicalDimensionsInPixels(LPaperSizeID id, uint64_t ppi, uint64_t& width,
                                              uint64_t& height);
+// A length in millimetres as the whole points (72 an inch) a page is made of.
+double LPaperSizeMillimetresToPoints(double millimetres);
 
 namespace LPrint {
 

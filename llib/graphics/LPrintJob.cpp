@@ -74,19 +74,20 @@ void LPrintJob::Abandon() {
     if (m_szSpoolPath[0])
         unlink(m_szSpoolPath);
     m_szSpoolPath[0] = 0;
+    if (m_pDest)
+        cupsFreeDests(1, m_pDest);
+    m_pDest = nullptr;
 }
 
 bool LPrintJob::Begin(const LPrintInfo& info) {
     Abandon();
     m_info = info;
-    m_jobID = 0;
     // The printer, by name or the default one.
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT,
-                                         info.printerName[0] ? info.printerName : nullptr, nullptr);
-    if (!dest)
+    m_pDest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, info.printerName[0] ? info.printerName : nullptr,
+                               nullptr);
+    if (!m_pDest)
         return false;
-    utf8strlcpy(m_info.printerName, dest->name, sizeof m_info.printerName);
-    cupsFreeDests(1, dest);
+    utf8strlcpy(m_info.printerName, m_pDest->name, sizeof m_info.printerName);
     // The spool file, new and the user's alone.
     char folder[kLFixedBufferSize];
     LFile::GetTempFolder(folder);
@@ -140,16 +141,14 @@ bool LPrintJob::End(uint64_t pages) {
     whole = close(m_spoolFile) == 0 && whole;
     m_spoolFile = -1;
     // Handed to the printer, which keeps its own copy.
-    cups_dest_t* dest =
-        whole ? cupsGetNamedDest(CUPS_HTTP_DEFAULT, m_info.printerName, nullptr) : nullptr;
-    if (dest) {
+    int jobID = 0;
+    if (whole) {
         cups_option_t* options = nullptr;
-        int count = MakeJobOptions(dest, m_info, pages, &options);
-        m_jobID = cupsPrintFile2(CUPS_HTTP_DEFAULT, dest->name, m_szSpoolPath, kLPrintJobTitle,
-                                 count, options);
+        int count = MakeJobOptions(m_pDest, m_info, pages, &options);
+        jobID = cupsPrintFile2(CUPS_HTTP_DEFAULT, m_pDest->name, m_szSpoolPath, kLPrintJobTitle,
+                               count, options);
         cupsFreeOptions(count, options);
-        cupsFreeDests(1, dest);
     }
     Abandon();
-    return m_jobID > 0;
+    return jobID > 0;
 }

@@ -9,6 +9,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct cups_dest_s cups_dest_t;
 
 // The name the printer's queue shows for the program's jobs.
 inline constexpr const char* kLPrintJobTitle = "Tallion";
@@ -32,16 +33,15 @@ public:
     // that a range covering them all is not sent. Whether the printer took the job.
     bool End(uint64_t pages);
 
-    int GetJobID() const { return m_jobID; }
-
 private:
     void Abandon();
 
     LPrintInfo m_info;
+    // The printer found when the job began, which the job is submitted to.
+    cups_dest_t* m_pDest = nullptr;
     char m_szSpoolPath[kLFixedBufferSize] = {};
     int m_spoolFile = -1;
     cairo_surface_t* m_pSurface = nullptr;
     cairo_t* m_pContext = nullptr;
     bool m_pageOpen = false;
-    int m_jobID = 0;
 };

@@ -14,10 +14,6 @@ constexpr double kPointsPerInch = 72;
 constexpr const char* kDocumentFontFace = "Helvetica";
 constexpr float kDocumentFontSize = 11;
 
-double MillimetresToPoints(double millimetres) {
-    return std::round(millimetres / kMillimetresPerInch * kPointsPerInch);
-}
-
 float PointsToMillimetres(double points) {
     return float(points * kMillimetresPerInch / kPointsPerInch);
 }
@@ -86,7 +82,8 @@ bool LPrintSurface::DoPrint(LPaintView* view, LPrintFunction& function, LPrintTo
         return false;
     // 2-3. Paper, orientation and the range offered into the shared print information.
     LPrintInfo info = LPrintInfoGetShared();
-    info.SetPaperSize(MillimetresToPoints(widthMm), MillimetresToPoints(heightMm));
+    info.SetPaperSize(LPaperSizeMillimetresToPoints(widthMm),
+                      LPaperSizeMillimetresToPoints(heightMm));
     info.landscape = settings.orientation == kLPaperLandscape;
     info.firstPage = settings.firstPage;
     info.lastPage = settings.lastPage;

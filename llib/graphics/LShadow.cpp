@@ -18,8 +18,13 @@ constexpr double kBlurToSigma = 0.5;
 // A mask larger than this on a side is not made; the box is drawn without a shadow.
 constexpr int kMaxMaskSide = 16384;
 
+// How far the blur reaches on each side: three standard deviations, at least a pixel.
+int KernelRadius(double sigma) {
+    return std::max(1, int(std::ceil(3 * sigma)));
+}
+
 std::vector<double> GaussianKernel(double sigma, int& radius) {
-    radius = std::max(1, int(std::ceil(3 * sigma)));
+    radius = KernelRadius(sigma);
     std::vector<double> kernel(2 * radius + 1);
     double sum = 0;
     for (int i = -radius; i <= radius; ++i)
@@ -77,7 +82,7 @@ void PaintPathShadow(LPaintContext& context, const LGraphicsPath& path, LGuiColo
     cairo_new_path(cr);
     if (!covered)
         return;
-    int radius = std::max(1, int(std::ceil(3 * sigma)));
+    int radius = KernelRadius(sigma);
     int maskLeft = left - radius, maskTop = top - radius;
     int maskWidth = right - left + 2 * radius, maskHeight = bottom - top + 2 * radius;
     if (maskWidth > kMaxMaskSide || maskHeight > kMaxMaskSide)

@@ -200,6 +200,7 @@ void LTextLayout::ReleaseLayout() {
     if (m_pLayout)
         g_object_unref(m_pLayout);
     m_pLayout = nullptr;
+    m_linesCounted = false;
 }
 
 void LTextLayout::SetText(const char* text) {
@@ -268,6 +269,10 @@ void LTextLayout::SetFormat(const LDrawTextFormat& format) {
 }
 
 void LTextLayout::CountShownLines() {
+    // Once per layout: formatting, measuring and drawing all ask.
+    if (m_linesCounted)
+        return;
+    m_linesCounted = true;
     // Whole lines that fit the height, and always the first.
     m_shownLines = 0;
     m_shownWidth = m_shownHeight = 0;

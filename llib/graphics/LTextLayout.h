@@ -51,6 +51,7 @@ private:
     bool m_boundedHeight = false;
     bool m_layoutHasWidth = false;
     double m_originOffset = 0;
+    bool m_linesCounted = false;
     int m_shownLines = 0;
     double m_shownWidth = 0;
     double m_shownHeight = 0;

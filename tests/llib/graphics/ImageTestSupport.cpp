@@ -1,41 +1,27 @@
 #include "tests/llib/graphics/ImageTestSupport.h"
 
 #include "llib/graphics/LImageIterator.h"
+#include "llib/graphics/LPlatformImageLoad.h"
+#include "tests/llib/gen/LFileTestSupport.h"
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace image_test {
 
 bool RunTool(const std::vector<std::string>& argv, Bytes* output) {
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0)
-        return false;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    close(out[1]);
-    Bytes result;
-    uint8_t chunk[65536];
-    for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;)
-        result.insert(result.end(), chunk, chunk + n);
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    std::string collected;
+    bool succeeded = tallion_test::RunProgram(argv, "", &collected) == 0;
     if (output)
-        *output = std::move(result);
-    return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        output->assign(collected.begin(), collected.end());
+    return succeeded;
+}
+
+Bytes Tool(const std::vector<std::string>& argv) {
+    Bytes output;
+    EXPECT_TRUE(RunTool(argv, &output)) << testing::PrintToString(argv);
+    return output;
 }
 
 std::string TempPath(const std::string& name) {
@@ -139,6 +125,25 @@ Bytes BufferRGBA(const LImageBuffer& buffer) {
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+void ExpectDecodesAsMagickReads(const Bytes& file, const std::string& name, int width, int height,
+                                int bits, int tolerance) {
+    std::string path = TempPath(name);
+    WriteFileBytes(path, file);
+    LImageBuffer buffer;
+    int decodedBits = 0;
+    ASSERT_EQ(Decode<LProcessCGImageLoad>(file, buffer, &decodedBits), kLProcessDone);
+    EXPECT_EQ(decodedBits, bits);
+    EXPECT_EQ(buffer.GetFormat().pixelFormat, kLPixelFormatB8G8R8A8);
+    EXPECT_TRUE(SamePixels(buffer, width, height, MagickRGBA(path), tolerance));
+}
+
+void ExpectResolution(const Bytes& file, int resolutionX, int resolutionY) {
+    LImageBuffer buffer;
+    ASSERT_EQ(Decode<LProcessCGImageLoad>(file, buffer), kLProcessDone);
+    EXPECT_EQ(buffer.GetFormat().resolutionX, resolutionX);
+    EXPECT_EQ(buffer.GetFormat().resolutionY, resolutionY);
 }
 
 Bytes Rgba(std::initializer_list<uint32_t> pixels) {

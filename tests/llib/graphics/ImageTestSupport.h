@@ -19,6 +19,8 @@ using Bytes = std::vector<uint8_t>;
 
 // Runs a program with its arguments; its standard output, and whether it exited with 0.
 bool RunTool(const std::vector<std::string>& argv, Bytes* output = nullptr);
+// The standard output of a program that must succeed.
+Bytes Tool(const std::vector<std::string>& argv);
 
 // A path in the test's temporary folder.
 std::string TempPath(const std::string& name);
@@ -63,6 +65,14 @@ LProcessResult Decode(const Bytes& bytes, LImageBuffer& buffer, int* bitsPerPixe
         *bitsPerPixel = load.bitsPerPixel;
     return result;
 }
+
+// A file through the platform decode: done, with the bits per pixel, into 8-bit BGRA
+// pixels that match within the tolerance what ImageMagick reads from the same file (kept
+// under name in the temporary folder).
+void ExpectDecodesAsMagickReads(const Bytes& file, const std::string& name, int width, int height,
+                                int bits, int tolerance);
+// A file through the platform decode: done, with these resolutions.
+void ExpectResolution(const Bytes& file, int resolutionX, int resolutionY);
 
 // RGBA bytes of pixels written 0xRRGGBBAA, as `convert ... rgba:-` gives them.
 Bytes Rgba(std::initializer_list<uint32_t> pixels);

@@ -54,10 +54,8 @@ private:
 };
 
 std::string WriteTool(const std::vector<std::string>& argv, const std::string& name) {
-    Bytes bytes;
-    EXPECT_TRUE(RunTool(argv, &bytes)) << testing::PrintToString(argv);
     std::string path = TempPath(name);
-    WriteFileBytes(path, bytes);
+    WriteFileBytes(path, Tool(argv));
     return path;
 }
 

@@ -25,9 +25,7 @@ Bytes WriteJPEG(const std::vector<std::string>& options) {
     std::vector<std::string> argv = {"convert", source};
     argv.insert(argv.end(), options.begin(), options.end());
     argv.push_back("jpg:-");
-    Bytes file;
-    EXPECT_TRUE(RunTool(argv, &file));
-    return file;
+    return Tool(argv);
 }
 
 // The offset of the first marker of one of these kinds, or the file's size.
@@ -68,15 +66,8 @@ TEST(LJPEGDecoder, DecodesWhatImageMagickWrites) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.options));
-        Bytes file = WriteJPEG(c.options);
-        std::string path = TempPath("case.jpg");
-        WriteFileBytes(path, file);
-        LImageBuffer buffer;
-        int bits = 0;
-        ASSERT_EQ(Decode<LProcessCGImageLoad>(file, buffer, &bits), kLProcessDone);
-        EXPECT_EQ(bits, c.bits);
-        EXPECT_EQ(buffer.GetFormat().pixelFormat, kLPixelFormatB8G8R8A8);
-        EXPECT_TRUE(SamePixels(buffer, kWidth, kHeight, MagickRGBA(path), c.tolerance));
+        ExpectDecodesAsMagickReads(WriteJPEG(c.options), "case.jpg", kWidth, kHeight, c.bits,
+                                   c.tolerance);
     }
 }
 
@@ -96,10 +87,7 @@ TEST(LJPEGDecoder, ResolutionComesFromTheJFIFDensity) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.options));
-        LImageBuffer buffer;
-        ASSERT_EQ(Decode<LProcessCGImageLoad>(WriteJPEG(c.options), buffer), kLProcessDone);
-        EXPECT_EQ(buffer.GetFormat().resolutionX, c.x);
-        EXPECT_EQ(buffer.GetFormat().resolutionY, c.y);
+        ExpectResolution(WriteJPEG(c.options), c.x, c.y);
     }
 }
 

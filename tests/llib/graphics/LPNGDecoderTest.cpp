@@ -19,12 +19,6 @@ constexpr int kHeight = 19;
 constexpr size_t kSignatureSize = 8;
 constexpr size_t kChunkHeaderSize = 8;
 
-Bytes Tool(const std::vector<std::string>& argv) {
-    Bytes output;
-    EXPECT_TRUE(RunTool(argv, &output)) << testing::PrintToString(argv);
-    return output;
-}
-
 // Big-endian 32 bits at an offset.
 uint32_t At32(const Bytes& bytes, size_t offset) {
     return uint32_t(bytes[offset]) << 24 | uint32_t(bytes[offset + 1]) << 16 |
@@ -78,15 +72,7 @@ TEST(LPNGDecoder, DecodesEveryColourType) {
         argv.insert(argv.end(), {"-define", std::string("png:color-type=") + c.colourType,
                                  "-define", std::string("png:bit-depth=") + c.depth, "png:-"});
         SCOPED_TRACE(testing::PrintToString(argv));
-        Bytes file = Tool(argv);
-        std::string path = TempPath("case.png");
-        WriteFileBytes(path, file);
-        LImageBuffer buffer;
-        int bits = 0;
-        ASSERT_EQ(Decode<LProcessCGImageLoad>(file, buffer, &bits), kLProcessDone);
-        EXPECT_EQ(bits, c.bits);
-        EXPECT_EQ(buffer.GetFormat().pixelFormat, kLPixelFormatB8G8R8A8);
-        EXPECT_TRUE(SamePixels(buffer, kWidth, kHeight, MagickRGBA(path), c.tolerance));
+        ExpectDecodesAsMagickReads(Tool(argv), "case.png", kWidth, kHeight, c.bits, c.tolerance);
     }
 }
 
@@ -107,10 +93,7 @@ TEST(LPNGDecoder, ResolutionComesFromThePhysicalPixelChunk) {
         std::vector<std::string> argv = {"convert", "-size", "3x2", "xc:red"};
         argv.insert(argv.end(), c.options.begin(), c.options.end());
         argv.push_back("png:-");
-        LImageBuffer buffer;
-        ASSERT_EQ(Decode<LProcessCGImageLoad>(Tool(argv), buffer), kLProcessDone);
-        EXPECT_EQ(buffer.GetFormat().resolutionX, c.x);
-        EXPECT_EQ(buffer.GetFormat().resolutionY, c.y);
+        ExpectResolution(Tool(argv), c.x, c.y);
     }
 }
 

@@ -12,12 +12,6 @@ using namespace image_test;
 
 namespace {
 
-Bytes Tool(const std::vector<std::string>& argv) {
-    Bytes output;
-    EXPECT_TRUE(RunTool(argv, &output)) << testing::PrintToString(argv);
-    return output;
-}
-
 // One small file of each library format.
 struct FormatFile {
     const char* name;

@@ -14,12 +14,6 @@ namespace {
 constexpr int kWidth = 31;
 constexpr int kHeight = 17;
 
-Bytes Tool(const std::vector<std::string>& argv) {
-    Bytes output;
-    EXPECT_TRUE(RunTool(argv, &output)) << testing::PrintToString(argv);
-    return output;
-}
-
 // The same pictures in straight alpha: alpha equal, each colour times alpha within one
 // step (the library hands over premultiplied colours, which lose precision where alpha
 // is small).
@@ -67,15 +61,7 @@ TEST(LTIFFDecoder, DecodesTheCommonLayouts) {
         argv.insert(argv.end(), c.options.begin(), c.options.end());
         argv.push_back("tif:-");
         SCOPED_TRACE(testing::PrintToString(argv));
-        Bytes file = Tool(argv);
-        std::string path = TempPath("case.tif");
-        WriteFileBytes(path, file);
-        LImageBuffer buffer;
-        int bits = 0;
-        ASSERT_EQ(Decode<LProcessCGImageLoad>(file, buffer, &bits), kLProcessDone);
-        EXPECT_EQ(bits, c.bits);
-        EXPECT_EQ(buffer.GetFormat().pixelFormat, kLPixelFormatB8G8R8A8);
-        EXPECT_TRUE(SamePixels(buffer, kWidth, kHeight, MagickRGBA(path), c.tolerance));
+        ExpectDecodesAsMagickReads(Tool(argv), "case.tif", kWidth, kHeight, c.bits, c.tolerance);
     }
     // Alpha, as ImageMagick writes it (unassociated) and premultiplied (associated).
     for (const char* kind : {"unassociated", "associated"}) {
@@ -108,10 +94,7 @@ TEST(LTIFFDecoder, ResolutionComesFromTheResolutionTags) {
         std::vector<std::string> argv = {"convert", "-size", "3x2", "xc:red"};
         argv.insert(argv.end(), c.options.begin(), c.options.end());
         argv.push_back("tif:-");
-        LImageBuffer buffer;
-        ASSERT_EQ(Decode<LProcessCGImageLoad>(Tool(argv), buffer), kLProcessDone);
-        EXPECT_EQ(buffer.GetFormat().resolutionX, c.x);
-        EXPECT_EQ(buffer.GetFormat().resolutionY, c.y);
+        ExpectResolution(Tool(argv), c.x, c.y);
     }
 }
 
