@@ -34,6 +34,8 @@ struct PdfWord {
 };
 std::vector<PdfWord> PdfWords(const std::string& path, int page);
 std::string PdfText(const std::string& path);
+// Whether anything (file, folder) is at the path.
+bool FileExists(const std::string& path);
 
 // One page of a PDF rendered at 72 dots per inch in colour.
 struct RenderedPage {
