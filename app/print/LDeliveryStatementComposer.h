@@ -60,8 +60,14 @@ void PrintingFunction(S& s, LDeliveryStatementPrinterData& data) {
     const char* key = data.documentKey ? data.documentKey : "";
     // 1, 2. The option records; the first page, a black stroke of width 1; the style's
     // first-page images.
-    LStyledOptionRecords<LDeliveryStatementOptions> records(profile);
-    auto& [options, statementOptions, invoiceOptions, company] = records;
+    LOptions options;
+    LOptionRecordOpen(profile, options);
+    LDeliveryStatementOptions statementOptions;
+    LOptionRecordOpen(profile, statementOptions);
+    LInvoiceOptions invoiceOptions;
+    LOptionRecordOpen(profile, invoiceOptions);
+    LCompanyOptions company;
+    LOptionRecordOpen(profile, company);
     LInvoiceStyleOptions style;
     LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(options), style);
     // 3. The frame, without room for the main border; the paddings.

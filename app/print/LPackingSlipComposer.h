@@ -54,8 +54,14 @@ void PrintingFunction(S& s, LPackingSlipPrinterData& data) {
     LProfile& profile = data.profile;
     const char* key = data.documentKey ? data.documentKey : "";
     // 1. The options and the business's own style.
-    LStyledOptionRecords<LPackingSlipOptions> records(profile);
-    auto& [options, packingSlipOptions, invoiceOptions, company] = records;
+    LOptions options;
+    LOptionRecordOpen(profile, options);
+    LPackingSlipOptions packingSlipOptions;
+    LOptionRecordOpen(profile, packingSlipOptions);
+    LInvoiceOptions invoiceOptions;
+    LOptionRecordOpen(profile, invoiceOptions);
+    LCompanyOptions company;
+    LOptionRecordOpen(profile, company);
     LInvoiceStyleOptions style;
     // 2, 3. The first page; the style fitted to the paper, its first-page images.
     LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(options), style);

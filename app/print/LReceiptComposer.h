@@ -226,8 +226,14 @@ void PrintingFunction(S& s, LPaymentPrinterData& data) {
     const char* key = data.documentKey ? data.documentKey : "";
     bool small = data.smallPaper;
     // 1. The options and the business's own style.
-    LStyledOptionRecords<LReceiptOptions> records(profile);
-    auto& [options, receiptOptions, invoiceOptions, company] = records;
+    LReceiptOptions receiptOptions;
+    LOptionRecordOpen(profile, receiptOptions);
+    LOptions options;
+    LOptionRecordOpen(profile, options);
+    LInvoiceOptions invoiceOptions;
+    LOptionRecordOpen(profile, invoiceOptions);
+    LCompanyOptions company;
+    LOptionRecordOpen(profile, company);
     LInvoiceStyleOptions style;
     // 2, 3. The first page; the style fitted to the paper, its first-page images.
     LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(options), style);

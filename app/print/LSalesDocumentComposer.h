@@ -143,13 +143,19 @@ void LSalesDocumentPrint(S& s, Data& data) {
     const char* key = data.documentKey ? data.documentKey : "";
     // 1, 2. The options; the first page, a black stroke of width 1; the business's style,
     // its first-page images under everything.
-    LStyledOptionRecords<typename Traits::Options> records(profile);
-    auto& [options, documentOptions, invoiceOptions, company] = records;
+    LOptions options;
+    LOptionRecordOpen(profile, options);
+    LInvoiceOptions invoiceOptions;
+    LOptionRecordOpen(profile, invoiceOptions);
     LInvoiceStyleOptions style;
     LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(options), style);
-    // 3. The frame.
+    // 3. The company and the frame.
+    LCompanyOptions company;
+    LOptionRecordOpen(profile, company);
     LReportLayoutData frame(options, s, false, &style);
     // 4. The title; the document.
+    typename Traits::Options documentOptions;
+    LOptionRecordOpen(profile, documentOptions);
     char title[kLFixedBufferSize];
     documentOptions.GetOptionText("Title", title);
     typename Traits::Document document;

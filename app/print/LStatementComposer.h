@@ -140,8 +140,14 @@ template <class S>
 void PrintingFunction(S& s, LStatementPrinterData& data) {
     LProfile& profile = data.profile;
     // 1. The options, the business's own style, the customer.
-    LStyledOptionRecords<LStatementOptions> records(profile);
-    auto& [options, statementOptions, invoiceOptions, company] = records;
+    LStatementOptions statementOptions;
+    LOptionRecordOpen(profile, statementOptions);
+    LInvoiceOptions invoiceOptions;
+    LOptionRecordOpen(profile, invoiceOptions);
+    LOptions options;
+    LOptionRecordOpen(profile, options);
+    LCompanyOptions company;
+    LOptionRecordOpen(profile, company);
     LStatementCustomer customer;
     LStatementReadCustomer(profile, data.customerKey ? data.customerKey : "", customer);
     // 2, 4. The first page; the style fitted to the paper, its first-page images.

@@ -45,23 +45,6 @@ inline constexpr double kLPositionedCompanyWideFactor = 1.5;
 // The item table is compact from this many columns on.
 inline constexpr int kLCompactItemColumns = 7;
 
-// The option records a styled printout reads: "Options", the document type's own,
-// "Invoice" and "Company"; a missing one reads as its defaults.
-template <class DocumentOptions>
-struct LStyledOptionRecords {
-    explicit LStyledOptionRecords(const LProfile& profile) {
-        LOptionRecordOpen(profile, options);
-        LOptionRecordOpen(profile, document);
-        LOptionRecordOpen(profile, invoice);
-        LOptionRecordOpen(profile, company);
-    }
-
-    LOptions options;
-    DocumentOptions document;
-    LInvoiceOptions invoice;
-    LCompanyOptions company;
-};
-
 // Opens the style of a printout into style: the template of that name from the style
 // store when there is one, else the business's "InvoiceStyle"; loads its colours and
 // images and fits them to the paper. The style is a copy: nothing a printout does to it
