@@ -6,6 +6,7 @@
 #include "app/data/LStock.h"
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
+#include "fuzz/FuzzChecks.h"
 #include "llib/gen/LFile.h"
 #include "llib/gen/LRecordText.h"
 
@@ -17,16 +18,13 @@
 
 namespace {
 
+using fuzz_checks::Check;
+
 // Longer documents only take longer.
 constexpr int kMaxLines = 64;
 
 LProfile* g_pProfile = nullptr;
 std::string g_home;
-
-void Check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
 
 void RemoveHome() {
     delete g_pProfile;

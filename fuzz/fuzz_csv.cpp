@@ -2,6 +2,7 @@
 // stay within their limit, a row that reading stopped at is never delivered, written
 // rows read back field for field, and a line does not depend on how it was cut into
 // pieces.
+#include "fuzz/FuzzChecks.h"
 #include "llib/gen/LCSVFileReader.h"
 #include "llib/gen/LCSVWriterRow.h"
 #include "llib/gen/LCharsets.h"
@@ -20,20 +21,12 @@
 
 namespace {
 
+using fuzz_checks::Check;
+using fuzz_checks::IsLegalUTF8;
+
 int g_file = -1;
 std::string g_filePath;
 std::string g_cacheFolder;
-
-void Check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
-
-bool IsLegalUTF8(const char* text) {
-    size_t length = strlen(text);
-    std::u32string wide(length + 1, 0);
-    return LCopyUTF32FromUTF8Native(wide.data(), text, length + 1) == kLCharsetDone;
-}
 
 void RemoveCacheFolder() {
     rmdir((g_cacheFolder + "/Tallion").c_str());

@@ -1,5 +1,6 @@
 // Path text and line reading on arbitrary bytes: every result fits its buffer, and cuts
 // of legal UTF-8 stay legal.
+#include "fuzz/FuzzChecks.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFile.h"
 #include "llib/gen/LReadFile.h"
@@ -12,16 +13,8 @@
 
 namespace {
 
-bool IsLegalUTF8(const char* text) {
-    size_t length = strlen(text);
-    std::u32string wide(length + 1, 0);
-    return LCopyUTF32FromUTF8Native(wide.data(), text, length + 1) == kLCharsetDone;
-}
-
-void Check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
+using fuzz_checks::Check;
+using fuzz_checks::IsLegalUTF8;
 
 void CheckPath(const char* out, bool legal) {
     Check(strlen(out) < kLFixedBufferSize);

@@ -1,4 +1,5 @@
 // UTF-8 conversions, cuts and escapes on arbitrary bytes.
+#include "fuzz/FuzzChecks.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LPrintf.h"
 
@@ -6,15 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-bool IsLegalUTF8(const char* text) {
-    size_t length = strlen(text);
-    std::u32string wide(length + 1, 0);
-    return LCopyUTF32FromUTF8Native(wide.data(), text, length + 1) == kLCharsetDone;
-}
-
-} // namespace
+using fuzz_checks::IsLegalUTF8;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

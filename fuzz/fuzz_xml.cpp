@@ -1,5 +1,6 @@
 // The XML loader and writer on arbitrary bytes: loading answers done, an error text made
 // from legal UTF-8 stays legal, and what the writer gives loads again.
+#include "fuzz/FuzzChecks.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LXMLElement.h"
 
@@ -9,11 +10,7 @@
 
 namespace {
 
-bool IsLegalUTF8(const char* text) {
-    size_t length = strlen(text);
-    std::u32string wide(length + 1, 0);
-    return LCopyUTF32FromUTF8Native(wide.data(), text, length + 1) == kLCharsetDone;
-}
+using fuzz_checks::IsLegalUTF8;
 
 std::string LoadAndSave(const char* text, bool whitespace) {
     LProcessInterfaceVoid process;

@@ -92,18 +92,6 @@ void RenameTaxFields(LRecord& document, const char* nameField, const char* name,
         document.SetString(combinedField, renamed);
 }
 
-// Every record whose field equals the old value byte for byte takes the new one.
-void ChangeField(const LFileStoreListBase& list, const char* field, const char* oldValue,
-                 const char* newValue) {
-    LForEachRecord<LRecord>(list, [&](LRecord& record) {
-        char value[kLFixedBufferSize];
-        record.GetString(field, "", value);
-        if (strcmp(value, oldValue) == 0)
-            record.SetString(field, newValue);
-        return true;
-    });
-}
-
 template <class Job, size_t N, class Rename>
 LProcessResult RunOverLists(LProcessInterface& process, const Job& job,
                             const char* const (&lists)[N], Rename rename) {
@@ -166,12 +154,12 @@ void ChangeShippingTaxNameInList(const LFileStoreListBase& list, const char* old
 }
 
 void LCustomerChangeRefT(const LFileStoreListBase& list, const char* oldKey, const char* newKey) {
-    ChangeField(list, "Customer", oldKey, newKey);
+    LChangeFieldOfEach(list, "Customer", oldKey, newKey);
 }
 
 void LSalesPersonChangeRefT(const LFileStoreListBase& list, const char* oldName,
                             const char* newName) {
-    ChangeField(list, "SalesPerson", oldName, newName);
+    LChangeFieldOfEach(list, "SalesPerson", oldName, newName);
 }
 
 LProcessResult Process(LProcessInterface& process, ProcessChangeTaxName& job) {

@@ -107,6 +107,12 @@ bool LCustomerKeysEqual(const char* key, const char* other) {
     return strcmp(a, b) == 0;
 }
 
+bool LRecordIsOfCustomer(const LRecord& record, const char* customer) {
+    char value[kLFixedBufferSize];
+    record.GetString("Customer", "", value);
+    return strcmp(value, customer) == 0;
+}
+
 bool LCustomerCalculateBalance(LProfile& profile, const LCustomer& customer, bool includeRefunds,
                                long long& balance) {
     // 1.
@@ -148,9 +154,8 @@ void LCustomerCalculateUnallocatedPayments(LProfile& profile, const LCustomer& c
         return;
     LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
     LForEachRecord<LPayment>(payments, [&](LPayment& payment) {
-        char key[kLFixedBufferSize];
-        payment.GetString("Customer", "", key);
-        if (strcmp(key, customer.GetPrimaryKey()) == 0 && !payment.GetBool("IsRefund", false))
+        if (LRecordIsOfCustomer(payment, customer.GetPrimaryKey()) &&
+            !payment.GetBool("IsRefund", false))
             total = LMoneyAddSaturated(total, payment.GetUnappliedAmount(profile));
         return true;
     });
@@ -168,9 +173,7 @@ void LCustomerCalculateUnallocatedCreditNotes(LProfile& profile, const LCustomer
     if (!IsOpen(customer))
         return;
     LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
-        char key[kLFixedBufferSize];
-        creditNote.GetString("Customer", "", key);
-        if (strcmp(key, customer.GetPrimaryKey()) == 0)
+        if (LRecordIsOfCustomer(creditNote, customer.GetPrimaryKey()))
             total = LMoneyAddSaturated(
                 total, LMoneySubtractSaturated(creditNote.GetInt64("Total", 0),
                                                creditNote.GetTotalAppliedAmount(profile)));

@@ -29,6 +29,9 @@ void LCreditNoteRecordCustomerBalance(LProfile& profile, LCreditNote& creditNote
 
 // Whether two customer keys name the same customer: equal ignoring case.
 bool LCustomerKeysEqual(const char* key, const char* other);
+// Whether the record's "Customer" is that key byte for byte, as the allocation walks
+// compare.
+bool LRecordIsOfCustomer(const LRecord& record, const char* customer);
 
 // The balance from the documents: invoice totals less payments and credit notes, plus
 // refunds when includeRefunds; no opening balance. 0 for a customer record that is not

@@ -263,18 +263,6 @@ void SetStatusOfEach(LProfile& profile, const char* keys, int status,
     }
 }
 
-// Every record of the list whose field holds key gets it emptied.
-void ClearReferences(const LProfile& profile, const char* list, const char* field,
-                     const char* key) {
-    LForEachRecord<LRecord>(List(profile, list), [&](LRecord& record) {
-        char value[kLFixedBufferSize];
-        record.GetString(field, "", value);
-        if (strcmp(value, key) == 0)
-            record.SetString(field, "");
-        return true;
-    });
-}
-
 } // namespace
 
 bool LQVTakeKey(const LProfile& profile, const char* optionRecord, const char* field,
@@ -605,14 +593,14 @@ void LOrderResetQuoteStatus(LProfile& profile, LOrder& order, bool recorded) {
 
 void LOrderResetInvoiceOrder(LProfile& profile, const char* key) {
     if (key[0])
-        ClearReferences(profile, kLListInvoices, "OrderNumber", key);
+        LChangeFieldOfEach(List(profile, kLListInvoices), "OrderNumber", key, "");
 }
 
 void LQuoteResetInvoiceInvoiceOrder(LProfile& profile, const char* key) {
     if (!key[0])
         return;
-    ClearReferences(profile, kLListInvoices, "QuoteNumber", key);
-    ClearReferences(profile, kLListOrders, "QuoteNumber", key);
+    LChangeFieldOfEach(List(profile, kLListInvoices), "QuoteNumber", key, "");
+    LChangeFieldOfEach(List(profile, kLListOrders), "QuoteNumber", key, "");
 }
 
 bool LInvoice::LoadFromDraft(LProfile& profile, const char* key) {

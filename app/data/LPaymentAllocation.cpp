@@ -43,12 +43,6 @@ InvoiceSide PaymentSide(bool refund) {
     return refund ? kRefundedSide : kPaidSide;
 }
 
-bool IsOfCustomer(const LRecord& record, const char* customer) {
-    char value[kLFixedBufferSize];
-    record.GetString("Customer", "", value);
-    return strcmp(value, customer) == 0;
-}
-
 bool IsRefund(const LPayment& payment) {
     return payment.GetBool("IsRefund", false);
 }
@@ -232,12 +226,45 @@ long long SumOfPayments(LProfile& profile, const LInvoice& invoice, bool refunds
     invoice.GetString("Customer", "", customer);
     long long sum = 0;
     LForEachRecord<LPayment>(PaymentsOf(profile), [&](LPayment& payment) {
-        if (IsRefund(payment) == refunds && IsOfCustomer(payment, customer))
+        if (IsRefund(payment) == refunds && LRecordIsOfCustomer(payment, customer))
             sum =
                 LMoneyAddSaturated(sum, payment.GetAppliedAmount(invoice.GetPrimaryKey(), profile));
         return true;
     });
     return sum;
+}
+
+// Brings the invoice's paid amount down to its total: the allocations to it met first in
+// the list give up the excess, a larger one trimmed, the others removed. appliedOf (record)
+// is the allocation that may give up, 0 for a record to pass over; trim (record, amount)
+// sets it to amount, remove (record) answers the amount it removed. True when one changed.
+template <class Record, class AppliedOf, class Trim, class Remove>
+bool GiveUpExcessPaid(LProfile& profile, LInvoice& invoice, const LFileStoreListBase& list,
+                      AppliedOf appliedOf, Trim trim, Remove remove) {
+    // 1.
+    long long paid = invoice.GetAmountPaid(profile);
+    long long total = invoice.GetInt64("Total", 0);
+    if (total >= paid)
+        return false;
+    // 2. The allocations met first give up the excess.
+    long long excess = LMoneySubtractSaturated(paid, total);
+    bool changed = false;
+    LForEachRecord<Record>(list, [&](Record& record) {
+        long long applied = appliedOf(record);
+        if (applied == 0)
+            return true;
+        if (excess < applied) {
+            trim(record, applied - excess);
+            excess = 0;
+        } else {
+            excess = LMoneySubtractSaturated(excess, remove(record));
+        }
+        invoice.Flush();
+        changed = true;
+        return excess > 0;
+    });
+    // 3.
+    return changed;
 }
 
 void ChangeBalance(LProfile& profile, const char* customer, long long reduction) {
@@ -367,58 +394,27 @@ long long LInvoice::UpdateAmountRefunded(LProfile& profile) {
 }
 
 bool LInvoice::RemoveExcessPayments(LProfile& profile) {
-    // 1.
-    long long paid = GetAmountPaid(profile);
-    long long total = GetInt64("Total", 0);
-    if (total >= paid)
-        return false;
-    // 2. The allocations met first give up the excess.
-    long long excess = LMoneySubtractSaturated(paid, total);
-    bool changed = false;
-    LForEachRecord<LPayment>(PaymentsOf(profile), [&](LPayment& payment) {
-        if (IsRefund(payment))
-            return true;
-        long long applied = payment.GetAppliedAmount(GetPrimaryKey(), profile);
-        if (applied == 0)
-            return true;
-        if (excess < applied) {
-            LPaymentApplyToInvoice(payment, *this, applied - excess, profile, false);
-            excess = 0;
-        } else {
-            excess =
-                LMoneySubtractSaturated(excess, LPaymentUnapply(payment, *this, profile, false));
-        }
-        Flush();
-        changed = true;
-        return excess > 0;
-    });
-    // 3.
-    return changed;
+    return GiveUpExcessPaid<LPayment>(
+        profile, *this, PaymentsOf(profile),
+        [&](LPayment& payment) {
+            return IsRefund(payment) ? 0 : payment.GetAppliedAmount(GetPrimaryKey(), profile);
+        },
+        [&](LPayment& payment, long long amount) {
+            LPaymentApplyToInvoice(payment, *this, amount, profile, false);
+        },
+        [&](LPayment& payment) { return LPaymentUnapply(payment, *this, profile, false); });
 }
 
 bool LInvoice::RemoveExcessCreditNotes(LProfile& profile) {
-    long long paid = GetAmountPaid(profile);
-    long long total = GetInt64("Total", 0);
-    if (total >= paid)
-        return false;
-    long long excess = LMoneySubtractSaturated(paid, total);
-    bool changed = false;
-    LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
-        long long applied = creditNote.GetAppliedAmount(GetPrimaryKey(), profile);
-        if (applied <= 0)
-            return true;
-        if (excess < applied) {
-            LCreditNoteApplyToInvoice(creditNote, *this, applied - excess, profile);
-            excess = 0;
-        } else {
-            excess =
-                LMoneySubtractSaturated(excess, LCreditNoteUnapply(creditNote, *this, profile));
-        }
-        Flush();
-        changed = true;
-        return excess > 0;
-    });
-    return changed;
+    return GiveUpExcessPaid<LCreditNote>(
+        profile, *this, profile.GetCreditNotes(),
+        [&](LCreditNote& creditNote) {
+            return std::max(creditNote.GetAppliedAmount(GetPrimaryKey(), profile), 0LL);
+        },
+        [&](LCreditNote& creditNote, long long amount) {
+            LCreditNoteApplyToInvoice(creditNote, *this, amount, profile);
+        },
+        [&](LCreditNote& creditNote) { return LCreditNoteUnapply(creditNote, *this, profile); });
 }
 
 long long LPaymentApplyToInvoice(LPayment& payment, LInvoice& invoice, long long amount,
@@ -530,7 +526,7 @@ long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice) {
     invoice.GetString("Customer", "", customer);
     LForEachRecord<LPayment>(PaymentsOf(profile), [&](LPayment& payment) {
         long long unapplied = payment.GetUnappliedAmount(profile);
-        if (unapplied <= 0 || IsRefund(payment) || !IsOfCustomer(payment, customer))
+        if (unapplied <= 0 || IsRefund(payment) || !LRecordIsOfCustomer(payment, customer))
             return true;
         long long unallocated = 0;
         LCustomerCalculateUnallocatedPayments(profile, customer, unallocated);
@@ -564,7 +560,7 @@ long long LInvoiceApplyCreditNote(LProfile& profile, LInvoice& invoice) {
     LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
         long long total = creditNote.GetInt64("Total", 0);
         long long applied = creditNote.GetTotalAppliedAmount(profile);
-        if (applied >= total || !IsOfCustomer(creditNote, customer))
+        if (applied >= total || !LRecordIsOfCustomer(creditNote, customer))
             return true;
         LCustomerCalculateUnallocatedCreditNotes(profile, customer, unallocated);
         long long share = std::min(remaining, total - applied);
@@ -686,7 +682,7 @@ void LPaymentDelete(const char* key, LProfile& profile, bool refund) {
     // 3. A refund takes the credit-note allocations of the refunded invoices with it.
     if (refund) {
         LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
-            if (!IsOfCustomer(creditNote, customer))
+            if (!LRecordIsOfCustomer(creditNote, customer))
                 return true;
             for (LCommaSeparatedListIteratorTemplate<char> it(invoices); !it.IsFinished();
                  it.Next()) {

@@ -67,8 +67,8 @@ void ConvertSalespeopleFromRegistry(LProfile& profile) {
             strncmp(name, kArchiveMetadataPrefix, strlen(kArchiveMetadataPrefix)) == 0 ||
             !listing.GetFilePath(folder) || !IsFolder(folder))
             continue;
+        // Switching reloads the business's options.
         profile.SetDatabaseName(folder);
-        profile.Reload();
         AddSalespeople(profile, n);
     }
     // 4. The default business.

@@ -298,8 +298,7 @@ bool LRecurringOrderRecord(LProfile& profile, LOrder& recurring, char* key) {
 void LRecurringUpdateDescriptionAndPrice(LProfile& profile, LQVItemCollectionRecord& document) {
     if (document.GetBool("RecurReplaceText", false))
         LRecurringExpandPeriod(profile, document);
-    if (document.GetBool("RecurUpdatePrices", false))
-        LRecurringUpdatePrice(profile, document);
+    LRecurringUpdatePrice(profile, document);
 }
 
 void LRecurringExpandPeriod(LProfile& profile, LQVItemCollectionRecord& document) {
@@ -312,15 +311,17 @@ void LRecurringExpandPeriod(LProfile& profile, LQVItemCollectionRecord& document
 void LRecurringExpandPeriod(LProfile& profile, LQVItemCollectionRecord& document, const char* due,
                             const char* last) {
     // 1.
+    LOptions options;
+    LOptionRecordOpen(profile, options);
     char to[kLFixedBufferSize];
-    LQVFormatDate(profile, due, to);
+    LQVFormatDate(options, due, to);
     // 2. From the day after the last run.
     char period[kLFixedBufferSize];
     utf8strlcpy(period, to, sizeof period);
     if (last[0]) {
         char nextDay[kLFixedBufferSize], from[kLFixedBufferSize];
         LDateTime::GetDateYYYYHMMHDD(ReadDate(last, kNoon) + kSecondsPerDay, nextDay);
-        LQVFormatDate(profile, nextDay, from);
+        LQVFormatDate(options, nextDay, from);
         if (from[0]) {
             LStringLongTemplate<char> joined;
             joined.sprintf("%s～%s", from, to);

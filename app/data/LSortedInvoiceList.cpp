@@ -1,5 +1,6 @@
 #include "app/data/LSortedInvoiceList.h"
 
+#include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LPaymentAllocation.h"
@@ -20,12 +21,6 @@ namespace {
 constexpr int kKeptPaidInvoices = 8;
 // Older paid invoices are offered while they fell due within this time.
 constexpr time_t kRecentPaidSeconds = 15552000;
-
-bool IsOfCustomer(const LRecord& record, const char* customer) {
-    char value[kLFixedBufferSize];
-    record.GetString("Customer", "", value);
-    return strcmp(value, customer) == 0;
-}
 
 bool HigherPriority(const LPrioritySortedInvoice& a, const LPrioritySortedInvoice& b) {
     return static_cast<unsigned>(a.iPriority) > static_cast<unsigned>(b.iPriority);
@@ -166,7 +161,7 @@ void LSortedInvoiceList::LoadInvoices(LPayment& payment) {
 void LSortedInvoiceList::AddRecentInvoices(const char* customer, const char* exclude) {
     // 1.
     LForEachRecord<LInvoice>(m_profile.GetInvoices(), [&](LInvoice& invoice) {
-        if (invoice.GetInt64("Total", 0) != 0 && IsOfCustomer(invoice, customer) &&
+        if (invoice.GetInt64("Total", 0) != 0 && LRecordIsOfCustomer(invoice, customer) &&
             (!exclude[0] || !LCommaSeparatedListContains(exclude, invoice.GetPrimaryKey())))
             Add(invoice, 0);
         return true;
@@ -197,7 +192,7 @@ void LSortedInvoiceList::Prune() {
 void LSortedInvoiceList::LoadUnpaidInvoices(const char* customer) {
     Empty();
     LForEachRecord<LInvoice>(m_profile.GetInvoices(), [&](LInvoice& invoice) {
-        if (invoice.GetInt64("Total", 0) != 0 && IsOfCustomer(invoice, customer) &&
+        if (invoice.GetInt64("Total", 0) != 0 && LRecordIsOfCustomer(invoice, customer) &&
             LInvoiceGetStatus(invoice, m_profile) != kLInvoiceStatusPaid)
             Add(invoice, 0);
         return true;

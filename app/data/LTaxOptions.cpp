@@ -1,11 +1,10 @@
 #include "app/data/LTaxOptions.h"
 
+#include "app/data/LQVItemCollectionRecord.h"
 #include "llib/gen/LCharsets.h"
-#include "llib/gen/LNumberFormat.h"
 #include "llib/gen/LPrintf.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -13,7 +12,6 @@ namespace {
 constexpr const char* kFirstRateName = "消費税";
 constexpr int kFirstRate = 1;
 constexpr char kRatePartSeparator = '/';
-constexpr int kCompoundMark = 1;
 
 // "TaxRate" and 7 gives "TaxRate7".
 class NumberedField {
@@ -41,15 +39,6 @@ double ReadLeadingNumber(const char* text) {
     double value = 0;
     std::from_chars(text, text + strlen(text), value);
     return value;
-}
-
-// The text from start to the next separator or the end, cut to 259 bytes; answers where
-// the next part starts, or null when no separator followed.
-const char* CopyPart(const char* start, char* out) {
-    const char* end = strchr(start, kRatePartSeparator);
-    size_t length = end ? static_cast<size_t>(end - start) : strlen(start);
-    LCharsetsCopyCut(out, kLFixedBufferSize, start, length);
-    return end ? end + 1 : nullptr;
 }
 
 } // namespace
@@ -88,24 +77,17 @@ void LTaxOptions::GetTaxRate(int i, double& rate, double& secondRate, bool& comp
     GetString(NumberedField("TaxRate", i), "", text);
     if (!text[0])
         return;
+    // A bare number is a rate here, not a former tax index as on a document line.
     if (!strchr(text, kRatePartSeparator)) {
         rate = ReadLeadingNumber(text);
         return;
     }
-    char part[kLFixedBufferSize];
-    const char* next = CopyPart(text, part);
-    rate = ttofl(part);
-    next = CopyPart(next, part);
-    secondRate = ttofl(part);
-    if (next)
-        compound = strtol(next, nullptr, 10) == kCompoundMark;
+    LQVGetTaxRate(text, rate, secondRate, compound);
 }
 
 void LTaxOptions::SetTaxRate(int i, double rate, double secondRate, bool compound) {
-    char first[kLFixedBufferSize], second[kLFixedBufferSize], text[kLFixedBufferSize];
-    ftotl(first, rate);
-    ftotl(second, secondRate);
-    tplsnprintf(text, sizeof text, "%s/%s/%d", first, second, compound ? kCompoundMark : 0);
+    char text[kLFixedBufferSize];
+    LQVFormatTaxRate(text, rate, secondRate, compound);
     SetString(NumberedField("TaxRate", i), text);
 }
 

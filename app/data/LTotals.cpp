@@ -155,6 +155,24 @@ bool CombinedTax(const char* definition, long long base, bool inclusive, RateOf 
     return true;
 }
 
+// The first two components of a combined definition that have no rate yet take the first
+// and the second rate; subtotals, when given, gets them at 0 too.
+void RegisterComponents(const char* combined, double rate, double rate2, LQVTaxNameMap& names,
+                        LQVTaxRateMap& rates, LQVTaxAmountMap& amounts,
+                        LQVTaxAmountMap* subtotals) {
+    ComponentWalker walker(combined);
+    char component[kLFixedBufferSize];
+    for (int part = 0; part < 2 && walker.Next(component); ++part) {
+        if (!component[0] || rates.HasKey(component))
+            continue;
+        rates.SetValue(component, part == 0 ? rate : rate2);
+        amounts.SetValue(component, 0);
+        if (subtotals)
+            subtotals->SetValue(component, 0);
+        names.SetValue(component, TaxText(component));
+    }
+}
+
 // Step 2.9 and 2.10 of the extraction: registers the tax of one line.
 void RegisterLineTax(const char* name, const char* combined, double rate, double rate2,
                      LQVTaxNameMap& names, LQVTaxRateMap& rates, LQVTaxAmountMap& amounts,
@@ -163,16 +181,7 @@ void RegisterLineTax(const char* name, const char* combined, double rate, double
         subtotals.SetValue(name, 0);
         if (!names.HasKey(combined))
             names.SetValue(name, TaxText(combined));
-        ComponentWalker walker(combined);
-        char component[kLFixedBufferSize];
-        for (int part = 0; part < 2 && walker.Next(component); ++part) {
-            if (!component[0] || rates.HasKey(component))
-                continue;
-            rates.SetValue(component, part == 0 ? rate : rate2);
-            amounts.SetValue(component, 0);
-            subtotals.SetValue(component, 0);
-            names.SetValue(component, TaxText(component));
-        }
+        RegisterComponents(combined, rate, rate2, names, rates, amounts, &subtotals);
         return;
     }
     if (rates.HasKey(name) || IsText(name, kLTaxNameNoDefault))
@@ -205,15 +214,7 @@ bool AddShippingTax(const LQVItemCollectionRecord& document, long long shipping,
         return true;
     }
     names.SetValue(name, TaxText(combined));
-    ComponentWalker walker(combined);
-    char component[kLFixedBufferSize];
-    for (int part = 0; part < 2 && walker.Next(component); ++part) {
-        if (!component[0] || rates.HasKey(component))
-            continue;
-        rates.SetValue(component, part == 0 ? rate : rate2);
-        amounts.SetValue(component, 0);
-        names.SetValue(component, TaxText(component));
-    }
+    RegisterComponents(combined, rate, rate2, names, rates, amounts, nullptr);
     return true;
 }
 
@@ -241,7 +242,8 @@ bool ComputeTotals(LProfile& profile, const LQVItemCollectionRecord& document, b
                        defaultTax, useOld, formerName);
     // 3. The lines.
     long long lines;
-    if (!LQVSumItems(profile, document, subtotals, defaultTax, noDiscount, formerName, lines))
+    if (!LQVSumItems(profile, taxOptions, document, subtotals, defaultTax, noDiscount, formerName,
+                     lines))
         return false;
     for (auto* node = subtotals.GetNodes().GetFirst(); node; node = node->pNext)
         if (!LMoneyAdd(lines, node->value))
@@ -438,6 +440,13 @@ bool LQVSumItems(LProfile& profile, const LQVItemCollection& document, LQVTaxAmo
                  int defaultTax, bool noDiscount, const char* formerName, long long& untaxed) {
     LTaxOptions taxOptions;
     LOptionRecordOpen(profile, taxOptions);
+    return LQVSumItems(profile, taxOptions, document, subtotals, defaultTax, noDiscount, formerName,
+                       untaxed);
+}
+
+bool LQVSumItems(LProfile& profile, const LTaxOptions& taxOptions,
+                 const LQVItemCollection& document, LQVTaxAmountMap& subtotals, int defaultTax,
+                 bool noDiscount, const char* formerName, long long& untaxed) {
     // 1. Subtotals start at 0.
     for (auto* node = subtotals.GetNodes().GetFirst(); node; node = node->pNext)
         node->value = 0;

@@ -72,6 +72,10 @@ void LQVExtractTaxNames(LProfile&, LTaxOptions& taxOptions, T& document, LQVTaxN
 // taxed line and off the untaxed rest.
 bool LQVSumItems(LProfile& profile, const LQVItemCollection& document, LQVTaxAmountMap& subtotals,
                  int defaultTax, bool noDiscount, const char* formerName, long long& untaxed);
+// The same with the tax options the caller has open.
+bool LQVSumItems(LProfile& profile, const LTaxOptions& taxOptions,
+                 const LQVItemCollection& document, LQVTaxAmountMap& subtotals, int defaultTax,
+                 bool noDiscount, const char* formerName, long long& untaxed);
 
 // Computes the taxes of the subtotals into amounts (by component or by combined tax) and
 // adds them to total when prices exclude tax. components receives the components of

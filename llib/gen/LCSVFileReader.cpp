@@ -3,6 +3,7 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFile.h"
 #include "llib/gen/LFileLock.h"
+#include "llib/gen/LStringFunctions.h"
 #include "llib/gen/LWriteFile.h"
 
 #include <cstdlib>
@@ -21,10 +22,6 @@ constexpr size_t kUTF16ChunkUnits = kUTF16ChunkBytes / 2;
 // A UTF-16 unit gives at most 3 bytes of UTF-8 (a surrogate pair 4 for its 2 units).
 constexpr size_t kUTF8BytesPerUnit = 3;
 constexpr char16_t kTab = u'\t';
-
-bool IsHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
 
 // Converts a UTF-16 little-endian byte stream into UTF-8 written to a file, chunk by
 // chunk. A surrogate pair or a unit split by a chunk's end is completed from the next
@@ -105,7 +102,7 @@ bool UTF16LittleEndianToUTF8::ConvertChunk(const unsigned char* bytes, size_t co
     TakeUnits(bytes, count);
     DecideOnTabs();
     char16_t held = 0;
-    if (m_unitCount > 0 && IsHighSurrogate(m_units[m_unitCount - 1]))
+    if (m_unitCount > 0 && LCharsetsIsHighSurrogate(m_units[m_unitCount - 1]))
         held = m_units[--m_unitCount];
     if (!WriteUnits())
         return false;
@@ -121,11 +118,6 @@ bool UTF16LittleEndianToUTF8::Finish() {
     }
     DecideOnTabs();
     return WriteUnits();
-}
-
-bool IsBlank(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u >= 0x01 && u <= 0x20;
 }
 
 // Where the text of a row stands as the field iterator reads it: only a field that
@@ -144,7 +136,7 @@ FieldState Advance(FieldState state, char c) {
     case FieldState::kStart:
         if (c == '"')
             return FieldState::kQuoted;
-        return c == ',' || IsBlank(c) ? FieldState::kStart : FieldState::kUnquoted;
+        return c == ',' || LIsBlankByte(c) ? FieldState::kStart : FieldState::kUnquoted;
     case FieldState::kQuoted:
         return c == '"' ? FieldState::kQuoteInQuoted : FieldState::kQuoted;
     case FieldState::kQuoteInQuoted:

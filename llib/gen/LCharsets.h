@@ -13,6 +13,11 @@ enum LCharsetStatus : int {
     kLCharsetIllegal = 2,
 };
 
+// The first unit of a UTF-16 surrogate pair.
+constexpr bool LCharsetsIsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
 // Bytes of the character that starts with this byte, by its lead byte alone.
 size_t LCharsetsUTF8LeadLength(unsigned char lead);
 // The length of text without a last character that its lead byte says is incomplete.

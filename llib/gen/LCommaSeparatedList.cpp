@@ -1,18 +1,15 @@
 #include "llib/gen/LCommaSeparatedList.h"
 
+#include "llib/gen/LStringFunctions.h"
+
 #include <cstring>
 #include <strings.h>
 #include <utility>
 
 namespace {
 
-bool IsBlank(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u >= 0x01 && u <= 0x20;
-}
-
 const char* SkipBlanks(const char* p) {
-    while (IsBlank(*p))
+    while (LIsBlankByte(*p))
         ++p;
     return p;
 }
@@ -55,7 +52,7 @@ void LCommaSeparatedListIteratorTemplate<char>::Next() {
     } else {
         size_t length = strcspn(p, ",");
         size_t kept = length;
-        while (kept > 0 && IsBlank(p[kept - 1]))
+        while (kept > 0 && LIsBlankByte(p[kept - 1]))
             --kept;
         m_item.Append(p, kept);
         p += length;

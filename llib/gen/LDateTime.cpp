@@ -2,6 +2,7 @@
 
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LString.h"
+#include "llib/gen/LStringFunctions.h"
 #include "llib/gen/LSystemLocale.h"
 
 #include <algorithm>
@@ -20,10 +21,6 @@ constexpr long long kTmYearBase = 1900;
 constexpr long long kFieldLimit = 999999999;
 constexpr int kMonthsPerYear = 12;
 constexpr size_t kStoredDateLength = 10;
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 bool IsSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -49,10 +46,10 @@ void ScanFields(const char* text, char separator, long long* fields, int count) 
         bool negative = *p == '-';
         if (*p == '-' || *p == '+')
             ++p;
-        if (!IsDigit(*p))
+        if (!LIsDigitByte(*p))
             return;
         long long value = 0;
-        for (; IsDigit(*p); ++p)
+        for (; LIsDigitByte(*p); ++p)
             value = Clamp(value * 10 + (*p - '0'));
         fields[i] = negative ? -value : value;
     }
@@ -229,7 +226,7 @@ void LDateTime::SetTextDateInOrder(const char* text, int order) {
     int current = 0;
     bool readSomething = false;
     for (const char* p = text ? text : ""; *p && current < 3; ++p) {
-        if (IsDigit(*p)) {
+        if (LIsDigitByte(*p)) {
             // 2. Digits build the current field; the first replaces its default.
             long long& field = *fields[current];
             if (!hasDigit[current]) {
@@ -295,7 +292,7 @@ bool CheckDate(const char* text) {
         return false;
     for (size_t i = 0; i < kStoredDateLength; ++i) {
         bool dash = i == kFirstDash || i == kSecondDash;
-        if (dash ? text[i] != '-' : !IsDigit(text[i]))
+        if (dash ? text[i] != '-' : !LIsDigitByte(text[i]))
             return false;
     }
     auto number = [text](size_t from, size_t length) {

@@ -6,18 +6,9 @@ int LDetachedThread::StartDetached(LDetachedThreadsOwner& owner, int priority) {
     LLockObjectGuard ownerGuard(owner.m_lock);
     LLockObjectGuard guard(m_lock);
     m_pOwner = &owner;
-    m_stop.Reset();
-    m_finished.Reset();
-    m_started.Reset();
-    m_running = true;
-    m_priority = priority;
-
-    pthread_t thread;
-    const int error = pthread_create(&thread, nullptr, _ThreadCallback, this);
-    if (error != 0) {
-        m_running = false;
+    const int error = CreateThread(priority, _ThreadCallback);
+    if (error != 0)
         return error;
-    }
     owner.AddHead(this);
 
     if (ProcessWaitSignalForever(m_started) == kLProcessDone)

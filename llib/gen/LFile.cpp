@@ -23,11 +23,6 @@ constexpr mode_t kFolderMode = 0777;
 constexpr size_t kCopyBlockSize = 65536;
 constexpr size_t kAttributeListSize = 65536;
 
-bool IsFolder(const char* path) {
-    struct stat status;
-    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // Entries of a walk are looked at without following links, so a link to a folder is
 // copied or deleted as a link and never walked into.
 bool IsRealFolder(const char* path) {
@@ -178,6 +173,11 @@ bool LFile::TestFileExists(const char* path) {
     // A link whose target is missing still names an entry.
     struct stat status;
     return lstat(path, &status) == 0;
+}
+
+bool LFile::IsFolder(const char* path) {
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 bool LFile::TestFileShareWriteBlocked(const char* path) {

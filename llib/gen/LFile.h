@@ -53,6 +53,8 @@ public:
 
     // Tests.
     static bool TestFileExists(const char* path);
+    // A folder, or a link to one.
+    static bool IsFolder(const char* path);
     static bool TestFileShareWriteBlocked(const char* path);
     static bool TestFolderWritable(const char* folder);
     static bool IsSubFolder(const char* folder, const char* path);

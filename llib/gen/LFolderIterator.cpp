@@ -10,11 +10,6 @@ namespace {
 constexpr const char* kArchiveMetadataPrefix = "__MACOSX";
 constexpr const char* kAnyName = "*";
 
-bool IsFolder(const char* path) {
-    struct stat status;
-    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 bool IsRegularFile(const char* path) {
     struct stat status;
     return stat(path, &status) == 0 && S_ISREG(status.st_mode);

@@ -1,6 +1,7 @@
 #include "llib/gen/LInputText.h"
 
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LStringFunctions.h"
 
 #include <cstring>
 #include <strings.h>
@@ -8,10 +9,6 @@
 namespace {
 
 constexpr size_t kMaxTextBytes = kLFixedBufferSize - 1;
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= ' ';
@@ -24,7 +21,7 @@ bool AllDigitsOutside(const char* text, const char* skip, size_t skipLength) {
             p += skipLength - 1;
             continue;
         }
-        if (!IsDigit(*p))
+        if (!LIsDigitByte(*p))
             return false;
     }
     return true;
@@ -51,7 +48,7 @@ bool LEBCheckDouble(const char* text) {
         ++p;
     while (*p == '.')
         ++p;
-    return IsDigit(*p);
+    return LIsDigitByte(*p);
 }
 
 bool LQVValidateNumber(const LLocaleNumberProfile& profile, const char* text) {

@@ -22,10 +22,6 @@ constexpr const char* kReasonTooDeep = "入れ子が深すぎます。";
 constexpr const char* kFailureFormat = "Error near(%zu:%zu): %s";
 constexpr size_t kFailureTextSize = 2 * kLFixedBufferSize;
 
-bool IsBlank(char c) {
-    return c >= 0x01 && c <= 0x20;
-}
-
 bool EndsToken(char c) {
     return c == 0 || c == ',' || c == ']' || c == '}' || c == ' ' || c == '\t' || c == '\r' ||
            c == '\n';
@@ -51,10 +47,6 @@ bool ReadHexUnit(const char* text, char16_t& unit) {
     }
     unit = static_cast<char16_t>(value);
     return true;
-}
-
-bool IsHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
 char EscapedByte(char c) {
@@ -303,7 +295,7 @@ bool LJSONValueReaderTemplate<char>::UnescapeString(LStringLongTemplate<char>& s
             return false;
         }
         p += 6;
-        if (IsHighSurrogate(units[0]) && p[0] == '\\' && p[1] == 'u') {
+        if (LCharsetsIsHighSurrogate(units[0]) && p[0] == '\\' && p[1] == 'u') {
             if (!ReadHexUnit(p + 2, units[1])) {
                 SetReason(kReasonBadHexDigit);
                 return false;
@@ -319,7 +311,7 @@ bool LJSONValueReaderTemplate<char>::UnescapeString(LStringLongTemplate<char>& s
 }
 
 void LJSONValueReaderTemplate<char>::SkipBlanks() {
-    while (IsBlank(*m_pPosition))
+    while (LIsBlankByte(*m_pPosition))
         ++m_pPosition;
 }
 

@@ -2,6 +2,7 @@
 
 #include "llib/gen/LNumberFormat.h"
 #include "llib/gen/LPrintf.h"
+#include "llib/gen/LStringFunctions.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,10 +13,6 @@ namespace {
 constexpr int kMaxTypedWholeDigits = 14;
 // 10^19 is the largest power of ten in 64 unsigned bits.
 constexpr int kMaxPowerOfTen = 19;
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // value × 10^exponent; false when it does not fit.
 bool ScaleByPowerOfTen(unsigned long long& value, int exponent) {
@@ -126,13 +123,13 @@ long long LLocaleFormatTextToCurrency(const LLocaleCurrencyProfile& profile, con
             continue;
         }
         char c = *p++;
-        if (IsDigit(c) && !afterDecimal) {
+        if (LIsDigitByte(c) && !afterDecimal) {
             // Leading zeros are not digits of the amount.
             if (wholeDigits == 0 && c == '0')
                 continue;
             if (++wholeDigits <= kMaxTypedWholeDigits)
                 whole = whole * 10 + static_cast<unsigned long long>(c - '0');
-        } else if (IsDigit(c)) {
+        } else if (LIsDigitByte(c)) {
             fits = fits && !__builtin_mul_overflow(fraction, 10ULL, &fraction) &&
                    !__builtin_add_overflow(fraction, static_cast<unsigned long long>(c - '0'),
                                            &fraction);
@@ -161,7 +158,7 @@ long long LLocaleFormatTextToCurrency(const LLocaleCurrencyProfile& profile, con
 
 bool LLocaleFormatCurrencyIsValid(const LLocaleCurrencyProfile&, const char* text) {
     for (const char* p = text ? text : ""; *p; ++p)
-        if (IsDigit(*p))
+        if (LIsDigitByte(*p))
             return true;
     return false;
 }

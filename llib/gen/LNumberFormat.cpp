@@ -1,6 +1,7 @@
 #include "llib/gen/LNumberFormat.h"
 
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LStringFunctions.h"
 #include "llib/gen/LSystemLocale.h"
 
 #include <charconv>
@@ -16,10 +17,6 @@ constexpr double kGroupingThreshold = 1000.0;
 constexpr double kMillimetresPerInch = 25.4;
 constexpr size_t kRecordFractionDigits = 6;
 constexpr const char* kMiddleDot = "\xC2\xB7";
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // Bytes of the first character of a text (0 for an empty text).
 size_t FirstCharacterLength(const char* text) {
@@ -181,10 +178,10 @@ double ttofl(const char* text) {
     // 2. Up to the next blank.
     for (; *p > ' '; ++p) {
         char c = static_cast<char>(*p);
-        if (IsDigit(c) && !afterPoint) {
+        if (LIsDigitByte(c) && !afterPoint) {
             if (wholeLength < sizeof whole)
                 whole[wholeLength++] = c;
-        } else if (IsDigit(c)) {
+        } else if (LIsDigitByte(c)) {
             fraction[fractionLength++] = c;
             if (fractionLength == kRecordFractionDigits)
                 break;

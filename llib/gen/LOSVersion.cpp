@@ -1,6 +1,7 @@
 #include "llib/gen/LOSVersion.h"
 
 #include "llib/gen/LString.h"
+#include "llib/gen/LStringFunctions.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,16 +18,12 @@ struct OSVersion {
     unsigned char patch = 0;
 };
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // A decimal part of the version; false when it has no digit.
 bool ReadPart(const char*& p, unsigned char& part) {
-    if (!IsDigit(*p))
+    if (!LIsDigitByte(*p))
         return false;
     unsigned value = 0;
-    for (; IsDigit(*p); ++p)
+    for (; LIsDigitByte(*p); ++p)
         if (value <= kLargestPart)
             value = value * 10 + static_cast<unsigned>(*p - '0');
     part = static_cast<unsigned char>(value > kLargestPart ? kLargestPart : value);

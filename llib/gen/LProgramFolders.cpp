@@ -34,11 +34,6 @@ constexpr const char* kDefaultApplicationsFolder = "/usr/share/applications";
 constexpr mode_t kFolderMode = 0777;
 constexpr mode_t kPrivateFolderMode = 0700;
 
-bool IsFolder(const char* path) {
-    struct stat status;
-    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 void GetHomeFolder(char* out) {
     const char* home = getenv("HOME");
     if (home && home[0] == '/') {

@@ -57,25 +57,19 @@ LXMLElement* FindOrAppendElement(LXMLElement& parent, const char* name) {
     return element;
 }
 
-} // namespace
-
-void GetSharedFileWithinSharedFolder(char* out) {
-    MigrateSharedSettingsForTallion();
+// The shared data folder, made when missing, and the file's path in it.
+void MakeSharedFilePath(char* out) {
+    // 1.
     char folder[kLFixedBufferSize];
     LFile::GetSharedDataFolderApp(folder);
     if (!LFile::TestFileExists(folder))
         LFile::CreateFolderTree(folder);
+    // 2.
     LFile::_MakeFilePath(out, folder, kLSharedSettingsFileName, "");
 }
 
-void MigrateSharedSettingsForTallion() {
-    // 1.
-    char folder[kLFixedBufferSize], path[kLFixedBufferSize];
-    LFile::GetSharedDataFolderApp(folder);
-    if (!LFile::TestFileExists(folder))
-        LFile::CreateFolderTree(folder);
-    // 2.
-    LFile::_MakeFilePath(path, folder, kLSharedSettingsFileName, "");
+void MigrateSharedSettingsInto(const char* path) {
+    // 2. Nothing to do once the file is there.
     if (LFile::TestFileExists(path))
         return;
     // 3. Copied under the file's lock, and only into a file that is still empty, so that
@@ -92,6 +86,19 @@ void MigrateSharedSettingsForTallion() {
     if (lock.Lock(path, kSharedFileMode, kLFileLockTimeoutMs) &&
         fstat(lock.GetDescriptor(), &status) == 0 && status.st_size == 0)
         lock.Replace(old.c_str(), old.GetLength());
+}
+
+} // namespace
+
+void GetSharedFileWithinSharedFolder(char* out) {
+    MakeSharedFilePath(out);
+    MigrateSharedSettingsInto(out);
+}
+
+void MigrateSharedSettingsForTallion() {
+    char path[kLFixedBufferSize];
+    MakeSharedFilePath(path);
+    MigrateSharedSettingsInto(path);
 }
 
 bool _LSharedSettingGetString(const char* section, const char* key, const char* defaultText,

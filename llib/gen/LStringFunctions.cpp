@@ -49,7 +49,7 @@ char* LStringTrim<char>(char* text) {
 
 template <>
 char* LStringTrimWhiteSpace<char>(char* text) {
-    return TrimBoth(text, [](unsigned char c) { return c >= 0x01 && c <= 0x20; });
+    return TrimBoth(text, [](unsigned char c) { return LIsBlankByte(static_cast<char>(c)); });
 }
 
 template <>
@@ -146,7 +146,7 @@ char* itoa(int value, char* out, int radix) {
 template <>
 long long ttoi64template<char>(const char* text) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p >= 0x01 && *p <= 0x20)
+    while (LIsBlankByte(static_cast<char>(*p)))
         ++p;
     bool negative = false;
     if (*p == '-' || *p == '+') {

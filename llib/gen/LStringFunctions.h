@@ -27,6 +27,15 @@ template <class T>
 const T* stristrTemplate(const T* haystack, const T* needle);
 const char* tstristr(const char* haystack, const char* needle);
 char* strlwr(char* text);
+// The control bytes and the space (0x01 to 0x20): the blanks that trims and parsers skip.
+constexpr bool LIsBlankByte(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u >= 0x01 && u <= 0x20;
+}
+// An ASCII decimal digit, whatever the process locale.
+constexpr bool LIsDigitByte(char c) {
+    return c >= '0' && c <= '9';
+}
 // The value of a hexadecimal digit (either case), or -1 for any other byte.
 constexpr int LHexDigitValue(char c) {
     if (c >= '0' && c <= '9')

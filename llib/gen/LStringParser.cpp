@@ -2,6 +2,7 @@
 
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LPrintf.h"
+#include "llib/gen/LStringFunctions.h"
 
 #include <clocale>
 #include <cstring>
@@ -18,11 +19,6 @@ size_t BuildUpTo(const char* text, LStringLongTemplate<char>& out, StopTest isSt
         writer.Put(text[i]);
     writer.Terminate();
     return i;
-}
-
-bool IsBlank(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u >= 0x01 && u <= 0x20;
 }
 
 } // namespace
@@ -73,7 +69,7 @@ size_t LParseGetToWhiteSpaceAndSkipIt<char>(const char* text, char* out) {
         ++run;
     LCharsetsCopyCut(out, kLFixedBufferSize, text, run);
     size_t next = run;
-    while (IsBlank(text[next]))
+    while (LIsBlankByte(text[next]))
         ++next;
     return next;
 }

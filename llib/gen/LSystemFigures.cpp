@@ -93,11 +93,6 @@ bool ReadCommandName(const char* process, char* out, size_t size) {
     return true;
 }
 
-bool IsFolder(const char* path) {
-    struct stat status;
-    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 } // namespace
 
 unsigned long long LMemoryGetAvailableVirtualMemorySize() {
@@ -157,7 +152,7 @@ void LGetInstalledApplicationResourcesFolder(char* out, size_t size) {
         return;
     char folder[kLFixedBufferSize];
     LFile::GetResourcesFolder(folder);
-    if (!IsFolder(folder))
+    if (!LFile::IsFolder(folder))
         folder[0] = 0;
     LCharsetsCopyCut(out, size, folder, strlen(folder));
 }

@@ -33,20 +33,25 @@ void LThread::Start(int priority) {
         if (m_started.IsSignaled())
             m_finished.WaitSignal(kLWaitForever);
 
-        m_stop.Reset();
-        m_finished.Reset();
-        m_started.Reset();
-        m_running = true;
-        m_priority = priority;
-
-        pthread_t thread;
-        if (pthread_create(&thread, nullptr, _ThreadCallback, this) != 0) {
-            m_running = false;
+        if (CreateThread(priority, _ThreadCallback) != 0)
             return;
-        }
         ProcessWaitSignalForever(m_started);
     }
     SetPriority(priority);
+}
+
+int LThread::CreateThread(int priority, void* (*entry)(void*)) {
+    m_stop.Reset();
+    m_finished.Reset();
+    m_started.Reset();
+    m_running = true;
+    m_priority = priority;
+
+    pthread_t thread;
+    const int error = pthread_create(&thread, nullptr, entry, this);
+    if (error != 0)
+        m_running = false;
+    return error;
 }
 
 void LThread::StopThreadSoon() {

@@ -66,6 +66,10 @@ protected:
 
     // Runs the body on the new thread; the finished signal is left to the caller.
     void ThreadCallback();
+    // Resets the signals, marks the thread running and creates it on entry(this); the
+    // caller holds m_lock. Answers 0, or the error of the creation: then it is not
+    // running.
+    int CreateThread(int priority, void* (*entry)(void*));
 
     std::atomic<pid_t> m_threadId{-1};
     int m_priority = kLThreadPriorityNormal;

@@ -28,32 +28,39 @@ void RemoveTree(const std::string& path) {
     nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
+ScopedVariable::ScopedVariable(const char* name, const char* value) : m_name(name) {
+    const char* old = getenv(name);
+    m_bHadValue = old != nullptr;
+    if (old)
+        m_old = old;
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+ScopedVariable::~ScopedVariable() {
+    if (m_bHadValue)
+        setenv(m_name.c_str(), m_old.c_str(), 1);
+    else
+        unsetenv(m_name.c_str());
+}
+
 TemporaryHome::TemporaryHome() : m_root(MakeTemporaryFolder()) {
     for (const char* folder : {"/.local", "/.local/share", "/.config", "/.cache", "/tmp"})
         mkdir((m_root + folder).c_str(), 0700);
-    for (const char* name :
-         {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "TMPDIR", "TZ"}) {
-        const char* value = getenv(name);
-        m_saved.emplace_back(name, value ? value : "");
-        m_wasSet.push_back(value != nullptr);
-    }
-    setenv("HOME", m_root.c_str(), 1);
-    setenv("XDG_DATA_HOME", (m_root + "/.local/share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (m_root + "/.config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (m_root + "/.cache").c_str(), 1);
-    setenv("TMPDIR", (m_root + "/tmp").c_str(), 1);
-    setenv("TZ", kTestTimeZone, 1);
+    m_variables.emplace_back("HOME", m_root.c_str());
+    m_variables.emplace_back("XDG_DATA_HOME", (m_root + "/.local/share").c_str());
+    m_variables.emplace_back("XDG_CONFIG_HOME", (m_root + "/.config").c_str());
+    m_variables.emplace_back("XDG_CACHE_HOME", (m_root + "/.cache").c_str());
+    m_variables.emplace_back("TMPDIR", (m_root + "/tmp").c_str());
+    m_variables.emplace_back("TZ", kTestTimeZone);
     tzset();
 }
 
 TemporaryHome::~TemporaryHome() {
     RemoveTree(m_root);
-    for (size_t i = 0; i < m_saved.size(); ++i) {
-        if (m_wasSet[i])
-            setenv(m_saved[i].first.c_str(), m_saved[i].second.c_str(), 1);
-        else
-            unsetenv(m_saved[i].first.c_str());
-    }
+    m_variables.clear();
     tzset();
 }
 

@@ -5,13 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace tallion_test {
 
 inline constexpr const char* kTestTimeZone = "Asia/Tokyo";
+
+// Sets (or, for a null value, unsets) a variable and puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string m_name;
+    std::string m_old;
+    bool m_bHadValue = false;
+};
 
 // Makes a fresh private folder and points HOME, XDG_DATA_HOME, XDG_CONFIG_HOME,
 // XDG_CACHE_HOME and TMPDIR into it; on destruction removes it and gives the variables
@@ -28,9 +41,7 @@ public:
 
 private:
     std::string m_root;
-    // The variables' values before, and whether each was set.
-    std::vector<std::pair<std::string, std::string>> m_saved;
-    std::vector<bool> m_wasSet;
+    std::list<ScopedVariable> m_variables;
 };
 
 // Base fixture: a fresh temporary home per test.

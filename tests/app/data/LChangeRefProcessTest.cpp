@@ -7,10 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
 using tallion_test::RecordingProcess;
+
+// Every document list, recurring templates included, and one more list.
+std::vector<const char*> WithDocumentLists(const char* other) {
+    return {"Invoices", "InvoicesDrafts", "InvoicesRecurring", "Quotes",      "QuotesDrafts",
+            "Orders",   "OrdersDrafts",   "OrdersRecurring",   "CreditNotes", "CreditNotesDrafts",
+            other};
+}
 
 class LChangeRefProcessTest : public tallion_test::DocumentTest {
 protected:
@@ -92,10 +100,7 @@ TEST_F(LChangeRefProcessTest, TaxRenameReplacesWholeNamesOnly) {
 }
 
 TEST_F(LChangeRefProcessTest, CustomerRenameReachesTemplatesAndPayments) {
-    const char* lists[] = {
-        "Invoices", "InvoicesDrafts", "InvoicesRecurring", "Quotes",      "QuotesDrafts",
-        "Orders",   "OrdersDrafts",   "OrdersRecurring",   "CreditNotes", "CreditNotesDrafts",
-        "Payments"};
+    std::vector<const char*> lists = WithDocumentLists("Payments");
     for (const char* list : lists)
         MakeReference(list, "K1", "Customer", "Sato");
     // Keys are compared byte for byte: another case is another customer.
@@ -116,10 +121,7 @@ TEST_F(LChangeRefProcessTest, CustomerRenameReachesTemplatesAndPayments) {
 }
 
 TEST_F(LChangeRefProcessTest, SalespersonRenameAndDeletion) {
-    const char* lists[] = {
-        "Invoices", "InvoicesDrafts", "InvoicesRecurring", "Quotes",      "QuotesDrafts",
-        "Orders",   "OrdersDrafts",   "OrdersRecurring",   "CreditNotes", "CreditNotesDrafts",
-        "Customers"};
+    std::vector<const char*> lists = WithDocumentLists("Customers");
     for (const char* list : lists)
         MakeReference(list, "K1", "SalesPerson", "Ito");
     MakeReference("Payments", "K1", "SalesPerson", "Ito");

@@ -1,15 +1,14 @@
 #include "app/data/LCustomerBalance.h"
 
 #include "tests/app/data/LDocumentTestSupport.h"
+#include "tests/llib/gen/LProcessTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <tuple>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -29,12 +28,7 @@ protected:
             record.SetString("Balance", balance);
         ASSERT_TRUE(record.Flush());
     }
-    std::string StoredBalance(const char* key) {
-        for (const auto& [name, value] : Fields(kLListCustomers, key))
-            if (name == "Balance")
-                return value;
-        return "(none)";
-    }
+    std::string StoredBalance(const char* key) { return Field(kLListCustomers, key, "Balance"); }
 };
 
 TEST_F(LCustomerBalanceTest, MovesTheStoredBalanceAndSavesPendingChanges) {
@@ -72,30 +66,14 @@ TEST_F(LCustomerBalanceTest, AChangeMadeMeanwhileElsewhereIsKept) {
 TEST_F(LCustomerBalanceTest, TwoProcessesLoseNoChange) {
     MakeCustomer("A", "0");
     constexpr int kChanges = 1000;
-    int start[2];
-    ASSERT_EQ(pipe(start), 0);
-    pid_t child = fork();
-    if (child == 0) {
-        close(start[1]);
-        char go;
-        if (read(start[0], &go, 1) != 1)
-            _exit(1);
+    ASSERT_TRUE(tallion_test::RunInProcessesAtOnce(2, [&](int process) {
         LCustomer customer;
-        Customers().Open(customer, "A");
+        if (!Customers().Open(customer, "A"))
+            return false;
         for (int i = 0; i < kChanges; ++i)
-            LCustomerChangeBalance(Profile(), customer, 1);
-        _exit(0);
-    }
-    close(start[0]);
-    LCustomer customer;
-    ASSERT_TRUE(Customers().Open(customer, "A"));
-    ASSERT_EQ(write(start[1], "g", 1), 1);
-    close(start[1]);
-    for (int i = 0; i < kChanges; ++i)
-        LCustomerChangeBalance(Profile(), customer, 1000);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            LCustomerChangeBalance(Profile(), customer, process == 0 ? 1000 : 1);
+        return true;
+    }));
     EXPECT_EQ(StoredBalance("A"), std::to_string(kChanges * 1001));
 }
 

@@ -61,6 +61,13 @@ protected:
     FieldList Fields(const char* list, const char* key) {
         return ReadRecordFields(Profile(), list, key);
     }
+    // One stored field; "(none)" when the record lacks it.
+    std::string Field(const char* list, const char* key, const char* name) {
+        for (const auto& [field, value] : Fields(list, key))
+            if (field == name)
+                return value;
+        return "(none)";
+    }
 
 private:
     std::unique_ptr<ScopedSystemLocale> m_pLocale;

@@ -6,14 +6,13 @@
 #include "llib/gen/LSharedSettings.h"
 #include "llib/gen/LUserSettings.h"
 #include "tests/app/data/LDocumentTestSupport.h"
+#include "tests/llib/gen/LProcessTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -236,8 +235,6 @@ TEST_F(LDocumentLifeCycleTest, TwoProcessesRecordingAtOnce) {
     constexpr int kInvoicesEach = 20;
     MakeCustomer("A");
     MakeItem("P", 1000);
-    int start[2];
-    ASSERT_EQ(pipe(start), 0);
     auto recordInvoices = [&](long long tag) {
         for (int i = 0; i < kInvoicesEach; ++i) {
             LInvoice draft;
@@ -258,20 +255,8 @@ TEST_F(LDocumentLifeCycleTest, TwoProcessesRecordingAtOnce) {
         return true;
     };
     Profile();
-    pid_t child = fork();
-    if (child == 0) {
-        close(start[1]);
-        char go;
-        bool ok = read(start[0], &go, 1) == 1 && recordInvoices(2000);
-        _exit(ok ? 0 : 1);
-    }
-    close(start[0]);
-    ASSERT_EQ(write(start[1], "g", 1), 1);
-    close(start[1]);
-    EXPECT_TRUE(recordInvoices(1000));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(tallion_test::RunInProcessesAtOnce(
+        2, [&](int process) { return recordInvoices(process == 0 ? 1000 : 2000); }));
 
     // Every invoice has a number of its own and holds what its process wrote.
     std::multiset<long long> totals, expected;

@@ -68,12 +68,6 @@ protected:
             item.SetFloat("Quantity", quantity);
         ASSERT_TRUE(item.Flush());
     }
-    std::string Field(const char* list, const char* key, const char* name) {
-        for (const auto& [field, value] : Fields(list, key))
-            if (field == name)
-                return value;
-        return "(none)";
-    }
     static void WriteLines(LQVItemCollectionRecord& document, const std::vector<Line>& lines) {
         int i = 0;
         for (const Line& line : lines) {

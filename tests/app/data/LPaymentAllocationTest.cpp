@@ -3,12 +3,11 @@
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LSortedInvoiceList.h"
 #include "tests/app/data/LDocumentTestSupport.h"
+#include "tests/llib/gen/LProcessTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -320,8 +319,6 @@ TEST_F(LPaymentAllocationTest, TwoProcessesApplyingToOneInvoiceLoseNothing) {
     constexpr int kEach = 20;
     MakeCustomer("A");
     MakeInvoice("I", 1000);
-    int start[2];
-    ASSERT_EQ(pipe(start), 0);
     auto applyPayments = [&](const char* prefix) {
         for (int i = 0; i < kEach; ++i) {
             std::string key = prefix + std::to_string(i);
@@ -339,20 +336,8 @@ TEST_F(LPaymentAllocationTest, TwoProcessesApplyingToOneInvoiceLoseNothing) {
         return true;
     };
     Profile();
-    pid_t child = fork();
-    if (child == 0) {
-        close(start[1]);
-        char go;
-        bool ok = read(start[0], &go, 1) == 1 && applyPayments("C");
-        _exit(ok ? 0 : 1);
-    }
-    close(start[0]);
-    ASSERT_EQ(write(start[1], "g", 1), 1);
-    close(start[1]);
-    EXPECT_TRUE(applyPayments("M"));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(tallion_test::RunInProcessesAtOnce(
+        2, [&](int process) { return applyPayments(process == 0 ? "M" : "C"); }));
     EXPECT_EQ(Paid("I"), std::to_string(2 * kEach));
 }
 

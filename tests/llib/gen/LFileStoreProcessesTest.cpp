@@ -4,6 +4,8 @@
 #include "llib/gen/LRecordText.h"
 
 #include "tests/common/LTestEnvironment.h"
+#include "tests/llib/gen/LFileTestSupport.h"
+#include "tests/llib/gen/LProcessTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,32 +31,13 @@ protected:
         m_pList = std::make_unique<LFileStoreListBase>(*m_pStore, "Invoices", "ID");
     }
 
-    // Runs body in n child processes; answers whether every child exited with 0.
-    template <class Body>
-    bool InChildren(int n, Body body) {
-        std::vector<pid_t> children;
-        for (int i = 0; i < n; ++i) {
-            pid_t pid = fork();
-            if (pid == 0)
-                _exit(body(i) ? 0 : 1);
-            children.push_back(pid);
-        }
-        bool ok = true;
-        for (pid_t pid : children) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        }
-        return ok;
-    }
-
     std::unique_ptr<LFileStoreDataStore> m_pStore;
     std::unique_ptr<LFileStoreListBase> m_pList;
 };
 
 TEST_F(LFileStoreProcessesTest, KeylessRecordsNeverShareANumber) {
     constexpr int kChildren = 6, kEach = 40;
-    ASSERT_TRUE(InChildren(kChildren, [&](int child) {
+    ASSERT_TRUE(tallion_test::RunInProcessesAtOnce(kChildren, [&](int child) {
         LFileStoreListBase list(*m_pStore, "Invoices");
         for (int i = 0; i < kEach; ++i) {
             LRecord record;
@@ -84,7 +67,7 @@ TEST_F(LFileStoreProcessesTest, ConcurrentSaversLoseNoChangedField) {
         ASSERT_TRUE(record.Flush());
     }
     constexpr int kChildren = 4, kRounds = 15;
-    ASSERT_TRUE(InChildren(kChildren, [&](int child) {
+    ASSERT_TRUE(tallion_test::RunInProcessesAtOnce(kChildren, [&](int child) {
         LFileStoreListBase list(*m_pStore, "Invoices");
         std::string field = "Field" + std::to_string(child);
         for (int round = 0; round < kRounds; ++round) {
@@ -108,7 +91,7 @@ TEST_F(LFileStoreProcessesTest, ConcurrentSaversLoseNoChangedField) {
 
 TEST_F(LFileStoreProcessesTest, CountersAcrossProcessesLoseNoIncrement) {
     constexpr int kChildren = 4, kEach = 25;
-    ASSERT_TRUE(InChildren(kChildren, [&](int) {
+    ASSERT_TRUE(tallion_test::RunInProcessesAtOnce(kChildren, [&](int) {
         LFileStoreListBase list(*m_pStore, "Invoices");
         for (int i = 0; i < kEach; ++i)
             if (!list.Update("Counter", [](LRecord& record) {
@@ -188,19 +171,7 @@ TEST_F(LFileStoreProcessesTest, ALockHeldElsewhereFailsTheSave) {
     }
     char path[kLFixedBufferSize];
     ASSERT_TRUE(m_pList->MakeRecordPath(path, "L"));
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t holder = fork();
-    if (holder == 0) {
-        int descriptor = open(path, O_RDONLY);
-        flock(descriptor, LOCK_EX);
-        char one = 1;
-        (void)!write(ready[1], &one, 1);
-        pause();
-        _exit(0);
-    }
-    char byte;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    tallion_test::LockHeldByChild holder(path, LOCK_EX);
 
     LRecord record;
     ASSERT_FALSE(m_pList->Open(record, "L"));
@@ -211,14 +182,11 @@ TEST_F(LFileStoreProcessesTest, ALockHeldElsewhereFailsTheSave) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(9000));
     EXPECT_TRUE(record.HasUnsavedChanges());
 
-    kill(holder, SIGKILL);
-    waitpid(holder, nullptr, 0);
+    holder.Release();
     EXPECT_TRUE(record.Flush());
     LRecord check;
     ASSERT_TRUE(m_pList->Open(check, "L"));
     EXPECT_EQ(check.GetInt("A", 0), 2);
-    close(ready[0]);
-    close(ready[1]);
 }
 
 } // namespace

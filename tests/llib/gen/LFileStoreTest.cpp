@@ -3,15 +3,14 @@
 #include "llib/gen/LNamedPipe.h"
 
 #include "tests/common/LTestEnvironment.h"
+#include "tests/llib/gen/LFileTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -21,16 +20,8 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using tallion_test::ReadFileBytes;
+using tallion_test::WriteFileBytes;
 
 class LFileStoreTest : public tallion_test::TestWithTemporaryHome {
 protected:
@@ -63,7 +54,7 @@ TEST_F(LFileStoreTest, FileFormatToTheByte) {
         record.SetString("B", "x&y=z");
         EXPECT_TRUE(record.Flush());
     }
-    EXPECT_EQ(ReadFile(RecordPath("a%2Fb%20c")), "A=1%202&B=x%26y%3Dz");
+    EXPECT_EQ(ReadFileBytes(RecordPath("a%2Fb%20c")), "A=1%202&B=x%26y%3Dz");
     EXPECT_EQ(WalkKeys(), std::vector<std::string>{"a/b c"});
 
     LRecord record;
@@ -75,8 +66,8 @@ TEST_F(LFileStoreTest, FileFormatToTheByte) {
 }
 
 TEST_F(LFileStoreTest, LenientReadingEmptyFilesAndMissingKeys) {
-    WriteFile(RecordPath("k"), "a=1&b&=x&&c=%41+%42");
-    WriteFile(RecordPath("empty"), "");
+    WriteFileBytes(RecordPath("k"), "a=1&b&=x&&c=%41+%42");
+    WriteFileBytes(RecordPath("empty"), "");
     LRecord record;
     ASSERT_TRUE(m_pList->Open(record, "k"));
     char value[kLFixedBufferSize];
@@ -90,7 +81,7 @@ TEST_F(LFileStoreTest, LenientReadingEmptyFilesAndMissingKeys) {
     record.SetString("x", "1");
     record.DeleteField("x");
     EXPECT_TRUE(record.Flush());
-    EXPECT_EQ(ReadFile(RecordPath("empty")), "");
+    EXPECT_EQ(ReadFileBytes(RecordPath("empty")), "");
 
     EXPECT_FALSE(m_pList->Open(record, "missing"));
     EXPECT_FALSE(record.IsBound());
@@ -99,13 +90,13 @@ TEST_F(LFileStoreTest, LenientReadingEmptyFilesAndMissingKeys) {
     EXPECT_STREQ(record.GetLoadedKey(), "");
     record.SetString("Name", "new");
     EXPECT_TRUE(record.Flush());
-    EXPECT_EQ(ReadFile(RecordPath("missing")), "Name=new");
+    EXPECT_EQ(ReadFileBytes(RecordPath("missing")), "Name=new");
     EXPECT_STREQ(record.GetLoadedKey(), "missing");
 }
 
 TEST_F(LFileStoreTest, NewRecordsTakeTheFirstFreeNumbers) {
-    WriteFile(RecordPath("1"), "");
-    WriteFile(RecordPath("3"), "");
+    WriteFileBytes(RecordPath("1"), "");
+    WriteFileBytes(RecordPath("3"), "");
     std::vector<std::string> keys;
     for (int i = 0; i < 2; ++i) {
         LRecord record;
@@ -116,11 +107,11 @@ TEST_F(LFileStoreTest, NewRecordsTakeTheFirstFreeNumbers) {
         EXPECT_STREQ(record.GetLoadedKey(), record.GetPrimaryKey());
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"2", "4"}));
-    EXPECT_EQ(ReadFile(RecordPath("4")), "N=1");
+    EXPECT_EQ(ReadFileBytes(RecordPath("4")), "N=1");
 }
 
 TEST_F(LFileStoreTest, MergeKeepsOtherWritersFields) {
-    WriteFile(RecordPath("c"), "X=old&Y=old&Z=z");
+    WriteFileBytes(RecordPath("c"), "X=old&Y=old&Z=z");
     LRecord mine;
     ASSERT_TRUE(m_pList->Open(mine, "c"));
     // Another writer changes X and adds W meanwhile.
@@ -132,7 +123,7 @@ TEST_F(LFileStoreTest, MergeKeepsOtherWritersFields) {
     }
     mine.SetString("Y", "mine");
     EXPECT_TRUE(mine.Flush());
-    EXPECT_EQ(ReadFile(RecordPath("c")), "X=theirs&Y=mine&Z=z&W=w");
+    EXPECT_EQ(ReadFileBytes(RecordPath("c")), "X=theirs&Y=mine&Z=z&W=w");
 
     // Both change X: the saver wins.
     {
@@ -150,36 +141,36 @@ TEST_F(LFileStoreTest, MergeKeepsOtherWritersFields) {
 }
 
 TEST_F(LFileStoreTest, DeletedFieldsStayDeleted) {
-    WriteFile(RecordPath("d"), "X=1&Y=2");
+    WriteFileBytes(RecordPath("d"), "X=1&Y=2");
     LRecord record;
     ASSERT_TRUE(m_pList->Open(record, "d"));
     record.DeleteField("X");
     EXPECT_FALSE(record.TestFieldExists("X"));
     EXPECT_TRUE(record.Flush());
-    EXPECT_EQ(ReadFile(RecordPath("d")), "Y=2");
+    EXPECT_EQ(ReadFileBytes(RecordPath("d")), "Y=2");
     record.SetString("Y", "3");
     EXPECT_TRUE(record.Flush());
-    EXPECT_EQ(ReadFile(RecordPath("d")), "Y=3");
+    EXPECT_EQ(ReadFileBytes(RecordPath("d")), "Y=3");
 }
 
 TEST_F(LFileStoreTest, RenameNeverReplacesAnotherRecord) {
-    WriteFile(RecordPath("old"), "N=1");
-    WriteFile(RecordPath("taken"), "N=2");
+    WriteFileBytes(RecordPath("old"), "N=1");
+    WriteFileBytes(RecordPath("taken"), "N=2");
     LRecord record;
     ASSERT_TRUE(m_pList->Open(record, "old"));
     record.SetPrimaryKey("taken");
     record.SetString("N", "3");
     EXPECT_FALSE(record.Flush());
-    EXPECT_EQ(ReadFile(RecordPath("taken")), "N=2");
-    EXPECT_EQ(ReadFile(RecordPath("old")), "N=3");
+    EXPECT_EQ(ReadFileBytes(RecordPath("taken")), "N=2");
+    EXPECT_EQ(ReadFileBytes(RecordPath("old")), "N=3");
 
     record.SetPrimaryKey("free");
     EXPECT_TRUE(record.Flush());
-    EXPECT_EQ(ReadFile(RecordPath("free")), "N=3");
+    EXPECT_EQ(ReadFileBytes(RecordPath("free")), "N=3");
     EXPECT_FALSE(LFile::TestFileExists(RecordPath("old").c_str()));
     record.SetString("N", "4");
     EXPECT_TRUE(record.Flush());
-    EXPECT_EQ(ReadFile(RecordPath("free")), "N=4");
+    EXPECT_EQ(ReadFileBytes(RecordPath("free")), "N=4");
 }
 
 TEST_F(LFileStoreTest, KeysThatDoNotFitAreRefused) {
@@ -196,10 +187,10 @@ TEST_F(LFileStoreTest, KeysThatDoNotFitAreRefused) {
 
 TEST_F(LFileStoreTest, WalkSkipsForeignNamesAndSavesChanges) {
     EXPECT_TRUE(WalkKeys().empty());
-    WriteFile(RecordPath("a"), "N=1");
-    WriteFile(RecordPath("b%2f"), "N=2");
-    WriteFile(RecordPath("c"), "N=3");
-    WriteFile(Home().Root() + "/Customers/.hidden", "N=4");
+    WriteFileBytes(RecordPath("a"), "N=1");
+    WriteFileBytes(RecordPath("b%2f"), "N=2");
+    WriteFileBytes(RecordPath("c"), "N=3");
+    WriteFileBytes(Home().Root() + "/Customers/.hidden", "N=4");
     std::set<std::string> keys;
     LRecord record;
     std::unique_ptr<LFileStoreIteratorBase> it(m_pList->CreateIteratorBase(record));
@@ -208,9 +199,9 @@ TEST_F(LFileStoreTest, WalkSkipsForeignNamesAndSavesChanges) {
         record.SetInt("N", record.GetInt("N", 0) * 10);
     }
     EXPECT_EQ(keys, (std::set<std::string>{"a", "c"}));
-    EXPECT_EQ(ReadFile(RecordPath("a")), "N=10");
-    EXPECT_EQ(ReadFile(RecordPath("c")), "N=30");
-    EXPECT_EQ(ReadFile(RecordPath("b%2f")), "N=2");
+    EXPECT_EQ(ReadFileBytes(RecordPath("a")), "N=10");
+    EXPECT_EQ(ReadFileBytes(RecordPath("c")), "N=30");
+    EXPECT_EQ(ReadFileBytes(RecordPath("b%2f")), "N=2");
 }
 
 TEST_F(LFileStoreTest, UpdateCreatesAndModifiesUnderOneLock) {
@@ -220,7 +211,7 @@ TEST_F(LFileStoreTest, UpdateCreatesAndModifiesUnderOneLock) {
     };
     EXPECT_TRUE(m_pList->Update("counter", increment));
     EXPECT_TRUE(m_pList->Update("counter", increment));
-    EXPECT_EQ(ReadFile(RecordPath("counter")), "Number=10002");
+    EXPECT_EQ(ReadFileBytes(RecordPath("counter")), "Number=10002");
     EXPECT_FALSE(m_pList->Update("none", [](LRecord&) { return false; }));
     EXPECT_FALSE(m_pList->TestRecordExists("none"));
 
@@ -233,7 +224,7 @@ TEST_F(LFileStoreTest, UpdateCreatesAndModifiesUnderOneLock) {
         });
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_EQ(ReadFile(RecordPath("counter")), "Number=10202");
+    EXPECT_EQ(ReadFileBytes(RecordPath("counter")), "Number=10202");
 }
 
 TEST_F(LFileStoreTest, ExclusiveCreationNeverMergesIntoAnotherRecord) {
@@ -243,22 +234,22 @@ TEST_F(LFileStoreTest, ExclusiveCreationNeverMergesIntoAnotherRecord) {
     EXPECT_FALSE(LFile::TestFileExists(RecordPath("10000").c_str()));
 
     // Another writer takes the key first: the first save writes nothing and says so.
-    WriteFile(RecordPath("10000"), "Total=999");
+    WriteFileBytes(RecordPath("10000"), "Total=999");
     first.SetString("Total", "500");
     EXPECT_EQ(m_pList->Save(first, true), kLFileStoreKeyTaken);
     EXPECT_FALSE(first.Flush());
     EXPECT_TRUE(first.HasUnsavedChanges());
-    EXPECT_EQ(ReadFile(RecordPath("10000")), "Total=999");
+    EXPECT_EQ(ReadFileBytes(RecordPath("10000")), "Total=999");
 
     // Under a free key the record is created whole; later saves merge as usual.
     LRecord second;
     m_pList->CreateNewRecordExclusive(second, "10001");
     second.SetString("Total", "500");
     EXPECT_TRUE(second.Flush());
-    EXPECT_EQ(ReadFile(RecordPath("10001")), "Total=500");
+    EXPECT_EQ(ReadFileBytes(RecordPath("10001")), "Total=500");
     second.SetString("Paid", "1");
     EXPECT_TRUE(second.Flush());
-    EXPECT_EQ(ReadFile(RecordPath("10001")), "Total=500&Paid=1");
+    EXPECT_EQ(ReadFileBytes(RecordPath("10001")), "Total=500&Paid=1");
 
     LRecord none;
     m_pList->CreateNewRecordExclusive(none, "");
@@ -323,8 +314,8 @@ TEST_F(LFileStoreTest, SyncNoticesOnlyWhileSyncIsActive) {
 
     std::string shared = Home().Root() + "/.local/share/Tallion/Shared";
     LFile::CreateFolderTree(shared.c_str());
-    WriteFile(shared + "/SharedSettings.xml",
-              "<Settings>\n\t<SyncIsActive value=\"1\"/>\n</Settings>\n");
+    WriteFileBytes(shared + "/SharedSettings.xml",
+                   "<Settings>\n\t<SyncIsActive value=\"1\"/>\n</Settings>\n");
     ASSERT_TRUE(IsSyncToCloudActive());
 
     m_pList->CreateNewRecord(record, "n");
@@ -345,7 +336,8 @@ TEST_F(LFileStoreTest, SyncNoticesOnlyWhileSyncIsActive) {
 TEST_F(LFileStoreTest, NoListenerCostsNothing) {
     std::string shared = Home().Root() + "/.local/share/Tallion/Shared";
     LFile::CreateFolderTree(shared.c_str());
-    WriteFile(shared + "/SharedSettings.xml", "<Settings><SyncIsActive value=\"1\"/></Settings>");
+    WriteFileBytes(shared + "/SharedSettings.xml",
+                   "<Settings><SyncIsActive value=\"1\"/></Settings>");
     LRecord record;
     m_pList->CreateNewRecord(record, "q");
     record.SetString("A", "1");

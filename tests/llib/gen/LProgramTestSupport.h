@@ -1,45 +1,16 @@
 #pragma once
-// Helpers of the tests that run other programs: environment variables set for one test,
-// small scripts written as programs, and waiting for a file that a detached program
-// writes.
+// Helpers of the tests that run other programs: small scripts written as programs, and
+// waiting for a file that a detached program writes.
 
+#include "tests/common/LTestEnvironment.h"
 #include "tests/llib/gen/LFileTestSupport.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 
 namespace tallion_test {
-
-// Sets (or, for a null value, unsets) a variable and puts the old value back.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : m_name(name) {
-        const char* old = getenv(name);
-        m_bHadValue = old != nullptr;
-        if (old)
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (m_bHadValue)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    std::string m_name;
-    std::string m_old;
-    bool m_bHadValue = false;
-};
 
 // A shell script that may be run.
 inline void WriteScript(const std::string& path, const std::string& body) {

@@ -4,7 +4,7 @@
 
 #include "tests/common/LTestEnvironment.h"
 #include "tests/llib/gen/LFileTestSupport.h"
-#include "tests/llib/gen/LSettingsTestSupport.h"
+#include "tests/llib/gen/LProcessTestSupport.h"
 
 #include <gtest/gtest.h>
 

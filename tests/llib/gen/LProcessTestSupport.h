@@ -1,6 +1,6 @@
 #pragma once
-// Runs work in forked processes that start together, to make writers of the settings
-// files meet.
+// Runs work in forked processes that start together, to make writers of one shared file
+// meet.
 
 #include <gtest/gtest.h>
 
