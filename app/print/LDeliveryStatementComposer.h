@@ -69,7 +69,7 @@ void PrintingFunction(S& s, LDeliveryStatementPrinterData& data) {
     LCompanyOptions company;
     LOptionRecordOpen(profile, company);
     LInvoiceStyleOptions style;
-    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(), style);
+    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(options), style);
     // 3. The frame, without room for the main border; the paddings.
     LReportLayoutData frame(options, s, false, nullptr);
     int x = frame.left;

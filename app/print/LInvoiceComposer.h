@@ -87,7 +87,7 @@ void PrintingFunction(S& s, LInvoicePrinterData& data) {
     // 1, 3. The first page, a black stroke of width 1; the style, its first-page images
     // under everything.
     LInvoiceStyleOptions style;
-    LStyledStartFirstPage(s, profile, data.templateName, data.GetPaperSize(), style);
+    LStyledStartFirstPage(s, profile, data.templateName, data.GetPaperSize(options), style);
     // 4. The company and the frame.
     LCompanyOptions company;
     LOptionRecordOpen(profile, company);

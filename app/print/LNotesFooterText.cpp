@@ -25,6 +25,13 @@ void ReadValues(const LInvoiceTemporary& document, LNotesDocumentTexts& out) {
     out.total = document.total;
 }
 
+template <class Document>
+void ExpandDocument(LProfile& business, const Document& document, LStringLongTemplate<char>& text) {
+    LNotesDocumentTexts values;
+    ReadValues(document, values);
+    LStringLongArgumentExpander::ExpandNumberAmountAndCustomer(business, values, text);
+}
+
 } // namespace
 
 void LNotesReadDocument(const LQVItemCollectionRecord& document, LNotesDocumentTexts& out) {
@@ -59,33 +66,37 @@ void LNotesChooseTexts(const LRecord& documentOptions, const LNotesDocumentTexts
 
 void LStringLongArgumentExpander::ExpandNumberAmountAndCustomer(
     LProfile& business, const LQVItemCollectionRecord& document, LStringLongTemplate<char>& text) {
-    LNotesDocumentTexts values;
-    ReadValues(document, values);
-    ExpandNumberAmountAndCustomer(business, values, text);
+    ExpandDocument(business, document, text);
 }
 
 void LStringLongArgumentExpander::ExpandNumberAmountAndCustomer(LProfile& business,
                                                                 const LInvoiceTemporary& document,
                                                                 LStringLongTemplate<char>& text) {
-    LNotesDocumentTexts values;
-    ReadValues(document, values);
-    ExpandNumberAmountAndCustomer(business, values, text);
+    ExpandDocument(business, document, text);
 }
 
 void LStringLongArgumentExpander::ExpandNumberAmountAndCustomer(LProfile& business,
                                                                 const LNotesDocumentTexts& document,
                                                                 LStringLongTemplate<char>& text) {
+    LNotesPlaceholders(business, document).Expand(text);
+}
+
+void LNotesPlaceholders::Expand(LStringLongTemplate<char>& text) {
     // 1, 2. Only when the "Invoice" options ask for it.
-    LInvoiceOptions invoiceOptions;
-    LOptionRecordOpen(business, invoiceOptions);
-    if (!invoiceOptions.GetOptionBool("InvoiceCommentsReplaceText"))
+    if (!m_optionRead) {
+        LInvoiceOptions invoiceOptions;
+        LOptionRecordOpen(m_business, invoiceOptions);
+        m_replaces = invoiceOptions.GetOptionBool("InvoiceCommentsReplaceText");
+        m_optionRead = true;
+    }
+    if (!m_replaces)
         return;
     // 3. The values.
     char amount[kLFixedBufferSize];
-    LLocaleFormatCurrencyToText(business.GetCurrencyProfile(), document.total, amount,
+    LLocaleFormatCurrencyToText(m_business.GetCurrencyProfile(), m_document.total, amount,
                                 kAmountSuffix, false);
     // 4. In this order: a value may hold a later placeholder.
-    text.ReplaceText(kNumberPlaceholder, document.number);
+    text.ReplaceText(kNumberPlaceholder, m_document.number);
     text.ReplaceText(kAmountPlaceholder, amount);
-    text.ReplaceText(kCustomerPlaceholder, document.customer);
+    text.ReplaceText(kCustomerPlaceholder, m_document.customer);
 }

@@ -80,6 +80,22 @@ public:
                                               LStringLongTemplate<char>& text);
 };
 
+// The placeholders of one document's texts, as ExpandNumberAmountAndCustomer replaces
+// them, with the "Invoice" options read at most once for all of its texts.
+class LNotesPlaceholders {
+public:
+    LNotesPlaceholders(LProfile& business, const LNotesDocumentTexts& document)
+        : m_business(business), m_document(document) {}
+
+    void Expand(LStringLongTemplate<char>& text);
+
+private:
+    LProfile& m_business;
+    const LNotesDocumentTexts& m_document;
+    bool m_optionRead = false;
+    bool m_replaces = false;
+};
+
 // The two fonts of the notes, the footer text and the bottom custom fields.
 struct LNotesFonts {
     template <class S>
@@ -134,8 +150,9 @@ void LInvoicePrinterMeasureNotes(LProfile& business, S& s, const Options& docume
         LNotesOptionsAreInvoice<Options>() && !LNotesIsDraft(business, texts.number);
     LStringLongTemplate<char> notesText, footerText;
     LNotesChooseTexts(documentOptions, texts, storedCopies, notesText, footerText);
+    LNotesPlaceholders placeholders(business, texts);
     auto measure = [&](LStringLongTemplate<char>& text) {
-        LStringLongArgumentExpander::ExpandNumberAmountAndCustomer(business, texts, text);
+        placeholders.Expand(text);
         int height = LReportMeasureTextHeight(s, text.c_str(), frame.width);
         return height > 0 ? height + gap : 0;
     };
@@ -217,9 +234,8 @@ bool LInvoicePrintNotes(LProfile& business, S& s, const LReportTable& pageTable,
     LReportSetTextColor(s, fonts.attributes.colour);
     LNotesDocumentTexts texts;
     LNotesReadDocument(document, texts);
-    auto expand = [&](LStringLongTemplate<char>& text) {
-        LStringLongArgumentExpander::ExpandNumberAmountAndCustomer(business, texts, text);
-    };
+    LNotesPlaceholders placeholders(business, texts);
+    auto expand = [&](LStringLongTemplate<char>& text) { placeholders.Expand(text); };
     auto lineHeight = [&s]() {
         return LReportMeasureTextHeight(s, kLLineHeightSample, int(s.pageWidth));
     };

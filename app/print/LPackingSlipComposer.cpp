@@ -73,9 +73,7 @@ int LPackingSlipGetDetailsRows(const LInvoice& invoice, const LOptions& options,
     return writer.GetCount();
 }
 
-void LPackingSlipGetNotesKey(const LProfile& profile, char* key) {
-    LInvoiceOptions invoiceOptions;
-    LOptionRecordOpen(profile, invoiceOptions);
+void LPackingSlipGetNotesKey(const LInvoiceOptions& invoiceOptions, char* key) {
     tplsnprintf(key, kLFixedBufferSize, kDraftKeyFormat,
                 invoiceOptions.GetOptionInt("DraftNumber"));
 }

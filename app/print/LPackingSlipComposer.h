@@ -47,7 +47,7 @@ void PackingSlipPrinterPrintPackingSlipDetails(S& s, const LInvoice& invoice,
 
 // The key of the empty invoice whose notes the packing slip prints: a draft key of the
 // next draft number, as a preview invoice would be keyed (nothing is taken).
-void LPackingSlipGetNotesKey(const LProfile& profile, char* key);
+void LPackingSlipGetNotesKey(const LInvoiceOptions& invoiceOptions, char* key);
 
 template <class S>
 void PrintingFunction(S& s, LPackingSlipPrinterData& data) {
@@ -64,7 +64,7 @@ void PrintingFunction(S& s, LPackingSlipPrinterData& data) {
     LOptionRecordOpen(profile, company);
     LInvoiceStyleOptions style;
     // 2, 3. The first page; the style fitted to the paper, its first-page images.
-    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(), style);
+    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(options), style);
     // 4. The frame, without the main border's margin.
     LReportLayoutData frame(options, s, false, nullptr);
     // 5. The paddings.
@@ -140,7 +140,7 @@ void PrintingFunction(S& s, LPackingSlipPrinterData& data) {
         LQVTempRecordStorage storage;
         LInvoice empty;
         char notesKey[kLFixedBufferSize];
-        LPackingSlipGetNotesKey(profile, notesKey);
+        LPackingSlipGetNotesKey(invoiceOptions, notesKey);
         storage.CreateNewRecord(empty, notesKey);
         LInvoicePrintNotes(profile, s, items, y, frame, packingSlipOptions, empty, page, true, true,
                            false, &style);

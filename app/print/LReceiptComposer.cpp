@@ -44,12 +44,6 @@ const char* SettledLabel(bool refund, bool smallPaper) {
 
 } // namespace
 
-void LReceiptFormatAmount(const LProfile& profile, long long amount, char* out) {
-    LLocaleCurrencyProfile bare = profile.GetCurrencyProfile();
-    bare.szCurrencySymbol[0] = 0;
-    LLocaleFormatCurrencyToText(bare, amount, out, "", false);
-}
-
 void LReceiptGetDetailsTexts(const LPayment& payment, const LPaymentPrinterData& data,
                              const LOptions& options, const LReceiptOptions& receiptOptions,
                              LReceiptDetailsTexts& texts) {
@@ -60,7 +54,7 @@ void LReceiptGetDetailsTexts(const LPayment& payment, const LPaymentPrinterData&
     if (date[0])
         LQVFormatDate(options, date, texts.date);
     receiptOptions.GetOptionText("ReceiptDateTitle", texts.dateLabel);
-    LReceiptFormatAmount(data.profile, payment.GetInt64("Amount", 0), texts.amount);
+    LReportFormatBareAmount(data.profile, payment.GetInt64("Amount", 0), texts.amount);
     const char* amountLabel = data.smallPaper ? "金額：" : refund ? "返金額：" : "入金額：";
     utf8strlcpy(texts.amountLabel, amountLabel, sizeof texts.amountLabel);
     utf8strlcpy(texts.methodLabel, refund ? "返金方法：" : "入金方法：", sizeof texts.methodLabel);
@@ -117,11 +111,13 @@ bool LReceiptTables::Fill(LReceiptPayment& payment, const char* key, const LOpti
     for (LCommaSeparatedListIteratorTemplate<char> it(keys); !it.IsFinished(); it.Next())
         ++listed;
     int opened = 0;
+    LTaxOptions taxOptions;
+    LOptionRecordOpen(m_profile, taxOptions);
     for (LCommaSeparatedListIteratorTemplate<char> it(keys); !it.IsFinished(); it.Next()) {
         LInvoice invoice;
         if (!LInvoiceOpen(m_profile, invoice, it.GetItem().c_str()))
             continue;
-        AddInvoiceRows(payment, key, invoice, ++opened, listed);
+        AddInvoiceRows(payment, key, invoice, ++opened, listed, invoiceOptions, taxOptions);
     }
     // 6. A small receipt of a payment shows its lines in the fewest columns.
     if (m_smallPaper && !payment.refund) {
@@ -158,7 +154,8 @@ void LReceiptTables::ChooseColumns(LReceiptPayment& payment, const LOptions& opt
 }
 
 void LReceiptTables::AddInvoiceRows(LReceiptPayment& payment, const char* key, LInvoice& invoice,
-                                    int opened, int listed) {
+                                    int opened, int listed, const LInvoiceOptions& invoiceOptions,
+                                    const LTaxOptions& taxOptions) {
     // The invoice line: none for terms 0.
     char line[kLFixedBufferSize] = {};
     if (invoice.GetInt("PaymentTerms", kDefaultPaymentTerms) != kNoInvoiceLineTerms)
@@ -200,7 +197,7 @@ void LReceiptTables::AddInvoiceRows(LReceiptPayment& payment, const char* key, L
         m_subTotal = LMoneyAddSaturated(m_subTotal, subTotal);
     m_shipping = LMoneyAddSaturated(m_shipping, invoice.GetInt64("ShippingCosts", 0));
     m_total = LMoneyAddSaturated(m_total, invoice.GetInt64("Total", 0));
-    LTaxSlots slots(invoice, m_profile);
+    LTaxSlots slots(invoice, invoiceOptions, taxOptions);
     for (int n = 1; n <= slots.GetCount(); ++n) {
         long long amount = 0;
         char name[kLFixedBufferSize];

@@ -43,9 +43,6 @@ void LReceiptGetDetailsTexts(const LPayment& payment, const LPaymentPrinterData&
                              const LOptions& options, const LReceiptOptions& receiptOptions,
                              LReceiptDetailsTexts& texts);
 
-// An amount as the business writes money, without the currency symbol.
-void LReceiptFormatAmount(const LProfile& profile, long long amount, char* out);
-
 // Draws the details block with its top at y and moves y below it; x is not changed. With
 // a style the normal layout (labels and values side by side), without one the small
 // layout (each text right-aligned at the page's right edge, stacked). Leaves the block's
@@ -175,7 +172,8 @@ private:
     void ChooseColumns(LReceiptPayment& payment, const LOptions& options,
                        const LInvoiceOptions& invoiceOptions);
     void AddInvoiceRows(LReceiptPayment& payment, const char* key, LInvoice& invoice, int opened,
-                        int listed);
+                        int listed, const LInvoiceOptions& invoiceOptions,
+                        const LTaxOptions& taxOptions);
     void AddTotals(const LReceiptPayment& payment, const LInvoiceOptions& invoiceOptions);
 
     LProfile& m_profile;
@@ -238,7 +236,7 @@ void PrintingFunction(S& s, LPaymentPrinterData& data) {
     LOptionRecordOpen(profile, company);
     LInvoiceStyleOptions style;
     // 2, 3. The first page; the style fitted to the paper, its first-page images.
-    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(), style);
+    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(options), style);
     // 4, 5. The frame without the main border's margin; the paddings.
     LReportLayoutData frame(options, s, small, nullptr);
     int x = frame.left;

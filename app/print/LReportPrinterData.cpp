@@ -23,8 +23,14 @@ bool IsPortraitStandardPaper(int code) {
 } // namespace
 
 LPrint::PaperSize LReportGetPaperSize(const LProfile& profile, bool landscape) {
+    LOptions options;
+    LOptionRecordOpen(profile, options);
+    return LReportGetPaperSize(options, landscape);
+}
+
+LPrint::PaperSize LReportGetPaperSize(const LOptions& options, bool landscape) {
     // 1. The business's code.
-    int code = ReadPaperCode(profile);
+    int code = options.GetPaperSize();
     // 2. Turned across.
     if (landscape && IsPortraitStandardPaper(code))
         code += kLandscapeCodeOffset;
@@ -51,6 +57,10 @@ LPaperSizeID LReportGetPaperSizeID(const LProfile& profile) {
 
 LPrint::PaperSize LReportPrinterData::GetPaperSize() const {
     return LReportGetPaperSize(profile, landscape);
+}
+
+LPrint::PaperSize LReportPrinterData::GetPaperSize(const LOptions& options) const {
+    return LReportGetPaperSize(options, landscape);
 }
 
 LPaperSizeID LReportPrinterData::GetPaperSizeID() const {

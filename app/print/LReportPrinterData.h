@@ -8,8 +8,10 @@
 // legal, 24 A5, 25 A6; any other value is A4). GetPaperSize answers the paper code of the
 // desktop PDF writer, the printer, the preview and the style's image correction (a
 // landscape printout turns 0-2 into 12-14); GetPaperSizeID the paper id of a browser
-// download (written portrait at 150 pixels per inch). Each query reads the record anew.
+// download (written portrait at 150 pixels per inch). Each query reads the record anew,
+// unless it is given the record a composer has open.
 
+#include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
 #include "llib/gen/LString.h"
 #include "llib/graphics/LPaperSize.h"
@@ -18,6 +20,7 @@
 
 // The paper code of a business's printouts, landscape or not.
 LPrint::PaperSize LReportGetPaperSize(const LProfile& profile, bool landscape);
+LPrint::PaperSize LReportGetPaperSize(const LOptions& options, bool landscape);
 // The paper id of a business's printouts for browser downloads.
 LPaperSizeID LReportGetPaperSizeID(const LProfile& profile);
 
@@ -27,6 +30,7 @@ public:
         : profile(business), smallPaper(small), landscape(across) {}
 
     LPrint::PaperSize GetPaperSize() const;
+    LPrint::PaperSize GetPaperSize(const LOptions& options) const;
     // A7 for small paper, whatever the business's paper.
     LPaperSizeID GetPaperSizeID() const;
 

@@ -172,11 +172,6 @@ void LReportSurfaceDrawText(S& s, const char* text, int x, int y, int width, int
 }
 
 // Fills, lines and the stroke.
-template <class S>
-void LReportSurfaceFillRect(S& s, const LGuiBrush& brush, float x, float y, float width,
-                            float height) {
-    LReportSurfaceOps<S>::FillRect(s, brush, x, y, width, height);
-}
 // A solid, opaque fill: the only kind of decoration an invoice style draws.
 template <class S>
 void LReportSurfaceFillSolid(S& s, LGuiColorRef colour, float x, float y, float width,

@@ -193,7 +193,6 @@ public:
 
     LProfile* GetProfile() const { return m_pProfile; }
     const LVColDynamicGlobal* GetColumns() const { return m_pColumns; }
-    void SetColumns(const LVColDynamicGlobal* columns) { m_pColumns = columns; }
     // The column definitions before the end mark; 0 without a column table.
     int GetColumnCount() const;
     int GetSortColumn() const { return m_sortColumn; }

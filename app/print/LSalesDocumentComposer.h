@@ -77,20 +77,11 @@ struct LSalesDocumentTraits<LOrderPrinterData> {
     using Document = LOrder;
     using Options = LOrderOptions;
     static constexpr const LSalesDocumentKind& kKind = kLOrderKind;
-    static bool Open(LProfile& profile, LOrder& order, const char* key) {
-        return LOrderOpen(profile, order, key);
-    }
-    static void FillTotals(LReportTable& totals, LOrder& order, LProfile& profile) {
-        LOrderPrinterInitTotalTable(totals, order, profile);
-    }
-    template <class S>
-    static void
-    PrintDetails(S& s, const LOrder& order, const LOptions& options,
-                 const LOrderOptions& orderOptions, const LInvoiceOptions& invoiceOptions,
-                 const LInvoiceStyleOptions& style, bool draft, int& x, int& y, int width) {
-        OrderPrinterPrintOrderDetails(s, order, options, orderOptions, invoiceOptions, style, draft,
-                                      x, y, width);
-    }
+    static constexpr auto Open = LOrderOpen;
+    static constexpr auto FillTotals = LOrderPrinterInitTotalTable;
+    static constexpr auto PrintDetails = [](auto&... args) {
+        OrderPrinterPrintOrderDetails(args...);
+    };
 };
 
 template <>
@@ -98,20 +89,11 @@ struct LSalesDocumentTraits<LQuotePrinterData> {
     using Document = LQuote;
     using Options = LQuoteOptions;
     static constexpr const LSalesDocumentKind& kKind = kLQuoteKind;
-    static bool Open(LProfile& profile, LQuote& quote, const char* key) {
-        return LQuoteOpen(profile, quote, key);
-    }
-    static void FillTotals(LReportTable& totals, LQuote& quote, LProfile& profile) {
-        LQuotePrinterInitTotalTable(totals, quote, profile);
-    }
-    template <class S>
-    static void
-    PrintDetails(S& s, const LQuote& quote, const LOptions& options,
-                 const LQuoteOptions& quoteOptions, const LInvoiceOptions& invoiceOptions,
-                 const LInvoiceStyleOptions& style, bool draft, int& x, int& y, int width) {
-        QuotePrinterPrintQuoteDetails(s, quote, options, quoteOptions, invoiceOptions, style, draft,
-                                      x, y, width);
-    }
+    static constexpr auto Open = LQuoteOpen;
+    static constexpr auto FillTotals = LQuotePrinterInitTotalTable;
+    static constexpr auto PrintDetails = [](auto&... args) {
+        QuotePrinterPrintQuoteDetails(args...);
+    };
 };
 
 template <>
@@ -119,20 +101,11 @@ struct LSalesDocumentTraits<LCreditNotePrinterData> {
     using Document = LCreditNote;
     using Options = LCreditNoteOptions;
     static constexpr const LSalesDocumentKind& kKind = kLCreditNoteKind;
-    static bool Open(LProfile& profile, LCreditNote& note, const char* key) {
-        return LCreditNoteOpen(profile, note, key);
-    }
-    static void FillTotals(LReportTable& totals, LCreditNote& note, LProfile& profile) {
-        LCreditNotePrinterInitTotalTable(totals, note, profile);
-    }
-    template <class S>
-    static void
-    PrintDetails(S& s, const LCreditNote& note, const LOptions& options,
-                 const LCreditNoteOptions& noteOptions, const LInvoiceOptions& invoiceOptions,
-                 const LInvoiceStyleOptions& style, bool draft, int& x, int& y, int width) {
-        CreditNotePrinterPrintCreditNoteDetails(s, note, options, noteOptions, invoiceOptions,
-                                                style, draft, x, y, width);
-    }
+    static constexpr auto Open = LCreditNoteOpen;
+    static constexpr auto FillTotals = LCreditNotePrinterInitTotalTable;
+    static constexpr auto PrintDetails = [](auto&... args) {
+        CreditNotePrinterPrintCreditNoteDetails(args...);
+    };
 };
 
 // The address blocks of a document of the kind: the customer's name and the billing
@@ -175,7 +148,7 @@ void LSalesDocumentPrint(S& s, Data& data) {
     LInvoiceOptions invoiceOptions;
     LOptionRecordOpen(profile, invoiceOptions);
     LInvoiceStyleOptions style;
-    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(), style);
+    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(options), style);
     // 3. The company and the frame.
     LCompanyOptions company;
     LOptionRecordOpen(profile, company);

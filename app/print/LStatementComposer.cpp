@@ -60,7 +60,7 @@ public:
         char date[kLFixedBufferSize], reference[kLFixedBufferSize], amount[kLFixedBufferSize];
         FormatDate(invoice, date);
         invoice.GetString("CustomerPO", "", reference);
-        LStatementFormatAmount(m_profile, total, amount);
+        LReportFormatBareAmount(m_profile, total, amount);
         AddRow(invoice, {date, invoice.GetPrimaryKey(), reference, status, amount, "", ""});
         m_sums.charges = LMoneyAddSaturated(m_sums.charges, total);
     }
@@ -75,7 +75,7 @@ public:
         payment.GetString("PayRefNumber", "", reference);
         if (!reference[0])
             payment.GetString("PaymentMethod", "", reference);
-        LStatementFormatAmount(m_profile, value, amount);
+        LReportFormatBareAmount(m_profile, value, amount);
         if (refund) {
             AddRow(payment, {date, "返金", reference, "", amount, "", ""});
             m_sums.charges = LMoneyAddSaturated(m_sums.charges, value);
@@ -100,7 +100,7 @@ public:
                                                  : "割当てなし";
         char date[kLFixedBufferSize], amount[kLFixedBufferSize];
         FormatDate(creditNote, date);
-        LStatementFormatAmount(m_profile, total, amount);
+        LReportFormatBareAmount(m_profile, total, amount);
         AddRow(creditNote, {date, "入金額", applied, status, "", amount, ""});
         m_sums.credits = LMoneyAddSaturated(m_sums.credits, total);
     }
@@ -151,12 +151,6 @@ const LVColDynamicGlobal StatementTableCols[8] = {
     {"請求額", 13, kLColumnAlignRight, false}, {"入金額", 13, kLColumnAlignRight, false},
     {"残高", 13, kLColumnAlignRight, false},   {nullptr, 0, kLColumnAlignLeft, false},
 };
-
-void LStatementFormatAmount(const LProfile& profile, long long amount, char* out) {
-    LLocaleCurrencyProfile bare = profile.GetCurrencyProfile();
-    bare.szCurrencySymbol[0] = 0;
-    LLocaleFormatCurrencyToText(bare, amount, out, "", false);
-}
 
 void LStatementReadCustomer(LProfile& profile, const char* key, LStatementCustomer& out) {
     LRecord stored;
@@ -258,7 +252,7 @@ void LStatementFillTable(LProfile& profile, const LStatementPrinterData& data,
         long long credit = LLocaleFormatTextToCurrency(money, cells[kLStatementCellCredit]);
         sums.balance = LMoneySubtractSaturated(LMoneyAddSaturated(sums.balance, charge), credit);
         char balance[kLFixedBufferSize];
-        LStatementFormatAmount(profile, sums.balance, balance);
+        LReportFormatBareAmount(profile, sums.balance, balance);
         LReportTableRow* copy = table.AddRow(
             row->GetKind(), {cells[0], cells[1], cells[2], cells[3], cells[kLStatementCellCharge],
                              cells[kLStatementCellCredit], balance});
@@ -266,9 +260,9 @@ void LStatementFillTable(LProfile& profile, const LStatementPrinterData& data,
     }
     // 18. The totals row, its amounts with the sum line over them.
     char charges[kLFixedBufferSize], credits[kLFixedBufferSize], balance[kLFixedBufferSize];
-    LStatementFormatAmount(profile, sums.charges, charges);
-    LStatementFormatAmount(profile, sums.credits, credits);
-    LStatementFormatAmount(profile, sums.balance, balance);
+    LReportFormatBareAmount(profile, sums.charges, charges);
+    LReportFormatBareAmount(profile, sums.credits, credits);
+    LReportFormatBareAmount(profile, sums.balance, balance);
     LReportTableRow* totals =
         table.AddRow(kLReportRowClosing, {"", "合計", "", "", charges, credits, balance});
     for (int cell : {kLStatementCellCharge, kLStatementCellCredit, kLStatementCellBalance})
@@ -295,7 +289,7 @@ void LStatementGetDetailsTexts(const LStatementPrinterData& data, const LCustome
     date(to, texts.to);
     texts.opening[0] = 0;
     if (openingBalance != 0)
-        LStatementFormatAmount(data.profile, openingBalance, texts.opening);
+        LReportFormatBareAmount(data.profile, openingBalance, texts.opening);
 }
 
 template void PrintingFunction<LPDFWriter>(LPDFWriter&, LStatementPrinterData&);

@@ -63,9 +63,6 @@ void LStatementFillTable(LProfile& profile, const LStatementPrinterData& data,
                          const LStatementCustomer& customer, LReportTable& table,
                          LStatementSums& sums);
 
-// An amount as the business writes money, without the currency symbol.
-void LStatementFormatAmount(const LProfile& profile, long long amount, char* out);
-
 // The texts of the details block: the period's dates in the business's format, and the
 // opening balance (empty when it is 0).
 struct LStatementDetailsTexts {
@@ -155,7 +152,7 @@ void PrintingFunction(S& s, LStatementPrinterData& data) {
     LStatementReadCustomer(profile, data.customerKey ? data.customerKey : "", customer);
     // 2, 4. The first page; the style fitted to the paper, its first-page images.
     LInvoiceStyleOptions style;
-    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(), style);
+    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(options), style);
     // 3. The frame, without the main border's margin.
     LReportLayoutData frame(options, s, false, nullptr);
     // 5. The paddings.

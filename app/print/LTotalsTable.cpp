@@ -46,27 +46,55 @@ void AddLabelledRow(LReportTable& totals, int kind, const LInvoiceOptions& invoi
     AddAmountRow(totals, kind, label, amount, profile);
 }
 
+bool AnySlotPrints(const LTaxSlots& slots) {
+    for (int n = 1; n <= slots.GetCount(); ++n) {
+        long long amount;
+        char name[kLFixedBufferSize];
+        if (slots.Read(n, amount, name))
+            return true;
+    }
+    return false;
+}
+
+void AddTaxRows(LReportTable& totals, const LTaxSlots& slots, LProfile& profile) {
+    for (int n = 1; n <= slots.GetCount(); ++n) {
+        long long amount;
+        char name[kLFixedBufferSize];
+        if (slots.Read(n, amount, name))
+            AddAmountRow(totals, kLReportRowDetail, name, amount, profile);
+    }
+}
+
+// The option records of the tax rows, for the row functions that are given none.
+struct TaxRowOptions {
+    explicit TaxRowOptions(const LProfile& profile) {
+        LOptionRecordOpen(profile, invoice);
+        LOptionRecordOpen(profile, tax);
+    }
+    LInvoiceOptions invoice;
+    LTaxOptions tax;
+};
+
 // Orders, quotes and credit notes: a subtotal when a tax row prints, the taxes, the total.
 template <class Document>
 void FillTotalTable(LReportTable& totals, const Document& document, LProfile& profile) {
-    LInvoiceOptions invoiceOptions;
-    LOptionRecordOpen(profile, invoiceOptions);
-    if (LInvoicePrinterTaxWillPrint(document, profile))
-        LInvoicePrinterTotalsAddSubtotal(totals, document, profile, invoiceOptions);
-    LInvoicePrinterTotalsAddTax(totals, document, profile);
-    LInvoicePrinterTotalsAddTotal(totals, document, profile, invoiceOptions);
+    TaxRowOptions records(profile);
+    LTaxSlots slots(document, records.invoice, records.tax);
+    if (AnySlotPrints(slots))
+        LInvoicePrinterTotalsAddSubtotal(totals, document, profile, records.invoice);
+    AddTaxRows(totals, slots, profile);
+    LInvoicePrinterTotalsAddTotal(totals, document, profile, records.invoice);
 }
 
 } // namespace
 
-LTaxSlots::LTaxSlots(const LRecord& document, LProfile& profile) : m_document(document) {
-    LInvoiceOptions invoiceOptions;
-    LOptionRecordOpen(profile, invoiceOptions);
+LTaxSlots::LTaxSlots(const LRecord& document, const LInvoiceOptions& invoiceOptions,
+                     const LTaxOptions& taxOptions)
+    : m_document(document), m_taxOptions(taxOptions) {
     bool separate = invoiceOptions.GetOptionBool("DisplayCombinedTaxSeparately");
     const TaxSlotFields& fields = separate ? kSeparateTaxSlots : kCombinedTaxSlots;
     m_amountField = fields.amount;
     m_nameField = fields.name;
-    LOptionRecordOpen(profile, m_taxOptions);
     m_valueAddedTax = IsVATApplicable();
     // Slots beyond the highest stored one have neither amount nor name: none prints.
     int stored = std::max(LHighestNumberedField(document, m_amountField, true),
@@ -97,14 +125,8 @@ const LVColDynamicGlobal InvoiceSubTotalTableSmall[3] = {
 
 template <class Document>
 bool LInvoicePrinterTaxWillPrint(const Document& document, LProfile& profile) {
-    LTaxSlots slots(document, profile);
-    for (int n = 1; n <= slots.GetCount(); ++n) {
-        long long amount;
-        char name[kLFixedBufferSize];
-        if (slots.Read(n, amount, name))
-            return true;
-    }
-    return false;
+    TaxRowOptions records(profile);
+    return AnySlotPrints(LTaxSlots(document, records.invoice, records.tax));
 }
 
 template <class Document>
@@ -125,13 +147,8 @@ void LInvoicePrinterTotalsAddSubtotal(LReportTable& totals, const Document& docu
 template <class Document>
 void LInvoicePrinterTotalsAddTax(LReportTable& totals, const Document& document,
                                  LProfile& profile) {
-    LTaxSlots slots(document, profile);
-    for (int n = 1; n <= slots.GetCount(); ++n) {
-        long long amount;
-        char name[kLFixedBufferSize];
-        if (slots.Read(n, amount, name))
-            AddAmountRow(totals, kLReportRowDetail, name, amount, profile);
-    }
+    TaxRowOptions records(profile);
+    AddTaxRows(totals, LTaxSlots(document, records.invoice, records.tax), profile);
 }
 
 template <class Document>
@@ -154,6 +171,12 @@ LTOTALS_TABLE_INSTANTIATE(LOrder)
 LTOTALS_TABLE_INSTANTIATE(LQuote)
 LTOTALS_TABLE_INSTANTIATE(LCreditNote)
 #undef LTOTALS_TABLE_INSTANTIATE
+
+void LReportFormatBareAmount(const LProfile& profile, long long amount, char* out) {
+    LLocaleCurrencyProfile bare = profile.GetCurrencyProfile();
+    bare.szCurrencySymbol[0] = 0;
+    LLocaleFormatCurrencyToText(bare, amount, out, "", false);
+}
 
 void LInvoicePrinterTotalsAddDiscount(LReportTable& totals, const LInvoice& invoice,
                                       LProfile& profile, const LInvoiceOptions& invoiceOptions) {
@@ -186,21 +209,22 @@ void LInvoicePrinterTotalsAddBalance(LReportTable& totals, LInvoice& invoice, LP
 
 void LInvoicePrinterFillTotalTable(LReportTable& totals, LInvoice& invoice, LProfile& profile,
                                    bool withPaidAndBalance) {
-    // 1. The labels.
-    LInvoiceOptions invoiceOptions;
-    LOptionRecordOpen(profile, invoiceOptions);
+    // 1. The labels; the tax slots.
+    TaxRowOptions records(profile);
+    const LInvoiceOptions& invoiceOptions = records.invoice;
+    LTaxSlots slots(invoice, invoiceOptions, records.tax);
     // 2. Discount.
     if (invoice.GetInt64("RecordDiscountAmount", 0) > 0)
         LInvoicePrinterTotalsAddDiscount(totals, invoice, profile, invoiceOptions);
     // 3. Subtotal.
     bool shipping = invoice.GetInt64("ShippingCosts", 0) != 0;
-    if (shipping || LInvoicePrinterTaxWillPrint(invoice, profile))
+    if (shipping || AnySlotPrints(slots))
         LInvoicePrinterTotalsAddSubtotal(totals, invoice, profile, invoiceOptions);
     // 4. Shipping.
     if (shipping)
         LInvoicePrinterTotalsAddShippingCosts(totals, invoice, profile, invoiceOptions);
     // 5, 6. Taxes and total.
-    LInvoicePrinterTotalsAddTax(totals, invoice, profile);
+    AddTaxRows(totals, slots, profile);
     LInvoicePrinterTotalsAddTotal(totals, invoice, profile, invoiceOptions);
     // 7. Paid and balance.
     if (withPaidAndBalance)

@@ -28,10 +28,12 @@ class LProfile;
 class LQuote;
 
 // The tax slots of a document (the fields named above) and the test that decides which
-// of them print. Slots beyond the highest stored amount or name are not counted.
+// of them print. Slots beyond the highest stored amount or name are not counted. The
+// document and the "Tax" options are read while the slots live.
 class LTaxSlots {
 public:
-    LTaxSlots(const LRecord& document, LProfile& profile);
+    LTaxSlots(const LRecord& document, const LInvoiceOptions& invoiceOptions,
+              const LTaxOptions& taxOptions);
 
     int GetCount() const { return m_count; }
     // Slot n (from 1): its amount and name (kLFixedBufferSize bytes); answers whether it
@@ -42,7 +44,7 @@ private:
     const LRecord& m_document;
     const char* m_amountField = nullptr;
     const char* m_nameField = nullptr;
-    LTaxOptions m_taxOptions;
+    const LTaxOptions& m_taxOptions;
     bool m_valueAddedTax = false;
     int m_count = 0;
 };
@@ -73,6 +75,10 @@ void LInvoicePrinterTotalsAddTax(LReportTable& totals, const Document& document,
 template <class Document>
 void LInvoicePrinterTotalsAddTotal(LReportTable& totals, const Document& document,
                                    LProfile& profile, const LInvoiceOptions& invoiceOptions);
+// An amount as the business writes money, without the currency symbol (kLFixedBufferSize
+// bytes).
+void LReportFormatBareAmount(const LProfile& profile, long long amount, char* out);
+
 // Invoices only: minus RecordDiscountAmount; ShippingCosts; the amount paid (when above 0)
 // and the balance (when not 0).
 void LInvoicePrinterTotalsAddDiscount(LReportTable& totals, const LInvoice& invoice,

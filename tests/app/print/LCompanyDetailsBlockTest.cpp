@@ -13,6 +13,9 @@
 using print_test::FaceOf;
 using print_test::FillAt;
 using print_test::ImageAt;
+using print_test::kBlue;
+using print_test::kGreen;
+using print_test::kRed;
 using print_test::MakeStyle;
 using print_test::ProgramSize;
 using print_test::RecordedOp;
@@ -22,10 +25,6 @@ using print_test::TextAt;
 using print_test::WriteImagesPicture;
 
 namespace {
-
-const LGuiColor kGreen(0, 160, 0);
-const LGuiColor kRed(200, 0, 0);
-const LGuiColor kBlue(0, 0, 200);
 
 // Recording metrics: the name (company-name font, 13) is 6.5 pixels a character and 13
 // a line, the details (other-text font, 12) 6 and 12. The address has two lines, the

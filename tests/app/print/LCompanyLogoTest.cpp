@@ -4,14 +4,13 @@
 #include "app/print/LSealStamps.h"
 #include "tests/app/print/HeaderTestSupport.h"
 #include "tests/app/print/PrintTestSupport.h"
+#include "tests/llib/gen/LFileTestSupport.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using print_test::ImageAt;
@@ -20,6 +19,7 @@ using print_test::RecordingPDF;
 using print_test::RecordingPrinter;
 using print_test::SameColour;
 using print_test::WriteImagesPicture;
+using tallion_test::ReadFileBytes;
 
 namespace {
 
@@ -27,13 +27,6 @@ const LGuiColor kGreen(0, 160, 0);
 const LGuiColor kRed(220, 0, 0);
 
 class CompanyLogoTest : public print_test::BusinessTest {};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
 
 } // namespace
 
@@ -134,7 +127,7 @@ TEST_F(CompanyLogoTest, StalePathIsRepairedWithoutSavingTheRecord) {
         company.SetString("LogoJpeg", "/Volumes/Old Disk/logo.png");
         ASSERT_TRUE(company.Flush());
     }
-    std::string stored = ReadFile(MiscFile("Company"));
+    std::string stored = ReadFileBytes(MiscFile("Company"));
     {
         LCompanyOptions company;
         LOptionRecordOpen(Profile(), company);
@@ -145,7 +138,7 @@ TEST_F(CompanyLogoTest, StalePathIsRepairedWithoutSavingTheRecord) {
         EXPECT_EQ(surface.Of(RecordedOp::kImage).size(), 1u);
         EXPECT_FALSE(company.HasUnsavedChanges());
     }
-    EXPECT_EQ(ReadFile(MiscFile("Company")), stored);
+    EXPECT_EQ(ReadFileBytes(MiscFile("Company")), stored);
     // A change made by the caller before is still saved.
     {
         LCompanyOptions company;
@@ -157,7 +150,7 @@ TEST_F(CompanyLogoTest, StalePathIsRepairedWithoutSavingTheRecord) {
         EXPECT_EQ(width, 216);
         EXPECT_TRUE(company.HasUnsavedChanges());
     }
-    EXPECT_NE(ReadFile(MiscFile("Company")).find("Tallion"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(MiscFile("Company")).find("Tallion"), std::string::npos);
 }
 
 namespace {

@@ -11,6 +11,9 @@
 
 using print_test::FaceOf;
 using print_test::Fields;
+using print_test::kBlue;
+using print_test::kRed;
+using print_test::kTwoColours;
 using print_test::MakeStyle;
 using print_test::ProgramSize;
 using print_test::RecordedOp;
@@ -18,11 +21,6 @@ using print_test::RecordingPDF;
 using print_test::RecordingPrinter;
 
 namespace {
-
-const LGuiColor kRed(200, 0, 0);
-const LGuiColor kBlue(0, 0, 200);
-const Fields kTwoColours = {{"Color1Red", "200"}, {"Color1Green", "0"}, {"Color1Blue", "0"},
-                            {"Color2Red", "0"},   {"Color2Green", "0"}, {"Color2Blue", "200"}};
 
 // The title style: size 13 (the default), in colour 2, with the fields added.
 void MakeTitleStyle(LInvoiceStyleOptions& style, const Fields& more = {}) {

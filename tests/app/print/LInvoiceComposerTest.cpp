@@ -20,6 +20,8 @@
 
 using print_test::Count;
 using print_test::Fields;
+using print_test::kBlue;
+using print_test::kRed;
 using print_test::LayoutText;
 using print_test::MakeStyle;
 using print_test::RecordedOp;
@@ -30,9 +32,6 @@ using print_test::StyleFields;
 using print_test::TextsOf;
 
 namespace {
-
-const LGuiColor kRed(200, 0, 0);
-const LGuiColor kBlue(0, 0, 200);
 
 // Local time of a day of 2024 at noon.
 time_t Noon(int month, int day) {

@@ -2,7 +2,7 @@
 
 #include "app/data/LDocuments.h"
 #include "llib/gen/LUserSettings.h"
-#include "tests/app/data/LDocumentTestSupport.h"
+#include "tests/app/print/YenDocumentTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -46,20 +46,15 @@ struct StoredLine {
 
 // A yen business: symbol before, no minor digits, "," between thousands; the user's
 // column order starts unset.
-class LItemTableColumnsTest : public tallion_test::DocumentTest {
+class LItemTableColumnsTest : public print_test::YenDocumentTest {
 protected:
     void SetUp() override {
-        DocumentTest::SetUp();
+        YenDocumentTest::SetUp();
         LUserSettingDeleteSection(kLItemColumnOrderSection);
-        SetOption("Options", "CurrencySymbol", "¥");
-        SetOption("Options", "CurrencyOrder", "0");
-        SetOption("Options", "DecimalSymbol", ".");
-        SetOption("Options", "ThousandsSymbol", ",");
-        SetCurrencyDigits(0);
     }
     void TearDown() override {
         LUserSettingDeleteSection(kLItemColumnOrderSection);
-        DocumentTest::TearDown();
+        YenDocumentTest::TearDown();
     }
 
     static void Store(LInvoice& invoice, const std::vector<StoredLine>& lines) {

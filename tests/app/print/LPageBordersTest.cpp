@@ -13,18 +13,16 @@
 #include <vector>
 
 using print_test::Fields;
+using print_test::kBlack;
+using print_test::kBlue;
+using print_test::kRed;
+using print_test::kTwoColours;
 using print_test::MakeStyle;
 using print_test::RecordedOp;
 using print_test::RecordingPDF;
 using print_test::SameColour;
 
 namespace {
-
-const LGuiColor kRed(200, 0, 0);
-const LGuiColor kBlue(0, 0, 200);
-const LGuiColor kBlack(0, 0, 0);
-const Fields kTwoColours = {{"Color1Red", "200"}, {"Color1Green", "0"}, {"Color1Blue", "0"},
-                            {"Color2Red", "0"},   {"Color2Green", "0"}, {"Color2Blue", "200"}};
 
 struct Rect {
     int x, y, width, height;

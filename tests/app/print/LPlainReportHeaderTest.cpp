@@ -5,28 +5,27 @@
 #include "llib/gen/LFile.h"
 #include "tests/app/print/HeaderTestSupport.h"
 #include "tests/app/print/PrintTestSupport.h"
+#include "tests/llib/gen/LFileTestSupport.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using print_test::FaceOf;
+using print_test::FileExists;
 using print_test::ImageAt;
+using print_test::kGreen;
 using print_test::ProgramSize;
 using print_test::RecordedOp;
 using print_test::RecordingPDF;
 using print_test::RecordingPrinter;
 using print_test::TextAt;
 using print_test::WriteImagesPicture;
+using tallion_test::ReadFileBytes;
 
 namespace {
-
-const LGuiColor kGreen(0, 160, 0);
 
 // Recording metrics: the name font (Helvetica 12 bold) is 6 pixels a character and 12 a
 // line, the detail font (11) 5.5 and 11, the title font (20) 10 and 20.
@@ -34,18 +33,6 @@ constexpr const char* kName = "Tallion商事";
 constexpr const char* kNumber = "T1234567890123";
 constexpr const char* kAddress = "東京都千代田区丸の内1-2-3";
 constexpr const char* kContact = "03-1234-5678";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
-bool Exists(const std::string& path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0;
-}
 
 class PlainHeaderTest : public print_test::BusinessTest {
 protected:
@@ -199,13 +186,13 @@ TEST_F(PlainHeaderTest, ReadingWritesNothing) {
         print_test::SetFields(record, {{"BorderStyle", "8"}, {"Color1Red", "40"}});
         ASSERT_TRUE(record.Flush());
     }
-    std::string company = ReadFile(MiscFile("Company"));
-    std::string style = ReadFile(MiscFile("InvoiceStyle"));
+    std::string company = ReadFileBytes(MiscFile("Company"));
+    std::string style = ReadFileBytes(MiscFile("InvoiceStyle"));
     Print(false, 0);
     EXPECT_EQ(surface.Of(RecordedOp::kImage).size(), 1u) << "found in the images folder";
     EXPECT_EQ(GetLayoutWidth(surface, Profile()), 425) << "the template's border";
-    EXPECT_EQ(ReadFile(MiscFile("Company")), company);
-    EXPECT_EQ(ReadFile(MiscFile("InvoiceStyle")), style);
+    EXPECT_EQ(ReadFileBytes(MiscFile("Company")), company);
+    EXPECT_EQ(ReadFileBytes(MiscFile("InvoiceStyle")), style);
     // A business without a company record gets empty details and keeps having none.
     unlink(MiscFile("Company").c_str());
     char name[kLFixedBufferSize] = "x", number[kLFixedBufferSize] = "x",
@@ -216,7 +203,7 @@ TEST_F(PlainHeaderTest, ReadingWritesNothing) {
     EXPECT_STREQ(number, "");
     EXPECT_STREQ(logo, "");
     EXPECT_EQ(address.GetLength(), 0u);
-    EXPECT_FALSE(Exists(MiscFile("Company")));
+    EXPECT_FALSE(FileExists(MiscFile("Company")));
 }
 
 TEST_F(PlainHeaderTest, LogoOutsideTheImagesFolderIsLeftOut) {

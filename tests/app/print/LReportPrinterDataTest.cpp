@@ -13,12 +13,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
 #include <string>
 
+using print_test::FileExists;
 namespace {
 
 class PrinterDataTest : public tallion_test::TestWithTemporaryHome {
@@ -50,11 +50,6 @@ protected:
 private:
     std::unique_ptr<LProfile> m_pProfile;
 };
-
-bool Exists(const std::string& path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0;
-}
 
 // A document of bordered pages, each with its furniture, for the adapter to print.
 struct BorderedPages {
@@ -113,7 +108,7 @@ TEST_F(PrinterDataTest, PaperCodeAndPaperIdFromTheBusinessOptions) {
         EXPECT_EQ(data.GetPaperSizeID(), c.id) << c.stored << " " << c.landscape << c.small;
         EXPECT_EQ(LReportGetPaperSize(Profile(), c.landscape), c.code);
         if (!c.stored[0]) {
-            EXPECT_FALSE(Exists(OptionsFile())) << "asking writes no record";
+            EXPECT_FALSE(FileExists(OptionsFile())) << "asking writes no record";
         }
     }
     // A changed option applies to the next printout.

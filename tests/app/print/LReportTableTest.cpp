@@ -2,7 +2,8 @@
 
 #include "app/data/LProfile.h"
 #include "llib/gen/LMoneyFormat.h"
-#include "tests/app/data/LDocumentTestSupport.h"
+#include "tests/app/print/YenDocumentTestSupport.h"
+#include "tests/llib/gen/LFileTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +13,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+using tallion_test::ReadFileBytes;
+using tallion_test::WriteFileBytes;
 namespace {
 
 const LVColDynamicGlobal kOneColumn[] = {{"キー", 10, kLColumnAlignLeft, false},
                                          {nullptr, -1, 4, false}};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // The first cells of the rows in table order.
 std::vector<std::string> FirstCells(const LReportTable& table) {
@@ -41,17 +31,9 @@ std::vector<std::string> FirstCells(const LReportTable& table) {
     return cells;
 }
 
-// A yen business: symbol before, no minor digits, "," between thousands.
-class LReportTableTest : public tallion_test::DocumentTest {
+// The yen business and its money text.
+class LReportTableTest : public print_test::YenDocumentTest {
 protected:
-    void SetUp() override {
-        DocumentTest::SetUp();
-        SetOption("Options", "CurrencySymbol", "¥");
-        SetOption("Options", "CurrencyOrder", "0");
-        SetOption("Options", "DecimalSymbol", ".");
-        SetOption("Options", "ThousandsSymbol", ",");
-        SetCurrencyDigits(0);
-    }
     std::string Money(long long amount) {
         char text[kLFixedBufferSize];
         LLocaleFormatCurrencyToText(Profile().GetCurrencyProfile(), amount, text, "", false);
@@ -246,24 +228,24 @@ TEST_F(LReportTableTest, CSVBytes) {
                              "\"\",\"tab here\",\"x\",\"extra\"\r\n"
                              "\"合計\",\"\",\"3,000\"\r\n";
     std::string path = Home().Path("report.csv");
-    WriteFile(path, std::string(4000, 'x'));
+    WriteFileBytes(path, std::string(4000, 'x'));
     ASSERT_TRUE(table.SaveToCSV(path.c_str()));
-    EXPECT_EQ(ReadFile(path), body);
+    EXPECT_EQ(ReadFileBytes(path), body);
 
     SetOption("Options", "CSVBOMIncluded", "1");
     ASSERT_TRUE(table.SaveToCSV(path.c_str()));
-    EXPECT_EQ(ReadFile(path), "\xEF\xBB\xBF" + body);
+    EXPECT_EQ(ReadFileBytes(path), "\xEF\xBB\xBF" + body);
     SetOption("Options", "CSVBOMIncluded", "0");
 
     // No rows: the titles alone; no columns: an empty first line.
     LReportTable empty(&Profile(), columns, kLReportTableFlags);
     ASSERT_TRUE(empty.SaveToCSV(path.c_str()));
-    EXPECT_EQ(ReadFile(path), "\"日付\",\"取引先 \"\"A\"\"\",\"\"\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "\"日付\",\"取引先 \"\"A\"\"\",\"\"\r\n");
     const LVColDynamicGlobal noColumns[] = {{nullptr, -1, 4, false}};
     LReportTable untitled(&Profile(), noColumns, kLReportTableFlags);
     untitled.AddRow(kLReportRowDetail, {"a"});
     ASSERT_TRUE(untitled.SaveToCSV(path.c_str()));
-    EXPECT_EQ(ReadFile(path), "\r\n\"a\"\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "\r\n\"a\"\r\n");
 }
 
 TEST_F(LReportTableTest, CSVFailuresAreReported) {
@@ -273,17 +255,17 @@ TEST_F(LReportTableTest, CSVFailuresAreReported) {
 
     // A file that another writer holds is neither emptied nor written.
     std::string path = Home().Path("held.csv");
-    WriteFile(path, "held");
+    WriteFileBytes(path, "held");
     int holder = open(path.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(table.SaveToCSV(path.c_str()));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-    EXPECT_EQ(ReadFile(path), "held");
+    EXPECT_EQ(ReadFileBytes(path), "held");
     close(holder);
     EXPECT_TRUE(table.SaveToCSV(path.c_str()));
-    EXPECT_EQ(ReadFile(path), "\"キー\"\r\n\"a\"\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "\"キー\"\r\n\"a\"\r\n");
 }
 
 } // namespace

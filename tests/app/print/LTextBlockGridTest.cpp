@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using print_test::kGreen;
+using print_test::kRed;
 using print_test::MakeStyle;
 using print_test::RecordingPDF;
 using print_test::SameColour;
@@ -227,9 +229,6 @@ namespace {
 
 using grid_test::DrawHeader;
 using grid_test::HeaderContent;
-
-const LGuiColor kGreen(0, 160, 0);
-const LGuiColor kRed(200, 0, 0);
 
 class HeaderGridTest : public print_test::BusinessTest {
 protected:

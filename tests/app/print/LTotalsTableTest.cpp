@@ -2,7 +2,7 @@
 
 #include "app/data/LDocuments.h"
 #include "app/print/LItemTableColumns.h"
-#include "tests/app/data/LDocumentTestSupport.h"
+#include "tests/app/print/YenDocumentTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +33,10 @@ Rows RowsOf(const LReportTable& table) {
 }
 
 // A yen business with one tax rate, "軽減", marked zero-rated.
-class LTotalsTableTest : public tallion_test::DocumentTest {
+class LTotalsTableTest : public print_test::YenDocumentTest {
 protected:
     void SetUp() override {
-        DocumentTest::SetUp();
-        SetOption("Options", "CurrencySymbol", "¥");
-        SetOption("Options", "CurrencyOrder", "0");
-        SetOption("Options", "DecimalSymbol", ".");
-        SetOption("Options", "ThousandsSymbol", ",");
-        SetCurrencyDigits(0);
+        YenDocumentTest::SetUp();
         SetTaxes({LTaxRate("消費税", 10), LTaxRate("軽減", 0)}, 1);
         SetOption("Tax", "ZeroRate2", "1");
     }

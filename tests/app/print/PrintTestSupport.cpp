@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace print_test {
 
@@ -40,6 +41,11 @@ void WriteStylePicture(const std::string& name, int width, int height, LGuiColor
     ASSERT_EQ(cairo_surface_write_to_png(surface, (std::string(folder) + "/" + name).c_str()),
               CAIRO_STATUS_SUCCESS);
     cairo_surface_destroy(surface);
+}
+
+bool FileExists(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0;
 }
 
 std::string PdfInfo(const std::string& path, const std::string& key) {

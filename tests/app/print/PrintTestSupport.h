@@ -34,6 +34,8 @@ struct PdfWord {
 };
 std::vector<PdfWord> PdfWords(const std::string& path, int page);
 std::string PdfText(const std::string& path);
+// Whether anything (file, folder) is at the path.
+bool FileExists(const std::string& path);
 
 // One page of a PDF rendered at 72 dots per inch in colour.
 struct RenderedPage {
@@ -48,5 +50,12 @@ RenderedPage RenderPdfPage(const std::string& path, int page);
 
 inline const LGuiColor kWhite(255, 255, 255);
 inline const LGuiColor kBlack(0, 0, 0);
+inline const LGuiColor kRed(200, 0, 0);
+inline const LGuiColor kBlue(0, 0, 200);
+inline const LGuiColor kGreen(0, 160, 0);
+// A style palette of two colours: 1 is kRed, 2 is kBlue.
+inline const Fields kTwoColours = {{"Color1Red", "200"}, {"Color1Green", "0"},
+                                   {"Color1Blue", "0"},  {"Color2Red", "0"},
+                                   {"Color2Green", "0"}, {"Color2Blue", "200"}};
 
 } // namespace print_test
