@@ -10,6 +10,7 @@
 #include "app/data/LQVItemCollection.h"
 #include "llib/gen/LRecord.h"
 
+class LInvoiceOptions;
 class LProfile;
 
 // Reads a tax rate text "<rate>/<rate2>/<compound flag>":
@@ -65,6 +66,9 @@ public:
     bool CheckItemDiscount() const;
     // The display text of line i's tax percentage: "8%", "5%, 9.975%" or their sum.
     void CalculateTaxPercentage(LProfile& profile, int i, char* out) const;
+    // The same with the "Invoice" options already open (a printout reads them once).
+    void CalculateTaxPercentage(const LProfile& profile, const LInvoiceOptions& invoiceOptions,
+                                int i, char* out) const;
     // Line i's tax amount; false when it does not fit 64 bits.
     bool CalculateTaxAmount(LProfile& profile, int i, long long& amount) const;
 

@@ -637,9 +637,15 @@ bool LCalculateTax(LTaxOptions&, double rate, double rate2, long long amount, bo
 }
 
 void LQVItemCollectionRecord::CalculateTaxPercentage(LProfile& profile, int i, char* out) const {
-    out[0] = 0;
     LInvoiceOptions invoiceOptions;
     LOptionRecordOpen(profile, invoiceOptions);
+    CalculateTaxPercentage(profile, invoiceOptions, i, out);
+}
+
+void LQVItemCollectionRecord::CalculateTaxPercentage(const LProfile& profile,
+                                                     const LInvoiceOptions& invoiceOptions, int i,
+                                                     char* out) const {
+    out[0] = 0;
     bool separately = invoiceOptions.GetOptionBool("DisplayCombinedTaxSeparately");
     double rate = 0, rate2 = 0;
     bool compound = false;

@@ -93,7 +93,8 @@ struct ItemLine {
     LStringLongTemplate<char> description;
 };
 
-void ReadLine(const LQVItemCollectionRecord& document, int i, LProfile& profile, ItemLine& line) {
+void ReadLine(const LQVItemCollectionRecord& document, int i, const LProfile& profile,
+              const LInvoiceOptions& invoiceOptions, ItemLine& line) {
     document.GetItemCode(i, line.code);
     line.article = line.code[0] != 0;
     line.quantity = document.GetItemQty(i);
@@ -108,7 +109,7 @@ void ReadLine(const LQVItemCollectionRecord& document, int i, LProfile& profile,
         utf8strlcpy(line.taxName, kLTaxNameDefault, sizeof line.taxName);
     document.GetItemTaxPercentage(i, line.taxRate);
     if (!line.taxRate[0])
-        document.CalculateTaxPercentage(profile, i, line.taxRate);
+        document.CalculateTaxPercentage(profile, invoiceOptions, i, line.taxRate);
     line.taxAmount = document.GetItemTaxAmount(i);
     document.GetItemDescription(i, line.description);
 }
@@ -312,9 +313,11 @@ void LInvoicePrinterFillItemTable(LReportTable& table, const LQVItemCollectionRe
     int lineCount =
         std::min(document.GetItemCount(), LHighestNumberedField(document, "Item", false));
     LStringLongTemplate<char> text;
+    LInvoiceOptions invoiceOptions;
+    LOptionRecordOpen(profile, invoiceOptions);
     for (int i = 0; i < lineCount; ++i) {
         ItemLine line;
-        ReadLine(document, i, profile, line);
+        ReadLine(document, i, profile, invoiceOptions, line);
         LReportTableRow* row = table.AddRow(kLReportRowDetail, {});
         for (int j = 0; j < kLItemColumnIdCount && IsItemColumnId(ids[j]); ++j) {
             if (smallPaper && IsSmallPaperRowId(ids[j]))

@@ -29,9 +29,7 @@ bool OpenCopy(const LFileStoreListBase& list, const char* key, LRecord& copy) {
     LRecord stored;
     if (!key[0] || !list.Open(stored, key))
         return false;
-    copy.CopyRecord(stored);
-    copy.SetPrimaryKey(stored.GetPrimaryKey());
-    copy.ClearUnsavedChanges();
+    LReportCopyUnbound(stored, copy);
     return true;
 }
 

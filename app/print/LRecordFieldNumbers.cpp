@@ -1,17 +1,10 @@
 #include "app/print/LRecordFieldNumbers.h"
 
 #include "llib/gen/LRecord.h"
+#include "llib/gen/LStringFunctions.h"
 
 #include <climits>
 #include <cstring>
-
-namespace {
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-} // namespace
 
 int LHighestNumberedField(const LRecord& record, const char* prefix, bool numberEndsName) {
     size_t prefixLength = strlen(prefix);
@@ -20,10 +13,10 @@ int LHighestNumberedField(const LRecord& record, const char* prefix, bool number
         if (field->bDeleted || strncmp(field->szName, prefix, prefixLength) != 0)
             continue;
         const char* p = field->szName + prefixLength;
-        if (!IsDigit(*p))
+        if (!LIsDigitByte(*p))
             continue;
         long long number = 0;
-        for (; IsDigit(*p); ++p)
+        for (; LIsDigitByte(*p); ++p)
             number = number > INT_MAX ? number : number * 10 + (*p - '0');
         if (numberEndsName && *p)
             continue;

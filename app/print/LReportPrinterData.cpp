@@ -77,3 +77,9 @@ LPaymentPrinterData::LPaymentPrinterData(LProfile& business, const char* key)
     LOptionRecordOpen(business, receipt);
     smallPaper = receipt.GetOptionBool("SmallReceipt");
 }
+
+void LReportCopyUnbound(const LRecord& stored, LRecord& copy) {
+    copy.CopyRecord(stored);
+    copy.SetPrimaryKey(stored.GetPrimaryKey());
+    copy.ClearUnsavedChanges();
+}

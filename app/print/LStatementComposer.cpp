@@ -1,6 +1,7 @@
 #include "app/print/LStatementComposer.h"
 
 #include "app/data/LBusinessDates.h"
+#include "app/data/LCustomerBalance.h"
 #include "app/data/LCustomerHelpers.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LRecordWalk.h"
@@ -18,20 +19,6 @@ constexpr long long kSecondsPerDay = 86400;
 constexpr const char* kDayStart = "00:00:00";
 constexpr const char* kDayEnd = "23:59:59";
 constexpr const char* kNoInvoices = "利用できません";
-
-// A copy of the record that is bound nowhere: what reading derives stays in the copy.
-template <class Record>
-void CopyOf(const LRecord& stored, Record& copy) {
-    copy.CopyRecord(stored);
-    copy.SetPrimaryKey(stored.GetPrimaryKey());
-    copy.ClearUnsavedChanges();
-}
-
-bool IsOfCustomer(const LRecord& record, const char* customer) {
-    char value[kLFixedBufferSize];
-    record.GetString("Customer", "", value);
-    return strcmp(value, customer) == 0;
-}
 
 // A record date at a time of day; 0 without a date.
 time_t DateAt(const LRecord& record, const char* time) {
@@ -157,7 +144,7 @@ void LStatementReadCustomer(LProfile& profile, const char* key, LStatementCustom
     LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
     if (!key[0] || !customers.Open(stored, key))
         return;
-    CopyOf(stored, out.record);
+    LReportCopyUnbound(stored, out.record);
     utf8strlcpy(out.name, out.record.GetPrimaryKey(), sizeof out.name);
     LCustomerGetFullAddress(out.record, "Address", "City", "State", "ZIPCode", "Country",
                             "FullAddress", out.address);
@@ -213,23 +200,23 @@ void LStatementFillTable(LProfile& profile, const LStatementPrinterData& data,
     walked.SetSortColumn(0);
     RowCollector rows(profile, options, key, from, to, walked, sums);
     LForEachRecord<LInvoice>(profile.GetInvoices(), [&](LInvoice& stored) {
-        if (IsOfCustomer(stored, key)) {
+        if (LRecordIsOfCustomer(stored, key)) {
             LInvoice invoice;
-            CopyOf(stored, invoice);
+            LReportCopyUnbound(stored, invoice);
             rows.Invoice(invoice);
         }
         return true;
     });
     LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
     LForEachRecord<LRecord>(payments, [&](LRecord& payment) {
-        if (IsOfCustomer(payment, key))
+        if (LRecordIsOfCustomer(payment, key))
             rows.Payment(payment);
         return true;
     });
     LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& stored) {
-        if (IsOfCustomer(stored, key)) {
+        if (LRecordIsOfCustomer(stored, key)) {
             LCreditNote creditNote;
-            CopyOf(stored, creditNote);
+            LReportCopyUnbound(stored, creditNote);
             rows.CreditNote(creditNote);
         }
         return true;
