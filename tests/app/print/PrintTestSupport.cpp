@@ -48,18 +48,6 @@ bool FileExists(const std::string& path) {
     return stat(path.c_str(), &status) == 0;
 }
 
-std::string PdfInfo(const std::string& path, const std::string& key) {
-    std::istringstream lines(paint_test::ToolOutput({"pdfinfo", path}));
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.compare(0, key.size() + 1, key + ":") == 0) {
-            size_t start = line.find_first_not_of(' ', key.size() + 1);
-            return start == std::string::npos ? std::string() : line.substr(start);
-        }
-    }
-    return std::string();
-}
-
 namespace {
 
 double Attribute(const std::string& element, const std::string& name) {

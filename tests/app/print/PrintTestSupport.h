@@ -5,6 +5,7 @@
 
 #include "app/print/LInvoiceStyleOptions.h"
 #include "llib/gen/LRecord.h"
+#include "tests/llib/graphics/PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,7 @@ void MakeStyle(LInvoiceStyleOptions& style, const Fields& fields);
 // A PNG of one colour in the style templates' folder, for the style's image fields.
 void WriteStylePicture(const std::string& name, int width, int height, LGuiColor colour);
 
-// A value of pdfinfo's output ("Pages", "Page size", ...).
-std::string PdfInfo(const std::string& path, const std::string& key);
+using paint_test::PdfInfo;
 // The words of a page with their boxes in points (pdftotext -bbox).
 struct PdfWord {
     std::string text;

@@ -12,24 +12,12 @@
 #include <thread>
 #include <vector>
 
+using paint_test::PdfInfo;
 using paint_test::ToolOutput;
 
 namespace {
 
 constexpr const char* kJapanese = "請求書 合計 ¥12,345 お支払い期限";
-
-// A value of pdfinfo's output ("Title", "Pages", "Page size", ...).
-std::string PdfInfo(const std::string& path, const std::string& key) {
-    std::istringstream lines(ToolOutput({"pdfinfo", path}));
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.compare(0, key.size() + 1, key + ":") == 0) {
-            size_t start = line.find_first_not_of(' ', key.size() + 1);
-            return start == std::string::npos ? std::string() : line.substr(start);
-        }
-    }
-    return std::string();
-}
 
 // "595 x 842" of "595 x 842 pts (A4)".
 std::string PageSize(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 
 // Font matching in fontconfig and Pango keeps caches for the life of the process that
 // the leak checker cannot see being reachable.
@@ -121,6 +122,18 @@ std::string ToolOutput(const std::vector<std::string>& argv) {
     if (!image_test::RunTool(argv, &output))
         return std::string();
     return std::string(output.begin(), output.end());
+}
+
+std::string PdfInfo(const std::string& path, const std::string& key) {
+    std::istringstream lines(ToolOutput({"pdfinfo", path}));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.compare(0, key.size() + 1, key + ":") == 0) {
+            size_t start = line.find_first_not_of(' ', key.size() + 1);
+            return start == std::string::npos ? std::string() : line.substr(start);
+        }
+    }
+    return std::string();
 }
 
 } // namespace paint_test

@@ -51,5 +51,7 @@ inline LPixelColour Rgba(int r, int g, int b, int a) {
 
 // The standard output of a program run without a shell; empty when it failed.
 std::string ToolOutput(const std::vector<std::string>& argv);
+// A value of pdfinfo's output ("Title", "Pages", "Page size", ...); empty when missing.
+std::string PdfInfo(const std::string& path, const std::string& key);
 
 } // namespace paint_test
