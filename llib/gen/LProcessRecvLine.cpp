@@ -5,11 +5,9 @@ namespace {
 constexpr size_t kPieceBytes = 48;
 constexpr const char* kLineEnd = "\n";
 
-} // namespace
-
-LProcessResult ProcessRecvLineToWriter(LProcessInterface& process, LRecvToCharacterSource& socket,
-                                       LStringLongTemplateWriter<char>& writer,
-                                       unsigned timeoutMs) {
+template <class Writer>
+LProcessResult RecvLine(LProcessInterface& process, LRecvToCharacterSource& socket, Writer& writer,
+                        unsigned timeoutMs, size_t lineLimit) {
     size_t receivedTotal = 0;
     // A CR that ended a piece: dropped when the line ends right after it, else kept.
     bool pendingCR = false;
@@ -27,6 +25,10 @@ LProcessResult ProcessRecvLineToWriter(LProcessInterface& process, LRecvToCharac
             return receivedTotal == 0 ? kLProcessFailed : kLProcessDone;
         }
         receivedTotal += received;
+        if (receivedTotal > lineLimit && (received == 0 || piece[received - 1] != '\n')) {
+            writer.Terminate();
+            return kLProcessFailed;
+        }
         // 3. Without its line end and the CR before it; a CR at the end of the piece waits
         //    for the next one.
         bool lineEnds = received > 0 && piece[received - 1] == '\n';
@@ -36,10 +38,24 @@ LProcessResult ProcessRecvLineToWriter(LProcessInterface& process, LRecvToCharac
         pendingCR = kept > 0 && piece[kept - 1] == '\r';
         if (pendingCR)
             --kept;
-        writer.PutUnit(piece, kept);
+        writer.PutRun(piece, kept);
         if (lineEnds) {
             writer.Terminate();
             return kLProcessDone;
         }
     }
+}
+
+} // namespace
+
+LProcessResult ProcessRecvLineToWriter(LProcessInterface& process, LRecvToCharacterSource& socket,
+                                       LStringLongTemplateWriter<char>& writer, unsigned timeoutMs,
+                                       size_t lineLimit) {
+    return RecvLine(process, socket, writer, timeoutMs, lineLimit);
+}
+
+LProcessResult ProcessRecvLineToWriter(LProcessInterface& process, LRecvToCharacterSource& socket,
+                                       LFixedLengthStringWriterTemplate<char>& writer,
+                                       unsigned timeoutMs, size_t lineLimit) {
+    return RecvLine(process, socket, writer, timeoutMs, lineLimit);
 }

@@ -22,9 +22,18 @@ public:
                                                   unsigned timeoutMs) = 0;
 };
 
+// No limit on the bytes of a line beyond what the writer can hold.
+inline constexpr size_t kLRecvLineNoLimit = static_cast<size_t>(-1);
+
 // Receives one line into writer (its line end removed; writer is terminated), waiting up
 // to timeoutMs for each piece. Answers kLProcessDone for a line, also for the part of one
 // received before the connection failed; kLProcessFailed when it failed before any byte
-// came; kLProcessStopped at once on a stop request.
+// came, or when more than lineLimit bytes came without a line end (network peers pass a
+// few KiB); kLProcessStopped at once on a stop request. The fixed-length writer keeps what
+// fits and drops the rest of the line (WasCut tells).
 LProcessResult ProcessRecvLineToWriter(LProcessInterface& process, LRecvToCharacterSource& socket,
-                                       LStringLongTemplateWriter<char>& writer, unsigned timeoutMs);
+                                       LStringLongTemplateWriter<char>& writer, unsigned timeoutMs,
+                                       size_t lineLimit = kLRecvLineNoLimit);
+LProcessResult ProcessRecvLineToWriter(LProcessInterface& process, LRecvToCharacterSource& socket,
+                                       LFixedLengthStringWriterTemplate<char>& writer,
+                                       unsigned timeoutMs, size_t lineLimit = kLRecvLineNoLimit);

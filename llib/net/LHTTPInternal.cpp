@@ -1,0 +1,129 @@
+#include "llib/net/LHTTPInternal.h"
+
+#include "llib/gen/LPrintf.h"
+#include "llib/net/LHTTPClient.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace lhttp {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+const char* SkipBlanks(const char* p) {
+    while (IsBlank(*p))
+        ++p;
+    return p;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+LProcessResult ReadLine(LProcessInterface& process, LRecvToCharacterSource& socket, char* line,
+                        size_t size, unsigned timeoutMs) {
+    LFixedLengthStringWriterTemplate<char> writer(line, size - 1);
+    return ProcessRecvLineToWriter(process, socket, writer, timeoutMs, kLHTTPLineLimit);
+}
+
+const char* HeaderValue(const char* line, const char* name) {
+    size_t length = strlen(name);
+    if (strncasecmp(line, name, length) != 0)
+        return nullptr;
+    return SkipBlanks(line + length);
+}
+
+bool ParseDecimal(const char* text, uint64_t& value) {
+    const char* p = SkipBlanks(text);
+    if (*p < '0' || *p > '9')
+        return false;
+    value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        uint64_t digit = static_cast<uint64_t>(*p - '0');
+        if (value > (UINT64_MAX - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+    }
+    return *SkipBlanks(p) == 0;
+}
+
+bool ParseChunkSize(const char* text, uint64_t& value) {
+    const char* p = SkipBlanks(text);
+    if (HexDigit(*p) < 0)
+        return false;
+    value = 0;
+    for (; HexDigit(*p) >= 0; ++p) {
+        if (value > (UINT64_MAX >> 4))
+            return false;
+        value = value << 4 | static_cast<uint64_t>(HexDigit(*p));
+    }
+    p = SkipBlanks(p);
+    return *p == 0 || *p == ';';
+}
+
+bool ParseStatusLine(const char* line, int& code) {
+    int major = 0, minor = 0, consumed = 0;
+    if (sscanf(line, "HTTP/%d.%d %3d%n", &major, &minor, &code, &consumed) != 3)
+        return false;
+    char after = line[consumed];
+    return code >= 100 && code <= 999 && (after == 0 || IsBlank(after));
+}
+
+TemporaryTarget::TemporaryTarget(const char* targetPath) : m_target(targetPath) {
+    m_temporary = m_target + ".partial-XXXXXX";
+    m_descriptor = mkostemp(m_temporary.data(), O_CLOEXEC);
+    if (m_descriptor < 0)
+        m_temporary.clear();
+}
+
+TemporaryTarget::~TemporaryTarget() {
+    if (m_descriptor >= 0)
+        close(m_descriptor);
+    if (!m_temporary.empty())
+        unlink(m_temporary.c_str());
+}
+
+bool TemporaryTarget::Write(const void* bytes, size_t length) {
+    const char* next = static_cast<const char*>(bytes);
+    while (length > 0) {
+        ssize_t written = write(m_descriptor, next, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        next += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool TemporaryTarget::Commit() {
+    if (m_descriptor < 0)
+        return false;
+    bool closed = close(m_descriptor) == 0;
+    m_descriptor = -1;
+    if (!closed || rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        return false;
+    m_temporary.clear();
+    return true;
+}
+
+} // namespace lhttp

@@ -1,0 +1,49 @@
+#pragma once
+// What the request functions share: bounded line reading, header and number parsing,
+// and the download target that replaces a file only when complete.
+
+#include "llib/gen/LProcessInterface.h"
+#include "llib/gen/LProcessRecvLine.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace lhttp {
+
+// One line into a buffer of size bytes (cut and terminated); 2 when the line is longer
+// than kLHTTPLineLimit.
+LProcessResult ReadLine(LProcessInterface& process, LRecvToCharacterSource& socket, char* line,
+                        size_t size, unsigned timeoutMs);
+// The text after "name" at the start of line (any case) and blanks; null when the line
+// does not begin with it.
+const char* HeaderValue(const char* line, const char* name);
+// A decimal number with only blanks around it, within 64 bits.
+bool ParseDecimal(const char* text, uint64_t& value);
+// Hexadecimal digits, optionally followed by blanks or ";" and an extension.
+bool ParseChunkSize(const char* text, uint64_t& value);
+// The status code of "HTTP/x.y code reason"; false when the line does not read so.
+bool ParseStatusLine(const char* line, int& code);
+
+// A file written beside the target and put in its place only by Commit; otherwise
+// removed when the object goes.
+class TemporaryTarget {
+public:
+    explicit TemporaryTarget(const char* targetPath);
+    ~TemporaryTarget();
+    TemporaryTarget(const TemporaryTarget&) = delete;
+    TemporaryTarget& operator=(const TemporaryTarget&) = delete;
+
+    bool IsOpen() const { return m_descriptor >= 0; }
+    // The whole of the bytes, or false.
+    bool Write(const void* bytes, size_t length);
+    // Closes and renames over the target; false (and nothing changed) on failure.
+    bool Commit();
+
+private:
+    std::string m_target;
+    std::string m_temporary;
+    int m_descriptor = -1;
+};
+
+} // namespace lhttp
