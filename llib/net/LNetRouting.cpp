@@ -1,0 +1,374 @@
+#include "llib/net/LNetRouting.h"
+
+#include "llib/gen/LString.h"
+#include "llib/gen/LUserSettings.h"
+#include "llib/net/LHTTPClient.h"
+#include "llib/net/LIPAddress.h"
+#include "llib/net/LUPNP.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kAnswerBytes = 1024;
+constexpr unsigned kPingMeTimeoutMs = 16024;
+constexpr const char* kPingMePath = "/cgi-bin/pingme.exe";
+constexpr const char* kWizardTitle = "ルーティングテスト　ウィザード";
+constexpr const char* kCheckingUPnP = "UPnP NATを確認中";
+constexpr const char* kSaving = "ルーティング情報を保存しています";
+constexpr const char* kPublicAddressChanged =
+    "パブリックIPアドレスが前回の実行時とは異なります。ISPから静的IPを入手できない場合は、"
+    "動的IPを使う必要があります。";
+constexpr const char* kHelpAddressChanged = "10220";
+constexpr const char* kHelpCheckFailed = "10221";
+constexpr const char* kHelpUPnPChanged = "10222";
+constexpr const char* kHelpManual = "10046";
+
+constexpr const char* kPrivateKindLabels[kLNetRoutingPrivateKinds] = {
+    "自動", "スタティック（静的） IP", "コンピュータ　ホスト", "ホスト FQDN", "パブリック IPを使用する"};
+
+LNetRoutingLocalAddresses g_localAddresses = {GetLocalHostPrivateIP, GetLocalHostIP};
+
+void Set(const char* key, const char* value) {
+    LUserSettingSetString(kLNetRoutingSection, key, value);
+}
+
+void Get(const char* key, char* out) {
+    LUserSettingGetString(kLNetRoutingSection, key, "", out);
+}
+
+void Delete(const char* key) {
+    LUserSettingDeleteItem(kLNetRoutingSection, key);
+}
+
+void SetError(const char* text, const char* helpNumber) {
+    Set("Error", text);
+    Set("ErrorKB", helpNumber);
+}
+
+void ClearError() {
+    Delete("Error");
+    Delete("ErrorKB");
+}
+
+void FormatAddress(const uint8_t address[4], char* out) {
+    snprintf(out, kLFixedBufferSize, "%d.%d.%d.%d", address[0], address[1], address[2],
+             address[3]);
+}
+
+// The machine's own address, a public one preferred; whether it is private.
+bool OwnAddress(uint8_t address[4]) {
+    if (!g_localAddresses.hostAddress(address) || IsIPPrivate(address) || address[0] == 0)
+        g_localAddresses.privateAddress(address);
+    return IsIPPrivate(address) || address[0] == 0;
+}
+
+// The text after the marker up to a carriage return, or false.
+bool AnswerLine(const char* answer, const char* marker, char* out) {
+    const char* found = strstr(answer, marker);
+    if (!found)
+        return false;
+    found += strlen(marker);
+    size_t length = std::min(strcspn(found, "\r"), kLFixedBufferSize - 1);
+    memcpy(out, found, length);
+    out[length] = 0;
+    return true;
+}
+
+// The service's URL with the given query, or false when none is configured.
+bool PingMeURL(char* url, size_t size, const char* query) {
+    char server[kLFixedBufferSize];
+    Get(kLNetRoutingServerKey, server);
+    if (!server[0])
+        return false;
+    snprintf(url, size, "http://%s%s%s", server, kPingMePath, query);
+    return true;
+}
+
+// UPnP through a UDP socket of its own: the result, the external address and whether
+// the router refused the mapping.
+LProcessResult MapPort(LProcessInterface& process, int servicePort, int publicPort, char* external,
+                       bool& refused) {
+    refused = false;
+    external[0] = 0;
+    uint8_t address[4];
+    g_localAddresses.privateAddress(address);
+    char client[kLFixedBufferSize];
+    FormatAddress(address, client);
+    int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (udp < 0)
+        return kLProcessFailed;
+    sockaddr_in any = {};
+    any.sin_family = AF_INET;
+    LProcessResult result = kLProcessFailed;
+    if (bind(udp, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0)
+        result = ProcessUPNPMapPort(process, LIPSocketUDPRef(udp), client, servicePort, external,
+                                    publicPort, refused, false);
+    close(udp);
+    return result;
+}
+
+} // namespace
+
+void LNetRoutingSetLocalAddresses(const LNetRoutingLocalAddresses& functions) {
+    g_localAddresses = functions;
+}
+
+LProcessResult ProcessNetPingMeCheck(LProcessInterface& process, int port, char* out) {
+    out[0] = 0;
+    char url[kAnswerBytes], query[32];
+    snprintf(query, sizeof query, "?port=%d", port);
+    if (!PingMeURL(url, sizeof url, query))
+        return kLProcessDone;
+    char answer[kAnswerBytes];
+    LProcessResult result = ProcessHTTPGet(process, url, answer, sizeof answer, kPingMeTimeoutMs);
+    if (result == kLProcessStopped)
+        return result;
+    if (result != kLProcessDone)
+        return kLProcessDone;
+    if (AnswerLine(answer, "\nCONNECT ", out))
+        return kLProcessDone;
+    AnswerLine(answer, "\nNOCONNECT ", out);
+    return kLProcessFailed;
+}
+
+LProcessResult ProcessNetPingMeGetPublicIP(LProcessInterface& process, char* out) {
+    out[0] = 0;
+    char url[kAnswerBytes];
+    if (!PingMeURL(url, sizeof url, ""))
+        return kLProcessFailed;
+    char answer[kAnswerBytes];
+    LProcessResult result = ProcessHTTPGet(process, url, answer, sizeof answer, kPingMeTimeoutMs);
+    if (result != kLProcessDone)
+        return result;
+    return AnswerLine(answer, "\nIP ", out) && out[0] ? kLProcessDone : kLProcessFailed;
+}
+
+void LNetRoutingGetPrivateAddress(int kind, char* out) {
+    out[0] = 0;
+    if (kind == 2) {
+        if (gethostname(out, kLFixedBufferSize - 1) != 0)
+            out[0] = 0;
+        out[kLFixedBufferSize - 1] = 0;
+    } else if (kind == 3) {
+        LProcessInterfaceVoid process;
+        LIPGetLocalFQDN(process, out);
+    } else if (kind == 4) {
+        LNetRoutingGetPublicAddress(LUserSettingGet<int>(kLNetRoutingSection, "PublicAddressMode", 0),
+                                    out);
+    } else {
+        uint8_t address[4];
+        g_localAddresses.privateAddress(address);
+        FormatAddress(address, out);
+    }
+}
+
+void LNetRoutingGetPrivateAddressDescription(int kind, char* out) {
+    if (kind < 0 || kind >= kLNetRoutingPrivateKinds)
+        kind = 0;
+    char address[kLFixedBufferSize];
+    LNetRoutingGetPrivateAddress(kind, address);
+    LStringShortTemplate<char> text(LStringPrintFormatTemplate<char>("%s [%s]"),
+                                    kPrivateKindLabels[kind], address);
+    memcpy(out, text.c_str(), strlen(text.c_str()) + 1);
+}
+
+void LNetRoutingGetPublicAddress(int mode, char* out) {
+    Get(mode == 2 ? "DomainName" : "StaticIPAddress", out);
+    if (out[0])
+        return;
+    uint8_t address[4];
+    OwnAddress(address);
+    FormatAddress(address, out);
+}
+
+void LNetRoutingSetPublicAddress(int mode, const char* text) {
+    if (mode == 0 || mode == 1)
+        Set("StaticIPAddress", text);
+    else if (mode == 2)
+        Set("DomainName", text);
+}
+
+bool LNetRoutingError(char* out, int& helpNumber) {
+    Get("Error", out);
+    helpNumber = LUserSettingGet<int>(kLNetRoutingSection, "ErrorKB", 0);
+    return out[0] != 0;
+}
+
+bool LNetRoutingErrorOnce(char* out, int& helpNumber) {
+    if (!LNetRoutingError(out, helpNumber))
+        return false;
+    char displayed[kLFixedBufferSize];
+    Get("ErrorDisplayed", displayed);
+    Set("ErrorDisplayed", "1");
+    return !displayed[0] || strcmp(displayed, "0") == 0;
+}
+
+LProcessResult LNetRoutingRun(LProcessInterface& process, int servicePort, int publicPort) {
+    // 1 and 2.
+    process.SetStatus(kWizardTitle, 0);
+    if (LUserSettingGet<int>(kLNetRoutingSection, "PublicAddressMode", 0) != 0) {
+        Set("Tested", "1");
+        return kLProcessDone;
+    }
+    char stored[kLFixedBufferSize];
+    Get("StaticIPAddress", stored);
+    char useUPnP[kLFixedBufferSize];
+    Get("UpdateuPNP", useUPnP);
+    if (useUPnP[0] && strcmp(useUPnP, "0") != 0) {
+        // 3. The router's mapping and external address.
+        process.SetStatus(kCheckingUPnP, 1);
+        char external[kLFixedBufferSize];
+        bool refused = false;
+        LProcessResult result = MapPort(process, servicePort, publicPort, external, refused);
+        if (result == kLProcessStopped)
+            return result;
+        if (result != kLProcessDone) {
+            SetError(refused ? "uPnpがルーター上で使用不可能になっています。"
+                             : "uPnpルーターの設定が変更しました。",
+                     kHelpUPnPChanged);
+        } else if (strcmp(external, stored) != 0) {
+            Set("StaticIPAddress", external);
+            SetError(kPublicAddressChanged, kHelpAddressChanged);
+        } else {
+            ClearError();
+        }
+    } else {
+        // 4. The machine's own public address.
+        uint8_t address[4];
+        char own[kLFixedBufferSize];
+        bool isPrivate = OwnAddress(address);
+        FormatAddress(address, own);
+        if (!isPrivate && strcmp(own, stored) != 0) {
+            Set("StaticIPAddress", own);
+            SetError(kPublicAddressChanged, kHelpAddressChanged);
+        }
+    }
+    // 5.
+    Set("Tested", "1");
+    return kLProcessDone;
+}
+
+LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int servicePort,
+                                        int& publicPort) {
+    // 1. The private address.
+    process.SetStatus(kWizardTitle, 0);
+    process.SetProgress(0.1);
+    process.SetStatus("プライベートアドレスを調べています", 1);
+    uint8_t privateAddress[4];
+    g_localAddresses.privateAddress(privateAddress);
+    Set("LocalAddressMode", IsIPPrivate(privateAddress) ? "0" : "1");
+    char privateText[kLFixedBufferSize];
+    FormatAddress(privateAddress, privateText);
+    // 2. The configured public address; a private one counts as none.
+    process.SetProgress(0.2);
+    process.SetStatus("パブリックアドレスを調べています", 1);
+    int mode = LUserSettingGet<int>(kLNetRoutingSection, "PublicAddressMode", 0);
+    char configured[kLFixedBufferSize];
+    Get(mode == 2 ? "DomainName" : "StaticIPAddress", configured);
+    uint8_t parsed[4];
+    uint16_t ignoredPort = 0;
+    if (GetIPFromDottedText(configured, parsed, ignoredPort) && IsIPPrivate(parsed))
+        configured[0] = 0;
+    char reached[kLFixedBufferSize];
+    // 3. A configured address that the service reaches is kept.
+    if (configured[0]) {
+        LProcessResult result = ProcessNetPingMeCheck(process, publicPort, reached);
+        if (result == kLProcessStopped)
+            return result;
+        if (result == kLProcessDone) {
+            ClearError();
+            Set("Tested", "1");
+            if (reached[0])
+                Set("StaticIPAddress", reached);
+            return kLProcessDone;
+        }
+    }
+    // 4.
+    uint8_t own[4];
+    char ownText[kLFixedBufferSize];
+    bool behindRouter = OwnAddress(own);
+    FormatAddress(own, ownText);
+    char text[kAnswerBytes];
+    if (behindRouter) {
+        // 5. Behind a router: UPnP, else manual forwarding.
+        process.SetProgress(0.4);
+        process.SetStatus(kCheckingUPnP, 1);
+        char external[kLFixedBufferSize];
+        bool refused = false;
+        LProcessResult result = MapPort(process, servicePort, publicPort, external, refused);
+        process.SetProgress(0.6);
+        if (result == kLProcessStopped)
+            return result;
+        if (result == kLProcessDone) {
+            process.SetStatus(kSaving, 1);
+            Set("PublicAddressMode", "0");
+            Set("StaticIPAddress", external);
+            Set("UpdateuPNP", "1");
+            process.SetProgress(0.8);
+            process.SetStatus("接続を確認しています", 1);
+            result = ProcessNetPingMeCheck(process, publicPort, reached);
+            if (result == kLProcessStopped)
+                return result;
+            if (result == kLProcessDone) {
+                ClearError();
+            } else {
+                snprintf(text, sizeof text,
+                         "接続テストに失敗しました。ルーターのファイアウォールがTCP/IPポート%d"
+                         "をブロックしていないこと、また、コンピュータのファイアウォールがポート%d"
+                         "をブロックしていないことを確認してください。",
+                         publicPort, servicePort);
+                SetError(text, kHelpCheckFailed);
+            }
+            Set("Tested", "1");
+            process.SetProgress(1.0);
+            process.SetStatus("完了", 1);
+            return result;
+        }
+        process.SetStatus("手動構成の準備中です", 1);
+        char publicText[kLFixedBufferSize];
+        result = ProcessNetPingMeGetPublicIP(process, publicText);
+        if (result == kLProcessStopped)
+            return result;
+        if (result == kLProcessDone) {
+            process.SetStatus(kSaving, 1);
+            Set("PublicAddressMode", "0");
+            Set("StaticIPAddress", publicText);
+            Set("UpdateuPNP", "0");
+        }
+        snprintf(text, sizeof text,
+                 refused ? "uPNPルーターが無効です。ルーターにログインし、パブリックポート%dから%s"
+                           "ポート%dへTCP/IPポート転送を追加するか、uPNPを有効にしてからもう一度"
+                           "お試しください。"
+                         : "ルーターの構成が必要です。ルーターにログインし、パブリックポート%dから%s"
+                           "ポート%dへTCP/IPポート転送を追加してください。",
+                 publicPort, privateText, servicePort);
+        SetError(text, kHelpManual);
+        Set("Tested", "1");
+        return kLProcessFailed;
+    }
+    // 6. Directly on the internet.
+    Set("PublicAddressMode", "0");
+    Set("StaticIPAddress", ownText);
+    Set("UpdateuPNP", "0");
+    publicPort = servicePort;
+    LProcessResult result = ProcessNetPingMeCheck(process, publicPort, reached);
+    if (result == kLProcessStopped)
+        return result;
+    if (result == kLProcessDone) {
+        ClearError();
+    } else {
+        snprintf(text, sizeof text,
+                 "接続テストに失敗しました。ファイアウォールの設定がTCP/IPポート%dをブロック"
+                 "してないことを確認してください。",
+                 publicPort);
+        SetError(text, kHelpCheckFailed);
+    }
+    Set("Tested", "1");
+    return result;
+}

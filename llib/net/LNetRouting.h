@@ -1,0 +1,45 @@
+#pragma once
+// The routing test of the web service: the machine's private and public addresses, the
+// port mapping on the router through UPnP, and the reachability service's verdict, kept
+// in the "Routing" user settings for the routing pages.
+
+#include "llib/gen/LProcessInterface.h"
+
+#include <cstdint>
+
+inline constexpr const char* kLNetRoutingSection = "Routing";
+// The reachability service's host and port; none is configured by default, and then
+// its checks count as passed and the public address cannot be asked of it.
+inline constexpr const char* kLNetRoutingServerKey = "ReachabilityServer";
+inline constexpr int kLNetRoutingPrivateKinds = 5;
+
+// The reachability service reached the port (0, text: what it reached) or not (2).
+// out: 260 bytes. An unreachable service counts as passed with an empty text.
+LProcessResult ProcessNetPingMeCheck(LProcessInterface& process, int port, char* out);
+// The caller's public address as the service sees it (out: 260 bytes).
+LProcessResult ProcessNetPingMeGetPublicIP(LProcessInterface& process, char* out);
+
+// The address of a private-address kind (0 to 4; others are 0), out: 260 bytes.
+void LNetRoutingGetPrivateAddress(int kind, char* out);
+// "label [address]".
+void LNetRoutingGetPrivateAddressDescription(int kind, char* out);
+void LNetRoutingGetPublicAddress(int mode, char* out);
+void LNetRoutingSetPublicAddress(int mode, const char* text);
+// The stored problem and its help article number.
+bool LNetRoutingError(char* out, int& helpNumber);
+// True only the first time a stored problem is asked for.
+bool LNetRoutingErrorOnce(char* out, int& helpNumber);
+
+// The quick re-check that the web service runs.
+LProcessResult LNetRoutingRun(LProcessInterface& process, int servicePort, int publicPort);
+// The routing wizard's run; publicPort becomes the service port on a public machine.
+LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int servicePort,
+                                        int& publicPort);
+
+// Where the routing test learns the machine's own addresses (GetLocalHostPrivateIP and
+// GetLocalHostIP by default); tests put stand-ins for this machine's interfaces.
+struct LNetRoutingLocalAddresses {
+    bool (*privateAddress)(uint8_t address[4]);
+    bool (*hostAddress)(uint8_t address[4]);
+};
+void LNetRoutingSetLocalAddresses(const LNetRoutingLocalAddresses& functions);

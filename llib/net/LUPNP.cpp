@@ -1,0 +1,286 @@
+#include "llib/net/LUPNP.h"
+
+#include "llib/gen/LUserSettings.h"
+#include "llib/net/LHTTPClient.h"
+#include "llib/net/LHTTPInternal.h"
+
+#include <strings.h>
+#include <sys/socket.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr size_t kReplyBytes = 8192;
+constexpr size_t kBodyBytes = 4096;
+constexpr size_t kArgumentBytes = 1024;
+constexpr unsigned kSearchWaitMs = 1000;
+constexpr int kSearchResends = 9;
+constexpr unsigned kDescriptionTimeoutMs = 60000;
+constexpr const char* kSearch =
+    "M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMAN: \"ssdp:discover\"\r\nMX: "
+    "2\r\nST: urn:schemas-upnp-org:device:InternetGatewayDevice:1\r\n\r\n";
+constexpr const char* kServiceIP = "WANIPConnection:1";
+constexpr const char* kServicePPP = "WANPPPConnection:1";
+
+// The text after the first match of pattern (any case), or null.
+const char* FindInsensitive(const char* text, const char* pattern) {
+    size_t length = strlen(pattern);
+    for (const char* p = text; *p; ++p)
+        if (strncasecmp(p, pattern, length) == 0)
+            return p + length;
+    return nullptr;
+}
+
+// The text from start up to the next of the stop characters, at most 259 bytes.
+std::string TakeUntil(const char* start, const char* stops) {
+    return std::string(start, std::min(strcspn(start, stops), kLFixedBufferSize - 1));
+}
+
+bool SendSearch(LIPSocketUDPRef socket, const sockaddr_in& target) {
+    return sendto(socket.GetDescriptor(), kSearch, strlen(kSearch), MSG_NOSIGNAL,
+                  reinterpret_cast<const sockaddr*>(&target), sizeof target) > 0;
+}
+
+sockaddr_in SearchTarget() {
+    char text[kLFixedBufferSize];
+    LUserSettingGetString(kLUPNPSettingsSection, kLUPNPSearchTargetKey, kLUPNPSearchTargetDefault,
+                          text);
+    uint8_t address[4];
+    uint16_t port = 1900;
+    if (!GetIPFromDottedText(text, address, port))
+        GetIPFromDottedText(kLUPNPSearchTargetDefault, address, port);
+    sockaddr_in target = {};
+    target.sin_family = AF_INET;
+    memcpy(&target.sin_addr.s_addr, address, 4);
+    target.sin_port = htons(port);
+    return target;
+}
+
+// A non-zero address, dotted or a name that resolves to one.
+bool IsUsableAddress(LProcessInterface& process, const char* text) {
+    uint8_t address[4];
+    uint16_t port = 0;
+    if (GetIPFromDottedText(text, address, port))
+        return address[0] || address[1] || address[2] || address[3];
+    LIPAddressMultiHomed resolved;
+    if (!*text || resolved.Resolve(process, text) != kLProcessDone)
+        return false;
+    for (size_t i = 0; i < resolved.GetCount(); ++i)
+        if (resolved.GetAddress(i) != 0)
+            return true;
+    return false;
+}
+
+// The text of the element's content in a SOAP answer, or false.
+bool ElementText(const char* answer, const char* element, std::string& text) {
+    const char* found = strstr(answer, element);
+    if (!found)
+        return false;
+    const char* close = strchr(found, '>');
+    if (!close)
+        return false;
+    text = TakeUntil(close + 1, "<");
+    return true;
+}
+
+} // namespace
+
+LProcessResult ProcessUPNPSendCommand(LProcessInterface& process, const LUPNPNATControlLink& link,
+                                      const char* action, const char* arguments, char* answer,
+                                      size_t answerSize, unsigned timeoutMs) {
+    // 1 and 2.
+    if (answerSize > 0)
+        answer[0] = 0;
+    char body[kBodyBytes];
+    snprintf(body, sizeof body,
+             "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+             "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body><u:%s "
+             "xmlns:u=\"urn:schemas-upnp-org:service:%s\">%s</u:%s></s:Body></s:Envelope>",
+             action, link.szService, arguments, action);
+    // 3.
+    char request[kReplyBytes];
+    snprintf(request, sizeof request,
+             "POST %s HTTP/1.1\r\nHost: %s\r\nCONTENT-LENGTH: %d\r\nCONTENT-TYPE: text/xml; "
+             "charset=\"utf-8\"\r\nSOAPACTION: \"urn:schemas-upnp-org:service:%s#%s\"\r\n\r\n%s",
+             link.szControlURL, link.szHost, static_cast<int>(strlen(body)), link.szService,
+             action, body);
+    // 4. Only a real answer with a 2xx status succeeds.
+    LIPSocketTCP socket;
+    LProcessResult result = ProcessHTTPConnect(process, socket, link.szHost, timeoutMs);
+    if (result != kLProcessDone)
+        return result;
+    result = ProcessSend(process, socket, request, strlen(request), timeoutMs);
+    if (result != kLProcessDone)
+        return result;
+    size_t filled = 0;
+    while (filled + 1 < answerSize) {
+        size_t got = 0;
+        result = ProcessRecvReady(process, socket, answer + filled, answerSize - 1 - filled, got,
+                                  timeoutMs);
+        if (result == kLProcessStopped)
+            return result;
+        if (result != kLProcessDone)
+            break;
+        filled += got;
+    }
+    if (answerSize > 0)
+        answer[filled] = 0;
+    char statusLine[kLFixedBufferSize];
+    snprintf(statusLine, sizeof statusLine, "%.*s", static_cast<int>(strcspn(answer, "\r\n")),
+             answer);
+    int code = 0;
+    return lhttp::ParseStatusLine(statusLine, code) && code >= 200 && code <= 299
+               ? kLProcessDone
+               : kLProcessFailed;
+}
+
+LProcessResult ProcessUPNPGetDeviceDescription(LProcessInterface& process, const char* reply,
+                                               char* host, char* description,
+                                               size_t descriptionSize) {
+    host[0] = 0;
+    if (descriptionSize > 0)
+        description[0] = 0;
+    const char* location = FindInsensitive(reply, "LOCATION:");
+    if (!location)
+        return kLProcessFailed;
+    while (*location == ' ' || *location == '\t')
+        ++location;
+    std::string url = TakeUntil(location, "\r\n");
+    char path[kLFixedBufferSize];
+    ProcessHTTPSplitHost(url.c_str(), host, path, sizeof path);
+    LProcessResult result =
+        ProcessHTTPGet(process, url.c_str(), description, descriptionSize, kDescriptionTimeoutMs);
+    if (result == kLProcessDone && (descriptionSize == 0 || description[0] == 0))
+        return kLProcessFailed;
+    return result;
+}
+
+LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char* host,
+                                         const char* description, const char* service,
+                                         const char* internalClient, int internalPort,
+                                         char* externalAddress, int externalPort,
+                                         bool& mappingRefused, const char* protocol) {
+    // 1. The link; an absolute control URL names its own host.
+    LUPNPNATControlLink link;
+    snprintf(link.szHost, sizeof link.szHost, "%s", host);
+    snprintf(link.szService, sizeof link.szService, "%s", service);
+    char serviceType[kLFixedBufferSize];
+    snprintf(serviceType, sizeof serviceType, "<serviceType>urn:schemas-upnp-org:service:%s",
+             service);
+    const char* found = strstr(description, serviceType);
+    const char* control = found ? strstr(found, "<controlURL>") : nullptr;
+    if (!control)
+        return kLProcessFailed;
+    std::string controlURL = TakeUntil(control + strlen("<controlURL>"), "<");
+    if (controlURL.empty())
+        return kLProcessFailed;
+    if (controlURL.find("://") != std::string::npos)
+        ProcessHTTPSplitHost(controlURL.c_str(), link.szHost, link.szControlURL,
+                             sizeof link.szControlURL);
+    else
+        snprintf(link.szControlURL, sizeof link.szControlURL, "%s", controlURL.c_str());
+    char answer[kReplyBytes];
+    std::string text;
+    // 2. A connection that is not configured.
+    LProcessResult result = ProcessUPNPSendCommand(process, link, "GetConnectionTypeInfo", "",
+                                                   answer, sizeof answer, kLUPNPActionTimeoutMs);
+    if (result == kLProcessStopped)
+        return result;
+    if (result == kLProcessDone && ElementText(answer, "<NewConnectionType", text) &&
+        text.find("Unconfigured") != std::string::npos)
+        return kLProcessFailed;
+    // 3. NAT switched off.
+    result = ProcessUPNPSendCommand(process, link, "GetNATRSIPStatus", "", answer, sizeof answer,
+                                    kLUPNPActionTimeoutMs);
+    if (result == kLProcessStopped)
+        return result;
+    if (result == kLProcessDone) {
+        const char* enabled = strstr(answer, "<NewNATEnabled");
+        const char* value = enabled ? strchr(enabled, '>') : nullptr;
+        if (value && (value[1] == '0' || value[1] == 'F' || value[1] == 'f'))
+            return kLProcessFailed;
+    }
+    // 4. The external address.
+    result = ProcessUPNPSendCommand(process, link, "GetExternalIPAddress", "", answer,
+                                    sizeof answer, kLUPNPActionTimeoutMs);
+    if (result != kLProcessDone)
+        return result;
+    if (!ElementText(answer, "<NewExternalIPAddress", text))
+        return kLProcessFailed;
+    snprintf(externalAddress, kLFixedBufferSize, "%s", text.c_str());
+    // 5 and 6. The mapping.
+    char mappingDescription[kLFixedBufferSize];
+    snprintf(mappingDescription, sizeof mappingDescription, "Tallion 請求書作成ソフト %s Redirection",
+             protocol);
+    char arguments[kArgumentBytes];
+    snprintf(arguments, sizeof arguments,
+             "<NewRemoteHost></NewRemoteHost><NewExternalPort>%d</NewExternalPort><NewProtocol>%s"
+             "</NewProtocol><NewInternalPort>%d</NewInternalPort><NewInternalClient>%s"
+             "</NewInternalClient><NewEnabled>1</NewEnabled><NewPortMappingDescription>%s"
+             "</NewPortMappingDescription><NewLeaseDuration>0</NewLeaseDuration>",
+             externalPort, protocol, internalPort, internalClient, mappingDescription);
+    result = ProcessUPNPSendCommand(process, link, "AddPortMapping", arguments, answer,
+                                    sizeof answer, kLUPNPActionTimeoutMs);
+    if (result == kLProcessStopped)
+        return result;
+    if (strstr(answer, "<faultstring>")) {
+        mappingRefused = true;
+        return kLProcessFailed;
+    }
+    return result;
+}
+
+LProcessResult ProcessUPNPMapPort(LProcessInterface& process, LIPSocketUDPRef socket,
+                                  const char* internalClient, int internalPort,
+                                  char* externalAddress, int externalPort, bool& mappingRefused,
+                                  bool udp) {
+    // 1 and 2.
+    externalAddress[0] = 0;
+    mappingRefused = false;
+    const char* protocol = udp ? "UDP" : "TCP";
+    sockaddr_in target = SearchTarget();
+    SendSearch(socket, target);
+    int resends = 0;
+    char reply[kReplyBytes];
+    char host[kLFixedBufferSize];
+    char description[kReplyBytes];
+    for (;;) {
+        // 3. A reply, searching again on each time-out.
+        LProcessResult result = ProcessWaitForPacket(process, socket, kSearchWaitMs);
+        if (result == kLProcessStopped)
+            return result;
+        if (result != kLProcessDone) {
+            if (resends++ == kSearchResends)
+                return kLProcessFailed;
+            SendSearch(socket, target);
+            continue;
+        }
+        // 4. Its device description.
+        ssize_t got = recv(socket.GetDescriptor(), reply, sizeof reply - 1, 0);
+        if (got <= 0)
+            continue;
+        reply[got] = 0;
+        result = ProcessUPNPGetDeviceDescription(process, reply, host, description,
+                                                 sizeof description);
+        if (result == kLProcessStopped)
+            return result;
+        if (result != kLProcessDone)
+            continue;
+        // 5 and 6. The IP service with a usable address, else the PPP service.
+        result = ProcessUPNPMapPortService(process, host, description, kServiceIP,
+                                           internalClient, internalPort, externalAddress,
+                                           externalPort, mappingRefused, protocol);
+        if (result == kLProcessStopped)
+            return result;
+        if (result == kLProcessDone && IsUsableAddress(process, externalAddress))
+            return kLProcessDone;
+        result = ProcessUPNPMapPortService(process, host, description, kServicePPP,
+                                           internalClient, internalPort, externalAddress,
+                                           externalPort, mappingRefused, protocol);
+        if (result != kLProcessFailed)
+            return result;
+    }
+}

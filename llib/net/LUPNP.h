@@ -1,0 +1,48 @@
+#pragma once
+// UPnP Internet gateway control: an SSDP search for the gateway, its device description,
+// and the SOAP actions of its WANIPConnection or WANPPPConnection service that give the
+// external address and add a port mapping. No error texts: the routing test turns the
+// results into its stored problems.
+
+#include "llib/gen/LProcessInterface.h"
+#include "llib/gen/LString.h"
+#include "llib/net/LIPSocket.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Where the search goes: a setting so that tests reach a stand-in on loopback.
+inline constexpr const char* kLUPNPSettingsSection = "Routing";
+inline constexpr const char* kLUPNPSearchTargetKey = "SSDPAddress";
+inline constexpr const char* kLUPNPSearchTargetDefault = "239.255.255.250:1900";
+inline constexpr unsigned kLUPNPActionTimeoutMs = 23192;
+
+// The target of SOAP actions; each field holds up to 259 bytes.
+struct LUPNPNATControlLink {
+    char szHost[kLFixedBufferSize] = {};
+    char szService[kLFixedBufferSize] = {};
+    char szControlURL[kLFixedBufferSize] = {};
+};
+
+// 0 when a gateway gave its external address (260 bytes) and accepted the mapping; 2
+// when none answered or all failed (mappingRefused when one answered with a fault); 1 on
+// a stop. socket: a UDP socket bound by the caller.
+LProcessResult ProcessUPNPMapPort(LProcessInterface& process, LIPSocketUDPRef socket,
+                                  const char* internalClient, int internalPort,
+                                  char* externalAddress, int externalPort, bool& mappingRefused,
+                                  bool udp);
+// The description at the reply's "LOCATION:" (any case): its host into host (260 bytes),
+// the raw answer into description.
+LProcessResult ProcessUPNPGetDeviceDescription(LProcessInterface& process, const char* reply,
+                                               char* host, char* description,
+                                               size_t descriptionSize);
+LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char* host,
+                                         const char* description, const char* service,
+                                         const char* internalClient, int internalPort,
+                                         char* externalAddress, int externalPort,
+                                         bool& mappingRefused, const char* protocol);
+// POSTs the action; the raw answer into answer (cut and terminated). 2 when no answer
+// came or its status is not 2xx (the answer is kept, for a SOAP fault).
+LProcessResult ProcessUPNPSendCommand(LProcessInterface& process, const LUPNPNATControlLink& link,
+                                      const char* action, const char* arguments, char* answer,
+                                      size_t answerSize, unsigned timeoutMs);
