@@ -120,7 +120,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.raw(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
                      b"fffffffffffffffffff\r\nhello\r\n")
         elif path == "/form":
-            self.reply(201, ("%s|%d" % (self.headers.get("Content-Length"), len(body))).encode())
+            # 201 only when the declared length is what came and the closing boundary ends it.
+            whole = (int(self.headers.get("Content-Length")) == len(body)
+                     and body.endswith(b"--\r\n") and b'filename="' in body)
+            self.reply(201 if whole else 400, b"")
         else:
             # Echoes what came: method, the declared length and the body.
             self.reply(200, b"%s %d %s" % (self.command.encode(), len(body), body))
