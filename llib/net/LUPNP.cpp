@@ -16,14 +16,14 @@ namespace {
 constexpr size_t kReplyBytes = 8192;
 constexpr size_t kBodyBytes = 4096;
 constexpr size_t kArgumentBytes = 1024;
-constexpr unsigned kSearchWaitMs = 1000;
-constexpr int kSearchResends = 9;
 constexpr unsigned kDescriptionTimeoutMs = 60000;
 constexpr const char* kSearch =
     "M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMAN: \"ssdp:discover\"\r\nMX: "
     "2\r\nST: urn:schemas-upnp-org:device:InternetGatewayDevice:1\r\n\r\n";
 constexpr const char* kServiceIP = "WANIPConnection:1";
 constexpr const char* kServicePPP = "WANPPPConnection:1";
+
+LUPNPSearchTiming g_timing;
 
 // The text after the first match of pattern (any case), or null.
 const char* FindInsensitive(const char* text, const char* pattern) {
@@ -87,6 +87,10 @@ bool ElementText(const char* answer, const char* element, std::string& text) {
 }
 
 } // namespace
+
+void LUPNPSetSearchTiming(const LUPNPSearchTiming& timing) {
+    g_timing = timing;
+}
 
 LProcessResult ProcessUPNPSendCommand(LProcessInterface& process, const LUPNPNATControlLink& link,
                                       const char* action, const char* arguments, char* answer,
@@ -249,11 +253,11 @@ LProcessResult ProcessUPNPMapPort(LProcessInterface& process, LIPSocketUDPRef so
     char description[kReplyBytes];
     for (;;) {
         // 3. A reply, searching again on each time-out.
-        LProcessResult result = ProcessWaitForPacket(process, socket, kSearchWaitMs);
+        LProcessResult result = ProcessWaitForPacket(process, socket, g_timing.waitMs);
         if (result == kLProcessStopped)
             return result;
         if (result != kLProcessDone) {
-            if (resends++ == kSearchResends)
+            if (resends++ == g_timing.resends)
                 return kLProcessFailed;
             SendSearch(socket, target);
             continue;

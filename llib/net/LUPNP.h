@@ -17,6 +17,14 @@ inline constexpr const char* kLUPNPSearchTargetKey = "SSDPAddress";
 inline constexpr const char* kLUPNPSearchTargetDefault = "239.255.255.250:1900";
 inline constexpr unsigned kLUPNPActionTimeoutMs = 23192;
 
+// How long the search waits for a reply and how often it searches again; tests shorten
+// them.
+struct LUPNPSearchTiming {
+    unsigned waitMs = 1000;
+    int resends = 9;
+};
+void LUPNPSetSearchTiming(const LUPNPSearchTiming& timing);
+
 // The target of SOAP actions; each field holds up to 259 bytes.
 struct LUPNPNATControlLink {
     char szHost[kLFixedBufferSize] = {};
