@@ -57,16 +57,16 @@ LProcessResult GetIntoBuffer(LProcessInterface& process, Socket& socket, const c
         return kLProcessDone;
     char request[kRequestBufferBytes];
     FormatGet(request, host, path);
-    unsigned sendTimeout = timeoutMs > kLWaitForever - kGetSendExtraMs ? kLWaitForever
-                                                                       : timeoutMs + kGetSendExtraMs;
+    unsigned sendTimeout =
+        timeoutMs > kLWaitForever - kGetSendExtraMs ? kLWaitForever : timeoutMs + kGetSendExtraMs;
     LProcessResult result = ProcessSend(process, socket, request, strlen(request), sendTimeout);
     if (result == kLProcessStopped)
         return kLProcessStopped;
     size_t filled = 0;
     while (result == kLProcessDone && filled < size - 1) {
         size_t got = 0;
-        result = ProcessRecvReady(process, socket, buffer + filled, size - 1 - filled, got,
-                                  timeoutMs);
+        result =
+            ProcessRecvReady(process, socket, buffer + filled, size - 1 - filled, got, timeoutMs);
         filled += got;
     }
     buffer[filled] = 0;
@@ -230,14 +230,12 @@ LProcessResult ProcessHTTPSGet(LProcessInterface& process, const char* url, char
 }
 
 LProcessResult ProcessHTTPDownloadFile(LProcessInterface& process, LIPSocketTCP& socket,
-                                       const char* url, const char* filePath,
-                                       bool followRedirect) {
+                                       const char* url, const char* filePath, bool followRedirect) {
     return Download(process, socket, url, filePath, followRedirect, false);
 }
 
 LProcessResult ProcessHTTPDownloadFile(LProcessInterface& process, LSSLSocketTCP& socket,
-                                       const char* url, const char* filePath,
-                                       bool followRedirect) {
+                                       const char* url, const char* filePath, bool followRedirect) {
     return Download(process, socket, url, filePath, followRedirect, true);
 }
 
@@ -305,8 +303,7 @@ LProcessResult ProcessHTTPPostFileAsFormData(LProcessInterface& process, const c
     LStringLongTemplate<char> request;
     request.sprintf("POST %s HTTP/1.0\r\nHost: %s\r\nContent-Type: multipart/form-data; "
                     "boundary=%s\r\nContent-Length: %u\r\n\r\n",
-                    *path ? path : "/", host, kFormBoundary,
-                    static_cast<unsigned>(contentLength));
+                    *path ? path : "/", host, kFormBoundary, static_cast<unsigned>(contentLength));
     request.Append(part);
     result = ProcessSend(process, socket, request.c_str(), request.GetLength(), timeoutMs);
     double progress = 0;

@@ -102,7 +102,19 @@ TemporaryTarget::~TemporaryTarget() {
 }
 
 bool TemporaryTarget::Write(const void* bytes, size_t length) {
-    const char* next = static_cast<const char*>(bytes);
+    if (m_block.size() + length > kBlockBytes && !Flush())
+        return false;
+    if (length >= kBlockBytes) {
+        m_block.assign(static_cast<const char*>(bytes), length);
+        return Flush();
+    }
+    m_block.append(static_cast<const char*>(bytes), length);
+    return true;
+}
+
+bool TemporaryTarget::Flush() {
+    const char* next = m_block.data();
+    size_t length = m_block.size();
     while (length > 0) {
         ssize_t written = write(m_descriptor, next, length);
         if (written < 0 && errno == EINTR)
@@ -112,13 +124,15 @@ bool TemporaryTarget::Write(const void* bytes, size_t length) {
         next += written;
         length -= static_cast<size_t>(written);
     }
+    m_block.clear();
     return true;
 }
 
 bool TemporaryTarget::Commit() {
     if (m_descriptor < 0)
         return false;
-    bool closed = close(m_descriptor) == 0;
+    bool flushed = Flush();
+    bool closed = close(m_descriptor) == 0 && flushed;
     m_descriptor = -1;
     if (!closed || rename(m_temporary.c_str(), m_target.c_str()) != 0)
         return false;

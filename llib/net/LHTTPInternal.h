@@ -26,7 +26,7 @@ bool ParseChunkSize(const char* text, uint64_t& value);
 bool ParseStatusLine(const char* line, int& code);
 
 // A file written beside the target and put in its place only by Commit; otherwise
-// removed when the object goes.
+// removed when the object goes. Writes are gathered into large blocks.
 class TemporaryTarget {
 public:
     explicit TemporaryTarget(const char* targetPath);
@@ -37,13 +37,17 @@ public:
     bool IsOpen() const { return m_descriptor >= 0; }
     // The whole of the bytes, or false.
     bool Write(const void* bytes, size_t length);
+    static constexpr size_t kBlockBytes = 262144;
     // Closes and renames over the target; false (and nothing changed) on failure.
     bool Commit();
 
 private:
+    bool Flush();
+
     std::string m_target;
     std::string m_temporary;
     int m_descriptor = -1;
+    std::string m_block;
 };
 
 } // namespace lhttp

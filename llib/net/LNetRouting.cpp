@@ -30,7 +30,8 @@ constexpr const char* kHelpUPnPChanged = "10222";
 constexpr const char* kHelpManual = "10046";
 
 constexpr const char* kPrivateKindLabels[kLNetRoutingPrivateKinds] = {
-    "自動", "スタティック（静的） IP", "コンピュータ　ホスト", "ホスト FQDN", "パブリック IPを使用する"};
+    "自動", "スタティック（静的） IP", "コンピュータ　ホスト", "ホスト FQDN",
+    "パブリック IPを使用する"};
 
 LNetRoutingLocalAddresses g_localAddresses = {GetLocalHostPrivateIP, GetLocalHostIP};
 
@@ -57,8 +58,7 @@ void ClearError() {
 }
 
 void FormatAddress(const uint8_t address[4], char* out) {
-    snprintf(out, kLFixedBufferSize, "%d.%d.%d.%d", address[0], address[1], address[2],
-             address[3]);
+    snprintf(out, kLFixedBufferSize, "%d.%d.%d.%d", address[0], address[1], address[2], address[3]);
 }
 
 // The machine's own address, a public one preferred; whether it is private.
@@ -159,8 +159,8 @@ void LNetRoutingGetPrivateAddress(int kind, char* out) {
         LProcessInterfaceVoid process;
         LIPGetLocalFQDN(process, out);
     } else if (kind == 4) {
-        LNetRoutingGetPublicAddress(LUserSettingGet<int>(kLNetRoutingSection, "PublicAddressMode", 0),
-                                    out);
+        LNetRoutingGetPublicAddress(
+            LUserSettingGet<int>(kLNetRoutingSection, "PublicAddressMode", 0), out);
     } else {
         uint8_t address[4];
         g_localAddresses.privateAddress(address);
@@ -342,11 +342,12 @@ LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int serviceP
             Set("UpdateuPNP", "0");
         }
         snprintf(text, sizeof text,
-                 refused ? "uPNPルーターが無効です。ルーターにログインし、パブリックポート%dから%s"
-                           "ポート%dへTCP/IPポート転送を追加するか、uPNPを有効にしてからもう一度"
-                           "お試しください。"
-                         : "ルーターの構成が必要です。ルーターにログインし、パブリックポート%dから%s"
-                           "ポート%dへTCP/IPポート転送を追加してください。",
+                 refused
+                     ? "uPNPルーターが無効です。ルーターにログインし、パブリックポート%dから%s"
+                       "ポート%dへTCP/IPポート転送を追加するか、uPNPを有効にしてからもう一度"
+                       "お試しください。"
+                     : "ルーターの構成が必要です。ルーターにログインし、パブリックポート%dから%s"
+                       "ポート%dへTCP/IPポート転送を追加してください。",
                  publicPort, privateText, servicePort);
         SetError(text, kHelpManual);
         Set("Tested", "1");

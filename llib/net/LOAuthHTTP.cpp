@@ -272,21 +272,21 @@ LProcessResult LOAuthHTTPPutPostData(LProcessInterface& process, const char* met
         length = static_cast<uint64_t>(status.st_size);
     }
     // 4 and 5.
-    bool typed = contentType && *contentType &&
-                 (strcmp(method, "POST") == 0 || strcmp(method, "PUT") == 0);
+    bool typed =
+        contentType && *contentType && (strcmp(method, "POST") == 0 || strcmp(method, "PUT") == 0);
     bool hasHeaders = headerLines && *headerLines;
     bool hasAfter = afterHeaders && *afterHeaders;
     LStringLongTemplate<char> typeLine;
     if (typed)
         typeLine.sprintf("Content-Type: %s\r\n", contentType);
     LStringLongTemplate<char> request;
-    request.sprintf("%s %s HTTP/1.1\r\nHost: %s\r\n%s%s%sContent-Length: %llu\r\n\r\n%s%s",
-                    method, parsed.path.c_str(), parsed.host.c_str(), hasHeaders ? headerLines : "",
+    request.sprintf("%s %s HTTP/1.1\r\nHost: %s\r\n%s%s%sContent-Length: %llu\r\n\r\n%s%s", method,
+                    parsed.path.c_str(), parsed.host.c_str(), hasHeaders ? headerLines : "",
                     hasHeaders ? "\r\n" : "", typeLine.c_str(),
                     static_cast<unsigned long long>(length), hasAfter ? afterHeaders : "",
                     hasAfter ? "\r\n" : "");
-    result = ProcessSend(process, socket, request.c_str(), request.GetLength(),
-                         kPutConnectTimeoutMs);
+    result =
+        ProcessSend(process, socket, request.c_str(), request.GetLength(), kPutConnectTimeoutMs);
     if (result != kLProcessDone)
         return result;
     process.SetProgress(0.1);

@@ -123,8 +123,8 @@ bool LSSLSocketTCP::InitSSL() {
     if (m_socket < 0 || m_pSession || m_szPeerName[0] == 0)
         return false;
     std::call_once(g_transportOnce, [] {
-        BIO_METHOD* method = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK,
-                                          "tallion socket");
+        BIO_METHOD* method =
+            BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "tallion socket");
         if (method && BIO_meth_set_write(method, _SSLSocketWrite) &&
             BIO_meth_set_read(method, _SSLSocketRead) &&
             BIO_meth_set_ctrl(method, _SSLSocketControl))

@@ -53,8 +53,8 @@ void LTCPListenerBase<Socket, Data>::AcceptLoop(int listening) {
         if (ready <= 0 || entries[1].revents != 0 || entries[0].revents != POLLIN)
             break;
         socklen_t length = sizeof m_peerAddress;
-        int accepted = accept4(listening, reinterpret_cast<sockaddr*>(&m_peerAddress), &length,
-                               SOCK_CLOEXEC);
+        int accepted =
+            accept4(listening, reinterpret_cast<sockaddr*>(&m_peerAddress), &length, SOCK_CLOEXEC);
         if (accepted < 0) {
             if (errno == ECONNABORTED || errno == EAGAIN || errno == EINTR)
                 continue;

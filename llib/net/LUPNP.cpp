@@ -109,8 +109,8 @@ LProcessResult ProcessUPNPSendCommand(LProcessInterface& process, const LUPNPNAT
     snprintf(request, sizeof request,
              "POST %s HTTP/1.1\r\nHost: %s\r\nCONTENT-LENGTH: %d\r\nCONTENT-TYPE: text/xml; "
              "charset=\"utf-8\"\r\nSOAPACTION: \"urn:schemas-upnp-org:service:%s#%s\"\r\n\r\n%s",
-             link.szControlURL, link.szHost, static_cast<int>(strlen(body)), link.szService,
-             action, body);
+             link.szControlURL, link.szHost, static_cast<int>(strlen(body)), link.szService, action,
+             body);
     // 4. Only a real answer with a 2xx status succeeds.
     LIPSocketTCP socket;
     LProcessResult result = ProcessHTTPConnect(process, socket, link.szHost, timeoutMs);
@@ -136,9 +136,8 @@ LProcessResult ProcessUPNPSendCommand(LProcessInterface& process, const LUPNPNAT
     snprintf(statusLine, sizeof statusLine, "%.*s", static_cast<int>(strcspn(answer, "\r\n")),
              answer);
     int code = 0;
-    return lhttp::ParseStatusLine(statusLine, code) && code >= 200 && code <= 299
-               ? kLProcessDone
-               : kLProcessFailed;
+    return lhttp::ParseStatusLine(statusLine, code) && code >= 200 && code <= 299 ? kLProcessDone
+                                                                                  : kLProcessFailed;
 }
 
 LProcessResult ProcessUPNPGetDeviceDescription(LProcessInterface& process, const char* reply,
@@ -217,8 +216,8 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
     snprintf(externalAddress, kLFixedBufferSize, "%s", text.c_str());
     // 5 and 6. The mapping.
     char mappingDescription[kLFixedBufferSize];
-    snprintf(mappingDescription, sizeof mappingDescription, "Tallion 請求書作成ソフト %s Redirection",
-             protocol);
+    snprintf(mappingDescription, sizeof mappingDescription,
+             "Tallion 請求書作成ソフト %s Redirection", protocol);
     char arguments[kArgumentBytes];
     snprintf(arguments, sizeof arguments,
              "<NewRemoteHost></NewRemoteHost><NewExternalPort>%d</NewExternalPort><NewProtocol>%s"
@@ -267,23 +266,23 @@ LProcessResult ProcessUPNPMapPort(LProcessInterface& process, LIPSocketUDPRef so
         if (got <= 0)
             continue;
         reply[got] = 0;
-        result = ProcessUPNPGetDeviceDescription(process, reply, host, description,
-                                                 sizeof description);
+        result =
+            ProcessUPNPGetDeviceDescription(process, reply, host, description, sizeof description);
         if (result == kLProcessStopped)
             return result;
         if (result != kLProcessDone)
             continue;
         // 5 and 6. The IP service with a usable address, else the PPP service.
-        result = ProcessUPNPMapPortService(process, host, description, kServiceIP,
-                                           internalClient, internalPort, externalAddress,
-                                           externalPort, mappingRefused, protocol);
+        result = ProcessUPNPMapPortService(process, host, description, kServiceIP, internalClient,
+                                           internalPort, externalAddress, externalPort,
+                                           mappingRefused, protocol);
         if (result == kLProcessStopped)
             return result;
         if (result == kLProcessDone && IsUsableAddress(process, externalAddress))
             return kLProcessDone;
-        result = ProcessUPNPMapPortService(process, host, description, kServicePPP,
-                                           internalClient, internalPort, externalAddress,
-                                           externalPort, mappingRefused, protocol);
+        result = ProcessUPNPMapPortService(process, host, description, kServicePPP, internalClient,
+                                           internalPort, externalAddress, externalPort,
+                                           mappingRefused, protocol);
         if (result != kLProcessFailed)
             return result;
     }

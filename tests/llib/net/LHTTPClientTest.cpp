@@ -59,8 +59,10 @@ TEST(LHTTPURLTest, SplitHostAndParent) {
         bool ok;
         const char* parent;
     } parents[] = {
-        {"http://h/a/b", true, "http://h/a"}, {"http://h/a/b/", true, "http://h/a"},
-        {"http://h", true, ""},              {"http://", false, ""},
+        {"http://h/a/b", true, "http://h/a"},
+        {"http://h/a/b/", true, "http://h/a"},
+        {"http://h", true, ""},
+        {"http://", false, ""},
         {"plain", true, ""},
     };
     for (const Parent& p : parents) {
@@ -200,14 +202,13 @@ TEST_F(LHTTPClientTest, HTTPSRequestWithItsBody) {
     int status = 0;
     LVector<unsigned char> body;
     ASSERT_EQ(ProcessHTTPSRequest(process, "POST", Secure("/echo").c_str(),
-                                  "Content-Type: text/plain", "hello", 5, status, body, 5000,
-                                  5000),
+                                  "Content-Type: text/plain", "hello", 5, status, body, 5000, 5000),
               kLProcessDone);
     EXPECT_EQ(status, 200);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(body.GetArray()), body.GetSize()),
               "POST 5 hello");
-    EXPECT_EQ(ProcessHTTPSRequest(process, "GET", Secure("/early").c_str(), "", nullptr, 0,
-                                  status, body, 5000, 5000),
+    EXPECT_EQ(ProcessHTTPSRequest(process, "GET", Secure("/early").c_str(), "", nullptr, 0, status,
+                                  body, 5000, 5000),
               kLProcessFailed);
 }
 
@@ -233,8 +234,7 @@ TEST_F(LHTTPClientTest, FormPostSendsTheWholeFile) {
     int status = 0;
     // The stand-in answers 201 only when the declared length matches what came.
     ASSERT_EQ(ProcessHTTPPostFileAsFormData(process, Plain("/form").c_str(), file.c_str(),
-                                            "report.bin", "application/octet-stream", status,
-                                            5000),
+                                            "report.bin", "application/octet-stream", status, 5000),
               kLProcessDone);
     EXPECT_EQ(status, 201);
 }

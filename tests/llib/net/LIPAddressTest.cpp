@@ -67,10 +67,10 @@ TEST(LIPAddressTest, IsIPPrivate) {
         uint8_t address[4];
         bool isPrivate;
     } cases[] = {
-        {{10, 0, 0, 1}, true},     {{127, 0, 0, 1}, true},     {{127, 200, 1, 1}, true},
-        {{169, 254, 3, 4}, true},  {{169, 253, 3, 4}, false},  {{172, 16, 0, 1}, true},
-        {{172, 31, 255, 255}, true}, {{172, 32, 0, 1}, false}, {{172, 15, 0, 1}, false},
-        {{192, 168, 1, 1}, true},  {{192, 169, 1, 1}, false},  {{8, 8, 8, 8}, false},
+        {{10, 0, 0, 1}, true},       {{127, 0, 0, 1}, true},    {{127, 200, 1, 1}, true},
+        {{169, 254, 3, 4}, true},    {{169, 253, 3, 4}, false}, {{172, 16, 0, 1}, true},
+        {{172, 31, 255, 255}, true}, {{172, 32, 0, 1}, false},  {{172, 15, 0, 1}, false},
+        {{192, 168, 1, 1}, true},    {{192, 169, 1, 1}, false}, {{8, 8, 8, 8}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsIPPrivate(c.address), c.isPrivate)
@@ -89,7 +89,6 @@ TEST(LIPAddressTest, ResolveDottedAndLocalNames) {
     EXPECT_EQ(addresses.m_port, 80);
     ASSERT_GE(addresses.m_addresses.GetCount(), 1u);
     EXPECT_EQ(addresses.m_addresses.GetAddress(0) & 0xFF, 127u);
-
 }
 
 TEST(LIPAddressTest, LookUpDoesNotHoldUpAStop) {

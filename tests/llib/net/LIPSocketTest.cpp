@@ -112,9 +112,9 @@ TEST_F(LIPSocketTest, ReceiveToCharacterLeavesTheRest) {
     size_t received = 99;
     EXPECT_EQ(ProcessRecvReady(process, m_client, buffer, 0, received, 1000), kLProcessDone);
     EXPECT_EQ(received, 0u);
-    ASSERT_EQ(ProcessRecvToCharacter(process, m_client, buffer, sizeof buffer, received, "\n",
-                                     1000),
-              kLProcessDone);
+    ASSERT_EQ(
+        ProcessRecvToCharacter(process, m_client, buffer, sizeof buffer, received, "\n", 1000),
+        kLProcessDone);
     EXPECT_EQ(std::string(buffer, received), "ab\n");
     ASSERT_EQ(ProcessRecvBytes(process, m_client, buffer, 2, received, 1000), kLProcessDone);
     EXPECT_EQ(std::string(buffer, received), "cd");

@@ -58,8 +58,9 @@ protected:
     // The gateway stand-in with the given behaviour, searched at its unicast port.
     void StartGateway(const std::vector<std::string>& options) {
         m_log = Home().Path("gateway.log");
-        std::vector<std::string> argv = {kPython, net_test::PeerScript("upnp_gateway.py"),
-                                         "--log", m_log, "--external", kExternal};
+        std::vector<std::string> argv = {kPython,      net_test::PeerScript("upnp_gateway.py"),
+                                         "--log",      m_log,
+                                         "--external", kExternal};
         argv.insert(argv.end(), options.begin(), options.end());
         m_gateway = std::make_unique<PeerProcess>(argv);
         ASSERT_TRUE(m_gateway->IsRunning());
@@ -159,14 +160,14 @@ TEST_F(LUPNPTest, NoGatewaySearchesAgainThenFails) {
     char external[260];
     bool refused = false;
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(ProcessUPNPMapPort(process, LIPSocketUDPRef(udp.descriptor), kPrivate, 1, external,
-                                 1, refused, true),
+    EXPECT_EQ(ProcessUPNPMapPort(process, LIPSocketUDPRef(udp.descriptor), kPrivate, 1, external, 1,
+                                 refused, true),
               kLProcessFailed);
     // Three waits of 100 ms: the first search and two more.
     EXPECT_GE(net_test::ElapsedMs(start), 290);
     net_test::StopAfterProcess stopped(0);
-    EXPECT_EQ(ProcessUPNPMapPort(stopped, LIPSocketUDPRef(udp.descriptor), kPrivate, 1, external,
-                                 1, refused, true),
+    EXPECT_EQ(ProcessUPNPMapPort(stopped, LIPSocketUDPRef(udp.descriptor), kPrivate, 1, external, 1,
+                                 refused, true),
               kLProcessStopped);
 }
 
@@ -213,17 +214,45 @@ TEST_F(LNetRoutingTest, WizardOutcomes) {
         const char* updateUPnP;
     } cases[] = {
         {"mapped and reached", {"--no-ppp"}, false, true, kLProcessDone, "", "", kExternal, "1"},
-        {"mapped, not reached", {"--no-ppp"}, false, false, kLProcessFailed, "10221",
-         "接続テストに失敗しました。ルーターのファイアウォールがTCP/IPポート18080", kExternal, "1"},
-        {"router refuses", {"--fault", "--no-ppp"}, false, true, kLProcessFailed, "10046",
-         "uPNPルーターが無効です。ルーターにログインし、パブリックポート18080から192.168.1.20ポート",
-         "198.51.100.4", "0"},
-        {"no UPnP", {}, false, true, kLProcessFailed, "10046",
-         "ルーターの構成が必要です。ルーターにログインし、パブリックポート18080から192.168.1.20ポート",
-         "198.51.100.4", "0"},
+        {"mapped, not reached",
+         {"--no-ppp"},
+         false,
+         false,
+         kLProcessFailed,
+         "10221",
+         "接続テストに失敗しました。ルーターのファイアウォールがTCP/IPポート18080",
+         kExternal,
+         "1"},
+        {"router refuses",
+         {"--fault", "--no-ppp"},
+         false,
+         true,
+         kLProcessFailed,
+         "10046",
+         "uPNPルーターが無効です。ルーターにログインし、パブリックポート18080から192.168.1."
+         "20ポート",
+         "198.51.100.4",
+         "0"},
+        {"no UPnP",
+         {},
+         false,
+         true,
+         kLProcessFailed,
+         "10046",
+         "ルーターの構成が必要です。ルーターにログインし、パブリックポート18080から192.168.1."
+         "20ポート",
+         "198.51.100.4",
+         "0"},
         {"public machine", {}, true, true, kLProcessDone, "", "", "203.0.113.50", "0"},
-        {"public machine, not reached", {}, true, false, kLProcessFailed, "10221",
-         "接続テストに失敗しました。ファイアウォールの設定がTCP/IPポート", "203.0.113.50", "0"},
+        {"public machine, not reached",
+         {},
+         true,
+         false,
+         kLProcessFailed,
+         "10221",
+         "接続テストに失敗しました。ファイアウォールの設定がTCP/IPポート",
+         "203.0.113.50",
+         "0"},
     };
     for (const Case& c : cases) {
         LUserSettingDeleteSection(kLNetRoutingSection);
@@ -247,7 +276,8 @@ TEST_F(LNetRoutingTest, WizardOutcomes) {
         EXPECT_EQ(LNetRoutingAutoConfigure(process, servicePort, publicPort), c.result) << c.name;
         EXPECT_EQ(publicPort, servicePort) << c.name;
         EXPECT_EQ(Setting("ErrorKB"), c.helpNumber) << c.name;
-        EXPECT_EQ(Setting("Error").rfind(expectedError, 0), 0u) << c.name << ": " << Setting("Error");
+        EXPECT_EQ(Setting("Error").rfind(expectedError, 0), 0u)
+            << c.name << ": " << Setting("Error");
         EXPECT_EQ(Setting("StaticIPAddress"), c.staticAddress) << c.name;
         EXPECT_EQ(Setting("UpdateuPNP"), c.updateUPnP) << c.name;
         EXPECT_EQ(Setting("Tested"), "1") << c.name;

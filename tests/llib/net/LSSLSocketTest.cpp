@@ -1,5 +1,5 @@
-#include "llib/net/LHTTPClient.h"
 #include "llib/net/LSSLSocket.h"
+#include "llib/net/LHTTPClient.h"
 
 #include "tests/llib/net/NetTestPeers.h"
 
@@ -21,9 +21,9 @@ constexpr long long kStopMarginMs = 200 + 150;
 // Connects in plain to 127.0.0.1:port under the given peer name, then the handshake.
 LProcessResult ConnectTLS(LProcessInterface& process, LSSLSocketTCP& socket, const char* peer,
                           int port, unsigned handshakeMs = kLWaitForever) {
-    LProcessResult result = ProcessConnect(
-        process, socket, peer, LIPAddressWithPort(INADDR_LOOPBACK, static_cast<uint16_t>(port)),
-        2000);
+    LProcessResult result =
+        ProcessConnect(process, socket, peer,
+                       LIPAddressWithPort(INADDR_LOOPBACK, static_cast<uint16_t>(port)), 2000);
     if (result != kLProcessDone)
         return result;
     return socket.ConvertSocketToSSLTimeOut(process, handshakeMs);
@@ -63,8 +63,8 @@ TEST_F(LSSLSocketTest, RefusesPeersThatFailVerification) {
     const net_test::Certificates& c = net_test::TestCertificates();
     int oldTLSPort = net_test::FreePort();
     PeerProcess oldTLS({"/usr/bin/openssl", "s_server", "-quiet", "-accept",
-                        "127.0.0.1:" + std::to_string(oldTLSPort), "-cert", c.server, "-key",
-                        c.key, "-tls1", "-cipher", "DEFAULT@SECLEVEL=0"},
+                        "127.0.0.1:" + std::to_string(oldTLSPort), "-cert", c.server, "-key", c.key,
+                        "-tls1", "-cipher", "DEFAULT@SECLEVEL=0"},
                        oldTLSPort);
     ASSERT_TRUE(oldTLS.IsRunning());
     struct Case {
@@ -116,10 +116,9 @@ TEST_F(LSSLSocketTest, SessionLifecycle) {
         net_test::StartHTTPServer(net_test::TestCertificates().server));
     LProcessInterfaceVoid process;
     LSSLSocketTCP socket;
-    ASSERT_EQ(ProcessConnect(process, socket, "localhost:1234",
-                             LIPAddressWithPort(INADDR_LOOPBACK,
-                                                static_cast<uint16_t>(server->Port())),
-                             2000),
+    ASSERT_EQ(ProcessConnect(
+                  process, socket, "localhost:1234",
+                  LIPAddressWithPort(INADDR_LOOPBACK, static_cast<uint16_t>(server->Port())), 2000),
               kLProcessDone);
     EXPECT_STREQ(socket.GetPeerName(), "localhost");
     EXPECT_EQ(socket.ConvertSocketToSSLTimeOut(process, 0), kLProcessFailed);

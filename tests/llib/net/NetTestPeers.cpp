@@ -66,9 +66,9 @@ bool MakeServerCertificate(const std::string& dir, const std::string& name,
     std::string extensions = dir + "/" + name + ".ext";
     WriteText(extensions, "[san]\nsubjectAltName=" + san + "\n");
     return Run({kOpenSSL, "req", "-new", "-key", key, "-out", csr, "-subj", subject}) &&
-           Run({kOpenSSL, "ca", "-batch", "-notext", "-config", dir + "/" + ca + ".cnf", "-in",
-                csr, "-out", dir + "/" + name + ".pem", "-startdate", start, "-enddate", end,
-                "-extfile", extensions, "-extensions", "san"});
+           Run({kOpenSSL, "ca", "-batch", "-notext", "-config", dir + "/" + ca + ".cnf", "-in", csr,
+                "-out", dir + "/" + name + ".pem", "-startdate", start, "-enddate", end, "-extfile",
+                extensions, "-extensions", "san"});
 }
 
 bool MakeCA(const std::string& dir, const std::string& name) {
@@ -82,10 +82,25 @@ bool MakeCA(const std::string& dir, const std::string& name) {
                   ".pem\nprivate_key=" + dir + "/" + name +
                   ".key\ndefault_md=sha256\npolicy=any\nunique_subject=no\n[any]\ncommonName="
                   "supplied\n");
-    return Run({kOpenSSL, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
-                "-nodes", "-keyout", dir + "/" + name + ".key", "-out", dir + "/" + name + ".pem",
-                "-days", "3", "-subj", "/CN=Tallion " + name, "-addext",
-                "basicConstraints=critical,CA:TRUE", "-addext",
+    return Run({kOpenSSL,
+                "req",
+                "-x509",
+                "-newkey",
+                "ec",
+                "-pkeyopt",
+                "ec_paramgen_curve:P-256",
+                "-nodes",
+                "-keyout",
+                dir + "/" + name + ".key",
+                "-out",
+                dir + "/" + name + ".pem",
+                "-days",
+                "3",
+                "-subj",
+                "/CN=Tallion " + name,
+                "-addext",
+                "basicConstraints=critical,CA:TRUE",
+                "-addext",
                 "keyUsage=critical,keyCertSign,cRLSign"});
 }
 

@@ -48,10 +48,10 @@ struct Certificates {
     std::string folder;
     std::string caFile;
     std::string key;
-    std::string server;       // localhost and 127.0.0.1, signed by the test CA
-    std::string wrongHost;    // wrong.example only
-    std::string expired;      // 127.0.0.1, valid in 2020 only
-    std::string unknownCA;    // 127.0.0.1, signed by a CA nobody trusts
+    std::string server;    // localhost and 127.0.0.1, signed by the test CA
+    std::string wrongHost; // wrong.example only
+    std::string expired;   // 127.0.0.1, valid in 2020 only
+    std::string unknownCA; // 127.0.0.1, signed by a CA nobody trusts
     bool ok = false;
 };
 // Makes them on first use and points SSL_CERT_FILE at the test CA.
