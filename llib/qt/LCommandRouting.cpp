@@ -60,7 +60,7 @@ void ProcessEventInt(QWidget* view, int event, long data1, long data2) {
     {
         std::lock_guard<std::mutex> guard(gRecordsMutex);
         for (size_t i = 0; gIOSEventHandlerList[i].pWindow; ++i)
-            if (gIOSEventHandlerList[i].pWindow->hWindow == view) {
+            if (gIOSEventHandlerList[i].hTargetHandle == view) {
                 if (gIOSEventHandlerList[i].pWindow->IsWindowValid())
                     handler = gIOSEventHandlerList[i].pHandler;
                 break;
@@ -172,6 +172,7 @@ void LInterWinMessageHandler::HandleInterWinMessage(LMacWindow& window, int valu
         record->pWindow = &window;
     }
     record->pHandler = this;
+    record->hTargetHandle = window.hWindow;
 }
 
 bool LIOSEventHandler::Install(LMacWindow* window) {
@@ -181,7 +182,7 @@ bool LIOSEventHandler::Install(LMacWindow* window) {
     size_t count = CountLocked();
     if (FindLocked(window) || count >= kMaxRecords)
         return false;
-    gIOSEventHandlerList[count] = {window, nullptr};
+    gIOSEventHandlerList[count] = {window, nullptr, window->hWindow};
     return true;
 }
 
@@ -217,7 +218,7 @@ bool LIOSEventHandler::Send(QWidget* view, int event, long data1, long data2,
         std::lock_guard<std::mutex> guard(gRecordsMutex);
         bool listed = false;
         for (size_t i = 0; gIOSEventHandlerList[i].pWindow && !listed; ++i)
-            listed = gIOSEventHandlerList[i].pWindow->hWindow == view;
+            listed = gIOSEventHandlerList[i].hTargetHandle == view;
         if (!listed)
             return false;
     }

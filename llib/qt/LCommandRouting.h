@@ -60,6 +60,8 @@ public:
 struct LIOSEventHandlerRecord {
     LMacWindow* pWindow = nullptr;
     LInterWinMessageHandler* pHandler = nullptr;
+    // The window's content when it registered: what senders on any thread compare with.
+    QWidget* hTargetHandle = nullptr;
 };
 
 // The list of windows taking messages: at most 1,024, in registration order. Changed on

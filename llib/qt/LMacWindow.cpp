@@ -52,6 +52,20 @@ LMacWindow::LMacWindow()
       fCharWidthPoints(kDefaultCharWidth), fCharHeightPoints(kDefaultCharHeight) {}
 
 LMacWindow::~LMacWindow() {
+    // An owner that did not destroy the window first: unbind it, so that no late event
+    // reaches the freed object.
+    if (hWindow) {
+        ClosePostTarget();
+        if (auto* content = dynamic_cast<LCocoaViewBase*>(hWindow))
+            content->SetLlibWindow(nullptr);
+        if (pWindowManager) {
+            pWindowManager->CloseWindow();
+            delete pWindowManager;
+        } else if (QWidget* pane = PaneView()) {
+            pane->hide();
+            pane->deleteLater();
+        }
+    }
     listDeleteChildSafe.Clear();
 }
 

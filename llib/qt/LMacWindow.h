@@ -22,6 +22,7 @@
 // - Modal questions (alerts, pop-up menus used as questions, file panels) go through
 //   the question seam of LGuiQuestions.h, never straight to Qt.
 
+#include "llib/gen/LKey.h"
 #include "llib/gen/LList.h"
 #include "llib/qt/LCommandRouting.h"
 
@@ -50,6 +51,8 @@ inline constexpr int kCmFinish = 0x66696E21;      // 'fin!'
 inline constexpr int kCmWindowReady = 0x77726479; // 'wrdy'
 inline constexpr int kCmToggleToolbar = 9500;
 inline constexpr int kIdButtonRowSeparator = 9501;
+// The control id of a window's status bar.
+inline constexpr int kIdStatusBar = 800;
 
 // Style bits of CreateCocoaWindow, as the callers compose them.
 inline constexpr unsigned long kLWindowStyleTitled = 1;
@@ -149,7 +152,18 @@ public:
     virtual void WindowSizeSettingsStore(const char* name);
     // The window has no menu of its own: the application's menu follows key maps.
     virtual void EnableMenuItem(int, bool) {}
+    virtual void EnableMenuItemList(const int*, bool) {}
+    virtual void EnableMenuItemRange(int, int, bool) {}
+    virtual void EnableMenuItems(const int*, bool) {}
     virtual void CheckMenuItem(int, bool) {}
+    virtual void CheckMenuRadioItem(int, int, int) {}
+    virtual void SetMenuItemText(int, const char*) {}
+    virtual void SetMenuItemText(int, const char*, unsigned) {}
+    virtual void SetMenuItemText(int, const char*, const LKeyToCommandMap*, unsigned long) {}
+    virtual void RemoveMenuItem(int) {}
+    virtual void InsertMenuItem(int, int, const char*, unsigned) {}
+    virtual void InsertMenuItemSeparator(int) {}
+    virtual void InsertMenuItemSeparator(int, int) {}
     virtual void EvScrollX(int) {}
     virtual void EvScrollY(int) {}
 
@@ -176,6 +190,13 @@ public:
     QWidget* GetControl(int id) const { return GetControlHandle(hWindow, id); }
     // The control, or the document of a control wrapped in a scroll view.
     QWidget* ControlGetRealControlHandle(int id) const;
+    // The document of the scroll-wrapped control of that id when it is a T.
+    template <class T>
+    T* ScrollableControlGetImplById(int id) const {
+        QWidget* control = GetControl(id);
+        QWidget* document = ControlGetRealControlHandle(id);
+        return document != control ? dynamic_cast<T*>(document) : nullptr;
+    }
     // The window object of a widget or of the nearest ancestor that has one.
     static LMacWindow* FromWidget(QWidget* widget);
     static LMacWindow* GetControlParent(QWidget* view);

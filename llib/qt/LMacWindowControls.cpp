@@ -125,7 +125,14 @@ bool LMacWindow::IsWindowEnabled() const {
     }
     if (!pCocoaWindow || !pCocoaWindow->IsEnabledFlag())
         return false;
-    return pCocoaWindow->isActiveWindow();
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        return pCocoaWindow->isActiveWindow();
+    // While the program is in the background: enabled unless it has windows of its own
+    // open over it.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != pCocoaWindow && top->isVisible() && top->parentWidget() == pCocoaWindow)
+            return false;
+    return true;
 }
 
 bool LMacWindow::IsWindowVisible() const {

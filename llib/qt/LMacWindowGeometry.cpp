@@ -14,6 +14,9 @@
 
 namespace {
 
+// The band a window's status bar takes at the bottom of the client area.
+constexpr int kStatusBarHeight = 30;
+
 QRect AvailableArea(QWidget* window) {
     QScreen* screen = window ? window->screen() : nullptr;
     if (!screen)
@@ -43,8 +46,7 @@ int LMacWindow::GetToolbarHeightPixels(QWidget* view) {
 }
 
 int LMacWindow::GetStatusBarHeightPixels(QWidget* view) {
-    (void)view;
-    return 0;
+    return GetControlHandle(view, kIdStatusBar) ? kStatusBarHeight : 0;
 }
 
 int LMacWindow::GetTitleBarHeightPixels(QWidget* view) {

@@ -3,6 +3,7 @@
 // question seam.
 #include "llib/qt/LMacWindow.h"
 #include "llib/gen/LQueuedNotify.h"
+#include "llib/gen/LThread.h"
 #include "llib/qt/LGuiQuestions.h"
 #include "llib/qt/LKeyHandler.h"
 #include "llib/qt/LMacWindowManager.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +60,10 @@ public:
         TimerDestroy(*this);
     }
     void EvTimer(int id) override { log.push_back("EvTimer " + std::to_string(id)); }
+    void EvActivate() override { log.push_back("EvActivate"); }
+    void EvDeactivate() override { log.push_back("EvDeactivate"); }
+    void EvHide() override { log.push_back("EvHide"); }
+    void EvShow() override { log.push_back("EvShow"); }
     void EvQueuedNotifyData(unsigned type, const void*, unsigned long) override {
         log.push_back("Notify " + std::to_string(type));
     }
@@ -271,6 +277,27 @@ TEST_F(WindowTest, TimersOfAWindowStopWithIt) {
     EXPECT_EQ(window.Count("EvTimer 1"), 1);
 }
 
+TEST_F(WindowTest, ActivationMinimiseAndRestoreReachTheWindow) {
+    window.Open();
+    Settle();
+    QWidget* top = window.GetCocoaWindow();
+    QApplication::setActiveWindow(top);
+    Settle();
+    EXPECT_GE(window.Count("EvActivate"), 1);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    Settle();
+    EXPECT_GE(window.Count("EvDeactivate"), 1);
+    top->setWindowState(Qt::WindowMinimized);
+    Settle();
+    EXPECT_EQ(window.Count("EvHide"), 1);
+    EXPECT_FALSE(LMacWindow::IsWindowReallyVisible(window.hWindow));
+    top->setWindowState(Qt::WindowNoState);
+    Settle();
+    EXPECT_EQ(window.Count("EvShow"), 1);
+}
+
 class ScriptedAsker : public LGuiQuestionAsker {
 public:
     LGuiAnswer Ask(LMacWindow*, const LGuiQuestion& question) override {
@@ -336,6 +363,28 @@ TEST(InterWinMessage, RegisteredWindowsOnlyAndWorkersWaitWithTheirStopSignal) {
     ASSERT_TRUE(RunUntil([&] { return sent.load(); }));
     worker.join();
     EXPECT_EQ(window.Count("Message 31 3 4"), 1);
+
+    // A main thread that stops and joins a worker waiting for its message goes on.
+    class MessagingThread : public LThread {
+    public:
+        explicit MessagingThread(QWidget* target) : view(target) {}
+        ~MessagingThread() override { StopThreadNow(); }
+        void ThreadFunction() override {
+            entered = true;
+            LCocoaWindow::SendInterWinMessage(view, 32, 0, 0, this);
+            returned = true;
+        }
+        QWidget* view;
+        std::atomic<bool> entered{false};
+        std::atomic<bool> returned{false};
+    };
+    MessagingThread thread(window.hWindow);
+    thread.Start(kLThreadPriorityNormal);
+    while (!thread.entered.load())
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    thread.StopThreadNow();
+    EXPECT_TRUE(thread.returned.load());
     window.DestroyCommon();
     Settle();
 }

@@ -2,6 +2,7 @@
 // loop, without a display.
 #include "llib/gen/LMainLoop.h"
 #include "llib/gen/LQueuedNotify.h"
+#include "llib/gen/LStatusWindow.h"
 #include "llib/gen/LTimerHandler.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,30 @@ TEST(LThreadQueuedNotify, MainThreadAtOnceWorkersLaterAndNothingAfterDestroy) {
     notify.ThreadQueuedNotifyDestroy();
     RunFor(30);
     EXPECT_EQ(notify.count, 2);
+}
+
+// The log's status window shows its buffer through a thread notification.
+class StatusWindow : public LStatusWindow, public LThreadQueuedNotify {
+public:
+    void EvNotify() override {
+        LStringLongTemplate<char> text;
+        GetText(text);
+        shown = text.c_str();
+    }
+    std::string shown;
+
+protected:
+    void QueueTextColor(unsigned short, unsigned short, unsigned short) override {}
+    void PostQueueNotify() override { LThreadQueuedNotify::PostQueueNotify(); }
+    void SetTextViewColor(double, double, double, double) override {}
+};
+
+TEST(LThreadQueuedNotify, StatusLinesFromAWorkerAreShownOnTheMainThread) {
+    StatusWindow window;
+    std::thread([&] { window.DisplayStatus("12:00", "同期しました", 0); }).join();
+    EXPECT_TRUE(window.shown.empty());
+    ASSERT_TRUE(RunUntil([&] { return !window.shown.empty(); }));
+    EXPECT_NE(window.shown.find("同期しました"), std::string::npos);
 }
 
 class RecordingTimers : public LTimerHandlerBase {

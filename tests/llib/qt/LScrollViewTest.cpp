@@ -73,7 +73,9 @@ TEST(WindowSize, StoreThenRestoreKeepsTheClientSize) {
     window.CreateCocoaWindow(640, 480, kLWindowStyleTitled | kLWindowStyleResizable, false,
                              nullptr);
     window.InitCommon(kLDialogCenterNone, true);
-    window.MoveWindowPixels(30, 40, 500, 300, false);
+    // With a status bar the stored height is still the client height without it.
+    window.RegisterControl(new QWidget(window.hWindow), kIdStatusBar);
+    window.MoveWindowPixels(30, 40, 500, 330, false);
     window.WindowSizeSettingsStore("TestWindow");
     EXPECT_EQ(LUserSettingGet<int>("TestWindow", "Width", 0), 500);
     EXPECT_EQ(LUserSettingGet<int>("TestWindow", "Height", 0), 300);
@@ -85,9 +87,11 @@ TEST(WindowSize, StoreThenRestoreKeepsTheClientSize) {
     int w = 0, h = 0;
     window.GetClientSizeMinusToolbarMinusStatusBar(w, h);
     EXPECT_EQ(QSize(w, h), QSize(500, 300));
+    window.GetClientSize(w, h);
+    EXPECT_EQ(QSize(w, h), QSize(500, 330));
     window.SizeDialogPixels(0, 0);
     window.GetClientSize(w, h);
-    EXPECT_EQ(QSize(w, h), QSize(1, 1));
+    EXPECT_EQ(QSize(w, h), QSize(1, 31));
     window.DestroyCommon();
     Settle();
 }
