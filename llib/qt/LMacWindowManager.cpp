@@ -217,7 +217,7 @@ void LCocoaWindowContentView::keyPressEvent(QKeyEvent* event) {
         LKey key = LKeyFromQKeyEvent(*event);
         bool handled = event->isAutoRepeat() ? handler->EvKeyRepeat(key) : handler->EvKeyDown(key);
         if (!handled && !(event->modifiers() & Qt::ControlModifier) && !event->text().isEmpty())
-            handled = handler->EvChar(event->text().toLatin1().at(0));
+            handled = handler->EvChar(static_cast<char>(event->text().at(0).unicode() & 0xFF));
         if (handled) {
             event->accept();
             return;
