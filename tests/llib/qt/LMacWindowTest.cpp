@@ -229,6 +229,10 @@ TEST_F(WindowTest, CloseBoxAndEscapeAskCancel) {
     EXPECT_FALSE(top->close());
     EXPECT_TRUE(window.IsWindowValid());
     EXPECT_TRUE(top->isVisible());
+    // QDialog's own Escape path goes the same way.
+    static_cast<QDialog*>(top)->reject();
+    EXPECT_EQ(window.Count("CmCancel"), 3);
+    EXPECT_TRUE(window.IsWindowValid());
     window.bAllowCancel = true;
     top->close();
     EXPECT_FALSE(window.IsWindowValid());
@@ -296,6 +300,54 @@ TEST_F(WindowTest, ActivationMinimiseAndRestoreReachTheWindow) {
     top->setWindowState(Qt::WindowNoState);
     Settle();
     EXPECT_EQ(window.Count("EvShow"), 1);
+}
+
+class Pane : public LMacWindow {
+public:
+    void EvScrollX(int x) override { log.push_back("EvScrollX " + std::to_string(x)); }
+    void EvScrollY(int y) override { log.push_back("EvScrollY " + std::to_string(y)); }
+    std::vector<std::string> log;
+};
+
+TEST_F(WindowTest, EmbeddedWindowsLiveInTheirParent) {
+    window.Open();
+    Pane plain, scrolled;
+    plain.hWindow = plain.CreateEmbeddedWindow(window, false, false);
+    scrolled.hWindow = scrolled.CreateEmbeddedWindow(window, true, true);
+    plain.InitCommon(kLDialogCenterNone, true);
+    scrolled.InitCommon(kLDialogCenterNone, true);
+    ASSERT_TRUE(plain.IsWindowValid());
+    EXPECT_FALSE(plain.IsRealWindow());
+    EXPECT_EQ(plain.GetRealParent(), &window);
+    EXPECT_EQ(LMacWindow::FromWidget(plain.hWindow), &plain);
+    EXPECT_TRUE(scrolled.IsWindowVisible());
+    scrolled.ShowWindow(false);
+    EXPECT_FALSE(scrolled.IsWindowVisible());
+    scrolled.ShowWindow(true);
+
+    scrolled.UpdateScrollEmbeddedWindow();
+    EXPECT_EQ(scrolled.log, (std::vector<std::string>{"EvScrollX 0", "EvScrollY 0"}));
+    plain.UpdateScrollEmbeddedWindow();
+    EXPECT_TRUE(plain.log.empty());
+
+    // The document of a scrolled pane is never smaller than what shows.
+    scrolled.MoveWindowPixels(0, 0, 200, 100, false);
+    scrolled.SizeDialogPixels(50, 1000);
+    int w = 0, h = 0;
+    scrolled.GetClientSize(w, h);
+    EXPECT_GE(w, 150);
+    EXPECT_EQ(h, 1000);
+
+    // Inside a modal window, closing the pane ends the modal run with its code.
+    window.bModal = true;
+    plain.Close(kCmOk);
+    EXPECT_FALSE(window.bModal);
+    EXPECT_EQ(static_cast<QDialog*>(window.GetCocoaWindow())->result(), kCmOk);
+    plain.DestroyCommon();
+    EXPECT_FALSE(plain.IsWindowValid());
+    scrolled.Close(kCmCancel);
+    EXPECT_FALSE(scrolled.IsWindowValid());
+    EXPECT_EQ(LCocoaWindow::GetThisProperty(scrolled.hWindow), nullptr);
 }
 
 class ScriptedAsker : public LGuiQuestionAsker {
