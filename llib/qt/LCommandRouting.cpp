@@ -85,7 +85,7 @@ int LGetCommandId(const QWidget* view, LCommandKey key) {
 }
 
 bool LSendCommand(QWidget* sender, int id, int detail, LMacWindow* window) {
-    if (!window || !sender || !sender->window() || !window->IsWindowValid())
+    if (!window || !LMacWindow::FromWidget(sender) || !window->IsWindowValid())
         return false;
     if (id < 0) {
         if (window->IsWindowVisible())
@@ -207,31 +207,40 @@ bool LIOSEventHandler::Send(QWidget* view, int event, long data1, long data2,
                             LProcessInterface* sender) {
     if (!view)
         return false;
-    if (event == -1) {
+    const bool bMainThread = LMainLoopIsMainThread();
+    if (event == -1 && bMainThread) {
         LMacWindow* window = LCocoaWindow::GetThisProperty(view);
         if (!window)
             return false;
         DeliverCommand(window, static_cast<int>(data1), static_cast<int>(data2));
         return true;
     }
+    std::shared_ptr<LWindowPostTarget> target;
     {
         std::lock_guard<std::mutex> guard(gRecordsMutex);
-        bool listed = false;
-        for (size_t i = 0; gIOSEventHandlerList[i].pWindow && !listed; ++i)
-            listed = gIOSEventHandlerList[i].hTargetHandle == view;
-        if (!listed)
+        size_t i = 0;
+        while (gIOSEventHandlerList[i].pWindow && gIOSEventHandlerList[i].hTargetHandle != view)
+            ++i;
+        if (!gIOSEventHandlerList[i].pWindow)
             return false;
+        target = gIOSEventHandlerList[i].pWindow->LoadPostTarget();
     }
-    if (LMainLoopIsMainThread()) {
+    if (bMainThread) {
         ProcessEventInt(view, event, data1, data2);
         return true;
     }
     // The worker waits on a signal together with its own stop request, never in a
-    // blocking queued call: a main thread joining this worker then cannot deadlock.
+    // blocking queued call: a main thread joining this worker then cannot deadlock. The
+    // view is only compared with the listed windows' contents, never used.
     auto done = std::make_shared<LSignalObject>();
-    // The view is only compared with the listed windows' contents, never used.
-    LMainLoopPost([done, view, event, data1, data2] {
-        ProcessEventInt(view, event, data1, data2);
+    LMainLoopPost([done, target, view, event, data1, data2] {
+        if (event == -1) {
+            if (target)
+                DeliverCommand(target->pWindow.load(), static_cast<int>(data1),
+                               static_cast<int>(data2));
+        } else {
+            ProcessEventInt(view, event, data1, data2);
+        }
         done->Set();
     });
     if (sender)

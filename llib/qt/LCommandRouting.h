@@ -71,10 +71,10 @@ inline constexpr size_t kMaxRecords = 1024;
 // False for a null window, one already listed or a full list.
 bool Install(LMacWindow* window);
 bool Remove(LMacWindow* window);
-// Event -1 is a command. Another event runs the window's handler: at once on the main
-// thread; from another thread the caller waits until it ran or the sender is asked to
-// stop (without a sender it does not wait). False when no window with that content is
-// listed.
+// Event -1 is a command (data1 id, data2 detail); another event runs the window's
+// handler. On the main thread at once; from another thread (listed windows only) on the
+// main thread while the caller waits until it ran or the sender is asked to stop
+// (without a sender it does not wait). False when no such window is there.
 bool Send(QWidget* view, int event, long data1, long data2, LProcessInterface* sender);
 size_t GetCount();
 } // namespace LIOSEventHandler

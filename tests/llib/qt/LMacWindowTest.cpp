@@ -415,6 +415,15 @@ TEST(InterWinMessage, RegisteredWindowsOnlyAndWorkersWaitWithTheirStopSignal) {
     ASSERT_TRUE(RunUntil([&] { return sent.load(); }));
     worker.join();
     EXPECT_EQ(window.Count("Message 31 3 4"), 1);
+    // A command sent by a worker runs on the main thread.
+    sent = false;
+    std::thread commander([&] {
+        LCocoaWindow::SendInterWinMessage(window.hWindow, -1, 44, 5, &workerInterface);
+        sent = true;
+    });
+    ASSERT_TRUE(RunUntil([&] { return sent.load(); }));
+    commander.join();
+    EXPECT_EQ(window.Count("Command 44/5"), 1);
 
     // A main thread that stops and joins a worker waiting for its message goes on.
     class MessagingThread : public LThread {
