@@ -6,19 +6,27 @@
 // main thread, followed by EnableControls().
 //
 // Units: framework pixels are Qt's logical pixels, top-left origin, y down; the backing
-// scale factor answers 1 because Qt scales high-density screens itself.
+// scale factor answers 1 because Qt scales high-density screens itself. Bitmaps blitted
+// to the screen are drawn at the widget's device pixel ratio, and a font size in points
+// is used as a Qt pixel size.
 //
 // What the controls build on (the contract for the control families):
 // - A control is a child widget of the window's content widget (hWindow), registered
-//   with RegisterControl under its id. The parts of the two composite kinds (a field
-//   with stepper, a radio-button group) are children of the composite and registered
-//   too: lookup goes one level into a composite and no deeper. Lookup by id answers the
-//   first registered widget of that id still alive (creation order) in constant time.
+//   with RegisterControl under its id. The two composite kinds (a field with stepper, a
+//   radio-button group) are marked with MarkComposite; their parts are their children
+//   and registered too: lookup goes one level into a composite and no deeper. A
+//   scrolling control registers its LCustomCocoaScrollView under the id and puts the
+//   list, tree or text view in it as the document. Lookup by id answers the first
+//   registered widget of that id still alive (creation order) in constant time.
 // - The window is found from any of its widgets with LMacWindow::FromWidget.
 // - Per-widget command ids by event key: LSetCommandId(widget, keyCmd..., id) and
-//   LGetCommandId; the keys are the keyCmd... constants below.
+//   LGetCommandId, with the keys of LCommandRouting.h.
 // - A control reports only what the user did: Qt's user signals (clicked, activated,
 //   textEdited...) call LSendCommand / LSendCommandWithKey; setters send nothing.
+// - Keys: a key handler registered on the content widget (LCocoaViewBase::SetKeyHandler)
+//   sees the keys its text fields leave alone, Escape first of all; Return and Enter are
+//   not taken by a default push button at window level (create push buttons with
+//   setAutoDefault(false) so none is painted as default).
 // - Modal questions (alerts, pop-up menus used as questions, file panels) go through
 //   the question seam of LGuiQuestions.h, never straight to Qt.
 
