@@ -1,0 +1,99 @@
+#include "llib/qt/LGuiQuestions.h"
+
+#include "llib/qt/LMacWindow.h"
+
+#include <QCursor>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<LGuiQuestionAsker*> gAsker{nullptr};
+
+QString Text(const char* text) {
+    return QString::fromUtf8(text ? text : "");
+}
+
+LGuiAnswer AskAlert(QWidget* parent, const LGuiQuestion& question) {
+    QMessageBox box(parent);
+    box.setWindowTitle(Text(question.caption));
+    box.setText(Text(question.text));
+    QList<QAbstractButton*> buttons;
+    for (size_t i = 0; i < question.choices.GetCount(); ++i)
+        buttons.append(box.addButton(Text(question.choices[i]), QMessageBox::ActionRole));
+    if (question.defaultChoice >= 0 && question.defaultChoice < buttons.size())
+        box.setDefaultButton(static_cast<QPushButton*>(buttons[question.defaultChoice]));
+    if (question.cancelChoice >= 0 && question.cancelChoice < buttons.size())
+        box.setEscapeButton(buttons[question.cancelChoice]);
+    box.exec();
+    LGuiAnswer answer;
+    // Escape or the close box without an escape button answers "dismissed".
+    answer.choice = static_cast<int>(buttons.indexOf(box.clickedButton()));
+    if (answer.choice < 0)
+        answer.choice = question.cancelChoice;
+    return answer;
+}
+
+LGuiAnswer AskPopupMenu(QWidget* parent, const LGuiQuestion& question) {
+    QMenu menu(parent);
+    QList<QAction*> actions;
+    for (size_t i = 0; i < question.choices.GetCount(); ++i) {
+        const char* entry = question.choices[i];
+        actions.append(*entry ? menu.addAction(Text(entry)) : menu.addSeparator());
+    }
+    LGuiAnswer answer;
+    answer.choice = static_cast<int>(actions.indexOf(menu.exec(QCursor::pos())));
+    return answer;
+}
+
+LGuiAnswer AskFilePanel(QWidget* parent, const LGuiQuestion& question) {
+    QStringList filters;
+    for (size_t i = 0; i < question.choices.GetCount(); ++i)
+        filters.append(Text(question.choices[i]));
+    QString selectedFilter;
+    QString path;
+    const QString caption = Text(question.caption);
+    const QString start = Text(question.path);
+    const QString filterText = filters.join(QStringLiteral(";;"));
+    switch (question.kind) {
+    case LGuiQuestionKind::kOpenFile:
+        path = QFileDialog::getOpenFileName(parent, caption, start, filterText, &selectedFilter);
+        break;
+    case LGuiQuestionKind::kSaveFile:
+        path = QFileDialog::getSaveFileName(parent, caption, start, filterText, &selectedFilter);
+        break;
+    default:
+        path = QFileDialog::getExistingDirectory(parent, caption, start);
+        break;
+    }
+    LGuiAnswer answer;
+    if (path.isEmpty())
+        return answer;
+    answer.choice = std::max(0, static_cast<int>(filters.indexOf(selectedFilter)));
+    answer.path = path.toUtf8().constData();
+    return answer;
+}
+
+} // namespace
+
+void LGuiSetQuestionAsker(LGuiQuestionAsker* asker) {
+    gAsker.store(asker);
+}
+
+LGuiAnswer LGuiAsk(LMacWindow* parent, const LGuiQuestion& question) {
+    if (LGuiQuestionAsker* asker = gAsker.load())
+        return asker->Ask(parent, question);
+    QWidget* parentWidget = parent ? parent->GetCocoaWindow() : nullptr;
+    switch (question.kind) {
+    case LGuiQuestionKind::kAlert:
+        return AskAlert(parentWidget, question);
+    case LGuiQuestionKind::kPopupMenu:
+        return AskPopupMenu(parentWidget, question);
+    default:
+        return AskFilePanel(parentWidget, question);
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The one seam for blocking questions to the user: alerts, pop-up menus asked as
+// questions and file panels (later the colour and print panels, as new kinds). The
+// program asks through LGuiAsk; production answers with Qt's dialogs, a test installs
+// an asker that scripts the answers.
+
+#include "llib/gen/LString.h"
+#include "llib/gen/LStringList.h"
+
+class LMacWindow;
+
+enum class LGuiQuestionKind {
+    kAlert,     // choices are the buttons, in order
+    kPopupMenu, // choices are the entries; an empty entry is a separator
+    kOpenFile,
+    kSaveFile,
+    kChooseFolder,
+};
+
+struct LGuiQuestion {
+    LGuiQuestionKind kind = LGuiQuestionKind::kAlert;
+    LStringLongTemplate<char> caption;
+    LStringLongTemplate<char> text;
+    LStringListTemplate<char> choices;
+    int defaultChoice = 0;
+    // The choice Escape and the close box answer; -1 when they cannot dismiss.
+    int cancelChoice = -1;
+    // File panels: the folder or file to start from, and the name filters
+    // ("請求書 (*.csv)"), one a choice.
+    LStringLongTemplate<char> path;
+};
+
+struct LGuiAnswer {
+    // The choice made, or -1 when the question was dismissed.
+    int choice = -1;
+    LStringLongTemplate<char> path;
+};
+
+class LGuiQuestionAsker {
+public:
+    virtual ~LGuiQuestionAsker() = default;
+    virtual LGuiAnswer Ask(LMacWindow* parent, const LGuiQuestion& question) = 0;
+};
+
+// Installs the asker (null goes back to Qt's dialogs); the caller keeps it alive.
+void LGuiSetQuestionAsker(LGuiQuestionAsker* asker);
+LGuiAnswer LGuiAsk(LMacWindow* parent, const LGuiQuestion& question);

@@ -1,0 +1,313 @@
+#pragma once
+// The window object: every window, dialog, page and embedded pane of the desktop. It
+// owns a top-level widget (a real window) or a content widget inside another window's
+// content (an embedded window, inside a scroll area when it scrolls), addresses its
+// controls by integer id and receives every user action as Command(id, detail) on the
+// main thread, followed by EnableControls().
+//
+// Units: framework pixels are Qt's logical pixels, top-left origin, y down; the backing
+// scale factor answers 1 because Qt scales high-density screens itself. Bitmaps blitted
+// to the screen are drawn at the widget's device pixel ratio, and a font size in points
+// is used as a Qt pixel size.
+//
+// What the controls build on (the contract for the control families):
+// - A control is a child widget of the window's content widget (hWindow), registered
+//   with RegisterControl under its id. The two composite kinds (a field with stepper, a
+//   radio-button group) are marked with MarkComposite; their parts are their children
+//   and registered too: lookup goes one level into a composite and no deeper. A
+//   scrolling control registers its LCustomCocoaScrollView under the id and puts the
+//   list, tree or text view in it as the document. Lookup by id answers the first
+//   registered widget of that id still alive (creation order) in constant time.
+// - The window is found from any of its widgets with LMacWindow::FromWidget.
+// - Per-widget command ids by event key: LSetCommandId(widget, keyCmd..., id) and
+//   LGetCommandId, with the keys of LCommandRouting.h.
+// - A control reports only what the user did: Qt's user signals (clicked, activated,
+//   textEdited...) call LSendCommand / LSendCommandWithKey; setters send nothing.
+// - Keys: a key handler registered on the content widget (LCocoaViewBase::SetKeyHandler)
+//   sees the keys its text fields leave alone, Escape first of all; Return and Enter are
+//   not taken by a default push button at window level (create push buttons with
+//   setAutoDefault(false) so none is painted as default).
+// - Modal questions (alerts, pop-up menus used as questions, file panels) go through
+//   the question seam of LGuiQuestions.h, never straight to Qt.
+
+#include "llib/gen/LKey.h"
+#include "llib/gen/LList.h"
+#include "llib/qt/LCommandRouting.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class QWidget;
+class LCocoaWindowContentView;
+class LCocoaWindowImpl;
+class LMacWindowManager;
+class LPopupMenu;
+class LResizable;
+class LScrollView;
+
+// Standard command ids.
+inline constexpr int kCmOk = 0x6F6B2020;          // 'ok  '
+inline constexpr int kCmCancel = 0x6E6F7421;      // 'not!'
+inline constexpr int kCmHelp = 0x61686C70;        // 'ahlp'
+inline constexpr int kCmBack = 0x4261636B;        // 'Back'
+inline constexpr int kCmFinish = 0x66696E21;      // 'fin!'
+inline constexpr int kCmWindowReady = 0x77726479; // 'wrdy'
+inline constexpr int kCmToggleToolbar = 9500;
+inline constexpr int kIdButtonRowSeparator = 9501;
+// The control id of a window's status bar.
+inline constexpr int kIdStatusBar = 800;
+
+// Style bits of CreateCocoaWindow, as the callers compose them.
+inline constexpr unsigned long kLWindowStyleTitled = 1;
+inline constexpr unsigned long kLWindowStyleClosable = 2;
+inline constexpr unsigned long kLWindowStyleMiniaturizable = 4;
+inline constexpr unsigned long kLWindowStyleResizable = 8;
+
+enum LCocoaDialogCenterMode : int {
+    kLDialogCenterNone = 0,
+    kLDialogCenterToParent = 1,
+    kLDialogCenterOnScreen = 2,
+};
+
+// An object the window owns and deletes when it is destroyed.
+class LWindowDeleteChildSafeListItemBase {
+public:
+    virtual ~LWindowDeleteChildSafeListItemBase() = default;
+    LWindowDeleteChildSafeListItemBase* pNext = nullptr;
+};
+
+struct LWindowPostTarget;
+
+class LCocoaWindow {
+public:
+    LCocoaWindow();
+    virtual ~LCocoaWindow();
+    LCocoaWindow(const LCocoaWindow&) = delete;
+    LCocoaWindow& operator=(const LCocoaWindow&) = delete;
+
+    virtual void InitDialog() {}
+    // Through the posted 'wrdy', once the window is shown and the loop turns again.
+    virtual void EvWindowReady() {}
+    // While the controls still exist.
+    virtual void DestroyDialog() {}
+    virtual bool CmOk() { return true; }
+    virtual bool CmCancel() { return true; }
+    virtual void EnableControls() {}
+    virtual void Close(int code) { (void)code; }
+    virtual void Close() { Close(kCmCancel); }
+    virtual void OnWindowHandleSet() {}
+
+    // The content widget is set, lies in a window and the window is not closing.
+    bool IsWindowValid() const;
+
+    // Main thread: runs Command on this window at once.
+    void SendCommand(int id);
+    void SendParentCommand(int id);
+    // Any thread: Command runs on a later turn of the main loop, dropped when the window
+    // is gone by then.
+    void PostCommand(int id);
+    void PostParentCommand(int id);
+    // Runs the loop until the window is gone or ms passed; whether it is still valid.
+    bool Wait(unsigned ms);
+
+    // The window object of a content widget; null for any other widget.
+    static LMacWindow* GetThisProperty(QWidget* view);
+    // The content widget of the logical parent or the nearest ancestor with a window.
+    static QWidget* GetParentHandle(QWidget* view);
+    // Any thread. Event -1 is a command (data1 id, data2 detail). From another thread
+    // the caller waits until it ran, or until the sender's stop request: pass the
+    // worker's process interface. False when no window with that content is registered.
+    static bool SendInterWinMessage(QWidget* view, int event, long data1, long data2,
+                                    LProcessInterface* sender = nullptr);
+
+    // The window's content widget: the root of every control lookup.
+    QWidget* hWindow = nullptr;
+    bool bClosing = false;
+
+    // What posts hold on to; null before creation and after destruction.
+    std::shared_ptr<LWindowPostTarget> LoadPostTarget() const;
+
+protected:
+    void OpenPostTarget(LMacWindow* window);
+    void ClosePostTarget();
+
+private:
+    std::atomic<std::shared_ptr<LWindowPostTarget>> m_postTarget;
+};
+
+class LMacWindow : public LCocoaWindow {
+public:
+    LMacWindow();
+    ~LMacWindow() override;
+
+    void Close(int code) override;
+    void Close() override { Close(kCmCancel); }
+
+    // The command contract: OK, Cancel, Help, window ready and the tool-bar toggle;
+    // every id but Help ends with EnableControls() when the window is visible.
+    virtual void Command(int id, int detail);
+    // Opens the help topic "index" for this window.
+    virtual void CmHelp();
+    virtual void EvShow() {}
+    virtual void EvHide() {}
+    virtual void EvActivate() {}
+    virtual void EvDeactivate() {}
+    virtual void WindowSizeSettingsStore(const char* name);
+    // The window has no menu of its own: the application's menu follows key maps.
+    virtual void EnableMenuItem(int, bool) {}
+    virtual void EnableMenuItemList(const int*, bool) {}
+    virtual void EnableMenuItemRange(int, int, bool) {}
+    virtual void EnableMenuItems(const int*, bool) {}
+    virtual void CheckMenuItem(int, bool) {}
+    virtual void CheckMenuRadioItem(int, int, int) {}
+    virtual void SetMenuItemText(int, const char*) {}
+    virtual void SetMenuItemText(int, const char*, unsigned) {}
+    virtual void SetMenuItemText(int, const char*, const LKeyToCommandMap*, unsigned long) {}
+    virtual void RemoveMenuItem(int) {}
+    virtual void InsertMenuItem(int, int, const char*, unsigned) {}
+    virtual void InsertMenuItemSeparator(int) {}
+    virtual void InsertMenuItemSeparator(int, int) {}
+    virtual void EvScrollX(int) {}
+    virtual void EvScrollY(int) {}
+
+    // --- Life cycle (main thread) ---
+    // A top-level window centred on the available area of the parent's screen.
+    void CreateCocoaWindow(int widthPixels, int heightPixels, unsigned long styleMask, bool panel,
+                           QWidget* parentView);
+    // A content widget inside parent's content; the caller stores it as hWindow.
+    QWidget* CreateEmbeddedWindow(LMacWindow& parent, bool hScroll, bool vScroll);
+    void InitCommon(LCocoaDialogCenterMode mode, bool show);
+    void ShowWindow(bool show);
+    void DestroyCommon();
+    bool IsReadyToCallLayoutControls() const { return bReadyToLayout; }
+    void UpdateScrollEmbeddedWindow();
+    void ResizableHandlerSet(LResizable* handler);
+
+    // --- Controls and windows ---
+    // Registers a child of the content widget (or of a composite control in it) under
+    // its id; false for a widget elsewhere.
+    bool RegisterControl(QWidget* control, int id);
+    // Marks a control whose children are its parts (a field with stepper, a radio group).
+    static void MarkComposite(QWidget* control);
+    static QWidget* GetControlHandle(QWidget* container, int id);
+    QWidget* GetControl(int id) const { return GetControlHandle(hWindow, id); }
+    // The control, or the document of a control wrapped in a scroll view.
+    QWidget* ControlGetRealControlHandle(int id) const;
+    // The document of the scroll-wrapped control of that id when it is a T.
+    template <class T>
+    T* ScrollableControlGetImplById(int id) const {
+        QWidget* control = GetControl(id);
+        QWidget* document = ControlGetRealControlHandle(id);
+        return document != control ? dynamic_cast<T*>(document) : nullptr;
+    }
+    // The window object of a widget or of the nearest ancestor that has one.
+    static LMacWindow* FromWidget(QWidget* widget);
+    static LMacWindow* GetControlParent(QWidget* view);
+    LMacWindow* GetRealParent() const;
+    bool IsRealWindow() const { return bRealWindow; }
+    void SetParent(LMacWindow* parent);
+    LMacWindow* GetLogicalParent() const;
+    QWidget* GetCocoaWindow() const;
+    void SetCaption(const char* text);
+
+    // --- Enable, visibility, focus ---
+    bool IsWindowEnabled() const;
+    bool IsWindowVisible() const;
+    static bool IsWindowVisible(QWidget* view);
+    static bool IsWindowReallyVisible(QWidget* view);
+    static bool IsControlEnabled(QWidget* view);
+    static void EnableControl(QWidget* view, bool enable);
+    void EnableControl(int id, bool enable) { EnableControl(GetControl(id), enable); }
+    void ShowControl(int id, bool show);
+    void ShowControlRange(int firstId, int lastId, bool show);
+    static void _ShowControl(QWidget* view, bool show);
+    static bool _IsControlVisible(QWidget* view);
+    void SetFocus(int id);
+    static QWidget* GetFocus();
+    bool _IsControlFocus(QWidget* view) const;
+    bool IsControlFocus(int id) const;
+    static bool IsEditControlFocus();
+    static void SetWindowFocusNoTop(QWidget* view);
+    static void SetForegroundWindow(QWidget* view);
+    void RedrawWindow();
+    // Shows a menu of the controls' menu classes (defined with them).
+    void DisplayPopupMenu(LPopupMenu& menu, bool alignRight);
+    void DisplayPopupMenu(LPopupMenu& menu, int id);
+
+    // --- Screens (pixels are Qt logical pixels) ---
+    static double GetBackingScaleFactor(QWidget* view);
+    double GetBackingScaleFactor() const { return GetBackingScaleFactor(hWindow); }
+    void ClientToScreen(QWidget* view, int& x, int& y) const;
+
+    // --- Geometry and saved size ---
+    void MoveControlPixels(int id, int x, int y, int w, int h);
+    void MoveControlPixels(QWidget* view, int x, int y, int w, int h);
+    void MoveControlPixels(int id, int x, int y);
+    void MoveControlRelPixels(int id, int dx, int dy);
+    void MoveComboBoxPixels(int id, int x, int y, int w, int h) {
+        MoveControlPixels(id, x, y, w, h);
+    }
+    void GetControlPixels(int id, int& x, int& y, int& w, int& h) const;
+    void _GetControlGeometryPixels(QWidget* view, int& x, int& y, int& w, int& h) const;
+    void _GetControlAbsoluteScreenPositionPixels(QWidget* view, int& x, int& y) const;
+    void SetControlWidthPixels(int id, int w);
+    void SetControlHeightPixels(int id, int h);
+    // The tool-bar band and the status bar come with the bars (0 until then).
+    static int GetToolbarHeightPixels(QWidget* view);
+    static int GetStatusBarHeightPixels(QWidget* view);
+    static int GetTitleBarHeightPixels(QWidget* view);
+    void GetClientSize(int& w, int& h) const;
+    void GetClientSizeMinusToolbarMinusStatusBar(int& w, int& h) const;
+    void GetWindowSize(int& w, int& h) const;
+    void GetWindowPosition(int& x, int& y) const;
+    void MoveWindowPixels(int x, int y, int w, int h, bool keepOnScreen);
+    void SizeDialogPixels(int w, int h);
+    void CenterDialog();
+    void CenterToParent();
+    void MinimumSizeSet(int w, int h);
+    void WindowSizeSettingsRestore(const char* name, int defaultW, int defaultH, int minW, int minH,
+                                   bool defaultMaximized);
+
+    // Key-window changes, from the top-level widget.
+    void EvWindowDidBecomeKey();
+    void EvWindowDidResignKey();
+
+    // Fields (the character size is the window manager's to update).
+    LList<LWindowDeleteChildSafeListItemBase> listDeleteChildSafe;
+    LCocoaWindowImpl* pCocoaWindow = nullptr;
+    LMacWindowManager* pWindowManager = nullptr;
+    void* objExtra = nullptr;
+    bool bPanel = false;
+    bool bRealWindow = false;
+    bool bScrollHorizontal = false;
+    bool bScrollVertical = false;
+    LScrollView* pScrollView = nullptr;
+    bool bReadyToLayout = false;
+    float fCharWidthPixels;
+    float fCharHeightPixels;
+    float fCharWidthPoints;
+    float fCharHeightPoints;
+    int iPositionMode = 0;
+    bool bBuiltFromLayout = false;
+    bool bOutsideRelayout = true;
+    bool bModal = false;
+
+private:
+    QWidget* PaneView() const;
+    bool IsTitled() const;
+
+    // id -> the widgets registered under it, in creation order.
+    QHash<int, QList<QPointer<QWidget>>> m_controls;
+    // The embedded pane: the scroll area when the window scrolls.
+    QPointer<QWidget> m_pPane;
+    QPointer<QWidget> m_pParentHandle;
+    LMacWindow* m_pLogicalParent = nullptr;
+    unsigned long m_styleMask = 0;
+};
+
+using LWindow = LMacWindow;

@@ -1,0 +1,284 @@
+#include "llib/qt/LMacWindowManager.h"
+
+#include "llib/graphics/LGuiFont.h"
+#include "llib/qt/LKeyHandler.h"
+#include "llib/qt/LMacWindow.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QWindowStateChangeEvent>
+
+#include <cmath>
+
+LMacWindowManager::LMacWindowManager(QWidget* window, LMacWindow* llibWindow)
+    : m_pWindow(window), pWindow(llibWindow) {
+    UpdateCharacterSize();
+}
+
+void LMacWindowManager::AddEmbeddedWindow(LMacWindow* window) {
+    arrEmbeddedWindows.append(window);
+}
+
+void LMacWindowManager::RemoveEmbeddedWindow(LMacWindow* window) {
+    arrEmbeddedWindows.removeOne(window);
+}
+
+void LMacWindowManager::UpdateCharacterSize() {
+    if (!pWindow)
+        return;
+    LCharacterSize size = LMacCharacterSize();
+    fCharWidthPoints = std::round(size.width);
+    fCharHeightPoints = std::round(size.height);
+    // Framework pixels are Qt's logical pixels: the same numbers.
+    fCharWidthPixels = fCharWidthPoints;
+    fCharHeightPixels = fCharHeightPoints;
+    auto copyInto = [this](LMacWindow* window) {
+        window->fCharWidthPixels = fCharWidthPixels;
+        window->fCharHeightPixels = fCharHeightPixels;
+        window->fCharWidthPoints = fCharWidthPoints;
+        window->fCharHeightPoints = fCharHeightPoints;
+    };
+    copyInto(pWindow);
+    for (LMacWindow* embedded : arrEmbeddedWindows)
+        if (embedded)
+            copyInto(embedded);
+}
+
+void LMacWindowManager::RelayoutControls() {
+    // The resize handler lays the controls out; it comes with the resizable windows.
+}
+
+void LMacWindowManager::CloseWindow() {
+    pWindow = nullptr;
+    pResizableHandler = nullptr;
+    if (auto* impl = dynamic_cast<LCocoaWindowImpl*>(m_pWindow))
+        impl->SetManager(nullptr);
+    m_pWindow->hide();
+    m_pWindow->deleteLater();
+}
+
+bool LMacWindowManager::WindowShouldClose() {
+    if (!pWindow)
+        return true;
+    m_pWindow->raise();
+    m_pWindow->activateWindow();
+    if (!pWindow->CmCancel())
+        return false;
+    // Leaving full screen happens at once here, so the window closes right after.
+    if (m_pWindow->isFullScreen())
+        m_pWindow->showNormal();
+    pWindow->Close();
+    return false;
+}
+
+void LMacWindowManager::Cancel() {
+    if (pWindow && pWindow->hWindow) {
+        auto* content = dynamic_cast<LCocoaViewBase*>(pWindow->hWindow);
+        if (LKeyHandler* handler = content ? content->GetKeyHandler() : nullptr) {
+            LKey escape;
+            escape.uKey = kLKeyEscape;
+            if (handler->EvKeyDown(escape))
+                return;
+        }
+    }
+    if (bCloseWindowByEsc && pWindow)
+        pWindow->SendCommand(kCmCancel);
+}
+
+void LMacWindowManager::WindowDidBecomeKey() {
+    if (pWindow)
+        pWindow->EvWindowDidBecomeKey();
+}
+
+void LMacWindowManager::WindowDidResignKey() {
+    if (pWindow)
+        pWindow->EvWindowDidResignKey();
+}
+
+void LMacWindowManager::WindowWillMiniaturize() {
+    if (pWindow)
+        pWindow->EvHide();
+}
+
+void LMacWindowManager::WindowDidDeminiaturize() {
+    if (pWindow)
+        pWindow->EvShow();
+}
+
+void LMacWindowManager::WindowDidResize() {
+    if (pWindow && pResizableHandler)
+        RelayoutControls();
+}
+
+LCocoaWindowImpl::LCocoaWindowImpl(QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags) {
+    setSizeGripEnabled(false);
+}
+
+void LCocoaWindowImpl::reject() {
+    // QDialog's own Escape path.
+    if (m_pManager)
+        m_pManager->Cancel();
+    else
+        QDialog::reject();
+}
+
+void LCocoaWindowImpl::closeEvent(QCloseEvent* event) {
+    if (m_pManager && !m_pManager->WindowShouldClose()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void LCocoaWindowImpl::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_pManager) {
+        m_pManager->Cancel();
+        event->accept();
+        return;
+    }
+    // Return and Enter are the key handler's, not a default button's.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void LCocoaWindowImpl::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (!m_pManager)
+        return;
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            m_pManager->WindowDidBecomeKey();
+        else
+            m_pManager->WindowDidResignKey();
+    } else if (event->type() == QEvent::WindowStateChange) {
+        auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        bool wasMinimized = change->oldState() & Qt::WindowMinimized;
+        bool isMinimized = windowState() & Qt::WindowMinimized;
+        if (!wasMinimized && isMinimized)
+            m_pManager->WindowWillMiniaturize();
+        else if (wasMinimized && !isMinimized)
+            m_pManager->WindowDidDeminiaturize();
+    }
+}
+
+void LCocoaWindowImpl::ResizeClient(int width, int height) {
+    resize(width, height);
+    if (m_pContent)
+        m_pContent->setGeometry(0, 0, width, height);
+}
+
+void LCocoaWindowImpl::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (m_pContent)
+        m_pContent->setGeometry(rect());
+    if (m_pManager)
+        m_pManager->WindowDidResize();
+}
+
+LCocoaWindowContentView::LCocoaWindowContentView(QWidget* parent, LMacWindow* window,
+                                                 bool insideEmbeddedWindow)
+    : LCocoaViewBase(parent, window), m_bParentEmbeddedWindow(insideEmbeddedWindow) {
+    setAutoFillBackground(true);
+}
+
+void LCocoaWindowContentView::SetContentEnabled(bool enable) {
+    if (enable == m_bEnabled)
+        return;
+    m_bEnabled = enable;
+    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (!enable) {
+        arrDisabledChildren.clear();
+        for (QWidget* child : children) {
+            if (child->isEnabled())
+                child->setEnabled(false);
+            else
+                arrDisabledChildren.append(child);
+        }
+    } else {
+        for (QWidget* child : children)
+            if (!arrDisabledChildren.contains(child))
+                child->setEnabled(true);
+    }
+    update();
+}
+
+bool LCocoaWindowContentView::IsContentEnabled() const {
+    if (m_bParentEmbeddedWindow && parentWidget())
+        return m_bEnabled && parentWidget()->isEnabled();
+    return m_bEnabled;
+}
+
+void LCocoaWindowContentView::keyPressEvent(QKeyEvent* event) {
+    if (LKeyHandler* handler = GetKeyHandler()) {
+        LKey key = LKeyFromQKeyEvent(*event);
+        bool handled = event->isAutoRepeat() ? handler->EvKeyRepeat(key) : handler->EvKeyDown(key);
+        if (!handled && !(event->modifiers() & Qt::ControlModifier) && !event->text().isEmpty())
+            handled = handler->EvChar(static_cast<char>(event->text().at(0).unicode() & 0xFF));
+        if (handled) {
+            event->accept();
+            return;
+        }
+    }
+    event->ignore();
+}
+
+void LCocoaWindowContentView::keyReleaseEvent(QKeyEvent* event) {
+    if (LKeyHandler* handler = GetKeyHandler())
+        if (handler->EvKeyUp(LKeyFromQKeyEvent(*event))) {
+            event->accept();
+            return;
+        }
+    event->ignore();
+}
+
+namespace {
+
+struct SpecialKey {
+    int qtKey;
+    uint32_t keyCode;
+};
+
+// The virtual key codes the key maps use for keys without a character.
+constexpr SpecialKey kSpecialKeys[] = {
+    {Qt::Key_Return, 36},  {Qt::Key_Enter, 76},     {Qt::Key_Tab, 48},   {Qt::Key_Backspace, 51},
+    {Qt::Key_Escape, 53},  {Qt::Key_Delete, 117},   {Qt::Key_Home, 115}, {Qt::Key_End, 119},
+    {Qt::Key_PageUp, 116}, {Qt::Key_PageDown, 121}, {Qt::Key_Left, 123}, {Qt::Key_Right, 124},
+    {Qt::Key_Down, 125},   {Qt::Key_Up, 126},       {Qt::Key_Help, 114}, {Qt::Key_Menu, 110},
+    {Qt::Key_F1, 122},     {Qt::Key_F2, 120},       {Qt::Key_F3, 99},    {Qt::Key_F4, 118},
+    {Qt::Key_F5, 96},      {Qt::Key_F6, 97},        {Qt::Key_F7, 98},    {Qt::Key_F8, 100},
+    {Qt::Key_F9, 101},     {Qt::Key_F10, 109},      {Qt::Key_F11, 103},  {Qt::Key_F12, 111},
+};
+
+} // namespace
+
+LKey LKeyFromQKeyEvent(const QKeyEvent& event) {
+    uint32_t modifiers = 0;
+    Qt::KeyboardModifiers qtModifiers = event.modifiers();
+    if (qtModifiers & Qt::ControlModifier)
+        modifiers |= 0x10000;
+    if (qtModifiers & Qt::ShiftModifier)
+        modifiers |= 0x20000;
+    if (qtModifiers & Qt::AltModifier)
+        modifiers |= 0x80000;
+    if (qtModifiers & Qt::MetaModifier)
+        modifiers |= 0x100000;
+    LKey key;
+    for (const SpecialKey& special : kSpecialKeys)
+        if (special.qtKey == event.key()) {
+            key.uKey = modifiers | (special.keyCode << 24);
+            return key;
+        }
+    if (event.key() >= Qt::Key_Shift && event.key() <= Qt::Key_AltGr) {
+        key.uKey = modifiers;
+        return key;
+    }
+    uint32_t ch = 0;
+    if (event.key() > 0 && event.key() <= 0xFFFF)
+        ch = QChar(static_cast<char16_t>(event.key())).toUpper().unicode();
+    key.uKey = modifiers | ch;
+    return key;
+}

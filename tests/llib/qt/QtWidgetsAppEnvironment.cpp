@@ -1,0 +1,43 @@
+// The widgets application on the offscreen platform and its main loop, made before the
+// first test.
+#include "llib/qt/LQtMainLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+class WidgetsAppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "test_llib_qt";
+        static char* argv[] = {name, nullptr};
+        m_pApp = std::make_unique<QApplication>(argc, argv);
+        m_pLoop = std::make_unique<LQtMainLoop>();
+    }
+    void TearDown() override {
+        m_pLoop.reset();
+        m_pApp.reset();
+    }
+
+private:
+    std::unique_ptr<QApplication> m_pApp;
+    std::unique_ptr<LQtMainLoop> m_pLoop;
+};
+
+const ::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new WidgetsAppEnvironment);
+
+} // namespace
+
+// Font matching in fontconfig keeps caches for the life of the process that the leak
+// checker cannot see being reachable.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

@@ -1,0 +1,67 @@
+#!/bin/sh
+# Runs under xvfb-run: takes a screenshot of the sample window for review, closes one
+# window with Escape and one with the close box (the first close refused), as the
+# window manager's close button does (WM_DELETE_WINDOW).
+set -eu
+program=$1
+out=$2
+log=$out/sample_window.log
+
+wait_for() { # pattern
+  i=0
+  while ! grep -q "$1" "$log"; do
+    i=$((i + 1)); [ $i -lt 100 ] || { echo "timed out waiting for: $1"; cat "$log"; exit 1; }
+    sleep 0.1
+  done
+}
+
+"$program" >"$log" 2>&1 &
+pid=$!
+wait_for '^ready'
+sleep 0.5
+import -window root "$out/sample_window.png"
+win=$(sed -n 's/^ready //p' "$log")
+[ "$(xdotool getwindowname "$win")" = "取引先の確認" ] || { echo "caption: $(xdotool getwindowname "$win")"; exit 1; }
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+xdotool key --window "$win" Escape
+wait_for '^closed'
+wait "$pid"
+grep -q '^CmCancel allowed' "$log"
+
+"$program" --refuse-first >"$log" 2>&1 &
+pid=$!
+wait_for '^ready'
+win=$(sed -n 's/^ready //p' "$log")
+python3 - "$win" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+d = x.XOpenDisplay(None)
+window = int(sys.argv[1], 16)
+e = Event()
+e.xclient.type = 33  # ClientMessage
+e.xclient.window = window
+e.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+e.xclient.format = 32
+e.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+for _ in range(2):  # the first is refused
+    x.XSendEvent(d, window, 0, 0, ctypes.byref(e))
+    x.XFlush(d)
+    import time; time.sleep(0.5)
+PY
+wait_for '^closed'
+wait "$pid"
+grep -q '^CmCancel refused' "$log"
+grep -q '^CmCancel allowed' "$log"
+echo "sample window: screenshot $out/sample_window.png, Escape and close box closed it"
