@@ -44,11 +44,10 @@ void ClearChangedFlags(LRecord& record) {
 constexpr mode_t kRecordFileMode = 0666;
 
 // Writes the record's text to a temporary file of the list folder.
-bool WriteTemporary(const char* folder, const LRecord& record, char* tempPath) {
+bool WriteTemporary(const char* folder, const LRecord& record, LTemporaryFile& temporary) {
     LStringLongTemplate<char> content;
     LRecordFormatText(record, content);
-    return LFileWriteTemporary(folder, content.c_str(), content.GetLength(), kRecordFileMode,
-                               tempPath);
+    return temporary.Write(folder, content.c_str(), content.GetLength(), kRecordFileMode);
 }
 
 // Reads a record file under a shared lock; false when it is missing, unreadable or stays
@@ -203,14 +202,12 @@ LFileStoreSaveResult LFileStoreListBase::WriteKeyed(LRecord& record, const char*
         }
         // No file yet: it appears whole, or not at all when another writer made it
         // meanwhile; then merge with what that writer wrote, unless the record must not.
-        char tempPath[kLFixedBufferSize];
-        if (!WriteTemporary(m_szFolder, record, tempPath))
+        LTemporaryFile temporary;
+        if (!WriteTemporary(m_szFolder, record, temporary))
             return kLFileStoreSaveFailed;
-        if (LFileMoveExclusive(tempPath, path))
+        if (temporary.MoveExclusive(path))
             return kLFileStoreSaved;
-        int error = errno;
-        unlink(tempPath);
-        if (error != EEXIST)
+        if (errno != EEXIST)
             return kLFileStoreSaveFailed;
         if (createOnly)
             return kLFileStoreKeyTaken;
@@ -218,8 +215,8 @@ LFileStoreSaveResult LFileStoreListBase::WriteKeyed(LRecord& record, const char*
 }
 
 bool LFileStoreListBase::WriteWithNewKey(LRecord& record) const {
-    char tempPath[kLFixedBufferSize];
-    if (!WriteTemporary(m_szFolder, record, tempPath))
+    LTemporaryFile temporary;
+    if (!WriteTemporary(m_szFolder, record, temporary))
         return false;
     for (unsigned long long n = 1;; ++n) {
         char key[32];
@@ -227,14 +224,13 @@ bool LFileStoreListBase::WriteWithNewKey(LRecord& record) const {
         tplsnprintf(key, sizeof key, "%llu", n);
         if (!MakeRecordPath(path, key))
             break;
-        if (LFileMoveExclusive(tempPath, path)) {
+        if (temporary.MoveExclusive(path)) {
             record.SetKeys(key, key);
             return true;
         }
         if (errno != EEXIST)
             break;
     }
-    unlink(tempPath);
     return false;
 }
 
@@ -302,16 +298,12 @@ bool LFileStoreListBase::UpdateWith(const char* key, ModifyFunction modify, void
             LRecordFormatText(record, content);
             written = lock.Replace(content.c_str(), content.GetLength());
         } else {
-            char tempPath[kLFixedBufferSize];
-            if (!WriteTemporary(m_szFolder, record, tempPath))
+            LTemporaryFile temporary;
+            if (!WriteTemporary(m_szFolder, record, temporary))
                 return false;
-            written = LFileMoveExclusive(tempPath, path);
-            if (!written) {
-                int error = errno;
-                unlink(tempPath);
-                if (error == EEXIST)
-                    continue;
-            }
+            written = temporary.MoveExclusive(path);
+            if (!written && errno == EEXIST)
+                continue;
         }
         if (written && IsSyncToCloudActive())
             LFileStoreSyncFileChanged(path);
