@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kRecordExtension = ".dat";
 
 // Fields that changed in memory win; the others take the value on disk; fields new on
-// disk are appended.
+// disk are appended; what the file holds besides its fields is kept as it is on disk.
 void MergeFromDisk(LRecord& record, LStringLongTemplate<char>&& disk) {
     LRecord onDisk;
     LRecordParseText(std::move(disk), onDisk);
@@ -33,6 +33,7 @@ void MergeFromDisk(LRecord& record, LStringLongTemplate<char>&& disk) {
             field->TakeValue(*diskField);
         delete diskField;
     }
+    record.TakeKeptParts(onDisk);
 }
 
 void ClearChangedFlags(LRecord& record) {
