@@ -111,10 +111,12 @@ void LRecordParseText(LStringLongTemplate<char>&& content, LRecord& out) {
     const char* text = out.AdoptText(std::move(content));
     const char* end = text + length;
     NameFilter seen;
+    // What follows a NUL byte up to its pair's "&" cannot be read.
+    const char* nul = static_cast<const char*>(memchr(text, 0, length));
     for (const char* p = text; p < end;) {
         const char* pair = p;
-        // What follows a NUL byte up to the pair's "&" cannot be read.
-        const char* nul = static_cast<const char*>(memchr(p, 0, static_cast<size_t>(end - p)));
+        if (nul && nul < p)
+            nul = static_cast<const char*>(memchr(p, 0, static_cast<size_t>(end - p)));
         const char* readableEnd = nul ? nul : end;
         char name[kLFixedBufferSize];
         p += DecodeName(p, name);
