@@ -89,7 +89,9 @@ BENCHMARK(BM_PlainOpenReadClose)->Unit(benchmark::kMillisecond);
 void BM_SaveRecords(benchmark::State& state) {
     LFileStoreDataStore store(gStoreFolder.c_str());
     LFileStoreListBase list(store, "Invoices");
-    int round = 0;
+    // The library runs this function several times; a counter that restarted each time
+    // would set values the files already hold, and nothing would be saved.
+    static int round = 0;
     for (auto _ : state) {
         ++round;
         for (int i = 0; i < kSaved; ++i) {

@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kRecordExtension = ".dat";
 
 // Fields that changed in memory win; the others take the value on disk; fields new on
-// disk are appended.
+// disk are appended; what the file holds besides its fields is kept as it is on disk.
 void MergeFromDisk(LRecord& record, LStringLongTemplate<char>&& disk) {
     LRecord onDisk;
     LRecordParseText(std::move(disk), onDisk);
@@ -33,6 +33,7 @@ void MergeFromDisk(LRecord& record, LStringLongTemplate<char>&& disk) {
             field->TakeValue(*diskField);
         delete diskField;
     }
+    record.TakeKeptParts(onDisk);
 }
 
 void ClearChangedFlags(LRecord& record) {
@@ -44,11 +45,10 @@ void ClearChangedFlags(LRecord& record) {
 constexpr mode_t kRecordFileMode = 0666;
 
 // Writes the record's text to a temporary file of the list folder.
-bool WriteTemporary(const char* folder, const LRecord& record, char* tempPath) {
+bool WriteTemporary(const char* folder, const LRecord& record, LTemporaryFile& temporary) {
     LStringLongTemplate<char> content;
     LRecordFormatText(record, content);
-    return LFileWriteTemporary(folder, content.c_str(), content.GetLength(), kRecordFileMode,
-                               tempPath);
+    return temporary.Write(folder, content.c_str(), content.GetLength(), kRecordFileMode);
 }
 
 // Reads a record file under a shared lock; false when it is missing, unreadable or stays
@@ -203,14 +203,12 @@ LFileStoreSaveResult LFileStoreListBase::WriteKeyed(LRecord& record, const char*
         }
         // No file yet: it appears whole, or not at all when another writer made it
         // meanwhile; then merge with what that writer wrote, unless the record must not.
-        char tempPath[kLFixedBufferSize];
-        if (!WriteTemporary(m_szFolder, record, tempPath))
+        LTemporaryFile temporary;
+        if (!WriteTemporary(m_szFolder, record, temporary))
             return kLFileStoreSaveFailed;
-        if (LFileMoveExclusive(tempPath, path))
+        if (temporary.MoveExclusive(path))
             return kLFileStoreSaved;
-        int error = errno;
-        unlink(tempPath);
-        if (error != EEXIST)
+        if (errno != EEXIST)
             return kLFileStoreSaveFailed;
         if (createOnly)
             return kLFileStoreKeyTaken;
@@ -218,8 +216,8 @@ LFileStoreSaveResult LFileStoreListBase::WriteKeyed(LRecord& record, const char*
 }
 
 bool LFileStoreListBase::WriteWithNewKey(LRecord& record) const {
-    char tempPath[kLFixedBufferSize];
-    if (!WriteTemporary(m_szFolder, record, tempPath))
+    LTemporaryFile temporary;
+    if (!WriteTemporary(m_szFolder, record, temporary))
         return false;
     for (unsigned long long n = 1;; ++n) {
         char key[32];
@@ -227,14 +225,13 @@ bool LFileStoreListBase::WriteWithNewKey(LRecord& record) const {
         tplsnprintf(key, sizeof key, "%llu", n);
         if (!MakeRecordPath(path, key))
             break;
-        if (LFileMoveExclusive(tempPath, path)) {
+        if (temporary.MoveExclusive(path)) {
             record.SetKeys(key, key);
             return true;
         }
         if (errno != EEXIST)
             break;
     }
-    unlink(tempPath);
     return false;
 }
 
@@ -302,16 +299,12 @@ bool LFileStoreListBase::UpdateWith(const char* key, ModifyFunction modify, void
             LRecordFormatText(record, content);
             written = lock.Replace(content.c_str(), content.GetLength());
         } else {
-            char tempPath[kLFixedBufferSize];
-            if (!WriteTemporary(m_szFolder, record, tempPath))
+            LTemporaryFile temporary;
+            if (!WriteTemporary(m_szFolder, record, temporary))
                 return false;
-            written = LFileMoveExclusive(tempPath, path);
-            if (!written) {
-                int error = errno;
-                unlink(tempPath);
-                if (error == EEXIST)
-                    continue;
-            }
+            written = temporary.MoveExclusive(path);
+            if (!written && errno == EEXIST)
+                continue;
         }
         if (written && IsSyncToCloudActive())
             LFileStoreSyncFileChanged(path);

@@ -10,14 +10,22 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <string>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
 constexpr int kTemporaryNameAttempts = 100;
+// A writer locks its temporary file just after creating it; one younger than this may
+// still be in that gap.
+constexpr time_t kStaleTemporaryAgeSeconds = 60;
+constexpr time_t kSweepIntervalSeconds = 3600;
 constexpr size_t kTemporarySuffixLength = 6;
 const char kSuffixAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
@@ -55,6 +63,58 @@ int CreateTemporaryFile(char* path, const char* folder, mode_t mode) {
             return descriptor;
     }
     return -1;
+}
+
+// A temporary file is ".~" and kTemporarySuffixLength bytes of the alphabet.
+bool IsTemporaryName(const char* name) {
+    if (name[0] != '.' || name[1] != '~' || strlen(name) != kTemporarySuffixLength + 2)
+        return false;
+    for (const char* c = name + 2; *c; ++c)
+        if (!memchr(kSuffixAlphabet, *c, sizeof kSuffixAlphabet - 1))
+            return false;
+    return true;
+}
+
+// Flushes the folder's entries, so that a rename in it survives a power cut. Best effort:
+// the rename is done whatever this answers.
+void SyncFolder(const char* folder) {
+    int descriptor = open(folder[0] ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    fsync(descriptor);
+    close(descriptor);
+}
+
+void SyncFolderOf(const char* path) {
+    char folder[kLFixedBufferSize];
+    LFile::_GetFolderFromPath(folder, path);
+    SyncFolder(folder);
+}
+
+// When each folder written by this process was last swept; a folder is swept at its
+// first write and again once kSweepIntervalSeconds have passed. Made on first use, so
+// that writers that run before main (static data of other files) find it.
+struct SweptFolders {
+    std::mutex mutex;
+    std::unordered_map<std::string, time_t> lastSwept;
+};
+
+SweptFolders& GetSweptFolders() {
+    static SweptFolders folders;
+    return folders;
+}
+
+void SweepOnceInAWhile(const char* folder) {
+    time_t now = time(nullptr);
+    {
+        SweptFolders& swept = GetSweptFolders();
+        std::lock_guard<std::mutex> guard(swept.mutex);
+        auto [entry, isNew] = swept.lastSwept.try_emplace(folder, now);
+        if (!isNew && now - entry->second < kSweepIntervalSeconds)
+            return;
+        entry->second = now;
+    }
+    LFileRemoveStaleTemporaries(folder);
 }
 
 } // namespace
@@ -101,30 +161,92 @@ void LFileUpdateLock::Unlock() {
 bool LFileUpdateLock::Replace(const void* data, size_t length) {
     if (m_descriptor < 0)
         return false;
-    char folder[kLFixedBufferSize], temporary[kLFixedBufferSize];
+    char folder[kLFixedBufferSize];
     LFile::_GetFolderFromPath(folder, m_szPath);
-    if (!LFileWriteTemporary(folder, data, length, m_mode, temporary))
-        return false;
-    if (rename(temporary, m_szPath) != 0) {
-        unlink(temporary);
-        return false;
-    }
-    return true;
+    LTemporaryFile temporary;
+    return temporary.Write(folder, data, length, m_mode) && temporary.MoveOver(m_szPath);
 }
 
-bool LFileWriteTemporary(const char* folder, const void* data, size_t length, mode_t mode,
-                         char* temporaryPath) {
-    int descriptor = CreateTemporaryFile(temporaryPath, folder, mode);
-    if (descriptor < 0)
+bool LTemporaryFile::Write(const char* folder, const void* data, size_t length, mode_t mode) {
+    Drop();
+    SweepOnceInAWhile(folder);
+    m_descriptor = CreateTemporaryFile(m_szPath, folder, mode);
+    if (m_descriptor < 0) {
+        m_szPath[0] = 0;
         return false;
-    bool written = LWriteFileRef(descriptor).WriteBytes(data, length) && fsync(descriptor) == 0;
-    if (close(descriptor) != 0)
-        written = false;
+    }
+    bool written = flock(m_descriptor, LOCK_EX | LOCK_NB) == 0 &&
+                   LWriteFileRef(m_descriptor).WriteBytes(data, length) && fsync(m_descriptor) == 0;
     if (!written)
-        unlink(temporaryPath);
+        Drop();
     return written;
 }
 
+bool LTemporaryFile::Moved(bool renamed) {
+    if (!renamed)
+        return false;
+    // The lock ends with the descriptor: the file is in place, nobody may take it for stale.
+    close(m_descriptor);
+    m_descriptor = -1;
+    SyncFolderOf(m_szPath);
+    m_szPath[0] = 0;
+    return true;
+}
+
+bool LTemporaryFile::MoveOver(const char* target) {
+    return m_descriptor >= 0 && Moved(rename(m_szPath, target) == 0);
+}
+
+bool LTemporaryFile::MoveExclusive(const char* target) {
+    if (m_descriptor < 0)
+        return false;
+    return Moved(renameat2(AT_FDCWD, m_szPath, AT_FDCWD, target, RENAME_NOREPLACE) == 0);
+}
+
+void LTemporaryFile::Drop() {
+    if (m_descriptor < 0)
+        return;
+    int error = errno;
+    unlink(m_szPath);
+    close(m_descriptor);
+    m_descriptor = -1;
+    m_szPath[0] = 0;
+    errno = error;
+}
+
+int LFileRemoveStaleTemporaries(const char* folder) {
+    DIR* listing = opendir(folder[0] ? folder : ".");
+    if (!listing)
+        return 0;
+    int removed = 0;
+    time_t now = time(nullptr);
+    while (const dirent* entry = readdir(listing)) {
+        char path[kLFixedBufferSize];
+        if (!IsTemporaryName(entry->d_name) ||
+            !LFile::MakeFilePathWhole(path, folder[0] ? folder : ".", entry->d_name, ""))
+            continue;
+        int descriptor = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (descriptor < 0)
+            continue;
+        struct stat status;
+        // A writer that still holds its file keeps it; so does one that just made it, and
+        // one that has moved it in place meanwhile (the name then names another file).
+        // Only an old file is locked here, so that a writer in that gap never finds its own
+        // file locked.
+        if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+            now - status.st_mtime >= kStaleTemporaryAgeSeconds &&
+            flock(descriptor, LOCK_EX | LOCK_NB) == 0 && PathNamesDescriptor(path, descriptor) &&
+            unlink(path) == 0)
+            ++removed;
+        close(descriptor);
+    }
+    closedir(listing);
+    return removed;
+}
+
 bool LFileMoveExclusive(const char* from, const char* to) {
-    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0)
+        return false;
+    SyncFolderOf(to);
+    return true;
 }

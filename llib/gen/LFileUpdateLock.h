@@ -31,8 +31,9 @@ public:
     // The locked file, to read its current content from.
     int GetDescriptor() const { return m_descriptor; }
     // Replaces the file with data: a new file (the mode given to Lock, less the process's
-    // creation mask) written whole and synchronised, then renamed over the path. The lock
-    // stays held. False, with the old file left as it was, on any failure.
+    // creation mask) written whole and synchronised, then renamed over the path, and the
+    // folder synchronised. The lock stays held. False, with the old file left as it was, on any
+    // failure.
     bool Replace(const void* data, size_t length);
     // Releases the lock; the destructor does the same.
     void Unlock();
@@ -45,9 +46,41 @@ private:
     mode_t m_mode = 0;
 };
 
-// A new hidden file in folder holding data, written whole and synchronised; its path goes
-// to temporaryPath. For content that is moved in place afterwards.
-bool LFileWriteTemporary(const char* folder, const void* data, size_t length, mode_t mode,
-                         char* temporaryPath);
-// Renames from to to only when nothing is at to; false with errno EEXIST when something is.
+// A new hidden file in a folder, written whole and moved in place afterwards. Its writer
+// holds a lock on it from just after its creation until it is moved or dropped, so that
+// one nobody holds was left by a writer that died (LFileRemoveStaleTemporaries). The
+// first write into a folder in a process, and one an hour after that, first removes the
+// stale ones there.
+class LTemporaryFile {
+public:
+    LTemporaryFile() = default;
+    // Drops the file unless it was moved.
+    ~LTemporaryFile() { Drop(); }
+    LTemporaryFile(const LTemporaryFile&) = delete;
+    LTemporaryFile& operator=(const LTemporaryFile&) = delete;
+
+    // Creates the file in folder with mode (less the process's creation mask), writes
+    // data and flushes it to the disk.
+    bool Write(const char* folder, const void* data, size_t length, mode_t mode);
+    // Renames the file over target, then flushes the folder, so that after a power cut
+    // target holds the old or the new content, never an empty file.
+    bool MoveOver(const char* target);
+    // The same only when nothing is at target; false with errno EEXIST when something is.
+    bool MoveExclusive(const char* target);
+    // Removes the file (when it was not moved) and lets it go.
+    void Drop();
+    const char* GetPath() const { return m_szPath; }
+
+private:
+    bool Moved(bool renamed);
+
+    int m_descriptor = -1;
+    char m_szPath[kLFixedBufferSize] = {};
+};
+
+// Removes the temporary files of folder that no writer holds any more and that are older
+// than a minute (a writer locks its file just after creating it); answers how many.
+int LFileRemoveStaleTemporaries(const char* folder);
+// Renames from to to only when nothing is at to; false with errno EEXIST when something
+// is. The folder of to is flushed after the rename.
 bool LFileMoveExclusive(const char* from, const char* to);

@@ -129,6 +129,18 @@ void LRecord::ClearFields() {
     m_fieldCount = 0;
     ForgetNameIndex();
     m_loadedText.Free();
+    m_keptParts.clear();
+}
+
+void LRecord::KeepPart(const char* name, const char* text, size_t length) {
+    LRecordKeptPart& part = m_keptParts.emplace_back();
+    CopyName(part.szName, name);
+    part.text.Append(text, length);
+}
+
+void LRecord::TakeKeptParts(LRecord& other) {
+    m_keptParts = std::move(other.m_keptParts);
+    other.m_keptParts.clear();
 }
 
 void LRecord::SetString(const char* name, const char* value) {

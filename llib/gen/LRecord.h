@@ -11,8 +11,18 @@
 #include <ctime>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class LRecord;
+
+// A part of a loaded file that is no field of the record: a pair without a name, bytes
+// that a NUL byte spoils, or a later pair of a name already read (the first one wins, so
+// that every reader sees the same value). Saves write it back as it stood, except a later
+// pair of a field that the record changed or deleted.
+struct LRecordKeptPart {
+    char szName[kLRecordFieldNameSize]; // empty when the part has no readable name
+    LStringLongTemplate<char> text;
+};
 
 // What a bound record saves through: a record list, or an in-memory storage.
 class LRecordStore {
@@ -73,7 +83,12 @@ public:
     const char* AdoptText(LStringLongTemplate<char>&& text);
     // Unlinks the first field and hands it to the caller; null when there is none.
     LRecordField* DetachFirstField();
+    // Fields and kept parts.
     void ClearFields();
+    void KeepPart(const char* name, const char* text, size_t length);
+    const std::vector<LRecordKeptPart>& GetKeptParts() const { return m_keptParts; }
+    // Replaces the kept parts by those of other, which loses them.
+    void TakeKeptParts(LRecord& other);
 
 private:
     const LRecordField* FindVisibleField(const char* name) const;
@@ -88,6 +103,7 @@ private:
     LList<LRecordField> m_fields;
     LRecordField* m_pLastField = nullptr;
     size_t m_fieldCount = 0;
+    std::vector<LRecordKeptPart> m_keptParts;
     // The first field of each name, for records with many fields that are searched
     // often (a document has a dozen fields per item line and a printout reads them all).
     mutable std::unordered_map<std::string_view, LRecordField*> m_nameIndex;

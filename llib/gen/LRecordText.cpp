@@ -1,8 +1,10 @@
 #include "llib/gen/LRecordText.h"
 
+#include "llib/gen/LCharsets.h"
 #include "llib/gen/LEscape.h"
 #include "llib/gen/LPrintf.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -18,6 +20,15 @@ void LRecordFormatText(const LRecord& record, LStringLongTemplate<char>& out) {
         LURIEncodeToWriter(writer, field->szName);
         writer.Put('=');
         LURIEncodeToWriter(writer, field->GetValue().c_str());
+    }
+    for (const LRecordKeptPart& part : record.GetKeptParts()) {
+        const LRecordField* field = part.szName[0] ? record.FindField(part.szName) : nullptr;
+        if (field && field->bChanged)
+            continue;
+        if (!first)
+            writer.Put('&');
+        first = false;
+        writer.PutRun(part.text.c_str(), part.text.GetLength());
     }
     writer.Terminate();
 }
@@ -68,24 +79,72 @@ size_t EncodedValueLength(const char* text, size_t remaining) {
     return i;
 }
 
+// The names met so far, as a small Bloom filter: a repeated name is rare, and this keeps
+// the search for one from costing every pair of every file a look through the fields.
+class NameFilter {
+public:
+    bool MayHave(const char* name) const {
+        uint64_t hash = Hash(name);
+        return (m_bits[hash % 4] >> ((hash >> 8) % 64)) &
+               (m_bits[(hash >> 16) % 4] >> ((hash >> 24) % 64)) & 1;
+    }
+    void Add(const char* name) {
+        uint64_t hash = Hash(name);
+        m_bits[hash % 4] |= uint64_t{1} << ((hash >> 8) % 64);
+        m_bits[(hash >> 16) % 4] |= uint64_t{1} << ((hash >> 24) % 64);
+    }
+
+private:
+    static uint64_t Hash(const char* name) {
+        uint64_t hash = 14695981039346656037ull;
+        for (; *name; ++name)
+            hash = (hash ^ static_cast<unsigned char>(*name)) * 1099511628211ull;
+        return hash;
+    }
+    uint64_t m_bits[4] = {};
+};
+
 } // namespace
 
 void LRecordParseText(LStringLongTemplate<char>&& content, LRecord& out) {
+    size_t length = content.GetLength();
     const char* text = out.AdoptText(std::move(content));
-    const char* p = text;
-    const char* end = text + strlen(text);
-    while (p < end) {
+    const char* end = text + length;
+    NameFilter seen;
+    // What follows a NUL byte up to its pair's "&" cannot be read.
+    const char* nul = static_cast<const char*>(memchr(text, 0, length));
+    for (const char* p = text; p < end;) {
+        const char* pair = p;
+        if (nul && nul < p)
+            nul = static_cast<const char*>(memchr(p, 0, static_cast<size_t>(end - p)));
+        const char* readableEnd = nul ? nul : end;
         char name[kLFixedBufferSize];
         p += DecodeName(p, name);
         const char* value = "";
         if (*p == '=') {
             value = p + 1;
-            p = value + EncodedValueLength(value, static_cast<size_t>(end - value));
+            p = value + EncodedValueLength(value, static_cast<size_t>(readableEnd - value));
         }
-        if (*p == '&')
+        const char* pairEnd = p;
+        if (p < end && *p == 0) {
+            const char* amp =
+                static_cast<const char*>(memchr(p, '&', static_cast<size_t>(end - p)));
+            pairEnd = amp ? amp : end;
+        }
+        char cut[kLRecordFieldNameSize];
+        LCharsetsCopyCut(cut, sizeof cut, name, strlen(name));
+        if (!cut[0] || (seen.MayHave(cut) && out.FindField(cut))) {
+            if (pairEnd > pair)
+                out.KeepPart(cut, pair, static_cast<size_t>(pairEnd - pair));
+        } else {
+            seen.Add(cut);
+            out.AppendField(new LRecordField(cut, LRecordEncodedValue{value}));
+            if (pairEnd > p)
+                out.KeepPart("", p, static_cast<size_t>(pairEnd - p));
+        }
+        p = pairEnd;
+        if (p < end && *p == '&')
             ++p;
-        if (name[0])
-            out.AppendField(new LRecordField(name, LRecordEncodedValue{value}));
     }
 }
 

@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,6 +125,119 @@ bool IsArchiveSafe(int archive) {
     return AreEntryNamesInside(names) && !strstr(details.c_str(), kSymbolicLinkAttributes);
 }
 
+// Private modes for what came out of the archive, whatever modes it carries: its files
+// are the user's alone and never executable. False when something is neither a file nor
+// a folder.
+constexpr mode_t kExtractedFileMode = 0600;
+constexpr mode_t kExtractedFolderMode = 0700;
+
+// The names in an open folder, "." and ".." left out.
+bool ListFolder(int folder, std::vector<std::string>& names) {
+    int copy = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR* listing = copy >= 0 ? fdopendir(copy) : nullptr;
+    if (!listing) {
+        if (copy >= 0)
+            close(copy);
+        return false;
+    }
+    rewinddir(listing);
+    while (const dirent* entry = readdir(listing))
+        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+            names.push_back(entry->d_name);
+    closedir(listing);
+    return true;
+}
+
+int OpenSubFolder(int folder, const char* name) {
+    return openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool MakePrivate(int folder) {
+    std::vector<std::string> names;
+    if (fchmod(folder, kExtractedFolderMode) != 0 || !ListFolder(folder, names))
+        return false;
+    for (const std::string& name : names) {
+        struct stat status;
+        if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        if (S_ISREG(status.st_mode)) {
+            if (fchmodat(folder, name.c_str(), kExtractedFileMode, 0) != 0)
+                return false;
+            continue;
+        }
+        LFileDescriptor sub(S_ISDIR(status.st_mode) ? OpenSubFolder(folder, name.c_str()) : -1);
+        if (!sub.IsOpen() || !MakePrivate(sub.Get()))
+            return false;
+    }
+    return true;
+}
+
+// Whether every entry of the extracted folder can take its place in the destination: a
+// folder goes where there is nothing or a folder, a file where there is no folder (a file
+// or a link there is replaced, the link itself, never what it points to).
+bool CanMoveInto(int from, int to) {
+    std::vector<std::string> names;
+    if (!ListFolder(from, names))
+        return false;
+    for (const std::string& name : names) {
+        struct stat source, target;
+        if (fstatat(from, name.c_str(), &source, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        if (fstatat(to, name.c_str(), &target, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                return false;
+            continue;
+        }
+        if (S_ISDIR(source.st_mode) != S_ISDIR(target.st_mode))
+            return false;
+        if (!S_ISDIR(source.st_mode))
+            continue;
+        LFileDescriptor subFrom(OpenSubFolder(from, name.c_str()));
+        LFileDescriptor subTo(OpenSubFolder(to, name.c_str()));
+        if (!subFrom.IsOpen() || !subTo.IsOpen() || !CanMoveInto(subFrom.Get(), subTo.Get()))
+            return false;
+    }
+    return true;
+}
+
+// Moves every entry into the destination: a folder that is not there yet moves whole.
+// Folders of the destination are entered without following links, so a link put there
+// meanwhile stops the move instead of leading it elsewhere.
+bool MoveInto(int from, int to) {
+    std::vector<std::string> names;
+    if (!ListFolder(from, names))
+        return false;
+    for (const std::string& name : names) {
+        struct stat target;
+        if (fstatat(to, name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(target.st_mode)) {
+            LFileDescriptor subFrom(OpenSubFolder(from, name.c_str()));
+            LFileDescriptor subTo(OpenSubFolder(to, name.c_str()));
+            if (!subFrom.IsOpen() || !subTo.IsOpen() || !MoveInto(subFrom.Get(), subTo.Get()))
+                return false;
+            continue;
+        }
+        if (renameat(from, name.c_str(), to, name.c_str()) != 0)
+            return false;
+    }
+    return true;
+}
+
+// A new private folder beside (or, when it exists, inside) destination, on the same file
+// system, so that what is extracted there can be renamed into place.
+bool MakeStagingFolder(const char* destination, bool destinationExists, char* staging) {
+    char parent[kLFixedBufferSize];
+    if (destinationExists)
+        utf8strlcpy(parent, destination, sizeof parent);
+    else
+        LFile::_GetFolderFromPath(parent, destination);
+    if (!parent[0])
+        utf8strlcpy(parent, ".", sizeof parent);
+    else if (!destinationExists && !LFile::IsFolder(parent))
+        LFile::CreateFolderTree(parent);
+    return LFile::MakeFilePathWhole(staging, parent, ".unzip-XXXXXX", "") && mkdtemp(staging);
+}
+
 } // namespace
 
 LZipFile::LZipFile(const char* archivePath) {
@@ -140,13 +255,33 @@ bool LZipFile::ExtractAllFiles(const char* destinationFolder) {
     if (!archive.IsOpen() || fstat(archive.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
         !destinationFolder[0] || !IsArchiveSafe(archive.Get()))
         return false;
-    // The tool takes a folder that begins with '-' for an option.
-    const char* prefix = destinationFolder[0] == '-' ? "./" : "";
-    char destination[kLFixedBufferSize];
-    if (tplsnprintf(destination, sizeof destination, "%s%s", prefix, destinationFolder) !=
-        strlen(prefix) + strlen(destinationFolder))
+    // 1. Into a fresh private folder; the tool sees no file of the destination.
+    struct stat destinationStatus;
+    bool exists = stat(destinationFolder, &destinationStatus) == 0;
+    if (exists && !S_ISDIR(destinationStatus.st_mode))
         return false;
-    return RunUnzip({"-o", "-d", destination, kArchiveName}, archive.Get(), nullptr);
+    char staging[kLFixedBufferSize];
+    if (!MakeStagingFolder(destinationFolder, exists, staging))
+        return false;
+    // The tool takes a folder that begins with '-' for an option.
+    const char* prefix = staging[0] == '-' ? "./" : "";
+    char stagingArgument[kLFixedBufferSize];
+    bool extracted = tplsnprintf(stagingArgument, sizeof stagingArgument, "%s%s", prefix,
+                                 staging) == strlen(prefix) + strlen(staging) &&
+                     RunUnzip({"-o", "-d", stagingArgument, kArchiveName}, archive.Get(), nullptr);
+    LFileDescriptor from(extracted ? open(staging, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+    extracted = from.IsOpen() && MakePrivate(from.Get());
+    // 2. Into place only when everything came out.
+    bool moved = false;
+    if (extracted && !exists) {
+        moved = rename(staging, destinationFolder) == 0;
+    } else if (extracted) {
+        LFileDescriptor to(open(destinationFolder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        moved = to.IsOpen() && CanMoveInto(from.Get(), to.Get()) && MoveInto(from.Get(), to.Get());
+    }
+    if (!moved || exists)
+        LFile::DeleteFolderTreeAlways(staging);
+    return moved;
 }
 
 bool LZipFileExtractAllFiles(const char* archivePath, const char* destinationFolder) {

@@ -12,8 +12,11 @@ public:
     void Clear();
     // Extracts every entry into destinationFolder (made when missing), replacing files of
     // the same name. An archive with an entry that would land outside the folder (an
-    // absolute path, a ".." component) or is a symbolic link is refused whole. True when
-    // the tool ended with exit code 0.
+    // absolute path, a ".." component) or is a symbolic link is refused whole. The entries
+    // come out into a new private folder, with private modes (files 0600, folders 0700)
+    // whatever the archive says, and move into place only when all came out; a link in
+    // the destination is replaced or stops the move, it never leads an entry elsewhere.
+    // True when everything is in place.
     bool ExtractAllFiles(const char* destinationFolder);
 
 private:

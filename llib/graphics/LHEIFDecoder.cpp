@@ -1,5 +1,8 @@
 #include "llib/graphics/LHEIFDecoder.h"
 
+#include "llib/graphics/LHEIFStreamSizes.h"
+
+#include <algorithm>
 #include <cstring>
 #include <libheif/heif.h>
 #include <memory>
@@ -12,6 +15,10 @@ constexpr size_t kBrandSize = 4;
 constexpr const char* kImageBrands[] = {"heic", "heix", "hevc", "hevx", "heim", "heis",
                                         "hevm", "hevs", "mif1", "msf1", "avif", "avis"};
 constexpr int kPixelBytes = 4;
+constexpr uint64_t kMaxSide = 1 << 20;
+// What a decode holds at once per pixel: the codec's pictures (a few of 1.5 bytes or more),
+// the library's RGB or RGBA picture and our own target.
+constexpr uint64_t kDecodeBytesPerPixel = 10;
 
 LImageStreamRef& StreamOf(void* userData) {
     return *static_cast<LImageStreamRef*>(userData);
@@ -49,6 +56,18 @@ struct ImageDeleter {
 struct OptionsDeleter {
     void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
 };
+
+// The most pixels a picture of the file may have, so that the whole decode stays within
+// the decoders' memory limit.
+uint64_t MaximumPixels() {
+    return LImageDecodeMemoryLimit() / kDecodeBytesPerPixel;
+}
+
+// The library's limit of a picture's width and height: a picture one pixel high still
+// fits, and no side reaches the library's own ceiling.
+int MaximumSide() {
+    return int(std::min<uint64_t>(MaximumPixels(), kMaxSide));
+}
 
 // The decoded picture in 8-bit RGB or RGBA, or null.
 std::unique_ptr<heif_image, ImageDeleter> DecodeImage(heif_image_handle* handle, bool alpha) {
@@ -97,8 +116,14 @@ bool LHEIFDecoder::Sniff(const uint8_t* head, size_t size) {
 
 LProcessResult LHEIFDecoder::Decode(LProcessInterface& process, LImageStreamRef& stream,
                                     LImageBuffer& buffer, LImageSourceDetails& details) {
-    // 1. The file's structure and its primary image.
+    // 1. The file's structure and its primary image, every picture size that the file or
+    // its streams declare bounded before the library allocates for it.
+    uint64_t streamPixels = 0;
+    if (!LHEIFLargestDeclaredPicture(stream, streamPixels) || streamPixels > MaximumPixels())
+        return kLProcessFailed;
     std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+    if (context)
+        heif_context_set_maximum_image_size_limit(context.get(), MaximumSide());
     if (!context || !stream.Seek(0) ||
         heif_context_read_from_reader(context.get(), &kReader, &stream, nullptr).code !=
             heif_error_Ok)
@@ -112,9 +137,11 @@ LProcessResult LHEIFDecoder::Decode(LProcessInterface& process, LImageStreamRef&
     details.bitsPerPixel =
         heif_image_handle_get_luma_bits_per_pixel(handle.get()) * (alpha ? 4 : 3);
     // 2. The target, before the library allocates for the whole image.
-    if (!LImageDecodeAllocate(buffer, kLPixelFormatB8G8R8A8,
-                              heif_image_handle_get_width(handle.get()),
-                              heif_image_handle_get_height(handle.get())))
+    const int64_t declaredWidth = heif_image_handle_get_width(handle.get());
+    const int64_t declaredHeight = heif_image_handle_get_height(handle.get());
+    if (declaredWidth < 1 || declaredHeight < 1 ||
+        uint64_t(declaredWidth) * uint64_t(declaredHeight) > MaximumPixels() ||
+        !LImageDecodeAllocate(buffer, kLPixelFormatB8G8R8A8, declaredWidth, declaredHeight))
         return kLProcessFailed;
     LImageDecodeProgress progress(process);
     if (!progress.Start())

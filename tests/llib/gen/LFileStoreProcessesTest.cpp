@@ -1,6 +1,7 @@
 // The record store shared by several processes: what the desktop program, its threads
 // and the background service do to one business at once.
 #include "llib/gen/LFileStore.h"
+#include "llib/gen/LFileUpdateLock.h"
 #include "llib/gen/LRecordText.h"
 
 #include "tests/common/LTestEnvironment.h"
@@ -11,12 +12,16 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -123,6 +128,16 @@ bool IsWholeVersion(const LRecord& record) {
     return true;
 }
 
+std::vector<std::string> TemporaryNames(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* directory = opendir(folder.c_str());
+    while (dirent* entry = readdir(directory))
+        if (strncmp(entry->d_name, ".~", 2) == 0)
+            names.push_back(entry->d_name);
+    closedir(directory);
+    return names;
+}
+
 TEST_F(LFileStoreProcessesTest, AKilledWriterNeverLeavesATornRecord) {
     {
         LRecord record;
@@ -160,6 +175,15 @@ TEST_F(LFileStoreProcessesTest, AKilledWriterNeverLeavesATornRecord) {
         for (; record.IsBound(); it->Next(record))
             ASSERT_TRUE(IsWholeVersion(record)) << "record " << record.GetPrimaryKey();
     }
+    // What the killed writers left is theirs alone and goes once it is old enough that no
+    // live writer can still be making it.
+    std::string folder = m_pList->GetListFolder();
+    for (const std::string& name : TemporaryNames(folder)) {
+        timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (folder + "/" + name).c_str(), old, 0), 0);
+    }
+    LFileRemoveStaleTemporaries(folder.c_str());
+    EXPECT_TRUE(TemporaryNames(folder).empty());
 }
 
 TEST_F(LFileStoreProcessesTest, ALockHeldElsewhereFailsTheSave) {

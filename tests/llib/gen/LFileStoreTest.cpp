@@ -153,6 +153,76 @@ TEST_F(LFileStoreTest, DeletedFieldsStayDeleted) {
     EXPECT_EQ(ReadFileBytes(RecordPath("d")), "Y=3");
 }
 
+// Files that our writer never makes: a save of an unrelated field, through Flush or
+// Update, changes nothing else of what a reader sees, and the parts that are no field
+// stay in the file. The first of two fields of one name is the field.
+TEST_F(LFileStoreTest, AnUnrelatedSaveKeepsWhatAHostileFileHolds) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::pair<std::string, std::string>> fields;
+        std::string afterSave;
+    };
+    const Case cases[] = {
+        {"a NUL byte",
+         "A=1&B=2\0C=3&D=4"s,
+         {{"A", "1"}, {"B", "2"}, {"C", ""}, {"D", "4"}},
+         "A=1&B=2&D=4&S=s&\0C=3"s},
+        {"two NUL bytes",
+         "A=1\0x&B=2\0y&C=3"s,
+         {{"A", "1"}, {"B", "2"}, {"C", "3"}},
+         "A=1&B=2&C=3&S=s&\0x&\0y"s},
+        {"a repeated name", "A=1&B=2&A=2", {{"A", "1"}, {"B", "2"}}, "A=1&B=2&S=s&A=2"},
+        {"pairs without a name", "=x&B=2&%00=y&&", {{"B", "2"}}, "B=2&S=s&=x&%00=y"},
+        {"a NUL byte at the start", "\0A=1&B=2"s, {{"A", ""}, {"B", "2"}}, "B=2&S=s&\0A=1"s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int viaUpdate = 0; viaUpdate < 2; ++viaUpdate) {
+            WriteFileBytes(RecordPath("h"), c.file);
+            if (viaUpdate) {
+                ASSERT_TRUE(m_pList->Update("h", [](LRecord& record) {
+                    record.SetString("S", "s");
+                    return true;
+                }));
+            } else {
+                LRecord record;
+                ASSERT_TRUE(m_pList->Open(record, "h"));
+                record.SetString("S", "s");
+                ASSERT_TRUE(record.Flush());
+            }
+            EXPECT_EQ(ReadFileBytes(RecordPath("h")), c.afterSave);
+            // A second unrelated save changes nothing more.
+            {
+                LRecord record;
+                ASSERT_TRUE(m_pList->Open(record, "h"));
+                record.SetString("T", "t");
+            }
+            LRecord check;
+            ASSERT_TRUE(m_pList->Open(check, "h"));
+            for (const auto& [name, value] : c.fields) {
+                char read[kLFixedBufferSize];
+                check.GetString(name.c_str(), "", read);
+                EXPECT_EQ(read, value) << name;
+            }
+        }
+    }
+
+    // Setting or deleting a field drops its later pairs, so that none comes to light.
+    WriteFileBytes(RecordPath("h"), "A=1&B=2&A=2");
+    LRecord record;
+    ASSERT_TRUE(m_pList->Open(record, "h"));
+    record.SetString("A", "3");
+    ASSERT_TRUE(record.Flush());
+    EXPECT_EQ(ReadFileBytes(RecordPath("h")), "A=3&B=2");
+    WriteFileBytes(RecordPath("h"), "A=1&B=2&A=2");
+    ASSERT_TRUE(m_pList->Open(record, "h"));
+    record.DeleteField("A");
+    ASSERT_TRUE(record.Flush());
+    EXPECT_EQ(ReadFileBytes(RecordPath("h")), "B=2");
+}
+
 TEST_F(LFileStoreTest, RenameNeverReplacesAnotherRecord) {
     WriteFileBytes(RecordPath("old"), "N=1");
     WriteFileBytes(RecordPath("taken"), "N=2");

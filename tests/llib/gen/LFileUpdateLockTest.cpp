@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 
@@ -22,6 +26,16 @@ protected:
         LStringLongTemplate<char> text;
         EXPECT_TRUE(LLoadTextFromDescriptor(lock.GetDescriptor(), text));
         return text.c_str();
+    }
+
+    std::set<std::string> NamesIn(const std::string& folder) {
+        std::set<std::string> names;
+        DIR* directory = opendir(folder.c_str());
+        while (dirent* entry = readdir(directory))
+            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+                names.insert(entry->d_name);
+        closedir(directory);
+        return names;
     }
 
     int EntriesIn(const std::string& folder) {
@@ -93,6 +107,79 @@ TEST_F(LFileUpdateLockTest, AWaitingWriterLocksTheFileThatReplacedTheOneItWaited
     close(ready[0]);
     close(ready[1]);
     EXPECT_EQ(ReadFileBytes(path), "newer");
+}
+
+void SetAgeInSeconds(const std::string& path, time_t age) {
+    timespec times[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+TEST_F(LFileUpdateLockTest, TheNextWriteOfAFolderRemovesWhatKilledWritersLeft) {
+    std::string folder = Home().Path("records");
+    mkdir(folder.c_str(), 0700);
+    // A writer killed between writing its temporary file and moving it in place.
+    pid_t killed = fork();
+    if (killed == 0) {
+        LTemporaryFile temporary;
+        if (temporary.Write(folder.c_str(), "hidden copy", 11, 0600))
+            raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(killed, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::set<std::string> left = NamesIn(folder);
+    ASSERT_EQ(left.size(), 1u);
+    std::string killedFile = *left.begin();
+    EXPECT_EQ(ReadFileBytes(folder + "/" + killedFile), "hidden copy");
+
+    // A writer that is still at work keeps its file, however old.
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t alive = fork();
+    if (alive == 0) {
+        LTemporaryFile temporary;
+        char byte = 1;
+        if (!temporary.Write(folder.c_str(), "at work", 7, 0600) ||
+            write(ready[1], &byte, 1) != 1 || read(release[0], &byte, 1) != 1)
+            _exit(1);
+        _exit(temporary.MoveOver((folder + "/done").c_str()) ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    std::set<std::string> names = NamesIn(folder);
+    names.erase(killedFile);
+    ASSERT_EQ(names.size(), 1u);
+    std::string aliveFile = *names.begin();
+
+    SetAgeInSeconds(folder + "/" + killedFile, 7200);
+    SetAgeInSeconds(folder + "/" + aliveFile, 7200);
+    // Nobody holds these, but they are too young to tell from a writer that has just
+    // made its file; and names that are not temporary files stay whatever their age.
+    WriteFileBytes(folder + "/.~Young1", "young");
+    for (const char* other : {".~old", "a.dat", ".~Old1.dat"}) {
+        WriteFileBytes(folder + "/" + other, "kept");
+        SetAgeInSeconds(folder + "/" + other, 7200);
+    }
+
+    LFileUpdateLock lock;
+    ASSERT_TRUE(lock.Lock((folder + "/store").c_str(), 0600, kLFileLockTimeoutMs));
+    ASSERT_TRUE(lock.Replace("content", 7));
+    lock.Unlock();
+    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{aliveFile, ".~Young1", ".~old", "a.dat",
+                                                      ".~Old1.dat", "store"}));
+
+    ASSERT_EQ(write(release[1], &byte, 1), 1);
+    waitpid(alive, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadFileBytes(folder + "/done"), "at work");
+    SetAgeInSeconds(folder + "/.~Young1", 7200);
+    EXPECT_EQ(LFileRemoveStaleTemporaries(folder.c_str()), 1);
+    EXPECT_EQ(NamesIn(folder),
+              (std::set<std::string>{".~old", "a.dat", ".~Old1.dat", "store", "done"}));
+    for (int end : {ready[0], ready[1], release[0], release[1]})
+        close(end);
 }
 
 } // namespace

@@ -139,6 +139,9 @@ TEST(LRecord, FewAndManyFieldsFindTheSame) {
         char out[kLFixedBufferSize];
         record.GetString("Dup", "", out);
         EXPECT_STREQ(out, "first");
+        // The later pair of a name is kept as it stands, never read.
+        ASSERT_EQ(record.GetKeptParts().size(), 1u);
+        EXPECT_STREQ(record.GetKeptParts()[0].text.c_str(), "Dup=second");
         EXPECT_TRUE(record.TestFieldExists(std::string(90, 'n').c_str()));
         EXPECT_FALSE(record.TestFieldExists("Missing"));
 
@@ -153,6 +156,7 @@ TEST(LRecord, FewAndManyFieldsFindTheSame) {
         record.SetString("F0", "0");
 
         // Detaching the first field uncovers the next of its name.
+        record.AppendField(new LRecordField("Dup", "second"));
         delete record.DetachFirstField();
         everyFillerFound(record);
         record.GetString("Dup", "", out);

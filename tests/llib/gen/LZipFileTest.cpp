@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -160,6 +162,80 @@ TEST_F(LZipFileTest, FailsOnWhatIsNoArchive) {
     EXPECT_FALSE(LZipFileExtractAllFiles(Home().Root().c_str(), destination.c_str()));
     WriteFileBytes(Home().Path("good.zip"), MakeZip({{"f", "x"}}));
     EXPECT_FALSE(LZipFileExtractAllFiles(Home().Path("good.zip").c_str(), ""));
+}
+
+TEST_F(LZipFileTest, EntriesComeOutPrivateWhateverModesTheArchiveGives) {
+    std::string archive = Home().Path("modes.zip");
+    WriteFileBytes(archive, MakeZip({{"run.sh", "x", 0100777},
+                                     {"shared/", "", 040777},
+                                     {"shared/open.txt", "y", 0100666}}));
+    for (bool exists : {false, true}) {
+        std::string destination = Home().Path(exists ? "existing" : "new/inner");
+        if (exists) {
+            ASSERT_EQ(mkdir(destination.c_str(), 0755), 0);
+        }
+        ASSERT_TRUE(LZipFileExtractAllFiles(archive.c_str(), destination.c_str()));
+        for (const auto& [name, mode] : std::vector<std::pair<std::string, mode_t>>{
+                 {"run.sh", 0600}, {"shared", 0700}, {"shared/open.txt", 0600}}) {
+            struct stat status;
+            ASSERT_EQ(stat((destination + "/" + name).c_str(), &status), 0) << name;
+            EXPECT_EQ(status.st_mode & 07777, mode) << name;
+        }
+        EXPECT_EQ(ReadFileBytes(destination + "/shared/open.txt"), "y");
+        // Nothing else is left beside or inside the destination.
+        std::string inside, beside;
+        RunProgram({"ls", "-A", destination}, "", &inside);
+        EXPECT_EQ(inside, "run.sh\nshared\n");
+        if (!exists) {
+            RunProgram({"ls", "-A", Home().Path("new")}, "", &beside);
+            EXPECT_EQ(beside, "inner\n");
+        }
+    }
+}
+
+TEST_F(LZipFileTest, ALinkInTheDestinationNeverLeadsAnEntryOutside) {
+    std::string outside = Home().Path("outside"), destination = Home().Path("dest");
+    ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(destination.c_str(), 0700), 0);
+    WriteFileBytes(outside + "/target.txt", "original");
+    ASSERT_EQ(symlink(outside.c_str(), (destination + "/sub").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/target.txt").c_str(), (destination + "/file.txt").c_str()), 0);
+
+    // A folder entry where the destination has a link: refused whole, nothing moves.
+    std::string archive = Home().Path("into-link.zip");
+    WriteFileBytes(archive, MakeZip({{"first.txt", "1"}, {"sub/escaped.txt", "x"}}));
+    EXPECT_FALSE(LZipFileExtractAllFiles(archive.c_str(), destination.c_str()));
+    EXPECT_FALSE(IsEmptyOrMissing(outside));
+    EXPECT_FALSE(access((outside + "/escaped.txt").c_str(), F_OK) == 0);
+    EXPECT_FALSE(access((destination + "/first.txt").c_str(), F_OK) == 0);
+
+    // A file entry over a link replaces the link, not the file it points to.
+    archive = Home().Path("over-link.zip");
+    WriteFileBytes(archive, MakeZip({{"file.txt", "new"}}));
+    ASSERT_TRUE(LZipFileExtractAllFiles(archive.c_str(), destination.c_str()));
+    EXPECT_EQ(ReadFileBytes(outside + "/target.txt"), "original");
+    EXPECT_EQ(ReadFileBytes(destination + "/file.txt"), "new");
+    struct stat status;
+    ASSERT_EQ(lstat((destination + "/file.txt").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+}
+
+TEST_F(LZipFileTest, AFailedExtractionLeavesNothing) {
+    std::string archive = Home().Path("damaged.zip");
+    std::string bytes = MakeZip({{"a.txt", "first"}, {"b.txt", "second"}});
+    // The second entry's data no longer matches its checksum.
+    bytes.replace(bytes.find("second"), 6, "SECOND");
+    WriteFileBytes(archive, bytes);
+    std::string existing = Home().Path("existing");
+    ASSERT_EQ(mkdir(existing.c_str(), 0700), 0);
+    WriteFileBytes(existing + "/keep.txt", "kept");
+    for (const std::string& destination : {Home().Path("missing/inner"), existing}) {
+        EXPECT_FALSE(LZipFileExtractAllFiles(archive.c_str(), destination.c_str()));
+        std::string listing;
+        RunProgram({"ls", "-A", destination}, "", &listing);
+        EXPECT_EQ(listing, destination == existing ? "keep.txt\n" : "") << destination;
+    }
+    EXPECT_TRUE(IsEmptyOrMissing(Home().Path("missing")));
 }
 
 } // namespace

@@ -1,11 +1,17 @@
 // HEIF files written by heif-enc, decoded through the platform decode and compared with
 // what heif-convert (the same library) makes of them.
 #include "llib/graphics/LHEIFDecoder.h"
+#include "llib/graphics/LHEIFStreamSizes.h"
+#include "llib/graphics/LInputStreamMemory.h"
 #include "llib/graphics/LPlatformImageLoad.h"
 
 #include "tests/llib/graphics/ImageTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 
 using namespace image_test;
 
@@ -92,6 +98,121 @@ TEST(LHEIFDecoder, DamagedFilesFailCleanly) {
         LProcessResult result = Decode<LProcessCGImageLoad>(c.bytes, buffer);
         EXPECT_TRUE(result == kLProcessFailed || (!c.refused && result == kLProcessDone)) << c.what;
     }
+}
+
+// Bits written most significant first, as parameter sets hold them.
+class BitWriter {
+public:
+    void Bits(uint64_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            if (m_bit % 8 == 0)
+                m_bytes.push_back(0);
+            m_bytes.back() |= uint8_t(((value >> i) & 1) << (7 - m_bit % 8));
+            ++m_bit;
+        }
+    }
+    void ExpGolomb(uint64_t value) {
+        int length = 0;
+        while ((value + 1) >> (length + 1))
+            ++length;
+        Bits(0, length);
+        Bits(value + 1, length + 1);
+    }
+    const Bytes& Get() const { return m_bytes; }
+
+private:
+    Bytes m_bytes;
+    size_t m_bit = 0;
+};
+
+// A whole sequence parameter set of one layer declaring an 8-bit 4:2:0 picture of
+// width × height, coded in blocks of 8 to 64 pixels.
+Bytes SequenceParameterSet(uint64_t width, uint64_t height) {
+    BitWriter bits;
+    bits.Bits(0x4201, 16); // the NAL header of a sequence parameter set
+    bits.Bits(0, 4);
+    bits.Bits(0, 3);
+    bits.Bits(1, 1);
+    bits.Bits(0x01600000, 32); // main profile and its compatibility flag
+    bits.Bits(0, 56);
+    bits.Bits(90, 8); // level 3
+    bits.ExpGolomb(0);
+    bits.ExpGolomb(1);
+    bits.ExpGolomb(width);
+    bits.ExpGolomb(height);
+    bits.Bits(0, 1); // no conformance window
+    for (uint64_t value : {0, 0, 4})
+        bits.ExpGolomb(value); // bit depths, picture order count bits
+    bits.Bits(1, 1);
+    for (uint64_t value : {0, 0, 0, 0, 3, 0, 3, 1, 1})
+        bits.ExpGolomb(value); // picture buffers, block and transform sizes
+    bits.Bits(0b0110, 4);      // scaling lists, motion partitions, offsets, PCM
+    bits.ExpGolomb(0);         // short-term reference sets
+    bits.Bits(0b011001, 6);    // long-term references ... extensions, and the stop bit
+    return bits.Get();
+}
+
+// The file with the sequence parameter set of its decoder configuration replaced by sps
+// (padded to the same length, so that no box or offset moves).
+Bytes WithSequenceParameterSet(Bytes file, const Bytes& sps) {
+    const char kType[] = "hvcC";
+    auto box = std::search(file.begin(), file.end(), kType, kType + 4);
+    EXPECT_NE(box, file.end());
+    size_t at = size_t(box - file.begin()) + 4 + 22;
+    const int arrays = file[at++];
+    for (int a = 0; a < arrays; ++a) {
+        const int type = file[at] & 0x3F;
+        const int units = file[at + 1] << 8 | file[at + 2];
+        at += 3;
+        for (int u = 0; u < units; ++u) {
+            const size_t length = size_t(file[at] << 8 | file[at + 1]);
+            at += 2;
+            if (type == 33) {
+                EXPECT_GE(length, sps.size());
+                std::fill(file.begin() + std::ptrdiff_t(at),
+                          file.begin() + std::ptrdiff_t(at + length), 0);
+                std::copy(sps.begin(), sps.end(), file.begin() + std::ptrdiff_t(at));
+            }
+            at += length;
+        }
+    }
+    return file;
+}
+
+uint64_t LargestDeclaredPicture(const Bytes& file, bool* read = nullptr) {
+    LInputStreamMemory memory(file.data(), file.size());
+    LImageStreamRef stream(memory);
+    uint64_t pixels = 0;
+    bool answered = LHEIFLargestDeclaredPicture(stream, pixels);
+    if (read)
+        *read = answered;
+    return pixels;
+}
+
+// A small file whose container declares a small picture while its stream asks the codec
+// for a huge one is refused before the codec allocates anything.
+TEST(LHEIFDecoder, TheStreamsDeclaredSizeIsBoundedBeforeDecoding) {
+    const Bytes file = WriteHEIF(MakeNoise(kWidth, kHeight, false), {"--no-alpha"});
+    // The encoder codes whole blocks and crops.
+    bool read = false;
+    const uint64_t coded = LargestDeclaredPicture(file, &read);
+    EXPECT_TRUE(read);
+    EXPECT_GE(coded, uint64_t(kWidth * kHeight));
+    EXPECT_LE(coded, uint64_t(64 * 64));
+    EXPECT_EQ(LargestDeclaredPicture(WithSequenceParameterSet(file, SequenceParameterSet(40, 24))),
+              uint64_t(40 * 24));
+
+    const Bytes hostile = WithSequenceParameterSet(file, SequenceParameterSet(28000, 28000));
+    EXPECT_EQ(LargestDeclaredPicture(hostile), uint64_t(28000) * 28000);
+    auto start = std::chrono::steady_clock::now();
+    LImageBuffer buffer;
+    EXPECT_EQ(Decode<LProcessCGImageLoad>(hostile, buffer), kLProcessFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+    // A parameter set cut short cannot be measured, so the file is refused.
+    Bytes cut = WithSequenceParameterSet(file, Bytes{0x42, 0x01, 0x01});
+    LargestDeclaredPicture(cut, &read);
+    EXPECT_FALSE(read);
 }
 
 } // namespace
