@@ -78,8 +78,3 @@ LPaymentPrinterData::LPaymentPrinterData(LProfile& business, const char* key)
     smallPaper = receipt.GetOptionBool("SmallReceipt");
 }
 
-void LReportCopyUnbound(const LRecord& stored, LRecord& copy) {
-    copy.CopyRecord(stored);
-    copy.SetPrimaryKey(stored.GetPrimaryKey());
-    copy.ClearUnsavedChanges();
-}

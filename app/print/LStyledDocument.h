@@ -291,10 +291,12 @@ public:
                     const char* pageFooterLabel) {
         bool taxColumns = options.GetOptionBool("DisplayTaxRateColumn");
         int count = LInvoicePrinterGetItemColumnOrder(
-            m_ids, invoiceOptions.GetOptionBool("ShowItemCode"), document.CheckItemDiscount(), true,
-            taxColumns && options.GetOptionBool("DisplayRowTaxPercentage"),
-            options.GetOptionBool("DisplayRowTaxAmount"),
-            taxColumns && options.GetOptionBool("DisplayRowTaxName"));
+            m_ids, {.itemCode = invoiceOptions.GetOptionBool("ShowItemCode"),
+                    .discount = document.CheckItemDiscount(),
+                    .unitPrice = true,
+                    .taxRate = taxColumns && options.GetOptionBool("DisplayRowTaxPercentage"),
+                    .taxAmount = options.GetOptionBool("DisplayRowTaxAmount"),
+                    .taxName = taxColumns && options.GetOptionBool("DisplayRowTaxName")});
         FillItems(s, document, count, style, pageFooterLabel);
     }
 
@@ -307,7 +309,7 @@ public:
                                         const LInvoiceStyleOptions& style,
                                         const char* pageFooterLabel) {
         int count = LInvoicePrinterGetItemColumnOrder(
-            m_ids, invoiceOptions.GetOptionBool("ShowItemCode"), false, true, false, false, false);
+            m_ids, {.itemCode = invoiceOptions.GetOptionBool("ShowItemCode"), .unitPrice = true});
         FillItems(s, document, count, style, pageFooterLabel);
     }
 

@@ -92,8 +92,8 @@ TEST_F(LTotalsTest, InclusiveCompoundWorkedExample) {
     names.SetValue("GST+QST", LQVTaxText{"*GST+QST"});
     names.SetValue("GST", LQVTaxText{"GST"});
     names.SetValue("QST", LQVTaxText{"QST"});
-    rates.SetValue("GST", 5);
-    rates.SetValue("QST", 9.975);
+    rates.SetValue("GST", LQVDecimal(5));
+    rates.SetValue("QST", LQVDecimal(9975, 3));
     subtotals.SetValue("GST+QST", 11500);
     LStringListTemplate<char> components;
 
@@ -127,13 +127,16 @@ TEST_F(LTotalsTest, InclusiveCompoundWorkedExample) {
 
     LTaxOptions taxOptions;
     long long tax = 0;
-    ASSERT_TRUE(LCalculateTax(taxOptions, 5, 9.975, 11500, true, true, tax));
+    ASSERT_TRUE(
+        LCalculateTax(taxOptions, LQVDecimal(5), LQVDecimal(9975, 3), 11500, true, true, tax));
     EXPECT_EQ(tax, 1541);
-    ASSERT_TRUE(LCalculateTax(taxOptions, 5, 9.975, 10000, false, true, tax));
+    ASSERT_TRUE(
+        LCalculateTax(taxOptions, LQVDecimal(5), LQVDecimal(9975, 3), 10000, false, true, tax));
     EXPECT_EQ(tax, 1547);
-    ASSERT_TRUE(LCalculateTax(taxOptions, 5, 9.975, 10000, false, false, tax));
+    ASSERT_TRUE(
+        LCalculateTax(taxOptions, LQVDecimal(5), LQVDecimal(9975, 3), 10000, false, false, tax));
     EXPECT_EQ(tax, 500 + 998);
-    ASSERT_TRUE(LCalculateTax(taxOptions, 8, 0, 1080, true, false, tax));
+    ASSERT_TRUE(LCalculateTax(taxOptions, LQVDecimal(8), LQVDecimal(), 1080, true, false, tax));
     EXPECT_EQ(tax, 80);
 }
 
