@@ -39,6 +39,10 @@ public:
     bool smallPaper;
     // The paper is used across.
     bool landscape;
+    // The business's "Options" record when the caller has it open for this printout (it
+    // built the surface's paper from it, LReportWritePDF): the composer reads it instead
+    // of opening the record again.
+    const LOptions* options = nullptr;
 };
 
 class LInvoicePrinterData : public LReportPrinterData {
