@@ -358,8 +358,7 @@ void LCreditNote::GetAppliedToInvoices(LStringLongTemplate<char>& keys, LProfile
 
 void LCreditNote::GetAppliedToInvoiceAmounts(LStringLongTemplate<char>& amounts,
                                              LProfile& profile) {
-    ReadAllocation(*this, kCreditNoteKeysField, kAmountsField, "Total", nullptr, &amounts,
-                   profile);
+    ReadAllocation(*this, kCreditNoteKeysField, kAmountsField, "Total", nullptr, &amounts, profile);
 }
 
 void LCreditNote::UpdateInvoiceAmounts(LStringLongTemplate<char>& keys,
@@ -536,9 +535,12 @@ void LCreditNoteUnapply(LCreditNote& creditNote, LProfile& profile) {
     creditNote.Flush();
 }
 
+long long LInvoiceGetAmountOwed(LProfile& profile, LInvoice& invoice) {
+    return LMoneySubtractSaturated(invoice.GetInt64("Total", 0), invoice.GetAmountPaid(profile));
+}
+
 long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice) {
-    long long remaining =
-        LMoneySubtractSaturated(invoice.GetInt64("Total", 0), invoice.GetAmountPaid(profile));
+    long long remaining = LInvoiceGetAmountOwed(profile, invoice);
     if (remaining <= 0)
         return 0;
     const long long start = remaining;
@@ -568,9 +570,7 @@ long long LInvoiceApplyCreditNote(LProfile& profile, LInvoice& invoice) {
     // A refunded invoice has its refund covered, on the refunded side.
     long long refunded = invoice.GetAmountRefunded(profile);
     bool refundSide = refunded >= 1;
-    long long remaining = refundSide ? refunded
-                                     : LMoneySubtractSaturated(invoice.GetInt64("Total", 0),
-                                                               invoice.GetAmountPaid(profile));
+    long long remaining = refundSide ? refunded : LInvoiceGetAmountOwed(profile, invoice);
     if (remaining <= 0)
         return 0;
     const long long start = remaining;
