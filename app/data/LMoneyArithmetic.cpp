@@ -39,13 +39,6 @@ bool FitsMoney(__int128 value, long long& out) {
 
 } // namespace
 
-double LQVDecimal::ToDouble() const {
-    double value = static_cast<double>(units);
-    for (int k = 0; k < decimals; ++k)
-        value /= 10;
-    return value;
-}
-
 LQVDecimal LQVDecimalFromText(const char* text) {
     long long units = 0;
     int decimals = 0;

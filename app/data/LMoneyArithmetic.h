@@ -72,8 +72,6 @@ struct LQVDecimal {
     // Whether a rate or percentage is to be applied: above 0, or invalid, so that the
     // computation fails instead of leaving it out.
     bool Applies() const { return !valid || units > 0; }
-    // For display only (percentage texts), never for money.
-    double ToDouble() const;
 };
 
 // A record number text as ttofl reads it ("." the point, at most six decimals), exactly:
@@ -96,9 +94,6 @@ public:
     // Divides by 10^exponent (exponent >= 0).
     LMoneyRatio& DivideByPowerOfTen(int exponent);
 
-    bool IsFailed() const { return m_bFailed; }
-    bool IsZero() const { return !m_bFailed && m_num == 0; }
-    bool IsPositive() const { return !m_bFailed && m_num > 0; }
     // floor(value + 1/2): halves round up (toward plus infinity).
     [[nodiscard]] bool RoundHalfUp(long long& out) const;
     // Toward zero.
