@@ -606,10 +606,11 @@ TEST_F(InvoiceComposerTest, PrintedLineTotalsAddUpToThePrintedSubtotal) {
         invoice.SetInt("ItemCount", lines);
         invoice.SetString("UseOldTaxRates", "0");
         for (int i = 0; i < lines; ++i) {
-            char qty[32], discount[32];
+            char code[16], qty[32], discount[32];
+            snprintf(code, sizeof code, "P%d", i);
             snprintf(qty, sizeof qty, "%d.%03d000", below(30), below(1000));
             snprintf(discount, sizeof discount, "%d.%d00000", below(3) ? 0 : below(100), below(10));
-            invoice.SetString(LQVItemField(i, "Code"), ("P" + std::to_string(i)).c_str());
+            invoice.SetString(LQVItemField(i, "Code"), code);
             invoice.SetString(LQVItemField(i, "Qty"), qty);
             invoice.SetInt64(LQVItemField(i, "UnitValue"), 1 + below(99999));
             invoice.SetString(LQVItemField(i, "Discount"), discount);
