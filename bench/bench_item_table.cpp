@@ -54,7 +54,11 @@ void BM_ItemTableToPdf(benchmark::State& state) {
         LReportLayoutData frame(options, writer, false, nullptr);
         // The item table.
         int ids[kLItemColumnListSize];
-        int count = LInvoicePrinterGetItemColumnOrder(ids, true, false, true, true, true, true);
+        int count = LInvoicePrinterGetItemColumnOrder(ids, {.itemCode = true,
+                                                            .unitPrice = true,
+                                                            .taxRate = true,
+                                                            .taxAmount = true,
+                                                            .taxName = true});
         LVColDynamicGlobal columns[kLItemColumnListSize] = {};
         char titles[kLItemColumnListSize][kLFixedBufferSize];
         LInvoicePrinterInitItemColumns(columns, titles, ids, profile, false);

@@ -28,9 +28,9 @@ void AppendPart(LStringLongTemplate<char>& line, const char* part) {
 
 } // namespace
 
-void LCustomerGetFullAddress(LCustomer& customer, const char* street, const char* city,
-                             const char* state, const char* zip, const char* country,
-                             const char* full, LStringLongTemplate<char>& text) {
+void LCustomerReadFullAddress(const LRecord& customer, const char* street, const char* city,
+                              const char* state, const char* zip, const char* country,
+                              const char* full, LStringLongTemplate<char>& text) {
     // 1. Kept from before.
     if (customer.TestFieldExists(full)) {
         customer.GetString(full, "", text);
@@ -54,6 +54,16 @@ void LCustomerGetFullAddress(LCustomer& customer, const char* street, const char
         text.Append(kLineEnd);
     }
     text.Append(countryText);
+}
+
+void LCustomerGetFullAddress(LCustomer& customer, const char* street, const char* city,
+                             const char* state, const char* zip, const char* country,
+                             const char* full, LStringLongTemplate<char>& text) {
+    if (customer.TestFieldExists(full)) {
+        customer.GetString(full, "", text);
+        return;
+    }
+    LCustomerReadFullAddress(customer, street, city, state, zip, country, full, text);
     // 4. Kept from now on.
     customer.SetString(full, text.c_str());
     customer.Flush();

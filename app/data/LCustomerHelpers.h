@@ -17,6 +17,10 @@ class LProfile;
 void LCustomerGetFullAddress(LCustomer& customer, const char* street, const char* city,
                              const char* state, const char* zip, const char* country,
                              const char* full, LStringLongTemplate<char>& text);
+// The same text without storing it: what printouts and other reads use.
+void LCustomerReadFullAddress(const LRecord& customer, const char* street, const char* city,
+                              const char* state, const char* zip, const char* country,
+                              const char* full, LStringLongTemplate<char>& text);
 // True when the record file of a customer of that name would not fit a path.
 bool IsCustomerNameTooLong(const LProfile& profile, const char* name);
 // True when the customer is tax-exempt ("Tax" 1); false without record.

@@ -152,13 +152,23 @@ long long RemoveInvoice(Record& record, const char* keysField, const char* invoi
     return removed;
 }
 
-// The cache that an amount is about to move, rebuilt first when it is missing, so that the
-// rebuild does not count the change twice.
+bool HasAllocations(const LInvoice& invoice) {
+    return invoice.GetPrimaryKey()[0] && !invoice.IsDraft();
+}
+
+// The cache that an amount is about to move, rebuilt and stored first when it is missing,
+// so that the rebuild does not count the change twice. Only recording and editing an
+// allocation repairs a cache; reading one computes what is missing in memory.
 void PrepareCache(LProfile& profile, LInvoice& invoice, InvoiceSide side) {
-    if (side == kRefundedSide)
-        invoice.GetAmountRefunded(profile);
-    else
-        invoice.GetAmountPaid(profile);
+    if (!HasAllocations(invoice))
+        return;
+    if (side == kRefundedSide) {
+        long long refunded = invoice.GetInt64(kAmountRefundedField, kAmountRefundedUnknown);
+        if (refunded == kAmountRefundedUnknown)
+            invoice.UpdateAmountRefunded(profile);
+    } else if (!invoice.TestFieldExists(kAmountPaidField)) {
+        invoice.UpdateAmountPaid(profile);
+    }
 }
 
 // The record shows a value that its file already holds.
@@ -216,19 +226,25 @@ InvoiceSide CreditNoteSide(long long amount) {
     return amount < 1 ? kRefundedSide : kPaidSide;
 }
 
-bool HasAllocations(const LInvoice& invoice) {
-    return invoice.GetPrimaryKey()[0] && !invoice.IsDraft();
-}
-
-// The applied amounts to the invoice of the payments (or refunds) of its customer.
-long long SumOfPayments(LProfile& profile, const LInvoice& invoice, bool refunds) {
+// The sum on one side of the invoice of what its customer's records apply to it: the
+// payments (or refunds), and the credit notes' amounts of that side. Nothing is written.
+long long SumOfAllocations(LProfile& profile, const LInvoice& invoice, InvoiceSide side) {
     char customer[kLFixedBufferSize];
     invoice.GetString("Customer", "", customer);
+    const char* key = invoice.GetPrimaryKey();
+    bool refunds = side == kRefundedSide;
     long long sum = 0;
     LForEachRecord<LPayment>(PaymentsOf(profile), [&](LPayment& payment) {
         if (IsRefund(payment) == refunds && LRecordIsOfCustomer(payment, customer))
-            sum =
-                LMoneyAddSaturated(sum, payment.GetAppliedAmount(invoice.GetPrimaryKey(), profile));
+            sum = LMoneyAddSaturated(sum, payment.GetAppliedAmount(key, profile));
+        return true;
+    });
+    LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
+        if (!LRecordIsOfCustomer(creditNote, customer))
+            return true;
+        long long amount = creditNote.GetAppliedAmount(key, profile);
+        if (amount != 0 && CreditNoteSide(amount) == side)
+            sum = LMoneyAddSaturated(sum, amount);
         return true;
     });
     return sum;
@@ -274,11 +290,13 @@ void ChangeBalance(LProfile& profile, const char* customer, long long reduction)
 }
 
 // The keys or the amounts of a payment's or credit note's allocation: as stored when
-// storedWhen exists, else derived (and written) from the older form's key list.
+// storedWhen exists, else derived from the older form's key list (total is "Amount" or
+// "Total"). Reading never writes: the older form is converted where an allocation is
+// recorded or removed, which writes both lists anyway.
 template <class Document>
-void ReadAllocation(Document& document, const char* keysField, const char* storedWhen,
-                    LStringLongTemplate<char>* keys, LStringLongTemplate<char>* amounts,
-                    LProfile& profile) {
+void ReadAllocation(const Document& document, const char* keysField, const char* storedWhen,
+                    const char* totalField, LStringLongTemplate<char>* keys,
+                    LStringLongTemplate<char>* amounts, LProfile& profile) {
     if (document.TestFieldExists(storedWhen)) {
         if (keys)
             document.GetString(keysField, "", *keys);
@@ -287,18 +305,18 @@ void ReadAllocation(Document& document, const char* keysField, const char* store
         return;
     }
     LStringLongTemplate<char> derivedKeys, derivedAmounts;
-    document.UpdateInvoiceAmounts(keys ? *keys : derivedKeys, amounts ? *amounts : derivedAmounts,
-                                  profile);
+    DeriveAllocation(profile, document, keysField, document.GetInt64(totalField, 0),
+                     keys ? *keys : derivedKeys, amounts ? *amounts : derivedAmounts);
 }
 
 } // namespace
 
 void LPayment::GetAppliedToInvoices(LStringLongTemplate<char>& keys, LProfile& profile) {
-    ReadAllocation(*this, kPaymentKeysField, kAmountsField, &keys, nullptr, profile);
+    ReadAllocation(*this, kPaymentKeysField, kAmountsField, "Amount", &keys, nullptr, profile);
 }
 
 void LPayment::GetAppliedToInvoiceAmounts(LStringLongTemplate<char>& amounts, LProfile& profile) {
-    ReadAllocation(*this, kPaymentKeysField, kAmountsField, nullptr, &amounts, profile);
+    ReadAllocation(*this, kPaymentKeysField, kAmountsField, "Amount", nullptr, &amounts, profile);
 }
 
 void LPayment::UpdateInvoiceAmounts(LStringLongTemplate<char>& keys,
@@ -334,12 +352,13 @@ bool LPayment::IsAppliedToInvoicesDiscounted(LProfile& profile) {
 
 void LCreditNote::GetAppliedToInvoices(LStringLongTemplate<char>& keys, LProfile& profile) {
     // A credit note's key list is taken as stored whenever it exists.
-    ReadAllocation(*this, kCreditNoteKeysField, kCreditNoteKeysField, &keys, nullptr, profile);
+    ReadAllocation(*this, kCreditNoteKeysField, kCreditNoteKeysField, "Total", &keys, nullptr,
+                   profile);
 }
 
 void LCreditNote::GetAppliedToInvoiceAmounts(LStringLongTemplate<char>& amounts,
                                              LProfile& profile) {
-    ReadAllocation(*this, kCreditNoteKeysField, kAmountsField, nullptr, &amounts, profile);
+    ReadAllocation(*this, kCreditNoteKeysField, kAmountsField, "Total", nullptr, &amounts, profile);
 }
 
 void LCreditNote::UpdateInvoiceAmounts(LStringLongTemplate<char>& keys,
@@ -366,7 +385,7 @@ long long LInvoice::GetAmountPaid(LProfile& profile) {
     if (!HasAllocations(*this))
         return 0;
     if (!TestFieldExists(kAmountPaidField))
-        return UpdateAmountPaid(profile);
+        return SumOfAllocations(profile, *this, kPaidSide);
     return GetInt64(kAmountPaidField, 0);
 }
 
@@ -374,20 +393,20 @@ long long LInvoice::GetAmountRefunded(LProfile& profile) {
     if (!HasAllocations(*this))
         return 0;
     long long refunded = GetInt64(kAmountRefundedField, kAmountRefundedUnknown);
-    if (!TestFieldExists(kAmountRefundedField) || refunded == kAmountRefundedUnknown)
-        return UpdateAmountRefunded(profile);
+    if (refunded == kAmountRefundedUnknown)
+        return SumOfAllocations(profile, *this, kRefundedSide);
     return refunded;
 }
 
 long long LInvoice::UpdateAmountPaid(LProfile& profile) {
-    long long sum = SumOfPayments(profile, *this, false);
+    long long sum = SumOfAllocations(profile, *this, kPaidSide);
     SetInt64(kAmountPaidField, sum);
     Flush();
     return RemoveExcessPayments(profile) ? GetInt64("Total", 0) : sum;
 }
 
 long long LInvoice::UpdateAmountRefunded(LProfile& profile) {
-    long long sum = SumOfPayments(profile, *this, true);
+    long long sum = SumOfAllocations(profile, *this, kRefundedSide);
     SetInt64(kAmountRefundedField, sum);
     Flush();
     return sum;
@@ -516,9 +535,12 @@ void LCreditNoteUnapply(LCreditNote& creditNote, LProfile& profile) {
     creditNote.Flush();
 }
 
+long long LInvoiceGetAmountOwed(LProfile& profile, LInvoice& invoice) {
+    return LMoneySubtractSaturated(invoice.GetInt64("Total", 0), invoice.GetAmountPaid(profile));
+}
+
 long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice) {
-    long long remaining =
-        LMoneySubtractSaturated(invoice.GetInt64("Total", 0), invoice.GetAmountPaid(profile));
+    long long remaining = LInvoiceGetAmountOwed(profile, invoice);
     if (remaining <= 0)
         return 0;
     const long long start = remaining;
@@ -548,9 +570,7 @@ long long LInvoiceApplyCreditNote(LProfile& profile, LInvoice& invoice) {
     // A refunded invoice has its refund covered, on the refunded side.
     long long refunded = invoice.GetAmountRefunded(profile);
     bool refundSide = refunded >= 1;
-    long long remaining = refundSide ? refunded
-                                     : LMoneySubtractSaturated(invoice.GetInt64("Total", 0),
-                                                               invoice.GetAmountPaid(profile));
+    long long remaining = refundSide ? refunded : LInvoiceGetAmountOwed(profile, invoice);
     if (remaining <= 0)
         return 0;
     const long long start = remaining;

@@ -33,6 +33,10 @@ long long LCreditNoteApplyToInvoice(LCreditNote& creditNote, LInvoice& invoice, 
 long long LCreditNoteUnapply(LCreditNote& creditNote, LInvoice& invoice, LProfile& profile);
 void LCreditNoteUnapply(LCreditNote& creditNote, LProfile& profile);
 
+// What the invoice still owes: its "Total" less its amount paid (LInvoice::GetAmountPaid,
+// which reads and never writes).
+long long LInvoiceGetAmountOwed(LProfile& profile, LInvoice& invoice);
+
 // Apply the customer's unapplied payments (credit notes) to what the invoice still owes,
 // in list order; answer the amount newly covered. An invoice with a refunded amount has
 // that amount covered by credit notes, booked on its refunded side.

@@ -4,6 +4,7 @@
 // addressed from 0; the fields of line i carry the number i + 1. Text outputs take
 // kLFixedBufferSize bytes.
 
+#include "app/data/LMoneyArithmetic.h"
 #include "llib/gen/LString.h"
 
 // Tax names with a meaning of their own.
@@ -23,6 +24,8 @@ public:
     virtual int GetItemCount() const = 0;
     virtual void GetItemCode(int i, char* out) const = 0;
     virtual double GetItemQty(int i) const = 0;
+    // The quantity exactly as stored: what amounts are computed from.
+    virtual LQVDecimal GetItemQtyExact(int i) const = 0;
     virtual void GetItemDescription(int i, LStringLongTemplate<char>& out) const = 0;
     // In minor units times 10 to the power of the extra decimals.
     virtual long long GetItemUnitValue(int i) const = 0;
@@ -37,6 +40,8 @@ public:
     virtual void GetShippingCombinedTaxName(char* out) const = 0;
     virtual int GetShippingTaxRate(double& rate, double& rate2, bool& compound) const = 0;
     virtual double GetItemDiscount(int i) const = 0;
+    // The discount percent exactly as stored.
+    virtual LQVDecimal GetItemDiscountExact(int i) const = 0;
     virtual void SetFixedPercentageDiscountItem(int i) = 0;
     // kLNoDiscountItem when there is none.
     virtual int GetFixedPercentageDiscountItem() const = 0;

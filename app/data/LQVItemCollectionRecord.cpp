@@ -36,12 +36,12 @@ int ReadFormerIndex(const char* text) {
     return static_cast<int>(value);
 }
 
-} // namespace
-
-int LQVGetTaxRate(const char* text, double& rate, double& rate2, bool& compound) {
+// LQVGetTaxRate with the rates read by read (text) into Number.
+template <class Number, class Read>
+int ReadTaxRate(const char* text, Number& rate, Number& rate2, bool& compound, Read read) {
     if (!text[0]) {
-        rate = 0;
-        rate2 = 0;
+        rate = Number();
+        rate2 = Number();
         compound = false;
         return -1;
     }
@@ -49,11 +49,21 @@ int LQVGetTaxRate(const char* text, double& rate, double& rate2, bool& compound)
         return ReadFormerIndex(text);
     char part[kLFixedBufferSize];
     const char* next = CopyRatePart(text, part);
-    rate = ttofl(part);
+    rate = read(part);
     next = CopyRatePart(next, part);
-    rate2 = ttofl(part);
+    rate2 = read(part);
     compound = next && strtol(next, nullptr, 10) == kCompoundMark;
     return -1;
+}
+
+} // namespace
+
+int LQVGetTaxRate(const char* text, double& rate, double& rate2, bool& compound) {
+    return ReadTaxRate(text, rate, rate2, compound, ttofl);
+}
+
+int LQVGetTaxRate(const char* text, LQVDecimal& rate, LQVDecimal& rate2, bool& compound) {
+    return ReadTaxRate(text, rate, rate2, compound, LQVDecimalFromText);
 }
 
 void LQVFormatTaxRate(char* out, double rate, double rate2, bool compound) {
@@ -79,6 +89,12 @@ double LQVItemCollectionRecord::GetItemQty(int i) const {
     return GetFloat(LQVItemField(i, "Qty"), 0);
 }
 
+LQVDecimal LQVItemCollectionRecord::GetItemQtyExact(int i) const {
+    char text[kLFixedBufferSize];
+    GetString(LQVItemField(i, "Qty"), "", text);
+    return LQVDecimalFromText(text);
+}
+
 void LQVItemCollectionRecord::GetItemDescription(int i, LStringLongTemplate<char>& out) const {
     GetString(LQVItemField(i, "Description"), "", out);
 }
@@ -102,6 +118,13 @@ int LQVItemCollectionRecord::GetItemTaxRate(int i, char* out) const {
 }
 
 int LQVItemCollectionRecord::GetItemTaxRate(int i, double& rate, double& rate2,
+                                            bool& compound) const {
+    char text[kLFixedBufferSize];
+    GetString(LQVItemField(i, "TaxRate"), "", text);
+    return LQVGetTaxRate(text, rate, rate2, compound);
+}
+
+int LQVItemCollectionRecord::GetItemTaxRate(int i, LQVDecimal& rate, LQVDecimal& rate2,
                                             bool& compound) const {
     char text[kLFixedBufferSize];
     GetString(LQVItemField(i, "TaxRate"), "", text);
@@ -140,8 +163,21 @@ int LQVItemCollectionRecord::GetShippingTaxRate(double& rate, double& rate2, boo
     return LQVGetTaxRate(text, rate, rate2, compound);
 }
 
+int LQVItemCollectionRecord::GetShippingTaxRate(LQVDecimal& rate, LQVDecimal& rate2,
+                                                bool& compound) const {
+    char text[kLFixedBufferSize];
+    GetString("ShippingTaxRate", "", text);
+    return LQVGetTaxRate(text, rate, rate2, compound);
+}
+
 double LQVItemCollectionRecord::GetItemDiscount(int i) const {
     return GetFloat(LQVItemField(i, "Discount"), 0);
+}
+
+LQVDecimal LQVItemCollectionRecord::GetItemDiscountExact(int i) const {
+    char text[kLFixedBufferSize];
+    GetString(LQVItemField(i, "Discount"), "", text);
+    return LQVDecimalFromText(text);
 }
 
 void LQVItemCollectionRecord::SetFixedPercentageDiscountItem(int i) {

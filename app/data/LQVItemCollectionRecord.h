@@ -20,6 +20,8 @@ class LProfile;
 // - otherwise the numbers before the first and second "/" ("." as the decimal point) and
 //   whether the third part is 1; -1.
 int LQVGetTaxRate(const char* text, double& rate, double& rate2, bool& compound);
+// The same reading with the rates exactly as written, for computing amounts.
+int LQVGetTaxRate(const char* text, LQVDecimal& rate, LQVDecimal& rate2, bool& compound);
 // "%s/%s/%d" of both rates ("%.6lf" with ".") and the flag, into kLFixedBufferSize bytes.
 void LQVFormatTaxRate(char* out, double rate, double rate2, bool compound);
 
@@ -28,6 +30,7 @@ public:
     int GetItemCount() const override;
     void GetItemCode(int i, char* out) const override;
     double GetItemQty(int i) const override;
+    LQVDecimal GetItemQtyExact(int i) const override;
     void GetItemDescription(int i, LStringLongTemplate<char>& out) const override;
     long long GetItemUnitValue(int i) const override;
     int GetItemUnitValueDigits(int i) const override;
@@ -41,6 +44,7 @@ public:
     void GetShippingCombinedTaxName(char* out) const override;
     int GetShippingTaxRate(double& rate, double& rate2, bool& compound) const override;
     double GetItemDiscount(int i) const override;
+    LQVDecimal GetItemDiscountExact(int i) const override;
     void SetFixedPercentageDiscountItem(int i) override;
     int GetFixedPercentageDiscountItem() const override;
     void GetItemTaxPercentage(int i, char* out) const override;
@@ -61,6 +65,8 @@ public:
 
     // The numeric reading of line i's rate text (LQVGetTaxRate).
     int GetItemTaxRate(int i, double& rate, double& rate2, bool& compound) const;
+    int GetItemTaxRate(int i, LQVDecimal& rate, LQVDecimal& rate2, bool& compound) const;
+    int GetShippingTaxRate(LQVDecimal& rate, LQVDecimal& rate2, bool& compound) const;
     void SetItemTaxRate(int i, double rate, double rate2, bool compound);
     // True when any line, the discount line included, has a discount other than 0.
     bool CheckItemDiscount() const;

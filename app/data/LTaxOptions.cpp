@@ -85,6 +85,22 @@ void LTaxOptions::GetTaxRate(int i, double& rate, double& secondRate, bool& comp
     LQVGetTaxRate(text, rate, secondRate, compound);
 }
 
+void LTaxOptions::GetTaxRate(int i, LQVDecimal& rate, LQVDecimal& secondRate,
+                             bool& compound) const {
+    rate = LQVDecimal();
+    secondRate = LQVDecimal();
+    compound = false;
+    char text[kLFixedBufferSize];
+    GetString(NumberedField("TaxRate", i), "", text);
+    if (!text[0])
+        return;
+    if (!strchr(text, kRatePartSeparator)) {
+        rate = LQVDecimalFromText(text);
+        return;
+    }
+    LQVGetTaxRate(text, rate, secondRate, compound);
+}
+
 void LTaxOptions::SetTaxRate(int i, double rate, double secondRate, bool compound) {
     char text[kLFixedBufferSize];
     LQVFormatTaxRate(text, rate, secondRate, compound);

@@ -3,6 +3,7 @@
 // taxes apply. Rate i is held in "TaxName<i>", "TaxRate<i>" (the rate, a second rate and
 // the compound flag as one text), "TaxCombined<i>" and "ZeroRate<i>".
 
+#include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOptionRecord.h"
 
 #include <cstddef>
@@ -50,6 +51,8 @@ public:
     // The first rate of that name (bytes compared); 0 when there is none.
     int GetTaxNumberFromName(const char* name) const;
     void GetTaxRate(int i, double& rate, double& secondRate, bool& compound) const;
+    // The same with the rates exactly as written, for computing amounts.
+    void GetTaxRate(int i, LQVDecimal& rate, LQVDecimal& secondRate, bool& compound) const;
     void SetTaxRate(int i, double rate, double secondRate, bool compound);
     bool IsZeroVat(const char* name) const;
     // Leaves the zero-rate mark of the rate.

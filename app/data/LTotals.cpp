@@ -22,8 +22,7 @@ namespace {
 constexpr double kRateEpsilon = 2.220446049250313e-16;
 constexpr char kComponentSeparator = '+';
 constexpr char kCompoundMark = '*';
-constexpr double kPercent = 100;
-constexpr double kHundredth = 0.01;
+constexpr LMoneyRatio kPercent(kLPercent);
 constexpr int kNoTaxNumber = -1;
 // Selector indexes (LQVTaxNameToSelectorIndex).
 constexpr int kSelectorDefaultTax = 0;
@@ -52,11 +51,16 @@ void GetTaxCombined(const LTaxOptions& taxOptions, int taxNumber, char* out) {
     taxOptions.GetString(field, "", out);
 }
 
-double GetFirstRate(const LTaxOptions& taxOptions, int taxNumber) {
-    double rate, rate2;
+LQVDecimal GetFirstRate(const LTaxOptions& taxOptions, int taxNumber) {
+    LQVDecimal rate, rate2;
     bool compound;
     taxOptions.GetTaxRate(taxNumber, rate, rate2, compound);
     return rate;
+}
+
+// rate percent of base, rounded half up.
+bool PercentOf(LQVDecimal rate, const LMoneyRatio& base, long long& tax) {
+    return (base * LMoneyRatio(rate) / kPercent).RoundHalfUp(tax);
 }
 
 // The value of key, made 0 when the map has none.
@@ -99,12 +103,13 @@ private:
     bool m_bCompound;
 };
 
-// The tax of a simple tax on base: on top of it, or included in it.
-bool SimpleTax(double rate, long long base, bool inclusive, long long& tax) {
-    double value = static_cast<double>(base);
+// The tax of a simple tax on base: on top of it, or included in it (base / (100 / rate + 1),
+// which is base x rate / (100 + rate)).
+bool SimpleTax(LQVDecimal rate, long long base, bool inclusive, long long& tax) {
+    LMoneyRatio value(base);
     if (inclusive)
-        return LMoneyRoundHalfUp(value / (kPercent / rate + 1), tax);
-    return LMoneyRoundHalfUp(rate * value * kHundredth, tax);
+        return (value * LMoneyRatio(rate) / (kPercent + LMoneyRatio(rate))).RoundHalfUp(tax);
+    return PercentOf(rate, value, tax);
 }
 
 // The taxes of a combined tax on base. rateOf (component) gives a component's rate;
@@ -115,26 +120,25 @@ bool CombinedTax(const char* definition, long long base, bool inclusive, RateOf 
                  AddAmount addAmount, SeeComponent seeComponent) {
     ComponentWalker walker(definition);
     bool compound = walker.IsCompound();
-    double sum = 0, product = 1, b = static_cast<double>(base);
-    int count = 0;
+    LMoneyRatio sum, product(1), b(base);
     LStringListTemplate<char> included;
     char component[kLFixedBufferSize];
     while (walker.Next(component)) {
         if (!component[0])
             continue;
-        double rate = rateOf(component);
-        if (rate > 0 && !inclusive) {
+        LQVDecimal rate = rateOf(component);
+        if (rate.Applies() && !inclusive) {
             long long tax;
-            if (!LMoneyRoundHalfUp(rate * b * kHundredth, tax) || !addAmount(component, tax))
+            if (!PercentOf(rate, b, tax) || !addAmount(component, tax))
                 return false;
             if (compound)
-                b += static_cast<double>(tax);
-        } else if (rate > 0) {
+                b += LMoneyRatio(tax);
+        } else if (rate.Applies()) {
             if (compound) {
-                product *= rate + kPercent;
-                ++count;
+                product *= kPercent + LMoneyRatio(rate);
+                product /= kPercent;
             } else {
-                sum += rate;
+                sum += LMoneyRatio(rate);
             }
             included.Add(component);
         }
@@ -142,23 +146,23 @@ bool CombinedTax(const char* definition, long long base, bool inclusive, RateOf 
     }
     if (!included.GetCount())
         return true;
-    b = compound ? static_cast<double>(base) * std::pow(kPercent, count) / product
-                 : static_cast<double>(base) * kPercent / (sum + kPercent);
+    // The base without the included taxes, kept exact: base x 100^count / the product of
+    // (100 + rate) when compound, base x 100 / (100 + the sum of the rates) otherwise.
+    b = compound ? LMoneyRatio(base) / product : LMoneyRatio(base) * kPercent / (kPercent + sum);
     for (size_t i = 0; i < included.GetCount(); ++i) {
         long long tax;
-        if (!LMoneyRoundHalfUp(rateOf(included[i]) * b * kHundredth, tax) ||
-            !addAmount(included[i], tax))
+        if (!PercentOf(rateOf(included[i]), b, tax) || !addAmount(included[i], tax))
             return false;
         if (compound)
-            b += static_cast<double>(tax);
+            b += LMoneyRatio(tax);
     }
     return true;
 }
 
 // The first two components of a combined definition that have no rate yet take the first
 // and the second rate; subtotals, when given, gets them at 0 too.
-void RegisterComponents(const char* combined, double rate, double rate2, LQVTaxNameMap& names,
-                        LQVTaxRateMap& rates, LQVTaxAmountMap& amounts,
+void RegisterComponents(const char* combined, LQVDecimal rate, LQVDecimal rate2,
+                        LQVTaxNameMap& names, LQVTaxRateMap& rates, LQVTaxAmountMap& amounts,
                         LQVTaxAmountMap* subtotals) {
     ComponentWalker walker(combined);
     char component[kLFixedBufferSize];
@@ -174,7 +178,7 @@ void RegisterComponents(const char* combined, double rate, double rate2, LQVTaxN
 }
 
 // Step 2.9 and 2.10 of the extraction: registers the tax of one line.
-void RegisterLineTax(const char* name, const char* combined, double rate, double rate2,
+void RegisterLineTax(const char* name, const char* combined, LQVDecimal rate, LQVDecimal rate2,
                      LQVTaxNameMap& names, LQVTaxRateMap& rates, LQVTaxAmountMap& amounts,
                      LQVTaxAmountMap& subtotals) {
     if (IsCombinedDefinition(combined)) {
@@ -204,7 +208,7 @@ bool AddShippingTax(const LQVItemCollectionRecord& document, long long shipping,
         return false;
     char combined[kLFixedBufferSize];
     document.GetShippingCombinedTaxName(combined);
-    double rate = 0, rate2 = 0;
+    LQVDecimal rate, rate2;
     bool compound = false;
     document.GetShippingTaxRate(rate, rate2, compound);
     if (!IsCombinedDefinition(combined)) {
@@ -361,25 +365,33 @@ int LQVGetItemExtraDigits(const LProfile& profile, const LQVItemCollection& docu
 bool LQVGetItemTotal(const LQVItemCollection& document, int i, bool noDiscount, int extraDigits,
                      long long& amount) {
     // 1. Quantity times unit value.
-    double value = document.GetItemQty(i) * static_cast<double>(document.GetItemUnitValue(i));
+    LMoneyRatio value =
+        LMoneyRatio(document.GetItemQtyExact(i)) * LMoneyRatio(document.GetItemUnitValue(i));
     // 2. The line's discount.
     if (i != document.GetFixedPercentageDiscountItem() && !noDiscount) {
-        double discount = document.GetItemDiscount(i);
-        if (discount != 0)
-            value = value * ((kPercent - discount) / kPercent);
+        LQVDecimal discount = document.GetItemDiscountExact(i);
+        if (!discount.IsZero())
+            value = value * (kPercent - LMoneyRatio(discount)) / kPercent;
     }
     // 3. The extra decimals of the unit value.
     if (extraDigits > 0)
-        value = value / std::pow(10.0, extraDigits);
-    // 4. Halves round up.
-    return LMoneyRoundHalfUp(value, amount);
+        value.DivideByPowerOfTen(extraDigits);
+    // 4. Halves round up, once.
+    return value.RoundHalfUp(amount);
 }
 
-void LQVExtractTaxNamesWith(LTaxOptions& taxOptions, const LQVItemCollection& document,
-                            LQVItemTaxRateReader readRate, LQVTaxNameMap& names,
-                            LQVTaxRateMap& rates, LQVTaxAmountMap& amounts,
-                            LQVTaxAmountMap& subtotals, int defaultTax, bool useOld,
-                            char* formerName) {
+int LQVReadItemTaxRate(const LQVItemCollection& document, int i, LQVDecimal& rate,
+                       LQVDecimal& rate2, bool& compound) {
+    char text[kLFixedBufferSize] = "";
+    int formerIndex = document.GetItemTaxRate(i, text);
+    if (formerIndex != -1)
+        return formerIndex;
+    return LQVGetTaxRate(text, rate, rate2, compound);
+}
+
+void LQVExtractTaxNames(LTaxOptions& taxOptions, const LQVItemCollection& document,
+                        LQVTaxNameMap& names, LQVTaxRateMap& rates, LQVTaxAmountMap& amounts,
+                        LQVTaxAmountMap& subtotals, int defaultTax, bool useOld, char* formerName) {
     // 1. The name of lines without tax name.
     if (formerName && useOld) {
         document.GetDefaultTaxName(formerName);
@@ -391,7 +403,7 @@ void LQVExtractTaxNamesWith(LTaxOptions& taxOptions, const LQVItemCollection& do
     // 2. Each line.
     int count = document.GetItemCount();
     for (int i = 0; i < count; ++i) {
-        double rate = 0, rate2 = 0;
+        LQVDecimal rate, rate2;
         bool compound = false;
         char combined[kLFixedBufferSize] = "";
         char name[kLFixedBufferSize];
@@ -406,12 +418,12 @@ void LQVExtractTaxNamesWith(LTaxOptions& taxOptions, const LQVItemCollection& do
         } else {
             if (!isNamed && formerName)
                 CopyText(name, formerName);
-            int taxNumber = useOld ? readRate(&document, i, rate, rate2, compound)
+            int taxNumber = useOld ? LQVReadItemTaxRate(document, i, rate, rate2, compound)
                                    : taxOptions.GetTaxNumberFromName(name);
             if (taxNumber >= 0) {
                 taxNumber = LQVTaxNameToSelectorIndex(taxOptions, name) - 1;
                 rate = GetFirstRate(taxOptions, taxNumber);
-                rate2 = 0;
+                rate2 = LQVDecimal();
                 compound = false;
             }
             if (useOld) {
@@ -425,7 +437,8 @@ void LQVExtractTaxNamesWith(LTaxOptions& taxOptions, const LQVItemCollection& do
             // A line without a usable rate takes the tax its name selects, or the default
             // tax; a line of no tax keeps its name and no rate.
             int index = LQVTaxNameToSelectorIndex(taxOptions, name);
-            if (taxNumber == kNoTaxNumber && rate == 0 && rate2 == 0 && index != kSelectorNoTax) {
+            if (taxNumber == kNoTaxNumber && rate.IsZero() && rate2.IsZero() &&
+                index != kSelectorNoTax) {
                 taxNumber = index > kSelectorDefaultTax ? index - 1 : defaultTax;
                 taxOptions.GetTaxName(taxNumber, name);
                 GetTaxCombined(taxOptions, taxNumber, combined);
@@ -453,7 +466,10 @@ bool LQVSumItems(LProfile& profile, const LTaxOptions& taxOptions,
     // 2.
     int discountLine = document.GetFixedPercentageDiscountItem();
     bool wholeDiscount = discountLine != kLNoDiscountItem;
-    double discount = wholeDiscount ? document.GetItemDiscount(discountLine) : 0;
+    // The whole-document discount's share of an amount, toward zero.
+    LMoneyRatio share = wholeDiscount
+                            ? LMoneyRatio(document.GetItemDiscountExact(discountLine)) / kPercent
+                            : LMoneyRatio();
     long long rest = 0, gross = 0;
     int count = document.GetItemCount();
     for (int i = 0; i < count; ++i) {
@@ -487,8 +503,7 @@ bool LQVSumItems(LProfile& profile, const LTaxOptions& taxOptions,
         }
         long long off;
         if (wholeDiscount &&
-            (!LMoneyTruncate(static_cast<double>(amount) * discount / kPercent, off) ||
-             !LMoneySubtract(amount, off)))
+            (!(LMoneyRatio(amount) * share).Truncate(off) || !LMoneySubtract(amount, off)))
             return false;
         if (!LMoneyAdd(subtotal->value, amount))
             return false;
@@ -496,10 +511,8 @@ bool LQVSumItems(LProfile& profile, const LTaxOptions& taxOptions,
     // 5. The whole-document discount off the rest.
     if (wholeDiscount) {
         long long grossOff, restOff, shown;
-        if (!LMoneyTruncate(static_cast<double>(gross) * discount / kPercent, grossOff) ||
-            !LMoneyNegate(grossOff, shown) ||
-            !LMoneyTruncate(static_cast<double>(rest) * discount / kPercent, restOff) ||
-            !LMoneySubtract(rest, restOff))
+        if (!(LMoneyRatio(gross) * share).Truncate(grossOff) || !LMoneyNegate(grossOff, shown) ||
+            !(LMoneyRatio(rest) * share).Truncate(restOff) || !LMoneySubtract(rest, restOff))
             return false;
         document.UpdateItemUnitValueAndTotal(discountLine, shown);
     }
@@ -521,9 +534,9 @@ bool LApplyTaxes(long long& total, LQVTaxNameMap& names, LQVTaxRateMap& rates,
             continue;
         // 3. A simple tax.
         if (!IsCombinedDefinition(definition)) {
-            double rate = ValueOrZero(rates, key);
+            LQVDecimal rate = ValueOrZero(rates, key);
             long long tax;
-            if (rate > 0 &&
+            if (rate.Applies() &&
                 (!SimpleTax(rate, base, inclusive, tax) || !LMoneyAdd(Entry(amounts, key), tax)))
                 return false;
             continue;
@@ -561,8 +574,8 @@ bool LApplyTaxes(LTaxOptions& taxOptions, long long& total, unsigned long n,
         char definition[kLFixedBufferSize];
         GetTaxCombined(taxOptions, static_cast<int>(a), definition);
         if (!definition[0]) {
-            double rate = GetFirstRate(taxOptions, static_cast<int>(a));
-            if (rate > 0 && !SimpleTax(rate, base, inclusive, amounts[a]))
+            LQVDecimal rate = GetFirstRate(taxOptions, static_cast<int>(a));
+            if (rate.Applies() && !SimpleTax(rate, base, inclusive, amounts[a]))
                 return false;
             continue;
         }
@@ -592,45 +605,45 @@ bool LApplyTaxes(LTaxOptions& taxOptions, long long& total, unsigned long n,
     return true;
 }
 
-bool LCalculateTax(LTaxOptions&, double rate, double rate2, long long amount, bool inclusive,
-                   bool compound, long long& tax) {
+bool LCalculateTax(LTaxOptions&, LQVDecimal rate, LQVDecimal rate2, long long amount,
+                   bool inclusive, bool compound, long long& tax) {
     tax = 0;
     if (amount == 0)
         return true;
-    double value = static_cast<double>(amount);
+    LMoneyRatio value(amount);
     if (!inclusive) {
         long long first = 0, second = 0;
-        if (rate > 0 && !LMoneyRoundHalfUp(rate * value * kHundredth, first))
+        if (rate.Applies() && !PercentOf(rate, value, first))
             return false;
         long long base = amount;
         if (compound && !LMoneyAdd(base, first))
             return false;
-        if (rate2 > 0 && !LMoneyRoundHalfUp(static_cast<double>(base) * rate2 * kHundredth, second))
+        if (rate2.Applies() && !PercentOf(rate2, LMoneyRatio(base), second))
             return false;
         if (!LMoneyAdd(first, second))
             return false;
         tax = first;
         return true;
     }
-    double taken[2];
+    LQVDecimal taken[2];
     int m = 0;
-    for (double r : {rate, rate2})
-        if (r > 0)
+    for (LQVDecimal r : {rate, rate2})
+        if (r.Applies())
             taken[m++] = r;
-    double sum = 0, product = 1;
+    // The amount without the taxes, kept exact.
+    LMoneyRatio sum, product(1);
     for (int k = 0; k < m; ++k) {
-        sum += taken[k];
-        product *= kPercent + taken[k];
+        sum += LMoneyRatio(taken[k]);
+        product *= (kPercent + LMoneyRatio(taken[k])) / kPercent;
     }
-    double b =
-        compound ? value * std::pow(kPercent, m) / product : value * kPercent / (kPercent + sum);
+    LMoneyRatio b = compound ? value / product : value * kPercent / (kPercent + sum);
     long long result = 0;
     for (int k = 0; k < m; ++k) {
         long long part;
-        if (!LMoneyRoundHalfUp(taken[k] * b * kHundredth, part) || !LMoneyAdd(result, part))
+        if (!PercentOf(taken[k], b, part) || !LMoneyAdd(result, part))
             return false;
         if (compound)
-            b += static_cast<double>(part);
+            b += LMoneyRatio(part);
     }
     tax = result;
     return true;
@@ -659,7 +672,7 @@ void LQVItemCollectionRecord::CalculateTaxPercentage(const LProfile& profile,
     if (first[0] && second[0] && separately) {
         tplsnprintf(out, kLFixedBufferSize, "%s, %s", first, second);
     } else if (first[0] && second[0]) {
-        double together = rate + rate2 + (compound ? rate * rate2 / kPercent : 0);
+        double together = rate + rate2 + (compound ? rate * rate2 / kLPercent : 0);
         LQVFormatFloatToPercentageText(numbers, together, out);
     } else if (first[0] || second[0]) {
         CopyText(out, first[0] ? first : second);
@@ -681,17 +694,17 @@ bool LQVItemCollectionRecord::CalculateTaxAmount(LProfile& profile, int i,
     if (!LQVGetItemTotal(*this, i, options.GetOptionBool("DontShowDiscountColumn"),
                          LQVGetItemExtraDigits(profile, *this, i), lineAmount))
         return false;
-    double rate = 0, rate2 = 0;
+    LQVDecimal rate, rate2;
     bool compound = false;
     int formerIndex = GetItemTaxRate(i, rate, rate2, compound);
     int taxNumber = kNoTaxNumber;
     if (formerIndex >= 0) {
         taxNumber = formerIndex - 1;
         rate = GetFirstRate(taxOptions, taxNumber);
-        rate2 = 0;
+        rate2 = LQVDecimal();
         compound = false;
     }
-    if (taxNumber == kNoTaxNumber && rate == 0 && rate2 == 0) {
+    if (taxNumber == kNoTaxNumber && rate.IsZero() && rate2.IsZero()) {
         char name[kLFixedBufferSize];
         GetItemTaxName(i, name);
         int index = LQVTaxNameToSelectorIndex(taxOptions, name);

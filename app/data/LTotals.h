@@ -1,9 +1,12 @@
 #pragma once
 // A sales document's money: the amount of each line, the taxable amount of each tax, the
 // taxes and the total, computed alike over a stored document and an editor's grid and
-// stored in the document's totals fields. Amounts are signed 64-bit counts of minor units,
-// rates percentages; every function that computes an amount answers false, storing
-// nothing, when an amount would not fit 64 bits.
+// stored in the document's totals fields. These are the only functions that compute a
+// line amount or a tax: printing, the editors and the web pages call them. Amounts are
+// signed 64-bit counts of minor units, computed exactly from the stored decimal texts and
+// rounded once (LMoneyArithmetic.h); rates are percentages read exactly as written. Every
+// function that computes an amount answers false, storing nothing, when an amount would
+// not fit 64 bits.
 //
 // The working maps of one computation are keyed by tax name: names (a simple tax's name,
 // a combined tax's definition "A+B", "*A+B" when compound), rates, amounts and subtotals
@@ -25,7 +28,7 @@ class LTaxOptions;
 
 using LQVTaxText = LMapStringKeyTemplate<char>;
 using LQVTaxNameMap = LMap<LMapStringKeyTemplate<char>, LQVTaxText>;
-using LQVTaxRateMap = LMap<LMapStringKeyTemplate<char>, double>;
+using LQVTaxRateMap = LMap<LMapStringKeyTemplate<char>, LQVDecimal>;
 using LQVTaxAmountMap = LMap<LMapStringKeyTemplate<char>, long long>;
 
 // Recompute and store a document's taxes and total. A changed total of a recorded invoice
@@ -44,27 +47,22 @@ bool LQVGetItemTotal(const LQVItemCollection& document, int i, bool noDiscount, 
 // decimals than the currency, or none stored, is taken as plain minor units.
 int LQVGetItemExtraDigits(const LProfile& profile, const LQVItemCollection& document, int i);
 
-// The numeric reading of line i's stored rate, as documents and the grid give it.
-using LQVItemTaxRateReader = int (*)(const void* document, int i, double& rate, double& rate2,
-                                     bool& compound);
+// The numeric reading of line i's stored rate (LQVGetTaxRate), exactly.
+int LQVReadItemTaxRate(const LQVItemCollection& document, int i, LQVDecimal& rate,
+                       LQVDecimal& rate2, bool& compound);
 // Collects the taxes the lines use into the maps (amounts and subtotals at 0); the first
 // line that brings a name decides its rate. formerName (kLFixedBufferSize bytes, or null)
 // receives the name the lines without tax name take from the document's stored default.
-void LQVExtractTaxNamesWith(LTaxOptions& taxOptions, const LQVItemCollection& document,
-                            LQVItemTaxRateReader readRate, LQVTaxNameMap& names,
-                            LQVTaxRateMap& rates, LQVTaxAmountMap& amounts,
-                            LQVTaxAmountMap& subtotals, int defaultTax, bool useOld,
-                            char* formerName);
-template <class T>
-void LQVExtractTaxNames(LProfile&, LTaxOptions& taxOptions, T& document, LQVTaxNameMap& names,
-                        LQVTaxRateMap& rates, LQVTaxAmountMap& amounts, LQVTaxAmountMap& subtotals,
-                        int defaultTax, bool useOld, char* formerName) {
-    LQVExtractTaxNamesWith(
-        taxOptions, document,
-        [](const void* lines, int i, double& rate, double& rate2, bool& compound) {
-            return static_cast<const T*>(lines)->GetItemTaxRate(i, rate, rate2, compound);
-        },
-        names, rates, amounts, subtotals, defaultTax, useOld, formerName);
+void LQVExtractTaxNames(LTaxOptions& taxOptions, const LQVItemCollection& document,
+                        LQVTaxNameMap& names, LQVTaxRateMap& rates, LQVTaxAmountMap& amounts,
+                        LQVTaxAmountMap& subtotals, int defaultTax, bool useOld, char* formerName);
+inline void LQVExtractTaxNames(LProfile&, LTaxOptions& taxOptions,
+                               const LQVItemCollection& document, LQVTaxNameMap& names,
+                               LQVTaxRateMap& rates, LQVTaxAmountMap& amounts,
+                               LQVTaxAmountMap& subtotals, int defaultTax, bool useOld,
+                               char* formerName) {
+    LQVExtractTaxNames(taxOptions, document, names, rates, amounts, subtotals, defaultTax, useOld,
+                       formerName);
 }
 
 // Adds each line's amount to the subtotal of its tax (taxes the extraction collected);
@@ -88,7 +86,7 @@ bool LApplyTaxes(LTaxOptions& taxOptions, long long& total, unsigned long n,
                  LArray<long long>& amounts, LArray<long long>& subtotals, bool inclusive,
                  bool byComponent);
 // The tax of one amount at one tax.
-bool LCalculateTax(LTaxOptions& taxOptions, double rate, double rate2, long long amount,
+bool LCalculateTax(LTaxOptions& taxOptions, LQVDecimal rate, LQVDecimal rate2, long long amount,
                    bool inclusive, bool compound, long long& tax);
 
 // The tax selector: 0 the empty entry (the default tax), 1 "無し", k + 1 tax k.

@@ -15,15 +15,15 @@ void LCustomerPrintoutContact(const LCustomer& customer, char* contact) {
         customer.GetString("ContactFirst", "", contact);
 }
 
-void LCustomerPrintoutAddress(LCustomer& customer, bool opened, bool shipping,
+void LCustomerPrintoutAddress(const LCustomer& customer, bool opened, bool shipping,
                               LStringLongTemplate<char>& address) {
     address.Empty();
     if (!opened)
         return;
     if (shipping)
-        LCustomerGetFullAddress(customer, "ShippingAddress", "ShipCity", "ShipState", "ShipZIPCode",
-                                "ShipCountry", "FullShipAddress", address);
+        LCustomerReadFullAddress(customer, "ShippingAddress", "ShipCity", "ShipState",
+                                 "ShipZIPCode", "ShipCountry", "FullShipAddress", address);
     else
-        LCustomerGetFullAddress(customer, "Address", "City", "State", "ZIPCode", "Country",
-                                "FullAddress", address);
+        LCustomerReadFullAddress(customer, "Address", "City", "State", "ZIPCode", "Country",
+                                 "FullAddress", address);
 }

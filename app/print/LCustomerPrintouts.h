@@ -15,10 +15,9 @@ inline constexpr const char* kLCustomerPrintoutFace = "Helvetica";
 bool LCustomerPrintoutOpen(LProfile& profile, const char* key, LCustomer& customer);
 // "Contact", or "ContactFirst" when that is empty (kLFixedBufferSize bytes).
 void LCustomerPrintoutContact(const LCustomer& customer, char* contact);
-// The postal address as one text (LCustomerGetFullAddress, which stores it in the record
-// the first time); the shipping address, or the billing one. Empty for a customer that
-// was not opened, whose record is then left alone.
-void LCustomerPrintoutAddress(LCustomer& customer, bool opened, bool shipping,
+// The postal address as one text (LCustomerReadFullAddress); the shipping address, or the
+// billing one. Empty for a customer that was not opened. The record is never written.
+void LCustomerPrintoutAddress(const LCustomer& customer, bool opened, bool shipping,
                               LStringLongTemplate<char>& address);
 
 // A Helvetica font of a fixed program size, scaled as the surface scales fonts.

@@ -5,8 +5,7 @@
 // customer's shipping address, else the billing one) in its top row, the shipping
 // instructions the user typed across its middle row, and the ruled form.
 //
-// Printing it can store the customer's full address fields (LCustomerGetFullAddress);
-// nothing else is written.
+// Printing it writes no record.
 
 #include "app/print/LReportLayoutData.h"
 #include "app/print/LReportPrinterData.h"

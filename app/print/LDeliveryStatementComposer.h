@@ -59,19 +59,14 @@ void PrintingFunction(S& s, LDeliveryStatementPrinterData& data) {
     LProfile& profile = data.profile;
     const char* key = data.documentKey ? data.documentKey : "";
     // 1, 2. The option records; the first page, a black stroke of width 1; the style's
-    // first-page images.
-    LOptions options;
-    LOptionRecordOpen(profile, options);
-    LDeliveryStatementOptions statementOptions;
-    LOptionRecordOpen(profile, statementOptions);
-    LInvoiceOptions invoiceOptions;
-    LOptionRecordOpen(profile, invoiceOptions);
-    LCompanyOptions company;
-    LOptionRecordOpen(profile, company);
-    LInvoiceStyleOptions style;
-    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(options), style);
-    // 3. The frame, without room for the main border; the paddings.
-    LReportLayoutData frame(options, s, false, nullptr);
+    // first-page images. 3. The frame, without room for the main border; the paddings.
+    LStyledOpening<LDeliveryStatementOptions> opening(s, data, nullptr, false, false);
+    const LOptions& options = opening.options;
+    LDeliveryStatementOptions& statementOptions = opening.document;
+    LInvoiceOptions& invoiceOptions = opening.invoice;
+    LCompanyOptions& company = opening.company;
+    LInvoiceStyleOptions& style = opening.style;
+    LReportLayoutData& frame = opening.frame;
     int x = frame.left;
     int y = LStyledTakePaddings(s, style, frame);
     // 4, 6. The grid's cells and the title.

@@ -4,8 +4,7 @@
 // the top-left corner, the customer's contact, name and address as recipient from the
 // middle of the page. Fixed distances from the page's corner, no style, frame or border.
 //
-// Printing it can store the customer's "FullAddress" (LCustomerGetFullAddress); nothing
-// else is written.
+// Printing it writes no record.
 
 #include "app/data/LCompanyOptions.h"
 #include "app/data/LInvoiceOptions.h"

@@ -79,19 +79,14 @@ template <class S>
 void PrintingFunction(S& s, LInvoicePrinterData& data) {
     LProfile& profile = data.profile;
     const char* key = data.documentKey ? data.documentKey : "";
-    // 2. The options.
-    LOptions options;
-    LOptionRecordOpen(profile, options);
-    LInvoiceOptions invoiceOptions;
-    LOptionRecordOpen(profile, invoiceOptions);
-    // 1, 3. The first page, a black stroke of width 1; the style, its first-page images
-    // under everything.
-    LInvoiceStyleOptions style;
-    LStyledStartFirstPage(s, profile, data.templateName, data.GetPaperSize(options), style);
-    // 4. The company and the frame.
-    LCompanyOptions company;
-    LOptionRecordOpen(profile, company);
-    LReportLayoutData frame(options, s, false, &style);
+    // 2. The options. 1, 3. The first page, a black stroke of width 1; the style, its
+    // first-page images under everything. 4. The company and the frame.
+    LStyledOpening<LInvoiceOptions> opening(s, data, data.templateName, false, true);
+    const LOptions& options = opening.options;
+    LInvoiceOptions& invoiceOptions = opening.invoice;
+    LCompanyOptions& company = opening.company;
+    LInvoiceStyleOptions& style = opening.style;
+    LReportLayoutData& frame = opening.frame;
     // 5, 9. The grid and the title.
     char title[kLFixedBufferSize];
     invoiceOptions.GetOptionText("Title", title);

@@ -2,9 +2,10 @@
 
 #include "app/data/LBusinessFormats.h"
 #include "app/data/LInvoiceOptions.h"
-#include "app/data/LMoneyArithmetic.h"
+#include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
 #include "app/data/LQVItemCollectionRecord.h"
+#include "app/data/LTotals.h"
 #include "app/print/LRecordFieldNumbers.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LMoneyFormat.h"
@@ -13,7 +14,6 @@
 #include "llib/gen/LUserSettings.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -52,8 +52,6 @@ constexpr RefundTitle kRefundTitles[] = {
 
 constexpr const char* kSmallPaperDiscountFormat = "%s 割引";
 constexpr const char* kSmallPaperTaxRateFormat = "%s 税金";
-// A line's total is in hundredths of its discount.
-constexpr double kPercent = 100;
 
 bool IsItemColumnId(int id) {
     return id >= 0 && id < kLItemColumnIdCount;
@@ -64,13 +62,6 @@ bool IsSmallPaperRowId(int id) {
     return id == kLItemColumnDiscount || id == kLItemColumnTaxName || id == kLItemColumnTaxRate;
 }
 
-bool HasId(const int* ids, int wanted) {
-    for (int j = 0; j < kLItemColumnIdCount && IsItemColumnId(ids[j]); ++j)
-        if (ids[j] == wanted)
-            return true;
-    return false;
-}
-
 void CopyTemplate(LVColDynamicGlobal* columns, const int* ids, bool smallPaper, int& count) {
     const LVColDynamicGlobal* templates = smallPaper ? InvoiceTableColsSmall : InvoiceTableCols;
     for (count = 0; count < kLItemColumnIdCount && IsItemColumnId(ids[count]); ++count)
@@ -79,6 +70,7 @@ void CopyTemplate(LVColDynamicGlobal* columns, const int* ids, bool smallPaper, 
 
 // What one document line says, as the cells need it.
 struct ItemLine {
+    int index = 0;
     char code[kLFixedBufferSize] = {};
     // Lines without item code are text lines.
     bool article = false;
@@ -95,6 +87,7 @@ struct ItemLine {
 
 void ReadLine(const LQVItemCollectionRecord& document, int i, const LProfile& profile,
               const LInvoiceOptions& invoiceOptions, ItemLine& line) {
+    line.index = i;
     document.GetItemCode(i, line.code);
     line.article = line.code[0] != 0;
     line.quantity = document.GetItemQty(i);
@@ -114,23 +107,9 @@ void ReadLine(const LQVItemCollectionRecord& document, int i, const LProfile& pr
     document.GetItemDescription(i, line.description);
 }
 
-// Quantity times unit price less the discount, in minor units; false when it does not
-// fit 64 bits.
-bool LineTotal(const ItemLine& line, bool applyDiscount, int currencyDigits, long long& amount) {
-    double total = static_cast<double>(line.unitValue) * line.quantity;
-    double discount =
-        applyDiscount && strcmp(line.code, kLDiscountItemCode) != 0 ? line.discount : 0;
-    if (discount != 0)
-        total = total * (kPercent - discount) / kPercent;
-    int extraDigits = line.priceDigits - currencyDigits;
-    if (extraDigits > 0)
-        total /= std::pow(10.0, extraDigits);
-    return LMoneyRoundHalfUp(total, amount);
-}
-
 // The text of the line's cell in column id.
 void CellText(int id, const ItemLine& line, const LQVItemCollectionRecord& document,
-              LProfile& profile, bool applyDiscount, LStringLongTemplate<char>& out) {
+              LProfile& profile, bool noDiscount, LStringLongTemplate<char>& out) {
     const LLocaleCurrencyProfile& formats = profile.GetCurrencyProfile();
     char text[kLFixedBufferSize] = {};
     switch (id) {
@@ -171,8 +150,10 @@ void CellText(int id, const ItemLine& line, const LQVItemCollectionRecord& docum
             LLocaleFormatCurrencyToText(formats, line.taxAmount, text, "", false);
         break;
     case kLItemColumnLineTotal: {
+        // The line's amount as the document's totals count it.
         long long amount = 0;
-        if (LineTotal(line, applyDiscount, formats.iCurrencyDigits, amount) &&
+        if (LQVGetItemTotal(document, line.index, noDiscount,
+                            LQVGetItemExtraDigits(profile, document, line.index), amount) &&
             (line.article || amount != 0))
             LLocaleFormatCurrencyToText(formats, amount, text, " ", false);
         break;
@@ -223,9 +204,7 @@ const LVColDynamicGlobal InvoiceTableColsSmall[kLItemColumnIdCount + 1] = {
     {"合計", 9, kLColumnAlignRight, false},  kEndMark,
 };
 
-int LInvoicePrinterGetItemColumnOrder(int* ids, bool showItemCode, bool showDiscount,
-                                      bool showUnitPrice, bool showTaxRate, bool showTaxAmount,
-                                      bool showTaxName) {
+int LInvoicePrinterGetItemColumnOrder(int* ids, const LItemColumnsShown& shown) {
     // 1. The group of each place.
     int groups[kGroupCount];
     for (int place = 0; place < kGroupCount; ++place) {
@@ -249,21 +228,21 @@ int LInvoicePrinterGetItemColumnOrder(int* ids, bool showItemCode, bool showDisc
             add(true, kLItemColumnQuantity);
             break;
         case kGroupItemCode:
-            add(showItemCode, kLItemColumnItemCode);
+            add(shown.itemCode, kLItemColumnItemCode);
             break;
         case kGroupDescription:
             add(true, kLItemColumnDescription);
             break;
         case kGroupUnitPrice:
-            add(showUnitPrice, kLItemColumnUnitPrice);
+            add(shown.unitPrice, kLItemColumnUnitPrice);
             break;
         case kGroupDiscount:
-            add(showDiscount, kLItemColumnDiscount);
+            add(shown.discount, kLItemColumnDiscount);
             break;
         case kGroupTax:
-            add(showTaxName, kLItemColumnTaxName);
-            add(showTaxAmount, kLItemColumnTaxAmount);
-            add(showTaxRate, kLItemColumnTaxRate);
+            add(shown.taxName, kLItemColumnTaxName);
+            add(shown.taxAmount, kLItemColumnTaxAmount);
+            add(shown.taxRate, kLItemColumnTaxRate);
             break;
         default:
             add(true, kLItemColumnLineTotal);
@@ -307,8 +286,10 @@ void LRefundPrinterInitItemColumns(LVColDynamicGlobal* columns, char (*titles)[k
 
 void LInvoicePrinterFillItemTable(LReportTable& table, const LQVItemCollectionRecord& document,
                                   const int* ids, LProfile& profile, bool smallPaper) {
-    // 1. Whether line totals take off their discount.
-    bool applyDiscount = smallPaper || HasId(ids, kLItemColumnDiscount);
+    // 1. Whether line totals take off their discount: as the document's totals do.
+    LOptions options;
+    LOptionRecordOpen(profile, options);
+    bool noDiscount = options.GetOptionBool("DontShowDiscountColumn");
     // 2. Every line that the document's fields hold.
     int lineCount =
         std::min(document.GetItemCount(), LHighestNumberedField(document, "Item", false));
@@ -322,14 +303,14 @@ void LInvoicePrinterFillItemTable(LReportTable& table, const LQVItemCollectionRe
         for (int j = 0; j < kLItemColumnIdCount && IsItemColumnId(ids[j]); ++j) {
             if (smallPaper && IsSmallPaperRowId(ids[j]))
                 continue;
-            CellText(ids[j], line, document, profile, applyDiscount, text);
+            CellText(ids[j], line, document, profile, noDiscount, text);
             row->AddCell(text.c_str());
         }
         // 3. Small paper's rows under the line, in the order of their ids.
         for (int j = 0; smallPaper && j < kLItemColumnIdCount && IsItemColumnId(ids[j]); ++j) {
             if (!IsSmallPaperRowId(ids[j]))
                 continue;
-            CellText(ids[j], line, document, profile, applyDiscount, text);
+            CellText(ids[j], line, document, profile, noDiscount, text);
             AddSmallPaperRow(table, ids[j], text.c_str());
         }
     }

@@ -43,13 +43,21 @@ extern const LVColDynamicGlobal InvoiceTableColsSmall[kLItemColumnIdCount + 1];
 inline constexpr const char* kLItemColumnOrderSection = "InvoiceOption";
 inline constexpr const char* kLItemColumnOrderKey = "ColumnHeader%d";
 
+// The columns a printout asks for beside quantity, description and line total.
+struct LItemColumnsShown {
+    bool itemCode = false;
+    bool discount = false;
+    bool unitPrice = false;
+    bool taxRate = false;
+    bool taxAmount = false;
+    bool taxName = false;
+};
+
 // Writes the ids of the columns to print in the user's order, then kLItemColumnEnd, into
 // ids (kLItemColumnListSize entries); answers the number of ids. Quantity, description
 // and line total are always there; a group named twice by the settings, or a value
 // outside 0-6, adds nothing.
-int LInvoicePrinterGetItemColumnOrder(int* ids, bool showItemCode, bool showDiscount,
-                                      bool showUnitPrice, bool showTaxRate, bool showTaxAmount,
-                                      bool showTaxName);
+int LInvoicePrinterGetItemColumnOrder(int* ids, const LItemColumnsShown& shown);
 
 // One definition per id from the template of the paper, titled from the business's
 // "Invoice" options (on small paper the discount and tax name and rate stay untitled).
@@ -60,6 +68,8 @@ void LRefundPrinterInitItemColumns(LVColDynamicGlobal* columns, char (*titles)[k
                                    const int* ids, bool smallPaper);
 
 // Appends a row of kind 1 per document line, one cell per id. Lines without item code
-// are text lines: their zero numbers and their tax cells are empty.
+// are text lines: their zero numbers and their tax cells are empty. A line's total is its
+// amount as the document's totals count it (LQVGetItemTotal), so the lines add up to the
+// printed subtotal whichever columns are shown.
 void LInvoicePrinterFillItemTable(LReportTable& table, const LQVItemCollectionRecord& document,
                                   const int* ids, LProfile& profile, bool smallPaper);

@@ -53,20 +53,15 @@ template <class S>
 void PrintingFunction(S& s, LPackingSlipPrinterData& data) {
     LProfile& profile = data.profile;
     const char* key = data.documentKey ? data.documentKey : "";
-    // 1. The options and the business's own style.
-    LOptions options;
-    LOptionRecordOpen(profile, options);
-    LPackingSlipOptions packingSlipOptions;
-    LOptionRecordOpen(profile, packingSlipOptions);
-    LInvoiceOptions invoiceOptions;
-    LOptionRecordOpen(profile, invoiceOptions);
-    LCompanyOptions company;
-    LOptionRecordOpen(profile, company);
-    LInvoiceStyleOptions style;
-    // 2, 3. The first page; the style fitted to the paper, its first-page images.
-    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(options), style);
-    // 4. The frame, without the main border's margin.
-    LReportLayoutData frame(options, s, false, nullptr);
+    // 1. The options and the business's own style. 2, 3. The first page; the style fitted
+    // to the paper, its first-page images. 4. The frame, without the main border's margin.
+    LStyledOpening<LPackingSlipOptions> opening(s, data, nullptr, false, false);
+    const LOptions& options = opening.options;
+    LPackingSlipOptions& packingSlipOptions = opening.document;
+    LInvoiceOptions& invoiceOptions = opening.invoice;
+    LCompanyOptions& company = opening.company;
+    LInvoiceStyleOptions& style = opening.style;
+    LReportLayoutData& frame = opening.frame;
     // 5. The paddings.
     int x = frame.left;
     int y = LStyledTakePaddings(s, style, frame);

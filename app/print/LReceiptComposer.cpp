@@ -23,14 +23,8 @@ constexpr int kRefundColumnsSmall[] = {kLItemColumnDescription, kLItemColumnLine
 constexpr int kRefundColumns[] = {kLItemColumnDescription, kLItemColumnUnitPrice,
                                   kLItemColumnLineTotal, kLItemColumnEnd};
 
-// A copy of the record of the list that is bound nowhere: what reading derives stays in
-// the copy.
-bool OpenCopy(const LFileStoreListBase& list, const char* key, LRecord& copy) {
-    LRecord stored;
-    if (!key[0] || !list.Open(stored, key))
-        return false;
-    LReportCopyUnbound(stored, copy);
-    return true;
+bool OpenRecord(const LFileStoreListBase& list, const char* key, LRecord& record) {
+    return key[0] && list.Open(record, key);
 }
 
 // The last totals row's label.
@@ -62,20 +56,20 @@ void LReceiptGetDetailsTexts(const LPayment& payment, const LPaymentPrinterData&
 }
 
 void LReceiptReadPayment(LProfile& profile, const char* key, LReceiptPayment& out) {
-    OpenCopy(LFileStoreListBase(profile.GetDataStore(), kLListPayments, kLListKeyField), key,
-             out.payment);
+    OpenRecord(LFileStoreListBase(profile.GetDataStore(), kLListPayments, kLListKeyField), key,
+               out.payment);
     out.refund = out.payment.GetBool("IsRefund", false);
     out.payment.GetString("Customer", "", out.customer);
     out.payment.GetString("PayRefNumber", "", out.reference);
     out.amount = out.payment.GetInt64("Amount", 0);
     LCustomer customer;
     LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
-    out.customerFound = OpenCopy(customers, out.customer, customer);
+    out.customerFound = OpenRecord(customers, out.customer, customer);
     if (!out.customerFound)
         return;
     utf8strlcpy(out.customerKey, customer.GetPrimaryKey(), sizeof out.customerKey);
-    LCustomerGetFullAddress(customer, "Address", "City", "State", "ZIPCode", "Country",
-                            "FullAddress", out.fullAddress);
+    LCustomerReadFullAddress(customer, "Address", "City", "State", "ZIPCode", "Country",
+                             "FullAddress", out.fullAddress);
     customer.GetString("AdditionalInfo", "", out.additionalInfo);
 }
 
@@ -119,7 +113,7 @@ bool LReceiptTables::Fill(LReceiptPayment& payment, const char* key, const LOpti
     }
     // 6. A small receipt of a payment shows its lines in the fewest columns.
     if (m_smallPaper && !payment.refund) {
-        LInvoicePrinterGetItemColumnOrder(m_ids, false, false, false, false, false, false);
+        LInvoicePrinterGetItemColumnOrder(m_ids, {});
         memset(m_columns, 0, sizeof m_columns);
         LInvoicePrinterInitItemColumns(m_columns, m_titles, m_ids, m_profile, true);
     }
@@ -144,10 +138,12 @@ void LReceiptTables::ChooseColumns(LReceiptPayment& payment, const LOptions& opt
     bool taxColumns = options.GetOptionBool("DisplayTaxRateColumn");
     m_showItemCode = normal && invoiceOptions.GetOptionBool("ShowItemCode");
     LInvoicePrinterGetItemColumnOrder(
-        m_ids, m_showItemCode, payment.payment.IsAppliedToInvoicesDiscounted(m_profile), normal,
-        taxColumns && options.GetOptionBool("DisplayRowTaxPercentage"),
-        normal && options.GetOptionBool("DisplayRowTaxAmount"),
-        taxColumns && options.GetOptionBool("DisplayRowTaxName"));
+        m_ids, {.itemCode = m_showItemCode,
+                .discount = payment.payment.IsAppliedToInvoicesDiscounted(m_profile),
+                .unitPrice = normal,
+                .taxRate = taxColumns && options.GetOptionBool("DisplayRowTaxPercentage"),
+                .taxAmount = normal && options.GetOptionBool("DisplayRowTaxAmount"),
+                .taxName = taxColumns && options.GetOptionBool("DisplayRowTaxName")});
     LInvoicePrinterInitItemColumns(m_columns, m_titles, m_ids, m_profile, m_smallPaper);
 }
 

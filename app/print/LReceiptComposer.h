@@ -225,20 +225,16 @@ void PrintingFunction(S& s, LPaymentPrinterData& data) {
     LProfile& profile = data.profile;
     const char* key = data.documentKey ? data.documentKey : "";
     bool small = data.smallPaper;
-    // 1. The options and the business's own style.
-    LReceiptOptions receiptOptions;
-    LOptionRecordOpen(profile, receiptOptions);
-    LOptions options;
-    LOptionRecordOpen(profile, options);
-    LInvoiceOptions invoiceOptions;
-    LOptionRecordOpen(profile, invoiceOptions);
-    LCompanyOptions company;
-    LOptionRecordOpen(profile, company);
-    LInvoiceStyleOptions style;
-    // 2, 3. The first page; the style fitted to the paper, its first-page images.
-    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(options), style);
-    // 4, 5. The frame without the main border's margin; the paddings.
-    LReportLayoutData frame(options, s, small, nullptr);
+    // 1. The options and the business's own style. 2, 3. The first page; the style fitted
+    // to the paper, its first-page images. 4, 5. The frame without the main border's
+    // margin; the paddings.
+    LStyledOpening<LReceiptOptions> opening(s, data, nullptr, small, false);
+    const LOptions& options = opening.options;
+    LReceiptOptions& receiptOptions = opening.document;
+    LInvoiceOptions& invoiceOptions = opening.invoice;
+    LCompanyOptions& company = opening.company;
+    LInvoiceStyleOptions& style = opening.style;
+    LReportLayoutData& frame = opening.frame;
     int x = frame.left;
     int y = LStyledTakePaddings(s, style, frame);
     // 6. The main border from y, on small paper too.

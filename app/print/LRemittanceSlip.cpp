@@ -1,7 +1,7 @@
 #include "app/print/LRemittanceSlip.h"
 
 #include "app/data/LBusinessDates.h"
-#include "app/data/LMoneyArithmetic.h"
+#include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LMoneyFormat.h"
@@ -37,8 +37,7 @@ LInvoiceRemittanceSlip::LInvoiceRemittanceSlip(LInvoice& invoice,
     invoiceOptions.GetOptionText("InvoiceDateTitle", label);
     AddRow(kLReportRowRemittance, {label, value});
     // 4. What is still owed.
-    long long owed =
-        LMoneySubtractSaturated(invoice.GetInt64("Total", 0), invoice.GetAmountPaid(business));
+    long long owed = LInvoiceGetAmountOwed(business, invoice);
     LLocaleFormatCurrencyToText(business.GetCurrencyProfile(), owed, value, "", false);
     AddRow(kLReportRowRemittance, {kAmountLabel, value});
 }

@@ -7,8 +7,6 @@ namespace {
 
 // Codes 0-2 turned across are 12-14.
 constexpr int kLandscapeCodeOffset = 12;
-// The paper of small printouts: A7.
-constexpr LPaperSizeID kSmallPaperID = 8;
 
 int ReadPaperCode(const LProfile& profile) {
     LOptions options;
@@ -66,7 +64,7 @@ LPrint::PaperSize LReportPrinterData::GetPaperSize(const LOptions& options) cons
 LPaperSizeID LReportPrinterData::GetPaperSizeID() const {
     // 1. Small paper.
     if (smallPaper)
-        return kSmallPaperID;
+        return kLPaperSizeA7;
     // 2. The business's paper.
     return LReportGetPaperSizeID(profile);
 }
@@ -76,10 +74,4 @@ LPaymentPrinterData::LPaymentPrinterData(LProfile& business, const char* key)
     LReceiptOptions receipt;
     LOptionRecordOpen(business, receipt);
     smallPaper = receipt.GetOptionBool("SmallReceipt");
-}
-
-void LReportCopyUnbound(const LRecord& stored, LRecord& copy) {
-    copy.CopyRecord(stored);
-    copy.SetPrimaryKey(stored.GetPrimaryKey());
-    copy.ClearUnsavedChanges();
 }

@@ -24,10 +24,6 @@ LPrint::PaperSize LReportGetPaperSize(const LOptions& options, bool landscape);
 // The paper id of a business's printouts for browser downloads.
 LPaperSizeID LReportGetPaperSizeID(const LProfile& profile);
 
-// Makes copy a copy of the stored record that is bound nowhere: what a printout's reads
-// derive and would save (a full address, allocation lists) stays in the copy.
-void LReportCopyUnbound(const LRecord& stored, LRecord& copy);
-
 class LReportPrinterData {
 public:
     explicit LReportPrinterData(LProfile& business, bool small = false, bool across = false)
@@ -43,6 +39,10 @@ public:
     bool smallPaper;
     // The paper is used across.
     bool landscape;
+    // The business's "Options" record when the caller has it open for this printout (it
+    // built the surface's paper from it, LReportWritePDF): the composer reads it instead
+    // of opening the record again.
+    const LOptions* options = nullptr;
 };
 
 class LInvoicePrinterData : public LReportPrinterData {

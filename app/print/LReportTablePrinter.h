@@ -363,8 +363,10 @@ void LReportTablePrinter<S>::ShadeRow(int y, int rowHeight, int spaceLeft, bool 
     // A row that is split is shaded down to the bottom limit only, on every page it
     // continues to.
     if (!fits) {
+        // The room kept for what follows may exceed the room left: the band then shrinks to
+        // nothing instead of reaching up over the rows above.
         if (last && spaceLeft - m_lastRowReserve <= rowHeight)
-            height = spaceLeft - m_lastRowReserve + m_lineHeight;
+            height = std::max(0, spaceLeft - m_lastRowReserve + m_lineHeight);
         else if (!last && rowHeight >= spaceLeft)
             height = spaceLeft + m_lineHeight;
     }

@@ -142,20 +142,15 @@ void LSalesDocumentPrint(S& s, Data& data) {
     LProfile& profile = data.profile;
     const char* key = data.documentKey ? data.documentKey : "";
     // 1, 2. The options; the first page, a black stroke of width 1; the business's style,
-    // its first-page images under everything.
-    LOptions options;
-    LOptionRecordOpen(profile, options);
-    LInvoiceOptions invoiceOptions;
-    LOptionRecordOpen(profile, invoiceOptions);
-    LInvoiceStyleOptions style;
-    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(options), style);
-    // 3. The company and the frame.
-    LCompanyOptions company;
-    LOptionRecordOpen(profile, company);
-    LReportLayoutData frame(options, s, false, &style);
+    // its first-page images under everything. 3. The company and the frame.
+    LStyledOpening<typename Traits::Options> opening(s, data, nullptr, false, true);
+    const LOptions& options = opening.options;
+    typename Traits::Options& documentOptions = opening.document;
+    LInvoiceOptions& invoiceOptions = opening.invoice;
+    LCompanyOptions& company = opening.company;
+    LInvoiceStyleOptions& style = opening.style;
+    LReportLayoutData& frame = opening.frame;
     // 4. The title; the document.
-    typename Traits::Options documentOptions;
-    LOptionRecordOpen(profile, documentOptions);
     char title[kLFixedBufferSize];
     documentOptions.GetOptionText("Title", title);
     typename Traits::Document document;

@@ -140,14 +140,12 @@ const LVColDynamicGlobal StatementTableCols[8] = {
 };
 
 void LStatementReadCustomer(LProfile& profile, const char* key, LStatementCustomer& out) {
-    LRecord stored;
     LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
-    if (!key[0] || !customers.Open(stored, key))
+    if (!key[0] || !customers.Open(out.record, key))
         return;
-    LReportCopyUnbound(stored, out.record);
     utf8strlcpy(out.name, out.record.GetPrimaryKey(), sizeof out.name);
-    LCustomerGetFullAddress(out.record, "Address", "City", "State", "ZIPCode", "Country",
-                            "FullAddress", out.address);
+    LCustomerReadFullAddress(out.record, "Address", "City", "State", "ZIPCode", "Country",
+                             "FullAddress", out.address);
     out.record.GetString("AdditionalInfo", "", out.additionalInfo);
 }
 
@@ -199,12 +197,9 @@ void LStatementFillTable(LProfile& profile, const LStatementPrinterData& data,
     LReportTable walked(&profile, StatementTableCols, kLReportTableFlags);
     walked.SetSortColumn(0);
     RowCollector rows(profile, options, key, from, to, walked, sums);
-    LForEachRecord<LInvoice>(profile.GetInvoices(), [&](LInvoice& stored) {
-        if (LRecordIsOfCustomer(stored, key)) {
-            LInvoice invoice;
-            LReportCopyUnbound(stored, invoice);
+    LForEachRecord<LInvoice>(profile.GetInvoices(), [&](LInvoice& invoice) {
+        if (LRecordIsOfCustomer(invoice, key))
             rows.Invoice(invoice);
-        }
         return true;
     });
     LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
@@ -213,12 +208,9 @@ void LStatementFillTable(LProfile& profile, const LStatementPrinterData& data,
             rows.Payment(payment);
         return true;
     });
-    LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& stored) {
-        if (LRecordIsOfCustomer(stored, key)) {
-            LCreditNote creditNote;
-            LReportCopyUnbound(stored, creditNote);
+    LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
+        if (LRecordIsOfCustomer(creditNote, key))
             rows.CreditNote(creditNote);
-        }
         return true;
     });
     // 12. The order.

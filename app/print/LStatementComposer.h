@@ -139,22 +139,18 @@ void StatementPrinterPrintStatementDetails(S& s, const LStatementPrinterData& da
 template <class S>
 void PrintingFunction(S& s, LStatementPrinterData& data) {
     LProfile& profile = data.profile;
-    // 1. The options, the business's own style, the customer.
-    LStatementOptions statementOptions;
-    LOptionRecordOpen(profile, statementOptions);
-    LInvoiceOptions invoiceOptions;
-    LOptionRecordOpen(profile, invoiceOptions);
-    LOptions options;
-    LOptionRecordOpen(profile, options);
-    LCompanyOptions company;
-    LOptionRecordOpen(profile, company);
+    // 1. The options, the business's own style, the customer. 2, 4. The first page; the
+    // style fitted to the paper, its first-page images. 3. The frame, without the main
+    // border's margin.
+    LStyledOpening<LStatementOptions> opening(s, data, nullptr, false, false);
+    const LOptions& options = opening.options;
+    LStatementOptions& statementOptions = opening.document;
+    LInvoiceOptions& invoiceOptions = opening.invoice;
+    LCompanyOptions& company = opening.company;
+    LInvoiceStyleOptions& style = opening.style;
+    LReportLayoutData& frame = opening.frame;
     LStatementCustomer customer;
     LStatementReadCustomer(profile, data.customerKey ? data.customerKey : "", customer);
-    // 2, 4. The first page; the style fitted to the paper, its first-page images.
-    LInvoiceStyleOptions style;
-    LStyledStartFirstPage(s, profile, nullptr, data.GetPaperSize(options), style);
-    // 3. The frame, without the main border's margin.
-    LReportLayoutData frame(options, s, false, nullptr);
     // 5. The paddings.
     int x = frame.left;
     int y = LStyledTakePaddings(s, style, frame);

@@ -3,8 +3,9 @@
 // credit note; fewer of them for the packing slip, delivery statement and receipt) puts
 // together in the same order:
 //
-// 1. LStyledStartFirstPage: the first page and the style of the printout, fitted to the
-//    paper (LReportOpenDocumentStyle); LStyledTakePaddings: the style's paddings;
+// 1. LStyledOpening: the option records, the first page and the style of the printout,
+//    fitted to the paper (LStyledStartFirstPage), and the page frame;
+//    LStyledTakePaddings: the style's paddings;
 // 2. LStyledHeader: the header band, the 4 x 3 grid of header blocks (the document's own
 //    details block and anything drawn after a cell are the composer's), the company and
 //    address blocks at fixed positions;
@@ -31,6 +32,7 @@
 #include "app/print/LPageBorders.h"
 #include "app/print/LPageBreaks.h"
 #include "app/print/LReportLayoutData.h"
+#include "app/print/LReportPrinterData.h"
 #include "app/print/LReportTable.h"
 #include "app/print/LReportTablePrinter.h"
 #include "app/print/LTextBlockGrid.h"
@@ -39,6 +41,7 @@
 #include "llib/graphics/LPaperSize.h"
 
 #include <algorithm>
+#include <type_traits>
 
 // A width of the positioned company block above the cell width becomes this many cells.
 inline constexpr double kLPositionedCompanyWideFactor = 1.5;
@@ -63,6 +66,50 @@ void LStyledStartFirstPage(S& s, const LProfile& profile, const char* templateNa
     LReportOpenDocumentStyle(profile, templateName, paper, style);
     style.DrawImages(kLStyleImageLayerFirstPage, s);
 }
+
+// The opening every styled printout shares: its option records ("Options", the document
+// type's own, "Invoice" and "Company"), its first page with the style fitted to the paper
+// of those options (LStyledStartFirstPage), and its page frame: small when smallFrame,
+// with the main border's margin when borderMargin. "Options" is the record the caller
+// opened to build the surface (LReportPrinterData::options) when it gives one, so the
+// paper is read once. An invoice's own options are "Invoice": DocumentOptions
+// LInvoiceOptions leaves document unopened.
+template <class DocumentOptions>
+class LStyledOpening {
+public:
+    template <class S>
+    LStyledOpening(S& s, const LReportPrinterData& data, const char* templateName, bool smallFrame,
+                   bool borderMargin)
+        : options(data.options ? *data.options : m_ownOptions),
+          frame(Start(s, data, templateName), s, smallFrame, borderMargin ? &style : nullptr) {}
+    LStyledOpening(const LStyledOpening&) = delete;
+    LStyledOpening& operator=(const LStyledOpening&) = delete;
+
+private:
+    LOptions m_ownOptions;
+
+public:
+    const LOptions& options;
+    DocumentOptions document;
+    LInvoiceOptions invoice;
+    LCompanyOptions company;
+    LInvoiceStyleOptions style;
+    LReportLayoutData frame;
+
+private:
+    template <class S>
+    const LOptions& Start(S& s, const LReportPrinterData& data, const char* templateName) {
+        const LProfile& profile = data.profile;
+        if (!data.options)
+            LOptionRecordOpen(profile, m_ownOptions);
+        if constexpr (!std::is_same_v<DocumentOptions, LInvoiceOptions>)
+            LOptionRecordOpen(profile, document);
+        LOptionRecordOpen(profile, invoice);
+        LOptionRecordOpen(profile, company);
+        LStyledStartFirstPage(s, profile, templateName, data.GetPaperSize(options), style);
+        return options;
+    }
+};
 
 // The style's paddings taken off the frame: the footer's raises the bottom of every page;
 // answers the first page's top, lowered by the header's.
@@ -291,10 +338,12 @@ public:
                     const char* pageFooterLabel) {
         bool taxColumns = options.GetOptionBool("DisplayTaxRateColumn");
         int count = LInvoicePrinterGetItemColumnOrder(
-            m_ids, invoiceOptions.GetOptionBool("ShowItemCode"), document.CheckItemDiscount(), true,
-            taxColumns && options.GetOptionBool("DisplayRowTaxPercentage"),
-            options.GetOptionBool("DisplayRowTaxAmount"),
-            taxColumns && options.GetOptionBool("DisplayRowTaxName"));
+            m_ids, {.itemCode = invoiceOptions.GetOptionBool("ShowItemCode"),
+                    .discount = document.CheckItemDiscount(),
+                    .unitPrice = true,
+                    .taxRate = taxColumns && options.GetOptionBool("DisplayRowTaxPercentage"),
+                    .taxAmount = options.GetOptionBool("DisplayRowTaxAmount"),
+                    .taxName = taxColumns && options.GetOptionBool("DisplayRowTaxName")});
         FillItems(s, document, count, style, pageFooterLabel);
     }
 
@@ -307,7 +356,7 @@ public:
                                         const LInvoiceStyleOptions& style,
                                         const char* pageFooterLabel) {
         int count = LInvoicePrinterGetItemColumnOrder(
-            m_ids, invoiceOptions.GetOptionBool("ShowItemCode"), false, true, false, false, false);
+            m_ids, {.itemCode = invoiceOptions.GetOptionBool("ShowItemCode"), .unitPrice = true});
         FillItems(s, document, count, style, pageFooterLabel);
     }
 

@@ -3,6 +3,7 @@
 #include "app/data/LDocuments.h"
 #include "app/data/LInvoiceOptions.h"
 #include "app/data/LMoneyArithmetic.h"
+#include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRegionalDefaults.h"
 #include "app/data/LTaxOptions.h"
@@ -201,7 +202,7 @@ void LInvoicePrinterTotalsAddBalance(LReportTable& totals, LInvoice& invoice, LP
     long long paid = invoice.GetAmountPaid(profile);
     if (paid > 0) {
         AddLabelledRow(totals, kLReportRowFinal, invoiceOptions, "PaidTitle", paid, profile);
-        balance = LMoneySubtractSaturated(balance, paid);
+        balance = LInvoiceGetAmountOwed(profile, invoice);
     }
     if (balance != 0)
         AddLabelledRow(totals, kLReportRowFinal, invoiceOptions, "BalanceTitle", balance, profile);

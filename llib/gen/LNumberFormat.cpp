@@ -166,11 +166,18 @@ size_t ftotl(char* out, double value) {
     return length;
 }
 
-double ttofl(const char* text) {
+namespace {
+
+// A record number as ttofl reads it: the digits before and after the point, and the sign.
+struct RecordNumberDigits {
     char whole[kLFixedBufferSize - 1];
     char fraction[kRecordFractionDigits];
     size_t wholeLength = 0, fractionLength = 0;
-    bool negative = false, afterPoint = false;
+    bool negative = false;
+};
+
+void ScanRecordNumber(const char* text, RecordNumberDigits& number) {
+    bool afterPoint = false;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : "");
     // 1. Leading blanks.
     while (*p && *p <= ' ')
@@ -179,34 +186,60 @@ double ttofl(const char* text) {
     for (; *p > ' '; ++p) {
         char c = static_cast<char>(*p);
         if (LIsDigitByte(c) && !afterPoint) {
-            if (wholeLength < sizeof whole)
-                whole[wholeLength++] = c;
+            if (number.wholeLength < sizeof number.whole)
+                number.whole[number.wholeLength++] = c;
         } else if (LIsDigitByte(c)) {
-            fraction[fractionLength++] = c;
-            if (fractionLength == kRecordFractionDigits)
+            number.fraction[number.fractionLength++] = c;
+            if (number.fractionLength == kRecordFractionDigits)
                 break;
         } else if (c == '-') {
-            negative = true;
+            number.negative = true;
         } else if (c == '.') {
             afterPoint = true;
         }
     }
+}
+
+} // namespace
+
+double ttofl(const char* text) {
+    RecordNumberDigits digits;
+    ScanRecordNumber(text, digits);
     // 3. whole + fraction / 10^digits, negated when marked; read as one decimal text,
     // which rounds once and does not depend on the process locale.
-    char number[sizeof whole + sizeof fraction + 3];
+    char number[sizeof digits.whole + sizeof digits.fraction + 3];
     size_t length = 0;
-    if (negative)
+    if (digits.negative)
         number[length++] = '-';
-    if (wholeLength == 0)
+    if (digits.wholeLength == 0)
         number[length++] = '0';
-    memcpy(number + length, whole, wholeLength);
-    length += wholeLength;
-    if (fractionLength) {
+    memcpy(number + length, digits.whole, digits.wholeLength);
+    length += digits.wholeLength;
+    if (digits.fractionLength) {
         number[length++] = '.';
-        memcpy(number + length, fraction, fractionLength);
-        length += fractionLength;
+        memcpy(number + length, digits.fraction, digits.fractionLength);
+        length += digits.fractionLength;
     }
     double value = 0;
     std::from_chars(number, number + length, value);
     return value;
+}
+
+bool ttodecimal(const char* text, long long& units, int& decimals) {
+    RecordNumberDigits digits;
+    ScanRecordNumber(text, digits);
+    long long value = 0;
+    auto append = [&value](const char* from, size_t count) {
+        for (size_t k = 0; k < count; ++k)
+            if (__builtin_mul_overflow(value, 10LL, &value) ||
+                __builtin_add_overflow(value, from[k] - '0', &value))
+                return false;
+        return true;
+    };
+    if (!append(digits.whole, digits.wholeLength) ||
+        !append(digits.fraction, digits.fractionLength))
+        return false;
+    units = digits.negative ? -value : value;
+    decimals = static_cast<int>(digits.fractionLength);
+    return true;
 }

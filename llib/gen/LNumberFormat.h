@@ -36,3 +36,6 @@ size_t ftotl(char* out, double value);
 // Reads a record number: "." is the decimal point, at most six decimals are read, a
 // "-" anywhere makes it negative, other characters are ignored.
 double ttofl(const char* text);
+// The same number exactly: units times 10^-decimals (at most six decimals); false when
+// its digits do not fit 64 bits.
+bool ttodecimal(const char* text, long long& units, int& decimals);

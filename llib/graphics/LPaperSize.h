@@ -12,6 +12,7 @@ inline constexpr LPaperSizeID kLPaperSizeInvalid = 0;
 inline constexpr LPaperSizeID kLPaperSizeA4 = 5;
 inline constexpr LPaperSizeID kLPaperSizeA5 = 6;
 inline constexpr LPaperSizeID kLPaperSizeA6 = 7;
+inline constexpr LPaperSizeID kLPaperSizeA7 = 8;
 inline constexpr LPaperSizeID kLPaperSizeUSStatement = 17;
 inline constexpr LPaperSizeID kLPaperSizeUSLetter = 18;
 inline constexpr LPaperSizeID kLPaperSizeUSLegal = 19;

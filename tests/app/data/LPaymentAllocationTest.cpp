@@ -91,7 +91,7 @@ TEST_F(LPaymentAllocationTest, ExcessOverTheTotalIsTakenFromStoredAllocations) {
     EXPECT_EQ(Paid("I3"), "20");
 }
 
-TEST_F(LPaymentAllocationTest, OlderFormsAreDerivedWhenFirstRead) {
+TEST_F(LPaymentAllocationTest, OlderFormsAreDerivedOnReadAndConvertedWhenChanged) {
     MakeRecord("Invoices", "L1", {{"Customer", "A"}, {"Total", "600"}});
     MakeRecord("Invoices", "L2",
                {{"Customer", "A"}, {"Total", "600"}, {"ItemCount", "1"}, {"Item1Discount", "5"}});
@@ -113,44 +113,70 @@ TEST_F(LPaymentAllocationTest, OlderFormsAreDerivedWhenFirstRead) {
     EXPECT_EQ(payment.GetAppliedAmount("L3", Profile()), 0);
     EXPECT_EQ(payment.GetUnappliedAmount(Profile()), 0);
     EXPECT_TRUE(payment.IsAppliedToInvoicesDiscounted(Profile()));
-    // A payment keeps the derived form until its holder saves it.
-    EXPECT_EQ(Amounts("Payments", "P"), "(none)");
+    // Reading writes nothing, not even when the holder lets the record go.
     payment.Invalidate();
-    EXPECT_EQ(Amounts("Payments", "P"), "\"600\",\"400\"");
-    EXPECT_EQ(Field("Payments", "P", "InvoiceNumber"), "L1,L2");
+    EXPECT_EQ(Amounts("Payments", "P"), "(none)");
+    EXPECT_EQ(Field("Payments", "P", "InvoiceNumber"), "L1,GONE,L2,L3");
 
-    // A credit note saves it at once.
     LCreditNote creditNote;
     ASSERT_TRUE(List("CreditNotes").Open(creditNote, "N"));
     EXPECT_EQ(creditNote.GetTotalAppliedAmount(Profile()), 500);
-    creditNote.ClearUnsavedChanges();
-    EXPECT_EQ(Amounts("CreditNotes", "N"), "\"300\",\"200\"");
+    EXPECT_EQ(creditNote.GetAppliedAmount("L1", Profile()), 200);
+    creditNote.Invalidate();
+    EXPECT_EQ(Amounts("CreditNotes", "N"), "(none)");
+
+    // Changing the allocation stores it in the current form.
+    LPayment changed;
+    LInvoice l1;
+    ASSERT_TRUE(List("Payments").Open(changed, "P"));
+    ASSERT_TRUE(List("Invoices").Open(l1, "L1"));
+    EXPECT_EQ(LPaymentUnapply(changed, l1, Profile(), false), 600);
+    EXPECT_EQ(Field("Payments", "P", "InvoiceNumber"), "L2");
+    EXPECT_EQ(Amounts("Payments", "P"), "\"400\"");
 }
 
-TEST_F(LPaymentAllocationTest, PaidAndRefundedAmountsAreRebuiltFromThePayments) {
+// A missing "AmountPaid" or "AmountRefunded" is computed in memory on reading, from the
+// payments and the credit notes of the invoice's customer; only a change of an allocation
+// stores it.
+TEST_F(LPaymentAllocationTest, PaidAndRefundedAmountsAreRebuiltFromPaymentsAndCreditNotes) {
     MakeRecord("Invoices", "I", {{"Customer", "A"}, {"Total", "100"}, {"AmountRefunded", "-1"}});
     MakePayment("P1", 50, "I", "\"30\"");
     MakePayment("P2", 20, "X,I", "\"5\",\"20\"");
     MakePayment("R1", 15, "I", "\"15\"", true);
-    // Another customer's payment that names the invoice, and a credit note, do not count.
+    // Another customer's payment that names the invoice does not count; a credit note
+    // counts on the side of its amount's sign.
     MakePayment("PB", 70, "I", "\"70\"", false, "B");
     MakeCreditNote("N", 40, "I", "\"40\"");
+    MakeCreditNote("M", 10, "I", "\"-4\"");
 
     LInvoice invoice;
     ASSERT_TRUE(List("Invoices").Open(invoice, "I"));
-    EXPECT_EQ(invoice.GetAmountPaid(Profile()), 50);
-    EXPECT_EQ(invoice.GetAmountRefunded(Profile()), 15);
-    EXPECT_EQ(Paid("I"), "50");
-    EXPECT_EQ(Refunded("I"), "15");
+    EXPECT_EQ(invoice.GetAmountPaid(Profile()), 90);
+    EXPECT_EQ(invoice.GetAmountRefunded(Profile()), 11);
+    invoice.Invalidate();
+    EXPECT_EQ(Paid("I"), "(none)");
+    EXPECT_EQ(Refunded("I"), "-1");
 
-    // A rebuilt amount over the total trims the allocations and answers the total.
+    // A rebuilt amount over the total reads as it is; the repair trims the allocations
+    // and answers the total.
     MakeRecord("Invoices", "J", {{"Customer", "A"}, {"Total", "60"}});
     MakePayment("P3", 100, "J", "\"100\"");
     LInvoice over;
     ASSERT_TRUE(List("Invoices").Open(over, "J"));
-    EXPECT_EQ(over.GetAmountPaid(Profile()), 60);
+    EXPECT_EQ(over.GetAmountPaid(Profile()), 100);
+    EXPECT_EQ(Paid("J"), "(none)");
+    EXPECT_EQ(Amounts("Payments", "P3"), "\"100\"");
+    EXPECT_EQ(over.UpdateAmountPaid(Profile()), 60);
     EXPECT_EQ(Paid("J"), "60");
     EXPECT_EQ(Amounts("Payments", "P3"), "\"60\"");
+
+    // Recording a payment on an invoice without the field stores the rebuilt amount with it.
+    LPayment p4;
+    MakePayment("P4", 5, "", "");
+    ASSERT_TRUE(List("Payments").Open(p4, "P4"));
+    ASSERT_TRUE(List("Invoices").Open(invoice, "I"));
+    LPaymentApplyToInvoice(p4, invoice, 5, Profile(), false);
+    EXPECT_EQ(Paid("I"), "95");
 
     // Drafts and invoices without key have nothing applied.
     LInvoice draft, keyless;

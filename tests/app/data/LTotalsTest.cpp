@@ -92,8 +92,8 @@ TEST_F(LTotalsTest, InclusiveCompoundWorkedExample) {
     names.SetValue("GST+QST", LQVTaxText{"*GST+QST"});
     names.SetValue("GST", LQVTaxText{"GST"});
     names.SetValue("QST", LQVTaxText{"QST"});
-    rates.SetValue("GST", 5);
-    rates.SetValue("QST", 9.975);
+    rates.SetValue("GST", LQVDecimal(5));
+    rates.SetValue("QST", LQVDecimal(9975, 3));
     subtotals.SetValue("GST+QST", 11500);
     LStringListTemplate<char> components;
 
@@ -127,13 +127,16 @@ TEST_F(LTotalsTest, InclusiveCompoundWorkedExample) {
 
     LTaxOptions taxOptions;
     long long tax = 0;
-    ASSERT_TRUE(LCalculateTax(taxOptions, 5, 9.975, 11500, true, true, tax));
+    ASSERT_TRUE(
+        LCalculateTax(taxOptions, LQVDecimal(5), LQVDecimal(9975, 3), 11500, true, true, tax));
     EXPECT_EQ(tax, 1541);
-    ASSERT_TRUE(LCalculateTax(taxOptions, 5, 9.975, 10000, false, true, tax));
+    ASSERT_TRUE(
+        LCalculateTax(taxOptions, LQVDecimal(5), LQVDecimal(9975, 3), 10000, false, true, tax));
     EXPECT_EQ(tax, 1547);
-    ASSERT_TRUE(LCalculateTax(taxOptions, 5, 9.975, 10000, false, false, tax));
+    ASSERT_TRUE(
+        LCalculateTax(taxOptions, LQVDecimal(5), LQVDecimal(9975, 3), 10000, false, false, tax));
     EXPECT_EQ(tax, 500 + 998);
-    ASSERT_TRUE(LCalculateTax(taxOptions, 8, 0, 1080, true, false, tax));
+    ASSERT_TRUE(LCalculateTax(taxOptions, LQVDecimal(8), LQVDecimal(), 1080, true, false, tax));
     EXPECT_EQ(tax, 80);
 }
 
@@ -208,6 +211,76 @@ TEST_F(LTotalsTest, LineAmounts) {
                                     LQVGetItemExtraDigits(Profile(), invoice, 0), amount));
         EXPECT_EQ(amount, c.amount) << c.line.qty << " x " << c.line.unit;
     }
+}
+
+// Halves and near-halves that binary fractions land on the wrong side of: every amount is
+// computed from the stored decimal texts and rounded once, half up.
+TEST_F(LTotalsTest, ExactHalvesRoundUpOnce) {
+    SetOption("Options", "DontShowDiscountColumn", "0");
+    struct LineCase {
+        int currencyDigits;
+        const char* qty; // as stored
+        long long unit;
+        int digits;
+        const char* discount; // as stored
+        long long amount;
+    } lines[] = {
+        {0, "10.000000", 18990, -1, "71.500000", 54122}, // 54,121.5
+        {0, "7.000000", 59700, -1, "71.500000", 119102}, // 119,101.5
+        {0, "5.000000", 55225, -1, "8.400000", 252931},  // 252,930.5
+        {2, "3.000000", 1005, 3, "10.000000", 271},      // 3 x 1.005 less 10 %: 2.7135
+        {2, "3.000000", 1005, 3, "", 302},               // 3.015
+        {0, "1.005000", 100, -1, "", 101},               // 100.5
+        {3, "0.015000", 100, -1, "", 2},                 // 1.5 thousandths
+        {0, "1.100000", 45, -1, "", 50},                 // 49.5
+        {0, "-1.500000", 333, -1, "", -499},             // -499.5 rounds up
+        {0, "0.000001", 499999, -1, "", 0},              // 0.499999
+    };
+    for (const LineCase& c : lines) {
+        SetCurrencyDigits(c.currencyDigits);
+        LInvoice invoice;
+        WriteLines(invoice, {{.unit = c.unit, .digits = c.digits}});
+        invoice.SetString(LQVItemField(0, "Qty"), c.qty);
+        invoice.SetString(LQVItemField(0, "Discount"), c.discount);
+        long long amount = 0;
+        ASSERT_TRUE(LQVGetItemTotal(invoice, 0, false, LQVGetItemExtraDigits(Profile(), invoice, 0),
+                                    amount));
+        EXPECT_EQ(amount, c.amount) << c.qty << " x " << c.unit << " less " << c.discount;
+    }
+
+    LTaxOptions taxOptions;
+    struct TaxCase {
+        const char* rate;
+        const char* rate2;
+        long long amount;
+        bool inclusive, compound;
+        long long tax;
+    } taxes[] = {
+        {"0.7", "0", 5500, false, false, 39},     // 38.5
+        {"0.7", "0.7", 5500, false, false, 78},   // 38.5 twice
+        {"0.7", "0.7", 5462, false, true, 77},    // 38.234, then 0.7 % of 5,500: 38.5
+        {"10", "0", 15, false, false, 2},         // 1.5
+        {"8", "0", 1080, true, false, 80},        // 1,080 / 1.08 x 0.08
+        {"5", "9.975", 11500, true, true, 1541},  // 498 + 1,043
+        {"5", "9.975", 11500, true, false, 1498}, // 500.05 + 997.72
+        {"0.7", "0", -5500, false, false, -38},   // -38.5 rounds up
+    };
+    for (const TaxCase& c : taxes) {
+        long long tax = 0;
+        ASSERT_TRUE(LCalculateTax(taxOptions, LQVDecimalFromText(c.rate),
+                                  LQVDecimalFromText(c.rate2), c.amount, c.inclusive, c.compound,
+                                  tax));
+        EXPECT_EQ(tax, c.tax) << c.rate << "/" << c.rate2 << " of " << c.amount;
+    }
+
+    // The stored totals of the first line: its exact amount and the tax on it.
+    SetCurrencyDigits(0);
+    LInvoice invoice;
+    invoice.SetString("UseOldTaxRates", "0");
+    WriteLines(invoice, {{.qty = 10, .unit = 18990, .tax = "消費税", .discount = 71.5}});
+    ASSERT_TRUE(LInvoiceSumTotals(Profile(), invoice));
+    EXPECT_EQ(invoice.GetInt64("TaxAmount1", 0), 5412);
+    EXPECT_EQ(invoice.GetInt64("Total", 0), 54122 + 5412);
 }
 
 TEST_F(LTotalsTest, WholeDocumentDiscount) {

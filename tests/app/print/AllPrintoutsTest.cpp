@@ -13,6 +13,7 @@
 #include "app/print/LShippingLabelComposer.h"
 #include "app/print/LStatementComposer.h"
 #include "llib/gen/LClock.h"
+#include "llib/graphics/LImagePainter.h"
 #include "llib/graphics/LPrintInfo.h"
 #include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
@@ -45,13 +46,25 @@ public:
 };
 
 // One printout: how it is drawn into a PDF file (none for a printer-only one), how it is
-// handed to the printer, and words both must show.
+// handed to the printer, how it is drawn in a preview (none for one without), and words
+// the PDF and the paper must show.
 struct Printout {
     const char* name;
     std::function<::testing::AssertionResult(const std::string& path)> toPdf;
     std::function<bool()> toPrinter;
     std::vector<std::string> words;
+    std::function<void()> toPreview = nullptr;
 };
+
+// Draws the printout as a print preview does, into a bitmap of an A4 page.
+template <class Data>
+void Preview(Data& data) {
+    LImageBuffer bitmap;
+    bitmap.AllocateNewBuffer(LImageFormat(kLPixelFormatB8G8R8A8, 595, 842, false));
+    LImageBufferPainter painter(bitmap);
+    TemplatePrintPreviewSurface surface(painter);
+    PrintingFunction(surface, data);
+}
 
 template <class Data>
 bool Print(Data& data) {
@@ -71,7 +84,11 @@ Printout Document(const char* name, Make make, std::vector<std::string> words) {
                 std::unique_ptr<Data> data = make();
                 return Print(*data);
             },
-            std::move(words)};
+            std::move(words),
+            [make] {
+                std::unique_ptr<Data> data = make();
+                Preview(*data);
+            }};
 }
 
 class AllPrintoutsTest : public print_test::InvoiceBusinessTest {
@@ -197,5 +214,47 @@ TEST_F(AllPrintoutsTest, EveryPrintoutToPdfAndToPaper) {
         ASSERT_TRUE(printout.toPrinter()) << printout.name << server.LogTail();
         ASSERT_EQ(server.WaitForJobs(), ++jobs) << printout.name << server.LogTail();
         ExpectWords(server.OutputPath(), printout, "paper");
+    }
+}
+
+// Composing never writes a record: a business whose invoice lacks "AmountPaid", paid by a
+// payment of the older form (its invoice list alone) and a credit note, with a customer
+// without "FullAddress", keeps every byte of its folder through every printout drawn into
+// a PDF file and into a preview; the invoice shows the amount paid computed from both.
+TEST_F(AllPrintoutsTest, ComposingWritesNothing) {
+    LInvoice invoice;
+    ASSERT_TRUE(OpenInvoice("Invoices", "INV1", invoice));
+    invoice.DeleteField("AmountPaid");
+    ASSERT_TRUE(invoice.Flush());
+    invoice.Invalidate();
+    LRecord payment;
+    ASSERT_TRUE(LFileStoreListBase(Profile().GetDataStore(), "Payments").Open(payment, "PAY1"));
+    payment.SetString("Amount", "1000");
+    payment.DeleteField("InvoiceAmounts");
+    ASSERT_TRUE(payment.Flush());
+    payment.Invalidate();
+    LRecord creditNote;
+    ASSERT_TRUE(
+        LFileStoreListBase(Profile().GetDataStore(), "CreditNotes").Open(creditNote, "CRN1"));
+    print_test::SetFields(creditNote, {{"InvoiceNumbers", "INV1"}, {"InvoiceAmounts", "\"400\""}});
+    ASSERT_TRUE(creditNote.Flush());
+    creditNote.Invalidate();
+
+    std::string business = Home().Path(".local/share");
+    auto before = print_test::Snapshot(business);
+    for (const Printout& printout : Printouts()) {
+        if (printout.toPdf) {
+            std::string path = image_test::TempPath(std::string(printout.name) + ".pdf");
+            ASSERT_TRUE(printout.toPdf(path)) << printout.name;
+            if (std::string(printout.name) == "invoice") {
+                // Paid 1,000 + 400 of 4,400: a balance of 3,000.
+                std::string text = print_test::PdfText(path);
+                EXPECT_NE(text.find("1,400"), std::string::npos) << text;
+                EXPECT_NE(text.find("3,000"), std::string::npos) << text;
+            }
+        }
+        if (printout.toPreview)
+            printout.toPreview();
+        EXPECT_TRUE(before == print_test::Snapshot(business)) << printout.name;
     }
 }

@@ -4,6 +4,7 @@
 // PDF file, on a recording surface or through the print adapter on a print server.
 
 #include "app/print/LPrintFunctionTemplate.h"
+#include "app/print/LReportPDF.h"
 #include "app/print/LReportSurface.h"
 #include "llib/graphics/LPrintInfo.h"
 #include "tests/app/print/LRecordingSurface.h"
@@ -16,6 +17,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace print_test {
@@ -78,14 +80,21 @@ template <class Draw>
     return ::testing::AssertionSuccess();
 }
 
-// The printer data's document as a PDF file of the paper, or of the data's own paper.
+// The printer data's document as a PDF file of the paper, or of the data's own paper
+// (the business's, read once with the composer's options).
 template <class Data>
 ::testing::AssertionResult WritePdf(const std::string& path, Data& data, LPrint::PaperSize paper) {
     return DrawPdf(path, paper, [&data](LPDFWriter& writer) { PrintingFunction(writer, data); });
 }
 template <class Data>
 ::testing::AssertionResult WritePdf(const std::string& path, Data& data) {
-    return WritePdf(path, data, data.GetPaperSize());
+    if constexpr (std::is_base_of_v<LReportPrinterData, Data>) {
+        if (!LReportWritePDF(path.c_str(), data))
+            return ::testing::AssertionFailure() << path << " was not written";
+        return ::testing::AssertionSuccess();
+    } else {
+        return WritePdf(path, data, data.GetPaperSize());
+    }
 }
 
 // The printer data's document drawn on a recording surface; every page it starts must

@@ -85,6 +85,17 @@ TEST_F(DeliveryStatementTest, OnePageStatementOnARealPdf) {
     EXPECT_EQ(Count(text, "入金済み"), 1u) << "the totals' row, no stamp";
 }
 
+// Without a discount column a line's amount is still the one after its discount, as the
+// subtotal counts it: 2 x 1,000 less 10 % is 1,800; the undiscounted 2,000 is not printed.
+TEST_F(DeliveryStatementTest, LineAmountsAreAfterTheirDiscount) {
+    SetOptions("Options", {{"DontShowDiscountColumn", "0"}});
+    WriteStatement("Invoices", "D10", 1, {{"Item1Discount", "10.000000"}});
+    RecordingPDF surface;
+    Record(surface, "D10");
+    EXPECT_EQ(print_test::Count(surface, "¥1,800 "), 1u);
+    EXPECT_EQ(print_test::Count(surface, "¥2,000 "), 0u);
+}
+
 // The details rows by the invoice and the options; the label column takes 110 / 200 of
 // the text width, values start there.
 TEST_F(DeliveryStatementTest, DetailsRows) {

@@ -126,8 +126,8 @@ TEST_F(EnvelopeTest, LogoAboveOrBeside) {
     EXPECT_TRUE(print_test::TextAt(surface.Texts()[0], print_test::kCompanyName, 9, 9, 297, 11));
 }
 
-// The address composed from its parts is kept in the customer's "FullAddress"; a
-// customer that does not exist prints its name alone and is not created.
+// The address composed from its parts is printed and the customer's record is left as it
+// was; a customer that does not exist prints its name alone and is not created.
 TEST_F(EnvelopeTest, FullAddressKeptAndMissingCustomer) {
     WriteCustomer(Profile(), print_test::kCustomerName,
                   {{"Address", "北区梅田2-2"},
@@ -146,9 +146,7 @@ TEST_F(EnvelopeTest, FullAddressKeptAndMissingCustomer) {
     LRecord stored;
     ASSERT_TRUE(LFileStoreListBase(Profile().GetDataStore(), kLListCustomers)
                     .Open(stored, print_test::kCustomerName));
-    LStringLongTemplate<char> full;
-    stored.GetString("FullAddress", "", full);
-    EXPECT_STREQ(full.c_str(), "北区梅田2-2\r\n大阪市、大阪府、530-0001\r\n");
+    EXPECT_FALSE(stored.TestFieldExists("FullAddress"));
 
     RecordingPDF missing = Letter();
     Record(missing, "無い顧客");

@@ -1,5 +1,6 @@
 #include "app/print/LInvoiceComposer.h"
 
+#include "app/data/LTotals.h"
 #include "app/print/LInvoiceTemplateList.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LFile.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -568,4 +570,80 @@ TEST_F(InvoiceComposerTest, NothingToPrintAndNoRoom) {
     RecordingPDF cramped;
     Record(cramped, kLong);
     EXPECT_LE(cramped.pagesStarted, 3);
+}
+
+namespace {
+
+// The minor units of a printed yen amount ("¥54,122 ", "-¥1,000").
+long long PrintedYen(const std::string& text) {
+    long long value = 0;
+    for (char c : text)
+        if (c >= '0' && c <= '9')
+            value = value * 10 + (c - '0');
+    return text.find('-') != std::string::npos ? -value : value;
+}
+
+} // namespace
+
+// Random documents of lines with decimal quantities, decimal discounts and two taxes: the
+// line totals the invoice prints add up to the subtotal it prints, and each is the amount
+// the data layer computes for its line.
+TEST_F(InvoiceComposerTest, PrintedLineTotalsAddUpToThePrintedSubtotal) {
+    SetOptions("Options", {{"DontShowDiscountColumn", "0"}});
+    SetOptions("Tax", {{"TaxSystem", "2"},
+                       {"TaxName1", "消費税"},
+                       {"TaxRate1", "10.000000/0.000000/0"},
+                       {"TaxName2", "軽減税率"},
+                       {"TaxRate2", "8.000000/0.000000/0"},
+                       {"DefaultRate", "1"}});
+    const char* taxes[] = {"消費税", "軽減税率", "無し"};
+    std::mt19937 random(20240520);
+    auto below = [&random](int n) { return static_cast<int>(random() % unsigned(n)); };
+    for (int document = 0; document < 25; ++document) {
+        LInvoice invoice;
+        ASSERT_TRUE(OpenInvoice("Invoices", kShort, invoice));
+        int lines = 1 + below(8);
+        invoice.SetInt("ItemCount", lines);
+        invoice.SetString("UseOldTaxRates", "0");
+        for (int i = 0; i < lines; ++i) {
+            char code[16], qty[32], discount[32];
+            snprintf(code, sizeof code, "P%d", i);
+            snprintf(qty, sizeof qty, "%d.%03d000", below(30), below(1000));
+            snprintf(discount, sizeof discount, "%d.%d00000", below(3) ? 0 : below(100), below(10));
+            invoice.SetString(LQVItemField(i, "Code"), code);
+            invoice.SetString(LQVItemField(i, "Qty"), qty);
+            invoice.SetInt64(LQVItemField(i, "UnitValue"), 1 + below(99999));
+            invoice.SetString(LQVItemField(i, "Discount"), discount);
+            invoice.SetString(LQVItemField(i, "TaxName"), taxes[i == 0 ? 0 : below(3)]);
+        }
+        ASSERT_TRUE(LInvoiceSumTotals(Profile(), invoice));
+        ASSERT_TRUE(invoice.Flush());
+
+        RecordingPDF surface;
+        Record(surface, kShort);
+        auto texts = surface.Texts();
+        // The line totals stand in the last item column, under its title; they alone end
+        // in a space there.
+        auto title = std::find_if(texts.begin(), texts.end(),
+                                  [](const RecordedOp& op) { return op.text == "合計"; });
+        ASSERT_NE(title, texts.end());
+        std::vector<long long> printed;
+        for (const RecordedOp& op : texts)
+            if (op.x == title->x && op.y > title->y && !op.text.empty() && op.text.back() == ' ')
+                printed.push_back(PrintedYen(op.text));
+        ASSERT_EQ(printed.size(), size_t(lines)) << document;
+        long long sum = 0;
+        for (int i = 0; i < lines; ++i) {
+            long long amount = 0;
+            ASSERT_TRUE(LQVGetItemTotal(invoice, i, false, 0, amount));
+            EXPECT_EQ(printed[i], amount) << document << " line " << i;
+            sum += printed[i];
+        }
+        RecordedOp label = print_test::OnlyTextOf(surface, "小計");
+        auto subtotal = std::find_if(texts.begin(), texts.end(), [&](const RecordedOp& op) {
+            return op.y == label.y && op.x > label.x && !op.text.empty();
+        });
+        ASSERT_NE(subtotal, texts.end()) << document;
+        EXPECT_EQ(PrintedYen(subtotal->text), sum) << document;
+    }
 }

@@ -51,6 +51,8 @@ protected:
     void SetUp() override {
         YenDocumentTest::SetUp();
         LUserSettingDeleteSection(kLItemColumnOrderSection);
+        // The business takes line discounts off.
+        SetOption("Options", "DontShowDiscountColumn", "0");
     }
     void TearDown() override {
         LUserSettingDeleteSection(kLItemColumnOrderSection);
@@ -80,6 +82,9 @@ protected:
         }
         invoice.SetInt("ItemCount", i);
         invoice.SetString("DefaultTaxName", "標準税");
+        for (int n = 0; n < i; ++n)
+            if (lines[n].code == kLDiscountItemCode)
+                invoice.SetFixedPercentageDiscountItem(n);
     }
 
     Rows Fill(const Ids& ids, const std::vector<StoredLine>& lines, bool smallPaper = false) {
@@ -121,8 +126,8 @@ TEST_F(LItemTableColumnsTest, ColumnOrder) {
             LUserSettingSetString(kLItemColumnOrderSection,
                                   ("ColumnHeader" + std::to_string(n)).c_str(), c.settings[n]);
         int ids[kLItemColumnListSize];
-        int count = LInvoicePrinterGetItemColumnOrder(ids, c.code, c.discount, c.price, c.rate,
-                                                      c.amount, c.name);
+        int count = LInvoicePrinterGetItemColumnOrder(
+            ids, {c.code, c.discount, c.price, c.rate, c.amount, c.name});
         ASSERT_EQ(count, int(c.expected.size()));
         EXPECT_EQ(Ids(ids, ids + count), c.expected);
         EXPECT_EQ(ids[count], kE);
@@ -216,7 +221,10 @@ TEST_F(LItemTableColumnsTest, RowCells) {
                   {"1", "D", "", "¥1.500 ", "0%", "消費税", "¥0", "0%", "¥2 "},
               }));
 
-    // Without a discount column line totals are not discounted.
+    // A line total is the amount the document's totals count, with or without a discount
+    // column: discounted unless the business ignores line discounts.
+    EXPECT_EQ(Fill({kA, kD, kT}, {lines[4]}), (Rows{{"3", "", "¥2,700 "}}));
+    SetOption("Options", "DontShowDiscountColumn", "1");
     EXPECT_EQ(Fill({kA, kD, kT}, {lines[4]}), (Rows{{"3", "", "¥3,000 "}}));
 
     // Two rates as one: their sum, or compounded.
@@ -238,7 +246,7 @@ TEST_F(LItemTableColumnsTest, PricesWithFewerDecimalsThanTheCurrency) {
 
 TEST_F(LItemTableColumnsTest, SmallPaperRows) {
     int ids[kLItemColumnListSize];
-    LInvoicePrinterGetItemColumnOrder(ids, false, true, false, true, false, true);
+    LInvoicePrinterGetItemColumnOrder(ids, {.discount = true, .taxRate = true, .taxName = true});
     Ids small(ids, ids + 6);
     ASSERT_EQ(small, (Ids{kA, kD, kDi, kTN, kTR, kT}));
     std::vector<StoredLine> lines = {

@@ -397,6 +397,37 @@ TEST(LReportTablePrinter, StyleDecoration) {
     EXPECT_EQ(lines[7].y2, 788 - 14);
 }
 
+// A shaded last row that splits while the room kept for what follows exceeds the room
+// left: its band never has a negative height and never covers the rows above it.
+TEST(LReportTablePrinter, ShadedSplitLastRowCoversNoPrintedRow) {
+    RecordingPDF surface;
+    LReportStartPage(surface);
+    LInvoiceStyleOptions style;
+    print_test::MakeStyle(style, {{"Colors", "1"},
+                                  {"Color1Red", "200"},
+                                  {"Color1Green", "0"},
+                                  {"Color1Blue", "0"},
+                                  {"ShadeAlternateLines", "1"}});
+    LReportTable table(nullptr, kColumns, kLItemTableFlags);
+    AddRows(table, 11);
+    std::string tall;
+    for (int n = 0; n < 100; ++n)
+        tall += "ボールペン\n";
+    table.AddRow(kLReportRowDetail, {RowLabel(12).c_str(), tall.c_str(), "¥1,000"});
+    Printout<RecordingPDF> printout(surface);
+    int y = 100;
+    ASSERT_TRUE(printout.Print(table, y, 600, 0, true, &style));
+    double row11Bottom = TextTops(surface, 1)[RowLabel(11)].at(0) + 10;
+    auto fills = Ops(surface, RecordedOp::kFill, 1);
+    ASSERT_FALSE(fills.empty());
+    for (const RecordedOp& fill : fills) {
+        EXPECT_GE(fill.height, 0);
+        if (fill.y > TextTops(surface, 1)[RowLabel(10)].at(0)) {
+            EXPECT_GE(fill.y, row11Bottom) << "the band starts below row 11";
+        }
+    }
+}
+
 TEST(LReportTablePrinter, CellLinesAndTheClosingPosition) {
     RecordingPDF surface;
     LReportStartPage(surface);
