@@ -1,6 +1,6 @@
 #include "app/data/LStock.h"
 
-#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LDocumentAccess.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LProfile.h"
 
