@@ -108,8 +108,10 @@ bool CreateTemp(LProfile& profile, LQVItemCollectionRecord& document,
     }
 }
 
-bool CreateRecorded(LProfile& profile, LQVItemCollectionRecord& document,
-                    const LQVDocumentLists& type, const char* wanted) {
+// 1. to 4. of the document number: the wanted key when no record holds it, else the next
+// free number. No file is made.
+bool TakeRecordedKey(LProfile& profile, const LQVDocumentLists& type, const char* wanted,
+                     char* key) {
     // 1. and 2. The prefix.
     char prefix[kLFixedBufferSize];
     LQVGetNumberPrefix(profile, type.pszOptionRecord, prefix);
@@ -117,12 +119,30 @@ bool CreateRecorded(LProfile& profile, LQVItemCollectionRecord& document,
     // 3. A wanted key.
     if (wanted && wanted[0] && !list.TestRecordExists(wanted)) {
         AdvanceWhenNext(profile, type.pszOptionRecord, prefix, wanted);
-        list.CreateNewRecordExclusive(document, wanted);
+        utf8strlcpy(key, wanted, kLFixedBufferSize);
         return true;
     }
-    // 4. and 5. The next free number.
-    return LQVCreateUnderNextNumber(profile, document, list, type.pszOptionRecord, kNumberField,
-                                    prefix);
+    // 4. The next free number.
+    do {
+        if (!LQVTakeKey(profile, type.pszOptionRecord, kNumberField, prefix, key))
+            return false;
+    } while (list.TestRecordExists(key));
+    return true;
+}
+
+// 5., with the key reserved at once: a wanted key that another writer took meanwhile gives
+// the next free number.
+bool CreateRecorded(LProfile& profile, LQVItemCollectionRecord& document,
+                    const LQVDocumentLists& type, const char* wanted) {
+    LFileStoreListBase list = List(profile, type.pszRecorded);
+    for (const char* want = wanted;; want = nullptr) {
+        char key[kLFixedBufferSize];
+        if (!TakeRecordedKey(profile, type, want, key))
+            return false;
+        LFileStoreSaveResult result = list.CreateNewRecordReserved(document, key);
+        if (result != kLFileStoreKeyTaken)
+            return result == kLFileStoreSaved;
+    }
 }
 
 bool OpenDocument(LProfile& profile, LQVItemCollectionRecord& document,
@@ -142,19 +162,16 @@ bool CopyDraftToRecorded(LProfile& profile, const LQVDocumentLists& type,
                          const LQVItemCollectionRecord& draft, LQVItemCollectionRecord& recorded,
                          char* key, const char* wanted) {
     // 1. to 4.; a number that another process took meanwhile is given up for the next.
-    LFileStoreListBase list = List(profile, type.pszRecorded);
     for (const char* want = wanted;; want = nullptr) {
-        if (!CreateRecorded(profile, recorded, type, want))
+        char taken[kLFixedBufferSize];
+        if (!TakeRecordedKey(profile, type, want, taken))
             return false;
-        recorded.CopyRecord(draft);
-        LFileStoreSaveResult result = list.Save(recorded, true);
+        LFileStoreSaveResult result =
+            LQVSaveNewRecorded(profile, type.type, draft, recorded, taken);
         if (result == kLFileStoreSaved) {
-            recorded.ClearUnsavedChanges();
-            utf8strlcpy(key, recorded.GetPrimaryKey(), kLFixedBufferSize);
+            utf8strlcpy(key, taken, kLFixedBufferSize);
             return true;
         }
-        recorded.ClearUnsavedChanges();
-        recorded.Invalidate();
         if (result != kLFileStoreKeyTaken)
             return false;
     }
@@ -204,9 +221,26 @@ bool LQVCreateUnderNextNumber(const LProfile& profile, LQVItemCollectionRecord& 
             return false;
         if (list.TestRecordExists(key))
             continue;
-        list.CreateNewRecordExclusive(document, key);
-        return true;
+        LFileStoreSaveResult result = list.CreateNewRecordReserved(document, key);
+        if (result != kLFileStoreKeyTaken)
+            return result == kLFileStoreSaved;
     }
+}
+
+bool LQVTakeRecordedKey(LProfile& profile, LQVDocumentType type, const char* wanted, char* key) {
+    return TakeRecordedKey(profile, *kDocumentTypes[type], wanted, key);
+}
+
+LFileStoreSaveResult LQVSaveNewRecorded(LProfile& profile, LQVDocumentType type,
+                                        const LRecord& source, LRecord& recorded, const char* key) {
+    LFileStoreListBase list = List(profile, kDocumentTypes[type]->pszRecorded);
+    list.CreateNewRecordExclusive(recorded, key);
+    recorded.CopyRecord(source);
+    LFileStoreSaveResult result = list.Save(recorded, true);
+    recorded.ClearUnsavedChanges();
+    if (result != kLFileStoreSaved)
+        recorded.Invalidate();
+    return result;
 }
 
 bool LInvoiceCopyToNewRecorded(LProfile& profile, const LInvoice& source, LInvoice& recorded,

@@ -8,10 +8,10 @@
 // records, are LDocumentLifeCycle.h.
 
 #include "app/data/LDocuments.h"
+#include "llib/gen/LFileStore.h"
 
 #include <ctime>
 
-class LFileStoreListBase;
 class LProfile;
 class LQVTempRecordStorage;
 
@@ -43,14 +43,15 @@ bool LQVTakeKey(const LProfile& profile, const char* optionRecord, const char* f
 // active, else the record's "NumberPrefix"; "DFT" and "RCR" (any case) get a "-".
 void LQVGetNumberPrefix(const LProfile& profile, const char* optionRecord, char* prefix);
 // Binds the document to a new record of the list under the first free key of prefix and
-// the counter. Its first save creates the file only when no other record took the key
-// meanwhile.
+// the counter. The key is reserved at once: its record file is made, empty, so that no
+// other editor, thread or process is handed the key before the document's first save.
+// Whoever drops such a document deletes its record.
 bool LQVCreateUnderNextNumber(const LProfile& profile, LQVItemCollectionRecord& document,
                               const LFileStoreListBase& list, const char* optionRecord,
                               const char* field, const char* prefix);
 
-// Bind the view to a new, empty draft under the next free draft key; false when no key
-// could be taken.
+// Bind the view to a new, empty draft under the next free draft key, reserved at once
+// (LQVCreateUnderNextNumber); false when no key could be taken.
 bool LInvoiceCreateDraft(LProfile& profile, LInvoice& invoice);
 bool LOrderCreateDraft(LProfile& profile, LOrder& order);
 bool LQuoteCreateDraft(LProfile& profile, LQuote& quote);
@@ -66,8 +67,8 @@ bool LQuoteCreateTemp(LProfile& profile, LQuote& quote);
 bool LCreditNoteCreateTemp(LProfile& profile, LCreditNote& creditNote);
 
 // Bind the view to a new, empty recorded document under the next free number, or under
-// wanted (which advances "Number" only when it is the next number). A wanted key that a
-// record already holds gives the next free number instead.
+// wanted (which advances "Number" only when it is the next number), reserved at once. A
+// wanted key that a record already holds gives the next free number instead.
 bool LInvoiceCreateRecorded(LProfile& profile, LInvoice& invoice, const char* wanted = "");
 bool LOrderCreateRecorded(LProfile& profile, LOrder& order);
 bool LQuoteCreateRecorded(LProfile& profile, LQuote& quote);
@@ -80,9 +81,18 @@ bool LInvoiceCopyToNewRecorded(LProfile& profile, const LInvoice& source, LInvoi
                                char* key);
 bool LOrderCopyToNewRecorded(LProfile& profile, const LOrder& source, LOrder& recorded, char* key);
 // The same for any type, under wanted when that key is free (LInvoiceCreateRecorded).
+// The number is taken only when the copy is saved: the copy appears whole under it.
 bool LQVCopyToNewRecorded(LProfile& profile, LQVDocumentType type,
                           const LQVItemCollectionRecord& source, LQVItemCollectionRecord& recorded,
                           char* key, const char* wanted);
+
+// The key a recorded document of the type would take (the wanted one when no record holds
+// it, else the next number, which is taken from the counter); no file is made.
+bool LQVTakeRecordedKey(LProfile& profile, LQVDocumentType type, const char* wanted, char* key);
+// Saves a copy of source's fields as the new recorded document key, bound to recorded;
+// kLFileStoreKeyTaken, writing nothing, when a record holds the key.
+LFileStoreSaveResult LQVSaveNewRecorded(LProfile& profile, LQVDocumentType type,
+                                        const LRecord& source, LRecord& recorded, const char* key);
 
 // Bind the view to the document of that key: recorded, recurring, draft or preview.
 bool LInvoiceOpen(LProfile& profile, LInvoice& invoice, const char* key);

@@ -2,6 +2,8 @@
 
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LMoneyArithmetic.h"
+#include "app/data/LOperationJournal.h"
+#include "app/data/LOptionRecord.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
@@ -12,7 +14,9 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LDateTime.h"
+#include "llib/gen/LRecordText.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -26,33 +30,8 @@ LFileStoreListBase List(const LProfile& profile, const char* name) {
     return LFileStoreListBase(profile.GetDataStore(), name, kLListKeyField);
 }
 
-// Step 6 of recording.
-void DropDraft(LProfile& profile, const LQVDocumentLists& type, LQVItemCollectionRecord& draft,
-               bool keepDraft) {
-    char key[kLFixedBufferSize];
-    utf8strlcpy(key, draft.GetPrimaryKey(), sizeof key);
-    draft.Invalidate();
-    if (keepDraft)
-        return;
-    List(profile, type.pszDrafts).Delete(key);
-    LQVDecrementDraftNumber(profile, type.type);
-}
-
-// Records a draft of an order, quote or credit note; afterSave runs between the save and
-// the draft's removal.
-bool RecordDraft(LProfile& profile, const LQVDocumentLists& type, LQVItemCollectionRecord& draft,
-                 LQVItemCollectionRecord& recorded, char* key, bool keepDraft,
-                 void (*afterSave)(LProfile&, LQVItemCollectionRecord&)) {
-    if (!LQVCopyToNewRecorded(profile, type.type, draft, recorded, key, nullptr))
-        return false;
-    if (afterSave)
-        afterSave(profile, recorded);
-    DropDraft(profile, type, draft, keepDraft);
-    return true;
-}
-
 // The customer's oldest due date moves back to due when that is earlier.
-void NoteOldestDue(LCustomer& customer, time_t due) {
+void NoteOldestDue(LRecord& customer, time_t due) {
     char oldest[kLFixedBufferSize];
     customer.GetString("OldestDue", "", oldest);
     time_t oldestTime = 0;
@@ -100,65 +79,200 @@ void CopyLines(LInvoice& invoice, const LQVItemCollectionRecord& source, LProfil
     invoice.SetInt("ItemCount", count);
 }
 
+// The intent of a recording: the draft of a type, the key of its recorded copy and
+// whether the draft stays.
+constexpr const char* kOperationField = "Operation";
+constexpr const char* kRecordOperation = "Record";
+constexpr const char* kTypeField = "Type";
+constexpr const char* kDraftField = "Draft";
+constexpr const char* kRecordedField = "Recorded";
+constexpr const char* kKeepDraftField = "KeepDraft";
+
+bool SameText(const LRecord& record, const LRecord& other) {
+    LStringLongTemplate<char> text, otherText;
+    LRecordFormatText(record, text);
+    LRecordFormatText(other, otherText);
+    return strcmp(text.c_str(), otherText.c_str()) == 0;
+}
+
+// The customer side of recording: an invoice adds its total to the balance and sets the
+// salesperson, the oldest due date and the last invoice; a credit note takes its total off
+// the balance. Once per recording.
+bool MoveCustomer(LProfile& profile, LOperationIntent& intent, LQVDocumentType type,
+                  const LRecord& recorded) {
+    if (type != kLQVDocumentInvoice && type != kLQVDocumentCreditNote)
+        return true;
+    char customerKey[kLFixedBufferSize];
+    recorded.GetString("Customer", "", customerKey);
+    if (!customerKey[0])
+        return true;
+    long long delta = recorded.GetInt64("Total", 0);
+    if (type == kLQVDocumentCreditNote && !LMoneyNegate(delta, delta))
+        delta = 0;
+    LInvoice invoice;
+    invoice.CopyRecord(recorded);
+    return intent.UpdateOnce(List(profile, kLListCustomers), customerKey, [&](LRecord& customer) {
+        // A customer without record is not made here.
+        if (!customer.GetFields().GetFirst())
+            return false;
+        long long balance = customer.GetInt64("Balance", 0);
+        if (LMoneyAdd(balance, delta))
+            customer.SetInt64("Balance", balance);
+        if (type == kLQVDocumentInvoice) {
+            CopyTextField(customer, recorded, "SalesPerson");
+            NoteOldestDue(customer, LInvoiceCalculateDueDate(invoice));
+            customer.SetString("LastInvoice", recorded.GetPrimaryKey());
+        }
+        return true;
+    }) || true;
+}
+
+// Recording, from the start and when an interrupted one is finished: each step shows on
+// disk whether it was done. False when the recorded copy could not be made.
+bool RunRecording(LProfile& profile, LOperationIntent& intent, LRecord& arguments) {
+    LQVDocumentType type = static_cast<LQVDocumentType>(arguments.GetInt(kTypeField, -1));
+    if (type < kLQVDocumentInvoice || type > kLQVDocumentCreditNote) {
+        intent.End();
+        return false;
+    }
+    const LQVDocumentLists& lists = LQVGetDocumentLists(type);
+    char draftKey[kLFixedBufferSize], recordedKey[kLFixedBufferSize];
+    arguments.GetString(kDraftField, "", draftKey);
+    arguments.GetString(kRecordedField, "", recordedKey);
+    LFileStoreListBase drafts = List(profile, lists.pszDrafts);
+    LFileStoreListBase recordedList = List(profile, lists.pszRecorded);
+    LRecord draft, recorded;
+    bool hasDraft = drafts.Open(draft, draftKey);
+    // 1. The recorded copy of the draft. A copy that is there is this recording's when it
+    // equals the draft, or when the draft went (it goes only after its copy was made).
+    for (;;) {
+        if (recordedList.Open(recorded, recordedKey)) {
+            if (!hasDraft || SameText(recorded, draft))
+                break;
+        } else if (!hasDraft) {
+            intent.End();
+            return false;
+        } else {
+            LFileStoreSaveResult result =
+                LQVSaveNewRecorded(profile, type, draft, recorded, recordedKey);
+            if (result == kLFileStoreSaved)
+                break;
+            if (result == kLFileStoreSaveFailed) {
+                // Nothing was changed yet.
+                intent.End();
+                return false;
+            }
+        }
+        // Another record holds the number: the next one.
+        if (!LQVTakeRecordedKey(profile, type, nullptr, recordedKey))
+            return false;
+        arguments.SetString(kRecordedField, recordedKey);
+        if (!intent.Rewrite(arguments))
+            return false;
+    }
+    // 2. The customer.
+    MoveCustomer(profile, intent, type, recorded);
+    // 3. The draft goes, and its number is given back. A draft that differs from the copy is
+    // another document that took the key meanwhile.
+    if (!arguments.GetBool(kKeepDraftField, false)) {
+        bool ours = hasDraft && SameText(recorded, draft);
+        draft.Invalidate();
+        if (ours)
+            drafts.Delete(draftKey);
+        const char* optionRecord = lists.pszOptionRecord;
+        intent.UpdateOnce(List(profile, kLListMisc), optionRecord, [&](LRecord& options) {
+            int number = LOptionGetInt(options, optionRecord, "DraftNumber");
+            if (number == INT_MIN)
+                return false;
+            options.SetInt("DraftNumber", number - 1);
+            return true;
+        });
+    }
+    recorded.Invalidate();
+    intent.End();
+    return true;
+}
+
+// Records the draft of that key; key becomes the recorded key.
+bool RecordDraft(LProfile& profile, LQVDocumentType type, char* key, bool keepDraft,
+                 const char* wanted) {
+    char recordedKey[kLFixedBufferSize];
+    if (!LQVTakeRecordedKey(profile, type, wanted, recordedKey))
+        return false;
+    LRecord arguments;
+    arguments.SetString(kOperationField, kRecordOperation);
+    arguments.SetInt(kTypeField, type);
+    arguments.SetString(kDraftField, key);
+    arguments.SetString(kRecordedField, recordedKey);
+    arguments.SetBool(kKeepDraftField, keepDraft);
+    LOperationIntent intent;
+    if (!intent.Begin(profile, arguments) || !RunRecording(profile, intent, arguments))
+        return false;
+    arguments.GetString(kRecordedField, "", key);
+    return true;
+}
+
 } // namespace
+
+void LQVFinishInterruptedOperations(LProfile& profile) {
+    LOperationJournalForEachIntent(profile, [&profile](const char* id) {
+        LOperationIntent intent;
+        LRecord arguments;
+        if (!intent.Adopt(profile, id, arguments))
+            return true;
+        char operation[kLFixedBufferSize];
+        arguments.GetString(kOperationField, "", operation);
+        if (strcmp(operation, kRecordOperation) == 0)
+            RunRecording(profile, intent, arguments);
+        return true;
+    });
+}
 
 bool LInvoiceRecord(LProfile& profile, char* key, bool keepDraft, const char* wanted,
                     bool noRecurring) {
-    // 1. The invoice, and its customer takes its salesperson.
+    LQVFinishInterruptedOperations(profile);
+    // 1. and 2. A draft is recorded.
+    if (profile.GetInvoicesDrafts().TestRecordExists(key) &&
+        !profile.GetInvoices().TestRecordExists(key) &&
+        !profile.GetInvoicesRecurring().TestRecordExists(key))
+        return RecordDraft(profile, kLQVDocumentInvoice, key, keepDraft, wanted);
+    // 3. A template generates an invoice; its customer takes the template's salesperson.
     LInvoice invoice;
-    if (!LInvoiceOpen(profile, invoice, key))
+    if (noRecurring || !profile.GetInvoicesRecurring().Open(invoice, key) ||
+        profile.GetInvoices().TestRecordExists(key))
         return false;
     LCustomer customer;
     char customerKey[kLFixedBufferSize];
     invoice.GetString("Customer", "", customerKey);
-    bool hasCustomer = customerKey[0] && List(profile, kLListCustomers).Open(customer, customerKey);
-    if (hasCustomer)
+    if (customerKey[0] && List(profile, kLListCustomers).Open(customer, customerKey))
         CopyTextField(customer, invoice, "SalesPerson");
-    // 2. A draft is recorded.
-    if (profile.GetInvoicesDrafts().TestRecordExists(key)) {
-        LInvoice recorded;
-        if (!LQVCopyToNewRecorded(profile, kLQVDocumentInvoice, invoice, recorded, key, wanted))
-            return false;
-        LInvoiceRecordCustomerBalance(profile, recorded);
-        DropDraft(profile, LQVGetDocumentLists(kLQVDocumentInvoice), invoice, keepDraft);
-        if (hasCustomer) {
-            NoteOldestDue(customer, LInvoiceCalculateDueDate(recorded));
-            customer.SetString("LastInvoice", key);
-        }
-        return true;
-    }
-    // 3. A template generates an invoice.
-    return !noRecurring && profile.GetInvoicesRecurring().TestRecordExists(key) &&
-           LRecurringRecord(profile, invoice, key);
+    return LRecurringRecord(profile, invoice, key);
 }
 
 bool LOrderRecord(LProfile& profile, char* key, bool keepDraft, bool noRecurring) {
-    LOrder order, recorded;
-    if (!LOrderOpen(profile, order, key))
-        return false;
-    if (profile.GetOrdersDrafts().TestRecordExists(key))
-        return RecordDraft(profile, LQVGetDocumentLists(kLQVDocumentOrder), order, recorded, key,
-                           keepDraft, nullptr);
-    return !noRecurring && profile.GetOrdersRecurring().TestRecordExists(key) &&
+    LQVFinishInterruptedOperations(profile);
+    if (profile.GetOrdersDrafts().TestRecordExists(key) &&
+        !profile.GetOrders().TestRecordExists(key) &&
+        !profile.GetOrdersRecurring().TestRecordExists(key))
+        return RecordDraft(profile, kLQVDocumentOrder, key, keepDraft, nullptr);
+    LOrder order;
+    return !noRecurring && !profile.GetOrders().TestRecordExists(key) &&
+           profile.GetOrdersRecurring().Open(order, key) &&
            LRecurringOrderRecord(profile, order, key);
 }
 
 bool LQuoteRecord(LProfile& profile, char* key, bool keepDraft) {
-    LQuote quote, recorded;
-    return LQuoteOpen(profile, quote, key) && profile.GetQuotesDrafts().TestRecordExists(key) &&
-           RecordDraft(profile, LQVGetDocumentLists(kLQVDocumentQuote), quote, recorded, key,
-                       keepDraft, nullptr);
+    LQVFinishInterruptedOperations(profile);
+    return profile.GetQuotesDrafts().TestRecordExists(key) &&
+           !profile.GetQuotes().TestRecordExists(key) &&
+           RecordDraft(profile, kLQVDocumentQuote, key, keepDraft, nullptr);
 }
 
 bool LCreditNoteRecord(LProfile& profile, char* key, bool keepDraft) {
-    LCreditNote creditNote, recorded;
-    auto moveBalance = [](LProfile& business, LQVItemCollectionRecord& document) {
-        LCreditNoteRecordCustomerBalance(business, static_cast<LCreditNote&>(document));
-    };
-    return LCreditNoteOpen(profile, creditNote, key) &&
-           profile.GetCreditNotesDrafts().TestRecordExists(key) &&
-           RecordDraft(profile, LQVGetDocumentLists(kLQVDocumentCreditNote), creditNote, recorded,
-                       key, keepDraft, moveBalance);
+    LQVFinishInterruptedOperations(profile);
+    return profile.GetCreditNotesDrafts().TestRecordExists(key) &&
+           !profile.GetCreditNotes().TestRecordExists(key) &&
+           RecordDraft(profile, kLQVDocumentCreditNote, key, keepDraft, nullptr);
 }
 
 void LInvoiceDelete(LProfile& profile, const char* key) {

@@ -7,11 +7,18 @@
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LPaymentAllocation.h"
 
+// Finishes the operations that a writer left half done when it died (their intents,
+// LOperationJournal.h). The main window runs it when it opens a business; every recording
+// runs it first.
+void LQVFinishInterruptedOperations(LProfile& profile);
+
 // Records the draft of that key under the next number (key becomes the new key) and moves
 // the customer's balance; unless keepDraft the draft goes. An invoice also sets the
 // customer's salesperson, oldest due date and last invoice. A key of a recurring template
 // generates a document from it instead, unless noRecurring. False when nothing was
 // recorded; a recorded copy that cannot be saved leaves the draft and the key as they were.
+// A recording completes even when its writer dies half-way: it is finished by the next
+// LQVFinishInterruptedOperations.
 bool LInvoiceRecord(LProfile& profile, char* key, bool keepDraft, const char* wanted,
                     bool noRecurring);
 bool LOrderRecord(LProfile& profile, char* key, bool keepDraft, bool noRecurring);
