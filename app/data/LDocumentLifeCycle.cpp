@@ -87,6 +87,9 @@ constexpr const char* kTypeField = "Type";
 constexpr const char* kDraftField = "Draft";
 constexpr const char* kRecordedField = "Recorded";
 constexpr const char* kKeepDraftField = "KeepDraft";
+// The intent of deleting a recorded invoice: its key and its customer.
+constexpr const char* kDeleteInvoiceOperation = "DeleteInvoice";
+constexpr const char* kKeyField = "Key";
 
 bool SameText(const LRecord& record, const LRecord& other) {
     LStringLongTemplate<char> text, otherText;
@@ -193,6 +196,58 @@ bool RunRecording(LProfile& profile, LOperationIntent& intent, LRecord& argument
     return true;
 }
 
+// Step 3 of deleting an invoice, from the start and when an interrupted one is finished:
+// while the invoice is there, its changes are taken back, each once; the invoice goes
+// last, then the customer's figures are taken from the documents.
+void RunInvoiceDeletion(LProfile& profile, LOperationIntent& intent, const LRecord& arguments) {
+    char key[kLFixedBufferSize], customer[kLFixedBufferSize];
+    arguments.GetString(kKeyField, "", key);
+    arguments.GetString("Customer", "", customer);
+    const LFileStoreListBase& recorded = profile.GetInvoices();
+    LInvoice invoice;
+    if (key[0] && recorded.Open(invoice, key)) {
+        long long reduction;
+        if (customer[0] && LMoneyNegate(invoice.GetInt64("Total", 0), reduction)) {
+            intent.UpdateOnce(List(profile, kLListCustomers), customer, [&](LRecord& record) {
+                long long balance = record.GetInt64("Balance", 0);
+                if (!record.GetFields().GetFirst() || !LMoneyAdd(balance, reduction))
+                    return false;
+                record.SetInt64("Balance", balance);
+                return true;
+            });
+        }
+        // The stock of the invoice comes back and the order's goes out again, as
+        // LInvoiceResetQuoteOrderStatus does.
+        char orderKey[kLFixedBufferSize], quoteKey[kLFixedBufferSize];
+        invoice.GetString("OrderNumber", "", orderKey);
+        invoice.GetString("QuoteNumber", "", quoteKey);
+        LQVItemQuantityMap changes;
+        LInvoiceAddStockChanges(invoice, 1, changes);
+        LOrder order;
+        bool hasOrder = orderKey[0] && LOrderOpen(profile, order, orderKey);
+        if (hasOrder)
+            LOrderAddStockChanges(order, -1, changes);
+        LItemChangeQuantitiesOnce(profile, changes, intent);
+        if (hasOrder)
+            order.SetInt("Status", kLOrderStatusOpen);
+        order.Invalidate();
+        LQuote quote;
+        if (quoteKey[0] && LQuoteOpen(profile, quote, quoteKey))
+            quote.SetInt("Status", orderKey[0] ? kLQuoteStatusOrdered : kLQuoteStatusOpen);
+        quote.Invalidate();
+        // Taking an allocation back removes it from the payment or credit note first, so a
+        // second run finds nothing left to take back.
+        LInvoiceUnapplyAllCreditNotes(profile, invoice);
+        LInvoiceUnapplyAllPayments(profile, invoice);
+        LInvoiceUnapplyAllRefunds(profile, invoice);
+        invoice.Invalidate();
+        recorded.Delete(key);
+    }
+    LCustomerUpdateOldestDueDate(profile, customer);
+    LCustomerUpdateLastInvoice(profile, customer);
+    intent.End();
+}
+
 // Records the draft of that key; key becomes the recorded key.
 bool RecordDraft(LProfile& profile, LQVDocumentType type, char* key, bool keepDraft,
                  const char* wanted) {
@@ -224,6 +279,8 @@ void LQVFinishInterruptedOperations(LProfile& profile) {
         arguments.GetString(kOperationField, "", operation);
         if (strcmp(operation, kRecordOperation) == 0)
             RunRecording(profile, intent, arguments);
+        else if (strcmp(operation, kDeleteInvoiceOperation) == 0)
+            RunInvoiceDeletion(profile, intent, arguments);
         return true;
     });
 }
@@ -276,6 +333,7 @@ bool LCreditNoteRecord(LProfile& profile, char* key, bool keepDraft) {
 }
 
 void LInvoiceDelete(LProfile& profile, const char* key) {
+    LQVFinishInterruptedOperations(profile);
     // 1. A draft.
     const LFileStoreListBase& drafts = profile.GetInvoicesDrafts();
     LInvoice draft;
@@ -288,22 +346,16 @@ void LInvoiceDelete(LProfile& profile, const char* key) {
     if (profile.GetInvoicesRecurring().TestRecordExists(key))
         profile.GetInvoicesRecurring().Delete(key);
     // 3. A recorded invoice, with everything it changed.
-    const LFileStoreListBase& recorded = profile.GetInvoices();
     LInvoice invoice;
-    if (recorded.Open(invoice, key)) {
-        char customer[kLFixedBufferSize];
-        invoice.GetString("Customer", "", customer);
-        long long reduction;
-        if (LMoneyNegate(invoice.GetInt64("Total", 0), reduction))
-            LCustomerChangeBalance(profile, customer, reduction);
-        LInvoiceResetQuoteOrderStatus(profile, invoice, true);
-        LInvoiceUnapplyAllCreditNotes(profile, invoice);
-        LInvoiceUnapplyAllPayments(profile, invoice);
-        LInvoiceUnapplyAllRefunds(profile, invoice);
+    if (profile.GetInvoices().Open(invoice, key)) {
+        LRecord arguments;
+        arguments.SetString(kOperationField, kDeleteInvoiceOperation);
+        arguments.SetString(kKeyField, key);
+        CopyTextField(arguments, invoice, "Customer");
         invoice.Invalidate();
-        recorded.Delete(key);
-        LCustomerUpdateOldestDueDate(profile, customer);
-        LCustomerUpdateLastInvoice(profile, customer);
+        LOperationIntent intent;
+        if (intent.Begin(profile, arguments))
+            RunInvoiceDeletion(profile, intent, arguments);
     }
     // 4. A preview.
     profile.GetInvoiceTempStorage().Delete(key);

@@ -67,7 +67,7 @@ private:
 
     // The records marked by this process, for End; a mark left out is removed by the next
     // operation that changes the record.
-    static constexpr int kMaxRemembered = 4;
+    static constexpr int kMaxRemembered = 16;
     struct Marked {
         char szStoreFolder[kLFixedBufferSize];
         char szListName[kLFixedBufferSize];

@@ -409,6 +409,48 @@ TEST_F(LDocumentLifeCycleTest, AKilledWriterLeavesNoRecordingHalfDone) {
            Keys("Invoices").size() + Keys("CreditNotes").size());
 }
 
+// The same for a writer that deletes recorded invoices: the balance and the stock they
+// moved come back once, whatever moment the kill hit.
+TEST_F(LDocumentLifeCycleTest, AKilledWriterLeavesNoDeletionHalfDone) {
+    const char* rounds = getenv("TALLION_KILL_ROUNDS");
+    int killCount = rounds ? atoi(rounds) / 2 : 12;
+    constexpr int kInvoicesEach = 3;
+    MakeCustomer("A");
+    MakeItem("P", 1000);
+    std::mt19937 random(5);
+    int finished = 0;
+    for (int round = 0; round < killCount; ++round) {
+        std::vector<std::string> keys;
+        for (int j = 0; j < kInvoicesEach; ++j) {
+            keys.push_back(Record(MakeDraftInvoice(
+                {{.code = "P", .qty = static_cast<double>(j + 1), .unit = 100, .tax = "無し"}})));
+            LInvoiceDecrementQuantity(Profile(), keys.back().c_str());
+        }
+        pid_t pid = fork();
+        if (pid == 0) {
+            for (const std::string& key : keys)
+                LInvoiceDelete(Profile(), key.c_str());
+            _exit(0);
+        }
+        usleep(static_cast<useconds_t>(2000 + random() % 100000));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+
+        finished += ListFolder(SharedFolder() + "/.Intents").empty() ? 0 : 1;
+        LQVFinishInterruptedOperations(Profile());
+        ASSERT_TRUE(ListFolder(SharedFolder() + "/.Intents").empty());
+        long long balance = 0;
+        double taken = 0;
+        for (const std::string& key : Keys("Invoices")) {
+            balance += std::stoll(Field("Invoices", key.c_str(), "Total"));
+            taken += std::stod(Field("Invoices", key.c_str(), "Item1Qty"));
+        }
+        ASSERT_EQ(Field("Customers", "A", "Balance"), std::to_string(balance)) << round;
+        ASSERT_EQ(std::stod(Field("Items", "P", "Quantity")), 1000 - taken) << round;
+    }
+    printf("%d kills, %d left a deletion to finish\n", killCount, finished);
+}
+
 TEST_F(LDocumentLifeCycleTest, DueDates) {
     LClockSetFixedTime(1700000000);
     struct Case {
