@@ -1,5 +1,6 @@
 #include "app/data/LDocumentLifeCycle.h"
 
+#include "app/data/LChangeRefProcess.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOperationJournal.h"
@@ -281,6 +282,8 @@ void LQVFinishInterruptedOperations(LProfile& profile) {
             RunRecording(profile, intent, arguments);
         else if (strcmp(operation, kDeleteInvoiceOperation) == 0)
             RunInvoiceDeletion(profile, intent, arguments);
+        else
+            LChangeRefFinish(profile, intent, arguments);
         return true;
     });
 }
