@@ -91,6 +91,8 @@ constexpr const char* kKeepDraftField = "KeepDraft";
 // The intent of deleting a recorded invoice: its key and its customer.
 constexpr const char* kDeleteInvoiceOperation = "DeleteInvoice";
 constexpr const char* kKeyField = "Key";
+constexpr const char* kDeleteOrderOperation = "DeleteOrder";
+constexpr const char* kDeleteQuoteOperation = "DeleteQuote";
 
 bool SameText(const LRecord& record, const LRecord& other) {
     LStringLongTemplate<char> text, otherText;
@@ -102,20 +104,20 @@ bool SameText(const LRecord& record, const LRecord& other) {
 // The customer side of recording: an invoice adds its total to the balance and sets the
 // salesperson, the oldest due date and the last invoice; a credit note takes its total off
 // the balance. Once per recording.
-bool MoveCustomer(LProfile& profile, LOperationIntent& intent, LQVDocumentType type,
+void MoveCustomer(LProfile& profile, LOperationIntent& intent, LQVDocumentType type,
                   const LRecord& recorded) {
     if (type != kLQVDocumentInvoice && type != kLQVDocumentCreditNote)
-        return true;
+        return;
     char customerKey[kLFixedBufferSize];
     recorded.GetString("Customer", "", customerKey);
     if (!customerKey[0])
-        return true;
+        return;
     long long delta = recorded.GetInt64("Total", 0);
     if (type == kLQVDocumentCreditNote && !LMoneyNegate(delta, delta))
         delta = 0;
     LInvoice invoice;
     invoice.CopyRecord(recorded);
-    return intent.UpdateOnce(List(profile, kLListCustomers), customerKey, [&](LRecord& customer) {
+    intent.UpdateOnce(List(profile, kLListCustomers), customerKey, [&](LRecord& customer) {
         // A customer without record is not made here.
         if (!customer.GetFields().GetFirst())
             return false;
@@ -128,7 +130,7 @@ bool MoveCustomer(LProfile& profile, LOperationIntent& intent, LQVDocumentType t
             customer.SetString("LastInvoice", recorded.GetPrimaryKey());
         }
         return true;
-    }) || true;
+    });
 }
 
 // Recording, from the start and when an interrupted one is finished: each step shows on
@@ -249,6 +251,63 @@ void RunInvoiceDeletion(LProfile& profile, LOperationIntent& intent, const LReco
     intent.End();
 }
 
+// Deleting an order: every step but the stock is a plain set or a removal, so a second
+// run repeats them harmlessly; the stock of a recorded order that was not invoiced comes
+// back once.
+void RunOrderDeletion(LProfile& profile, LOperationIntent& intent, const char* key) {
+    LOrderResetInvoiceOrder(profile, key);
+    const LFileStoreListBase& drafts = profile.GetOrdersDrafts();
+    LOrder draft;
+    if (drafts.Open(draft, key)) {
+        LOrderResetQuoteStatus(profile, draft, false);
+        draft.Invalidate();
+        drafts.Delete(key);
+    }
+    if (profile.GetOrdersRecurring().TestRecordExists(key))
+        profile.GetOrdersRecurring().Delete(key);
+    const LFileStoreListBase& recorded = profile.GetOrders();
+    LOrder order;
+    if (recorded.Open(order, key)) {
+        if (order.GetInt("Status", kLOrderStatusOpen) != kLOrderStatusInvoiced) {
+            LQVItemQuantityMap changes;
+            LOrderAddStockChanges(order, 1, changes);
+            LItemChangeQuantitiesOnce(profile, changes, intent);
+        }
+        LOrderResetQuoteStatus(profile, order, false);
+        order.Invalidate();
+        recorded.Delete(key);
+    }
+}
+
+// Deleting a quote: references go first, the quote last; all can be repeated.
+void RunQuoteDeletion(LProfile& profile, const char* key) {
+    LQuoteResetInvoiceInvoiceOrder(profile, key);
+    if (profile.GetQuotesDrafts().TestRecordExists(key))
+        profile.GetQuotesDrafts().Delete(key);
+    if (profile.GetQuotes().TestRecordExists(key))
+        profile.GetQuotes().Delete(key);
+}
+
+void RunDeletion(LProfile& profile, LOperationIntent& intent, const LRecord& arguments) {
+    char operation[kLFixedBufferSize], key[kLFixedBufferSize];
+    arguments.GetString(kOperationField, "", operation);
+    arguments.GetString(kKeyField, "", key);
+    if (key[0] && strcmp(operation, kDeleteOrderOperation) == 0)
+        RunOrderDeletion(profile, intent, key);
+    else if (key[0])
+        RunQuoteDeletion(profile, key);
+    intent.End();
+}
+
+void RunDeletionOf(LProfile& profile, const char* operation, const char* key) {
+    LRecord arguments;
+    arguments.SetString(kOperationField, operation);
+    arguments.SetString(kKeyField, key);
+    LOperationIntent intent;
+    if (intent.Begin(profile, arguments))
+        RunDeletion(profile, intent, arguments);
+}
+
 // Records the draft of that key; key becomes the recorded key.
 bool RecordDraft(LProfile& profile, LQVDocumentType type, char* key, bool keepDraft,
                  const char* wanted) {
@@ -282,6 +341,9 @@ void LQVFinishInterruptedOperations(LProfile& profile) {
             RunRecording(profile, intent, arguments);
         else if (strcmp(operation, kDeleteInvoiceOperation) == 0)
             RunInvoiceDeletion(profile, intent, arguments);
+        else if (strcmp(operation, kDeleteOrderOperation) == 0 ||
+                 strcmp(operation, kDeleteQuoteOperation) == 0)
+            RunDeletion(profile, intent, arguments);
         else
             LChangeRefFinish(profile, intent, arguments);
         return true;
@@ -381,32 +443,14 @@ void LQVDeleteInvoice(const char* key, LProfile& profile) {
 }
 
 void LOrderDelete(LProfile& profile, const char* key) {
-    LOrderResetInvoiceOrder(profile, key);
-    const LFileStoreListBase& drafts = profile.GetOrdersDrafts();
-    LOrder draft;
-    if (drafts.Open(draft, key)) {
-        LOrderResetQuoteStatus(profile, draft, false);
-        draft.Invalidate();
-        drafts.Delete(key);
-    }
-    if (profile.GetOrdersRecurring().TestRecordExists(key))
-        profile.GetOrdersRecurring().Delete(key);
-    const LFileStoreListBase& recorded = profile.GetOrders();
-    LOrder order;
-    if (recorded.Open(order, key)) {
-        LOrderResetQuoteStatus(profile, order, true);
-        order.Invalidate();
-        recorded.Delete(key);
-    }
+    LQVFinishInterruptedOperations(profile);
+    RunDeletionOf(profile, kDeleteOrderOperation, key);
     profile.GetOrderTempStorage().Delete(key);
 }
 
 void LQuoteDelete(LProfile& profile, const char* key) {
-    LQuoteResetInvoiceInvoiceOrder(profile, key);
-    if (profile.GetQuotesDrafts().TestRecordExists(key))
-        profile.GetQuotesDrafts().Delete(key);
-    if (profile.GetQuotes().TestRecordExists(key))
-        profile.GetQuotes().Delete(key);
+    LQVFinishInterruptedOperations(profile);
+    RunDeletionOf(profile, kDeleteQuoteOperation, key);
     profile.GetQuoteTempStorage().Delete(key);
 }
 

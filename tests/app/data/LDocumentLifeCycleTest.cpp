@@ -409,8 +409,8 @@ TEST_F(LDocumentLifeCycleTest, AKilledWriterLeavesNoRecordingHalfDone) {
            Keys("Invoices").size() + Keys("CreditNotes").size());
 }
 
-// The same for a writer that deletes recorded invoices: the balance and the stock they
-// moved come back once, whatever moment the kill hit.
+// The same for a writer that deletes recorded invoices and an order: the balance and the
+// stock they moved come back once, whatever moment the kill hit.
 TEST_F(LDocumentLifeCycleTest, AKilledWriterLeavesNoDeletionHalfDone) {
     const char* rounds = getenv("TALLION_KILL_ROUNDS");
     int killCount = rounds ? atoi(rounds) / 2 : 12;
@@ -426,10 +426,15 @@ TEST_F(LDocumentLifeCycleTest, AKilledWriterLeavesNoDeletionHalfDone) {
                 {{.code = "P", .qty = static_cast<double>(j + 1), .unit = 100, .tax = "無し"}})));
             LInvoiceDecrementQuantity(Profile(), keys.back().c_str());
         }
+        std::string orderKey = "O" + std::to_string(round);
+        MakeRecord("Orders", orderKey.c_str(),
+                   {{"ItemCount", "1"}, {"Item1Code", "P"}, {"Item1Qty", "10"}});
+        LOrderDecrementQuantity(Profile(), orderKey.c_str());
         pid_t pid = fork();
         if (pid == 0) {
             for (const std::string& key : keys)
                 LInvoiceDelete(Profile(), key.c_str());
+            LOrderDelete(Profile(), orderKey.c_str());
             _exit(0);
         }
         usleep(static_cast<useconds_t>(2000 + random() % 100000));
@@ -445,6 +450,8 @@ TEST_F(LDocumentLifeCycleTest, AKilledWriterLeavesNoDeletionHalfDone) {
             balance += std::stoll(Field("Invoices", key.c_str(), "Total"));
             taken += std::stod(Field("Invoices", key.c_str(), "Item1Qty"));
         }
+        for (const std::string& key : Keys("Orders"))
+            taken += std::stod(Field("Orders", key.c_str(), "Item1Qty"));
         ASSERT_EQ(Field("Customers", "A", "Balance"), std::to_string(balance)) << round;
         ASSERT_EQ(std::stod(Field("Items", "P", "Quantity")), 1000 - taken) << round;
     }
