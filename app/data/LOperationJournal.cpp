@@ -209,11 +209,10 @@ bool LOperationIntent::UpdateOnceWith(const LFileStoreListBase& list, const char
             record.DeleteField(kLOperationMarksField);
         return true;
     });
-    if (done)
-        return true;
-    if (written && modify)
+    // A mark made by an earlier run goes at the end too.
+    if ((done || written) && modify)
         RememberMarked(list, key);
-    return written;
+    return done || written;
 }
 
 void LOperationJournalListIntents(const LBusinessStore& business,
