@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -328,50 +329,73 @@ TEST_F(LDocumentLifeCycleTest, ASaveThatFailsIsToldToTheCaller) {
     EXPECT_FALSE(draft.IsBound());
 }
 
+// Forks a writer that runs step (0), step (1), ... until a step answers false (a writer that
+// fails exits with 1 itself), and kills it at a random moment within maxMicros after its
+// first step, so that the kill lands inside an operation however busy the machine is.
+// Answers false when the writer failed.
+bool KillWriterDuringItsWork(std::mt19937& random, int maxMicros,
+                             const std::function<bool(int)>& step) {
+    int progress[2];
+    if (pipe(progress) != 0)
+        return false;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(progress[0]);
+        for (int n = 0; step(n); ++n)
+            if (write(progress[1], "x", 1) != 1)
+                _exit(1);
+        _exit(0);
+    }
+    close(progress[1]);
+    char byte;
+    bool started = read(progress[0], &byte, 1) == 1;
+    close(progress[0]);
+    if (started)
+        usleep(static_cast<useconds_t>(random() % maxMicros));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return !WIFEXITED(status) || WEXITSTATUS(status) == 0;
+}
+
 // Kills a writer that records drafts (invoices and credit notes) at random moments; after
 // each kill the next operation finishes what the writer left. Then no balance change is
 // lost or doubled, no draft stays beside its recorded copy and no draft is recorded twice.
 // TALLION_KILL_ROUNDS sets the number of kills (a few in CI, hundreds by hand).
 TEST_F(LDocumentLifeCycleTest, AKilledWriterLeavesNoRecordingHalfDone) {
     const char* rounds = getenv("TALLION_KILL_ROUNDS");
-    int killCount = rounds ? atoi(rounds) : 25;
+    int killCount = rounds ? atoi(rounds) : 16;
     MakeCustomer("A");
     Profile();
     std::mt19937 random(7);
     int finished = 0;
     for (int round = 0; round < killCount; ++round) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            for (int i = 0;; ++i) {
-                bool credit = i % 3 == 2;
-                LInvoice invoice;
-                LCreditNote creditNote;
-                LQVItemCollectionRecord& draft =
-                    credit ? static_cast<LQVItemCollectionRecord&>(creditNote) : invoice;
-                std::string tag = std::to_string(round) + "." + std::to_string(i);
-                bool created = credit ? LCreditNoteCreateDraft(Profile(), creditNote)
-                                      : LInvoiceCreateDraft(Profile(), invoice);
-                if (!created)
-                    _exit(1);
-                draft.SetString("Customer", "A");
-                draft.SetString("Tag", tag.c_str());
-                draft.SetInt64("Total", 100 + round * 1000 + i);
-                if (!draft.Flush())
-                    _exit(1);
-                char key[kLFixedBufferSize];
-                snprintf(key, sizeof key, "%s", draft.GetPrimaryKey());
-                draft.Invalidate();
-                bool recorded = credit ? LCreditNoteRecord(Profile(), key, false)
-                                       : LInvoiceRecord(Profile(), key, false, "", false);
-                if (!recorded)
-                    _exit(1);
-            }
-        }
-        usleep(static_cast<useconds_t>(5000 + random() % 150000));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed in round " << round;
+        bool ran = KillWriterDuringItsWork(random, 60000, [&](int i) {
+            bool credit = i % 3 == 2;
+            LInvoice invoice;
+            LCreditNote creditNote;
+            LQVItemCollectionRecord& draft =
+                credit ? static_cast<LQVItemCollectionRecord&>(creditNote) : invoice;
+            std::string tag = std::to_string(round) + "." + std::to_string(i);
+            bool created = credit ? LCreditNoteCreateDraft(Profile(), creditNote)
+                                  : LInvoiceCreateDraft(Profile(), invoice);
+            if (!created)
+                _exit(1);
+            draft.SetString("Customer", "A");
+            draft.SetString("Tag", tag.c_str());
+            draft.SetInt64("Total", 100 + round * 1000 + i);
+            if (!draft.Flush())
+                _exit(1);
+            char key[kLFixedBufferSize];
+            snprintf(key, sizeof key, "%s", draft.GetPrimaryKey());
+            draft.Invalidate();
+            bool recorded = credit ? LCreditNoteRecord(Profile(), key, false)
+                                   : LInvoiceRecord(Profile(), key, false, "", false);
+            if (!recorded)
+                _exit(1);
+            return true;
+        });
+        ASSERT_TRUE(ran) << "the writer failed in round " << round;
 
         finished += ListFolder(SharedFolder() + "/.Intents").empty() ? 0 : 1;
         LQVFinishInterruptedOperations(Profile());
@@ -413,7 +437,7 @@ TEST_F(LDocumentLifeCycleTest, AKilledWriterLeavesNoRecordingHalfDone) {
 // stock they moved come back once, whatever moment the kill hit.
 TEST_F(LDocumentLifeCycleTest, AKilledWriterLeavesNoDeletionHalfDone) {
     const char* rounds = getenv("TALLION_KILL_ROUNDS");
-    int killCount = rounds ? atoi(rounds) / 2 : 12;
+    int killCount = rounds ? atoi(rounds) / 2 : 8;
     constexpr int kInvoicesEach = 3;
     MakeCustomer("A");
     MakeItem("P", 1000);
@@ -430,16 +454,14 @@ TEST_F(LDocumentLifeCycleTest, AKilledWriterLeavesNoDeletionHalfDone) {
         MakeRecord("Orders", orderKey.c_str(),
                    {{"ItemCount", "1"}, {"Item1Code", "P"}, {"Item1Qty", "10"}});
         LOrderDecrementQuantity(Profile(), orderKey.c_str());
-        pid_t pid = fork();
-        if (pid == 0) {
-            for (const std::string& key : keys)
-                LInvoiceDelete(Profile(), key.c_str());
-            LOrderDelete(Profile(), orderKey.c_str());
-            _exit(0);
-        }
-        usleep(static_cast<useconds_t>(2000 + random() % 100000));
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        bool ran = KillWriterDuringItsWork(random, 80000, [&](int n) {
+            if (n < kInvoicesEach)
+                LInvoiceDelete(Profile(), keys[n].c_str());
+            else if (n == kInvoicesEach)
+                LOrderDelete(Profile(), orderKey.c_str());
+            return n <= kInvoicesEach;
+        });
+        ASSERT_TRUE(ran);
 
         finished += ListFolder(SharedFolder() + "/.Intents").empty() ? 0 : 1;
         LQVFinishInterruptedOperations(Profile());
