@@ -24,7 +24,6 @@ constexpr const char* kReservedPrefixSeparator = "-";
 constexpr const char* kSyncSection = "Sync";
 constexpr const char* kSyncDevicePrefixKey = "SyncDevicePrefix";
 
-constexpr int kPaymentTermsCashOnDelivery = 1;
 constexpr int kPaymentTermsOnAccount = 2;
 constexpr int kDefaultPaymentTermsDays = 30;
 constexpr const char* kDueTime = "01:00:00";
