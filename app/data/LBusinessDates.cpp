@@ -1,7 +1,7 @@
 #include "app/data/LBusinessDates.h"
 
+#include "app/data/LBusinessStore.h"
 #include "app/data/LOptions.h"
-#include "app/data/LProfile.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LPrintf.h"
@@ -129,15 +129,15 @@ void LQVFormatDate(const LOptions& options, const char* date, char* out) {
                   options.GetPrintedDateSeparator(), date, out);
 }
 
-void LQVFormatDate(const LProfile& profile, const char* date, char* out) {
+void LQVFormatDate(const LBusinessStore& business, const char* date, char* out) {
     LOptions options;
-    LOptionRecordOpen(profile, options);
+    LOptionRecordOpen(business, options);
     LQVFormatDate(options, date, out);
 }
 
-void LQVGetDateDisplayFormat(const LProfile& profile, char* out) {
+void LQVGetDateDisplayFormat(const LBusinessStore& business, char* out) {
     LOptions options;
-    LOptionRecordOpen(profile, options);
+    LOptionRecordOpen(business, options);
     int format = options.GetOptionInt("PrintedDateFormat");
     const char* month = format == kLDateFormatLongMonth    ? "MMMM"
                         : format == kLDateFormatShortMonth ? "MMM"

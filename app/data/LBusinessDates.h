@@ -6,7 +6,7 @@
 #include "llib/gen/LSystemLocale.h"
 
 class LOptions;
-class LProfile;
+class LBusinessStore;
 
 // The printed date formats ("PrintedDateFormat"): the month as a name, as a short name or
 // as a number with a four-digit year; any other number writes a two-digit year.
@@ -41,9 +41,9 @@ void LQVFormatDate(eDateFormat format, eDateOrder order, char separator, const c
                    char* out);
 // With the printed-date options of the record, or of the business.
 void LQVFormatDate(const LOptions& options, const char* date, char* out);
-void LQVFormatDate(const LProfile& profile, const char* date, char* out);
+void LQVFormatDate(const LBusinessStore& business, const char* date, char* out);
 // The pattern of the business's printed date, such as "yyyy/MM/dd".
-void LQVGetDateDisplayFormat(const LProfile& profile, char* out);
+void LQVGetDateDisplayFormat(const LBusinessStore& business, char* out);
 
 // The first and last moment of a period around now. Weeks run from Sunday to Saturday;
 // the whole list and the chosen dates give now and now (callers do not filter by them).

@@ -1,5 +1,6 @@
 #include "app/data/LChangeRefProcess.h"
 
+#include "app/data/LOperationJournal.h"
 #include "app/data/LProfile.h"
 #include "app/data/LQVItemCollectionRecord.h"
 #include "app/data/LRecordWalk.h"
@@ -10,6 +11,14 @@
 namespace {
 
 constexpr char kCompoundMark = '*';
+
+// The intents of the renames: what is renamed, the old and the new name.
+constexpr const char* kOperationField = "Operation";
+constexpr const char* kRenameTaxOperation = "RenameTax";
+constexpr const char* kRenameCustomerOperation = "RenameCustomer";
+constexpr const char* kRenameSalesPersonOperation = "RenameSalesPerson";
+constexpr const char* kOldNameField = "Old";
+constexpr const char* kNewNameField = "New";
 constexpr char kComponentSeparator = '+';
 
 // The lists of a tax rename and whether their documents carry shipping taxes.
@@ -92,6 +101,17 @@ void RenameTaxFields(LRecord& document, const char* nameField, const char* name,
         document.SetString(combinedField, renamed);
 }
 
+// Writes the intent of a rename; a rename that was cut short is run again from the start by
+// LChangeRefFinish, which renames only what still holds the old name.
+bool BeginRename(LOperationIntent& intent, const LProfile& profile, const char* operation,
+                 const char* oldName, const char* newName) {
+    LRecord arguments;
+    arguments.SetString(kOperationField, operation);
+    arguments.SetString(kOldNameField, oldName);
+    arguments.SetString(kNewNameField, newName);
+    return intent.Begin(profile, arguments);
+}
+
 template <class Job, size_t N, class Rename>
 LProcessResult RunOverLists(LProcessInterface& process, const Job& job,
                             const char* const (&lists)[N], Rename rename) {
@@ -101,6 +121,21 @@ LProcessResult RunOverLists(LProcessInterface& process, const Job& job,
         rename(List(*job.pProfile, lists[i]));
         process.SetProgress(static_cast<double>(i + 1) / N);
     }
+    return kLProcessDone;
+}
+
+// Steps 2 and 3 of a tax rename.
+LProcessResult RenameTaxes(LProcessInterface& process, ProcessChangeTaxName& job) {
+    // 2.
+    constexpr size_t kCount = sizeof kTaxLists / sizeof kTaxLists[0];
+    for (size_t i = 0; i < kCount; ++i) {
+        LFileStoreListBase list = List(*job.pProfile, kTaxLists[i].pszName);
+        ChangeTaxNameInList(list, job.szOldName, job.szNewName);
+        if (kTaxLists[i].bShipping)
+            ChangeShippingTaxNameInList(list, job.szOldName, job.szNewName);
+        process.SetProgress(static_cast<double>(i + 1) / kCount);
+    }
+    // 3.
     return kLProcessDone;
 }
 
@@ -168,27 +203,61 @@ LProcessResult Process(LProcessInterface& process, ProcessChangeTaxName& job) {
         return kLProcessStopped;
     if (!job.szOldName[0])
         return kLProcessDone;
-    // 2.
-    constexpr size_t kCount = sizeof kTaxLists / sizeof kTaxLists[0];
-    for (size_t i = 0; i < kCount; ++i) {
-        LFileStoreListBase list = List(*job.pProfile, kTaxLists[i].pszName);
-        ChangeTaxNameInList(list, job.szOldName, job.szNewName);
-        if (kTaxLists[i].bShipping)
-            ChangeShippingTaxNameInList(list, job.szOldName, job.szNewName);
-        process.SetProgress(static_cast<double>(i + 1) / kCount);
-    }
-    // 3.
-    return kLProcessDone;
+    LOperationIntent intent;
+    if (!BeginRename(intent, *job.pProfile, kRenameTaxOperation, job.szOldName, job.szNewName))
+        return kLProcessFailed;
+    LProcessResult result = RenameTaxes(process, job);
+    intent.End();
+    return result;
 }
 
 LProcessResult Process(LProcessInterface& process, LCustomerChangeRefProcess& job) {
-    return RunOverLists(process, job, kCustomerLists, [&job](const LFileStoreListBase& list) {
-        LCustomerChangeRefT(list, job.szOldKey, job.szNewKey);
-    });
+    LOperationIntent intent;
+    if (!BeginRename(intent, *job.pProfile, kRenameCustomerOperation, job.szOldKey, job.szNewKey))
+        return kLProcessFailed;
+    LProcessResult result =
+        RunOverLists(process, job, kCustomerLists, [&job](const LFileStoreListBase& list) {
+            LCustomerChangeRefT(list, job.szOldKey, job.szNewKey);
+        });
+    intent.End();
+    return result;
 }
 
 LProcessResult Process(LProcessInterface& process, LSalesPersonChangeRefProcess& job) {
-    return RunOverLists(process, job, kSalesPersonLists, [&job](const LFileStoreListBase& list) {
-        LSalesPersonChangeRefT(list, job.szOldName, job.szNewName);
-    });
+    LOperationIntent intent;
+    if (!BeginRename(intent, *job.pProfile, kRenameSalesPersonOperation, job.szOldName,
+                     job.szNewName))
+        return kLProcessFailed;
+    LProcessResult result =
+        RunOverLists(process, job, kSalesPersonLists, [&job](const LFileStoreListBase& list) {
+            LSalesPersonChangeRefT(list, job.szOldName, job.szNewName);
+        });
+    intent.End();
+    return result;
+}
+
+bool LChangeRefFinish(LProfile& profile, LOperationIntent& intent, const LRecord& arguments) {
+    char operation[kLFixedBufferSize], oldName[kLFixedBufferSize], newName[kLFixedBufferSize];
+    arguments.GetString(kOperationField, "", operation);
+    arguments.GetString(kOldNameField, "", oldName);
+    arguments.GetString(kNewNameField, "", newName);
+    LProcessInterfaceVoid quiet;
+    if (strcmp(operation, kRenameTaxOperation) == 0) {
+        ProcessChangeTaxName job(profile, oldName, newName);
+        RenameTaxes(quiet, job);
+    } else if (strcmp(operation, kRenameCustomerOperation) == 0) {
+        LCustomerChangeRefProcess job(profile, oldName, newName);
+        RunOverLists(quiet, job, kCustomerLists, [&job](const LFileStoreListBase& list) {
+            LCustomerChangeRefT(list, job.szOldKey, job.szNewKey);
+        });
+    } else if (strcmp(operation, kRenameSalesPersonOperation) == 0) {
+        LSalesPersonChangeRefProcess job(profile, oldName, newName);
+        RunOverLists(quiet, job, kSalesPersonLists, [&job](const LFileStoreListBase& list) {
+            LSalesPersonChangeRefT(list, job.szOldName, job.szNewName);
+        });
+    } else {
+        return false;
+    }
+    intent.End();
+    return true;
 }

@@ -5,13 +5,16 @@
 // is renaming it to "なし", deleting a salesperson renaming it to the empty name.
 //
 // A job that has started runs to its end, so that a business never refers to one thing by
-// two names: a stop request is honoured only before the first record.
+// two names: a stop request is honoured only before the first record, and a job cut short
+// by a crash is run again by the next LQVFinishInterruptedOperations.
 
 #include "llib/gen/LProcessInterface.h"
 #include "llib/gen/LString.h"
 
 class LFileStoreListBase;
+class LOperationIntent;
 class LProfile;
+class LRecord;
 
 struct ProcessChangeTaxName {
     ProcessChangeTaxName(LProfile& profile, const char* oldName, const char* newName);
@@ -47,6 +50,10 @@ LProcessResult Process(LProcessInterface& process, ProcessChangeTaxName& job);
 LProcessResult Process(LProcessInterface& process, LCustomerChangeRefProcess& job);
 // "SalesPerson" of every document list, recurring templates included, and of "Customers".
 LProcessResult Process(LProcessInterface& process, LSalesPersonChangeRefProcess& job);
+
+// Runs again from the start a rename whose writer died (an intent of LOperationJournal.h)
+// and ends it; false when the intent is no rename.
+bool LChangeRefFinish(LProfile& profile, LOperationIntent& intent, const LRecord& arguments);
 
 // One list of each job. A combined name longer than 259 bytes after the rename is cut at a
 // whole character, as every tax name is held.

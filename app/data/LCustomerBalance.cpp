@@ -1,9 +1,10 @@
 #include "app/data/LCustomerBalance.h"
 
-#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LDocumentAccess.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LPayment.h"
+#include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
 #include "llib/gen/LCharsets.h"

@@ -1,8 +1,9 @@
 #include "app/data/LDocumentLifeCycle.h"
 
+#include "app/data/LChangeRefProcess.h"
 #include "app/data/LCustomerBalance.h"
-#include "app/data/LInvoiceOptions.h"
 #include "app/data/LMoneyArithmetic.h"
+#include "app/data/LOperationJournal.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
@@ -12,200 +13,26 @@
 #include "app/data/LStock.h"
 #include "app/data/LTaxOptions.h"
 #include "llib/gen/LCharsets.h"
-#include "llib/gen/LClock.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LDateTime.h"
-#include "llib/gen/LFileStoreSync.h"
-#include "llib/gen/LPrintf.h"
-#include "llib/gen/LUserSettings.h"
+#include "llib/gen/LRecordText.h"
 
 #include <climits>
 #include <cstring>
-#include <strings.h>
 
 namespace {
-
-constexpr const char* kDraftNumberField = "DraftNumber";
-constexpr const char* kNumberField = "Number";
-constexpr const char* kDraftKeyPrefix = "DFT";
-// Document numbers never read like draft or recurring keys: such a prefix gets "-".
-constexpr const char* kReservedPrefixes[] = {"DFT", "RCR"};
-constexpr const char* kReservedPrefixSeparator = "-";
-constexpr const char* kSyncSection = "Sync";
-constexpr const char* kSyncDevicePrefixKey = "SyncDevicePrefix";
 
 constexpr int kPaymentTermsCashOnDelivery = 1;
 constexpr int kPaymentTermsOnAccount = 2;
 constexpr int kDefaultPaymentTermsDays = 30;
-constexpr const char* kDueTime = "01:00:00";
 constexpr const char* kStartOfDay = "00:00:00";
-constexpr time_t kSecondsPerDay = 86400;
-
-// The lists and option record of one document type.
-struct DocumentType {
-    LQVDocumentType type;
-    const char* pszRecorded;
-    const char* pszRecurring; // null: the type has no templates
-    const char* pszDrafts;
-    const char* pszOptionRecord;
-    LQVTempRecordStorage& (LProfile::*previews)();
-};
-
-constexpr DocumentType kInvoiceType = {kLQVDocumentInvoice,     kLListInvoices,
-                                       kLListInvoicesRecurring, kLListInvoicesDrafts,
-                                       kLInvoiceOptionsRecord,  &LProfile::GetInvoiceTempStorage};
-constexpr DocumentType kOrderType = {kLQVDocumentOrder,     kLListOrders,
-                                     kLListOrdersRecurring, kLListOrdersDrafts,
-                                     kLOrderOptionsRecord,  &LProfile::GetOrderTempStorage};
-constexpr DocumentType kQuoteType = {
-    kLQVDocumentQuote,  kLListQuotes,         nullptr,
-    kLListQuotesDrafts, kLQuoteOptionsRecord, &LProfile::GetQuoteTempStorage};
-constexpr DocumentType kCreditNoteType = {
-    kLQVDocumentCreditNote,  kLListCreditNotes,         nullptr,
-    kLListCreditNotesDrafts, kLCreditNoteOptionsRecord, &LProfile::GetCreditNoteTempStorage};
-constexpr const DocumentType* kDocumentTypes[] = {&kInvoiceType, &kOrderType, &kQuoteType,
-                                                  &kCreditNoteType};
 
 LFileStoreListBase List(const LProfile& profile, const char* name) {
     return LFileStoreListBase(profile.GetDataStore(), name, kLListKeyField);
 }
 
-LQVTempRecordStorage& Previews(LProfile& profile, const DocumentType& type) {
-    return (profile.*type.previews)();
-}
-
-// Takes the counter's value and stores it + 1, under the option record's lock, so that no
-// other thread or process takes the same value.
-bool TakeNumber(const LProfile& profile, const char* optionRecord, const char* field, int& number) {
-    bool taken = false;
-    bool written = List(profile, kLListMisc).Update(optionRecord, [&](LRecord& record) {
-        number = LOptionGetInt(record, optionRecord, field);
-        taken = number < INT_MAX;
-        if (taken)
-            record.SetInt(field, number + 1);
-        return taken;
-    });
-    return written && taken;
-}
-
-// "%s%d" of prefix and number; false when it does not fit a key.
-bool FormatKey(char* key, const char* prefix, int number) {
-    char text[2 * kLFixedBufferSize];
-    size_t length = tplsnprintf(text, sizeof text, "%s%d", prefix, number);
-    if (length >= kLFixedBufferSize)
-        return false;
-    memcpy(key, text, length + 1);
-    return true;
-}
-
-// A wanted key that is the next number takes that number.
-void AdvanceWhenNext(const LProfile& profile, const char* optionRecord, const char* prefix,
-                     const char* wanted) {
-    List(profile, kLListMisc).Update(optionRecord, [&](LRecord& record) {
-        int number = LOptionGetInt(record, optionRecord, kNumberField);
-        char key[kLFixedBufferSize];
-        if (number == INT_MAX || !FormatKey(key, prefix, number) || strcmp(key, wanted) != 0)
-            return false;
-        record.SetInt(kNumberField, number + 1);
-        return true;
-    });
-}
-
-bool CreateDraft(LProfile& profile, LQVItemCollectionRecord& document, const DocumentType& type) {
-    return LQVCreateUnderNextNumber(profile, document, List(profile, type.pszDrafts),
-                                    type.pszOptionRecord, kDraftNumberField, kDraftKeyPrefix);
-}
-
-bool CreateTemp(LProfile& profile, LQVItemCollectionRecord& document, const DocumentType& type) {
-    LQVTempRecordStorage& previews = Previews(profile, type);
-    for (;;) {
-        char key[kLFixedBufferSize];
-        if (!LQVTakeKey(profile, type.pszOptionRecord, kDraftNumberField, kDraftKeyPrefix, key))
-            return false;
-        if (!previews.FindRecord(key))
-            return previews.CreateNewRecord(document, key);
-    }
-}
-
-bool CreateRecorded(LProfile& profile, LQVItemCollectionRecord& document, const DocumentType& type,
-                    const char* wanted) {
-    // 1. and 2. The prefix.
-    char prefix[kLFixedBufferSize];
-    LQVGetNumberPrefix(profile, type.pszOptionRecord, prefix);
-    LFileStoreListBase list = List(profile, type.pszRecorded);
-    // 3. A wanted key.
-    if (wanted && wanted[0] && !list.TestRecordExists(wanted)) {
-        AdvanceWhenNext(profile, type.pszOptionRecord, prefix, wanted);
-        list.CreateNewRecordExclusive(document, wanted);
-        return true;
-    }
-    // 4. and 5. The next free number.
-    return LQVCreateUnderNextNumber(profile, document, list, type.pszOptionRecord, kNumberField,
-                                    prefix);
-}
-
-bool OpenDocument(LProfile& profile, LQVItemCollectionRecord& document, const DocumentType& type,
-                  const char* key) {
-    document.Invalidate();
-    if (!key[0])
-        return false;
-    for (const char* list : {type.pszRecorded, type.pszRecurring, type.pszDrafts})
-        if (list && List(profile, list).Open(document, key))
-            return true;
-    return Previews(profile, type).Open(document, key);
-}
-
-// Copies the draft into a new recorded document and saves it; key becomes its key. When
-// the copy cannot be saved nothing is written and key is left as it was.
-bool CopyDraftToRecorded(LProfile& profile, const DocumentType& type,
-                         const LQVItemCollectionRecord& draft, LQVItemCollectionRecord& recorded,
-                         char* key, const char* wanted) {
-    // 1. to 4.; a number that another process took meanwhile is given up for the next.
-    LFileStoreListBase list = List(profile, type.pszRecorded);
-    for (const char* want = wanted;; want = nullptr) {
-        if (!CreateRecorded(profile, recorded, type, want))
-            return false;
-        recorded.CopyRecord(draft);
-        LFileStoreSaveResult result = list.Save(recorded, true);
-        if (result == kLFileStoreSaved) {
-            recorded.ClearUnsavedChanges();
-            utf8strlcpy(key, recorded.GetPrimaryKey(), kLFixedBufferSize);
-            return true;
-        }
-        recorded.ClearUnsavedChanges();
-        recorded.Invalidate();
-        if (result != kLFileStoreKeyTaken)
-            return false;
-    }
-}
-
-// Step 6 of recording.
-void DropDraft(LProfile& profile, const DocumentType& type, LQVItemCollectionRecord& draft,
-               bool keepDraft) {
-    char key[kLFixedBufferSize];
-    utf8strlcpy(key, draft.GetPrimaryKey(), sizeof key);
-    draft.Invalidate();
-    if (keepDraft)
-        return;
-    List(profile, type.pszDrafts).Delete(key);
-    LQVDecrementDraftNumber(profile, type.type);
-}
-
-// Records a draft of an order, quote or credit note; afterSave runs between the save and
-// the draft's removal.
-bool RecordDraft(LProfile& profile, const DocumentType& type, LQVItemCollectionRecord& draft,
-                 LQVItemCollectionRecord& recorded, char* key, bool keepDraft,
-                 void (*afterSave)(LProfile&, LQVItemCollectionRecord&)) {
-    if (!CopyDraftToRecorded(profile, type, draft, recorded, key, nullptr))
-        return false;
-    if (afterSave)
-        afterSave(profile, recorded);
-    DropDraft(profile, type, draft, keepDraft);
-    return true;
-}
-
 // The customer's oldest due date moves back to due when that is earlier.
-void NoteOldestDue(LCustomer& customer, time_t due) {
+void NoteOldestDue(LRecord& customer, time_t due) {
     char oldest[kLFixedBufferSize];
     customer.GetString("OldestDue", "", oldest);
     time_t oldestTime = 0;
@@ -253,194 +80,325 @@ void CopyLines(LInvoice& invoice, const LQVItemCollectionRecord& source, LProfil
     invoice.SetInt("ItemCount", count);
 }
 
-template <class Document>
-void SetStatusOfEach(LProfile& profile, const char* keys, int status,
-                     bool (*open)(LProfile&, Document&, const char*)) {
-    for (LCommaSeparatedListIteratorTemplate<char> it(keys); !it.IsFinished(); it.Next()) {
-        Document document;
-        if (open(profile, document, it.GetItem().c_str()))
-            document.SetInt("Status", status);
-    }
+// The intent of a recording: the draft of a type, the key of its recorded copy and
+// whether the draft stays.
+constexpr const char* kOperationField = "Operation";
+constexpr const char* kRecordOperation = "Record";
+constexpr const char* kTypeField = "Type";
+constexpr const char* kDraftField = "Draft";
+constexpr const char* kRecordedField = "Recorded";
+constexpr const char* kKeepDraftField = "KeepDraft";
+// The intent of deleting a recorded invoice: its key and its customer.
+constexpr const char* kDeleteInvoiceOperation = "DeleteInvoice";
+constexpr const char* kKeyField = "Key";
+constexpr const char* kDeleteOrderOperation = "DeleteOrder";
+constexpr const char* kDeleteQuoteOperation = "DeleteQuote";
+
+bool SameText(const LRecord& record, const LRecord& other) {
+    LStringLongTemplate<char> text, otherText;
+    LRecordFormatText(record, text);
+    LRecordFormatText(other, otherText);
+    return strcmp(text.c_str(), otherText.c_str()) == 0;
 }
 
-} // namespace
-
-bool LQVTakeKey(const LProfile& profile, const char* optionRecord, const char* field,
-                const char* prefix, char* key) {
-    int number;
-    return TakeNumber(profile, optionRecord, field, number) && FormatKey(key, prefix, number);
-}
-
-void LQVGetNumberPrefix(const LProfile& profile, const char* optionRecord, char* prefix) {
-    if (IsSyncToCloudActive()) {
-        LUserSettingGetString(kSyncSection, kSyncDevicePrefixKey, "", prefix);
-    } else {
-        LRecord options;
-        LOptionRecordOpen(profile, options, optionRecord);
-        LOptionGetText(options, optionRecord, "NumberPrefix", prefix);
-    }
-    for (const char* reserved : kReservedPrefixes)
-        if (strcasecmp(prefix, reserved) == 0)
-            strcat(prefix, kReservedPrefixSeparator);
-}
-
-bool LQVCreateUnderNextNumber(const LProfile& profile, LQVItemCollectionRecord& document,
-                              const LFileStoreListBase& list, const char* optionRecord,
-                              const char* field, const char* prefix) {
-    for (;;) {
-        char key[kLFixedBufferSize];
-        if (!LQVTakeKey(profile, optionRecord, field, prefix, key))
-            return false;
-        if (list.TestRecordExists(key))
-            continue;
-        list.CreateNewRecordExclusive(document, key);
-        return true;
-    }
-}
-
-bool LInvoiceCopyToNewRecorded(LProfile& profile, const LInvoice& source, LInvoice& recorded,
-                               char* key) {
-    return CopyDraftToRecorded(profile, kInvoiceType, source, recorded, key, nullptr);
-}
-
-bool LOrderCopyToNewRecorded(LProfile& profile, const LOrder& source, LOrder& recorded, char* key) {
-    return CopyDraftToRecorded(profile, kOrderType, source, recorded, key, nullptr);
-}
-
-bool LInvoiceCreateDraft(LProfile& profile, LInvoice& invoice) {
-    return CreateDraft(profile, invoice, kInvoiceType);
-}
-
-bool LOrderCreateDraft(LProfile& profile, LOrder& order) {
-    return CreateDraft(profile, order, kOrderType);
-}
-
-bool LQuoteCreateDraft(LProfile& profile, LQuote& quote) {
-    return CreateDraft(profile, quote, kQuoteType);
-}
-
-bool LCreditNoteCreateDraft(LProfile& profile, LCreditNote& creditNote) {
-    return CreateDraft(profile, creditNote, kCreditNoteType);
-}
-
-void LQVDecrementDraftNumber(LProfile& profile, int type) {
-    if (type < kLQVDocumentInvoice || type > kLQVDocumentCreditNote)
+// The customer side of recording: an invoice adds its total to the balance and sets the
+// salesperson, the oldest due date and the last invoice; a credit note takes its total off
+// the balance. Once per recording.
+void MoveCustomer(LProfile& profile, LOperationIntent& intent, LQVDocumentType type,
+                  const LRecord& recorded) {
+    if (type != kLQVDocumentInvoice && type != kLQVDocumentCreditNote)
         return;
-    const char* optionRecord = kDocumentTypes[type]->pszOptionRecord;
-    List(profile, kLListMisc).Update(optionRecord, [optionRecord](LRecord& record) {
-        int number = LOptionGetInt(record, optionRecord, kDraftNumberField);
-        if (number == INT_MIN)
+    char customerKey[kLFixedBufferSize];
+    recorded.GetString("Customer", "", customerKey);
+    if (!customerKey[0])
+        return;
+    long long delta = recorded.GetInt64("Total", 0);
+    if (type == kLQVDocumentCreditNote && !LMoneyNegate(delta, delta))
+        delta = 0;
+    LInvoice invoice;
+    invoice.CopyRecord(recorded);
+    intent.UpdateOnce(List(profile, kLListCustomers), customerKey, [&](LRecord& customer) {
+        // A customer without record is not made here.
+        if (!customer.GetFields().GetFirst())
             return false;
-        record.SetInt(kDraftNumberField, number - 1);
+        long long balance = customer.GetInt64("Balance", 0);
+        if (LMoneyAdd(balance, delta))
+            customer.SetInt64("Balance", balance);
+        if (type == kLQVDocumentInvoice) {
+            CopyTextField(customer, recorded, "SalesPerson");
+            NoteOldestDue(customer, LInvoiceCalculateDueDate(invoice));
+            customer.SetString("LastInvoice", recorded.GetPrimaryKey());
+        }
         return true;
     });
 }
 
-bool LInvoiceCreateTemp(LProfile& profile, LInvoice& invoice) {
-    return CreateTemp(profile, invoice, kInvoiceType);
+// Recording, from the start and when an interrupted one is finished: each step shows on
+// disk whether it was done. False when the recorded copy could not be made.
+bool RunRecording(LProfile& profile, LOperationIntent& intent, LRecord& arguments) {
+    LQVDocumentType type = static_cast<LQVDocumentType>(arguments.GetInt(kTypeField, -1));
+    if (type < kLQVDocumentInvoice || type > kLQVDocumentCreditNote) {
+        intent.End();
+        return false;
+    }
+    const LQVDocumentLists& lists = LQVGetDocumentLists(type);
+    char draftKey[kLFixedBufferSize], recordedKey[kLFixedBufferSize];
+    arguments.GetString(kDraftField, "", draftKey);
+    arguments.GetString(kRecordedField, "", recordedKey);
+    LFileStoreListBase drafts = List(profile, lists.pszDrafts);
+    LFileStoreListBase recordedList = List(profile, lists.pszRecorded);
+    LRecord draft, recorded;
+    bool hasDraft = drafts.Open(draft, draftKey);
+    // 1. The recorded copy of the draft. A copy that is there is this recording's when it
+    // equals the draft, or when the draft went (it goes only after its copy was made).
+    for (;;) {
+        if (recordedList.Open(recorded, recordedKey)) {
+            if (!hasDraft || SameText(recorded, draft))
+                break;
+        } else if (!hasDraft) {
+            intent.End();
+            return false;
+        } else {
+            LFileStoreSaveResult result =
+                LQVSaveNewRecorded(profile, type, draft, recorded, recordedKey);
+            if (result == kLFileStoreSaved)
+                break;
+            if (result == kLFileStoreSaveFailed) {
+                // Nothing was changed yet.
+                intent.End();
+                return false;
+            }
+        }
+        // Another record holds the number: the next one.
+        if (!LQVTakeRecordedKey(profile, type, nullptr, recordedKey))
+            return false;
+        arguments.SetString(kRecordedField, recordedKey);
+        if (!intent.Rewrite(arguments))
+            return false;
+    }
+    // 2. The customer.
+    MoveCustomer(profile, intent, type, recorded);
+    // 3. The draft goes, and its number is given back. A draft that differs from the copy is
+    // another document that took the key meanwhile.
+    if (!arguments.GetBool(kKeepDraftField, false)) {
+        bool ours = hasDraft && SameText(recorded, draft);
+        draft.Invalidate();
+        if (ours)
+            drafts.Delete(draftKey);
+        const char* optionRecord = lists.pszOptionRecord;
+        intent.UpdateOnce(List(profile, kLListMisc), optionRecord, [&](LRecord& options) {
+            int number = LOptionGetInt(options, optionRecord, "DraftNumber");
+            if (number == INT_MIN)
+                return false;
+            options.SetInt("DraftNumber", number - 1);
+            return true;
+        });
+    }
+    recorded.Invalidate();
+    intent.End();
+    return true;
 }
 
-bool LOrderCreateTemp(LProfile& profile, LOrder& order) {
-    return CreateTemp(profile, order, kOrderType);
+// Step 3 of deleting an invoice, from the start and when an interrupted one is finished:
+// while the invoice is there, its changes are taken back, each once; the invoice goes
+// last, then the customer's figures are taken from the documents.
+void RunInvoiceDeletion(LProfile& profile, LOperationIntent& intent, const LRecord& arguments) {
+    char key[kLFixedBufferSize], customer[kLFixedBufferSize];
+    arguments.GetString(kKeyField, "", key);
+    arguments.GetString("Customer", "", customer);
+    const LFileStoreListBase& recorded = profile.GetInvoices();
+    LInvoice invoice;
+    if (key[0] && recorded.Open(invoice, key)) {
+        long long reduction;
+        if (customer[0] && LMoneyNegate(invoice.GetInt64("Total", 0), reduction)) {
+            intent.UpdateOnce(List(profile, kLListCustomers), customer, [&](LRecord& record) {
+                long long balance = record.GetInt64("Balance", 0);
+                if (!record.GetFields().GetFirst() || !LMoneyAdd(balance, reduction))
+                    return false;
+                record.SetInt64("Balance", balance);
+                return true;
+            });
+        }
+        // The stock of the invoice comes back and the order's goes out again, as
+        // LInvoiceResetQuoteOrderStatus does.
+        char orderKey[kLFixedBufferSize], quoteKey[kLFixedBufferSize];
+        invoice.GetString("OrderNumber", "", orderKey);
+        invoice.GetString("QuoteNumber", "", quoteKey);
+        LQVItemQuantityMap changes;
+        LInvoiceAddStockChanges(invoice, 1, changes);
+        LOrder order;
+        bool hasOrder = orderKey[0] && LOrderOpen(profile, order, orderKey);
+        if (hasOrder)
+            LOrderAddStockChanges(order, -1, changes);
+        LItemChangeQuantitiesOnce(profile, changes, intent);
+        if (hasOrder)
+            order.SetInt("Status", kLOrderStatusOpen);
+        order.Invalidate();
+        LQuote quote;
+        if (quoteKey[0] && LQuoteOpen(profile, quote, quoteKey))
+            quote.SetInt("Status", orderKey[0] ? kLQuoteStatusOrdered : kLQuoteStatusOpen);
+        quote.Invalidate();
+        // Taking an allocation back removes it from the payment or credit note first, so a
+        // second run finds nothing left to take back.
+        LInvoiceUnapplyAllCreditNotes(profile, invoice);
+        LInvoiceUnapplyAllPayments(profile, invoice);
+        LInvoiceUnapplyAllRefunds(profile, invoice);
+        invoice.Invalidate();
+        recorded.Delete(key);
+    }
+    LCustomerUpdateOldestDueDate(profile, customer);
+    LCustomerUpdateLastInvoice(profile, customer);
+    intent.End();
 }
 
-bool LQuoteCreateTemp(LProfile& profile, LQuote& quote) {
-    return CreateTemp(profile, quote, kQuoteType);
+// Deleting an order: every step but the stock is a plain set or a removal, so a second
+// run repeats them harmlessly; the stock of a recorded order that was not invoiced comes
+// back once.
+void RunOrderDeletion(LProfile& profile, LOperationIntent& intent, const char* key) {
+    LOrderResetInvoiceOrder(profile, key);
+    const LFileStoreListBase& drafts = profile.GetOrdersDrafts();
+    LOrder draft;
+    if (drafts.Open(draft, key)) {
+        LOrderResetQuoteStatus(profile, draft, false);
+        draft.Invalidate();
+        drafts.Delete(key);
+    }
+    if (profile.GetOrdersRecurring().TestRecordExists(key))
+        profile.GetOrdersRecurring().Delete(key);
+    const LFileStoreListBase& recorded = profile.GetOrders();
+    LOrder order;
+    if (recorded.Open(order, key)) {
+        if (order.GetInt("Status", kLOrderStatusOpen) != kLOrderStatusInvoiced) {
+            LQVItemQuantityMap changes;
+            LOrderAddStockChanges(order, 1, changes);
+            LItemChangeQuantitiesOnce(profile, changes, intent);
+        }
+        LOrderResetQuoteStatus(profile, order, false);
+        order.Invalidate();
+        recorded.Delete(key);
+    }
 }
 
-bool LCreditNoteCreateTemp(LProfile& profile, LCreditNote& creditNote) {
-    return CreateTemp(profile, creditNote, kCreditNoteType);
+// Deleting a quote: references go first, the quote last; all can be repeated.
+void RunQuoteDeletion(LProfile& profile, const char* key) {
+    LQuoteResetInvoiceInvoiceOrder(profile, key);
+    if (profile.GetQuotesDrafts().TestRecordExists(key))
+        profile.GetQuotesDrafts().Delete(key);
+    if (profile.GetQuotes().TestRecordExists(key))
+        profile.GetQuotes().Delete(key);
 }
 
-bool LInvoiceCreateRecorded(LProfile& profile, LInvoice& invoice, const char* wanted) {
-    return CreateRecorded(profile, invoice, kInvoiceType, wanted);
+void RunDeletion(LProfile& profile, LOperationIntent& intent, const LRecord& arguments) {
+    char operation[kLFixedBufferSize], key[kLFixedBufferSize];
+    arguments.GetString(kOperationField, "", operation);
+    arguments.GetString(kKeyField, "", key);
+    if (key[0] && strcmp(operation, kDeleteOrderOperation) == 0)
+        RunOrderDeletion(profile, intent, key);
+    else if (key[0])
+        RunQuoteDeletion(profile, key);
+    intent.End();
 }
 
-bool LOrderCreateRecorded(LProfile& profile, LOrder& order) {
-    return CreateRecorded(profile, order, kOrderType, nullptr);
+void RunDeletionOf(LProfile& profile, const char* operation, const char* key) {
+    LRecord arguments;
+    arguments.SetString(kOperationField, operation);
+    arguments.SetString(kKeyField, key);
+    LOperationIntent intent;
+    if (intent.Begin(profile, arguments))
+        RunDeletion(profile, intent, arguments);
 }
 
-bool LQuoteCreateRecorded(LProfile& profile, LQuote& quote) {
-    return CreateRecorded(profile, quote, kQuoteType, nullptr);
+// Records the draft of that key; key becomes the recorded key.
+bool RecordDraft(LProfile& profile, LQVDocumentType type, char* key, bool keepDraft,
+                 const char* wanted) {
+    char recordedKey[kLFixedBufferSize];
+    if (!LQVTakeRecordedKey(profile, type, wanted, recordedKey))
+        return false;
+    LRecord arguments;
+    arguments.SetString(kOperationField, kRecordOperation);
+    arguments.SetInt(kTypeField, type);
+    arguments.SetString(kDraftField, key);
+    arguments.SetString(kRecordedField, recordedKey);
+    arguments.SetBool(kKeepDraftField, keepDraft);
+    LOperationIntent intent;
+    if (!intent.Begin(profile, arguments) || !RunRecording(profile, intent, arguments))
+        return false;
+    arguments.GetString(kRecordedField, "", key);
+    return true;
 }
 
-bool LCreditNoteCreateRecorded(LProfile& profile, LCreditNote& creditNote) {
-    return CreateRecorded(profile, creditNote, kCreditNoteType, nullptr);
+} // namespace
+
+void LQVFinishInterruptedOperations(LProfile& profile) {
+    LOperationJournalForEachIntent(profile, [&profile](const char* id) {
+        LOperationIntent intent;
+        LRecord arguments;
+        if (!intent.Adopt(profile, id, arguments))
+            return true;
+        char operation[kLFixedBufferSize];
+        arguments.GetString(kOperationField, "", operation);
+        if (strcmp(operation, kRecordOperation) == 0)
+            RunRecording(profile, intent, arguments);
+        else if (strcmp(operation, kDeleteInvoiceOperation) == 0)
+            RunInvoiceDeletion(profile, intent, arguments);
+        else if (strcmp(operation, kDeleteOrderOperation) == 0 ||
+                 strcmp(operation, kDeleteQuoteOperation) == 0)
+            RunDeletion(profile, intent, arguments);
+        else
+            LChangeRefFinish(profile, intent, arguments);
+        return true;
+    });
 }
 
 bool LInvoiceRecord(LProfile& profile, char* key, bool keepDraft, const char* wanted,
                     bool noRecurring) {
-    // 1. The invoice, and its customer takes its salesperson.
+    LQVFinishInterruptedOperations(profile);
+    // 1. and 2. A draft is recorded.
+    if (profile.GetInvoicesDrafts().TestRecordExists(key) &&
+        !profile.GetInvoices().TestRecordExists(key) &&
+        !profile.GetInvoicesRecurring().TestRecordExists(key))
+        return RecordDraft(profile, kLQVDocumentInvoice, key, keepDraft, wanted);
+    // 3. A template generates an invoice; its customer takes the template's salesperson.
     LInvoice invoice;
-    if (!LInvoiceOpen(profile, invoice, key))
+    if (noRecurring || !profile.GetInvoicesRecurring().Open(invoice, key) ||
+        profile.GetInvoices().TestRecordExists(key))
         return false;
     LCustomer customer;
     char customerKey[kLFixedBufferSize];
     invoice.GetString("Customer", "", customerKey);
-    bool hasCustomer = customerKey[0] && List(profile, kLListCustomers).Open(customer, customerKey);
-    if (hasCustomer)
+    if (customerKey[0] && List(profile, kLListCustomers).Open(customer, customerKey))
         CopyTextField(customer, invoice, "SalesPerson");
-    // 2. A draft is recorded.
-    if (profile.GetInvoicesDrafts().TestRecordExists(key)) {
-        LInvoice recorded;
-        if (!CopyDraftToRecorded(profile, kInvoiceType, invoice, recorded, key, wanted))
-            return false;
-        LInvoiceRecordCustomerBalance(profile, recorded);
-        DropDraft(profile, kInvoiceType, invoice, keepDraft);
-        if (hasCustomer) {
-            NoteOldestDue(customer, LInvoiceCalculateDueDate(recorded));
-            customer.SetString("LastInvoice", key);
-        }
-        return true;
-    }
-    // 3. A template generates an invoice.
-    return !noRecurring && profile.GetInvoicesRecurring().TestRecordExists(key) &&
-           LRecurringRecord(profile, invoice, key);
+    return LRecurringRecord(profile, invoice, key);
 }
 
 bool LOrderRecord(LProfile& profile, char* key, bool keepDraft, bool noRecurring) {
-    LOrder order, recorded;
-    if (!LOrderOpen(profile, order, key))
-        return false;
-    if (profile.GetOrdersDrafts().TestRecordExists(key))
-        return RecordDraft(profile, kOrderType, order, recorded, key, keepDraft, nullptr);
-    return !noRecurring && profile.GetOrdersRecurring().TestRecordExists(key) &&
+    LQVFinishInterruptedOperations(profile);
+    if (profile.GetOrdersDrafts().TestRecordExists(key) &&
+        !profile.GetOrders().TestRecordExists(key) &&
+        !profile.GetOrdersRecurring().TestRecordExists(key))
+        return RecordDraft(profile, kLQVDocumentOrder, key, keepDraft, nullptr);
+    LOrder order;
+    return !noRecurring && !profile.GetOrders().TestRecordExists(key) &&
+           profile.GetOrdersRecurring().Open(order, key) &&
            LRecurringOrderRecord(profile, order, key);
 }
 
 bool LQuoteRecord(LProfile& profile, char* key, bool keepDraft) {
-    LQuote quote, recorded;
-    return LQuoteOpen(profile, quote, key) && profile.GetQuotesDrafts().TestRecordExists(key) &&
-           RecordDraft(profile, kQuoteType, quote, recorded, key, keepDraft, nullptr);
+    LQVFinishInterruptedOperations(profile);
+    return profile.GetQuotesDrafts().TestRecordExists(key) &&
+           !profile.GetQuotes().TestRecordExists(key) &&
+           RecordDraft(profile, kLQVDocumentQuote, key, keepDraft, nullptr);
 }
 
 bool LCreditNoteRecord(LProfile& profile, char* key, bool keepDraft) {
-    LCreditNote creditNote, recorded;
-    auto moveBalance = [](LProfile& business, LQVItemCollectionRecord& document) {
-        LCreditNoteRecordCustomerBalance(business, static_cast<LCreditNote&>(document));
-    };
-    return LCreditNoteOpen(profile, creditNote, key) &&
-           profile.GetCreditNotesDrafts().TestRecordExists(key) &&
-           RecordDraft(profile, kCreditNoteType, creditNote, recorded, key, keepDraft, moveBalance);
-}
-
-bool LInvoiceOpen(LProfile& profile, LInvoice& invoice, const char* key) {
-    return OpenDocument(profile, invoice, kInvoiceType, key);
-}
-
-bool LOrderOpen(LProfile& profile, LOrder& order, const char* key) {
-    return OpenDocument(profile, order, kOrderType, key);
-}
-
-bool LQuoteOpen(LProfile& profile, LQuote& quote, const char* key) {
-    return OpenDocument(profile, quote, kQuoteType, key);
-}
-
-bool LCreditNoteOpen(LProfile& profile, LCreditNote& creditNote, const char* key) {
-    return OpenDocument(profile, creditNote, kCreditNoteType, key);
+    LQVFinishInterruptedOperations(profile);
+    return profile.GetCreditNotesDrafts().TestRecordExists(key) &&
+           !profile.GetCreditNotes().TestRecordExists(key) &&
+           RecordDraft(profile, kLQVDocumentCreditNote, key, keepDraft, nullptr);
 }
 
 void LInvoiceDelete(LProfile& profile, const char* key) {
+    LQVFinishInterruptedOperations(profile);
     // 1. A draft.
     const LFileStoreListBase& drafts = profile.GetInvoicesDrafts();
     LInvoice draft;
@@ -453,22 +411,16 @@ void LInvoiceDelete(LProfile& profile, const char* key) {
     if (profile.GetInvoicesRecurring().TestRecordExists(key))
         profile.GetInvoicesRecurring().Delete(key);
     // 3. A recorded invoice, with everything it changed.
-    const LFileStoreListBase& recorded = profile.GetInvoices();
     LInvoice invoice;
-    if (recorded.Open(invoice, key)) {
-        char customer[kLFixedBufferSize];
-        invoice.GetString("Customer", "", customer);
-        long long reduction;
-        if (LMoneyNegate(invoice.GetInt64("Total", 0), reduction))
-            LCustomerChangeBalance(profile, customer, reduction);
-        LInvoiceResetQuoteOrderStatus(profile, invoice, true);
-        LInvoiceUnapplyAllCreditNotes(profile, invoice);
-        LInvoiceUnapplyAllPayments(profile, invoice);
-        LInvoiceUnapplyAllRefunds(profile, invoice);
+    if (profile.GetInvoices().Open(invoice, key)) {
+        LRecord arguments;
+        arguments.SetString(kOperationField, kDeleteInvoiceOperation);
+        arguments.SetString(kKeyField, key);
+        CopyTextField(arguments, invoice, "Customer");
         invoice.Invalidate();
-        recorded.Delete(key);
-        LCustomerUpdateOldestDueDate(profile, customer);
-        LCustomerUpdateLastInvoice(profile, customer);
+        LOperationIntent intent;
+        if (intent.Begin(profile, arguments))
+            RunInvoiceDeletion(profile, intent, arguments);
     }
     // 4. A preview.
     profile.GetInvoiceTempStorage().Delete(key);
@@ -491,32 +443,14 @@ void LQVDeleteInvoice(const char* key, LProfile& profile) {
 }
 
 void LOrderDelete(LProfile& profile, const char* key) {
-    LOrderResetInvoiceOrder(profile, key);
-    const LFileStoreListBase& drafts = profile.GetOrdersDrafts();
-    LOrder draft;
-    if (drafts.Open(draft, key)) {
-        LOrderResetQuoteStatus(profile, draft, false);
-        draft.Invalidate();
-        drafts.Delete(key);
-    }
-    if (profile.GetOrdersRecurring().TestRecordExists(key))
-        profile.GetOrdersRecurring().Delete(key);
-    const LFileStoreListBase& recorded = profile.GetOrders();
-    LOrder order;
-    if (recorded.Open(order, key)) {
-        LOrderResetQuoteStatus(profile, order, true);
-        order.Invalidate();
-        recorded.Delete(key);
-    }
+    LQVFinishInterruptedOperations(profile);
+    RunDeletionOf(profile, kDeleteOrderOperation, key);
     profile.GetOrderTempStorage().Delete(key);
 }
 
 void LQuoteDelete(LProfile& profile, const char* key) {
-    LQuoteResetInvoiceInvoiceOrder(profile, key);
-    if (profile.GetQuotesDrafts().TestRecordExists(key))
-        profile.GetQuotesDrafts().Delete(key);
-    if (profile.GetQuotes().TestRecordExists(key))
-        profile.GetQuotes().Delete(key);
+    LQVFinishInterruptedOperations(profile);
+    RunDeletionOf(profile, kDeleteQuoteOperation, key);
     profile.GetQuoteTempStorage().Delete(key);
 }
 
@@ -533,24 +467,6 @@ void LCreditNoteDelete(LProfile& profile, const char* key) {
         recorded.Delete(key);
     }
     profile.GetCreditNoteTempStorage().Delete(key);
-}
-
-int LInvoiceGetStatus(LInvoice& invoice, LProfile& profile) {
-    long long total = invoice.GetInt64("Total", 0);
-    long long paid = invoice.GetAmountPaid(profile);
-    if (total == 0)
-        return kLInvoiceStatusZeroTotal;
-    if (paid == 0)
-        return kLInvoiceStatusUnpaid;
-    return paid < total ? kLInvoiceStatusPartlyPaid : kLInvoiceStatusPaid;
-}
-
-void LQuoteSetStatus(LProfile& profile, const char* keys, int status) {
-    SetStatusOfEach<LQuote>(profile, keys, status, LQuoteOpen);
-}
-
-void LOrderSetStatus(LProfile& profile, const char* keys, int status) {
-    SetStatusOfEach<LOrder>(profile, keys, status, LOrderOpen);
 }
 
 void LInvoiceResetQuoteOrderStatus(LProfile& profile, LInvoice& invoice, bool recorded) {
@@ -644,19 +560,4 @@ bool LInvoice::LoadFromQuote(LProfile& profile, const char* key) {
     CopyLines(*this, quote, profile);
     SetString("QuoteNumber", key);
     return true;
-}
-
-time_t LInvoiceCalculateDueDate(const LInvoice& invoice) {
-    // Terms are compared unsigned: negative ones count as on account.
-    unsigned terms = static_cast<unsigned>(invoice.GetInt("PaymentTerms", kPaymentTermsOnAccount));
-    long long days = terms >= kPaymentTermsOnAccount
-                         ? invoice.GetInt("PaymentTermsDays", kDefaultPaymentTermsDays)
-                         : 0;
-    char date[kLFixedBufferSize];
-    invoice.GetString("Date", "", date);
-    if (!date[0])
-        return LClockGetTime();
-    time_t due = 0;
-    LDateTime::SetDateTime(due, date, kDueTime);
-    return due + static_cast<time_t>(days * kSecondsPerDay);
 }

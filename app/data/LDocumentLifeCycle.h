@@ -1,96 +1,29 @@
 #pragma once
-// The life of a sales document in the lists of a business: a preview in memory, a draft
-// ("DFT<n>"), a recorded document ("<prefix><n>") or a recurring template ("RCR<n>").
-// Drafts take "DraftNumber" and recorded documents "Number" of the type's option record;
-// each number is taken under the option record's lock and each key by creating its
-// record file exclusively, so that the desktop program and the service never give two
-// documents one number. Keys passed in and out are kLFixedBufferSize-byte buffers.
+// The operations that change several records of a business at once: recording a draft
+// under the next number (and what that moves elsewhere: the customer's balance and
+// figures), deleting a document with every reversal in the right order, reopening the
+// documents it came from, and converting orders and quotes into invoices.
 
-#include "app/data/LDocuments.h"
+#include "app/data/LDocumentAccess.h"
+#include "app/data/LPaymentAllocation.h"
 
-#include <ctime>
-
-class LFileStoreListBase;
-class LProfile;
-
-// The document types, as LQVDecrementDraftNumber takes them.
-enum LQVDocumentType : int {
-    kLQVDocumentInvoice = 0,
-    kLQVDocumentOrder = 1,
-    kLQVDocumentQuote = 2,
-    kLQVDocumentCreditNote = 3,
-};
-
-// The computed status of an invoice.
-enum LInvoiceStatus : int {
-    kLInvoiceStatusUnpaid = 0,
-    kLInvoiceStatusPaid = 1,
-    kLInvoiceStatusPartlyPaid = 2,
-    kLInvoiceStatusZeroTotal = 3,
-};
-
-// Takes the counter field of an option record (storing it + 1 under the record's lock, so
-// that no other thread or process takes the same number) and formats "%s%d" of prefix and
-// the number into key; false when no number or key could be had.
-bool LQVTakeKey(const LProfile& profile, const char* optionRecord, const char* field,
-                const char* prefix, char* key);
-// The prefix of the numbers an option record counts: the device's while cloud sync is
-// active, else the record's "NumberPrefix"; "DFT" and "RCR" (any case) get a "-".
-void LQVGetNumberPrefix(const LProfile& profile, const char* optionRecord, char* prefix);
-// Binds the document to a new record of the list under the first free key of prefix and
-// the counter. Its first save creates the file only when no other record took the key
-// meanwhile.
-bool LQVCreateUnderNextNumber(const LProfile& profile, LQVItemCollectionRecord& document,
-                              const LFileStoreListBase& list, const char* optionRecord,
-                              const char* field, const char* prefix);
-
-// Bind the view to a new, empty draft under the next free draft key; false when no key
-// could be taken.
-bool LInvoiceCreateDraft(LProfile& profile, LInvoice& invoice);
-bool LOrderCreateDraft(LProfile& profile, LOrder& order);
-bool LQuoteCreateDraft(LProfile& profile, LQuote& quote);
-bool LCreditNoteCreateDraft(LProfile& profile, LCreditNote& creditNote);
-// Gives back a draft number after a draft was recorded or dropped.
-void LQVDecrementDraftNumber(LProfile& profile, int type);
-
-// Bind the view to a new preview document in the type's in-memory store, keyed like a
-// draft.
-bool LInvoiceCreateTemp(LProfile& profile, LInvoice& invoice);
-bool LOrderCreateTemp(LProfile& profile, LOrder& order);
-bool LQuoteCreateTemp(LProfile& profile, LQuote& quote);
-bool LCreditNoteCreateTemp(LProfile& profile, LCreditNote& creditNote);
-
-// Bind the view to a new, empty recorded document under the next free number, or under
-// wanted (which advances "Number" only when it is the next number). A wanted key that a
-// record already holds gives the next free number instead.
-bool LInvoiceCreateRecorded(LProfile& profile, LInvoice& invoice, const char* wanted = "");
-bool LOrderCreateRecorded(LProfile& profile, LOrder& order);
-bool LQuoteCreateRecorded(LProfile& profile, LQuote& quote);
-bool LCreditNoteCreateRecorded(LProfile& profile, LCreditNote& creditNote);
-
-// Bind recorded to a new recorded document under the next free number holding a copy of
-// source's fields, and save it; a number that another process took meanwhile is given up
-// for the next. key receives the new key. False when nothing was saved.
-bool LInvoiceCopyToNewRecorded(LProfile& profile, const LInvoice& source, LInvoice& recorded,
-                               char* key);
-bool LOrderCopyToNewRecorded(LProfile& profile, const LOrder& source, LOrder& recorded, char* key);
+// Finishes the operations that a writer left half done when it died (their intents,
+// LOperationJournal.h). The main window runs it when it opens a business; every recording
+// runs it first.
+void LQVFinishInterruptedOperations(LProfile& profile);
 
 // Records the draft of that key under the next number (key becomes the new key) and moves
 // the customer's balance; unless keepDraft the draft goes. An invoice also sets the
 // customer's salesperson, oldest due date and last invoice. A key of a recurring template
 // generates a document from it instead, unless noRecurring. False when nothing was
 // recorded; a recorded copy that cannot be saved leaves the draft and the key as they were.
+// A recording completes even when its writer dies half-way: it is finished by the next
+// LQVFinishInterruptedOperations.
 bool LInvoiceRecord(LProfile& profile, char* key, bool keepDraft, const char* wanted,
                     bool noRecurring);
 bool LOrderRecord(LProfile& profile, char* key, bool keepDraft, bool noRecurring);
 bool LQuoteRecord(LProfile& profile, char* key, bool keepDraft);
 bool LCreditNoteRecord(LProfile& profile, char* key, bool keepDraft);
-
-// Bind the view to the document of that key: recorded, recurring, draft or preview.
-bool LInvoiceOpen(LProfile& profile, LInvoice& invoice, const char* key);
-bool LOrderOpen(LProfile& profile, LOrder& order, const char* key);
-bool LQuoteOpen(LProfile& profile, LQuote& quote, const char* key);
-bool LCreditNoteOpen(LProfile& profile, LCreditNote& creditNote, const char* key);
 
 // Delete the document of that key from every list and reverse what it changed: the
 // customer's balance, stock, the statuses of its source documents and its allocations.
@@ -101,12 +34,6 @@ void LCreditNoteDelete(LProfile& profile, const char* key);
 // Deletes an invoice and applies the payments that referred to it again.
 void LQVDeleteInvoice(const char* key, LProfile& profile);
 
-// An LInvoiceStatus.
-int LInvoiceGetStatus(LInvoice& invoice, LProfile& profile);
-// Set "Status" of each document of a comma-separated key list that opens.
-void LQuoteSetStatus(LProfile& profile, const char* keys, int status);
-void LOrderSetStatus(LProfile& profile, const char* keys, int status);
-
 // Reopen the order and quote an invoice came from (returning stock when recorded).
 void LInvoiceResetQuoteOrderStatus(LProfile& profile, LInvoice& invoice, bool recorded);
 // Reopen the quote an order came from when no other order was made from it.
@@ -114,7 +41,3 @@ void LOrderResetQuoteStatus(LProfile& profile, LOrder& order, bool recorded);
 // Clear the references of invoices (and orders) to a deleted order or quote.
 void LOrderResetInvoiceOrder(LProfile& profile, const char* key);
 void LQuoteResetInvoiceInvoiceOrder(LProfile& profile, const char* key);
-
-// "Date" at 01:00 local time plus "PaymentTermsDays" (30) on account ("PaymentTerms" 2,
-// the default); the current time for an invoice without date.
-time_t LInvoiceCalculateDueDate(const LInvoice& invoice);

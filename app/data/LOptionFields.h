@@ -3,7 +3,11 @@
 
 #include "app/data/LOptionRecord.h"
 
+#include <cstddef>
+
 // Defaults that code other than the readers needs too.
+// The currency symbol and the number separators are used cut to this many bytes.
+inline constexpr size_t kLFormatSymbolBytes = 10;
 inline constexpr const char* kLDefaultCurrencySymbol = "$";
 inline constexpr int kLDefaultCurrencyOrder = 0;
 inline constexpr int kLDefaultCurrencyDigits = 2;

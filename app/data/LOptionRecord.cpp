@@ -1,7 +1,7 @@
 #include "app/data/LOptionRecord.h"
 
+#include "app/data/LBusinessStore.h"
 #include "app/data/LOptionFields.h"
-#include "app/data/LProfile.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LUser.h"
 
@@ -81,7 +81,7 @@ long long LOptionGetInt64(const LRecord& record, const char* recordKey, const ch
     return record.GetInt64(field, static_cast<long long>(DefaultNumber(recordKey, field)));
 }
 
-void LOptionRecordOpen(const LProfile& profile, LRecord& record, const char* recordKey) {
-    LFileStoreListBase misc(profile.GetDataStore(), kLListMisc, kLListKeyField);
+void LOptionRecordOpen(const LBusinessStore& business, LRecord& record, const char* recordKey) {
+    LFileStoreListBase misc(business.GetDataStore(), kLListMisc, kLListKeyField);
     misc.OpenAlways(record, recordKey);
 }

@@ -7,7 +7,7 @@
 
 #include "llib/gen/LRecord.h"
 
-class LProfile;
+class LBusinessStore;
 
 // The keys of the option records in "Misc".
 inline constexpr const char* kLOptionsRecord = "Options";
@@ -58,7 +58,7 @@ long long LOptionGetInt64(const LRecord& record, const char* recordKey, const ch
 
 // Opens an option record of the business; a missing one starts empty and is written
 // when it is closed with changes.
-void LOptionRecordOpen(const LProfile& profile, LRecord& record, const char* recordKey);
+void LOptionRecordOpen(const LBusinessStore& business, LRecord& record, const char* recordKey);
 
 // A typed view of one option record: a record with operations of its own and no data of
 // its own. View names its record in kRecordKey.
@@ -83,6 +83,6 @@ public:
 };
 
 template <class View>
-void LOptionRecordOpen(const LProfile& profile, LOptionRecordView<View>& view) {
-    LOptionRecordOpen(profile, view, View::kRecordKey);
+void LOptionRecordOpen(const LBusinessStore& business, LOptionRecordView<View>& view) {
+    LOptionRecordOpen(business, view, View::kRecordKey);
 }

@@ -1,7 +1,7 @@
 #include "app/data/LPaymentAllocation.h"
 
 #include "app/data/LCustomerBalance.h"
-#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LDocumentAccess.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
@@ -722,4 +722,14 @@ void LPaymentDelete(const char* key, LProfile& profile, bool refund) {
     // 5.
     if (!refund)
         LCustomerUpdateOldestDueDate(profile, customer);
+}
+
+int LInvoiceGetStatus(LInvoice& invoice, LProfile& profile) {
+    long long total = invoice.GetInt64("Total", 0);
+    long long paid = invoice.GetAmountPaid(profile);
+    if (total == 0)
+        return kLInvoiceStatusZeroTotal;
+    if (paid == 0)
+        return kLInvoiceStatusUnpaid;
+    return paid < total ? kLInvoiceStatusPartlyPaid : kLInvoiceStatusPaid;
 }

@@ -14,6 +14,14 @@
 
 class LProfile;
 
+// The computed status of an invoice.
+enum LInvoiceStatus : int {
+    kLInvoiceStatusUnpaid = 0,
+    kLInvoiceStatusPaid = 1,
+    kLInvoiceStatusPartlyPaid = 2,
+    kLInvoiceStatusZeroTotal = 3,
+};
+
 // Sets the payment's allocation to the invoice to amount: an earlier positive allocation to
 // it is removed first, the new one goes to the end of the lists and the invoice's paid (or,
 // for a refund, refunded) amount moves by it; a paid amount above the total then trims
@@ -66,3 +74,6 @@ bool LPaymentCreatePrimaryKey(LProfile& profile, char* key);
 // refund the credit-note allocations of the refunded invoices; the customer's other
 // payments then fill the invoices it paid.
 void LPaymentDelete(const char* key, LProfile& profile, bool refund);
+
+// An LInvoiceStatus, from "Total" and the amount paid.
+int LInvoiceGetStatus(LInvoice& invoice, LProfile& profile);

@@ -3,7 +3,7 @@
 #include "app/data/LBusinessDates.h"
 #include "app/data/LCompanyOptions.h"
 #include "app/data/LCustomerBalance.h"
-#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LDocumentAccess.h"
 #include "app/data/LOptions.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"

@@ -1,9 +1,9 @@
 #include "app/data/LRegionalDefaults.h"
 
+#include "app/data/LBusinessStore.h"
 #include "app/data/LCompanyOptions.h"
 #include "app/data/LInvoiceOptions.h"
 #include "app/data/LOptions.h"
-#include "app/data/LProfile.h"
 #include "app/data/LTaxDefaults.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LCountryTable.h"
@@ -93,7 +93,7 @@ void LGetLocaleCurrencyFullName(const char* currencySymbol, char* name, char* mi
     CopyNames(ForCountry(kOtherNames, country), name, minorUnitName);
 }
 
-void LOptionsSetRegionalDefaults(const LProfile& profile, const char* countryCode,
+void LOptionsSetRegionalDefaults(const LBusinessStore& business, const char* countryCode,
                                  LOptions& options, LTaxOptions& taxOptions,
                                  LInvoiceOptions& invoiceOptions, LOrderOptions& orderOptions) {
     // 1. Tax rates.
@@ -109,6 +109,6 @@ void LOptionsSetRegionalDefaults(const LProfile& profile, const char* countryCod
                                                                      : kLOptionsPaperA4);
     // 5. Payment methods.
     LCompanyOptions company;
-    LOptionRecordOpen(profile, company);
+    LOptionRecordOpen(business, company);
     company.SetString("PaymentMethodsList", kPaymentMethods);
 }

@@ -3,7 +3,7 @@
 // rates, titles, paper and payment methods of a new business, and the names of its
 // currency.
 
-class LProfile;
+class LBusinessStore;
 class LOptions;
 class LTaxOptions;
 class LInvoiceOptions;
@@ -19,6 +19,6 @@ bool IsVATApplicable();
 void LGetLocaleCurrencyFullName(const char* currencySymbol, char* name, char* minorUnitName);
 // Writes a country's tax rates, titles, tax label, paper and payment methods into the
 // records; the "Company" record is opened and saved here, the others by their holders.
-void LOptionsSetRegionalDefaults(const LProfile& profile, const char* countryCode,
+void LOptionsSetRegionalDefaults(const LBusinessStore& business, const char* countryCode,
                                  LOptions& options, LTaxOptions& taxOptions,
                                  LInvoiceOptions& invoiceOptions, LOrderOptions& orderOptions);

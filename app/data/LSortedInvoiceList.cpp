@@ -1,7 +1,7 @@
 #include "app/data/LSortedInvoiceList.h"
 
 #include "app/data/LCustomerBalance.h"
-#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LDocumentAccess.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"

@@ -1,7 +1,8 @@
 #include "app/data/LStock.h"
 
-#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LDocumentAccess.h"
 #include "app/data/LDocuments.h"
+#include "app/data/LOperationJournal.h"
 #include "app/data/LProfile.h"
 
 #include <cmath>
@@ -26,6 +27,25 @@ void ChangeLinesQuantity(LProfile& profile, const LQVItemCollectionRecord& docum
         if (code[0] && items.Open(item, code) && item.GetBool("ManageInventory", false))
             LItemChangeQuantity(profile, item, document.GetItemQty(i) * factor);
     }
+}
+
+void AddLineChanges(const LQVItemCollectionRecord& document, double factor,
+                    LQVItemQuantityMap& changes) {
+    int count = document.GetItemCount();
+    for (int i = 0; i < count; ++i) {
+        char code[kLFixedBufferSize];
+        document.GetItemCode(i, code);
+        if (!code[0])
+            continue;
+        if (auto* node = changes.FindNode(code))
+            node->value += document.GetItemQty(i) * factor;
+        else
+            changes.SetValue(code, document.GetItemQty(i) * factor);
+    }
+}
+
+int OrderStockSign(const LOrder& order, int sign) {
+    return order.GetInt("OrderType", kDefaultOrderType) == kReversedOrderType ? -sign : sign;
 }
 
 // Queues one stock change; queued becomes true when it was written.
@@ -73,8 +93,32 @@ void LInvoiceChangeQuantity(LProfile& profile, const LInvoice& invoice, int sign
 }
 
 void LOrderChangeQuantity(LProfile& profile, const LOrder& order, int sign) {
-    bool reversed = order.GetInt("OrderType", kDefaultOrderType) == kReversedOrderType;
-    ChangeLinesQuantity(profile, order, reversed ? -sign : sign);
+    ChangeLinesQuantity(profile, order, OrderStockSign(order, sign));
+}
+
+void LInvoiceAddStockChanges(const LInvoice& invoice, int sign, LQVItemQuantityMap& changes) {
+    AddLineChanges(invoice, sign, changes);
+}
+
+void LOrderAddStockChanges(const LOrder& order, int sign, LQVItemQuantityMap& changes) {
+    AddLineChanges(order, OrderStockSign(order, sign), changes);
+}
+
+void LItemChangeQuantitiesOnce(LProfile& profile, const LQVItemQuantityMap& changes,
+                               LOperationIntent& once) {
+    LFileStoreListBase items(profile.GetDataStore(), kLListItems, kLListKeyField);
+    for (auto* node = changes.GetNodes().GetFirst(); node; node = node->pNext) {
+        double delta = node->value;
+        once.UpdateOnce(items, node->key.sz, [delta](LRecord& item) {
+            if (!item.GetBool("ManageInventory", false) || !item.TestFieldExists(kQuantityField))
+                return false;
+            double quantity = item.GetFloat(kQuantityField, 0) + delta;
+            if (!std::isfinite(quantity))
+                return false;
+            item.SetFloat(kQuantityField, quantity);
+            return true;
+        });
+    }
 }
 
 void LInvoiceDecrementQuantity(LProfile& profile, const char* key) {

@@ -10,6 +10,7 @@
 #include "llib/gen/LMap.h"
 
 class LInvoice;
+class LOperationIntent;
 class LOrder;
 class LProfile;
 class LQVItemCollectionRecord;
@@ -35,6 +36,15 @@ void LInvoiceDecrementQuantity(LProfile& profile, const char* key);
 void LInvoiceIncrementQuantity(LProfile& profile, const char* key);
 void LOrderDecrementQuantity(LProfile& profile, const char* key);
 void LOrderIncrementQuantity(LProfile& profile, const char* key);
+
+// The stock changes of a document's lines as LInvoiceChangeQuantity and
+// LOrderChangeQuantity make them, added up per item code into changes.
+void LInvoiceAddStockChanges(const LInvoice& invoice, int sign, LQVItemQuantityMap& changes);
+void LOrderAddStockChanges(const LOrder& order, int sign, LQVItemQuantityMap& changes);
+// Applies the changes to the managed items, each once for the operation of the intent
+// however often it is run (LOperationJournal.h).
+void LItemChangeQuantitiesOnce(LProfile& profile, const LQVItemQuantityMap& changes,
+                               LOperationIntent& once);
 
 // Adds each item line's quantity to the entry of its code.
 void LQVItemSyncBuildItemMap(const LQVItemCollectionRecord& document, LQVItemQuantityMap& map);

@@ -5,6 +5,7 @@
 #include "llib/gen/LFileStoreSync.h"
 #include "llib/gen/LFileUpdateLock.h"
 #include "llib/gen/LLoadText.h"
+#include "llib/gen/LLog.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LRecordText.h"
 
@@ -137,6 +138,25 @@ void LFileStoreListBase::CreateNewRecordExclusive(LRecord& record, const char* k
         return;
     record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(*this, true));
     record.SetKeys(key, "");
+}
+
+LFileStoreSaveResult LFileStoreListBase::CreateNewRecordReserved(LRecord& record,
+                                                                 const char* key) const {
+    record.Invalidate();
+    char path[kLFixedBufferSize], tempPath[kLFixedBufferSize];
+    if (!MakeRecordPath(path, key) ||
+        !LFileWriteTemporary(m_szFolder, "", 0, kRecordFileMode, tempPath))
+        return kLFileStoreSaveFailed;
+    if (!LFileMoveExclusive(tempPath, path)) {
+        int error = errno;
+        unlink(tempPath);
+        return error == EEXIST ? kLFileStoreKeyTaken : kLFileStoreSaveFailed;
+    }
+    record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(*this));
+    record.SetKeys(key, key);
+    if (IsSyncToCloudActive())
+        LFileStoreSyncFileChanged(path);
+    return kLFileStoreSaved;
 }
 
 bool LFileStoreListBase::Delete(const char* key) const {
@@ -321,7 +341,8 @@ LFileStoreIteratorBase::LFileStoreIteratorBase(const LFileStoreListBase& list, L
 
 void LFileStoreIteratorBase::Next(LRecord& record) {
     if (record.IsBound() && record.HasUnsavedChanges()) {
-        record.Flush();
+        if (!record.Flush())
+            LOGERRORF("レコード「%s」を保存できませんでした", record.GetPrimaryKey());
         // The flag belongs to the record just left, not to the next one.
         record.ClearUnsavedChanges();
     }

@@ -65,6 +65,10 @@ public:
     // none exists: it never merges into another record of that key (document numbers).
     // Nothing is written now; an empty key leaves the record unbound.
     void CreateNewRecordExclusive(LRecord& record, const char* key) const;
+    // Reserves key: creates its record file, empty, only when none exists, and binds the
+    // record to it as a loaded record, so that nobody else is handed the key meanwhile.
+    // kLFileStoreKeyTaken when a file exists; the record is then left unbound.
+    LFileStoreSaveResult CreateNewRecordReserved(LRecord& record, const char* key) const;
     bool Delete(const char* key) const;
     LFileStoreIteratorBase* CreateIteratorBase(LRecord& record) const;
     bool Load(const char* key, LRecord& record) const;

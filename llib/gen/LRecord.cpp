@@ -2,6 +2,7 @@
 
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LEscape.h"
+#include "llib/gen/LLog.h"
 #include "llib/gen/LNumberFormat.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LStringFunctions.h"
@@ -32,9 +33,17 @@ LRecord::LRecord() {
 LRecord::~LRecord() {
     if (m_pStore) {
         if (m_bUnsavedChanges)
-            m_pStore->Save(*this);
+            SaveOrLog();
         Unbind();
     }
+}
+
+bool LRecord::SaveOrLog() {
+    if (m_pStore->Save(*this))
+        return true;
+    // Nobody is left to tell: the day log keeps what was lost.
+    LOGERRORF("レコード「%s」を保存できませんでした", m_szKey[0] ? m_szKey : m_szLoadedKey);
+    return false;
 }
 
 void LRecord::Bind(LRecordStore* store) {
@@ -240,16 +249,18 @@ void LRecord::CopyRecord(const LRecord& other) {
     m_bUnsavedChanges = true;
 }
 
-void LRecord::Invalidate() {
+bool LRecord::Invalidate() {
+    bool saved = true;
     if (m_pStore) {
         if (m_bUnsavedChanges)
-            m_pStore->Save(*this);
+            saved = SaveOrLog();
         Unbind();
     }
     m_szKey[0] = 0;
     m_szLoadedKey[0] = 0;
     ClearFields();
     m_bUnsavedChanges = false;
+    return saved;
 }
 
 bool LRecord::Flush() {

@@ -60,7 +60,9 @@ public:
     bool TestFieldExists(const char* name) const;
     void DeleteField(const char* name);
     void CopyRecord(const LRecord& other);
-    void Invalidate();
+    // Saves pending changes and unbinds; false (and a line in the day log) when the save
+    // failed and the changes are lost.
+    bool Invalidate();
     bool Flush();
 
     bool IsBound() const { return m_pStore != nullptr; }
@@ -92,6 +94,8 @@ public:
 
 private:
     const LRecordField* FindVisibleField(const char* name) const;
+    // Saves through the store; a failed save is logged.
+    bool SaveOrLog();
     void Unbind();
     void ForgetNameIndex();
 

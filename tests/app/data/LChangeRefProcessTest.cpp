@@ -1,12 +1,17 @@
 #include "app/data/LChangeRefProcess.h"
 
+#include "app/data/LDocumentLifeCycle.h"
+
 #include "llib/gen/LCharsets.h"
 #include "tests/app/data/LDocumentTestSupport.h"
 #include "tests/app/data/LProcessTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -134,6 +139,37 @@ TEST_F(LChangeRefProcessTest, SalespersonRenameAndDeletion) {
         EXPECT_EQ(Field(list, "K1", "SalesPerson"), "") << list;
     EXPECT_EQ(Field("Payments", "K1", "SalesPerson"), "Ito");
     EXPECT_EQ(Field("Invoices", "K2", "SalesPerson"), "Itoh");
+}
+
+// A writer renaming a customer is killed at random moments; the next operation on the
+// business finishes the rename, so that the records never name the customer two ways.
+TEST_F(LChangeRefProcessTest, AKilledRenameIsFinished) {
+    constexpr int kDocuments = 40;
+    auto listOf = [](int i) { return i % 2 ? "Invoices" : "Payments"; };
+    for (int i = 0; i < kDocuments; ++i)
+        MakeReference(listOf(i), std::to_string(i).c_str(), "Customer", "A");
+    std::mt19937 random(3);
+    int finished = 0;
+    std::string name = "A";
+    for (int round = 0; round < 8; ++round) {
+        std::string newName = name == "A" ? "B" : "A";
+        pid_t pid = fork();
+        if (pid == 0) {
+            LCustomerChangeRefProcess job(Profile(), name.c_str(), newName.c_str());
+            LProcessInterfaceVoid process;
+            _exit(Process(process, job) == kLProcessDone ? 0 : 1);
+        }
+        usleep(static_cast<useconds_t>(1000 + random() % 40000));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        finished += tallion_test::ListFolder(SharedFolder() + "/.Intents").empty() ? 0 : 1;
+        LQVFinishInterruptedOperations(Profile());
+        name = Field(listOf(0), "0", "Customer");
+        for (int i = 0; i < kDocuments; ++i)
+            ASSERT_EQ(Field(listOf(i), std::to_string(i).c_str(), "Customer"), name)
+                << "round " << round << " record " << i;
+    }
+    printf("%d renames finished after a kill\n", finished);
 }
 
 } // namespace

@@ -10,9 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -62,19 +69,17 @@ TEST_F(LDocumentLifeCycleTest, NumbersWithPrefixes) {
     ASSERT_TRUE(LInvoiceCreateRecorded(Profile(), first));
     EXPECT_STREQ(first.GetPrimaryKey(), "INV-10000");
     EXPECT_EQ(Field("Misc", "Invoice", "Number"), "10001");
-    // Nothing is written until the document is saved.
-    EXPECT_TRUE(Keys("Invoices").empty());
+    // The key is reserved at once: its record is there, empty, before the first save.
+    EXPECT_EQ(Keys("Invoices"), std::vector<std::string>{"INV-10000"});
+    EXPECT_EQ(Fields("Invoices", "INV-10000"), FieldList{});
     MakeRecord("Invoices", "INV-10001", {{"Total", "1"}});
     LInvoice second;
     ASSERT_TRUE(LInvoiceCreateRecorded(Profile(), second));
     EXPECT_STREQ(second.GetPrimaryKey(), "INV-10002");
     EXPECT_EQ(Field("Misc", "Invoice", "Number"), "10003");
-    // Another writer takes the first number before its first save: it never merges.
-    MakeRecord("Invoices", "INV-10000", {{"Total", "7"}});
     first.SetString("Total", "3");
-    EXPECT_FALSE(first.Flush());
-    EXPECT_EQ(Field("Invoices", "INV-10000", "Total"), "7");
-    first.ClearUnsavedChanges();
+    EXPECT_TRUE(first.Flush());
+    EXPECT_EQ(Field("Invoices", "INV-10000", "Total"), "3");
 
     struct Prefix {
         const char* record;
@@ -135,11 +140,11 @@ TEST_F(LDocumentLifeCycleTest, DraftNumbersAndPreviews) {
     EXPECT_EQ(Field("Misc", "Invoice", "DraftNumber"), "7");
     EXPECT_EQ(Keys("InvoicesDrafts"), (std::vector<std::string>{"DFT7"}));
 
-    // The next draft tries 7, which still exists.
+    // The next draft tries 7, which still exists; its key is reserved at once.
     LInvoice draft;
     ASSERT_TRUE(LInvoiceCreateDraft(Profile(), draft));
     EXPECT_STREQ(draft.GetPrimaryKey(), "DFT8");
-    EXPECT_EQ(Keys("InvoicesDrafts"), (std::vector<std::string>{"DFT7"}));
+    EXPECT_EQ(Keys("InvoicesDrafts"), (std::vector<std::string>{"DFT7", "DFT8"}));
     draft.SetString("Customer", "A");
     ASSERT_TRUE(draft.Flush());
     EXPECT_EQ(Keys("InvoicesDrafts"), (std::vector<std::string>{"DFT7", "DFT8"}));
@@ -275,6 +280,204 @@ TEST_F(LDocumentLifeCycleTest, TwoProcessesRecordingAtOnce) {
     EXPECT_EQ(Field("Items", "P", "Quantity"),
               std::to_string(1000 - 2 * kInvoicesEach) + ".000000");
     EXPECT_EQ(Keys("InvoicesDrafts"), std::vector<std::string>{});
+}
+
+TEST_F(LDocumentLifeCycleTest, AKeyIsNeverHandedOutTwice) {
+    MakeCustomer("A");
+    SetOption("Invoice", "DraftNumber", "1");
+    MakeRecord("InvoicesDrafts", "DFT1", {{"Customer", "A"}});
+    // Another editor's new draft, not saved yet.
+    LInvoice open;
+    ASSERT_TRUE(LInvoiceCreateDraft(Profile(), open));
+    EXPECT_STREQ(open.GetPrimaryKey(), "DFT2");
+    // Recording the old draft gives its number back; the next draft skips the open one.
+    char key[kLFixedBufferSize] = "DFT1";
+    ASSERT_TRUE(LInvoiceRecord(Profile(), key, false, "", false));
+    EXPECT_EQ(Field("Misc", "Invoice", "DraftNumber"), "2");
+    LInvoice next;
+    ASSERT_TRUE(LInvoiceCreateDraft(Profile(), next));
+    EXPECT_STREQ(next.GetPrimaryKey(), "DFT3");
+
+    // A wanted number ahead of the counter is not handed out again by it.
+    LInvoice wanted, first, second;
+    ASSERT_TRUE(LInvoiceCreateRecorded(Profile(), wanted, "10002"));
+    ASSERT_TRUE(LInvoiceCreateRecorded(Profile(), first));
+    ASSERT_TRUE(LInvoiceCreateRecorded(Profile(), second));
+    EXPECT_STREQ(first.GetPrimaryKey(), "10001");
+    EXPECT_STREQ(second.GetPrimaryKey(), "10003");
+
+    // Every document keeps what its editor wrote.
+    for (LInvoice* document : {&open, &next, &wanted, &first, &second}) {
+        document->SetString("Notes", document->GetPrimaryKey());
+        EXPECT_TRUE(document->Flush()) << document->GetPrimaryKey();
+    }
+    for (const char* draft : {"DFT2", "DFT3"})
+        EXPECT_EQ(Field("InvoicesDrafts", draft, "Notes"), draft);
+    for (const char* recorded : {"10001", "10002", "10003"})
+        EXPECT_EQ(Field("Invoices", recorded, "Notes"), recorded);
+}
+
+TEST_F(LDocumentLifeCycleTest, ASaveThatFailsIsToldToTheCaller) {
+    LInvoice draft;
+    ASSERT_TRUE(LInvoiceCreateDraft(Profile(), draft));
+    draft.SetString("Notes", "lost");
+    // The list's folder is gone and a file stands in its place: nothing can be written.
+    std::string folder = SharedFolder() + "/InvoicesDrafts";
+    std::filesystem::remove_all(folder);
+    tallion_test::WriteFileBytes(folder, "x");
+    EXPECT_FALSE(draft.Invalidate());
+    EXPECT_FALSE(draft.IsBound());
+}
+
+// Forks a writer that runs step (0), step (1), ... until a step answers false (a writer that
+// fails exits with 1 itself), and kills it at a random moment within maxMicros after its
+// first step, so that the kill lands inside an operation however busy the machine is.
+// Answers false when the writer failed.
+bool KillWriterDuringItsWork(std::mt19937& random, int maxMicros,
+                             const std::function<bool(int)>& step) {
+    int progress[2];
+    if (pipe(progress) != 0)
+        return false;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(progress[0]);
+        for (int n = 0; step(n); ++n)
+            if (write(progress[1], "x", 1) != 1)
+                _exit(1);
+        _exit(0);
+    }
+    close(progress[1]);
+    char byte;
+    bool started = read(progress[0], &byte, 1) == 1;
+    close(progress[0]);
+    if (started)
+        usleep(static_cast<useconds_t>(random() % maxMicros));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return !WIFEXITED(status) || WEXITSTATUS(status) == 0;
+}
+
+// Kills a writer that records drafts (invoices and credit notes) at random moments; after
+// each kill the next operation finishes what the writer left. Then no balance change is
+// lost or doubled, no draft stays beside its recorded copy and no draft is recorded twice.
+// TALLION_KILL_ROUNDS sets the number of kills (a few in CI, hundreds by hand).
+TEST_F(LDocumentLifeCycleTest, AKilledWriterLeavesNoRecordingHalfDone) {
+    const char* rounds = getenv("TALLION_KILL_ROUNDS");
+    int killCount = rounds ? atoi(rounds) : 16;
+    MakeCustomer("A");
+    Profile();
+    std::mt19937 random(7);
+    int finished = 0;
+    for (int round = 0; round < killCount; ++round) {
+        bool ran = KillWriterDuringItsWork(random, 60000, [&](int i) {
+            bool credit = i % 3 == 2;
+            LInvoice invoice;
+            LCreditNote creditNote;
+            LQVItemCollectionRecord& draft =
+                credit ? static_cast<LQVItemCollectionRecord&>(creditNote) : invoice;
+            std::string tag = std::to_string(round) + "." + std::to_string(i);
+            bool created = credit ? LCreditNoteCreateDraft(Profile(), creditNote)
+                                  : LInvoiceCreateDraft(Profile(), invoice);
+            if (!created)
+                _exit(1);
+            draft.SetString("Customer", "A");
+            draft.SetString("Tag", tag.c_str());
+            draft.SetInt64("Total", 100 + round * 1000 + i);
+            if (!draft.Flush())
+                _exit(1);
+            char key[kLFixedBufferSize];
+            snprintf(key, sizeof key, "%s", draft.GetPrimaryKey());
+            draft.Invalidate();
+            bool recorded = credit ? LCreditNoteRecord(Profile(), key, false)
+                                   : LInvoiceRecord(Profile(), key, false, "", false);
+            if (!recorded)
+                _exit(1);
+            return true;
+        });
+        ASSERT_TRUE(ran) << "the writer failed in round " << round;
+
+        finished += ListFolder(SharedFolder() + "/.Intents").empty() ? 0 : 1;
+        LQVFinishInterruptedOperations(Profile());
+        ASSERT_TRUE(ListFolder(SharedFolder() + "/.Intents").empty());
+
+        std::map<std::string, std::string> recordedTags;
+        long long balance = 0;
+        for (const char* list : {"Invoices", "CreditNotes"}) {
+            for (const std::string& key : Keys(list)) {
+                std::string tag = Field(list, key.c_str(), "Tag");
+                ASSERT_TRUE(recordedTags.emplace(tag, key).second) << "recorded twice: " << tag;
+                long long total = std::stoll(Field(list, key.c_str(), "Total"));
+                balance += strcmp(list, "Invoices") == 0 ? total : -total;
+            }
+        }
+        for (const char* list : {"InvoicesDrafts", "CreditNotesDrafts"}) {
+            for (const std::string& key : Keys(list)) {
+                std::string tag = Field(list, key.c_str(), "Tag");
+                EXPECT_EQ(recordedTags.count(tag), 0u) << "a draft beside its copy: " << key;
+            }
+        }
+        ASSERT_EQ(Field("Customers", "A", "Balance"), std::to_string(balance)) << "round " << round;
+    }
+    // A mark that a kill left after its operation ended goes with the next change.
+    LInvoice last;
+    ASSERT_TRUE(LInvoiceCreateDraft(Profile(), last));
+    last.SetString("Customer", "A");
+    ASSERT_TRUE(last.Flush());
+    char key[kLFixedBufferSize];
+    snprintf(key, sizeof key, "%s", last.GetPrimaryKey());
+    last.Invalidate();
+    ASSERT_TRUE(LInvoiceRecord(Profile(), key, false, "", false));
+    EXPECT_EQ(Field("Customers", "A", "PendingOperations"), "(none)");
+    printf("%d kills, %d left a recording to finish, %zu recorded\n", killCount, finished,
+           Keys("Invoices").size() + Keys("CreditNotes").size());
+}
+
+// The same for a writer that deletes recorded invoices and an order: the balance and the
+// stock they moved come back once, whatever moment the kill hit.
+TEST_F(LDocumentLifeCycleTest, AKilledWriterLeavesNoDeletionHalfDone) {
+    const char* rounds = getenv("TALLION_KILL_ROUNDS");
+    int killCount = rounds ? atoi(rounds) / 2 : 8;
+    constexpr int kInvoicesEach = 3;
+    MakeCustomer("A");
+    MakeItem("P", 1000);
+    std::mt19937 random(5);
+    int finished = 0;
+    for (int round = 0; round < killCount; ++round) {
+        std::vector<std::string> keys;
+        for (int j = 0; j < kInvoicesEach; ++j) {
+            keys.push_back(Record(MakeDraftInvoice(
+                {{.code = "P", .qty = static_cast<double>(j + 1), .unit = 100, .tax = "無し"}})));
+            LInvoiceDecrementQuantity(Profile(), keys.back().c_str());
+        }
+        std::string orderKey = "O" + std::to_string(round);
+        MakeRecord("Orders", orderKey.c_str(),
+                   {{"ItemCount", "1"}, {"Item1Code", "P"}, {"Item1Qty", "10"}});
+        LOrderDecrementQuantity(Profile(), orderKey.c_str());
+        bool ran = KillWriterDuringItsWork(random, 80000, [&](int n) {
+            if (n < kInvoicesEach)
+                LInvoiceDelete(Profile(), keys[n].c_str());
+            else if (n == kInvoicesEach)
+                LOrderDelete(Profile(), orderKey.c_str());
+            return n <= kInvoicesEach;
+        });
+        ASSERT_TRUE(ran);
+
+        finished += ListFolder(SharedFolder() + "/.Intents").empty() ? 0 : 1;
+        LQVFinishInterruptedOperations(Profile());
+        ASSERT_TRUE(ListFolder(SharedFolder() + "/.Intents").empty());
+        long long balance = 0;
+        double taken = 0;
+        for (const std::string& key : Keys("Invoices")) {
+            balance += std::stoll(Field("Invoices", key.c_str(), "Total"));
+            taken += std::stod(Field("Invoices", key.c_str(), "Item1Qty"));
+        }
+        for (const std::string& key : Keys("Orders"))
+            taken += std::stod(Field("Orders", key.c_str(), "Item1Qty"));
+        ASSERT_EQ(Field("Customers", "A", "Balance"), std::to_string(balance)) << round;
+        ASSERT_EQ(std::stod(Field("Items", "P", "Quantity")), 1000 - taken) << round;
+    }
+    printf("%d kills, %d left a deletion to finish\n", killCount, finished);
 }
 
 TEST_F(LDocumentLifeCycleTest, DueDates) {

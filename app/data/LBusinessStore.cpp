@@ -1,0 +1,43 @@
+#include "app/data/LBusinessStore.h"
+
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LFile.h"
+
+namespace {
+
+constexpr const char* kHeldListNames[] = {
+    kLListInvoices,        kLListInvoicesRecurring, kLListInvoicesDrafts, kLListOrders,
+    kLListOrdersRecurring, kLListOrdersDrafts,      kLListQuotes,         kLListQuotesDrafts,
+    kLListCreditNotes,     kLListCreditNotesDrafts, kLListSalesPerson,
+};
+
+} // namespace
+
+LBusinessStore::LBusinessStore() {
+    LFile::GetSharedDataFolderApp(m_szFolder);
+}
+
+LBusinessStore::~LBusinessStore() {
+    Destroy();
+}
+
+void LBusinessStore::Create() {
+    if (!LFile::TestFileExists(m_szFolder))
+        LFile::CreateFolderTree(m_szFolder);
+    m_pStore.Set(new LFileStoreDataStore(m_szFolder));
+    for (int list = 0; list < kHeldListCount; ++list)
+        m_lists[list].Set(new LFileStoreListBase(*m_pStore, kHeldListNames[list], kLListKeyField));
+}
+
+void LBusinessStore::Destroy() {
+    for (LPtr<LFileStoreListBase>& list : m_lists)
+        list.Set(nullptr);
+    m_pStore.Set(nullptr);
+}
+
+void LBusinessStore::SetFolder(const char* folder) {
+    if (folder && folder[0])
+        utf8strlcpy(m_szFolder, folder, sizeof m_szFolder);
+    else
+        LFile::GetSharedDataFolderApp(m_szFolder);
+}
