@@ -193,14 +193,30 @@ bool LTemporaryFile::Moved(bool renamed) {
     return true;
 }
 
+bool LTemporaryFile::Rename(const char* target, bool exclusive) const {
+    if (m_descriptor < 0)
+        return false;
+    if (exclusive)
+        return renameat2(AT_FDCWD, m_szPath, AT_FDCWD, target, RENAME_NOREPLACE) == 0;
+    return rename(m_szPath, target) == 0;
+}
+
 bool LTemporaryFile::MoveOver(const char* target) {
-    return m_descriptor >= 0 && Moved(rename(m_szPath, target) == 0);
+    return Moved(Rename(target, false));
 }
 
 bool LTemporaryFile::MoveExclusive(const char* target) {
-    if (m_descriptor < 0)
-        return false;
-    return Moved(renameat2(AT_FDCWD, m_szPath, AT_FDCWD, target, RENAME_NOREPLACE) == 0);
+    return Moved(Rename(target, true));
+}
+
+int LTemporaryFile::MoveKeepingLock(const char* target, bool exclusive) {
+    if (!Rename(target, exclusive))
+        return -1;
+    int descriptor = m_descriptor;
+    m_descriptor = -1;
+    SyncFolderOf(m_szPath);
+    m_szPath[0] = 0;
+    return descriptor;
 }
 
 void LTemporaryFile::Drop() {

@@ -67,11 +67,16 @@ public:
     bool MoveOver(const char* target);
     // The same only when nothing is at target; false with errno EEXIST when something is.
     bool MoveExclusive(const char* target);
+    // Moves the file to target (only when nothing is there, if exclusive) and hands over its
+    // descriptor with the lock still held, for files whose lock means "in use"; -1 when the
+    // move failed.
+    int MoveKeepingLock(const char* target, bool exclusive);
     // Removes the file (when it was not moved) and lets it go.
     void Drop();
     const char* GetPath() const { return m_szPath; }
 
 private:
+    bool Rename(const char* target, bool exclusive) const;
     bool Moved(bool renamed);
 
     int m_descriptor = -1;
