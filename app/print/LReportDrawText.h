@@ -43,6 +43,27 @@ int LReportMeasureTextHeight(S& s, const char* text, int width) {
     return int(std::ceil(h));
 }
 
+// Leading parts of a long text are measured from this length on, doubling.
+inline constexpr size_t kLReportFirstProbeBytes = 4096;
+
+// The height of the text wrapped in width when it is at most limit; otherwise some
+// height above limit, measured on the shortest leading part (of doubling lengths) that
+// shows it, so that asking about a long text costs about what fits in the limit.
+template <class S>
+int LReportMeasureTextHeightBeyond(S& s, const LStringLongTemplate<char>& text, int width,
+                                   int limit) {
+    const char* bytes = text.c_str();
+    size_t n = text.GetLength();
+    LStringLongTemplate<char> part;
+    for (size_t probe = kLReportFirstProbeBytes; probe < n; probe *= 2) {
+        part.AssignSubStringInternal(bytes, n, 0, LCharsetsUTF8CutLength(bytes, n, probe));
+        int height = LReportMeasureTextHeight(s, part.c_str(), width);
+        if (height > limit)
+            return height;
+    }
+    return LReportMeasureTextHeight(s, bytes, width);
+}
+
 // Width of the text on one line per paragraph, rounded up.
 template <class S>
 int LReportMeasureTextWidth(S& s, const char* text) {
@@ -133,23 +154,34 @@ void PrintTextCustomSettings(S& s, const char* text, int x, int y, int width, in
 // Splits off into first the longest leading part of text whose wrapped height in width
 // is at most heightLimit (all of it for a negative limit); text keeps the rest. The cut
 // lies between whole UTF-8 characters, and relies on a longer prefix never measuring
-// shorter.
+// shorter. A long text is probed with leading parts of doubling length first, so the
+// work follows what fits rather than the whole text.
 template <class S>
 void LFitFirstString(S& s, LStringLongTemplate<char>& text, int width, int heightLimit,
                      LStringLongTemplate<char>& first) {
     // 1. The whole text.
     const char* bytes = text.c_str();
     size_t n = text.GetLength();
-    // 2. It fits.
-    if (heightLimit < 0 || LReportMeasureTextHeight(s, bytes, width) <= heightLimit) {
+    // 2. It fits: the leading parts first, the whole text last.
+    size_t fits = 0, tooLong = n;
+    LStringLongTemplate<char> candidate;
+    for (size_t probe = kLReportFirstProbeBytes; heightLimit >= 0 && probe < n; probe *= 2) {
+        size_t cut = LCharsetsUTF8CutLength(bytes, n, probe);
+        candidate.AssignSubStringInternal(bytes, n, 0, cut);
+        if (LReportMeasureTextHeight(s, candidate.c_str(), width) > heightLimit) {
+            tooLong = cut;
+            break;
+        }
+        fits = cut;
+    }
+    if (heightLimit < 0 ||
+        (tooLong == n && LReportMeasureTextHeight(s, bytes, width) <= heightLimit)) {
         first = text;
         text.Empty();
         return;
     }
     // 3. Bisection between a fitting prefix (fits) and one that does not (tooLong), both
     // ending between characters, until no character boundary lies between them.
-    size_t fits = 0, tooLong = n;
-    LStringLongTemplate<char> candidate;
     for (;;) {
         size_t mid = LCharsetsUTF8CutLength(bytes, n, (fits + tooLong) / 2);
         if (mid <= fits)
