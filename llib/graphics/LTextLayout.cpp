@@ -109,8 +109,11 @@ PangoLayout* MakePlainLayout(const char* text, size_t length, const PangoFontDes
 // break points takes quadratic time and, past a few hundred thousand characters, is not
 // broken at all. Such a word always starts a line of its own and is broken between
 // characters, so its lines can be found a few lines at a time and turned into
-// paragraphs of their own: the layout looks the same and takes linear time.
+// lines of their own, ended by line separators (a paragraph per line would cost Pango
+// time in the number of paragraphs again): the layout looks the same and takes linear
+// time.
 constexpr int kLongWordCharacters = 256;
+constexpr char kLineSeparator[] = "\u2028";
 
 // Where Pango breaks the word [start, end) of text (byte offsets): the offsets of the
 // line ends inside it, found on pieces of a few lines each.
@@ -145,7 +148,7 @@ void FindWordLineEnds(const char* text, size_t start, size_t end, const PangoFon
     }
 }
 
-// The text with a line break at each place where Pango would break a long word.
+// The text with a line separator at each place where Pango would break a long word.
 std::string BreakLongWords(const char* text, size_t length, const PangoFontDescription* font,
                            const LayoutSettings& settings) {
     std::string broken;
@@ -176,11 +179,11 @@ std::string BreakLongWords(const char* text, size_t length, const PangoFontDescr
     }
     if (lineEnds.empty())
         return broken;
-    broken.reserve(length + lineEnds.size());
+    broken.reserve(length + lineEnds.size() * (sizeof kLineSeparator - 1));
     size_t copied = 0;
     for (size_t end : lineEnds) {
         broken.append(text + copied, end - copied);
-        broken.push_back('\n');
+        broken.append(kLineSeparator);
         copied = end;
     }
     broken.append(text + copied, length - copied);
