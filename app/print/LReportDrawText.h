@@ -22,7 +22,7 @@
 
 #include <cmath>
 #include <cstddef>
-#include <utility>
+#include <cstring>
 
 // The drawing alignment of a text-attribute code: 2 centre, 4 right, anything else left.
 int LReportAlignmentFromAttribute(int alignment);
@@ -164,39 +164,55 @@ void LFitFirstString(S& s, LStringLongTemplate<char>& text, int width, int heigh
     size_t n = text.GetLength();
     // 2. It fits: the leading parts first, the whole text last.
     size_t fits = 0, tooLong = n;
+    int fitsHeight = 0, tooLongHeight = 0;
     LStringLongTemplate<char> candidate;
     for (size_t probe = kLReportFirstProbeBytes; heightLimit >= 0 && probe < n; probe *= 2) {
         size_t cut = LCharsetsUTF8CutLength(bytes, n, probe);
         candidate.AssignSubStringInternal(bytes, n, 0, cut);
-        if (LReportMeasureTextHeight(s, candidate.c_str(), width) > heightLimit) {
+        int height = LReportMeasureTextHeight(s, candidate.c_str(), width);
+        if (height > heightLimit) {
             tooLong = cut;
+            tooLongHeight = height;
             break;
         }
         fits = cut;
+        fitsHeight = height;
     }
-    if (heightLimit < 0 ||
-        (tooLong == n && LReportMeasureTextHeight(s, bytes, width) <= heightLimit)) {
+    if (tooLong == n && heightLimit >= 0)
+        tooLongHeight = LReportMeasureTextHeight(s, bytes, width);
+    if (heightLimit < 0 || tooLongHeight <= heightLimit) {
         first = text;
         text.Empty();
         return;
     }
-    // 3. Bisection between a fitting prefix (fits) and one that does not (tooLong), both
-    // ending between characters, until no character boundary lies between them.
-    for (;;) {
-        size_t mid = LCharsetsUTF8CutLength(bytes, n, (fits + tooLong) / 2);
+    // 3. Search between a fitting prefix (fits) and one that does not (tooLong), both
+    // ending between characters, until no character boundary lies between them. Steps
+    // alternate between where the heights say the limit lies and the middle.
+    for (bool interpolate = true;; interpolate = !interpolate) {
+        size_t target = (fits + tooLong) / 2;
+        if (interpolate)
+            target = fits + size_t(double(tooLong - fits) * (heightLimit - fitsHeight) /
+                                   (tooLongHeight - fitsHeight));
+        size_t mid = LCharsetsUTF8CutLength(bytes, n, target);
         if (mid <= fits)
             mid = fits + LCharsetsUTF8LeadLength(static_cast<unsigned char>(bytes[fits]));
-        if (mid >= tooLong)
-            break;
+        if (mid >= tooLong) {
+            if (!interpolate)
+                break;
+            continue;
+        }
         candidate.AssignSubStringInternal(bytes, n, 0, mid);
-        if (LReportMeasureTextHeight(s, candidate.c_str(), width) <= heightLimit)
+        int height = LReportMeasureTextHeight(s, candidate.c_str(), width);
+        if (height <= heightLimit) {
             fits = mid;
-        else
+            fitsHeight = height;
+        } else {
             tooLong = mid;
+            tooLongHeight = height;
+        }
     }
-    // 4. The cut.
+    // 4. The cut; the rest moves to the front of text's own buffer.
     first.AssignSubStringInternal(bytes, n, 0, fits);
-    LStringLongTemplate<char> rest;
-    rest.AssignSubStringInternal(bytes, n, fits, n - fits);
-    text = std::move(rest);
+    memmove(text.GetData(), bytes + fits, n - fits);
+    text.SetLength(n - fits);
 }
