@@ -1,6 +1,7 @@
 // The invoice composer end to end: a stored business and an invoice key in, a finished
 // PDF file out (records read, style, header, tables, notes, page furniture, the file
-// written). A one-page invoice of 3 lines and one of 300 lines.
+// written). A one-page invoice of 3 lines, one of 300 lines, and one whose only line has a
+// description of 1 MB without a break point (wrapped in its cell over many pages).
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/print/LInvoiceComposer.h"
@@ -55,6 +56,18 @@ struct Business {
         SetOption(profile, "Invoice", "RemittanceSlip", "1");
         WriteInvoice(profile, "INV10001", 3);
         WriteInvoice(profile, "INV10002", 300);
+        WriteInvoice(profile, "INV10003", 1);
+        LRecord invoice;
+        LFileStoreListBase(profile.GetDataStore(), kLListInvoices).Open(invoice, "INV10003");
+        invoice.SetString(LQVItemField(0, "Description"), MegabyteWord().c_str());
+        invoice.Flush();
+    }
+    // 1 MB of letters without a space.
+    static std::string MegabyteWord() {
+        std::string word;
+        for (int i = 0; word.size() < (1u << 20); ++i)
+            word += char('a' + i % 26);
+        return word;
     }
 };
 
@@ -79,5 +92,10 @@ void BM_300LineInvoiceToPdf(benchmark::State& state) {
     InvoiceToPdf(state, "INV10002");
 }
 BENCHMARK(BM_300LineInvoiceToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_MegabyteDescriptionInvoiceToPdf(benchmark::State& state) {
+    InvoiceToPdf(state, "INV10003");
+}
+BENCHMARK(BM_MegabyteDescriptionInvoiceToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -207,7 +207,7 @@ bool LReportFlowText(S& s, LStringLongTemplate<char>& text, const LGuiFont& font
         }
         if (text.IsEmpty())
             return true;
-        if (bottom - y < LReportMeasureTextHeight(s, text.c_str(), frame.width)) {
+        if (bottom - y < LReportMeasureTextHeightBeyond(s, text, frame.width, bottom - y)) {
             LReportBreakPageBare(s, pageTable, page, frame, y);
             freshPage = true;
         }

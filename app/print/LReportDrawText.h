@@ -22,7 +22,7 @@
 
 #include <cmath>
 #include <cstddef>
-#include <utility>
+#include <cstring>
 
 // The drawing alignment of a text-attribute code: 2 centre, 4 right, anything else left.
 int LReportAlignmentFromAttribute(int alignment);
@@ -41,6 +41,27 @@ int LReportMeasureTextHeight(S& s, const char* text, int width) {
     LReportSurfaceMeasureText(s, w, h, text, LBoundingBox2T<float>(0, 0, float(width), FLT_MAX),
                               LDrawTextFormat(kLAlignLeft, kLAlignTop, kLTextWrap, kLTextTrimClip));
     return int(std::ceil(h));
+}
+
+// Leading parts of a long text are measured from this length on, doubling.
+inline constexpr size_t kLReportFirstProbeBytes = 4096;
+
+// The height of the text wrapped in width when it is at most limit; otherwise some
+// height above limit, measured on the shortest leading part (of doubling lengths) that
+// shows it, so that asking about a long text costs about what fits in the limit.
+template <class S>
+int LReportMeasureTextHeightBeyond(S& s, const LStringLongTemplate<char>& text, int width,
+                                   int limit) {
+    const char* bytes = text.c_str();
+    size_t n = text.GetLength();
+    LStringLongTemplate<char> part;
+    for (size_t probe = kLReportFirstProbeBytes; probe < n; probe *= 2) {
+        part.AssignSubStringInternal(bytes, n, 0, LCharsetsUTF8CutLength(bytes, n, probe));
+        int height = LReportMeasureTextHeight(s, part.c_str(), width);
+        if (height > limit)
+            return height;
+    }
+    return LReportMeasureTextHeight(s, bytes, width);
 }
 
 // Width of the text on one line per paragraph, rounded up.
@@ -133,38 +154,65 @@ void PrintTextCustomSettings(S& s, const char* text, int x, int y, int width, in
 // Splits off into first the longest leading part of text whose wrapped height in width
 // is at most heightLimit (all of it for a negative limit); text keeps the rest. The cut
 // lies between whole UTF-8 characters, and relies on a longer prefix never measuring
-// shorter.
+// shorter. A long text is probed with leading parts of doubling length first, so the
+// work follows what fits rather than the whole text.
 template <class S>
 void LFitFirstString(S& s, LStringLongTemplate<char>& text, int width, int heightLimit,
                      LStringLongTemplate<char>& first) {
     // 1. The whole text.
     const char* bytes = text.c_str();
     size_t n = text.GetLength();
-    // 2. It fits.
-    if (heightLimit < 0 || LReportMeasureTextHeight(s, bytes, width) <= heightLimit) {
+    // 2. It fits: the leading parts first, the whole text last.
+    size_t fits = 0, tooLong = n;
+    int fitsHeight = 0, tooLongHeight = 0;
+    LStringLongTemplate<char> candidate;
+    for (size_t probe = kLReportFirstProbeBytes; heightLimit >= 0 && probe < n; probe *= 2) {
+        size_t cut = LCharsetsUTF8CutLength(bytes, n, probe);
+        candidate.AssignSubStringInternal(bytes, n, 0, cut);
+        int height = LReportMeasureTextHeight(s, candidate.c_str(), width);
+        if (height > heightLimit) {
+            tooLong = cut;
+            tooLongHeight = height;
+            break;
+        }
+        fits = cut;
+        fitsHeight = height;
+    }
+    if (tooLong == n && heightLimit >= 0)
+        tooLongHeight = LReportMeasureTextHeight(s, bytes, width);
+    if (heightLimit < 0 || tooLongHeight <= heightLimit) {
         first = text;
         text.Empty();
         return;
     }
-    // 3. Bisection between a fitting prefix (fits) and one that does not (tooLong), both
-    // ending between characters, until no character boundary lies between them.
-    size_t fits = 0, tooLong = n;
-    LStringLongTemplate<char> candidate;
-    for (;;) {
-        size_t mid = LCharsetsUTF8CutLength(bytes, n, (fits + tooLong) / 2);
+    // 3. Search between a fitting prefix (fits) and one that does not (tooLong), both
+    // ending between characters, until no character boundary lies between them. Steps
+    // alternate between where the heights say the limit lies and the middle.
+    for (bool interpolate = true;; interpolate = !interpolate) {
+        size_t target = (fits + tooLong) / 2;
+        if (interpolate)
+            target = fits + size_t(double(tooLong - fits) * (heightLimit - fitsHeight) /
+                                   (tooLongHeight - fitsHeight));
+        size_t mid = LCharsetsUTF8CutLength(bytes, n, target);
         if (mid <= fits)
             mid = fits + LCharsetsUTF8LeadLength(static_cast<unsigned char>(bytes[fits]));
-        if (mid >= tooLong)
-            break;
+        if (mid >= tooLong) {
+            if (!interpolate)
+                break;
+            continue;
+        }
         candidate.AssignSubStringInternal(bytes, n, 0, mid);
-        if (LReportMeasureTextHeight(s, candidate.c_str(), width) <= heightLimit)
+        int height = LReportMeasureTextHeight(s, candidate.c_str(), width);
+        if (height <= heightLimit) {
             fits = mid;
-        else
+            fitsHeight = height;
+        } else {
             tooLong = mid;
+            tooLongHeight = height;
+        }
     }
-    // 4. The cut.
+    // 4. The cut; the rest moves to the front of text's own buffer.
     first.AssignSubStringInternal(bytes, n, 0, fits);
-    LStringLongTemplate<char> rest;
-    rest.AssignSubStringInternal(bytes, n, fits, n - fits);
-    text = std::move(rest);
+    memmove(text.GetData(), bytes + fits, n - fits);
+    text.SetLength(n - fits);
 }

@@ -73,8 +73,9 @@ private:
     void Line(int x1, int y1, int x2, int y2) { LReportSurfaceDrawLine(m_s, x1, y1, x2, y2); }
 
     void DrawHeaderRow(int& y);
-    int LoadRow(const LReportTableRow& row);
-    int MeasureBuffers();
+    // Row heights beyond limit are not measured exactly: any height above it is answered.
+    int LoadRow(const LReportTableRow& row, int limit);
+    int MeasureBuffers(int limit);
     void ShadeRow(int y, int rowHeight, int spaceLeft, bool last, bool fits);
     bool DrawCells(const LReportTableRow& row, int y, int rowHeight, int heightLimit,
                    bool transparent);
@@ -214,7 +215,9 @@ bool LReportTablePrinter<S>::Print(int& y) {
             }
             // 8, 9. The row's font and height.
             LReportUseFont(m_s, m_fonts.ForKind(row->GetKind()));
-            int rowHeight = continued ? MeasureBuffers() : LoadRow(*row);
+            // A row that runs a page past the bottom is only known to be that tall.
+            int limit = m_bottomLimit - y + m_lineHeight + int(m_s.pageHeight);
+            int rowHeight = continued ? MeasureBuffers(limit) : LoadRow(*row, limit);
             continued = false;
             // 10. The space left and the row's reserve.
             int spaceLeft = m_bottomLimit - y;
@@ -332,7 +335,7 @@ void LReportTablePrinter<S>::DrawHeaderRow(int& y) {
 }
 
 template <class S>
-int LReportTablePrinter<S>::LoadRow(const LReportTableRow& row) {
+int LReportTablePrinter<S>::LoadRow(const LReportTableRow& row, int limit) {
     int height = 0;
     const LReportTableCell* cell = row.GetFirstCell();
     for (int j = 0; j < m_count; ++j) {
@@ -342,18 +345,18 @@ int LReportTablePrinter<S>::LoadRow(const LReportTableRow& row) {
         } else {
             m_buffers[j].Empty();
         }
-        height =
-            std::max(height, LReportMeasureTextHeight(m_s, m_buffers[j].c_str(), TextWidth(j)));
+        height = std::max(height,
+                          LReportMeasureTextHeightBeyond(m_s, m_buffers[j], TextWidth(j), limit));
     }
     return height;
 }
 
 template <class S>
-int LReportTablePrinter<S>::MeasureBuffers() {
+int LReportTablePrinter<S>::MeasureBuffers(int limit) {
     int height = 0;
     for (int j = 0; j < m_count; ++j)
-        height =
-            std::max(height, LReportMeasureTextHeight(m_s, m_buffers[j].c_str(), TextWidth(j)));
+        height = std::max(height,
+                          LReportMeasureTextHeightBeyond(m_s, m_buffers[j], TextWidth(j), limit));
     return height;
 }
 

@@ -120,7 +120,7 @@ void LStatementPrintComments(S& s, const LReportTable& table, int& y,
         y += height;
         freshPage = false;
         if (!comment.IsEmpty() &&
-            bottom - y < LReportMeasureTextHeight(s, comment.c_str(), frame.width)) {
+            bottom - y < LReportMeasureTextHeightBeyond(s, comment, frame.width, bottom - y)) {
             LStatementCommentBreakPage(s, table, page, frame, style, y);
             freshPage = true;
         }

@@ -1,5 +1,7 @@
 #include "llib/gen/LFileLock.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
@@ -18,11 +20,26 @@ void SleepMilliseconds(uint64_t ms) {
         wanted = remaining;
 }
 
+std::atomic<unsigned> gWaitDivisor{1};
+
 } // namespace
 
+void LFileLockSetWaitDivisor(unsigned divisor) {
+    gWaitDivisor = divisor == 0 ? 1 : divisor;
+}
+
+unsigned LFileLockWaitMs(unsigned timeoutMs) {
+    unsigned divisor = gWaitDivisor;
+    return divisor == 1 || timeoutMs == 0 ? timeoutMs : std::max(1u, timeoutMs / divisor);
+}
+
 bool flocktimed(int descriptor, int operation, unsigned timeoutMs) {
+    return LFileLockWait(descriptor, operation, LFileLockWaitMs(timeoutMs));
+}
+
+bool LFileLockWait(int descriptor, int operation, unsigned waitMs) {
     // 64 bits, so that doubling a step near the largest time-out cannot wrap around.
-    uint64_t step = timeoutMs / 32 + 1;
+    uint64_t step = waitMs / 32 + 1;
     for (;;) {
         if (flock(descriptor, operation) == 0)
             return true;
@@ -30,7 +47,7 @@ bool flocktimed(int descriptor, int operation, unsigned timeoutMs) {
             return false;
         SleepMilliseconds(step);
         step *= 2;
-        if (step >= timeoutMs)
+        if (step >= waitMs)
             return false;
     }
 }

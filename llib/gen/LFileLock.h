@@ -16,6 +16,14 @@ inline constexpr unsigned kLFileLockTimeoutMs = 5000;
 // is held; any failure other than a busy lock answers false at once.
 bool flocktimed(int descriptor, int operation, unsigned timeoutMs);
 
+// Tests: every lock time-out lasts its length divided by divisor (at least 1 ms) until
+// this is called again with 1, so that waiting for a held lock takes milliseconds.
+void LFileLockSetWaitDivisor(unsigned divisor);
+// The time a lock waits for a time-out of timeoutMs: the time-out, or the test's share.
+unsigned LFileLockWaitMs(unsigned timeoutMs);
+// As flocktimed, waiting waitMs as it stands (already given by LFileLockWaitMs).
+bool LFileLockWait(int descriptor, int operation, unsigned waitMs);
+
 // Opens path read-only and close-on-exec and waits up to timeoutMs for a shared lock.
 // Answers the descriptor, or -1 when the file cannot be opened. The reader goes on
 // without the lock when it cannot be had; pLocked, when given, tells which happened.

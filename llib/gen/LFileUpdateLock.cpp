@@ -134,14 +134,14 @@ LFileUpdateLock::Outcome LFileUpdateLock::LockPath(const char* path, mode_t mode
     if (utf8strlcpy(m_szPath, path, sizeof m_szPath) >= sizeof m_szPath)
         return kFailed;
     m_mode = mode;
-    uint64_t deadline = MonotonicMilliseconds() + timeoutMs;
+    uint64_t deadline = MonotonicMilliseconds() + LFileLockWaitMs(timeoutMs);
     for (;;) {
         m_descriptor = open(path, O_RDONLY | O_CLOEXEC | (create ? O_CREAT : 0), mode);
         if (m_descriptor < 0)
             return !create && errno == ENOENT ? kMissing : kFailed;
         uint64_t now = MonotonicMilliseconds();
-        if (now >= deadline ||
-            !flocktimed(m_descriptor, LOCK_EX | LOCK_NB, static_cast<unsigned>(deadline - now))) {
+        if (now >= deadline || !LFileLockWait(m_descriptor, LOCK_EX | LOCK_NB,
+                                              static_cast<unsigned>(deadline - now))) {
             Unlock();
             return kFailed;
         }

@@ -160,36 +160,70 @@ void LImageBufferPainter::LoadImageBuffer() {
             return;
         }
     }
-    if (!IsDrawableBGRA(m_working)) {
-        m_working.Destroy();
-        return;
-    }
+    // 2-3. The context over the working pixels.
+    if (!BindWorkingCopy())
+        DestroyImageBufferPainter();
+}
+
+bool LImageBufferPainter::BindWorkingCopy() {
+    if (!IsDrawableBGRA(m_working))
+        return false;
     const LImageFormat& working = m_working.GetFormat();
     Premultiply(m_working.GetData(), working.width, working.height, working.stride);
-    // 2-3. The context over the working pixels.
     m_pSurface =
         CreateSurfaceOver(m_working.GetData(), working.width, working.height, working.stride);
     if (!m_pSurface || !BindContext(context, m_pSurface, working.width, working.height)) {
-        DestroyImageBufferPainter();
-        return;
+        if (m_pSurface)
+            cairo_surface_destroy(m_pSurface);
+        m_pSurface = nullptr;
+        LImageDecodeStraightenAlpha(m_working);
+        return false;
     }
     width = working.width;
     height = working.height;
+    return true;
 }
 
-void LImageBufferPainter::Flush() {
+void LImageBufferPainter::ReleaseSurface() {
+    UnbindContext(context);
     if (!m_pSurface)
         return;
     cairo_surface_flush(m_pSurface);
-    // The working pixels stay premultiplied for further drawing; a copy goes back.
+    cairo_surface_destroy(m_pSurface);
+    m_pSurface = nullptr;
+    LImageDecodeStraightenAlpha(m_working);
+}
+
+void LImageBufferPainter::Flush() {
+    if (!m_working.GetStore())
+        return;
+    // While drawing goes on the working pixels are premultiplied: a straight copy goes
+    // back.
+    if (m_pSurface)
+        cairo_surface_flush(m_pSurface);
     LImageBuffer straight;
     if (!LImageBufferAllocateAndCopy(straight, m_working))
         return;
-    LImageDecodeStraightenAlpha(straight);
-    if (m_pTarget->GetFormat().pixelFormat == kLPixelFormatB8G8R8A8)
+    if (m_pSurface)
+        LImageDecodeStraightenAlpha(straight);
+    if (m_pTarget->GetFormat().pixelFormat == straight.GetFormat().pixelFormat)
         LImageBufferCopy(*m_pTarget, straight);
     else
         LConvertPixelFormat(*m_pTarget, straight);
+}
+
+void LImageBufferPainter::ConvertContextImagePixelFormat(pixelformat_t format) {
+    const LImageFormat& from = m_working.GetFormat();
+    if (!m_working.GetStore() || from.pixelFormat == format)
+        return;
+    // The context draws on the old pixels: it ends, and the pixels convert with straight
+    // alpha.
+    ReleaseSurface();
+    LImageBuffer converted;
+    converted.AllocateNewBuffer(LImageFormat(format, from.width, from.height, from.bottomUp));
+    if (converted.GetData() && LConvertPixelFormat(converted, m_working))
+        m_working.Assign(converted);
+    BindWorkingCopy();
 }
 
 void LImageBufferPainter::DestroyImageBufferPainter() {

@@ -45,6 +45,10 @@ public:
 
     // Copies what was drawn into the target, in the target's format; drawing goes on.
     void Flush();
+    // Converts the working copy to the pixel format (nothing when it has it already). Only
+    // B8G8R8A8 pixels can be drawn on: in any other format the painter draws nothing
+    // until the copy is converted back, and what was drawn still reaches the target.
+    void ConvertContextImagePixelFormat(pixelformat_t format);
     // Releases the context and empties the working copy; the painter then draws nothing.
     void DestroyImageBufferPainter();
 
@@ -54,6 +58,10 @@ public:
 
 private:
     void LoadImageBuffer();
+    // Draws on the working copy, which must be B8G8R8A8; false when it cannot.
+    bool BindWorkingCopy();
+    // Ends drawing on the working copy and gives it straight alpha again.
+    void ReleaseSurface();
 
     LImageBuffer* m_pTarget;
     LImageBuffer m_working;

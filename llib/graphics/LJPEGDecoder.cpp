@@ -165,7 +165,8 @@ LProcessResult LJPEGDecoder::Decode(LProcessInterface& process, LImageStreamRef&
     session.info.err = jpeg_std_error(&session.error.manager);
     session.error.manager.error_exit = ErrorExit;
     session.error.manager.output_message = OutputMessage;
-    LProcessResult result = kLProcessFailed;
+    // Volatile: it is set after the jump point, and a jump back must see what it holds then.
+    volatile LProcessResult result = kLProcessFailed;
     if (setjmp(session.error.jump) == 0) {
         jpeg_create_decompress(&session.info);
         result = Run(session, process, stream, buffer, details);

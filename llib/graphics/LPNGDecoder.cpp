@@ -113,11 +113,12 @@ LProcessResult LPNGDecoder::Decode(LProcessInterface& process, LImageStreamRef& 
     if (!session.png)
         return kLProcessFailed;
     session.info = png_create_info_struct(session.png);
-    LProcessResult result = kLProcessFailed;
     if (!session.info) {
         png_destroy_read_struct(&session.png, nullptr, nullptr);
-        return result;
+        return kLProcessFailed;
     }
+    // Volatile: it is set after the jump point, and a jump back must see what it holds then.
+    volatile LProcessResult result = kLProcessFailed;
     if (setjmp(png_jmpbuf(session.png)) == 0)
         result = Run(session, process, stream, buffer, details);
     png_destroy_read_struct(&session.png, &session.info, nullptr);

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 using namespace LCairoSupport;
 
@@ -77,15 +79,13 @@ struct LayoutSettings {
     bool operator==(const LayoutSettings&) const = default;
 };
 
-// A layout of the text in the font with the settings: underline and strikethrough from
-// the settings, no hyphens where a word is broken (codes and numbers must read as they
-// are).
-PangoLayout* MakeLayout(const std::string& text, const PangoFontDescription* font,
-                        const LayoutSettings& settings) {
+// A layout of valid UTF-8 text in the font with the settings: underline and
+// strikethrough from the settings, no hyphens where a word is broken (codes and numbers
+// must read as they are).
+PangoLayout* MakePlainLayout(const char* text, size_t length, const PangoFontDescription* font,
+                             const LayoutSettings& settings) {
     PangoLayout* layout = pango_layout_new(GetThreadLayoutContext());
-    gchar* valid = g_utf8_make_valid(text.c_str(), gssize(text.size()));
-    pango_layout_set_text(layout, valid, -1);
-    g_free(valid);
+    pango_layout_set_text(layout, text, int(length));
     pango_layout_set_font_description(layout, font);
     PangoAttrList* attributes = pango_attr_list_new();
     pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
@@ -101,6 +101,108 @@ PangoLayout* MakeLayout(const std::string& text, const PangoFontDescription* fon
     pango_layout_set_wrap(layout, settings.wrap);
     pango_layout_set_ellipsize(layout, settings.ellipsize);
     pango_layout_set_height(layout, settings.height);
+    return layout;
+}
+
+// Pango breaks a word too long for a line by scanning the whole rest of the word for
+// every line, and sums the widths of a word in 32 bits, so that a long text without
+// break points takes quadratic time and, past a few hundred thousand characters, is not
+// broken at all. Such a word always starts a line of its own and is broken between
+// characters, so its lines can be found a few lines at a time and turned into
+// lines of their own, ended by line separators (a paragraph per line would cost Pango
+// time in the number of paragraphs again): the layout looks the same and takes linear
+// time.
+constexpr int kLongWordCharacters = 256;
+constexpr char kLineSeparator[] = "\u2028";
+
+// Where Pango breaks the word [start, end) of text (byte offsets): the offsets of the
+// line ends inside it, found on pieces of a few lines each.
+void FindWordLineEnds(const char* text, size_t start, size_t end, const PangoFontDescription* font,
+                      const LayoutSettings& settings, std::vector<size_t>& lineEnds) {
+    size_t pieceCharacters = kLongWordCharacters;
+    while (start < end) {
+        const char* piece = text + start;
+        const char* pieceEnd = piece;
+        for (size_t i = 0; i < pieceCharacters && pieceEnd < text + end; ++i)
+            pieceEnd = g_utf8_next_char(pieceEnd);
+        bool wholeRest = pieceEnd >= text + end;
+        PangoLayout* layout = MakePlainLayout(piece, size_t(pieceEnd - piece), font, settings);
+        int lines = pango_layout_get_line_count(layout);
+        // The last line may go on past the piece: only the lines before it are final.
+        if (wholeRest || lines >= 3) {
+            for (int i = 0; i + 1 < lines; ++i) {
+                PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+                lineEnds.push_back(start + size_t(line->start_index + line->length));
+            }
+        }
+        size_t next = start;
+        if (lines >= 2 && !wholeRest)
+            next = start + size_t(pango_layout_get_line_readonly(layout, lines - 1)->start_index);
+        g_object_unref(layout);
+        if (wholeRest)
+            return;
+        if (lines < 3 || next == start)
+            pieceCharacters *= 2;
+        else
+            start = next;
+    }
+}
+
+// The text with a line separator at each place where Pango would break a long word.
+std::string BreakLongWords(const char* text, size_t length, const PangoFontDescription* font,
+                           const LayoutSettings& settings) {
+    std::string broken;
+    if (length < size_t(kLongWordCharacters))
+        return broken;
+    // A word runs from one break opportunity to the next.
+    glong characters = g_utf8_strlen(text, gssize(length));
+    std::vector<PangoLogAttr> attributes(size_t(characters) + 1);
+    pango_get_log_attrs(text, int(length), -1, pango_language_get_default(), attributes.data(),
+                        int(attributes.size()));
+    std::vector<size_t> lineEnds;
+    const char* wordStart = text;
+    glong wordCharacters = 0;
+    const char* p = text;
+    for (glong i = 0; i <= characters; ++i) {
+        if (i == characters || attributes[size_t(i)].is_line_break ||
+            attributes[size_t(i)].is_mandatory_break) {
+            if (wordCharacters > kLongWordCharacters)
+                FindWordLineEnds(text, size_t(wordStart - text), size_t(p - text), font, settings,
+                                 lineEnds);
+            wordStart = p;
+            wordCharacters = 0;
+        }
+        if (i < characters) {
+            p = g_utf8_next_char(p);
+            ++wordCharacters;
+        }
+    }
+    if (lineEnds.empty())
+        return broken;
+    broken.reserve(length + lineEnds.size() * (sizeof kLineSeparator - 1));
+    size_t copied = 0;
+    for (size_t end : lineEnds) {
+        broken.append(text + copied, end - copied);
+        broken.append(kLineSeparator);
+        copied = end;
+    }
+    broken.append(text + copied, length - copied);
+    return broken;
+}
+
+// A layout of the text, shown with replacement characters where it is not valid UTF-8.
+PangoLayout* MakeLayout(const std::string& text, const PangoFontDescription* font,
+                        const LayoutSettings& settings) {
+    gchar* valid = g_utf8_make_valid(text.c_str(), gssize(text.size()));
+    size_t length = strlen(valid);
+    std::string broken;
+    if (settings.width > 0 && settings.wrap == PANGO_WRAP_WORD_CHAR &&
+        settings.ellipsize == PANGO_ELLIPSIZE_NONE)
+        broken = BreakLongWords(valid, length, font, settings);
+    PangoLayout* layout = broken.empty()
+                              ? MakePlainLayout(valid, length, font, settings)
+                              : MakePlainLayout(broken.data(), broken.size(), font, settings);
+    g_free(valid);
     return layout;
 }
 
@@ -284,7 +386,16 @@ void LTextLayout::CountShownLines() {
         if (m_shownLines > 0 && m_boundedHeight && bottom > m_height + kFitTolerance)
             break;
         ++m_shownLines;
-        m_shownWidth = std::max(m_shownWidth, FromPango(line.width));
+        // A line wider than Pango can sum has no width, or a negative one (with ink that
+        // has none, or a negative one): it is wider than any box.
+        bool overflowed = line.width < 0;
+        if (line.width == 0) {
+            PangoRectangle ink;
+            pango_layout_iter_get_line_extents(it, &ink, nullptr);
+            overflowed = ink.width < 0;
+        }
+        m_shownWidth =
+            std::max(m_shownWidth, overflowed ? kMaxLayoutExtent : FromPango(line.width));
         m_shownHeight = bottom;
     } while (pango_layout_iter_next_line(it));
     pango_layout_iter_free(it);

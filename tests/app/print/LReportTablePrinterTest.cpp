@@ -272,6 +272,42 @@ TEST(LReportTablePrinter, SplitsARowAcrossPages) {
     EXPECT_EQ(TextTops(surface, 2).count("行3"), 1u);
 }
 
+TEST(LReportTablePrinter, AMegabyteDescriptionWithoutBreaksStaysInItsCell) {
+    RecordingPDF surface;
+    LReportStartPage(surface);
+    LReportTable table(nullptr, kColumns, kLItemTableFlags);
+    std::string description;
+    for (int i = 0; description.size() < (1u << 20); ++i)
+        description += char('a' + i % 26);
+    table.AddRow(kLReportRowDetail, {"行1", description.c_str(), "¥1,000"});
+    table.AddRow(kLReportRowDetail, {"行2", "後", "2"});
+    Printout<RecordingPDF> printout(surface);
+    int y = 100;
+    ASSERT_TRUE(printout.Print(table, y));
+
+    const LReportTablePrinterColunm& cell = printout.columns[1];
+    std::string parts;
+    int pieces = 0;
+    for (const RecordedOp& op : Ops(surface, RecordedOp::kText)) {
+        if (op.text.empty() ||
+            op.text.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
+            continue;
+        SCOPED_TRACE(op.page);
+        ++pieces;
+        parts += op.text;
+        // Characters of 5 pixels, lines of 10, between the frame's top and bottom (54, 788).
+        size_t perLine = size_t(op.width) / 5;
+        double height = double((op.text.size() + perLine - 1) / perLine * 10);
+        ASSERT_GE(op.x, cell.left);
+        ASSERT_LE(op.x + op.width, cell.right);
+        ASSERT_GE(op.y, 54);
+        ASSERT_LE(op.y + height, 788);
+    }
+    EXPECT_EQ(parts, description);
+    EXPECT_EQ(pieces, surface.pagesStarted);
+    EXPECT_GT(surface.pagesStarted, 100);
+}
+
 TEST(LReportTablePrinter, SmallPaper) {
     RecordingPDF surface(164, 600, 72);
     LReportStartPage(surface);

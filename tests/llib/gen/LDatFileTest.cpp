@@ -47,10 +47,11 @@ TEST_F(LDatFileTest, ALockedFileIsLeftAloneAndStaysDirty) {
     WriteFileBytes(path, "[Old]\r\n\r\n");
     LDatFileNativeFile file(path.c_str());
     file.AddSection("New");
+    tallion_test::ShortLockWaits shortWaits;
     tallion_test::LockHeldByChild reader(path, LOCK_SH);
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(file.Save());
-    EXPECT_GE(tallion_test::MillisecondsSince(start), 900);
+    EXPECT_GE(tallion_test::MillisecondsSince(start), 900 / shortWaits.kDivisor);
     EXPECT_EQ(ReadFileBytes(path), "[Old]\r\n\r\n");
     EXPECT_TRUE(file.IsDirty());
     EXPECT_FALSE(LDatFileNativeFile(Home().Path("no/folder.ini").c_str()).Save());

@@ -195,6 +195,7 @@ TEST_F(LFileStoreProcessesTest, ALockHeldElsewhereFailsTheSave) {
     }
     char path[kLFixedBufferSize];
     ASSERT_TRUE(m_pList->MakeRecordPath(path, "L"));
+    tallion_test::ShortLockWaits shortWaits;
     tallion_test::LockHeldByChild holder(path, LOCK_EX);
 
     LRecord record;
@@ -203,7 +204,8 @@ TEST_F(LFileStoreProcessesTest, ALockHeldElsewhereFailsTheSave) {
     record.SetString("A", "2");
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(record.Flush());
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(9000));
+    EXPECT_GE(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(9000 / shortWaits.kDivisor));
     EXPECT_TRUE(record.HasUnsavedChanges());
 
     holder.Release();

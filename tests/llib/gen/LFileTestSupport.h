@@ -2,6 +2,8 @@
 // Small helpers of the file tests: fixture files written and read back with the standard
 // library, and a lock held by a second process.
 
+#include "llib/gen/LFileLock.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -36,6 +38,17 @@ inline long long MillisecondsSince(std::chrono::steady_clock::time_point start) 
 
 // A forked child opens path (creating it), takes flock(operation) and keeps the lock
 // until Release, or for releaseAfterMs when that is not negative.
+// Lock time-outs last a hundredth of their length while it lives, so that a test that
+// waits out a held lock takes milliseconds. One test keeps the real schedule.
+class ShortLockWaits {
+public:
+    static constexpr unsigned kDivisor = 100;
+    ShortLockWaits() { LFileLockSetWaitDivisor(kDivisor); }
+    ~ShortLockWaits() { LFileLockSetWaitDivisor(1); }
+    ShortLockWaits(const ShortLockWaits&) = delete;
+    ShortLockWaits& operator=(const ShortLockWaits&) = delete;
+};
+
 class LockHeldByChild {
 public:
     LockHeldByChild(const std::string& path, int operation, int releaseAfterMs = -1) {

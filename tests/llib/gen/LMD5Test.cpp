@@ -78,11 +78,12 @@ TEST_F(LMD5FileTest, MissingAndLockedFiles) {
     // Another process writing the file keeps it; the digest is made after the wait.
     std::string path = Home().Path("agent");
     tallion_test::WriteFileBytes(path, "abc");
+    tallion_test::ShortLockWaits shortWaits;
     tallion_test::LockHeldByChild writer(path, LOCK_EX);
     start = std::chrono::steady_clock::now();
     LMD5::GetMD5FromFile(path.c_str(), out);
     EXPECT_STREQ(out, "900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_GE(tallion_test::MillisecondsSince(start), 4867);
+    EXPECT_GE(tallion_test::MillisecondsSince(start), 4867 / shortWaits.kDivisor);
 }
 
 } // namespace

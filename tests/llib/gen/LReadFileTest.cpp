@@ -200,10 +200,11 @@ TEST_F(LReadFileTest, ReadersShareTheLockAndGoOnWhenAWriterKeepsIt) {
         ASSERT_TRUE(LLoadText(path.c_str(), text));
         EXPECT_LT(tallion_test::MillisecondsSince(start), 100);
     }
+    tallion_test::ShortLockWaits shortWaits;
     tallion_test::LockHeldByChild writer(path, LOCK_EX);
     auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(LLoadText(path.c_str(), text));
-    EXPECT_GE(tallion_test::MillisecondsSince(start), 4867);
+    EXPECT_GE(tallion_test::MillisecondsSince(start), 4867 / shortWaits.kDivisor);
     EXPECT_STREQ(text.c_str(), "shared");
 }
 

@@ -64,10 +64,12 @@ TEST(LImageBuffer, ReusesStoreBetweenHalfAndAllOfTheOldImage) {
         SCOPED_TRACE(c.height);
         LImageBuffer buffer;
         LImage::New(buffer, 100, 100, kLPixelFormatB8G8R8A8);
-        const LImageBufferStore* before = buffer.GetStore();
         buffer.GetData()[0] = 77;
         LImage::New(buffer, 100, c.height, kLPixelFormatB8G8R8A8);
-        EXPECT_EQ(buffer.GetStore() == before, c.reused);
+        // A new store is made to the new image's size; a reused one keeps the old size.
+        const auto* store = dynamic_cast<const LImageBufferStoreHeap*>(buffer.GetStore());
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetCapacity(), c.reused ? 100u * 100 * 4 : 100u * c.height * 4);
         EXPECT_EQ(buffer.GetFormat().height, c.height);
         if (c.reused) {
             EXPECT_EQ(buffer.GetData()[0], 77); // a reused store keeps its bytes

@@ -126,6 +126,32 @@ TEST(LImageBufferPainter, DrawingGoesOnAfterAFlush) {
     EXPECT_EQ(PixelAt(target, 4, 1), Rgba(0, 255, 0, 255));
 }
 
+TEST(LImageBufferPainter, ConvertingTheWorkingCopyStopsDrawingUntilItIsFourChannelsAgain) {
+    LImageBuffer target;
+    target.AllocateNewBuffer(LImageFormat(kLPixelFormatB8G8R8A8, 6, 2, false));
+    memset(target.GetData(), 0xFF, target.GetFormat().GetImageBytes());
+    {
+        LImageBufferPainter painter(target);
+        painter.ConvertContextImagePixelFormat(kLPixelFormatB8G8R8A8);
+        ASSERT_TRUE(painter.HasContext()) << "the same format changes nothing";
+        LPaintSurface::FillRect(painter.context, kRed, 0, 0, 2, 2);
+        // Two bytes a pixel: nothing can be drawn, and what was drawn stays.
+        painter.ConvertContextImagePixelFormat(kLPixelFormatB5G6R5);
+        EXPECT_FALSE(painter.HasContext());
+        LPaintSurface::FillRect(painter.context, kGreen, 2, 0, 2, 2);
+        painter.Flush();
+        EXPECT_EQ(PixelAt(target, 1, 1), Rgba(255, 0, 0, 255));
+        EXPECT_EQ(PixelAt(target, 3, 1), Rgba(255, 255, 255, 255));
+        painter.ConvertContextImagePixelFormat(kLPixelFormatB8G8R8A8);
+        ASSERT_TRUE(painter.HasContext());
+        LPaintSurface::FillRect(painter.context, kGreen, 4, 0, 2, 2);
+    }
+    EXPECT_EQ(target.GetFormat().pixelFormat, kLPixelFormatB8G8R8A8);
+    EXPECT_EQ(PixelAt(target, 1, 1), Rgba(255, 0, 0, 255));
+    EXPECT_EQ(PixelAt(target, 3, 1), Rgba(255, 255, 255, 255));
+    EXPECT_EQ(PixelAt(target, 5, 1), Rgba(0, 255, 0, 255));
+}
+
 TEST(LImageBufferPainter, PartlyTransparentPixelsKeepStraightAlpha) {
     const LPixelColour translucent = Rgba(200, 100, 50, 128);
     LImageBuffer target;

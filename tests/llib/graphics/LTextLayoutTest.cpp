@@ -123,6 +123,38 @@ TEST(LTextMeasure, WrappedHeightIsLinesTimesLineHeight) {
     EXPECT_NEAR(cut.height, 2 * line, 0.01);
 }
 
+TEST(LTextMeasure, AWordOfAnyLengthBreaksIntoFullLines) {
+    // Every line of one long word holds as many characters as the first (a whole number
+    // of them, as wide as the widest line), also far beyond the 2^31 layout units a line
+    // can sum.
+    LPaintContext context;
+    UseHelvetica(context);
+    float line = LineHeight(context);
+    float b = Measure(context, "bbbbbbbbbb", kUnbounded, kOneLine).width / 10;
+    const LDrawTextFormat wrapped(0, 0, kLTextWrap, kLTextTrimClip);
+    struct Case {
+        size_t length;
+        float width;
+    } cases[] = {{200, 100}, {257, 100}, {1000, 100}, {400000, 3000}};
+    for (const Case& c : cases) {
+        const LBoundingBox2T<float> box(0, 0, c.width, FLT_MAX);
+        float perLine =
+            std::round(Measure(context, std::string(1000, 'b').c_str(), box, wrapped).width / b);
+        Size s = Measure(context, std::string(c.length, 'b').c_str(), box, wrapped);
+        EXPECT_LE(s.width, c.width) << c.length;
+        EXPECT_NEAR(s.width / b, std::min<float>(perLine, c.length), 0.01) << c.length;
+        EXPECT_NEAR(s.height, std::ceil(c.length / perLine) * line, 0.01) << c.length;
+    }
+    // A long word starts a line of its own; the word after it may end its last line.
+    const LBoundingBox2T<float> box(0, 0, 100, FLT_MAX);
+    float perLine =
+        std::round(Measure(context, std::string(1000, 'b').c_str(), box, wrapped).width / b);
+    std::string text = "ab cd " + std::string(1000, 'b') + " ef";
+    float lines = Measure(context, text.c_str(), box, wrapped).height / line;
+    EXPECT_GE(lines, 1 + std::ceil(1000 / perLine) - 0.01);
+    EXPECT_LE(lines, 2 + std::ceil(1000 / perLine) + 0.01);
+}
+
 TEST(LTextMeasure, LineBreaksInEveryForm) {
     LPaintContext context;
     UseHelvetica(context);
@@ -262,11 +294,16 @@ TEST(LTextDraw, NothingForEmptyTextOrRectangle) {
 }
 
 TEST(LTextDraw, DrawnTextStaysWithinWhatWasMeasured) {
+    // A word broken on many lines, and one line wider than the 2^31 layout units a line
+    // can sum.
+    const std::string longWord(5000, 'b'), endlessLine(400000, 'b');
     struct Case {
         const char* text;
         float width, height;
         int wrapping, trimming;
     } cases[] = {
+        {longWord.c_str(), 120, 200, kLTextWrap, kLTextTrimClip},
+        {endlessLine.c_str(), 120, 30, kLTextNoWrapping, kLTextTrimClip},
         {kLatin, 120, 200, kLTextWrap, kLTextTrimWord},
         {kLatin, 120, 30, kLTextWrap, kLTextTrimWord},
         {kLatin, 120, 30, kLTextWrap, kLTextTrimEllipsis},
@@ -285,10 +322,13 @@ TEST(LTextDraw, DrawnTextStaysWithinWhatWasMeasured) {
         int firstRow, endRow, firstColumn, endColumn;
         target.InkRows(firstRow, endRow);
         target.InkColumns(firstColumn, endColumn);
-        EXPECT_GE(firstRow, 10) << c.text;
-        EXPECT_LE(endRow, 10 + std::ceil(std::min(measured.height, c.height))) << c.text;
-        EXPECT_GE(firstColumn, 9) << c.text; // a glyph's ink may start left of its origin
-        EXPECT_LE(endColumn, 10 + std::ceil(std::min(measured.width, c.width)) + 1) << c.text;
+        EXPECT_GE(firstRow, 10) << std::string(c.text).substr(0, 40);
+        EXPECT_LE(endRow, 10 + std::ceil(std::min(measured.height, c.height)))
+            << std::string(c.text).substr(0, 40);
+        EXPECT_GE(firstColumn, 9) << std::string(c.text).substr(
+            0, 40); // a glyph's ink may start left of its origin
+        EXPECT_LE(endColumn, 10 + std::ceil(std::min(measured.width, c.width)) + 1)
+            << std::string(c.text).substr(0, 40);
     }
 }
 

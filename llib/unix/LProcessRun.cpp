@@ -1,4 +1,4 @@
-#include "llib/gen/LProcessRun.h"
+#include "llib/unix/LProcessRun.h"
 
 #include <cerrno>
 #include <fcntl.h>

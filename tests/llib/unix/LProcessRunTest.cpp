@@ -1,4 +1,4 @@
-#include "llib/gen/LProcessRun.h"
+#include "llib/unix/LProcessRun.h"
 #include "llib/gen/LThread.h"
 
 #include "tests/common/LTestEnvironment.h"
