@@ -42,6 +42,7 @@ STATE = {
     "codes": {},
     "replies_used": {},
     "listings": {},
+    "pages": 0,
 }
 
 
@@ -322,7 +323,8 @@ def create_folder(h, arg, body, temp, length, query):
 def page(entries, cursor_base):
     size = faults().get("page_size", 0)
     if size and len(entries) > size:
-        key = "k%d" % len(STATE["listings"])
+        STATE["pages"] += 1
+        key = "k%d" % STATE["pages"]
         STATE["listings"][key] = (entries[size:], cursor_base)
         return {"entries": entries[:size], "cursor": key, "has_more": True}
     return {"entries": entries, "cursor": cursor_base, "has_more": False}
