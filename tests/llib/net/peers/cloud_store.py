@@ -8,7 +8,7 @@ exists) is read; its members switch faults on:
   "status": {path: [code, summary or null]}   answer that status, with or without a summary
   "raw": {path: text}                          answer 200 with that body
   "replies": {path: [json, ...]}               answer these objects in turn
-  "drop": [path, ...]                          close mid-body
+  "drop": [path, ...]                          close mid-body (uploads: before the body)
   "slow": {path: seconds}                      wait before answering
   "page_size": n                               listings in pages of n entries
   "stuck_cursor": true                         a continued listing never moves on
@@ -176,6 +176,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         streaming = path.startswith("/2/files/upload")
         body, length = (b"", 0)
         temp = None
+        if streaming and path in f.get("drop", []):
+            # Gone before the body has arrived.
+            record["length"] = int(self.headers.get("Content-Length", "0"))
+            log(record)
+            self.close_connection = True
+            self.connection.shutdown(2)
+            return
         if streaming:
             temp = os.path.join(ROOT, "upload-%d-%d" % (os.getpid(), threading.get_ident()))
             length = int(self.headers.get("Content-Length", "0"))
