@@ -166,10 +166,14 @@ Found GetText(const Value& object, const char* name, char* out) {
 }
 
 Found GetText(const Value& object, const char* name, std::string& out) {
-    char text[kLFixedBufferSize];
-    Found found = GetText(object, name, text);
-    out = text;
-    return found;
+    out.clear();
+    const Value* value = Member(object, name);
+    if (!value || value->GetKind() == kLJSONKindNull)
+        return Found::Missing;
+    if (value->GetKind() != kLJSONKindString)
+        return Found::WrongType;
+    out = value->GetText().c_str();
+    return Found::Ok;
 }
 
 Found GetBoolean(const Value& object, const char* name, bool& out) {

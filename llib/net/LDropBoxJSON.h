@@ -50,6 +50,7 @@ const Value* Member(const Value& object, const char* name);
 // A text member, cut to 259 bytes at a whole character (out: 260 bytes); out is empty
 // unless Ok.
 Found GetText(const Value& object, const char* name, char* out);
+// Whole, for cursors, which a cut would spoil.
 Found GetText(const Value& object, const char* name, std::string& out);
 Found GetBoolean(const Value& object, const char* name, bool& out);
 // A whole number from 0 to 2^63 - 1.

@@ -153,12 +153,12 @@ LProcessResult LDropBox::GetDelta(LProcessInterface& process, const char* folder
     // 1.
     changes.Clear();
     newCursor.Empty();
-    char cursor[kLFixedBufferSize];
-    LUserSettingGetString(kLDropBoxSection, "Cursor", "", cursor);
+    LStringLongTemplate<char> cursor;
+    _LSettingGetString(kLSettingCurrentUser, kLDropBoxSection, "Cursor", "", cursor);
     // 2.
     JSONWriter argument;
     const char* path = "/2/files/list_folder/continue";
-    if (cursor[0]) {
+    if (!cursor.IsEmpty()) {
         argument.Text("cursor", cursor);
     } else {
         char root[kLFixedBufferSize];
@@ -184,7 +184,7 @@ LProcessResult LDropBox::GetDelta(LProcessInterface& process, const char* folder
     bool more = false;
     if (GetBoolean(root, "has_more", more) == Found::WrongType)
         return BadMember(process, "has_more");
-    if (more && next == cursor)
+    if (more && next == cursor.c_str())
         return CursorStuck(process);
     // 5.
     const Value* entries = EntriesOf(process, root, false);
@@ -220,9 +220,9 @@ LProcessResult LDropBox::GetDelta(LProcessInterface& process, const char* folder
 
 LProcessResult LDropBox::LongPollDelta(LProcessInterface& process, int& backoffMs) {
     // 1.
-    char cursor[kLFixedBufferSize];
-    LUserSettingGetString(kLDropBoxSection, "Cursor", "", cursor);
-    if (!cursor[0])
+    LStringLongTemplate<char> cursor;
+    _LSettingGetString(kLSettingCurrentUser, kLDropBoxSection, "Cursor", "", cursor);
+    if (cursor.IsEmpty())
         return kLProcessFailed;
     // 2.
     JSONWriter argument;
@@ -278,10 +278,10 @@ LProcessResult LDropBox::UpdateCursor(LProcessInterface& process) {
     result = ParseReply(parse, reply, root);
     if (result != kLProcessDone)
         return result;
-    char cursor[kLFixedBufferSize];
+    std::string cursor;
     if (GetText(root, "cursor", cursor) == Found::WrongType)
         return BadMember(process, "cursor");
-    return SetCursorInRegistry(cursor);
+    return SetCursorInRegistry(cursor.c_str());
 }
 
 LProcessResult LDropBox::SetCursorInRegistry(const char* cursor) {

@@ -118,6 +118,25 @@ TEST_F(LDropBoxListingTest, ChangesInReverseOrderWithoutLockObjects) {
     EXPECT_TRUE(changes.IsEmpty());
 }
 
+// Cursors are kept whole; a page that does not move the position on fails.
+TEST_F(LDropBoxListingTest, LongCursorsStayWholeAndStuckPagesFail) {
+    LDropBox client;
+    RecordingProcess process;
+    std::string position(400, 'q');
+    SetFaults(R"({"replies": {"/2/files/list_folder": [{"entries": [], "cursor": ")" + position +
+              R"(", "has_more": true}]}})");
+    LList<LCloudFile> changes;
+    LStringLongTemplate<char> cursor;
+    ASSERT_EQ(client.GetDelta(process, "", changes, cursor), kLProcessDone) << process.error;
+    EXPECT_EQ(std::string(cursor.c_str()), position);
+    ASSERT_EQ(client.SetCursorInRegistry(cursor), kLProcessDone);
+    SetFaults(R"({"stuck_cursor": true})");
+    EXPECT_EQ(client.GetDelta(process, "", changes, cursor), kLProcessFailed);
+    EXPECT_EQ(process.error, "クラウドストアの一覧が先に進みません。");
+    EXPECT_EQ(Requests("/2/files/list_folder/continue").back().body,
+              "{\"cursor\":\"" + position + "\"}");
+}
+
 TEST_F(LDropBoxListingTest, LongPollAndBackOff) {
     LDropBox client;
     RecordingProcess process;
