@@ -38,8 +38,7 @@ void AppendUnicodeEscape(std::string& out, uint32_t unit) {
 
 } // namespace
 
-JSONWriter::JSONWriter(bool headerForm) : m_headerForm(headerForm) {
-    m_text = "{";
+JSONWriter::JSONWriter(bool headerForm) : m_headerForm(headerForm), m_text(1, '{') {
     m_levels.push_back({'}', false});
 }
 
