@@ -110,7 +110,7 @@ LProcessResult LDropBox::DownloadFile(LProcessInterface& process, const char* re
     process.SetProgress(0);
     // 1.
     JSONWriter argument(true);
-    if (revision) {
+    if (revision && revision[0]) {
         LStringLongTemplate<char> rev;
         rev.sprintf("rev:%s", revision);
         argument.Text("path", rev);
