@@ -106,3 +106,10 @@ LProcessResult LOAuthHTTPPutPostData(LProcessInterface& process, const char* met
                                      const char* headerLines, const char* filePath,
                                      const char* bodyText, LStringLongTemplate<char>* responseText,
                                      const char* contentType, unsigned statusTimeoutMs);
+// The same with the answer's HTTP status in statusCode (0 when none was read).
+LProcessResult LOAuthHTTPPutPostData(LProcessInterface& process, const char* method,
+                                     const char* url, const char* afterHeaders,
+                                     const char* headerLines, const char* filePath,
+                                     const char* bodyText, LStringLongTemplate<char>* responseText,
+                                     const char* contentType, unsigned statusTimeoutMs,
+                                     int* statusCode);

@@ -249,6 +249,18 @@ LProcessResult LOAuthHTTPPutPostData(LProcessInterface& process, const char* met
                                      const char* headerLines, const char* filePath,
                                      const char* bodyText, LStringLongTemplate<char>* responseText,
                                      const char* contentType, unsigned statusTimeoutMs) {
+    return LOAuthHTTPPutPostData(process, method, url, afterHeaders, headerLines, filePath,
+                                 bodyText, responseText, contentType, statusTimeoutMs, nullptr);
+}
+
+LProcessResult LOAuthHTTPPutPostData(LProcessInterface& process, const char* method,
+                                     const char* url, const char* afterHeaders,
+                                     const char* headerLines, const char* filePath,
+                                     const char* bodyText, LStringLongTemplate<char>* responseText,
+                                     const char* contentType, unsigned statusTimeoutMs,
+                                     int* statusCode) {
+    if (statusCode)
+        *statusCode = 0;
     // 1 and 2.
     if (responseText)
         responseText->Empty();
@@ -336,6 +348,8 @@ LProcessResult LOAuthHTTPPutPostData(LProcessInterface& process, const char* met
     int code = 0;
     if (!ParseStatusLine(line, code))
         return kLProcessFailed;
+    if (statusCode)
+        *statusCode = code;
     LProcessResult statusResult = IsSuccess(code) ? kLProcessDone : kLProcessFailed;
     if (!responseText)
         return statusResult;

@@ -1,0 +1,107 @@
+#include "llib/net/LDropBox.h"
+
+#include "llib/gen/LUserSettings.h"
+#include "tests/llib/net/CloudTestStore.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+using net_test::CloudStoreTest;
+using net_test::RecordingProcess;
+using tallion_test::ScopedVariable;
+
+namespace {
+
+// xdg-open on PATH is the browser stand-in.
+class LDropBoxSignInTest : public CloudStoreTest {
+protected:
+    void SetUp() override {
+        CloudStoreTest::SetUp();
+        std::string bin = Home().Path("bin");
+        mkdir(bin.c_str(), 0700);
+        ASSERT_EQ(symlink(net_test::PeerScript("xdg_open.py").c_str(), (bin + "/xdg-open").c_str()),
+                  0);
+        m_browserLog = Home().Path("browser.log");
+        m_path = std::make_unique<ScopedVariable>("PATH", (bin + ":/usr/bin:/bin").c_str());
+        m_log = std::make_unique<ScopedVariable>("TALLION_TEST_BROWSER_LOG", m_browserLog.c_str());
+        LUserSettingDeleteItem(kLDropBoxSection, "Token");
+    }
+    void TearDown() override {
+        m_log.reset();
+        m_path.reset();
+        CloudStoreTest::TearDown();
+    }
+
+    std::string m_browserLog;
+    std::unique_ptr<ScopedVariable> m_path, m_log;
+};
+
+std::string StoredToken() {
+    char token[kLFixedBufferSize];
+    LUserSettingGetPassword(kLDropBoxSection, "Token", "", token);
+    return token;
+}
+
+TEST_F(LDropBoxSignInTest, CodeWithVerifierGivesTheToken) {
+    for (bool withSecret : {true, false}) {
+        if (!withSecret) {
+            ASSERT_TRUE(LUserSettingSetString(kLDropBoxSection, "ClientSecret", ""));
+        }
+        LDropBox client;
+        RecordingProcess process(20000);
+        ASSERT_EQ(client.AuthorizeApplication(process, 0), kLProcessDone) << process.error;
+        EXPECT_STREQ(client.GetAccessToken(), "token-1");
+        EXPECT_EQ(StoredToken(), "token-1");
+        auto tokens = Requests("/oauth2/token");
+        ASSERT_FALSE(tokens.empty());
+        const std::string& body = tokens.back().body;
+        EXPECT_EQ(tokens.back().host, "api");
+        EXPECT_EQ(tokens.back().authorization, "");
+        EXPECT_EQ(tokens.back().contentType, "application/x-www-form-urlencoded");
+        EXPECT_EQ(body.rfind("code=code-", 0), 0u) << body;
+        EXPECT_NE(body.find("&grant_type=authorization_code&client_id=k4vt8wqz0hyn3ds"),
+                  std::string::npos);
+        EXPECT_NE(body.find("&code_verifier="), std::string::npos);
+        EXPECT_EQ(body.find("client_secret=m2gfj5rk8sa0ecb") != std::string::npos, withSecret);
+        auto pages = Requests("/oauth2/authorize");
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(pages.back().query.rfind("response_type=code&client_id=k4vt8wqz0hyn3ds&"
+                                           "redirect_uri=http%3A%2F%2F127.0.0.1%3A",
+                                           0),
+                  0u)
+            << pages.back().query;
+        EXPECT_NE(pages.back().query.find("&code_challenge_method=S256&state="), std::string::npos);
+        LUserSettingDeleteItem(kLDropBoxSection, "Token");
+    }
+}
+
+TEST_F(LDropBoxSignInTest, WrongStateIsRefused) {
+    SetFaults(R"({"wrong_state": true})");
+    LDropBox client;
+    RecordingProcess process(20000);
+    EXPECT_EQ(client.AuthorizeApplication(process, 0), kLProcessFailed);
+    EXPECT_FALSE(process.error.empty());
+    EXPECT_STREQ(client.GetAccessToken(), "");
+    EXPECT_EQ(StoredToken(), "");
+    EXPECT_TRUE(Requests("/oauth2/token").empty());
+}
+
+TEST_F(LDropBoxSignInTest, StopsWhileWaiting) {
+    ScopedVariable idle("TALLION_TEST_BROWSER", "idle");
+    LDropBox client;
+    RecordingProcess process(500);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.AuthorizeApplication(process, 0), kLProcessStopped);
+    EXPECT_LT(net_test::ElapsedMs(start), 500 + 400);
+    EXPECT_EQ(StoredToken(), "");
+}
+
+} // namespace
