@@ -227,6 +227,21 @@ QAction* LCocoaMenuImpl::addSubmenu(QWidget* menu, const char* title, QMenu* sub
     return item;
 }
 
+QAction* LCocoaMenuImpl::addSubmenuToCommand(QWidget* menu, int command, QMenu* submenu) {
+    QAction* item = findFirstItem(menu, command);
+    if (!item || !submenu)
+        return nullptr;
+    QWidget* parentMenu = MenuOfItem(item);
+    QMenu* carried = submenu->parent() ? CopyMenu(submenu, parentMenu) : submenu;
+    carried->setParent(parentMenu, carried->windowFlags());
+    QString caption = item->property(kTitleProperty).toString();
+    carried->setProperty(kTitleProperty, caption);
+    carried->setTitle(MenuText(caption));
+    // The item keeps its enabled state, so a menu bar disabled by a modal run stays so.
+    item->setMenu(carried);
+    return item;
+}
+
 bool LCocoaMenuImpl::removeItem(QWidget* menu, int command) {
     QList<QAction*> items = findItems(menu, command);
     for (QAction* item : items) {

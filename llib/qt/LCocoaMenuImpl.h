@@ -32,6 +32,10 @@ public:
     static void insertSeparatorBeforeCommand(QWidget* menu, int command);
     // Appends an item carrying the submenu (a copy when it already has a parent menu).
     static QAction* addSubmenu(QWidget* menu, const char* title, QMenu* submenu);
+    // Attaches the submenu (a copy when it already has a parent menu) to the first item
+    // with the command, titled as the item; null when there is none. A disabled menu
+    // bar stays disabled.
+    static QAction* addSubmenuToCommand(QWidget* menu, int command, QMenu* submenu);
     // A copy of the menu with its items, submenus and their states.
     static QMenu* copyMenu(QMenu* source, QWidget* parent);
     static bool removeItem(QWidget* menu, int command);

@@ -249,6 +249,10 @@ const LMenuItem kReportMenu[] = {
     {-1, nullptr, 0},
 };
 
+QMenu* AsQMenu(QWidget* widget) {
+    return qobject_cast<QMenu*>(widget);
+}
+
 QStringList Texts(QWidget* menu) {
     QStringList texts;
     for (QAction* action : menu->actions())
@@ -329,6 +333,20 @@ TEST_F(MenuBarTest, ModalRunsDisableTheMenuBarOnce) {
         EXPECT_TRUE(top->isEnabled());
     LMainMenu::EnableMenus(); // no modal state left: nothing to undo
     EXPECT_EQ(LMainMenu::uRefCount, 0u);
+
+    // A submenu attached to an item while a modal run is under way leaves the bar disabled.
+    LMainMenu::DisableMenus();
+    LPopupMenu recent;
+    recent.Create(&window, "");
+    recent.AppendMenuItem(1301, "最近の請求書");
+    QAction* item = LCocoaMenuImpl::addSubmenuToCommand(bar, 1202, AsQMenu(recent.pNSMenu));
+    ASSERT_TRUE(item);
+    recent.pNSMenu = nullptr; // the item keeps it now
+    EXPECT_EQ(Texts(item->menu()), (QStringList{"最近の請求書"}));
+    EXPECT_FALSE(bar->actions()[0]->isEnabled());
+    LMainMenu::EnableMenus();
+    EXPECT_TRUE(bar->actions()[0]->isEnabled());
+    EXPECT_FALSE(LCocoaMenuImpl::addSubmenuToCommand(bar, 9999, nullptr));
 }
 
 TEST_F(MenuBarTest, MouseChoiceAndShortcutEachSendOnce) {
