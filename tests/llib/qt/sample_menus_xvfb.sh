@@ -15,6 +15,7 @@ wait_for() { # pattern
   done
 }
 
+: >"$log"
 "$program" >"$log" 2>&1 &
 pid=$!
 wait_for '^ready'
@@ -34,9 +35,11 @@ wait "$pid"
 [ "$(grep -c '^command 101$' "$log")" -eq 1 ] || { echo "Ctrl+N:"; cat "$log"; exit 1; }
 
 printf '請求書の控え' | xclip -selection clipboard
+# Emptied here, so the wait below cannot see the last run's lines.
+: >"$log"
+rm -f "$out/clipboard.next"
 "$program" --clipboard "$out/clipboard.next" >"$log" 2>&1 &
 pid=$!
-rm -f "$out/clipboard.next"
 wait_for '^text:'
 printf 'あとで写した文' | xclip -selection clipboard
 touch "$out/clipboard.next"
