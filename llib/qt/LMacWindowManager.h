@@ -11,6 +11,7 @@
 
 #include "llib/gen/LKey.h"
 #include "llib/qt/LCocoaViewBase.h"
+#include "llib/qt/LKeyHandler.h"
 
 #include <QDialog>
 #include <QList>
