@@ -39,6 +39,12 @@ LGuiAnswer AskAlert(QWidget* parent, const LGuiQuestion& question) {
 }
 
 LGuiAnswer AskPopupMenu(QWidget* parent, const LGuiQuestion& question) {
+    if (question.menu) {
+        LGuiAnswer answer;
+        QAction* chosen = question.menu->exec(QPoint(question.x, question.y));
+        answer.choice = static_cast<int>(LGuiPopupMenuEntries(question.menu).indexOf(chosen));
+        return answer;
+    }
     QMenu menu(parent);
     QList<QAction*> actions;
     for (size_t i = 0; i < question.choices.GetCount(); ++i) {
@@ -79,6 +85,18 @@ LGuiAnswer AskFilePanel(QWidget* parent, const LGuiQuestion& question) {
 }
 
 } // namespace
+
+QList<QAction*> LGuiPopupMenuEntries(QMenu* menu) {
+    QList<QAction*> entries;
+    if (!menu)
+        return entries;
+    for (QAction* action : menu->actions()) {
+        entries.append(action);
+        if (action->menu())
+            entries.append(LGuiPopupMenuEntries(action->menu()));
+    }
+    return entries;
+}
 
 void LGuiSetQuestionAsker(LGuiQuestionAsker* asker) {
     gAsker.store(asker);

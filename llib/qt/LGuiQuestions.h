@@ -7,7 +7,11 @@
 #include "llib/gen/LString.h"
 #include "llib/gen/LStringList.h"
 
+#include <QList>
+
 class LMacWindow;
+class QAction;
+class QMenu;
 
 enum class LGuiQuestionKind {
     kAlert,     // choices are the buttons, in order
@@ -28,7 +32,15 @@ struct LGuiQuestion {
     // File panels: the folder or file to start from, and the name filters
     // ("請求書 (*.csv)"), one a choice.
     LStringLongTemplate<char> path;
+    // A pop-up menu shown at a point on the screen: the choices are its entries as
+    // LGuiPopupMenuEntries lists them (captions, an empty one for a separator).
+    QMenu* menu = nullptr;
+    int x = 0;
+    int y = 0;
 };
+
+// Every entry of the menu, depth first, each item before the entries of its submenu.
+QList<QAction*> LGuiPopupMenuEntries(QMenu* menu);
 
 struct LGuiAnswer {
     // The choice made, or -1 when the question was dismissed.

@@ -29,6 +29,9 @@
 //   setAutoDefault(false) so none is painted as default).
 // - Modal questions (alerts, pop-up menus used as questions, file panels) go through
 //   the question seam of LGuiQuestions.h, never straight to Qt.
+// - A menu bar and a tool bar sit above the content (LCocoaWindowImpl::SetMenuBarWidget,
+//   SetToolBarWidget); control positions count from the top of the tool bar, and the
+//   content keeps its size when the tool bar is shown or hidden.
 
 #include "llib/gen/LKey.h"
 #include "llib/gen/LList.h"

@@ -41,8 +41,10 @@ void LMacWindow::ClientToScreen(QWidget* view, int& x, int& y) const {
 }
 
 int LMacWindow::GetToolbarHeightPixels(QWidget* view) {
-    (void)view;
-    return 0;
+    LMacWindow* window = GetThisProperty(view);
+    if (!window || !window->bRealWindow || !window->pCocoaWindow)
+        return 0;
+    return window->pCocoaWindow->ToolBarHeight();
 }
 
 int LMacWindow::GetStatusBarHeightPixels(QWidget* view) {

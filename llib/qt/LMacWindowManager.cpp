@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
 #include <cmath>
 
 LMacWindowManager::LMacWindowManager(QWidget* window, LMacWindow* llibWindow)
@@ -166,15 +167,66 @@ void LCocoaWindowImpl::changeEvent(QEvent* event) {
 }
 
 void LCocoaWindowImpl::ResizeClient(int width, int height) {
-    resize(width, height);
+    resize(width, height + MenuBarHeight());
+    LayoutBars();
+}
+
+int LCocoaWindowImpl::MenuBarHeight() const {
+    return m_pMenuBar ? m_pMenuBar->sizeHint().height() : 0;
+}
+
+int LCocoaWindowImpl::ToolBarHeight() const {
+    return m_pToolBar && !m_pToolBar->isHidden() ? m_pToolBar->sizeHint().height() : 0;
+}
+
+void LCocoaWindowImpl::LayoutBars() {
+    int y = 0;
+    if (m_pMenuBar) {
+        m_pMenuBar->setGeometry(0, 0, width(), MenuBarHeight());
+        y += MenuBarHeight();
+    }
+    if (int band = ToolBarHeight()) {
+        m_pToolBar->setGeometry(0, y, width(), band);
+        y += band;
+    }
     if (m_pContent)
-        m_pContent->setGeometry(0, 0, width, height);
+        m_pContent->setGeometry(0, y, width(), std::max(height() - y, 0));
+}
+
+void LCocoaWindowImpl::SetMenuBarWidget(QWidget* menuBar) {
+    int content = m_pContent ? m_pContent->height() : 0;
+    m_pMenuBar = menuBar;
+    if (menuBar) {
+        menuBar->setParent(this);
+        menuBar->show();
+    }
+    resize(width(), MenuBarHeight() + ToolBarHeight() + content);
+    LayoutBars();
+}
+
+void LCocoaWindowImpl::SetToolBarWidget(QWidget* toolBar) {
+    int content = m_pContent ? m_pContent->height() : 0;
+    m_pToolBar = toolBar;
+    if (toolBar) {
+        toolBar->setParent(this);
+        toolBar->show();
+    }
+    resize(width(), MenuBarHeight() + ToolBarHeight() + content);
+    LayoutBars();
+}
+
+void LCocoaWindowImpl::ShowToolBar(bool show) {
+    if (!m_pToolBar || show == !m_pToolBar->isHidden())
+        return;
+    int content = m_pContent ? m_pContent->height() : 0;
+    m_pToolBar->setVisible(show);
+    resize(width(), MenuBarHeight() + ToolBarHeight() + content);
+    LayoutBars();
 }
 
 void LCocoaWindowImpl::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (m_pContent)
-        m_pContent->setGeometry(rect());
+    LayoutBars();
     if (m_pManager)
         m_pManager->WindowDidResize();
 }
@@ -214,7 +266,13 @@ bool LCocoaWindowContentView::IsContentEnabled() const {
 
 void LCocoaWindowContentView::keyPressEvent(QKeyEvent* event) {
     if (LKeyHandler* handler = GetKeyHandler()) {
-        LKey key = LKeyFromQKeyEvent(*event);
+        if (LKeyIsModifierEvent(*event)) {
+            handler->EvKeyFlagsChanged(*event);
+            event->ignore();
+            return;
+        }
+        LKeyHandler::KeyDown = LKeyFromQKeyEvent(*event);
+        LKey key = LKeyHandler::KeyDown;
         bool handled = event->isAutoRepeat() ? handler->EvKeyRepeat(key) : handler->EvKeyDown(key);
         if (!handled && !(event->modifiers() & Qt::ControlModifier) && !event->text().isEmpty())
             handled = handler->EvChar(static_cast<char>(event->text().at(0).unicode() & 0xFF));
@@ -227,58 +285,16 @@ void LCocoaWindowContentView::keyPressEvent(QKeyEvent* event) {
 }
 
 void LCocoaWindowContentView::keyReleaseEvent(QKeyEvent* event) {
-    if (LKeyHandler* handler = GetKeyHandler())
+    if (LKeyHandler* handler = GetKeyHandler()) {
+        if (LKeyIsModifierEvent(*event)) {
+            handler->EvKeyFlagsChanged(*event);
+            event->ignore();
+            return;
+        }
         if (handler->EvKeyUp(LKeyFromQKeyEvent(*event))) {
             event->accept();
             return;
         }
-    event->ignore();
-}
-
-namespace {
-
-struct SpecialKey {
-    int qtKey;
-    uint32_t keyCode;
-};
-
-// The virtual key codes the key maps use for keys without a character.
-constexpr SpecialKey kSpecialKeys[] = {
-    {Qt::Key_Return, 36},  {Qt::Key_Enter, 76},     {Qt::Key_Tab, 48},   {Qt::Key_Backspace, 51},
-    {Qt::Key_Escape, 53},  {Qt::Key_Delete, 117},   {Qt::Key_Home, 115}, {Qt::Key_End, 119},
-    {Qt::Key_PageUp, 116}, {Qt::Key_PageDown, 121}, {Qt::Key_Left, 123}, {Qt::Key_Right, 124},
-    {Qt::Key_Down, 125},   {Qt::Key_Up, 126},       {Qt::Key_Help, 114}, {Qt::Key_Menu, 110},
-    {Qt::Key_F1, 122},     {Qt::Key_F2, 120},       {Qt::Key_F3, 99},    {Qt::Key_F4, 118},
-    {Qt::Key_F5, 96},      {Qt::Key_F6, 97},        {Qt::Key_F7, 98},    {Qt::Key_F8, 100},
-    {Qt::Key_F9, 101},     {Qt::Key_F10, 109},      {Qt::Key_F11, 103},  {Qt::Key_F12, 111},
-};
-
-} // namespace
-
-LKey LKeyFromQKeyEvent(const QKeyEvent& event) {
-    uint32_t modifiers = 0;
-    Qt::KeyboardModifiers qtModifiers = event.modifiers();
-    if (qtModifiers & Qt::ControlModifier)
-        modifiers |= 0x10000;
-    if (qtModifiers & Qt::ShiftModifier)
-        modifiers |= 0x20000;
-    if (qtModifiers & Qt::AltModifier)
-        modifiers |= 0x80000;
-    if (qtModifiers & Qt::MetaModifier)
-        modifiers |= 0x100000;
-    LKey key;
-    for (const SpecialKey& special : kSpecialKeys)
-        if (special.qtKey == event.key()) {
-            key.uKey = modifiers | (special.keyCode << 24);
-            return key;
-        }
-    if (event.key() >= Qt::Key_Shift && event.key() <= Qt::Key_AltGr) {
-        key.uKey = modifiers;
-        return key;
     }
-    uint32_t ch = 0;
-    if (event.key() > 0 && event.key() <= 0xFFFF)
-        ch = QChar(static_cast<char16_t>(event.key())).toUpper().unicode();
-    key.uKey = modifiers | ch;
-    return key;
+    event->ignore();
 }

@@ -11,6 +11,7 @@
 
 #include "llib/gen/LKey.h"
 #include "llib/qt/LCocoaViewBase.h"
+#include "llib/qt/LKeyHandler.h"
 
 #include <QDialog>
 #include <QList>
@@ -71,8 +72,17 @@ public:
     void SetEnabledFlag(bool on) { m_bEnabled = on; }
 
     void SetContent(QWidget* content) { m_pContent = content; }
-    // Sizes the window and its content at once, shown or not.
+    // Sizes the window and its content at once, shown or not. The height counts the
+    // tool bar band; a menu bar comes on top of it.
     void ResizeClient(int width, int height);
+    // The menu bar and the tool bar sit above the content, which keeps its size when
+    // they come, go, show or hide.
+    void SetMenuBarWidget(QWidget* menuBar);
+    void SetToolBarWidget(QWidget* toolBar);
+    QWidget* GetToolBarWidget() const { return m_pToolBar; }
+    // The height of the visible tool bar (0 without one).
+    int ToolBarHeight() const;
+    void ShowToolBar(bool show);
 
     void reject() override;
 
@@ -84,7 +94,12 @@ protected:
 
 private:
     LMacWindowManager* m_pManager = nullptr;
+    int MenuBarHeight() const;
+    void LayoutBars();
+
     QPointer<QWidget> m_pContent;
+    QPointer<QWidget> m_pMenuBar;
+    QPointer<QWidget> m_pToolBar;
     bool m_bEnabled = true;
 };
 
@@ -107,6 +122,3 @@ private:
     bool m_bEnabled = true;
     bool m_bParentEmbeddedWindow;
 };
-
-// The key of a Qt key event: Ctrl is the command modifier, Alt the option modifier.
-LKey LKeyFromQKeyEvent(const QKeyEvent& event);

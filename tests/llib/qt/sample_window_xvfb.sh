@@ -15,6 +15,7 @@ wait_for() { # pattern
   done
 }
 
+: >"$log"
 "$program" >"$log" 2>&1 &
 pid=$!
 wait_for '^ready'
@@ -28,6 +29,8 @@ wait_for '^closed'
 wait "$pid"
 grep -q '^CmCancel allowed' "$log"
 
+# Emptied here, so the wait below cannot see the last run's lines.
+: >"$log"
 "$program" --refuse-first >"$log" 2>&1 &
 pid=$!
 wait_for '^ready'

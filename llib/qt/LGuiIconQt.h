@@ -1,0 +1,7 @@
+#pragma once
+// Resource images for Qt widgets (menu items, tool buttons).
+
+#include <QIcon>
+
+// The icon of the resource image named by the number; a null icon when there is none.
+QIcon LGuiIconFromResource(int resource);
