@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ class LControlTestWindow : public LMacWindow {
 public:
     void Command(int id, int detail) override {
         commands.push_back(id);
-        (void)detail;
+        if (onCommand)
+            onCommand(id);
         LMacWindow::Command(id, detail);
     }
     void EnableControls() override { ++refreshes; }
@@ -51,5 +53,6 @@ public:
     }
 
     std::vector<int> commands;
+    std::function<void(int)> onCommand;
     int refreshes = 0;
 };
