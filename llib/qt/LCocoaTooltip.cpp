@@ -121,7 +121,6 @@ LCocoaTooltipImpl::LCocoaTooltipImpl(const QString& text, bool bubbleTip, QWidge
       m_cornerRadius(bubbleTip ? 3 : 0), m_arrowSide(bubbleTip ? 1 : 0) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     setFont(QToolTip::font());
     setParentWindow(parentWindow);
@@ -203,6 +202,10 @@ void LCocoaTooltipImpl::Place(const LTooltipPlacement& placement) {
     m_arrowSide = m_bBubbletip ? LTooltipArrowSideFor(placement.place) : 0;
     QRect frame = placement.frame.toAlignedRect();
     setGeometry(frame);
+    // The shape cuts the window itself, so no compositing manager is needed.
+    const QPolygon shape = BubblePath().toFillPolygon().toPolygon();
+    setMask(QRegion(shape) + QRegion(shape.translated(1, 0)) + QRegion(shape.translated(0, 1)) +
+            QRegion(shape.translated(1, 1)));
     update();
 }
 
@@ -279,11 +282,8 @@ bool LCocoaTooltipImpl::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void LCocoaTooltipImpl::paintEvent(QPaintEvent*) {
-    if (m_text.isEmpty())
-        return;
+QRectF LCocoaTooltipImpl::BodyRect() const {
     const double a = m_arrowSize;
-    QSizeF body = sizeTextContainer();
     QPointF origin;
     switch (m_arrowSide) {
     case 1:
@@ -300,52 +300,62 @@ void LCocoaTooltipImpl::paintEvent(QPaintEvent*) {
     default:
         break;
     }
-    QRectF bodyRect(origin, body);
-    QRectF outline = bodyRect.adjusted(0.5, 0.5, -0.5, -0.5);
+    return QRectF(origin, sizeTextContainer());
+}
+
+QPainterPath LCocoaTooltipImpl::BubblePath() const {
+    const double a = m_arrowSize;
+    const QRectF outline = BodyRect().adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(outline, m_cornerRadius, m_cornerRadius);
-    if (m_bBubbletip && m_arrowSide > 0) {
-        const QRectF all = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const double l = outline.left(), r = outline.right(), t = outline.top(),
-                     b = outline.bottom(), cx = outline.center().x(), cy = outline.center().y();
-        QPolygonF arrow;
-        switch (m_arrowSide) {
-        case 1:
-            arrow << QPointF(cx - a, t) << QPointF(cx, all.top()) << QPointF(cx + a, t);
-            break;
-        case 2:
-            arrow << QPointF(r - a, t) << QPointF(all.right(), all.top()) << QPointF(r, t + a);
-            break;
-        case 3:
-            arrow << QPointF(l, t + a) << QPointF(all.left(), all.top()) << QPointF(l + a, t);
-            break;
-        case 4:
-            arrow << QPointF(cx - a, b) << QPointF(cx, all.bottom()) << QPointF(cx + a, b);
-            break;
-        case 5:
-            arrow << QPointF(r, b - a) << QPointF(all.right(), all.bottom()) << QPointF(r - a, b);
-            break;
-        case 6:
-            arrow << QPointF(l + a, b) << QPointF(all.left(), all.bottom()) << QPointF(l, b - a);
-            break;
-        case 7:
-            arrow << QPointF(l, cy - a) << QPointF(all.left(), cy) << QPointF(l, cy + a);
-            break;
-        case 8:
-            arrow << QPointF(r, cy - a) << QPointF(all.right(), cy) << QPointF(r, cy + a);
-            break;
-        }
-        QPainterPath arrowPath;
-        arrowPath.addPolygon(arrow);
-        arrowPath.closeSubpath();
-        path = path.united(arrowPath);
+    if (!m_bBubbletip || m_arrowSide <= 0)
+        return path;
+    const QRectF all = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double l = outline.left(), r = outline.right(), t = outline.top(), b = outline.bottom(),
+                 cx = outline.center().x(), cy = outline.center().y();
+    QPolygonF arrow;
+    switch (m_arrowSide) {
+    case 1:
+        arrow << QPointF(cx - a, t) << QPointF(cx, all.top()) << QPointF(cx + a, t);
+        break;
+    case 2:
+        arrow << QPointF(r - a, t) << QPointF(all.right(), all.top()) << QPointF(r, t + a);
+        break;
+    case 3:
+        arrow << QPointF(l, t + a) << QPointF(all.left(), all.top()) << QPointF(l + a, t);
+        break;
+    case 4:
+        arrow << QPointF(cx - a, b) << QPointF(cx, all.bottom()) << QPointF(cx + a, b);
+        break;
+    case 5:
+        arrow << QPointF(r, b - a) << QPointF(all.right(), all.bottom()) << QPointF(r - a, b);
+        break;
+    case 6:
+        arrow << QPointF(l + a, b) << QPointF(all.left(), all.bottom()) << QPointF(l, b - a);
+        break;
+    case 7:
+        arrow << QPointF(l, cy - a) << QPointF(all.left(), cy) << QPointF(l, cy + a);
+        break;
+    case 8:
+        arrow << QPointF(r, cy - a) << QPointF(all.right(), cy) << QPointF(r, cy + a);
+        break;
     }
+    QPainterPath arrowPath;
+    arrowPath.addPolygon(arrow);
+    arrowPath.closeSubpath();
+    return path.united(arrowPath);
+}
+
+void LCocoaTooltipImpl::paintEvent(QPaintEvent*) {
+    if (m_text.isEmpty())
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = BubblePath();
     painter.fillPath(path, QColor(235, 235, 235));
     painter.setPen(QPen(palette().color(QPalette::Mid), 1));
     painter.drawPath(path);
     painter.setPen(QColor(0, 0, 0));
-    painter.drawText(bodyRect.adjusted(m_textMargin, m_textMargin, -m_textMargin, -m_textMargin),
+    painter.drawText(BodyRect().adjusted(m_textMargin, m_textMargin, -m_textMargin, -m_textMargin),
                      Qt::AlignLeft | Qt::TextWordWrap, m_text);
 }

@@ -6,6 +6,7 @@
 // shown while another window of the program runs modally.
 
 #include <QBasicTimer>
+#include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
@@ -77,6 +78,8 @@ protected:
 
 private:
     void Place(const LTooltipPlacement& placement);
+    QRectF BodyRect() const;
+    QPainterPath BubblePath() const;
     QSizeF TextSize() const;
     QRectF ScreenFrame() const;
 
