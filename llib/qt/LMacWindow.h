@@ -46,6 +46,7 @@
 #include <memory>
 
 class QWidget;
+class LCocoaTooltipImpl;
 class LCocoaWindowContentView;
 class LCocoaWindowImpl;
 class LMacWindowManager;
@@ -276,6 +277,21 @@ public:
     void WindowSizeSettingsRestore(const char* name, int defaultW, int defaultH, int minW, int minH,
                                    bool defaultMaximized);
 
+    // --- Bubble tips ---
+    // A tip panel (made on first use, bubble shape, owned by the top-level widget) and
+    // the control it points at (none while hidden).
+    struct BubbleTip {
+        QPointer<LCocoaTooltipImpl> pPanel;
+        QPointer<QWidget> pControl;
+    };
+    // Hides the tip and points it at control id; when that control exists, shows text
+    // there while the window is visible. Kind and title are not shown.
+    void BubbleTipShow(BubbleTip& tip, int id, const char* text, int kind = 0,
+                       const char* title = nullptr);
+    // Forgets the control and hides the panel.
+    void BubbleTipHide(BubbleTip& tip);
+    void BubbleTipHide() { BubbleTipHide(bubbleTip); }
+
     // Key-window changes, from the top-level widget.
     void EvWindowDidBecomeKey();
     void EvWindowDidResignKey();
@@ -299,6 +315,8 @@ public:
     bool bBuiltFromLayout = false;
     bool bOutsideRelayout = true;
     bool bModal = false;
+    // The window's own bubble tip: validation messages at a control.
+    BubbleTip bubbleTip;
 
 private:
     QWidget* PaneView() const;

@@ -1,0 +1,22 @@
+#include "llib/qt/LQtImage.h"
+
+#include "llib/graphics/LGuiImage.h"
+
+#include <cairo.h>
+
+QImage LQtLoadResourceImage(const char* name) {
+    LGuiCocoaImage image;
+    if (!name || !image.LoadFromResource(name))
+        return QImage();
+    cairo_surface_t* surface = image.GetPlatformImage();
+    cairo_surface_flush(surface);
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+        return QImage();
+    // Both are premultiplied 32-bit ARGB in native byte order; the copy outlives the
+    // surface.
+    return QImage(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                  cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
+                  QImage::Format_ARGB32_Premultiplied)
+        .copy();
+}
