@@ -60,7 +60,8 @@ class Handler:
             f.write(raw)
         with open(os.path.join(folder, "envelope.txt"), "w") as f:
             f.write("\n".join([envelope.mail_from] + envelope.rcpt_tos) + "\n")
-            f.write("tls=%d auth=%s\n" % (session.ssl is not None, session.login_data or ""))
+            tls = session.ssl is not None or server.transport.get_extra_info("ssl_object") is not None
+            f.write("tls=%d auth=%s\n" % (tls, session.auth_data or ""))
         message = email.message_from_bytes(raw, policy=email.policy.default)
         with open(os.path.join(folder, "subject.txt"), "w", encoding="utf-8") as f:
             f.write(str(message["subject"]))
@@ -94,7 +95,9 @@ def authenticator(server, session, envelope, mechanism, auth_data):
     user, password = ARGS.auth.split(":", 1)
     ok = (isinstance(auth_data, LoginPassword) and auth_data.login == user.encode()
           and auth_data.password == password.encode())
-    return AuthResult(success=ok)
+    if not ok:
+        return AuthResult(success=False, handled=False, message="535 5.7.8 bad credentials")
+    return AuthResult(success=True, auth_data=user)
 
 
 def main():
