@@ -40,18 +40,28 @@ public:
     std::string m_error;
 };
 
+// Gathers the message into large sends, so that the small header pieces and the end
+// mark do not each wait for the peer's acknowledgement.
 class SocketSink : public LEmailMessageSink {
 public:
     explicit SocketSink(LSSLSocketTCP& socket) : m_socket(socket) {}
     LProcessResult Write(LProcessInterface& process, const char* bytes, size_t length) override {
-        LProcessResult result = ProcessSend(process, m_socket, bytes, length, kBodyTimeoutMs);
+        m_buffer.append(bytes, length);
+        return m_buffer.size() >= kGatherBytes ? Flush(process) : kLProcessDone;
+    }
+    LProcessResult Flush(LProcessInterface& process) {
+        LProcessResult result =
+            ProcessSend(process, m_socket, m_buffer.data(), m_buffer.size(), kBodyTimeoutMs);
+        m_buffer.clear();
         if (result == kLProcessFailed)
             process.SetErrorF(kConnectionLost, "DATA");
         return result;
     }
 
 private:
+    static constexpr size_t kGatherBytes = 256 * 1024;
     LSSLSocketTCP& m_socket;
+    std::string m_buffer;
 };
 
 bool IsStartTLSLine(const std::string& text) {
@@ -352,7 +362,9 @@ LProcessResult SendEnvelopeAndMessage(LProcessInterface& process, Dialogue& dial
     // 4. The end mark: without it (a stop) the server discards the message.
     if (process.IsToStop())
         return kLProcessStopped;
-    if ((result = dialogue.Command(".\r\n", "DATA", reply)) != kLProcessDone)
+    sink.Write(process, ".\r\n", 3);
+    if ((result = sink.Flush(process)) != kLProcessDone ||
+        (result = dialogue.Read(reply)) != kLProcessDone)
         return result;
     if (reply.code == 250) {
         process.SetProgress(0.95);
