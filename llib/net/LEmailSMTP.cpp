@@ -383,6 +383,9 @@ LProcessResult SendEnvelopeAndMessage(LProcessInterface& process, Dialogue& dial
     if (process.IsToStop())
         return kLProcessStopped;
     switch (reply.code) {
+    case 0:
+        process.SetErrorF(kConnectionLost, "DATA");
+        break;
     case 554:
         process.SetError(
             "受信者の電子メールサーバーが指定されていないため、このメールは拒否されました。 "

@@ -36,7 +36,7 @@ std::vector<std::string> StoredMessages(const std::string& store) {
     std::vector<std::string> folders;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(store, error))
-        if (entry.is_directory())
+        if (entry.is_directory() && entry.path().filename().string().rfind("tmp-", 0) != 0)
             folders.push_back(entry.path().string());
     std::sort(folders.begin(), folders.end());
     return folders;

@@ -14,7 +14,8 @@ namespace net_test {
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
-// The numbered message folders of a store, in order.
+// The numbered message folders of a store, in order; a peer renames a folder to its
+// number only once everything is written.
 std::vector<std::string> StoredMessages(const std::string& store);
 
 // The SMTP stand-in; options are passed on (--tls, --auth, --reject, ...).

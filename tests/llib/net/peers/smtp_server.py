@@ -53,7 +53,8 @@ class Handler:
         if ARGS.data_reply:
             return "%d 5.0.0 not accepted" % ARGS.data_reply
         Handler.count += 1
-        folder = os.path.join(ARGS.store, "%03d" % Handler.count)
+        final = os.path.join(ARGS.store, "%03d" % Handler.count)
+        folder = os.path.join(ARGS.store, "tmp-%03d" % Handler.count)
         os.makedirs(folder)
         raw = envelope.original_content
         with open(os.path.join(folder, "raw.eml"), "wb") as f:
@@ -80,6 +81,7 @@ class Handler:
                 target = "text.txt"
             with open(os.path.join(folder, target), "wb") as f:
                 f.write(data)
+        os.rename(folder, final)
         return "250 OK queued"
 
 
