@@ -152,9 +152,8 @@ void BM_SendMessagesWithPDF(benchmark::State& state) {
                 state.SkipWithError("a send failed");
         }
     }
-    state.counters["messages/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kMessages,
-                           benchmark::Counter::kIsRate);
+    state.counters["messages/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kMessages, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SendMessagesWithPDF)->Unit(benchmark::kMillisecond)->UseRealTime();
 

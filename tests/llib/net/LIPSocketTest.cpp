@@ -261,6 +261,9 @@ TEST(LTCPListenerTest, ServesConnectionsAndStopsAtOnce) {
         ASSERT_EQ(ProcessRecvBytes(process, client, reply, 5, received, 2000), kLProcessDone);
         EXPECT_EQ(std::string(reply, 5), "ping\n");
     }
+    // The listener counts a connection after its reply went out.
+    for (int i = 0; i < 100 && listener.served < 2; ++i)
+        usleep(10000);
     EXPECT_EQ(listener.served, 2);
 
     // A second listener on the same port reports the conflict and waits to rebind; a
