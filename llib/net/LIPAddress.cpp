@@ -246,3 +246,8 @@ LProcessResult LIPGetLocalFQDN(LProcessInterface& process, char* out) {
     CopyFixed(out, name.c_str());
     return kLProcessDone;
 }
+
+void LIPSetLocalFQDN(const char* name) {
+    std::lock_guard<std::mutex> hold(g_fqdnLock);
+    g_fqdn = name;
+}

@@ -77,3 +77,6 @@ bool GetLocalHostIP(uint8_t address[4]);
 // name of the host name; failing that "127.0.0.1". The answer is kept for the process.
 // out: 260 bytes. kLProcessStopped when stopped before an answer (out then "127.0.0.1").
 LProcessResult LIPGetLocalFQDN(LProcessInterface& process, char* out);
+// Fixes the name LIPGetLocalFQDN answers from now on (a test's machine name, which then
+// needs no look-up).
+void LIPSetLocalFQDN(const char* name);

@@ -1,0 +1,62 @@
+#pragma once
+// The SMTP route: one message to the configured server (STARTTLS, or TLS from the start
+// on port 465, and AUTH LOGIN) or straight to each recipient's mail exchanger, and the
+// settings test that goes as far as RCPT TO. Every failure sets one error text and
+// answers 2; a stop answers 1.
+
+#include "llib/gen/LProcessInterface.h"
+#include "llib/gen/LString.h"
+
+#include <string>
+#include <vector>
+
+class LSSLSocketTCP;
+
+struct EmailSMTPSendProcess {
+    const char* recipients = "";
+    const char* fromAddress = "";
+    const char* subject = "";
+    const char* textBody = "";
+    const char* htmlBody = "";
+    const char* const* attachments = nullptr;
+    int attachmentCount = 0;
+    const char* smtpHost = "";
+    const char* userName = "";
+    const char* password = "";
+    bool sendDirect = false;
+    bool useSSL = false;
+};
+
+struct EmailSMTPVerifyProcess {
+    const char* smtpHost = "";
+    const char* userName = "";
+    const char* password = "";
+    const char* replyAddress = "";
+    bool useSSL = false;
+};
+
+LProcessResult Process(LProcessInterface& process, EmailSMTPSendProcess& job);
+LProcessResult Process(LProcessInterface& process, EmailSMTPVerifyProcess& job);
+
+// One SMTP reply: its code (0 when none arrived or it was not a number), its text lines
+// after the codes joined by blanks (at most 259 bytes), and whether an EHLO reply
+// offered STARTTLS.
+struct LSMTPReply {
+    int code = 0;
+    std::string text;
+    bool offersStartTLS = false;
+};
+// Reads one reply in pieces of up to 512 bytes, each waited for up to timeoutMs. A
+// failed read answers its result with the code read so far (a cut last line counts
+// once its code arrived).
+LProcessResult ProcessSendEmailSMTPRecv(LProcessInterface& process, LSSLSocketTCP& socket,
+                                        LSMTPReply& reply, unsigned timeoutMs = 60000);
+
+// The mail exchangers of a domain by preference, through the system resolver (a
+// malformed answer or one without MX records gives the domain itself). 1 on a stop.
+LProcessResult LEmailMXLookup(LProcessInterface& process, const char* domain,
+                              std::vector<std::string>& hosts);
+
+// The mailbox that the settings test names at RCPT TO: "Email"/"TestMailbox", else the
+// reply address, else postmaster at the server's host.
+void LEmailGetTestMailbox(char* out, const char* replyAddress, const char* smtpHost);
