@@ -69,24 +69,16 @@ bool LOperationIntent::MakeIntentPath(char* out, const char* id) const {
 // The intent appears whole and already locked: a writer that finds it can never take it
 // from a live operation.
 bool LOperationIntent::WriteLocked(const LRecord& arguments, int& descriptor) {
-    char path[kLFixedBufferSize], tempPath[kLFixedBufferSize];
+    char path[kLFixedBufferSize];
     if (!MakeIntentPath(path, m_szId))
         return false;
     LStringLongTemplate<char> text;
     LRecordFormatText(arguments, text);
-    if (!LFileWriteTemporary(m_szFolder, text.c_str(), text.GetLength(), kIntentFileMode, tempPath))
+    LTemporaryFile temporary;
+    if (!temporary.Write(m_szFolder, text.c_str(), text.GetLength(), kIntentFileMode))
         return false;
-    descriptor = open(tempPath, O_RDWR | O_CLOEXEC);
-    bool moved =
-        descriptor >= 0 && flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
-        (m_descriptor < 0 ? LFileMoveExclusive(tempPath, path) : rename(tempPath, path) == 0);
-    if (moved)
-        return true;
-    unlink(tempPath);
-    if (descriptor >= 0)
-        close(descriptor);
-    descriptor = -1;
-    return false;
+    descriptor = temporary.MoveKeepingLock(path, m_descriptor < 0);
+    return descriptor >= 0;
 }
 
 bool LOperationIntent::Begin(const LBusinessStore& business, const LRecord& arguments) {

@@ -143,15 +143,12 @@ void LFileStoreListBase::CreateNewRecordExclusive(LRecord& record, const char* k
 LFileStoreSaveResult LFileStoreListBase::CreateNewRecordReserved(LRecord& record,
                                                                  const char* key) const {
     record.Invalidate();
-    char path[kLFixedBufferSize], tempPath[kLFixedBufferSize];
-    if (!MakeRecordPath(path, key) ||
-        !LFileWriteTemporary(m_szFolder, "", 0, kRecordFileMode, tempPath))
+    char path[kLFixedBufferSize];
+    LTemporaryFile temporary;
+    if (!MakeRecordPath(path, key) || !temporary.Write(m_szFolder, "", 0, kRecordFileMode))
         return kLFileStoreSaveFailed;
-    if (!LFileMoveExclusive(tempPath, path)) {
-        int error = errno;
-        unlink(tempPath);
-        return error == EEXIST ? kLFileStoreKeyTaken : kLFileStoreSaveFailed;
-    }
+    if (!temporary.MoveExclusive(path))
+        return errno == EEXIST ? kLFileStoreKeyTaken : kLFileStoreSaveFailed;
     record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(*this));
     record.SetKeys(key, key);
     if (IsSyncToCloudActive())

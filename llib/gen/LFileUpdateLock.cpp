@@ -203,6 +203,21 @@ bool LTemporaryFile::MoveExclusive(const char* target) {
     return Moved(renameat2(AT_FDCWD, m_szPath, AT_FDCWD, target, RENAME_NOREPLACE) == 0);
 }
 
+int LTemporaryFile::MoveKeepingLock(const char* target, bool exclusive) {
+    if (m_descriptor < 0)
+        return -1;
+    bool renamed = exclusive
+                       ? renameat2(AT_FDCWD, m_szPath, AT_FDCWD, target, RENAME_NOREPLACE) == 0
+                       : rename(m_szPath, target) == 0;
+    if (!renamed)
+        return -1;
+    int descriptor = m_descriptor;
+    m_descriptor = -1;
+    SyncFolderOf(m_szPath);
+    m_szPath[0] = 0;
+    return descriptor;
+}
+
 void LTemporaryFile::Drop() {
     if (m_descriptor < 0)
         return;

@@ -67,6 +67,9 @@ public:
     bool MoveOver(const char* target);
     // The same only when nothing is at target; false with errno EEXIST when something is.
     bool MoveExclusive(const char* target);
+    // Moves like MoveExclusive (exclusive) or MoveOver and hands over the descriptor, still
+    // locked, for the caller to close; -1 when it was not moved.
+    int MoveKeepingLock(const char* target, bool exclusive);
     // Removes the file (when it was not moved) and lets it go.
     void Drop();
     const char* GetPath() const { return m_szPath; }
