@@ -93,6 +93,12 @@ constexpr const char* kDeleteInvoiceOperation = "DeleteInvoice";
 constexpr const char* kKeyField = "Key";
 constexpr const char* kDeleteOrderOperation = "DeleteOrder";
 constexpr const char* kDeleteQuoteOperation = "DeleteQuote";
+// Deleting a credit note names the invoices it applies to; deleting an invoice and applying
+// its payments again names the payments.
+constexpr const char* kDeleteCreditNoteOperation = "DeleteCreditNote";
+constexpr const char* kInvoicesField = "Invoices";
+constexpr const char* kDeleteInvoiceReapplyOperation = "DeleteInvoiceReapply";
+constexpr const char* kPaymentsField = "Payments";
 
 bool SameText(const LRecord& record, const LRecord& other) {
     LStringLongTemplate<char> text, otherText;
@@ -207,6 +213,7 @@ void RunInvoiceDeletion(LProfile& profile, LOperationIntent& intent, const LReco
     arguments.GetString(kKeyField, "", key);
     arguments.GetString("Customer", "", customer);
     const LFileStoreListBase& recorded = profile.GetInvoices();
+    LAllocationsUnderIntent underIntent;
     LInvoice invoice;
     if (key[0] && recorded.Open(invoice, key)) {
         long long reduction;
@@ -308,6 +315,62 @@ void RunDeletionOf(LProfile& profile, const char* operation, const char* key) {
         RunDeletion(profile, intent, arguments);
 }
 
+// Deleting a credit note: its balance change is taken back once; taking back its
+// allocations moves the invoices' amounts before its lists are emptied, so a finish brings
+// those amounts to the stored allocations after running again.
+void RunCreditNoteDeletion(LProfile& profile, LOperationIntent& intent, const LRecord& arguments,
+                           bool finishing) {
+    LAllocationsUnderIntent underIntent;
+    char key[kLFixedBufferSize], customer[kLFixedBufferSize];
+    arguments.GetString(kKeyField, "", key);
+    arguments.GetString("Customer", "", customer);
+    if (profile.GetCreditNotesDrafts().TestRecordExists(key))
+        profile.GetCreditNotesDrafts().Delete(key);
+    const LFileStoreListBase& recorded = profile.GetCreditNotes();
+    LCreditNote creditNote;
+    if (key[0] && recorded.Open(creditNote, key)) {
+        long long total = creditNote.GetInt64("Total", 0);
+        if (customer[0]) {
+            intent.UpdateOnce(List(profile, kLListCustomers), customer, [&](LRecord& record) {
+                long long balance = record.GetInt64("Balance", 0);
+                if (!record.GetFields().GetFirst() || !LMoneyAdd(balance, total))
+                    return false;
+                record.SetInt64("Balance", balance);
+                return true;
+            });
+        }
+        LCreditNoteUnapply(creditNote, profile);
+        creditNote.Invalidate();
+        recorded.Delete(key);
+    }
+    if (finishing) {
+        LStringLongTemplate<char> invoices;
+        arguments.GetString(kInvoicesField, "", invoices);
+        LInvoicesRepairAmounts(profile, invoices.c_str());
+    }
+    profile.GetCreditNoteTempStorage().Delete(key);
+    intent.End();
+}
+
+// Deleting an invoice, then applying the payments that were applied to it again: both run
+// again harmlessly (a payment applies only what it has left).
+void RunInvoiceDeletionReapply(LProfile& profile, LOperationIntent& intent,
+                               const LRecord& arguments) {
+    char key[kLFixedBufferSize];
+    arguments.GetString(kKeyField, "", key);
+    LStringLongTemplate<char> payments;
+    arguments.GetString(kPaymentsField, "", payments);
+    if (key[0])
+        LInvoiceDelete(profile, key);
+    LFileStoreListBase list = List(profile, kLListPayments);
+    for (LCommaSeparatedListIteratorTemplate<char> it(payments); !it.IsFinished(); it.Next()) {
+        LPayment payment;
+        if (list.Open(payment, it.GetItem().c_str()))
+            LPaymentApply(payment, profile);
+    }
+    intent.End();
+}
+
 // Records the draft of that key; key becomes the recorded key.
 bool RecordDraft(LProfile& profile, LQVDocumentType type, char* key, bool keepDraft,
                  const char* wanted) {
@@ -330,6 +393,14 @@ bool RecordDraft(LProfile& profile, LQVDocumentType type, char* key, bool keepDr
 } // namespace
 
 void LQVFinishInterruptedOperations(LProfile& profile) {
+    // The paid and refunded amounts first: the other operations read them.
+    LOperationJournalForEachIntent(profile, [&profile](const char* id) {
+        LOperationIntent intent;
+        LRecord arguments;
+        if (intent.Adopt(profile, id, arguments) && LPaymentAllocationIsRepair(arguments))
+            LPaymentAllocationFinish(profile, intent, arguments);
+        return true;
+    });
     LOperationJournalForEachIntent(profile, [&profile](const char* id) {
         LOperationIntent intent;
         LRecord arguments;
@@ -337,6 +408,8 @@ void LQVFinishInterruptedOperations(LProfile& profile) {
             return true;
         char operation[kLFixedBufferSize];
         arguments.GetString(kOperationField, "", operation);
+        if (LPaymentAllocationFinish(profile, intent, arguments))
+            return true;
         if (strcmp(operation, kRecordOperation) == 0)
             RunRecording(profile, intent, arguments);
         else if (strcmp(operation, kDeleteInvoiceOperation) == 0)
@@ -344,6 +417,10 @@ void LQVFinishInterruptedOperations(LProfile& profile) {
         else if (strcmp(operation, kDeleteOrderOperation) == 0 ||
                  strcmp(operation, kDeleteQuoteOperation) == 0)
             RunDeletion(profile, intent, arguments);
+        else if (strcmp(operation, kDeleteCreditNoteOperation) == 0)
+            RunCreditNoteDeletion(profile, intent, arguments, true);
+        else if (strcmp(operation, kDeleteInvoiceReapplyOperation) == 0)
+            RunInvoiceDeletionReapply(profile, intent, arguments);
         else
             LChangeRefFinish(profile, intent, arguments);
         return true;
@@ -427,19 +504,20 @@ void LInvoiceDelete(LProfile& profile, const char* key) {
 }
 
 void LQVDeleteInvoice(const char* key, LProfile& profile) {
+    LQVFinishInterruptedOperations(profile);
     LInvoice invoice;
     if (!LInvoiceOpen(profile, invoice, key))
         return;
     LStringLongTemplate<char> payments;
     LInvoiceGetPaymentRef(profile, invoice, payments);
     invoice.Invalidate();
-    LInvoiceDelete(profile, key);
-    LFileStoreListBase list = List(profile, kLListPayments);
-    for (LCommaSeparatedListIteratorTemplate<char> it(payments); !it.IsFinished(); it.Next()) {
-        LPayment payment;
-        if (list.Open(payment, it.GetItem().c_str()))
-            LPaymentApply(payment, profile);
-    }
+    LRecord arguments;
+    arguments.SetString(kOperationField, kDeleteInvoiceReapplyOperation);
+    arguments.SetString(kKeyField, key);
+    arguments.SetString(kPaymentsField, payments.c_str());
+    LOperationIntent intent;
+    if (intent.Begin(profile, arguments))
+        RunInvoiceDeletionReapply(profile, intent, arguments);
 }
 
 void LOrderDelete(LProfile& profile, const char* key) {
@@ -455,18 +533,21 @@ void LQuoteDelete(LProfile& profile, const char* key) {
 }
 
 void LCreditNoteDelete(LProfile& profile, const char* key) {
-    if (profile.GetCreditNotesDrafts().TestRecordExists(key))
-        profile.GetCreditNotesDrafts().Delete(key);
-    const LFileStoreListBase& recorded = profile.GetCreditNotes();
+    LQVFinishInterruptedOperations(profile);
+    LRecord arguments;
+    arguments.SetString(kOperationField, kDeleteCreditNoteOperation);
+    arguments.SetString(kKeyField, key);
     LCreditNote creditNote;
-    if (recorded.Open(creditNote, key)) {
-        LCoreDataCreditNoteApply(profile, creditNote, -1);
-        creditNote.Flush();
-        LCreditNoteUnapply(creditNote, profile);
-        creditNote.Invalidate();
-        recorded.Delete(key);
+    if (profile.GetCreditNotes().Open(creditNote, key)) {
+        LStringLongTemplate<char> invoices;
+        creditNote.GetAppliedToInvoices(invoices, profile);
+        arguments.SetString(kInvoicesField, invoices.c_str());
+        CopyTextField(arguments, creditNote, "Customer");
     }
-    profile.GetCreditNoteTempStorage().Delete(key);
+    creditNote.Invalidate();
+    LOperationIntent intent;
+    if (intent.Begin(profile, arguments))
+        RunCreditNoteDeletion(profile, intent, arguments, false);
 }
 
 void LInvoiceResetQuoteOrderStatus(LProfile& profile, LInvoice& invoice, bool recorded) {

@@ -8,8 +8,8 @@
 #include "app/data/LPaymentAllocation.h"
 
 // Finishes the operations that a writer left half done when it died (their intents,
-// LOperationJournal.h). The main window runs it when it opens a business; every recording
-// runs it first.
+// LOperationJournal.h), the repairs of paid and refunded amounts first. The main window
+// runs it when it opens a business; every recording and deletion runs it first.
 void LQVFinishInterruptedOperations(LProfile& profile);
 
 // Records the draft of that key under the next number (key becomes the new key) and moves
@@ -26,7 +26,8 @@ bool LQuoteRecord(LProfile& profile, char* key, bool keepDraft);
 bool LCreditNoteRecord(LProfile& profile, char* key, bool keepDraft);
 
 // Delete the document of that key from every list and reverse what it changed: the
-// customer's balance, stock, the statuses of its source documents and its allocations.
+// customer's balance, stock, the statuses of its source documents and its allocations. A
+// deletion cut short by a crash is finished like a recording.
 void LInvoiceDelete(LProfile& profile, const char* key);
 void LOrderDelete(LProfile& profile, const char* key);
 void LQuoteDelete(LProfile& profile, const char* key);

@@ -3,6 +3,7 @@
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LMoneyArithmetic.h"
+#include "app/data/LOperationJournal.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
@@ -28,6 +29,42 @@ constexpr size_t kAmountTextSize = 32;
 LFileStoreListBase PaymentsOf(const LProfile& profile) {
     return LFileStoreListBase(profile.GetDataStore(), kLListPayments, kLListKeyField);
 }
+
+// The intents: an allocation names the invoices whose amounts it moves; deleting a payment
+// also names the payment, its customer and whether it is a refund.
+constexpr const char* kOperationField = "Operation";
+constexpr const char* kAllocationOperation = "Allocation";
+constexpr const char* kDeletePaymentOperation = "DeletePayment";
+constexpr const char* kInvoicesField = "Invoices";
+constexpr const char* kKeyField = "Key";
+constexpr const char* kRefundField = "Refund";
+
+// Calls of this thread made inside an operation that has an intent.
+thread_local int t_allocationDepth = 0;
+
+// The outermost allocation call of a thread writes the intent and ends it on return. An
+// intent that cannot be written is in the day log; the call goes on as before.
+class AllocationScope {
+public:
+    AllocationScope(LProfile& profile, const char* invoices) {
+        if (t_allocationDepth++ > 0)
+            return;
+        LRecord arguments;
+        arguments.SetString(kOperationField, kAllocationOperation);
+        arguments.SetString(kInvoicesField, invoices);
+        m_begun = m_intent.Begin(profile, arguments);
+    }
+    ~AllocationScope() {
+        if (--t_allocationDepth == 0 && m_begun)
+            m_intent.End();
+    }
+    AllocationScope(const AllocationScope&) = delete;
+    AllocationScope& operator=(const AllocationScope&) = delete;
+
+private:
+    LOperationIntent m_intent;
+    bool m_begun = false;
+};
 
 // The two sides of an invoice that allocations count on, and their caches.
 enum InvoiceSide : int {
@@ -309,6 +346,74 @@ void ReadAllocation(const Document& document, const char* keysField, const char*
                      keys ? *keys : derivedKeys, amounts ? *amounts : derivedAmounts);
 }
 
+void CopyCustomer(LRecord& target, const LRecord& source) {
+    char customer[kLFixedBufferSize];
+    source.GetString("Customer", "", customer);
+    target.SetString("Customer", customer);
+}
+
+// Deleting a payment (refund), from the start and when an interrupted deletion is finished:
+// the balance moves once; taking back an allocation empties the payment's lists after
+// moving the invoices' amounts, so a second run finds nothing to take back, and a finish
+// brings the invoices' amounts to the stored allocations before anything reads them.
+void RunPaymentDeletion(LProfile& profile, LOperationIntent& intent, const LRecord& arguments,
+                        bool finishing) {
+    LAllocationsUnderIntent underIntent;
+    char key[kLFixedBufferSize], customer[kLFixedBufferSize];
+    arguments.GetString(kKeyField, "", key);
+    arguments.GetString("Customer", "", customer);
+    bool refund = arguments.GetBool(kRefundField, false);
+    LStringLongTemplate<char> invoices;
+    arguments.GetString(kInvoicesField, "", invoices);
+    // 1. What recording it did to the balance is taken back.
+    LFileStoreListBase payments = PaymentsOf(profile);
+    LPayment payment;
+    if (key[0] && payments.Open(payment, key)) {
+        long long amount = payment.GetInt64("Amount", 0), delta = amount;
+        if (customer[0] && (!refund || LMoneyNegate(amount, delta))) {
+            LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
+            intent.UpdateOnce(customers, customer, [&](LRecord& record) {
+                long long balance = record.GetInt64("Balance", 0);
+                if (!record.GetFields().GetFirst() || !LMoneyAdd(balance, delta))
+                    return false;
+                record.SetInt64("Balance", balance);
+                return true;
+            });
+        }
+        LPaymentUnapply(payment, profile, refund);
+        payment.Invalidate();
+    }
+    // 2.
+    if (key[0])
+        payments.Delete(key);
+    if (finishing)
+        LInvoicesRepairAmounts(profile, invoices.c_str());
+    // 3. A refund takes the credit-note allocations of the refunded invoices with it.
+    if (refund) {
+        LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
+            if (!LRecordIsOfCustomer(creditNote, customer))
+                return true;
+            for (LCommaSeparatedListIteratorTemplate<char> it(invoices); !it.IsFinished();
+                 it.Next()) {
+                LInvoice invoice;
+                if (profile.GetInvoices().Open(invoice, it.GetItem().c_str()))
+                    LCreditNoteUnapply(creditNote, invoice, profile);
+            }
+            return true;
+        });
+    }
+    // 4. The customer's other payments fill what it paid.
+    for (LCommaSeparatedListIteratorTemplate<char> it(invoices); !it.IsFinished(); it.Next()) {
+        LInvoice invoice;
+        if (profile.GetInvoices().Open(invoice, it.GetItem().c_str()))
+            LInvoiceApplyPayment(profile, invoice);
+    }
+    // 5.
+    if (!refund)
+        LCustomerUpdateOldestDueDate(profile, customer);
+    intent.End();
+}
+
 } // namespace
 
 void LPayment::GetAppliedToInvoices(LStringLongTemplate<char>& keys, LProfile& profile) {
@@ -439,13 +544,14 @@ bool LInvoice::RemoveExcessCreditNotes(LProfile& profile) {
 long long LPaymentApplyToInvoice(LPayment& payment, LInvoice& invoice, long long amount,
                                  LProfile& profile, bool refund) {
     const char* key = invoice.GetPrimaryKey();
+    AllocationScope scope(profile, key);
     InvoiceSide side = PaymentSide(refund);
     // 1. The allocation it replaces.
     if (payment.GetAppliedAmount(key, profile) > 0)
         LPaymentUnapply(payment, invoice, profile, refund);
     // 2. The amount it adds to.
     PrepareCache(profile, invoice, side);
-    // 3. At the end of the lists; the caller saves the payment.
+    // 3. At the end of the lists; saved at the end.
     LStringLongTemplate<char> keys, amounts;
     ReadAllocation(payment, profile, keys, amounts);
     AppendAllocation(keys, amounts, key, amount);
@@ -454,10 +560,14 @@ long long LPaymentApplyToInvoice(LPayment& payment, LInvoice& invoice, long long
     ChangeInvoiceAmount(profile, invoice, side, amount);
     // 5.
     invoice.RemoveExcessPayments(profile);
+    // Saved before the intent ends: an invoice amount never stays moved by an allocation that
+    // no payment holds.
+    payment.Flush();
     return amount;
 }
 
 long long LPaymentUnapply(LPayment& payment, LInvoice& invoice, LProfile& profile, bool refund) {
+    AllocationScope scope(profile, invoice.GetPrimaryKey());
     InvoiceSide side = PaymentSide(refund);
     // 1. and 2.
     long long removed = RemoveInvoice(payment, kPaymentKeysField, invoice.GetPrimaryKey(), profile);
@@ -474,6 +584,7 @@ void LPaymentUnapply(LPayment& payment, LProfile& profile, bool refund) {
     // 1. and 2.
     LStringLongTemplate<char> keys, amounts;
     ReadAllocation(payment, profile, keys, amounts);
+    AllocationScope scope(profile, keys.c_str());
     for (AllocationWalk walk(keys, amounts); !walk.IsFinished(); walk.Next()) {
         long long amount = walk.GetAmount();
         LInvoice invoice;
@@ -490,6 +601,7 @@ void LPaymentUnapply(LPayment& payment, LProfile& profile, bool refund) {
 long long LCreditNoteApplyToInvoice(LCreditNote& creditNote, LInvoice& invoice, long long amount,
                                     LProfile& profile) {
     const char* key = invoice.GetPrimaryKey();
+    AllocationScope scope(profile, key);
     InvoiceSide side = CreditNoteSide(amount);
     // 1. The allocation it replaces, on either side.
     if (creditNote.GetAppliedAmount(key, profile) != 0)
@@ -509,6 +621,7 @@ long long LCreditNoteApplyToInvoice(LCreditNote& creditNote, LInvoice& invoice, 
 }
 
 long long LCreditNoteUnapply(LCreditNote& creditNote, LInvoice& invoice, LProfile& profile) {
+    AllocationScope scope(profile, invoice.GetPrimaryKey());
     long long removed =
         RemoveInvoice(creditNote, kCreditNoteKeysField, invoice.GetPrimaryKey(), profile);
     InvoiceSide side = CreditNoteSide(removed);
@@ -522,6 +635,7 @@ long long LCreditNoteUnapply(LCreditNote& creditNote, LInvoice& invoice, LProfil
 void LCreditNoteUnapply(LCreditNote& creditNote, LProfile& profile) {
     LStringLongTemplate<char> keys, amounts;
     ReadAllocation(creditNote, profile, keys, amounts);
+    AllocationScope scope(profile, keys.c_str());
     for (AllocationWalk walk(keys, amounts); !walk.IsFinished(); walk.Next()) {
         long long amount = walk.GetAmount();
         LInvoice invoice;
@@ -540,6 +654,7 @@ long long LInvoiceGetAmountOwed(LProfile& profile, LInvoice& invoice) {
 }
 
 long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice) {
+    AllocationScope scope(profile, invoice.GetPrimaryKey());
     long long remaining = LInvoiceGetAmountOwed(profile, invoice);
     if (remaining <= 0)
         return 0;
@@ -567,6 +682,7 @@ long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice) {
 }
 
 long long LInvoiceApplyCreditNote(LProfile& profile, LInvoice& invoice) {
+    AllocationScope scope(profile, invoice.GetPrimaryKey());
     // A refunded invoice has its refund covered, on the refunded side.
     long long refunded = invoice.GetAmountRefunded(profile);
     bool refundSide = refunded >= 1;
@@ -597,6 +713,7 @@ long long LInvoiceApplyCreditNote(LProfile& profile, LInvoice& invoice) {
 }
 
 long long LInvoiceUnapplyAllPayments(LProfile& profile, LInvoice& invoice) {
+    AllocationScope scope(profile, invoice.GetPrimaryKey());
     long long total = invoice.GetInt64("Total", 0);
     long long sum = 0;
     if (total <= 0)
@@ -610,6 +727,7 @@ long long LInvoiceUnapplyAllPayments(LProfile& profile, LInvoice& invoice) {
 }
 
 long long LInvoiceUnapplyAllCreditNotes(LProfile& profile, LInvoice& invoice) {
+    AllocationScope scope(profile, invoice.GetPrimaryKey());
     long long total = invoice.GetInt64("Total", 0);
     long long sum = 0;
     if (total <= 0)
@@ -623,6 +741,7 @@ long long LInvoiceUnapplyAllCreditNotes(LProfile& profile, LInvoice& invoice) {
 }
 
 long long LInvoiceUnapplyAllRefunds(LProfile& profile, LInvoice& invoice) {
+    AllocationScope scope(profile, invoice.GetPrimaryKey());
     long long refunded = invoice.GetAmountRefunded(profile);
     long long sum = 0;
     if (refunded <= 0)
@@ -685,43 +804,21 @@ bool LPaymentCreatePrimaryKey(LProfile& profile, char* key) {
 }
 
 void LPaymentDelete(const char* key, LProfile& profile, bool refund) {
-    // 1.
-    LFileStoreListBase payments = PaymentsOf(profile);
-    LStringLongTemplate<char> invoices;
-    char customer[kLFixedBufferSize] = "";
+    LRecord arguments;
+    arguments.SetString(kOperationField, kDeletePaymentOperation);
+    arguments.SetString(kKeyField, key);
+    arguments.SetBool(kRefundField, refund);
     LPayment payment;
-    if (payments.Open(payment, key)) {
+    if (PaymentsOf(profile).Open(payment, key)) {
+        LStringLongTemplate<char> invoices;
         payment.GetAppliedToInvoices(invoices, profile);
-        payment.GetString("Customer", "", customer);
-        LCoreDataPaymentReverse(profile, payment, refund);
-        LPaymentUnapply(payment, profile, refund);
-        payment.Invalidate();
+        arguments.SetString(kInvoicesField, invoices.c_str());
+        CopyCustomer(arguments, payment);
     }
-    // 2.
-    payments.Delete(key);
-    // 3. A refund takes the credit-note allocations of the refunded invoices with it.
-    if (refund) {
-        LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
-            if (!LRecordIsOfCustomer(creditNote, customer))
-                return true;
-            for (LCommaSeparatedListIteratorTemplate<char> it(invoices); !it.IsFinished();
-                 it.Next()) {
-                LInvoice invoice;
-                if (profile.GetInvoices().Open(invoice, it.GetItem().c_str()))
-                    LCreditNoteUnapply(creditNote, invoice, profile);
-            }
-            return true;
-        });
-    }
-    // 4. The customer's other payments fill what it paid.
-    for (LCommaSeparatedListIteratorTemplate<char> it(invoices); !it.IsFinished(); it.Next()) {
-        LInvoice invoice;
-        if (profile.GetInvoices().Open(invoice, it.GetItem().c_str()))
-            LInvoiceApplyPayment(profile, invoice);
-    }
-    // 5.
-    if (!refund)
-        LCustomerUpdateOldestDueDate(profile, customer);
+    payment.Invalidate();
+    LOperationIntent intent;
+    if (intent.Begin(profile, arguments))
+        RunPaymentDeletion(profile, intent, arguments, false);
 }
 
 int LInvoiceGetStatus(LInvoice& invoice, LProfile& profile) {
@@ -732,4 +829,46 @@ int LInvoiceGetStatus(LInvoice& invoice, LProfile& profile) {
     if (paid == 0)
         return kLInvoiceStatusUnpaid;
     return paid < total ? kLInvoiceStatusPartlyPaid : kLInvoiceStatusPaid;
+}
+
+LAllocationsUnderIntent::LAllocationsUnderIntent() {
+    ++t_allocationDepth;
+}
+
+LAllocationsUnderIntent::~LAllocationsUnderIntent() {
+    --t_allocationDepth;
+}
+
+void LInvoicesRepairAmounts(LProfile& profile, const char* keys) {
+    LAllocationsUnderIntent underIntent;
+    for (LCommaSeparatedListIteratorTemplate<char> it(keys); !it.IsFinished(); it.Next()) {
+        LInvoice invoice;
+        if (!profile.GetInvoices().Open(invoice, it.GetItem().c_str()))
+            continue;
+        invoice.UpdateAmountRefunded(profile);
+        invoice.UpdateAmountPaid(profile);
+    }
+}
+
+bool LPaymentAllocationIsRepair(const LRecord& arguments) {
+    char operation[kLFixedBufferSize];
+    arguments.GetString(kOperationField, "", operation);
+    return strcmp(operation, kAllocationOperation) == 0;
+}
+
+bool LPaymentAllocationFinish(LProfile& profile, LOperationIntent& intent,
+                              const LRecord& arguments) {
+    char operation[kLFixedBufferSize];
+    arguments.GetString(kOperationField, "", operation);
+    if (strcmp(operation, kDeletePaymentOperation) == 0) {
+        RunPaymentDeletion(profile, intent, arguments, true);
+        return true;
+    }
+    if (!LPaymentAllocationIsRepair(arguments))
+        return false;
+    LStringLongTemplate<char> invoices;
+    arguments.GetString(kInvoicesField, "", invoices);
+    LInvoicesRepairAmounts(profile, invoices.c_str());
+    intent.End();
+    return true;
 }

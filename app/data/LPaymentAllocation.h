@@ -12,7 +12,36 @@
 #include "app/data/LDocuments.h"
 #include "app/data/LPayment.h"
 
+class LOperationIntent;
 class LProfile;
+
+// Every call below that moves paid or refunded amounts writes an intent naming the invoices
+// it touches (LOperationJournal.h); a call cut short by a crash is finished by bringing
+// those invoices' amounts to what the stored allocations apply to them. The payment or
+// credit note is the record of an allocation: an application whose payment was not saved
+// yet is taken back.
+//
+// While one lives, the calls of this thread write no intent of their own: the operation
+// that holds it has written one that names the invoices it touches.
+class LAllocationsUnderIntent {
+public:
+    LAllocationsUnderIntent();
+    ~LAllocationsUnderIntent();
+    LAllocationsUnderIntent(const LAllocationsUnderIntent&) = delete;
+    LAllocationsUnderIntent& operator=(const LAllocationsUnderIntent&) = delete;
+};
+
+// Brings "AmountPaid" and "AmountRefunded" of the recorded invoices of the comma list to
+// the sums of the stored allocations.
+void LInvoicesRepairAmounts(LProfile& profile, const char* keys);
+
+// Finishes an interrupted allocation or payment deletion of that intent; false (nothing
+// done) when the intent is of another operation.
+bool LPaymentAllocationFinish(LProfile& profile, LOperationIntent& intent,
+                              const LRecord& arguments);
+// Whether the intent is an allocation's, which interrupted operations finish first: the
+// other operations read the amounts it repairs.
+bool LPaymentAllocationIsRepair(const LRecord& arguments);
 
 // The computed status of an invoice.
 enum LInvoiceStatus : int {
@@ -25,7 +54,8 @@ enum LInvoiceStatus : int {
 // Sets the payment's allocation to the invoice to amount: an earlier positive allocation to
 // it is removed first, the new one goes to the end of the lists and the invoice's paid (or,
 // for a refund, refunded) amount moves by it; a paid amount above the total then trims
-// other stored payments. The payment is left for the caller to save. Answers the amount.
+// other stored payments, which the payment takes part in only after: it is saved last.
+// Answers the amount.
 long long LPaymentApplyToInvoice(LPayment& payment, LInvoice& invoice, long long amount,
                                  LProfile& profile, bool refund);
 // Removes the payment's allocation to the invoice and saves the payment; answers the amount

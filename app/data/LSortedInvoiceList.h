@@ -100,11 +100,11 @@ private:
     LPrioritySortedInvoiceList m_priorities;
 };
 
-// Applies the payment's unapplied amount to the customer's unpaid invoices; the caller
-// saves the payment. A refund is not applied.
+// Applies the payment's unapplied amount to the customer's unpaid invoices; the payment is
+// saved with each invoice it is applied to. A refund is not applied.
 void LPaymentApply(LPayment& payment, LProfile& profile);
 // Applies the payment's unapplied amount to the invoices of the list, in list order, each
-// up to what it owed when loaded; the caller saves the payment.
+// up to what it owed when loaded; the payment is saved with each.
 void LPaymentApplySelectedInvoices(LPayment& payment, LProfile& profile, LSortedInvoiceList& list);
 // Applies what the credit note has not applied to the invoices of the list; a row with a
 // refund-applied amount takes a negated amount, on the refunded side.

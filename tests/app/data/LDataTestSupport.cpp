@@ -1,7 +1,10 @@
 #include "tests/app/data/LDataTestSupport.h"
 
 #include <algorithm>
+#include <csignal>
 #include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tallion_test {
 
@@ -15,6 +18,31 @@ std::vector<std::string> ListFolder(const std::string& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+bool KillWriterDuringItsWork(std::mt19937& random, int maxMicros,
+                             const std::function<bool(int)>& step) {
+    int progress[2];
+    if (pipe(progress) != 0)
+        return false;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(progress[0]);
+        for (int n = 0; step(n); ++n)
+            if (write(progress[1], "x", 1) != 1)
+                _exit(1);
+        _exit(0);
+    }
+    close(progress[1]);
+    char byte;
+    bool started = read(progress[0], &byte, 1) == 1;
+    close(progress[0]);
+    if (started)
+        usleep(static_cast<useconds_t>(random() % maxMicros));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return !WIFEXITED(status) || WEXITSTATUS(status) == 0;
 }
 
 } // namespace tallion_test

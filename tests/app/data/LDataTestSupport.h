@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +35,13 @@ inline FieldList ReadRecordFields(const LProfile& profile, const char* list, con
 
 // The file names of a folder, sorted.
 std::vector<std::string> ListFolder(const std::string& folder);
+
+// Forks a writer that runs step (0), step (1), ... until a step answers false (a writer that
+// fails exits with 1 itself), and kills it at a random moment within maxMicros after its
+// first step, so that the kill lands inside an operation however busy the machine is.
+// Answers false when the writer failed.
+bool KillWriterDuringItsWork(std::mt19937& random, int maxMicros,
+                             const std::function<bool(int)>& step);
 
 // A fresh home, the system locale of Japan and the Tokyo zone; the profile is made on
 // first use, so that a test can pick another locale or prepare files first.

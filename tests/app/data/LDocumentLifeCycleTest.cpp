@@ -25,6 +25,7 @@
 namespace {
 
 using tallion_test::FieldList;
+using tallion_test::KillWriterDuringItsWork;
 using tallion_test::ListFolder;
 
 class LDocumentLifeCycleTest : public tallion_test::DocumentTest {
@@ -327,35 +328,6 @@ TEST_F(LDocumentLifeCycleTest, ASaveThatFailsIsToldToTheCaller) {
     tallion_test::WriteFileBytes(folder, "x");
     EXPECT_FALSE(draft.Invalidate());
     EXPECT_FALSE(draft.IsBound());
-}
-
-// Forks a writer that runs step (0), step (1), ... until a step answers false (a writer that
-// fails exits with 1 itself), and kills it at a random moment within maxMicros after its
-// first step, so that the kill lands inside an operation however busy the machine is.
-// Answers false when the writer failed.
-bool KillWriterDuringItsWork(std::mt19937& random, int maxMicros,
-                             const std::function<bool(int)>& step) {
-    int progress[2];
-    if (pipe(progress) != 0)
-        return false;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(progress[0]);
-        for (int n = 0; step(n); ++n)
-            if (write(progress[1], "x", 1) != 1)
-                _exit(1);
-        _exit(0);
-    }
-    close(progress[1]);
-    char byte;
-    bool started = read(progress[0], &byte, 1) == 1;
-    close(progress[0]);
-    if (started)
-        usleep(static_cast<useconds_t>(random() % maxMicros));
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return !WIFEXITED(status) || WEXITSTATUS(status) == 0;
 }
 
 // Kills a writer that records drafts (invoices and credit notes) at random moments; after

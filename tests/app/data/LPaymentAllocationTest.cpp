@@ -2,12 +2,18 @@
 
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LSortedInvoiceList.h"
+#include "llib/gen/LCommaSeparatedList.h"
 #include "tests/app/data/LDocumentTestSupport.h"
 #include "tests/llib/gen/LProcessTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +57,13 @@ protected:
     std::string Amounts(const char* list, const char* key) {
         return Field(list, key, "InvoiceAmounts");
     }
+    // The keys of a list, without ".dat".
+    std::vector<std::string> Keys(const char* list) {
+        std::vector<std::string> keys;
+        for (std::string name : tallion_test::ListFolder(SharedFolder() + "/" + list))
+            keys.push_back(name.substr(0, name.size() - 4));
+        return keys;
+    }
 };
 
 TEST_F(LPaymentAllocationTest, ExcessOverTheTotalIsTakenFromStoredAllocations) {
@@ -69,9 +82,7 @@ TEST_F(LPaymentAllocationTest, ExcessOverTheTotalIsTakenFromStoredAllocations) {
     EXPECT_EQ(Field("Payments", "PA", "InvoiceNumber"), "I1");
     EXPECT_EQ(Amounts("Payments", "PA"), "\"20\"");
     EXPECT_EQ(invoice.GetAmountPaid(Profile()), 80);
-    // The caller saves the payment it applied.
-    EXPECT_EQ(Amounts("Payments", "PB"), "");
-    ASSERT_TRUE(b.Flush());
+    // The payment is saved once the excess is taken from the others.
     EXPECT_EQ(Amounts("Payments", "PB"), "\"60\"");
     EXPECT_EQ(b.GetUnappliedAmount(Profile()), 0);
 
@@ -365,6 +376,139 @@ TEST_F(LPaymentAllocationTest, TwoProcessesApplyingToOneInvoiceLoseNothing) {
     ASSERT_TRUE(tallion_test::RunInProcessesAtOnce(
         2, [&](int process) { return applyPayments(process == 0 ? "M" : "C"); }));
     EXPECT_EQ(Paid("I"), std::to_string(2 * kEach));
+}
+
+// Kills a writer that applies, takes back and deletes payments, refunds and credit notes
+// and deletes an invoice with its payments applied again; after each kill the next
+// operation finishes what the writer left. Then every invoice's paid and refunded amounts
+// are the sums of the stored allocations, no allocation names a deleted invoice and the
+// balance matches the documents. TALLION_KILL_ROUNDS sets the number of kills.
+TEST_F(LPaymentAllocationTest, AKilledWriterLeavesNoAllocationHalfDone) {
+    const char* rounds = getenv("TALLION_KILL_ROUNDS");
+    int killCount = rounds ? atoi(rounds) : 6;
+    MakeCustomer("A");
+    std::mt19937 random(11);
+    int finished = 0;
+    auto balanceOfDocuments = [&] {
+        long long balance = 0;
+        for (const std::string& key : Keys("Invoices"))
+            balance += std::stoll(Field("Invoices", key.c_str(), "Total"));
+        for (const std::string& key : Keys("Payments")) {
+            long long amount = std::stoll(Field("Payments", key.c_str(), "Amount"));
+            balance += Field("Payments", key.c_str(), "IsRefund") == "1" ? amount : -amount;
+        }
+        for (const std::string& key : Keys("CreditNotes"))
+            balance -= std::stoll(Field("CreditNotes", key.c_str(), "Total"));
+        return balance;
+    };
+    for (int round = 0; round < killCount; ++round) {
+        std::string r = std::to_string(round);
+        std::string ia = "I" + r + "a", ib = "I" + r + "b", ic = "I" + r + "c";
+        std::string pa = "P" + r + "a", pb = "P" + r + "b", refund = "R" + r, note = "C" + r;
+        for (const std::string& key : {ia, ib, ic})
+            MakeInvoice(key.c_str(), 1000);
+        MakePayment(pa.c_str(), 700, "", "");
+        MakePayment(pb.c_str(), 500, "", "");
+        MakePayment(refund.c_str(), 200, "", "", true);
+        MakeCreditNote(note.c_str(), 400, "", "");
+        MakeRecord("Customers", "A", {{"Balance", std::to_string(balanceOfDocuments())}});
+        Profile();
+
+        auto apply = [&](const std::string& payment, const std::string& invoice, long long amount,
+                         bool isRefund) {
+            LPayment record;
+            LInvoice target;
+            if (!List("Payments").Open(record, payment.c_str()) ||
+                !List("Invoices").Open(target, invoice.c_str()))
+                _exit(1);
+            LPaymentApplyToInvoice(record, target, amount, Profile(), isRefund);
+            return record.Flush();
+        };
+        bool ran = tallion_test::KillWriterDuringItsWork(random, 60000, [&](int n) {
+            LInvoice invoice;
+            LPayment payment;
+            LCreditNote creditNote;
+            switch (n) {
+            case 0:
+                return apply(pa, ia, 300, false);
+            case 1:
+                return apply(pa, ib, 400, false);
+            case 2:
+                if (!List("CreditNotes").Open(creditNote, note.c_str()) ||
+                    !List("Invoices").Open(invoice, ia.c_str()))
+                    _exit(1);
+                LCreditNoteApplyToInvoice(creditNote, invoice, 250, Profile());
+                return true;
+            case 3:
+                return apply(refund, ia, 100, true);
+            case 4:
+                if (!List("Payments").Open(payment, pa.c_str()) ||
+                    !List("Invoices").Open(invoice, ib.c_str()))
+                    _exit(1);
+                LPaymentUnapply(payment, invoice, Profile(), false);
+                return true;
+            case 5:
+                if (!List("Invoices").Open(invoice, ic.c_str()))
+                    _exit(1);
+                LInvoiceApplyPayment(Profile(), invoice);
+                return true;
+            case 6:
+                LPaymentDelete(pa.c_str(), Profile(), false);
+                return true;
+            case 7:
+                LCreditNoteDelete(Profile(), note.c_str());
+                return true;
+            case 8:
+                LPaymentDelete(refund.c_str(), Profile(), true);
+                return true;
+            case 9:
+                LQVDeleteInvoice(ic.c_str(), Profile());
+                return true;
+            default:
+                return false;
+            }
+        });
+        ASSERT_TRUE(ran) << "the writer failed in round " << round;
+
+        finished += tallion_test::ListFolder(SharedFolder() + "/.Intents").empty() ? 0 : 1;
+        LQVFinishInterruptedOperations(Profile());
+        ASSERT_TRUE(tallion_test::ListFolder(SharedFolder() + "/.Intents").empty());
+
+        std::map<std::string, long long> paid, refunded;
+        for (const std::string& key : Keys("Invoices"))
+            paid[key] = refunded[key] = 0;
+        for (const char* list : {"Payments", "CreditNotes"}) {
+            for (const std::string& key : Keys(list)) {
+                bool isRefund = Field(list, key.c_str(), "IsRefund") == "1";
+                LStringLongTemplate<char> keys, amounts;
+                LPayment payment;
+                LCreditNote creditNote;
+                if (strcmp(list, "Payments") == 0) {
+                    ASSERT_TRUE(List(list).Open(payment, key.c_str()));
+                    payment.GetAppliedToInvoiceAmounts(amounts, Profile());
+                    payment.GetAppliedToInvoices(keys, Profile());
+                } else {
+                    ASSERT_TRUE(List(list).Open(creditNote, key.c_str()));
+                    creditNote.GetAppliedToInvoiceAmounts(amounts, Profile());
+                    creditNote.GetAppliedToInvoices(keys, Profile());
+                }
+                LCommaSeparatedListIteratorTemplate<char> k(keys), a(amounts);
+                for (; !k.IsFinished() && !a.IsFinished(); k.Next(), a.Next()) {
+                    std::string invoice = k.GetItem().c_str();
+                    long long amount = std::stoll(a.GetItem().c_str());
+                    ASSERT_EQ(paid.count(invoice), 1u) << key << " names a deleted " << invoice;
+                    (isRefund || amount < 0 ? refunded : paid)[invoice] += amount;
+                }
+            }
+        }
+        for (const auto& [key, sum] : paid) {
+            ASSERT_EQ(Paid(key.c_str()), std::to_string(sum)) << key << ", round " << round;
+            ASSERT_EQ(Refunded(key.c_str()), std::to_string(refunded[key])) << key;
+        }
+        ASSERT_EQ(Field("Customers", "A", "Balance"), std::to_string(balanceOfDocuments()))
+            << "round " << round;
+    }
+    printf("%d kills, %d left an allocation to finish\n", killCount, finished);
 }
 
 } // namespace
