@@ -137,21 +137,21 @@ bool Answer(const char* name, char* out) {
 } // namespace
 
 bool LQVParseAddressCountry(const char* address, char* out) {
-    // 1. The prepared address.
+    // The prepared address.
     Address prepared(address ? address : "");
-    // 2. Names with telling words, in the list's order.
+    // Names with telling words, in the list's order.
     for (const char* const* name = szaCountryOptions; *name; ++name) {
         const CountryRule* rule = FindRule(*name);
         if (rule && rule->holds(prepared))
             return Answer(*name, out);
     }
-    // 3. Any word left of a name.
+    // Any word left of a name.
     for (const char* const* name = szaCountryOptions; *name; ++name) {
         char words[kLFixedBufferSize];
         NameWords(*name, words);
         if (AnyWordOccurs(prepared, words))
             return Answer(*name, out);
     }
-    // 4. No country found.
+    // No country found.
     return false;
 }

@@ -88,14 +88,14 @@ void JoinInOrder(eDateOrder order, char separator, const char* day, const char* 
 
 void LQVFormatDate(eDateFormat format, eDateOrder order, char separator, const char* date,
                    char* out) {
-    // 1. The date at noon.
+    // The date at noon.
     time_t t = 0;
     LDateTime::SetDateTime(t, date, kDateReadingTime);
     if (t <= 0) {
         utf8strlcpy(out, kInvalidDate, kLFixedBufferSize);
         return;
     }
-    // 2. The parts.
+    // The parts.
     tm local = LocalTime(t);
     char day[16], month[kLFixedBufferSize], year[16];
     switch (format) {
@@ -119,7 +119,7 @@ void LQVFormatDate(eDateFormat format, eDateOrder order, char separator, const c
         tplsnprintf(year, sizeof year, "%02d", Year(local) % kTwoDigitYears);
         break;
     }
-    // 3. In the order asked for.
+    // In the order asked for.
     JoinInOrder(order, separator, day, month, year, out);
 }
 

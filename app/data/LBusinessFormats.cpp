@@ -122,24 +122,24 @@ void LFormatPriceCurrencyToTextExtraDigits(const LLocaleCurrencyProfile& profile
                                            bool parentheses, bool withSymbol, bool withGrouping) {
     LFixedLengthStringWriterTemplate<char> writer(out, kLFixedBufferSize - 1);
     digits = std::min(digits, kLMaxExtraDigits);
-    // 1. The sign, then the magnitude (which also holds the most negative amount).
+    // The sign, then the magnitude (which also holds the most negative amount).
     bool negative = amount < 0;
     unsigned long long magnitude = static_cast<unsigned long long>(amount);
     if (negative) {
         writer.Put(parentheses ? '(' : '-');
         magnitude = 0 - magnitude;
     }
-    // 2. A symbol before.
+    // A symbol before.
     if (withSymbol && profile.iSymbolPosition == kLCurrencySymbolBefore)
         tplstrcpy(writer, profile.szCurrencySymbol);
-    // 3. Whole and fraction.
+    // Whole and fraction.
     unsigned long long whole = magnitude / PowerOfTen(digits);
     unsigned long long fraction = magnitude % PowerOfTen(digits);
-    // 4. The whole part.
+    // The whole part.
     char wholeDigits[32];
     tplsnprintf(wholeDigits, sizeof wholeDigits, "%llu", whole);
     LLocaleWriteGroupedDigits(writer, wholeDigits, withGrouping ? profile.szGroupingSeparator : "");
-    // 5. The fraction, zero-padded.
+    // The fraction, zero-padded.
     if (digits > 0) {
         char fractionDigits[32];
         size_t length = tplsnprintf(fractionDigits, sizeof fractionDigits, "%llu", fraction);
@@ -148,7 +148,7 @@ void LFormatPriceCurrencyToTextExtraDigits(const LLocaleCurrencyProfile& profile
             writer.Put('0');
         tplstrcpy(writer, fractionDigits);
     }
-    // 6. A symbol after, the closing parenthesis and the suffix.
+    // A symbol after, the closing parenthesis and the suffix.
     if (withSymbol && profile.iSymbolPosition == kLCurrencySymbolAfter)
         tplstrcpy(writer, profile.szCurrencySymbol);
     if (negative && parentheses)
@@ -161,7 +161,7 @@ long long LFormatPriceTextToCurrencyExtraDigits(const LLocaleCurrencyProfile& pr
                                                 const char* text, unsigned long& digits) {
     const char* symbol = profile.szCurrencySymbol;
     const char* decimal = profile.szDecimalSeparator;
-    // 1. The walk.
+    // The walk.
     unsigned long long whole = 0, fraction = 0;
     int wholeDigits = 0, fractionDigits = 0;
     bool negative = false, afterDecimal = false;
@@ -188,19 +188,19 @@ long long LFormatPriceTextToCurrencyExtraDigits(const LLocaleCurrencyProfile& pr
                 whole = whole * 10 + static_cast<unsigned long long>(c - '0');
         }
     }
-    // 2. Too many whole digits read as the cap.
+    // Too many whole digits read as the cap.
     if (wholeDigits > kMaxTypedWholeDigits)
         whole = kLMaxTypedAmount;
-    // 3. The decimals of the amount.
+    // The decimals of the amount.
     unsigned long currencyDigits = CurrencyDigits(profile);
     digits = std::max(static_cast<unsigned long>(fractionDigits), currencyDigits);
-    // 4. whole × 10^digits + fraction × 10^(currency digits − fraction digits).
+    // Whole × 10^digits + fraction × 10^(currency digits − fraction digits).
     unsigned long long value = whole;
     bool fits = ScaleByPowerOfTen(value, digits);
     if (digits > 0 && currencyDigits > static_cast<unsigned long>(fractionDigits))
         fits = fits && ScaleByPowerOfTen(fraction, currencyDigits - fractionDigits);
     fits = fits && !__builtin_add_overflow(value, fraction, &value);
-    // 5. The cap, then the sign.
+    // The cap, then the sign.
     if (!fits || value > static_cast<unsigned long long>(kLMaxTypedAmount))
         value = kLMaxTypedAmount;
     long long amount = static_cast<long long>(value);
@@ -268,23 +268,23 @@ bool LQVPositiveNumFilter(const LProfile& profile, char* text) {
 
 bool LQVValidateCurrency(const LProfile& profile, const char* text) {
     const LLocaleCurrencyProfile& formats = profile.GetCurrencyProfile();
-    // 1. Something must be typed.
+    // Something must be typed.
     if (!text || !text[0])
         return false;
-    // 2. At most one sign, in front.
+    // At most one sign, in front.
     const char* sign = strchr(text, '-');
     if (!sign)
         sign = strchr(text, '+');
     const char* examined = sign ? sign + 1 : text;
     if (strpbrk(examined, "-+"))
         return false;
-    // 3. The symbol, one decimal separator and the grouping separators go.
+    // The symbol, one decimal separator and the grouping separators go.
     char rest[kLFixedBufferSize];
     CopyCut(rest, examined);
     RemoveFirst(rest, formats.szCurrencySymbol);
     RemoveFirst(rest, formats.szDecimalSeparator);
     RemoveAll(rest, formats.szGroupingSeparator);
-    // 4. Digits and blanks are left.
+    // Digits and blanks are left.
     for (const char* p = rest; *p; ++p)
         if (!LIsDigitByte(*p) && static_cast<unsigned char>(*p) >= '!')
             return false;

@@ -126,7 +126,6 @@ LProcessResult RunOverLists(LProcessInterface& process, const Job& job,
 
 // Steps 2 and 3 of a tax rename.
 LProcessResult RenameTaxes(LProcessInterface& process, ProcessChangeTaxName& job) {
-    // 2.
     constexpr size_t kCount = sizeof kTaxLists / sizeof kTaxLists[0];
     for (size_t i = 0; i < kCount; ++i) {
         LFileStoreListBase list = List(*job.pProfile, kTaxLists[i].pszName);
@@ -135,7 +134,6 @@ LProcessResult RenameTaxes(LProcessInterface& process, ProcessChangeTaxName& job
             ChangeShippingTaxNameInList(list, job.szOldName, job.szNewName);
         process.SetProgress(static_cast<double>(i + 1) / kCount);
     }
-    // 3.
     return kLProcessDone;
 }
 
@@ -198,7 +196,7 @@ void LSalesPersonChangeRefT(const LFileStoreListBase& list, const char* oldName,
 }
 
 LProcessResult Process(LProcessInterface& process, ProcessChangeTaxName& job) {
-    // 1. A tax has a name: an empty one would match every line without tax.
+    // A tax has a name: an empty one would match every line without tax.
     if (process.IsToStop())
         return kLProcessStopped;
     if (!job.szOldName[0])

@@ -52,7 +52,7 @@ bool DueEarlier(const LCustomerTotallerListItem& a, const LCustomerTotallerListI
 } // namespace
 
 bool LCustomerChangeBalance(LProfile& profile, LCustomer& customer, long long delta) {
-    // 1. An open record, with its pending changes saved.
+    // An open record, with its pending changes saved.
     if (!customer.IsBound() || !customer.Flush())
         return false;
     char key[kLFixedBufferSize];
@@ -60,7 +60,7 @@ bool LCustomerChangeBalance(LProfile& profile, LCustomer& customer, long long de
     LFileStoreListBase customers = CustomersOf(profile);
     if (!key[0] || !customers.TestRecordExists(key))
         return false;
-    // 2. The balance in the file moves under the record's lock; a file that went away
+    // The balance in the file moves under the record's lock; a file that went away
     // meanwhile is not made again.
     long long balance = 0;
     bool changed = customers.Update(key, [delta, &balance](LRecord& record) {
@@ -72,7 +72,7 @@ bool LCustomerChangeBalance(LProfile& profile, LCustomer& customer, long long de
     });
     if (!changed)
         return false;
-    // 3. The record shows the balance as the file has it, with nothing left to save.
+    // The record shows the balance as the file has it, with nothing left to save.
     customer.SetInt64(kBalanceField, balance);
     customer.FindField(kBalanceField)->bChanged = false;
     customer.ClearUnsavedChanges();
@@ -116,19 +116,18 @@ bool LRecordIsOfCustomer(const LRecord& record, const char* customer) {
 
 bool LCustomerCalculateBalance(LProfile& profile, const LCustomer& customer, bool includeRefunds,
                                long long& balance) {
-    // 1.
     balance = 0;
     if (!IsOpen(customer))
         return true;
     CustomerMatch match(customer.GetPrimaryKey());
     long long sum = 0;
     bool fits = true;
-    // 2. Invoices.
+    // Invoices.
     LForEachRecord<LRecord>(profile.GetInvoices(), [&](LRecord& invoice) {
         fits = !match.Matches(invoice) || LMoneyAdd(sum, invoice.GetInt64("Total", 0));
         return fits;
     });
-    // 3. Payments and refunds.
+    // Payments and refunds.
     LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
     fits = fits && LForEachRecord<LRecord>(payments, [&](LRecord& payment) {
                if (!match.Matches(payment))
@@ -138,12 +137,11 @@ bool LCustomerCalculateBalance(LProfile& profile, const LCustomer& customer, boo
                    return LMoneySubtract(sum, amount);
                return !includeRefunds || LMoneyAdd(sum, amount);
            });
-    // 4. Credit notes.
+    // Credit notes.
     fits = fits && LForEachRecord<LRecord>(profile.GetCreditNotes(), [&](LRecord& creditNote) {
                return !match.Matches(creditNote) ||
                       LMoneySubtract(sum, creditNote.GetInt64("Total", 0));
            });
-    // 5.
     if (fits)
         balance = sum;
     return fits;
@@ -223,19 +221,16 @@ void LCustomerUpdateOldestDueDate(LProfile& profile, const char* customer) {
 
 LProcessResult Process(LProcessInterface& process, LCoreDataRetotalCustomerData& job) {
     LProfile& profile = *job.pProfile;
-    // 1.
     process.SetStatus(kRecalculatingStatus, 0);
     process.SetStatus(kPleaseWaitStatus, 1);
-    // 2.
     LCustomer customer;
     CustomersOf(profile).OpenAlways(customer, job.szCustomer);
-    // 3.
     long long balance = customer.GetInt64(kBalanceField, 0);
     if (balance < 1) {
         customer.SetString(kOldestDueField, "");
         return kLProcessDone;
     }
-    // 4. The customer's invoices with a total.
+    // The customer's invoices with a total.
     CustomerMatch match(job.szCustomer);
     LList<LCustomerTotallerListItem> items;
     long long sum = 0;
@@ -262,7 +257,7 @@ LProcessResult Process(LProcessInterface& process, LCoreDataRetotalCustomerData&
     });
     if (result != kLProcessDone)
         return result;
-    // 5. The earliest invoices are taken as paid until the rest is below the balance.
+    // The earliest invoices are taken as paid until the rest is below the balance.
     char date[kLFixedBufferSize] = "";
     if (!items.IsEmpty() && sum >= balance) {
         items.Sort(DueEarlier);
@@ -274,7 +269,6 @@ LProcessResult Process(LProcessInterface& process, LCoreDataRetotalCustomerData&
             }
         }
     }
-    // 6.
     customer.SetString(kOldestDueField, date);
     return kLProcessDone;
 }

@@ -31,19 +31,19 @@ void AppendPart(LStringLongTemplate<char>& line, const char* part) {
 void LCustomerReadFullAddress(const LRecord& customer, const char* street, const char* city,
                               const char* state, const char* zip, const char* country,
                               const char* full, LStringLongTemplate<char>& text) {
-    // 1. Kept from before.
+    // Kept from before.
     if (customer.TestFieldExists(full)) {
         customer.GetString(full, "", text);
         return;
     }
-    // 2. The second line.
+    // The second line.
     LStringLongTemplate<char> streetText, line, part, countryText;
     customer.GetString(city, "", line);
     customer.GetString(state, "", part);
     AppendPart(line, part.c_str());
     customer.GetString(zip, "", part);
     AppendPart(line, part.c_str());
-    // 3. The lines.
+    // The lines.
     customer.GetString(street, "", streetText);
     customer.GetString(country, "", countryText);
     text.Empty();
@@ -64,7 +64,7 @@ void LCustomerGetFullAddress(LCustomer& customer, const char* street, const char
         return;
     }
     LCustomerReadFullAddress(customer, street, city, state, zip, country, full, text);
-    // 4. Kept from now on.
+    // Kept from now on.
     customer.SetString(full, text.c_str());
     customer.Flush();
 }

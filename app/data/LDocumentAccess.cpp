@@ -107,21 +107,21 @@ bool CreateTemp(LProfile& profile, LQVItemCollectionRecord& document,
     }
 }
 
-// 1. to 4. of the document number: the wanted key when no record holds it, else the next
+// Of the document number: the wanted key when no record holds it, else the next
 // free number. No file is made.
 bool TakeRecordedKey(LProfile& profile, const LQVDocumentLists& type, const char* wanted,
                      char* key) {
-    // 1. and 2. The prefix.
+    // The prefix.
     char prefix[kLFixedBufferSize];
     LQVGetNumberPrefix(profile, type.pszOptionRecord, prefix);
     LFileStoreListBase list = List(profile, type.pszRecorded);
-    // 3. A wanted key.
+    // A wanted key.
     if (wanted && wanted[0] && !list.TestRecordExists(wanted)) {
         AdvanceWhenNext(profile, type.pszOptionRecord, prefix, wanted);
         utf8strlcpy(key, wanted, kLFixedBufferSize);
         return true;
     }
-    // 4. The next free number.
+    // The next free number.
     do {
         if (!LQVTakeKey(profile, type.pszOptionRecord, kNumberField, prefix, key))
             return false;
@@ -160,7 +160,7 @@ bool OpenDocument(LProfile& profile, LQVItemCollectionRecord& document,
 bool CopyDraftToRecorded(LProfile& profile, const LQVDocumentLists& type,
                          const LQVItemCollectionRecord& draft, LQVItemCollectionRecord& recorded,
                          char* key, const char* wanted) {
-    // 1. to 4.; a number that another process took meanwhile is given up for the next.
+    // A number that another process took meanwhile is given up for the next.
     for (const char* want = wanted;; want = nullptr) {
         char taken[kLFixedBufferSize];
         if (!TakeRecordedKey(profile, type, want, taken))

@@ -155,7 +155,7 @@ bool RunRecording(LProfile& profile, LOperationIntent& intent, LRecord& argument
     LFileStoreListBase recordedList = List(profile, lists.pszRecorded);
     LRecord draft, recorded;
     bool hasDraft = drafts.Open(draft, draftKey);
-    // 1. The recorded copy of the draft. A copy that is there is this recording's when it
+    // The recorded copy of the draft. A copy that is there is this recording's when it
     // equals the draft, or when the draft went (it goes only after its copy was made).
     for (;;) {
         if (recordedList.Open(recorded, recordedKey)) {
@@ -182,9 +182,9 @@ bool RunRecording(LProfile& profile, LOperationIntent& intent, LRecord& argument
         if (!intent.Rewrite(arguments))
             return false;
     }
-    // 2. The customer.
+    // The customer.
     MoveCustomer(profile, intent, type, recorded);
-    // 3. The draft goes, and its number is given back. A draft that differs from the copy is
+    // The draft goes, and its number is given back. A draft that differs from the copy is
     // another document that took the key meanwhile.
     if (!arguments.GetBool(kKeepDraftField, false)) {
         bool ours = hasDraft && SameText(recorded, draft);
@@ -430,12 +430,12 @@ void LQVFinishInterruptedOperations(LProfile& profile) {
 bool LInvoiceRecord(LProfile& profile, char* key, bool keepDraft, const char* wanted,
                     bool noRecurring) {
     LQVFinishInterruptedOperations(profile);
-    // 1. and 2. A draft is recorded.
+    // A draft is recorded.
     if (profile.GetInvoicesDrafts().TestRecordExists(key) &&
         !profile.GetInvoices().TestRecordExists(key) &&
         !profile.GetInvoicesRecurring().TestRecordExists(key))
         return RecordDraft(profile, kLQVDocumentInvoice, key, keepDraft, wanted);
-    // 3. A template generates an invoice; its customer takes the template's salesperson.
+    // A template generates an invoice; its customer takes the template's salesperson.
     LInvoice invoice;
     if (noRecurring || !profile.GetInvoicesRecurring().Open(invoice, key) ||
         profile.GetInvoices().TestRecordExists(key))
@@ -476,7 +476,7 @@ bool LCreditNoteRecord(LProfile& profile, char* key, bool keepDraft) {
 
 void LInvoiceDelete(LProfile& profile, const char* key) {
     LQVFinishInterruptedOperations(profile);
-    // 1. A draft.
+    // A draft.
     const LFileStoreListBase& drafts = profile.GetInvoicesDrafts();
     LInvoice draft;
     if (drafts.Open(draft, key)) {
@@ -484,10 +484,10 @@ void LInvoiceDelete(LProfile& profile, const char* key) {
         draft.Invalidate();
         drafts.Delete(key);
     }
-    // 2. A template.
+    // A template.
     if (profile.GetInvoicesRecurring().TestRecordExists(key))
         profile.GetInvoicesRecurring().Delete(key);
-    // 3. A recorded invoice, with everything it changed.
+    // A recorded invoice, with everything it changed.
     LInvoice invoice;
     if (profile.GetInvoices().Open(invoice, key)) {
         LRecord arguments;
@@ -499,7 +499,7 @@ void LInvoiceDelete(LProfile& profile, const char* key) {
         if (intent.Begin(profile, arguments))
             RunInvoiceDeletion(profile, intent, arguments);
     }
-    // 4. A preview.
+    // A preview.
     profile.GetInvoiceTempStorage().Delete(key);
 }
 

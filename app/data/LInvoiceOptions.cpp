@@ -42,18 +42,18 @@ bool LInvoiceOptions::GetRightStampPath(char* out) const {
 }
 
 bool LInvoiceImageCopyWeb(const char* imagePath, char* extension, const char* prefix) {
-    // 1. Only an existing image of the images folder.
+    // Only an existing image of the images folder.
     char source[kLFixedBufferSize];
     if (!imagePath || !imagePath[0] || !LFile::TestFileExists(imagePath) ||
         !LOptionImagesAcceptPath(imagePath, source))
         return false;
-    // 2. Only a PNG or JPEG file, named after what it is.
+    // Only a PNG or JPEG file, named after what it is.
     LOptionImageKind kind = LOptionImagesCheckDecodable(source);
     if (kind == kLOptionImageNone)
         return false;
     utf8strlcpy(extension, kind == kLOptionImagePNG ? kPNGExtension : kJPEGExtension,
                 kLFixedBufferSize);
-    // 3. The copy, replacing the one made before.
+    // The copy, replacing the one made before.
     char name[kLFixedBufferSize], folder[kLFixedBufferSize], target[kLFixedBufferSize];
     tplsnprintf(name, sizeof name, "%sinvoicestamp%s", prefix, extension);
     if (strchr(name, '/') || !LFile::IsRelativePathInside(name))

@@ -52,20 +52,20 @@ int LNewBusinessSystemMeasurementUnits() {
 
 void LNewBusinessSeed(const LBusinessStore& business, LLocaleCurrencyProfile& currency,
                       LOptions& options) {
-    // 1. Invoice and order notes.
+    // Invoice and order notes.
     LInvoiceOptions invoiceOptions;
     LOrderOptions orderOptions;
     LOptionRecordOpen(business, invoiceOptions);
     LOptionRecordOpen(business, orderOptions);
     SetNotesAndFooter(invoiceOptions, kPaymentQuestionsNotes, kThanksFooter);
     SetNotesAndFooter(orderOptions, kPaymentQuestionsNotes, kThanksFooter);
-    // 2. The other documents' notes.
+    // The other documents' notes.
     LNewBusinessSetNotesAndFooterText(business);
-    // 3. Empty symbols take their defaults.
+    // Empty symbols take their defaults.
     DefaultWhenEmpty(currency.szCurrencySymbol, kLDefaultCurrencySymbol);
     DefaultWhenEmpty(currency.szDecimalSeparator, kLDefaultDecimalSymbol);
     DefaultWhenEmpty(currency.szGroupingSeparator, kLDefaultThousandsSymbol);
-    // 4. The formats become stored values.
+    // The formats become stored values.
     options.SetString("CurrencyType", QVLocaleGetCurrencyISO4217());
     options.SetString("CurrencySymbol", currency.szCurrencySymbol);
     options.SetInt("CurrencyOrder", currency.iSymbolPosition);
@@ -73,18 +73,18 @@ void LNewBusinessSeed(const LBusinessStore& business, LLocaleCurrencyProfile& cu
     options.SetString("DecimalSymbol", currency.szDecimalSeparator);
     options.SetString("ThousandsSymbol", currency.szGroupingSeparator);
     options.SetInt("MeasurementUnits", LNewBusinessSystemMeasurementUnits());
-    // 5. The country.
+    // The country.
     char country[kLFixedBufferSize];
     LGetLocationCountryISO3166(country);
     options.SetString("CountryCode", country);
-    // 6. The country's defaults.
+    // The country's defaults.
     LTaxOptions taxOptions;
     LOptionRecordOpen(business, taxOptions);
     LOptionsSetRegionalDefaults(business, country, options, taxOptions, invoiceOptions,
                                 orderOptions);
-    // 7. The mark of a seeded business.
+    // The mark of a seeded business.
     options.SetString("Init", "1");
-    // 8. Saved as closed, "Options" last.
+    // Saved as closed, "Options" last.
     taxOptions.Invalidate();
     orderOptions.Invalidate();
     invoiceOptions.Invalidate();

@@ -294,12 +294,11 @@ long long SumOfAllocations(LProfile& profile, const LInvoice& invoice, InvoiceSi
 template <class Record, class AppliedOf, class Trim, class Remove>
 bool GiveUpExcessPaid(LProfile& profile, LInvoice& invoice, const LFileStoreListBase& list,
                       AppliedOf appliedOf, Trim trim, Remove remove) {
-    // 1.
     long long paid = invoice.GetAmountPaid(profile);
     long long total = invoice.GetInt64("Total", 0);
     if (total >= paid)
         return false;
-    // 2. The allocations met first give up the excess.
+    // The allocations met first give up the excess.
     long long excess = LMoneySubtractSaturated(paid, total);
     bool changed = false;
     LForEachRecord<Record>(list, [&](Record& record) {
@@ -316,7 +315,6 @@ bool GiveUpExcessPaid(LProfile& profile, LInvoice& invoice, const LFileStoreList
         changed = true;
         return excess > 0;
     });
-    // 3.
     return changed;
 }
 
@@ -365,7 +363,7 @@ void RunPaymentDeletion(LProfile& profile, LOperationIntent& intent, const LReco
     bool refund = arguments.GetBool(kRefundField, false);
     LStringLongTemplate<char> invoices;
     arguments.GetString(kInvoicesField, "", invoices);
-    // 1. What recording it did to the balance is taken back.
+    // What recording it did to the balance is taken back.
     LFileStoreListBase payments = PaymentsOf(profile);
     LPayment payment;
     if (key[0] && payments.Open(payment, key)) {
@@ -383,12 +381,11 @@ void RunPaymentDeletion(LProfile& profile, LOperationIntent& intent, const LReco
         LPaymentUnapply(payment, profile, refund);
         payment.Invalidate();
     }
-    // 2.
     if (key[0])
         payments.Delete(key);
     if (finishing)
         LInvoicesRepairAmounts(profile, invoices.c_str());
-    // 3. A refund takes the credit-note allocations of the refunded invoices with it.
+    // A refund takes the credit-note allocations of the refunded invoices with it.
     if (refund) {
         LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
             if (!LRecordIsOfCustomer(creditNote, customer))
@@ -402,13 +399,12 @@ void RunPaymentDeletion(LProfile& profile, LOperationIntent& intent, const LReco
             return true;
         });
     }
-    // 4. The customer's other payments fill what it paid.
+    // The customer's other payments fill what it paid.
     for (LCommaSeparatedListIteratorTemplate<char> it(invoices); !it.IsFinished(); it.Next()) {
         LInvoice invoice;
         if (profile.GetInvoices().Open(invoice, it.GetItem().c_str()))
             LInvoiceApplyPayment(profile, invoice);
     }
-    // 5.
     if (!refund)
         LCustomerUpdateOldestDueDate(profile, customer);
     intent.End();
@@ -546,19 +542,17 @@ long long LPaymentApplyToInvoice(LPayment& payment, LInvoice& invoice, long long
     const char* key = invoice.GetPrimaryKey();
     AllocationScope scope(profile, key);
     InvoiceSide side = PaymentSide(refund);
-    // 1. The allocation it replaces.
+    // The allocation it replaces.
     if (payment.GetAppliedAmount(key, profile) > 0)
         LPaymentUnapply(payment, invoice, profile, refund);
-    // 2. The amount it adds to.
+    // The amount it adds to.
     PrepareCache(profile, invoice, side);
-    // 3. At the end of the lists; saved at the end.
+    // At the end of the lists; saved at the end.
     LStringLongTemplate<char> keys, amounts;
     ReadAllocation(payment, profile, keys, amounts);
     AppendAllocation(keys, amounts, key, amount);
     WriteAllocation(payment, kPaymentKeysField, keys, amounts);
-    // 4.
     ChangeInvoiceAmount(profile, invoice, side, amount);
-    // 5.
     invoice.RemoveExcessPayments(profile);
     // Saved before the intent ends: an invoice amount never stays moved by an allocation that
     // no payment holds.
@@ -569,19 +563,16 @@ long long LPaymentApplyToInvoice(LPayment& payment, LInvoice& invoice, long long
 long long LPaymentUnapply(LPayment& payment, LInvoice& invoice, LProfile& profile, bool refund) {
     AllocationScope scope(profile, invoice.GetPrimaryKey());
     InvoiceSide side = PaymentSide(refund);
-    // 1. and 2.
     long long removed = RemoveInvoice(payment, kPaymentKeysField, invoice.GetPrimaryKey(), profile);
     if (removed != 0)
         PrepareCache(profile, invoice, side);
     payment.Flush();
-    // 3.
     SubtractFromInvoice(profile, invoice, side, removed);
     return removed;
 }
 
 void LPaymentUnapply(LPayment& payment, LProfile& profile, bool refund) {
     InvoiceSide side = PaymentSide(refund);
-    // 1. and 2.
     LStringLongTemplate<char> keys, amounts;
     ReadAllocation(payment, profile, keys, amounts);
     AllocationScope scope(profile, keys.c_str());
@@ -593,7 +584,6 @@ void LPaymentUnapply(LPayment& payment, LProfile& profile, bool refund) {
         PrepareCache(profile, invoice, side);
         SubtractFromInvoice(profile, invoice, side, amount);
     }
-    // 3.
     WriteAllocation(payment, kPaymentKeysField, "", "");
     payment.Flush();
 }
@@ -603,19 +593,16 @@ long long LCreditNoteApplyToInvoice(LCreditNote& creditNote, LInvoice& invoice, 
     const char* key = invoice.GetPrimaryKey();
     AllocationScope scope(profile, key);
     InvoiceSide side = CreditNoteSide(amount);
-    // 1. The allocation it replaces, on either side.
+    // The allocation it replaces, on either side.
     if (creditNote.GetAppliedAmount(key, profile) != 0)
         LCreditNoteUnapply(creditNote, invoice, profile);
     PrepareCache(profile, invoice, side);
-    // 2.
     LStringLongTemplate<char> keys, amounts;
     ReadAllocation(creditNote, profile, keys, amounts);
     AppendAllocation(keys, amounts, key, amount);
     WriteAllocation(creditNote, kCreditNoteKeysField, keys, amounts);
     creditNote.Flush();
-    // 3.
     ChangeInvoiceAmount(profile, invoice, side, amount);
-    // 4.
     invoice.RemoveExcessCreditNotes(profile);
     return amount;
 }
@@ -790,10 +777,9 @@ void LCoreDataCreditNoteApply(LProfile& profile, LCreditNote& creditNote, int si
 }
 
 bool LPaymentCreatePrimaryKey(LProfile& profile, char* key) {
-    // 1. and 2.
     char prefix[kLFixedBufferSize];
     LQVGetNumberPrefix(profile, kLReceiptOptionsRecord, prefix);
-    // 3. and 4. The counter moves under the Receipt record's lock.
+    // The counter moves under the Receipt record's lock.
     LFileStoreListBase payments = PaymentsOf(profile);
     for (;;) {
         if (!LQVTakeKey(profile, kLReceiptOptionsRecord, kReceiptNumberField, prefix, key))

@@ -35,15 +35,15 @@ void LProfile::SetDatabaseName(const char* folder) {
 }
 
 void LProfile::Reload() {
-    // 1. The "Options" record.
+    // The "Options" record.
     LOptions options;
     LOptionRecordOpen(*this, options);
-    // 2. The formats.
+    // The formats.
     ReadFormats(options);
-    // 3. A seeded business is left as it is.
+    // A seeded business is left as it is.
     if (options.GetBool("Init", false))
         return;
-    // 4. First use.
+    // First use.
     LNewBusinessSeed(*this, m_currencyProfile, options);
 }
 

@@ -43,13 +43,12 @@ void AddSalespeople(LProfile& profile, int n) {
 } // namespace
 
 void ConvertSalespeopleFromRegistry(LProfile& profile) {
-    // 1. and 2.
     if (!LUserSettingTestExists(kSalesPersonSection, kCountKey))
         return;
     int n = LUserSettingGet<int>(kSalesPersonSection, kCountKey, 0);
     char current[kLFixedBufferSize];
     utf8strlcpy(current, profile.GetDatabaseName(), sizeof current);
-    // 3. The further businesses.
+    // The further businesses.
     char shared[kLFixedBufferSize], multiBusiness[kLFixedBufferSize];
     LFile::GetSharedDataFolderApp(shared);
     LFile::_MakeFilePath(multiBusiness, shared, kLMultiBusinessFolderName, "");
@@ -65,10 +64,9 @@ void ConvertSalespeopleFromRegistry(LProfile& profile) {
         profile.SetDatabaseName(folder);
         AddSalespeople(profile, n);
     }
-    // 4. The default business.
+    // The default business.
     profile.SetDatabaseName(nullptr);
     AddSalespeople(profile, n);
-    // 5.
     for (int i = 1; i <= n; ++i) {
         char key[kLFixedBufferSize];
         ItemKey(key, i);
@@ -88,10 +86,8 @@ void UpdateCreditNoteRecords(LProfile& profile) {
 }
 
 void LUpdateCreditNote(LProfile& profile, LCreditNote& creditNote) {
-    // 1.
     if (!creditNote.TestFieldExists(kOldInvoiceField))
         return;
-    // 2.
     char key[kLFixedBufferSize];
     creditNote.GetString(kOldInvoiceField, "", key);
     LInvoice invoice;
@@ -99,6 +95,5 @@ void LUpdateCreditNote(LProfile& profile, LCreditNote& creditNote) {
         LCreditNoteApplyToInvoice(creditNote, invoice, creditNote.GetInt64("Total", 0), profile);
         LCoreDataCreditNoteApply(profile, creditNote, 1);
     }
-    // 3.
     creditNote.DeleteField(kOldInvoiceField);
 }

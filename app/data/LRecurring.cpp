@@ -212,7 +212,7 @@ bool LOrderCreateRecurring(LProfile& profile, LOrder& order) {
 }
 
 LDateTime LRecurringGetDueDate(const LQVItemCollectionRecord& recurring) {
-    // 1. Before the first run.
+    // Before the first run.
     char last[kLFixedBufferSize];
     recurring.GetString("RecurLast", "", last);
     if (!last[0]) {
@@ -220,29 +220,26 @@ LDateTime LRecurringGetDueDate(const LQVItemCollectionRecord& recurring) {
         recurring.GetString("RecurStart", "", start);
         return LDateTime(start[0] ? ReadDate(start, kStartOfDay) : kLRecurNeverDue);
     }
-    // 2.
     LDateTime due(ReadDate(last, kNoon));
     int interval = recurring.GetInt("RecurInterval", kLRecurMonthly);
-    // 3. Weeks.
+    // Weeks.
     if (interval == kLRecurWeekly || interval == kLRecurTwoWeekly) {
         due.t += interval == kLRecurWeekly ? kSecondsPerWeek : 2 * kSecondsPerWeek;
         return LDateTime(StartOfDay(due.t));
     }
-    // 4. Months: a day the target month lacks falls on its last day.
+    // Months: a day the target month lacks falls on its last day.
     if (interval >= kLRecurMonthly && interval < kLRecurIntervalCount) {
         due.AdjustByMonths(kIntervalMonths[interval - kLRecurMonthly]);
         return LDateTime(StartOfDay(due.t));
     }
-    // 5.
     return LDateTime(kLRecurNeverDue);
 }
 
 bool LRecurringRecord(LProfile& profile, LInvoice& recurring, char* key) {
-    // 1.
     char due[kLFixedBufferSize];
     if (!GetDueText(recurring, due) || !ClaimRun(profile.GetInvoicesRecurring(), recurring, due))
         return false;
-    // 2. and 3. The copy is saved under its number at once, so that no other process can
+    // The copy is saved under its number at once, so that no other process can
     // take that number meanwhile.
     LInvoice copy;
     copy.CopyRecord(recurring);
@@ -254,21 +251,15 @@ bool LRecurringRecord(LProfile& profile, LInvoice& recurring, char* key) {
         ReleaseRun(profile.GetInvoicesRecurring(), recurring);
         return false;
     }
-    // 4.
     LInvoiceRecordCustomerBalance(profile, invoice);
-    // 5. The totals move the balance by any change of the total.
+    // The totals move the balance by any change of the total.
     LRecurringUpdateDescriptionAndPrice(profile, invoice);
     LInvoiceSumTotals(profile, invoice);
-    // 6.
     invoice.SetString("IsDraft", "0");
     invoice.Flush();
-    // 7.
     LInvoiceChangeQuantity(profile, recurring, -1);
-    // 8.
     recurring.SetString("RecurLast", due);
-    // 9.
     QueueStockSync(profile, invoice);
-    // 10.
     recurring.Flush();
     return true;
 }
@@ -310,12 +301,11 @@ void LRecurringExpandPeriod(LProfile& profile, LQVItemCollectionRecord& document
 
 void LRecurringExpandPeriod(LProfile& profile, LQVItemCollectionRecord& document, const char* due,
                             const char* last) {
-    // 1.
     LOptions options;
     LOptionRecordOpen(profile, options);
     char to[kLFixedBufferSize];
     LQVFormatDate(options, due, to);
-    // 2. From the day after the last run.
+    // From the day after the last run.
     char period[kLFixedBufferSize];
     utf8strlcpy(period, to, sizeof period);
     if (last[0]) {
@@ -328,14 +318,13 @@ void LRecurringExpandPeriod(LProfile& profile, LQVItemCollectionRecord& document
             LCharsetsCopyCut(period, sizeof period, joined.c_str(), joined.GetLength());
         }
     }
-    // 3. Line descriptions.
+    // Line descriptions.
     int count = document.GetItemCount();
     for (int i = 0; i < count; ++i) {
         LStringLongTemplate<char> description;
         document.GetItemDescription(i, description);
         ExpandField(document, LQVItemField(i, "Description"), description.c_str(), period);
     }
-    // 4.
     LStringLongTemplate<char> notes;
     document.GetString("Notes", "", notes);
     ExpandField(document, "Notes", notes.c_str(), period);
@@ -420,27 +409,22 @@ bool LRecurringOrderTestParent(LProfile& profile, LOrder& recurring) {
 }
 
 bool LAutoStatementTest(LProfile& profile) {
-    // 1.
     LCompanyOptions company;
     LOptionRecordOpen(profile, company);
     int option = company.GetOptionInt("AutoStatementOption");
     char last[kLFixedBufferSize];
     company.GetOptionText("LastAutoStatement", last);
-    // 2.
     if (option == kAutoStatementOff)
         return false;
-    // 3.
     char endText[kLFixedBufferSize];
     time_t end = EndOfPreviousMonth(endText);
-    // 4. The first test only sets the baseline.
+    // The first test only sets the baseline.
     if (!last[0]) {
         company.SetString("LastAutoStatement", endText);
         return false;
     }
-    // 5.
     if (ReadDate(last, kStartOfDay) >= end)
         return false;
-    // 6.
     time_t now = LClockGetTime();
     bool due = false;
     LForEachRecord<LCustomer>(

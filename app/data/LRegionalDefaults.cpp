@@ -72,7 +72,7 @@ bool IsVATApplicable() {
 }
 
 void LGetLocaleCurrencyFullName(const char* currencySymbol, char* name, char* minorUnitName) {
-    // 1. Symbols that name one currency everywhere.
+    // Symbols that name one currency everywhere.
     if (strcmp(currencySymbol, kEuroSymbol) == 0) {
         CopyNames(kEuroNames, name, minorUnitName);
         return;
@@ -81,33 +81,33 @@ void LGetLocaleCurrencyFullName(const char* currencySymbol, char* name, char* mi
         CopyNames(kPoundNames, name, minorUnitName);
         return;
     }
-    // 2. The others by the system locale's country.
+    // The others by the system locale's country.
     char country[kLFixedBufferSize];
     LGetLocationCountryISO3166(country);
-    // 3. The yen sign, also used for the yuan.
+    // The yen sign, also used for the yuan.
     if (IsOneOf(currencySymbol, kYenSymbols)) {
         CopyNames(ForCountry(kYenNames, country), name, minorUnitName);
         return;
     }
-    // 4. Any other symbol.
+    // Any other symbol.
     CopyNames(ForCountry(kOtherNames, country), name, minorUnitName);
 }
 
 void LOptionsSetRegionalDefaults(const LBusinessStore& business, const char* countryCode,
                                  LOptions& options, LTaxOptions& taxOptions,
                                  LInvoiceOptions& invoiceOptions, LOrderOptions& orderOptions) {
-    // 1. Tax rates.
+    // Tax rates.
     LOptionsSetTaxDefaults(countryCode, taxOptions);
-    // 2. Titles.
+    // Titles.
     if (strcmp(countryCode, kTaxInvoiceCountry) == 0) {
         invoiceOptions.SetString("Title", "タックスインボイス");
         orderOptions.SetString("Title", "受注書");
     }
-    // 3. Tax label; 4. paper.
+    // Tax label; 4. paper.
     options.SetString("SalesTaxLabel", kSalesTaxLabel);
     options.SetPaperSize(IsOneOf(countryCode, kLetterPaperCountries) ? kLOptionsPaperLetter
                                                                      : kLOptionsPaperA4);
-    // 5. Payment methods.
+    // Payment methods.
     LCompanyOptions company;
     LOptionRecordOpen(business, company);
     company.SetString("PaymentMethodsList", kPaymentMethods);

@@ -52,18 +52,18 @@ LSortedInvoice::LSortedInvoice(LProfile& profile, LInvoice& invoice, long long a
 }
 
 bool operator<(const LSortedInvoice& a, const LSortedInvoice& b) {
-    // 1. Invoices loaded with an amount.
+    // Invoices loaded with an amount.
     bool aStarted = a.iStartApplied != 0;
     if (aStarted != (b.iStartApplied != 0))
         return aStarted;
-    // 2. Unpaid invoices.
+    // Unpaid invoices.
     bool aUnpaid = a.iPaid < a.iTotal;
     if (aUnpaid != (b.iPaid < b.iTotal))
         return aUnpaid;
-    // 3. The same due date.
+    // The same due date.
     if (a.tDue == b.tDue)
         return strcmp(a.szKey, b.szKey) < 0;
-    // 4. Unpaid: the earliest due first; paid: the latest first.
+    // Unpaid: the earliest due first; paid: the latest first.
     return aUnpaid ? a.tDue < b.tDue : a.tDue > b.tDue;
 }
 
@@ -159,16 +159,13 @@ void LSortedInvoiceList::LoadInvoices(LPayment& payment) {
 }
 
 void LSortedInvoiceList::AddRecentInvoices(const char* customer, const char* exclude) {
-    // 1.
     LForEachRecord<LInvoice>(m_profile.GetInvoices(), [&](LInvoice& invoice) {
         if (invoice.GetInt64("Total", 0) != 0 && LRecordIsOfCustomer(invoice, customer) &&
             (!exclude[0] || !LCommaSeparatedListContains(exclude, invoice.GetPrimaryKey())))
             Add(invoice, 0);
         return true;
     });
-    // 2.
     m_invoices.Sort();
-    // 3.
     Prune();
 }
 

@@ -64,11 +64,11 @@ SyncItemList::SyncItemList(const LProfile& profile)
     : LFileStoreListBase(profile.GetDataStore(), kLListSyncItems, kLListKeyField) {}
 
 bool LItemChangeQuantity(LProfile& profile, LItem& item, double delta) {
-    // 1. An open item, with its pending changes saved.
+    // An open item, with its pending changes saved.
     if (!item.IsBound() || !item.Flush() || !item.GetLoadedKey()[0])
         return false;
     LFileStoreListBase items(profile.GetDataStore(), kLListItems, kLListKeyField);
-    // 2. The stock in the file moves under the record's lock.
+    // The stock in the file moves under the record's lock.
     double quantity = 0;
     bool changed = items.Update(item.GetLoadedKey(), [delta, &quantity](LRecord& record) {
         if (!record.TestFieldExists(kQuantityField))
@@ -81,7 +81,7 @@ bool LItemChangeQuantity(LProfile& profile, LItem& item, double delta) {
     });
     if (!changed)
         return false;
-    // 3. The record shows the stock as the file has it, with nothing left to save.
+    // The record shows the stock as the file has it, with nothing left to save.
     item.SetFloat(kQuantityField, quantity);
     item.FindField(kQuantityField)->bChanged = false;
     item.ClearUnsavedChanges();
@@ -164,17 +164,17 @@ void LQVItemSyncBuildItemMap(const LQVItemCollectionRecord& document, LQVItemQua
 void LQVItemSyncUpdateRecordItemDifferences(LProfile& profile, LQVItemCollectionRecord& document,
                                             const LQVItemQuantityMap& before, bool& queued,
                                             bool negate) {
-    // 1. The lines as they are now.
+    // The lines as they are now.
     LQVItemQuantityMap now;
     LQVItemSyncBuildItemMap(document, now);
-    // 2. Less the lines as they were.
+    // Less the lines as they were.
     for (auto* node = before.GetNodes().GetFirst(); node; node = node->pNext) {
         if (auto* current = now.FindNode(node->key.sz))
             current->value -= node->value;
         else
             now.SetValue(node->key.sz, -node->value);
     }
-    // 3. Every change.
+    // Every change.
     SyncItemList list(profile);
     for (auto* node = now.GetNodes().GetFirst(); node; node = node->pNext)
         if (node->value != 0)

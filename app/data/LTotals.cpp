@@ -226,7 +226,7 @@ bool AddShippingTax(const LQVItemCollectionRecord& document, long long shipping,
 // stored.
 bool ComputeTotals(LProfile& profile, const LQVItemCollectionRecord& document, bool withShipping,
                    long long& total, LQVTaxAmountMap& byComponent, LQVTaxAmountMap& byCombined) {
-    // 1. Options.
+    // Options.
     LOptions options;
     LTaxOptions taxOptions;
     LOptionRecordOpen(profile, options);
@@ -237,14 +237,14 @@ bool ComputeTotals(LProfile& profile, const LQVItemCollectionRecord& document, b
     bool useOld = document.GetBool("UseOldTaxRates", true);
     bool applyTaxes = documentTax != 1;
     bool inclusive = taxOptions.GetOptionBool("TaxInclusive");
-    // 2. The taxes of the lines.
+    // The taxes of the lines.
     LQVTaxNameMap names;
     LQVTaxRateMap rates;
     LQVTaxAmountMap subtotals;
     char formerName[kLFixedBufferSize];
     LQVExtractTaxNames(profile, taxOptions, document, names, rates, byComponent, subtotals,
                        defaultTax, useOld, formerName);
-    // 3. The lines.
+    // The lines.
     long long lines;
     if (!LQVSumItems(profile, taxOptions, document, subtotals, defaultTax, noDiscount, formerName,
                      lines))
@@ -252,20 +252,20 @@ bool ComputeTotals(LProfile& profile, const LQVItemCollectionRecord& document, b
     for (auto* node = subtotals.GetNodes().GetFirst(); node; node = node->pNext)
         if (!LMoneyAdd(lines, node->value))
             return false;
-    // 4. Shipping.
+    // Shipping.
     long long shipping = withShipping ? document.GetInt64("ShippingCosts", 0) : 0;
     if (withShipping && !AddShippingTax(document, shipping, names, rates, byComponent, subtotals))
         return false;
     long long base = lines;
     if (!LMoneyAdd(base, shipping))
         return false;
-    // 5. Taxes by component.
+    // Taxes by component.
     LStringListTemplate<char> components;
     long long withComponentTaxes = base;
     if (applyTaxes && !LApplyTaxes(withComponentTaxes, names, rates, byComponent, subtotals,
                                    components, inclusive, true))
         return false;
-    // 7. Taxes by combined tax, and the total.
+    // Taxes by combined tax, and the total.
     total = base;
     return !applyTaxes ||
            LApplyTaxes(total, names, rates, byCombined, subtotals, components, inclusive, false);
@@ -364,19 +364,19 @@ int LQVGetItemExtraDigits(const LProfile& profile, const LQVItemCollection& docu
 
 bool LQVGetItemTotal(const LQVItemCollection& document, int i, bool noDiscount, int extraDigits,
                      long long& amount) {
-    // 1. Quantity times unit value.
+    // Quantity times unit value.
     LMoneyRatio value =
         LMoneyRatio(document.GetItemQtyExact(i)) * LMoneyRatio(document.GetItemUnitValue(i));
-    // 2. The line's discount.
+    // The line's discount.
     if (i != document.GetFixedPercentageDiscountItem() && !noDiscount) {
         LQVDecimal discount = document.GetItemDiscountExact(i);
         if (!discount.IsZero())
             value = value * (kPercent - LMoneyRatio(discount)) / kPercent;
     }
-    // 3. The extra decimals of the unit value.
+    // The extra decimals of the unit value.
     if (extraDigits > 0)
         value.DivideByPowerOfTen(extraDigits);
-    // 4. Halves round up, once.
+    // Halves round up, once.
     return value.RoundHalfUp(amount);
 }
 
@@ -392,7 +392,7 @@ int LQVReadItemTaxRate(const LQVItemCollection& document, int i, LQVDecimal& rat
 void LQVExtractTaxNames(LTaxOptions& taxOptions, const LQVItemCollection& document,
                         LQVTaxNameMap& names, LQVTaxRateMap& rates, LQVTaxAmountMap& amounts,
                         LQVTaxAmountMap& subtotals, int defaultTax, bool useOld, char* formerName) {
-    // 1. The name of lines without tax name.
+    // The name of lines without tax name.
     if (formerName && useOld) {
         document.GetDefaultTaxName(formerName);
         if (!formerName[0])
@@ -400,7 +400,7 @@ void LQVExtractTaxNames(LTaxOptions& taxOptions, const LQVItemCollection& docume
     } else if (formerName) {
         formerName[0] = 0;
     }
-    // 2. Each line.
+    // Each line.
     int count = document.GetItemCount();
     for (int i = 0; i < count; ++i) {
         LQVDecimal rate, rate2;
@@ -460,10 +460,9 @@ bool LQVSumItems(LProfile& profile, const LQVItemCollection& document, LQVTaxAmo
 bool LQVSumItems(LProfile& profile, const LTaxOptions& taxOptions,
                  const LQVItemCollection& document, LQVTaxAmountMap& subtotals, int defaultTax,
                  bool noDiscount, const char* formerName, long long& untaxed) {
-    // 1. Subtotals start at 0.
+    // Subtotals start at 0.
     for (auto* node = subtotals.GetNodes().GetFirst(); node; node = node->pNext)
         node->value = 0;
-    // 2.
     int discountLine = document.GetFixedPercentageDiscountItem();
     bool wholeDiscount = discountLine != kLNoDiscountItem;
     // The whole-document discount's share of an amount, toward zero.
@@ -473,7 +472,7 @@ bool LQVSumItems(LProfile& profile, const LTaxOptions& taxOptions,
     long long rest = 0, gross = 0;
     int count = document.GetItemCount();
     for (int i = 0; i < count; ++i) {
-        // 3. The line's amount and tax name.
+        // The line's amount and tax name.
         long long amount;
         if (!LQVGetItemTotal(document, i, noDiscount, LQVGetItemExtraDigits(profile, document, i),
                              amount))
@@ -490,7 +489,7 @@ bool LQVSumItems(LProfile& profile, const LTaxOptions& taxOptions,
             else
                 taxOptions.GetTaxName(defaultTax, name);
         }
-        // 4. Into the subtotal of its tax, less the whole-document discount, or the rest.
+        // Into the subtotal of its tax, less the whole-document discount, or the rest.
         if (i == discountLine)
             continue;
         if (!LMoneyAdd(gross, amount))
@@ -508,7 +507,7 @@ bool LQVSumItems(LProfile& profile, const LTaxOptions& taxOptions,
         if (!LMoneyAdd(subtotal->value, amount))
             return false;
     }
-    // 5. The whole-document discount off the rest.
+    // The whole-document discount off the rest.
     if (wholeDiscount) {
         long long grossOff, restOff, shown;
         if (!(LMoneyRatio(gross) * share).Truncate(grossOff) || !LMoneyNegate(grossOff, shown) ||
@@ -523,16 +522,15 @@ bool LQVSumItems(LProfile& profile, const LTaxOptions& taxOptions,
 bool LApplyTaxes(long long& total, LQVTaxNameMap& names, LQVTaxRateMap& rates,
                  LQVTaxAmountMap& amounts, LQVTaxAmountMap& subtotals,
                  LStringListTemplate<char>& components, bool inclusive, bool byComponent) {
-    // 1.
     components.Clear();
-    // 2. Each tax with a taxable amount.
+    // Each tax with a taxable amount.
     for (auto* node = names.GetNodes().GetFirst(); node; node = node->pNext) {
         const char* key = node->key.sz;
         const char* definition = node->value.sz;
         long long base = ValueOrZero(subtotals, key);
         if (base == 0)
             continue;
-        // 3. A simple tax.
+        // A simple tax.
         if (!IsCombinedDefinition(definition)) {
             LQVDecimal rate = ValueOrZero(rates, key);
             long long tax;
@@ -541,7 +539,7 @@ bool LApplyTaxes(long long& total, LQVTaxNameMap& names, LQVTaxRateMap& rates,
                 return false;
             continue;
         }
-        // 4. and 5. A combined tax.
+        // A combined tax.
         auto rateOf = [&rates](const char* component) { return ValueOrZero(rates, component); };
         auto addAmount = [&](const char* component, long long tax) {
             return LMoneyAdd(Entry(amounts, byComponent ? component : key), tax);
@@ -553,7 +551,7 @@ bool LApplyTaxes(long long& total, LQVTaxNameMap& names, LQVTaxRateMap& rates,
         if (!CombinedTax(definition, base, inclusive, rateOf, addAmount, seeComponent))
             return false;
     }
-    // 6. Taxes on top of the prices.
+    // Taxes on top of the prices.
     if (inclusive)
         return true;
     long long sum = total;

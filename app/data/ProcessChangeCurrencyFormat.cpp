@@ -325,9 +325,8 @@ bool RewriteAll(LProcessInterface& process, const LProfile& profile, const Resca
 
 LProcessResult Process(LProcessInterface& process, ProcessChangeCurrencyFormat& job) {
     LProfile& profile = *job.pProfile;
-    // 1.
     process.SetStatus(kChangingStatus, 0);
-    // 2. The direction, and the statement minimum in the new digits.
+    // The direction, and the statement minimum in the new digits.
     if (!IsValidDigits(job.iCurrentDigits) || !IsValidDigits(job.iNewDigits)) {
         process.SetErrorF("通貨の桁数 %d は使えません。", job.iNewDigits);
         return kLProcessFailed;
@@ -339,7 +338,7 @@ LProcessResult Process(LProcessInterface& process, ProcessChangeCurrencyFormat& 
         process.SetErrorF("%s の金額は、桁数を変更すると大きすぎます。", kStatementMinField);
         return kLProcessFailed;
     }
-    // 3. Every record is read and checked first, then every record is rewritten.
+    // Every record is read and checked first, then every record is rewritten.
     LStringListTemplate<char> keys[kListCount];
     Progress progress(process, job.iNewDigits != job.iCurrentDigits ? CountRecords(profile) : 0);
     if (job.iNewDigits != job.iCurrentDigits) {
@@ -349,7 +348,7 @@ LProcessResult Process(LProcessInterface& process, ProcessChangeCurrencyFormat& 
     }
     if (process.IsToStop())
         return kLProcessStopped;
-    // 4. The new digits and the statement minimum after the last record.
+    // The new digits and the statement minimum after the last record.
     RewriteJournal journal;
     if (!RewriteAll(process, profile, rescaler, keys, job.iNewDigits,
                     static_cast<int>(statementMin), journal, progress)) {

@@ -26,10 +26,10 @@ template <class S>
 int PrintAddress(S& s, const char* title, const char* name, const char* address, const char* extra,
                  const LInvoiceStyleOptions& style, int& x, int& y, int width, int minimumHeight,
                  bool measureOnly) {
-    // 1. Nothing to show.
+    // Nothing to show.
     if (!name[0] && !address[0] && !extra[0])
         return 0;
-    // 2. Fonts, style and layout.
+    // Fonts, style and layout.
     stTextAttributeSettings headingAttributes, bodyAttributes;
     LReportGetBlockTextAttributes(style, &LInvoiceStyleOptions::GetHeaderTextAttributes,
                                   headingAttributes);
@@ -40,9 +40,9 @@ int PrintAddress(S& s, const char* title, const char* name, const char* address,
     eInvoiceStyleBlockOptions blockStyle = ReportGetBlockStyle(style, "BillToShipToHeaderStyle");
     BlockStyleLayout layout(s);
     layout.MeasureLayout(s, blockStyle);
-    // 3. The text column.
+    // The text column.
     int textWidth = width - layout.paddingLeft - layout.paddingRight;
-    // 4. The heights.
+    // The heights.
     LReportSelectFont(s, headingFont);
     int titleHeight = title[0] ? LReportMeasureTextHeight(s, title, textWidth) : 0;
     LReportSelectFont(s, bodyFont);
@@ -50,16 +50,16 @@ int PrintAddress(S& s, const char* title, const char* name, const char* address,
     int partHeights[3];
     for (int i = 0; i < 3; ++i)
         partHeights[i] = parts[i][0] ? LReportMeasureTextHeight(s, parts[i], textWidth) : 0;
-    // 5. The block's height.
+    // The block's height.
     int contentHeight = layout.paddingTop + titleHeight + layout.headingGap + partHeights[0] +
                         partHeights[1] + partHeights[2] + layout.paddingBottom;
     int height = std::max(contentHeight, minimumHeight);
-    // 6. Measuring only.
+    // Measuring only.
     if (measureOnly) {
         LReportRestoreFont(s);
         return height;
     }
-    // 7. The decoration, then the texts.
+    // The decoration, then the texts.
     ReportDrawStyleBlock(s, x, y, width, height, titleHeight, blockStyle, style);
     y += layout.paddingTop;
     x += layout.paddingLeft;
@@ -83,9 +83,8 @@ int PrintAddress(S& s, const char* title, const char* name, const char* address,
         y += partHeights[i];
     }
     y += layout.paddingBottom;
-    // 9. The heading font, black text.
+    // The heading font, black text.
     LReportRestoreFont(s);
     LReportSetTextColorBlack(s);
-    // 10.
     return height;
 }

@@ -37,22 +37,20 @@ void LInvoicePrinterMeasureCustomFieldsBottom(S& s, const LInvoiceOptions& invoi
                                               const LInvoice& invoice,
                                               const LReportLayoutData& frame, int& height,
                                               const LInvoiceStyleOptions* style) {
-    // 1, 2.
     height = 0;
     int count = LInvoiceBottomCustomFieldCount(invoice);
     if (count > 0) {
-        // 3. Gap and font.
+        // Gap and font.
         LNotesFonts fonts(s, style);
         int gap = LReportPixels(s, kLBottomCustomFieldGap);
         LReportSelectFont(s, fonts.BySizeOption(invoiceOptions.GetOptionInt("FooterFontSize")));
-        // 4. Every line, even one of a blank alone.
+        // Every line, even one of a blank alone.
         char line[kLBottomCustomFieldLineSize];
         for (int n = 1; n <= count; ++n) {
             LInvoiceBottomCustomFieldLine(invoice, n, line);
             height += LReportMeasureTextHeight(s, line, frame.width) + gap;
         }
     }
-    // 5.
     LReportRestoreFont(s);
 }
 
@@ -64,18 +62,16 @@ void LInvoicePrintCustomFieldsBottom(S& s, const LReportTable& pageTable, int& y
                                      const LReportLayoutData& frame,
                                      const LInvoiceOptions& invoiceOptions, const LInvoice& invoice,
                                      unsigned long& page, const LInvoiceStyleOptions* style) {
-    // 1. Alignment, bottom limit, colour.
+    // Alignment, bottom limit, colour.
     LNotesFonts fonts(s, style);
     int alignment = invoiceOptions.GetOptionInt("FooterAlign");
     int bottom = LNotesBottomLimit(s, frame);
     LReportSetTextColor(s, fonts.attributes.colour);
-    // 2.
     int count = LInvoiceBottomCustomFieldCount(invoice);
     if (count > 0) {
-        // 3.
         int gap = LReportPixels(s, kLBottomCustomFieldGap);
         LReportSelectFont(s, fonts.BySizeOption(invoiceOptions.GetOptionInt("FooterFontSize")));
-        // 4. Each line that has something to show.
+        // Each line that has something to show.
         char line[kLBottomCustomFieldLineSize];
         for (int n = 1; n <= count; ++n) {
             LInvoiceBottomCustomFieldLine(invoice, n, line);
@@ -91,6 +87,5 @@ void LInvoicePrintCustomFieldsBottom(S& s, const LReportTable& pageTable, int& y
             y += height;
         }
     }
-    // 5.
     LReportRestoreFont(s);
 }

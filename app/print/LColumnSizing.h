@@ -119,10 +119,10 @@ void LInvoicePrinterSizeItemColumns(S& s, LReportTable& table, LVColDynamicGloba
                                     const int* ids, const LInvoiceStyleOptions* style,
                                     bool compact) {
     LReportSavedFonts<S> saved(s);
-    // 1. The body font.
+    // The body font.
     stTextAttributeSettings body = LReportTableAttributes(style, compact);
     LGuiFont bodyFont = LReportTableMakeFont(s, body, body.fontSize, body.fontWeight);
-    // 2. The heading font.
+    // The heading font.
     LGuiFont headingFont;
     if (style && !style->GetOptionBool("UseGlobalTextAttributes")) {
         stTextAttributeSettings heading;
@@ -136,7 +136,7 @@ void LInvoicePrinterSizeItemColumns(S& s, LReportTable& table, LVColDynamicGloba
     int idCount = 0;
     while (idCount < kLItemColumnIdCount && ids[idCount] >= 0 && ids[idCount] < kLItemColumnEnd)
         ++idCount;
-    // 3. The widest cell of each id but the description.
+    // The widest cell of each id but the description.
     LReportUseFont(s, bodyFont);
     int widest[kLItemColumnIdCount] = {};
     for (const LReportTableRow* row = table.GetFirstRow(); row; row = row->pNext) {
@@ -148,10 +148,10 @@ void LInvoicePrinterSizeItemColumns(S& s, LReportTable& table, LVColDynamicGloba
                 widest[id] = std::max(widest[id], LReportMeasureTextWidth(s, cell->GetText()));
         }
     }
-    // 4. The character width of the heading font.
+    // The character width of the heading font.
     LReportUseFont(s, headingFont);
     int characterWidth = std::max(1, LReportCharacterWidth(s));
-    // 5. Each column: its content in characters, within its cap; never narrower.
+    // Each column: its content in characters, within its cap; never narrower.
     for (int j = 0; j < idCount && columns[j].title; ++j) {
         int id = ids[j];
         int content = std::max(widest[id], LReportMeasureTextWidth(s, columns[j].title));
@@ -166,12 +166,12 @@ void LReportTablePrinterGetColumns(S& s, const LReportTable& table, int leftMarg
                                    LReportTablePrinterColunm* positions,
                                    const LInvoiceStyleOptions* style, bool compact) {
     LReportSavedFonts<S> saved(s);
-    // 1. The character width of the large font (it may be 0).
+    // The character width of the large font (it may be 0).
     stTextAttributeSettings attributes = LReportTableAttributes(style, compact);
     LReportUseFont(s,
                    LReportTableMakeFont(s, attributes, attributes.fontSize, attributes.fontWeight));
     long long characterWidth = LReportCharacterWidth(s);
-    // 2. The columns' widths and stretch units.
+    // The columns' widths and stretch units.
     const LVColDynamicGlobal* columns = table.GetColumns();
     int count = table.GetColumnCount();
     long long sum = 0, stretchUnits = 0;
@@ -180,10 +180,10 @@ void LReportTablePrinterGetColumns(S& s, const LReportTable& table, int leftMarg
         if (columns[j].stretch)
             stretchUnits += columns[j].width;
     }
-    // 3. The spare width.
+    // The spare width.
     long long available = int(s.pageWidth) - (leftMargin + rightMargin);
     long long spare = available - 2 * characterWidth * count - sum;
-    // 4. Padding and what the stretching columns share; a table too wide narrows its
+    // Padding and what the stretching columns share; a table too wide narrows its
     // padding and stretches nothing.
     long long padding = characterWidth, extra = spare;
     if (spare < 0) {
@@ -195,7 +195,7 @@ void LReportTablePrinterGetColumns(S& s, const LReportTable& table, int leftMarg
         extra = 0;
         stretchUnits = 0;
     }
-    // 5. Left to right.
+    // Left to right.
     long long x = leftMargin;
     for (int j = 0; j < count; ++j) {
         long long width = columns[j].width * characterWidth;
@@ -222,9 +222,9 @@ void LInvoicePrinterMeasureAndAlignTotals(S& s, const LInvoiceStyleOptions* styl
                                           LReportTablePrinterColunm* totalsColumns,
                                           const LReportTablePrinterColunm* items, const int* ids) {
     LReportSavedFonts<S> saved(s);
-    // 1. The fonts.
+    // The fonts.
     LReportTableFonts fonts = LReportMakeTableFonts(s, LReportTableAttributes(style, false));
-    // 2. The amounts end where the last item column's text ends.
+    // The amounts end where the last item column's text ends.
     int last = -1;
     while (last + 1 < kLItemColumnIdCount && ids[last + 1] >= 0 && ids[last + 1] < kLItemColumnEnd)
         ++last;
@@ -235,7 +235,7 @@ void LInvoicePrinterMeasureAndAlignTotals(S& s, const LInvoiceStyleOptions* styl
     amount.right = items[last].right;
     amount.textRight = items[last].textRight;
     int padding = items[last].right - items[last].textRight;
-    // 3. The widest label and amount, each row in its kind's font.
+    // The widest label and amount, each row in its kind's font.
     int widestLabel = 0, widestAmount = 0;
     for (const LReportTableRow* row = totals.GetFirstRow(); row; row = row->pNext) {
         LReportUseFont(s, fonts.ForKind(row->GetKind()));
@@ -246,7 +246,7 @@ void LInvoicePrinterMeasureAndAlignTotals(S& s, const LInvoiceStyleOptions* styl
             widestAmount =
                 std::max(widestAmount, LReportMeasureTextWidth(s, cell->pNext->GetText()));
     }
-    // 4. Amounts, then labels to their left.
+    // Amounts, then labels to their left.
     amount.textLeft = amount.textRight - widestAmount;
     amount.left = amount.textLeft - padding;
     label.right = amount.left;
@@ -262,15 +262,15 @@ int LReportMeasureTableHeight(S& s, const LReportTable& table,
                               const LReportTablePrinterColunm* positions,
                               const LInvoiceStyleOptions* style, bool compact) {
     LReportSavedFonts<S> saved(s);
-    // 1. The fonts.
+    // The fonts.
     LReportTableFonts fonts = LReportMakeTableFonts(s, LReportTableAttributes(style, compact));
-    // 2. A line in the bold row font.
+    // A line in the bold row font.
     LReportUseFont(s, fonts.boldRow);
     int lineHeight = LReportMeasureTextHeight(s, kLLineHeightSample, int(s.pageWidth));
     int halfLine = lineHeight / 2;
-    // 3. A pixel per row for the rules of a style that colours them.
+    // A pixel per row for the rules of a style that colours them.
     int rulePixel = style && style->GetOptionInt("TableHorizontalColor") != 0 ? 1 : 0;
-    // 4. The head part.
+    // The head part.
     const LVColDynamicGlobal* columns = table.GetColumns();
     int count = std::min(table.GetColumnCount(), kLReportTableMaxColumns);
     bool titled = false;
@@ -285,7 +285,7 @@ int LReportMeasureTableHeight(S& s, const LReportTable& table,
     int height = table.ShowsHeaderRow() ? lineHeight : 2 * lineHeight;
     if (titled && table.ShowsHeaderRow())
         height = lineHeight + titleHeight + 2 * halfLine;
-    // 5. Every row but spacers.
+    // Every row but spacers.
     LStringLongTemplate<char> text;
     for (const LReportTableRow* row = table.GetFirstRow(); row; row = row->pNext) {
         if (row->GetKind() == kLReportRowSpacer)
@@ -301,6 +301,6 @@ int LReportMeasureTableHeight(S& s, const LReportTable& table,
         }
         height += lineHeight + rulePixel + rowHeight;
     }
-    // 6. The sum.
+    // The sum.
     return height;
 }

@@ -103,32 +103,32 @@ LCompanyDetailsHeights LCompanyDetailsMeasure(S& s, const LCompanyDetailsTexts& 
 template <class S>
 void PrintCompanyDetails(S& s, LCompanyOptions& company, const LInvoiceStyleOptions& style, int& x,
                          int& y, int width, bool smallPaper, bool includeLogo, double logoHeight) {
-    // 1. Style and layout.
+    // Style and layout.
     eInvoiceStyleBlockOptions blockStyle = ReportGetBlockStyle(style, "CompanyInfoHeaderStyle");
     BlockStyleLayout layout(s);
     layout.MeasureLayout(s, blockStyle);
     bool besideDecoration = LCompanyDetailsDecorationBesideLogo(blockStyle);
-    // 2. The logo's size.
+    // The logo's size.
     int logoWidth = 0, logoDrawnHeight = 0;
     if (includeLogo)
         MeasureCompanyLogo(s, company, width, logoHeight, logoWidth, logoDrawnHeight);
-    // 3. Fonts and texts.
+    // Fonts and texts.
     LCompanyDetailsFonts fonts(s, style);
     LCompanyDetailsTexts texts(company);
     bool forceRight = style.GetOptionBool("ForceCompanyInfoRight");
-    // 4. The text column beside a logo.
+    // The text column beside a logo.
     int gap = includeLogo && logoWidth > 0 ? LReportPixels(s, kLCompanyLogoGap) : 0;
     int textWidth = width - logoWidth - gap - layout.paddingLeft - layout.paddingRight;
-    // 5. The heights there, and the narrowest column.
+    // The heights there, and the narrowest column.
     LCompanyDetailsHeights heights = LCompanyDetailsMeasure(s, texts, fonts, textWidth);
     int narrowest = LReportMeasureTextWidth(s, kLCompanyNarrowestColumn);
-    // 6. Beside or not.
+    // Beside or not.
     int textHeight = heights.name + heights.Details();
     if (besideDecoration)
         textHeight += layout.paddingTop + layout.headingGap + layout.paddingBottom;
     bool beside = textWidth > 0 && includeLogo && !smallPaper && !forceRight &&
                   logoDrawnHeight >= textHeight && textWidth >= narrowest;
-    // 7. Decoration and logo.
+    // Decoration and logo.
     int y0 = y;
     if (!includeLogo) {
         // N: no logo.
@@ -184,7 +184,7 @@ void PrintCompanyDetails(S& s, LCompanyOptions& company, const LInvoiceStyleOpti
             x -= std::min(logoWidth, textWidth);
         }
     }
-    // 8. The text.
+    // The text.
     LReportSelectFont(s, fonts.heading);
     LReportSetTextColor(s, fonts.headingAttributes.colour);
     LReportDrawBlockText(s, layout, texts.name, x, y, textWidth, heights.name,
@@ -215,13 +215,13 @@ void PrintCompanyDetails(S& s, LCompanyOptions& company, const LInvoiceStyleOpti
             y += partHeights[i];
         }
     }
-    // 9. Below the block.
+    // Below the block.
     if (beside)
         y = besideDecoration ? y0 + logoDrawnHeight
                              : y0 + layout.paddingTop + logoDrawnHeight + layout.paddingBottom;
     else
         y += logoDrawnHeight + layout.paddingBottom;
-    // 10. The heading font (the one parked last), black text.
+    // The heading font (the one parked last), black text.
     LReportRestoreFont(s);
     LReportSetTextColorBlack(s);
 }
@@ -230,17 +230,17 @@ void PrintCompanyDetails(S& s, LCompanyOptions& company, const LInvoiceStyleOpti
 template <class S>
 int MeasureWidthCompanyDetails(S& s, LCompanyOptions& company, const LInvoiceStyleOptions& style,
                                bool includeLogo, double logoHeight, int maximumLogoWidth) {
-    // 1. Style and layout.
+    // Style and layout.
     BlockStyleLayout layout(s);
     layout.MeasureLayout(s, ReportGetBlockStyle(style, "CompanyInfoHeaderStyle"));
-    // 2. The logo.
+    // The logo.
     int logoWidth = 0, logoDrawnHeight = 0;
     if (includeLogo)
         MeasureCompanyLogo(s, company, maximumLogoWidth, logoHeight, logoWidth, logoDrawnHeight);
-    // 3. Fonts and texts.
+    // Fonts and texts.
     LCompanyDetailsFonts fonts(s, style);
     LCompanyDetailsTexts texts(company);
-    // 4. The widest line.
+    // The widest line.
     LReportSelectFont(s, fonts.heading);
     int textWidth = LReportMeasureTextWidth(s, texts.name);
     LReportSelectFont(s, fonts.detail);
@@ -248,10 +248,10 @@ int MeasureWidthCompanyDetails(S& s, LCompanyOptions& company, const LInvoiceSty
          {static_cast<const char*>(texts.number), texts.address.c_str(), texts.contact.c_str()})
         if (part[0])
             textWidth = std::max(textWidth, LReportMeasureTextWidth(s, part));
-    // 5. With the gap counted whenever a logo is wanted.
+    // With the gap counted whenever a logo is wanted.
     int result = textWidth + (includeLogo ? LReportPixels(s, kLCompanyLogoGap) : 0) +
                  layout.paddingLeft + logoWidth + layout.paddingRight;
-    // 6. The heading font.
+    // The heading font.
     LReportRestoreFont(s);
     return result;
 }

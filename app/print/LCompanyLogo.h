@@ -50,19 +50,19 @@ void LReportDrawPicture(S& s, const LGuiJPG& picture, int x, int y, int width, i
 template <class S>
 bool LReportLoadCompanyLogo(const S& s, LCompanyOptions& company, int maximumWidth,
                             double logoHeight, LGuiJPG& picture, int& width, int& height) {
-    // 1. A stale path looked for in the images folder.
+    // A stale path looked for in the images folder.
     LReportRepairImagePath(company, &LCompanyOptions::CheckLogoJpegPath);
-    // 2, 3. The logo's path, a regular file of the images folder.
+    // The logo's path, a regular file of the images folder.
     char path[kLFixedBufferSize];
     if (!company.GetLogoJpegPath(path))
         return false;
-    // 4. The picture and its pixel size.
+    // The picture and its pixel size.
     int w = 0, h = 0;
     if (!LReportLoadPicture(picture, path) || !picture.GetSize(w, h) || h == 0) {
         picture.Release();
         return false;
     }
-    // 5. Fixed height; the width limited, so a wide logo is squeezed.
+    // Fixed height; the width limited, so a wide logo is squeezed.
     LReportPictureSize(s, w, h, logoHeight, width, height);
     if (width > maximumWidth)
         width = maximumWidth;
@@ -78,15 +78,14 @@ void PrintCompanyLogo(S& s, LCompanyOptions& company, int& x, int& y, int maximu
     int width = 0, height = 0;
     if (!LReportLoadCompanyLogo(s, company, maximumWidth, logoHeight, picture, width, height))
         return;
-    // 6. Centred.
+    // Centred.
     if (centre)
         x += (maximumWidth - width) / 2;
-    // 7. The picture.
+    // The picture.
     LReportDrawPicture(s, picture, x, y, width, height);
-    // 8. Past it.
+    // Past it.
     y += height;
     x += width;
-    // 9.
     picture.Release();
 }
 

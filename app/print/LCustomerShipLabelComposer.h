@@ -52,21 +52,21 @@ template <class S>
 void PrintingFunction(S& s, LCustomerShipLabelPrinterData& data) {
     LProfile& profile = data.profile;
     const char* key = data.documentKey ? data.documentKey : "";
-    // 1. The page.
+    // The page.
     LReportStartPage(s);
-    // 2. The customer.
+    // The customer.
     LCustomer customer;
     bool opened = LCustomerPrintoutOpen(profile, key, customer);
-    // 3. The sender.
+    // The sender.
     ShipLabelPrinterPrintCompanyAddress(s, profile);
-    // 4. The shipping address, else the billing one.
+    // The shipping address, else the billing one.
     LStringLongTemplate<char> address;
     LCustomerPrintoutAddress(customer, opened, true, address);
     if (address.IsEmpty())
         LCustomerPrintoutAddress(customer, opened, false, address);
-    // 5. The recipient.
+    // The recipient.
     ShipLabelPrinterPrintCustomerAddress(s, profile, key, address);
-    // 6. The instructions, clipped to their box.
+    // The instructions, clipped to their box.
     LShipLabelForm<S> form(s);
     if (!data.shippingInstructions.IsEmpty()) {
         int margin = form.label.margin;
@@ -79,9 +79,8 @@ void PrintingFunction(S& s, LCustomerShipLabelPrinterData& data) {
             LDrawTextFormat(kLAlignLeft, kLAlignTop, kLTextWrap, kLTextTrimClip));
         LReportRestoreFont(s);
     }
-    // 7. The form.
+    // The form.
     form.Draw(s);
-    // 8.
     PrintingFunction_EndPage(s, nullptr);
 }
 

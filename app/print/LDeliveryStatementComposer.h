@@ -58,7 +58,7 @@ template <class S>
 void PrintingFunction(S& s, LDeliveryStatementPrinterData& data) {
     LProfile& profile = data.profile;
     const char* key = data.documentKey ? data.documentKey : "";
-    // 1, 2. The option records; the first page, a black stroke of width 1; the style's
+    // The option records; the first page, a black stroke of width 1; the style's
     // first-page images. 3. The frame, without room for the main border; the paddings.
     LStyledOpening<LDeliveryStatementOptions> opening(s, data, nullptr, false, false);
     const LOptions& options = opening.options;
@@ -69,16 +69,16 @@ void PrintingFunction(S& s, LDeliveryStatementPrinterData& data) {
     LReportLayoutData& frame = opening.frame;
     int x = frame.left;
     int y = LStyledTakePaddings(s, style, frame);
-    // 4, 6. The grid's cells and the title.
+    // The grid's cells and the title.
     char title[kLFixedBufferSize];
     statementOptions.GetOptionText("Title", title);
     LStyledHeaderSettings settings(options, invoiceOptions, style);
     LStyledHeader<S> header(s, frame, style, company, settings, title, data.smallPaper);
-    // 5. The main border.
+    // The main border.
     ReportDrawMainBorder(s, frame.left, frame.top, frame.width, frame.height, style);
-    // 7. The header band.
+    // The header band.
     int gridTop = header.DrawBand(x, y);
-    // 8. The recipient in the bill-to cell, as tall as measured; the ship-to cell empty.
+    // The recipient in the bill-to cell, as tall as measured; the ship-to cell empty.
     LInvoice invoice;
     LInvoiceOpen(profile, invoice, key);
     bool draft = key[0] && profile.GetInvoicesDrafts().TestRecordExists(key);
@@ -86,42 +86,42 @@ void PrintingFunction(S& s, LDeliveryStatementPrinterData& data) {
     header.shipTo.shown = false;
     if (header.BottomRowHolds(eTextBlockBillTo))
         header.billTo.minimumHeight = header.billTo.Measure(s, style, header.CellWidth());
-    // 9, 10. The grid.
+    // The grid.
     auto details = [&](int& cellX, int& cellY, int width) {
         DeliveryStatementPrinterPrintDeliveryStatementDetails(s, invoice, options, invoiceOptions,
                                                               style, draft, cellX, cellY, width);
     };
     gridTop = header.DrawGrid(gridTop, details, [](int, int, int&, int&) {});
-    // 11. The company at a fixed position.
+    // The company at a fixed position.
     header.DrawFixedCompany();
-    // 12. The recipient at a fixed position; the table below the shipping block's top too.
+    // The recipient at a fixed position; the table below the shipping block's top too.
     gridTop = header.DrawFixedAddresses(gridTop);
     if (settings.addressPositioning)
         gridTop = std::max(gridTop, LReportPixels(s, settings.shipToTop) + LTextBlockGridRowGap(s));
-    // 13. The item table.
+    // The item table.
     char label[kLFixedBufferSize];
     LInvoiceGetPageFooterLabel(key, label);
     LSalesDocumentTables tables(profile);
     tables.BuildItemsWithoutDiscountOrTax(s, invoice, invoiceOptions, style, label);
-    // 14. What follows the tables, measured.
+    // What follows the tables, measured.
     int footerHeight = 0, notesTextHeight = 0, notesHeight = 0;
     LInvoicePrinterMeasureNotes(profile, s, statementOptions, invoice, frame, footerHeight,
                                 notesTextHeight, notesHeight, &style);
-    // 15. The totals under the last two item columns.
+    // The totals under the last two item columns.
     LInvoicePrinterFillTotalTable(tables.totals, invoice, profile, !data.smallPaper);
     tables.Place(s, frame, style, false);
-    // 16. The room kept below the tables.
+    // The room kept below the tables.
     int footerBand = LReportPixels(s, ReportMeasureHeaderFooterBorderHeight(&style, false));
     int bottomReserve = footerHeight + notesTextHeight + notesHeight + footerBand;
     y = gridTop;
     unsigned long page = 1;
-    // 17. The tables and the notes (the options' texts, never the invoice's stored
+    // The tables and the notes (the options' texts, never the invoice's stored
     // copies). A table that can never fit a page ends the document where it stopped.
     if (tables.PrintItems(s, y, frame, page, bottomReserve, style) &&
         tables.PrintTotals(s, y, frame, page, bottomReserve, style, false))
         LInvoicePrintNotes(profile, s, tables.items, y, frame, statementOptions, invoice, page,
                            true, true, false, &style);
-    // 18, 19. The footer band from the page's bottom margin, the furniture, the images.
+    // The footer band from the page's bottom margin, the furniture, the images.
     int footerLine =
         int(s.pageHeight) - frame.top + LReportPixels(s, kLDeliveryFooterGap) - footerBand;
     LStyledDocumentEnd(s, tables.items, y, footerLine, frame, page, style, &style);

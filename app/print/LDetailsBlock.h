@@ -45,18 +45,18 @@ struct LLabelValueRow {
 template <class S, int kRows>
 void LReportPrintLabelValueBlock(S& s, const LLabelValueRow (&rows)[kRows], int count,
                                  const LInvoiceStyleOptions& style, int& x, int& y, int width) {
-    // 1. Font, block style, layout.
+    // Font, block style, layout.
     stTextAttributeSettings attributes;
     BlockStyleLayout layout(s);
     eInvoiceStyleBlockOptions blockStyle = LReportBeginDetailsBlock(s, style, attributes, layout);
-    // 2. The columns.
+    // The columns.
     int inner = width - layout.paddingLeft - layout.paddingRight;
     int split = inner * kLLabelValueLabelShare / kLLabelValueShareWhole;
     int labelX = x + layout.paddingLeft;
     int labelWidth = split - layout.paddingLeft;
     int valueX = x + split;
     int valueWidth = x + width - layout.paddingRight - valueX;
-    // 3. The heights, in the plain columns.
+    // The heights, in the plain columns.
     count = std::min(count, kRows);
     int labelHeights[kRows], valueHeights[kRows];
     int contentHeight = 0;
@@ -65,11 +65,11 @@ void LReportPrintLabelValueBlock(S& s, const LLabelValueRow (&rows)[kRows], int 
         valueHeights[n] = LReportMeasureTextHeight(s, rows[n].value, valueWidth);
         contentHeight += std::max(labelHeights[n], valueHeights[n]);
     }
-    // 4. The decoration.
+    // The decoration.
     ReportDrawStyleBlock(s, x, y, width, contentHeight + layout.paddingTop + layout.paddingBottom,
                          0, blockStyle, style);
     y += layout.paddingTop;
-    // 5. The rows.
+    // The rows.
     LReportSetTextColor(s, attributes.colour);
     for (int n = 0; n < count; ++n) {
         int rowLabelWidth = labelWidth;
@@ -84,7 +84,7 @@ void LReportPrintLabelValueBlock(S& s, const LLabelValueRow (&rows)[kRows], int 
                              attributes.alignment);
         y += std::max(labelHeights[n], valueHeights[n]);
     }
-    // 6. Below the block; the caller's font, black text.
+    // Below the block; the caller's font, black text.
     y += layout.paddingBottom;
     LReportRestoreFont(s);
     LReportSetTextColorBlack(s);

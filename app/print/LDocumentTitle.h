@@ -29,7 +29,7 @@ inline constexpr int kLStatusStampSize = 24;
 template <class S>
 int LReportPrintTitle(S& s, const LInvoiceStyleOptions& style, const char* text, int& x, int& y,
                       int width, bool measureOnly) {
-    // 1. The attributes and the title font.
+    // The attributes and the title font.
     stTextAttributeSettings attributes;
     if (style.GetOptionBool("UseGlobalTextAttributes"))
         style.GetGlobalTextAttributes(attributes);
@@ -38,14 +38,14 @@ int LReportPrintTitle(S& s, const LInvoiceStyleOptions& style, const char* text,
     LGuiFont titleFont =
         LReportMakeFont(LReportScaledFontSize(s, kLTitleSizeFactor * attributes.fontSize),
                         attributes.fontWeight, attributes.italic, attributes.fontFace);
-    // 2. The block style and the text width.
+    // The block style and the text width.
     eInvoiceStyleBlockOptions blockStyle = ReportGetBlockStyle(style, "InvoiceTitleHeaderStyle");
     BlockStyleLayout layout(s);
     layout.MeasureLayout(s, blockStyle);
     int textWidth = width - layout.paddingLeft - layout.paddingRight;
-    // 3. The title font, the caller's parked.
+    // The title font, the caller's parked.
     LReportSelectFont(s, titleFont);
-    // 4. The smaller font when only that fits on one line.
+    // The smaller font when only that fits on one line.
     int naturalWidth = LReportMeasureTextWidth(s, text);
     if (naturalWidth > textWidth) {
         LGuiFont shrunkFont =
@@ -58,15 +58,15 @@ int LReportPrintTitle(S& s, const LInvoiceStyleOptions& style, const char* text,
         else
             s.context.font.SetFont(titleFont);
     }
-    // 5. The height.
+    // The height.
     int textHeight = LReportMeasureTextHeight(s, text, textWidth);
     int blockHeight = layout.paddingTop + textHeight + layout.paddingBottom;
-    // 6. Measuring only.
+    // Measuring only.
     if (measureOnly) {
         LReportRestoreFont(s);
         return blockHeight;
     }
-    // 7. Where the text sits in the cell.
+    // Where the text sits in the cell.
     int drawnWidth = naturalWidth < textWidth ? naturalWidth : textWidth;
     int textX = x + layout.paddingLeft;
     if (attributes.alignment == kLTextAlignRight)
@@ -75,15 +75,15 @@ int LReportPrintTitle(S& s, const LInvoiceStyleOptions& style, const char* text,
         textX += (textWidth - drawnWidth) / 2;
     int blockX = textX - layout.paddingLeft;
     int blockWidth = drawnWidth + layout.paddingLeft + layout.paddingRight;
-    // 8. White under the block.
+    // White under the block.
     LReportSurfaceFillSolid(s, LGuiColor(255, 255, 255), blockX, y, blockWidth, blockHeight);
-    // 9. The decoration.
+    // The decoration.
     ReportDrawStyleBlock(s, blockX, y, blockWidth, blockHeight, textHeight, blockStyle, style);
-    // 10. The text's corner and colour.
+    // The text's corner and colour.
     x += layout.paddingLeft;
     y += layout.paddingTop;
     LReportSetTextColor(s, attributes.colour);
-    // 11. The title.
+    // The title.
     if (layout.textTransparent) {
         LReportDrawTextTransparent(s, text, x, y, textWidth, textHeight, attributes.alignment);
     } else {
@@ -92,7 +92,7 @@ int LReportPrintTitle(S& s, const LInvoiceStyleOptions& style, const char* text,
     }
     y += textHeight + layout.paddingBottom;
     LReportSetTextColorBlack(s);
-    // 12. The caller's font.
+    // The caller's font.
     LReportRestoreFont(s);
     return blockHeight;
 }
@@ -102,15 +102,15 @@ int LReportPrintTitle(S& s, const LInvoiceStyleOptions& style, const char* text,
 template <class S>
 void LReportPrintStatus(S& s, const LReportLayoutData& frame, const char* text, int& y,
                         LGuiColorRef colour) {
-    // 1. Helvetica 24 bold, the caller's font parked.
+    // Helvetica 24 bold, the caller's font parked.
     LGuiFont stampFont = LReportMakeFont(LReportScaledFontSize(s, kLStatusStampSize),
                                          kLFontWeightBold, false, kLStatusStampFace);
     LReportSelectFont(s, stampFont);
-    // 2. The colour.
+    // The colour.
     LReportSetTextColor(s, colour);
-    // 3. The stamp.
+    // The stamp.
     y += LReportDrawTextCenterAlignWrap(s, text, frame.left, y, frame.width);
-    // 4. Black, the caller's font.
+    // Black, the caller's font.
     LReportSetTextColorBlack(s);
     LReportRestoreFont(s);
 }

@@ -30,7 +30,7 @@ inline constexpr int kLEnvelopeWideLogoRatio = 2;
 // margin, the text beside it or, for a wide logo, below it.
 template <class S>
 void EnvelopePrinterPrintCompanyAddress(S& s, LProfile& profile) {
-    // 1. The company.
+    // The company.
     LCompanyOptions company;
     LOptionRecordOpen(profile, company);
     char name[kLFixedBufferSize];
@@ -40,13 +40,13 @@ void EnvelopePrinterPrintCompanyAddress(S& s, LProfile& profile) {
     LReportRepairImagePath(company, &LCompanyOptions::CheckLogoJpegPath);
     char logoPath[kLFixedBufferSize] = {};
     company.GetLogoJpegPath(logoPath);
-    // 2. Margin and text width.
+    // Margin and text width.
     int margin = LReportPixels(s, kLEnvelopeMargin);
     int width = int(s.pageWidth) / 2 - margin;
-    // 3. The fonts.
+    // The fonts.
     LGuiFont bold = LCustomerPrintoutFont(s, kLEnvelopeFontSize, kLFontWeightBold);
     LGuiFont regular = LCustomerPrintoutFont(s, kLEnvelopeFontSize, kLFontWeightRegular);
-    // 4. The logo, and where the text goes.
+    // The logo, and where the text goes.
     int textX = margin, textY = margin;
     LGuiJPG picture;
     int w = 0, h = 0;
@@ -63,12 +63,11 @@ void EnvelopePrinterPrintCompanyAddress(S& s, LProfile& profile) {
             textX = margin + LReportPixels(s, logoWidth + kLEnvelopeLogoGapBeside);
     }
     picture.Release();
-    // 5. The name, then the address.
+    // The name, then the address.
     LReportSelectFont(s, bold);
     textY += LCustomerPrintoutDrawText(s, name, textX, textY, width);
     s.context.font.SetFont(regular);
     LCustomerPrintoutDrawText(s, address.c_str(), textX, textY, width);
-    // 6.
     LReportRestoreFont(s);
 }
 
@@ -76,7 +75,7 @@ void EnvelopePrinterPrintCompanyAddress(S& s, LProfile& profile) {
 // customer's name in bold, the address in regular.
 template <class S>
 void EnvelopePrinterPrintCustomerAddress(S& s, LProfile& profile, const char* customerKey) {
-    // 1. The customer.
+    // The customer.
     const char* name = customerKey ? customerKey : "";
     LCustomer customer;
     bool opened = LCustomerPrintoutOpen(profile, name, customer);
@@ -84,19 +83,18 @@ void EnvelopePrinterPrintCustomerAddress(S& s, LProfile& profile, const char* cu
     LCustomerPrintoutContact(customer, contact);
     LStringLongTemplate<char> address;
     LCustomerPrintoutAddress(customer, opened, false, address);
-    // 2. The position.
+    // The position.
     int x = int(s.pageWidth) / 2;
     int width = x - LReportPixels(s, kLEnvelopeRecipientRightRoom);
     int y = LReportPixels(s, kLEnvelopeRecipientTop);
-    // 3. Contact and name in bold.
+    // Contact and name in bold.
     LReportSelectFont(s, LCustomerPrintoutFont(s, kLEnvelopeFontSize, kLFontWeightBold));
     if (contact[0])
         y += LCustomerPrintoutDrawText(s, contact, x, y, width);
     y += LCustomerPrintoutDrawText(s, name, x, y, width);
-    // 4. The address in regular.
+    // The address in regular.
     s.context.font.SetFont(LCustomerPrintoutFont(s, kLEnvelopeFontSize, kLFontWeightRegular));
     LCustomerPrintoutDrawText(s, address.c_str(), x, y, width);
-    // 5.
     LReportRestoreFont(s);
 }
 

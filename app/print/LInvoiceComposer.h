@@ -79,7 +79,7 @@ template <class S>
 void PrintingFunction(S& s, LInvoicePrinterData& data) {
     LProfile& profile = data.profile;
     const char* key = data.documentKey ? data.documentKey : "";
-    // 2. The options. 1, 3. The first page, a black stroke of width 1; the style, its
+    // The options. 1, 3. The first page, a black stroke of width 1; the style, its
     // first-page images under everything. 4. The company and the frame.
     LStyledOpening<LInvoiceOptions> opening(s, data, data.templateName, false, true);
     const LOptions& options = opening.options;
@@ -87,31 +87,31 @@ void PrintingFunction(S& s, LInvoicePrinterData& data) {
     LCompanyOptions& company = opening.company;
     LInvoiceStyleOptions& style = opening.style;
     LReportLayoutData& frame = opening.frame;
-    // 5, 9. The grid and the title.
+    // The grid and the title.
     char title[kLFixedBufferSize];
     invoiceOptions.GetOptionText("Title", title);
     LStyledHeaderSettings settings(options, invoiceOptions, style);
     LStyledHeader<S> header(s, frame, style, company, settings, title, data.smallPaper);
-    // 6. The invoice.
+    // The invoice.
     LInvoice invoice;
     LInvoiceOpen(profile, invoice, key);
-    // 7. The paddings: the footer's on every page, the header's on the first.
+    // The paddings: the footer's on every page, the header's on the first.
     int x = frame.left;
     int y = LStyledTakePaddings(s, style, frame);
-    // 8. The status stamp.
+    // The status stamp.
     LInvoicePrintWatermark(s, frame, profile, invoice, invoiceOptions, key, y);
-    // 10, 11. The main border and the header band.
+    // The main border and the header band.
     ReportDrawMainBorder(s, frame.left, frame.top, frame.width, frame.height, style);
     int gridTop = header.DrawBand(x, y);
-    // 12. A draft shows "[下書き]" for its number.
+    // A draft shows "[下書き]" for its number.
     bool draft = key[0] && profile.GetInvoicesDrafts().TestRecordExists(key);
-    // 13. The addresses; a block in a bottom outer cell is at least as tall as measured.
+    // The addresses; a block in a bottom outer cell is at least as tall as measured.
     LInvoiceGetAddresses(profile, invoice, invoiceOptions, header.billTo, header.shipTo);
     if (header.BottomRowHolds(eTextBlockBillTo))
         header.billTo.minimumHeight = header.billTo.Measure(s, style, header.CellWidth());
     if (header.BottomRowHolds(eTextBlockShipTo))
         header.shipTo.minimumHeight = header.shipTo.Measure(s, style, header.CellWidth());
-    // 14, 15. The grid, the seal stamps after its last cell.
+    // The grid, the seal stamps after its last cell.
     auto details = [&](int& cellX, int& cellY, int width) {
         InvoicePrinterPrintInvoiceDetails(s, invoice, options, invoiceOptions, style, draft, cellX,
                                           cellY, width);
@@ -125,17 +125,17 @@ void PrintingFunction(S& s, LInvoicePrinterData& data) {
         PrintStampHolder(s, invoiceOptions, cellX, cellY, kLSealStampSize, kLSealStampSize);
     };
     gridTop = header.DrawGrid(gridTop, details, stamps);
-    // 16, 17. The blocks at fixed positions.
+    // The blocks at fixed positions.
     header.DrawFixedCompany();
     gridTop = header.DrawFixedAddresses(gridTop);
-    // 18, 20, 21, 24. The tables.
+    // The tables.
     char label[kLFixedBufferSize];
     LInvoiceGetPageFooterLabel(key, label);
     LSalesDocumentTables tables(profile);
     tables.BuildItems(s, invoice, options, invoiceOptions, style, label);
     LInvoicePrinterFillTotalTable(tables.totals, invoice, profile, !data.smallPaper);
     tables.Place(s, frame, style);
-    // 19, 22, 23, 25. What follows the tables, measured: the room kept below them.
+    // What follows the tables, measured: the room kept below them.
     int footerHeight = 0, notesTextHeight = 0, notesHeight = 0;
     LInvoicePrinterMeasureNotes(profile, s, invoiceOptions, invoice, frame, footerHeight,
                                 notesTextHeight, notesHeight, &style);
@@ -154,18 +154,18 @@ void PrintingFunction(S& s, LInvoicePrinterData& data) {
     }
     int bottomReserve =
         footerHeight + notesTextHeight + notesHeight + customFieldsHeight + footerBand + slipHeight;
-    // 26-28. The tables from the grid's end. A table that can never fit a page ends the
+    // The tables from the grid's end. A table that can never fit a page ends the
     // document where it stopped.
     y = gridTop;
     unsigned long page = 1;
     if (tables.PrintItems(s, y, frame, page, bottomReserve, style) &&
         tables.PrintTotals(s, y, frame, page, bottomReserve, style, false)) {
-        // 29, 30. Notes, footer text, bottom custom fields.
+        // Notes, footer text, bottom custom fields.
         LInvoicePrintNotes(profile, s, tables.items, y, frame, invoiceOptions, invoice, page, true,
                            true, true, &style);
         LInvoicePrintCustomFieldsBottom(s, tables.items, y, frame, invoiceOptions, invoice, page,
                                         &style);
-        // 31. The slip, on a page of its own when it does not fit above the footer band.
+        // The slip, on a page of its own when it does not fit above the footer band.
         if (slipOn) {
             int needed = LInvoicePrinterPrintRemittanceSlip(s, y, frame, slip, page, style, true);
             if (needed > frame.bottom - footerBand - y)
@@ -175,7 +175,7 @@ void PrintingFunction(S& s, LInvoicePrinterData& data) {
             LInvoicePrinterPrintRemittanceSlip(s, y, frame, slip, page, style, false);
         }
     }
-    // 32-35. The footer band, the last page's furniture and images.
+    // The footer band, the last page's furniture and images.
     LStyledDocumentEnd(s, tables.items, y, frame.bottom - footerBand + gap, frame, page, style,
                        &style);
 }

@@ -122,16 +122,16 @@ void InvoicePrinterPrintInvoiceDetails(S& s, const LInvoice& invoice, const LOpt
                                        const LInvoiceOptions& invoiceOptions,
                                        const LInvoiceStyleOptions& style, bool draft, int& x,
                                        int& y, int width) {
-    // 1. Font, style, layout.
+    // Font, style, layout.
     stTextAttributeSettings attributes;
     BlockStyleLayout layout(s);
     eInvoiceStyleBlockOptions blockStyle = LReportBeginDetailsBlock(s, style, attributes, layout);
-    // 2. Geometry.
+    // Geometry.
     int textWidth = width - layout.paddingLeft - layout.paddingRight;
     int labelWidth = textWidth / 2;
     int valueWidth = textWidth - labelWidth;
     int labelX = x + layout.paddingLeft;
-    // 3, 4. The rows; 5. their sizes.
+    // The rows; 5. their sizes.
     struct RowSize {
         int labelWidth, labelHeight, valueHeight, height;
     };
@@ -148,12 +148,12 @@ void InvoicePrinterPrintInvoiceDetails(S& s, const LInvoice& invoice, const LOpt
     LInvoiceDetailsRows rows(invoice, options, invoiceOptions, draft);
     int contentHeight = 0;
     rows.ForEach([&](const LInvoiceDetailsRow& row) { contentHeight += measure(row).height; });
-    // 6. The decoration; the text colour.
+    // The decoration; the text colour.
     ReportDrawStyleBlock(s, x, y, width, contentHeight + layout.paddingTop + layout.paddingBottom,
                          0, blockStyle, style);
     y += layout.paddingTop;
     LReportSetTextColor(s, attributes.colour);
-    // 7. The rows.
+    // The rows.
     rows.ForEach([&](const LInvoiceDetailsRow& row) {
         RowSize size = measure(row);
         int valueX = labelX + size.labelWidth;
@@ -167,7 +167,7 @@ void InvoicePrinterPrintInvoiceDetails(S& s, const LInvoice& invoice, const LOpt
                              attributes.alignment);
         y += size.height;
     });
-    // 8. Below the block; the caller's font, black text.
+    // Below the block; the caller's font, black text.
     y += layout.paddingBottom;
     LReportRestoreFont(s);
     LReportSetTextColorBlack(s);

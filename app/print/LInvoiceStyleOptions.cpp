@@ -72,7 +72,7 @@ bool IsPlainFileName(const char* name) {
 } // namespace
 
 void LInvoiceStyleOptions::LoadColors() {
-    // 1. The count, given or counted.
+    // The count, given or counted.
     int count = 0;
     if (TestFieldExists("Colors")) {
         count = GetInt("Colors", 0);
@@ -80,12 +80,12 @@ void LInvoiceStyleOptions::LoadColors() {
         while (TestFieldExists(FieldName("Color%dRed", count + 1).text))
             ++count;
     }
-    // 2. Without colours, the default template's fields.
+    // Without colours, the default template's fields.
     if (count <= 0) {
         LoadDefaultColors();
         return;
     }
-    // 3. The palette.
+    // The palette.
     LGuiColor* colours = LMemoryLargeArrayNew<LGuiColor>(size_t(count));
     m_pColors.reset(colours);
     m_colorCount = colours ? count : 0;
@@ -107,7 +107,7 @@ void LInvoiceStyleOptions::LoadDefaultColors() {
 void LInvoiceStyleOptions::LoadImages() {
     m_pImages.reset();
     m_imageCount = 0;
-    // 1. The entries.
+    // The entries.
     int count = GetInt("Images", 0);
     if (count <= 0)
         return;
@@ -115,7 +115,7 @@ void LInvoiceStyleOptions::LoadImages() {
     if (!images)
         return;
     m_pImages.reset(images);
-    // 2. Each image from its file in the templates folder.
+    // Each image from its file in the templates folder.
     char folder[kLFixedBufferSize];
     LFile::GetSharedDataFolderAppSubFolder(kLTemplatesListName, folder);
     int loaded = 0;
@@ -142,7 +142,7 @@ void LInvoiceStyleOptions::LoadImages() {
         entry.height = GetFloat(FieldName("Image%dh", i).text, 0);
         ++loaded;
     }
-    // 3. All images or none.
+    // All images or none.
     if (loaded < count) {
         m_pImages.reset();
         return;
@@ -151,15 +151,15 @@ void LInvoiceStyleOptions::LoadImages() {
 }
 
 void LInvoiceStyleOptions::CorrectForPaperSize(LPrint::PaperSize code) {
-    // 1. The images are placed for A4.
+    // The images are placed for A4.
     if (code == LPrint::kPaperA4)
         return;
-    // 2. The paper's scales.
+    // The paper's scales.
     double width, height;
     LPrint::PaperSizeGetDimensionsMillimetres(code, width, height);
     m_scaleX = width / kA4WidthMm;
     m_scaleY = height / kA4HeightMm;
-    // 3. The images, unless the paper is A4's size.
+    // The images, unless the paper is A4's size.
     if (std::fabs(m_scaleX - 1) <= DBL_EPSILON && std::fabs(m_scaleY - 1) <= DBL_EPSILON)
         return;
     for (int i = 0; i < m_imageCount; ++i) {

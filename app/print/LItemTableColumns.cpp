@@ -205,14 +205,14 @@ const LVColDynamicGlobal InvoiceTableColsSmall[kLItemColumnIdCount + 1] = {
 };
 
 int LInvoicePrinterGetItemColumnOrder(int* ids, const LItemColumnsShown& shown) {
-    // 1. The group of each place.
+    // The group of each place.
     int groups[kGroupCount];
     for (int place = 0; place < kGroupCount; ++place) {
         char key[kLFixedBufferSize];
         tplsnprintf(key, sizeof key, kLItemColumnOrderKey, place);
         groups[place] = LUserSettingGet<int>(kLItemColumnOrderSection, key, place);
     }
-    // 2. The ids of each group, a group at most once.
+    // The ids of each group, a group at most once.
     int count = 0;
     bool placed[kGroupCount] = {};
     auto add = [&](bool shown, int id) {
@@ -249,17 +249,17 @@ int LInvoicePrinterGetItemColumnOrder(int* ids, const LItemColumnsShown& shown) 
             break;
         }
     }
-    // 3. The end mark.
+    // The end mark.
     ids[count] = kLItemColumnEnd;
     return count;
 }
 
 void LInvoicePrinterInitItemColumns(LVColDynamicGlobal* columns, char (*titles)[kLFixedBufferSize],
                                     const int* ids, LProfile& profile, bool smallPaper) {
-    // 1. The titles' record.
+    // The titles' record.
     LInvoiceOptions invoiceOptions;
     LOptionRecordOpen(profile, invoiceOptions);
-    // 2. Each column from its template, titled from the options.
+    // Each column from its template, titled from the options.
     int count = 0;
     CopyTemplate(columns, ids, smallPaper, count);
     for (int j = 0; j < count; ++j) {
@@ -286,11 +286,11 @@ void LRefundPrinterInitItemColumns(LVColDynamicGlobal* columns, char (*titles)[k
 
 void LInvoicePrinterFillItemTable(LReportTable& table, const LQVItemCollectionRecord& document,
                                   const int* ids, LProfile& profile, bool smallPaper) {
-    // 1. Whether line totals take off their discount: as the document's totals do.
+    // Whether line totals take off their discount: as the document's totals do.
     LOptions options;
     LOptionRecordOpen(profile, options);
     bool noDiscount = options.GetOptionBool("DontShowDiscountColumn");
-    // 2. Every line that the document's fields hold.
+    // Every line that the document's fields hold.
     int lineCount =
         std::min(document.GetItemCount(), LHighestNumberedField(document, "Item", false));
     LStringLongTemplate<char> text;
@@ -306,7 +306,7 @@ void LInvoicePrinterFillItemTable(LReportTable& table, const LQVItemCollectionRe
             CellText(ids[j], line, document, profile, noDiscount, text);
             row->AddCell(text.c_str());
         }
-        // 3. Small paper's rows under the line, in the order of their ids.
+        // Small paper's rows under the line, in the order of their ids.
         for (int j = 0; smallPaper && j < kLItemColumnIdCount && IsItemColumnId(ids[j]); ++j) {
             if (!IsSmallPaperRowId(ids[j]))
                 continue;

@@ -82,7 +82,7 @@ void LStringLongArgumentExpander::ExpandNumberAmountAndCustomer(LProfile& busine
 }
 
 void LNotesPlaceholders::Expand(LStringLongTemplate<char>& text) {
-    // 1, 2. Only when the "Invoice" options ask for it.
+    // Only when the "Invoice" options ask for it.
     if (!m_optionRead) {
         LInvoiceOptions invoiceOptions;
         LOptionRecordOpen(m_business, invoiceOptions);
@@ -91,11 +91,11 @@ void LNotesPlaceholders::Expand(LStringLongTemplate<char>& text) {
     }
     if (!m_replaces)
         return;
-    // 3. The values.
+    // The values.
     char amount[kLFixedBufferSize];
     LLocaleFormatCurrencyToText(m_business.GetCurrencyProfile(), m_document.total, amount,
                                 kAmountSuffix, false);
-    // 4. In this order: a value may hold a later placeholder.
+    // In this order: a value may hold a later placeholder.
     text.ReplaceText(kNumberPlaceholder, m_document.number);
     text.ReplaceText(kAmountPlaceholder, amount);
     text.ReplaceText(kCustomerPlaceholder, m_document.customer);

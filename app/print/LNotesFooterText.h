@@ -141,7 +141,7 @@ void LInvoicePrinterMeasureNotes(LProfile& business, S& s, const Options& docume
                                  const Document& document, const LReportLayoutData& frame,
                                  int& footerHeight, int& notesTextHeight, int& notesHeight,
                                  const LInvoiceStyleOptions* style) {
-    // 1. Fonts, gap, texts.
+    // Fonts, gap, texts.
     LNotesFonts fonts(s, style);
     int gap = LReportPixels(s, kLNotesGap);
     LNotesDocumentTexts texts;
@@ -156,23 +156,22 @@ void LInvoicePrinterMeasureNotes(LProfile& business, S& s, const Options& docume
         int height = LReportMeasureTextHeight(s, text.c_str(), frame.width);
         return height > 0 ? height + gap : 0;
     };
-    // 2. The footer text.
+    // The footer text.
     footerHeight = 0;
     if (!footerText.IsEmpty()) {
         LReportSelectFont(s, fonts.BySizeOption(documentOptions.GetOptionInt("FooterFontSize")));
         footerHeight = measure(footerText);
     }
-    // 3. The document's notes.
+    // The document's notes.
     notesHeight = 0;
     if (!texts.notes.IsEmpty()) {
         LReportSelectFont(s, fonts.BySizeOption(documentOptions.GetOptionInt("NotesFontSize")));
         notesHeight = measure(texts.notes);
     }
-    // 4. The notes text, in whatever font is current now.
+    // The notes text, in whatever font is current now.
     notesTextHeight = 0;
     if (!notesText.IsEmpty())
         notesTextHeight = measure(notesText);
-    // 5.
     LReportRestoreFont(s);
 }
 
@@ -184,14 +183,14 @@ bool LReportFlowText(S& s, LStringLongTemplate<char>& text, const LGuiFont& font
                      const Table& pageTable, int& y, const LReportLayoutData& frame,
                      unsigned long& page, int gap, int lineHeight) {
     int bottom = LNotesBottomLimit(s, frame);
-    // 1. The gap; a new page when not one line fits.
+    // The gap; a new page when not one line fits.
     y += gap;
     bool freshPage = false;
     if (bottom - y < lineHeight) {
         LReportBreakPageBare(s, pageTable, page, frame, y);
         freshPage = true;
     }
-    // 2. Piece by piece.
+    // Piece by piece.
     LStringLongTemplate<char> piece;
     for (;;) {
         LReportSelectFont(s, font);
@@ -226,7 +225,7 @@ bool LInvoicePrintNotes(LProfile& business, S& s, const LReportTable& pageTable,
                         const Document& document, unsigned long& page, bool printFooter,
                         bool printNotesText, bool useStoredTexts,
                         const LInvoiceStyleOptions* style) {
-    // 1. Fonts, alignments, gap, colour.
+    // Fonts, alignments, gap, colour.
     LNotesFonts fonts(s, style);
     int notesAlign = documentOptions.GetOptionInt("NotesAlign");
     int footerAlign = documentOptions.GetOptionInt("FooterAlign");
@@ -239,7 +238,7 @@ bool LInvoicePrintNotes(LProfile& business, S& s, const LReportTable& pageTable,
     auto lineHeight = [&s]() {
         return LReportMeasureTextHeight(s, kLLineHeightSample, int(s.pageWidth));
     };
-    // 2. The document's notes, in the font current on entry.
+    // The document's notes, in the font current on entry.
     if (!texts.notes.IsEmpty()) {
         expand(texts.notes);
         int height = LReportMeasureTextHeight(s, texts.notes.c_str(), frame.width);
@@ -250,12 +249,12 @@ bool LInvoicePrintNotes(LProfile& business, S& s, const LReportTable& pageTable,
             y += height;
         }
     }
-    // 3. Draft or not.
+    // Draft or not.
     bool storedCopies = useStoredTexts && !LNotesIsDraft(business, texts.number);
     LStringLongTemplate<char> notesText, footerText;
     LNotesChooseTexts(documentOptions, texts, storedCopies, notesText, footerText);
     bool whole = true;
-    // 4. The notes text.
+    // The notes text.
     if (printNotesText) {
         const LGuiFont& font = fonts.BySizeOption(documentOptions.GetOptionInt("NotesFontSize"));
         LReportSelectFont(s, font);
@@ -268,7 +267,7 @@ bool LInvoicePrintNotes(LProfile& business, S& s, const LReportTable& pageTable,
                         whole;
         }
     }
-    // 5. The footer text.
+    // The footer text.
     if (printFooter) {
         const LGuiFont& font = fonts.BySizeOption(documentOptions.GetOptionInt("FooterFontSize"));
         LReportSelectFont(s, font);
@@ -282,7 +281,6 @@ bool LInvoicePrintNotes(LProfile& business, S& s, const LReportTable& pageTable,
                         whole;
         }
     }
-    // 6.
     LReportRestoreFont(s);
     return whole;
 }

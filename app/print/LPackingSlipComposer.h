@@ -53,7 +53,7 @@ template <class S>
 void PrintingFunction(S& s, LPackingSlipPrinterData& data) {
     LProfile& profile = data.profile;
     const char* key = data.documentKey ? data.documentKey : "";
-    // 1. The options and the business's own style. 2, 3. The first page; the style fitted
+    // The options and the business's own style. 2, 3. The first page; the style fitted
     // to the paper, its first-page images. 4. The frame, without the main border's margin.
     LStyledOpening<LPackingSlipOptions> opening(s, data, nullptr, false, false);
     const LOptions& options = opening.options;
@@ -62,22 +62,22 @@ void PrintingFunction(S& s, LPackingSlipPrinterData& data) {
     LCompanyOptions& company = opening.company;
     LInvoiceStyleOptions& style = opening.style;
     LReportLayoutData& frame = opening.frame;
-    // 5. The paddings.
+    // The paddings.
     int x = frame.left;
     int y = LStyledTakePaddings(s, style, frame);
-    // 6. The main border.
+    // The main border.
     ReportDrawMainBorder(s, frame.left, frame.top, frame.width, frame.height, style);
-    // 7, 8. The grid, the title and the header band.
+    // The grid, the title and the header band.
     char title[kLFixedBufferSize];
     packingSlipOptions.GetOptionText("Title", title);
     LStyledHeaderSettings settings(options, invoiceOptions, style);
     LStyledHeader<S> header(s, frame, style, company, settings, title, data.smallPaper);
     int gridTop = header.DrawBand(x, y);
-    // 9. The invoice; a draft shows "[下書き]" for its number.
+    // The invoice; a draft shows "[下書き]" for its number.
     LInvoice invoice;
     LInvoiceOpen(profile, invoice, key);
     bool draft = key[0] && profile.GetInvoicesDrafts().TestRecordExists(key);
-    // 10, 11. The addresses: the ship-to is the shipping address, always shown; both
+    // The addresses: the ship-to is the shipping address, always shown; both
     // blocks are drawn at least as tall as the taller of those in the bottom row.
     LInvoiceGetAddresses(profile, invoice, invoiceOptions, header.billTo, header.shipTo);
     invoice.GetString("ShippingAddress", "", header.shipTo.address);
@@ -92,16 +92,16 @@ void PrintingFunction(S& s, LPackingSlipPrinterData& data) {
     }
     header.billTo.minimumHeight = shared;
     header.shipTo.minimumHeight = shared;
-    // 12, 13. The grid.
+    // The grid.
     auto details = [&](int& cellX, int& cellY, int width) {
         PackingSlipPrinterPrintPackingSlipDetails(s, invoice, options, invoiceOptions, style, draft,
                                                   cellX, cellY, width);
     };
     gridTop = header.DrawGrid(gridTop, details, [](int, int, int&, int&) {});
-    // 14, 15. The blocks at fixed positions, the addresses below the title's height.
+    // The blocks at fixed positions, the addresses below the title's height.
     header.DrawFixedCompany();
     gridTop = header.DrawFixedAddresses(gridTop, header.lastTitleHeight);
-    // 16, 17, 19. The item table: code, description, quantity.
+    // The item table: code, description, quantity.
     int ids[kLItemColumnListSize];
     std::copy(std::begin(kLPackingSlipColumnOrder), std::end(kLPackingSlipColumnOrder), ids);
     LVColDynamicGlobal columns[kLItemColumnListSize] = {};
@@ -114,23 +114,23 @@ void PrintingFunction(S& s, LPackingSlipPrinterData& data) {
     LInvoicePrinterFillItemTable(items, invoice, ids, profile, false);
     bool compact = items.GetColumnCount() >= kLCompactItemColumns;
     LInvoicePrinterSizeItemColumns(s, items, columns, ids, &style, compact);
-    // 18. The notes, measured with the invoice's own.
+    // The notes, measured with the invoice's own.
     int footerHeight = 0, notesTextHeight = 0, notesHeight = 0;
     LInvoicePrinterMeasureNotes(profile, s, packingSlipOptions, invoice, frame, footerHeight,
                                 notesTextHeight, notesHeight, &style);
     int margin = frame.left + LReportPixels(s, style.GetOptionDouble("TablePadding"));
     LReportTablePrinterColunm printed[kLReportTableMaxColumns];
     LReportTablePrinterGetColumns(s, items, margin, margin, printed, nullptr, false);
-    // 20. What follows the table stays with its last row.
+    // What follows the table stays with its last row.
     int gap = LReportPixels(s, kLInvoiceSlipGap);
     int footerBand = LReportPixels(s, ReportMeasureHeaderFooterBorderHeight(&style, false));
     int following = notesTextHeight + footerHeight + notesHeight + footerBand;
-    // 21. The table.
+    // The table.
     y = gridTop;
     unsigned long page = 1;
     if (LReportTablePrinterPrintWithCols(s, items, y, frame, printed, page, following, 0, true,
                                          &style, compact)) {
-        // 22-24. The packing slip's notes and footer text, for an empty invoice that lives
+        // The packing slip's notes and footer text, for an empty invoice that lives
         // in memory only.
         LQVTempRecordStorage storage;
         LInvoice empty;
@@ -140,11 +140,11 @@ void PrintingFunction(S& s, LPackingSlipPrinterData& data) {
         LInvoicePrintNotes(profile, s, items, y, frame, packingSlipOptions, empty, page, true, true,
                            false, &style);
     }
-    // 25. The footer band at its place on this page, whatever y is.
+    // The footer band at its place on this page, whatever y is.
     int footerBase = int(s.pageHeight) - frame.top;
     ReportDrawHeaderFooterBorder(s, frame.left, footerBase + gap - footerBand, frame.width, false,
                                  style);
-    // 26. The last page's furniture (no page label on a single page) and images.
+    // The last page's furniture (no page label on a single page) and images.
     if (page == 1)
         page = 0;
     LReportPageHeaderFooter(s, items, page, frame, &style);

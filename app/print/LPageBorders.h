@@ -54,7 +54,7 @@ LMainBorderStyle LGetMainBorderStyle(int borderStyle);
 template <class S>
 void ReportDrawMainBorder(S& s, int left, int top, int width, int height,
                           const LInvoiceStyleOptions& style) {
-    // 1, 2. The lines and colours of the style.
+    // The lines and colours of the style.
     LMainBorderStyle lines = LGetMainBorderStyle(style.GetOptionInt("BorderStyle"));
     if (lines.outer == kLBorderLineNone)
         return;
@@ -65,12 +65,12 @@ void ReportDrawMainBorder(S& s, int left, int top, int width, int height,
     int inner = lines.inner == kLBorderLineNone    ? 0
                 : lines.inner == kLBorderLineThick ? thick
                                                    : thin;
-    // 3. The room between the frame and the outer edge.
+    // The room between the frame and the outer edge.
     int room = outer + gap;
     if (inner > 0)
         room += gap + inner;
     int half = room / 2;
-    // 4, 5. The outer rectangle's four edges.
+    // The outer rectangle's four edges.
     int x0 = left - room - half;
     int y0 = top - room - half;
     int w0 = width + 2 * (room + half);
@@ -80,7 +80,7 @@ void ReportDrawMainBorder(S& s, int left, int top, int width, int height,
     LReportSurfaceFillSolid(s, outerColour, x0, y0, outer, h0);
     LReportSurfaceFillSolid(s, outerColour, x0 + w0 - outer, y0, outer, h0);
     LReportSurfaceFillSolid(s, outerColour, x0, y0 + h0 - outer, w0, outer);
-    // 6. The inner rectangle, one line and one gap inside the outer one.
+    // The inner rectangle, one line and one gap inside the outer one.
     if (inner <= 0)
         return;
     int x1 = x0 + outer + gap;

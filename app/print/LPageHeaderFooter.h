@@ -5,12 +5,12 @@
 //
 // The page counter: one unsigned long per document, owned by the composer and passed by
 // reference to every block that can end a page; only LReportPageHeaderFooter changes it.
-// 1. The composer sets it to 1 before the first page.
-// 2. Every page that ends gets LReportPageHeaderFooter first: it prints the label of the
+// The composer sets it to 1 before the first page.
+// Every page that ends gets LReportPageHeaderFooter first: it prints the label of the
 //    current value and adds 1, so page n shows n.
-// 3. Before the last page's furniture the composer turns 1 into 0 (any other value stays):
+// Before the last page's furniture the composer turns 1 into 0 (any other value stays):
 //    a one-page document shows no page label, the last page of a longer one its number.
-// 4. A block that only measures takes the counter by value.
+// A block that only measures takes the counter by value.
 // The caller follows the call with the page end (and, inside a document, a page start).
 //
 // The table is any type with the two page texts of the report table:
@@ -32,40 +32,40 @@ inline constexpr const char* kLPageLabelFormat = "%s ページ %lu";
 template <class S, class Table>
 void LReportPageHeaderFooter(S& s, const Table& table, unsigned long& page,
                              const LReportLayoutData& frame, const LInvoiceStyleOptions* style) {
-    // 1. The text attributes.
+    // The text attributes.
     stTextAttributeSettings attributes;
     LInvoiceStyleOptions::GetTextAttributes(attributes, style);
-    // 2. The main border.
+    // The main border.
     if (style)
         ReportDrawMainBorder(s, frame.left, frame.top, frame.width, frame.height, *style);
-    // 3. The header font and the footer font, one size smaller.
+    // The header font and the footer font, one size smaller.
     LGuiFont headerFont =
         LReportMakeFont(LReportScaledFontSize(s, attributes.fontSize), attributes.fontWeight,
                         attributes.italic, attributes.fontFace);
     LGuiFont footerFont =
         LReportMakeFont(LReportScaledFontSize(s, attributes.fontSize - 1), attributes.fontWeight,
                         attributes.italic, attributes.fontFace);
-    // 4. The colour.
+    // The colour.
     LReportSetTextColor(s, attributes.colour);
-    // 5. The header font, parking the font current on entry; the line height.
+    // The header font, parking the font current on entry; the line height.
     LReportSelectFont(s, headerFont);
     int lineHeight = LReportMeasureTextHeight(s, "0", frame.width);
-    // 6. The page header, two lines above the frame.
+    // The page header, two lines above the frame.
     LDrawTextFormat rightLine(kLAlignRight, kLAlignTop, kLTextNoWrapping, kLTextTrimClip);
     LReportSurfaceDrawText(s, table.GetPageHeaderText(), frame.left, frame.top - 2 * lineHeight,
                            frame.width, lineHeight, rightLine);
-    // 7. The footer font; the entry font stays parked.
+    // The footer font; the entry font stays parked.
     s.context.font.SetFont(footerFont);
-    // 8. The label; none on a page counted 0.
+    // The label; none on a page counted 0.
     char label[kLFixedBufferSize] = {};
     if (page != 0)
         tplsnprintf(label, sizeof label, kLPageLabelFormat, table.GetPageFooterLabel(), page);
-    // 9. The label near the bottom edge.
+    // The label near the bottom edge.
     int labelTop = int(s.pageHeight) - LReportPixels(s, kLPageLabelFromBottom);
     LReportSurfaceDrawText(s, label, frame.left, labelTop, frame.width, lineHeight, rightLine);
-    // 10. The next page's number.
+    // The next page's number.
     ++page;
-    // 11. The entry font, black text.
+    // The entry font, black text.
     LReportRestoreFont(s);
     LReportSetTextColorBlack(s);
 }

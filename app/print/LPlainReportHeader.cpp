@@ -5,15 +5,15 @@
 void GetCompanyDetails(const LProfile& profile, char* name, char* number,
                        LStringLongTemplate<char>& address, LStringLongTemplate<char>& contact,
                        char* logoPath) {
-    // 1. The record, empty when none is stored.
+    // The record, empty when none is stored.
     LCompanyOptions company;
     LOptionRecordOpen(profile, company);
-    // 2. The texts.
+    // The texts.
     company.GetString("Name", "", name);
     company.GetString("Number", "", number);
     company.GetString("Address", "", address);
     company.GetString("Contact", "", contact);
-    // 3. The logo, looked for in the images folder when it is missing where the record
+    // The logo, looked for in the images folder when it is missing where the record
     // says; only a picture of that folder is used.
     LReportRepairImagePath(company, &LCompanyOptions::CheckLogoJpegPath);
     company.GetLogoJpegPath(logoPath);

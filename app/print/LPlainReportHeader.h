@@ -44,11 +44,11 @@ void LReportReadLayoutRecords(const LProfile& profile, LOptions& options,
 // surface.
 template <class S>
 int GetLayoutWidth(const S& s, const LProfile& profile) {
-    // 1. The records.
+    // The records.
     LOptions options;
     LInvoiceStyleOptions style;
     LReportReadLayoutRecords(profile, options, style);
-    // 2, 3. The frame.
+    // The frame.
     LReportLayoutData frame(options, s, false, &style);
     return frame.width;
 }
@@ -58,19 +58,17 @@ int GetLayoutWidth(const S& s, const LProfile& profile) {
 // current on entry is current again afterwards.
 template <class S>
 void LReportPrintTitle(S& s, const LReportLayoutData& frame, const char* title, int& y) {
-    // 1. The title font.
+    // The title font.
     LGuiFont titleFont = LReportMakeFont(LReportScaledFontSize(s, kLPlainTitleSize),
                                          kLFontWeightBold, false, kLPlainHeaderFace);
-    // 2. From the top.
+    // From the top.
     if (y < 0)
         y = frame.top;
-    // 3.
     LReportSelectFont(s, titleFont);
-    // 4, 5. The right half.
+    // The right half.
     int height =
         LReportDrawTextRightAlignWrap(s, title, frame.left + frame.halfWidth, y, frame.halfWidth);
     y += height + LReportPixels(s, kLPlainTitleGap);
-    // 6.
     LReportRestoreFont(s);
 }
 
@@ -82,18 +80,18 @@ void LReportPrintTitle(S& s, const LReportLayoutData& frame, const char* title, 
 template <class S>
 void PrintCompanyDetails(S& s, const LProfile& profile, int& x, int& y, bool logoAbove,
                          double logoHeight, int width) {
-    // 1. The company's record.
+    // The company's record.
     char name[kLFixedBufferSize], number[kLFixedBufferSize], logoPath[kLFixedBufferSize];
     LStringLongTemplate<char> address, contact;
     GetCompanyDetails(profile, name, number, address, contact, logoPath);
-    // 2. The text column.
+    // The text column.
     int textWidth = width > 0 ? width : int(s.pageWidth) / 2 - x;
-    // 3. The fonts.
+    // The fonts.
     LGuiFont nameFont = LReportMakeFont(LReportScaledFontSize(s, kLPlainNameSize), kLFontWeightBold,
                                         false, kLPlainHeaderFace);
     LGuiFont detailFont = LReportMakeFont(LReportScaledFontSize(s, kLPlainDetailSize),
                                           kLFontWeightRegular, false, kLPlainHeaderFace);
-    // 4. The logo.
+    // The logo.
     int logoDrawnHeight = 0;
     LGuiJPG picture;
     int w = 0, h = 0;
@@ -115,19 +113,19 @@ void PrintCompanyDetails(S& s, const LProfile& profile, int& x, int& y, bool log
         }
     }
     picture.Release();
-    // 5. Not above the logo's bottom (or one logo height below a logo above the text).
+    // Not above the logo's bottom (or one logo height below a logo above the text).
     int bottomLimit = y + logoDrawnHeight;
-    // 6. The name.
+    // The name.
     LReportSelectFont(s, nameFont);
     y += LReportDrawTextWrap(s, name, x, y, textWidth);
-    // 7. The number.
+    // The number.
     LReportSelectFont(s, detailFont);
     if (number[0])
         y += LReportDrawTextWrap(s, number, x, y, textWidth);
-    // 8. The address.
+    // The address.
     y += LReportDrawTextWrap(s, address.c_str(), x, y, textWidth);
-    // 9. The contact.
+    // The contact.
     y = std::max(y + LReportDrawTextWrap(s, contact.c_str(), x, y, textWidth), bottomLimit);
-    // 10. The name font.
+    // The name font.
     LReportRestoreFont(s);
 }

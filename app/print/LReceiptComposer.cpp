@@ -96,9 +96,9 @@ bool LReceiptTables::Fill(LReceiptPayment& payment, const char* key, const LOpti
     utf8strlcpy(notesDocument.number, key, sizeof notesDocument.number);
     utf8strlcpy(notesDocument.customer, payment.customer, sizeof notesDocument.customer);
     notesDocument.total = payment.amount;
-    // 3, 4. The columns.
+    // The columns.
     ChooseColumns(payment, options, invoiceOptions);
-    // 5. Each invoice that opens, in list order.
+    // Each invoice that opens, in list order.
     int listed = 0;
     for (LCommaSeparatedListIteratorTemplate<char> it(keys); !it.IsFinished(); it.Next())
         ++listed;
@@ -111,13 +111,13 @@ bool LReceiptTables::Fill(LReceiptPayment& payment, const char* key, const LOpti
             continue;
         AddInvoiceRows(payment, key, invoice, ++opened, listed, invoiceOptions, taxOptions);
     }
-    // 6. A small receipt of a payment shows its lines in the fewest columns.
+    // A small receipt of a payment shows its lines in the fewest columns.
     if (m_smallPaper && !payment.refund) {
         LInvoicePrinterGetItemColumnOrder(m_ids, {});
         memset(m_columns, 0, sizeof m_columns);
         LInvoicePrinterInitItemColumns(m_columns, m_titles, m_ids, m_profile, true);
     }
-    // 8, 9. The totals.
+    // The totals.
     AddTotals(payment, invoiceOptions);
     return true;
 }

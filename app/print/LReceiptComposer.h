@@ -53,21 +53,21 @@ void PaymentPrinterPrintPaymentDetails(S& s, const LPayment& payment,
                                        const LReceiptOptions& receiptOptions,
                                        const LInvoiceStyleOptions* style, int& x, int& y,
                                        int width) {
-    // 1. Font and colour, left current.
+    // Font and colour, left current.
     stTextAttributeSettings attributes;
     LInvoiceStyleOptions::GetTextAttributes(attributes, style);
     LReportSelectFont(s, LReportAttributeFont(s, attributes));
     LReportSetTextColor(s, attributes.colour);
-    // 2. The block style's paddings; no decoration.
+    // The block style's paddings; no decoration.
     eInvoiceStyleBlockOptions blockStyle =
         style ? ReportGetBlockStyle(*style, "InvoiceDetailsHeaderStyle") : eBlockStyleNone;
     BlockStyleLayout layout(s);
     layout.MeasureLayout(s, blockStyle);
-    // 3. The texts.
+    // The texts.
     LReceiptDetailsTexts texts;
     LReceiptGetDetailsTexts(payment, data, options, receiptOptions, texts);
     if (style) {
-        // 4. Labels and values side by side.
+        // Labels and values side by side.
         int inner = width - layout.paddingLeft - layout.paddingRight;
         int split = kLReceiptLabelShare * inner / kLReceiptShareWhole;
         int labelX = x + layout.paddingLeft;
@@ -90,7 +90,7 @@ void PaymentPrinterPrintPaymentDetails(S& s, const LPayment& payment,
         row(texts.numberLabel, texts.number);
         return;
     }
-    // 5. Stacked at the right edge: the labels in the widest label's width, the values
+    // Stacked at the right edge: the labels in the widest label's width, the values
     // in the widest value's.
     int labelWidth = std::max({LReportMeasureTextWidth(s, texts.numberLabel),
                                LReportMeasureTextWidth(s, texts.dateLabel),
@@ -225,7 +225,7 @@ void PrintingFunction(S& s, LPaymentPrinterData& data) {
     LProfile& profile = data.profile;
     const char* key = data.documentKey ? data.documentKey : "";
     bool small = data.smallPaper;
-    // 1. The options and the business's own style. 2, 3. The first page; the style fitted
+    // The options and the business's own style. 2, 3. The first page; the style fitted
     // to the paper, its first-page images. 4, 5. The frame without the main border's
     // margin; the paddings.
     LStyledOpening<LReceiptOptions> opening(s, data, nullptr, small, false);
@@ -237,16 +237,16 @@ void PrintingFunction(S& s, LPaymentPrinterData& data) {
     LReportLayoutData& frame = opening.frame;
     int x = frame.left;
     int y = LStyledTakePaddings(s, style, frame);
-    // 6. The main border from y, on small paper too.
+    // The main border from y, on small paper too.
     ReportDrawMainBorder(s, frame.left, y, frame.width, frame.height, style);
-    // 7, 8. The grid and the title.
+    // The grid and the title.
     char title[kLFixedBufferSize];
     receiptOptions.GetOptionText("Title", title);
     LStyledHeaderSettings settings(options, invoiceOptions, style);
     LStyledHeader<S> header(s, frame, style, company, settings, title, false);
-    // 9, 10. The header band of a normal receipt.
+    // The header band of a normal receipt.
     int rowTop = small ? y : header.DrawBand(x, y);
-    // 11. The payment and its customer.
+    // The payment and its customer.
     LReceiptPayment payment;
     LReceiptReadPayment(profile, key, payment);
     const LInvoiceStyleOptions* tableStyle = small ? nullptr : &style;
@@ -265,7 +265,7 @@ void PrintingFunction(S& s, LPaymentPrinterData& data) {
             y += LReportDrawTextWrap(s, line, x, y, frame.halfWidth);
         rowTop = std::max(y, detailsY) + LTextBlockGridRowGap(s);
     } else {
-        // 1. The customer block's minimum height.
+        // The customer block's minimum height.
         int minimumHeight = 0;
         if (payment.customer[0] && strcmp(payment.customer, kLQuickSaleCustomer) != 0) {
             int measureX = x, measureY = y;
@@ -280,7 +280,7 @@ void PrintingFunction(S& s, LPaymentPrinterData& data) {
                                              measureY, frame.halfWidth, 0, true);
             }
         }
-        // 2-4. The grid: the details and the customer are the receipt's own.
+        // The grid: the details and the customer are the receipt's own.
         header.shipTo.shown = false;
         auto own = [&](int kind, int& cellX, int& cellY, int width) {
             if (kind == eTextBlockDetails)
@@ -295,9 +295,9 @@ void PrintingFunction(S& s, LPaymentPrinterData& data) {
             return true;
         };
         rowTop = header.DrawGridOwn(rowTop, own, [](int, int, int&, int&) {});
-        // 5. The company at a fixed position.
+        // The company at a fixed position.
         header.DrawFixedCompany();
-        // 6. The customer at a fixed position, untitled.
+        // The customer at a fixed position, untitled.
         if (settings.addressPositioning) {
             int gap = LTextBlockGridRowGap(s);
             int fixedX = LReportPositionedX(s, settings.billToLeft);
@@ -319,12 +319,12 @@ void PrintingFunction(S& s, LPaymentPrinterData& data) {
     unsigned long page = 1;
     if (withInvoices) {
         tables.Place(s, frame, style, tableStyle);
-        // 11-13. What follows the tables, measured.
+        // What follows the tables, measured.
         int footerHeight = 0, notesTextHeight = 0, notesHeight = 0;
         LInvoicePrinterMeasureNotes(profile, s, receiptOptions, tables.notesDocument, frame,
                                     footerHeight, notesTextHeight, notesHeight, tableStyle);
         int bottomReserve = footerHeight + notesTextHeight + notesHeight + footerBand;
-        // 14, 15. The tables and the notes.
+        // The tables and the notes.
         if (LReportTablePrinterPrintWithCols(s, tables.items, y, frame, tables.itemColumns, page,
                                              tables.totalsHeight, bottomReserve, true, tableStyle,
                                              tables.compact) &&
@@ -336,10 +336,10 @@ void PrintingFunction(S& s, LPaymentPrinterData& data) {
         LInvoicePrintNotes(profile, s, tables.items, y, frame, receiptOptions, tables.notesDocument,
                            page, true, true, false, tableStyle);
     }
-    // 16. The footer band of a normal receipt, at its place on this page.
+    // The footer band of a normal receipt, at its place on this page.
     if (!small)
         ReportDrawHeaderFooterBorder(s, frame.left, footerLine, frame.width, false, style);
-    // 17. The last page's furniture (not on a receipt without invoices); 18. the end.
+    // The last page's furniture (not on a receipt without invoices); 18. the end.
     if (withInvoices) {
         if (page == 1)
             page = 0;

@@ -24,19 +24,19 @@ LInvoiceRemittanceSlip::LInvoiceRemittanceSlip(LInvoice& invoice,
                                                const LOptions& options, LProfile& business)
     : LReportTable(&business, RemittanceCols, kLRemittanceTableFlags) {
     char label[kLFixedBufferSize], value[kLFixedBufferSize];
-    // 1. The number.
+    // The number.
     invoiceOptions.GetOptionText("InvoiceNoTitle", label);
     AddRow(kLReportRowRemittance, {label, invoice.GetPrimaryKey()});
-    // 2. The customer.
+    // The customer.
     invoice.GetString("Customer", "", value);
     AddRow(kLReportRowRemittance, {kCustomerLabel, value});
-    // 3. The date.
+    // The date.
     char date[kLFixedBufferSize];
     invoice.GetString("Date", "", date);
     LQVFormatDate(options, date, value);
     invoiceOptions.GetOptionText("InvoiceDateTitle", label);
     AddRow(kLReportRowRemittance, {label, value});
-    // 4. What is still owed.
+    // What is still owed.
     long long owed = LInvoiceGetAmountOwed(business, invoice);
     LLocaleFormatCurrencyToText(business.GetCurrencyProfile(), owed, value, "", false);
     AddRow(kLReportRowRemittance, {kAmountLabel, value});

@@ -46,10 +46,10 @@ template <class S>
 int LInvoicePrinterPrintRemittanceSlip(S& s, int& y, LReportLayoutData& frame,
                                        const LInvoiceRemittanceSlip& slip, unsigned long page,
                                        const LInvoiceStyleOptions& style, bool measureOnly) {
-    // 1. The columns across the frame.
+    // The columns across the frame.
     LReportTablePrinterColunm columns[kLRemittanceColumnCount];
     LReportTablePrinterGetColumns(s, slip, frame.left, frame.left, columns, nullptr, false);
-    // 2. The fonts of the body text attributes.
+    // The fonts of the body text attributes.
     stTextAttributeSettings attributes;
     LInvoiceStyleOptions::GetTextAttributes(attributes, &style);
     LGuiFont smallFont =
@@ -57,7 +57,7 @@ int LInvoicePrinterPrintRemittanceSlip(S& s, int& y, LReportLayoutData& frame,
                         attributes.fontWeight, attributes.italic, attributes.fontFace);
     LGuiFont titleFont = LReportMakeFont(LReportScaledFontSize(s, attributes.fontSize),
                                          kLFontWeightBold, attributes.italic, attributes.fontFace);
-    // 3, 4. The instruction and the title, each wrapped in its own one-line width.
+    // The instruction and the title, each wrapped in its own one-line width.
     auto measure = [&s](const char* text) {
         return LReportMeasureTextHeight(s, text, LReportMeasureTextWidth(s, text));
     };
@@ -65,17 +65,16 @@ int LInvoicePrinterPrintRemittanceSlip(S& s, int& y, LReportLayoutData& frame,
     int instructionHeight = measure(szRemText);
     LReportSelectFont(s, titleFont);
     int titleHeight = measure(szRemTitle);
-    // 5, 6. The heading decoration and its paddings.
+    // The heading decoration and its paddings.
     eInvoiceStyleBlockOptions blockStyle = LRemittanceSlipBlockStyle(style);
     BlockStyleLayout layout(s);
     layout.MeasureLayout(s, blockStyle);
-    // 7. The height.
+    // The height.
     int height = instructionHeight + titleHeight + layout.paddingTop + layout.paddingBottom +
                  LReportMeasureTableHeight(s, slip, columns, nullptr, false);
-    // 8.
     if (measureOnly)
         return height;
-    // 9. The decoration, the two texts centred over the table, the table.
+    // The decoration, the two texts centred over the table, the table.
     ReportDrawStyleBlock(s, frame.left, y, frame.width, height, 0, blockStyle, style);
     y += layout.paddingTop;
     int textLeft = columns[0].left;

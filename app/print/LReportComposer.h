@@ -63,9 +63,9 @@ void PrintingFunction(S& s, const LReportTable& table, int& y, LReportLayoutData
 template <class S>
 void PrintingFunction(S& s, LReportPrinter& data) {
     const LReportBase& report = data.report;
-    // 1. The first page.
+    // The first page.
     LReportStartPage(s);
-    // 2. The frame and the header's measures.
+    // The frame and the header's measures.
     LOptions options;
     LOptionRecordOpen(data.profile, options);
     LReportLayoutData frame(options, s, false, nullptr);
@@ -74,7 +74,7 @@ void PrintingFunction(S& s, LReportPrinter& data) {
     int rightWidth = std::max(0, frame.halfWidth - gap);
     int y = frame.top;
     LDrawTextFormat wrapped(kLAlignLeft, kLAlignTop, kLTextWrap, kLTextTrimClip);
-    // 3. The title, right-aligned in the right half.
+    // The title, right-aligned in the right half.
     int titleWidth = 0;
     if (report.szTitle[0]) {
         LReportSelectFont(s, LReportMakeFont(LReportScaledFontSize(s, kLReportTitleSize),
@@ -87,17 +87,17 @@ void PrintingFunction(S& s, LReportPrinter& data) {
         y += height + below;
         LReportRestoreFont(s);
     }
-    // 4, 5. The body font; the lines under the title.
+    // The body font; the lines under the title.
     LGuiFont body = LReportMakeFont(LReportScaledFontSize(s, kLReportBodySize), kLFontWeightRegular,
                                     false, kLReportFace);
     LReportSelectFont(s, body);
     LReportHeaderLines lines(report);
-    // 6. The block's width: its widest line, at most the right half's.
+    // The block's width: its widest line, at most the right half's.
     int blockWidth = LReportMeasureTextWidth(s, lines.subTitle);
     for (const char* line : lines.summaries)
         blockWidth = std::max(blockWidth, LReportMeasureTextWidth(s, line));
     blockWidth = std::min(blockWidth, rightWidth);
-    // 7. The block, its right edge at the frame's.
+    // The block, its right edge at the frame's.
     if (blockWidth > 0) {
         int blockX = frame.left + frame.width - blockWidth;
         auto draw = [&](const char* text, int x, int width) {
@@ -125,7 +125,7 @@ void PrintingFunction(S& s, LReportPrinter& data) {
                 draw(line, blockX, blockWidth);
     }
     int blockBottom = y;
-    // 8. The company block from the frame's top-left corner, as wide as the header leaves.
+    // The company block from the frame's top-left corner, as wide as the header leaves.
     LInvoiceOptions invoiceOptions;
     LOptionRecordOpen(data.profile, invoiceOptions);
     int companyX = frame.left, companyY = frame.top;
@@ -133,15 +133,15 @@ void PrintingFunction(S& s, LReportPrinter& data) {
         rightWidth + std::max(0, frame.halfWidth - gap - std::max(blockWidth, titleWidth));
     PrintCompanyDetails(s, data.profile, companyX, companyY, false,
                         invoiceOptions.GetOptionDouble("LogoHeight"), companyWidth);
-    // 9, 10. The table below the whole header, in the body font.
+    // The table below the whole header, in the body font.
     y = std::max(companyY, blockBottom) + below;
     LReportSelectFont(s, body);
-    // 11, 12. The table.
+    // The table.
     unsigned long page = 1;
     PrintingFunction(s, report.table, y, frame, page);
-    // 13. The last page's furniture: a single page is labelled too.
+    // The last page's furniture: a single page is labelled too.
     LReportPageHeaderFooter(s, report.table, page, frame, nullptr);
-    // 14, 15. The bare page end; the caller's font.
+    // The bare page end; the caller's font.
     PrintingFunction_EndPage(s, nullptr);
     LReportRestoreFont(s);
 }

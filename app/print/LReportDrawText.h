@@ -159,10 +159,10 @@ void PrintTextCustomSettings(S& s, const char* text, int x, int y, int width, in
 template <class S>
 void LFitFirstString(S& s, LStringLongTemplate<char>& text, int width, int heightLimit,
                      LStringLongTemplate<char>& first) {
-    // 1. The whole text.
+    // The whole text.
     const char* bytes = text.c_str();
     size_t n = text.GetLength();
-    // 2. It fits: the leading parts first, the whole text last.
+    // It fits: the leading parts first, the whole text last.
     size_t fits = 0, tooLong = n;
     int fitsHeight = 0, tooLongHeight = 0;
     LStringLongTemplate<char> candidate;
@@ -185,7 +185,7 @@ void LFitFirstString(S& s, LStringLongTemplate<char>& text, int width, int heigh
         text.Empty();
         return;
     }
-    // 3. Search between a fitting prefix (fits) and one that does not (tooLong), both
+    // Search between a fitting prefix (fits) and one that does not (tooLong), both
     // ending between characters, until no character boundary lies between them. Steps
     // alternate between where the heights say the limit lies and the middle.
     for (bool interpolate = true;; interpolate = !interpolate) {
@@ -211,7 +211,7 @@ void LFitFirstString(S& s, LStringLongTemplate<char>& text, int width, int heigh
             tooLongHeight = height;
         }
     }
-    // 4. The cut; the rest moves to the front of text's own buffer.
+    // The cut; the rest moves to the front of text's own buffer.
     first.AssignSubStringInternal(bytes, n, 0, fits);
     memmove(text.GetData(), bytes + fits, n - fits);
     text.SetLength(n - fits);

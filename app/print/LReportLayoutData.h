@@ -45,25 +45,25 @@ private:
 template <class S>
 LReportLayoutData::LReportLayoutData(const LOptions& options, const S& s, bool small,
                                      const LInvoiceStyleOptions* style) {
-    // 1. The margins.
+    // The margins.
     double topBottomMargin =
         options.GetOptionDouble(small ? "SmallMarginTopBottom" : "MarginTopBottom");
     double sideMargin = options.GetOptionDouble(small ? "SmallMarginSides" : "MarginSides");
-    // 2. The main border's room.
+    // The main border's room.
     double border = ReportMeasureMainBorderMargin(style);
     double scale = LReportSurfaceScale(s);
     bool printer = LReportSurfaceKindOf<S> != kLReportSurfacePDF;
-    // 3. top.
+    // Top.
     top = LReportPixels(s, topBottomMargin);
     if (printer)
         top -= int(LReportSurfaceUnprintableTop(s) * scale);
     top += LReportPixels(s, border);
-    // 4. left.
+    // Left.
     left = LReportPixels(s, sideMargin);
     if (printer)
         left -= int(LReportSurfaceUnprintableLeft(s) * scale);
     left += LReportPixels(s, border);
-    // 5, 6. The rest, then the repairs.
+    // The rest, then the repairs.
     int pageWidth = int(s.pageWidth);
     int pageHeight = int(s.pageHeight);
     width = pageWidth - 2 * left;

@@ -27,9 +27,9 @@ LPrint::PaperSize LReportGetPaperSize(const LProfile& profile, bool landscape) {
 }
 
 LPrint::PaperSize LReportGetPaperSize(const LOptions& options, bool landscape) {
-    // 1. The business's code.
+    // The business's code.
     int code = options.GetPaperSize();
-    // 2. Turned across.
+    // Turned across.
     if (landscape && IsPortraitStandardPaper(code))
         code += kLandscapeCodeOffset;
     return static_cast<LPrint::PaperSize>(code);
@@ -62,10 +62,10 @@ LPrint::PaperSize LReportPrinterData::GetPaperSize(const LOptions& options) cons
 }
 
 LPaperSizeID LReportPrinterData::GetPaperSizeID() const {
-    // 1. Small paper.
+    // Small paper.
     if (smallPaper)
         return kLPaperSizeA7;
-    // 2. The business's paper.
+    // The business's paper.
     return LReportGetPaperSizeID(profile);
 }
 

@@ -5,18 +5,18 @@
 // TemplatePrintPreviewSurface (the bitmap thumbnail of an invoice style). A template may
 // use nothing of a surface but what this header lists:
 //
-// 1. Metrics, read directly: s.pageWidth, s.pageHeight (float on the PDF writer, int on
+// Metrics, read directly: s.pageWidth, s.pageHeight (float on the PDF writer, int on
 //    the others) and s.pixelsPerInch (float on the PDF writer, double on the others);
 //    through this header LReportSurfaceScale, LReportSurfaceUnprintableLeft and
 //    LReportSurfaceUnprintableTop (the PDF writer has no unprintable offsets).
-// 2. The paint context's three slots, set directly: s.context.font is the current font
+// The paint context's three slots, set directly: s.context.font is the current font
 //    every text call draws and measures with, s.context.previousFont the one saved-font
 //    slot, s.context.textColor the text colour. Select and restore fonts with
 //    LReportSelectFont / LReportRestoreFont (one slot: a block that selects a second font
 //    before restoring brings back its first font, not its caller's), set colours with
 //    LReportSetTextColor. Each block states which font it leaves current; later blocks
 //    may rely on it.
-// 3. Drawing through the LReportSurface... functions below: measure and draw text, fill
+// Drawing through the LReportSurface... functions below: measure and draw text, fill
 //    rectangles, lines, the stroke, stroked rectangles, images, page start and end.
 //
 // Positions are integer surface pixels from the top-left corner of the page (on a

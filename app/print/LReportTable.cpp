@@ -74,13 +74,13 @@ int CompareSortKeys(const LProfile* profile, const char* a, const char* b) {
 
 // -1, 0 or 1 as a sorts before, with or after b.
 int CompareRows(const LReportTableRow& a, const LReportTableRow& b) {
-    // 1. Kinds.
+    // Kinds.
     if (a.GetKind() != b.GetKind())
         return CompareValues(a.GetKind(), b.GetKind());
-    // 2. Sort values, when a row has one.
+    // Sort values, when a row has one.
     if (a.GetSortValue() != 0 || b.GetSortValue() != 0)
         return CompareValues(a.GetSortValue(), b.GetSortValue());
-    // 3-5. Sort keys.
+    // Sort keys.
     return CompareSortKeys(a.GetTable().GetProfile(), a.GetSortKey(), b.GetSortKey());
 }
 
@@ -148,13 +148,13 @@ LReportTableRow* LReportTable::AddRow(int kind, std::initializer_list<const char
 LReportTableRow* LReportTable::AddRow(int kind, int indentCount, int trailingCount,
                                       bool lastColumnUnderline,
                                       std::initializer_list<const char*> texts) {
-    // 1. The row.
+    // The row.
     LReportTableRow* row =
         new LReportTableRow(*this, kind, indentCount, trailingCount, lastColumnUnderline);
-    // 2. Its cells; the one in the sort column gives the sort key.
+    // Its cells; the one in the sort column gives the sort key.
     for (const char* text : texts)
         row->AddCell(text);
-    // 3. At the end of the table.
+    // At the end of the table.
     AppendRow(row);
     return row;
 }
@@ -199,12 +199,12 @@ void LReportTable::SetPageFooterLabel(const char* text) {
 }
 
 bool LReportTable::SaveToCSV(const char* path) const {
-    // 1. The file, emptied only once its lock is held.
+    // The file, emptied only once its lock is held.
     LFileDescriptor file(LFileOpenForWriting(path, kCSVLockTimeoutMs));
     if (!file.IsOpen())
         return false;
     LWriteFileRef writer(file.Get());
-    // 2. The byte-order mark.
+    // The byte-order mark.
     bool byteOrderMark = false;
     if (m_pProfile) {
         LOptions options;
@@ -213,13 +213,13 @@ bool LReportTable::SaveToCSV(const char* path) const {
     }
     if (byteOrderMark && !writer.WriteBytes(kUTF8ByteOrderMark, sizeof kUTF8ByteOrderMark))
         return false;
-    // 3. The column titles.
+    // The column titles.
     LCSVWriterRow header;
     for (int i = 0, count = GetColumnCount(); i < count; ++i)
         header.AddCol(m_pColumns[i].title);
     if (!header.Write(writer))
         return false;
-    // 4. Every row, every cell as stored.
+    // Every row, every cell as stored.
     for (const LReportTableRow* row = GetFirstRow(); row; row = row->pNext) {
         LCSVWriterRow line;
         for (const LReportTableCell* cell = row->GetFirstCell(); cell; cell = cell->pNext)
@@ -227,6 +227,6 @@ bool LReportTable::SaveToCSV(const char* path) const {
         if (!line.Write(writer))
             return false;
     }
-    // 5. Closing releases the lock.
+    // Closing releases the lock.
     return true;
 }

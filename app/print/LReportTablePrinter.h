@@ -186,7 +186,7 @@ LReportTablePrinter<S>::LReportTablePrinter(S& s, const LReportTable& table,
 
 template <class S>
 bool LReportTablePrinter<S>::Print(int& y) {
-    // 2. The first row, the toggles and flags.
+    // The first row, the toggles and flags.
     const LReportTableRow* row = m_table.GetFirstRow();
     int rowIndex = 1;
     int rowCount = m_table.GetRowCount();
@@ -197,7 +197,7 @@ bool LReportTablePrinter<S>::Print(int& y) {
     // would change nothing.
     bool freshPage = false;
     do {
-        // 3-5. A section: the table's part on one page (the first even without rows).
+        // A section: the table's part on one page (the first even without rows).
         m_sectionTop = y;
         y += m_halfLine;
         m_headerLeft = m_headerRight = -1;
@@ -206,26 +206,26 @@ bool LReportTablePrinter<S>::Print(int& y) {
         LReportSetTextColor(m_s, m_bodyColour);
         bool pageChanged = false;
         while (row && !pageChanged) {
-            // 6, 7. Half a line; a spacer is nothing more.
+            // Half a line; a spacer is nothing more.
             y += m_halfLine;
             if (row->GetKind() == kLReportRowSpacer) {
                 row = row->pNext;
                 ++rowIndex;
                 continue;
             }
-            // 8, 9. The row's font and height.
+            // The row's font and height.
             LReportUseFont(m_s, m_fonts.ForKind(row->GetKind()));
             // A row that runs a page past the bottom is only known to be that tall.
             int limit = m_bottomLimit - y + m_lineHeight + int(m_s.pageHeight);
             int rowHeight = continued ? MeasureBuffers(limit) : LoadRow(*row, limit);
             continued = false;
-            // 10. The space left and the row's reserve.
+            // The space left and the row's reserve.
             int spaceLeft = m_bottomLimit - y;
             bool last = rowIndex == rowCount;
             if (last && rowHeight + m_lastRowReserve > spaceLeft)
                 m_lastRowReserve = m_table.IsTotalsBlock() ? 0 : m_nearReserve;
             int reserve = last ? m_lastRowReserve : 0;
-            // 11. A page break before the row: no room for a line, or a last row that
+            // A page break before the row: no room for a line, or a last row that
             // would leave no room for the block that follows it.
             bool noRoom = spaceLeft < m_halfLine + m_lineHeight;
             bool keepWithFollowing = rowHeight < spaceLeft && rowHeight + reserve > spaceLeft &&
@@ -237,7 +237,6 @@ bool LReportTablePrinter<S>::Print(int& y) {
                 keepWithFollowing = false;
             }
             if (noRoom || keepWithFollowing) {
-                // 16.
                 DrawFrame(m_bottomLimit);
                 ChangePage(y);
                 continued = true;
@@ -245,16 +244,15 @@ bool LReportTablePrinter<S>::Print(int& y) {
                 pageChanged = true;
                 continue;
             }
-            // 12. Whether the row fits; a split on small paper ends the header rows.
+            // Whether the row fits; a split on small paper ends the header rows.
             bool fits = reserve + rowHeight + m_halfLine <= spaceLeft + m_lineHeight;
             if (m_frame.smallPaper && !fits)
                 skipHeader = true;
-            // 13, 14. Shading and cells; a row that fits is drawn whole.
+            // Shading and cells; a row that fits is drawn whole.
             if (shade)
                 ShadeRow(y, rowHeight, spaceLeft, last, fits);
             bool progressed = DrawCells(*row, y, rowHeight, fits ? -1 : spaceLeft, shade);
             if (fits) {
-                // 15.1-15.5.
                 if (!m_frame.smallPaper && row->HasLastColumnUnderline() && m_count > 0) {
                     const LReportTablePrinterColunm& lastColumn = m_columns[m_count - 1];
                     int underline = y + rowHeight + kLCellUnderlineGap;
@@ -273,7 +271,7 @@ bool LReportTablePrinter<S>::Print(int& y) {
                 ++rowIndex;
                 freshPage = false;
             } else {
-                // 15.6, 15.7. The rest of the row goes on the next page.
+                // The rest of the row goes on the next page.
                 if (freshPage && !progressed)
                     return false;
                 DrawSplitRules(y);
@@ -284,7 +282,7 @@ bool LReportTablePrinter<S>::Print(int& y) {
             }
         }
     } while (row);
-    // 18. The frame reaches down to the room kept below the table.
+    // The frame reaches down to the room kept below the table.
     if (!m_frame.smallPaper && m_table.ShowsHeaderRow()) {
         int closing = m_bottomLimit - y > m_fullReserve ? m_bottomLimit - m_fullReserve : y;
         DrawFrame(closing);
@@ -296,14 +294,13 @@ bool LReportTablePrinter<S>::Print(int& y) {
 template <class S>
 void LReportTablePrinter<S>::DrawHeaderRow(int& y) {
     const LVColDynamicGlobal* definitions = m_table.GetColumns();
-    // 4.1.
     LReportUseFont(m_s, m_headingFont);
     int bandHeight = m_headerHeight + m_lineHeight;
-    // 4.2. The fill.
+    // The fill.
     if (m_style && m_headerFill != 0)
         LReportSurfaceFillSolid(m_s, m_style->GetColor(m_headerFill), m_tableLeft, m_sectionTop,
                                 m_tableRight - m_tableLeft, bandHeight);
-    // 4.3. The separators.
+    // The separators.
     if (m_style && m_headerSeparators != 0) {
         SetPen(m_style->GetColor(m_headerSeparators));
         int bottom = m_sectionTop + bandHeight - 1;
@@ -311,7 +308,7 @@ void LReportTablePrinter<S>::DrawHeaderRow(int& y) {
             Line(m_columns[j].left, m_sectionTop, m_columns[j].left, bottom);
         Line(m_tableRight, m_sectionTop, m_tableRight, bottom);
     }
-    // 4.4. The titles.
+    // The titles.
     LReportSetTextColor(m_s, m_headingColour);
     for (int j = 0; j < m_count; ++j) {
         const LReportTablePrinterColunm& column = m_columns[j];
@@ -325,7 +322,6 @@ void LReportTablePrinter<S>::DrawHeaderRow(int& y) {
             LReportDrawText(m_s, definitions[j].title, column.textLeft, top, TextWidth(j),
                             m_headerHeight, definitions[j].alignment);
     }
-    // 4.5, 4.6.
     y += m_headerHeight + m_halfLine;
     if (m_horizontal.on && m_headerLeft >= 0) {
         SetPen(m_horizontal.colour);

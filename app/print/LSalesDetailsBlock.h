@@ -95,18 +95,18 @@ template <class S>
 void LSalesDocumentPrintDetails(S& s, const LSalesDetailsRows& rows,
                                 const LSalesDetailsLayout& layoutKind,
                                 const LInvoiceStyleOptions& style, int& x, int& y, int width) {
-    // 1, 4. The block font, made current; block style, layout.
+    // The block font, made current; block style, layout.
     stTextAttributeSettings attributes;
     BlockStyleLayout layout(s);
     eInvoiceStyleBlockOptions blockStyle = LReportBeginDetailsBlock(s, style, attributes, layout);
-    // 2. The texts are the rows'. 3. The columns.
+    // The texts are the rows'. 3. The columns.
     int insetLeft = layout.paddingLeft / layoutKind.leftPaddingDivisor;
     int insetRight = layout.paddingRight / layoutKind.rightPaddingDivisor;
     int textWidth = width - insetLeft - insetRight;
     int labelX = x + insetLeft;
     int labelColumn = textWidth / 2 - insetLeft;
     int valueWidth = textWidth - labelColumn;
-    // 4. The rows' sizes.
+    // The rows' sizes.
     struct RowSize {
         int labelWidth, labelHeight, valueHeight, height;
     };
@@ -125,11 +125,11 @@ void LSalesDocumentPrintDetails(S& s, const LSalesDetailsRows& rows,
     int contentHeight = 0;
     for (int n = 0; n < rows.count; ++n)
         contentHeight += measure(rows.rows[n]).height;
-    // 5. The decoration.
+    // The decoration.
     ReportDrawStyleBlock(s, x, y, width, contentHeight + layout.paddingTop + layout.paddingBottom,
                          0, blockStyle, style);
     y += layout.paddingTop;
-    // 6. The rows in the attributes' colour.
+    // The rows in the attributes' colour.
     LReportSetTextColor(s, attributes.colour);
     for (int n = 0; n < rows.count; ++n) {
         const LSalesDetailsRow& row = rows.rows[n];
@@ -140,7 +140,7 @@ void LSalesDocumentPrintDetails(S& s, const LSalesDetailsRows& rows,
                              size.valueHeight, attributes.alignment);
         y += size.height;
     }
-    // 7. Below the block; black text.
+    // Below the block; black text.
     y += layout.paddingBottom;
     if (layoutKind.restoresFont)
         LReportRestoreFont(s);

@@ -141,7 +141,7 @@ void LSalesDocumentPrint(S& s, Data& data) {
     const LSalesDocumentKind& kind = Traits::kKind;
     LProfile& profile = data.profile;
     const char* key = data.documentKey ? data.documentKey : "";
-    // 1, 2. The options; the first page, a black stroke of width 1; the business's style,
+    // The options; the first page, a black stroke of width 1; the business's style,
     // its first-page images under everything. 3. The company and the frame.
     LStyledOpening<typename Traits::Options> opening(s, data, nullptr, false, true);
     const LOptions& options = opening.options;
@@ -150,12 +150,12 @@ void LSalesDocumentPrint(S& s, Data& data) {
     LCompanyOptions& company = opening.company;
     LInvoiceStyleOptions& style = opening.style;
     LReportLayoutData& frame = opening.frame;
-    // 4. The title; the document.
+    // The title; the document.
     char title[kLFixedBufferSize];
     documentOptions.GetOptionText("Title", title);
     typename Traits::Document document;
     Traits::Open(profile, document, key);
-    // 5. The paddings: the footer's raises the bottom of every page, the header's (and on
+    // The paddings: the footer's raises the bottom of every page, the header's (and on
     // a quote the band's room) moves the first page's top. The footer band ignores the
     // footer's padding.
     int bandRoom = LReportPixels(s, ReportMeasureHeaderFooterBorderHeight(&style, true));
@@ -164,54 +164,54 @@ void LSalesDocumentPrint(S& s, Data& data) {
     int y = LStyledTakePaddings(s, style, frame);
     if (kind.bandRoomAboveBand)
         y += bandRoom;
-    // 6. The grid.
+    // The grid.
     LStyledHeaderSettings settings(options, invoiceOptions, style);
     LStyledHeader<S> header(s, frame, style, company, settings, title, data.smallPaper);
-    // 7, 8. The main border and the header band.
+    // The main border and the header band.
     ReportDrawMainBorder(s, frame.left, frame.top, frame.width, frame.height, style);
     int gridTop = header.DrawBand(x, y);
-    // 9. A draft shows "[下書き]" for its number.
+    // A draft shows "[下書き]" for its number.
     bool draft =
         key[0] && LFileStoreListBase(profile.GetDataStore(), kind.draftsList, kLListKeyField)
                       .TestRecordExists(key);
-    // 10, 11. The addresses, both at least as tall as the taller in the bottom row.
+    // The addresses, both at least as tall as the taller in the bottom row.
     LSalesDocumentGetAddresses(kind, document, invoiceOptions, header.billTo, header.shipTo);
     header.billTo.minimumHeight = LSalesDocumentAddressHeight(s, header, style);
     header.shipTo.minimumHeight = header.billTo.minimumHeight;
-    // 12, 13. The grid.
+    // The grid.
     auto details = [&](int& cellX, int& cellY, int width) {
         Traits::PrintDetails(s, document, options, documentOptions, invoiceOptions, style, draft,
                              cellX, cellY, width);
     };
     gridTop = header.DrawGrid(gridTop, details, [](int, int, int&, int&) {});
-    // 14, 15. The blocks at fixed positions.
+    // The blocks at fixed positions.
     header.DrawFixedCompany();
     gridTop = header.DrawFixedAddresses(gridTop);
-    // 16, 17, 19, 20. The tables.
+    // The tables.
     char label[kLFixedBufferSize];
     LSalesDocumentGetPageFooterLabel(kind, document.GetPrimaryKey(), label);
     LSalesDocumentTables tables(profile);
     tables.BuildItems(s, document, options, invoiceOptions, style, label);
     Traits::FillTotals(tables.totals, document, profile);
     tables.Place(s, frame, style);
-    // 18, 21. What follows the tables, measured: the room kept below them.
+    // What follows the tables, measured: the room kept below them.
     int footerHeight = 0, notesTextHeight = 0, notesHeight = 0;
     LInvoicePrinterMeasureNotes(profile, s, documentOptions, document, frame, footerHeight,
                                 notesTextHeight, notesHeight, &style);
     int gap = LReportPixels(s, kLSalesDocumentFooterGap);
     int footerBand = LReportPixels(s, ReportMeasureHeaderFooterBorderHeight(&style, false));
     int bottomReserve = notesTextHeight + footerHeight + notesHeight + footerBand;
-    // 22. The tables from the grid's end. A table that can never fit a page ends the
+    // The tables from the grid's end. A table that can never fit a page ends the
     // document where it stopped.
     y = gridTop;
     unsigned long page = 1;
     if (tables.PrintItems(s, y, frame, page, bottomReserve, style) &&
         tables.PrintTotals(s, y, frame, page, bottomReserve, style, false)) {
-        // 23. Notes, notes text and footer text of the option record.
+        // Notes, notes text and footer text of the option record.
         LInvoicePrintNotes(profile, s, tables.items, y, frame, documentOptions, document, page,
                            true, true, false, &style);
     }
-    // 24, 25. The footer band, the last page's furniture without the style, its images.
+    // The footer band, the last page's furniture without the style, its images.
     LStyledDocumentEnd(s, tables.items, y, footerBase + gap - footerBand, frame, page, style,
                        nullptr);
 }

@@ -36,22 +36,21 @@ inline constexpr LSealStampSlot kLSealStampSlots[kLSealStampSlotCount] = {
 template <class S>
 void PrintIndividualStamp(S& s, int x, int y, int slotWidth, double imageHeight, const char* path,
                           bool centre) {
-    // 1, 2. The picture.
+    // The picture.
     LGuiJPG picture;
     int w = 0, h = 0;
     if (!LReportLoadPicture(picture, path) || !picture.GetSize(w, h) || h == 0) {
         picture.Release();
         return;
     }
-    // 3. Its size.
+    // Its size.
     int width = 0, height = 0;
     LReportPictureSize(s, w, h, imageHeight, width, height);
-    // 4. Centred, or squeezed.
+    // Centred, or squeezed.
     if (width <= slotWidth && centre)
         x += (slotWidth - width) / 2;
     else if (width > slotWidth)
         width = slotWidth;
-    // 5.
     LReportDrawPicture(s, picture, x, y, width, height);
     picture.Release();
 }
@@ -60,9 +59,9 @@ void PrintIndividualStamp(S& s, int x, int y, int slotWidth, double imageHeight,
 template <class S>
 void PrintStamps(S& s, LInvoiceOptions& invoiceOptions, int x, int y, double slotWidth,
                  double imageHeight) {
-    // 1. The slot's width.
+    // The slot's width.
     int slot = LReportPixels(s, slotWidth);
-    // 2. Left, middle, right.
+    // Left, middle, right.
     for (int k = 0; k < kLSealStampSlotCount; ++k) {
         const LSealStampSlot& stamp = kLSealStampSlots[k];
         if (!invoiceOptions.GetOptionBool(stamp.enabledKey))
@@ -93,10 +92,10 @@ void LReportStrokeRectInside(S& s, int left, int top, int right, int bottom) {
 template <class S>
 void PrintStampHolder(S& s, LInvoiceOptions& invoiceOptions, int x, int& y, double slotWidth,
                       double slotHeight) {
-    // 1. The slot.
+    // The slot.
     int width = LReportPixels(s, slotWidth);
     int height = LReportPixels(s, slotHeight);
-    // 2. The frames, in opaque black.
+    // The frames, in opaque black.
     bool drawn = false;
     for (int k = 0; k < kLSealStampSlotCount; ++k) {
         if (!invoiceOptions.GetOptionBool(kLSealStampSlots[k].enabledKey))
@@ -105,7 +104,7 @@ void PrintStampHolder(S& s, LInvoiceOptions& invoiceOptions, int x, int& y, doub
         LReportStrokeRectInside(s, x + k * width, y, x + (k + 1) * width, y + height);
         drawn = true;
     }
-    // 3. Below them.
+    // Below them.
     if (drawn)
         y += height;
 }

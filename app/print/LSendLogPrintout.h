@@ -41,7 +41,7 @@ void LSendLogTakePart(S& s, LStringLongTemplate<char>& log, int width, int room,
 template <class S>
 void PrintingFunction(S& s, LLogPrinterData& data) {
     static_assert(LReportSurfaceKindOf<S> != kLReportSurfacePDF, "the send log prints on paper");
-    // 1. The first page, the frame, the log, the font.
+    // The first page, the frame, the log, the font.
     LReportStartPage(s);
     LOptions options;
     LOptionRecordOpen(data.profile, options);
@@ -52,9 +52,9 @@ void PrintingFunction(S& s, LLogPrinterData& data) {
         invoice.GetString("InvLog", "", log);
     LReportSelectFont(s, LReportMakeFont(LReportScaledFontSize(s, kLSendLogFontSize),
                                          kLFontWeightRegular, false, kLSendLogFace));
-    // 2. Nothing to print.
+    // Nothing to print.
     if (!log.IsEmpty() && LReportMeasureTextHeight(s, log.c_str(), frame.width) != 0) {
-        // 3. A line's height, the usable bottom, the first line's top.
+        // A line's height, the usable bottom, the first line's top.
         int lineHeight = LReportMeasureTextHeight(s, "0", int(s.pageWidth));
         int usableBottom = int(s.pageHeight) - frame.top;
         int y = frame.top + LReportPixels(s, kLSendLogFirstPageGap);
@@ -63,10 +63,10 @@ void PrintingFunction(S& s, LLogPrinterData& data) {
             LReportStartPage(s);
             y = frame.top;
         };
-        // 4. Not even a line on the first page.
+        // Not even a line on the first page.
         if (usableBottom - y < lineHeight)
             newPage();
-        // 5. Part after part, a new page whenever the rest does not fit whole.
+        // Part after part, a new page whenever the rest does not fit whole.
         LStringLongTemplate<char> part;
         while (!log.IsEmpty()) {
             LSendLogTakePart(s, log, frame.width, usableBottom - y, y == frame.top, part);
@@ -83,7 +83,6 @@ void PrintingFunction(S& s, LLogPrinterData& data) {
                 newPage();
         }
     }
-    // 6.
     LReportSurfaceEndPage(s);
     LReportRestoreFont(s);
 }

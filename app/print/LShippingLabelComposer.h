@@ -74,32 +74,32 @@ void PrintingFunction(S& s, LShipLabelPrinterData& data) {
     int margin = form.label.margin;
     int rightX = form.twoThirds + margin / 2;
     int rightWidth = form.twoThirds - margin - margin / 2;
-    // 1. The page; a black stroke of width 1.
+    // The page; a black stroke of width 1.
     LReportStartPage(s);
     LReportSetDefaultStroke(s);
-    // 2. The invoice.
+    // The invoice.
     LShipLabelInvoice invoice;
     bool read = LShipLabelReadInvoice(data.profile, key, invoice);
-    // 3, 4. Sender and recipient.
+    // Sender and recipient.
     ShipLabelPrinterPrintCompanyAddress(s, data.profile);
     ShipLabelPrinterPrintCustomerAddress(s, data.profile, invoice.customer, invoice.address);
-    // 5. The customer's order number.
+    // The customer's order number.
     if (read && invoice.orderNumber[0]) {
         char text[kLFixedBufferSize];
         tplsnprintf(text, sizeof text, kLShipLabelOrderNumberFormat, invoice.orderNumber);
         LShipLabelDrawBoxText(s, text, kLShipLabelOrderNumberSize, rightX,
                               kLShipLabelOrderNumberTop, rightWidth);
     }
-    // 6. The instructions.
+    // The instructions.
     if (instructions[0])
         LShipLabelDrawBoxText(s, instructions, kLShipLabelInstructionsSize, margin,
                               kLShipLabelInstructionsTop, form.label.width - 2 * margin);
-    // 7. The invoice number.
+    // The invoice number.
     LShipLabelDrawBoxText(s, key, kLShipLabelInvoiceNumberSize, rightX, kLShipLabelInvoiceNumberTop,
                           rightWidth);
-    // 8. The rules; no frame round the label.
+    // The rules; no frame round the label.
     form.Draw(s);
-    // 9. The page end, without style images.
+    // The page end, without style images.
     PrintingFunction_EndPage(s, nullptr);
 }
 

@@ -32,12 +32,12 @@ template <class S>
 void LStatementPrinterMeasureComment(S& s, const LStatementOptions& statementOptions,
                                      const LReportLayoutData& frame, int& height,
                                      const LInvoiceStyleOptions* style) {
-    // 1. The comment.
+    // The comment.
     LStringLongTemplate<char> comment;
     statementOptions.GetString("CommentsText", "", comment);
     if (comment.IsEmpty())
         return;
-    // 2. The measuring font: the style's size, or without a style the comment's size.
+    // The measuring font: the style's size, or without a style the comment's size.
     stTextAttributeSettings attributes;
     LInvoiceStyleOptions::GetTextAttributes(attributes, style);
     int size = attributes.fontSize;
@@ -46,10 +46,8 @@ void LStatementPrinterMeasureComment(S& s, const LStatementOptions& statementOpt
                                                                       : kLCommentMeasureSizeSmall;
     LReportSelectFont(s, LReportMakeFont(LReportScaledFontSize(s, size), attributes.fontWeight,
                                          attributes.italic, attributes.fontFace));
-    // 3, 4.
     int measured = LReportMeasureTextHeight(s, comment.c_str(), frame.width);
     LReportRestoreFont(s);
-    // 5.
     if (measured != 0)
         measured += LReportPixels(s, kLStatementCommentGap);
     height = measured;
@@ -76,12 +74,12 @@ void LStatementPrintComments(S& s, const LReportTable& table, int& y,
                              const LReportLayoutData& frame,
                              const LStatementOptions& statementOptions, unsigned long& page,
                              const LInvoiceStyleOptions* style) {
-    // 1. The comment.
+    // The comment.
     LStringLongTemplate<char> comment;
     statementOptions.GetString("CommentsText", "", comment);
     if (comment.IsEmpty())
         return;
-    // 2. The printing font and the alignment.
+    // The printing font and the alignment.
     stTextAttributeSettings attributes;
     LInvoiceStyleOptions::GetTextAttributes(attributes, style);
     bool large = statementOptions.GetOptionInt("CommentsFontSize") == 0;
@@ -89,25 +87,25 @@ void LStatementPrintComments(S& s, const LReportTable& table, int& y,
         LReportScaledFontSize(s, large ? kLCommentPrintSizeLarge : kLCommentPrintSizeSmall),
         large ? kLFontWeightBold : kLFontWeightRegular, attributes.italic, attributes.fontFace);
     int alignment = statementOptions.GetOptionInt("CommentsAlign");
-    // 3. The bottom: the page height less the top margin.
+    // The bottom: the page height less the top margin.
     int bottom = int(s.pageHeight) - frame.top;
-    // 4, 5. The font, the colour, one line's height.
+    // The font, the colour, one line's height.
     LReportSelectFont(s, font);
     LReportSetTextColor(s, attributes.colour);
     int line = LReportMeasureTextHeight(s, kLLineHeightSample, int(s.pageWidth));
-    // 6. A comment that measures nothing.
+    // A comment that measures nothing.
     if (LReportMeasureTextHeight(s, comment.c_str(), frame.width) == 0) {
         LReportRestoreFont(s);
         return;
     }
-    // 7, 8. The gap; a new page when not one line fits.
+    // The gap; a new page when not one line fits.
     y += LReportPixels(s, kLStatementCommentGap);
     bool freshPage = false;
     if (bottom - y < line) {
         LStatementCommentBreakPage(s, table, page, frame, style, y);
         freshPage = true;
     }
-    // 9. Piece by piece.
+    // Piece by piece.
     LStringLongTemplate<char> piece;
     while (!comment.IsEmpty()) {
         piece.Empty();
@@ -125,6 +123,5 @@ void LStatementPrintComments(S& s, const LReportTable& table, int& y,
             freshPage = true;
         }
     }
-    // 10.
     LReportRestoreFont(s);
 }

@@ -151,13 +151,13 @@ void LStatementReadCustomer(LProfile& profile, const char* key, LStatementCustom
 
 void LStatementGetPeriod(const LStatementPrinterData& data, const LCustomer& customer, time_t& from,
                          time_t& to) {
-    // 1. The period given.
+    // The period given.
     if (data.periodKind != 0) {
         from = time_t(data.periodStart);
         to = time_t(data.periodEnd);
         return;
     }
-    // 2. From the first of this month, or of the previous one up to the 14th, to today.
+    // From the first of this month, or of the previous one up to the 14th, to today.
     time_t now = LClockGetTime();
     struct tm today;
     localtime_r(&now, &today);
@@ -171,7 +171,7 @@ void LStatementGetPeriod(const LStatementPrinterData& data, const LCustomer& cus
     }
     from = now;
     LDateTime::SetDateTime(from, year, month, 1, 0, 0, 0);
-    // 3. Back to the oldest due date less the customer's terms.
+    // Back to the oldest due date less the customer's terms.
     char oldestDue[kLFixedBufferSize];
     customer.GetString("OldestDue", "", oldestDue);
     if (!oldestDue[0])
@@ -188,11 +188,11 @@ void LStatementFillTable(LProfile& profile, const LStatementPrinterData& data,
                          LStatementSums& sums) {
     LOptions options;
     LOptionRecordOpen(profile, options);
-    // 10. The opening balance and the period.
+    // The opening balance and the period.
     sums.opening = customer.record.GetInt64("OpeningBalance", 0);
     time_t from = 0, to = 0;
     LStatementGetPeriod(data, customer.record, from, to);
-    // 11. The customer's invoices, payments and credit notes.
+    // The customer's invoices, payments and credit notes.
     const char* key = data.customerKey ? data.customerKey : "";
     LReportTable walked(&profile, StatementTableCols, kLReportTableFlags);
     walked.SetSortColumn(0);
@@ -213,14 +213,14 @@ void LStatementFillTable(LProfile& profile, const LStatementPrinterData& data,
             rows.CreditNote(creditNote);
         return true;
     });
-    // 12. The order.
+    // The order.
     if (data.sortByDate) {
         if (data.sortAscending)
             walked.SortAscending();
         else
             walked.SortDescending();
     }
-    // 13. The running balance, from the opening balance on.
+    // The running balance, from the opening balance on.
     table.SetSortColumn(0);
     sums.balance = sums.opening;
     const LLocaleCurrencyProfile& money = profile.GetCurrencyProfile();
@@ -237,7 +237,7 @@ void LStatementFillTable(LProfile& profile, const LStatementPrinterData& data,
                              cells[kLStatementCellCredit], balance});
         copy->SetSortValue(row->GetSortValue());
     }
-    // 18. The totals row, its amounts with the sum line over them.
+    // The totals row, its amounts with the sum line over them.
     char charges[kLFixedBufferSize], credits[kLFixedBufferSize], balance[kLFixedBufferSize];
     LReportFormatBareAmount(profile, sums.charges, charges);
     LReportFormatBareAmount(profile, sums.credits, credits);

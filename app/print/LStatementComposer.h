@@ -87,21 +87,21 @@ void StatementPrinterPrintStatementDetails(S& s, const LStatementPrinterData& da
                                            const LOptions& options,
                                            const LStatementOptions& statementOptions,
                                            LInvoiceStyleOptions& style, int& x, int& y, int width) {
-    // 1, 2. Font, block style, layout.
+    // Font, block style, layout.
     stTextAttributeSettings attributes;
     BlockStyleLayout layout(s);
     eInvoiceStyleBlockOptions blockStyle = LReportBeginDetailsBlock(s, style, attributes, layout);
-    // 3, 4. The period and the texts.
+    // The period and the texts.
     LStatementDetailsTexts texts;
     LStatementGetDetailsTexts(data, customer, openingBalance, options, statementOptions, texts);
-    // 5. The columns: labels in the left half.
+    // The columns: labels in the left half.
     int inner = width - layout.paddingLeft - layout.paddingRight;
     int half = inner / 2;
     int labelX = x + layout.paddingLeft;
     int labelWidth = half - layout.paddingLeft;
     int valueX = x + half;
     int valueWidth = inner - labelWidth;
-    // 6. The rows that print and their heights.
+    // The rows that print and their heights.
     struct Row {
         const char* label;
         const char* value;
@@ -118,10 +118,10 @@ void StatementPrinterPrintStatementDetails(S& s, const LStatementPrinterData& da
                LReportMeasureTextHeight(s, value, valueWidth)};
         contentHeight += std::max(row.labelHeight, row.valueHeight);
     }
-    // 7. The decoration.
+    // The decoration.
     ReportDrawStyleBlock(s, x, y, width, contentHeight + layout.paddingTop + layout.paddingBottom,
                          0, blockStyle, style);
-    // 8, 9. The rows.
+    // The rows.
     y += layout.paddingTop;
     LReportSetTextColor(s, attributes.colour);
     for (int n = 0; n < count; ++n) {
@@ -131,7 +131,6 @@ void StatementPrinterPrintStatementDetails(S& s, const LStatementPrinterData& da
                              attributes.alignment);
         y += std::max(rows[n].labelHeight, rows[n].valueHeight);
     }
-    // 10.
     LReportRestoreFont(s);
     LReportSetTextColorBlack(s);
 }
@@ -139,7 +138,7 @@ void StatementPrinterPrintStatementDetails(S& s, const LStatementPrinterData& da
 template <class S>
 void PrintingFunction(S& s, LStatementPrinterData& data) {
     LProfile& profile = data.profile;
-    // 1. The options, the business's own style, the customer. 2, 4. The first page; the
+    // The options, the business's own style, the customer. 2, 4. The first page; the
     // style fitted to the paper, its first-page images. 3. The frame, without the main
     // border's margin.
     LStyledOpening<LStatementOptions> opening(s, data, nullptr, false, false);
@@ -151,29 +150,29 @@ void PrintingFunction(S& s, LStatementPrinterData& data) {
     LReportLayoutData& frame = opening.frame;
     LStatementCustomer customer;
     LStatementReadCustomer(profile, data.customerKey ? data.customerKey : "", customer);
-    // 5. The paddings.
+    // The paddings.
     int x = frame.left;
     int y = LStyledTakePaddings(s, style, frame);
-    // 6. The main border.
+    // The main border.
     ReportDrawMainBorder(s, frame.left, frame.top, frame.width, frame.height, style);
-    // 7, 8. The grid, the title, the header band.
+    // The grid, the title, the header band.
     char title[kLFixedBufferSize];
     statementOptions.GetOptionText("Title", title);
     LStyledHeaderSettings settings(options, invoiceOptions, style);
     LStyledHeader<S> header(s, frame, style, company, settings, title, data.smallPaper);
     int rowTop = header.DrawBand(x, y);
-    // 9. The customer's block, untitled; no ship-to block.
+    // The customer's block, untitled; no ship-to block.
     utf8strlcpy(header.billTo.name, customer.name, sizeof header.billTo.name);
     header.billTo.address = customer.address;
     header.billTo.extra = customer.additionalInfo;
     header.shipTo.shown = false;
     if (header.BottomRowHolds(eTextBlockBillTo) || header.BottomRowHolds(eTextBlockShipTo))
         header.billTo.minimumHeight = header.billTo.Measure(s, style, header.CellWidth());
-    // 10-13. The period, the rows, their order and the running balance.
+    // The period, the rows, their order and the running balance.
     LReportTable table(&profile, StatementTableCols, kLReportTableFlags);
     LStatementSums sums;
     LStatementFillTable(profile, data, customer, table, sums);
-    // 14-16. The grid, the company and the customer at fixed positions.
+    // The grid, the company and the customer at fixed positions.
     auto details = [&](int& cellX, int& cellY, int width) {
         StatementPrinterPrintStatementDetails(s, data, customer.record, sums.opening, options,
                                               statementOptions, style, cellX, cellY, width);
@@ -181,25 +180,25 @@ void PrintingFunction(S& s, LStatementPrinterData& data) {
     rowTop = header.DrawGrid(rowTop, details, [](int, int, int&, int&) {});
     header.DrawFixedCompany();
     rowTop = header.DrawFixedAddresses(rowTop);
-    // 17-19. The room of the comment and the footer band.
+    // The room of the comment and the footer band.
     int commentHeight = 0;
     LStatementPrinterMeasureComment(s, statementOptions, frame, commentHeight, &style);
     int footerBand = LReportPixels(s, ReportMeasureHeaderFooterBorderHeight(&style, false));
     int bottomReserve = commentHeight + footerBand;
-    // 20. The table.
+    // The table.
     y = rowTop;
     unsigned long page = 1;
     int margin = frame.left + LReportPixels(s, style.GetOptionDouble("TablePadding"));
     LReportTablePrinterColunm columns[kLReportTableMaxColumns];
     LReportTablePrinterGetColumns(s, table, margin, margin, columns, &style, false);
-    // 21. The comment, unless the table could not be printed whole.
+    // The comment, unless the table could not be printed whole.
     if (LReportTablePrinterPrintWithCols(s, table, y, frame, columns, page, 0, bottomReserve, true,
                                          &style, false))
         LStatementPrintComments(s, table, y, frame, statementOptions, page, &style);
-    // 22. The footer band at its place on this page.
+    // The footer band at its place on this page.
     ReportDrawHeaderFooterBorder(s, frame.left, int(s.pageHeight) - footerBand - frame.top,
                                  frame.width, false, style);
-    // 23, 24. The last page's furniture (no page label on a single page) and images.
+    // The last page's furniture (no page label on a single page) and images.
     if (page == 1)
         page = 0;
     LReportPageHeaderFooter(s, table, page, frame, nullptr);

@@ -5,14 +5,14 @@
 // down the left side, in colour 1 (odd styles) or 2 (even styles).
 //
 // How a block uses this, in order:
-// 1. style = ReportGetBlockStyle(styleOptions, its own key) (GlobalHeaderStyle when
+// Style = ReportGetBlockStyle(styleOptions, its own key) (GlobalHeaderStyle when
 //    UseGlobalHeaderStyle is set).
-// 2. BlockStyleLayout layout(surface); layout.MeasureLayout(surface, style).
-// 3. Measure its texts in block width - paddingLeft - paddingRight.
-// 4. Block height = paddingTop + heading height + headingGap + the other lines +
+// BlockStyleLayout layout(surface); layout.MeasureLayout(surface, style).
+// Measure its texts in block width - paddingLeft - paddingRight.
+// Block height = paddingTop + heading height + headingGap + the other lines +
 //    paddingBottom (a block may raise it to a minimum of its own).
-// 5. ReportDrawStyleBlock before any text, so the decoration lies under the text.
-// 6. Text from x + paddingLeft, y + paddingTop; after the heading line y moves down by
+// ReportDrawStyleBlock before any text, so the decoration lies under the text.
+// Text from x + paddingLeft, y + paddingTop; after the heading line y moves down by
 //    the heading height and headingGap, after the last line by paddingBottom. Texts are
 //    drawn with LReportDrawBlockText, which picks the transparent primitive when the
 //    layout asks for it.

@@ -3,16 +3,16 @@
 // credit note; fewer of them for the packing slip, delivery statement and receipt) puts
 // together in the same order:
 //
-// 1. LStyledOpening: the option records, the first page and the style of the printout,
+// LStyledOpening: the option records, the first page and the style of the printout,
 //    fitted to the paper (LStyledStartFirstPage), and the page frame;
 //    LStyledTakePaddings: the style's paddings;
-// 2. LStyledHeader: the header band, the 4 x 3 grid of header blocks (the document's own
+// LStyledHeader: the header band, the 4 x 3 grid of header blocks (the document's own
 //    details block and anything drawn after a cell are the composer's), the company and
 //    address blocks at fixed positions;
-// 3. LSalesDocumentTables: the item table and the totals table, their columns and the
+// LSalesDocumentTables: the item table and the totals table, their columns and the
 //    totals' height;
-// 4. the blocks below the tables (LNotesFooterText.h and the document's own);
-// 5. LStyledDocumentEnd: the footer band and the last page's furniture and images.
+// The blocks below the tables (LNotesFooterText.h and the document's own);
+// LStyledDocumentEnd: the footer band and the last page's furniture and images.
 //
 // Positions of blocks placed at an x in inches take off the printer's unprintable left
 // offset (LReportPositionedX), so they land on the paper where they lie on a PDF page.

@@ -49,32 +49,29 @@ int LTextBlockGridColumnX(const LReportLayoutData& frame, int column) {
 
 bool InvoiceStyleTextBlockIdealWidthExpandRight(const int* row, const int* idealWidths, int column,
                                                 int cellWidth, int& width) {
-    // 1. A free cell at the right.
+    // A free cell at the right.
     if ((column != 0 && column != 1) || row[column + 1] != eTextBlockNone)
         return false;
-    // 2. The deficit; one free cell.
+    // The deficit; one free cell.
     int deficit = idealWidths[column] - cellWidth;
     int share = cellWidth;
-    // 3. From the left column across the middle.
+    // From the left column across the middle.
     if (column == 0)
         share = OuterShare(row, idealWidths, 2, deficit, cellWidth);
-    // 4.
     width += std::min(share, deficit);
     return true;
 }
 
 bool InvoiceStyleTextBlockIdealWidthExpandLeft(const int* row, const int* idealWidths, int column,
                                                int cellWidth, int& x, int& width) {
-    // 1. A free cell at the left.
+    // A free cell at the left.
     if ((column != 1 && column != 2) || row[column - 1] != eTextBlockNone)
         return false;
-    // 2.
     int deficit = idealWidths[column] - cellWidth;
     int share = cellWidth;
-    // 3. From the right column across the middle.
+    // From the right column across the middle.
     if (column == 2)
         share = OuterShare(row, idealWidths, 0, deficit, cellWidth);
-    // 4.
     int grow = std::min(share, deficit);
     x -= grow;
     width += grow;

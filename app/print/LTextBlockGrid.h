@@ -74,28 +74,28 @@ template <class S>
 void InvoiceStyleTextBlockIdealWidthAdjust(const int* row, int column, const S& s,
                                            const LInvoiceStyleOptions& style, int cellWidth, int& x,
                                            int& width) {
-    // 1. A cell of the row.
+    // A cell of the row.
     if (!row || column < 0 || column >= kLTextBlockGridColumns)
         return;
-    // 2. Wide enough already.
+    // Wide enough already.
     int ideal = LTextBlockIdealWidth(s, row[column]);
     if (cellWidth >= ideal)
         return;
-    // 3. The row's ideal widths.
+    // The row's ideal widths.
     int idealWidths[kLTextBlockGridColumns];
     for (int j = 0; j < kLTextBlockGridColumns; ++j)
         idealWidths[j] = LTextBlockIdealWidth(s, row[j]);
-    // 4. Where the text leans.
+    // Where the text leans.
     stTextAttributeSettings attributes;
     style.GetOtherTextAttributes(attributes);
-    // 5. Right-aligned.
+    // Right-aligned.
     if (attributes.alignment == kLTextAlignRight) {
         if (!InvoiceStyleTextBlockIdealWidthExpandLeft(row, idealWidths, column, cellWidth, x,
                                                        width))
             InvoiceStyleTextBlockIdealWidthExpandRight(row, idealWidths, column, cellWidth, width);
         return;
     }
-    // 6. Centred, alone in the middle.
+    // Centred, alone in the middle.
     if (attributes.alignment == kLTextAlignCentre && column == 1 && row[0] == eTextBlockNone &&
         row[2] == eTextBlockNone) {
         int grow = std::min(ideal - cellWidth, cellWidth);
@@ -103,7 +103,7 @@ void InvoiceStyleTextBlockIdealWidthAdjust(const int* row, int column, const S& 
         width += grow;
         return;
     }
-    // 7. Otherwise right first.
+    // Otherwise right first.
     if (!InvoiceStyleTextBlockIdealWidthExpandRight(row, idealWidths, column, cellWidth, width))
         InvoiceStyleTextBlockIdealWidthExpandLeft(row, idealWidths, column, cellWidth, x, width);
 }

@@ -210,24 +210,24 @@ void LInvoicePrinterTotalsAddBalance(LReportTable& totals, LInvoice& invoice, LP
 
 void LInvoicePrinterFillTotalTable(LReportTable& totals, LInvoice& invoice, LProfile& profile,
                                    bool withPaidAndBalance) {
-    // 1. The labels; the tax slots.
+    // The labels; the tax slots.
     TaxRowOptions records(profile);
     const LInvoiceOptions& invoiceOptions = records.invoice;
     LTaxSlots slots(invoice, invoiceOptions, records.tax);
-    // 2. Discount.
+    // Discount.
     if (invoice.GetInt64("RecordDiscountAmount", 0) > 0)
         LInvoicePrinterTotalsAddDiscount(totals, invoice, profile, invoiceOptions);
-    // 3. Subtotal.
+    // Subtotal.
     bool shipping = invoice.GetInt64("ShippingCosts", 0) != 0;
     if (shipping || AnySlotPrints(slots))
         LInvoicePrinterTotalsAddSubtotal(totals, invoice, profile, invoiceOptions);
-    // 4. Shipping.
+    // Shipping.
     if (shipping)
         LInvoicePrinterTotalsAddShippingCosts(totals, invoice, profile, invoiceOptions);
-    // 5, 6. Taxes and total.
+    // Taxes and total.
     AddTaxRows(totals, slots, profile);
     LInvoicePrinterTotalsAddTotal(totals, invoice, profile, invoiceOptions);
-    // 7. Paid and balance.
+    // Paid and balance.
     if (withPaidAndBalance)
         LInvoicePrinterTotalsAddBalance(totals, invoice, profile, invoiceOptions);
 }

@@ -132,18 +132,18 @@ void LDateTime::GetTimeHHHMMHSS(time_t t, char* out) {
 }
 
 void LDateTime::SetDateTime(time_t& t, const char* date, const char* time) {
-    // 1. No date text, no date.
+    // No date text, no date.
     if (!date || !*date) {
         t = 0;
         return;
     }
-    // 2. 2000-01-01 00:00:00, each part replaced when the texts give it.
+    // 2000-01-01 00:00:00, each part replaced when the texts give it.
     long long dateFields[3] = {0, 1, 1};
     long long timeFields[3] = {0, 0, 0};
     ScanFields(date, '-', dateFields, 3);
     if (time)
         ScanFields(time, ':', timeFields, 3);
-    // 3. Local time; t stays as it was when the system cannot convert it.
+    // Local time; t stays as it was when the system cannot convert it.
     MakeLocalTime(t, YearFromTyped(dateFields[0]), dateFields[1], dateFields[2], timeFields[0],
                   timeFields[1], timeFields[2]);
 }
@@ -181,12 +181,12 @@ int LDateTime::GetNumberOfDaysInMonth(long long year, int month) {
 }
 
 void LDateTime::AdjustByMonths(int n) {
-    // 1. The local fields.
+    // The local fields.
     tm fields;
     if (!BreakLocalTime(t, fields))
         return;
     long long year = FullYear(fields);
-    // 2. The new month and year.
+    // The new month and year.
     long long m = fields.tm_mon + static_cast<long long>(n);
     int month;
     if (m >= kMonthsPerYear) {
@@ -199,7 +199,7 @@ void LDateTime::AdjustByMonths(int n) {
     } else {
         month = static_cast<int>(m) + 1;
     }
-    // 3. The day clamped to that month, the same time of day. The year is already a
+    // The day clamped to that month, the same time of day. The year is already a
     // full year, so it does not go through the two-digit rule.
     int day = std::min(fields.tm_mday, GetNumberOfDaysInMonth(year, month));
     MakeLocalTime(t, year, month, day, fields.tm_hour, fields.tm_min, fields.tm_sec);
@@ -214,7 +214,7 @@ void LDateTime::_SetTextDate(const char* text) {
 }
 
 void LDateTime::SetTextDateInOrder(const char* text, int order) {
-    // 1. The fields in the order of the locale; 6. their defaults.
+    // The fields in the order of the locale; 6. their defaults.
     long long day = 1, month = 0, year = 0;
     long long* const yearMonthDay[3] = {&year, &month, &day};
     long long* const dayMonthYear[3] = {&day, &month, &year};
@@ -227,7 +227,7 @@ void LDateTime::SetTextDateInOrder(const char* text, int order) {
     bool readSomething = false;
     for (const char* p = text ? text : ""; *p && current < 3; ++p) {
         if (LIsDigitByte(*p)) {
-            // 2. Digits build the current field; the first replaces its default.
+            // Digits build the current field; the first replaces its default.
             long long& field = *fields[current];
             if (!hasDigit[current]) {
                 field = 0;
@@ -236,21 +236,21 @@ void LDateTime::SetTextDateInOrder(const char* text, int order) {
             field = Clamp(field * 10 + (*p - '0'));
             readSomething = true;
         } else if (IsTypedDateSeparator(*p)) {
-            // 3. A separator moves to the next field; after the third, reading ends.
+            // A separator moves to the next field; after the third, reading ends.
             ++current;
             readSomething = true;
         } else if (*p == '-') {
-            // 4. A hyphen ends the reading.
+            // A hyphen ends the reading.
             break;
         }
-        // 5. Everything else is ignored.
+        // Everything else is ignored.
     }
-    // 6. Nothing read: no date.
+    // Nothing read: no date.
     if (!readSomething) {
         t = 0;
         return;
     }
-    // 7. A missing month lands on December of the year before.
+    // A missing month lands on December of the year before.
     MakeLocalTime(t, YearFromTyped(year), month, day, 0, 0, 0);
 }
 

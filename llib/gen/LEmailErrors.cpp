@@ -48,12 +48,12 @@ void LEmailErrorsSetEngine(LEmailErrorsEngineBase* engine) {
 
 void LEmailErrorsError(const char* text) {
     LEmailErrorsEngineBase* engine = gpEmailErrorsEngine.load(std::memory_order_acquire);
-    // 1. Not while the thread is being stopped.
+    // Not while the thread is being stopped.
     if (!engine || engine->IsToStop())
         return;
-    // 2. Only when the user wants error e-mails.
+    // Only when the user wants error e-mails.
     if (!AreErrorEmailsOn())
         return;
-    // 3. Into the pending text.
+    // Into the pending text.
     engine->QueueError(text);
 }

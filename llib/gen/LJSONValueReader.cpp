@@ -82,7 +82,7 @@ bool ScanFloating(const char* token, double& number) {
 
 LProcessResult LJSONValueReaderTemplate<char>::Read(LProcessInterface& process, Value& root,
                                                     const char* text) {
-    // 1. Read the top level like the inside of an object.
+    // Read the top level like the inside of an object.
     if (!text)
         text = "";
     m_pPosition = text;
@@ -90,7 +90,7 @@ LProcessResult LJSONValueReaderTemplate<char>::Read(LProcessInterface& process, 
     LProcessResult result = ReadRecursive(process, root, false);
     if (result == kLProcessStopped)
         return result;
-    // 2. Exactly one element becomes the root itself.
+    // Exactly one element becomes the root itself.
     if (result == kLProcessDone) {
         size_t count = root.GetMembers().GetCount() + root.GetElementCount();
         if (count == 1 && root.GetElementCount() == 1) {
@@ -102,7 +102,7 @@ LProcessResult LJSONValueReaderTemplate<char>::Read(LProcessInterface& process, 
             return kLProcessFailed;
         SetReason(kReasonOneRoot);
     }
-    // 3. Report where reading stopped.
+    // Report where reading stopped.
     ReportFailure(process, text);
     return kLProcessFailed;
 }
@@ -117,28 +117,25 @@ LProcessResult LJSONValueReaderTemplate<char>::Read(LProcessInterface& process, 
 
 LProcessResult LJSONValueReaderTemplate<char>::ReadRecursive(LProcessInterface& process,
                                                              Value& value, bool inArray) {
-    // 1.
     if (!*m_pPosition)
         return kLProcessDone;
     LStringLongTemplate<char> pendingName;
     bool nameJustRead = false;
     while (*m_pPosition) {
-        // 2.
         if (process.IsToStop())
             return kLProcessStopped;
         SkipBlanks();
         char c = *m_pPosition;
-        // 8. The end of the text ends every level: closing brackets may be missing.
+        // The end of the text ends every level: closing brackets may be missing.
         if (!c)
             break;
-        // 3.
         if (c == '}' || c == ']') {
             ++m_pPosition;
             SkipBlanks();
             SkipComma();
             return kLProcessDone;
         }
-        // 4. The value of the name just read.
+        // The value of the name just read.
         if (nameJustRead && c != '{' && c != '[') {
             Value* target;
             if (!pendingName.IsEmpty()) {
@@ -162,7 +159,7 @@ LProcessResult LJSONValueReaderTemplate<char>::ReadRecursive(LProcessInterface& 
             nameJustRead = false;
             continue;
         }
-        // 5. A string: an element inside an array, otherwise a member name.
+        // A string: an element inside an array, otherwise a member name.
         if (c == '"') {
             LStringLongTemplate<char> quoted;
             if (!ScanString(quoted) || !UnescapeString(quoted))
@@ -187,7 +184,7 @@ LProcessResult LJSONValueReaderTemplate<char>::ReadRecursive(LProcessInterface& 
             nameJustRead = true;
             continue;
         }
-        // 6. A nested array or object.
+        // A nested array or object.
         if (c == '[' || c == '{') {
             Value* target;
             if (!pendingName.IsEmpty()) {
@@ -202,7 +199,7 @@ LProcessResult LJSONValueReaderTemplate<char>::ReadRecursive(LProcessInterface& 
             nameJustRead = false;
             continue;
         }
-        // 7. A plain value inside an array, or anywhere without a name.
+        // A plain value inside an array, or anywhere without a name.
         Value element;
         if (!ReadToken(*value.AddChild(element)))
             return kLProcessFailed;
@@ -226,7 +223,7 @@ LProcessResult LJSONValueReaderTemplate<char>::ReadNested(LProcessInterface& pro
 }
 
 bool LJSONValueReaderTemplate<char>::ParseValue(const char* token, Value& value) {
-    // 1. A quoted string.
+    // A quoted string.
     if (token[0] == '"') {
         size_t length = strlen(token);
         if (length >= 2 && token[length - 1] != '"') {
@@ -239,7 +236,7 @@ bool LJSONValueReaderTemplate<char>::ParseValue(const char* token, Value& value)
         value.SetString(std::move(text));
         return true;
     }
-    // 2. and 3. Words, whatever follows them.
+    // Words, whatever follows them.
     if (strncmp(token, "true", 4) == 0 || strncmp(token, "false", 5) == 0) {
         value.SetBoolean(token[0] == 't');
         return true;
@@ -248,12 +245,12 @@ bool LJSONValueReaderTemplate<char>::ParseValue(const char* token, Value& value)
         value.SetNull();
         return true;
     }
-    // 4. Digits alone are an integer, saturating at the largest 64-bit value.
+    // Digits alone are an integer, saturating at the largest 64-bit value.
     if (IsDigits(token)) {
         value.SetInteger(ttoi64template(token));
         return true;
     }
-    // 5. Anything that starts like a number is floating; the rest of it is ignored.
+    // Anything that starts like a number is floating; the rest of it is ignored.
     double number;
     if (ScanFloating(token, number)) {
         value.SetFloating(number);
@@ -276,19 +273,19 @@ bool LJSONValueReaderTemplate<char>::UnescapeString(LStringLongTemplate<char>& s
             result.Append(run, static_cast<size_t>(p - run));
         if (!*p)
             break;
-        // 1. The one-letter escapes.
+        // The one-letter escapes.
         char escaped = p[1];
         if (char byte = EscapedByte(escaped)) {
             result.Append(byte);
             p += 2;
             continue;
         }
-        // 3. An unknown escape drops both bytes; a backslash at the very end goes alone.
+        // An unknown escape drops both bytes; a backslash at the very end goes alone.
         if (escaped != 'u') {
             p += escaped ? 2 : 1;
             continue;
         }
-        // 2. One unit, or a surrogate pair, to UTF-8.
+        // One unit, or a surrogate pair, to UTF-8.
         char16_t units[3] = {};
         if (!ReadHexUnit(p + 2, units[0])) {
             SetReason(kReasonBadHexDigit);

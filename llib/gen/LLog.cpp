@@ -35,19 +35,19 @@ void LLog::LogWithoutEmailing(const char* text, int level) {
     if (!IsEnabled() || !text || !text[0])
         return;
 
-    // 1. The local time of the line.
+    // The local time of the line.
     const time_t now = LClockGetTime();
     tm date;
     localtime_r(&now, &date);
     char time[kLLogTimeSize];
     tplsnprintf(time, sizeof time, "%.2d:%.2d:%.2d", date.tm_hour, date.tm_min, date.tm_sec);
 
-    // 2-3. The line, into the day's file.
+    // The line, into the day's file.
     LStringLongTemplate<char> line;
     line.sprintf("%s %s\r\n", time, text);
     WriteLine(date, line.c_str(), line.GetLength());
 
-    // 4. Shown, or sent on to the desktop programs.
+    // Shown, or sent on to the desktop programs.
     if (DisplayStatus(time, text, level))
         return;
     if (LLogServiceForward* forward = m_pServiceForward.load(std::memory_order_acquire))

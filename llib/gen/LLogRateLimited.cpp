@@ -28,14 +28,14 @@ void LLogRateLimitedList::LogError(LLog& log, unsigned periodSeconds, const char
     uint64_t suppressed = 0;
     {
         LLockObjectGuard guard(gmtxLogErrorRateLimited);
-        // 1. Now, in 32 bits.
+        // Now, in 32 bits.
         const uint32_t now = NowMs32();
         bool found = false;
         LListIterator<LLogRateLimited> it(m_list);
         while (!it.IsEnd()) {
             LLogRateLimited* entry = it.Get();
             const uint32_t elapsed = now - entry->m_lastWriteMs;
-            // 2. The same message: counted within the period, written after it.
+            // The same message: counted within the period, written after it.
             if (strcmp(entry->m_strMessage.c_str(), text) == 0) {
                 found = true;
                 if (elapsed < periodSeconds * kMsPerSecond) {
@@ -48,14 +48,14 @@ void LLogRateLimitedList::LogError(LLog& log, unsigned periodSeconds, const char
                 }
                 break;
             }
-            // 3. Another message not seen for twice its period is forgotten.
+            // Another message not seen for twice its period is forgotten.
             if (elapsed >= 2 * kMsPerSecond * entry->m_periodSeconds) {
                 forgotten.AddTail(m_list.Detach(it));
                 continue;
             }
             it.Next();
         }
-        // 4. A new message.
+        // A new message.
         if (!found) {
             m_list.AddHead(new LLogRateLimited(text, periodSeconds));
             write = true;

@@ -60,17 +60,17 @@ size_t MatchSymbol(const char* p, const char* symbol) {
 void LLocaleFormatCurrencyToText(const LLocaleCurrencyProfile& profile, long long amount, char* out,
                                  const char* suffix, bool parentheses) {
     LFixedLengthStringWriterTemplate<char> writer(out, kLFixedBufferSize - 1);
-    // 1. The sign, then the magnitude (which also holds the most negative amount).
+    // The sign, then the magnitude (which also holds the most negative amount).
     bool negative = amount < 0;
     unsigned long long magnitude = static_cast<unsigned long long>(amount);
     if (negative) {
         writer.Put(parentheses ? '(' : '-');
         magnitude = 0 - magnitude;
     }
-    // 2. A symbol before.
+    // A symbol before.
     if (profile.iSymbolPosition == kLCurrencySymbolBefore)
         tplstrcpy(writer, profile.szCurrencySymbol);
-    // 3. Whole and minor units.
+    // Whole and minor units.
     int digits = profile.iCurrencyDigits;
     unsigned long long whole = magnitude, fraction = 0;
     if (digits >= 1) {
@@ -82,14 +82,14 @@ void LLocaleFormatCurrencyToText(const LLocaleCurrencyProfile& profile, long lon
             fraction = magnitude;
         }
     }
-    // 4. The whole part, grouped in threes.
+    // The whole part, grouped in threes.
     WriteNumber(writer, whole, profile.szGroupingSeparator);
-    // 5. The minor units, padded to the currency's digits.
+    // The minor units, padded to the currency's digits.
     if (digits >= 1) {
         tplstrcpy(writer, profile.szDecimalSeparator);
         WriteFraction(writer, fraction, digits);
     }
-    // 6. A symbol after; 7. the closing parenthesis; 8. the suffix.
+    // A symbol after; 7. the closing parenthesis; 8. the suffix.
     if (profile.iSymbolPosition == kLCurrencySymbolAfter)
         tplstrcpy(writer, profile.szCurrencySymbol);
     if (negative && parentheses)
@@ -99,12 +99,12 @@ void LLocaleFormatCurrencyToText(const LLocaleCurrencyProfile& profile, long lon
 }
 
 long long LLocaleFormatTextToCurrency(const LLocaleCurrencyProfile& profile, const char* text) {
-    // 1. The currency's minor digits.
+    // The currency's minor digits.
     int digits = std::max(profile.iCurrencyDigits, 0);
     const char* symbol = profile.szCurrencySymbol;
     const char* decimal = profile.szDecimalSeparator;
     size_t decimalLength = strlen(decimal);
-    // 2., 3. The walk.
+    // The walk.
     unsigned long long whole = 0, fraction = 0;
     int wholeDigits = 0, fractionDigits = 0;
     bool negative = false, afterDecimal = false, fits = true;
@@ -139,17 +139,17 @@ long long LLocaleFormatTextToCurrency(const LLocaleCurrencyProfile& profile, con
             negative = true;
         }
     }
-    // 4. Too many whole digits read as the cap.
+    // Too many whole digits read as the cap.
     if (wholeDigits > kMaxTypedWholeDigits)
         whole = kLMaxTypedAmount;
-    // 5. whole × 10^d + fraction × 10^(d − fraction digits).
+    // Whole × 10^d + fraction × 10^(d − fraction digits).
     unsigned long long amount = whole;
     if (digits > 0) {
         fits = fits && ScaleByPowerOfTen(amount, digits) &&
                ScaleByPowerOfTen(fraction, digits - fractionDigits) &&
                !__builtin_add_overflow(amount, fraction, &amount);
     }
-    // 6. The cap, then the sign.
+    // The cap, then the sign.
     if (!fits || amount > static_cast<unsigned long long>(kLMaxTypedAmount))
         amount = kLMaxTypedAmount;
     long long value = static_cast<long long>(amount);

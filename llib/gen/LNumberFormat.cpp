@@ -101,12 +101,12 @@ double LLocaleFormatTextToFloat(const LLocaleNumberProfile& profile, const char*
 
 void LQVFormatFloatToTextWithThousandsSeparator(const LLocaleNumberProfile& profile, double value,
                                                 char* out) {
-    // 1. Ten decimals, read back and split.
+    // Ten decimals, read back and split.
     char fixed[kLFixedBufferSize];
     FormatFixed(fixed, value, kThousandsFormatDecimals);
     double whole = 0;
     double fraction = std::modf(strtod(fixed, nullptr), &whole);
-    // 2. The whole part, grouped from 1000 on.
+    // The whole part, grouped from 1000 on.
     LFixedLengthStringWriterTemplate<char> writer(out, kLFixedBufferSize - 1);
     if (*profile.szGroupingSeparator && whole >= kGroupingThreshold) {
         char digits[kLFixedBufferSize];
@@ -115,7 +115,7 @@ void LQVFormatFloatToTextWithThousandsSeparator(const LLocaleNumberProfile& prof
     } else {
         tplwprintf(writer, "%.0f", whole);
     }
-    // 3. The decimals without trailing zeros, after the profile's separator.
+    // The decimals without trailing zeros, after the profile's separator.
     const char* point = LProcessDecimalPoint();
     const char* decimals = *point ? strstr(fixed, point) : nullptr;
     if (fraction != 0 && decimals) {
@@ -179,10 +179,10 @@ struct RecordNumberDigits {
 void ScanRecordNumber(const char* text, RecordNumberDigits& number) {
     bool afterPoint = false;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : "");
-    // 1. Leading blanks.
+    // Leading blanks.
     while (*p && *p <= ' ')
         ++p;
-    // 2. Up to the next blank.
+    // Up to the next blank.
     for (; *p > ' '; ++p) {
         char c = static_cast<char>(*p);
         if (LIsDigitByte(c) && !afterPoint) {
@@ -205,7 +205,7 @@ void ScanRecordNumber(const char* text, RecordNumberDigits& number) {
 double ttofl(const char* text) {
     RecordNumberDigits digits;
     ScanRecordNumber(text, digits);
-    // 3. whole + fraction / 10^digits, negated when marked; read as one decimal text,
+    // Whole + fraction / 10^digits, negated when marked; read as one decimal text,
     // which rounds once and does not depend on the process locale.
     char number[sizeof digits.whole + sizeof digits.fraction + 3];
     size_t length = 0;

@@ -12,12 +12,12 @@ LProcessResult RecvLine(LProcessInterface& process, LRecvToCharacterSource& sock
     // A CR that ended a piece: dropped when the line ends right after it, else kept.
     bool pendingCR = false;
     for (;;) {
-        // 1. One piece, ending early after an LF.
+        // One piece, ending early after an LF.
         char piece[kPieceBytes];
         size_t received = 0;
         LProcessResult result = socket.ProcessRecvToCharacter(process, piece, sizeof piece,
                                                               received, kLineEnd, timeoutMs);
-        // 2. A stop answers at once; a failure keeps the partial line.
+        // A stop answers at once; a failure keeps the partial line.
         if (result == kLProcessStopped)
             return kLProcessStopped;
         if (result != kLProcessDone) {
@@ -29,7 +29,7 @@ LProcessResult RecvLine(LProcessInterface& process, LRecvToCharacterSource& sock
             writer.Terminate();
             return kLProcessFailed;
         }
-        // 3. Without its line end and the CR before it; a CR at the end of the piece waits
+        // Without its line end and the CR before it; a CR at the end of the piece waits
         //    for the next one.
         bool lineEnds = received > 0 && piece[received - 1] == '\n';
         size_t kept = lineEnds ? received - 1 : received;

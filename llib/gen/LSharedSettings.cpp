@@ -59,20 +59,18 @@ LXMLElement* FindOrAppendElement(LXMLElement& parent, const char* name) {
 
 // The shared data folder, made when missing, and the file's path in it.
 void MakeSharedFilePath(char* out) {
-    // 1.
     char folder[kLFixedBufferSize];
     LFile::GetSharedDataFolderApp(folder);
     if (!LFile::TestFileExists(folder))
         LFile::CreateFolderTree(folder);
-    // 2.
     LFile::_MakeFilePath(out, folder, kLSharedSettingsFileName, "");
 }
 
 void MigrateSharedSettingsInto(const char* path) {
-    // 2. Nothing to do once the file is there.
+    // Nothing to do once the file is there.
     if (LFile::TestFileExists(path))
         return;
-    // 3. Copied under the file's lock, and only into a file that is still empty, so that
+    // Copied under the file's lock, and only into a file that is still empty, so that
     // a process that writes a setting meanwhile neither loses it nor loses the old file.
     char support[kLFixedBufferSize], oldFolder[kLFixedBufferSize], oldPath[kLFixedBufferSize];
     GetUserSpecialFolder(support, kLFolderApplicationSupport, ".local/share");
@@ -135,20 +133,16 @@ long LSharedSettingGet<long>(const char* section, const char* key, long defaultV
 }
 
 bool LSharedSettingSetString(const char* section, const char* key, const char* value) {
-    // 1. The read, the change and the write all happen under one lock.
+    // The read, the change and the write all happen under one lock.
     char path[kLFixedBufferSize];
     GetSharedFileWithinSharedFolder(path);
     LFileUpdateLock lock;
     LXMLDocument document(true);
     if (!lock.Lock(path, kSharedFileMode, kLFileLockTimeoutMs) || !LoadLocked(lock, document))
         return false;
-    // 2.
     LXMLElement* sectionElement = FindOrAppendElement(document, section);
-    // 3.
     LXMLElement* keyElement = FindOrAppendElement(*sectionElement, key);
-    // 4.
     keyElement->GetAttributes().SetString(kValueAttribute, value ? value : "");
-    // 5.
     return SaveLocked(lock, document);
 }
 

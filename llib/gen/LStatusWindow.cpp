@@ -31,21 +31,21 @@ bool IsContinuationByte(char c) {
 void LStatusWindow::DisplayStatus(const char* time, const char* text, int level) {
     {
         LLockObjectGuard guard(m_mutex);
-        // 1. Room for one more line.
+        // Room for one more line.
         if (m_length + kLineSize > kBufferSize - 1)
             DropOlderHalf();
-        // 2. The line, cut so that it still ends the line.
+        // The line, cut so that it still ends the line.
         char line[kLineSize];
         size_t n = tplsnprintf(line, sizeof line - 1, "%s\t%s", time, text);
         line[n++] = '\n';
         memcpy(m_szText + m_length, line, n);
         m_length += n;
         m_szText[m_length] = 0;
-        // 3. Its colour.
+        // Its colour.
         const LevelColor& color = level == kLLogError ? kErrorColor : kOtherColor;
         QueueTextColor(Channel16(color.red), Channel16(color.green), Channel16(color.blue));
     }
-    // 4. Shown by the main thread.
+    // Shown by the main thread.
     PostQueueNotify();
 }
 

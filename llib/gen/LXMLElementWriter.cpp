@@ -56,18 +56,17 @@ const char* SpecialEndMarker(const char* name) {
 } // namespace
 
 void LXMLElement::SaveToBuffer(LStringLongTemplate<char>& out, int depth) const {
-    // 1. A text node.
+    // A text node.
     if (IsText()) {
         if (!IsBlankText(m_data.c_str()))
             AppendEscaped(out, m_data.c_str());
         return;
     }
-    // 2.
     const char* name = m_name.c_str();
     AppendTabs(out, depth);
     out.Append('<');
     out.Append(m_name);
-    // 3. Comments, CDATA and DOCTYPE hold their text as it is.
+    // Comments, CDATA and DOCTYPE hold their text as it is.
     if (name[0] == '!') {
         for (const LXMLElement* child = m_children.GetFirst(); child; child = child->pNext)
             out.Append(child->m_data);
@@ -75,7 +74,7 @@ void LXMLElement::SaveToBuffer(LStringLongTemplate<char>& out, int depth) const 
         AppendLineEnd(out, depth);
         return;
     }
-    // 4. The declaration's version first, then the attributes in key order.
+    // The declaration's version first, then the attributes in key order.
     bool isDeclaration = strcmp(name, "?xml") == 0;
     if (isDeclaration) {
         const char* version = m_attributes.GetParm("version", nullptr);
@@ -92,7 +91,7 @@ void LXMLElement::SaveToBuffer(LStringLongTemplate<char>& out, int depth) const 
         AppendEscaped(out, node->pValue ? node->pValue->c_str() : "");
         out.Append('"');
     }
-    // 5. Child elements, one level deeper.
+    // Child elements, one level deeper.
     if (HasNamedChild()) {
         out.Append('>');
         AppendLineEnd(out, depth);
@@ -103,7 +102,7 @@ void LXMLElement::SaveToBuffer(LStringLongTemplate<char>& out, int depth) const 
         AppendLineEnd(out, depth);
         return;
     }
-    // 6. Text alone stays on the line of its tags.
+    // Text alone stays on the line of its tags.
     if (HasVisibleText()) {
         out.Append('>');
         for (const LXMLElement* child = m_children.GetFirst(); child; child = child->pNext)
@@ -112,7 +111,6 @@ void LXMLElement::SaveToBuffer(LStringLongTemplate<char>& out, int depth) const 
         AppendLineEnd(out, depth);
         return;
     }
-    // 7.
     out.Append(name[0] == '?' ? "?>" : "/>");
     AppendLineEnd(out, depth);
 }

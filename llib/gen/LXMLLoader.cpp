@@ -269,7 +269,7 @@ LXMLElement::LXMLElement(const char* name, char endChar, LXMLLoaderTemplate<char
 
 bool LXMLElement::LoadStartTag(LXMLLoaderTemplate<char>& loader, char endChar) {
     bool isEmpty = false;
-    // 1. Attributes up to the ">".
+    // Attributes up to the ">".
     while (endChar != '>') {
         if (endChar == 0) {
             loader.SetErrorF(kErrorUnclosedStartTag, m_name);
@@ -284,10 +284,9 @@ bool LXMLElement::LoadStartTag(LXMLLoaderTemplate<char>& loader, char endChar) {
         LStringLongTemplate<char> value;
         if (endChar == '=')
             endChar = XMLLoadAttribute(loader, value);
-        // 2.
         StoreAttribute(attributeName, value, endChar);
     }
-    // 3. Whether content follows.
+    // Whether content follows.
     return !isEmpty && m_name.c_str()[0] != '?';
 }
 
@@ -353,19 +352,17 @@ void LXMLElement::LoadSpecialContent(LXMLLoaderTemplate<char>& loader) {
 }
 
 void LXMLElement::LoadData(LXMLLoaderTemplate<char>& loader) {
-    // 1.
     m_children.Clear();
     LXMLElement* last = nullptr;
     LStringLongTemplate<char> run;
     for (;;) {
-        // 2.
         if (loader.PollStop())
             break;
         char c = loader.GetChar();
         if (c == '<') {
             char name[kLFixedBufferSize];
             char endChar = XMLLoadTag(loader, name);
-            // 3. A child element.
+            // A child element.
             if (name[0]) {
                 EndTextRun(run, last);
                 if (!loader.EnterElement())
@@ -378,22 +375,20 @@ void LXMLElement::LoadData(LXMLLoaderTemplate<char>& loader) {
                     break;
                 continue;
             }
-            // 4. An end tag ends this element's content, matching or not.
+            // An end tag ends this element's content, matching or not.
             if (endChar == '/') {
                 LoadEndTag(loader);
                 break;
             }
-            // 5.
             loader.SetError(kErrorStrayLessThan);
             break;
         }
-        // 6. The end of the text; only the document root may end there.
+        // The end of the text; only the document root may end there.
         if (c == 0) {
             if (!m_name.IsEmpty())
                 loader.SetErrorF(kErrorUnterminatedElement, m_name, m_name);
             break;
         }
-        // 7.
         if (c == '&') {
             char decoded[kLFixedBufferSize];
             XMLAmpChar(loader, decoded);
@@ -445,28 +440,23 @@ LProcessResult LXMLDocument::LoadFromText(LProcessInterface& process, const char
 
 LProcessResult LXMLDocument::LoadFromFile(LProcessInterface& process, const char* path,
                                           char* errorText) {
-    // 1.
     struct stat status;
     if (stat(path, &status) != 0) {
         DescribeFileError(errorText, kErrorMissingFile, path);
         return kLProcessFailed;
     }
-    // 2.
     unsigned long long size = static_cast<unsigned long long>(status.st_size);
     if (size >= ULLONG_MAX / kFreeMemoryPerFileByte ||
         kFreeMemoryPerFileByte * size >= LMemoryReportedFreeHeapSize()) {
         DescribeFileError(errorText, kErrorNotEnoughMemory, path);
         return kLProcessFailed;
     }
-    // 3.
     if (process.IsToStop())
         return kLProcessStopped;
-    // 4.
     LStringLongTemplate<char> text;
     if (!LLoadTextAutoChar(path, text)) {
         DescribeFileError(errorText, kErrorUnreadableFile, path);
         return kLProcessFailed;
     }
-    // 5.
     return LoadFromText(process, text.c_str(), errorText);
 }

@@ -255,7 +255,7 @@ bool LZipFile::ExtractAllFiles(const char* destinationFolder) {
     if (!archive.IsOpen() || fstat(archive.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
         !destinationFolder[0] || !IsArchiveSafe(archive.Get()))
         return false;
-    // 1. Into a fresh private folder; the tool sees no file of the destination.
+    // Into a fresh private folder; the tool sees no file of the destination.
     struct stat destinationStatus;
     bool exists = stat(destinationFolder, &destinationStatus) == 0;
     if (exists && !S_ISDIR(destinationStatus.st_mode))
@@ -271,7 +271,7 @@ bool LZipFile::ExtractAllFiles(const char* destinationFolder) {
                      RunUnzip({"-o", "-d", stagingArgument, kArchiveName}, archive.Get(), nullptr);
     LFileDescriptor from(extracted ? open(staging, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
     extracted = from.IsOpen() && MakePrivate(from.Get());
-    // 2. Into place only when everything came out.
+    // Into place only when everything came out.
     bool moved = false;
     if (extracted && !exists) {
         moved = rename(staging, destinationFolder) == 0;

@@ -38,7 +38,7 @@ bool IsSupportedDepth(int bits) {
 bool PrepareHeader(LCODEC_DIB_Header& header, LCODEC_DIB_MaskCode masks[4], bool& topDown,
                    int& paletteEntries) {
     const int bits = header.bitsPerPixel;
-    // 2. What the decoder can read.
+    // What the decoder can read.
     if (header.compression > kBitFields || header.coloursUsed > kMaxPaletteEntries)
         return false;
     if ((header.compression == kRLE8 && bits != 8) || (header.compression == kRLE4 && bits != 4))
@@ -47,7 +47,7 @@ bool PrepareHeader(LCODEC_DIB_Header& header, LCODEC_DIB_MaskCode masks[4], bool
         return false;
     if (!IsSupportedDepth(bits))
         return false;
-    // 3. Channel masks: red, green, blue, alpha.
+    // Channel masks: red, green, blue, alpha.
     uint32_t channel[4] = {0, 0, 0, 0};
     if (header.compression == kBitFields) {
         channel[0] = header.redMask, channel[1] = header.greenMask;
@@ -67,7 +67,7 @@ bool PrepareHeader(LCODEC_DIB_Header& header, LCODEC_DIB_MaskCode masks[4], bool
     }
     for (int i = 0; i < 4; ++i)
         masks[i].Init(channel[i]);
-    // 4. Row order.
+    // Row order.
     topDown = header.height < 0;
     if (topDown) {
         if (header.height == INT32_MIN || header.compression == kRLE8 ||

@@ -332,14 +332,14 @@ LProcessResult LProcessDIBLoad<S>::HeaderLoad(LCODEC_DIB_Header& header) {
 
 template <class S>
 LProcessResult Process(LProcessInterface& process, LProcessBMPLoad<S>& load) {
-    // 1. Status; where the file starts.
+    // Status; where the file starts.
     LImageDecodeSetStatus(process, "BMP");
     uint64_t start = LStreamTell(*load.pStream);
-    // 2. The file header.
+    // The file header.
     LCODEC_BMP_Header header;
     if (load.HeaderLoad(header) != kLProcessDone || header.type != LCODEC_BMP_Header::kType)
         return kLProcessFailed;
-    // 3. The bitmap.
+    // The bitmap.
     LProcessDIBLoad<S> dib(*load.pStream, start + header.pixelDataOffset, *load.pBuffer);
     LProcessInterfaceSubProcess subProcess(process, 0, 1);
     LProcessResult result = Process(subProcess, dib);
@@ -351,18 +351,18 @@ LProcessResult Process(LProcessInterface& process, LProcessBMPLoad<S>& load) {
 template <class S>
 LProcessResult Process(LProcessInterface& process, LProcessDIBLoad<S>& load) {
     using namespace LBMPDetail;
-    // 1. Status and header.
+    // Status and header.
     LImageDecodeSetStatus(process, "DIB");
     LCODEC_DIB_Header header;
     if (load.HeaderLoad(header) != kLProcessDone)
         return kLProcessFailed;
-    // 2-4. Checks, channel masks and orientation.
+    // Checks, channel masks and orientation.
     LCODEC_DIB_MaskCode masks[4];
     bool topDown = false;
     int paletteEntries = 0;
     if (!PrepareHeader(header, masks, topDown, paletteEntries))
         return kLProcessFailed;
-    // 5. Palette: 4 bytes an entry, 3 after a short header.
+    // Palette: 4 bytes an entry, 3 after a short header.
     LPixelColour palette[kMaxPaletteEntries];
     const int entryBytes = header.size == LCODEC_DIB_Header::kShortSize ? 3 : 4;
     for (int i = 0; i < paletteEntries; ++i) {
@@ -371,18 +371,18 @@ LProcessResult Process(LProcessInterface& process, LProcessDIBLoad<S>& load) {
             return kLProcessFailed;
         palette[i] = LPixelColour(entry[0], entry[1], entry[2], 255);
     }
-    // 6. To the pixel data.
+    // To the pixel data.
     uint64_t position = LStreamTell(*load.pStream);
     if (load.pixelDataOffset != 0 && position != load.pixelDataOffset) {
         if (position > load.pixelDataOffset ||
             !LStreamSkip(*load.pStream, int64_t(load.pixelDataOffset - position)))
             return kLProcessFailed;
     }
-    // 7. The target.
+    // The target.
     pixelformat_t format = header.bitsPerPixel == 32 ? kLPixelFormatB8G8R8A8 : kLPixelFormatB8G8R8;
     if (!LImageDecodeAllocate(*load.pBuffer, format, header.width, header.height))
         return kLProcessFailed;
-    // 8-10. Pixels.
+    // Pixels.
     LDIBDecoder<S> decoder(process, *load.pStream, *load.pBuffer, header, masks, palette,
                            paletteEntries, topDown);
     if (!decoder.Start())
@@ -390,12 +390,12 @@ LProcessResult Process(LProcessInterface& process, LProcessDIBLoad<S>& load) {
     LProcessResult result = decoder.Decode();
     if (result != kLProcessDone)
         return result;
-    // 11. Resolution.
+    // Resolution.
     LImageDecodeSetResolution(*load.pBuffer, header.pixelsPerMetreX, header.pixelsPerMetreY);
-    // 12. Files that leave alpha empty mean opaque.
+    // Files that leave alpha empty mean opaque.
     if (header.bitsPerPixel == 32)
         LImageDecodeMakeOpaqueWhenAlphaIsEmpty(*load.pBuffer);
-    // 13. Done.
+    // Done.
     load.bitsPerPixel = header.bitsPerPixel;
     return kLProcessDone;
 }

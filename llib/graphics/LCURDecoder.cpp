@@ -53,7 +53,7 @@ void ApplyMask(LImageBuffer& image, const uint8_t* mask, uint64_t maskStride) {
 
 // A bitmap of twice the image's height: the colours, then the transparency mask.
 bool DecodeBitmap(LImageBuffer& buffer, const uint8_t* bytes, size_t size) {
-    // 1. The information header, and where the mask lies.
+    // The information header, and where the mask lies.
     if (size < kInfoHeaderSize || LE32(bytes) < kInfoHeaderSize)
         return false;
     uint32_t headerSize = LE32(bytes);
@@ -77,7 +77,7 @@ bool DecodeBitmap(LImageBuffer& buffer, const uint8_t* bytes, size_t size) {
     uint64_t maskStride = RowBytes(uint64_t(width), 1);
     bool hasMask = maskOffset + maskStride * uint64_t(height) <= size;
 
-    // 2. The colours, read as a bitmap of the image's own height.
+    // The colours, read as a bitmap of the image's own height.
     std::vector<uint8_t> colours(bytes, bytes + size);
     for (int i = 0; i < 4; ++i)
         colours[8 + i] = uint8_t(uint32_t(height) >> (8 * i));
@@ -88,7 +88,7 @@ bool DecodeBitmap(LImageBuffer& buffer, const uint8_t* bytes, size_t size) {
     if (Process(process, load) != kLProcessDone || !decoded.IsReady())
         return false;
 
-    // 3. Four channels; below 32 bits the mask gives the transparency.
+    // Four channels; below 32 bits the mask gives the transparency.
     if (decoded.GetFormat().pixelFormat != kLPixelFormatB8G8R8A8) {
         LImageBuffer withAlpha;
         withAlpha.AllocateNewBuffer(LImageFormat(kLPixelFormatB8G8R8A8, decoded.GetFormat().width,

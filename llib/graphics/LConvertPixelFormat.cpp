@@ -26,12 +26,12 @@ void ConvertPixelsRGB_To_RGBA(unsigned char* destination, const unsigned char* s
 }
 
 bool LConvertPixelRows(LImageBuffer& destination, const LImageBuffer& source, LPFRowFunction row) {
-    // 1. One size.
+    // One size.
     const LImageFormat& from = source.GetFormat();
     const LImageFormat& to = destination.GetFormat();
     if (from.width != to.width || from.height != to.height)
         return false;
-    // 3-4. Row by row, first to last.
+    // Row by row, first to last.
     LImageScanlineConstIterator sourceRow;
     LImageScanlineIterator destinationRow;
     sourceRow.Reset(source, 0);
@@ -94,23 +94,23 @@ constexpr auto LPFConvertFunc =
 } // namespace
 
 bool LConvertPixelFormat(LImageBuffer& destination, const LImageBuffer& source) {
-    // 1. A source with pixels.
+    // A source with pixels.
     if (!source.GetStore() || !source.GetFormat().IsValid())
         return false;
-    // 2. The destination's store for its own format and stride.
+    // The destination's store for its own format and stride.
     LImageFormat wanted = destination.GetFormat();
     destination.AllocateNewBufferInternal(wanted, wanted.stride);
-    // 3. Allocated, and of the source's size.
+    // Allocated, and of the source's size.
     const LImageFormat& to = destination.GetFormat();
     const LImageFormat& from = source.GetFormat();
     if (!destination.GetStore() || !to.IsValid() || to.width != from.width ||
         to.height != from.height)
         return false;
-    // 4. Known formats.
+    // Known formats.
     if (from.pixelFormat < 0 || from.pixelFormat >= kLPixelFormatCount || to.pixelFormat < 0 ||
         to.pixelFormat >= kLPixelFormatCount)
         return false;
-    // 5. The pair's converter. Every pair of colour formats has one, and 4-bit and I8
+    // The pair's converter. Every pair of colour formats has one, and 4-bit and I8
     // convert to no other format, so no pair needs two steps.
     LPFConvertFunction convert =
         LPFConvertFunc[from.pixelFormat * kLPixelFormatCount + to.pixelFormat];

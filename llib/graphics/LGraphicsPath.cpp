@@ -101,17 +101,17 @@ void LGraphicsPath::AddBezier(LGraphicsPathPoint p0, LGraphicsPathPoint c1, LGra
 
 void LGraphicsPath::AddArc(float x, float y, float width, float height, float startAngle,
                            float sweepAngle, float rotation) {
-    // 1. Clamp; pieces of 45 degrees in the sweep's direction.
+    // Clamp; pieces of 45 degrees in the sweep's direction.
     double sweep = std::clamp(double(sweepAngle), -kFullTurnDegrees, kFullTurnDegrees);
     double turn = std::clamp(double(rotation), -kFullTurnDegrees, kFullTurnDegrees);
     double step = sweep < 0 ? -kArcPieceDegrees : kArcPieceDegrees;
     int pieces = int(std::ceil(sweep / step));
     if (pieces <= 0)
         return;
-    // 2. Normalise the start.
+    // Normalise the start.
     double start = startAngle < 0 ? startAngle + kFullTurnDegrees : startAngle;
     start = std::clamp(start, 0.0, kFullTurnDegrees);
-    // 3. Radii and centre.
+    // Radii and centre.
     EllipseFrame frame;
     frame.rx = std::fabs(width / 2.0);
     frame.ry = std::fabs(height / 2.0);
@@ -120,14 +120,14 @@ void LGraphicsPath::AddArc(float x, float y, float width, float height, float st
     frame.cosTheta = std::cos(Radians(turn));
     frame.sinTheta = std::sin(Radians(turn));
     bool degenerate = frame.rx < kDegenerateRadius || frame.ry < kDegenerateRadius;
-    // 5. Where the ray at an angle meets the ellipse, as a parametric angle.
+    // Where the ray at an angle meets the ellipse, as a parametric angle.
     auto parametric = [&](double degrees) {
         if (degenerate)
             return 0.0;
         double phi = Radians(start + degrees);
         return std::atan2(std::sin(phi) / frame.ry, std::cos(phi) / frame.rx);
     };
-    // 4, 6, 7. The pieces.
+    // The pieces.
     double a0 = 0;
     for (int i = 0; i < pieces; ++i) {
         double a1 = std::fabs(sweep) < std::fabs(a0 + step) ? sweep : a0 + step;

@@ -48,13 +48,13 @@ void LGuiSetCursorServices(LGuiCursorServices* services) {
 void LGuiCursor::SetResource(int n, int hotSpotX, int hotSpotY) {
     LGuiCursorServices* services = gServices.load();
     std::lock_guard<std::mutex> hold(gCursorsLock);
-    // 1. A cursor made before.
+    // A cursor made before.
     auto known = Cursors().find(n);
     if (known != Cursors().end()) {
         known->second->Show();
         return;
     }
-    // 2. The hot spot of the cursor file when one is asked for.
+    // The hot spot of the cursor file when one is asked for.
     bool fromFile = hotSpotX < 0 || hotSpotY < 0;
     bool fileHasHotSpot = false;
     char name[kLFixedBufferSize];
@@ -67,20 +67,20 @@ void LGuiCursor::SetResource(int n, int hotSpotX, int hotSpotY) {
             fileHasHotSpot = true;
         }
     }
-    // 3. A hidden cursor shows again.
+    // A hidden cursor shows again.
     UnhideWhenHidden(services);
-    // 4. The image.
+    // The image.
     LGuiJPG image;
     if (!image.LoadFromResource(name))
         return;
-    // 5. The centre when the file gave no hot spot.
+    // The centre when the file gave no hot spot.
     if (fromFile && !fileHasHotSpot) {
         int width, height;
         image.GetSize(width, height);
         hotSpotX = std::max(0, int(width * kCentre) - 1);
         hotSpotY = std::max(0, int(height * kCentre) - 1);
     }
-    // 6. The cursor, shown and kept.
+    // The cursor, shown and kept.
     if (!services)
         return;
     std::unique_ptr<LGuiPlatformCursor> cursor(
@@ -99,11 +99,11 @@ void LGuiCursor::Restore() {
 }
 
 bool LGuiCursor::GetCursorFileHotspot(const char* path, int& x, int& y) {
-    // 1-2. The file, read-only and share-locked as far as the time-out allows.
+    // The file, read-only and share-locked as far as the time-out allows.
     LFileDescriptor file(path ? LFileOpenForReading(path, kLCursorFileLockTimeoutMs) : -1);
     if (!file.IsOpen())
         return false;
-    // 3-5. The type, the count and the first entry's hot spot.
+    // The type, the count and the first entry's hot spot.
     uint8_t bytes[kHotSpotEnd];
     if (pread(file.Get(), bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
         return false;
@@ -114,6 +114,6 @@ bool LGuiCursor::GetCursorFileHotspot(const char* path, int& x, int& y) {
     const uint8_t* entry = bytes + LCODEC_CUR_Header::kSize;
     x = LImageBytes::LE16(entry + 4);
     y = LImageBytes::LE16(entry + 6);
-    // 6. The file closes with its descriptor.
+    // The file closes with its descriptor.
     return true;
 }

@@ -89,17 +89,17 @@ void LGuiFont::SetDescription(const char* family, float pointSize, int weight, b
 
 void LGuiFont::CocoaFontCreate(const char* face, float pointSize, bool bold, bool italic,
                                int weight) {
-    // 1. Release the current platform font.
+    // Release the current platform font.
     Release();
     LFontConfigLoadProgramFonts();
     int chosenWeight = weight != 0 ? weight : (bold ? kLFontWeightBold : kLFontWeightRegular);
-    // 2. The system font.
+    // The system font.
     if (IsSystemFace(face)) {
         bSystemFont = true;
         SetDescription(kLSystemFontFamily, pointSize, chosenWeight, italic);
         return;
     }
-    // 3. The face as a family, else as the name of one font, else the system font.
+    // The face as a family, else as the name of one font, else the system font.
     bSystemFont = false;
     if (LFontConfigIsFamily(face)) {
         SetDescription(face, pointSize, chosenWeight, italic);

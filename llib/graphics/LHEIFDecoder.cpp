@@ -116,7 +116,7 @@ bool LHEIFDecoder::Sniff(const uint8_t* head, size_t size) {
 
 LProcessResult LHEIFDecoder::Decode(LProcessInterface& process, LImageStreamRef& stream,
                                     LImageBuffer& buffer, LImageSourceDetails& details) {
-    // 1. The file's structure and its primary image, every picture size that the file or
+    // The file's structure and its primary image, every picture size that the file or
     // its streams declare bounded before the library allocates for it.
     uint64_t streamPixels = 0;
     if (!LHEIFLargestDeclaredPicture(stream, streamPixels) || streamPixels > MaximumPixels())
@@ -136,7 +136,7 @@ LProcessResult LHEIFDecoder::Decode(LProcessInterface& process, LImageStreamRef&
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
     details.bitsPerPixel =
         heif_image_handle_get_luma_bits_per_pixel(handle.get()) * (alpha ? 4 : 3);
-    // 2. The target, before the library allocates for the whole image.
+    // The target, before the library allocates for the whole image.
     const int64_t declaredWidth = heif_image_handle_get_width(handle.get());
     const int64_t declaredHeight = heif_image_handle_get_height(handle.get());
     if (declaredWidth < 1 || declaredHeight < 1 ||
@@ -146,13 +146,13 @@ LProcessResult LHEIFDecoder::Decode(LProcessInterface& process, LImageStreamRef&
     LImageDecodeProgress progress(process);
     if (!progress.Start())
         return kLProcessStopped;
-    // 3. The picture, which the library decodes at once.
+    // The picture, which the library decodes at once.
     std::unique_ptr<heif_image, ImageDeleter> image = DecodeImage(handle.get(), alpha);
     if (!image)
         return kLProcessFailed;
     if (!progress.Update(1))
         return kLProcessStopped;
-    // 4. Its pixels; a picture whose transformations changed its size gets a new target.
+    // Its pixels; a picture whose transformations changed its size gets a new target.
     int planeStride = 0;
     const uint8_t* plane =
         heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &planeStride);

@@ -37,7 +37,7 @@ void LImage::New(LImageBuffer& buffer, int width, int height, pixelformat_t form
 
 void LImage::Resize(const LImageBuffer& source, LImageBuffer& destination, int width, int height,
                     bool keepAspect, ResizeFilter filter) {
-    // 1. The new size.
+    // The new size.
     const LImageFormat& from = source.GetFormat();
     int newWidth = width;
     int newHeight = height;
@@ -59,17 +59,17 @@ void LImage::Resize(const LImageBuffer& source, LImageBuffer& destination, int w
             newWidth = from.width / from.height;
         }
     }
-    // 2. Nothing left.
+    // Nothing left.
     if (newWidth < 1 || newHeight < 1) {
         destination.Destroy();
         return;
     }
-    // 3-4. The new image with the source's resolution.
+    // The new image with the source's resolution.
     New(destination, newWidth, newHeight, from.pixelFormat);
     if (!destination.GetStore() || !destination.GetFormat().IsValid())
         return;
     CopyResolution(destination, source);
-    // 5. The pixels.
+    // The pixels.
     if (filter == kResizeBicubic)
         LImageScaleBicubic(destination, source);
     else if (filter == kResizeNearestNeighbor)
@@ -77,13 +77,13 @@ void LImage::Resize(const LImageBuffer& source, LImageBuffer& destination, int w
 }
 
 bool LImage::DeleteAlpha(const LImageBuffer& source, LImageBuffer& destination, int colour) {
-    // 1-2. A B8G8R8A8 image of the source's size and resolution.
+    // A B8G8R8A8 image of the source's size and resolution.
     const LImageFormat& from = source.GetFormat();
     New(destination, from.width, from.height, kLPixelFormatB8G8R8A8);
     if (!destination.GetStore() || !destination.GetFormat().IsValid())
         return false;
     CopyResolution(destination, source);
-    // 3-4. Converted, then made opaque.
+    // Converted, then made opaque.
     if (colour == kKeepColours) {
         LConvertPixelFormat(destination, source);
         constexpr uint64_t kAlphaByte = 3;
@@ -93,7 +93,7 @@ bool LImage::DeleteAlpha(const LImageBuffer& source, LImageBuffer& destination, 
                 row.GetCurrent()[x * LPFB8G8R8A8::kBytes] = 255;
         return true;
     }
-    // 5. Blended onto the background, both pictures top row first.
+    // Blended onto the background, both pictures top row first.
     const int blue = colour & 0xFF;
     const int green = (colour >> 8) & 0xFF;
     const int red = (colour >> 16) & 0xFF;

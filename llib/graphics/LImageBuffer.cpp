@@ -49,7 +49,7 @@ void LImageBuffer::Destroy() {
 }
 
 void LImageBuffer::AllocateNewBufferInternal(const LImageFormat& format, uint64_t stride) {
-    // 1-2. The format with the stride asked for; an unusable one empties the buffer.
+    // The format with the stride asked for; an unusable one empties the buffer.
     LImageFormat wanted = format;
     if (stride != 0)
         wanted.stride = stride;
@@ -57,17 +57,17 @@ void LImageBuffer::AllocateNewBufferInternal(const LImageFormat& format, uint64_
         Destroy();
         return;
     }
-    // 3-5. Reuse the store when the new image fits it well.
+    // Reuse the store when the new image fits it well.
     bool reuse = CanReuseStore(wanted, wanted.stride);
     m_format = wanted;
     if (reuse)
         return;
-    // 6. Too large: the format stays, without pixel memory.
+    // Too large: the format stays, without pixel memory.
     DeleteStore();
     uint64_t bytes = m_format.GetImageBytes();
     if (bytes == 0)
         return;
-    // 7. A fresh store.
+    // A fresh store.
     m_pStore = new LImageBufferStoreHeap(bytes);
     if (!m_pStore->GetData())
         Destroy();
@@ -116,7 +116,7 @@ void LImageBuffer::Assign(LImageBuffer& other) {
         return;
     bool otherUsable = other.m_pStore && other.m_format.IsValid();
     if (otherUsable && other.m_pStore->IsAssignable()) {
-        // 1. Take the store over.
+        // Take the store over.
         m_format = other.m_format;
         DeleteStore();
         m_pStore = other.m_pStore;
@@ -124,7 +124,7 @@ void LImageBuffer::Assign(LImageBuffer& other) {
         other.m_format.Reset();
         return;
     }
-    // 2. Copy what cannot be taken over; 3. nothing to take.
+    // Copy what cannot be taken over; 3. nothing to take.
     if (otherUsable)
         LImageBufferAllocateAndCopy(*this, other);
     other.Destroy();
@@ -162,20 +162,20 @@ unsigned char* LImageBuffer::GetLastScanLine() {
 }
 
 LProcessResult LImageBuffer::Clear(LProcessInterface& process, const LPixelColour& colour) {
-    // 1. Something to clear.
+    // Something to clear.
     if (!m_pStore || !m_format.IsValid() || !m_pStore->GetData())
         return kLProcessFailed;
-    // 2. How often to ask whether to stop.
+    // How often to ask whether to stop.
     const int height = m_format.height;
     const int rowsPerStopCheck = std::max(kClearMinRowsPerStopCheck, height / kClearStopChecks);
-    // 3. Black is a zero fill.
+    // Black is a zero fill.
     unsigned char* data = m_pStore->GetData();
     bool blackColour = colour.blue == 0 && colour.green == 0 && colour.red == 0;
     if (colour.GetValue() == 0 || (blackColour && !LPixelFormatHasAlpha(m_format.pixelFormat))) {
         memset(data, 0, m_format.GetImageBytes());
         return kLProcessDone;
     }
-    // 4. The first memory row through the accessor, then copied to every other row.
+    // The first memory row through the accessor, then copied to every other row.
     int firstMemoryRow = m_format.bottomUp ? height - 1 : 0;
     for (LImageIterator it(*this, 0, firstMemoryRow, m_format.width, 1, kLImageScanRowsFromTopLeft);
          !it.IsDone(); it.Next())
@@ -200,10 +200,10 @@ void LImageBuffer::ClearBlackTransparent() {
 }
 
 bool LImageBufferCopy(LImageBuffer& destination, const LImageBuffer& source) {
-    // 1. One store.
+    // One store.
     if (destination.GetStore() == source.GetStore())
         return true;
-    // 2. Two images of one kind.
+    // Two images of one kind.
     const LImageFormat& to = destination.GetFormat();
     const LImageFormat& from = source.GetFormat();
     if (!destination.GetStore() || !source.GetStore())
@@ -214,12 +214,12 @@ bool LImageBufferCopy(LImageBuffer& destination, const LImageBuffer& source) {
     const unsigned char* pixels = source.GetData();
     if (!to.IsValid() || !from.IsValid() || !target || !pixels)
         return false;
-    // 3. One block when the layouts agree.
+    // One block when the layouts agree.
     if (to.bottomUp == from.bottomUp && to.stride == from.stride) {
         memcpy(target, pixels, from.GetImageBytes());
         return true;
     }
-    // 4. Row by row in memory order.
+    // Row by row in memory order.
     uint64_t rowBytes = LImageRowPixelBytes(from.pixelFormat, from.width);
     for (uint64_t row = 0; row < uint64_t(from.height); ++row)
         memcpy(target + row * to.stride, pixels + row * from.stride, rowBytes);

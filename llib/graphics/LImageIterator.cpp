@@ -99,18 +99,18 @@ void LImageConstIterator::InitRegion(const LImageBuffer& buffer, int x, int y, i
 
 void LImageConstIterator::Init(const unsigned char* data, pixelformat_t format, int stride,
                                int width, int height, LImageScanOrder order) {
-    // 1. Nothing to visit.
+    // Nothing to visit.
     m_count = 0;
     m_pfnRead = ReadInvalid;
     if (!data || stride == 0 || width == 0 || height == 0)
         return;
-    // 2. Sizes.
+    // Sizes.
     const int64_t w = std::llabs(width);
     const int64_t h = std::llabs(height);
     const int64_t s = std::llabs(stride);
     const int64_t bpp = LPixelFormatGetBytesPerPixel(format);
     m_count = uint64_t(w) * uint64_t(h);
-    // 3. Geometry of the order.
+    // Geometry of the order.
     int64_t start = 0;
     switch (order) {
     case kLImageScanColumnsFromTopRight:
@@ -140,7 +140,7 @@ void LImageConstIterator::Init(const unsigned char* data, pixelformat_t format, 
         m_lineLength = w, m_pixelStep = bpp, m_lineStep = s, start = 0;
         break;
     }
-    // 4. Start.
+    // Start.
     m_lineWrap = m_lineStep - m_pixelStep * int64_t(m_lineLength);
     m_pStart = m_pCurrent = data + start;
     m_position = m_index = 0;

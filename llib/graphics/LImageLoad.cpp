@@ -84,16 +84,16 @@ bool LImageCodec::InitFromFilePath(const char* path) {
 
 LProcessResult Process(LProcessInterface& process, LProcessImageLoadFile& load) {
     const char* path = load.szFilePath;
-    // 1-2. Stop check; the status line.
+    // Stop check; the status line.
     if (process.IsToStop())
         return kLProcessStopped;
     SetLoadingStatus(process, path);
-    // 3. The file.
+    // The file.
     if (!LFile::TestFileExists(path)) {
         process.SetError(kErrorFileNotFound);
         return kLProcessFailed;
     }
-    // 4. The codec.
+    // The codec.
     LImageCodec codec;
     codec.InitFromFilePath(path);
     if (process.IsToStop())
@@ -102,13 +102,13 @@ LProcessResult Process(LProcessInterface& process, LProcessImageLoadFile& load) 
         process.SetError(kErrorUnknownType);
         return kLProcessFailed;
     }
-    // 5. The filter.
+    // The filter.
     if (load.pCodecFilter &&
         !load.pCodecFilter->IsCodecAccepted(codec.GetID(), kLImageCodecUseLoad)) {
         process.SetError(kErrorUnsupported);
         return kLProcessFailed;
     }
-    // 6-8. The file opened and share-locked as far as the time-out allows.
+    // The file opened and share-locked as far as the time-out allows.
     if (process.IsToStop())
         return kLProcessStopped;
     LFileDescriptor file(LFileOpenForReading(path, load.lockTimeoutMs));
@@ -118,25 +118,25 @@ LProcessResult Process(LProcessInterface& process, LProcessImageLoadFile& load) 
     }
     if (process.IsToStop())
         return kLProcessStopped;
-    // 9. The dispatcher, its progress in the rest of the range.
+    // The dispatcher, its progress in the rest of the range.
     process.SetProgress(kOpenedProgress);
     LInputStreamFile stream(file.Get());
     LProcessImageLoad<LInputStreamFile> request(stream, codec.GetID(), *load.pBuffer);
     LProcessInterfaceSubProcess decoding(process, kOpenedProgress, 1 - kOpenedProgress);
     LProcessResult result = Process(decoding, request);
     load.bitsPerPixel = request.bitsPerPixel;
-    // 10. The file closes with its descriptor.
+    // The file closes with its descriptor.
     return result;
 }
 
 LProcessResult Process(LProcessInterface& process, LProcessImageLoad<LInputStreamFile>& load) {
-    // 1. Stop check; a stream over a file.
+    // Stop check; a stream over a file.
     if (process.IsToStop())
         return kLProcessStopped;
     if (load.pStream->GetDescriptor() < 0)
         return kLProcessFailed;
     load.bitsPerPixel = 0;
-    // 2. The codec's decoder.
+    // The codec's decoder.
     LProcessResult result = kLProcessFailed;
     int bitsPerPixel = 0;
     switch (load.codec) {
@@ -195,9 +195,9 @@ LProcessResult Process(LProcessInterface& process, LProcessImageLoad<LInputStrea
     default:
         return kLProcessFailed;
     }
-    // 3. The bits per pixel.
+    // The bits per pixel.
     load.bitsPerPixel = bitsPerPixel;
-    // 4. Only an image counts as success.
+    // Only an image counts as success.
     if (result == kLProcessStopped)
         return kLProcessStopped;
     if (result == kLProcessDone && load.pBuffer->IsReady())
@@ -225,25 +225,25 @@ int LImage::Load(LImageBuffer& buffer, const char* path, unsigned lockTimeoutMs)
 }
 
 bool LLogoImageFileLoad(LImageBuffer& image, const char* path) {
-    // 1. The file, share-locked as far as the time-out allows.
+    // The file, share-locked as far as the time-out allows.
     LFileDescriptor file(LFileOpenForReading(path, kLLogoImageLockTimeoutMs));
     if (!file.IsOpen())
         return false;
-    // 2. Whatever the libraries recognise.
+    // Whatever the libraries recognise.
     LInputStreamFile stream(file.Get());
     LImageBuffer decoded;
     LProcessJPEGLoad<LInputStreamFile> load(stream, decoded);
     LProcessInterfaceVoid process;
     if (Process(process, load) != kLProcessDone)
         return false;
-    // 3. Transparency painted onto white.
+    // Transparency painted onto white.
     if (decoded.GetFormat().pixelFormat == kLPixelFormatB8G8R8A8) {
         LImageBuffer flattened;
         if (!LImage::DeleteAlpha(decoded, flattened, kWhite))
             return false;
         decoded.Assign(flattened);
     }
-    // 4. The image.
+    // The image.
     image.Assign(decoded);
     return true;
 }

@@ -99,7 +99,7 @@ void LImagePainter::ReleaseContext() {
 
 bool LImagePainter::CreateContext(int w, int h) {
     ReleaseContext();
-    // 1. The pixels, cleared.
+    // The pixels, cleared.
     if (w < 1 || h < 1 || uint64_t(w) * kBytesPerPixel > uint64_t(INT_MAX))
         return false;
     size_t count = size_t(w) * size_t(h);
@@ -107,7 +107,7 @@ bool LImagePainter::CreateContext(int w, int h) {
     if (!m_pPixels)
         return false;
     memset(m_pPixels, 0, count * sizeof(uint32_t));
-    // 2. The bitmap over them; it keeps the pixels from here on.
+    // The bitmap over them; it keeps the pixels from here on.
     cairo_surface_t* surface = CreateSurfaceOver(reinterpret_cast<unsigned char*>(m_pPixels), w, h,
                                                  uint64_t(w) * kBytesPerPixel);
     if (!surface || cairo_surface_set_user_data(surface, &gPixelsKey, m_pPixels, DeletePixels) !=
@@ -118,7 +118,7 @@ bool LImagePainter::CreateContext(int w, int h) {
         return false;
     }
     m_pSurface = surface;
-    // 3. The context, without anti-aliasing.
+    // The context, without anti-aliasing.
     if (!BindContext(context, surface, w, h)) {
         ReleaseContext();
         return false;
@@ -145,7 +145,7 @@ LImageBufferPainter::~LImageBufferPainter() {
 }
 
 void LImageBufferPainter::LoadImageBuffer() {
-    // 1. A B8G8R8A8 working copy of the target, premultiplied for drawing.
+    // A B8G8R8A8 working copy of the target, premultiplied for drawing.
     LImageBuffer copy;
     if (!LImageBufferAllocateAndCopy(copy, *m_pTarget))
         return;
@@ -160,7 +160,7 @@ void LImageBufferPainter::LoadImageBuffer() {
             return;
         }
     }
-    // 2-3. The context over the working pixels.
+    // The context over the working pixels.
     if (!BindWorkingCopy())
         DestroyImageBufferPainter();
 }
@@ -237,12 +237,12 @@ void LImageBufferPainter::DestroyImageBufferPainter() {
 // LImageBufferPainterDirect
 
 LImageBufferPainterDirect::LImageBufferPainterDirect(LImageBuffer& target) : m_pTarget(&target) {
-    // 1. Only B8G8R8A8 pixels can be drawn on directly.
+    // Only B8G8R8A8 pixels can be drawn on directly.
     if (!IsDrawableBGRA(target))
         return;
     const LImageFormat& format = target.GetFormat();
     Premultiply(target.GetData(), format.width, format.height, format.stride);
-    // 2-3. The context over the target's pixels, square line caps.
+    // The context over the target's pixels, square line caps.
     m_pSurface = CreateSurfaceOver(target.GetData(), format.width, format.height, format.stride);
     if (!m_pSurface || !BindContext(context, m_pSurface, format.width, format.height)) {
         if (m_pSurface)

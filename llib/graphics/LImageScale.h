@@ -61,22 +61,22 @@ bool LImageScaleBGRA(LImageBuffer& destination, const LImageBuffer& source);
 template <class T>
 LProcessResult LImgProScaleNe::ProcessImage(LImageBuffer& destination,
                                             const LImageBuffer& source) const {
-    // 1. Two images.
+    // Two images.
     if (!destination.IsReady() || !source.IsReady())
         return kLProcessFailed;
     const LImageFormat& from = source.GetFormat();
     const LImageFormat& to = destination.GetFormat();
     if (to.pixelFormat != from.pixelFormat)
         return kLProcessFailed;
-    // 2. The region, cut at the source's edges.
+    // The region, cut at the source's edges.
     double regionWidth = from.width < m_left + m_width ? from.width - m_left : m_width;
     double regionHeight = from.height < m_top + m_height ? from.height - m_top : m_height;
-    // 3. Which source column and row each destination column and row takes.
+    // Which source column and row each destination column and row takes.
     LArray<int> columns, rows;
     if (!MakeMap(columns, to.width, regionWidth, m_left, from.width) ||
         !MakeMap(rows, to.height, regionHeight, m_top, from.height))
         return kLProcessFailed;
-    // 4. Destination rows in memory order.
+    // Destination rows in memory order.
     const unsigned char* pixels = source.GetData();
     unsigned char* target = destination.GetData();
     for (int y = 0; y < to.height; ++y) {
@@ -90,6 +90,6 @@ LProcessResult LImgProScaleNe::ProcessImage(LImageBuffer& destination,
             memcpy(row + x * T::kBytes, sourceRow + columns[x] * T::kBytes, T::kBytes);
         }
     }
-    // 5. Done.
+    // Done.
     return kLProcessDone;
 }

@@ -10,11 +10,11 @@ bool LImgProFlipDetail::IsMatchingPair(const LImageBuffer& destination,
 
 LProcessResult LImgProFlip::ProcessImage(LImageBuffer& destination,
                                          const LImageBuffer& source) const {
-    // 1. Two images.
+    // Two images.
     if (!destination.GetStore() || !destination.GetFormat().IsValid() || !source.GetStore() ||
         !source.GetFormat().IsValid())
         return kLProcessFailed;
-    // 2-3. The member of the source's pixel type acts by mode.
+    // The member of the source's pixel type acts by mode.
     return LPixelFormatDispatchColour(source.GetFormat().pixelFormat, [&]<class T>() {
         return ProcessImage<T>(destination, source);
     });

@@ -118,24 +118,24 @@ void ConvertCMYKRow(uint8_t* row, unsigned width, bool inverted) {
 LProcessResult Run(Session& session, LProcessInterface& process, LImageStreamRef& stream,
                    LImageBuffer& buffer, LImageSourceDetails& details) {
     jpeg_decompress_struct& info = session.info;
-    // 1. The header, from the start of the stream, with the library's memory bounded.
+    // The header, from the start of the stream, with the library's memory bounded.
     info.mem->max_memory_to_use = long(LImageDecodeMemoryLimit());
     InstallSource(session, stream);
     if (!stream.Seek(0))
         return kLProcessFailed;
     jpeg_read_header(&info, TRUE);
-    // 2. What the file holds, and the output wanted: CMYK is converted here.
+    // What the file holds, and the output wanted: CMYK is converted here.
     details.bitsPerPixel = info.num_components * info.data_precision;
     SetDotsPerInch(info, details);
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-    // 3. The target, before the library allocates for the whole image.
+    // The target, before the library allocates for the whole image.
     if (!LImageDecodeAllocate(buffer, kLPixelFormatB8G8R8A8, info.image_width, info.image_height))
         return kLProcessFailed;
     LImageDecodeProgress progress(process);
     if (!progress.Start())
         return kLProcessStopped;
-    // 4. The rows.
+    // The rows.
     jpeg_start_decompress(&info);
     const uint64_t stride = buffer.GetFormat().stride;
     uint8_t* data = buffer.GetData();

@@ -100,15 +100,15 @@ template <class S>
 LProcessResult Process(LProcessInterface& process, LProcessPCXLoad<S>& load) {
     using namespace LPCXDetail;
     S& stream = *load.pStream;
-    // 1. Status and header.
+    // Status and header.
     LImageDecodeSetStatus(process, "PCX");
     LCODEC_PCX_Header header;
     if (load.HeaderLoad(header) != kLProcessDone)
         return kLProcessFailed;
-    // 2. What the decoder can read.
+    // What the decoder can read.
     if (!IsSupported(header))
         return kLProcessFailed;
-    // 3. The target.
+    // The target.
     const int width = header.xMax - header.xMin + 1;
     const int height = header.yMax - header.yMin + 1;
     if (!LImageDecodeAllocate(*load.pBuffer, kLPixelFormatB8G8R8, width, height))
@@ -118,7 +118,7 @@ LProcessResult Process(LProcessInterface& process, LProcessPCXLoad<S>& load) {
     LImageDecodeProgress progress(process);
     if (!progress.Start())
         return kLProcessStopped;
-    // 4. Single bytes and runs until every row is complete.
+    // Single bytes and runs until every row is complete.
     LPCXPlacer placer(*load.pBuffer, header);
     while (!placer.IsFull()) {
         uint8_t value, count = 1;
@@ -135,7 +135,7 @@ LProcessResult Process(LProcessInterface& process, LProcessPCXLoad<S>& load) {
         if (!progress.Update(double(placer.RowsDone()) / height))
             return kLProcessStopped;
     }
-    // 5. The palette of 8-bit single-plane images follows its marker.
+    // The palette of 8-bit single-plane images follows its marker.
     if (header.bitsPerPixel == 8 && header.planes == 1) {
         uint8_t marker;
         uint8_t palette[kPaletteBytes];
@@ -144,7 +144,7 @@ LProcessResult Process(LProcessInterface& process, LProcessPCXLoad<S>& load) {
             return kLProcessFailed;
         ApplyPalette(*load.pBuffer, palette);
     }
-    // 6. Done.
+    // Done.
     load.bitsPerPixel = header.bitsPerPixel * header.planes;
     return kLProcessDone;
 }

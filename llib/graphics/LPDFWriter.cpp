@@ -15,7 +15,7 @@ constexpr double kPixelCentre = 0.5;
 } // namespace
 
 LPDFWriter::LPDFWriter(const char* path, LPrint::PaperSize code) {
-    // 1, 2, 3. The code's size and resolution; a code without a size has no page.
+    // The code's size and resolution; a code without a size has no page.
     double widthMm = 0, heightMm = 0;
     if (!LPrint::PaperSizeGetDimensionsMillimetres(code, widthMm, heightMm))
         return;
@@ -23,17 +23,17 @@ LPDFWriter::LPDFWriter(const char* path, LPrint::PaperSize code) {
     pageWidth = float(std::round(widthMm / kMillimetresPerInch * ppi));
     pageHeight = float(std::round(heightMm / kMillimetresPerInch * ppi));
     pixelsPerInch = ppi;
-    // 4. The file.
+    // The file.
     Open(path, widthMm, heightMm);
 }
 
 LPDFWriter::LPDFWriter(const char* path, LPaperSizeID id, LPaperSizeOrientation orientation,
                        float ppi) {
-    // 1. The resolution.
+    // The resolution.
     if (!(ppi > 0))
         return;
     pixelsPerInch = ppi;
-    // 2. The paper, A4 when the id has no size.
+    // The paper, A4 when the id has no size.
     uint64_t width = 0, height = 0;
     LPaperSizeGetPhysicalDimensionsInPixels(id, uint64_t(ppi), width, height);
     if (width == 0 || height == 0) {
@@ -42,14 +42,14 @@ LPDFWriter::LPDFWriter(const char* path, LPaperSizeID id, LPaperSizeOrientation 
     }
     double widthMm = 0, heightMm = 0;
     LPaperSizeGetPhysicalDimensionsMm(id, widthMm, heightMm);
-    // 3. Landscape exchanges the sides.
+    // Landscape exchanges the sides.
     if (orientation == kLPaperLandscape) {
         std::swap(width, height);
         std::swap(widthMm, heightMm);
     }
     pageWidth = float(width);
     pageHeight = float(height);
-    // 4. The file.
+    // The file.
     Open(path, widthMm, heightMm);
 }
 

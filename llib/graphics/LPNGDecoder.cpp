@@ -62,7 +62,7 @@ void RequestBGRA(png_structp png) {
 LProcessResult Run(Session& session, LProcessInterface& process, LImageStreamRef& stream,
                    LImageBuffer& buffer, LImageSourceDetails& details) {
     png_structp png = session.png;
-    // 1. The header, from the start of the stream.
+    // The header, from the start of the stream.
     if (!stream.Seek(0))
         return kLProcessFailed;
     png_set_read_fn(png, &stream, ReadData);
@@ -73,19 +73,19 @@ LProcessResult Run(Session& session, LProcessInterface& process, LImageStreamRef
                  nullptr);
     details.bitsPerPixel = depth * png_get_channels(png, session.info);
     SetDotsPerInch(session, details);
-    // 2. The target.
+    // The target.
     if (!LImageDecodeAllocate(buffer, kLPixelFormatB8G8R8A8, width, height))
         return kLProcessFailed;
     LImageDecodeProgress progress(process);
     if (!progress.Start())
         return kLProcessStopped;
-    // 3. The output wanted.
+    // The output wanted.
     RequestBGRA(png);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, session.info);
     if (png_get_rowbytes(png, session.info) != uint64_t(width) * kPixelBytes)
         return kLProcessFailed;
-    // 4. The rows; an interlaced image fills each row over several passes.
+    // The rows; an interlaced image fills each row over several passes.
     const uint64_t stride = buffer.GetFormat().stride;
     uint8_t* data = buffer.GetData();
     const double rowCount = double(passes) * height;

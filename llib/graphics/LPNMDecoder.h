@@ -308,12 +308,12 @@ LProcessResult LProcessPNMLoad<S>::ReadPixelsPPMRaw48bpp(LProcessInterface& proc
 
 template <class S>
 LProcessResult Process(LProcessInterface& process, LProcessPNMLoad<S>& load) {
-    // 1-2. Status and magic.
+    // Status and magic.
     LImageDecodeSetStatus(process, "PNM");
     LPNM_FileType type;
     if (!load.ReadFileType(type))
         return kLProcessFailed;
-    // 3. Width, height and, but for bitmaps, the largest sample; 0 would divide by zero.
+    // Width, height and, but for bitmaps, the largest sample; 0 would divide by zero.
     const bool bitmap = type == kLPNMBitmapASCII || type == kLPNMBitmapRaw;
     int width = 0, height = 0, maxval = 1;
     if (!load.SkipWhitespaceOrComment() || !load.ReadNumberASCII(width) ||
@@ -322,7 +322,7 @@ LProcessResult Process(LProcessInterface& process, LProcessPNMLoad<S>& load) {
     if (!bitmap && (!load.SkipWhitespaceOrComment() || !load.ReadNumberASCII(maxval) ||
                     maxval < 1 || maxval > LProcessPNMLoad<S>::kMaxSample))
         return kLProcessFailed;
-    // 4. One white-space byte before raw samples; any amount before ASCII ones.
+    // One white-space byte before raw samples; any amount before ASCII ones.
     const bool raw = type >= kLPNMBitmapRaw;
     if (raw) {
         uint8_t separator;
@@ -331,13 +331,13 @@ LProcessResult Process(LProcessInterface& process, LProcessPNMLoad<S>& load) {
     } else {
         load.SkipWhitespaceOrComment();
     }
-    // 5. Bits per pixel of the source, and the target.
+    // Bits per pixel of the source, and the target.
     const bool wide = maxval > 255;
     const int samples = type == kLPNMColourASCII || type == kLPNMColourRaw ? 3 : 1;
     load.bitsPerPixel = bitmap ? 1 : samples * (wide ? 16 : 8);
     if (!LImageDecodeAllocate(*load.pBuffer, kLPixelFormatB8G8R8, width, height))
         return kLProcessFailed;
-    // 6. The pixels.
+    // The pixels.
     LImageBuffer& buffer = *load.pBuffer;
     switch (type) {
     case kLPNMBitmapASCII:

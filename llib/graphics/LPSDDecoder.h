@@ -159,11 +159,11 @@ LProcessResult Process(LProcessInterface& process, LProcessPSDLoad<S>& load) {
     using namespace LPSDDetail;
     S& stream = *load.pStream;
     LImageDecodeSetStatus(process, "PSD");
-    // 1. Header.
+    // Header.
     LCODEC_PSD_Header header;
     if (load.HeaderLoad(header) != kLProcessDone)
         return kLProcessFailed;
-    // 2. Colour mode data: the palette of indexed files.
+    // Colour mode data: the palette of indexed files.
     LPalette<LPFB8G8R8> palette;
     if (header.mode == kIndexed) {
         if (!load.ReadPalette(palette))
@@ -171,17 +171,17 @@ LProcessResult Process(LProcessInterface& process, LProcessPSDLoad<S>& load) {
     } else {
         load.SkipDataSection();
     }
-    // 3-4. The target.
+    // The target.
     const pixelformat_t format = GetPixelFormat(header.mode, header.depth, header.channels);
     if (format == kLPixelFormatNone)
         return kLProcessFailed;
     const int decoded = ChannelsDecoded(header.mode, header.channels);
     if (!LImageDecodeAllocate(*load.pBuffer, format, header.width, header.height))
         return kLProcessFailed;
-    // 5. Image resources, layers and masks.
+    // Image resources, layers and masks.
     load.SkipDataSection();
     load.SkipDataSection();
-    // 6. Compression of the merged image.
+    // Compression of the merged image.
     uint8_t code[2];
     if (!LStreamReadBytes(stream, code, 2))
         return kLProcessFailed;
@@ -199,7 +199,7 @@ LProcessResult Process(LProcessInterface& process, LProcessPSDLoad<S>& load) {
     default:
         return kLProcessFailed;
     }
-    // 7. Channel after channel, row after row.
+    // Channel after channel, row after row.
     LImageDecodeProgress progress(process);
     if (!progress.Start())
         return kLProcessStopped;
@@ -220,7 +220,7 @@ LProcessResult Process(LProcessInterface& process, LProcessPSDLoad<S>& load) {
                 return kLProcessStopped;
         }
     }
-    // 8. Done.
+    // Done.
     load.bitsPerPixel = header.depth * header.channels;
     return kLProcessDone;
 }

@@ -134,20 +134,20 @@ void ApplyScale(LPaintContext& context, int mode, double scaleX, double scaleY, 
 
 void LPaintSurface::SetScale(LPaintContext& context, float sx, float sy, float& outX, float& outY,
                              int mode) {
-    // 1. A zero factor changes nothing.
+    // A zero factor changes nothing.
     if (!context.pPlatformContext || sx == 0 || sy == 0)
         return;
-    // 2-4. Where (1, 1) lay, a fresh start keeping only the origin, the scale.
+    // Where (1, 1) lay, a fresh start keeping only the origin, the scale.
     ApplyScale(context, mode, 1.0 / sx, 1.0 / sy, 1.0 / std::min(sx, sy), outX, outY);
 }
 
 void LPaintSurface::SetScaleFromLogicalExtents(LPaintContext& context, float logicalWidth,
                                                float logicalHeight, float& outX, float& outY,
                                                int mode) {
-    // 1. A zero extent changes nothing.
+    // A zero extent changes nothing.
     if (!context.pPlatformContext || logicalWidth == 0 || logicalHeight == 0)
         return;
-    // 2-3. As SetScale, the surface onto the logical extents.
+    // As SetScale, the surface onto the logical extents.
     float uniform = float(std::min(width, height)) / std::max(logicalWidth, logicalHeight);
     ApplyScale(context, mode, float(width) / logicalWidth, float(height) / logicalHeight, uniform,
                outX, outY);
@@ -273,7 +273,7 @@ void LPaintSurface::_FillRectGradient(LPaintContext& context, const LGuiColorAlp
     cairo_t* cr = context.pPlatformContext;
     if (!cr)
         return;
-    // 1, 2. From the first colour to the second, not extended.
+    // From the first colour to the second, not extended.
     cairo_pattern_t* pattern = vertical ? cairo_pattern_create_linear(x, y, x, y + height)
                                         : cairo_pattern_create_linear(x, y, x + width, y);
     LGuiGradientStops stops;
@@ -281,7 +281,7 @@ void LPaintSurface::_FillRectGradient(LPaintContext& context, const LGuiColorAlp
     stops.AddStop(second, 1);
     AddGradientStops(context, pattern, stops);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
-    // 3. Inside the rectangle, without anti-aliasing.
+    // Inside the rectangle, without anti-aliasing.
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     AddRectangle(cr, x, y, width, height);
@@ -308,13 +308,13 @@ void LPaintSurface::DrawFocusRect(LPaintContext& context, int x, int y, int widt
     cairo_t* cr = context.pPlatformContext;
     if (!cr)
         return;
-    // 1. The focus colour becomes the stroke colour.
+    // The focus colour becomes the stroke colour.
     context.pen.colour =
         LGuiColorAlpha(LGuiGetSystemServices().GetKeyboardFocusIndicatorColor(), 255);
-    // 2. Negative extents count back from x and y.
+    // Negative extents count back from x and y.
     int left = width < 0 ? x + width : x;
     int top = height < 0 ? y + height : y;
-    // 3. Stroke on pixel centres.
+    // Stroke on pixel centres.
     cairo_new_path(cr);
     cairo_rectangle(cr, left + kPixelCentre, top + kPixelCentre, std::abs(width) - 1,
                     std::abs(height) - 1);
@@ -326,7 +326,7 @@ void LPaintSurface::Clear(LPaintContext& context, const LGuiColorAlpha& colour) 
     cairo_t* cr = context.pPlatformContext;
     if (!cr)
         return;
-    // 1, 2. Transparent first: a view is told to redraw and painted over with nothing;
+    // Transparent first: a view is told to redraw and painted over with nothing;
     // any other target is cleared.
     if (context.pView) {
         context.pView->SetNeedsDisplay();
@@ -339,7 +339,7 @@ void LPaintSurface::Clear(LPaintContext& context, const LGuiColorAlpha& colour) 
         cairo_fill(cr);
         cairo_restore(cr);
     }
-    // 3. The colour.
+    // The colour.
     FillRect(context, LGuiSolidBrush(colour), int(context.clientX), int(context.clientY),
              int(context.clientWidth), int(context.clientHeight));
 }

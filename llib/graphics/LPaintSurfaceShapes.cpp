@@ -86,22 +86,22 @@ void LPaintSurface::GetRoundedBoxPath(LGraphicsPath& path, float x, float y, flo
                                       float height, float radius, bool topLeft, bool topRight,
                                       bool bottomLeft, bool bottomRight) {
     float right = x + width, bottom = y + height, diameter = 2 * radius;
-    // 1. Top edge, top-right corner.
+    // Top edge, top-right corner.
     path.AddLine(topLeft ? x + radius : x, y, topRight ? right - radius : right, y);
     if (topRight)
         path.AddArc(right - diameter, y, diameter, diameter, -kQuarterTurnDegrees,
                     kQuarterTurnDegrees, 0);
-    // 2. Right edge, bottom-right corner.
+    // Right edge, bottom-right corner.
     path.AddLine(right, topRight ? y + radius : y, right, bottomRight ? bottom - radius : bottom);
     if (bottomRight)
         path.AddArc(right - diameter, bottom - diameter, diameter, diameter, 0, kQuarterTurnDegrees,
                     0);
-    // 3. Bottom edge, bottom-left corner.
+    // Bottom edge, bottom-left corner.
     path.AddLine(bottomRight ? right - radius : right, bottom, bottomLeft ? x + radius : x, bottom);
     if (bottomLeft)
         path.AddArc(x, bottom - diameter, diameter, diameter, kQuarterTurnDegrees,
                     kQuarterTurnDegrees, 0);
-    // 4. Left edge, top-left corner.
+    // Left edge, top-left corner.
     path.AddLine(x, bottomLeft ? bottom - radius : bottom, x, topLeft ? y + radius : y);
     if (topLeft)
         path.AddArc(x, y, diameter, diameter, 2 * kQuarterTurnDegrees, kQuarterTurnDegrees, 0);
@@ -126,13 +126,13 @@ void LPaintSurface::GetLineArrowPath(LGraphicsPath& path, float x1, float y1, fl
     LGraphicsPathPoint points[kArrowOutlineMaxPoints];
     size_t count = 0;
     auto add = [&](float along, float across) { points[count++] = {along, across}; };
-    // 1. Start side.
+    // Start side.
     if (startArrow) {
         add(h, w), add(h, h), add(0, 0), add(h, -h), add(h, -w);
     } else {
         add(0, w), add(0, -w);
     }
-    // 2. End side.
+    // End side.
     if (endArrow) {
         add(length - h, -w), add(length - h, -h), add(length, 0), add(length - h, h),
             add(length - h, w);
@@ -145,7 +145,7 @@ void LPaintSurface::GetLineArrowPath(LGraphicsPath& path, float x1, float y1, fl
         points[i].x += x1;
         points[i].y += y1;
     }
-    // 3. One run of lines.
+    // One run of lines.
     path.AddLines(points, count);
 }
 

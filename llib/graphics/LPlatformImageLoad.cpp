@@ -86,19 +86,19 @@ int LImageDotsPerInchToPixelsPerMetre(double dotsPerInch) {
 
 LProcessResult LPlatformImageDecode(LProcessInterface& process, LImageStreamRef& stream,
                                     LImageBuffer& buffer, bool cameraRawFirst, int& bitsPerPixel) {
-    // 1. Stop check.
+    // Stop check.
     if (process.IsToStop())
         return kLProcessStopped;
     bitsPerPixel = 0;
-    // 2-4. The decoder that the content asks for, into the buffer.
+    // The decoder that the content asks for, into the buffer.
     LImageSourceDetails details;
     LProcessResult result = DecodeContent(process, stream, buffer, cameraRawFirst, details);
     if (result != kLProcessDone)
         return result;
-    // 5. Stop check.
+    // Stop check.
     if (process.IsToStop())
         return kLProcessStopped;
-    // 6-7. The file's bits per pixel and resolution.
+    // The file's bits per pixel and resolution.
     bitsPerPixel = details.bitsPerPixel;
     ApplyResolution(buffer, details);
     return kLProcessDone;

@@ -76,11 +76,11 @@ void LPrintSurface::SelectFont(const LGuiFont& font) {
 
 bool LPrintSurface::DoPrint(LPaintView* view, LPrintFunction& function, LPrintTo,
                             LPrintSettings& settings) {
-    // 1. The paper in millimetres.
+    // The paper in millimetres.
     double widthMm, heightMm;
     if (!GetJobPaper(settings, widthMm, heightMm))
         return false;
-    // 2-3. Paper, orientation and the range offered into the shared print information.
+    // Paper, orientation and the range offered into the shared print information.
     LPrintInfo info = LPrintInfoGetShared();
     info.SetPaperSize(LPaperSizeMillimetresToPoints(widthMm),
                       LPaperSizeMillimetresToPoints(heightMm));
@@ -88,7 +88,7 @@ bool LPrintSurface::DoPrint(LPaintView* view, LPrintFunction& function, LPrintTo
     info.firstPage = settings.firstPage;
     info.lastPage = settings.lastPage;
     LPrintInfoSetShared(info);
-    // 4. The panel.
+    // The panel.
     LPrintPanel* panel = LPrintGetPanel();
     if (panel && !panel->Run(view, info))
         return false;
@@ -96,7 +96,7 @@ bool LPrintSurface::DoPrint(LPaintView* view, LPrintFunction& function, LPrintTo
     LPrintInfoSetShared(info);
     m_info = info;
     m_hasPrintInfo = true;
-    // 5. What was chosen, back into the settings.
+    // What was chosen, back into the settings.
     double paperWidth, paperHeight;
     info.GetOrientedPaperSize(paperWidth, paperHeight);
     settings.paperWidth = PointsToMillimetres(paperWidth);
@@ -111,28 +111,28 @@ bool LPrintSurface::DoPrint(LPaintView* view, LPrintFunction& function, LPrintTo
     settings.orientation = info.landscape ? kLPaperLandscape : kLPaperPortrait;
     settings.paperSizeID = LPaperSizeGetIDFromName(info.paperName);
     settings.copies = info.copies;
-    // 6. The range chosen, within the range offered.
+    // The range chosen, within the range offered.
     int first = ClampPage(info.firstPage, settings.firstPage, settings.lastPage);
     int last = ClampPage(info.lastPage, first, settings.lastPage);
     settings.firstPage = m_info.firstPage = first;
     settings.lastPage = m_info.lastPage = last;
-    // 7. The printable thing's consent.
+    // The printable thing's consent.
     if (!function.CanPrint(view, settings))
         return false;
-    // 8. The printable area in points.
+    // The printable area in points.
     pageWidth = width = int(std::round(info.imageableWidth));
     pageHeight = height = int(std::round(info.imageableHeight));
     context.clientX = context.clientY = 0;
     context.clientWidth = pageWidth;
     context.clientHeight = pageHeight;
     pagesStarted = 0;
-    // 9. The document.
+    // The document.
     m_pJob = std::make_unique<LPrintJob>();
     if (!m_pJob->Begin(m_info)) {
         m_pJob.reset();
         return false;
     }
-    // 10. The pages, then the document handed on.
+    // The pages, then the document handed on.
     function.Print(*this);
     bool printed = m_pJob->End(pagesStarted);
     m_pJob.reset();
@@ -141,14 +141,14 @@ bool LPrintSurface::DoPrint(LPaintView* view, LPrintFunction& function, LPrintTo
 }
 
 void LPrintSurface::StartPage() {
-    // 1-2. A page and its context, its state saved.
+    // A page and its context, its state saved.
     cairo_t* cr = m_pJob ? m_pJob->BeginPage() : nullptr;
     if (!cr)
         return;
     context.pPlatformContext = cr;
-    // 3-4. The origin at the printable area's top-left corner; y grows downward already.
+    // The origin at the printable area's top-left corner; y grows downward already.
     cairo_translate(cr, m_info.imageableLeft, m_info.imageableTop);
-    // 5. The counts.
+    // The counts.
     ++openPages;
     ++pagesStarted;
 }

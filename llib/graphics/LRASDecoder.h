@@ -110,7 +110,7 @@ template <class S>
 LProcessResult Process(LProcessInterface& process, LProcessRASLoad<S>& load) {
     using namespace LRASDetail;
     LImageDecodeSetStatus(process, "RAS");
-    // 1. Header.
+    // Header.
     LCODEC_RAS_Header header;
     if (load.HeaderLoad(header) != kLProcessDone)
         return kLProcessFailed;
@@ -118,20 +118,20 @@ LProcessResult Process(LProcessInterface& process, LProcessRASLoad<S>& load) {
     load.pendingByte = 0;
     if (!IsSupported(header))
         return kLProcessFailed;
-    // 2. Colour map.
+    // Colour map.
     uint8_t colourMap[kMaxColourMapLength];
     if (!LStreamReadBytes(*load.pStream, colourMap, header.colourMapLength))
         return kLProcessFailed;
-    // 3. The target.
+    // The target.
     pixelformat_t format = header.depth == 32 ? kLPixelFormatB8G8R8A8 : kLPixelFormatB8G8R8;
     if (!LImageDecodeAllocate(*load.pBuffer, format, header.width, header.height))
         return kLProcessFailed;
-    // 4. Rows padded to an even number of bytes.
+    // Rows padded to an even number of bytes.
     const uint64_t rowBytes = RowBytes(header);
     LArray<uint8_t> row;
     if (!row.SetArrayCapacityLarge(rowBytes))
         return kLProcessFailed;
-    // 5. Row by row from the top.
+    // Row by row from the top.
     LImageDecodeProgress progress(process);
     progress.Start(false);
     const LImageFormat& target = load.pBuffer->GetFormat();
@@ -146,7 +146,7 @@ LProcessResult Process(LProcessInterface& process, LProcessRASLoad<S>& load) {
     }
     if (header.depth == 32)
         LImageDecodeMakeOpaqueWhenAlphaIsEmpty(*load.pBuffer);
-    // 6. Done.
+    // Done.
     load.bitsPerPixel = 24;
     return kLProcessDone;
 }

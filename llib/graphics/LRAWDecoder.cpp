@@ -104,7 +104,7 @@ bool LRAWDecoder::Sniff(const uint8_t* head, size_t size) {
 
 LProcessResult LRAWDecoder::Decode(LProcessInterface& process, LImageStreamRef& stream,
                                    LImageBuffer& buffer, LImageSourceDetails& details) {
-    // 1. The file, and the library set up to develop it quietly within the memory limit.
+    // The file, and the library set up to develop it quietly within the memory limit.
     LArray<uint8_t> bytes;
     if (!ReadWhole(stream, bytes))
         return kLProcessFailed;
@@ -116,13 +116,13 @@ LProcessResult LRAWDecoder::Decode(LProcessInterface& process, LImageStreamRef& 
     Configure(raw.get(), check);
     if (libraw_open_buffer(raw.get(), bytes.GetArray(), stream.GetSize()) != LIBRAW_SUCCESS)
         return Failure(check);
-    // 2. The target at the sensor's size, before the library allocates for the pixels.
+    // The target at the sensor's size, before the library allocates for the pixels.
     if (!LImageDecodeAllocate(buffer, kLPixelFormatB8G8R8A8, raw->sizes.width, raw->sizes.height))
         return kLProcessFailed;
     LImageDecodeProgress progress(process);
     if (!progress.Start())
         return kLProcessStopped;
-    // 3. Development.
+    // Development.
     int error = LIBRAW_SUCCESS;
     if (libraw_unpack(raw.get()) != LIBRAW_SUCCESS ||
         libraw_dcraw_process(raw.get()) != LIBRAW_SUCCESS)
@@ -133,7 +133,7 @@ LProcessResult LRAWDecoder::Decode(LProcessInterface& process, LImageStreamRef& 
         return Failure(check);
     if (!progress.Update(1))
         return kLProcessStopped;
-    // 4. The pixels; a turned picture gets a new target.
+    // The pixels; a turned picture gets a new target.
     if ((image->width != buffer.GetFormat().width || image->height != buffer.GetFormat().height) &&
         !LImageDecodeAllocate(buffer, kLPixelFormatB8G8R8A8, image->width, image->height))
         return kLProcessFailed;

@@ -191,10 +191,10 @@ void LPaintSurface::FillRectCornerShadow(LPaintContext& context, LGuiColorRef co
 
 void LPaintSurface::DrawBoxShadow(LPaintContext& context, LGuiColorRef colour, int x, int y,
                                   int width, int height, int size) {
-    // 1. Under the bottom edge; 2. right of the right edge.
+    // Under the bottom edge; 2. right of the right edge.
     FillRectShadowVertical(context, colour, x + size, y + height, width - size, size, true);
     FillRectShadowHorizontal(context, colour, x + width, y + size, size, height - size, true);
-    // 3. Beyond the bottom-right corner; 4. the start of the bottom band; 5. the start of
+    // Beyond the bottom-right corner; 4. the start of the bottom band; 5. the start of
     // the right band.
     FillRectCornerShadow(context, colour, CORNER_TOP_LEFT, x + width, y + height, size);
     FillRectCornerShadow(context, colour, CORNER_TOP_RIGHT, x, y + height, size);

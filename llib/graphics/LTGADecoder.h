@@ -118,17 +118,17 @@ LProcessResult Process(LProcessInterface& process, LProcessTGALoad<S>& load) {
     using namespace LTGADetail;
     S& stream = *load.pStream;
     LImageDecodeSetStatus(process, "TGA");
-    // 1. Header.
+    // Header.
     LCODEC_TGA_Header header;
     if (load.HeaderLoad(header) != kLProcessDone || header.imageType > kMaxImageType ||
         header.width == 0 || header.height == 0)
         return kLProcessFailed;
-    // 2. What a pixel is.
+    // What a pixel is.
     int kind = 0;
     bool alpha = false;
     if (!GetPixelKind(header, kind, alpha))
         return kLProcessFailed;
-    // 3. The ID, then the colour map: a table for mapped images, skipped for others.
+    // The ID, then the colour map: a table for mapped images, skipped for others.
     if (!LStreamSkip(stream, header.idLength))
         return kLProcessFailed;
     if ((header.colourMapType == 0 && header.colourMapLength != 0) || header.colourMapType > 1)
@@ -150,14 +150,14 @@ LProcessResult Process(LProcessInterface& process, LProcessTGALoad<S>& load) {
         if (!LStreamSkip(stream, header.colourMapLength * entryBytes))
             return kLProcessFailed;
     }
-    // 4. The target.
+    // The target.
     pixelformat_t format = alpha ? kLPixelFormatB8G8R8A8 : kLPixelFormatB8G8R8;
     if (!LImageDecodeAllocate(*load.pBuffer, format, header.width, header.height))
         return kLProcessFailed;
     LImageDecodeProgress progress(process);
     if (!progress.Start())
         return kLProcessStopped;
-    // 5-6. The pixels in the descriptor's order, raw or in packets that may cross rows.
+    // The pixels in the descriptor's order, raw or in packets that may cross rows.
     LImageIterator it(*load.pBuffer, GetScanOrder(header.descriptor));
     const bool runLength = header.imageType & kRunLengthBit;
     while (!it.IsDone()) {
@@ -175,7 +175,7 @@ LProcessResult Process(LProcessInterface& process, LProcessTGALoad<S>& load) {
         if (!progress.Update(double(it.GetIndex() / header.width) / header.height))
             return kLProcessStopped;
     }
-    // 7. Done.
+    // Done.
     load.bitsPerPixel = header.pixelDepth;
     return kLProcessDone;
 }

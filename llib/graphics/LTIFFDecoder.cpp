@@ -131,7 +131,7 @@ bool LTIFFDecoder::IsDigitalNegative(LImageStreamRef& stream) {
 
 LProcessResult LTIFFDecoder::Decode(LProcessInterface& process, LImageStreamRef& stream,
                                     LImageBuffer& buffer, LImageSourceDetails& details) {
-    // 1. The first directory.
+    // The first directory.
     TIFFHandle tiff(stream);
     if (!tiff.Get())
         return kLProcessFailed;
@@ -142,14 +142,14 @@ LProcessResult LTIFFDecoder::Decode(LProcessInterface& process, LImageStreamRef&
         !TIFFRGBAImageOK(tiff.Get(), message))
         return kLProcessFailed;
     ReadDetails(tiff.Get(), details);
-    // 2. The target; the library writes whole rows of 32-bit pixels into it.
+    // The target; the library writes whole rows of 32-bit pixels into it.
     if (!LImageDecodeAllocate(buffer, kLPixelFormatB8G8R8A8, width, height) ||
         buffer.GetFormat().stride != uint64_t(width) * kPixelBytes)
         return kLProcessFailed;
     LImageDecodeProgress progress(process);
     if (!progress.Start())
         return kLProcessStopped;
-    // 3. The pixels, top row first, stopping at the first damaged part.
+    // The pixels, top row first, stopping at the first damaged part.
     TIFFRGBAImage image;
     if (!TIFFRGBAImageBegin(&image, tiff.Get(), 1, message))
         return kLProcessFailed;
@@ -162,7 +162,7 @@ LProcessResult LTIFFDecoder::Decode(LProcessInterface& process, LImageStreamRef&
         return kLProcessFailed;
     if (!progress.Update(1))
         return kLProcessStopped;
-    // 4. Our byte order; the library premultiplies the colours of an image with alpha.
+    // Our byte order; the library premultiplies the colours of an image with alpha.
     SwapRedAndBlue(buffer);
     if (premultiplied)
         LImageDecodeStraightenAlpha(buffer);

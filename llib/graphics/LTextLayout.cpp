@@ -333,10 +333,10 @@ PangoLayout* LTextLayout::GetLayout() {
     const LGuiFont& used = font.HasPlatformFont() ? font : system;
     settings.underline = font.bUnderline;
     settings.strikethrough = font.bStrikethrough;
-    // 1. Horizontal alignment; other values follow the script's own direction.
+    // Horizontal alignment; other values follow the script's own direction.
     settings.autoDirection = !IsKnownAlignment(m_format.alignmentX);
     settings.alignment = ToPangoAlignment(m_format.alignmentX);
-    // 2. Line breaking: wrapped text breaks at the width (between characters for
+    // Line breaking: wrapped text breaks at the width (between characters for
     // character trimming, else between words and inside words too long for a line) and
     // ends in an ellipsis where the height cuts it; unwrapped text is one line per
     // paragraph, ended with an ellipsis at the width when trimming asks for one.
@@ -358,10 +358,10 @@ PangoLayout* LTextLayout::GetLayout() {
 }
 
 void LTextLayout::SetFormat(const LDrawTextFormat& format) {
-    // 1, 2. Alignment and line breaking make the layout.
+    // Alignment and line breaking make the layout.
     m_format = format;
     ReleaseLayout();
-    // 3. Vertical alignment moves the text by the room left in the rectangle.
+    // Vertical alignment moves the text by the room left in the rectangle.
     double measuredWidth, measuredHeight;
     Measure(measuredWidth, measuredHeight);
     double room = m_boundedHeight ? m_height - measuredHeight : 0;
@@ -465,10 +465,10 @@ bool LTextLayout::IsEllipsized() {
 void LPaintSurface::_DrawText(LPaintContext& context, const char* text, float x, float y,
                               float width, float height, int alignmentX, int alignmentY,
                               int wrapping, int trimming, bool) {
-    // 1. Nothing for an empty text or a rectangle without area.
+    // Nothing for an empty text or a rectangle without area.
     if (!text || !text[0] || width <= 0 || height <= 0 || !context.pPlatformContext)
         return;
-    // 2, 3, 4. A layout of this call, the format, the rectangle.
+    // A layout of this call, the format, the rectangle.
     LTextLayout layout(context);
     layout.SetText(text);
     layout.SetBoundingRect(x, y, width, height);

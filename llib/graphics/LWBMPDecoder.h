@@ -44,7 +44,7 @@ template <class S>
 LProcessResult Process(LProcessInterface& process, LProcessWBMPLoad<S>& load) {
     constexpr int kReportedBitsPerPixel = 2;
     LImageDecodeSetStatus(process, "WBMP");
-    // 1. Type 0, a fixed header byte of 0, width and height.
+    // Type 0, a fixed header byte of 0, width and height.
     unsigned type, width, height;
     uint8_t fixedHeader;
     if (load.ReadMultiByteInteger(type) != kLProcessDone || type != 0 ||
@@ -52,13 +52,13 @@ LProcessResult Process(LProcessInterface& process, LProcessWBMPLoad<S>& load) {
         load.ReadMultiByteInteger(width) != kLProcessDone ||
         load.ReadMultiByteInteger(height) != kLProcessDone)
         return kLProcessFailed;
-    // 2. The target.
+    // The target.
     LImageDecodeProgress progress(process);
     if (!progress.Start())
         return kLProcessStopped;
     if (!LImageDecodeAllocate(*load.pBuffer, kLPixelFormatB8G8R8, width, height))
         return kLProcessFailed;
-    // 3. Rows of whole bytes, the most significant bit first.
+    // Rows of whole bytes, the most significant bit first.
     const uint64_t rowBytes = (uint64_t(width) + 7) / 8;
     LArray<uint8_t> row;
     if (!row.SetArrayCapacityLarge(rowBytes))
@@ -74,7 +74,7 @@ LProcessResult Process(LProcessInterface& process, LProcessWBMPLoad<S>& load) {
         if (!progress.Update(double(y + 1) / format.height))
             return kLProcessStopped;
     }
-    // 4. Done.
+    // Done.
     load.bitsPerPixel = kReportedBitsPerPixel;
     return kLProcessDone;
 }

@@ -159,7 +159,7 @@ LProcessResult LCloud::SyncFolderLock(LProcessInterface& process, const char* fo
                                       const char* owner) {
     char lockPath[kLFixedBufferSize];
     LCloudGetLockPath(lockPath, folder);
-    // 1 and 2. A lock that exists is replaced only when stale, and only in the revision
+    // A lock that exists is replaced only when stale, and only in the revision
     // just read; a time that cannot be read counts as held.
     char revision[kLFixedBufferSize] = {};
     LProcessResult result = TestFileExists(process, lockPath);
@@ -176,7 +176,7 @@ LProcessResult LCloud::SyncFolderLock(LProcessInterface& process, const char* fo
         if (result != kLProcessDone || written.t >= LClockGetTime() - kLCloudLockStaleSeconds)
             return kLProcessFailed;
     }
-    // 3 and 4. Added when there is none, else updated in that revision: of two writers
+    // Added when there is none, else updated in that revision: of two writers
     // only one succeeds.
     LockFile file(owner);
     if (!file.IsReady())
@@ -193,10 +193,8 @@ LProcessResult LCloud::SyncFolderUnlock(LProcessInterface& process, const char* 
 LProcessResult LCloud::SyncFolderUploadLocalChanges(LProcessInterface& process,
                                                     const char* remoteFolder,
                                                     const char* localFolder) {
-    // 1.
     process.SetStatus("クラウドファイルをアップデート中", 0);
     process.SetProgress(0);
-    // 2.
     DIR* folder = opendir(localFolder);
     if (!folder)
         return kLProcessDone;
@@ -219,15 +217,12 @@ LProcessResult LCloud::SyncFolderUploadLocalChanges(LProcessInterface& process,
         if (lstat(local.c_str(), &status) != 0)
             continue;
         LProcessResult result = kLProcessDone;
-        // 3.
         if (S_ISDIR(status.st_mode))
             result = SyncFolderUploadLocalChanges(process, remote.c_str(), local.c_str());
-        // 4.
         else if (S_ISREG(status.st_mode) && strcmp(name, ".DS_Store") != 0)
             result = UploadFile(process, remote.c_str(), local.c_str(), nullptr, true, nullptr);
         if (result != kLProcessDone)
             return result;
     }
-    // 5.
     return kLProcessDone;
 }

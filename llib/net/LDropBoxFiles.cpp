@@ -59,19 +59,16 @@ bool ReadUTCTime(const char* text, time_t& out) {
 LProcessResult LDropBox::UploadFile(LProcessInterface& process, const char* remotePath,
                                     const char* localPath, const char*, bool overwrite,
                                     const char* revision) {
-    // 1.
     char path[kLFixedBufferSize];
     RemotePathSanitize(path, remotePath);
     process.SetStatus("アップロードするファイル", 0);
     process.SetStatus("アップロードの準備中...", 1);
     process.SetProgress(0);
-    // 2.
     struct stat status = {};
     bool large = stat(localPath, &status) == 0 &&
                  static_cast<uint64_t>(status.st_size) > kLDropBoxPlainUploadLimit;
     LProcessResult result = large ? UploadFileLarge(process, path, localPath, overwrite, revision)
                                   : UploadFileSmall(process, path, localPath, overwrite, revision);
-    // 3.
     if (result == kLProcessDone) {
         process.SetStatus("アップロードが完了しました", 1);
         process.SetProgress(1);
@@ -82,7 +79,6 @@ LProcessResult LDropBox::UploadFile(LProcessInterface& process, const char* remo
 LProcessResult LDropBox::UploadFileSmall(LProcessInterface& process, const char* remotePath,
                                          const char* localPath, bool overwrite,
                                          const char* revision) {
-    // 1 and 2.
     JSONWriter argument(true);
     argument.Text("path", remotePath);
     WriteMode(argument, overwrite, revision, false);
@@ -91,7 +87,6 @@ LProcessResult LDropBox::UploadFileSmall(LProcessInterface& process, const char*
     BearerHeader(header, m_szAccessToken, argument.Finish());
     LProcessResult result =
         Request(process, url, header, nullptr, localPath, "application/octet-stream", reply);
-    // 3.
     if (result == kLProcessFailed) {
         char summary[kLFixedBufferSize];
         LProcessInterfaceVoid quiet;
@@ -108,7 +103,6 @@ LProcessResult LDropBox::DownloadFile(LProcessInterface& process, const char* re
     process.SetStatus("ダウンロードするファイル", 0);
     process.SetStatus("リクエストの準備中...", 1);
     process.SetProgress(0);
-    // 1.
     JSONWriter argument(true);
     if (revision && revision[0]) {
         LStringLongTemplate<char> rev;
@@ -117,14 +111,12 @@ LProcessResult LDropBox::DownloadFile(LProcessInterface& process, const char* re
     } else {
         argument.Text("path", path);
     }
-    // 2.
     LStringLongTemplate<char> url, header;
     GetURL(url, LDropBoxHost::Content, "/2/files/download");
     BearerHeader(header, m_szAccessToken, argument.Finish());
     int status = 0;
     LProcessResult result = LOAuthHTTPGetData(process, url, nullptr, header, localPath, nullptr,
                                               &status, false, nullptr);
-    // 3.
     if (result == kLProcessDone) {
         process.SetStatus("ダウンロードが完了しました", 1);
         process.SetProgress(1);
@@ -169,13 +161,11 @@ LProcessResult LDropBox::GetMetadata(LProcessInterface& process, const char* rem
 }
 
 LProcessResult LDropBox::TestFileExists(LProcessInterface& process, const char* remotePath) {
-    // 1.
     LStringLongTemplate<char> reply;
     LProcessInterfaceSubProcess request(process, 0, 0.9);
     LProcessResult result = GetMetadata(request, remotePath, reply);
     if (result != kLProcessDone)
         return result;
-    // 2.
     LProcessInterfaceSubProcess parse(process, 0.9, 0.1);
     Value root;
     result = ParseReply(parse, reply, root);

@@ -70,7 +70,6 @@ LProcessResult NextPage(LProcessInterface& process, const Value& root, std::stri
 
 LProcessResult LDropBox::GetFileList(LProcessInterface& process, const char* folder,
                                      LList<LCloudFile>& files) {
-    // 1.
     process.SetProgressIndeterminateOn();
     files.Clear();
     char path[kLFixedBufferSize];
@@ -78,12 +77,10 @@ LProcessResult LDropBox::GetFileList(LProcessInterface& process, const char* fol
     LList<LCloudFile> working;
     std::string cursor;
     LStringLongTemplate<char> reply;
-    // 2.
     JSONWriter argument;
     argument.Text("path", path);
     LProcessResult result = PostJSON(process, "/2/files/list_folder", argument.Finish(), reply);
     for (;;) {
-        // 3.
         Value root;
         if (result == kLProcessDone)
             result = ParseReply(process, reply, root);
@@ -99,10 +96,8 @@ LProcessResult LDropBox::GetFileList(LProcessInterface& process, const char* fol
             process.SetProgressIndeterminateOff();
             return result;
         }
-        // 4.
         if (!more)
             break;
-        // 5.
         JSONWriter next;
         next.Text("cursor", cursor.c_str());
         result = PostJSON(process, "/2/files/list_folder/continue", next.Finish(), reply);
@@ -150,12 +145,10 @@ LProcessResult LDropBox::FileEntriesRead(LProcessInterface& process, const Value
 LProcessResult LDropBox::GetDelta(LProcessInterface& process, const char* folder,
                                   LList<LCloudFile>& changes,
                                   LStringLongTemplate<char>& newCursor) {
-    // 1.
     changes.Clear();
     newCursor.Empty();
     LStringLongTemplate<char> cursor;
     _LSettingGetString(kLSettingCurrentUser, kLDropBoxSection, "Cursor", "", cursor);
-    // 2.
     JSONWriter argument;
     const char* path = "/2/files/list_folder/continue";
     if (!cursor.IsEmpty()) {
@@ -171,13 +164,12 @@ LProcessResult LDropBox::GetDelta(LProcessInterface& process, const char* folder
     LProcessResult result = PostJSON(request, path, argument.Finish(), reply);
     if (result != kLProcessDone)
         return result;
-    // 3.
     LProcessInterfaceSubProcess parse(process, 0.9, 0.1);
     Value root;
     result = ParseReply(parse, reply, root);
     if (result != kLProcessDone)
         return result;
-    // 4. A page that does not move the position on would be read again for ever.
+    // A page that does not move the position on would be read again for ever.
     std::string next;
     if (GetText(root, "cursor", next) == Found::WrongType)
         return BadMember(process, "cursor");
@@ -186,7 +178,6 @@ LProcessResult LDropBox::GetDelta(LProcessInterface& process, const char* folder
         return BadMember(process, "has_more");
     if (more && next == cursor.c_str())
         return CursorStuck(process);
-    // 5.
     const Value* entries = EntriesOf(process, root, false);
     if (!entries && Member(root, "entries"))
         return kLProcessFailed;
@@ -212,19 +203,17 @@ LProcessResult LDropBox::GetDelta(LProcessInterface& process, const char* folder
         change->bDeleted = deleted;
         page.AddHead(change);
     }
-    // 6 and 7. The caller stores the position once it has applied the page.
+    // The caller stores the position once it has applied the page.
     changes = std::move(page);
     newCursor = next.c_str();
     return kLProcessDone;
 }
 
 LProcessResult LDropBox::LongPollDelta(LProcessInterface& process, int& backoffMs) {
-    // 1.
     LStringLongTemplate<char> cursor;
     _LSettingGetString(kLSettingCurrentUser, kLDropBoxSection, "Cursor", "", cursor);
     if (cursor.IsEmpty())
         return kLProcessFailed;
-    // 2.
     JSONWriter argument;
     argument.Text("cursor", cursor);
     LStringLongTemplate<char> url, reply;
@@ -234,7 +223,6 @@ LProcessResult LDropBox::LongPollDelta(LProcessInterface& process, int& backoffM
         Request(request, url, nullptr, argument.Finish(), nullptr, "application/json", reply);
     if (result != kLProcessDone)
         return result;
-    // 3.
     if (reply.IsEmpty())
         return kLProcessStopped;
     LProcessInterfaceSubProcess parse(process, 0.9, 0.1);
@@ -242,7 +230,6 @@ LProcessResult LDropBox::LongPollDelta(LProcessInterface& process, int& backoffM
     result = ParseReply(parse, reply, root);
     if (result != kLProcessDone)
         return result;
-    // 4.
     if (const Value* backoff = Member(root, "backoff");
         backoff && backoff->GetKind() != kLJSONKindNull) {
         if (backoff->GetKind() != kLJSONKindNumber ||
@@ -252,7 +239,6 @@ LProcessResult LDropBox::LongPollDelta(LProcessInterface& process, int& backoffM
         if (backoff->GetInteger() != 0)
             backoffMs = static_cast<int>(backoff->GetInteger() * 1000);
     }
-    // 5.
     bool changes = false;
     if (GetBoolean(root, "changes", changes) == Found::WrongType)
         return BadMember(process, "changes");
@@ -260,7 +246,6 @@ LProcessResult LDropBox::LongPollDelta(LProcessInterface& process, int& backoffM
 }
 
 LProcessResult LDropBox::UpdateCursor(LProcessInterface& process) {
-    // 1.
     JSONWriter argument;
     argument.Text("path", "");
     LStringLongTemplate<char> reply;
@@ -269,10 +254,8 @@ LProcessResult LDropBox::UpdateCursor(LProcessInterface& process) {
         PostJSON(request, "/2/files/list_folder/get_latest_cursor", argument.Finish(), reply);
     if (result != kLProcessDone)
         return result;
-    // 2.
     if (reply.IsEmpty())
         return kLProcessDone;
-    // 3.
     LProcessInterfaceSubProcess parse(process, 0.9, 0.1);
     Value root;
     result = ParseReply(parse, reply, root);

@@ -131,21 +131,18 @@ LProcessResult LDropBox::TestAuthorizationStatus(LProcessInterface& process,
 
 LProcessResult LDropBox::GetAccountInfo(LProcessInterface& process,
                                         LStringLongTemplate<char>& reply, LCloudAuthResult* state) {
-    // 1 and 2.
     reply.Empty();
     if (state)
         *state = kLCloudAuthorized;
     process.SetStatus("リクエストするアカウント", 0);
     process.SetStatus("リクエストの準備中...", 1);
     process.SetProgress(0);
-    // 3.
     if (!m_szAccessToken[0]) {
         if (state)
             *state = kLCloudNotAuthorized;
         process.SetError("クラウドストアへのアクセスが承認されていません。");
         return kLProcessFailed;
     }
-    // 4 and 5.
     LStringLongTemplate<char> url, header;
     GetURL(url, LDropBoxHost::API, "/2/users/get_current_account");
     BearerHeader(header, m_szAccessToken, nullptr);
@@ -155,7 +152,6 @@ LProcessResult LDropBox::GetAccountInfo(LProcessInterface& process,
                                                 kAccountTimeoutMs, kAccountTimeoutMs);
     if (result != kLProcessDone)
         return result;
-    // 6.
     reply.Append(reinterpret_cast<const char*>(body.GetArray()),
                  strnlen(reinterpret_cast<const char*>(body.GetArray()), body.GetSize()));
     if (status >= 200 && status <= 299) {

@@ -44,18 +44,15 @@ bool HasSummary(const Value& root) {
 } // namespace
 
 LProcessResult LDropBox::GetSharedFileList(LProcessInterface& process, LList<LCloudFile>& files) {
-    // 1.
     process.SetProgressIndeterminateOn();
     files.Clear();
     LList<LCloudFile> working;
     LStringLongTemplate<char> reply;
     std::string cursor;
-    // 2.
     JSONWriter argument;
     argument.Number("limit", 100);
     LProcessResult result = PostJSON(process, "/2/sharing/list_folders", argument.Finish(), reply);
     for (;;) {
-        // 3.
         Value root;
         if (result == kLProcessDone)
             result = ParseReply(process, reply, root);
@@ -75,7 +72,6 @@ LProcessResult LDropBox::GetSharedFileList(LProcessInterface& process, LList<LCl
             process.SetProgressIndeterminateOff();
             return result;
         }
-        // 4.
         if (next.empty())
             break;
         cursor = next;
@@ -119,20 +115,17 @@ LProcessResult LDropBox::SharedFolderEntriesRead(LProcessInterface& process, con
 
 LProcessResult LDropBox::ShareFolder(LProcessInterface& process, const char* folder,
                                      const char* email, const char* message, bool viewer) {
-    // 1.
     char id[kLFixedBufferSize] = {};
     LProcessInterfaceSubProcess lookup(process, 0, 0.1);
     LProcessResult result = GetSharedFolderID(lookup, folder, id);
     if (result == kLProcessStopped)
         return result;
-    // 2.
     if (result != kLProcessDone || !id[0]) {
         LProcessInterfaceSubProcess share(process, 0.1, 0.5);
         result = ShareFolder(share, folder, email, id);
         if (result != kLProcessDone)
             return result;
     }
-    // 3.
     LProcessInterfaceSubProcess add(process, 0.6, 0.4);
     return AddFolderMember(add, id, email, message, viewer);
 }
@@ -252,11 +245,9 @@ LProcessResult LDropBox::MountSharedFolder(LProcessInterface& process, const cha
 
 LProcessResult LDropBox::GetSharedFolderMembers(LProcessInterface& process, const char* folder,
                                                 LList<LCloudShareMember>& members) {
-    // 1.
     process.SetProgressIndeterminateOn();
     char id[kLFixedBufferSize];
     LProcessResult result = GetSharedFolderID(process, folder, id);
-    // 2.
     LStringLongTemplate<char> reply;
     if (result == kLProcessDone) {
         JSONWriter argument;
@@ -269,7 +260,6 @@ LProcessResult LDropBox::GetSharedFolderMembers(LProcessInterface& process, cons
         result = ParseReply(process, reply, root);
         if (result != kLProcessDone)
             break;
-        // 3.
         static const struct {
             const char* list;
             const char* person;
@@ -286,7 +276,6 @@ LProcessResult LDropBox::GetSharedFolderMembers(LProcessInterface& process, cons
                                                 email, AccessOf(TagOf(element, "access_type"))));
             }
         }
-        // 4.
         std::string next;
         GetText(root, "cursor", next);
         if (next.empty())

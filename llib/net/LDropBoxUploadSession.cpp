@@ -64,24 +64,20 @@ LProcessResult ProcessHTTPSPostFilePart(LProcessInterface& process, const char* 
                                         const char* extraHeaders, int fd, uint64_t byteCount,
                                         int& statusCode, LVector<unsigned char>& reply,
                                         unsigned sendTimeoutMs, unsigned receiveTimeoutMs) {
-    // 1.
     statusCode = 0;
     reply.SetSize(0);
     process.SetProgress(0);
     char host[kLFixedBufferSize];
     std::string path(kLongPathBytes, '\0');
     ProcessHTTPSplitHost(url, host, path.data(), path.size());
-    // 2.
     LSSLSocketTCP socket;
     LProcessResult result = ProcessHTTPSConnect(process, socket, host, kPartConnectTimeoutMs);
     if (result != kLProcessDone)
         return result;
-    // 3.
     result = ProcessHTTPSendRequestHeadersTemplated(process, socket, "POST", host, path.c_str(),
                                                     extraHeaders, byteCount, sendTimeoutMs);
     if (result != kLProcessDone)
         return result;
-    // 4.
     unsigned char block[kLDropBoxSessionBlockBytes];
     for (uint64_t sent = 0; sent < byteCount;) {
         if (process.IsToStop())
@@ -97,7 +93,6 @@ LProcessResult ProcessHTTPSPostFilePart(LProcessInterface& process, const char* 
         sent += wanted;
         process.SetProgress(0.9 * static_cast<double>(sent) / static_cast<double>(byteCount));
     }
-    // 5.
     result =
         ProcessHTTPReceiveResponseTemplated(process, socket, statusCode, reply, receiveTimeoutMs);
     if (result == kLProcessDone)
@@ -108,7 +103,6 @@ LProcessResult ProcessHTTPSPostFilePart(LProcessInterface& process, const char* 
 LProcessResult LDropBox::UploadFileLarge(LProcessInterface& process, const char* remotePath,
                                          const char* localPath, bool overwrite,
                                          const char* revision) {
-    // 1.
     LFileDescriptor file(open(localPath, O_RDONLY | O_CLOEXEC));
     struct stat status = {};
     if (!file.IsOpen() || fstat(file.Get(), &status) != 0) {
@@ -116,7 +110,7 @@ LProcessResult LDropBox::UploadFileLarge(LProcessInterface& process, const char*
         return kLProcessFailed;
     }
     flocktimed(file.Get(), LOCK_SH | LOCK_NB, kReadLockTimeoutMs);
-    // 2. The offsets count what was sent, so a file that changes size meanwhile cannot
+    // The offsets count what was sent, so a file that changes size meanwhile cannot
     // shift them.
     const uint64_t size = static_cast<uint64_t>(status.st_size);
     uint64_t remaining = size;
@@ -125,7 +119,6 @@ LProcessResult LDropBox::UploadFileLarge(LProcessInterface& process, const char*
     double progress = 0;
     Stage stage = Stage::Start;
     char sessionId[kLFixedBufferSize] = {};
-    // 3.
     while (!process.IsToStop()) {
         std::string argument = SessionArgument(static_cast<int>(stage), sessionId, size - remaining,
                                                remotePath, overwrite, revision);
@@ -171,6 +164,5 @@ LProcessResult LDropBox::UploadFileLarge(LProcessInterface& process, const char*
         progress += share;
         stage = remaining <= kLDropBoxSessionPartBytes ? Stage::Finish : Stage::Append;
     }
-    // 4.
     return kLProcessStopped;
 }

@@ -175,7 +175,7 @@ LEmailSendBackgroundItem* LEmailSendBackgroundThread::TakeDueRetry(long long now
 }
 
 void LEmailSendBackgroundThread::Send(LEmailSendBackgroundItem* item) {
-    // 1. The defaults and the job.
+    // The defaults and the job.
     LEmail::CheckInstallDefaults();
     std::vector<const char*> paths;
     for (const std::string& path : item->attachments)
@@ -187,14 +187,14 @@ void LEmailSendBackgroundThread::Send(LEmailSendBackgroundItem* item) {
     job.attachments = paths.data();
     job.attachmentCount = static_cast<int>(paths.size());
     job.SetFromAddress(item->szFromAddress);
-    // 2. A retry waits a little first; a new mail cuts the wait short.
+    // A retry waits a little first; a new mail cuts the wait short.
     if (item->nAttempts > 0 &&
         ProcessWaitSignal(m_newMail.GetRef(), Timing().retryPauseMs) == kLProcessStopped) {
         LEmailLogDropped("停止", item->szRecipients, item->strSubject.c_str());
         delete item;
         return;
     }
-    // 3. Send; a failure goes to the retry list until the last attempt.
+    // Send; a failure goes to the retry list until the last attempt.
     LProcessResult result = Process(*this, job);
     if (result == kLProcessFailed) {
         ++item->nAttempts;
@@ -271,13 +271,13 @@ LEmailErrorsEngine::~LEmailErrorsEngine() {
 }
 
 void LEmailErrorsEngine::ThreadFunction() {
-    // 1. Wait for more lines.
+    // Wait for more lines.
     int delay = LUserSettingGet<int>("EmailErrors", "DelayAfterError", kDefaultDelayAfterError);
     if (delay > 0 && ProcessWait(static_cast<unsigned>(delay) * 1000u) == kLProcessStopped)
         return;
-    // 2. No more lines until the next period.
+    // No more lines until the next period.
     SetNextAllowedTime(LClockGetTime() + static_cast<time_t>(delay > 0 ? delay : 0) * 60);
-    // 3. The body.
+    // The body.
     LStringLongTemplate<char> lines;
     TakePendingText(lines);
     LStringLongTemplate<char> body;
@@ -286,7 +286,7 @@ void LEmailErrorsEngine::ThreadFunction() {
                  "誰にこれらのメッセージを送信するかを調節するにはオプションダイアログからサービス"
                  "設定を開きますTallion 請求書作成ソフト.",
                  lines.c_str());
-    // 4. Send; a failure is logged without mailing it again.
+    // Send; a failure is logged without mailing it again.
     LEmail::CheckInstallDefaults();
     char recipients[kLFixedBufferSize];
     char from[kLFixedBufferSize];

@@ -302,10 +302,10 @@ LProcessResult LEmailWriteMessage(LProcessInterface& process, LEmailMessageSink&
     if (result != kLProcessDone)
         return result;
     bool hasHTML = message.htmlBody && message.htmlBody[0];
-    // 1. A text part alone.
+    // A text part alone.
     if (message.attachmentCount == 0 && !hasHTML)
         return WriteTextPart(process, sink, "text/plain", message.textBody);
-    // 2. The mixed container, with the text or the alternative of text and HTML first.
+    // The mixed container, with the text or the alternative of text and HTML first.
     char mixed[kLFixedBufferSize];
     LEmailChooseBoundary(mixed, kLEmailMixedBoundaryFormat, message.textBody);
     LStringLongTemplate<char> line;
@@ -333,7 +333,7 @@ LProcessResult LEmailWriteMessage(LProcessInterface& process, LEmailMessageSink&
                kLProcessDone) {
         return result;
     }
-    // 3. The attachments.
+    // The attachments.
     process.SetProgress(0.3);
     process.SetStatus("添付を送信中", 1);
     int n = message.attachmentCount;

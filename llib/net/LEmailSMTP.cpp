@@ -158,7 +158,7 @@ LProcessResult Dialogue::SayHello(LSMTPReply& reply) {
 LProcessResult Dialogue::Introduce(bool tlsFromStart, const EmailSMTPVerifyProcess& settings,
                                    const char* recipients) {
     LProcessResult result;
-    // 1. TLS from the start.
+    // TLS from the start.
     if (tlsFromStart) {
         result = m_socket.ConvertSocketToSSLTimeOut(m_process, kLWaitForever);
         if (result != kLProcessDone) {
@@ -167,7 +167,7 @@ LProcessResult Dialogue::Introduce(bool tlsFromStart, const EmailSMTPVerifyProce
             return result;
         }
     }
-    // 2. Greeting.
+    // Greeting.
     LSMTPReply reply;
     if ((result = Read(reply)) != kLProcessDone)
         return result;
@@ -179,7 +179,7 @@ LProcessResult Dialogue::Introduce(bool tlsFromStart, const EmailSMTPVerifyProce
                                 reply.code);
         return kLProcessFailed;
     }
-    // 3. EHLO, or HELO when EHLO is refused.
+    // EHLO, or HELO when EHLO is refused.
     if ((result = SayHello(reply)) != kLProcessDone)
         return result;
     if (reply.code == 504 && m_route != Route::Verify) {
@@ -200,7 +200,7 @@ LProcessResult Dialogue::Introduce(bool tlsFromStart, const EmailSMTPVerifyProce
                 recipients);
         return kLProcessFailed;
     }
-    // 4. STARTTLS: required on a server with "UseSSL", taken when offered elsewhere.
+    // STARTTLS: required on a server with "UseSSL", taken when offered elsewhere.
     if (!tlsFromStart && settings.useSSL) {
         bool secured = false;
         if (reply.offersStartTLS) {
@@ -232,7 +232,7 @@ LProcessResult Dialogue::Introduce(bool tlsFromStart, const EmailSMTPVerifyProce
             return kLProcessFailed;
         }
     }
-    // 5. AUTH LOGIN on the configured server.
+    // AUTH LOGIN on the configured server.
     if (m_route != Route::Direct && settings.userName[0])
         return Authenticate(settings, recipients);
     return kLProcessDone;
@@ -299,7 +299,7 @@ std::string SenderOf(const EmailSMTPSendProcess& job) {
 // MAIL FROM to the end of the message on an introduced connection.
 LProcessResult SendEnvelopeAndMessage(LProcessInterface& process, Dialogue& dialogue,
                                       LSSLSocketTCP& socket, const EmailSMTPSendProcess& job) {
-    // 1. Sender.
+    // Sender.
     std::string sender = SenderOf(job);
     LSMTPReply reply;
     LProcessResult result = dialogue.Command("MAIL FROM:<" + sender + ">\r\n", "MAIL FROM", reply);
@@ -312,7 +312,7 @@ LProcessResult SendEnvelopeAndMessage(LProcessInterface& process, Dialogue& dial
             sender.c_str(), reply.code, reply.text.c_str());
         return kLProcessFailed;
     }
-    // 2. Recipients: the refused ones are named at the end.
+    // Recipients: the refused ones are named at the end.
     std::string refused;
     int accepted = 0;
     int lastCode = 0;
@@ -339,7 +339,7 @@ LProcessResult SendEnvelopeAndMessage(LProcessInterface& process, Dialogue& dial
                           lastCode, job.recipients);
         return kLProcessFailed;
     }
-    // 3. DATA and the message.
+    // DATA and the message.
     process.SetProgressIndeterminateOff();
     if ((result = dialogue.Command("DATA\r\n", "DATA", reply)) != kLProcessDone)
         return result;
@@ -359,7 +359,7 @@ LProcessResult SendEnvelopeAndMessage(LProcessInterface& process, Dialogue& dial
     result = LEmailWriteMessage(process, sink, message);
     if (result != kLProcessDone)
         return result;
-    // 4. The end mark: without it (a stop) the server discards the message.
+    // The end mark: without it (a stop) the server discards the message.
     if (process.IsToStop())
         return kLProcessStopped;
     sink.Write(process, ".\r\n", 3);
@@ -556,7 +556,7 @@ LProcessResult ProcessSendEmailSMTPRecv(LProcessInterface& process, LSSLSocketTC
 
 LProcessResult Process(LProcessInterface& process, EmailSMTPSendProcess& job) {
     process.SetProgressIndeterminateOn();
-    // 1. What is sent is checked first.
+    // What is sent is checked first.
     if (!job.recipients[0]) {
         process.SetError("メールの受信人が入力されていません。");
         return kLProcessFailed;
@@ -572,7 +572,7 @@ LProcessResult Process(LProcessInterface& process, EmailSMTPSendProcess& job) {
     process.SetStatusF(0, "送信先: %s", job.recipients);
     process.SetStatus("サーバーに接続しています", 1);
     process.SetProgress(0);
-    // 2. The configured server.
+    // The configured server.
     if (job.smtpHost[0]) {
         LSSLSocketTCP socket;
         bool tlsFromStart = false;
@@ -588,7 +588,7 @@ LProcessResult Process(LProcessInterface& process, EmailSMTPSendProcess& job) {
             return kLProcessFailed;
         }
     }
-    // 3. Straight to the recipients' mail exchangers.
+    // Straight to the recipients' mail exchangers.
     return SendDirect(process, job);
 }
 
@@ -596,7 +596,7 @@ LProcessResult Process(LProcessInterface& process, EmailSMTPVerifyProcess& job) 
     process.SetStatus("SMTP設定を確認しています", 0);
     process.SetStatus("サーバーに接続しています", 1);
     process.SetProgress(0);
-    // 1. Connect, as sending does.
+    // Connect, as sending does.
     LSSLSocketTCP socket;
     bool tlsFromStart = false;
     LProcessResult result = job.smtpHost[0]
@@ -610,11 +610,11 @@ LProcessResult Process(LProcessInterface& process, EmailSMTPVerifyProcess& job) 
     }
     process.SetProgress(0.3);
     process.SetStatus("サーバーに接続されました", 1);
-    // 2. Greeting, EHLO, STARTTLS, AUTH.
+    // Greeting, EHLO, STARTTLS, AUTH.
     Dialogue dialogue(process, socket, Route::Verify);
     if ((result = dialogue.Introduce(tlsFromStart, job, "")) != kLProcessDone)
         return result;
-    // 3. MAIL FROM and RCPT TO without a message.
+    // MAIL FROM and RCPT TO without a message.
     process.SetProgress(0.6);
     process.SetStatus("テストコマンドをサーバーに送信しています", 1);
     std::string sender = job.replyAddress;

@@ -135,10 +135,10 @@ void LEmailFindSendMailTool(char* out) {
 }
 
 LProcessResult Process(LProcessInterface& process, LEmailSendProcess& job) {
-    // 1. Status.
+    // Status.
     process.SetStatusF(0, "送信先: %s", job.recipients);
     process.SetStatus("メッセージを準備中", 1);
-    // 2. The desktop mail client, only when chosen: it cannot send at once here.
+    // The desktop mail client, only when chosen: it cannot send at once here.
     if (SettingIsOn("UseAppleMail", false, false)) {
         LEmailSendProcessAppleMailHook hook = gpAppleMail.load();
         if (!hook) {
@@ -149,7 +149,7 @@ LProcessResult Process(LProcessInterface& process, LEmailSendProcess& job) {
         return hook(process, job.recipients, job.subject, job.textBody, job.attachments,
                     job.attachmentCount, true);
     }
-    // 3. The sendmail tool.
+    // The sendmail tool.
     if (SettingIsOn("UseSendMail", false, false)) {
         LEmailSendProcessSendMail sendMail;
         sendMail.recipients = job.recipients;
@@ -160,7 +160,7 @@ LProcessResult Process(LProcessInterface& process, LEmailSendProcess& job) {
         sendMail.attachmentCount = job.attachmentCount;
         return Process(process, sendMail);
     }
-    // 4. SMTP, through the configured server or straight to the mail exchangers.
+    // SMTP, through the configured server or straight to the mail exchangers.
     EmailSMTPSendProcess smtp;
     smtp.recipients = job.recipients;
     smtp.fromAddress = job.fromAddress;
@@ -190,7 +190,7 @@ LProcessResult Process(LProcessInterface& process, LEmailSendProcess& job) {
 }
 
 LProcessResult Process(LProcessInterface& process, LEmailSendProcessSendMail& job) {
-    // 1. Status and the checks of what goes into the headers and the envelope.
+    // Status and the checks of what goes into the headers and the envelope.
     process.SetStatus("電子メールを送信中", 0);
     process.SetStatus(job.recipients, 1);
     LEmailMessage message;
@@ -206,7 +206,7 @@ LProcessResult Process(LProcessInterface& process, LEmailSendProcessSendMail& jo
     }
     if (!LEmailCheckMessageHeaders(process, message) || !LEmailCheckAttachments(process, message))
         return kLProcessFailed;
-    // 2. The tool, without a shell: sendmail [-f from] -oi -t.
+    // The tool, without a shell: sendmail [-f from] -oi -t.
     char tool[kLFixedBufferSize];
     LEmailFindSendMailTool(tool);
     int pair[2];
@@ -246,7 +246,7 @@ LProcessResult Process(LProcessInterface& process, LEmailSendProcessSendMail& jo
                          "ョンを選択することを提案します。");
         return kLProcessFailed;
     }
-    // 3. The message; a stop ends the tool so that no cut message leaves.
+    // The message; a stop ends the tool so that no cut message leaves.
     ToolSink sink(pair[0]);
     LProcessResult result = LEmailWriteMessage(process, sink, message);
     if (result != kLProcessDone) {
@@ -262,7 +262,7 @@ LProcessResult Process(LProcessInterface& process, LEmailSendProcessSendMail& jo
         return result;
     }
     close(pair[0]);
-    // 4. The tool's exit status is the verdict.
+    // The tool's exit status is the verdict.
     int status = WaitForChild(pid);
     std::string errors = ReadAll(errorFile);
     close(errorFile);

@@ -78,7 +78,7 @@ LProcessResult GetIntoBuffer(LProcessInterface& process, Socket& socket, const c
 template <class Socket>
 LProcessResult Download(LProcessInterface& process, Socket& socket, const char* url,
                         const char* filePath, bool followRedirect, bool secure) {
-    // 1. The request.
+    // The request.
     if (socket.GetDescriptor() < 0)
         return kLProcessFailed;
     char host[kLFixedBufferSize], path[kPathBytes], request[kRequestBufferBytes];
@@ -88,7 +88,7 @@ LProcessResult Download(LProcessInterface& process, Socket& socket, const char* 
         ProcessSend(process, socket, request, strlen(request), kDownloadSendTimeoutMs);
     if (result != kLProcessDone)
         return result;
-    // 2. The status line.
+    // The status line.
     char line[kLFixedBufferSize];
     result = ReadLine(process, socket, line, sizeof line, kStatusLineTimeoutMs);
     if (result != kLProcessDone)
@@ -96,7 +96,7 @@ LProcessResult Download(LProcessInterface& process, Socket& socket, const char* 
     int code = 0;
     if (!ParseStatusLine(line, code))
         return kLProcessFailed;
-    // 3. One redirect, on a new connection, never from HTTPS down to HTTP.
+    // One redirect, on a new connection, never from HTTPS down to HTTP.
     if (code >= 300 && code <= 399 && followRedirect) {
         const char* location = nullptr;
         while (!location) {
@@ -119,14 +119,13 @@ LProcessResult Download(LProcessInterface& process, Socket& socket, const char* 
             return ProcessHTTPSDownloadFile(process, target, filePath, false);
         return ProcessHTTPDownloadFile(process, target, filePath, false);
     }
-    // 4.
     if (code < 200 || code > 299)
         return kLProcessFailed;
-    // 5. The file beside the target.
+    // The file beside the target.
     TemporaryTarget file(filePath);
     if (!file.IsOpen())
         return kLProcessFailed;
-    // 6. The headers.
+    // The headers.
     uint64_t length = kUnknownLength;
     bool lengthKnown = false;
     for (;;) {
@@ -141,7 +140,7 @@ LProcessResult Download(LProcessInterface& process, Socket& socket, const char* 
             lengthKnown = true;
         }
     }
-    // 7 and 8. The body.
+    // The body.
     double step = 1.0 / static_cast<double>(length / kDownloadPieceBytes + 1);
     double progress = 0;
     uint64_t remaining = length;
@@ -163,7 +162,6 @@ LProcessResult Download(LProcessInterface& process, Socket& socket, const char* 
         if (lengthKnown)
             remaining -= got;
     }
-    // 9.
     return file.Commit() ? kLProcessDone : kLProcessFailed;
 }
 
@@ -267,7 +265,7 @@ LProcessResult ProcessHTTPPostFileAsFormData(LProcessInterface& process, const c
                                              const char* filePath, const char* fileName,
                                              const char* contentType, int& statusCode,
                                              unsigned timeoutMs) {
-    // 1. The file.
+    // The file.
     statusCode = 0;
     if (process.IsToStop())
         return kLProcessStopped;
@@ -280,7 +278,7 @@ LProcessResult ProcessHTTPPostFileAsFormData(LProcessInterface& process, const c
     } closer{file};
     if (flock(file, LOCK_SH | LOCK_NB) != 0)
         return kLProcessFailed;
-    // 2. The connection.
+    // The connection.
     if (process.IsToStop())
         return kLProcessStopped;
     char host[kLFixedBufferSize], path[kLongPathBytes];
@@ -289,7 +287,7 @@ LProcessResult ProcessHTTPPostFileAsFormData(LProcessInterface& process, const c
     LProcessResult result = ProcessHTTPConnect(process, socket, host, timeoutMs);
     if (result != kLProcessDone)
         return result;
-    // 3 and 4. The part header and the length.
+    // The part header and the length.
     LStringLongTemplate<char> part;
     part.sprintf("--%s\r\nContent-Disposition: form-data; name=\"file\"; filename=\"%s\"\r\n"
                  "Content-Type: %s\r\n\r\n",
@@ -299,7 +297,7 @@ LProcessResult ProcessHTTPPostFileAsFormData(LProcessInterface& process, const c
     uint64_t contentLength = fileSize + part.GetLength() + kFormClosingBytes;
     if (contentLength > 4294967294u)
         return kLProcessFailed;
-    // 5. Header, part header, the file in pieces, the closing boundary.
+    // Header, part header, the file in pieces, the closing boundary.
     LStringLongTemplate<char> request;
     request.sprintf("POST %s HTTP/1.0\r\nHost: %s\r\nContent-Type: multipart/form-data; "
                     "boundary=%s\r\nContent-Length: %u\r\n\r\n",
@@ -329,7 +327,7 @@ LProcessResult ProcessHTTPPostFileAsFormData(LProcessInterface& process, const c
     result = ProcessSend(process, socket, closing, strlen(closing), timeoutMs);
     if (result != kLProcessDone)
         return result;
-    // 6. The status.
+    // The status.
     char line[kLFixedBufferSize];
     result = ReadLine(process, socket, line, sizeof line, kPostStatusTimeoutMs);
     if (result != kLProcessDone)

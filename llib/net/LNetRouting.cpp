@@ -210,7 +210,6 @@ bool LNetRoutingErrorOnce(char* out, int& helpNumber) {
 }
 
 LProcessResult LNetRoutingRun(LProcessInterface& process, int servicePort, int publicPort) {
-    // 1 and 2.
     process.SetStatus(kWizardTitle, 0);
     if (LUserSettingGet<int>(kLNetRoutingSection, "PublicAddressMode", 0) != 0) {
         Set("Tested", "1");
@@ -221,7 +220,7 @@ LProcessResult LNetRoutingRun(LProcessInterface& process, int servicePort, int p
     char useUPnP[kLFixedBufferSize];
     Get("UpdateuPNP", useUPnP);
     if (useUPnP[0] && strcmp(useUPnP, "0") != 0) {
-        // 3. The router's mapping and external address.
+        // The router's mapping and external address.
         process.SetStatus(kCheckingUPnP, 1);
         char external[kLFixedBufferSize];
         bool refused = false;
@@ -239,7 +238,7 @@ LProcessResult LNetRoutingRun(LProcessInterface& process, int servicePort, int p
             ClearError();
         }
     } else {
-        // 4. The machine's own public address.
+        // The machine's own public address.
         uint8_t address[4];
         char own[kLFixedBufferSize];
         bool isPrivate = OwnAddress(address);
@@ -249,14 +248,13 @@ LProcessResult LNetRoutingRun(LProcessInterface& process, int servicePort, int p
             SetError(kPublicAddressChanged, kHelpAddressChanged);
         }
     }
-    // 5.
     Set("Tested", "1");
     return kLProcessDone;
 }
 
 LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int servicePort,
                                         int& publicPort) {
-    // 1. The private address.
+    // The private address.
     process.SetStatus(kWizardTitle, 0);
     process.SetProgress(0.1);
     process.SetStatus("プライベートアドレスを調べています", 1);
@@ -265,7 +263,7 @@ LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int serviceP
     Set("LocalAddressMode", IsIPPrivate(privateAddress) ? "0" : "1");
     char privateText[kLFixedBufferSize];
     FormatAddress(privateAddress, privateText);
-    // 2. The configured public address; a private one counts as none.
+    // The configured public address; a private one counts as none.
     process.SetProgress(0.2);
     process.SetStatus("パブリックアドレスを調べています", 1);
     int mode = LUserSettingGet<int>(kLNetRoutingSection, "PublicAddressMode", 0);
@@ -276,7 +274,7 @@ LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int serviceP
     if (GetIPFromDottedText(configured, parsed, ignoredPort) && IsIPPrivate(parsed))
         configured[0] = 0;
     char reached[kLFixedBufferSize];
-    // 3. A configured address that the service reaches is kept.
+    // A configured address that the service reaches is kept.
     if (configured[0]) {
         LProcessResult result = ProcessNetPingMeCheck(process, publicPort, reached);
         if (result == kLProcessStopped)
@@ -289,14 +287,13 @@ LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int serviceP
             return kLProcessDone;
         }
     }
-    // 4.
     uint8_t own[4];
     char ownText[kLFixedBufferSize];
     bool behindRouter = OwnAddress(own);
     FormatAddress(own, ownText);
     char text[kAnswerBytes];
     if (behindRouter) {
-        // 5. Behind a router: UPnP, else manual forwarding.
+        // Behind a router: UPnP, else manual forwarding.
         process.SetProgress(0.4);
         process.SetStatus(kCheckingUPnP, 1);
         char external[kLFixedBufferSize];
@@ -353,7 +350,7 @@ LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int serviceP
         Set("Tested", "1");
         return kLProcessFailed;
     }
-    // 6. Directly on the internet.
+    // Directly on the internet.
     Set("PublicAddressMode", "0");
     Set("StaticIPAddress", ownText);
     Set("UpdateuPNP", "0");

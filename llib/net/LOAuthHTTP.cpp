@@ -129,13 +129,11 @@ LProcessResult LOAuthHTTPGetData(LProcessInterface& process, const char* url, co
                                  const char* headerLines, const char* filePath,
                                  LStringLongTemplate<char>* responseText, int* statusCode,
                                  bool followRedirect, char* entityTag) {
-    // 1.
     if (responseText)
         responseText->Empty();
     if (statusCode)
         *statusCode = 0;
     process.SetProgress(0);
-    // 2 and 3.
     ParsedURL parsed = ParseURL(url);
     if (process.IsToStop())
         return kLProcessStopped;
@@ -144,7 +142,6 @@ LProcessResult LOAuthHTTPGetData(LProcessInterface& process, const char* url, co
     if (result != kLProcessDone)
         return result;
     process.SetProgress(0.05);
-    // 4.
     bool hasQuery = query && *query;
     bool hasHeaders = headerLines && *headerLines;
     LStringLongTemplate<char> request;
@@ -155,7 +152,6 @@ LProcessResult LOAuthHTTPGetData(LProcessInterface& process, const char* url, co
                          kGetSendTimeoutMs + static_cast<unsigned>(request.GetLength()));
     if (result != kLProcessDone)
         return result;
-    // 5.
     char line[kLFixedBufferSize];
     result = ReadLine(process, socket, line, sizeof line, kGetHeaderTimeoutMs);
     if (result != kLProcessDone)
@@ -166,7 +162,7 @@ LProcessResult LOAuthHTTPGetData(LProcessInterface& process, const char* url, co
         return kLProcessFailed;
     if (statusCode)
         *statusCode = code;
-    // 6. The body into the text or the file.
+    // The body into the text or the file.
     if (responseText || IsSuccess(code)) {
         uint64_t length = kUnknownLength;
         bool lengthKnown = false;
@@ -220,7 +216,7 @@ LProcessResult LOAuthHTTPGetData(LProcessInterface& process, const char* url, co
             return kLProcessFailed;
         return responseText && !IsSuccess(code) ? kLProcessFailed : result;
     }
-    // 7. A redirect, on a new connection.
+    // A redirect, on a new connection.
     if (code < 300 || code > 399 || !followRedirect)
         return kLProcessFailed;
     const char* location = nullptr;
@@ -261,7 +257,6 @@ LProcessResult LOAuthHTTPPutPostData(LProcessInterface& process, const char* met
                                      int* statusCode) {
     if (statusCode)
         *statusCode = 0;
-    // 1 and 2.
     if (responseText)
         responseText->Empty();
     process.SetProgressIndeterminateOff();
@@ -272,7 +267,7 @@ LProcessResult LOAuthHTTPPutPostData(LProcessInterface& process, const char* met
     if (result != kLProcessDone)
         return result;
     process.SetProgress(0.05);
-    // 3. The body's length.
+    // The body's length.
     bool fromText = bodyText != nullptr;
     uint64_t length = 0;
     if (fromText) {
@@ -283,7 +278,6 @@ LProcessResult LOAuthHTTPPutPostData(LProcessInterface& process, const char* met
             return kLProcessFailed;
         length = static_cast<uint64_t>(status.st_size);
     }
-    // 4 and 5.
     bool typed =
         contentType && *contentType && (strcmp(method, "POST") == 0 || strcmp(method, "PUT") == 0);
     bool hasHeaders = headerLines && *headerLines;
@@ -302,7 +296,7 @@ LProcessResult LOAuthHTTPPutPostData(LProcessInterface& process, const char* met
     if (result != kLProcessDone)
         return result;
     process.SetProgress(0.1);
-    // 6. The body in pieces.
+    // The body in pieces.
     int file = -1;
     if (!fromText) {
         file = open(filePath, O_RDONLY | O_CLOEXEC);
@@ -340,7 +334,7 @@ LProcessResult LOAuthHTTPPutPostData(LProcessInterface& process, const char* met
         progress += step;
         process.SetProgress(progress);
     }
-    // 7. The status.
+    // The status.
     char line[kLFixedBufferSize];
     result = ReadLine(process, socket, line, sizeof line, statusTimeoutMs);
     if (result != kLProcessDone)
@@ -353,7 +347,7 @@ LProcessResult LOAuthHTTPPutPostData(LProcessInterface& process, const char* met
     LProcessResult statusResult = IsSuccess(code) ? kLProcessDone : kLProcessFailed;
     if (!responseText)
         return statusResult;
-    // 8. The answer's body.
+    // The answer's body.
     uint64_t answerLength = 0;
     bool lengthKnown = false, chunked = false;
     for (;;) {

@@ -119,7 +119,7 @@ void LSSLSocketTCP::SetPeerName(const char* hostText) {
 }
 
 bool LSSLSocketTCP::InitSSL() {
-    // 1. An open descriptor without a session, and a name to check the peer against.
+    // An open descriptor without a session, and a name to check the peer against.
     if (m_socket < 0 || m_pSession || m_szPeerName[0] == 0)
         return false;
     std::call_once(g_transportOnce, [] {
@@ -132,7 +132,7 @@ bool LSSLSocketTCP::InitSSL() {
     });
     if (!g_pTransport)
         return false;
-    // 2. A client context: TLS 1.2 at least, the peer verified against the trust store.
+    // A client context: TLS 1.2 at least, the peer verified against the trust store.
     ERR_clear_error();
     SSL_CTX* context = SSL_CTX_new(TLS_client_method());
     if (!context)
@@ -148,7 +148,7 @@ bool LSSLSocketTCP::InitSSL() {
     SSL_CTX_free(context);
     if (!session)
         return false;
-    // 3. The transport, the server name and the name the certificate must carry.
+    // The transport, the server name and the name the certificate must carry.
     BIO* transport = BIO_new(g_pTransport);
     if (!transport) {
         SSL_free(session);

@@ -18,13 +18,13 @@ void LTCPListenerBase<Socket, Data>::ThreadFunction() {
 
 template <class Socket, class Data>
 void LTCPListenerBase<Socket, Data>::ListenOnce() {
-    // 1. The socket.
+    // The socket.
     int listening = LIPSocketCreateStream(0);
     if (listening < 0)
         return;
     int reuse = 1;
     setsockopt(listening, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    // 2. Every local address at the port.
+    // Every local address at the port.
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_ANY);
@@ -33,11 +33,9 @@ void LTCPListenerBase<Socket, Data>::ListenOnce() {
         if (errno == EADDRINUSE)
             BindConflict();
     } else if (listen(listening, kBacklog) == 0) {
-        // 3 and 4.
         Listening();
         AcceptLoop(listening);
     }
-    // 5.
     close(listening);
 }
 

@@ -95,7 +95,6 @@ void LUPNPSetSearchTiming(const LUPNPSearchTiming& timing) {
 LProcessResult ProcessUPNPSendCommand(LProcessInterface& process, const LUPNPNATControlLink& link,
                                       const char* action, const char* arguments, char* answer,
                                       size_t answerSize, unsigned timeoutMs) {
-    // 1 and 2.
     if (answerSize > 0)
         answer[0] = 0;
     char body[kBodyBytes];
@@ -104,14 +103,13 @@ LProcessResult ProcessUPNPSendCommand(LProcessInterface& process, const LUPNPNAT
              "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body><u:%s "
              "xmlns:u=\"urn:schemas-upnp-org:service:%s\">%s</u:%s></s:Body></s:Envelope>",
              action, link.szService, arguments, action);
-    // 3.
     char request[kReplyBytes];
     snprintf(request, sizeof request,
              "POST %s HTTP/1.1\r\nHost: %s\r\nCONTENT-LENGTH: %d\r\nCONTENT-TYPE: text/xml; "
              "charset=\"utf-8\"\r\nSOAPACTION: \"urn:schemas-upnp-org:service:%s#%s\"\r\n\r\n%s",
              link.szControlURL, link.szHost, static_cast<int>(strlen(body)), link.szService, action,
              body);
-    // 4. Only a real answer with a 2xx status succeeds.
+    // Only a real answer with a 2xx status succeeds.
     LIPSocketTCP socket;
     LProcessResult result = ProcessHTTPConnect(process, socket, link.szHost, timeoutMs);
     if (result != kLProcessDone)
@@ -166,7 +164,7 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
                                          const char* internalClient, int internalPort,
                                          char* externalAddress, int externalPort,
                                          bool& mappingRefused, const char* protocol) {
-    // 1. The link; an absolute control URL names its own host.
+    // The link; an absolute control URL names its own host.
     LUPNPNATControlLink link;
     snprintf(link.szHost, sizeof link.szHost, "%s", host);
     snprintf(link.szService, sizeof link.szService, "%s", service);
@@ -187,7 +185,7 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
         snprintf(link.szControlURL, sizeof link.szControlURL, "%s", controlURL.c_str());
     char answer[kReplyBytes];
     std::string text;
-    // 2. A connection that is not configured.
+    // A connection that is not configured.
     LProcessResult result = ProcessUPNPSendCommand(process, link, "GetConnectionTypeInfo", "",
                                                    answer, sizeof answer, kLUPNPActionTimeoutMs);
     if (result == kLProcessStopped)
@@ -195,7 +193,7 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
     if (result == kLProcessDone && ElementText(answer, "<NewConnectionType", text) &&
         text.find("Unconfigured") != std::string::npos)
         return kLProcessFailed;
-    // 3. NAT switched off.
+    // NAT switched off.
     result = ProcessUPNPSendCommand(process, link, "GetNATRSIPStatus", "", answer, sizeof answer,
                                     kLUPNPActionTimeoutMs);
     if (result == kLProcessStopped)
@@ -206,7 +204,7 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
         if (value && (value[1] == '0' || value[1] == 'F' || value[1] == 'f'))
             return kLProcessFailed;
     }
-    // 4. The external address.
+    // The external address.
     result = ProcessUPNPSendCommand(process, link, "GetExternalIPAddress", "", answer,
                                     sizeof answer, kLUPNPActionTimeoutMs);
     if (result != kLProcessDone)
@@ -214,7 +212,7 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
     if (!ElementText(answer, "<NewExternalIPAddress", text))
         return kLProcessFailed;
     snprintf(externalAddress, kLFixedBufferSize, "%s", text.c_str());
-    // 5 and 6. The mapping.
+    // The mapping.
     char mappingDescription[kLFixedBufferSize];
     snprintf(mappingDescription, sizeof mappingDescription,
              "Tallion 請求書作成ソフト %s Redirection", protocol);
@@ -240,7 +238,6 @@ LProcessResult ProcessUPNPMapPort(LProcessInterface& process, LIPSocketUDPRef so
                                   const char* internalClient, int internalPort,
                                   char* externalAddress, int externalPort, bool& mappingRefused,
                                   bool udp) {
-    // 1 and 2.
     externalAddress[0] = 0;
     mappingRefused = false;
     const char* protocol = udp ? "UDP" : "TCP";
@@ -251,7 +248,7 @@ LProcessResult ProcessUPNPMapPort(LProcessInterface& process, LIPSocketUDPRef so
     char host[kLFixedBufferSize];
     char description[kReplyBytes];
     for (;;) {
-        // 3. A reply, searching again on each time-out.
+        // A reply, searching again on each time-out.
         LProcessResult result = ProcessWaitForPacket(process, socket, g_timing.waitMs);
         if (result == kLProcessStopped)
             return result;
@@ -261,7 +258,7 @@ LProcessResult ProcessUPNPMapPort(LProcessInterface& process, LIPSocketUDPRef so
             SendSearch(socket, target);
             continue;
         }
-        // 4. Its device description.
+        // Its device description.
         ssize_t got = recv(socket.GetDescriptor(), reply, sizeof reply - 1, 0);
         if (got <= 0)
             continue;
@@ -272,7 +269,7 @@ LProcessResult ProcessUPNPMapPort(LProcessInterface& process, LIPSocketUDPRef so
             return result;
         if (result != kLProcessDone)
             continue;
-        // 5 and 6. The IP service with a usable address, else the PPP service.
+        // The IP service with a usable address, else the PPP service.
         result = ProcessUPNPMapPortService(process, host, description, kServiceIP, internalClient,
                                            internalPort, externalAddress, externalPort,
                                            mappingRefused, protocol);
