@@ -73,7 +73,7 @@ TEST_F(LCloudLockTest, HeldUntilStaleThenReplacedInItsRevision) {
 
 TEST_F(LCloudLockTest, OfTwoRacingDevicesOneWins) {
     // Both look before either writes.
-    SetFaults(R"({"slow": {"/2/files/get_metadata": 0.4}})");
+    SetFaults(R"({"slow": {"/2/files/get_metadata": 1.5}})");
     LProcessResult results[2] = {};
     auto take = [&](int i) {
         LDropBox client;
