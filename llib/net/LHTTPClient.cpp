@@ -23,7 +23,6 @@ constexpr size_t kLongPathBytes = 8194;
 constexpr unsigned kGetSendExtraMs = 15025;
 constexpr unsigned kDownloadSendTimeoutMs = 27048;
 constexpr unsigned kStatusLineTimeoutMs = 180000;
-constexpr unsigned kRedirectHeaderTimeoutMs = 10000;
 constexpr unsigned kHeaderTimeoutMs = 60000;
 constexpr unsigned kBodyTimeoutMs = 60000;
 constexpr size_t kDownloadPieceBytes = 8192;
@@ -98,26 +97,14 @@ LProcessResult Download(LProcessInterface& process, Socket& socket, const char* 
         return kLProcessFailed;
     // One redirect, on a new connection, never from HTTPS down to HTTP.
     if (code >= 300 && code <= 399 && followRedirect) {
-        const char* location = nullptr;
-        while (!location) {
-            result = ReadLine(process, socket, line, sizeof line, kRedirectHeaderTimeoutMs);
-            if (result != kLProcessDone)
-                return result;
-            if (!line[0])
-                return kLProcessFailed;
-            location = HeaderValue(line, "Location:");
-        }
         LStringLongTemplate<char> target;
-        if (LHTTPResolveRedirection(target, url, location) != kLProcessDone)
-            return kLProcessFailed;
-        bool toSecure = strncmp(target, "https:", 6) == 0;
-        bool toPlain = strncmp(target, "http:", 5) == 0;
-        if (secure && !toSecure)
+        result = ReadRedirectTarget(process, socket, url, target);
+        if (result != kLProcessDone)
+            return result;
+        if (IsRedirectDowngrade(target, secure))
             return kLProcessFailed;
         CloseConnection(socket);
-        if (toSecure || (secure && !toPlain))
-            return ProcessHTTPSDownloadFile(process, target, filePath, false);
-        return ProcessHTTPDownloadFile(process, target, filePath, false);
+        return DownloadRedirectTarget(process, target, filePath, false);
     }
     if (code < 200 || code > 299)
         return kLProcessFailed;

@@ -36,6 +36,12 @@ int HexDigit(char c) {
     return -1;
 }
 
+constexpr unsigned kRedirectHeaderTimeoutMs = 10000;
+
+bool IsSecureURL(const char* url) {
+    return strncmp(url, "https:", 6) == 0;
+}
+
 } // namespace
 
 LProcessResult ReadLine(LProcessInterface& process, LRecvToCharacterSource& socket, char* line,
@@ -85,6 +91,34 @@ bool ParseStatusLine(const char* line, int& code) {
         return false;
     char after = line[consumed];
     return code >= 100 && code <= 999 && (after == 0 || IsBlank(after));
+}
+
+LProcessResult ReadRedirectTarget(LProcessInterface& process, LRecvToCharacterSource& socket,
+                                  const char* requestURL, LStringLongTemplate<char>& target) {
+    char line[kLFixedBufferSize];
+    const char* location = nullptr;
+    while (!location) {
+        LProcessResult result =
+            ReadLine(process, socket, line, sizeof line, kRedirectHeaderTimeoutMs);
+        if (result != kLProcessDone)
+            return result;
+        if (!line[0])
+            return kLProcessFailed;
+        location = HeaderValue(line, "Location:");
+    }
+    return LHTTPResolveRedirection(target, requestURL, location) == kLProcessDone ? kLProcessDone
+                                                                                  : kLProcessFailed;
+}
+
+bool IsRedirectDowngrade(const char* target, bool fromSecure) {
+    return fromSecure && !IsSecureURL(target);
+}
+
+LProcessResult DownloadRedirectTarget(LProcessInterface& process, const char* target,
+                                      const char* filePath, bool followRedirect) {
+    if (IsSecureURL(target))
+        return ProcessHTTPSDownloadFile(process, target, filePath, followRedirect);
+    return ProcessHTTPDownloadFile(process, target, filePath, followRedirect);
 }
 
 TemporaryTarget::TemporaryTarget(const char* targetPath) : m_target(targetPath) {

@@ -4,6 +4,7 @@
 
 #include "llib/gen/LProcessInterface.h"
 #include "llib/gen/LProcessRecvLine.h"
+#include "llib/gen/LString.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,16 @@ bool ParseDecimal(const char* text, uint64_t& value);
 bool ParseChunkSize(const char* text, uint64_t& value);
 // The status code of "HTTP/x.y code reason"; false when the line does not read so.
 bool ParseStatusLine(const char* line, int& code);
+
+// The headers of a redirect answer up to its Location, resolved against requestURL;
+// fails when the headers end without one.
+LProcessResult ReadRedirectTarget(LProcessInterface& process, LRecvToCharacterSource& socket,
+                                  const char* requestURL, LStringLongTemplate<char>& target);
+// A redirect from HTTPS must stay on HTTPS.
+bool IsRedirectDowngrade(const char* target, bool fromSecure);
+// Downloads the redirect target on a new connection of its own scheme.
+LProcessResult DownloadRedirectTarget(LProcessInterface& process, const char* target,
+                                      const char* filePath, bool followRedirect);
 
 // A file written beside the target and put in its place only by Commit; otherwise
 // removed when the object goes. Writes are gathered into large blocks.

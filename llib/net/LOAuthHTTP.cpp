@@ -22,7 +22,6 @@ constexpr unsigned kGetConnectTimeoutMs = 20000;
 constexpr unsigned kGetSendTimeoutMs = 20000;
 constexpr unsigned kGetHeaderTimeoutMs = 20000;
 constexpr unsigned kGetBodyTimeoutMs = 40000;
-constexpr unsigned kRedirectHeaderTimeoutMs = 10000;
 constexpr unsigned kPutConnectTimeoutMs = 40000;
 constexpr unsigned kPutPieceTimeoutMs = 120000;
 constexpr unsigned kPutHeaderTimeoutMs = 40000;
@@ -219,25 +218,15 @@ LProcessResult LOAuthHTTPGetData(LProcessInterface& process, const char* url, co
     // A redirect, on a new connection.
     if (code < 300 || code > 399 || !followRedirect)
         return kLProcessFailed;
-    const char* location = nullptr;
-    while (!location) {
-        result = ReadLine(process, socket, line, sizeof line, kRedirectHeaderTimeoutMs);
-        if (result != kLProcessDone)
-            return result;
-        if (!line[0])
-            return kLProcessFailed;
-        location = HeaderValue(line, "Location:");
-    }
     LStringLongTemplate<char> target;
-    if (LHTTPResolveRedirection(target, url, location) != kLProcessDone)
-        return kLProcessFailed;
+    result = ReadRedirectTarget(process, socket, url, target);
+    if (result != kLProcessDone)
+        return result;
     socket.CloseSocketAndContext();
     LProcessInterfaceSubProcess sub(process, 0.1, 0.8);
-    if (strncmp(target, "https:", 6) == 0)
-        return ProcessHTTPSDownloadFile(sub, target, filePath, true);
-    if (parsed.secure)
+    if (IsRedirectDowngrade(target, parsed.secure))
         return kLProcessFailed;
-    return ProcessHTTPDownloadFile(sub, target, filePath, true);
+    return DownloadRedirectTarget(sub, target, filePath, true);
 }
 
 LProcessResult LOAuthHTTPPutPostData(LProcessInterface& process, const char* method,
