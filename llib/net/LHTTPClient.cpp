@@ -152,6 +152,44 @@ LProcessResult Download(LProcessInterface& process, Socket& socket, const char* 
     return file.Commit() ? kLProcessDone : kLProcessFailed;
 }
 
+LProcessResult ConnectToHost(LProcessInterface& process, LIPSocketTCP& socket, const char* host,
+                             unsigned timeoutMs) {
+    return ProcessHTTPConnect(process, socket, host, timeoutMs);
+}
+
+LProcessResult ConnectToHost(LProcessInterface& process, LSSLSocketTCP& socket, const char* host,
+                             unsigned timeoutMs) {
+    return ProcessHTTPSConnect(process, socket, host, timeoutMs);
+}
+
+// The URL's page into the buffer, on a connection of its own.
+template <class Socket>
+LProcessResult GetURL(LProcessInterface& process, const char* url, char* buffer, size_t size,
+                      unsigned connectTimeoutMs, unsigned timeoutMs) {
+    if (size > 0)
+        buffer[0] = 0;
+    char host[kLFixedBufferSize], path[kPathBytes];
+    ProcessHTTPSplitHost(url, host, path, sizeof path);
+    Socket socket;
+    LProcessResult result = ConnectToHost(process, socket, host, connectTimeoutMs);
+    if (result != kLProcessDone)
+        return result;
+    return ProcessHTTPGetTemplated(process, socket, host, path, buffer, size, timeoutMs);
+}
+
+// The URL's file, on a connection of its own.
+template <class Socket>
+LProcessResult DownloadURL(LProcessInterface& process, const char* url, const char* filePath,
+                           bool followRedirect) {
+    char host[kLFixedBufferSize], path[kPathBytes];
+    ProcessHTTPSplitHost(url, host, path, sizeof path);
+    Socket socket;
+    LProcessResult result = ConnectToHost(process, socket, host, kLHTTPDownloadConnectTimeoutMs);
+    if (result != kLProcessDone)
+        return result;
+    return ProcessHTTPDownloadFile(process, socket, url, filePath, followRedirect);
+}
+
 } // namespace
 
 LProcessResult ProcessHTTPConnect(LProcessInterface& process, LIPSocketTCP& socket,
@@ -190,28 +228,12 @@ LProcessResult ProcessHTTPGetTemplated(LProcessInterface& process, LSSLSocketTCP
 
 LProcessResult ProcessHTTPGet(LProcessInterface& process, const char* url, char* buffer,
                               size_t size, unsigned timeoutMs) {
-    if (size > 0)
-        buffer[0] = 0;
-    char host[kLFixedBufferSize], path[kPathBytes];
-    ProcessHTTPSplitHost(url, host, path, sizeof path);
-    LIPSocketTCP socket;
-    LProcessResult result = ProcessHTTPConnect(process, socket, host, timeoutMs);
-    if (result != kLProcessDone)
-        return result;
-    return ProcessHTTPGetTemplated(process, socket, host, path, buffer, size, timeoutMs);
+    return GetURL<LIPSocketTCP>(process, url, buffer, size, timeoutMs, timeoutMs);
 }
 
 LProcessResult ProcessHTTPSGet(LProcessInterface& process, const char* url, char* buffer,
                                size_t size, unsigned timeoutMs) {
-    if (size > 0)
-        buffer[0] = 0;
-    char host[kLFixedBufferSize], path[kPathBytes];
-    ProcessHTTPSplitHost(url, host, path, sizeof path);
-    LSSLSocketTCP socket;
-    LProcessResult result = ProcessHTTPSConnect(process, socket, host, kLHTTPSConnectTimeoutMs);
-    if (result != kLProcessDone)
-        return result;
-    return ProcessHTTPGetTemplated(process, socket, host, path, buffer, size, timeoutMs);
+    return GetURL<LSSLSocketTCP>(process, url, buffer, size, kLHTTPSConnectTimeoutMs, timeoutMs);
 }
 
 LProcessResult ProcessHTTPDownloadFile(LProcessInterface& process, LIPSocketTCP& socket,
@@ -226,26 +248,12 @@ LProcessResult ProcessHTTPDownloadFile(LProcessInterface& process, LSSLSocketTCP
 
 LProcessResult ProcessHTTPDownloadFile(LProcessInterface& process, const char* url,
                                        const char* filePath, bool followRedirect) {
-    char host[kLFixedBufferSize], path[kPathBytes];
-    ProcessHTTPSplitHost(url, host, path, sizeof path);
-    LIPSocketTCP socket;
-    LProcessResult result =
-        ProcessHTTPConnect(process, socket, host, kLHTTPDownloadConnectTimeoutMs);
-    if (result != kLProcessDone)
-        return result;
-    return ProcessHTTPDownloadFile(process, socket, url, filePath, followRedirect);
+    return DownloadURL<LIPSocketTCP>(process, url, filePath, followRedirect);
 }
 
 LProcessResult ProcessHTTPSDownloadFile(LProcessInterface& process, const char* url,
                                         const char* filePath, bool followRedirect) {
-    char host[kLFixedBufferSize], path[kPathBytes];
-    ProcessHTTPSplitHost(url, host, path, sizeof path);
-    LSSLSocketTCP socket;
-    LProcessResult result =
-        ProcessHTTPSConnect(process, socket, host, kLHTTPDownloadConnectTimeoutMs);
-    if (result != kLProcessDone)
-        return result;
-    return ProcessHTTPDownloadFile(process, socket, url, filePath, followRedirect);
+    return DownloadURL<LSSLSocketTCP>(process, url, filePath, followRedirect);
 }
 
 LProcessResult ProcessHTTPPostFileAsFormData(LProcessInterface& process, const char* url,
