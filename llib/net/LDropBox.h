@@ -119,6 +119,11 @@ public:
                             LStringLongTemplate<char>& reply);
 
 private:
+    // PostJSON, then the reply read as a JSON object into root; request and parse report
+    // their progress each to their own process.
+    LProcessResult PostJSONForObject(LProcessInterface& request, LProcessInterface& parse,
+                                     const char* path, const char* argument,
+                                     LJSONValueTemplate<char>& root);
     LProcessResult RequestWithSummary(LProcessInterface& process, const char* path,
                                       const char* argument);
     LProcessResult SignIn(LProcessInterface& process);

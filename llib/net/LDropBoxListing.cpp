@@ -159,14 +159,10 @@ LProcessResult LDropBox::GetDelta(LProcessInterface& process, const char* folder
         argument.Text("path", root).Boolean("recursive", true);
         path = "/2/files/list_folder";
     }
-    LStringLongTemplate<char> reply;
     LProcessInterfaceSubProcess request(process, 0, 0.9);
-    LProcessResult result = PostJSON(request, path, argument.Finish(), reply);
-    if (result != kLProcessDone)
-        return result;
     LProcessInterfaceSubProcess parse(process, 0.9, 0.1);
     Value root;
-    result = ParseReply(parse, reply, root);
+    LProcessResult result = PostJSONForObject(request, parse, path, argument.Finish(), root);
     if (result != kLProcessDone)
         return result;
     // A page that does not move the position on would be read again for ever.

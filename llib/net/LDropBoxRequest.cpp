@@ -103,16 +103,21 @@ LProcessResult LDropBox::PostJSON(LProcessInterface& process, const char* path,
     return Request(process, url, header, argument, nullptr, "application/json", reply);
 }
 
-LProcessResult LDropBox::RequestWithSummary(LProcessInterface& process, const char* path,
-                                            const char* argument) {
+LProcessResult LDropBox::PostJSONForObject(LProcessInterface& request, LProcessInterface& parse,
+                                           const char* path, const char* argument, Value& root) {
     LStringLongTemplate<char> reply;
-    LProcessInterfaceSubProcess request(process, 0, 0.5);
     LProcessResult result = PostJSON(request, path, argument, reply);
     if (result != kLProcessDone)
         return result;
+    return ParseReply(parse, reply, root);
+}
+
+LProcessResult LDropBox::RequestWithSummary(LProcessInterface& process, const char* path,
+                                            const char* argument) {
+    LProcessInterfaceSubProcess request(process, 0, 0.5);
     LProcessInterfaceSubProcess parse(process, 0.5, 0.5);
     Value root;
-    result = ParseReply(parse, reply, root);
+    LProcessResult result = PostJSONForObject(request, parse, path, argument, root);
     if (result != kLProcessDone)
         return result;
     char summary[kLFixedBufferSize];

@@ -138,14 +138,11 @@ LProcessResult LDropBox::ShareFolder(LProcessInterface& process, const char* fol
     process.SetStatusF(0, "フォルダ「%s」から「%s」を共有中", name, email);
     JSONWriter argument;
     argument.Text("path", path);
-    LStringLongTemplate<char> reply;
     LProcessInterfaceSubProcess request(process, 0, 0.3);
-    LProcessResult result = PostJSON(request, "/2/sharing/share_folder", argument.Finish(), reply);
-    if (result != kLProcessDone)
-        return result;
     LProcessInterfaceSubProcess parse(process, 0.3, 0.3);
     Value root;
-    result = ParseReply(parse, reply, root);
+    LProcessResult result =
+        PostJSONForObject(request, parse, "/2/sharing/share_folder", argument.Finish(), root);
     if (result != kLProcessDone)
         return result;
     if (HasSummary(root) || GetText(root, "shared_folder_id", id) != Found::Ok || !id[0])
@@ -179,13 +176,9 @@ LProcessResult LDropBox::AddFolderMember(LProcessInterface& process, const char*
     argument.BeginArray("members").BeginObject(nullptr);
     argument.BeginObject("member").Text(".tag", "email").Text("email", email).End();
     argument.Text("access_level", viewer ? "viewer" : "editor");
-    LStringLongTemplate<char> reply;
-    LProcessResult result =
-        PostJSON(process, "/2/sharing/add_folder_member", argument.Finish(), reply);
-    if (result != kLProcessDone)
-        return result;
     Value root;
-    result = ParseReply(process, reply, root);
+    LProcessResult result = PostJSONForObject(process, process, "/2/sharing/add_folder_member",
+                                              argument.Finish(), root);
     if (result != kLProcessDone)
         return result;
     return HasSummary(root) ? kLProcessFailed : kLProcessDone;
@@ -205,13 +198,10 @@ LProcessResult LDropBox::UnshareFolder(LProcessInterface& process, const char* f
     argument.Text("shared_folder_id", id);
     argument.BeginObject("member").Text(".tag", "email").Text("email", email).End();
     argument.Boolean("leave_a_copy", false);
-    LStringLongTemplate<char> reply;
     LProcessInterfaceSubProcess request(process, 1.0 / 3, 2.0 / 3);
-    result = PostJSON(request, "/2/sharing/remove_folder_member", argument.Finish(), reply);
-    if (result != kLProcessDone)
-        return result;
     Value root;
-    result = ParseReply(process, reply, root);
+    result = PostJSONForObject(request, process, "/2/sharing/remove_folder_member",
+                               argument.Finish(), root);
     if (result != kLProcessDone)
         return result;
     return HasSummary(root) ? kLProcessFailed : kLProcessDone;
@@ -232,12 +222,9 @@ LProcessResult LDropBox::MountSharedFolder(LProcessInterface& process, const cha
     process.SetStatus("フォルダとマウント中", 0);
     JSONWriter argument;
     argument.Text("shared_folder_id", id);
-    LStringLongTemplate<char> reply;
-    LProcessResult result = PostJSON(process, "/2/sharing/mount_folder", argument.Finish(), reply);
-    if (result != kLProcessDone)
-        return result;
     Value root;
-    result = ParseReply(process, reply, root);
+    LProcessResult result =
+        PostJSONForObject(process, process, "/2/sharing/mount_folder", argument.Finish(), root);
     if (result != kLProcessDone)
         return result;
     return HasSummary(root) ? kLProcessFailed : kLProcessDone;
