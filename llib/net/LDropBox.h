@@ -124,6 +124,9 @@ private:
     LProcessResult PostJSONForObject(LProcessInterface& request, LProcessInterface& parse,
                                      const char* path, const char* argument,
                                      LJSONValueTemplate<char>& root);
+    // GetMetadata, then the reply read as a JSON object into root.
+    LProcessResult GetMetadataObject(LProcessInterface& request, LProcessInterface& parse,
+                                     const char* remotePath, LJSONValueTemplate<char>& root);
     LProcessResult RequestWithSummary(LProcessInterface& process, const char* path,
                                       const char* argument);
     LProcessResult SignIn(LProcessInterface& process);

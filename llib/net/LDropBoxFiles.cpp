@@ -160,15 +160,20 @@ LProcessResult LDropBox::GetMetadata(LProcessInterface& process, const char* rem
     return result;
 }
 
-LProcessResult LDropBox::TestFileExists(LProcessInterface& process, const char* remotePath) {
+LProcessResult LDropBox::GetMetadataObject(LProcessInterface& request, LProcessInterface& parse,
+                                           const char* remotePath, Value& root) {
     LStringLongTemplate<char> reply;
-    LProcessInterfaceSubProcess request(process, 0, 0.9);
     LProcessResult result = GetMetadata(request, remotePath, reply);
     if (result != kLProcessDone)
         return result;
+    return ParseReply(parse, reply, root);
+}
+
+LProcessResult LDropBox::TestFileExists(LProcessInterface& process, const char* remotePath) {
+    LProcessInterfaceSubProcess request(process, 0, 0.9);
     LProcessInterfaceSubProcess parse(process, 0.9, 0.1);
     Value root;
-    result = ParseReply(parse, reply, root);
+    LProcessResult result = GetMetadataObject(request, parse, remotePath, root);
     if (result != kLProcessDone)
         return result;
     char tag[kLFixedBufferSize];
@@ -183,13 +188,9 @@ LProcessResult LDropBox::TestFolderExists(LProcessInterface& process, const char
 
 LProcessResult LDropBox::GetFileRevision(LProcessInterface& process, const char* remotePath,
                                          char* revision) {
-    LStringLongTemplate<char> reply;
     LProcessInterfaceSubProcess request(process, 0, 0.9);
-    LProcessResult result = GetMetadata(request, remotePath, reply);
-    if (result != kLProcessDone)
-        return result;
     Value root;
-    result = ParseReply(process, reply, root);
+    LProcessResult result = GetMetadataObject(request, process, remotePath, root);
     if (result != kLProcessDone)
         return result;
     if (GetText(root, "rev", revision) == Found::WrongType)
@@ -199,14 +200,10 @@ LProcessResult LDropBox::GetFileRevision(LProcessInterface& process, const char*
 
 LProcessResult LDropBox::GetFileModificationDateTime(LProcessInterface& process, LDateTime& time,
                                                      const char* remotePath) {
-    LStringLongTemplate<char> reply;
     LProcessInterfaceSubProcess request(process, 0, 0.9);
-    LProcessResult result = GetMetadata(request, remotePath, reply);
-    if (result != kLProcessDone)
-        return result;
     LProcessInterfaceSubProcess parse(process, 0.9, 0.1);
     Value root;
-    result = ParseReply(parse, reply, root);
+    LProcessResult result = GetMetadataObject(request, parse, remotePath, root);
     if (result != kLProcessDone)
         return result;
     char text[kLFixedBufferSize];

@@ -153,12 +153,8 @@ LProcessResult LDropBox::ShareFolder(LProcessInterface& process, const char* fol
 LProcessResult LDropBox::GetSharedFolderID(LProcessInterface& process, const char* folder,
                                            char* id) {
     id[0] = 0;
-    LStringLongTemplate<char> reply;
-    LProcessResult result = GetMetadata(process, folder, reply);
-    if (result != kLProcessDone)
-        return result;
     Value root;
-    result = ParseReply(process, reply, root);
+    LProcessResult result = GetMetadataObject(process, process, folder, root);
     if (result != kLProcessDone)
         return result;
     if (HasSummary(root))
