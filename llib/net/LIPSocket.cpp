@@ -1,6 +1,7 @@
 #include "llib/net/LIPSocket.h"
 
 #include "llib/net/LNetWait.h"
+#include "llib/net/LRecvFill.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -197,17 +198,7 @@ LProcessResult ProcessRecvReady(LProcessInterface& process, LIPSocketTCPRef sock
 
 LProcessResult ProcessRecvBytes(LProcessInterface& process, LIPSocketTCPRef socket, void* buffer,
                                 size_t size, size_t& received, unsigned timeoutMs) {
-    received = 0;
-    char* next = static_cast<char*>(buffer);
-    while (received < size) {
-        size_t got = 0;
-        LProcessResult result =
-            ProcessRecvReady(process, socket, next + received, size - received, got, timeoutMs);
-        if (result != kLProcessDone)
-            return result;
-        received += got;
-    }
-    return kLProcessDone;
+    return LProcessRecvFill(process, socket, buffer, size, received, timeoutMs);
 }
 
 LProcessResult ProcessRecvToCharacter(LProcessInterface& process, LIPSocketTCPRef socket,

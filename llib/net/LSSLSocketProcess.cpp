@@ -1,4 +1,5 @@
 #include "llib/net/LNetWait.h"
+#include "llib/net/LRecvFill.h"
 #include "llib/net/LSSLSocket.h"
 
 #include <poll.h>
@@ -121,17 +122,7 @@ LProcessResult ProcessRecvReady(LProcessInterface& process, LSSLSocketTCP& socke
 
 LProcessResult ProcessRecvBytes(LProcessInterface& process, LSSLSocketTCP& socket, void* buffer,
                                 size_t size, size_t& received, unsigned timeoutMs) {
-    received = 0;
-    char* next = static_cast<char*>(buffer);
-    while (received < size) {
-        size_t got = 0;
-        LProcessResult result =
-            ProcessRecvReady(process, socket, next + received, size - received, got, timeoutMs);
-        if (result != kLProcessDone)
-            return result;
-        received += got;
-    }
-    return kLProcessDone;
+    return LProcessRecvFill(process, socket, buffer, size, received, timeoutMs);
 }
 
 LProcessResult ProcessRecvBytes(LProcessInterface& process, LSSLSocketTCP& socket, void* buffer,
