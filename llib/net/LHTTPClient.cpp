@@ -115,18 +115,10 @@ LProcessResult Download(LProcessInterface& process, Socket& socket, const char* 
     // The headers.
     uint64_t length = kUnknownLength;
     bool lengthKnown = false;
-    for (;;) {
-        result = ReadLine(process, socket, line, sizeof line, kHeaderTimeoutMs);
-        if (result != kLProcessDone)
-            return result;
-        if (!line[0])
-            break;
-        if (const char* value = HeaderValue(line, "Content-Length:")) {
-            if (!ParseDecimal(value, length))
-                return kLProcessFailed;
-            lengthKnown = true;
-        }
-    }
+    result = ReadHeadersForLength(process, socket, kHeaderTimeoutMs, length, lengthKnown,
+                                  [](const char*) {});
+    if (result != kLProcessDone)
+        return result;
     // The body.
     double step = 1.0 / static_cast<double>(length / kDownloadPieceBytes + 1);
     double progress = 0;

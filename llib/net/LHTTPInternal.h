@@ -26,6 +26,29 @@ bool ParseChunkSize(const char* text, uint64_t& value);
 // The status code of "HTTP/x.y code reason"; false when the line does not read so.
 bool ParseStatusLine(const char* line, int& code);
 
+// The headers up to the blank line, with the Content-Length (the last one) into length
+// and lengthKnown set when one came; every other line goes to onOther.
+template <class OnOther>
+LProcessResult ReadHeadersForLength(LProcessInterface& process, LRecvToCharacterSource& socket,
+                                    unsigned timeoutMs, uint64_t& length, bool& lengthKnown,
+                                    OnOther onOther) {
+    char line[kLFixedBufferSize];
+    for (;;) {
+        LProcessResult result = ReadLine(process, socket, line, sizeof line, timeoutMs);
+        if (result != kLProcessDone)
+            return result;
+        if (!line[0])
+            return kLProcessDone;
+        if (const char* value = HeaderValue(line, "Content-Length:")) {
+            if (!ParseDecimal(value, length))
+                return kLProcessFailed;
+            lengthKnown = true;
+        } else {
+            onOther(line);
+        }
+    }
+}
+
 // The headers of a redirect answer up to its Location, resolved against requestURL;
 // fails when the headers end without one.
 LProcessResult ReadRedirectTarget(LProcessInterface& process, LRecvToCharacterSource& socket,

@@ -165,20 +165,14 @@ LProcessResult LOAuthHTTPGetData(LProcessInterface& process, const char* url, co
     if (responseText || IsSuccess(code)) {
         uint64_t length = kUnknownLength;
         bool lengthKnown = false;
-        for (;;) {
-            result = ReadLine(process, socket, line, sizeof line, kGetHeaderTimeoutMs);
-            if (result != kLProcessDone)
-                return result;
-            if (!line[0])
-                break;
-            if (const char* value = HeaderValue(line, "Content-Length:")) {
-                if (!ParseDecimal(value, length))
-                    return kLProcessFailed;
-                lengthKnown = true;
-            } else if (const char* tag = HeaderValue(line, "ETag:"); tag && entityTag) {
-                snprintf(entityTag, kLFixedBufferSize, "%s", tag);
-            }
-        }
+        result = ReadHeadersForLength(process, socket, kGetHeaderTimeoutMs, length, lengthKnown,
+                                      [entityTag](const char* line) {
+                                          if (const char* tag = HeaderValue(line, "ETag:");
+                                              tag && entityTag)
+                                              snprintf(entityTag, kLFixedBufferSize, "%s", tag);
+                                      });
+        if (result != kLProcessDone)
+            return result;
         process.SetProgress(0.15);
         TemporaryTarget* file = nullptr;
         std::unique_ptr<TemporaryTarget> fileOwner;
