@@ -84,7 +84,10 @@ TEST_F(LCloudLockTest, OfTwoRacingDevicesOneWins) {
     first.join();
     second.join();
     EXPECT_EQ((results[0] == kLProcessDone) + (results[1] == kLProcessDone), 1);
-    EXPECT_EQ(Requests("/2/files/upload").size(), 2u);
+    // A device that starts late sees the lock already held and does not try to write.
+    size_t uploads = Requests("/2/files/upload").size();
+    EXPECT_GE(uploads, 1u);
+    EXPECT_LE(uploads, 2u);
 }
 
 long MaxResidentKB() {
