@@ -2,8 +2,18 @@
 # Runs under xvfb-run with openbox as the window manager: types a letter into the
 # numbers-only field of the controls dialog, waits for the refusal bubble, takes the
 # screenshot for review, then activates another window: the bubble hides.
-. "$(dirname "$0")/xvfb_common.sh"
+set -eu
+program=$1
+out=$2
 log=$out/controls_window.log
+
+wait_for() { # pattern
+  i=0
+  while ! grep -q "$1" "$log"; do
+    i=$((i + 1)); [ $i -lt 100 ] || { echo "timed out waiting for: $1"; cat "$log"; exit 1; }
+    sleep 0.1
+  done
+}
 
 openbox >/dev/null 2>&1 &
 wm=$!

@@ -2,12 +2,26 @@
 # Runs under xvfb-run: a screenshot of the menu and tool-bar window with its first menu
 # open; Ctrl+N typed into it sends its command once; the clipboard text set by another
 # program (xclip) is read, and a change made later is seen by the next read.
-. "$(dirname "$0")/xvfb_common.sh"
+set -eu
+program=$1
+out=$2
 log=$out/sample_menus.log
 
-start_ready
+wait_for() { # pattern
+  i=0
+  while ! grep -q "$1" "$log"; do
+    i=$((i + 1)); [ $i -lt 100 ] || { echo "timed out waiting for: $1"; cat "$log"; exit 1; }
+    sleep 0.1
+  done
+}
+
+: >"$log"
+"$program" >"$log" 2>&1 &
+pid=$!
+wait_for '^ready'
 sleep 0.5
 import -window root "$out/sample_menus.png"
+win=$(sed -n 's/^ready //p' "$log")
 # Escape closes the menu, a second one leaves the menu bar's keyboard mode; Ctrl+N then
 # reaches the window's key map.
 xdotool key Escape

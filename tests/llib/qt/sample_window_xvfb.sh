@@ -2,12 +2,26 @@
 # Runs under xvfb-run: takes a screenshot of the sample window for review, closes one
 # window with Escape and one with the close box (the first close refused), as the
 # window manager's close button does (WM_DELETE_WINDOW).
-. "$(dirname "$0")/xvfb_common.sh"
+set -eu
+program=$1
+out=$2
 log=$out/sample_window.log
 
-start_ready
+wait_for() { # pattern
+  i=0
+  while ! grep -q "$1" "$log"; do
+    i=$((i + 1)); [ $i -lt 100 ] || { echo "timed out waiting for: $1"; cat "$log"; exit 1; }
+    sleep 0.1
+  done
+}
+
+: >"$log"
+"$program" >"$log" 2>&1 &
+pid=$!
+wait_for '^ready'
 sleep 0.5
 import -window root "$out/sample_window.png"
+win=$(sed -n 's/^ready //p' "$log")
 [ "$(xdotool getwindowname "$win")" = "取引先の確認" ] || { echo "caption: $(xdotool getwindowname "$win")"; exit 1; }
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
 xdotool key --window "$win" Escape
@@ -15,7 +29,12 @@ wait_for '^closed'
 wait "$pid"
 grep -q '^CmCancel allowed' "$log"
 
-start_ready --refuse-first
+# Emptied here, so the wait below cannot see the last run's lines.
+: >"$log"
+"$program" --refuse-first >"$log" 2>&1 &
+pid=$!
+wait_for '^ready'
+win=$(sed -n 's/^ready //p' "$log")
 python3 - "$win" <<'PY'
 import ctypes, sys
 x = ctypes.cdll.LoadLibrary("libX11.so.6")
