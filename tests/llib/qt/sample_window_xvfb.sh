@@ -35,6 +35,8 @@ grep -q '^CmCancel allowed' "$log"
 pid=$!
 wait_for '^ready'
 win=$(sed -n 's/^ready //p' "$log")
+# The window is announced before the server may have made it: wait until it can be named.
+for _ in $(seq 50); do xdotool getwindowname "$win" >/dev/null 2>&1 && break; sleep 0.1; done
 python3 - "$win" <<'PY'
 import ctypes, sys
 x = ctypes.cdll.LoadLibrary("libX11.so.6")
