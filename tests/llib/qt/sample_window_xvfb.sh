@@ -15,29 +15,9 @@ wait_for() { # pattern
   done
 }
 
-: >"$log"
-"$program" >"$log" 2>&1 &
-pid=$!
-wait_for '^ready'
-sleep 0.5
-import -window root "$out/sample_window.png"
-win=$(sed -n 's/^ready //p' "$log")
-[ "$(xdotool getwindowname "$win")" = "取引先の確認" ] || { echo "caption: $(xdotool getwindowname "$win")"; exit 1; }
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-xdotool key --window "$win" Escape
-wait_for '^closed'
-wait "$pid"
-grep -q '^CmCancel allowed' "$log"
-
-# Emptied here, so the wait below cannot see the last run's lines.
-: >"$log"
-"$program" --refuse-first >"$log" 2>&1 &
-pid=$!
-wait_for '^ready'
-win=$(sed -n 's/^ready //p' "$log")
-# The window is announced before the server may have made it: wait until it can be named.
-for _ in $(seq 50); do xdotool getwindowname "$win" >/dev/null 2>&1 && break; sleep 0.1; done
-python3 - "$win" <<'PY'
+# Sends the window manager's close request (WM_DELETE_WINDOW) once.
+send_close() {
+  python3 - "$win" <<'PY' || { echo "close request failed"; cat "$log"; exit 1; }
 import ctypes, sys
 x = ctypes.cdll.LoadLibrary("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
@@ -59,12 +39,39 @@ e.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
 e.xclient.format = 32
 e.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
 x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x.XFlush.argtypes = [ctypes.c_void_p]
-for _ in range(2):  # the first is refused
-    x.XSendEvent(d, window, 0, 0, ctypes.byref(e))
-    x.XFlush(d)
-    import time; time.sleep(0.5)
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x.XSendEvent(d, window, 0, 0, ctypes.byref(e))
+x.XSync(d, 0)
 PY
+}
+
+: >"$log"
+"$program" >"$log" 2>&1 &
+pid=$!
+wait_for '^ready'
+sleep 0.5
+import -window root "$out/sample_window.png"
+win=$(sed -n 's/^ready //p' "$log")
+[ "$(xdotool getwindowname "$win")" = "取引先の確認" ] || { echo "caption: $(xdotool getwindowname "$win")"; exit 1; }
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+# Only the press: it closes the window, so a release sent after it would name a window
+# that is gone.
+xdotool keydown --window "$win" Escape
+wait_for '^closed'
+wait "$pid"
+grep -q '^CmCancel allowed' "$log"
+
+# Emptied here, so the wait below cannot see the last run's lines.
+: >"$log"
+"$program" --refuse-first >"$log" 2>&1 &
+pid=$!
+wait_for '^ready'
+win=$(sed -n 's/^ready //p' "$log")
+# The window is announced before the server may have made it: wait until it can be named.
+for _ in $(seq 50); do xdotool getwindowname "$win" >/dev/null 2>&1 && break; sleep 0.1; done
+send_close # refused
+wait_for '^CmCancel refused'
+send_close
 wait_for '^closed'
 wait "$pid"
 grep -q '^CmCancel refused' "$log"
