@@ -111,16 +111,27 @@ void LCocoaComboBoxImpl::ReloadEntries() {
     int cursor = lineEdit()->cursorPosition();
     clear();
     int rows = m_pManager ? m_pManager->numberOfItems() : 0;
-    for (int r = 0; r < rows; ++r) {
-        std::string entry = m_pManager->objectValueForItemAtIndex(r);
-        if (entry == kLComboBoxSeparator)
-            insertSeparator(count());
-        else
-            addItem(QString::fromStdString(entry));
-    }
+    for (int r = 0; r < rows; ++r)
+        AppendRow(m_pManager->objectValueForItemAtIndex(r));
     setCurrentIndex(row < rows ? row : -1);
     lineEdit()->setText(text);
     lineEdit()->setCursorPosition(cursor);
+}
+
+void LCocoaComboBoxImpl::AppendRow(const std::string& text) {
+    QSignalBlocker blocker(this);
+    if (text == kLComboBoxSeparator) {
+        insertSeparator(count());
+        return;
+    }
+    // Adding the first row makes it current in Qt; the box keeps what it showed.
+    int row = currentIndex();
+    QString shown = currentText();
+    addItem(QString::fromStdString(text));
+    if (currentIndex() != row) {
+        setCurrentIndex(row);
+        lineEdit()->setText(shown);
+    }
 }
 
 void LCocoaComboBoxImpl::SelectRow(int row) {

@@ -14,6 +14,7 @@
 #include <QValidator>
 
 #include <memory>
+#include <string>
 
 class LMacWindow;
 class QLineEdit;
@@ -60,6 +61,8 @@ public:
 
     // --- For the manager ---
     void ReloadEntries();
+    // The entry just appended to the manager's list.
+    void AppendRow(const std::string& text);
     int SelectedRow() const { return currentIndex(); }
     void SelectRow(int row);
     QString CurrentText() const { return currentText(); }

@@ -59,7 +59,8 @@ int LCocoaComboBoxManager::AppendEntry(const char* text, uint64_t data, bool ext
         item.imageSelected = imageSelected;
     }
     arrItems.push_back(std::move(item));
-    Reload();
+    if (cmbBox)
+        cmbBox->AppendRow(arrItems.back().text);
     return numberOfItems() - 1;
 }
 

@@ -32,7 +32,7 @@ LCocoaTrackBarImpl::LCocoaTrackBarImpl(const QRect& rect, LMacWindow* window, QW
 }
 
 LCocoaTrackBarImpl::~LCocoaTrackBarImpl() {
-    delete m_pValueTip;
+    delete m_pValueTip.data();
 }
 
 void LCocoaTrackBarImpl::setNumberOfTickMarks(int count) {

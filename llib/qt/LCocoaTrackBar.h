@@ -10,6 +10,7 @@
 // keeps a range and thumb size for its owner. The volume slider is a track bar from 0
 // to 100 between two 17-pixel icons that sends the volume control's id as it moves.
 
+#include <QPointer>
 #include <QScrollBar>
 #include <QSlider>
 
@@ -52,7 +53,8 @@ private:
     bool m_bShowToolTip = false;
     bool m_bPressed = false;
     int m_tickMarks = 10;
-    LCocoaTooltipImpl* m_pValueTip = nullptr;
+    // Owned; a child of the top-level window, so it may go first with it.
+    QPointer<LCocoaTooltipImpl> m_pValueTip;
 };
 
 class LCocoaScrollBarImpl : public QScrollBar {
