@@ -5,8 +5,6 @@
 #include "llib/qt/LMacWindow.h"
 #include "llib/qt/LQtText.h"
 
-#include <cstring>
-
 LCocoaComboBoxManager::LCocoaComboBoxManager(LCocoaComboBoxImpl* box, LMacWindow* window)
     : cmbBox(box), pWindow(window) {
     arrItems.reserve(1);

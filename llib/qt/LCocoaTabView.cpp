@@ -15,12 +15,12 @@ LCocoaTabViewImpl::LCocoaTabViewImpl(const QRect& rect, int id, LMacWindow* wind
     // A click on another tab: the selecting command goes before the change.
     QObject::connect(tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0 && index != currentIndex() && isTabEnabled(index))
-            SendSelecting(index);
+            SendSelecting();
     });
     QObject::connect(this, &QTabWidget::currentChanged, this, [this] { SendSelected(); });
 }
 
-void LCocoaTabViewImpl::SendSelecting(int) {
+void LCocoaTabViewImpl::SendSelecting() {
     if (m_iSelectingCmd >= 0)
         LSendCommand(this, m_iSelectingCmd, 0, pWindow);
 }
@@ -72,7 +72,7 @@ void LCocoaTabViewImpl::selectTab(int index) {
     index = std::clamp(index, 0, QTabWidget::count() - 1);
     if (index == currentIndex())
         return;
-    SendSelecting(index);
+    SendSelecting();
     setCurrentIndex(index);
 }
 

@@ -41,7 +41,7 @@ public:
     int TabOfPage(const QWidget* widget) const;
 
 private:
-    void SendSelecting(int index);
+    void SendSelecting();
     void SendSelected();
 
     LMacWindow* pWindow;
