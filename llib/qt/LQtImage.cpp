@@ -8,7 +8,12 @@ QImage LQtLoadResourceImage(const char* name) {
     LGuiCocoaImage image;
     if (!name || !image.LoadFromResource(name))
         return QImage();
-    cairo_surface_t* surface = image.GetPlatformImage();
+    return LQtImageFromPlatformImage(image.GetPlatformImage());
+}
+
+QImage LQtImageFromPlatformImage(cairo_surface_t* surface) {
+    if (!surface)
+        return QImage();
     cairo_surface_flush(surface);
     if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
