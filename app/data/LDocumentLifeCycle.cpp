@@ -7,11 +7,13 @@
 #include "app/data/LOptionRecord.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
+#include "app/data/LRecordMigrations.h"
 #include "app/data/LRecordWalk.h"
 #include "app/data/LRecurring.h"
 #include "app/data/LSortedInvoiceList.h"
 #include "app/data/LStock.h"
 #include "app/data/LTaxOptions.h"
+#include "app/data/ProcessChangeCurrencyFormat.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LDateTime.h"
@@ -421,7 +423,9 @@ void LQVFinishInterruptedOperations(LProfile& profile) {
         char operation[kLFixedBufferSize];
         arguments.GetString(kOperationField, "", operation);
         if (LPaymentAllocationFinish(profile, intent, arguments) ||
-            LRecurringFinish(profile, intent, arguments))
+            LRecurringFinish(profile, intent, arguments) ||
+            LRecordMigrationsFinish(profile, intent, arguments) ||
+            ProcessChangeCurrencyFormatFinish(profile, intent, arguments))
             return true;
         if (strcmp(operation, kRecordOperation) == 0)
             RunRecording(profile, intent, arguments);

@@ -164,6 +164,26 @@ bool LOperationIntent::HoldsMark(const LRecord& record) const {
     return false;
 }
 
+void LOperationIntent::Unmark(LRecord& record) const {
+    LStringLongTemplate<char> marks, kept;
+    record.GetString(kLOperationMarksField, "", marks);
+    size_t length = strlen(m_szId);
+    for (const char* text = marks.c_str(); *text;) {
+        const char* end = strchr(text, kMarkSeparator);
+        size_t itemLength = end ? static_cast<size_t>(end - text) : strlen(text);
+        if (itemLength != length || memcmp(text, m_szId, length) != 0) {
+            if (kept.GetLength())
+                kept.Append(kMarkSeparator);
+            kept.Append(text, itemLength);
+        }
+        text += itemLength + (end ? 1 : 0);
+    }
+    if (kept.GetLength())
+        record.SetString(kLOperationMarksField, kept.c_str());
+    else if (record.TestFieldExists(kLOperationMarksField))
+        record.DeleteField(kLOperationMarksField);
+}
+
 void LOperationIntent::RememberMarked(const LFileStoreListBase& list, const char* key) {
     Marked* marked = new Marked;
     LFile::_GetFolderFromPath(marked->szStoreFolder, list.GetListFolder());

@@ -46,6 +46,9 @@ public:
     // answers whether a record has it, and Remember has End take it away.
     void Mark(LRecord& record) const { record.SetString(kLOperationMarksField, m_szId); }
     bool HoldsMark(const LRecord& record) const;
+    // Takes the operation's mark out of a record being rewritten (a change put back), so
+    // that a second run makes the change again.
+    void Unmark(LRecord& record) const;
     void Remember(const LFileStoreListBase& list, const char* key) { RememberMarked(list, key); }
 
     // Read-modify-write of a record (LFileStoreListBase::Update) that runs at most once for
