@@ -192,23 +192,23 @@ bool CreateGenerated(LProfile& profile, LOperationIntent& intent, LRecord& argum
         arguments.GetString(kRecordedField, "", key);
         if (!key[0]) {
             if (!LQVTakeRecordedKey(profile, type, nullptr, key))
-                return false;
+                break;
             arguments.SetString(kRecordedField, key);
             if (!intent.Rewrite(arguments))
-                return false;
+                break;
         }
         LFileStoreSaveResult result = LQVSaveNewRecorded(profile, type, content, generated, key);
         if (result == kLFileStoreSaved) {
             intent.Remember(recordedList, key);
             return true;
         }
-        if (result != kLFileStoreKeyTaken) {
-            ReleaseRun(templates, templateKey, seen, due);
-            return false;
-        }
+        if (result != kLFileStoreKeyTaken)
+            break;
         // Another document holds the number.
         arguments.SetString(kRecordedField, "");
     }
+    ReleaseRun(templates, templateKey, seen, due);
+    return false;
 }
 
 // A recurring run, from the start and when an interrupted one is finished: the claim, the
