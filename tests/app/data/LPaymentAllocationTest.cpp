@@ -395,7 +395,8 @@ TEST_F(LPaymentAllocationTest, AKilledApplicationMovesTheBalanceOnceWithIt) {
     long long expected = kStart;
     int finished = 0, applied = 0;
     for (int round = 0; round < killCount; ++round) {
-        std::string invoice = "I" + std::to_string(round), payment = "P" + std::to_string(round);
+        std::string key = std::to_string(round);
+        std::string invoice = std::string("I").append(key), payment = std::string("P").append(key);
         MakeInvoice(invoice.c_str(), 100);
         MakePayment(payment.c_str(), 100, "", "");
         bool ran = tallion_test::KillWriterDuringItsWork(random, 150000, [&](int i) {

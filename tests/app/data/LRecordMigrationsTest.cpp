@@ -86,10 +86,11 @@ TEST_F(LRecordMigrationsTest, AKilledConversionMovesTheBalanceOnce) {
     std::mt19937 random(17);
     for (int round = 0; round < killCount; ++round) {
         for (int i = 0; i < kEach; ++i) {
-            std::string invoice = "I" + std::to_string(round * kEach + i);
+            std::string key = std::to_string(round * kEach + i);
+            std::string invoice = std::string("I").append(key);
             MakeRecord("Invoices", invoice.c_str(),
                        {{"Customer", "A"}, {"Total", "500"}, {"AmountPaid", "0"}});
-            MakeRecord("CreditNotes", ("C" + std::to_string(round * kEach + i)).c_str(),
+            MakeRecord("CreditNotes", std::string("C").append(key).c_str(),
                        {{"Customer", "A"}, {"Total", "100"}, {"Invoice", invoice}});
         }
         ASSERT_TRUE(tallion_test::KillWriterDuringItsWork(random, 60000,
