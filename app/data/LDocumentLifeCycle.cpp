@@ -7,11 +7,13 @@
 #include "app/data/LOptionRecord.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
+#include "app/data/LRecordMigrations.h"
 #include "app/data/LRecordWalk.h"
 #include "app/data/LRecurring.h"
 #include "app/data/LSortedInvoiceList.h"
 #include "app/data/LStock.h"
 #include "app/data/LTaxOptions.h"
+#include "app/data/ProcessChangeCurrencyFormat.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LDateTime.h"
@@ -213,7 +215,7 @@ void RunInvoiceDeletion(LProfile& profile, LOperationIntent& intent, const LReco
     arguments.GetString(kKeyField, "", key);
     arguments.GetString("Customer", "", customer);
     const LFileStoreListBase& recorded = profile.GetInvoices();
-    LAllocationsUnderIntent underIntent;
+    LAllocationsUnderIntent underIntent(profile);
     LInvoice invoice;
     if (key[0] && recorded.Open(invoice, key)) {
         long long reduction;
@@ -320,7 +322,7 @@ void RunDeletionOf(LProfile& profile, const char* operation, const char* key) {
 // those amounts to the stored allocations after running again.
 void RunCreditNoteDeletion(LProfile& profile, LOperationIntent& intent, const LRecord& arguments,
                            bool finishing) {
-    LAllocationsUnderIntent underIntent;
+    LAllocationsUnderIntent underIntent(profile);
     char key[kLFixedBufferSize], customer[kLFixedBufferSize];
     arguments.GetString(kKeyField, "", key);
     arguments.GetString("Customer", "", customer);
@@ -393,6 +395,18 @@ bool RecordDraft(LProfile& profile, LQVDocumentType type, char* key, bool keepDr
 } // namespace
 
 void LQVFinishInterruptedOperations(LProfile& profile) {
+    bool any = false;
+    LOperationJournalForEachIntent(profile, [&any](const char*) {
+        any = true;
+        return false;
+    });
+    if (!any)
+        return;
+    // No allocation of another process may run meanwhile; when one does not end in time,
+    // the next operation finishes.
+    LAllocationLock lock(profile, LAllocationLock::kRepair);
+    if (!lock.IsHeld())
+        return;
     // The paid and refunded amounts first: the other operations read them.
     LOperationJournalForEachIntent(profile, [&profile](const char* id) {
         LOperationIntent intent;
@@ -408,7 +422,10 @@ void LQVFinishInterruptedOperations(LProfile& profile) {
             return true;
         char operation[kLFixedBufferSize];
         arguments.GetString(kOperationField, "", operation);
-        if (LPaymentAllocationFinish(profile, intent, arguments))
+        if (LPaymentAllocationFinish(profile, intent, arguments) ||
+            LRecurringFinish(profile, intent, arguments) ||
+            LRecordMigrationsFinish(profile, intent, arguments) ||
+            ProcessChangeCurrencyFormatFinish(profile, intent, arguments))
             return true;
         if (strcmp(operation, kRecordOperation) == 0)
             RunRecording(profile, intent, arguments);

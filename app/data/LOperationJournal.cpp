@@ -3,6 +3,7 @@
 #include "app/data/LBusinessStore.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFile.h"
+#include "llib/gen/LFileLock.h"
 #include "llib/gen/LFileUpdateLock.h"
 #include "llib/gen/LLoadText.h"
 #include "llib/gen/LLog.h"
@@ -28,6 +29,11 @@ constexpr const char* kIntentPattern = "*.intent";
 constexpr mode_t kIntentFileMode = 0666;
 constexpr char kMarkSeparator = ',';
 constexpr size_t kIdBytes = 8;
+// In the intents' folder; neither an intent nor a temporary file.
+constexpr const char* kAllocationLockName = ".Allocations.lock";
+
+// The allocation locks this thread holds.
+thread_local int t_allocationLocks = 0;
 
 bool MakeId(char* out, size_t size) {
     unsigned char bytes[kIdBytes];
@@ -83,7 +89,7 @@ bool LOperationIntent::WriteLocked(const LRecord& arguments, int& descriptor) {
 
 bool LOperationIntent::Begin(const LBusinessStore& business, const LRecord& arguments) {
     Release();
-    m_markedCount = 0;
+    m_marked.Clear();
     int descriptor = -1;
     if (!MakeFolder(business) || !MakeId(m_szId, sizeof m_szId) ||
         !WriteLocked(arguments, descriptor)) {
@@ -105,7 +111,7 @@ bool LOperationIntent::Rewrite(const LRecord& arguments) {
 
 bool LOperationIntent::Adopt(const LBusinessStore& business, const char* id, LRecord& arguments) {
     Release();
-    m_markedCount = 0;
+    m_marked.Clear();
     if (!MakeFolder(business))
         return false;
     utf8strlcpy(m_szId, id, sizeof m_szId);
@@ -136,21 +142,54 @@ void LOperationIntent::End() {
     Release();
     // The marks are no longer needed; one left by a crash here is dropped by the next
     // operation that changes the record.
-    for (int i = 0; i < m_markedCount; ++i) {
-        LFileStoreDataStore store(m_marked[i].szStoreFolder);
-        LFileStoreListBase list(store, m_marked[i].szListName);
-        UpdateOnceWith(list, m_marked[i].szKey, nullptr, nullptr);
+    for (const Marked* marked = m_marked.GetFirst(); marked; marked = marked->pNext) {
+        LFileStoreDataStore store(marked->szStoreFolder);
+        LFileStoreListBase list(store, marked->szListName);
+        UpdateOnceWith(list, marked->szKey, nullptr, nullptr);
     }
-    m_markedCount = 0;
+    m_marked.Clear();
+}
+
+bool LOperationIntent::HoldsMark(const LRecord& record) const {
+    LStringLongTemplate<char> marks;
+    record.GetString(kLOperationMarksField, "", marks);
+    size_t length = strlen(m_szId);
+    for (const char* text = marks.c_str(); length && *text;) {
+        const char* end = strchr(text, kMarkSeparator);
+        size_t itemLength = end ? static_cast<size_t>(end - text) : strlen(text);
+        if (itemLength == length && memcmp(text, m_szId, length) == 0)
+            return true;
+        text += itemLength + (end ? 1 : 0);
+    }
+    return false;
+}
+
+void LOperationIntent::Unmark(LRecord& record) const {
+    LStringLongTemplate<char> marks, kept;
+    record.GetString(kLOperationMarksField, "", marks);
+    size_t length = strlen(m_szId);
+    for (const char* text = marks.c_str(); *text;) {
+        const char* end = strchr(text, kMarkSeparator);
+        size_t itemLength = end ? static_cast<size_t>(end - text) : strlen(text);
+        if (itemLength != length || memcmp(text, m_szId, length) != 0) {
+            if (kept.GetLength())
+                kept.Append(kMarkSeparator);
+            kept.Append(text, itemLength);
+        }
+        text += itemLength + (end ? 1 : 0);
+    }
+    if (kept.GetLength())
+        record.SetString(kLOperationMarksField, kept.c_str());
+    else if (record.TestFieldExists(kLOperationMarksField))
+        record.DeleteField(kLOperationMarksField);
 }
 
 void LOperationIntent::RememberMarked(const LFileStoreListBase& list, const char* key) {
-    if (m_markedCount == kMaxRemembered)
-        return;
-    Marked& marked = m_marked[m_markedCount++];
-    LFile::_GetFolderFromPath(marked.szStoreFolder, list.GetListFolder());
-    utf8strlcpy(marked.szListName, list.GetListName(), sizeof marked.szListName);
-    utf8strlcpy(marked.szKey, key, sizeof marked.szKey);
+    Marked* marked = new Marked;
+    LFile::_GetFolderFromPath(marked->szStoreFolder, list.GetListFolder());
+    utf8strlcpy(marked->szListName, list.GetListName(), sizeof marked->szListName);
+    utf8strlcpy(marked->szKey, key, sizeof marked->szKey);
+    m_marked.AddHead(marked);
 }
 
 // With modify null, only removes this operation's mark (the operation ended) and the marks
@@ -205,6 +244,46 @@ bool LOperationIntent::UpdateOnceWith(const LFileStoreListBase& list, const char
     if ((done || written) && modify)
         RememberMarked(list, key);
     return done || written;
+}
+
+LAllocationLock::LAllocationLock(const LBusinessStore& business, Mode mode) {
+    if (t_allocationLocks > 0) {
+        ++t_allocationLocks;
+        m_bHeld = true;
+        return;
+    }
+    char folder[kLFixedBufferSize], path[kLFixedBufferSize];
+    LFile::_MakeFilePath(folder, business.GetDatabaseName(), kIntentFolderName, "");
+    if ((mkdir(folder, 0777) != 0 && errno != EEXIST) ||
+        !LFile::MakeFilePathWhole(path, folder, kAllocationLockName, ""))
+        return;
+    m_descriptor = open(path, O_RDWR | O_CREAT | O_CLOEXEC, kIntentFileMode);
+    if (m_descriptor < 0) {
+        LOGERRORF("割り当てのロックを開けませんでした: %s", path);
+        return;
+    }
+    int result;
+    if (mode == kLive) {
+        do
+            result = flock(m_descriptor, LOCK_SH);
+        while (result != 0 && errno == EINTR);
+    } else {
+        result = flocktimed(m_descriptor, LOCK_EX | LOCK_NB, kLFileLockTimeoutMs) ? 0 : -1;
+    }
+    if (result != 0) {
+        close(m_descriptor);
+        m_descriptor = -1;
+        return;
+    }
+    ++t_allocationLocks;
+    m_bHeld = true;
+}
+
+LAllocationLock::~LAllocationLock() {
+    if (m_bHeld)
+        --t_allocationLocks;
+    if (m_descriptor >= 0)
+        close(m_descriptor);
 }
 
 void LOperationJournalListIntents(const LBusinessStore& business,

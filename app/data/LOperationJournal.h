@@ -9,6 +9,7 @@
 // the record it changed with the operation's id until the operation ends.
 
 #include "llib/gen/LFileStore.h"
+#include "llib/gen/LList.h"
 #include "llib/gen/LRecord.h"
 
 #include <type_traits>
@@ -40,6 +41,16 @@ public:
 
     const char* GetId() const { return m_szId; }
 
+    // A record that this operation creates carries its mark from the start, so that a second
+    // run knows the record as its own: Mark puts it in a record not yet written, HoldsMark
+    // answers whether a record has it, and Remember has End take it away.
+    void Mark(LRecord& record) const { record.SetString(kLOperationMarksField, m_szId); }
+    bool HoldsMark(const LRecord& record) const;
+    // Takes the operation's mark out of a record being rewritten (a change put back), so
+    // that a second run makes the change again.
+    void Unmark(LRecord& record) const;
+    void Remember(const LFileStoreListBase& list, const char* key) { RememberMarked(list, key); }
+
     // Read-modify-write of a record (LFileStoreListBase::Update) that runs at most once for
     // this operation, however often the operation is run again: the record keeps the
     // operation's mark. modify answers false to write nothing. Answers true when the change
@@ -65,20 +76,42 @@ private:
     void Release();
     void RememberMarked(const LFileStoreListBase& list, const char* key);
 
-    // The records marked by this process, for End; a mark left out is removed by the next
-    // operation that changes the record.
-    static constexpr int kMaxRemembered = 16;
+    // The records marked by this process, for End; a mark that a crash leaves is removed by
+    // the next operation that changes the record.
     struct Marked {
+        Marked* pNext = nullptr;
         char szStoreFolder[kLFixedBufferSize];
         char szListName[kLFixedBufferSize];
         char szKey[kLFixedBufferSize];
     };
-    Marked m_marked[kMaxRemembered];
-    int m_markedCount = 0;
+    LList<Marked> m_marked;
 
     int m_descriptor = -1;
     char m_szFolder[kLFixedBufferSize] = {};
     char m_szId[40] = {};
+};
+
+// The lock between the allocations of a business and the repair of interrupted ones. A
+// repair brings invoice amounts to the sums of the stored allocations, so it must not run
+// while a live allocation of another process has saved one side of a move and not yet the
+// other. Live allocations hold the lock shared (they do not wait for each other), a repair
+// exclusively. A thread that holds it already, in either mode, does not take it again.
+class LAllocationLock {
+public:
+    enum Mode { kLive, kRepair };
+    // A live allocation waits as long as a repair runs; a repair waits for the live ones
+    // up to the usual lock time-out.
+    LAllocationLock(const LBusinessStore& business, Mode mode);
+    ~LAllocationLock();
+    LAllocationLock(const LAllocationLock&) = delete;
+    LAllocationLock& operator=(const LAllocationLock&) = delete;
+
+    // Whether this thread holds the lock; a repair that does not must not run.
+    bool IsHeld() const { return m_bHeld; }
+
+private:
+    int m_descriptor = -1;
+    bool m_bHeld = false;
 };
 
 // The ids of the intents in the business's folder, whether their writers live or not.

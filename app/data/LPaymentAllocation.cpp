@@ -38,6 +38,15 @@ constexpr const char* kDeletePaymentOperation = "DeletePayment";
 constexpr const char* kInvoicesField = "Invoices";
 constexpr const char* kKeyField = "Key";
 constexpr const char* kRefundField = "Refund";
+// An application that also moves the customer's balance (LInvoiceApplyPayment and
+// LInvoiceApplyCreditNote, when the customer has nothing unallocated): the payment or
+// credit note, the invoice, the amount the allocation becomes, the customer and the amount
+// the balance goes down by.
+constexpr const char* kAllocationBalanceOperation = "AllocationBalance";
+constexpr const char* kCreditNoteField = "CreditNote";
+constexpr const char* kInvoiceField = "Invoice";
+constexpr const char* kAmountField = "Amount";
+constexpr const char* kReductionField = "Reduction";
 
 // Calls of this thread made inside an operation that has an intent.
 thread_local int t_allocationDepth = 0;
@@ -46,7 +55,8 @@ thread_local int t_allocationDepth = 0;
 // intent that cannot be written is in the day log; the call goes on as before.
 class AllocationScope {
 public:
-    AllocationScope(LProfile& profile, const char* invoices) {
+    AllocationScope(LProfile& profile, const char* invoices)
+        : m_lock(profile, LAllocationLock::kLive) {
         if (t_allocationDepth++ > 0)
             return;
         LRecord arguments;
@@ -62,6 +72,8 @@ public:
     AllocationScope& operator=(const AllocationScope&) = delete;
 
 private:
+    // Taken before the intent is written, let go after it ended.
+    LAllocationLock m_lock;
     LOperationIntent m_intent;
     bool m_begun = false;
 };
@@ -356,7 +368,7 @@ void CopyCustomer(LRecord& target, const LRecord& source) {
 // brings the invoices' amounts to the stored allocations before anything reads them.
 void RunPaymentDeletion(LProfile& profile, LOperationIntent& intent, const LRecord& arguments,
                         bool finishing) {
-    LAllocationsUnderIntent underIntent;
+    LAllocationsUnderIntent underIntent(profile);
     char key[kLFixedBufferSize], customer[kLFixedBufferSize];
     arguments.GetString(kKeyField, "", key);
     arguments.GetString("Customer", "", customer);
@@ -640,6 +652,85 @@ long long LInvoiceGetAmountOwed(LProfile& profile, LInvoice& invoice) {
     return LMoneySubtractSaturated(invoice.GetInt64("Total", 0), invoice.GetAmountPaid(profile));
 }
 
+namespace {
+
+// The application and its balance change, from the start and when an interrupted one is
+// finished: an allocation already at its amount is left as it is, the balance moves once.
+void RunAllocationBalance(LProfile& profile, LOperationIntent& intent, const LRecord& arguments,
+                          LPayment* payment, LCreditNote* creditNote, LInvoice& invoice) {
+    long long amount = arguments.GetInt64(kAmountField, 0);
+    if (payment && payment->GetAppliedAmount(invoice.GetPrimaryKey(), profile) != amount)
+        LPaymentApplyToInvoice(*payment, invoice, amount, profile, false);
+    if (creditNote && creditNote->GetAppliedAmount(invoice.GetPrimaryKey(), profile) != amount)
+        LCreditNoteApplyToInvoice(*creditNote, invoice, amount, profile);
+    char customer[kLFixedBufferSize];
+    arguments.GetString("Customer", "", customer);
+    long long delta;
+    if (customer[0] && LMoneyNegate(arguments.GetInt64(kReductionField, 0), delta)) {
+        LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
+        intent.UpdateOnce(customers, customer, [delta](LRecord& record) {
+            long long balance = record.GetInt64("Balance", 0);
+            if (!record.GetFields().GetFirst() || !LMoneyAdd(balance, delta))
+                return false;
+            record.SetInt64("Balance", balance);
+            return true;
+        });
+    }
+    intent.End();
+}
+
+// Applies the payment or credit note to the invoice with amount and takes reduction off the
+// customer's balance, both under one intent of their own.
+void ApplyWithBalance(LProfile& profile, LPayment* payment, LCreditNote* creditNote,
+                      LInvoice& invoice, long long amount, const char* customer,
+                      long long reduction) {
+    LRecord arguments;
+    arguments.SetString(kOperationField, kAllocationBalanceOperation);
+    arguments.SetString(payment ? kKeyField : kCreditNoteField,
+                        payment ? payment->GetPrimaryKey() : creditNote->GetPrimaryKey());
+    arguments.SetString(kInvoiceField, invoice.GetPrimaryKey());
+    arguments.SetInt64(kAmountField, amount);
+    arguments.SetString("Customer", customer);
+    arguments.SetInt64(kReductionField, reduction);
+    LOperationIntent intent;
+    if (intent.Begin(profile, arguments)) {
+        RunAllocationBalance(profile, intent, arguments, payment, creditNote, invoice);
+        return;
+    }
+    // Without an intent, as before.
+    if (payment)
+        LPaymentApplyToInvoice(*payment, invoice, amount, profile, false);
+    else
+        LCreditNoteApplyToInvoice(*creditNote, invoice, amount, profile);
+    ChangeBalance(profile, customer, reduction);
+}
+
+// Finishes an interrupted application with its balance change.
+void FinishAllocationBalance(LProfile& profile, LOperationIntent& intent,
+                             const LRecord& arguments) {
+    char key[kLFixedBufferSize], creditNoteKey[kLFixedBufferSize], invoiceKey[kLFixedBufferSize];
+    arguments.GetString(kKeyField, "", key);
+    arguments.GetString(kCreditNoteField, "", creditNoteKey);
+    arguments.GetString(kInvoiceField, "", invoiceKey);
+    LInvoice invoice;
+    LPayment payment;
+    LCreditNote creditNote;
+    bool hasInvoice = invoiceKey[0] && profile.GetInvoices().Open(invoice, invoiceKey);
+    bool hasPayment = key[0] && PaymentsOf(profile).Open(payment, key);
+    bool hasCreditNote =
+        creditNoteKey[0] && profile.GetCreditNotes().Open(creditNote, creditNoteKey);
+    if (hasInvoice && (hasPayment || hasCreditNote)) {
+        RunAllocationBalance(profile, intent, arguments, hasPayment ? &payment : nullptr,
+                             hasCreditNote ? &creditNote : nullptr, invoice);
+        invoice.Invalidate();
+        LInvoicesRepairAmounts(profile, invoiceKey);
+    } else {
+        intent.End();
+    }
+}
+
+} // namespace
+
 long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice) {
     AllocationScope scope(profile, invoice.GetPrimaryKey());
     long long remaining = LInvoiceGetAmountOwed(profile, invoice);
@@ -658,10 +749,11 @@ long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice) {
         // its paid amount and in the customer's balance.
         long long share = std::min(remaining, unapplied);
         long long current = payment.GetAppliedAmount(invoice.GetPrimaryKey(), profile);
-        LPaymentApplyToInvoice(payment, invoice, LMoneyAddSaturated(current, share), profile,
-                               false);
+        long long amount = LMoneyAddSaturated(current, share);
         if (unallocated == 0)
-            ChangeBalance(profile, customer, share);
+            ApplyWithBalance(profile, &payment, nullptr, invoice, amount, customer, share);
+        else
+            LPaymentApplyToInvoice(payment, invoice, amount, profile, false);
         remaining -= share;
         return remaining >= 1;
     });
@@ -690,10 +782,11 @@ long long LInvoiceApplyCreditNote(LProfile& profile, LInvoice& invoice) {
         long long current = creditNote.GetAppliedAmount(invoice.GetPrimaryKey(), profile);
         long long amount = refundSide ? LMoneySubtractSaturated(current, share)
                                       : LMoneyAddSaturated(current, share);
-        LCreditNoteApplyToInvoice(creditNote, invoice, amount, profile);
-        remaining -= share;
         if (unallocated == 0)
-            ChangeBalance(profile, customer, share);
+            ApplyWithBalance(profile, nullptr, &creditNote, invoice, amount, customer, share);
+        else
+            LCreditNoteApplyToInvoice(creditNote, invoice, amount, profile);
+        remaining -= share;
         return remaining >= 1;
     });
     return start - remaining;
@@ -817,7 +910,8 @@ int LInvoiceGetStatus(LInvoice& invoice, LProfile& profile) {
     return paid < total ? kLInvoiceStatusPartlyPaid : kLInvoiceStatusPaid;
 }
 
-LAllocationsUnderIntent::LAllocationsUnderIntent() {
+LAllocationsUnderIntent::LAllocationsUnderIntent(const LBusinessStore& business)
+    : m_lock(business, LAllocationLock::kLive) {
     ++t_allocationDepth;
 }
 
@@ -826,7 +920,7 @@ LAllocationsUnderIntent::~LAllocationsUnderIntent() {
 }
 
 void LInvoicesRepairAmounts(LProfile& profile, const char* keys) {
-    LAllocationsUnderIntent underIntent;
+    LAllocationsUnderIntent underIntent(profile);
     for (LCommaSeparatedListIteratorTemplate<char> it(keys); !it.IsFinished(); it.Next()) {
         LInvoice invoice;
         if (!profile.GetInvoices().Open(invoice, it.GetItem().c_str()))
@@ -848,6 +942,10 @@ bool LPaymentAllocationFinish(LProfile& profile, LOperationIntent& intent,
     arguments.GetString(kOperationField, "", operation);
     if (strcmp(operation, kDeletePaymentOperation) == 0) {
         RunPaymentDeletion(profile, intent, arguments, true);
+        return true;
+    }
+    if (strcmp(operation, kAllocationBalanceOperation) == 0) {
+        FinishAllocationBalance(profile, intent, arguments);
         return true;
     }
     if (!LPaymentAllocationIsRepair(arguments))

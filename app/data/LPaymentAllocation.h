@@ -10,9 +10,9 @@
 // the 64-bit range instead of wrapping.
 
 #include "app/data/LDocuments.h"
+#include "app/data/LOperationJournal.h"
 #include "app/data/LPayment.h"
 
-class LOperationIntent;
 class LProfile;
 
 // Every call below that moves paid or refunded amounts writes an intent naming the invoices
@@ -22,13 +22,17 @@ class LProfile;
 // yet is taken back.
 //
 // While one lives, the calls of this thread write no intent of their own: the operation
-// that holds it has written one that names the invoices it touches.
+// that holds it has written one that names the invoices it touches. It holds the business's
+// allocation lock as a live allocation (LOperationJournal.h).
 class LAllocationsUnderIntent {
 public:
-    LAllocationsUnderIntent();
+    explicit LAllocationsUnderIntent(const LBusinessStore& business);
     ~LAllocationsUnderIntent();
     LAllocationsUnderIntent(const LAllocationsUnderIntent&) = delete;
     LAllocationsUnderIntent& operator=(const LAllocationsUnderIntent&) = delete;
+
+private:
+    LAllocationLock m_lock;
 };
 
 // Brings "AmountPaid" and "AmountRefunded" of the recorded invoices of the comma list to

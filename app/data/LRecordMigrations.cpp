@@ -1,6 +1,8 @@
 #include "app/data/LRecordMigrations.h"
 
 #include "app/data/LDocuments.h"
+#include "app/data/LMoneyArithmetic.h"
+#include "app/data/LOperationJournal.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
@@ -38,6 +40,45 @@ void AddSalespeople(LProfile& profile, int n) {
         record.SetPrimaryKey(name);
         record.Flush();
     }
+}
+
+// The intent of converting a credit note: its key. The field "Invoice" goes last, so a
+// credit note that still has it is converted again; the balance moves once.
+constexpr const char* kOperationField = "Operation";
+constexpr const char* kUpdateCreditNoteOperation = "UpdateCreditNote";
+constexpr const char* kKeyField = "Key";
+
+// Without an intent (a credit note not bound to a file), the balance moves unguarded.
+void RunCreditNoteUpdate(LProfile& profile, LOperationIntent* intent, LCreditNote& creditNote) {
+    if (creditNote.TestFieldExists(kOldInvoiceField)) {
+        char key[kLFixedBufferSize], customer[kLFixedBufferSize];
+        creditNote.GetString(kOldInvoiceField, "", key);
+        creditNote.GetString("Customer", "", customer);
+        long long total = creditNote.GetInt64("Total", 0), delta;
+        LInvoice invoice;
+        if (key[0] && profile.GetInvoices().Open(invoice, key)) {
+            if (creditNote.GetAppliedAmount(key, profile) != total)
+                LCreditNoteApplyToInvoice(creditNote, invoice, total, profile);
+            if (!intent) {
+                LCoreDataCreditNoteApply(profile, creditNote, 1);
+            } else if (customer[0] && LMoneyNegate(total, delta)) {
+                LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers,
+                                             kLListKeyField);
+                intent->UpdateOnce(customers, customer, [delta](LRecord& record) {
+                    long long balance = record.GetInt64("Balance", 0);
+                    if (!record.GetFields().GetFirst() || !LMoneyAdd(balance, delta))
+                        return false;
+                    record.SetInt64("Balance", balance);
+                    return true;
+                });
+            }
+        }
+        creditNote.DeleteField(kOldInvoiceField);
+        if (intent)
+            creditNote.Flush();
+    }
+    if (intent)
+        intent->End();
 }
 
 } // namespace
@@ -88,12 +129,25 @@ void UpdateCreditNoteRecords(LProfile& profile) {
 void LUpdateCreditNote(LProfile& profile, LCreditNote& creditNote) {
     if (!creditNote.TestFieldExists(kOldInvoiceField))
         return;
-    char key[kLFixedBufferSize];
-    creditNote.GetString(kOldInvoiceField, "", key);
-    LInvoice invoice;
-    if (key[0] && profile.GetInvoices().Open(invoice, key)) {
-        LCreditNoteApplyToInvoice(creditNote, invoice, creditNote.GetInt64("Total", 0), profile);
-        LCoreDataCreditNoteApply(profile, creditNote, 1);
-    }
-    creditNote.DeleteField(kOldInvoiceField);
+    LRecord arguments;
+    arguments.SetString(kOperationField, kUpdateCreditNoteOperation);
+    arguments.SetString(kKeyField, creditNote.GetPrimaryKey());
+    LOperationIntent intent;
+    bool journaled = creditNote.IsBound() && intent.Begin(profile, arguments);
+    RunCreditNoteUpdate(profile, journaled ? &intent : nullptr, creditNote);
+}
+
+bool LRecordMigrationsFinish(LProfile& profile, LOperationIntent& intent,
+                             const LRecord& arguments) {
+    char operation[kLFixedBufferSize], key[kLFixedBufferSize];
+    arguments.GetString(kOperationField, "", operation);
+    if (strcmp(operation, kUpdateCreditNoteOperation) != 0)
+        return false;
+    arguments.GetString(kKeyField, "", key);
+    LCreditNote creditNote;
+    if (key[0] && profile.GetCreditNotes().Open(creditNote, key))
+        RunCreditNoteUpdate(profile, &intent, creditNote);
+    else
+        intent.End();
+    return true;
 }

@@ -4,7 +4,9 @@
 // converted.
 
 class LCreditNote;
+class LOperationIntent;
 class LProfile;
+class LRecord;
 
 // Moves the salesperson names kept in the user settings ("SalesPersonList": "Count",
 // "Item <n>") into the "SalesPerson" list of every business, then deletes those settings.
@@ -13,5 +15,11 @@ void ConvertSalespeopleFromRegistry(LProfile& profile);
 // Applies LUpdateCreditNote to every recorded credit note, saving each that changed.
 void UpdateCreditNoteRecords(LProfile& profile);
 // A credit note with the older single link "Invoice" is applied to that invoice with its
-// whole total (and the customer's balance moved), and loses the field; the caller saves it.
+// whole total (and the customer's balance moved), and loses the field. A credit note bound
+// to its file is saved at once, under an intent: a conversion cut short by a crash is
+// finished by LRecordMigrationsFinish, moving the balance once. Of another one the caller
+// saves it.
 void LUpdateCreditNote(LProfile& profile, LCreditNote& creditNote);
+// Finishes the interrupted conversion of that intent; false when the intent is of another
+// operation.
+bool LRecordMigrationsFinish(LProfile& profile, LOperationIntent& intent, const LRecord& arguments);

@@ -4,6 +4,8 @@
 #include "app/data/LCompanyOptions.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LMoneyArithmetic.h"
+#include "app/data/LOperationJournal.h"
 #include "app/data/LOptions.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
@@ -73,36 +75,6 @@ bool GetDueText(const LQVItemCollectionRecord& recurring, char* due) {
     return due[0] != 0;
 }
 
-// Claims one run of a template: advances its "RecurLast" to due in the file, under its
-// lock, only while the file still holds the last run this process read. Another process
-// that generated meanwhile makes the claim fail, so one due date is generated once.
-bool ClaimRun(const LFileStoreListBase& list, const LQVItemCollectionRecord& recurring,
-              const char* due) {
-    char seen[kLFixedBufferSize];
-    recurring.GetString("RecurLast", "", seen);
-    return list.Update(recurring.GetPrimaryKey(), [&](LRecord& record) {
-        char last[kLFixedBufferSize];
-        record.GetString("RecurLast", "", last);
-        if (!record.GetFields().GetFirst() || strcmp(last, seen) != 0)
-            return false;
-        record.SetString("RecurLast", due);
-        return true;
-    });
-}
-
-// Gives a claimed run back when nothing could be generated.
-void ReleaseRun(const LFileStoreListBase& list, const LQVItemCollectionRecord& recurring) {
-    char seen[kLFixedBufferSize];
-    recurring.GetString("RecurLast", "", seen);
-    list.Update(recurring.GetPrimaryKey(), [&](LRecord& record) {
-        if (seen[0])
-            record.SetString("RecurLast", seen);
-        else
-            record.DeleteField("RecurLast");
-        return true;
-    });
-}
-
 // Queues the generated document's stock changes for the inventory link when it is on.
 void QueueStockSync(LProfile& profile, LQVItemCollectionRecord& document) {
     LOptions options;
@@ -112,6 +84,210 @@ void QueueStockSync(LProfile& profile, LQVItemCollectionRecord& document) {
     SyncItemList list(profile);
     bool queued = false;
     LQVItemSyncUpdateRecordItems(list, document, queued, false);
+}
+
+// The intent of a recurring run: the type, the template, the last run the template showed,
+// the due date it claims and, once taken, the number of the generated document.
+constexpr const char* kOperationField = "Operation";
+constexpr const char* kRunOperation = "RecurringRun";
+constexpr const char* kTypeField = "Type";
+constexpr const char* kTemplateField = "Template";
+constexpr const char* kSeenField = "Seen";
+constexpr const char* kDueField = "Due";
+constexpr const char* kRecordedField = "Recorded";
+constexpr const char* kQueuedField = "Queued";
+
+LFileStoreListBase List(const LProfile& profile, const char* name) {
+    return LFileStoreListBase(profile.GetDataStore(), name, kLListKeyField);
+}
+
+// The generated document of a template, before it is recorded.
+void MakeGenerated(LProfile& profile, const LRecord& recurring, const char* seen, const char* due,
+                   LInvoice& invoice) {
+    invoice.CopyRecord(recurring);
+    invoice.SetString("RecurLast", seen);
+    invoice.SetString("Date", due);
+    invoice.SetInt64("AmountPaid", 0);
+    invoice.SetString("OrderNumber", "");
+    LRecurringUpdateDescriptionAndPrice(profile, invoice);
+    LInvoiceSumTotalsBeforeRecording(profile, invoice);
+    invoice.SetString("IsDraft", "0");
+}
+
+void MakeGenerated(LProfile& profile, const LRecord& recurring, const char* seen, const char* due,
+                   LOrder& order) {
+    order.CopyRecord(recurring);
+    order.SetString("RecurLast", seen);
+    order.SetString("Date", due);
+    LRecurringUpdateDescriptionAndPrice(profile, order);
+    LOrderSumTotals(profile, order);
+}
+
+void AddStockChanges(const LInvoice& invoice, LQVItemQuantityMap& changes) {
+    LInvoiceAddStockChanges(invoice, -1, changes);
+}
+
+void AddStockChanges(const LOrder& order, LQVItemQuantityMap& changes) {
+    LOrderAddStockChanges(order, -1, changes);
+}
+
+// Claims the run: the template's "RecurLast" moves from the last run its reader saw to the
+// due date, under its lock and once for the operation. Another process that generated
+// that date meanwhile makes the claim fail, so one due date is generated once.
+bool ClaimRun(LOperationIntent& intent, const LFileStoreListBase& templates, const char* key,
+              const char* seen, const char* due) {
+    return intent.UpdateOnce(templates, key, [&](LRecord& record) {
+        char last[kLFixedBufferSize];
+        record.GetString("RecurLast", "", last);
+        if (!record.GetFields().GetFirst() || strcmp(last, seen) != 0)
+            return false;
+        record.SetString("RecurLast", due);
+        return true;
+    });
+}
+
+// Gives a claimed run back when no document could be made.
+void ReleaseRun(const LFileStoreListBase& templates, const char* key, const char* seen,
+                const char* due) {
+    templates.Update(key, [&](LRecord& record) {
+        char last[kLFixedBufferSize];
+        record.GetString("RecurLast", "", last);
+        if (strcmp(last, due) != 0)
+            return false;
+        if (seen[0])
+            record.SetString("RecurLast", seen);
+        else
+            record.DeleteField("RecurLast");
+        return true;
+    });
+}
+
+// Creates the generated document under the number of the intent, taking a number first
+// when the intent has none: the number is in the intent before the document exists, and
+// the document carries the operation's mark, so a second run finds it and makes no other.
+// False when the document could not be made (the claim is then given back).
+template <class Document>
+bool CreateGenerated(LProfile& profile, LOperationIntent& intent, LRecord& arguments,
+                     Document& generated) {
+    LQVDocumentType type = static_cast<LQVDocumentType>(arguments.GetInt(kTypeField, -1));
+    const LQVDocumentLists& lists = LQVGetDocumentLists(type);
+    LFileStoreListBase templates = List(profile, lists.pszRecurring);
+    char templateKey[kLFixedBufferSize], seen[kLFixedBufferSize], due[kLFixedBufferSize];
+    arguments.GetString(kTemplateField, "", templateKey);
+    arguments.GetString(kSeenField, "", seen);
+    arguments.GetString(kDueField, "", due);
+    LRecord recurring;
+    if (!templates.Open(recurring, templateKey)) {
+        ReleaseRun(templates, templateKey, seen, due);
+        return false;
+    }
+    Document content;
+    MakeGenerated(profile, recurring, seen, due, content);
+    recurring.Invalidate();
+    content.DeleteField(kLOperationMarksField);
+    intent.Mark(content);
+    LFileStoreListBase recordedList = List(profile, lists.pszRecorded);
+    for (;;) {
+        char key[kLFixedBufferSize];
+        arguments.GetString(kRecordedField, "", key);
+        if (!key[0]) {
+            if (!LQVTakeRecordedKey(profile, type, nullptr, key))
+                break;
+            arguments.SetString(kRecordedField, key);
+            if (!intent.Rewrite(arguments))
+                break;
+        }
+        LFileStoreSaveResult result = LQVSaveNewRecorded(profile, type, content, generated, key);
+        if (result == kLFileStoreSaved) {
+            intent.Remember(recordedList, key);
+            return true;
+        }
+        if (result != kLFileStoreKeyTaken)
+            break;
+        // Another document holds the number.
+        arguments.SetString(kRecordedField, "");
+    }
+    ReleaseRun(templates, templateKey, seen, due);
+    return false;
+}
+
+// A recurring run, from the start and when an interrupted one is finished: the claim, the
+// document, the customer's balance (invoices), the stock and the queue of stock changes,
+// each once. key becomes the generated document's key; false when nothing was generated.
+template <class Document>
+bool RunRecurring(LProfile& profile, LOperationIntent& intent, LRecord& arguments, char* key) {
+    LQVDocumentType type = static_cast<LQVDocumentType>(arguments.GetInt(kTypeField, -1));
+    const LQVDocumentLists& lists = LQVGetDocumentLists(type);
+    LFileStoreListBase recordedList = List(profile, lists.pszRecorded);
+    char templateKey[kLFixedBufferSize], seen[kLFixedBufferSize], due[kLFixedBufferSize];
+    arguments.GetString(kTemplateField, "", templateKey);
+    arguments.GetString(kSeenField, "", seen);
+    arguments.GetString(kDueField, "", due);
+    arguments.GetString(kRecordedField, "", key);
+    Document generated;
+    bool made = key[0] && recordedList.Open(generated, key) && intent.HoldsMark(generated);
+    if (made) {
+        intent.Remember(recordedList, key);
+    } else {
+        generated.Invalidate();
+        if (!ClaimRun(intent, List(profile, lists.pszRecurring), templateKey, seen, due) ||
+            !CreateGenerated(profile, intent, arguments, generated)) {
+            intent.End();
+            return false;
+        }
+        arguments.GetString(kRecordedField, "", key);
+    }
+    // The customer's balance takes the invoice's total.
+    char customer[kLFixedBufferSize];
+    generated.GetString("Customer", "", customer);
+    long long total = generated.GetInt64("Total", 0);
+    if (type == kLQVDocumentInvoice && customer[0]) {
+        intent.UpdateOnce(List(profile, kLListCustomers), customer, [total](LRecord& record) {
+            long long balance = record.GetInt64("Balance", 0);
+            if (!record.GetFields().GetFirst() || !LMoneyAdd(balance, total))
+                return false;
+            record.SetInt64("Balance", balance);
+            return true;
+        });
+    }
+    LQVItemQuantityMap changes;
+    AddStockChanges(generated, changes);
+    LItemChangeQuantitiesOnce(profile, changes, intent);
+    if (!arguments.GetBool(kQueuedField, false)) {
+        QueueStockSync(profile, generated);
+        arguments.SetBool(kQueuedField, true);
+        intent.Rewrite(arguments);
+    }
+    generated.Invalidate();
+    intent.End();
+    return true;
+}
+
+// Generates the document of the template's next due date under a new intent.
+bool StartRun(LProfile& profile, LQVDocumentType type, LQVItemCollectionRecord& recurring,
+              char* key) {
+    char due[kLFixedBufferSize], seen[kLFixedBufferSize];
+    if (!GetDueText(recurring, due))
+        return false;
+    recurring.GetString("RecurLast", "", seen);
+    LRecord arguments;
+    arguments.SetString(kOperationField, kRunOperation);
+    arguments.SetInt(kTypeField, type);
+    arguments.SetString(kTemplateField, recurring.GetPrimaryKey());
+    arguments.SetString(kSeenField, seen);
+    arguments.SetString(kDueField, due);
+    LOperationIntent intent;
+    if (!intent.Begin(profile, arguments))
+        return false;
+    bool generated = type == kLQVDocumentInvoice
+                         ? RunRecurring<LInvoice>(profile, intent, arguments, key)
+                         : RunRecurring<LOrder>(profile, intent, arguments, key);
+    if (!generated)
+        return false;
+    // The reader's view of the template, as the claim left the file.
+    recurring.SetString("RecurLast", due);
+    recurring.Flush();
+    return true;
 }
 
 // Writes the expansion of text into out and answers whether it held "%period%": each
@@ -236,53 +412,25 @@ LDateTime LRecurringGetDueDate(const LQVItemCollectionRecord& recurring) {
 }
 
 bool LRecurringRecord(LProfile& profile, LInvoice& recurring, char* key) {
-    char due[kLFixedBufferSize];
-    if (!GetDueText(recurring, due) || !ClaimRun(profile.GetInvoicesRecurring(), recurring, due))
-        return false;
-    // The copy is saved under its number at once, so that no other process can
-    // take that number meanwhile.
-    LInvoice copy;
-    copy.CopyRecord(recurring);
-    copy.SetString("Date", due);
-    copy.SetInt64("AmountPaid", 0);
-    copy.SetString("OrderNumber", "");
-    LInvoice invoice;
-    if (!LInvoiceCopyToNewRecorded(profile, copy, invoice, key)) {
-        ReleaseRun(profile.GetInvoicesRecurring(), recurring);
-        return false;
-    }
-    LInvoiceRecordCustomerBalance(profile, invoice);
-    // The totals move the balance by any change of the total.
-    LRecurringUpdateDescriptionAndPrice(profile, invoice);
-    LInvoiceSumTotals(profile, invoice);
-    invoice.SetString("IsDraft", "0");
-    invoice.Flush();
-    LInvoiceChangeQuantity(profile, recurring, -1);
-    recurring.SetString("RecurLast", due);
-    QueueStockSync(profile, invoice);
-    recurring.Flush();
-    return true;
+    return StartRun(profile, kLQVDocumentInvoice, recurring, key);
 }
 
 bool LRecurringOrderRecord(LProfile& profile, LOrder& recurring, char* key) {
-    char due[kLFixedBufferSize];
-    if (!GetDueText(recurring, due) || !ClaimRun(profile.GetOrdersRecurring(), recurring, due))
+    return StartRun(profile, kLQVDocumentOrder, recurring, key);
+}
+
+bool LRecurringFinish(LProfile& profile, LOperationIntent& intent, LRecord& arguments) {
+    char operation[kLFixedBufferSize], key[kLFixedBufferSize];
+    arguments.GetString(kOperationField, "", operation);
+    if (strcmp(operation, kRunOperation) != 0)
         return false;
-    LOrder copy;
-    copy.CopyRecord(recurring);
-    copy.SetString("Date", due);
-    LOrder order;
-    if (!LOrderCopyToNewRecorded(profile, copy, order, key)) {
-        ReleaseRun(profile.GetOrdersRecurring(), recurring);
-        return false;
-    }
-    LRecurringUpdateDescriptionAndPrice(profile, order);
-    LOrderSumTotals(profile, order);
-    QueueStockSync(profile, order);
-    order.Flush();
-    recurring.SetString("RecurLast", due);
-    LOrderChangeQuantity(profile, recurring, -1);
-    recurring.Flush();
+    LQVDocumentType type = static_cast<LQVDocumentType>(arguments.GetInt(kTypeField, -1));
+    if (type == kLQVDocumentInvoice)
+        RunRecurring<LInvoice>(profile, intent, arguments, key);
+    else if (type == kLQVDocumentOrder)
+        RunRecurring<LOrder>(profile, intent, arguments, key);
+    else
+        intent.End();
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "app/data/LDocuments.h"
 #include "llib/gen/LDateTime.h"
 
+class LOperationIntent;
 class LProfile;
 
 // "RecurInterval"; any other value is never due.
@@ -49,9 +50,14 @@ LDateTime LRecurringGetDueDate(const LQVItemCollectionRecord& recurring);
 // Generate the recorded document of the template's next due date; its key goes to key
 // (kLFixedBufferSize bytes) and the template's "RecurLast" moves to that date. An invoice
 // moves its customer's balance and both take their lines out of stock. False when nothing
-// was generated (a template that is never due, or no number could be had).
+// was generated (a template that is never due, a date another process generated, or no
+// number could be had). A run cut short by a crash is finished by LRecurringFinish: the
+// document's number is in the run's intent before the document is made, so it is made
+// once, and the balance and stock move once.
 bool LRecurringRecord(LProfile& profile, LInvoice& recurring, char* key);
 bool LRecurringOrderRecord(LProfile& profile, LOrder& recurring, char* key);
+// Finishes the interrupted run of that intent; false when the intent is not a recurring run.
+bool LRecurringFinish(LProfile& profile, LOperationIntent& intent, LRecord& arguments);
 
 // The period expansion when "RecurReplaceText" is set, the price update when
 // "RecurUpdatePrices" is set.

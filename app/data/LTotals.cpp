@@ -336,6 +336,14 @@ bool LInvoiceSumTotals(LProfile& profile, LInvoice& invoice) {
     return true;
 }
 
+bool LInvoiceSumTotalsBeforeRecording(LProfile& profile, LInvoice& invoice) {
+    long long total, change;
+    if (!StoreTotals(profile, invoice, true, total, change))
+        return false;
+    invoice.SetInt64("Total", total);
+    return true;
+}
+
 bool LOrderSumTotals(LProfile& profile, LOrder& order) {
     return SumTotalsWithoutBalance(profile, order);
 }

@@ -1,5 +1,6 @@
 #include "app/data/ProcessChangeCurrencyFormat.h"
 
+#include "app/data/LOperationJournal.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
@@ -151,11 +152,16 @@ enum WriteOutcome : int {
     kWriteFailed,
 };
 
-// The records rewritten so far, newest first, so that a failed run can put them back.
+// The records rewritten so far, newest first, so that a failed run can put them back. A
+// record's rescale runs once for the intent: a second run after a crash passes over the
+// records the first one rewrote (they hold its mark).
 class RewriteJournal {
 public:
+    explicit RewriteJournal(LOperationIntent& intent) : m_intent(intent) {}
+
     // Runs modify (LRecord&) → RescaleOutcome on the record of key under its lock, keeping
-    // the touched fields as they were first. A missing record is made only when create.
+    // the touched fields as they were first. A missing record is made only when create,
+    // and only an option record (create) is written as often as it is run.
     template <class Modify>
     WriteOutcome Write(const LProfile& profile, const char* listName, const char* key,
                        const TouchedFields& touched, bool create, Modify modify) {
@@ -163,8 +169,9 @@ public:
         undo->pszList = listName;
         undo->key = key;
         undo->touched = touched;
-        bool skipped = false;
-        bool written = List(profile, listName).Update(key, [&](LRecord& record) {
+        bool skipped = false, ran = false;
+        auto change = [&](LRecord& record) {
+            ran = true;
             skipped = !create && !record.GetFields().GetFirst();
             if (skipped)
                 return false;
@@ -172,19 +179,25 @@ public:
             RescaleOutcome outcome = modify(record);
             skipped = outcome == kNothingToRescale;
             return outcome == kRescaled;
-        });
-        if (written) {
+        };
+        LFileStoreListBase list = List(profile, listName);
+        bool written = create ? list.Update(key, change) : m_intent.UpdateOnce(list, key, change);
+        if (written && ran) {
             m_records.AddHead(undo);
             return kWritten;
         }
         delete undo;
+        // Rewritten by an earlier run.
+        if (written)
+            return kWritten;
         return skipped ? kSkipped : kWriteFailed;
     }
 
     // Puts the kept fields back, newest first; a record that cannot be written is logged.
     void RollBack(const LProfile& profile, LProcessInterface& process) {
         for (UndoRecord* undo = m_records.GetFirst(); undo; undo = undo->pNext) {
-            bool restored = List(profile, undo->pszList).Update(undo->key, [undo](LRecord& record) {
+            bool restored = List(profile, undo->pszList).Update(undo->key, [&](LRecord& record) {
+                m_intent.Unmark(record);
                 for (size_t i = 0; i < undo->touched.count; ++i) {
                     const char* name = undo->touched.pszNames[i];
                     if (undo->original.TestFieldExists(name)) {
@@ -217,6 +230,7 @@ private:
         }
     }
 
+    LOperationIntent& m_intent;
     LList<UndoRecord> m_records;
 };
 
@@ -280,6 +294,22 @@ LProcessResult CheckAll(LProcessInterface& process, const LProfile& profile,
     }
     return result;
 }
+
+// The keys of every list, for a run finished after a crash (its check passed before).
+void CollectKeys(const LProfile& profile, LStringListTemplate<char> (&keys)[kListCount]) {
+    for (size_t i = 0; i < kListCount; ++i) {
+        LForEachRecord<LRecord>(List(profile, kAmountLists[i].pszList), [&](LRecord& record) {
+            keys[i].Add(record.GetPrimaryKey());
+            return true;
+        });
+    }
+}
+
+// The intent of a change: the digits before and after, and the rescaled statement minimum.
+constexpr const char* kOperationField = "Operation";
+constexpr const char* kChangeOperation = "ChangeCurrencyFormat";
+constexpr const char* kCurrentDigitsField = "CurrentDigits";
+constexpr const char* kNewDigitsField = "NewDigits";
 
 // The second pass: the records, then the option records.
 bool RewriteAll(LProcessInterface& process, const LProfile& profile, const Rescaler& rescaler,
@@ -348,16 +378,56 @@ LProcessResult Process(LProcessInterface& process, ProcessChangeCurrencyFormat& 
     }
     if (process.IsToStop())
         return kLProcessStopped;
-    // The new digits and the statement minimum after the last record.
-    RewriteJournal journal;
+    // The new digits and the statement minimum after the last record. A run cut short by a
+    // crash is finished by ProcessChangeCurrencyFormatFinish.
+    LRecord arguments;
+    arguments.SetString(kOperationField, kChangeOperation);
+    arguments.SetInt(kCurrentDigitsField, job.iCurrentDigits);
+    arguments.SetInt(kNewDigitsField, job.iNewDigits);
+    arguments.SetInt(kStatementMinField, static_cast<int>(statementMin));
+    LOperationIntent intent;
+    if (!intent.Begin(profile, arguments)) {
+        process.SetErrorF("%s を書き込めませんでした。", kChangeOperation);
+        return kLProcessFailed;
+    }
+    RewriteJournal journal(intent);
     if (!RewriteAll(process, profile, rescaler, keys, job.iNewDigits,
                     static_cast<int>(statementMin), journal, progress)) {
         journal.RollBack(profile, process);
+        intent.End();
         return kLProcessFailed;
     }
+    intent.End();
     job.iCurrentDigits = job.iNewDigits;
     job.iStatementMin = static_cast<int>(statementMin);
     profile.Reload();
     process.SetProgress(1);
     return kLProcessDone;
+}
+
+bool ProcessChangeCurrencyFormatFinish(LProfile& profile, LOperationIntent& intent,
+                                       const LRecord& arguments) {
+    char operation[kLFixedBufferSize];
+    arguments.GetString(kOperationField, "", operation);
+    if (strcmp(operation, kChangeOperation) != 0)
+        return false;
+    int currentDigits = arguments.GetInt(kCurrentDigitsField, -1);
+    int newDigits = arguments.GetInt(kNewDigitsField, -1);
+    if (!IsValidDigits(currentDigits) || !IsValidDigits(newDigits)) {
+        intent.End();
+        return true;
+    }
+    Rescaler rescaler(currentDigits, newDigits);
+    LStringListTemplate<char> keys[kListCount];
+    CollectKeys(profile, keys);
+    LProcessInterfaceVoid process;
+    Progress progress(process, 0);
+    RewriteJournal journal(intent);
+    // A record that cannot be written leaves the intent for the next finish.
+    if (RewriteAll(process, profile, rescaler, keys, newDigits,
+                   arguments.GetInt(kStatementMinField, 0), journal, progress)) {
+        intent.End();
+        profile.Reload();
+    }
+    return true;
 }

@@ -19,11 +19,15 @@
 // amount fits (a stop request is honoured there, and leaves everything as it was); then it
 // rewrites the records one by one, each under its lock, keeping what it replaced; when a
 // record cannot be written, the records already rewritten get their old values back. Only
-// after the last record are "CurrencyDigits" and "AutoStatementMin" stored.
+// after the last record are "CurrencyDigits" and "AutoStatementMin" stored. The rewrite has
+// an intent (LOperationJournal.h): a run cut short by a crash is finished, each record
+// rescaled once, by ProcessChangeCurrencyFormatFinish.
 
 #include "llib/gen/LProcessInterface.h"
 
+class LOperationIntent;
 class LProfile;
+class LRecord;
 
 struct ProcessChangeCurrencyFormat {
     LProfile* pProfile;
@@ -38,3 +42,8 @@ struct ProcessChangeCurrencyFormat {
 // (with an error reported) when an amount would not fit or a record could not be written;
 // in both cases nothing changed.
 LProcessResult Process(LProcessInterface& process, ProcessChangeCurrencyFormat& job);
+
+// Finishes the interrupted change of that intent; false when the intent is of another
+// operation.
+bool ProcessChangeCurrencyFormatFinish(LProfile& profile, LOperationIntent& intent,
+                                       const LRecord& arguments);

@@ -10,9 +10,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -376,6 +378,89 @@ TEST_F(LPaymentAllocationTest, TwoProcessesApplyingToOneInvoiceLoseNothing) {
     ASSERT_TRUE(tallion_test::RunInProcessesAtOnce(
         2, [&](int process) { return applyPayments(process == 0 ? "M" : "C"); }));
     EXPECT_EQ(Paid("I"), std::to_string(2 * kEach));
+}
+
+// When the customer has nothing unallocated, applying a payment also takes the amount off
+// the balance. A writer killed inside that application leaves both or neither once the next
+// operation finished it: the balance moves exactly once for every payment that applies.
+TEST_F(LPaymentAllocationTest, AKilledApplicationMovesTheBalanceOnceWithIt) {
+    const char* rounds = getenv("TALLION_KILL_ROUNDS");
+    int killCount = rounds ? atoi(rounds) : 8;
+    constexpr long long kStart = 1000000;
+    MakeCustomer("A", kStart);
+    // Q applies 100 more than it has: each new payment of 100 leaves A nothing unallocated.
+    MakeInvoice("J", 1000, 100);
+    MakePayment("Q", 0, "J", "\"100\"");
+    std::mt19937 random(13);
+    long long expected = kStart;
+    int finished = 0, applied = 0;
+    for (int round = 0; round < killCount; ++round) {
+        std::string key = std::to_string(round);
+        std::string invoice = std::string("I").append(key), payment = std::string("P").append(key);
+        MakeInvoice(invoice.c_str(), 100);
+        MakePayment(payment.c_str(), 100, "", "");
+        bool ran = tallion_test::KillWriterDuringItsWork(random, 150000, [&](int i) {
+            if (i == 1) {
+                LInvoice record;
+                if (!List("Invoices").Open(record, invoice.c_str()))
+                    _exit(1);
+                LInvoiceApplyPayment(Profile(), record);
+            }
+            return i < 2;
+        });
+        ASSERT_TRUE(ran) << "the writer failed in round " << round;
+        finished += tallion_test::ListFolder(SharedFolder() + "/.Intents").empty() ? 0 : 1;
+        LQVFinishInterruptedOperations(Profile());
+        ASSERT_EQ(tallion_test::ListFolder(SharedFolder() + "/.Intents"),
+                  std::vector<std::string>{});
+        if (Amounts("Payments", payment.c_str()) == "\"100\"") {
+            expected -= 100;
+            ++applied;
+            ASSERT_EQ(Paid(invoice.c_str()), "100") << "round " << round;
+        } else {
+            // Not applied at all; both go, so that the next round starts as this one did.
+            ASSERT_EQ(Amounts("Payments", payment.c_str()), "") << "round " << round;
+            ASSERT_EQ(Paid(invoice.c_str()), "0") << "round " << round;
+            List("Payments").Delete(payment.c_str());
+            List("Invoices").Delete(invoice.c_str());
+        }
+        ASSERT_EQ(Field("Customers", "A", "Balance"), std::to_string(expected))
+            << "round " << round;
+    }
+    printf("%d kills, %d left an application to finish, %d applied\n", killCount, finished,
+           applied);
+}
+
+// A repair waits for the live allocations of other threads and processes: one that cannot
+// have the lock in time leaves the intents for the next operation.
+TEST_F(LPaymentAllocationTest, ARepairDoesNotRunBesideALiveAllocation) {
+    MakeCustomer("A");
+    MakeInvoice("I", 100, 70);
+    MakePayment("P", 100, "I", "\"40\"");
+    {
+        // An allocation that died after moving the invoice's amount.
+        LOperationIntent intent;
+        LRecord arguments;
+        arguments.SetString("Operation", "Allocation");
+        arguments.SetString("Invoices", "I");
+        ASSERT_TRUE(intent.Begin(Profile(), arguments));
+    }
+    tallion_test::ShortLockWaits shortWaits;
+    std::promise<void> held, release;
+    std::thread live([&] {
+        LAllocationLock lock(Profile(), LAllocationLock::kLive);
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    LQVFinishInterruptedOperations(Profile());
+    EXPECT_EQ(Paid("I"), "70");
+    EXPECT_EQ(tallion_test::ListFolder(SharedFolder() + "/.Intents").size(), 1u);
+    release.set_value();
+    live.join();
+    LQVFinishInterruptedOperations(Profile());
+    EXPECT_EQ(Paid("I"), "40");
+    EXPECT_TRUE(tallion_test::ListFolder(SharedFolder() + "/.Intents").empty());
 }
 
 // Kills a writer that applies, takes back and deletes payments, refunds and credit notes

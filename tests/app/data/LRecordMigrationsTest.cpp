@@ -1,5 +1,6 @@
 #include "app/data/LRecordMigrations.h"
 
+#include "app/data/LDocumentLifeCycle.h"
 #include "llib/gen/LUserSettings.h"
 #include "tests/app/data/LDocumentTestSupport.h"
 
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 namespace {
@@ -70,6 +72,46 @@ TEST_F(LRecordMigrationsTest, CreditNotesLoseTheirOldInvoiceLink) {
     EXPECT_EQ(Field("CreditNotes", "C2", "InvoiceAmounts"), "(none)");
     EXPECT_EQ(Fields("CreditNotes", "C3"),
               (tallion_test::FieldList{{"Customer", "A"}, {"Total", "50"}}));
+}
+
+// A writer killed while it converts credit notes: the conversion run again at the next start,
+// after the interrupted one was finished, applies each credit note and moves the balance
+// once. TALLION_KILL_ROUNDS sets the number of kills.
+TEST_F(LRecordMigrationsTest, AKilledConversionMovesTheBalanceOnce) {
+    const char* rounds = getenv("TALLION_KILL_ROUNDS");
+    int killCount = rounds ? atoi(rounds) / 2 : 6;
+    constexpr int kEach = 3;
+    SetCurrencyDigits(0);
+    MakeCustomer("A", 100000);
+    std::mt19937 random(17);
+    for (int round = 0; round < killCount; ++round) {
+        for (int i = 0; i < kEach; ++i) {
+            std::string key = std::to_string(round * kEach + i);
+            std::string invoice = std::string("I").append(key);
+            MakeRecord("Invoices", invoice.c_str(),
+                       {{"Customer", "A"}, {"Total", "500"}, {"AmountPaid", "0"}});
+            MakeRecord("CreditNotes", std::string("C").append(key).c_str(),
+                       {{"Customer", "A"}, {"Total", "100"}, {"Invoice", invoice}});
+        }
+        ASSERT_TRUE(tallion_test::KillWriterDuringItsWork(random, 60000,
+                                                          [&](int i) {
+                                                              if (i == 1)
+                                                                  UpdateCreditNoteRecords(
+                                                                      Profile());
+                                                              return i < 2;
+                                                          }))
+            << "the writer failed in round " << round;
+        LQVFinishInterruptedOperations(Profile());
+        UpdateCreditNoteRecords(Profile());
+        int converted = (round + 1) * kEach;
+        for (int i = 0; i < converted; ++i) {
+            std::string key = std::to_string(i);
+            ASSERT_EQ(Field("CreditNotes", ("C" + key).c_str(), "Invoice"), "(none)");
+            ASSERT_EQ(Field("Invoices", ("I" + key).c_str(), "AmountPaid"), "100") << key;
+        }
+        ASSERT_EQ(Field("Customers", "A", "Balance"), std::to_string(100000 - 100 * converted))
+            << "round " << round;
+    }
 }
 
 } // namespace

@@ -9,12 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
+using tallion_test::KillWriterDuringItsWork;
 using tallion_test::ListFolder;
 using tallion_test::ScopedSystemLocale;
 
@@ -171,6 +175,9 @@ TEST_F(LRecurringDocumentTest, GeneratingInvoices) {
     // The template keeps its own texts and moves on by a month.
     EXPECT_EQ(Field("InvoicesRecurring", "RCR1", "RecurLast"), "2024-05-10");
     EXPECT_EQ(Field("InvoicesRecurring", "RCR1", "Item1Description"), "保守 %period% (%x%)");
+    // The run's marks went with its end.
+    EXPECT_EQ(Field("InvoicesRecurring", "RCR1", "PendingOperations"), "(none)");
+    EXPECT_EQ(Field("Invoices", "10000", "PendingOperations"), "(none)");
     EXPECT_FALSE(LRecurringTest(Profile()));
 
     LClockSetFixedTime(At("2024-06-10", "00:00:00"));
@@ -221,6 +228,81 @@ TEST_F(LRecurringDocumentTest, OneDueDateIsGeneratedOnceByTwoProcesses) {
     mine.ClearUnsavedChanges();
     for (int descriptor : {opened[0], opened[1], go[0], go[1]})
         close(descriptor);
+}
+
+// Kills a writer that generates invoices and orders from weekly templates at random moments;
+// after each kill the next operation finishes the run the writer left. Then every due date
+// up to the templates' last run has exactly one document, the balance holds every invoice
+// once and the stock every line once. TALLION_KILL_ROUNDS sets the number of kills.
+TEST_F(LRecurringDocumentTest, AKilledWriterLeavesNoRunHalfDone) {
+    const char* rounds = getenv("TALLION_KILL_ROUNDS");
+    int killCount = rounds ? atoi(rounds) : 8;
+    constexpr double kStock = 100000;
+    MakeCustomer("A", 0);
+    MakeItem("W", kStock);
+    LInvoice invoiceTemplate;
+    LOrder orderTemplate;
+    ASSERT_TRUE(LInvoiceCreateRecurring(Profile(), invoiceTemplate));
+    ASSERT_TRUE(LOrderCreateRecurring(Profile(), orderTemplate));
+    for (LQVItemCollectionRecord* recurring :
+         {static_cast<LQVItemCollectionRecord*>(&invoiceTemplate),
+          static_cast<LQVItemCollectionRecord*>(&orderTemplate)}) {
+        recurring->SetString("Customer", "A");
+        recurring->SetString("RecurStart", "1990-01-05");
+        recurring->SetInt("RecurInterval", kLRecurWeekly);
+        WriteLines(*recurring, {{.code = "W", .qty = 2, .unit = 1000, .tax = "無し"}});
+        ASSERT_TRUE(recurring->Flush());
+        recurring->Invalidate();
+    }
+    LClockSetFixedTime(At("2030-01-01", "12:00:00"));
+    std::mt19937 random(11);
+    int finished = 0;
+    for (int round = 0; round < killCount; ++round) {
+        bool ran = KillWriterDuringItsWork(random, 60000, [&](int i) {
+            char key[kLFixedBufferSize] = "RCR1";
+            return i % 2 == 0 ? LInvoiceRecord(Profile(), key, false, "", false)
+                              : LOrderRecord(Profile(), key, false, false);
+        });
+        ASSERT_TRUE(ran) << "the writer failed in round " << round;
+        finished += ListFolder(SharedFolder() + "/.Intents").empty() ? 0 : 1;
+        LQVFinishInterruptedOperations(Profile());
+        ASSERT_EQ(ListFolder(SharedFolder() + "/.Intents"), std::vector<std::string>{})
+            << "round " << round;
+
+        long long balance = 0;
+        size_t generated = 0;
+        for (const char* list : {"Invoices", "Orders"}) {
+            std::set<std::string> dates;
+            for (const std::string& name : ListFolder(SharedFolder() + "/" + list)) {
+                std::string key = name.substr(0, name.size() - 4);
+                ASSERT_TRUE(dates.insert(Field(list, key.c_str(), "Date")).second)
+                    << "a due date generated twice in " << list << ", round " << round;
+                if (strcmp(list, "Invoices") == 0)
+                    balance += std::stoll(Field(list, key.c_str(), "Total"));
+            }
+            // One document for every week from the start to the last run, none lost.
+            std::string last =
+                Field(strcmp(list, "Invoices") == 0 ? "InvoicesRecurring" : "OrdersRecurring",
+                      "RCR1", "RecurLast");
+            size_t weeks = last == "(none)" ? 0
+                                            : static_cast<size_t>((At(last.c_str(), "12:00:00") -
+                                                                   At("1990-01-05", "12:00:00")) /
+                                                                  (7 * 86400)) +
+                                                  1;
+            ASSERT_EQ(dates.size(), weeks) << list << ", round " << round;
+            if (weeks) {
+                ASSERT_EQ(*dates.rbegin(), last) << list << ", round " << round;
+            }
+            generated += dates.size();
+        }
+        ASSERT_EQ(Field("Customers", "A", "Balance"), std::to_string(balance)) << "round " << round;
+        char stock[64];
+        snprintf(stock, sizeof stock, "%f", kStock - 2.0 * static_cast<double>(generated));
+        ASSERT_EQ(Field("Items", "W", "Quantity"), stock) << "round " << round;
+    }
+    printf("%d kills, %d left a run to finish, %zu generated\n", killCount, finished,
+           ListFolder(SharedFolder() + "/Invoices").size() +
+               ListFolder(SharedFolder() + "/Orders").size());
 }
 
 TEST_F(LRecurringDocumentTest, PeriodTexts) {

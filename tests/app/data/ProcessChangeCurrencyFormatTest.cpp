@@ -1,5 +1,6 @@
 #include "app/data/ProcessChangeCurrencyFormat.h"
 
+#include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LPayment.h"
 #include "tests/app/data/LDocumentTestSupport.h"
 #include "tests/app/data/LProcessTestSupport.h"
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -178,6 +180,51 @@ TEST_F(ProcessChangeCurrencyFormatTest, ARecordThatCannotBeWrittenPutsTheOthersB
     before.erase(payment);
     EXPECT_EQ(after, before);
     EXPECT_EQ(Profile().GetCurrencyProfile().iCurrencyDigits, 0);
+}
+
+// A writer killed while it changes the digits between 2 and 3, back and forth: once the
+// next operation finished its run, every amount is in the digits "CurrencyDigits" says,
+// none rescaled twice or left behind. TALLION_KILL_ROUNDS sets the number of kills.
+TEST_F(ProcessChangeCurrencyFormatTest, AKilledChangeIsFinishedOnceEverywhere) {
+    const char* rounds = getenv("TALLION_KILL_ROUNDS");
+    int killCount = rounds ? atoi(rounds) / 2 : 6;
+    constexpr int kCustomers = 12;
+    SetCurrencyDigits(2);
+    for (int i = 0; i < kCustomers; ++i) {
+        std::string key = std::to_string(i);
+        MakeCustomer(("A" + key).c_str(), 1000 + i);
+        MakeRecord("Invoices", ("I" + key).c_str(), {{"Total", std::to_string(2000 + i)}});
+    }
+    std::mt19937 random(19);
+    int finished = 0;
+    for (int round = 0; round < killCount; ++round) {
+        int digits = std::stoi(Field("Misc", "Options", "CurrencyDigits"));
+        ASSERT_TRUE(tallion_test::KillWriterDuringItsWork(
+            random, 150000,
+            [&](int i) {
+                if (i == 1) {
+                    tallion_test::RecordingProcess process;
+                    ProcessChangeCurrencyFormat job{&Profile(), digits, digits == 2 ? 3 : 2, 0};
+                    Process(process, job);
+                }
+                return i < 2;
+            }))
+            << "the writer failed in round " << round;
+        finished += tallion_test::ListFolder(SharedFolder() + "/.Intents").empty() ? 0 : 1;
+        LQVFinishInterruptedOperations(Profile());
+        ASSERT_TRUE(tallion_test::ListFolder(SharedFolder() + "/.Intents").empty());
+        std::string scale = Field("Misc", "Options", "CurrencyDigits") == "3" ? "0" : "";
+        for (int i = 0; i < kCustomers; ++i) {
+            std::string key = std::to_string(i);
+            ASSERT_EQ(Field("Customers", ("A" + key).c_str(), "Balance"),
+                      std::to_string(1000 + i) + scale)
+                << "round " << round;
+            ASSERT_EQ(Field("Invoices", ("I" + key).c_str(), "Total"),
+                      std::to_string(2000 + i) + scale)
+                << "round " << round;
+        }
+    }
+    printf("%d kills, %d left a change to finish\n", killCount, finished);
 }
 
 } // namespace
