@@ -4,6 +4,7 @@
 #include "LControlTestWindow.h"
 #include "llib/qt/LDropTarget.h"
 #include "llib/qt/LMouseClickRegions.h"
+#include "llib/qt/LScrollView.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 #include <QWindow>
@@ -235,6 +237,60 @@ TEST_F(PaintControlTest, BindingToAnotherKindLeavesTheControlUnbound) {
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     QTest::keyClick(view, Qt::Key_A);
     EXPECT_TRUE(control.log.empty());
+}
+
+TEST(ScrolledPaintControlTest, SizeAndClicksCountFromTheVisibleArea) {
+    LControlTestWindow window;
+    window.Open();
+    auto* scroll = window.Add(new LCustomCocoaScrollView(window.hWindow, kPaintId), kPaintId);
+    scroll->setGeometry(10, 10, 200, 120);
+    auto* document = new LCocoaPaintControlImpl(QRect(0, 0, 600, 900), kPaintId, &window, nullptr);
+    scroll->SetSubView(document);
+    document->show();
+    RecordingControl control;
+    control.inScrollView = true;
+    control.Init(window, kPaintId);
+    ASSERT_EQ(control.view, scroll);
+    EXPECT_EQ(control.width, 200);
+    EXPECT_EQ(control.height, 120);
+    Settle();
+
+    scroll->verticalScrollBar()->setValue(300);
+    Settle();
+    // 310 pixels down the document is 10 down the visible area.
+    QTest::mouseClick(document, Qt::LeftButton, Qt::NoModifier, QPoint(10, 310));
+    EXPECT_EQ(control.log, (std::vector<std::string>{"LDown 10,10", "LUp 10,10"}));
+    control.DestroyPaintControl();
+}
+
+// A content view that handles mouse events directly: its handler watches the window's
+// events in screen pixels while the window is active, and the controls still get them.
+TEST(MouseMonitorTest, WatchesTheWindowsEventsInScreenPixels) {
+    struct Watcher : LMouseHandler {
+        void EvLButtonDown(int x, int y) override { log.push_back(Event("LDown", x, y)); }
+        void EvLButtonUp(int x, int y) override { log.push_back(Event("LUp", x, y)); }
+        std::vector<std::string> log;
+    };
+    LControlTestWindow window;
+    window.Open();
+    static_cast<LCocoaViewBase*>(window.hWindow)->SetHandleMouseEventsDirectly(true);
+    auto* button = window.Add(new QPushButton("押す", window.hWindow), 50);
+    button->setGeometry(40, 40, 100, 30);
+    bool clicked = false;
+    QObject::connect(button, &QPushButton::clicked, [&] { clicked = true; });
+    Watcher watcher;
+    watcher.MouseHandlerInit(window);
+    Settle();
+
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    QPoint global = button->mapToGlobal(QPoint(5, 6));
+    EXPECT_EQ(watcher.log, (std::vector<std::string>{Event("LDown", global.x(), global.y()),
+                                                     Event("LUp", global.x(), global.y())}));
+    EXPECT_TRUE(clicked);
+    watcher.MouseHandlerDestroy();
+    watcher.log.clear();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    EXPECT_TRUE(watcher.log.empty());
 }
 
 // Click regions over a window's content.
