@@ -2,6 +2,7 @@
 // widgets on the offscreen platform.
 #include "llib/qt/LPaintControl.h"
 #include "LControlTestWindow.h"
+#include "llib/gen/LTimerHandler.h"
 #include "llib/qt/LDropTarget.h"
 #include "llib/qt/LMouseClickRegions.h"
 #include "llib/qt/LScrollView.h"
@@ -63,6 +64,7 @@ public:
         return true;
     }
     void EvSize() override { ++sizes; }
+    void EvShow(bool show) override { shows.push_back(show); }
     void Paint(LPaintContext& context) override {
         ++paints;
         LPaintSurface::FillRect(context, LGuiSolidBrush(LGuiColorAlpha(255, 0, 0, 255)), 0, 0,
@@ -73,6 +75,7 @@ public:
     bool captureOnDown = false;
     int sizes = 0;
     int paints = 0;
+    std::vector<bool> shows;
 };
 
 class PaintControlTest : public ::testing::Test {
@@ -220,6 +223,23 @@ TEST_F(PaintControlTest, SizeEventsOnlyForANewPixelSize) {
     window.MoveControlPixels(kPaintId, 10, 10, 201, 100);
     EXPECT_EQ(control.sizes, 1);
     EXPECT_EQ(control.width, 201);
+}
+
+TEST_F(PaintControlTest, ShowHideAndTimersEndWithTheBinding) {
+    window.ShowControl(kPaintId, false);
+    window.ShowControl(kPaintId, true);
+    EXPECT_EQ(control.shows, (std::vector<bool>{false, true}));
+
+    struct Ticker : LTimerHandlerBase {
+        void EvTimer(int) override { ++ticks; }
+        int ticks = 0;
+    } ticker;
+    view->SetTimerHandler(&ticker);
+    ticker.TimerSet(1, 20);
+    control.DestroyPaintControl();
+    EXPECT_EQ(view->GetTimerHandler(), nullptr);
+    Settle(100);
+    EXPECT_EQ(ticker.ticks, 0);
 }
 
 TEST_F(PaintControlTest, BindingToAnotherKindLeavesTheControlUnbound) {
