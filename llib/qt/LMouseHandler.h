@@ -38,7 +38,7 @@ public:
     virtual void EvRButtonUp(int, int) {}
     virtual void EvRButtonDown(int, int) {}
     virtual void EvMouseMove(int, int) {}
-    // Part of the interface; the views do not raise it.
+    // Kept for handlers that raise it themselves; the views do not.
     virtual void EvMouseHover(int, int) {}
     virtual void EvMouseWheel(int, int, int) {}
     virtual void EvMouseHWheel(int, int, int) {}
