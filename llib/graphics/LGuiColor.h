@@ -6,7 +6,9 @@
 #include <cstdint>
 
 class LPaintView;
-class LWindow;
+// The desktop's window object (llib/qt), named here only by pointer.
+class LMacWindow;
+using LWindow = LMacWindow;
 
 struct LRGBColor {
     uint16_t red = 0;

@@ -277,6 +277,27 @@ public:
     void WindowSizeSettingsRestore(const char* name, int defaultW, int defaultH, int minW, int minH,
                                    bool defaultMaximized);
 
+    // --- Measuring and the standard button row (pixels; 0 for a missing control or
+    // one without a font; id < 1 measures in the label font). See LControlFont.h.
+    int MeasureTextWidth(int id, const char* text) const;
+    int MeasureTextWidth(int id) const;
+    int MeasureStaticTextWidthPixels(const char* text) const;
+    int MeasureStaticTextWidthPixels(int id) const;
+    int MeasureTextHeight(int id, int width) const;
+    int MeasureTextHeight(int id, const char* text, int width) const;
+    int MeasureTextHeight(const char* text, int width) const;
+    void GetTextMetricsPixels(int id, int& ascent, int& descent) const;
+    int MeasureButtonWidthPixels(int id) const;
+    int MeasureButtonWidthPixels(const char* text) const;
+    int MeasureCancelButtonWidthPixels() const;
+    int MeasureCheckBoxWidthPixels(int id) const;
+    int GetScrollBarWidthPixels() const;
+    int GetDateTimePickerWidthPixels() const;
+    // Places the separator 9501, Help, OK and Cancel that exist along the bottom of the
+    // rectangle; the special form adds specialId left of Cancel.
+    void LayoutOkCancelHelp(int x, int y, int width, int height);
+    void LayoutOkCancelHelpSpecial(int specialId, int x, int y, int width, int height);
+
     // --- Bubble tips ---
     // A tip panel (made on first use, bubble shape, owned by the top-level widget) and
     // the control it points at (none while hidden).
