@@ -51,7 +51,8 @@ private:
     std::string m_path;
 };
 
-// The process id and a random part: process ids repeat across devices.
+// The process id and a random part (process ids repeat across devices), made once, so
+// that a lock this process could not release is known as its own on the next pass.
 std::string MakeOwner() {
     unsigned char bytes[8] = {};
     if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
@@ -66,7 +67,10 @@ std::string MakeOwner() {
 } // namespace
 
 LFileStoreSyncFolderLock::LFileStoreSyncFolderLock(LCloud& store, LProcessInterface& process)
-    : m_store(store), m_process(process), m_owner(MakeOwner()) {}
+    : m_store(store), m_process(process) {
+    static const std::string owner = MakeOwner();
+    m_owner = owner;
+}
 
 LProcessResult LFileStoreSyncFolderLock::Hold(const std::string& folder) {
     if (m_held && folder == m_folder) {
@@ -86,6 +90,14 @@ LProcessResult LFileStoreSyncFolderLock::Hold(const std::string& folder) {
         }
         if (result == kLProcessStopped || m_process.IsToStop())
             return kLProcessStopped;
+        char lockPath[kLFixedBufferSize], revision[kLFixedBufferSize] = {};
+        LCloudGetLockPath(lockPath, folder.c_str());
+        if (IsStillOurs(lockPath, revision)) {
+            // Left by an earlier pass of this process: taken up again.
+            m_held = true;
+            m_folder = folder;
+            return Refresh();
+        }
         auto waited = std::chrono::steady_clock::now() - start;
         if (waited >= std::chrono::milliseconds(m_waitLimitMs)) {
             LOGWARNF("クラウドフォルダー「%s」のロックを取得できませんでした。", folder.c_str());
@@ -116,19 +128,20 @@ LProcessResult LFileStoreSyncFolderLock::Refresh() {
         m_written = std::chrono::steady_clock::now();
         return kLProcessDone;
     }
+    // Lost or unreadable: the files of this folder wait for a later pass.
     m_held = false;
-    if (m_process.IsToStop())
-        return kLProcessStopped;
-    // Lost (or unreadable): take it again the ordinary way.
-    return Hold(m_folder);
+    return m_process.IsToStop() ? kLProcessStopped : kLProcessFailed;
 }
 
 void LFileStoreSyncFolderLock::Release() {
     if (!m_held)
         return;
     m_held = false;
+    // A lock written within the refresh interval cannot have been replaced (others
+    // replace only stale ones); an older one is deleted only while it names this holder.
     char lockPath[kLFixedBufferSize], revision[kLFixedBufferSize] = {};
     LCloudGetLockPath(lockPath, m_folder.c_str());
-    if (IsStillOurs(lockPath, revision))
+    if (std::chrono::steady_clock::now() - m_written < kRefreshInterval ||
+        IsStillOurs(lockPath, revision))
         m_store.SyncFolderUnlock(m_process, m_folder.c_str());
 }
