@@ -101,23 +101,32 @@ bool LFileStoreSyncCheckRelativePath(const char* relative, std::string& out) {
 }
 
 bool LFileStoreSyncRelativeFromLocal(const LFileStoreSyncFolders& folders, const char* path,
-                                     std::string& relative) {
+                                     std::string& relative, std::map<std::string, bool>* checked) {
     const std::string& shared = folders.shared;
     if (strncmp(path, shared.c_str(), shared.size()) != 0 || path[shared.size()] != '/')
         return false;
-    std::string checked;
-    if (!LFileStoreSyncCheckRelativePath(path + shared.size() + 1, checked) ||
-        checked != path + shared.size() + 1)
+    std::string valid;
+    if (!LFileStoreSyncCheckRelativePath(path + shared.size() + 1, valid) ||
+        valid != path + shared.size() + 1)
         return false;
     // The file's folder, with its links resolved, must be the list folder itself.
-    char resolvedShared[PATH_MAX], resolvedFolder[PATH_MAX];
-    std::string folder = shared + "/" + LFileStoreSyncLockFolder(checked);
-    if (!realpath(shared.c_str(), resolvedShared) || !realpath(folder.c_str(), resolvedFolder))
-        return false;
-    if (std::string(resolvedFolder) !=
-        std::string(resolvedShared) + "/" + LFileStoreSyncLockFolder(checked))
-        return false;
-    relative = checked;
+    std::string list = LFileStoreSyncLockFolder(valid);
+    auto known = checked ? checked->find(list) : std::map<std::string, bool>::iterator();
+    if (checked && known != checked->end()) {
+        if (!known->second)
+            return false;
+    } else {
+        char resolvedShared[PATH_MAX], resolvedFolder[PATH_MAX];
+        std::string folder = shared + "/" + list;
+        bool inside = realpath(shared.c_str(), resolvedShared) &&
+                      realpath(folder.c_str(), resolvedFolder) &&
+                      std::string(resolvedFolder) == std::string(resolvedShared) + "/" + list;
+        if (checked)
+            checked->emplace(list, inside);
+        if (!inside)
+            return false;
+    }
+    relative = valid;
     return true;
 }
 

@@ -4,6 +4,7 @@
 // ("List/file", or "MultiBus/<n>/List/file" for further businesses); every other path,
 // from the sync pipe, the change list or the store, is refused.
 
+#include <map>
 #include <string>
 
 // The folders below the user data folder.
@@ -25,9 +26,11 @@ bool LFileStoreSyncIsSyncedList(const char* name);
 bool LFileStoreSyncCheckRelativePath(const char* relative, std::string& out);
 
 // The relative path of an absolute local path inside "Shared", with the links of its
-// folders resolved; false when it lies elsewhere or is not a synced file.
+// folders resolved; false when it lies elsewhere or is not a synced file. checked, when
+// given, keeps the verdict on each list folder for the calls that follow.
 bool LFileStoreSyncRelativeFromLocal(const LFileStoreSyncFolders& folders, const char* path,
-                                     std::string& relative);
+                                     std::string& relative,
+                                     std::map<std::string, bool>* checked = nullptr);
 
 // The list folder part of a relative path (everything before the last "/").
 std::string LFileStoreSyncLockFolder(const std::string& relative);

@@ -125,11 +125,6 @@ std::string LastComponent(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool CreateParent(const std::string& path) {
-    std::string folder = FolderOf(path);
-    return LFile::IsFolder(folder.c_str()) || LFile::CreateFolderTree(folder.c_str());
-}
-
 bool IsLess(const LCloudFile& a, const LCloudFile& b) {
     if (a.bFolder != b.bFolder)
         return a.bFolder;
@@ -167,6 +162,8 @@ LProcessResult LFileStoreSyncReconciler::SyncThread(LList<LCloudFile>& list, boo
     LFileStoreSyncSort(list);
     m_localNames.clear();
     m_storeNames.clear();
+    m_checkedFolders.clear();
+    m_madeFolders.clear();
     bool stopped = false;
     for (LCloudFile* entry = list.GetFirst(); entry; entry = entry->pNext) {
         if (entry->bFolder)
@@ -180,7 +177,7 @@ LProcessResult LFileStoreSyncReconciler::SyncThread(LList<LCloudFile>& list, boo
             continue;
         }
         LFileStoreSyncOutcome outcome =
-            stopped ? LFileStoreSyncOutcome::kStopped : SyncFile(relative, entry->bDeleted);
+            stopped ? LFileStoreSyncOutcome::kStopped : SyncFile(relative, entry->bDeleted, remote);
         if (outcome == LFileStoreSyncOutcome::kDone)
             continue;
         stopped = stopped || outcome == LFileStoreSyncOutcome::kStopped;
@@ -237,8 +234,18 @@ int LFileStoreSyncReconciler::StoreHolds(const std::string& relative) {
     return listed->second.count(name) ? 0 : 2;
 }
 
-LFileStoreSyncOutcome LFileStoreSyncReconciler::SyncFile(const std::string& relative,
-                                                         bool deleted) {
+bool LFileStoreSyncReconciler::CreateParent(const std::string& path) {
+    std::string folder = FolderOf(path);
+    if (m_madeFolders.count(folder))
+        return true;
+    bool made = LFile::IsFolder(folder.c_str()) || LFile::CreateFolderTree(folder.c_str());
+    if (made)
+        m_madeFolders.emplace(folder, true);
+    return made;
+}
+
+LFileStoreSyncOutcome LFileStoreSyncReconciler::SyncFile(const std::string& relative, bool deleted,
+                                                         bool remote) {
     Copies copies;
     copies.relative = relative;
     copies.live = m_folders.shared + "/" + relative;
@@ -257,6 +264,10 @@ LFileStoreSyncOutcome LFileStoreSyncReconciler::SyncFile(const std::string& rela
     }
     copies.shadow = ReadVersion(copies.cloud);
     copies.agreed = ReadVersion(copies.reference);
+    if (!remote && !m_alwaysAskStore && copies.local.IsPresent() && copies.shadow.IsPresent() &&
+        copies.agreed.IsPresent() && copies.local.bytes == copies.shadow.bytes &&
+        copies.local.bytes == copies.agreed.bytes)
+        return LFileStoreSyncOutcome::kDone;
     // A deletion not settled here (an edited record) goes on as an ordinary change.
     if (deleted && ApplyStoreDeletion(copies) == LFileStoreSyncOutcome::kDone)
         return LFileStoreSyncOutcome::kDone;

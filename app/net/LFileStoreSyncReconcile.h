@@ -40,8 +40,12 @@ public:
     // list (remote true). 0, or 1 when a stop request ended the pass.
     LProcessResult SyncThread(LList<LCloudFile>& list, bool remote);
     // One file by its relative path; deleted: the store reported it deleted.
-    LFileStoreSyncOutcome SyncFile(const std::string& relative, bool deleted);
+    LFileStoreSyncOutcome SyncFile(const std::string& relative, bool deleted, bool remote = true);
     void ReleaseLock() { m_lock.Release(); }
+    // Local entries whose three copies agree are settled without asking the store (its
+    // changes come through its change list), except in a pass that must compare with the
+    // store (seeding).
+    void SetAlwaysAskStore(bool always) { m_alwaysAskStore = always; }
 
     LFileStoreSyncFolderLock& GetLock() { return m_lock; }
 
@@ -51,6 +55,7 @@ private:
     bool MapRemote(const char* storePath, std::string& relative);
     // Whether the store holds the file: 0 yes, 2 no, 1 stopped or unknown.
     int StoreHolds(const std::string& relative);
+    bool CreateParent(const std::string& path);
     LFileStoreSyncOutcome Decide(Copies& copies);
     LFileStoreSyncOutcome Upload(Copies& copies);
     LFileStoreSyncOutcome ApplyStoreDeletion(Copies& copies);
@@ -62,6 +67,11 @@ private:
     LFileStoreSyncFolderLock m_lock;
     // Per list folder: lower-case file name -> local name, made on first use.
     std::map<std::string, std::map<std::string, std::string>> m_localNames;
+    bool m_alwaysAskStore = false;
+    // Per list folder: whether it is a real folder inside "Shared".
+    std::map<std::string, bool> m_checkedFolders;
+    // Folders known to exist.
+    std::map<std::string, bool> m_madeFolders;
     // Per list folder: lower-case names the store lists; absent when not listed yet.
     std::map<std::string, std::map<std::string, bool>> m_storeNames;
 };

@@ -22,6 +22,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace {
 
@@ -239,6 +240,7 @@ bool LFileStoreSyncThread::TakeSyncItems(std::vector<std::string>& paths) {
     std::string text;
     if (!ReadAll(list.Get(), text) || ftruncate(list.Get(), 0) != 0)
         return false;
+    std::unordered_set<std::string> taken;
     for (const std::string& line : Lines(text)) {
         if (line.empty())
             continue;
@@ -246,7 +248,7 @@ bool LFileStoreSyncThread::TakeSyncItems(std::vector<std::string>& paths) {
             LOGWARNF("変更リストの正しくない行を無視しました。");
             continue;
         }
-        if (std::find(paths.begin(), paths.end(), line) == paths.end())
+        if (taken.insert(line).second)
             paths.push_back(line);
     }
     return true;
@@ -298,6 +300,7 @@ void LFileStoreSyncThread::SeedFolders(const std::vector<std::string>& folders) 
     LFileStoreSyncReconciler reconciler(*m_store, *this, m_folders,
                                         [this](const char* path) { QueueAgain(path); });
     reconciler.GetLock().SetWaitLimitMs(m_lockWaitLimitMs);
+    reconciler.SetAlwaysAskStore(true);
     reconciler.SyncThread(entries, false);
     m_store->UpdateCursor(*this);
 }

@@ -77,7 +77,11 @@ TEST_F(ReconcileTest, OutcomeOfEachChangePair) {
         if (row.store == Change::kDelete)
             StoreDelete(relative);
 
+        // As a pass of the thread: the local changes, then the store's change list.
         EXPECT_EQ(device.SyncLocal(*m_client, m_process, {relative}), kLProcessDone);
+        EXPECT_EQ(
+            device.SyncRemote(*m_client, m_process, {{relative, StoreText(relative) == kMissing}}),
+            kLProcessDone);
         EXPECT_TRUE(device.requeued.empty());
         EXPECT_EQ(Read(device.Live(relative)), row.live);
         EXPECT_EQ(StoreText(relative), row.inStore);
@@ -167,7 +171,7 @@ TEST_F(ReconcileTest, DroppedDownloadDecidesNothing) {
     Device device = MakeDevice("device");
     SyncedAt(device, kRecord, "v1");
     SetFaults(R"({"drop": ["/2/files/download"]})");
-    EXPECT_EQ(device.SyncLocal(*m_client, m_process, {kRecord}), kLProcessDone);
+    EXPECT_EQ(device.SyncRemote(*m_client, m_process, {{kRecord, false}}), kLProcessDone);
     EXPECT_EQ(Read(device.Live(kRecord)), "v1");
     EXPECT_EQ(Read(device.folders.reference + "/" + kRecord), "v1");
     EXPECT_EQ(device.requeued, std::vector<std::string>{device.Live(kRecord)});
@@ -181,7 +185,7 @@ TEST_F(ReconcileTest, StoppedDownloadDecidesNothing) {
     SetFaults(R"({"slow": {"/2/files/download": 3}})");
     net_test::RecordingProcess stopping(300);
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(device.SyncLocal(*m_client, stopping, {kRecord}), kLProcessStopped);
+    EXPECT_EQ(device.SyncRemote(*m_client, stopping, {{kRecord, false}}), kLProcessStopped);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1300));
     EXPECT_EQ(Read(device.Live(kRecord)), "v1");
     EXPECT_EQ(device.requeued.size(), 1u);
@@ -225,13 +229,13 @@ TEST_F(ReconcileTest, RecordHeldByAWriterIsComparedLater) {
     StorePut(kRecord, "store");
     int held = open(device.Live(kRecord).c_str(), O_RDONLY);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
-    EXPECT_EQ(device.SyncLocal(*m_client, m_process, {kRecord}), kLProcessDone);
+    EXPECT_EQ(device.SyncRemote(*m_client, m_process, {{kRecord, false}}), kLProcessDone);
     EXPECT_EQ(device.requeued.size(), 1u);
     EXPECT_EQ(Read(device.Live(kRecord)), "v1");
     EXPECT_EQ(StoreText(kRecord), "store");
     close(held);
 
-    EXPECT_EQ(device.SyncLocal(*m_client, m_process, {kRecord}), kLProcessDone);
+    EXPECT_EQ(device.SyncRemote(*m_client, m_process, {{kRecord, false}}), kLProcessDone);
     ExpectAgreed(device, kRecord, "store");
 }
 
