@@ -173,13 +173,12 @@ TEST_F(SyncThreadTest, PipeClosesPeersOfAnotherUser) {
         GTEST_SKIP() << "needs to switch user";
     m_thread->CreatePipe();
     ASSERT_TRUE(WaitFor([] { return LFile::TestFileExists(PipePath().c_str()); }, 2s));
-    // Open the way for the other user, as a careless setup would.
-    for (std::string folder = PipePath(); folder.size() > 1;) {
-        folder = folder.substr(0, folder.rfind('/'));
-        if (folder.empty())
-            break;
+    // Open the way for the other user, as a careless setup would: only the folders of the
+    // test's own home, never those above it.
+    ASSERT_EQ(PipePath().rfind(Home().Root() + "/", 0), 0u);
+    for (std::string folder = PipePath().substr(0, PipePath().rfind('/'));
+         folder.size() >= Home().Root().size(); folder = folder.substr(0, folder.rfind('/')))
         chmod(folder.c_str(), 0711);
-    }
     chmod(PipePath().c_str(), 0666);
     std::string block = Block(Live("Customers/C1.dat"));
     pid_t child = fork();
@@ -322,6 +321,22 @@ TEST_F(SyncThreadTest, RunningThreadSyncsReportedChangesAndStopsQuickly) {
     char value[kLFixedBufferSize];
     _LSharedSettingGetString("Settings", "SyncIsActive", "", value);
     EXPECT_STREQ(value, "0");
+}
+
+TEST_F(SyncThreadTest, LongPollBackOffHoldsEvenWhenWoken) {
+    ASSERT_EQ(m_client->UpdateCursor(m_process), kLProcessDone);
+    SetFaults(R"({"changes": false, "backoff": 2})");
+    m_thread->SetIdleWaitMs(100);
+    m_thread->Start(kLThreadPriorityService);
+    std::this_thread::sleep_for(600ms);
+    m_thread->AddSyncItem(Live("Customers/C1.dat").c_str());
+    std::this_thread::sleep_for(700ms);
+    EXPECT_EQ(Requests("/2/files/list_folder/longpoll").size(), 1u);
+    EXPECT_TRUE(WaitFor([&] { return Requests("/2/files/list_folder/longpoll").size() >= 2; }, 4s));
+    m_thread->StopThreadNow();
+    auto codes = m_notifications.Codes();
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes[0], kLFileStoreSyncNotifySynced);
 }
 
 TEST_F(SyncThreadTest, RefusedTokenIsReportedOnce) {
