@@ -442,8 +442,9 @@ void LFileStoreSyncStart(LCloud* store, LQueuedNotifyDataHandler* handler,
     if (!store || !handler || !store->SupportsCloudSync())
         return;
     gFileStoreSyncThread.Configure(store, handler, vetoer);
-    gFileStoreSyncThread.Start(kLThreadPriorityService);
+    // The pipe listens before the thread tells the record store to report changes.
     gFileStoreSyncThread.CreatePipe();
+    gFileStoreSyncThread.Start(kLThreadPriorityService);
 }
 
 int LFileStoreSyncStop() {

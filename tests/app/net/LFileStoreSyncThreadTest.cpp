@@ -291,8 +291,9 @@ TEST_F(SyncThreadTest, CursorMovesOnlyOnceItsPageIsApplied) {
 TEST_F(SyncThreadTest, RunningThreadSyncsReportedChangesAndStopsQuickly) {
     SetFaults(R"({"changes": true})");
     m_thread->SetIdleWaitMs(100);
-    m_thread->Start(kLThreadPriorityService);
     m_thread->CreatePipe();
+    m_thread->Start(kLThreadPriorityService);
+    ASSERT_TRUE(WaitFor([] { return LFile::TestFileExists(PipePath().c_str()); }, 2s));
     ASSERT_TRUE(WaitFor(
         [] {
             char value[kLFixedBufferSize];
