@@ -9,6 +9,7 @@ exists) is read; its members switch faults on:
   "raw": {path: text}                          answer 200 with that body
   "replies": {path: [json, ...]}               answer these objects in turn
   "drop": [path, ...]                          close mid-body (uploads: before the body)
+  "drop_first": {path: n}                      the same for the first n requests to path
   "slow": {path: seconds}                      wait before answering
   "page_size": n                               listings in pages of n entries
   "stuck_cursor": true                         a continued listing never moves on
@@ -43,6 +44,7 @@ STATE = {
     "replies_used": {},
     "listings": {},
     "pages": 0,
+    "dropped": {},
 }
 
 
@@ -202,7 +204,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             record["body"] = body.decode("utf-8", "replace")
         record["length"] = length
         log(record)
-        if path in f.get("drop", []):
+        drop = path in f.get("drop", [])
+        if not drop and path in f.get("drop_first", {}):
+            with LOCK:
+                done = STATE["dropped"].get(path, 0)
+                drop = done < f["drop_first"][path]
+                STATE["dropped"][path] = done + 1
+        if drop:
             self.send_response(200)
             self.send_header("Content-Length", "1000")
             self.end_headers()
