@@ -4,7 +4,9 @@
 #include "tests/llib/graphics/PaintTestSupport.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace print_test {
 
@@ -140,6 +142,108 @@ std::map<std::string, image_test::Bytes> Snapshot(const std::string& folder) {
         if (entry.is_regular_file())
             files[entry.path().string()] = image_test::ReadFileBytes(entry.path().string());
     return files;
+}
+
+namespace {
+
+// The renders are compared at this resolution: a pixel differs when its grey levels are
+// further apart than kGreyTolerance, and a page may have kMaxDifferentPixels of its
+// pixels differ (anti-aliased glyph edges).
+constexpr int kRenderPpi = 100;
+constexpr int kGreyTolerance = 64;
+constexpr double kMaxDifferentPixels = 0.002;
+
+std::string ToolText(const std::vector<std::string>& argv, bool* ok = nullptr) {
+    image_test::Bytes out;
+    bool ran = image_test::RunTool(argv, &out);
+    if (ok)
+        *ok = ran;
+    return std::string(out.begin(), out.end());
+}
+
+int PageCount(const std::string& path) {
+    std::string info = ToolText({"pdfinfo", path});
+    size_t at = info.find("Pages:");
+    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+}
+
+// A page rendered in grey: width, height and the pixels.
+struct Grey {
+    int width = 0, height = 0;
+    image_test::Bytes pixels;
+};
+
+Grey Render(const std::string& path, int page) {
+    std::string prefix = path + ".p" + std::to_string(page);
+    image_test::RunTool({"pdftoppm", "-r", std::to_string(kRenderPpi), "-gray", "-f",
+                         std::to_string(page), "-l", std::to_string(page), "-singlefile", path,
+                         prefix});
+    image_test::Bytes file = image_test::ReadFileBytes(prefix + ".pgm");
+    std::remove((prefix + ".pgm").c_str());
+    Grey grey;
+    std::string text(file.begin(), file.end());
+    std::istringstream header(text);
+    std::string magic;
+    int maximum = 0;
+    header >> magic >> grey.width >> grey.height >> maximum;
+    size_t start = size_t(header.tellg()) + 1;
+    if (magic != "P5" || start + size_t(grey.width) * size_t(grey.height) > file.size())
+        return Grey{};
+    grey.pixels.assign(file.begin() + long(start), file.end());
+    return grey;
+}
+
+} // namespace
+
+::testing::AssertionResult MatchesCairoReference(const std::string& path,
+                                                 const std::string& reference) {
+    // 1. A sound file.
+    bool ok = false;
+    std::string check = ToolText({"qpdf", "--check", path}, &ok);
+    if (!ok)
+        return ::testing::AssertionFailure() << "qpdf --check " << path << ":\n" << check;
+    // 2. Fonts: embedded subsets, each with a Unicode map.
+    std::istringstream fonts(ToolText({"pdffonts", path}));
+    std::string line;
+    while (std::getline(fonts, line)) {
+        if (line.empty() || line[0] == '-' || line.compare(0, 4, "name") == 0)
+            continue;
+        std::istringstream words(line);
+        std::vector<std::string> columns;
+        for (std::string word; words >> word;)
+            columns.push_back(word);
+        size_t n = columns.size();
+        if (n < 6 || columns[n - 5] != "yes" || columns[n - 4] != "yes" || columns[n - 3] != "yes")
+            return ::testing::AssertionFailure()
+                   << "not an embedded subset with ToUnicode: " << line;
+    }
+    // 3. The same text where it lies.
+    std::string text = ToolText({"pdftotext", "-layout", "-enc", "UTF-8", path, "-"});
+    std::string expected = ToolText({"pdftotext", "-layout", "-enc", "UTF-8", reference, "-"});
+    if (text != expected)
+        return ::testing::AssertionFailure() << "text differs:\n--- ours\n"
+                                             << text << "\n--- reference\n"
+                                             << expected;
+    // 4. The same pages, to a few pixels.
+    int pages = PageCount(path);
+    if (pages != PageCount(reference))
+        return ::testing::AssertionFailure()
+               << pages << " pages, reference " << PageCount(reference);
+    for (int page = 1; page <= pages; ++page) {
+        Grey ours = Render(path, page), theirs = Render(reference, page);
+        if (ours.pixels.empty() || ours.width != theirs.width || ours.height != theirs.height ||
+            ours.pixels.size() != theirs.pixels.size())
+            return ::testing::AssertionFailure() << "page " << page << " renders differ in size";
+        size_t different = 0;
+        for (size_t i = 0; i < ours.pixels.size(); ++i)
+            different += std::abs(int(ours.pixels[i]) - int(theirs.pixels[i])) > kGreyTolerance;
+        double share = double(different) / double(ours.pixels.size());
+        if (share > kMaxDifferentPixels)
+            return ::testing::AssertionFailure()
+                   << "page " << page << ": " << different << " of " << ours.pixels.size()
+                   << " pixels differ from the reference (" << path << ", " << reference << ")";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace print_test
