@@ -12,9 +12,9 @@
 namespace {
 
 constexpr double kThousandths = 1000;
-// Synthetic bold widens each stem by this part of the font size, as outline emboldening
-// does on screen.
-constexpr double kEmboldenPerSize = 1.0 / 24;
+// Synthetic bold strokes the outline with this part of the font size: as much ink as
+// outline emboldening gives the same text on screen and in cairo's output.
+constexpr double kEmboldenPerSize = 1.0 / 26;
 // Adjustments smaller than this (thousandths of the em) are left out.
 constexpr double kAdjustEpsilon = 0.005;
 constexpr unsigned kFontIndexMask = 0xFFFF;

@@ -3,7 +3,9 @@
 #include "llib/gen/LDateTime.h"
 #include "tests/llib/graphics/PaintTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -107,6 +109,34 @@ Fields StyleFields(const Fields& fields) {
     return all;
 }
 
+namespace {
+
+// The words with those that touch the word before them on its line joined to it: a face
+// split into two fonts (as cairo's output splits Latin and other glyphs) splits a word
+// of mixed text into two for pdftotext.
+std::vector<PdfWord> JoinTouchingWords(const std::vector<PdfWord>& words) {
+    constexpr double kTouching = 0.5;
+    std::vector<PdfWord> joined;
+    for (const PdfWord& word : words) {
+        if (!joined.empty()) {
+            PdfWord& last = joined.back();
+            double overlap = std::min(last.yMax, word.yMax) - std::max(last.yMin, word.yMin);
+            if (std::abs(word.xMin - last.xMax) < kTouching &&
+                overlap > (word.yMax - word.yMin) / 2) {
+                last.text += word.text;
+                last.xMax = word.xMax;
+                last.yMin = std::min(last.yMin, word.yMin);
+                last.yMax = std::max(last.yMax, word.yMax);
+                continue;
+            }
+        }
+        joined.push_back(word);
+    }
+    return joined;
+}
+
+} // namespace
+
 ::testing::AssertionResult SameWordsOnPaper(const std::string& paper, const std::string& file,
                                             int pages) {
     // Below this a word is no page label.
@@ -118,8 +148,8 @@ Fields StyleFields(const Fields& fields) {
         return result;
     };
     for (int page = 1; page <= pages; ++page) {
-        auto printed = PdfWords(paper, page);
-        auto saved = PdfWords(file, page);
+        auto printed = JoinTouchingWords(PdfWords(paper, page));
+        auto saved = JoinTouchingWords(PdfWords(file, page));
         if (printed.size() != saved.size())
             return fail() << "page " << page << ": " << printed.size() << " words, not "
                           << saved.size();
@@ -148,10 +178,13 @@ namespace {
 
 // The renders are compared at this resolution: a pixel differs when its grey levels are
 // further apart than kGreyTolerance, and a page may have kMaxDifferentPixels of its
-// pixels differ (anti-aliased glyph edges).
+// pixels differ. What differs are the anti-aliased edges of glyphs: cairo embeds
+// synthetic bold as unhinted outlines of its own, the writer strokes the hinted face.
 constexpr int kRenderPpi = 100;
 constexpr int kGreyTolerance = 64;
-constexpr double kMaxDifferentPixels = 0.002;
+constexpr double kMaxDifferentPixels = 0.005;
+// Words whose bottoms lie closer than this (points) are on one line.
+constexpr double kLineTolerance = 1.5;
 
 std::string ToolText(const std::vector<std::string>& argv, bool* ok = nullptr) {
     image_test::Bytes out;
@@ -172,6 +205,56 @@ struct Grey {
     int width = 0, height = 0;
     image_test::Bytes pixels;
 };
+
+// The text of each line of the file's pages, spaces left out: the words of pdftotext
+// -bbox grouped into lines by their bottoms, left to right.
+std::vector<std::string> TextLines(const std::string& path) {
+    struct Word {
+        double x, bottom;
+        std::string text;
+    };
+    std::vector<std::string> lines;
+    std::istringstream in(ToolText({"pdftotext", "-bbox", "-enc", "UTF-8", path, "-"}));
+    std::vector<Word> words;
+    auto endPage = [&] {
+        std::stable_sort(words.begin(), words.end(),
+                         [](const Word& a, const Word& b) { return a.bottom < b.bottom; });
+        for (size_t i = 0; i < words.size();) {
+            size_t end = i;
+            while (end < words.size() && words[end].bottom - words[i].bottom < kLineTolerance)
+                ++end;
+            std::stable_sort(words.begin() + long(i), words.begin() + long(end),
+                             [](const Word& a, const Word& b) { return a.x < b.x; });
+            std::string line;
+            for (size_t k = i; k < end; ++k)
+                line += words[k].text;
+            lines.push_back(line);
+            i = end;
+        }
+        words.clear();
+    };
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("</page>") != std::string::npos) {
+            endPage();
+            lines.push_back("\f");
+            continue;
+        }
+        size_t open = line.find("<word ");
+        if (open == std::string::npos)
+            continue;
+        Word word{};
+        double yMin = 0, xMax = 0;
+        if (std::sscanf(line.c_str() + open,
+                        "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &word.x, &yMin,
+                        &xMax, &word.bottom) != 4)
+            continue;
+        size_t start = line.find('>', open) + 1, end = line.rfind("</word>");
+        word.text = line.substr(start, end - start);
+        words.push_back(word);
+    }
+    endPage();
+    return lines;
+}
 
 Grey Render(const std::string& path, int page) {
     std::string prefix = path + ".p" + std::to_string(page);
@@ -217,13 +300,20 @@ Grey Render(const std::string& path, int page) {
             return ::testing::AssertionFailure()
                    << "not an embedded subset with ToUnicode: " << line;
     }
-    // 3. The same text where it lies.
-    std::string text = ToolText({"pdftotext", "-layout", "-enc", "UTF-8", path, "-"});
-    std::string expected = ToolText({"pdftotext", "-layout", "-enc", "UTF-8", reference, "-"});
-    if (text != expected)
+    // 3. The same text on the same lines. (pdftotext -layout itself differs: cairo puts
+    // a face's Latin glyphs into a second font and its synthetic bold into a third, with
+    // other metrics, and the layout's word and line grouping follows the fonts.)
+    std::vector<std::string> lines = TextLines(path), expected = TextLines(reference);
+    if (lines != expected) {
+        std::string ours, theirs;
+        for (const std::string& line : lines)
+            ours += line + "\n";
+        for (const std::string& line : expected)
+            theirs += line + "\n";
         return ::testing::AssertionFailure() << "text differs:\n--- ours\n"
-                                             << text << "\n--- reference\n"
-                                             << expected;
+                                             << ours << "--- reference\n"
+                                             << theirs;
+    }
     // 4. The same pages, to a few pixels.
     int pages = PageCount(path);
     if (pages != PageCount(reference))
