@@ -305,8 +305,12 @@ bool LPDFDocument::Finish(std::string& file) {
     WriteObject(kResourcesObject, resources);
     // The page tree, the catalogue, the information.
     std::string kids;
-    for (int page : m_pages)
-        kids += (kids.empty() ? "" : " ") + std::to_string(page) + " 0 R";
+    for (int page : m_pages) {
+        if (!kids.empty())
+            kids += ' ';
+        kids += std::to_string(page);
+        kids += " 0 R";
+    }
     WriteObject(kPagesObject, "<< /Type /Pages /Kids [" + kids + "] /Count " +
                                   std::to_string(m_pages.size()) + " >>");
     WriteObject(kCatalogObject,

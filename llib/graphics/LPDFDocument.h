@@ -68,6 +68,10 @@ private:
         LPDFFont* pFont = nullptr;
         bool bEmbolden = false;
     };
+    // A band drawn with text (underline, strike-through), in user space.
+    struct Band {
+        double x, y, width, height;
+    };
     struct TextState {
         int font = -1;
         bool bStroked = false;
@@ -92,6 +96,8 @@ private:
 
     // Text.
     RunFont* FontOf(PangoFont* font);
+    void AddRunLines(PangoGlyphItem* run, double x, double y, double width,
+                     std::vector<Band>& lines);
     void ShowRun(PangoGlyphItem* run, const char* text, const cairo_matrix_t& ctm, double x,
                  double y, const double colour[3], TextState& state);
 

@@ -90,6 +90,7 @@ void LPDFDocument::ShowLayout(cairo_t* cr, PangoLayout* layout) {
     LPDFAppendNumber(m_content, colour[1]), m_content += ' ';
     LPDFAppendNumber(m_content, colour[2]), m_content += " rg\n";
     TextState state;
+    std::vector<Band> lines;
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
         PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
@@ -100,10 +101,57 @@ void LPDFDocument::ShowLayout(cairo_t* cr, PangoLayout* layout) {
         double x = originX + FromPango(logical.x);
         double y = originY + FromPango(pango_layout_iter_get_baseline(iter));
         ShowRun(run, text, ctm, x, y, colour, state);
+        AddRunLines(run, x, y, FromPango(logical.width), lines);
     } while (pango_layout_iter_next_run(iter));
     pango_layout_iter_free(iter);
-    m_content += "ET\nQ\n";
+    m_content += "ET\n";
+    // Underlines and strike-throughs, as bands in the text colour.
+    if (!lines.empty()) {
+        m_content += "q\n";
+        LPDFAppendNumber(m_content, colour[0]), m_content += ' ';
+        LPDFAppendNumber(m_content, colour[1]), m_content += ' ';
+        LPDFAppendNumber(m_content, colour[2]), m_content += " rg\n";
+        for (const Band& band : lines) {
+            double corners[4][2] = {{band.x, band.y},
+                                    {band.x + band.width, band.y},
+                                    {band.x + band.width, band.y + band.height},
+                                    {band.x, band.y + band.height}};
+            for (int i = 0; i < 4; ++i) {
+                cairo_matrix_transform_point(&ctm, &corners[i][0], &corners[i][1]);
+                LPDFAppendNumber(m_content, corners[i][0]), m_content += ' ';
+                LPDFAppendNumber(m_content, corners[i][1]);
+                m_content += i == 0 ? " m\n" : " l\n";
+            }
+            m_content += "h f\n";
+        }
+        m_content += "Q\n";
+    }
+    m_content += "Q\n";
     cairo_new_path(cr);
+}
+
+void LPDFDocument::AddRunLines(PangoGlyphItem* run, double x, double y, double width,
+                               std::vector<Band>& lines) {
+    bool underline = false, strikethrough = false;
+    for (GSList* l = run->item->analysis.extra_attrs; l; l = l->next) {
+        const PangoAttribute* attribute = static_cast<const PangoAttribute*>(l->data);
+        if (attribute->klass->type == PANGO_ATTR_UNDERLINE)
+            underline =
+                reinterpret_cast<const PangoAttrInt*>(attribute)->value != PANGO_UNDERLINE_NONE;
+        else if (attribute->klass->type == PANGO_ATTR_STRIKETHROUGH)
+            strikethrough = reinterpret_cast<const PangoAttrInt*>(attribute)->value != 0;
+    }
+    if (!underline && !strikethrough)
+        return;
+    PangoFontMetrics* metrics = pango_font_get_metrics(run->item->analysis.font, nullptr);
+    if (underline)
+        lines.push_back({x, y - FromPango(pango_font_metrics_get_underline_position(metrics)),
+                         width, FromPango(pango_font_metrics_get_underline_thickness(metrics))});
+    if (strikethrough)
+        lines.push_back({x, y - FromPango(pango_font_metrics_get_strikethrough_position(metrics)),
+                         width,
+                         FromPango(pango_font_metrics_get_strikethrough_thickness(metrics))});
+    pango_font_metrics_unref(metrics);
 }
 
 void LPDFDocument::ShowRun(PangoGlyphItem* run, const char* text, const cairo_matrix_t& ctm,

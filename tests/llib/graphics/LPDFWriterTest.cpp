@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -409,6 +410,34 @@ TEST(LPDFWriter, FillsImagesAndTransparencyLandWhereDrawn) {
     EXPECT_EQ(uses["image"], 2);
     EXPECT_EQ(uses["smask"], 2);
     EXPECT_EQ(objects["image"].size(), 1u);
+}
+
+TEST(LPDFWriter, UnderlinedTextHasItsLine) {
+    // "a  b  c" has gaps between its letters; only an underline is a row of ink across.
+    auto longestInkRow = [](bool underline) {
+        std::string path = image_test::TempPath("underline.pdf");
+        {
+            LPDFWriter writer(path.c_str(), kLPaperSizeA4, kLPaperPortrait, 100);
+            writer.StartPage();
+            writer.context.font = LGuiFont(24, false, underline, false, "Helvetica", false);
+            LPaintSurface::DrawText(writer.context, "a   b   c", 100, 100, 400, 100, 0, 0, 0, 0);
+            writer.EndPage();
+            EXPECT_TRUE(writer.Finish()) << writer.GetError();
+        }
+        Render page = RenderPage(path);
+        int longest = 0;
+        for (int y = 100; y < 160; ++y) {
+            int run = 0;
+            for (int x = 90; x < 400; ++x) {
+                run = page.At(x, y)[0] < 128 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        return longest;
+    };
+    // The text is about 60 pixels wide; its widest letter about 15.
+    EXPECT_LT(longestInkRow(false), 25);
+    EXPECT_GT(longestInkRow(true), 50);
 }
 
 TEST(LPDFWriter, BadInputIsAnErrorAndNoFile) {
