@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 namespace {
@@ -112,12 +114,20 @@ bool WriteOne(const std::string& path, const char* key) {
     return writer.Finish();
 }
 
+// The size of the file written last, as a counter of the run.
+void CountBytes(benchmark::State& state, const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0)
+        state.counters["bytes"] = double(status.st_size);
+}
+
 template <class Writer>
 void InvoiceToPdf(benchmark::State& state, const char* key) {
     std::string path = TheBusiness().home.path + "/invoice.pdf";
     for (auto _ : state)
         if (!WriteOne<Writer>(path, key))
             state.SkipWithError("the PDF was not written");
+    CountBytes(state, path);
 }
 
 // Each round writes all of the distinct invoices; the time is per invoice.
@@ -129,6 +139,7 @@ void DistinctInvoicesToPdf(benchmark::State& state) {
             if (!WriteOne<Writer>(path, ("INV" + std::to_string(kDistinctFirstKey + i)).c_str()))
                 state.SkipWithError("the PDF was not written");
     state.SetItemsProcessed(state.iterations() * kDistinctInvoices);
+    CountBytes(state, path);
 }
 
 using Cairo = print_test::CairoReferencePDF;

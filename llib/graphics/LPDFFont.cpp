@@ -224,7 +224,9 @@ std::string LPDFFont::ToUnicodeCMap() const {
 }
 
 bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const {
-    // 1. The subset: the glyphs shown and .notdef, at their own ids.
+    // 1. The subset: the glyphs shown and .notdef. TrueType glyphs are renumbered (the
+    //    CIDs stay the face's glyph ids, a map leads to the new ones); CFF glyphs keep
+    //    their ids, as a CID-keyed CFF has no such map.
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
     if (!input) {
         error = "out of memory for a font subset";
@@ -235,7 +237,10 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
     for (const auto& [glyph, text] : m_glyphs)
         hb_set_add(glyphs, glyph);
     hb_set_clear(hb_subset_input_unicode_set(input));
-    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+    unsigned flags = HB_SUBSET_FLAGS_NO_HINTING;
+    if (m_face.bCFF)
+        flags |= HB_SUBSET_FLAGS_RETAIN_GIDS;
+    hb_subset_input_set_flags(input, flags);
     hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
     for (hb_tag_t tag :
          {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
@@ -243,8 +248,24 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
           HB_TAG('v', 'm', 't', 'x'), HB_TAG('V', 'O', 'R', 'G'), HB_TAG('k', 'e', 'r', 'n'),
           HB_TAG('m', 'o', 'r', 'x')})
         hb_set_add(dropped, tag);
-    hb_face_t* subset = hb_subset_or_fail(m_face.pPrepared, input);
+    hb_subset_plan_t* plan = hb_subset_plan_create_or_fail(m_face.pPrepared, input);
     hb_subset_input_destroy(input);
+    hb_face_t* subset = plan ? hb_subset_plan_execute_or_fail(plan) : nullptr;
+    std::string glyphMap;
+    if (subset && !m_face.bCFF) {
+        // Two bytes per CID, big-endian: the glyph in the subset.
+        const hb_map_t* oldToNew = hb_subset_plan_old_to_new_glyph_mapping(plan);
+        uint32_t last = m_glyphs.empty() ? 0 : m_glyphs.rbegin()->first;
+        glyphMap.assign((size_t(last) + 1) * 2, '\0');
+        for (const auto& [glyph, text] : m_glyphs) {
+            hb_codepoint_t renumbered = hb_map_get(oldToNew, glyph);
+            if (renumbered == HB_MAP_VALUE_INVALID)
+                continue;
+            glyphMap[size_t(glyph) * 2] = char(renumbered >> 8);
+            glyphMap[size_t(glyph) * 2 + 1] = char(renumbered & 0xFF);
+        }
+    }
+    hb_subset_plan_destroy(plan);
     if (!subset) {
         error = "the font subset could not be made for " + m_face.postScriptName;
         return false;
@@ -262,19 +283,19 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
 
     // 2. The objects: Type0 font, CID font, descriptor, program, ToUnicode.
     int cidFont = sink.NewObject(), descriptor = sink.NewObject(), file = sink.NewObject(),
-        toUnicode = sink.NewObject();
+        toUnicode = sink.NewObject(), map = m_face.bCFF ? 0 : sink.NewObject();
     std::string name = SubsetTag() + "+" + m_face.postScriptName;
     sink.WriteObject(fontObject, "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
                                      " /Encoding /Identity-H /DescendantFonts [" +
                                      std::to_string(cidFont) + " 0 R] /ToUnicode " +
                                      std::to_string(toUnicode) + " 0 R >>");
-    sink.WriteObject(cidFont,
-                     std::string("<< /Type /Font /Subtype ") +
-                         (m_face.bCFF ? "/CIDFontType0" : "/CIDFontType2") + " /BaseFont /" + name +
-                         " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
-                         ">> /FontDescriptor " +
-                         std::to_string(descriptor) + " 0 R /DW 1000 /W " + WidthsArray() +
-                         (m_face.bCFF ? "" : " /CIDToGIDMap /Identity") + " >>");
+    sink.WriteObject(
+        cidFont, std::string("<< /Type /Font /Subtype ") +
+                     (m_face.bCFF ? "/CIDFontType0" : "/CIDFontType2") + " /BaseFont /" + name +
+                     " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
+                     ">> /FontDescriptor " +
+                     std::to_string(descriptor) + " 0 R /DW 1000 /W " + WidthsArray() +
+                     (m_face.bCFF ? "" : " /CIDToGIDMap " + std::to_string(map) + " 0 R") + " >>");
     const int* b = m_face.bbox;
     sink.WriteObject(
         descriptor,
@@ -289,6 +310,8 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
                                  : "/Length1 " + std::to_string(program.size()),
                      program);
     sink.WriteStream(toUnicode, "", ToUnicodeCMap());
+    if (map)
+        sink.WriteStream(map, "", glyphMap);
     return true;
 }
 
