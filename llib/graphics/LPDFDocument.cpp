@@ -571,7 +571,6 @@ void LPDFDocument::DrawImage(cairo_t* cr, cairo_surface_t* image, double sx, dou
 }
 
 int LPDFDocument::ImageResource(cairo_surface_t* image) {
-    cairo_surface_flush(image);
     int width = cairo_image_surface_get_width(image);
     int height = cairo_image_surface_get_height(image);
     cairo_format_t format = cairo_image_surface_get_format(image);
@@ -585,11 +584,14 @@ int LPDFDocument::ImageResource(cairo_surface_t* image) {
     unsigned long jpegLength = 0;
     cairo_surface_get_mime_data(image, CAIRO_MIME_TYPE_JPEG, &jpeg, &jpegLength);
     int components = jpeg ? JpegComponents(jpeg, jpegLength) : 0;
+    // Flushing lets go of the JPEG, so the pixels are read only without one.
+    if (!components)
+        cairo_surface_flush(image);
 
     // The same pixels are written once.
     const unsigned char* pixels = cairo_image_surface_get_data(image);
     int stride = cairo_image_surface_get_stride(image);
-    if (!pixels && !jpeg)
+    if (!pixels && !components)
         return 0;
     uint64_t hash = HashBytes(1469598103934665603ull, &width, sizeof width);
     hash = HashBytes(hash, &height, sizeof height);

@@ -5,6 +5,7 @@
 #include "tests/llib/graphics/ImageTestSupport.h"
 #include "tests/llib/graphics/PaintTestSupport.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -438,6 +439,33 @@ TEST(LPDFWriter, UnderlinedTextHasItsLine) {
     // The text is about 60 pixels wide; its widest letter about 15.
     EXPECT_LT(longestInkRow(false), 25);
     EXPECT_GT(longestInkRow(true), 50);
+}
+
+TEST(LPDFWriter, AJpegPicturePassesThrough) {
+    // A picture that carries its JPEG file is written as that file.
+    std::string jpeg = image_test::MagickWrite(image_test::MakeNoise(32, 16, false), 32, 16,
+                                               {"-alpha", "off"}, "jpg:logo.jpg");
+    image_test::Bytes bytes = image_test::ReadFileBytes(jpeg);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 32, 16);
+    auto* copy = static_cast<unsigned char*>(malloc(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), copy);
+    cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_JPEG, copy, bytes.size(), free, copy);
+    LGuiImage picture;
+    picture.image.CreateFromCGImage(surface, nullptr);
+    cairo_surface_destroy(surface);
+    std::string path = image_test::TempPath("jpeg.pdf");
+    {
+        LPDFWriter writer(path.c_str(), LPrint::kPaperA4);
+        writer.StartPage();
+        picture.Draw(writer.context.pPlatformContext, 50, 50, 64, 32);
+        writer.EndPage();
+        ASSERT_TRUE(writer.Finish()) << writer.GetError();
+    }
+    std::string images = ToolOutput({"pdfimages", "-list", path});
+    EXPECT_NE(images.find(" jpeg "), std::string::npos) << images;
+    std::string saved = image_test::TempPath("saved");
+    image_test::RunTool({"pdfimages", "-j", path, saved});
+    EXPECT_EQ(image_test::ReadFileBytes(saved + "-000.jpg"), bytes);
 }
 
 TEST(LPDFWriter, BadInputIsAnErrorAndNoFile) {
