@@ -385,7 +385,7 @@ void LPDFDocument::AppendPath(cairo_t* cr, bool toDevice) {
     cairo_path_destroy(path);
 }
 
-void LPDFDocument::SetAlpha(double alpha, bool) {
+void LPDFDocument::SetAlpha(double alpha) {
     int thousandths = int(std::lround(std::clamp(alpha, 0.0, 1.0) * kThousandths));
     if (thousandths >= kThousandths)
         return;
@@ -399,7 +399,7 @@ bool LPDFDocument::SetSourceColour(cairo_t* cr, bool stroke, double alpha) {
     double r, g, b, a;
     if (cairo_pattern_get_rgba(cairo_get_source(cr), &r, &g, &b, &a) != CAIRO_STATUS_SUCCESS)
         return false;
-    SetAlpha(a * alpha, stroke);
+    SetAlpha(a * alpha);
     AppendColour(m_content, r, g, b, stroke ? "RG" : "rg");
     return true;
 }
@@ -519,7 +519,7 @@ void LPDFDocument::PaintPattern(cairo_t* cr, cairo_pattern_t* pattern, double al
     int shading = ShadingResource(pattern);
     if (shading <= 0)
         return;
-    SetAlpha(alpha, false);
+    SetAlpha(alpha);
     AppendMatrix(patternToDevice, "cm");
     m_content += "/Sh" + std::to_string(shading) + " sh\n";
 }
@@ -530,7 +530,7 @@ void LPDFDocument::PaintImage(const cairo_matrix_t& unitToDevice, cairo_surface_
     if (resource <= 0)
         return;
     m_content += "q\n";
-    SetAlpha(alpha, false);
+    SetAlpha(alpha);
     AppendMatrix(unitToDevice, "cm");
     m_content += "/Im" + std::to_string(resource) + " Do\nQ\n";
 }

@@ -87,7 +87,8 @@ private:
     // Content helpers.
     void AppendPath(cairo_t* cr, bool toDevice);
     bool SetSourceColour(cairo_t* cr, bool stroke, double alpha);
-    void SetAlpha(double alpha, bool stroke);
+    // Fill and stroke opacity from here to the enclosing Q.
+    void SetAlpha(double alpha);
     void PaintPattern(cairo_t* cr, cairo_pattern_t* pattern, double alpha);
     void PaintImage(const cairo_matrix_t& unitToDevice, cairo_surface_t* image, double alpha);
     int ImageResource(cairo_surface_t* image);

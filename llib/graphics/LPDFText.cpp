@@ -84,7 +84,7 @@ void LPDFDocument::ShowLayout(cairo_t* cr, PangoLayout* layout) {
     const char* text = pango_layout_get_text(layout);
 
     m_content += "q\n";
-    SetAlpha(alpha, false);
+    SetAlpha(alpha);
     m_content += "BT\n";
     LPDFAppendNumber(m_content, colour[0]), m_content += ' ';
     LPDFAppendNumber(m_content, colour[1]), m_content += ' ';
