@@ -1,13 +1,19 @@
 // The invoice composer end to end: a stored business and an invoice key in, a finished
 // PDF file out (records read, style, header, tables, notes, page furniture, the file
 // written). A one-page invoice of 3 lines, one of 300 lines, and one whose only line has a
-// description of 1 MB without a break point (wrapped in its cell over many pages).
+// description of 1 MB without a break point (wrapped in its cell over many pages). The
+// program's PDF writer side by side with cairo's PDF output (the "Cairo" figures) on a
+// one-page invoice, on 200 one-page invoices of different texts (so that text is shaped,
+// not found in the layout cache) and on a 300-line invoice whose lines all differ.
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/print/LInvoiceComposer.h"
 #include "bench/BenchHome.h"
+#include "tests/app/print/CairoReferencePDF.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
 
 #include <string>
 
@@ -19,19 +25,40 @@ void SetOption(LProfile& profile, const char* record, const char* field, const c
     options.SetString(field, value);
 }
 
-// An invoice of that many lines to a stored customer, as the editor stores it.
-void WriteInvoice(LProfile& profile, const char* key, int lines) {
+constexpr int kDistinctInvoices = 200;
+constexpr int kDistinctFirstKey = 20000;
+
+// A text that differs with n: words of a small Japanese and Latin vocabulary.
+std::string VariedText(int n, int words) {
+    static const char* const kWords[] = {
+        "ボールペン", "ノート", "封筒", "クリップ", "付箋",    "ファイル", "黒",   "赤",
+        "青",         "A4",     "B5",   "特大",     "Premium", "Eco",      "Pack", "Refill"};
+    std::string text;
+    unsigned state = unsigned(n) * 2654435761u + 12345;
+    for (int i = 0; i < words; ++i) {
+        state = state * 1103515245u + 12345;
+        text += kWords[(state >> 16) % (sizeof kWords / sizeof kWords[0])];
+        text += ' ';
+    }
+    return text + std::to_string(n);
+}
+
+// An invoice of that many lines to a stored customer, as the editor stores it; varied
+// invoices differ in every text from every other.
+void WriteInvoice(LProfile& profile, const char* key, int lines, int varied = -1) {
     LRecord invoice;
     LFileStoreListBase(profile.GetDataStore(), kLListInvoices).CreateNewRecord(invoice, key);
     for (int i = 0; i < lines; ++i) {
         invoice.SetString(LQVItemField(i, "Code"), ("ITEM-" + std::to_string(1000 + i)).c_str());
-        invoice.SetString(LQVItemField(i, "Description"), "ボールペン 黒 0.5mm 10本入り");
+        invoice.SetString(LQVItemField(i, "Description"),
+                          varied < 0 ? "ボールペン 黒 0.5mm 10本入り"
+                                     : VariedText(varied * 1000 + i, 4).c_str());
         invoice.SetFloat(LQVItemField(i, "Qty"), 1 + i % 7);
         invoice.SetInt64(LQVItemField(i, "UnitValue"), 1200 + 37 * i);
         invoice.SetString(LQVItemField(i, "TaxName"), "消費税");
     }
     invoice.SetInt("ItemCount", lines);
-    invoice.SetString("Customer", "山田商店");
+    invoice.SetString("Customer", varied < 0 ? "山田商店" : VariedText(varied, 2).c_str());
     invoice.SetString("Address", "大阪府大阪市北区梅田2-2");
     invoice.SetString("Date", "2024-05-10");
     invoice.SetString("Notes",
@@ -61,6 +88,9 @@ struct Business {
         LFileStoreListBase(profile.GetDataStore(), kLListInvoices).Open(invoice, "INV10003");
         invoice.SetString(LQVItemField(0, "Description"), MegabyteWord().c_str());
         invoice.Flush();
+        WriteInvoice(profile, "INV10004", 300, kDistinctInvoices);
+        for (int i = 0; i < kDistinctInvoices; ++i)
+            WriteInvoice(profile, ("INV" + std::to_string(kDistinctFirstKey + i)).c_str(), 3, i);
     }
     // 1 MB of letters without a space.
     static std::string MegabyteWord() {
@@ -71,30 +101,86 @@ struct Business {
     }
 };
 
-void InvoiceToPdf(benchmark::State& state, const char* key) {
+Business& TheBusiness() {
     static Business business;
-    std::string path = business.home.path + "/invoice.pdf";
-    for (auto _ : state) {
-        LInvoicePrinterData data(business.profile, key);
-        LPDFWriter writer(path.c_str(), data.GetPaperSize());
-        PrintingFunction(writer, data);
-        if (!writer.Finish())
-            state.SkipWithError("the PDF was not written");
-    }
+    return business;
 }
 
+template <class Writer>
+bool WriteOne(const std::string& path, const char* key) {
+    LInvoicePrinterData data(TheBusiness().profile, key);
+    Writer writer(path.c_str(), data.GetPaperSize());
+    PrintingFunction(writer, data);
+    return writer.Finish();
+}
+
+// The size of the file written last, as a counter of the run.
+void CountBytes(benchmark::State& state, const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0)
+        state.counters["bytes"] = double(status.st_size);
+}
+
+template <class Writer>
+void InvoiceToPdf(benchmark::State& state, const char* key) {
+    std::string path = TheBusiness().home.path + "/invoice.pdf";
+    for (auto _ : state)
+        if (!WriteOne<Writer>(path, key))
+            state.SkipWithError("the PDF was not written");
+    CountBytes(state, path);
+}
+
+// Each round writes all of the distinct invoices; the time is per invoice.
+template <class Writer>
+void DistinctInvoicesToPdf(benchmark::State& state) {
+    std::string path = TheBusiness().home.path + "/invoice.pdf";
+    for (auto _ : state)
+        for (int i = 0; i < kDistinctInvoices; ++i)
+            if (!WriteOne<Writer>(path, ("INV" + std::to_string(kDistinctFirstKey + i)).c_str()))
+                state.SkipWithError("the PDF was not written");
+    state.SetItemsProcessed(state.iterations() * kDistinctInvoices);
+    CountBytes(state, path);
+}
+
+using Cairo = print_test::CairoReferencePDF;
+
 void BM_OnePageInvoiceToPdf(benchmark::State& state) {
-    InvoiceToPdf(state, "INV10001");
+    InvoiceToPdf<LPDFWriter>(state, "INV10001");
 }
 BENCHMARK(BM_OnePageInvoiceToPdf)->Unit(benchmark::kMillisecond);
 
+void BM_OnePageInvoiceToPdfCairo(benchmark::State& state) {
+    InvoiceToPdf<Cairo>(state, "INV10001");
+}
+BENCHMARK(BM_OnePageInvoiceToPdfCairo)->Unit(benchmark::kMillisecond);
+
+void BM_200DistinctInvoicesToPdf(benchmark::State& state) {
+    DistinctInvoicesToPdf<LPDFWriter>(state);
+}
+BENCHMARK(BM_200DistinctInvoicesToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_200DistinctInvoicesToPdfCairo(benchmark::State& state) {
+    DistinctInvoicesToPdf<Cairo>(state);
+}
+BENCHMARK(BM_200DistinctInvoicesToPdfCairo)->Unit(benchmark::kMillisecond);
+
 void BM_300LineInvoiceToPdf(benchmark::State& state) {
-    InvoiceToPdf(state, "INV10002");
+    InvoiceToPdf<LPDFWriter>(state, "INV10002");
 }
 BENCHMARK(BM_300LineInvoiceToPdf)->Unit(benchmark::kMillisecond);
 
+void BM_300DistinctLineInvoiceToPdf(benchmark::State& state) {
+    InvoiceToPdf<LPDFWriter>(state, "INV10004");
+}
+BENCHMARK(BM_300DistinctLineInvoiceToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_300DistinctLineInvoiceToPdfCairo(benchmark::State& state) {
+    InvoiceToPdf<Cairo>(state, "INV10004");
+}
+BENCHMARK(BM_300DistinctLineInvoiceToPdfCairo)->Unit(benchmark::kMillisecond);
+
 void BM_MegabyteDescriptionInvoiceToPdf(benchmark::State& state) {
-    InvoiceToPdf(state, "INV10003");
+    InvoiceToPdf<LPDFWriter>(state, "INV10003");
 }
 BENCHMARK(BM_MegabyteDescriptionInvoiceToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -8,11 +8,12 @@
 
 // Draws the printout of data with its composer (PrintingFunction; the caller includes the
 // composer's header) and finishes the file; false when it could not be written.
-template <class Data>
+// Writer: LPDFWriter, or a surface that draws like it.
+template <class Data, class Writer = LPDFWriter>
 bool LReportWritePDF(const char* path, Data& data) {
     LOptions options;
     LOptionRecordOpen(data.profile, options);
-    LPDFWriter writer(path, data.GetPaperSize(options));
+    Writer writer(path, data.GetPaperSize(options));
     if (!writer.IsOpen())
         return false;
     const LOptions* given = data.options;

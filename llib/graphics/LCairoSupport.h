@@ -30,6 +30,17 @@ void AppendPath(cairo_t* cr, const LGraphicsPath& path);
 void AddGradientStops(const LPaintContext& context, cairo_pattern_t* pattern,
                       const LGuiGradientStops& stops);
 
+// The operations that mark the target. On a PDF document's context they are written
+// into the document; elsewhere they are cairo's own.
+void Fill(cairo_t* cr);
+void FillPreserve(cairo_t* cr);
+void Stroke(cairo_t* cr);
+void Clip(cairo_t* cr);
+void Paint(cairo_t* cr);
+void PaintWithAlpha(cairo_t* cr, double alpha);
+void Save(cairo_t* cr);
+void Restore(cairo_t* cr);
+
 // The current transform in the target's pixels, and back.
 void GetPixelMatrix(const LPaintContext& context, cairo_matrix_t& matrix);
 void SetPixelMatrix(LPaintContext& context, const cairo_matrix_t& matrix);

@@ -8,6 +8,7 @@
 #include "llib/graphics/LCURDecoder.h"
 #include "llib/graphics/LCairoImageBridge.h"
 #include "llib/graphics/LImageLoad.h"
+#include "llib/graphics/LPDFDocument.h"
 #include "llib/graphics/LPlatformImageLoad.h"
 
 #include <cairo.h>
@@ -161,6 +162,12 @@ void LGuiCocoaImage::Draw(cairo_t* cr, const LBoundingBox2T<float>& destination,
         drawn = m_pSecond;
     double unitsX = SurfaceWidth(drawn) / imageWidth, unitsY = SurfaceHeight(drawn) / imageHeight;
 
+    if (LPDFDocument* document = LPDFDocument::Of(cr)) {
+        document->DrawImage(cr, drawn, from.left * unitsX, from.top * unitsY,
+                            from.GetWidth() * unitsX, from.GetHeight() * unitsY, destination.left,
+                            destination.top, toWidth, toHeight, alpha);
+        return;
+    }
     // A part is drawn from a crop, so that nothing outside it shows at its edges.
     cairo_surface_t* crop =
         cairo_surface_create_for_rectangle(drawn, from.left * unitsX, from.top * unitsY,

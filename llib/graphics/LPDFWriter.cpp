@@ -1,9 +1,14 @@
 #include "llib/graphics/LPDFWriter.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
+#include "llib/graphics/LPDFDocument.h"
 
+#include <cairo.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -17,8 +22,10 @@ constexpr double kPixelCentre = 0.5;
 LPDFWriter::LPDFWriter(const char* path, LPrint::PaperSize code) {
     // The code's size and resolution; a code without a size has no page.
     double widthMm = 0, heightMm = 0;
-    if (!LPrint::PaperSizeGetDimensionsMillimetres(code, widthMm, heightMm))
+    if (!LPrint::PaperSizeGetDimensionsMillimetres(code, widthMm, heightMm)) {
+        m_error = "the paper code has no size";
         return;
+    }
     float ppi = float(LPrint::PaperSizeGetPixelsPerInch(code));
     pageWidth = float(std::round(widthMm / kMillimetresPerInch * ppi));
     pageHeight = float(std::round(heightMm / kMillimetresPerInch * ppi));
@@ -30,8 +37,10 @@ LPDFWriter::LPDFWriter(const char* path, LPrint::PaperSize code) {
 LPDFWriter::LPDFWriter(const char* path, LPaperSizeID id, LPaperSizeOrientation orientation,
                        float ppi) {
     // The resolution.
-    if (!(ppi > 0))
+    if (!(ppi > 0)) {
+        m_error = "the resolution is not positive";
         return;
+    }
     pixelsPerInch = ppi;
     // The paper, A4 when the id has no size.
     uint64_t width = 0, height = 0;
@@ -58,42 +67,62 @@ LPDFWriter::~LPDFWriter() {
 }
 
 void LPDFWriter::Open(const char* path, double widthMm, double heightMm) {
-    if (!path || !path[0] || widthMm <= 0 || heightMm <= 0)
-        return;
-    cairo_surface_t* surface = cairo_pdf_surface_create(
-        path, LPaperSizeMillimetresToPoints(widthMm), LPaperSizeMillimetresToPoints(heightMm));
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    if (!path || !path[0]) {
+        m_error = "no file name";
         return;
     }
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, kLPDFTitle);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, kLPDFCreator);
-    cairo_t* cr = cairo_create(surface);
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-        cairo_destroy(cr);
-        cairo_surface_finish(surface);
-        cairo_surface_destroy(surface);
+    auto document = std::make_unique<LPDFDocument>(LPaperSizeMillimetresToPoints(widthMm),
+                                                   LPaperSizeMillimetresToPoints(heightMm),
+                                                   kLPDFTitle, kLPDFCreator);
+    if (!document->GetContext()) {
+        m_error = document->GetError();
         return;
     }
+    // The file is made now, so that a path that cannot be written fails at once.
+    m_fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (m_fd < 0) {
+        m_error = std::string("cannot create ") + path + ": " + std::strerror(errno);
+        return;
+    }
+    m_path = path;
+    m_pDocument = std::move(document);
     // Drawing is in pixels of the resolution.
+    cairo_t* cr = m_pDocument->GetContext();
     context.deviceScale = kPointsPerInch / pixelsPerInch;
     cairo_scale(cr, context.deviceScale, context.deviceScale);
     context.pPlatformContext = cr;
     context.clientWidth = pageWidth;
     context.clientHeight = pageHeight;
-    m_pSurface = surface;
 }
 
 bool LPDFWriter::Finish() {
-    if (!m_pSurface)
+    if (!m_pDocument)
         return false;
-    bool whole = cairo_status(context.pPlatformContext) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(context.pPlatformContext);
+    std::string file;
+    bool whole = m_pDocument->Finish(file);
+    if (!whole)
+        m_error = m_pDocument->GetError();
     context.pPlatformContext = nullptr;
-    cairo_surface_finish(m_pSurface);
-    whole = whole && cairo_surface_status(m_pSurface) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(m_pSurface);
-    m_pSurface = nullptr;
+    m_pDocument.reset();
+    // The bytes, all of them, or no file.
+    for (size_t written = 0; whole && written < file.size();) {
+        ssize_t n = write(m_fd, file.data() + written, file.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_error = "cannot write " + m_path + ": " + std::strerror(errno);
+            whole = false;
+            break;
+        }
+        written += size_t(n);
+    }
+    if (close(m_fd) != 0 && whole) {
+        m_error = "cannot write " + m_path + ": " + std::strerror(errno);
+        whole = false;
+    }
+    m_fd = -1;
+    if (!whole)
+        unlink(m_path.c_str());
     return whole;
 }
 
@@ -101,6 +130,7 @@ void LPDFWriter::StartPage() {
     cairo_t* cr = context.pPlatformContext;
     if (!cr)
         return;
+    m_pDocument->StartPage();
     cairo_save(cr);
     cairo_translate(cr, kPixelCentre, kPixelCentre);
     ++openPages;
@@ -112,7 +142,7 @@ void LPDFWriter::EndPage() {
         return;
     cairo_translate(cr, -kPixelCentre, -kPixelCentre);
     cairo_restore(cr);
-    cairo_show_page(cr);
+    m_pDocument->EndPage();
     --openPages;
 }
 

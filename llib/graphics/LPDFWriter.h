@@ -4,13 +4,17 @@
 // paper size in points, and drawing is scaled from pixels to points (a 150-ppi A4 page
 // is 1240 x 1754 pixels to draw on and 595 x 842 points in the file). One writer writes
 // one file: made with the path, pages drawn in order, finished (or destroyed) to
-// complete the file.
+// complete the file. The file is written by our own PDF code (LPDFDocument); it is
+// complete or not there at all.
 
 #include "llib/graphics/LPaintContext.h"
 #include "llib/graphics/LPaintSurface.h"
 #include "llib/graphics/LPaperSize.h"
 
-typedef struct _cairo_surface cairo_surface_t;
+#include <memory>
+#include <string>
+
+class LPDFDocument;
 
 inline constexpr const char* kLPDFTitle = "TEV PDF File";
 inline constexpr const char* kLPDFCreator = "TEV Software";
@@ -24,10 +28,13 @@ public:
     ~LPDFWriter() override;
 
     // Whether a file is being written; without one, drawing draws nothing.
-    bool IsOpen() const { return m_pSurface != nullptr; }
-    // Completes the file and answers whether it was written whole; drawing afterwards
-    // draws nothing. The destructor finishes a writer that was not finished.
+    bool IsOpen() const { return m_pDocument != nullptr; }
+    // Completes the file and answers whether it was written whole; a file that could not
+    // be written whole is removed. Drawing afterwards draws nothing. The destructor
+    // finishes a writer that was not finished.
     bool Finish();
+    // Why the file could not be made or written (empty when it was).
+    const std::string& GetError() const { return m_error; }
 
     // A page begins with the origin at its top-left and drawing on pixel centres.
     void StartPage();
@@ -46,5 +53,8 @@ private:
     // Creates the file with a page of the paper's size in points.
     void Open(const char* path, double widthMm, double heightMm);
 
-    cairo_surface_t* m_pSurface = nullptr;
+    std::unique_ptr<LPDFDocument> m_pDocument;
+    int m_fd = -1;
+    std::string m_path;
+    std::string m_error;
 };

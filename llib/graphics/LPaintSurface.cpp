@@ -2,6 +2,7 @@
 
 #include "llib/graphics/LCairoImageBridge.h"
 #include "llib/graphics/LCairoSupport.h"
+#include "llib/graphics/LPDFDocument.h"
 #include "llib/graphics/LPaintView.h"
 
 #include <algorithm>
@@ -88,6 +89,59 @@ void AddGradientStops(const LPaintContext& context, cairo_pattern_t* pattern,
     }
 }
 
+void Fill(cairo_t* cr) {
+    if (LPDFDocument* document = LPDFDocument::Of(cr))
+        document->Fill(cr, false);
+    else
+        cairo_fill(cr);
+}
+
+void FillPreserve(cairo_t* cr) {
+    if (LPDFDocument* document = LPDFDocument::Of(cr))
+        document->Fill(cr, true);
+    else
+        cairo_fill_preserve(cr);
+}
+
+void Stroke(cairo_t* cr) {
+    if (LPDFDocument* document = LPDFDocument::Of(cr))
+        document->Stroke(cr, false);
+    else
+        cairo_stroke(cr);
+}
+
+void Clip(cairo_t* cr) {
+    if (LPDFDocument* document = LPDFDocument::Of(cr))
+        document->Clip(cr);
+    else
+        cairo_clip(cr);
+}
+
+void Paint(cairo_t* cr) {
+    PaintWithAlpha(cr, 1);
+}
+
+void PaintWithAlpha(cairo_t* cr, double alpha) {
+    if (LPDFDocument* document = LPDFDocument::Of(cr))
+        document->Paint(cr, alpha);
+    else
+        cairo_paint_with_alpha(cr, alpha);
+}
+
+void Save(cairo_t* cr) {
+    if (LPDFDocument* document = LPDFDocument::Of(cr))
+        document->PushState(cr);
+    else
+        cairo_save(cr);
+}
+
+void Restore(cairo_t* cr) {
+    if (LPDFDocument* document = LPDFDocument::Of(cr))
+        document->PopState(cr);
+    else
+        cairo_restore(cr);
+}
+
 void GetPixelMatrix(const LPaintContext& context, cairo_matrix_t& matrix) {
     cairo_get_matrix(context.pPlatformContext, &matrix);
     double scale = context.deviceScale;
@@ -171,24 +225,24 @@ void LPaintSurface::FillRect(LPaintContext& context, const LGuiBrush& brush, flo
     case kLBrushSolid:
         SetSourceColour(context, brush.colour);
         AddRectangle(cr, x, y, width, height);
-        cairo_fill(cr);
+        LCairoSupport::Fill(cr);
         break;
     case kLBrushGradientLinear:
     case kLBrushGradientRadial:
-        cairo_save(cr);
+        LCairoSupport::Save(cr);
         AddRectangle(cr, x, y, width, height);
-        cairo_clip(cr);
+        LCairoSupport::Clip(cr);
         if (brush.kind == kLBrushGradientLinear)
             ApplyLinearGradient(context, static_cast<const LGuiBrushGradientLinear&>(brush));
         else
             ApplyRadialGradient(context, static_cast<const LGuiBrushGradientRadial&>(brush));
-        cairo_restore(cr);
+        LCairoSupport::Restore(cr);
         break;
     case kLBrushTexture:
-        cairo_save(cr);
+        LCairoSupport::Save(cr);
         AddRectangle(cr, x, y, width, height);
         ApplyTexturePattern(context, static_cast<const LGuiTextureBrush&>(brush));
-        cairo_restore(cr);
+        LCairoSupport::Restore(cr);
         break;
     default:
         break;
@@ -205,7 +259,7 @@ void LPaintSurface::ApplyLinearGradient(LPaintContext& context,
     AddGradientStops(context, pattern, brush.stops);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_set_source(cr, pattern);
-    cairo_paint(cr);
+    LCairoSupport::Paint(cr);
     cairo_pattern_destroy(pattern);
 }
 
@@ -228,7 +282,7 @@ void LPaintSurface::ApplyRadialGradient(LPaintContext& context,
     cairo_matrix_init_scale(&squeeze, 1, 1 / f);
     cairo_pattern_set_matrix(pattern, &squeeze);
     cairo_set_source(cr, pattern);
-    cairo_paint(cr);
+    LCairoSupport::Paint(cr);
     cairo_pattern_destroy(pattern);
 }
 
@@ -246,12 +300,12 @@ void LPaintSurface::ApplyTexturePattern(LPaintContext& context, const LGuiTextur
     cairo_pattern_set_matrix(pattern, &turn);
     cairo_set_source(cr, pattern);
     if (context.alpha < 1) {
-        cairo_save(cr);
-        cairo_clip(cr);
-        cairo_paint_with_alpha(cr, context.alpha);
-        cairo_restore(cr);
+        LCairoSupport::Save(cr);
+        LCairoSupport::Clip(cr);
+        LCairoSupport::PaintWithAlpha(cr, context.alpha);
+        LCairoSupport::Restore(cr);
     } else {
-        cairo_fill(cr);
+        LCairoSupport::Fill(cr);
     }
     cairo_pattern_destroy(pattern);
     cairo_surface_destroy(tile);
@@ -264,7 +318,7 @@ void LPaintSurface::FillRectAA(LPaintContext& context, LGuiColorRef colour, uint
         return;
     SetSourceColour(context, colour, alpha / 255.0);
     AddRectangle(cr, x, y, width, height);
-    cairo_fill(cr);
+    LCairoSupport::Fill(cr);
 }
 
 void LPaintSurface::_FillRectGradient(LPaintContext& context, const LGuiColorAlpha& first,
@@ -282,13 +336,13 @@ void LPaintSurface::_FillRectGradient(LPaintContext& context, const LGuiColorAlp
     AddGradientStops(context, pattern, stops);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
     // Inside the rectangle, without anti-aliasing.
-    cairo_save(cr);
+    LCairoSupport::Save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     AddRectangle(cr, x, y, width, height);
-    cairo_clip(cr);
+    LCairoSupport::Clip(cr);
     cairo_set_source(cr, pattern);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    LCairoSupport::Paint(cr);
+    LCairoSupport::Restore(cr);
     cairo_pattern_destroy(pattern);
 }
 
@@ -301,7 +355,7 @@ void LPaintSurface::DrawLine(LPaintContext& context, int x1, int y1, int x2, int
     cairo_move_to(cr, x1 + shift, y1 + shift);
     cairo_line_to(cr, x2 + shift, y2 + shift);
     ApplyPen(context);
-    cairo_stroke(cr);
+    LCairoSupport::Stroke(cr);
 }
 
 void LPaintSurface::DrawFocusRect(LPaintContext& context, int x, int y, int width, int height) {
@@ -319,7 +373,7 @@ void LPaintSurface::DrawFocusRect(LPaintContext& context, int x, int y, int widt
     cairo_rectangle(cr, left + kPixelCentre, top + kPixelCentre, std::abs(width) - 1,
                     std::abs(height) - 1);
     ApplyPen(context);
-    cairo_stroke(cr);
+    LCairoSupport::Stroke(cr);
 }
 
 void LPaintSurface::Clear(LPaintContext& context, const LGuiColorAlpha& colour) {
@@ -333,11 +387,11 @@ void LPaintSurface::Clear(LPaintContext& context, const LGuiColorAlpha& colour) 
         FillRect(context, LGuiSolidBrush(LGuiColorAlpha(colour.colour, 0)), int(context.clientX),
                  int(context.clientY), int(context.clientWidth), int(context.clientHeight));
     } else {
-        cairo_save(cr);
+        LCairoSupport::Save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         AddClientRectangle(context);
-        cairo_fill(cr);
-        cairo_restore(cr);
+        LCairoSupport::Fill(cr);
+        LCairoSupport::Restore(cr);
     }
     // The colour.
     FillRect(context, LGuiSolidBrush(colour), int(context.clientX), int(context.clientY),
@@ -355,20 +409,20 @@ void LPaintSurface::StrokeRect(LPaintContext& context, float x, float y, float w
         return;
     AddRectangle(cr, x, y, width, height);
     ApplyPen(context);
-    cairo_stroke(cr);
+    LCairoSupport::Stroke(cr);
 }
 
 void LPaintSurface::SaveGraphicsState(LPaintContext& context) {
     if (!context.pPlatformContext)
         return;
-    cairo_save(context.pPlatformContext);
+    LCairoSupport::Save(context.pPlatformContext);
     context.savedPens.push_back(context.pen);
 }
 
 void LPaintSurface::RestoreGraphicsState(LPaintContext& context) {
     if (!context.pPlatformContext || context.savedPens.empty())
         return;
-    cairo_restore(context.pPlatformContext);
+    LCairoSupport::Restore(context.pPlatformContext);
     context.pen = context.savedPens.back();
     context.savedPens.pop_back();
 }

@@ -1,5 +1,6 @@
 // Image drawing of LPaintSurface.
 #include "llib/graphics/LCairoImageBridge.h"
+#include "llib/graphics/LCairoSupport.h"
 #include "llib/graphics/LGuiImage.h"
 #include "llib/graphics/LPaintSurface.h"
 #include "llib/graphics/LPaintView.h"
@@ -35,16 +36,16 @@ void LPaintSurface::DrawImage(LPaintContext& context, const LImageBuffer& image,
     cairo_surface_t* surface = LCairoImageBridge::CreateSurfaceFromImageBuffer(image, false);
     if (!surface)
         return;
-    cairo_save(cr);
+    LCairoSupport::Save(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, x, y, width, height);
-    cairo_clip(cr);
+    LCairoSupport::Clip(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, width / image.GetFormat().width, height / image.GetFormat().height);
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_paint_with_alpha(cr, alpha);
-    cairo_restore(cr);
+    LCairoSupport::PaintWithAlpha(cr, alpha);
+    LCairoSupport::Restore(cr);
     cairo_surface_destroy(surface);
 }
 
@@ -56,12 +57,12 @@ void LPaintSurface::DrawImageNoTransform(LPaintContext& context, const LImageBuf
     cairo_surface_t* surface = LCairoImageBridge::CreateSurfaceFromImageBuffer(image, false);
     if (!surface)
         return;
-    cairo_save(cr);
+    LCairoSupport::Save(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, x, y, width, height);
-    cairo_clip(cr);
+    LCairoSupport::Clip(cr);
     cairo_set_source_surface(cr, surface, x - sourceX, y - sourceY);
-    cairo_paint_with_alpha(cr, context.alpha);
-    cairo_restore(cr);
+    LCairoSupport::PaintWithAlpha(cr, context.alpha);
+    LCairoSupport::Restore(cr);
     cairo_surface_destroy(surface);
 }

@@ -20,11 +20,11 @@ void AddEllipse(cairo_t* cr, float x, float y, float width, float height) {
     cairo_new_path(cr);
     if (width == 0 || height == 0)
         return;
-    cairo_save(cr);
+    LCairoSupport::Save(cr);
     cairo_translate(cr, x + width / 2.0, y + height / 2.0);
     cairo_scale(cr, width / 2.0, height / 2.0);
     cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
-    cairo_restore(cr);
+    LCairoSupport::Restore(cr);
 }
 
 // Fills the current path with the brush by its kind.
@@ -34,26 +34,26 @@ void FillCurrentPath(LPaintContext& context, const LGuiBrush& brush, cairo_fill_
     case kLBrushSolid:
         SetSourceColour(context, brush.colour);
         cairo_set_fill_rule(cr, rule);
-        cairo_fill(cr);
+        LCairoSupport::Fill(cr);
         break;
     case kLBrushGradientLinear:
     case kLBrushGradientRadial:
-        cairo_save(cr);
+        LCairoSupport::Save(cr);
         cairo_set_fill_rule(cr, rule);
-        cairo_clip(cr);
+        LCairoSupport::Clip(cr);
         if (brush.kind == kLBrushGradientLinear)
             LPaintSurface::ApplyLinearGradient(context,
                                                static_cast<const LGuiBrushGradientLinear&>(brush));
         else
             LPaintSurface::ApplyRadialGradient(context,
                                                static_cast<const LGuiBrushGradientRadial&>(brush));
-        cairo_restore(cr);
+        LCairoSupport::Restore(cr);
         break;
     case kLBrushTexture:
-        cairo_save(cr);
+        LCairoSupport::Save(cr);
         cairo_set_fill_rule(cr, rule);
         LPaintSurface::ApplyTexturePattern(context, static_cast<const LGuiTextureBrush&>(brush));
-        cairo_restore(cr);
+        LCairoSupport::Restore(cr);
         break;
     default:
         cairo_new_path(cr);
@@ -170,5 +170,5 @@ void LPaintSurface::DrawLinesAA(LPaintContext& context, LGuiColorRef colour,
         cairo_line_to(cr, points[i].x, points[i].y);
     }
     ApplyPen(context);
-    cairo_stroke(cr);
+    LCairoSupport::Stroke(cr);
 }

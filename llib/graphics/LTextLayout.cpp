@@ -3,6 +3,7 @@
 
 #include "llib/graphics/LCairoSupport.h"
 #include "llib/graphics/LFontConfig.h"
+#include "llib/graphics/LPDFDocument.h"
 #include "llib/graphics/LPaintSurface.h"
 
 #include <pango/pangocairo.h>
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <list>
 #include <unordered_map>
 #include <vector>
 
@@ -208,11 +211,15 @@ PangoLayout* MakeLayout(const std::string& text, const PangoFontDescription* fon
 
 // The calling thread's recent layouts. Shaping is most of the cost of text, and a
 // document measures its texts, often more than once, before it draws them. A layout is
-// only ever read once made, so one layout serves every call that asks for the same.
+// only ever read once made, so one layout serves every call that asks for the same. A
+// full cache lets go of the layout used longest ago.
 class ThreadLayoutCache {
 public:
     ThreadLayoutCache() = default;
-    ~ThreadLayoutCache() { Clear(); }
+    ~ThreadLayoutCache() {
+        for (Entry& entry : m_recent)
+            Release(entry);
+    }
     ThreadLayoutCache(const ThreadLayoutCache&) = delete;
     ThreadLayoutCache& operator=(const ThreadLayoutCache&) = delete;
 
@@ -220,18 +227,20 @@ public:
     PangoLayout* Get(const std::string& text, const PangoFontDescription* font,
                      const LayoutSettings& settings) {
         size_t hash = Hash(text, font, settings);
-        auto [first, last] = m_entries.equal_range(hash);
+        auto [first, last] = m_index.equal_range(hash);
         for (auto it = first; it != last; ++it) {
-            const Entry& entry = it->second;
+            const Entry& entry = *it->second;
             if (entry.settings == settings && entry.text == text &&
-                pango_font_description_equal(entry.pFont, font))
+                pango_font_description_equal(entry.pFont, font)) {
+                m_recent.splice(m_recent.begin(), m_recent, it->second);
                 return PANGO_LAYOUT(g_object_ref(entry.pLayout));
+            }
         }
-        // A full cache starts again: what is drawn next was measured just before.
-        if (m_entries.size() >= kMaxLayouts)
-            Clear();
+        if (m_recent.size() >= kMaxLayouts)
+            EvictOldest();
         PangoLayout* layout = MakeLayout(text, font, settings);
-        m_entries.emplace(hash, Entry{text, pango_font_description_copy(font), settings, layout});
+        m_recent.push_front(Entry{hash, text, pango_font_description_copy(font), settings, layout});
+        m_index.emplace(hash, m_recent.begin());
         return PANGO_LAYOUT(g_object_ref(layout));
     }
 
@@ -239,11 +248,13 @@ private:
     static constexpr size_t kMaxLayouts = 1024;
 
     struct Entry {
+        size_t hash;
         std::string text;
         PangoFontDescription* pFont;
         LayoutSettings settings;
         PangoLayout* pLayout;
     };
+    using Recent = std::list<Entry>;
 
     static size_t Hash(const std::string& text, const PangoFontDescription* font,
                        const LayoutSettings& settings) {
@@ -258,15 +269,26 @@ private:
     }
     static constexpr size_t kHashMultiplier = 1000003;
 
-    void Clear() {
-        for (auto& [hash, entry] : m_entries) {
-            g_object_unref(entry.pLayout);
-            pango_font_description_free(entry.pFont);
-        }
-        m_entries.clear();
+    static void Release(Entry& entry) {
+        g_object_unref(entry.pLayout);
+        pango_font_description_free(entry.pFont);
     }
 
-    std::unordered_multimap<size_t, Entry> m_entries;
+    void EvictOldest() {
+        auto oldest = std::prev(m_recent.end());
+        auto [first, last] = m_index.equal_range(oldest->hash);
+        for (auto it = first; it != last; ++it)
+            if (it->second == oldest) {
+                m_index.erase(it);
+                break;
+            }
+        Release(*oldest);
+        m_recent.erase(oldest);
+    }
+
+    // Most recently used first.
+    Recent m_recent;
+    std::unordered_multimap<size_t, Recent::iterator> m_index;
 };
 
 PangoLayout* GetThreadLayout(const std::string& text, const PangoFontDescription* font,
@@ -415,17 +437,17 @@ void LTextLayout::Draw(cairo_t* cr) {
     if (!cr)
         return;
     CountShownLines();
-    cairo_save(cr);
+    LCairoSupport::Save(cr);
     // Text that does not fit stays inside its rectangle; lines past the height are not
     // shown.
     if (m_shownWidth > m_width + kFitTolerance || m_shownHeight > m_height + kFitTolerance) {
         cairo_rectangle(cr, m_x, m_y, m_width, m_height);
-        cairo_clip(cr);
+        LCairoSupport::Clip(cr);
     }
     if (m_shownLines < GetLineCount()) {
         cairo_rectangle(cr, m_x - kMaxLayoutExtent, m_y + m_originOffset, 2 * kMaxLayoutExtent,
                         m_shownHeight);
-        cairo_clip(cr);
+        LCairoSupport::Clip(cr);
     }
     // Unwrapped text has no width of its own to align in: it is placed in the rectangle.
     double shift = 0;
@@ -442,16 +464,18 @@ void LTextLayout::Draw(cairo_t* cr) {
     SetSourceColour(m_context, m_context.textColor);
     if (m_context.bOutline) {
         pango_cairo_layout_path(cr, GetLayout());
-        cairo_fill_preserve(cr);
+        LCairoSupport::FillPreserve(cr);
         cairo_set_line_width(cr, m_context.outlineWidth / kOutlinePercent *
                                      m_context.font.GetPointSize());
         cairo_set_dash(cr, nullptr, 0, 0);
         SetSourceColour(m_context, m_context.outlineColor);
-        cairo_stroke(cr);
+        LCairoSupport::Stroke(cr);
+    } else if (LPDFDocument* document = LPDFDocument::Of(cr)) {
+        document->ShowLayout(cr, GetLayout());
     } else {
         pango_cairo_show_layout(cr, GetLayout());
     }
-    cairo_restore(cr);
+    LCairoSupport::Restore(cr);
 }
 
 int LTextLayout::GetLineCount() {

@@ -3,8 +3,12 @@
 #include "llib/gen/LDateTime.h"
 #include "tests/llib/graphics/PaintTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace print_test {
 
@@ -105,6 +109,34 @@ Fields StyleFields(const Fields& fields) {
     return all;
 }
 
+namespace {
+
+// The words with those that touch the word before them on its line joined to it: a face
+// split into two fonts (as cairo's output splits Latin and other glyphs) splits a word
+// of mixed text into two for pdftotext.
+std::vector<PdfWord> JoinTouchingWords(const std::vector<PdfWord>& words) {
+    constexpr double kTouching = 0.5;
+    std::vector<PdfWord> joined;
+    for (const PdfWord& word : words) {
+        if (!joined.empty()) {
+            PdfWord& last = joined.back();
+            double overlap = std::min(last.yMax, word.yMax) - std::max(last.yMin, word.yMin);
+            if (std::abs(word.xMin - last.xMax) < kTouching &&
+                overlap > (word.yMax - word.yMin) / 2) {
+                last.text += word.text;
+                last.xMax = word.xMax;
+                last.yMin = std::min(last.yMin, word.yMin);
+                last.yMax = std::max(last.yMax, word.yMax);
+                continue;
+            }
+        }
+        joined.push_back(word);
+    }
+    return joined;
+}
+
+} // namespace
+
 ::testing::AssertionResult SameWordsOnPaper(const std::string& paper, const std::string& file,
                                             int pages) {
     // Below this a word is no page label.
@@ -116,8 +148,8 @@ Fields StyleFields(const Fields& fields) {
         return result;
     };
     for (int page = 1; page <= pages; ++page) {
-        auto printed = PdfWords(paper, page);
-        auto saved = PdfWords(file, page);
+        auto printed = JoinTouchingWords(PdfWords(paper, page));
+        auto saved = JoinTouchingWords(PdfWords(file, page));
         if (printed.size() != saved.size())
             return fail() << "page " << page << ": " << printed.size() << " words, not "
                           << saved.size();
@@ -140,6 +172,168 @@ std::map<std::string, image_test::Bytes> Snapshot(const std::string& folder) {
         if (entry.is_regular_file())
             files[entry.path().string()] = image_test::ReadFileBytes(entry.path().string());
     return files;
+}
+
+namespace {
+
+// The renders are compared at this resolution: a pixel differs when its grey levels are
+// further apart than kGreyTolerance, and a page may have kMaxDifferentPixels of its
+// pixels differ. What differs are the anti-aliased edges of glyphs: cairo embeds
+// synthetic bold as unhinted outlines of its own, the writer strokes the hinted face.
+constexpr int kRenderPpi = 100;
+constexpr int kGreyTolerance = 64;
+constexpr double kMaxDifferentPixels = 0.005;
+// Words whose bottoms lie closer than this (points) are on one line.
+constexpr double kLineTolerance = 1.5;
+
+std::string ToolText(const std::vector<std::string>& argv, bool* ok = nullptr) {
+    image_test::Bytes out;
+    bool ran = image_test::RunTool(argv, &out);
+    if (ok)
+        *ok = ran;
+    return std::string(out.begin(), out.end());
+}
+
+int PageCount(const std::string& path) {
+    std::string info = ToolText({"pdfinfo", path});
+    size_t at = info.find("Pages:");
+    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+}
+
+// A page rendered in grey: width, height and the pixels.
+struct Grey {
+    int width = 0, height = 0;
+    image_test::Bytes pixels;
+};
+
+// The text of each line of the file's pages, spaces left out: the words of pdftotext
+// -bbox grouped into lines by their bottoms, left to right.
+std::vector<std::string> TextLines(const std::string& path) {
+    struct Word {
+        double x, bottom;
+        std::string text;
+    };
+    std::vector<std::string> lines;
+    std::istringstream in(ToolText({"pdftotext", "-bbox", "-enc", "UTF-8", path, "-"}));
+    std::vector<Word> words;
+    auto endPage = [&] {
+        std::stable_sort(words.begin(), words.end(),
+                         [](const Word& a, const Word& b) { return a.bottom < b.bottom; });
+        for (size_t i = 0; i < words.size();) {
+            size_t end = i;
+            while (end < words.size() && words[end].bottom - words[i].bottom < kLineTolerance)
+                ++end;
+            std::stable_sort(words.begin() + long(i), words.begin() + long(end),
+                             [](const Word& a, const Word& b) { return a.x < b.x; });
+            std::string line;
+            for (size_t k = i; k < end; ++k)
+                line += words[k].text;
+            lines.push_back(line);
+            i = end;
+        }
+        words.clear();
+    };
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("</page>") != std::string::npos) {
+            endPage();
+            lines.push_back("\f");
+            continue;
+        }
+        size_t open = line.find("<word ");
+        if (open == std::string::npos)
+            continue;
+        Word word{};
+        double yMin = 0, xMax = 0;
+        if (std::sscanf(line.c_str() + open,
+                        "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &word.x, &yMin,
+                        &xMax, &word.bottom) != 4)
+            continue;
+        size_t start = line.find('>', open) + 1, end = line.rfind("</word>");
+        word.text = line.substr(start, end - start);
+        words.push_back(word);
+    }
+    endPage();
+    return lines;
+}
+
+Grey Render(const std::string& path, int page) {
+    std::string prefix = path + ".p" + std::to_string(page);
+    image_test::RunTool({"pdftoppm", "-r", std::to_string(kRenderPpi), "-gray", "-f",
+                         std::to_string(page), "-l", std::to_string(page), "-singlefile", path,
+                         prefix});
+    image_test::Bytes file = image_test::ReadFileBytes(prefix + ".pgm");
+    std::remove((prefix + ".pgm").c_str());
+    Grey grey;
+    std::string text(file.begin(), file.end());
+    std::istringstream header(text);
+    std::string magic;
+    int maximum = 0;
+    header >> magic >> grey.width >> grey.height >> maximum;
+    size_t start = size_t(header.tellg()) + 1;
+    if (magic != "P5" || start + size_t(grey.width) * size_t(grey.height) > file.size())
+        return Grey{};
+    grey.pixels.assign(file.begin() + long(start), file.end());
+    return grey;
+}
+
+} // namespace
+
+::testing::AssertionResult MatchesCairoReference(const std::string& path,
+                                                 const std::string& reference) {
+    // 1. A sound file.
+    bool ok = false;
+    std::string check = ToolText({"qpdf", "--check", path}, &ok);
+    if (!ok)
+        return ::testing::AssertionFailure() << "qpdf --check " << path << ":\n" << check;
+    // 2. Fonts: embedded subsets, each with a Unicode map.
+    std::istringstream fonts(ToolText({"pdffonts", path}));
+    std::string line;
+    while (std::getline(fonts, line)) {
+        if (line.empty() || line[0] == '-' || line.compare(0, 4, "name") == 0)
+            continue;
+        std::istringstream words(line);
+        std::vector<std::string> columns;
+        for (std::string word; words >> word;)
+            columns.push_back(word);
+        size_t n = columns.size();
+        if (n < 6 || columns[n - 5] != "yes" || columns[n - 4] != "yes" || columns[n - 3] != "yes")
+            return ::testing::AssertionFailure()
+                   << "not an embedded subset with ToUnicode: " << line;
+    }
+    // 3. The same text on the same lines. (pdftotext -layout itself differs: cairo puts
+    // a face's Latin glyphs into a second font and its synthetic bold into a third, with
+    // other metrics, and the layout's word and line grouping follows the fonts.)
+    std::vector<std::string> lines = TextLines(path), expected = TextLines(reference);
+    if (lines != expected) {
+        std::string ours, theirs;
+        for (const std::string& line : lines)
+            ours += line + "\n";
+        for (const std::string& line : expected)
+            theirs += line + "\n";
+        return ::testing::AssertionFailure() << "text differs:\n--- ours\n"
+                                             << ours << "--- reference\n"
+                                             << theirs;
+    }
+    // 4. The same pages, to a few pixels.
+    int pages = PageCount(path);
+    if (pages != PageCount(reference))
+        return ::testing::AssertionFailure()
+               << pages << " pages, reference " << PageCount(reference);
+    for (int page = 1; page <= pages; ++page) {
+        Grey ours = Render(path, page), theirs = Render(reference, page);
+        if (ours.pixels.empty() || ours.width != theirs.width || ours.height != theirs.height ||
+            ours.pixels.size() != theirs.pixels.size())
+            return ::testing::AssertionFailure() << "page " << page << " renders differ in size";
+        size_t different = 0;
+        for (size_t i = 0; i < ours.pixels.size(); ++i)
+            different += std::abs(int(ours.pixels[i]) - int(theirs.pixels[i])) > kGreyTolerance;
+        double share = double(different) / double(ours.pixels.size());
+        if (share > kMaxDifferentPixels)
+            return ::testing::AssertionFailure()
+                   << "page " << page << ": " << different << " of " << ours.pixels.size()
+                   << " pixels differ from the reference (" << path << ", " << reference << ")";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace print_test

@@ -7,6 +7,7 @@
 #include "app/print/LReportPDF.h"
 #include "app/print/LReportSurface.h"
 #include "llib/graphics/LPrintInfo.h"
+#include "tests/app/print/CairoReferencePDF.h"
 #include "tests/app/print/LRecordingSurface.h"
 #include "tests/app/print/PrintTestSupport.h"
 #include "tests/llib/graphics/CupsTestServer.h"
@@ -68,7 +69,14 @@ Fields StyleFields(const Fields& fields);
 // Every file below a folder and its bytes.
 std::map<std::string, image_test::Bytes> Snapshot(const std::string& folder);
 
-// Draws into a new PDF file of the paper with draw(writer) and finishes it.
+// The file's checks against the reference drawn with the same input: qpdf --check,
+// every font an embedded subset with a ToUnicode map, the same pdftotext -layout text,
+// and 100-ppi renders that differ in few pixels.
+::testing::AssertionResult MatchesCairoReference(const std::string& path,
+                                                 const std::string& reference);
+
+// Draws into a new PDF file of the paper with draw(writer) and finishes it. A drawing
+// that takes any writer is drawn by cairo's PDF output too, and the file must match it.
 template <class Draw>
 ::testing::AssertionResult DrawPdf(const std::string& path, LPrint::PaperSize paper, Draw draw) {
     LPDFWriter writer(path.c_str(), paper);
@@ -76,7 +84,15 @@ template <class Draw>
         return ::testing::AssertionFailure() << path << " did not open";
     draw(writer);
     if (!writer.Finish())
-        return ::testing::AssertionFailure() << path << " was not finished";
+        return ::testing::AssertionFailure() << path << " was not finished: " << writer.GetError();
+    if constexpr (std::is_invocable_v<Draw, CairoReferencePDF&>) {
+        std::string referencePath = path + ".cairo.pdf";
+        CairoReferencePDF reference(referencePath.c_str(), paper);
+        draw(reference);
+        if (!reference.Finish())
+            return ::testing::AssertionFailure() << referencePath << " was not finished";
+        return MatchesCairoReference(path, referencePath);
+    }
     return ::testing::AssertionSuccess();
 }
 
@@ -84,14 +100,17 @@ template <class Draw>
 // (the business's, read once with the composer's options).
 template <class Data>
 ::testing::AssertionResult WritePdf(const std::string& path, Data& data, LPrint::PaperSize paper) {
-    return DrawPdf(path, paper, [&data](LPDFWriter& writer) { PrintingFunction(writer, data); });
+    return DrawPdf(path, paper, [&data](auto& writer) { PrintingFunction(writer, data); });
 }
 template <class Data>
 ::testing::AssertionResult WritePdf(const std::string& path, Data& data) {
     if constexpr (std::is_base_of_v<LReportPrinterData, Data>) {
         if (!LReportWritePDF(path.c_str(), data))
             return ::testing::AssertionFailure() << path << " was not written";
-        return ::testing::AssertionSuccess();
+        std::string referencePath = path + ".cairo.pdf";
+        if (!LReportWritePDF<Data, CairoReferencePDF>(referencePath.c_str(), data))
+            return ::testing::AssertionFailure() << referencePath << " was not written";
+        return MatchesCairoReference(path, referencePath);
     } else {
         return WritePdf(path, data, data.GetPaperSize());
     }

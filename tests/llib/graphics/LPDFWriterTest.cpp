@@ -1,12 +1,21 @@
 #include "llib/graphics/LPDFWriter.h"
+#include "llib/gen/LClock.h"
+#include "llib/graphics/LGuiImage.h"
+#include "llib/graphics/LPDFFont.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
 #include "tests/llib/graphics/PaintTestSupport.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,6 +47,53 @@ void DrawTextPage(LPDFWriter& writer, const char* face, const char* text, float 
     LPaintSurface::DrawText(writer.context, text, int(x), int(y), int(writer.pageWidth - x),
                             int(writer.pageHeight - y), 0, 0, 0, 0);
     writer.EndPage();
+}
+
+// The first page rendered at 100 pixels per inch.
+struct Render {
+    int width = 0, height = 0, maximum = 0;
+    std::string pixels;
+    // Red, green and blue at (x, y).
+    std::array<int, 3> At(int x, int y) const {
+        size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
+        return {uint8_t(pixels[at]), uint8_t(pixels[at + 1]), uint8_t(pixels[at + 2])};
+    }
+};
+
+Render RenderPage(const std::string& path) {
+    std::string prefix = path + ".render";
+    image_test::RunTool({"pdftoppm", "-r", "100", "-singlefile", path, prefix});
+    image_test::Bytes file = image_test::ReadFileBytes(prefix + ".ppm");
+    std::string text(file.begin(), file.end());
+    std::istringstream header(text);
+    std::string magic;
+    Render render;
+    header >> magic >> render.width >> render.height >> render.maximum;
+    render.pixels = text.substr(size_t(header.tellg()) + 1);
+    return render;
+}
+
+// The decompressed content and objects of the file, as qpdf shows them.
+std::string Uncompressed(const std::string& path) {
+    std::string plain = path + ".qdf";
+    image_test::RunTool({"qpdf", "--qdf", "--object-streams=disable", path, plain});
+    image_test::Bytes bytes = image_test::ReadFileBytes(plain);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A picture of w x h pixels: the left half opaque blue, the right half transparent.
+void HalfBlue(LImageBuffer& image, int width, int height) {
+    image.AllocateNewBuffer(LImageFormat(kLPixelFormatB8G8R8A8, width, height, false));
+    for (int y = 0; y < height; ++y) {
+        unsigned char* row = image.GetData() + size_t(y) * image.GetFormat().stride;
+        for (int x = 0; x < width; ++x) {
+            bool blue = x < width / 2;
+            row[x * 4 + 0] = blue ? 255 : 0;
+            row[x * 4 + 1] = 0;
+            row[x * 4 + 2] = 0;
+            row[x * 4 + 3] = blue ? 255 : 0;
+        }
+    }
 }
 
 } // namespace
@@ -229,4 +285,203 @@ TEST(LPDFWriter, WritersOnSeveralThreadsAtOnce) {
         std::string text = ToolOutput({"pdftotext", "-enc", "UTF-8", path, "-"});
         EXPECT_NE(text.find(kJapanese), std::string::npos) << i << text;
     }
+}
+
+TEST(LPDFWriter, TheSameDrawingAtTheSameTimeGivesTheSameBytes) {
+    LClockSetFixedTime(1715299200); // 2024-05-10 00:00 UTC
+    std::string paths[] = {image_test::TempPath("same1.pdf"), image_test::TempPath("same2.pdf")};
+    for (const std::string& path : paths) {
+        LPDFWriter writer(path.c_str(), LPrint::kPaperA4At96);
+        DrawTextPage(writer, "MS Gothic", kJapanese, 40, 40);
+        DrawTextPage(writer, "Helvetica", "second page", 40, 40);
+        ASSERT_TRUE(writer.Finish()) << writer.GetError();
+    }
+    LClockUseSystemTime();
+    EXPECT_EQ(image_test::ReadFileBytes(paths[0]), image_test::ReadFileBytes(paths[1]));
+    EXPECT_NE(PdfInfo(paths[0], "CreationDate").find("2024"), std::string::npos)
+        << PdfInfo(paths[0], "CreationDate");
+}
+
+TEST(LPDFWriter, MissingGlyphsBoldAndFallbackTextStayExtractable) {
+    // A private-use character no installed font has, synthetic bold of a face without a
+    // bold, and a Latin face that falls back to a Japanese one.
+    const std::string text = "欠\uE000字 太字 Mixed 日本語";
+    std::string path = image_test::TempPath("missing.pdf");
+    {
+        LPDFWriter writer(path.c_str(), LPrint::kPaperA4At96);
+        writer.StartPage();
+        writer.context.font =
+            LGuiFont(16 * kLFontSizeRatio * 96 / 72, 700, 0, false, false, "MS Gothic", false);
+        LPaintSurface::DrawText(writer.context, text.c_str(), 40, 40, 700, 60, 0, 0, 0, 0);
+        writer.context.font =
+            LGuiFont(16 * kLFontSizeRatio * 96 / 72, false, false, false, "Helvetica", false);
+        LPaintSurface::DrawText(writer.context, text.c_str(), 40, 140, 700, 60, 0, 0, 0, 0);
+        writer.EndPage();
+        ASSERT_TRUE(writer.Finish()) << writer.GetError();
+    }
+    image_test::Bytes out;
+    EXPECT_TRUE(image_test::RunTool({"qpdf", "--check", path}, &out))
+        << std::string(out.begin(), out.end());
+    std::string extracted = ToolOutput({"pdftotext", "-enc", "UTF-8", path, "-"});
+    size_t found = 0;
+    for (size_t at = extracted.find(text); at != std::string::npos;
+         at = extracted.find(text, at + 1))
+        ++found;
+    EXPECT_EQ(found, 2u) << extracted;
+    std::string plain = Uncompressed(path);
+    EXPECT_NE(plain.find(" 2 Tr"), std::string::npos) << "bold is stroked";
+    EXPECT_NE(plain.find("/ActualText"), std::string::npos) << "the missing glyph keeps its text";
+}
+
+TEST(LPDFWriter, FillsImagesAndTransparencyLandWhereDrawn) {
+    std::string path = image_test::TempPath("marks.pdf");
+    {
+        // 100 pixels per inch, so that a drawn pixel is a rendered pixel.
+        LPDFWriter writer(path.c_str(), kLPaperSizeA4, kLPaperPortrait, 100);
+        ASSERT_TRUE(writer.IsOpen());
+        writer.StartPage();
+        LPaintSurface::FillRect(writer.context, LGuiSolidBrush(LGuiColorAlpha(255, 0, 0, 255)), 100,
+                                100, 100, 100);
+        // A watermark's half transparency over the red and over white.
+        writer.context.alpha = 0.5f;
+        LPaintSurface::FillRect(writer.context, LGuiSolidBrush(LGuiColorAlpha(0, 0, 255, 255)), 150,
+                                150, 100, 100);
+        writer.context.alpha = 1;
+        // A picture with transparency, drawn twice: written once.
+        LImageBuffer picture;
+        HalfBlue(picture, 40, 20);
+        LGuiImage image;
+        ASSERT_TRUE(image.SetFromImageBuffer(picture, false));
+        image.Draw(writer.context.pPlatformContext, 300, 100, 80, 40);
+        LPaintSurface::DrawImage(writer.context, picture, 300, 200, 80, 40, 1,
+                                 kLImageInterpolationDefault);
+        // A dashed line.
+        writer.context.pen = LGuiSolidPen(true, LGuiColorAlpha(0, 128, 0, 255), 4);
+        LPaintSurface::DrawLine(writer.context, 100, 400, 500, 400);
+        writer.EndPage();
+        ASSERT_TRUE(writer.Finish()) << writer.GetError();
+    }
+    Render page = RenderPage(path);
+    ASSERT_EQ(page.width, 827);
+    using RGB = std::array<int, 3>;
+    auto near = [](const RGB& a, const RGB& b) {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(a[c] - b[c]) > 12)
+                return false;
+        return true;
+    };
+    struct Case {
+        int x, y;
+        RGB colour;
+        const char* what;
+    } cases[] = {
+        {120, 120, {255, 0, 0}, "red fill"},
+        {175, 175, {128, 0, 128}, "half blue over red"},
+        {225, 225, {128, 128, 255}, "half blue over white"},
+        {310, 110, {0, 0, 255}, "opaque half of the picture"},
+        {370, 110, {255, 255, 255}, "transparent half of the picture"},
+        {310, 210, {0, 0, 255}, "the buffer drawn"},
+        {370, 210, {255, 255, 255}, "its transparent half"},
+        {50, 50, {255, 255, 255}, "paper"},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(near(page.At(c.x, c.y), c.colour))
+            << c.what << ": " << page.At(c.x, c.y)[0] << "," << page.At(c.x, c.y)[1] << ","
+            << page.At(c.x, c.y)[2];
+    // The dashes: green and gaps along the line.
+    int green = 0, gaps = 0;
+    for (int x = 110; x < 490; ++x)
+        (page.At(x, 400)[1] > 100 && page.At(x, 400)[0] < 100 ? green : gaps) += 1;
+    EXPECT_GT(green, 100);
+    EXPECT_GT(gaps, 100);
+    // Two uses of one image object, each with its soft mask.
+    std::istringstream rows(ToolOutput({"pdfimages", "-list", path}));
+    std::map<std::string, std::set<std::string>> objects;
+    std::map<std::string, int> uses;
+    for (std::string row; std::getline(rows, row);) {
+        std::istringstream columns(row);
+        std::vector<std::string> c;
+        for (std::string column; columns >> column;)
+            c.push_back(column);
+        if (c.size() > 11 && (c[2] == "image" || c[2] == "smask")) {
+            objects[c[2]].insert(c[10]);
+            ++uses[c[2]];
+        }
+    }
+    EXPECT_EQ(uses["image"], 2);
+    EXPECT_EQ(uses["smask"], 2);
+    EXPECT_EQ(objects["image"].size(), 1u);
+}
+
+TEST(LPDFWriter, UnderlinedTextHasItsLine) {
+    // "a  b  c" has gaps between its letters; only an underline is a row of ink across.
+    auto longestInkRow = [](bool underline) {
+        std::string path = image_test::TempPath("underline.pdf");
+        {
+            LPDFWriter writer(path.c_str(), kLPaperSizeA4, kLPaperPortrait, 100);
+            writer.StartPage();
+            writer.context.font = LGuiFont(24, false, underline, false, "Helvetica", false);
+            LPaintSurface::DrawText(writer.context, "a   b   c", 100, 100, 400, 100, 0, 0, 0, 0);
+            writer.EndPage();
+            EXPECT_TRUE(writer.Finish()) << writer.GetError();
+        }
+        Render page = RenderPage(path);
+        int longest = 0;
+        for (int y = 100; y < 160; ++y) {
+            int run = 0;
+            for (int x = 90; x < 400; ++x) {
+                run = page.At(x, y)[0] < 128 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        return longest;
+    };
+    // The text is about 60 pixels wide; its widest letter about 15.
+    EXPECT_LT(longestInkRow(false), 25);
+    EXPECT_GT(longestInkRow(true), 50);
+}
+
+TEST(LPDFWriter, AJpegPicturePassesThrough) {
+    // A picture that carries its JPEG file is written as that file.
+    std::string jpeg = image_test::MagickWrite(image_test::MakeNoise(32, 16, false), 32, 16,
+                                               {"-alpha", "off"}, "jpg:logo.jpg");
+    image_test::Bytes bytes = image_test::ReadFileBytes(jpeg);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 32, 16);
+    auto* copy = static_cast<unsigned char*>(malloc(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), copy);
+    cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_JPEG, copy, bytes.size(), free, copy);
+    LGuiImage picture;
+    picture.image.CreateFromCGImage(surface, nullptr);
+    cairo_surface_destroy(surface);
+    std::string path = image_test::TempPath("jpeg.pdf");
+    {
+        LPDFWriter writer(path.c_str(), LPrint::kPaperA4);
+        writer.StartPage();
+        picture.Draw(writer.context.pPlatformContext, 50, 50, 64, 32);
+        writer.EndPage();
+        ASSERT_TRUE(writer.Finish()) << writer.GetError();
+    }
+    std::string images = ToolOutput({"pdfimages", "-list", path});
+    EXPECT_NE(images.find(" jpeg "), std::string::npos) << images;
+    std::string saved = image_test::TempPath("saved");
+    image_test::RunTool({"pdfimages", "-j", path, saved});
+    EXPECT_EQ(image_test::ReadFileBytes(saved + "-000.jpg"), bytes);
+}
+
+TEST(LPDFWriter, BadInputIsAnErrorAndNoFile) {
+    // A page without area.
+    std::string path = image_test::TempPath("zero.pdf");
+    LPDFWriter zero(path.c_str(), kLPaperSizeA4, kLPaperPortrait, 0);
+    EXPECT_FALSE(zero.IsOpen());
+    EXPECT_FALSE(zero.GetError().empty());
+    EXPECT_FALSE(FileExists(path));
+    // Files that are no fonts, or fonts without a character map.
+    std::string notFont = image_test::TempPath("not-a-font.ttf");
+    image_test::WriteFileBytes(notFont, image_test::Bytes(4096, 'x'));
+    std::string error;
+    EXPECT_EQ(LPDFFontFace::Get(notFont.c_str(), 0, error), nullptr);
+    EXPECT_NE(error.find("character map"), std::string::npos) << error;
+    error.clear();
+    EXPECT_EQ(LPDFFontFace::Get(image_test::TempPath("none.ttf").c_str(), 0, error), nullptr);
+    EXPECT_FALSE(error.empty());
 }

@@ -1,0 +1,80 @@
+#pragma once
+// The fonts of a PDF file. A font file is read and prepared for subsetting once per
+// process (LPDFFontFace); each file then keeps which glyphs it showed and what text each
+// stands for (LPDFFont), and embeds a subset of just those glyphs when it is finished:
+// a CID font keyed by glyph id, its widths, and a ToUnicode map so that the text can be
+// extracted and copied.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+typedef struct hb_face_t hb_face_t;
+
+// A font file as it is embedded. Read-only once made, shared by every thread.
+struct LPDFFontFace {
+    ~LPDFFontFace();
+
+    hb_face_t* pPrepared = nullptr;
+    unsigned unitsPerEm = 1000;
+    unsigned glyphCount = 0;
+    // Outlines in a CFF table rather than TrueType glyphs.
+    bool bCFF = false;
+    std::string postScriptName;
+    // In thousandths of the em.
+    std::vector<uint16_t> widths;
+    int bbox[4] = {0, 0, 0, 0};
+    int ascent = 0;
+    int descent = 0;
+    int capHeight = 0;
+    bool bItalic = false;
+
+    // The face at index of the font file, made on first use; null with the reason when
+    // the file cannot be read, or it has no character map to shape text with.
+    static const LPDFFontFace* Get(const char* path, int index, std::string& error);
+};
+
+class LPDFFont {
+public:
+    LPDFFont(const LPDFFontFace& face, int number) : m_face(face), m_number(number) {}
+
+    const LPDFFontFace& GetFace() const { return m_face; }
+    // The resource name is /F<number>.
+    int GetNumber() const { return m_number; }
+    // The width of a glyph in thousandths of the em (0 outside the font).
+    uint16_t GetWidth(uint32_t glyph) const;
+
+    // The glyph is shown; text is what it stands for in UTF-16 (empty: no text of its
+    // own). Answers false when the glyph already stands for other text, so the caller
+    // must mark the text otherwise.
+    bool Use(uint32_t glyph, const std::u16string& text);
+    bool MapsTo(uint32_t glyph, const std::u16string& text) const;
+
+    // Appends the font's objects, numbered from firstObject, as written by writeObject
+    // (object number, dictionary, stream or empty); answers the number of objects used,
+    // 0 with the reason when the subset could not be made.
+    struct ObjectSink {
+        virtual ~ObjectSink() = default;
+        virtual int NewObject() = 0;
+        virtual void WriteObject(int number, const std::string& body) = 0;
+        virtual void WriteStream(int number, const std::string& dictionary,
+                                 const std::string& data) = 0;
+    };
+    bool Write(ObjectSink& sink, int fontObject, std::string& error) const;
+
+private:
+    std::string SubsetTag() const;
+    std::string WidthsArray() const;
+    std::string ToUnicodeCMap() const;
+
+    const LPDFFontFace& m_face;
+    int m_number;
+    // Glyph id -> its text; every glyph shown is a key.
+    std::map<uint32_t, std::u16string> m_glyphs;
+};
+
+// UTF-8 to UTF-16 (invalid bytes become U+FFFD).
+std::u16string LPDFUtf16FromUtf8(const char* text, size_t length);
+// Big-endian UTF-16 as hex digits.
+void LPDFAppendUtf16Hex(std::string& out, const std::u16string& text);
