@@ -1,4 +1,5 @@
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LMoneyArithmetic.h"
 #include "app/data/LProfile.h"
 #include "app/net/LDocumentHTMLPages.h"
 #include "app/net/LHTMLPageParts.h"
@@ -144,9 +145,10 @@ void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
     // 13: totals; shipping costs are listed so that the lines add up to the total.
     long long shippingCosts = order.GetInt64("ShippingCosts", 0);
     long long subtotal = 0;
+    // An order's subtotal leaves its shipping costs in; shown beside them it leaves them out.
     bool subtotalShown =
         (shippingCosts != 0 || LInvoicePrinterTaxWillPrint<LOrder>(order, profile)) &&
-        order.GetSubTotal(subtotal);
+        order.GetSubTotal(subtotal) && LMoneySubtract(subtotal, shippingCosts);
     LHTMLTaxTotals taxes;
     LHTMLReadTaxTotals(order, table.separately, taxes);
     LHTMLAppendTotalsFiller(html, table, "&nbsp");
