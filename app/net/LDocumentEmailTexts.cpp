@@ -58,19 +58,20 @@ void StartBody(const char* comment, LStringLongTemplate<char>& body) {
 }
 
 // The builders of a numbered document with sentence A.
+// Invoices put the company first in the subject, every other document its title.
 void NumberedDocument(LProfile& profile, const char* record, const char* fixedTitle,
-                      const char* subjectFormat, const char* number, const char* comment,
-                      char* subject, LStringLongTemplate<char>& body) {
+                      bool companyFirst, const char* number, const char* comment, char* subject,
+                      LStringLongTemplate<char>& body) {
     CompanyDetails company(profile);
     char title[kLFixedBufferSize];
     if (record)
         ReadTitle(profile, record, title);
     else
         utf8strlcpy(title, fixedTitle, sizeof title);
-    if (subjectFormat == kCompanyFirstSubject)
-        FormatSubject(subject, subjectFormat, company.name, title, number);
+    if (companyFirst)
+        FormatSubject(subject, kCompanyFirstSubject, company.name, title, number);
     else
-        FormatSubject(subject, subjectFormat, title, number, company.name);
+        FormatSubject(subject, kNumberedSubject, title, number, company.name);
     StartBody(comment, body);
     body.tsprintfappend(kSentenceA, title, number, company.name, title, company.name,
                         company.footer.c_str());
@@ -137,51 +138,48 @@ void LQVCreateCompanyEmailFooter(const char* name, const char* address, const ch
 
 void LInvoiceEmailSubjectAndMessage(LProfile& profile, const char* number, const char* comment,
                                     char* subject, LStringLongTemplate<char>& body) {
-    NumberedDocument(profile, kLInvoiceOptionsRecord, nullptr, kCompanyFirstSubject, number,
-                     comment, subject, body);
+    NumberedDocument(profile, kLInvoiceOptionsRecord, nullptr, true, number, comment, subject,
+                     body);
 }
 
 void LOrderEmailSubjectAndMessage(LProfile& profile, const char* number, const char* comment,
                                   char* subject, LStringLongTemplate<char>& body) {
-    NumberedDocument(profile, kLOrderOptionsRecord, nullptr, kNumberedSubject, number, comment,
-                     subject, body);
+    NumberedDocument(profile, kLOrderOptionsRecord, nullptr, false, number, comment, subject, body);
 }
 
 void LQuoteEmailSubjectAndMessage(LProfile& profile, const char* number, const char* comment,
                                   char* subject, LStringLongTemplate<char>& body) {
-    NumberedDocument(profile, kLQuoteOptionsRecord, nullptr, kNumberedSubject, number, comment,
-                     subject, body);
+    NumberedDocument(profile, kLQuoteOptionsRecord, nullptr, false, number, comment, subject, body);
 }
 
 void LCreditNoteEmailSubjectAndMessage(LProfile& profile, const char* number, const char* comment,
                                        char* subject, LStringLongTemplate<char>& body) {
-    NumberedDocument(profile, kLCreditNoteOptionsRecord, nullptr, kNumberedSubject, number, comment,
-                     subject, body);
+    NumberedDocument(profile, kLCreditNoteOptionsRecord, nullptr, false, number, comment, subject,
+                     body);
 }
 
 void LPackingSlipEmailSubjectAndMessage(LProfile& profile, const char* number, const char* comment,
                                         char* subject, LStringLongTemplate<char>& body) {
-    NumberedDocument(profile, kLPackingSlipOptionsRecord, nullptr, kNumberedSubject, number,
-                     comment, subject, body);
+    NumberedDocument(profile, kLPackingSlipOptionsRecord, nullptr, false, number, comment, subject,
+                     body);
 }
 
 void LDeliveryStatementEmailSubjectAndMessage(LProfile& profile, const char* number,
                                               const char* comment, char* subject,
                                               LStringLongTemplate<char>& body) {
-    NumberedDocument(profile, kLDeliveryStatementOptionsRecord, nullptr, kNumberedSubject, number,
-                     comment, subject, body);
+    NumberedDocument(profile, kLDeliveryStatementOptionsRecord, nullptr, false, number, comment,
+                     subject, body);
 }
 
 void LPaymentEmailSubjectAndMessage(LProfile& profile, const char* number, const char* comment,
                                     char* subject, LStringLongTemplate<char>& body) {
-    NumberedDocument(profile, kLReceiptOptionsRecord, nullptr, kNumberedSubject, number, comment,
-                     subject, body);
+    NumberedDocument(profile, kLReceiptOptionsRecord, nullptr, false, number, comment, subject,
+                     body);
 }
 
 void LShipLabelEmailSubjectAndMessage(LProfile& profile, const char* number, const char* comment,
                                       char* subject, LStringLongTemplate<char>& body) {
-    NumberedDocument(profile, nullptr, kShipLabelTitle, kNumberedSubject, number, comment, subject,
-                     body);
+    NumberedDocument(profile, nullptr, kShipLabelTitle, false, number, comment, subject, body);
 }
 
 void LCustomerShipLabelEmailSubjectAndMessage(LProfile& profile, const char* comment, char* subject,

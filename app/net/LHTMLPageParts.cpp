@@ -289,6 +289,14 @@ int LHTMLReadCount(const LRecord& record, const char* field, int defaultValue) {
     return std::clamp(count, 0, present);
 }
 
+bool LHTMLHasDiscount(const LQVItemCollectionRecord& document) {
+    int lines = LHTMLReadCount(document, "ItemCount", 0);
+    for (int i = 0; i < lines; ++i)
+        if (document.GetItemDiscount(i) != 0)
+            return true;
+    return false;
+}
+
 void LHTMLMakeReadOnlyCopy(const LRecord& stored, LRecord& copy) {
     copy.CopyRecord(stored);
     copy.SetKeys(stored.GetPrimaryKey(), stored.GetLoadedKey());
@@ -318,6 +326,7 @@ void LHTMLReadColours(const LProfile& profile, LHTMLColours& colours) {
 }
 
 void LHTMLItemTable::ReadSwitches(const LOptions& options, const LInvoiceOptions& invoiceOptions) {
+    this->invoiceOptions = &invoiceOptions;
     separately = invoiceOptions.GetOptionBool("DisplayCombinedTaxSeparately");
     taxColumn = 0;
     if (options.GetOptionBool("DisplayTaxRateColumn")) {
@@ -370,10 +379,8 @@ void LHTMLReadLine(LProfile& profile, const LQVItemCollectionRecord& document, i
     line.discountText = text;
     // Tax name or rate, and the line's tax.
     text[0] = 0;
-    if (article && table.taxColumn == 1) {
-        LInvoiceOptions invoiceOptions;
-        LOptionRecordOpen(profile, invoiceOptions);
-        TaxRateText(profile, invoiceOptions, document, i, text);
+    if (article && table.taxColumn == 1 && table.invoiceOptions) {
+        TaxRateText(profile, *table.invoiceOptions, document, i, text);
     } else if (article && table.taxColumn == 2) {
         TaxNameText(table, document, i, text);
     }

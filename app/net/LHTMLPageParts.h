@@ -61,6 +61,9 @@ struct LHTMLText {
 // that lies does not make a page loop over fields that are not there.
 int LHTMLReadCount(const LRecord& record, const char* field, int defaultValue);
 
+// Whether a line within the record's lines, the discount line included, has a discount.
+bool LHTMLHasDiscount(const LQVItemCollectionRecord& document);
+
 // Binds copy to nothing and gives it stored's fields and key: what a page derives while
 // reading is never written back.
 void LHTMLMakeReadOnlyCopy(const LRecord& stored, LRecord& copy);
@@ -85,8 +88,10 @@ struct LHTMLItemTable {
     bool separately = true;
     // Receipts show every line's numbers, code or not.
     bool everyLine = false;
-    int fixedDiscountLine = -1;
+    // The options the rate texts are written with.
+    const LInvoiceOptions* invoiceOptions = nullptr;
 
+    // Keeps invoiceOptions, which must outlive the table.
     void ReadSwitches(const LOptions& options, const LInvoiceOptions& invoiceOptions);
     // The filler cells of the totals row: one plus one per optional column.
     int FillerCells() const;

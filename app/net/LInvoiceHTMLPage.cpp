@@ -141,8 +141,7 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     LHTMLItemTable table;
     table.ReadSwitches(options, invoiceOptions);
     table.itemCode = invoiceOptions.GetOptionBool("ShowItemCode");
-    table.discount = invoice.CheckItemDiscount();
-    table.fixedDiscountLine = invoice.GetFixedPercentageDiscountItem();
+    table.discount = LHTMLHasDiscount(invoice);
     // 4: number, dates and the invoice's texts.
     InvoicePage page;
     page.number.Set(invoice.GetPrimaryKey());

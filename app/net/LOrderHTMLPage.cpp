@@ -50,7 +50,7 @@ void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
     LHTMLItemTable table;
     table.ReadSwitches(options, invoiceOptions);
     table.itemCode = invoiceOptions.GetOptionBool("ShowItemCode");
-    table.discount = order.CheckItemDiscount();
+    table.discount = LHTMLHasDiscount(order);
     LHTMLText number(order.GetPrimaryKey()), quoteNumber, salesPerson, shipBy, trackingRef,
         customerPO, customer;
     quoteNumber.Read(order, "QuoteNumber");

@@ -54,6 +54,21 @@ void CutDescription(LStringLongTemplate<char>& description, size_t prefixBytes) 
     description.SetLength(end);
 }
 
+// Whether a recorded invoice of the list has a line with a discount.
+bool AnyRecordedInvoiceDiscounted(LProfile& profile, const LStringLongTemplate<char>& keys) {
+    for (LCommaSeparatedListIteratorTemplate<char> it(keys); !it.IsFinished(); it.Next()) {
+        LInvoice stored, invoice;
+        const char* key = it.GetItem().c_str();
+        if (!key[0] || !profile.GetInvoices().Open(stored, key))
+            continue;
+        LHTMLMakeReadOnlyCopy(stored, invoice);
+        stored.ClearUnsavedChanges();
+        if (LHTMLHasDiscount(invoice))
+            return true;
+    }
+    return false;
+}
+
 // The sums over the payment's invoices.
 struct ReceiptSums {
     long long total = 0;
@@ -61,8 +76,7 @@ struct ReceiptSums {
     long long shipping = 0;
     LQVTaxAmountMap taxes;
 
-    void Add(LProfile& profile, const LInvoice& invoice, bool separately,
-             const LTaxOptions& taxOptions) {
+    void Add(const LInvoice& invoice, bool separately, const LTaxOptions& taxOptions) {
         total = LMoneyAddSaturated(total, invoice.GetInt64("Total", 0));
         long long invoiceSubtotal = 0;
         if (invoice.GetSubTotal(invoiceSubtotal))
@@ -71,7 +85,6 @@ struct ReceiptSums {
         LHTMLTaxTotals totals;
         LHTMLReadTaxTotals(invoice, separately, totals);
         bool vat = IsVATApplicable();
-        (void)profile;
         for (size_t k = 0; k < totals.GetSize(); ++k) {
             const LHTMLTaxTotal& tax = totals[k];
             long long zero = 0;
@@ -111,7 +124,7 @@ void LPaymentMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     LOptionRecordOpen(profile, taxOptions);
     LHTMLItemTable table;
     table.ReadSwitches(options, invoiceOptions);
-    table.discount = payment.IsAppliedToInvoicesDiscounted(profile);
+    table.discount = AnyRecordedInvoiceDiscounted(profile, invoiceKeys);
     table.everyLine = true;
     LHTMLColumnTitles titles;
     titles.Read(invoiceOptions);
@@ -232,7 +245,7 @@ void LPaymentMultipartBodyGenerate(LProfile& profile, const char* key, const cha
             LHTMLAppendItemRow(html, table, line, textColour);
             LHTMLAppendItemText(text, table, line);
         }
-        sums.Add(profile, invoice, table.separately, taxOptions);
+        sums.Add(invoice, table.separately, taxOptions);
     }
     sums.taxes.GetNodes().Sort();
     // 11: totals.

@@ -93,11 +93,9 @@ protected:
     std::string Folder() const { return getenv("HOME"); }
     std::string InvLog(const char* key) {
         LInvoice invoice;
-        char log[65536] = {};
         LStringLongTemplate<char> text;
         if (OpenInvoice("Invoices", key, invoice))
             invoice.GetString("InvLog", "", text);
-        (void)log;
         return text.c_str();
     }
 };
@@ -341,6 +339,163 @@ TEST_F(DocumentPageTest, ReceiptMergesTaxesOverItsInvoices) {
     std::string plain = text.c_str();
     EXPECT_NE(plain.find("消費税10%: ¥600\r\n合計: ¥6,600\r\n預り額: ¥7,000"), std::string::npos);
     EXPECT_EQ(print_test::Count(plain, "請求書番号： INV"), 2u);
+}
+
+// The plain-text line of the first line of an invoice page: its cells, tab-separated, then
+// the total and the description.
+std::string FirstLineText(const std::string& text) {
+    const std::string description = "ボールペン1";
+    size_t end = text.find(description) + description.size();
+    size_t start = text.rfind("\r\n\r\n", end - description.size()) + 4;
+    return text.substr(start, end - start);
+}
+
+TEST_F(DocumentEmailTest, LineValues) {
+    SetOptions("Options", {{"CurrencySymbol", "$"}, {"CurrencyDigits", "2"}});
+    Profile().Reload();
+    struct Case {
+        const char* what;
+        Fields options;
+        Fields line;
+        const char* expected;
+    };
+    const Fields rates = {{"DisplayTaxRateColumn", "1"}, {"DisplayRowTaxPercentage", "1"}};
+    const Fields names = {{"DisplayTaxRateColumn", "1"},
+                          {"DisplayRowTaxPercentage", "0"},
+                          {"DisplayRowTaxName", "1"}};
+    const Case cases[] = {
+        {"a text line",
+         {},
+         {{"Item1Code", ""}, {"Item1Qty", "0"}, {"Item1UnitValue", "0"}},
+         "\t\t\t\r\nボールペン1"},
+        {"a code with quantity 0",
+         {},
+         {{"Item1Qty", "0"}},
+         "0\tP101\t$10.00 \t$0.00 \r\nボールペン1"},
+        {"4 decimals in a 2-digit currency, half up",
+         {},
+         {{"Item1Qty", "3"}, {"Item1UnitValue", "12350"}, {"Item1UnitValueDigits", "4"}},
+         "3\tP101\t$1.2350 \t$3.71 \r\nボールペン1"},
+        {"a discount beside the fixed-percentage line",
+         {},
+         {{"Item1Discount", "50"}, {"Item2Discount", "10"}, {"FixedPercentageDiscountItem", "1"}},
+         "2\tP101\t$10.00 \t50%\t$20.00 \r\nボールペン1"},
+        {"compound rates as one",
+         rates,
+         {{"Item1TaxRate", "5/2/1"}, {"Item1TaxName", ""}},
+         "2\tP101\t$10.00 \t7.1%\t$20.00 \r\nボールペン1"},
+        {"compound rates separately",
+         {{"DisplayTaxRateColumn", "1"}, {"DisplayRowTaxPercentage", "1"}},
+         {{"Item1TaxRate", "5/2/1"}},
+         "2\tP101\t$10.00 \t5%, 2%\t$20.00 \r\nボールペン1"},
+        {"the default tax name",
+         names,
+         {{"Item1TaxName", "デフォルト"}, {"DefaultTaxName", "標準税"}},
+         "2\tP101\t$10.00 \t標準税\t$20.00 \r\nボールペン1"},
+        {"an empty tax name",
+         names,
+         {{"Item1TaxName", ""}, {"DefaultTaxName", "標準税"}},
+         "2\tP101\t$10.00 \t標準税\t$20.00 \r\nボールペン1"},
+        {"counts beyond the record and digits out of range",
+         {},
+         {{"ItemCount", "2000000000"}, {"Item1UnitValueDigits", "400"}, {"TaxAmountCount", "-4"}},
+         "2\tP101\t$10.00 \t$0.00 \r\nボールペン1"},
+    };
+    for (const Case& c : cases) {
+        SetOptions("Options", {{"DisplayTaxRateColumn", "0"},
+                               {"DisplayRowTaxPercentage", "1"},
+                               {"DisplayRowTaxName", "0"}});
+        SetOptions("Invoice",
+                   {{"DisplayCombinedTaxSeparately", c.what == cases[5].what ? "1" : "0"}});
+        SetOptions("Options", c.options);
+        Fields line = {{"Item1UnitValue", "1000"}, {"TaxAmount1", "0"}};
+        line.insert(line.end(), c.line.begin(), c.line.end());
+        WriteInvoice("Invoices", "INV1", 2, line);
+        LStringLongTemplate<char> html, text;
+        LInvoiceMultipartBodyGenerate(Profile(), "INV1", "", html, text, false);
+        EXPECT_EQ(FirstLineText(text.c_str()), c.expected) << c.what;
+        EXPECT_EQ(print_test::Count(html.c_str(), "</html>"), 1u) << c.what;
+        LFileStoreListBase(Profile().GetDataStore(), "Invoices").Delete("INV1");
+    }
+}
+
+TEST_F(DocumentEmailTest, StatusMarkTakesTheFirstThatApplies) {
+    SetOptions("Invoice", {{"CopyWatermark", "1"}});
+    struct Case {
+        const char* what;
+        const char* list;
+        const char* key;
+        Fields fields;
+        const char* mark;
+    };
+    // The clock stands at 2024-07-01; the invoices are due on 2024-06-09.
+    const Case cases[] = {
+        {"overdue", "Invoices", "INV1", {{"InvoiceWasPrinted", "1"}}, "支払期限超過"},
+        {"paid past due",
+         "Invoices",
+         "INV1",
+         {{"AmountPaid", "2200"}, {"InvoiceWasPrinted", "1"}, {"PaymentNumbers", "PAY1"}},
+         "入金済み"},
+        {"cash on delivery, printed",
+         "Invoices",
+         "INV1",
+         {{"PaymentTerms", "1"}, {"InvoiceWasPrinted", "1"}},
+         "コピー"},
+        {"cash on delivery", "Invoices", "INV1", {{"PaymentTerms", "1"}}, ""},
+        {"not yet due", "Invoices", "INV1", {{"Date", "2024-06-25"}}, ""},
+        {"a template due later",
+         "InvoicesRecurring",
+         "RCR1",
+         {{"RecurStart", "2024-08-01"}, {"RecurInterval", "1"}},
+         ""},
+    };
+    for (const Case& c : cases) {
+        WriteInvoice(c.list, c.key, 1, c.fields);
+        LStringLongTemplate<char> html, text;
+        LInvoiceMultipartBodyGenerate(Profile(), c.key, "", html, text, false);
+        std::string page = html.c_str();
+        std::string mark = std::string("margin: 0px;\">") + c.mark + "</p>";
+        if (c.mark[0])
+            EXPECT_NE(page.find(mark), std::string::npos) << c.what;
+        else
+            EXPECT_EQ(page.find("font-size: 26px"), std::string::npos) << c.what;
+        LFileStoreListBase(Profile().GetDataStore(), c.list).Delete(c.key);
+    }
+}
+
+TEST_F(DocumentEmailTest, ReceiptListsAZeroRatedTaxByItsOwnName) {
+    SetOptions("Tax", {{"TaxSystem", "2"},
+                       {"TaxName1", "消費税"},
+                       {"TaxRate1", "10/0/0"},
+                       {"TaxName2", "非課税"},
+                       {"TaxRate2", "0/0/0"},
+                       {"ZeroRate2", "1"}});
+    // The zero total of "非課税" stands second; line 2's tax name is another.
+    WriteInvoice("Invoices", "INV1", 2,
+                 {{"TaxAmountCount", "3"},
+                  {"TaxAmount2", "0"},
+                  {"TaxAmountName2", "非課税"},
+                  {"TaxAmount3", "0"},
+                  {"TaxAmountName3", "免税"},
+                  {"Item2TaxName", "消費税"},
+                  {"Item3TaxName", "非課税"}});
+    LRecord payment;
+    LFileStoreListBase(Profile().GetDataStore(), "Payments").CreateNewRecord(payment, "PAY1");
+    print_test::SetFields(
+        payment,
+        {{"Customer", print_test::kCustomerName}, {"Amount", "4400"}, {"InvoiceNumber", "INV1"}});
+    ASSERT_TRUE(payment.Flush());
+    LStringLongTemplate<char> html, text;
+    LPaymentMultipartBodyGenerate(Profile(), "PAY1", "", html, text, false);
+    std::string plain = text.c_str();
+    EXPECT_NE(plain.find("小計: ¥4,000\r\n消費税: ¥400\r\n非課税: ¥0\r\n合計: ¥4,400"),
+              std::string::npos)
+        << plain;
+    EXPECT_EQ(plain.find("免税"), std::string::npos);
+    // A payment of no record gives the opening line alone.
+    LPaymentMultipartBodyGenerate(Profile(), "PAY404", "", html, text, false);
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_EQ(print_test::Count(html.c_str(), "<"), 2u);
 }
 
 } // namespace
