@@ -4,7 +4,7 @@
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/net/LDocumentHTMLPages.h"
-#include "app/net/LHTMLPageParts.h"
+#include "app/net/LHTMLPageFragments.h"
 #include "app/print/LNotesFooterText.h"
 #include "llib/gen/LCharsets.h"
 

@@ -5,7 +5,7 @@
 #include "app/data/LProfile.h"
 #include "app/data/LRecurring.h"
 #include "app/net/LDocumentHTMLPages.h"
-#include "app/net/LHTMLPageParts.h"
+#include "app/net/LHTMLPageFragments.h"
 #include "app/print/LCompanyLogo.h"
 #include "app/print/LNotesFooterText.h"
 #include "app/print/LSealStamps.h"

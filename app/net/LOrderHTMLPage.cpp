@@ -2,7 +2,7 @@
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LProfile.h"
 #include "app/net/LDocumentHTMLPages.h"
-#include "app/net/LHTMLPageParts.h"
+#include "app/net/LHTMLPageFragments.h"
 #include "app/print/LTotalsTable.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
 #include "app/net/LDocumentHTMLPages.h"
-#include "app/net/LHTMLPageParts.h"
+#include "app/net/LHTMLPageFragments.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LDateTime.h"

@@ -1,4 +1,4 @@
-#include "app/net/LHTMLPageParts.h"
+#include "app/net/LHTMLPageFragments.h"
 
 #include "app/data/LBusinessDates.h"
 #include "app/data/LBusinessFormats.h"
