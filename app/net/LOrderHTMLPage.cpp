@@ -1,0 +1,194 @@
+#include "app/data/LDocumentAccess.h"
+#include "app/data/LMoneyArithmetic.h"
+#include "app/data/LProfile.h"
+#include "app/net/LDocumentHTMLPages.h"
+#include "app/net/LHTMLPageFragments.h"
+#include "app/print/LTotalsTable.h"
+
+namespace {
+
+// The order's labels: its own title and header labels, the rest shared with invoices.
+struct OrderLabels {
+    LHTMLText title, number, date, salesperson, billing, shipping, shippingCosts, subtotal, total;
+    void Read(const LOrderOptions& orderOptions, const LInvoiceOptions& invoiceOptions) {
+        title.Read(orderOptions, "Title");
+        number.Read(orderOptions, "OrderNoTitle");
+        date.Read(orderOptions, "OrderDateTitle");
+        salesperson.Read(invoiceOptions, "SalespersonTitle");
+        billing.Read(invoiceOptions, "BillingAddressTitle");
+        shipping.Read(invoiceOptions, "ShippingAddressTitle");
+        shippingCosts.Read(invoiceOptions, "ShippingCostsTitle");
+        subtotal.Read(invoiceOptions, "SubtotalTitle");
+        total.Read(invoiceOptions, "TotalTitle");
+    }
+};
+
+constexpr const char* kAddressCell = "<td nowrap=\"nowrap\" style=\"border: none; font-size: "
+                                     "12px;\"><p style=\"line-height: 14px; margin: 0px;\">";
+
+} // namespace
+
+void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closingMessage,
+                           LStringLongTemplate<char>& html, bool withLogo) {
+    // Preparation.
+    html = kLHTMLPageOpening;
+    LOptions options;
+    LOptionRecordOpen(profile, options);
+    LOrder stored, order;
+    if (!LOrderOpen(profile, stored, key))
+        return;
+    LHTMLMakeReadOnlyCopy(stored, order);
+    stored.ClearUnsavedChanges();
+    LOrderOptions orderOptions;
+    LInvoiceOptions invoiceOptions;
+    LOptionRecordOpen(profile, orderOptions);
+    LOptionRecordOpen(profile, invoiceOptions);
+    OrderLabels labels;
+    labels.Read(orderOptions, invoiceOptions);
+    LHTMLColumnTitles titles;
+    titles.Read(invoiceOptions);
+    LHTMLItemTable table;
+    table.ReadSwitches(options, invoiceOptions);
+    table.itemCode = invoiceOptions.GetOptionBool("ShowItemCode");
+    table.discount = LHTMLHasDiscount(order);
+    LHTMLText number(order.GetPrimaryKey()), quoteNumber, salesPerson, shipBy, trackingRef,
+        customerPO, customer;
+    quoteNumber.Read(order, "QuoteNumber");
+    salesPerson.Read(order, "SalesPerson");
+    shipBy.Read(order, "ShipBy");
+    trackingRef.Read(order, "TrackingRef");
+    customerPO.Read(order, "CustomerPO");
+    customer.Read(order, "Customer");
+    char field[kLFixedBufferSize];
+    order.GetString("Date", "", field);
+    LStringLongTemplate<char> date, address, shippingAddress;
+    LHTMLFormatDate(options, field, date);
+    LHTMLEscapeWithBreaks(date, "\r\n");
+    order.GetString("Address", "", address);
+    order.GetString("ShippingAddress", "", shippingAddress);
+    LHTMLEscapeWithBreaks(address, "\r\n");
+    LHTMLEscapeWithBreaks(shippingAddress, "\r\n");
+    LHTMLCompany company;
+    LHTMLReadCompany(profile, withLogo, company);
+    LHTMLEscapeWithBreaks(company.address, "\r\n");
+    LHTMLEscapeWithBreaks(company.contact, "\r\n");
+    LHTMLText companyName(company.name), companyNumber(company.number);
+
+    // 1-3: header, logo and company.
+    html.Append(kLHTMLHeaderTable);
+    LHTMLAppendLogo(html, company);
+    html.tsprintfappend("<b>%s</b><br>", companyName.c_str());
+    if (!companyNumber.IsEmpty())
+        html.tsprintfappend("%s<br>", companyNumber.c_str());
+    html.tsprintfappend("%s<br>%s", company.address.c_str(), company.contact.c_str());
+    // 4: title.
+    html.tsprintfappend("</td></tr></table>\r\n</td><td><table border=\"0\"><tr><td colspan=\"2\" "
+                        "align=\"right\">\r\n<p style=\"font-size: 20px; font-weight: "
+                        "bold;\">%s</p></td></tr>",
+                        labels.title.c_str());
+    // 5-6: labels and values.
+    struct Row {
+        bool shown;
+        const char* label;
+        const char* value;
+    };
+    const Row rows[] = {
+        {!quoteNumber.IsEmpty(), "見積書番号：", quoteNumber.c_str()},
+        {!salesPerson.IsEmpty() && invoiceOptions.GetOptionBool("PrintSalesperson"),
+         labels.salesperson.c_str(), salesPerson.c_str()},
+        {!shipBy.IsEmpty(), "発送方法：", shipBy.c_str()},
+        {!trackingRef.IsEmpty(), "トラッキング番号：", trackingRef.c_str()},
+        {!customerPO.IsEmpty(), "注文番号：", customerPO.c_str()},
+    };
+    const char* columnFormat =
+        "<td nowrap=\"nowrap\" style=\"font-size: 12px; line-height: 14px;\">%s<br><b>%s</b>";
+    html.Append("<tr>");
+    html.tsprintfappend(columnFormat, labels.date.c_str(), labels.number.c_str());
+    for (const Row& row : rows)
+        if (row.shown)
+            html.tsprintfappend("<br>%s", row.label);
+    html.Append("</td>");
+    html.tsprintfappend(columnFormat, date.c_str(), number.c_str());
+    for (const Row& row : rows)
+        if (row.shown)
+            html.tsprintfappend("<br>%s", row.value);
+    // 7-9: address row, bill-to and ship-to.
+    LHTMLAppendAddressRow(html, LHTMLAddressRowSpan(company));
+    bool hideLabels = invoiceOptions.GetOptionBool("HideBillShipLabels");
+    html.Append(kAddressCell);
+    if (!hideLabels)
+        html.tsprintfappend("<b>%s</b><br>", labels.billing.c_str());
+    html.tsprintfappend("<b>%s</b><br>%s</p></td><td width=\"100%%\" style=\"border: "
+                        "none;\"></td></tr></table></td><td width=\"50%%\"><table border=\"1\" "
+                        "cellpadding=\"0\" cellspacing=\"0\" style=\"border: none;\"><tr>",
+                        customer.c_str(), address.c_str());
+    if (order.GetBool("ShippingAddressRequired", false)) {
+        html.Append(kAddressCell);
+        if (!hideLabels)
+            html.tsprintfappend("<b>%s</b><br>", labels.shipping.c_str());
+        html.tsprintfappend("<b>%s</b><br>%s</p></td><td width=\"100%%\" style=\"border: "
+                            "none;\"></td></tr></table>",
+                            customer.c_str(), shippingAddress.c_str());
+    } else {
+        html.Append("<td style=\"border: none;\"></td><td width=\"100%\" style=\"border: "
+                    "none;\"></td></tr></table>");
+    }
+    // 10-12: the item table.
+    html.Append(kLHTMLBeforeItemTable);
+    LHTMLAppendItemHeading(html, kLHTMLOrderPage, table, titles, nullptr);
+    int lines = LHTMLReadCount(order, "ItemCount", 0);
+    for (int i = 0; i < lines; ++i) {
+        LHTMLLine line;
+        LHTMLReadLine(profile, order, i, table, line);
+        LHTMLAppendPlainItemRow(html, table, line);
+    }
+    // 13: totals; shipping costs are listed so that the lines add up to the total.
+    long long shippingCosts = order.GetInt64("ShippingCosts", 0);
+    long long subtotal = 0;
+    // An order's subtotal leaves its shipping costs in; shown beside them it leaves them out.
+    bool subtotalShown =
+        (shippingCosts != 0 || LInvoicePrinterTaxWillPrint<LOrder>(order, profile)) &&
+        order.GetSubTotal(subtotal) && LMoneySubtract(subtotal, shippingCosts);
+    LHTMLTaxTotals taxes;
+    LHTMLReadTaxTotals(order, table.separately, taxes);
+    LHTMLAppendTotalsFiller(html, table, "&nbsp");
+    html.Append("<td style=\"border-left: none; border-right: 1px solid; border-top: 1px solid; "
+                "border-bottom: none;\">&nbsp</td><td align=\"right\" nowrap=\"nowrap\" "
+                "style=\"border-left: none; border-right: 1px solid; border-top: 1px solid; "
+                "border-bottom: 1px solid; padding: 6px;font-size: 12px;\"><p style=\"line-height: "
+                "18px\">");
+    if (subtotalShown)
+        html.tsprintfappend("%s<br>", labels.subtotal.c_str());
+    if (shippingCosts != 0)
+        html.tsprintfappend("%s<br>", labels.shippingCosts.c_str());
+    for (size_t k = 0; k < taxes.GetSize(); ++k)
+        if (taxes[k].amount != 0)
+            html.tsprintfappend("%s<br>", taxes[k].name.c_str());
+    html.tsprintfappend("<b>%s</b>", labels.total.c_str());
+    html.Append("</p></td><td align=\"right\" nowrap=\"nowrap\" style=\"border-left: none; "
+                "border-right: 1px solid; border-top: 1px solid; border-bottom: 1px solid; "
+                "padding: 6px; font-size: 12px;\"><p style=\"line-height: 18px\">");
+    LStringLongTemplate<char> amount;
+    auto amountLine = [&](long long value) {
+        LHTMLFormatAmount(profile, value, "", amount);
+        html.tsprintfappend("%s<br>", amount.c_str());
+    };
+    if (subtotalShown)
+        amountLine(subtotal);
+    if (shippingCosts != 0)
+        amountLine(shippingCosts);
+    for (size_t k = 0; k < taxes.GetSize(); ++k)
+        if (taxes[k].amount != 0)
+            amountLine(taxes[k].amount);
+    LHTMLFormatAmount(profile, order.GetInt64("Total", 0), "", amount);
+    html.tsprintfappend("<b>%s</b></p></td></tr></table><br></td></tr></table>", amount.c_str());
+    // 14-16: notes, closing message, end.
+    LStringLongTemplate<char> notes;
+    order.GetString("Notes", "", notes);
+    if (!notes.IsEmpty()) {
+        LHTMLEscapeWithBreaks(notes, "\r");
+        html.tsprintfappend("<br>%s<br>", notes.c_str());
+    }
+    LHTMLAppendClosingMessage(html, closingMessage);
+    html.Append(kLHTMLPageClosing);
+}
