@@ -219,12 +219,12 @@ void LInvoiceEmailSubjectAndMultipartBody(LProfile& profile, const char* number,
                                           const char* comment, char* subject,
                                           LStringLongTemplate<char>& html,
                                           LStringLongTemplate<char>& text) {
-    // 1-2: company, title and subject.
+    // Company, title and subject.
     CompanyDetails company(profile);
     char title[kLFixedBufferSize];
     ReadTitle(profile, kLInvoiceOptionsRecord, title);
     FormatSubject(subject, kCompanyFirstSubject, company.name, title, number);
-    // 3-4: the invoice's notes, placeholders expanded before they are escaped.
+    // The invoice's notes, placeholders expanded before they are escaped.
     LStringLongTemplate<char> notes[3], message;
     LInvoice stored, invoice;
     if (LInvoiceOpen(profile, stored, number)) {
@@ -240,7 +240,7 @@ void LInvoiceEmailSubjectAndMultipartBody(LProfile& profile, const char* number,
             LStringLongArgumentExpander::ExpandNumberAmountAndCustomer(profile, invoice, note);
         },
         message);
-    // 5-7: comment, sentence and the page.
+    // Comment, sentence and the page.
     HTMLClosingMessage(company, title, number, comment, message);
     LInvoiceMultipartBodyGenerate(profile, number, message.c_str(), html, text, false);
 }

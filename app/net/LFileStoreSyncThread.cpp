@@ -110,14 +110,16 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::vector<std::string> SubFolders(const std::string& folder) {
+// Names of the entries of one kind (folders or plain files) in a folder, sorted; hidden
+// entries and symbolic links are never taken.
+std::vector<std::string> Entries(const std::string& folder, mode_t kind) {
     std::vector<std::string> names;
     if (DIR* listing = opendir(folder.c_str())) {
         while (const dirent* entry = readdir(listing)) {
             struct stat status {};
             std::string path = folder + "/" + entry->d_name;
             if (entry->d_name[0] != '.' && lstat(path.c_str(), &status) == 0 &&
-                S_ISDIR(status.st_mode))
+                (status.st_mode & S_IFMT) == kind)
                 names.push_back(entry->d_name);
         }
         closedir(listing);
@@ -126,19 +128,12 @@ std::vector<std::string> SubFolders(const std::string& folder) {
     return names;
 }
 
+std::vector<std::string> SubFolders(const std::string& folder) {
+    return Entries(folder, S_IFDIR);
+}
+
 std::vector<std::string> Files(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* listing = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(listing)) {
-            struct stat status {};
-            std::string path = folder + "/" + entry->d_name;
-            if (entry->d_name[0] != '.' && lstat(path.c_str(), &status) == 0 &&
-                S_ISREG(status.st_mode))
-                names.push_back(entry->d_name);
-        }
-        closedir(listing);
-    }
-    return names;
+    return Entries(folder, S_IFREG);
 }
 
 } // namespace

@@ -121,7 +121,7 @@ void AppendStamps(LStringLongTemplate<char>& html, const LInvoiceOptions& option
 void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const char* closingMessage,
                                    LStringLongTemplate<char>& html, LStringLongTemplate<char>& text,
                                    bool withLogo) {
-    // Preparation 1-2: the outputs, the options and the invoice.
+    // The outputs, the options and the invoice.
     html = kLHTMLPageOpening;
     text.Empty();
     LOptions options;
@@ -131,7 +131,7 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
         return;
     LHTMLMakeReadOnlyCopy(stored, invoice);
     stored.ClearUnsavedChanges();
-    // 3: switches and labels.
+    // Switches and labels.
     LInvoiceOptions invoiceOptions;
     LOptionRecordOpen(profile, invoiceOptions);
     InvoiceLabels labels;
@@ -142,7 +142,7 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     table.ReadSwitches(options, invoiceOptions);
     table.itemCode = invoiceOptions.GetOptionBool("ShowItemCode");
     table.discount = LHTMLHasDiscount(invoice);
-    // 4: number, dates and the invoice's texts.
+    // Number, dates and the invoice's texts.
     InvoicePage page;
     page.number.Set(invoice.GetPrimaryKey());
     char field[kLFixedBufferSize];
@@ -165,10 +165,10 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     page.paid = LInvoiceGetStatus(invoice, profile) == kLInvoiceStatusPaid;
     page.total = invoice.GetInt64("Total", 0);
     page.amountPaid = invoice.GetAmountPaid(profile);
-    // 5: the company.
+    // The company.
     LHTMLCompany company;
     LHTMLReadCompany(profile, withLogo, company);
-    // 6: the plain-text header, then the HTML forms of the multi-line texts.
+    // The plain-text header, then the HTML forms of the multi-line texts.
     text.tsprintfappend("%s\r\n%s\r\n%s\r\n%s\r\n\r\n%s\r\n%s %s\r\n%s %s\r\n%s %s", company.name,
                         company.number, company.address.c_str(), company.contact.c_str(),
                         labels.title.raw, labels.date.raw, page.date.c_str(), labels.number.raw,
@@ -185,14 +185,14 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     LHTMLEscapeWithBreaks(company.address, "\r");
     LHTMLEscapeWithBreaks(company.contact, "\r");
     LHTMLText companyName(company.name), companyNumber(company.number);
-    // 7: the colours.
+    // The colours.
     LHTMLColours colours;
     LHTMLReadColours(profile, colours);
     const char* textColour = colours.text;
 
     // Page 1: the status mark.
     AppendMark(html, invoice, page, invoiceOptions);
-    // 2-4: header, logo and company.
+    // Header, logo and company.
     html.Append(kLHTMLHeaderTable);
     LHTMLAppendLogo(html, company);
     html.tsprintfappend("<font color=%s><b>%s</b></font><br><font color=%s>", colours.companyName,
@@ -200,12 +200,12 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     if (!companyNumber.IsEmpty())
         html.tsprintfappend("%s<br>", companyNumber.c_str());
     html.tsprintfappend("%s<br>%s</font>", company.address.c_str(), company.contact.c_str());
-    // 5: title.
+    // Title.
     html.tsprintfappend("</td></tr></table>\r\n</td><td><table border=\"0\"><tr><td colspan=\"2\" "
                         "align=\"right\">\r\n<p style=\"font-size: 20px; font-weight: bold; "
                         "color: %s\">%s</p></td></tr>",
                         colours.title, labels.title.c_str());
-    // 6-7: labels and values side by side.
+    // Labels and values side by side.
     bool dueShown = !page.dueDate.IsEmpty() && invoiceOptions.GetOptionBool("PrintDueDate");
     bool salesShown =
         !page.salesPerson.IsEmpty() && invoiceOptions.GetOptionBool("PrintSalesperson");
@@ -247,7 +247,7 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
                                     column == 0 ? custom.NameOrSpace() : custom.ValueOrSpace());
         }
     }
-    // 8-10: address row, bill-to and ship-to.
+    // Address row, bill-to and ship-to.
     LHTMLAppendAddressRow(html, LHTMLAddressRowSpan(company));
     const char* addressCell = "<td nowrap=\"nowrap\" style=\"border: none; font-size: 12px;\"><p "
                               "style=\"line-height: 14px; margin: 0px; color: %s\">";
@@ -263,9 +263,9 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
         html.tsprintfappend("<b>%s</b></font><br>", labels.shipping.c_str());
     html.tsprintfappend("%s</p></td><td width=\"100%%\" style=\"border: none;\"></td></tr></table>",
                         page.shippingAddress.c_str());
-    // 11: stamps.
+    // Stamps.
     AppendStamps(html, invoiceOptions);
-    // 12-14: the item table.
+    // The item table.
     html.Append(kLHTMLBeforeItemTable);
     LHTMLAppendItemHeading(html, kLHTMLInvoicePage, table, titles, nullptr);
     int lines = LHTMLReadCount(invoice, "ItemCount", 0);
@@ -275,7 +275,7 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
         LHTMLAppendItemRow(html, table, line, textColour);
         LHTMLAppendItemText(text, table, line);
     }
-    // 15: totals.
+    // Totals.
     long long shippingCosts = invoice.GetInt64("ShippingCosts", 0);
     bool subtotalShown =
         shippingCosts != 0 || LInvoicePrinterTaxWillPrint<LInvoice>(invoice, profile);
@@ -319,7 +319,7 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     LStringLongTemplate<char> closingText;
     LHTMLClosingMessageToText(closingMessage, closingText);
     text.tsprintfappend("%s: %s\r\n\r\n%s", dueLabel.raw, amount.c_str(), closingText.c_str());
-    // 16-17: notes, placeholders expanded before they are escaped.
+    // Notes, placeholders expanded before they are escaped.
     html.tsprintfappend("<p style=\"color: %s\">", textColour);
     LStringLongTemplate<char> notes;
     invoice.GetString("Notes", "", notes);
@@ -328,7 +328,7 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
         LHTMLEscapeWithBreaks(notes, "\r");
         html.tsprintfappend("<br>%s<br>", notes.c_str());
     }
-    // 18-19: closing message and bottom custom fields.
+    // Closing message and bottom custom fields.
     LHTMLAppendClosingMessage(html, closingMessage);
     int bottomCount = LHTMLReadCount(invoice, "CustomFieldsBottomCount", 0);
     for (int n = 1; n <= bottomCount; ++n) {
@@ -338,7 +338,7 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
             html.tsprintfappend("<br><b>%s</b> %s<br>", custom.NameOrSpace(),
                                 custom.ValueOrSpace());
     }
-    // 20: remittance slip.
+    // Remittance slip.
     if (invoiceOptions.GetOptionBool("RemittanceSlip")) {
         LDateTime::GetDateYYYYHMMHDD(LClockGetTime(), field);
         LStringLongTemplate<char> today, balance;

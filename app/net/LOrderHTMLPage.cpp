@@ -74,19 +74,19 @@ void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
     LHTMLEscapeWithBreaks(company.contact, "\r\n");
     LHTMLText companyName(company.name), companyNumber(company.number);
 
-    // 1-3: header, logo and company.
+    // Header, logo and company.
     html.Append(kLHTMLHeaderTable);
     LHTMLAppendLogo(html, company);
     html.tsprintfappend("<b>%s</b><br>", companyName.c_str());
     if (!companyNumber.IsEmpty())
         html.tsprintfappend("%s<br>", companyNumber.c_str());
     html.tsprintfappend("%s<br>%s", company.address.c_str(), company.contact.c_str());
-    // 4: title.
+    // Title.
     html.tsprintfappend("</td></tr></table>\r\n</td><td><table border=\"0\"><tr><td colspan=\"2\" "
                         "align=\"right\">\r\n<p style=\"font-size: 20px; font-weight: "
                         "bold;\">%s</p></td></tr>",
                         labels.title.c_str());
-    // 5-6: labels and values.
+    // Labels and values.
     struct Row {
         bool shown;
         const char* label;
@@ -112,7 +112,7 @@ void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
     for (const Row& row : rows)
         if (row.shown)
             html.tsprintfappend("<br>%s", row.value);
-    // 7-9: address row, bill-to and ship-to.
+    // Address row, bill-to and ship-to.
     LHTMLAppendAddressRow(html, LHTMLAddressRowSpan(company));
     bool hideLabels = invoiceOptions.GetOptionBool("HideBillShipLabels");
     html.Append(kAddressCell);
@@ -133,7 +133,7 @@ void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
         html.Append("<td style=\"border: none;\"></td><td width=\"100%\" style=\"border: "
                     "none;\"></td></tr></table>");
     }
-    // 10-12: the item table.
+    // The item table.
     html.Append(kLHTMLBeforeItemTable);
     LHTMLAppendItemHeading(html, kLHTMLOrderPage, table, titles, nullptr);
     int lines = LHTMLReadCount(order, "ItemCount", 0);
@@ -142,7 +142,7 @@ void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
         LHTMLReadLine(profile, order, i, table, line);
         LHTMLAppendPlainItemRow(html, table, line);
     }
-    // 13: totals; shipping costs are listed so that the lines add up to the total.
+    // Totals; shipping costs are listed so that the lines add up to the total.
     long long shippingCosts = order.GetInt64("ShippingCosts", 0);
     long long subtotal = 0;
     // An order's subtotal leaves its shipping costs in; shown beside them it leaves them out.
@@ -182,7 +182,7 @@ void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
             amountLine(taxes[k].amount);
     LHTMLFormatAmount(profile, order.GetInt64("Total", 0), "", amount);
     html.tsprintfappend("<b>%s</b></p></td></tr></table><br></td></tr></table>", amount.c_str());
-    // 14-16: notes, closing message, end.
+    // Notes, closing message, end.
     LStringLongTemplate<char> notes;
     order.GetString("Notes", "", notes);
     if (!notes.IsEmpty()) {

@@ -102,7 +102,7 @@ struct ReceiptSums {
 void LPaymentMultipartBodyGenerate(LProfile& profile, const char* key, const char* closingMessage,
                                    LStringLongTemplate<char>& html, LStringLongTemplate<char>& text,
                                    bool withLogo) {
-    // Preparation 1-2: the outputs, the options and the payment.
+    // The outputs, the options and the payment.
     html = kLHTMLPageOpening;
     text.Empty();
     LOptions options;
@@ -113,7 +113,7 @@ void LPaymentMultipartBodyGenerate(LProfile& profile, const char* key, const cha
         return;
     LHTMLMakeReadOnlyCopy(stored, payment);
     stored.ClearUnsavedChanges();
-    // 3-4: the invoices, the columns, labels and switches.
+    // The invoices, the columns, labels and switches.
     LStringLongTemplate<char> invoiceKeys;
     payment.GetAppliedToInvoices(invoiceKeys, profile);
     LReceiptOptions receiptOptions;
@@ -135,7 +135,7 @@ void LPaymentMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     subtotalLabel.Read(invoiceOptions, "SubtotalTitle");
     shippingLabel.Read(invoiceOptions, "ShippingCostsTitle");
     totalLabel.Read(invoiceOptions, "TotalTitle");
-    // 5-6: the payment's texts and the customer's address.
+    // The payment's texts and the customer's address.
     LHTMLText number(payment.GetPrimaryKey()), customer, method;
     customer.Read(payment, "Customer");
     method.Read(payment, "PaymentMethod");
@@ -151,10 +151,10 @@ void LPaymentMultipartBodyGenerate(LProfile& profile, const char* key, const cha
             LCustomerReadFullAddress(customerRecord, "Address", "City", "State", "ZIPCode",
                                      "Country", "FullAddress", fullAddress);
     }
-    // 7: the company.
+    // The company.
     LHTMLCompany company;
     LHTMLReadCompany(profile, withLogo, company);
-    // 8: the plain-text header, then the HTML forms.
+    // The plain-text header, then the HTML forms.
     text.tsprintfappend("%s\r\n%s\r\n%s\r\n%s\r\n\r\n%s\r\n%s %s\r\n%s %s", company.name,
                         company.number, company.address.c_str(), company.contact.c_str(), title.raw,
                         dateLabel.raw, date.c_str(), numberLabel.raw, number.raw);
@@ -166,7 +166,7 @@ void LPaymentMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     LHTMLEscapeWithBreaks(company.address, "\r");
     LHTMLEscapeWithBreaks(company.contact, "\r");
     LHTMLText companyName(company.name), companyNumber(company.number);
-    // 9: the colours.
+    // The colours.
     LHTMLColours colours;
     LHTMLReadColours(profile, colours);
     const char* textColour = colours.text;
@@ -182,12 +182,12 @@ void LPaymentMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     if (!companyNumber.IsEmpty())
         html.tsprintfappend("%s<br>", companyNumber.c_str());
     html.tsprintfappend("%s<br>%s</font>", company.address.c_str(), company.contact.c_str());
-    // 3: title.
+    // Title.
     html.tsprintfappend("</td></tr></table>\r\n</td><td><table border=\"0\" "
                         "align=\"right\"><tr><td colspan=\"2\" align=\"left\">\r\n<p "
                         "style=\"font-size: 20px; font-weight: bold; color: %s\">%s</p></td></tr>",
                         colours.title, title.c_str());
-    // 4-5: labels and values.
+    // Labels and values.
     const char* columnFormat = "<td nowrap=\"nowrap\" style=\"font-size: 12px; line-height: 14px; "
                                "color: %s\">%s<br><b>%s</b>";
     html.Append("<tr>");
@@ -200,7 +200,7 @@ void LPaymentMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     if (!method.IsEmpty())
         html.tsprintfappend("<br>%s", method.c_str());
     html.tsprintfappend("<br>%s", amount.c_str());
-    // 6-8: address row and customer.
+    // Address row and customer.
     LHTMLAppendAddressRow(html, LHTMLAddressRowSpan(company));
     html.tsprintfappend("<td nowrap=\"nowrap\" style=\"border: none; font-size: 12px;\"><p "
                         "style=\"line-height: 14px; margin: 0px; color: %s\">",
@@ -211,7 +211,7 @@ void LPaymentMultipartBodyGenerate(LProfile& profile, const char* key, const cha
                         customer.c_str(), fullAddress.c_str());
     html.Append("</p></td><td width=\"100%\" style=\"border: none;\"></td></tr></table>");
     html.Append(kLHTMLBeforeItemTable);
-    // 9-10: the item table over every invoice that opens, in list order.
+    // The item table over every invoice that opens, in list order.
     LHTMLAppendItemHeading(html, kLHTMLReceiptPage, table, titles, colours.heading);
     ReceiptSums sums;
     for (LCommaSeparatedListIteratorTemplate<char> it(invoiceKeys); !it.IsFinished(); it.Next()) {
@@ -248,7 +248,7 @@ void LPaymentMultipartBodyGenerate(LProfile& profile, const char* key, const cha
         sums.Add(invoice, table.separately, taxOptions);
     }
     sums.taxes.GetNodes().Sort();
-    // 11: totals.
+    // Totals.
     bool subtotalShown = sums.shipping != 0 || sums.taxes.GetNodes().GetCount() > 0;
     LHTMLAppendTotalsFiller(html, table, "&nbsp;");
     html.Append(kLHTMLTotalsLabelCell);
@@ -281,10 +281,10 @@ void LPaymentMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     LStringLongTemplate<char> closingText;
     LHTMLClosingMessageToText(closingMessage, closingText);
     text.tsprintfappend("%s: %s\r\n\r\n%s", kReceivedLabel, amount.c_str(), closingText.c_str());
-    // 12-13: the closing message.
+    // The closing message.
     html.tsprintfappend("<p style=\"color: %s\">", textColour);
     LHTMLAppendClosingMessage(html, closingMessage);
-    // 14: the remittance slip, with the payment's amount.
+    // The remittance slip, with the payment's amount.
     if (invoiceOptions.GetOptionBool("RemittanceSlip")) {
         LDateTime::GetDateYYYYHMMHDD(LClockGetTime(), field);
         LStringLongTemplate<char> today;
