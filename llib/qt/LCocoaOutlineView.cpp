@@ -152,6 +152,9 @@ QVariant LCocoaOutlineViewModel::data(const QModelIndex& index, int role) const 
         if (!item || !item->canShowImage || m_pManager->images().empty())
             return {};
         int image = item->image;
+        QItemSelectionModel* selection = m_pManager->outlineView()->selectionModel();
+        if (item->selectedImage >= 0 && selection && selection->isSelected(index))
+            image = item->selectedImage;
         if (image >= 0 && size_t(image) < m_pManager->images().size())
             return m_pManager->images()[size_t(image)];
         return {};
