@@ -198,7 +198,8 @@ Qt::ItemFlags LCocoaOutlineViewModel::flags(const QModelIndex& index) const {
     LCocoaOutlineViewImpl* view = m_pManager->outlineView();
     if (column.dataColumn < 0 || (column.dataColumn == 0 && view->hasCheckboxes()))
         result |= Qt::ItemIsUserCheckable;
-    if (view->editable() && column.editable)
+    // Choice cells (types 1 and 2) open their editors like editable text cells.
+    if (view->editable() && (column.editable || column.type == 1 || column.type == 2))
         result |= Qt::ItemIsEditable;
     return result;
 }

@@ -7,6 +7,7 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LCocoaListView.h"
 #include "llib/qt/LCocoaListViewDelegate.h"
+#include "llib/qt/LCocoaPullDownList.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,12 @@ const LVColDynamicGlobal kInvoiceColumns[] = {
     {"取引先", 14, 0, 1}, {"営業担当者", 10, 0, 1}, {"金額 ", 12, 1, 0},
     {"残高", 14, 1, 0},   {"状況", 14, 1, 0},       {nullptr, -1, 4, 0},
 };
+
+std::string Numbered(char letter, int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%c%d", letter, n);
+    return text;
+}
 
 class ListViewTest : public ::testing::Test {
 protected:
@@ -75,7 +83,7 @@ TEST_F(ListViewTest, RowsAndCellsReadBackAtOnce) {
     std::vector<std::string> titles;
     std::vector<LVColDynamicGlobal> columns;
     for (int i = 0; i < 12; ++i)
-        titles.push_back("c" + std::to_string(i));
+        titles.push_back(Numbered('c', i));
     for (const auto& title : titles)
         columns.push_back({title.c_str(), 5, 0, 0});
     columns.push_back({nullptr, -1, 4, 0});
@@ -84,7 +92,7 @@ TEST_F(ListViewTest, RowsAndCellsReadBackAtOnce) {
     std::vector<std::string> texts;
     std::vector<const char*> pointers;
     for (int i = 0; i < 13; ++i)
-        texts.push_back("t" + std::to_string(i));
+        texts.push_back(Numbered('t', i));
     for (const auto& text : texts)
         pointers.push_back(text.c_str());
     EXPECT_EQ(manager->addRow(pointers.data(), 0), -1);
@@ -449,6 +457,72 @@ TEST_F(ListViewTest, LineItemGridEditorsAndDropRows) {
     EXPECT_EQ(LListViewDragHandler::pCurrentHandler, nullptr);
     manager->setLvDragHandler(nullptr);
     manager->setExtendedColumnsHandler(nullptr);
+}
+
+class PullDownCells : public LListViewExtColumnHandler {
+public:
+    void EvLVDropDownInitData(int list, int column, int row) override {
+        events.push_back("fill " + std::to_string(list) + " " + std::to_string(column) + " " +
+                         std::to_string(row));
+        for (const char* entry : {"現金", "", "振込", "手形"})
+            LVDropDownAddString(entry);
+    }
+    void EvLVDropDownSelectionChanged(int, int row, int column, int index,
+                                      const char* title) override {
+        events.push_back("picked " + std::to_string(row) + " " + std::to_string(column) + " " +
+                         std::to_string(index) + " " + title);
+    }
+    void EvLVEditInitData(int list, int column, int row) override {
+        events.push_back("init " + std::to_string(list) + " " + std::to_string(column) + " " +
+                         std::to_string(row));
+    }
+    std::vector<std::string> events;
+};
+
+TEST_F(ListViewTest, PullDownCellsFillAsTheyOpenAndProgramOpenedEditors) {
+    const LVColDynamicGlobal columns[] = {
+        {"品名", 10, 0, 0}, {"支払方法", 10, 0, 0}, {nullptr, -1, 4, 0}};
+    MakeList(columns);
+    PullDownCells cells;
+    const LVExtCol ext[] = {{0, 3}, {1, 1}, {-1, 0}};
+    const LVDropDownCol pullDowns[] = {{1, 0}, {-1, 0}};
+    manager->setExtendedColumnsHandler(&cells);
+    manager->setExtColumns(ext);
+    manager->setDropDownColumnsHandler(&cells);
+    manager->setDropDownColumns(pullDowns);
+    const char* first[] = {"a", "振込"};
+    manager->addRow(first, 2);
+
+    // A row added in this turn of the main loop is edited at once.
+    const char* second[] = {"b", "現金"};
+    manager->addRow(second, 2);
+    manager->showExtControlForRow(1, 0, false);
+    ASSERT_TRUE(manager->cellDelegate()->liveEditor());
+    EXPECT_EQ(cells.events, std::vector<std::string>{"init 60 0 1"});
+    QTest::keyClick(manager->cellDelegate()->liveEditor(), Qt::Key_Escape);
+    Settle();
+
+    // Opening the pull-down: emptied, filled by the handler, the value kept selected.
+    cells.events.clear();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellRect(0, 1).center());
+    auto* cell = list->viewport()->findChild<LCocoaPullDownListImpl*>();
+    ASSERT_TRUE(cell);
+    cell->showPopup();
+    EXPECT_EQ(manager->cellDelegate()->openedPDL(), cell);
+    EXPECT_EQ(cells.events, std::vector<std::string>{"fill 60 1 0"});
+    ASSERT_EQ(cell->getItemCount(), 3);
+    char title[260];
+    cell->getSelectedItemTitle(title);
+    EXPECT_STREQ(title, "振込");
+    cell->hidePopup();
+    EXPECT_EQ(manager->cellDelegate()->openedPDL(), nullptr);
+
+    // Picking the third entry.
+    cell->setFocus();
+    QTest::keyClick(cell, Qt::Key_Down);
+    EXPECT_EQ(cells.events.back(), "picked 0 1 2 手形");
+    manager->setExtendedColumnsHandler(nullptr);
+    manager->setDropDownColumnsHandler(nullptr);
 }
 
 TEST(StringCompareLogical, DigitRunsCompareByValue) {
