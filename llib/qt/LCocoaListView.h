@@ -195,6 +195,7 @@ public:
     QPoint viewportToWindowPixels(const QPoint& point) const;
 
 protected:
+    void NodeRemoving(const Node* node) override;
     void SortChildren(Node* node, const SortDescriptor& descriptor) override;
 
 private:

@@ -146,3 +146,7 @@ void LCocoaListViewManager::setLvDragHandler(LListViewDragHandler* handler) {
     m_pView->setAcceptDrops(handler != nullptr);
     m_pView->setDragDropMode(handler ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
 }
+
+void LCocoaListViewManager::NodeRemoving(const Node* node) {
+    m_pDelegate->forgetNode(node);
+}

@@ -107,7 +107,7 @@ QWidget* LCocoaListViewDelegate::createEditor(QWidget* parent, const QStyleOptio
         int c = -1;
         if (!owner || m_liveEditor != field)
             return;
-        r = m_pManager->rowOfNode(m_liveNode);
+        r = m_liveNode ? m_pManager->rowOfNode(m_liveNode) : -1;
         c = m_liveColumn;
         if (LListViewExtColumnHandler* h = m_pManager->extendedColumnsHandler(); h && r >= 0)
             h->EvLVEditTextChanging(list, r, c, now.toUtf8().constData());
@@ -135,7 +135,7 @@ void LCocoaListViewDelegate::destroyEditor(QWidget* editor, const QModelIndex& i
         int column = m_liveColumn;
         m_liveEditor = nullptr;
         m_liveNode = nullptr;
-        int row = m_pManager->rowOfNode(node);
+        int row = node ? m_pManager->rowOfNode(node) : -1;
         LListViewExtColumnHandler* handler = m_pManager->extendedColumnsHandler();
         LMacWindow* window = m_pManager->llibWindow();
         if (handler && row >= 0 && column >= 0)
@@ -147,6 +147,14 @@ void LCocoaListViewDelegate::destroyEditor(QWidget* editor, const QModelIndex& i
                 top->RedrawWindow();
     }
     QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+void LCocoaListViewDelegate::forgetNode(const LCocoaOutlineViewNode* gone) {
+    for (const LCocoaOutlineViewNode* node = m_liveNode; node; node = node->parent)
+        if (node == gone) {
+            m_liveNode = nullptr;
+            return;
+        }
 }
 
 bool LCocoaListViewDelegate::liveEditorText(const LCocoaOutlineViewNode* node, int column,

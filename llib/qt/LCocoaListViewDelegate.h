@@ -38,6 +38,8 @@ public:
     bool liveEditorText(const LCocoaOutlineViewNode* node, int column, std::string& out) const;
     void setLiveEditorText(const LCocoaOutlineViewNode* node, int column, const std::string& text);
     QLineEdit* liveEditor() const { return m_liveEditor; }
+    // The node (or an ancestor) leaves the tree: an open editor no longer has a row.
+    void forgetNode(const LCocoaOutlineViewNode* gone);
 
     LCocoaPullDownListImpl* openedPDL() const { return m_openedPDL; }
     QComboBox* openedComboBox() const { return m_openedComboBox; }

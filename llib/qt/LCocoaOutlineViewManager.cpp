@@ -259,6 +259,7 @@ void LCocoaOutlineViewManager::deleteAllRows() {
     bool hadSelection = !selectedNodes().empty();
     bool ignored = m_bIgnoreSelectionChangeNotification;
     m_bIgnoreSelectionChangeNotification = true;
+    NodeRemoving(&m_root);
     m_pModel->BeginReset();
     m_root.children.clear();
     m_arrSelectedRowsQueued.clear();
@@ -284,6 +285,7 @@ void LCocoaOutlineViewManager::deleteNode(Node* node) {
     RemoveFromList(remaining, node);
     bool ignored = m_bIgnoreSelectionChangeNotification;
     m_bIgnoreSelectionChangeNotification = true;
+    NodeRemoving(node);
     m_pModel->BeginReset();
     RemoveFromList(m_arrSelectedRowsQueued, node);
     auto& siblings = node->parent->children;
@@ -332,6 +334,9 @@ void LCocoaOutlineViewManager::reloadAndRestoreGivenSelections(const NodeList* n
     if (m_pView->hierarchical())
         expand(&m_root);
     selectNodes(keep, true);
+    if (!keep.empty())
+        if (QModelIndex current = m_pModel->IndexOfNode(keep.front()); current.isValid())
+            m_pView->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     m_bIgnoreSelectionChangeNotification = ignored;
     m_pView->viewport()->update();
 }

@@ -119,6 +119,8 @@ public:
     int compareTexts(const QString& a, const QString& b) const;
 
 protected:
+    // A node and its subtree are about to leave the tree.
+    virtual void NodeRemoving(const Node* node) { (void)node; }
     // Sorts the children of node (and theirs) by the descriptor.
     virtual void SortChildren(Node* node, const SortDescriptor& descriptor);
     void RebuildShown();
