@@ -1,8 +1,9 @@
 // A window with the list and tree views for the X server test: an invoice list with
 // Japanese column titles, check boxes, coloured rows and an editable column; an empty
-// list with its text and watermark; a three-level tree. The script clicks a cell of the
-// editable column and types; the window reports the edit so the screenshot shows it,
-// and closes when the edit ends.
+// list with its text and watermark; a three-level tree. The script drags the first row
+// below the last one, then clicks a cell of the editable column and types; the window
+// reports the drop row and the edit so the screenshot shows it, and closes when the
+// edit ends.
 #include "llib/qt/LCocoaListView.h"
 #include "llib/qt/LCocoaListViewDelegate.h"
 #include "llib/qt/LCocoaTreeView.h"
@@ -47,7 +48,9 @@ QPixmap Watermark() {
     return picture;
 }
 
-class ListsWindow : public LMacWindow, public LListViewExtColumnHandler {
+class ListsWindow : public LMacWindow,
+                    public LListViewExtColumnHandler,
+                    public LListViewDragHandler {
 public:
     void InitDialog() override {
         LListFlags flags;
@@ -73,6 +76,7 @@ public:
         m_pManager->setExtendedColumnsHandler(this);
         m_pManager->setExtColumns(ext);
         m_pManager->sortRowsUsingColumn(0, true);
+        m_pManager->setLvDragHandler(this);
 
         auto* empty = LCocoaListViewImpl::Create(*this, 20, LListFlags{}, QRect(10, 280, 480, 300));
         LCocoaListViewManager::Create(empty, kEmptyColumns, nullptr, this);
@@ -97,7 +101,15 @@ public:
                                                             m_pManager->modelColumnOfData(2));
         QPoint centre = m_pInvoices->viewport()->mapTo(m_pInvoices->window(),
                                                        m_pInvoices->visualRect(cell).center());
+        QModelIndex first = m_pManager->model()->IndexOfNode(m_pManager->treeNodeOfRow(0), 1);
+        QPoint row0 = m_pInvoices->viewport()->mapTo(m_pInvoices->window(),
+                                                     m_pInvoices->visualRect(first).center());
+        QPoint below = m_pInvoices->viewport()->mapTo(
+            m_pInvoices->window(), QPoint(m_pInvoices->visualRect(first).center().x(),
+                                          m_pInvoices->viewport()->height() - 10));
         Say("ready 0x%lx", static_cast<long>(GetCocoaWindow()->winId()));
+        Say("row0 %ld %ld", row0.x(), row0.y());
+        Say("below %ld %ld", below.x(), below.y());
         Say("cell %ld %ld", centre.x(), centre.y());
     }
     void EvLVEditTextChanging(int, int, int, const char* text) override {
@@ -109,8 +121,11 @@ public:
         QTimer::singleShot(0, qApp, [this] { Close(kCmOk); });
         return true;
     }
+    void EvLVDragStart(int) override { Say("drag start"); }
+    void EvLVDragFinish(int, int row) override { Say("drop %ld", row); }
     void DestroyDialog() override {
         m_pManager->setExtendedColumnsHandler(nullptr);
+        m_pManager->setLvDragHandler(nullptr);
         QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
     }
     void Command(int id, int detail) override {
