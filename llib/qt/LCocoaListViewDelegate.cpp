@@ -91,6 +91,7 @@ QWidget* LCocoaListViewDelegate::createEditor(QWidget* parent, const QStyleOptio
     int column = -1;
     if (!field || !Place(index, row, column))
         return field;
+    field->setGeometry(option.rect);
     m_liveEditor = field;
     m_liveNode = LCocoaOutlineViewModel::NodeOf(index);
     m_liveColumn = column;
