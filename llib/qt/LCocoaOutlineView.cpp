@@ -305,8 +305,7 @@ void LCocoaOutlineViewImpl::keyboardSearch(const QString& search) {
 }
 
 void LCocoaOutlineViewImpl::keyPressEvent(QKeyEvent* event) {
-    m_bTypeSelectOff = (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier &&
-                       event->modifiers() != Qt::ShiftModifier;
+    m_bTypeSelectOff = event->modifiers() != Qt::NoModifier;
     QTreeView::keyPressEvent(event);
     m_bTypeSelectOff = false;
 }
