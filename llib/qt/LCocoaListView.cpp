@@ -1,0 +1,458 @@
+#include "llib/qt/LCocoaListView.h"
+
+#include "llib/gen/LUserSettings.h"
+#include "llib/qt/LCocoaListViewDelegate.h"
+#include "llib/qt/LCommandRouting.h"
+#include "llib/qt/LMacWindow.h"
+#include "llib/qt/LMacWindowManager.h"
+#include "llib/qt/LScrollView.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <cstdio>
+
+namespace {
+constexpr int kCheckboxColumnWidth = 20;
+constexpr int kColumnSpacing = 12;
+constexpr int kReservedWidth = 20;
+} // namespace
+
+// --- Row model ---
+
+LCocoaOutlineViewItemModel* LCocoaListViewRowModel::itemForColumn(int column) {
+    if (column < 0 || size_t(column) >= items.size())
+        return nullptr;
+    return items[size_t(column)].get();
+}
+
+LCocoaOutlineViewItemModel* LCocoaListViewRowModel::getOrCreateItem(int column) {
+    if (column < 0)
+        return nullptr;
+    if (size_t(column) >= items.size())
+        items.resize(size_t(column) + 1);
+    auto& item = items[size_t(column)];
+    if (!item) {
+        item = std::make_unique<LCocoaOutlineViewItemModel>();
+        item->canShowImage = itemCount == 0;
+        ++itemCount;
+    }
+    return item.get();
+}
+
+// --- View ---
+
+LCocoaListViewImpl::LCocoaListViewImpl(const QRect& rect, LMacWindow* window, QWidget* parent)
+    : LCocoaOutlineViewImpl(rect, window, parent) {
+    setAlternatingRowColors(false);
+    setIndentation(0);
+}
+
+LCocoaListViewImpl::~LCocoaListViewImpl() {
+    // The manager goes while the view is still a list view.
+    setBaseManager(nullptr);
+}
+
+LCocoaListViewImpl* LCocoaListViewImpl::Create(LMacWindow& window, int id, const LListFlags& flags,
+                                               const QRect& rect) {
+    auto* scroll = new LCustomCocoaScrollView(window.hWindow, id);
+    scroll->setGeometry(rect);
+    // The list scrolls itself; the scroll view only carries the id and the frame.
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* list = new LCocoaListViewImpl(QRect(0, 0, rect.width(), rect.height()), &window, nullptr);
+    list->setID(id);
+    list->setDefaultSettingsAndFlags(flags);
+    list->setScrollView(scroll);
+    scroll->SetSubView(list);
+    window.RegisterControl(scroll, id);
+    scroll->show();
+    return list;
+}
+
+void LCocoaListViewImpl::setDefaultSettingsAndFlags(const LListFlags& flags) {
+    header()->setSectionsMovable(false);
+    m_bSelectionRequired = flags.SelectionRequired();
+    setSingleRowSelection(flags.SingleSelection());
+    setEditable(flags.Editable());
+    setSortableHeader(flags.SortableHeader());
+}
+
+LCocoaListViewManager* LCocoaListViewImpl::manager() const {
+    return static_cast<LCocoaListViewManager*>(baseManager());
+}
+
+void LCocoaListViewImpl::setDefaultText(const char* text) {
+    m_defaultText = text ? QString::fromUtf8(text) : QString();
+    viewport()->update();
+}
+
+void LCocoaListViewImpl::setBackgroundImage(const QPixmap& image) {
+    m_backgroundImage = image;
+    viewport()->update();
+}
+
+QRect LCocoaListViewImpl::backgroundImageRect() const {
+    if (m_backgroundImage.isNull())
+        return {};
+    QSize size = m_backgroundImage.deviceIndependentSize().toSize();
+    QRect visible = viewport()->rect();
+    return QRect(visible.right() + 1 - size.width(), visible.bottom() + 1 - size.height(),
+                 size.width(), size.height());
+}
+
+void LCocoaListViewImpl::paintEvent(QPaintEvent* event) {
+    LCocoaOutlineViewImpl::paintEvent(event);
+    QPainter painter(viewport());
+    if (model() && model()->rowCount({}) == 0 && !m_defaultText.isEmpty()) {
+        QFont font = this->font();
+        font.setPointSizeF(font.pointSizeF() + 1);
+        painter.setFont(font);
+        painter.setPen(QColor(Qt::darkGray));
+        QRect area = viewport()->rect();
+        painter.drawText(QRect(area.x(), kDefaultTextTop, area.width(), area.height()),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_defaultText);
+    }
+    if (!m_backgroundImage.isNull()) {
+        painter.setOpacity(kBackgroundImageOpacity);
+        painter.drawPixmap(backgroundImageRect(), m_backgroundImage);
+    }
+}
+
+void LCocoaListViewImpl::resizeEvent(QResizeEvent* event) {
+    LCocoaOutlineViewImpl::resizeEvent(event);
+    if (manager())
+        manager()->stretchColumns();
+}
+
+void LCocoaListViewImpl::mousePressEvent(QMouseEvent* event) {
+    // A required selection is not emptied by a click on empty space.
+    if (m_bSelectionRequired && !indexAt(event->position().toPoint()).isValid() &&
+        selectionModel() && selectionModel()->hasSelection()) {
+        event->accept();
+        return;
+    }
+    LCocoaOutlineViewImpl::mousePressEvent(event);
+}
+
+void LCocoaListViewImpl::SendFocusCommand() {
+    LSendCommandWithKey(this, keyCmdTextFocusSet, pWindow);
+}
+
+void LCocoaListViewImpl::editItem(int row, int column) {
+    LCocoaListViewManager* owner = manager();
+    if (!owner || row < 0 || uint64_t(row) >= owner->rowCount() || column < 0 ||
+        column >= model()->columnCount({}))
+        return;
+    owner->ReloadAndRestoreSelectionsNow(true);
+    QModelIndex cell = owner->model()->IndexOfNode(owner->treeNodeOfRow(row), column);
+    if (!cell.isValid())
+        return;
+    setCurrentIndex(cell);
+    edit(cell);
+}
+
+QRect LCocoaListViewImpl::getRowBounds(int row) {
+    LCocoaListViewManager* owner = manager();
+    if (!owner || row < 0)
+        return {};
+    owner->ReloadAndRestoreSelectionsNow(true);
+    QModelIndex first = owner->model()->IndexOfNode(owner->treeNodeOfRow(row), 0);
+    if (!first.isValid())
+        return {};
+    QRect rect = visualRect(first);
+    return QRect(0, rect.top(), viewport()->width(), rect.height());
+}
+
+QRect LCocoaListViewImpl::getCellBounds(int row, int column) {
+    LCocoaListViewManager* owner = manager();
+    if (!owner || row < 0)
+        return {};
+    owner->ReloadAndRestoreSelectionsNow(true);
+    QModelIndex cell = owner->model()->IndexOfNode(owner->treeNodeOfRow(row), column);
+    return cell.isValid() ? visualRect(cell) : QRect();
+}
+
+// --- Manager: columns ---
+
+LCocoaListViewManager::LCocoaListViewManager(LCocoaListViewImpl* view,
+                                             const LVColDynamicGlobal* table,
+                                             const char* settingsSection, LMacWindow* window)
+    : LCocoaOutlineViewManager(view, window) {
+    float charWidth =
+        window && window->pWindowManager ? window->pWindowManager->fCharWidthPoints : 8;
+    int count = 0;
+    while (table && table[count].title)
+        ++count;
+    if (count > 0) {
+        m_pModel->AddColumnsBegin(0, count - 1);
+        for (int i = 0; i < count; ++i) {
+            const LVColDynamicGlobal& row = table[i];
+            LCocoaOutlineViewColumn column;
+            column.identifier = QString::asprintf("%s_%d", row.title, i);
+            column.title = QString::fromUtf8(row.title);
+            column.alignment = int(row.alignment);
+            column.dataColumn = i;
+            column.stretch = row.stretch != 0;
+            column.minWidth = int(charWidth * float(row.width));
+            column.editable = view->editable() && i == 0;
+            m_columns.push_back(column);
+            m_prototypeAscending.push_back(true);
+        }
+        m_nDataColumns = count;
+        m_pModel->AddColumnsEnd();
+    }
+    m_sort = {0, true};
+    ReadWidths(settingsSection);
+    m_pDelegate = new LCocoaListViewDelegate(this);
+    view->setItemDelegate(m_pDelegate);
+    connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        const LCocoaOutlineViewColumn* resized = column(section);
+        if (m_bAdjustingWidths || !resized || size >= resized->minWidth ||
+            header()->isSectionHidden(section))
+            return;
+        m_bAdjustingWidths = true;
+        header()->resizeSection(section, resized->minWidth);
+        m_bAdjustingWidths = false;
+    });
+}
+
+LCocoaListViewManager::~LCocoaListViewManager() {
+    if (m_pView->itemDelegate() == m_pDelegate)
+        m_pView->setItemDelegate(nullptr);
+}
+
+LCocoaListViewManager* LCocoaListViewManager::Create(LCocoaListViewImpl* view,
+                                                     const LVColDynamicGlobal* columns,
+                                                     const char* settingsSection,
+                                                     LMacWindow* window) {
+    auto manager = std::make_unique<LCocoaListViewManager>(view, columns, settingsSection, window);
+    LCocoaListViewManager* made = manager.get();
+    made->adjustColumns(columns);
+    view->setBaseManager(std::move(manager));
+    return made;
+}
+
+QHeaderView* LCocoaListViewManager::header() const {
+    return m_pView->header();
+}
+
+const QString& LCocoaListViewManager::columnID(int column) const {
+    static const QString none;
+    int modelColumn = modelColumnOfData(column);
+    return modelColumn < 0 ? none : m_columns[size_t(modelColumn)].identifier;
+}
+
+void LCocoaListViewManager::ReadWidths(const char* section) {
+    m_bAdjustingWidths = true;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const LCocoaOutlineViewColumn& column = m_columns[i];
+        if (column.dataColumn < 0)
+            continue;
+        double width = column.minWidth;
+        if (section && *section) {
+            char key[32];
+            std::snprintf(key, sizeof key, "ColumnWidth%d", column.dataColumn + 1);
+            width = LUserSettingGet<double>(section, key, column.minWidth);
+        }
+        header()->resizeSection(int(i), std::max(int(width), column.minWidth));
+    }
+    m_bAdjustingWidths = false;
+}
+
+void LCocoaListViewManager::adjustColumns(const LVColDynamicGlobal* table) {
+    for (int i = 0; table && table[i].title; ++i) {
+        QString prefix = QString::fromUtf8(table[i].title) + QLatin1Char('_');
+        for (auto& column : m_columns)
+            if (column.dataColumn >= 0 && column.identifier.startsWith(prefix)) {
+                column.minWidth = std::max(8 * table[i].width - kColumnSpacing, 0);
+                int logical = int(&column - m_columns.data());
+                if (header()->sectionSize(logical) < column.minWidth)
+                    header()->resizeSection(logical, column.minWidth);
+                break;
+            }
+    }
+    stretchColumns();
+    reloadAndRestoreSelections();
+}
+
+void LCocoaListViewManager::stretchColumns() {
+    int used = kReservedWidth;
+    int stretching = 0;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (header()->isSectionHidden(int(i)))
+            continue;
+        if (m_columns[i].stretch)
+            ++stretching;
+        else
+            used += std::max(header()->sectionSize(int(i)), m_columns[i].minWidth) + kColumnSpacing;
+    }
+    if (stretching == 0)
+        return;
+    int share = (m_pView->viewport()->width() - used) / stretching - kColumnSpacing;
+    m_bAdjustingWidths = true;
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].stretch && !header()->isSectionHidden(int(i)))
+            header()->resizeSection(int(i), std::max(m_columns[i].minWidth, share));
+    m_bAdjustingWidths = false;
+}
+
+void LCocoaListViewManager::resizeColumns(int count, int columnToStretch, int minWidthPixels) {
+    if (!pWindow)
+        return;
+    int available = m_pView->viewport()->width();
+    int stretched = -1;
+    int last = count > 0 ? count - 1 : header()->count() - 1;
+    for (int visual = 0; visual < header()->count() && visual <= last; ++visual) {
+        int logical = header()->logicalIndex(visual);
+        if (visual == columnToStretch)
+            stretched = logical;
+        else
+            available -= header()->sectionSize(logical) + kColumnSpacing;
+    }
+    if (stretched < 0)
+        return;
+    double scale = LMacWindow::GetBackingScaleFactor(m_pView);
+    header()->resizeSection(stretched, int(std::max<double>(available, minWidthPixels / scale)) -
+                                           kColumnSpacing);
+    reloadAndRestoreSelections();
+}
+
+void LCocoaListViewManager::rearrangeColumns(int count, const int* order) {
+    if (!pWindow || !order)
+        return;
+    for (int i = 0; i < count && i < m_nDataColumns; ++i) {
+        int logical = modelColumnOfData(order[i]);
+        if (logical >= 0)
+            header()->moveSection(header()->visualIndex(logical), i);
+    }
+    reloadAndRestoreSelections();
+}
+
+void LCocoaListViewManager::saveColumnWidths(const char* section) {
+    if (!section || !*section)
+        return;
+    // By data column, so a hidden column keeps its number and its stored width, and the
+    // check-box column takes none.
+    for (const auto& column : m_columns) {
+        int logical = modelColumnOfData(column.dataColumn);
+        if (column.dataColumn < 0 || header()->isSectionHidden(logical))
+            continue;
+        char key[32];
+        char value[64];
+        std::snprintf(key, sizeof key, "ColumnWidth%d", column.dataColumn + 1);
+        std::snprintf(value, sizeof value, "%.16f", double(header()->sectionSize(logical)));
+        LUserSettingSetString(section, key, value);
+    }
+}
+
+void LCocoaListViewManager::loadColumnWidths(const char* section) {
+    ReadWidths(section);
+    reloadAndRestoreSelections();
+}
+
+int LCocoaListViewManager::getColumnWidth(int column) const {
+    int logical = modelColumnOfData(column);
+    return logical < 0 ? 0 : header()->sectionSize(logical);
+}
+
+void LCocoaListViewManager::setColumnWidth(int width, int column) {
+    int logical = modelColumnOfData(column);
+    if (logical >= 0)
+        header()->resizeSection(logical, std::max(width, m_columns[size_t(logical)].minWidth));
+}
+
+void LCocoaListViewManager::showHideColumn(int column, bool hide) {
+    int logical = modelColumnOfData(column);
+    if (logical < 0)
+        return;
+    header()->setSectionHidden(logical, hide);
+    reloadAndRestoreSelections();
+}
+
+bool LCocoaListViewManager::isColumnHidden(int column) const {
+    int logical = modelColumnOfData(column);
+    return logical >= 0 && header()->isSectionHidden(logical);
+}
+
+void LCocoaListViewManager::setColumnHeaderTitle(const char* title, int column) {
+    int logical = modelColumnOfData(column);
+    if (logical < 0)
+        return;
+    m_columns[size_t(logical)].title = QString::fromUtf8(title ? title : "");
+    m_pModel->HeaderChanged(logical);
+}
+
+void LCocoaListViewManager::showHeader(bool show) {
+    m_pView->setHeaderHidden(!show);
+}
+
+QRect LCocoaListViewManager::getHeaderItemRect() const {
+    return m_pView->isHeaderHidden() ? QRect() : header()->geometry();
+}
+
+// --- Manager: sorting ---
+
+void LCocoaListViewManager::setLvSorter(LListViewSorter* sorter) {
+    m_pSorter = sorter;
+    if (sorter)
+        sorter->SetManager(this);
+    m_pView->setSortableHeader(true);
+}
+
+void LCocoaListViewManager::sortRowsUsingColumn(int column) {
+    if (modelColumnOfData(column) < 0)
+        return;
+    sortDescriptorsDidChange({column, m_prototypeAscending[size_t(column)]});
+}
+
+void LCocoaListViewManager::sortRowsUsingColumn(int column, bool ascending) {
+    if (modelColumnOfData(column) < 0)
+        return;
+    m_prototypeAscending[size_t(column)] = ascending;
+    bool ignored = ignoresSelectionNotices();
+    setIgnoreSelectionNotices(true);
+    sortDescriptorsDidChange({column, ascending});
+    setIgnoreSelectionNotices(ignored);
+}
+
+int LCocoaListViewManager::getSortColumn() const {
+    return m_sort.dataColumn;
+}
+
+bool LCocoaListViewManager::isSortAscending() const {
+    return m_bHasSort && m_sort.ascending;
+}
+
+void LCocoaListViewManager::SortChildren(Node* node, const SortDescriptor& descriptor) {
+    if (m_pSorter)
+        SortBySorter(node, descriptor);
+    else
+        LCocoaOutlineViewManager::SortChildren(node, descriptor);
+}
+
+void LCocoaListViewManager::SortBySorter(Node* node, const SortDescriptor& descriptor) {
+    struct Key {
+        const char* text;
+        uint64_t data;
+        std::unique_ptr<Node> node;
+    };
+    std::vector<Key> keys;
+    keys.reserve(node->children.size());
+    for (auto& child : node->children) {
+        LCocoaOutlineViewItemModel* item = child->row->itemForColumn(descriptor.dataColumn);
+        keys.push_back({item && item->text ? item->text->c_str() : "", item ? item->data : 0,
+                        std::move(child)});
+    }
+    LListViewSorter* sorter = m_pSorter;
+    // The sorter answers in display order.
+    std::stable_sort(keys.begin(), keys.end(), [sorter](const Key& a, const Key& b) {
+        sorter->SetComparedData(a.data, b.data);
+        return sorter->LVCompareFunc(sorter, a.text, b.text) < 0;
+    });
+    for (size_t i = 0; i < keys.size(); ++i)
+        node->children[i] = std::move(keys[i].node);
+}

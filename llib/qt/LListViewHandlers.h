@@ -1,0 +1,165 @@
+#pragma once
+// The list view's flags, column tables and the handler classes a window attaches to a
+// list: a sorter deciding the row order, a pull-down and an extended-column handler
+// hearing the in-place editors, a drag handler hearing row drags. Handlers are owned by
+// the window; the list's manager keeps a non-owning pointer and calls the virtual events.
+
+#include <cstdint>
+
+class LCocoaListViewManager;
+class QWidget;
+
+// Eight one-byte flags: [0] sortable header, [1] set by the defaults, [3] editable,
+// [4] single selection, [5] a selection is required; the others are not read.
+struct LListFlags {
+    uint8_t flags[8] = {0, 1, 0, 0, 0, 0, 0, 0};
+    bool SortableHeader() const { return flags[0] != 0; }
+    bool Editable() const { return flags[3] != 0; }
+    bool SingleSelection() const { return flags[4] != 0; }
+    bool SelectionRequired() const { return flags[5] != 0; }
+};
+
+// One column of a list: a null title ends a table.
+struct LVColDynamicGlobal {
+    const char* title;
+    int width;          // in average character widths
+    uint64_t alignment; // 0 left, 1 right, 2 centre
+    uint8_t stretch;    // 1: takes a share of the spare width
+};
+
+// Cell types of an extended-column table (ended by a negative column).
+enum LVExtColType : int {
+    kLVColPlain = 0,
+    kLVColPullDown = 1,
+    kLVColComboBox = 2,
+    kLVColEditText = 3,
+    kLVColClickable = 4,
+};
+struct LVExtCol {
+    int column;
+    int type;
+};
+struct LVDropDownCol {
+    int column;
+    uint8_t flag;
+};
+
+// Byte-wise comparison of UTF-8 texts in which runs of ASCII digits compare by value:
+// "Item 9" < "Item 10", "a2b" == "A2B"; bytes 0x80 and up sort before ASCII.
+int LStringCompareLogical(const char* a, const char* b);
+
+class LListViewSorter {
+public:
+    LListViewSorter() = default;
+    explicit LListViewSorter(int column) : m_initialSortColumn(column) {}
+    virtual ~LListViewSorter() = default;
+
+    // Answers in display order: negative puts a above b. The default compares
+    // logically and negates for a descending sort.
+    virtual int LVCompareFunc(LListViewSorter* sorter, const char* a, const char* b);
+    virtual void SortStarting() {}
+    virtual void SortCompleted() {}
+
+    uint64_t GetItemData1() const { return m_itemData1; }
+    uint64_t GetItemData2() const { return m_itemData2; }
+    int GetSortColumn() const;
+    bool IsAscending() const;
+
+    // --- For the manager ---
+    void SetManager(LCocoaListViewManager* manager) { m_pManager = manager; }
+    LCocoaListViewManager* GetManager() const { return m_pManager; }
+    void SetComparedData(uint64_t data1, uint64_t data2) {
+        m_itemData1 = data1;
+        m_itemData2 = data2;
+    }
+    int InitialSortColumn() const { return m_initialSortColumn; }
+
+private:
+    LCocoaListViewManager* m_pManager = nullptr;
+    int m_initialSortColumn = 0;
+    uint64_t m_itemData1 = 0;
+    uint64_t m_itemData2 = 0;
+};
+
+class LListViewDropDownHandler {
+public:
+    virtual ~LListViewDropDownHandler() = default;
+    virtual void EvLVDropDownInitData(int list, int column, int row) {
+        (void)list, (void)column, (void)row;
+    }
+    virtual void EvLVDropDownSelectionChanged(int list, int row, int column, int index,
+                                              const char* title) {
+        (void)list, (void)row, (void)column, (void)index, (void)title;
+    }
+    virtual void EvLVDropDownSelectionChanged(int list, int row, int column, const char* text) {
+        (void)list, (void)row, (void)column, (void)text;
+    }
+
+    // Entries of the pull-down cell whose menu is open; nothing when none is.
+    void LVDropDownClear();
+    void LVDropDownAddString(const char* text);
+
+    void SetManager(LCocoaListViewManager* manager) { m_pManager = manager; }
+
+protected:
+    LCocoaListViewManager* m_pManager = nullptr;
+};
+
+class LListViewExtColumnHandler : public LListViewDropDownHandler {
+public:
+    virtual bool EvLVEditLostFocus(int list, int row, int column, const char* text, QWidget* view) {
+        (void)list, (void)row, (void)column, (void)text, (void)view;
+        return true;
+    }
+    virtual void EvLVClick(int row, int column) { (void)row, (void)column; }
+    virtual void EvLVEditInitData(int list, int column, int row) {
+        (void)list, (void)column, (void)row;
+    }
+    virtual void EvLVEditTextChanging(int list, int row, int column, const char* text) {
+        (void)list, (void)row, (void)column, (void)text;
+    }
+    virtual bool EvLVEditTextChanged(int list, int row, int column, const char* text) {
+        (void)list, (void)row, (void)column, (void)text;
+        return true;
+    }
+    virtual void EvLVInitNewItem(int row) { (void)row; }
+    virtual int EvLVDropDownMaxColWidth(int list, int column, int row) {
+        (void)list, (void)column, (void)row;
+        return 0;
+    }
+    virtual void EvLVLabelEditChanging(int list, int row, int column, const char* text) {
+        EvLVEditTextChanging(list, row, column, text);
+    }
+    virtual bool EvLVLabelEditChanged(int list, int row, int column, const char* text) {
+        return EvLVEditTextChanged(list, row, column, text);
+    }
+    virtual void EvLVLabelEditInit(int list, int column, int row) {
+        EvLVEditInitData(list, column, row);
+    }
+};
+
+class LListViewDragHandler {
+public:
+    virtual ~LListViewDragHandler() = default;
+    virtual void EvLVDragFinish(int list, int row) { (void)list, (void)row; }
+    virtual void EvLVDragStart(int list) { (void)list; }
+    virtual void EvLVDragFinish(int list, int x, int y) { (void)list, (void)x, (void)y; }
+    virtual void EvLVDragMove(int list, int x, int y) { (void)list, (void)x, (void)y; }
+
+    // Clears the program-wide drag state.
+    static void DragSessionFinished();
+
+    int listId = -1;
+    LCocoaListViewManager* pManager = nullptr;
+
+    // One list-view drag at a time in the program.
+    static inline LListViewDragHandler* pCurrentHandler = nullptr;
+    static inline QWidget* draggedListview = nullptr;
+};
+
+// Label edits of a tree view item.
+class LTreeViewLabelEditHandler {
+public:
+    virtual ~LTreeViewLabelEditHandler() = default;
+    virtual void EvTVLabelEditChanged(int tree, void* item, const char* text) = 0;
+};

@@ -1,0 +1,542 @@
+// List views on real widgets, on the offscreen platform: rows and cells, columns and
+// their stored widths, sorting, selection and its commands, the selected-row snapshot,
+// cell editors and the drop row of a drag.
+#include "LControlTestWindow.h"
+#include "tests/common/LTestEnvironment.h"
+
+#include "llib/gen/LUserSettings.h"
+#include "llib/qt/LCocoaListView.h"
+#include "llib/qt/LCocoaListViewDelegate.h"
+#include "llib/qt/LCocoaPullDownList.h"
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+void SetRowBackground(LCocoaListViewManager* manager, int row, uint8_t r, uint8_t g, uint8_t b);
+void SetRowText(LCocoaListViewManager* manager, int row, uint8_t r, uint8_t g, uint8_t b);
+
+namespace {
+
+constexpr int kList = 60;
+constexpr int kSelectionCommand = 601;
+constexpr int kCheckCommand = 602;
+
+const LVColDynamicGlobal kInvoiceColumns[] = {
+    {"日付", 13, 0, 0},   {"請求書", 10, 0, 0},     {"注文書", 8, 0, 0},
+    {"取引先", 14, 0, 1}, {"営業担当者", 10, 0, 1}, {"金額 ", 12, 1, 0},
+    {"残高", 14, 1, 0},   {"状況", 14, 1, 0},       {nullptr, -1, 4, 0},
+};
+
+std::string Numbered(char letter, int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%c%d", letter, n);
+    return text;
+}
+
+class ListViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { window.Open(900, 500); }
+    LCocoaListViewManager* MakeList(const LVColDynamicGlobal* columns,
+                                    const char* section = nullptr, LListFlags flags = {}) {
+        list = LCocoaListViewImpl::Create(window, kList, flags, QRect(10, 10, 860, 400));
+        manager = LCocoaListViewManager::Create(list, columns, section, &window);
+        manager->setSelectionChangeCommand(kSelectionCommand);
+        return manager;
+    }
+    void DestroyList() {
+        delete window.GetControl(kList);
+        list = nullptr;
+        manager = nullptr;
+    }
+    std::vector<std::string> Column(int column) {
+        std::vector<std::string> texts;
+        char text[260];
+        for (int row = 0; row < int(manager->rowCount()); ++row) {
+            manager->getItemText(text, row, column);
+            texts.push_back(text);
+        }
+        return texts;
+    }
+    int Count(int command) const {
+        return int(std::count(window.commands.begin(), window.commands.end(), command));
+    }
+    QRect CellRect(int row, int column) {
+        manager->ReloadAndRestoreSelectionsNow(true);
+        return list->visualRect(manager->model()->IndexOfNode(manager->treeNodeOfRow(row),
+                                                              manager->modelColumnOfData(column)));
+    }
+
+    tallion_test::TemporaryHome home;
+    LControlTestWindow window;
+    LCocoaListViewImpl* list = nullptr;
+    LCocoaListViewManager* manager = nullptr;
+};
+
+TEST_F(ListViewTest, RowsAndCellsReadBackAtOnce) {
+    std::vector<std::string> titles;
+    std::vector<LVColDynamicGlobal> columns;
+    for (int i = 0; i < 12; ++i)
+        titles.push_back(Numbered('c', i));
+    for (const auto& title : titles)
+        columns.push_back({title.c_str(), 5, 0, 0});
+    columns.push_back({nullptr, -1, 4, 0});
+    MakeList(columns.data());
+
+    std::vector<std::string> texts;
+    std::vector<const char*> pointers;
+    for (int i = 0; i < 13; ++i)
+        texts.push_back(Numbered('t', i));
+    for (const auto& text : texts)
+        pointers.push_back(text.c_str());
+    EXPECT_EQ(manager->addRow(pointers.data(), 0), -1);
+    EXPECT_EQ(manager->addRow(pointers.data(), 13), 0); // the 13th text has no column
+    EXPECT_EQ(manager->addString("ab", -1, 7), 1);
+    EXPECT_EQ(manager->addString("ABC", -1, 8), 2);
+    EXPECT_EQ(manager->addString("xab", -1, 9), 3);
+    EXPECT_EQ(manager->addString("a", -1, 10), 4);
+    // Counted and readable before the view has been reloaded.
+    EXPECT_EQ(manager->rowCount(), 5u);
+    EXPECT_EQ(list->model()->rowCount({}), 0);
+
+    char text[260];
+    for (int column = 0; column < 12; ++column) {
+        manager->getItemText(text, 0, column);
+        EXPECT_EQ(std::string(text), texts[size_t(column)]);
+    }
+    manager->getItemText(text, 0, 12);
+    EXPECT_STREQ(text, "");
+
+    // Data written with the row reaches cells written later.
+    manager->setItemText("x", 1, 3);
+    EXPECT_EQ(manager->getItemData(1, 0), 7u);
+    EXPECT_EQ(manager->getItemData(1, 3), 7u);
+
+    // 300 bytes of three-byte characters: the fixed buffer ends on a whole character.
+    std::string longText;
+    for (int i = 0; i < 100; ++i)
+        longText += "あ";
+    manager->setItemText(longText.c_str(), 1, 5);
+    manager->getItemText(text, 1, 5);
+    EXPECT_EQ(std::string(text), longText.substr(0, 258));
+    LStringLongTemplate<char> whole;
+    manager->getItemLongText(whole, 1, 5);
+    EXPECT_EQ(std::string(whole.c_str()), longText);
+
+    struct Find {
+        const char* text;
+        int start;
+        bool partial;
+        int row;
+    } finds[] = {
+        {"ab", 0, true, 1},   {"ab", 2, true, 2},    {"ab", 3, true, -1},  {"xab", 0, false, 3},
+        {"ab", -1, false, 1}, {"ab", -2, false, -1}, {"t0", 1, false, -1}, {"a", 4, false, 4},
+    };
+    for (const Find& find : finds) {
+        int row = find.partial
+                      ? manager->findRowWithTextPartialMatch(find.text, 0, find.start, true)
+                      : manager->findRowWithText(find.text, 0, find.start);
+        EXPECT_EQ(row, find.row) << find.text << " from " << find.start;
+    }
+    EXPECT_EQ(manager->findRowWithData(9, 0, 0), 3);
+    const int both[] = {3, 0, -1};
+    EXPECT_EQ(manager->findRowWithText("X", both, 0, false, true), 1);
+
+    // One reload shows the whole burst.
+    ASSERT_TRUE(RunUntil([&] { return list->model()->rowCount({}) == 5; }));
+}
+
+TEST_F(ListViewTest, InvoiceColumnsWidthsAndStoredWidths) {
+    MakeList(kInvoiceColumns, "InvoiceListColumnWidths");
+    QHeaderView* header = list->header();
+    ASSERT_EQ(header->count(), 8);
+    EXPECT_EQ(manager->columnID(0), QString::fromUtf8("日付_0"));
+    EXPECT_EQ(manager->columnID(5), QString::fromUtf8("金額 _5"));
+    const char* row[] = {"2026/01/05", "1001", "", "山田商店", "佐藤", "12,000", "0", "支払済"};
+    manager->addRow(row, 8);
+    manager->ReloadAndRestoreSelectionsNow(true);
+    auto alignment = [&](int column) {
+        return list->model()
+            ->index(0, column, {})
+            .data(Qt::TextAlignmentRole)
+            .value<Qt::Alignment>();
+    };
+    EXPECT_TRUE(alignment(5) & Qt::AlignRight);
+    EXPECT_TRUE(alignment(0) & Qt::AlignLeft);
+
+    // Fixed columns keep their widths; the two stretching ones share what is left.
+    for (int column : {0, 1, 2, 5, 6, 7})
+        EXPECT_GE(manager->getColumnWidth(column), 8 * kInvoiceColumns[column].width - 12);
+    EXPECT_EQ(manager->getColumnWidth(3), manager->getColumnWidth(4));
+    int fixed = 20;
+    for (int column : {0, 1, 2, 5, 6, 7})
+        fixed += manager->getColumnWidth(column) + 12;
+    int share = (list->viewport()->width() - fixed) / 2 - 12;
+    EXPECT_EQ(manager->getColumnWidth(3), std::max(share, 8 * 14 - 12));
+    // The user cannot make a column narrower than its minimum.
+    header->resizeSection(0, 5);
+    EXPECT_EQ(manager->getColumnWidth(0), 8 * 13 - 12);
+
+    // Hidden column and check-box column: widths go and come back by data column.
+    manager->setHasCheckboxColumn(true);
+    EXPECT_EQ(header->logicalIndex(0), 8);
+    manager->setColumnWidth(150, 2);
+    manager->setColumnWidth(140, 6);
+    manager->showHideColumn(1, true);
+    manager->saveColumnWidths("InvoiceListColumnWidths");
+    char value[260];
+    EXPECT_TRUE(LUserSettingGetString("InvoiceListColumnWidths", "ColumnWidth3", "", value));
+    EXPECT_STREQ(value, "150.0000000000000000");
+    EXPECT_TRUE(LUserSettingGetString("InvoiceListColumnWidths", "ColumnWidth7", "", value));
+    EXPECT_STREQ(value, "140.0000000000000000");
+    EXPECT_FALSE(LUserSettingGetString("InvoiceListColumnWidths", "ColumnWidth2", "", value));
+    EXPECT_FALSE(LUserSettingGetString("InvoiceListColumnWidths", "ColumnWidth9", "", value));
+
+    DestroyList();
+    MakeList(kInvoiceColumns, "InvoiceListColumnWidths");
+    EXPECT_EQ(manager->getColumnWidth(2), 150);
+    EXPECT_EQ(manager->getColumnWidth(6), 140);
+}
+
+TEST_F(ListViewTest, SortingIsNumericAwareStableAndKeepsTheSelection) {
+    const LVColDynamicGlobal columns[] = {
+        {"品名", 10, 0, 0}, {"数量", 6, 1, 0}, {nullptr, -1, 4, 0}};
+    MakeList(columns);
+    const char* rows[][2] = {{"item10", "b"}, {"item9", "a"}, {"item2", "c"}, {"item9", "d"}};
+    for (auto& row : rows)
+        manager->addRow(row, 2);
+    manager->ReloadAndRestoreSelectionsNow(true);
+    manager->selectRow(2); // item2
+    window.commands.clear();
+
+    manager->setLvSorter(nullptr);
+    manager->sortRowsUsingColumn(0, true);
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"item2", "item9", "item9", "item10"}));
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"c", "a", "d", "b"})); // stable
+    EXPECT_EQ(manager->selectedRows(), std::vector<int>{0});
+    EXPECT_EQ(Count(kSelectionCommand), 0);
+    EXPECT_EQ(manager->getSortColumn(), 0);
+    EXPECT_TRUE(manager->isSortAscending());
+
+    // The default sorter answers in display order: descending reverses, once.
+    LListViewSorter sorter;
+    manager->setLvSorter(&sorter);
+    manager->sortRowsUsingColumn(0, false);
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"item10", "item9", "item9", "item2"}));
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"b", "a", "d", "c"}));
+    EXPECT_EQ(manager->selectedRows(), std::vector<int>{3});
+    EXPECT_EQ(Count(kSelectionCommand), 0);
+
+    // A sorter sees the data of the rows it compares.
+    struct ByData : LListViewSorter {
+        int LVCompareFunc(LListViewSorter*, const char*, const char*) override {
+            return GetItemData1() < GetItemData2() ? -1 : GetItemData1() > GetItemData2();
+        }
+    } byData;
+    for (int row = 0; row < 4; ++row)
+        manager->setItemData(uint64_t(100 - row), row, 1);
+    manager->setLvSorter(&byData);
+    manager->sortRowsUsingColumn(1, true);
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"c", "d", "a", "b"}));
+    manager->setLvSorter(nullptr);
+}
+
+TEST_F(ListViewTest, HeaderClickSortsOnlyWhenSortable) {
+    const LVColDynamicGlobal columns[] = {{"品名", 10, 0, 0}, {nullptr, -1, 4, 0}};
+    MakeList(columns);
+    for (const char* text : {"b", "c", "a"})
+        manager->addString(text, -1, 0);
+    manager->ReloadAndRestoreSelectionsNow(true);
+    QPoint title = list->header()->rect().center();
+    QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, QPoint(20, title.y()));
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"b", "c", "a"}));
+    list->setSortableHeader(true);
+    QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, QPoint(20, title.y()));
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b", "c"}));
+    QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, QPoint(20, title.y()));
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"c", "b", "a"}));
+}
+
+TEST_F(ListViewTest, SelectionCommandsReloadsAndBursts) {
+    const LVColDynamicGlobal columns[] = {{"名前", 10, 0, 0}, {nullptr, -1, 4, 0}};
+    MakeList(columns);
+    for (const char* text : {"a", "b", "c", "d"})
+        manager->addString(text, -1, 0);
+    manager->ReloadAndRestoreSelectionsNow(true);
+    window.commands.clear();
+
+    // A user's click: exactly one command.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellRect(1, 0).center());
+    EXPECT_EQ(Count(kSelectionCommand), 1);
+    EXPECT_EQ(manager->selectedRows(), std::vector<int>{1});
+
+    // Three insertions above the selected row in one turn: one reload, same row kept.
+    window.commands.clear();
+    manager->insertRow("x", 0, -1, 0);
+    manager->insertRow("y", 0, -1, 0);
+    manager->insertRow("z", 0, -1, 0);
+    EXPECT_TRUE(manager->isReloadQueued());
+    ASSERT_TRUE(RunUntil([&] { return !manager->isReloadQueued(); }));
+    char text[260];
+    ASSERT_EQ(manager->selectedRows().size(), 1u);
+    manager->getItemText(text, manager->selectedRows()[0], 0);
+    EXPECT_STREQ(text, "b");
+    EXPECT_EQ(Count(kSelectionCommand), 0);
+
+    // An immediate reload performs the waiting one; its kept selection serves it only.
+    manager->addString("e", -1, 0);
+    manager->ReloadAndRestoreSelectionsNow(true);
+    EXPECT_FALSE(manager->isReloadQueued());
+    manager->deselectAll();
+    manager->ReloadAndRestoreSelectionsNow(false);
+    EXPECT_TRUE(manager->selectedRows().empty());
+
+    // Colours move with their rows.
+    SetRowBackground(manager, 0, 255, 255, 0);
+    EXPECT_TRUE(manager->isBackgroundColorSet(0));
+    list->setSortableHeader(true);
+    manager->sortRowsUsingColumn(0);
+    EXPECT_TRUE(manager->isBackgroundColorSet(int(manager->rowCount()) - 1)); // "z" last
+    manager->resetBackgroundColor(int(manager->rowCount()) - 1);
+    EXPECT_FALSE(manager->isBackgroundColorSet(int(manager->rowCount()) - 1));
+}
+
+TEST_F(ListViewTest, SelectedRowSnapshotSurvivesDeletions) {
+    const LVColDynamicGlobal columns[] = {{"名前", 10, 0, 0}, {nullptr, -1, 4, 0}};
+    MakeList(columns);
+    for (const char* text : {"a", "b", "c", "d", "e"})
+        manager->addString(text, -1, 0);
+    manager->ReloadAndRestoreSelectionsNow(true);
+    manager->selectRow(1);
+    manager->selectRow(3, true);
+    manager->selectRow(4, true);
+    window.commands.clear();
+
+    // Deleting "b" through the snapshot: "d" and "e" stay selected, whatever their place.
+    auto rows = manager->createSelectedRowsArray();
+    ASSERT_EQ(rows.size(), 3u);
+    manager->deleteRowUsingIterator(0, &rows);
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "c", "d", "e"}));
+    EXPECT_EQ(manager->selectedRows(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(Count(kSelectionCommand), 0);
+    manager->endSelectedRowsIteration(rows);
+    EXPECT_EQ(Count(kSelectionCommand), 1);
+
+    // A loop that empties the selection ends without a command.
+    window.commands.clear();
+    rows = manager->createSelectedRowsArray();
+    manager->deleteRowUsingIterator(0, &rows);
+    manager->deleteRowUsingIterator(1, &rows);
+    manager->endSelectedRowsIteration(rows);
+    EXPECT_EQ(Count(kSelectionCommand), 0);
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(ListViewTest, CheckBoxesAndEmptyListText) {
+    const LVColDynamicGlobal columns[] = {{"名前", 10, 0, 0}, {nullptr, -1, 4, 0}};
+    MakeList(columns);
+    list->setDefaultText("請求書はありません");
+    manager->setHasCheckboxColumn(true);
+    manager->setHasCheckboxColumn(false); // stays
+    EXPECT_TRUE(manager->hasCheckboxColumn());
+    manager->setCheckStateChangeCommand(kCheckCommand);
+    QImage empty(list->viewport()->size(), QImage::Format_ARGB32);
+    list->viewport()->render(&empty);
+    manager->addString("a", -1, 0);
+    manager->addString("b", -1, 0);
+    manager->ReloadAndRestoreSelectionsNow(true);
+    QImage filled(list->viewport()->size(), QImage::Format_ARGB32);
+    list->viewport()->render(&filled);
+    // The text is drawn in the empty list only, starting 20 points from the top.
+    auto darkInBand = [](const QImage& image) {
+        int dark = 0;
+        for (int y = 20; y < 40; ++y)
+            for (int x = image.width() / 3; x < 2 * image.width() / 3; ++x)
+                dark += qGray(image.pixel(x, y)) < 160;
+        return dark;
+    };
+    EXPECT_GT(darkInBand(empty), 10);
+
+    manager->changeCheckState(1, true);
+    EXPECT_TRUE(manager->isRowChecked(1));
+    EXPECT_FALSE(manager->isRowChecked(0));
+    window.commands.clear();
+    int checkColumn = list->header()->logicalIndex(0);
+    QRect box = list->visualRect(list->model()->index(0, checkColumn, {}));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_TRUE(manager->isRowChecked(0));
+    EXPECT_EQ(Count(kCheckCommand), 1);
+}
+
+class RecordingCells : public LListViewExtColumnHandler, public LListViewDragHandler {
+public:
+    void EvLVEditInitData(int list, int column, int row) override {
+        events.push_back("init " + std::to_string(list) + " " + std::to_string(column) + " " +
+                         std::to_string(row));
+    }
+    void EvLVEditTextChanging(int, int row, int column, const char* text) override {
+        events.push_back("changing " + std::to_string(row) + " " + std::to_string(column) + " " +
+                         text);
+    }
+    bool EvLVEditLostFocus(int, int row, int column, const char* text, QWidget*) override {
+        events.push_back("lost " + std::to_string(row) + " " + std::to_string(column) + " " + text);
+        return true;
+    }
+    void EvLVClick(int row, int column) override {
+        events.push_back("click " + std::to_string(row) + " " + std::to_string(column));
+    }
+    void EvLVDragStart(int) override { events.push_back("drag start"); }
+    void EvLVDragFinish(int, int row) override { events.push_back("drop " + std::to_string(row)); }
+    std::vector<std::string> events;
+};
+
+TEST_F(ListViewTest, LineItemGridEditorsAndDropRows) {
+    const LVColDynamicGlobal columns[] = {{"", 2, 0, 0},      {"品番", 8, 0, 0}, {"品名", 20, 0, 1},
+                                          {"数量", 6, 1, 0},  {"単価", 8, 1, 0}, {"×", 2, 2, 0},
+                                          {nullptr, -1, 4, 0}};
+    LListFlags flags;
+    flags.flags[3] = 1;
+    MakeList(columns, nullptr, flags);
+    RecordingCells cells;
+    const LVExtCol ext[] = {{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 4}, {-1, 0}};
+    manager->setExtendedColumnsHandler(&cells);
+    manager->setExtColumns(ext);
+    EXPECT_TRUE(list->editable());
+    for (int i = 0; i < 3; ++i) {
+        const char* row[] = {"", "A-1", "", "1", "100", "×"};
+        manager->addRow(row, 6);
+    }
+
+    // Click column 2 of row 1, type "ab", leave with Tab.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellRect(1, 2).center());
+    QLineEdit* editor = manager->cellDelegate()->liveEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(manager->selectedRows(), std::vector<int>{1});
+    QTest::keyClicks(editor, "ab");
+    EXPECT_EQ(cells.events, (std::vector<std::string>{"init 60 2 1", "changing 1 2 ",
+                                                      "changing 1 2 a", "changing 1 2 ab"}));
+    char text[260];
+    manager->getItemText(text, 1, 2);
+    EXPECT_STREQ(text, "ab"); // the live editor's text
+    QTest::keyClick(editor, Qt::Key_Tab);
+    auto lost = [&] {
+        return std::find(cells.events.begin(), cells.events.end(), "lost 1 2 ab") !=
+               cells.events.end();
+    };
+    EXPECT_TRUE(RunUntil(lost));
+
+    // Clickable cells: a plain click acts, Shift-click only extends the selection.
+    if (QWidget* open = manager->cellDelegate()->liveEditor())
+        QTest::keyClick(open, Qt::Key_Escape);
+    Settle();
+    cells.events.clear();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, CellRect(2, 5).center());
+    EXPECT_TRUE(std::none_of(cells.events.begin(), cells.events.end(),
+                             [](const std::string& e) { return e.rfind("click", 0) == 0; }));
+    EXPECT_GE(manager->selectedRows().size(), 2u);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellRect(0, 5).center());
+    EXPECT_NE(std::find(cells.events.begin(), cells.events.end(), "click 0 5"), cells.events.end());
+
+    // Drop rows: above the first row 0, below the last the number of rows.
+    manager->setLvDragHandler(&cells);
+    cells.events.clear();
+    manager->dragStarting();
+    manager->dragSessionEnded(QPoint(10, -5));
+    manager->dragStarting();
+    manager->dragSessionEnded(QPoint(10, list->viewport()->height() - 2));
+    manager->dragStarting();
+    manager->dragSessionEnded(CellRect(1, 1).center());
+    EXPECT_EQ(cells.events, (std::vector<std::string>{"drag start", "drop 0", "drag start",
+                                                      "drop 3", "drag start", "drop 1"}));
+    EXPECT_EQ(LListViewDragHandler::pCurrentHandler, nullptr);
+    manager->setLvDragHandler(nullptr);
+    manager->setExtendedColumnsHandler(nullptr);
+}
+
+class PullDownCells : public LListViewExtColumnHandler {
+public:
+    void EvLVDropDownInitData(int list, int column, int row) override {
+        events.push_back("fill " + std::to_string(list) + " " + std::to_string(column) + " " +
+                         std::to_string(row));
+        for (const char* entry : {"現金", "", "振込", "手形"})
+            LVDropDownAddString(entry);
+    }
+    void EvLVDropDownSelectionChanged(int, int row, int column, int index,
+                                      const char* title) override {
+        events.push_back("picked " + std::to_string(row) + " " + std::to_string(column) + " " +
+                         std::to_string(index) + " " + title);
+    }
+    void EvLVEditInitData(int list, int column, int row) override {
+        events.push_back("init " + std::to_string(list) + " " + std::to_string(column) + " " +
+                         std::to_string(row));
+    }
+    std::vector<std::string> events;
+};
+
+TEST_F(ListViewTest, PullDownCellsFillAsTheyOpenAndProgramOpenedEditors) {
+    const LVColDynamicGlobal columns[] = {
+        {"品名", 10, 0, 0}, {"支払方法", 10, 0, 0}, {nullptr, -1, 4, 0}};
+    MakeList(columns);
+    PullDownCells cells;
+    const LVExtCol ext[] = {{0, 3}, {1, 1}, {-1, 0}};
+    const LVDropDownCol pullDowns[] = {{1, 0}, {-1, 0}};
+    manager->setExtendedColumnsHandler(&cells);
+    manager->setExtColumns(ext);
+    manager->setDropDownColumnsHandler(&cells);
+    manager->setDropDownColumns(pullDowns);
+    const char* first[] = {"a", "振込"};
+    manager->addRow(first, 2);
+
+    // A row added in this turn of the main loop is edited at once.
+    const char* second[] = {"b", "現金"};
+    manager->addRow(second, 2);
+    manager->showExtControlForRow(1, 0, false);
+    ASSERT_TRUE(manager->cellDelegate()->liveEditor());
+    EXPECT_EQ(cells.events, std::vector<std::string>{"init 60 0 1"});
+    QTest::keyClick(manager->cellDelegate()->liveEditor(), Qt::Key_Escape);
+    Settle();
+
+    // Opening the pull-down: emptied, filled by the handler, the value kept selected.
+    cells.events.clear();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellRect(0, 1).center());
+    auto* cell = list->viewport()->findChild<LCocoaPullDownListImpl*>();
+    ASSERT_TRUE(cell);
+    cell->showPopup();
+    EXPECT_EQ(manager->cellDelegate()->openedPDL(), cell);
+    EXPECT_EQ(cells.events, std::vector<std::string>{"fill 60 1 0"});
+    ASSERT_EQ(cell->getItemCount(), 3);
+    char title[260];
+    cell->getSelectedItemTitle(title);
+    EXPECT_STREQ(title, "振込");
+    cell->hidePopup();
+    EXPECT_EQ(manager->cellDelegate()->openedPDL(), nullptr);
+
+    // Picking the third entry.
+    cell->setFocus();
+    QTest::keyClick(cell, Qt::Key_Down);
+    EXPECT_EQ(cells.events.back(), "picked 0 1 2 手形");
+    manager->setExtendedColumnsHandler(nullptr);
+    manager->setDropDownColumnsHandler(nullptr);
+}
+
+TEST(StringCompareLogical, DigitRunsCompareByValue) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {{"Item 9", "Item 10", -1}, {"a2b", "A2B", 0}, {"x05y", "x5y", 0},
+                 {"5", "05", -1},           {"", "", 0},       {"", "a", -1},
+                 {"あ", "a", -1},           {"b", "a", 1}};
+    for (const Case& c : cases) {
+        int r = LStringCompareLogical(c.a, c.b);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " / " << c.b;
+    }
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// The tree view on real widgets, on the offscreen platform.
+#include "LControlTestWindow.h"
+
+#include "llib/qt/LCocoaTreeView.h"
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QTest>
+
+namespace {
+
+constexpr int kTree = 1000;
+constexpr int kSelectionCommand = 1001;
+
+class TreeViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.Open();
+        tree = LCocoaTreeViewImpl::Create(window, kTree, 0x100, QRect(10, 10, 300, 300));
+        manager = LCocoaTreeViewManager::Create(tree, &window);
+        manager->setSelectionChangeCommand(kSelectionCommand);
+    }
+    std::string Text(LCocoaTreeViewManager::Item item) const {
+        char text[260];
+        manager->getText(text, item);
+        return text;
+    }
+    int Count(int command) const {
+        return int(std::count(window.commands.begin(), window.commands.end(), command));
+    }
+
+    LControlTestWindow window;
+    LCocoaTreeViewImpl* tree = nullptr;
+    LCocoaTreeViewManager* manager = nullptr;
+};
+
+TEST_F(TreeViewTest, AddingPlacesItemsAndWidensForDepth) {
+    auto* a = manager->addItem("a", nullptr, nullptr, -1, 1);
+    auto* b = manager->addItem("b", nullptr, nullptr, -1, 2);
+    auto* a1 = manager->addItem("a1", a, nullptr, -1, 0);
+    auto* a2 = manager->addItem("a2", a, a1, -1, 0);
+    manager->addItem("a3", a, b, -1, 0); // b is not a child of a: appended
+    auto* a0 = manager->addItemFirst("a0", a, -1, 0);
+    EXPECT_EQ(Text(manager->firstChildOfItem(a)), "a0");
+    EXPECT_EQ(manager->previousSiblingOfItem(a0), nullptr);
+    EXPECT_EQ(Text(manager->nextSiblingOfItem(a2)), "a3");
+    EXPECT_EQ(Text(manager->previousSiblingOfItem(manager->nextSiblingOfItem(a2))), "a2");
+    EXPECT_EQ(manager->getRoot(), a);
+    EXPECT_EQ(manager->minimumColumnWidth(), 216);
+    manager->addItemFirst("deep first", a1, -1, 0);
+    EXPECT_EQ(manager->minimumColumnWidth(), 216);
+    manager->addItem("deep", a1, nullptr, -1, 0);
+    EXPECT_EQ(manager->minimumColumnWidth(), 232);
+    EXPECT_GE(tree->header()->sectionSize(0), 232);
+
+    // Rows count the visible items only: collapsed children are not rows.
+    EXPECT_EQ(manager->rowCount(), 2u);
+    EXPECT_EQ(manager->getItemIndex(b), 1);
+    EXPECT_EQ(manager->getItemIndex(a1), -1);
+    manager->expandItem(a);
+    EXPECT_EQ(manager->rowCount(), 6u);
+    EXPECT_EQ(manager->getItemIndex(b), 5);
+    EXPECT_EQ(manager->getItem(2), a1);
+    EXPECT_EQ(manager->dataForItem(b), 2u);
+    EXPECT_EQ(manager->dataForItem(nullptr), 0u);
+
+    // Names end with a number: 2 before 10, at every level.
+    auto* x10 = manager->addItem("x10", a1, nullptr, -1, 0);
+    manager->addItem("x2", a1, nullptr, -1, 0);
+    (void)x10;
+    tree->setSortableHeader(true);
+    manager->sortRows();
+    std::vector<std::string> under;
+    for (auto* item = manager->firstChildOfItem(a1); item; item = manager->nextSiblingOfItem(item))
+        under.push_back(Text(item));
+    EXPECT_EQ(under, (std::vector<std::string>{"deep", "deep first", "x2", "x10"}));
+}
+
+TEST_F(TreeViewTest, SelectingExpandsAncestorsAndChecksStayApart) {
+    auto* top = manager->addItem("会社", nullptr, nullptr, -1, 0);
+    auto* middle = manager->addItem("書類", top, nullptr, -1, 0);
+    auto* leaf = manager->addItem("請求書", middle, nullptr, -1, 0);
+    manager->addItem("見積書", middle, nullptr, -1, 0);
+    window.commands.clear();
+
+    manager->selectItem(leaf);
+    EXPECT_TRUE(tree->isExpanded(manager->model()->IndexOfNode(top)));
+    EXPECT_TRUE(tree->isExpanded(manager->model()->IndexOfNode(middle)));
+    EXPECT_EQ(manager->getSelectedItem(), leaf);
+    EXPECT_EQ(manager->getItemIndex(leaf), 2);
+    EXPECT_EQ(manager->selectedRows(), std::vector<int>{2});
+    EXPECT_FALSE(manager->getItemRect(leaf).isEmpty());
+    EXPECT_LT(manager->getItemRect(leaf).y(), 0);
+
+    // A reload (an added item) keeps the selection and sends no command; the command
+    // went once for the selection itself.
+    EXPECT_EQ(Count(kSelectionCommand), 1);
+    manager->addItem("納品書", middle, nullptr, -1, 0);
+    EXPECT_EQ(manager->getSelectedItem(), leaf);
+    EXPECT_EQ(Count(kSelectionCommand), 1);
+    EXPECT_TRUE(tree->isExpanded(manager->model()->IndexOfNode(middle)));
+
+    manager->changeCheckState(1, true);
+    EXPECT_TRUE(manager->isRowChecked(1));
+    EXPECT_FALSE(manager->isRowChecked(0));
+    EXPECT_FALSE(manager->isRowChecked(2));
+    EXPECT_FALSE(manager->isRowChecked(-1));
+
+    char text[260];
+    manager->getText(text, nullptr);
+    EXPECT_STREQ(text, "");
+    manager->selectItem(nullptr);
+    EXPECT_EQ(manager->getSelectedItem(), nullptr);
+
+    manager->deleteItem(middle);
+    EXPECT_EQ(manager->rowCount(), 1u);
+    EXPECT_EQ(manager->firstChildOfItem(top), nullptr);
+}
+
+TEST_F(TreeViewTest, SelectedImageShowsOnTheSelectedRowOnly) {
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    QPixmap blue(16, 16);
+    blue.fill(Qt::blue);
+    manager->setImageList({red, blue});
+    auto* a = manager->addItem("a", nullptr, nullptr, 0, 0);
+    auto* b = manager->addItem("b", nullptr, nullptr, -1, 0);
+    EXPECT_EQ(manager->imageForItem(a), 0);
+    EXPECT_EQ(manager->imageForItem(b), 0);
+    manager->setImage(5, b);
+    EXPECT_EQ(manager->imageForItem(b), 0);
+    manager->setSelectedImage(1, a);
+    auto shown = [&](LCocoaTreeViewManager::Item item) {
+        QPixmap pixmap =
+            manager->model()->IndexOfNode(item).data(Qt::DecorationRole).value<QPixmap>();
+        return pixmap.isNull() ? QColor() : QColor(pixmap.toImage().pixel(1, 1));
+    };
+    EXPECT_EQ(shown(a), QColor(Qt::red));
+    manager->selectItem(a);
+    EXPECT_EQ(shown(a), QColor(Qt::blue));
+    manager->selectItem(b);
+    EXPECT_EQ(shown(a), QColor(Qt::red));
+}
+
+} // namespace
