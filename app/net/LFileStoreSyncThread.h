@@ -5,7 +5,7 @@
 // store for its changes and tells the main window what it does (notifications 500-503).
 
 #include "app/net/LFileStoreSyncPaths.h"
-#include "llib/gen/LPipeListener.h"
+#include "llib/unix/LPipeListener.h"
 #include "llib/gen/LQueuedNotify.h"
 #include "llib/gen/LSignalObject.h"
 #include "llib/gen/LThread.h"

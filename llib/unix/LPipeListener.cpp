@@ -1,4 +1,4 @@
-#include "llib/gen/LPipeListener.h"
+#include "llib/unix/LPipeListener.h"
 
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFile.h"
