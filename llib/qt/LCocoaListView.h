@@ -71,6 +71,8 @@ protected:
     void SendFocusCommand() override;
 
 private:
+    bool isOwnRowDrag(const QDropEvent& event) const;
+
     QString m_defaultText;
     QPixmap m_backgroundImage;
     bool m_bSelectionRequired = false;

@@ -100,17 +100,21 @@ void LCocoaListViewImpl::startDrag(Qt::DropActions actions) {
         owner->dragSessionEnded(viewport()->mapFromGlobal(QCursor::pos()));
 }
 
+// Rows dragged within this list are its own; every other drag goes to the drop target.
+bool LCocoaListViewImpl::isOwnRowDrag(const QDropEvent& event) const {
+    return event.source() && LListViewDragHandler::draggedListview == this;
+}
+
 void LCocoaListViewImpl::dragEnterEvent(QDragEnterEvent* event) {
-    // Only rows dragged within the program are taken.
-    if (event->source() && LListViewDragHandler::draggedListview == this)
+    if (isOwnRowDrag(*event))
         event->acceptProposedAction();
     else
-        event->ignore();
+        LCocoaOutlineViewImpl::dragEnterEvent(event);
 }
 
 void LCocoaListViewImpl::dragMoveEvent(QDragMoveEvent* event) {
-    if (!event->source() || LListViewDragHandler::draggedListview != this) {
-        event->ignore();
+    if (!isOwnRowDrag(*event)) {
+        LCocoaOutlineViewImpl::dragMoveEvent(event);
         return;
     }
     if (manager())
@@ -120,10 +124,10 @@ void LCocoaListViewImpl::dragMoveEvent(QDragMoveEvent* event) {
 
 void LCocoaListViewImpl::dropEvent(QDropEvent* event) {
     // The drop row is reported when the drag ends.
-    if (event->source() && LListViewDragHandler::draggedListview == this)
+    if (isOwnRowDrag(*event))
         event->acceptProposedAction();
     else
-        event->ignore();
+        LCocoaOutlineViewImpl::dropEvent(event);
 }
 
 void LCocoaListViewManager::setExtendedColumnsHandler(LListViewExtColumnHandler* handler) {
@@ -142,9 +146,9 @@ void LCocoaListViewManager::setLvDragHandler(LListViewDragHandler* handler) {
     m_pDragHandler = handler;
     if (handler)
         handler->pManager = this;
-    m_pView->setDragEnabled(handler != nullptr);
-    m_pView->setAcceptDrops(handler != nullptr);
+    // The drag-drop mode sets both flags; a drop target keeps drops on.
     m_pView->setDragDropMode(handler ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+    m_pView->setAcceptDrops(handler || m_pView->dropTarget());
 }
 
 void LCocoaListViewManager::NodeRemoving(const Node* node) {
