@@ -167,11 +167,16 @@ QVariant LCocoaOutlineViewModel::data(const QModelIndex& index, int role) const 
 }
 
 bool LCocoaOutlineViewModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::CheckStateRole)
+    if (!index.isValid() || (role != Qt::CheckStateRole && role != Qt::EditRole))
         return false;
     LCocoaOutlineViewNode* node = NodeOf(index);
     if (!node->row)
         return false;
+    if (role == Qt::EditRole) {
+        // The cell keeps its text; the manager's handler writes the edit when it takes it.
+        m_pManager->handleEndEditing(node, index.column(), value.toString());
+        return true;
+    }
     bool checked = value.toInt() == Qt::Checked;
     node->row->checkboxState = checked;
     CellChanged(node, index.column());

@@ -115,6 +115,10 @@ public:
     virtual void handleCheckboxClick(Node* node, bool checked);
     virtual bool isItemExpandable(const Node* node) const;
     virtual void itemExpanded(Node* node, bool expanded);
+    // A cell's editor closed with that text (model column).
+    virtual void handleEndEditing(Node* node, int column, const QString& text) {
+        (void)node, (void)column, (void)text;
+    }
     // Text comparison of a sort without a window's sorter.
     int compareTexts(const QString& a, const QString& b) const;
 

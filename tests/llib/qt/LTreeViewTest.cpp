@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -141,6 +142,64 @@ TEST_F(TreeViewTest, SelectedImageShowsOnTheSelectedRowOnly) {
     EXPECT_EQ(shown(a), QColor(Qt::blue));
     manager->selectItem(b);
     EXPECT_EQ(shown(a), QColor(Qt::red));
+}
+
+class RecordingLabelEdit : public LTreeViewLabelEditHandler {
+public:
+    void EvTVLabelEditChanged(int tree, void* item, const char* text) override {
+        edits.push_back({tree, item, text});
+        if (manager)
+            manager->setText(text, static_cast<LCocoaTreeViewManager::Item>(item));
+    }
+    struct Edit {
+        int tree;
+        void* item;
+        std::string text;
+    };
+    std::vector<Edit> edits;
+    LCocoaTreeViewManager* manager = nullptr;
+};
+
+TEST(TreeLabelEditTest, ClickOnTheSelectedItemEditsItsLabelOnlyWithTheEditFlag) {
+    LControlTestWindow window;
+    window.Open();
+    for (unsigned flags : {0x8u, 0x0u}) {
+        SCOPED_TRACE(flags);
+        auto* tree = LCocoaTreeViewImpl::Create(window, kTree, flags, QRect(10, 10, 300, 300));
+        auto* manager = LCocoaTreeViewManager::Create(tree, &window);
+        RecordingLabelEdit handler;
+        handler.manager = manager;
+        manager->setEditHandler(&handler);
+        manager->addItem("見積書", nullptr, nullptr, -1, 0);
+        auto* item = manager->addItem("請求書", nullptr, nullptr, -1, 0);
+        manager->selectItem(item);
+        Settle();
+
+        // A click on the item already selected opens its editor.
+        QRect cell = tree->visualRect(manager->model()->IndexOfNode(item));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
+        auto editor = [&] { return tree->viewport()->findChild<QLineEdit*>(); };
+        bool opened = RunUntil([&] { return editor() && editor()->isVisible(); }, 900);
+        char text[260];
+        if (flags == 0) {
+            EXPECT_FALSE(opened);
+        } else {
+            ASSERT_TRUE(opened);
+            EXPECT_EQ(editor()->text(), "請求書");
+            editor()->setText("納品書");
+            QTest::keyClick(editor(), Qt::Key_Return);
+            RunUntil([&] { return !handler.edits.empty(); }, 1000);
+            ASSERT_EQ(handler.edits.size(), 1u);
+            EXPECT_EQ(handler.edits[0].tree, kTree);
+            EXPECT_EQ(handler.edits[0].item, item);
+            EXPECT_EQ(handler.edits[0].text, "納品書");
+            // The label is what the handler wrote.
+            manager->getText(text, item);
+            EXPECT_STREQ(text, "納品書");
+        }
+        delete window.GetControl(kTree);
+        Settle();
+    }
 }
 
 } // namespace
