@@ -10,13 +10,13 @@
 #include "llib/qt/LCocoaOutlineViewManager.h"
 #include "llib/qt/LListViewHandlers.h"
 
+#include <QHeaderView>
 #include <QPixmap>
 #include <QPointer>
 
 class LCocoaListViewManager;
 class LCocoaListViewDelegate;
 class LGuiColor;
-class QHeaderView;
 
 inline constexpr const char* kLVCheckboxColumnID = "LV_CHECKBOX_COLUMN";
 
@@ -29,6 +29,18 @@ public:
 
     std::vector<std::unique_ptr<LCocoaOutlineViewItemModel>> items;
     int itemCount = 0;
+};
+
+// The list's header: a right click sends the command registered on the header itself.
+class LCocoaListViewHeader : public QHeaderView {
+public:
+    LCocoaListViewHeader(LMacWindow* window, QWidget* parent);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    LMacWindow* pWindow;
 };
 
 class LCocoaListViewImpl : public LCocoaOutlineViewImpl {
@@ -105,6 +117,8 @@ public:
     void showHideColumn(int column, bool hide);
     bool isColumnHidden(int column) const;
     void setColumnHeaderTitle(const char* title, int column);
+    // By view column (the order shown); the list's edit flag still has to be on.
+    void setColumnEditable(int viewColumn, bool editable);
     void showHeader(bool show);
     QRect getHeaderItemRect() const;
     const QString& columnID(int column) const;

@@ -8,9 +8,11 @@
 #include "llib/qt/LCocoaListView.h"
 #include "llib/qt/LCocoaListViewDelegate.h"
 #include "llib/qt/LCocoaPullDownList.h"
+#include "llib/qt/LCommandRouting.h"
 
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -456,6 +458,59 @@ TEST_F(ListViewTest, LineItemGridEditorsAndDropRows) {
                                                       "drop 3", "drag start", "drop 1"}));
     EXPECT_EQ(LListViewDragHandler::pCurrentHandler, nullptr);
     manager->setLvDragHandler(nullptr);
+    manager->setExtendedColumnsHandler(nullptr);
+}
+
+TEST_F(ListViewTest, ColumnEditabilityByViewColumnAndHeaderRightClick) {
+    const LVColDynamicGlobal columns[] = {
+        {"品番", 8, 0, 0}, {"品名", 20, 0, 1}, {"数量", 6, 1, 0}, {nullptr, -1, 4, 0}};
+    LListFlags flags;
+    flags.flags[3] = 1;
+    MakeList(columns, nullptr, flags);
+    RecordingCells cells;
+    const LVExtCol ext[] = {{1, 3}, {2, 3}, {-1, 0}};
+    manager->setExtendedColumnsHandler(&cells);
+    manager->setExtColumns(ext);
+    const char* row[] = {"A-1", "ボールペン", "3"};
+    manager->addRow(row, 3);
+    // Shown as 数量, 品番, 品名: view columns differ from data columns.
+    const int order[] = {2, 0, 1};
+    manager->rearrangeColumns(3, order);
+    manager->setColumnEditable(0, false); // 数量
+    manager->setColumnEditable(1, true);  // 品番
+    manager->setColumnEditable(7, true);  // no such column: nothing
+
+    struct Case {
+        int dataColumn;
+        bool edits;
+    } cases[] = {{2, false}, {0, true}, {1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataColumn);
+        if (QWidget* open = manager->cellDelegate()->liveEditor())
+            QTest::keyClick(open, Qt::Key_Escape);
+        Settle();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellRect(0, c.dataColumn).center());
+        EXPECT_EQ(manager->cellDelegate()->liveEditor() != nullptr, c.edits);
+    }
+    if (QWidget* open = manager->cellDelegate()->liveEditor())
+        QTest::keyClick(open, Qt::Key_Escape);
+
+    // The header's right click sends only the command registered on the header.
+    constexpr int kHeaderCommand = 650;
+    QHeaderView* header = list->header();
+    auto rightClick = [&] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                header->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(header->viewport(), &event);
+    };
+    LSetCommandId(list, keyCmdCtrlRightClick, 651);
+    window.commands.clear();
+    rightClick();
+    EXPECT_FALSE(RunUntil([&] { return !window.commands.empty(); }, 100));
+    LSetCommandId(header, keyCmdCtrlRightClick, kHeaderCommand);
+    rightClick();
+    EXPECT_TRUE(RunUntil([&] { return !window.commands.empty(); }));
+    EXPECT_EQ(window.commands, std::vector<int>{kHeaderCommand});
     manager->setExtendedColumnsHandler(nullptr);
 }
 
