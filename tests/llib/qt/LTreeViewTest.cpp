@@ -1,12 +1,15 @@
 // The tree view on real widgets, on the offscreen platform.
 #include "LControlTestWindow.h"
 
+#include "llib/graphics/LGuiImage.h"
 #include "llib/qt/LCocoaTreeView.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -200,6 +203,36 @@ TEST(TreeLabelEditTest, ClickOnTheSelectedItemEditsItsLabelOnlyWithTheEditFlag) 
         delete window.GetControl(kTree);
         Settle();
     }
+}
+
+TEST_F(TreeViewTest, ImagesByResourceIdAndIconsOnce) {
+    QTemporaryDir resources;
+    ASSERT_TRUE(QDir(resources.path()).mkpath("png"));
+    for (auto [name, colour] : {std::pair{"7", Qt::red}, std::pair{"9", Qt::blue}}) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(resources.path() + "/png/" + name + ".png"));
+    }
+    LGuiSetImageResourcesFolder(resources.path().toLocal8Bit().constData());
+    auto colourOf = [&](size_t i) { return QColor(manager->images()[i].toImage().pixel(1, 1)); };
+
+    // 8 has no image; the list ends at 0, so 5 is not read.
+    const uint32_t ids[] = {7, 8, 9, 0, 5};
+    manager->setImages(ids);
+    ASSERT_EQ(manager->images().size(), 2u);
+    EXPECT_EQ(colourOf(0), QColor(Qt::red));
+    EXPECT_EQ(colourOf(1), QColor(Qt::blue));
+
+    LGuiIcon icons[2] = {LGuiIcon(9), LGuiIcon(404)};
+    EXPECT_EQ(manager->setIcon(&icons[0]), 2);
+    EXPECT_EQ(manager->setIcon(&icons[1]), -1); // no such image
+    EXPECT_EQ(manager->setIcon(nullptr), -1);
+    LGuiIcon red(7);
+    manager->setIcons(icons, 2); // the first is in the list already
+    manager->setIcons(&red, 1);
+    ASSERT_EQ(manager->images().size(), 4u);
+    EXPECT_EQ(colourOf(3), QColor(Qt::red));
+    LGuiSetImageResourcesFolder(nullptr);
 }
 
 } // namespace
