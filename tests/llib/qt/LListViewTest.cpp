@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -578,6 +579,38 @@ TEST_F(ListViewTest, PullDownCellsFillAsTheyOpenAndProgramOpenedEditors) {
     EXPECT_EQ(cells.events.back(), "picked 0 1 2 手形");
     manager->setExtendedColumnsHandler(nullptr);
     manager->setDropDownColumnsHandler(nullptr);
+}
+
+TEST_F(ListViewTest, ComboBoxCellsAreFilledByTheHandlerEachTimeTheyOpen) {
+    const LVColDynamicGlobal columns[] = {
+        {"品名", 10, 0, 0}, {"単位", 10, 0, 0}, {nullptr, -1, 4, 0}};
+    MakeList(columns);
+    PullDownCells cells;
+    const LVExtCol ext[] = {{0, 3}, {1, 2}, {-1, 0}};
+    manager->setExtendedColumnsHandler(&cells);
+    manager->setExtColumns(ext);
+    const char* row[] = {"ボールペン", "本"};
+    manager->addRow(row, 2);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellRect(0, 1).center());
+    auto* box = list->viewport()->findChild<QComboBox*>();
+    ASSERT_TRUE(box);
+    for (int opening = 0; opening < 2; ++opening) {
+        box->showPopup();
+        EXPECT_EQ(manager->cellDelegate()->openedComboBox(), box);
+        // Emptied first, then the handler's entries (the empty one left out).
+        std::vector<std::string> entries;
+        for (int i = 0; i < box->count(); ++i)
+            entries.push_back(box->itemText(i).toStdString());
+        EXPECT_EQ(entries, (std::vector<std::string>{"現金", "振込", "手形"}));
+        box->hidePopup();
+        EXPECT_EQ(manager->cellDelegate()->openedComboBox(), nullptr);
+    }
+    EXPECT_EQ(cells.events, (std::vector<std::string>{"fill 60 1 0", "fill 60 1 0"}));
+    // Nothing is open: entries go nowhere.
+    cells.LVDropDownAddString("小切手");
+    EXPECT_EQ(box->count(), 3);
+    manager->setExtendedColumnsHandler(nullptr);
 }
 
 TEST(StringCompareLogical, DigitRunsCompareByValue) {
