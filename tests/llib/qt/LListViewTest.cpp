@@ -613,6 +613,33 @@ TEST_F(ListViewTest, ComboBoxCellsAreFilledByTheHandlerEachTimeTheyOpen) {
     manager->setExtendedColumnsHandler(nullptr);
 }
 
+TEST_F(ListViewTest, AlternatingRowsKeepTheRowColours) {
+    const LVColDynamicGlobal columns[] = {{"品名", 10, 0, 0}, {nullptr, -1, 4, 0}};
+    MakeList(columns);
+    for (const char* name : {"a", "b", "c", "d"}) {
+        const char* row[] = {name};
+        manager->addRow(row, 1);
+    }
+    list->setAlternatingRowColors(true);
+    SetRowBackground(manager, 1, 255, 200, 200);
+    manager->ReloadAndRestoreSelectionsNow(true);
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, QColor(255, 255, 255));
+    palette.setColor(QPalette::AlternateBase, QColor(230, 240, 250));
+    list->setPalette(palette);
+    Settle();
+    QImage shot = list->viewport()->grab().toImage();
+    // Far right of each row: past the text, inside the row.
+    auto colourOfRow = [&](int row) {
+        QRect cell = CellRect(row, 0);
+        return QColor(shot.pixel(cell.right() - 2, cell.center().y()));
+    };
+    EXPECT_EQ(colourOfRow(0), QColor(255, 255, 255));
+    EXPECT_EQ(colourOfRow(1), QColor(255, 200, 200));
+    EXPECT_EQ(colourOfRow(2), QColor(255, 255, 255));
+    EXPECT_EQ(colourOfRow(3), QColor(230, 240, 250));
+}
+
 TEST(StringCompareLogical, DigitRunsCompareByValue) {
     struct Case {
         const char* a;
