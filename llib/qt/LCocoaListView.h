@@ -117,6 +117,9 @@ public:
     void showHideColumn(int column, bool hide);
     bool isColumnHidden(int column) const;
     void setColumnHeaderTitle(const char* title, int column);
+    // The window's bubble tip at the centre of the cell (data column) when that point is
+    // in view; nothing otherwise.
+    void bubbleTipCell(int row, int column, const char* text);
     // By view column (the order shown); the list's edit flag still has to be on.
     void setColumnEditable(int viewColumn, bool editable);
     void showHeader(bool show);

@@ -2,7 +2,9 @@
 // dragging rows.
 #include "llib/qt/LCocoaListView.h"
 #include "llib/qt/LCocoaListViewDelegate.h"
+#include "llib/qt/LCocoaTooltip.h"
 #include "llib/qt/LMacWindow.h"
+#include "llib/qt/LQtText.h"
 
 #include <QCursor>
 #include <QDrag>
@@ -153,4 +155,27 @@ void LCocoaListViewManager::setLvDragHandler(LListViewDragHandler* handler) {
 
 void LCocoaListViewManager::NodeRemoving(const Node* node) {
     m_pDelegate->forgetNode(node);
+}
+
+void LCocoaListViewManager::bubbleTipCell(int row, int column, const char* text) {
+    if (!pWindow || !pWindow->IsWindowValid())
+        return;
+    Node* node = treeNodeOfRow(row);
+    QModelIndex index =
+        node ? m_pModel->IndexOfNode(node, modelColumnOfData(column)) : QModelIndex();
+    QPoint centre = m_pView->visualRect(index).center();
+    if (!index.isValid() || !m_pView->viewport()->rect().contains(centre))
+        return;
+    LMacWindow::BubbleTip& tip = pWindow->bubbleTip;
+    QWidget* top = pWindow->GetCocoaWindow();
+    if (!tip.pPanel)
+        tip.pPanel = new LCocoaTooltipImpl(QString(), true, top);
+    tip.pPanel->hide();
+    tip.pControl = m_pView;
+    tip.pPanel->setParentWindow(top);
+    tip.pPanel->setText(LQtString(text));
+    if (!pWindow->IsWindowVisible())
+        return;
+    tip.pPanel->moveToScreenPoint(m_pView->viewport()->mapToGlobal(centre));
+    tip.pPanel->show();
 }

@@ -8,6 +8,7 @@
 #include "llib/qt/LCocoaListView.h"
 #include "llib/qt/LCocoaListViewDelegate.h"
 #include "llib/qt/LCocoaPullDownList.h"
+#include "llib/qt/LCocoaTooltip.h"
 #include "llib/qt/LCommandRouting.h"
 
 #include <gtest/gtest.h>
@@ -638,6 +639,34 @@ TEST_F(ListViewTest, AlternatingRowsKeepTheRowColours) {
     EXPECT_EQ(colourOfRow(1), QColor(255, 200, 200));
     EXPECT_EQ(colourOfRow(2), QColor(255, 255, 255));
     EXPECT_EQ(colourOfRow(3), QColor(230, 240, 250));
+}
+
+TEST_F(ListViewTest, BubbleTipAtACellInViewOnly) {
+    const LVColDynamicGlobal columns[] = {
+        {"品名", 10, 0, 0}, {"在庫", 10, 0, 0}, {nullptr, -1, 4, 0}};
+    MakeList(columns);
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = Numbered('p', i);
+        const char* row[] = {name.c_str(), "0"};
+        manager->addRow(row, 2);
+    }
+    manager->ReloadAndRestoreSelectionsNow(true);
+    LMacWindow::BubbleTip& tip = window.bubbleTip;
+
+    // Row 99 lies below the visible rows.
+    manager->bubbleTipCell(99, 1, "在庫切れ");
+    EXPECT_FALSE(tip.pPanel && tip.pPanel->isShown());
+    manager->bubbleTipCell(2, 7, "在庫切れ"); // no such column
+    EXPECT_FALSE(tip.pPanel && tip.pPanel->isShown());
+
+    manager->bubbleTipCell(2, 1, "在庫切れ");
+    ASSERT_TRUE(tip.pPanel && tip.pPanel->isShown());
+    EXPECT_EQ(tip.pPanel->text(), "在庫切れ");
+    QRect cell = CellRect(2, 1);
+    QPoint centre = list->viewport()->mapToGlobal(cell.center());
+    EXPECT_NEAR(tip.pPanel->anchor().x(), centre.x(), 1);
+    EXPECT_NEAR(tip.pPanel->anchor().y(), centre.y(), 1);
+    window.BubbleTipHide();
 }
 
 TEST(StringCompareLogical, DigitRunsCompareByValue) {
