@@ -44,8 +44,25 @@ LCocoaOutlineViewItemModel* LCocoaListViewRowModel::getOrCreateItem(int column) 
 
 // --- View ---
 
+LCocoaListViewHeader::LCocoaListViewHeader(LMacWindow* window, QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent), pWindow(window) {
+    setSectionsMovable(false);
+    setSortIndicatorShown(false);
+    setStretchLastSection(false);
+}
+
+void LCocoaListViewHeader::contextMenuEvent(QContextMenuEvent* event) {
+    if (LGetCommandId(this, keyCmdCtrlRightClick) >= 0) {
+        LSendCommandWithKey(this, keyCmdCtrlRightClick, pWindow);
+        event->accept();
+        return;
+    }
+    QHeaderView::contextMenuEvent(event);
+}
+
 LCocoaListViewImpl::LCocoaListViewImpl(const QRect& rect, LMacWindow* window, QWidget* parent)
     : LCocoaOutlineViewImpl(rect, window, parent) {
+    setHeader(new LCocoaListViewHeader(window, this));
     setAlternatingRowColors(false);
     setIndentation(0);
 }
@@ -384,6 +401,13 @@ void LCocoaListViewManager::setColumnHeaderTitle(const char* title, int column) 
         return;
     m_columns[size_t(logical)].title = QString::fromUtf8(title ? title : "");
     m_pModel->HeaderChanged(logical);
+}
+
+void LCocoaListViewManager::setColumnEditable(int viewColumn, bool editable) {
+    int logical = header()->logicalIndex(viewColumn);
+    if (logical < 0 || size_t(logical) >= m_columns.size())
+        return;
+    m_columns[size_t(logical)].editable = editable;
 }
 
 void LCocoaListViewManager::showHeader(bool show) {

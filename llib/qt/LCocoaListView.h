@@ -10,13 +10,13 @@
 #include "llib/qt/LCocoaOutlineViewManager.h"
 #include "llib/qt/LListViewHandlers.h"
 
+#include <QHeaderView>
 #include <QPixmap>
 #include <QPointer>
 
 class LCocoaListViewManager;
 class LCocoaListViewDelegate;
 class LGuiColor;
-class QHeaderView;
 
 inline constexpr const char* kLVCheckboxColumnID = "LV_CHECKBOX_COLUMN";
 
@@ -29,6 +29,18 @@ public:
 
     std::vector<std::unique_ptr<LCocoaOutlineViewItemModel>> items;
     int itemCount = 0;
+};
+
+// The list's header: a right click sends the command registered on the header itself.
+class LCocoaListViewHeader : public QHeaderView {
+public:
+    LCocoaListViewHeader(LMacWindow* window, QWidget* parent);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    LMacWindow* pWindow;
 };
 
 class LCocoaListViewImpl : public LCocoaOutlineViewImpl {
@@ -71,6 +83,8 @@ protected:
     void SendFocusCommand() override;
 
 private:
+    bool isOwnRowDrag(const QDropEvent& event) const;
+
     QString m_defaultText;
     QPixmap m_backgroundImage;
     bool m_bSelectionRequired = false;
@@ -103,6 +117,11 @@ public:
     void showHideColumn(int column, bool hide);
     bool isColumnHidden(int column) const;
     void setColumnHeaderTitle(const char* title, int column);
+    // The window's bubble tip at the centre of the cell (data column) when that point is
+    // in view; nothing otherwise.
+    void bubbleTipCell(int row, int column, const char* text);
+    // By view column (the order shown); the list's edit flag still has to be on.
+    void setColumnEditable(int viewColumn, bool editable);
     void showHeader(bool show);
     QRect getHeaderItemRect() const;
     const QString& columnID(int column) const;

@@ -2,7 +2,9 @@
 // dragging rows.
 #include "llib/qt/LCocoaListView.h"
 #include "llib/qt/LCocoaListViewDelegate.h"
+#include "llib/qt/LCocoaTooltip.h"
 #include "llib/qt/LMacWindow.h"
+#include "llib/qt/LQtText.h"
 
 #include <QCursor>
 #include <QDrag>
@@ -100,17 +102,21 @@ void LCocoaListViewImpl::startDrag(Qt::DropActions actions) {
         owner->dragSessionEnded(viewport()->mapFromGlobal(QCursor::pos()));
 }
 
+// Rows dragged within this list are its own; every other drag goes to the drop target.
+bool LCocoaListViewImpl::isOwnRowDrag(const QDropEvent& event) const {
+    return event.source() && LListViewDragHandler::draggedListview == this;
+}
+
 void LCocoaListViewImpl::dragEnterEvent(QDragEnterEvent* event) {
-    // Only rows dragged within the program are taken.
-    if (event->source() && LListViewDragHandler::draggedListview == this)
+    if (isOwnRowDrag(*event))
         event->acceptProposedAction();
     else
-        event->ignore();
+        LCocoaOutlineViewImpl::dragEnterEvent(event);
 }
 
 void LCocoaListViewImpl::dragMoveEvent(QDragMoveEvent* event) {
-    if (!event->source() || LListViewDragHandler::draggedListview != this) {
-        event->ignore();
+    if (!isOwnRowDrag(*event)) {
+        LCocoaOutlineViewImpl::dragMoveEvent(event);
         return;
     }
     if (manager())
@@ -120,10 +126,10 @@ void LCocoaListViewImpl::dragMoveEvent(QDragMoveEvent* event) {
 
 void LCocoaListViewImpl::dropEvent(QDropEvent* event) {
     // The drop row is reported when the drag ends.
-    if (event->source() && LListViewDragHandler::draggedListview == this)
+    if (isOwnRowDrag(*event))
         event->acceptProposedAction();
     else
-        event->ignore();
+        LCocoaOutlineViewImpl::dropEvent(event);
 }
 
 void LCocoaListViewManager::setExtendedColumnsHandler(LListViewExtColumnHandler* handler) {
@@ -142,11 +148,34 @@ void LCocoaListViewManager::setLvDragHandler(LListViewDragHandler* handler) {
     m_pDragHandler = handler;
     if (handler)
         handler->pManager = this;
-    m_pView->setDragEnabled(handler != nullptr);
-    m_pView->setAcceptDrops(handler != nullptr);
+    // The drag-drop mode sets both flags; a drop target keeps drops on.
     m_pView->setDragDropMode(handler ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+    m_pView->setAcceptDrops(handler || m_pView->dropTarget());
 }
 
 void LCocoaListViewManager::NodeRemoving(const Node* node) {
     m_pDelegate->forgetNode(node);
+}
+
+void LCocoaListViewManager::bubbleTipCell(int row, int column, const char* text) {
+    if (!pWindow || !pWindow->IsWindowValid())
+        return;
+    Node* node = treeNodeOfRow(row);
+    QModelIndex index =
+        node ? m_pModel->IndexOfNode(node, modelColumnOfData(column)) : QModelIndex();
+    QPoint centre = m_pView->visualRect(index).center();
+    if (!index.isValid() || !m_pView->viewport()->rect().contains(centre))
+        return;
+    LMacWindow::BubbleTip& tip = pWindow->bubbleTip;
+    QWidget* top = pWindow->GetCocoaWindow();
+    if (!tip.pPanel)
+        tip.pPanel = new LCocoaTooltipImpl(QString(), true, top);
+    tip.pPanel->hide();
+    tip.pControl = m_pView;
+    tip.pPanel->setParentWindow(top);
+    tip.pPanel->setText(LQtString(text));
+    if (!pWindow->IsWindowVisible())
+        return;
+    tip.pPanel->moveToScreenPoint(m_pView->viewport()->mapToGlobal(centre));
+    tip.pPanel->show();
 }

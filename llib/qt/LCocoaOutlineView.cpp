@@ -2,9 +2,11 @@
 
 #include "llib/qt/LCocoaOutlineViewManager.h"
 #include "llib/qt/LCommandRouting.h"
+#include "llib/qt/LDropTarget.h"
 #include "llib/qt/LMacWindow.h"
 #include "llib/qt/LScrollView.h"
 
+#include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -165,11 +167,16 @@ QVariant LCocoaOutlineViewModel::data(const QModelIndex& index, int role) const 
 }
 
 bool LCocoaOutlineViewModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::CheckStateRole)
+    if (!index.isValid() || (role != Qt::CheckStateRole && role != Qt::EditRole))
         return false;
     LCocoaOutlineViewNode* node = NodeOf(index);
     if (!node->row)
         return false;
+    if (role == Qt::EditRole) {
+        // The cell keeps its text; the manager's handler writes the edit when it takes it.
+        m_pManager->handleEndEditing(node, index.column(), value.toString());
+        return true;
+    }
     bool checked = value.toInt() == Qt::Checked;
     node->row->checkboxState = checked;
     CellChanged(node, index.column());
@@ -340,6 +347,62 @@ void LCocoaOutlineViewImpl::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     QTreeView::contextMenuEvent(event);
+}
+
+void LCocoaOutlineViewImpl::setDropTarget(LDropTarget* target) {
+    if (m_bDropTargetDrag && m_pDropTarget)
+        m_pDropTarget->EvDraggingEnded();
+    m_bDropTargetDrag = false;
+    m_pDropTarget = target;
+    setAcceptDrops(target || dragDropMode() != NoDragDrop);
+}
+
+// Positions are the viewport's: the drop target maps them from there into the window.
+void LCocoaOutlineViewImpl::dragEnterEvent(QDragEnterEvent* event) {
+    m_bDropTargetDrag = m_pDropTarget && m_pDropTarget->ConsidersDrag(*event);
+    if (m_bDropTargetDrag && m_pDropTarget->EvDraggingEntered(*event, viewport())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    if (m_bDropTargetDrag)
+        m_pDropTarget->EvDraggingEnded();
+    m_bDropTargetDrag = false;
+    event->ignore();
+}
+
+void LCocoaOutlineViewImpl::dragMoveEvent(QDragMoveEvent* event) {
+    if (!m_bDropTargetDrag || !m_pDropTarget) {
+        event->ignore();
+        return;
+    }
+    m_pDropTarget->EvDropOver(m_pDropTarget->GetWindowMousePosition(*event, viewport()));
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void LCocoaOutlineViewImpl::dragLeaveEvent(QDragLeaveEvent* event) {
+    if (m_bDropTargetDrag && m_pDropTarget) {
+        m_pDropTarget->EvDropLeave();
+        m_pDropTarget->EvDraggingEnded();
+    }
+    m_bDropTargetDrag = false;
+    event->accept();
+}
+
+void LCocoaOutlineViewImpl::dropEvent(QDropEvent* event) {
+    bool done = false;
+    if (m_bDropTargetDrag && m_pDropTarget) {
+        done = m_pDropTarget->EvPerformDragOperation(*event, viewport());
+        m_pDropTarget->EvDraggingEnded();
+    }
+    m_bDropTargetDrag = false;
+    if (done) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void LCocoaOutlineViewImpl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,

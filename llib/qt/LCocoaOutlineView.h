@@ -18,6 +18,7 @@
 
 class LCocoaOutlineViewManager;
 class LCustomCocoaScrollView;
+class LDropTarget;
 class LMacWindow;
 
 // The content of one cell. Images are indexes into the control's image list.
@@ -170,12 +171,21 @@ public:
 
     void keyboardSearch(const QString& search) override;
 
+    // Drags from outside the view go to the drop target: files from anywhere when it takes
+    // files, other drags only from inside the program. Not owned; null refuses them.
+    LDropTarget* dropTarget() const { return m_pDropTarget; }
+    void setDropTarget(LDropTarget* target);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
 
@@ -187,6 +197,9 @@ protected:
 private:
     std::unique_ptr<LCocoaOutlineViewManager> m_pManager;
     LCustomCocoaScrollView* m_pScrollView = nullptr;
+    LDropTarget* m_pDropTarget = nullptr;
+    // The drag under way was taken for the drop target.
+    bool m_bDropTargetDrag = false;
     uint64_t m_nBeginUpdatesCntr = 0;
     int m_tag = 0;
     bool m_bEditable = false;

@@ -1,7 +1,9 @@
 #include "llib/qt/LCocoaOutlineViewManager.h"
 
+#include "llib/graphics/LGuiImage.h"
 #include "llib/qt/LCommandRouting.h"
 #include "llib/qt/LMacWindow.h"
+#include "llib/qt/LQtImage.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 
 namespace {
 // Digit runs compare by value, everything else by code unit; for a locale whose
@@ -518,4 +521,41 @@ void LCocoaOutlineViewManager::itemExpanded(Node* node, bool expanded) {
         return;
     node->row->expanded = expanded;
     endRowEditing();
+}
+
+// --- Images ---
+
+void LCocoaOutlineViewManager::setImageList(const std::vector<QPixmap>& images) {
+    m_images = images;
+    m_imageSources.assign(images.size(), nullptr);
+}
+
+void LCocoaOutlineViewManager::setImages(const uint32_t* ids) {
+    for (; ids && *ids; ++ids) {
+        QImage image = LQtLoadResourceImage(std::to_string(*ids).c_str());
+        if (image.isNull())
+            continue;
+        m_images.push_back(QPixmap::fromImage(image));
+        m_imageSources.push_back(nullptr);
+    }
+}
+
+int LCocoaOutlineViewManager::setIcon(const LGuiIcon* icon) {
+    if (!icon)
+        return -1;
+    QImage image = LQtImageFromPlatformImage(icon->image.GetPlatformImage());
+    if (image.isNull())
+        return -1;
+    m_images.push_back(QPixmap::fromImage(image));
+    m_imageSources.push_back(icon->image.GetPlatformImage());
+    return int(m_images.size()) - 1;
+}
+
+void LCocoaOutlineViewManager::setIcons(const LGuiIcon* icons, int count) {
+    for (int i = 0; icons && i < count; ++i) {
+        const void* source = icons[i].image.GetPlatformImage();
+        if (source &&
+            std::find(m_imageSources.begin(), m_imageSources.end(), source) == m_imageSources.end())
+            setIcon(&icons[i]);
+    }
 }

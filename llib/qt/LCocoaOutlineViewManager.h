@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+class LGuiIcon;
 class QItemSelection;
 
 class LCocoaOutlineViewManager : public QObject {
@@ -60,7 +61,14 @@ public:
     void deleteNode(Node* node);
 
     // --- Images ---
-    void setImageList(const std::vector<QPixmap>& images) { m_images = images; }
+    void setImageList(const std::vector<QPixmap>& images);
+    // Appends the resource images named by the ids in decimal, up to the first 0; ids
+    // without an image are skipped.
+    void setImages(const uint32_t* ids);
+    // Appends the icon's image; its index, -1 without an icon or image.
+    int setIcon(const LGuiIcon* icon);
+    // Appends the image of each icon whose image is not in the list yet.
+    void setIcons(const LGuiIcon* icons, int count);
     const std::vector<QPixmap>& images() const { return m_images; }
 
     // --- Reloads and selection ---
@@ -115,6 +123,10 @@ public:
     virtual void handleCheckboxClick(Node* node, bool checked);
     virtual bool isItemExpandable(const Node* node) const;
     virtual void itemExpanded(Node* node, bool expanded);
+    // A cell's editor closed with that text (model column).
+    virtual void handleEndEditing(Node* node, int column, const QString& text) {
+        (void)node, (void)column, (void)text;
+    }
     // Text comparison of a sort without a window's sorter.
     int compareTexts(const QString& a, const QString& b) const;
 
@@ -132,6 +144,8 @@ protected:
     std::vector<LCocoaOutlineViewColumn> m_columns;
     int m_nDataColumns = 0;
     std::vector<QPixmap> m_images;
+    // The icon image each entry came from (null for others): icons go in once.
+    std::vector<const void*> m_imageSources;
     SortDescriptor m_sort;
     bool m_bHasSort = false;
 

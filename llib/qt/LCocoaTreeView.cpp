@@ -4,6 +4,7 @@
 #include "llib/qt/LQtText.h"
 #include "llib/qt/LScrollView.h"
 
+#include <QDrag>
 #include <QHeaderView>
 
 namespace {
@@ -49,6 +50,7 @@ LCocoaTreeViewImpl* LCocoaTreeViewImpl::Create(LMacWindow& window, int id, unsig
 
 void LCocoaTreeViewImpl::setDefaultSettingsAndFlags(unsigned flags) {
     setEditable((flags & kTreeFlagEditable) != 0);
+    setEditTriggers(editable() ? SelectedClicked | EditKeyPressed : NoEditTriggers);
     setHierarchical(true);
     setHasCheckboxes((flags & kTreeFlagCheckBoxes) != 0);
 }
@@ -57,6 +59,16 @@ void LCocoaTreeViewImpl::resizeEvent(QResizeEvent* event) {
     LCocoaOutlineViewImpl::resizeEvent(event);
     if (auto* manager = static_cast<LCocoaTreeViewManager*>(baseManager()))
         manager->fitColumn();
+}
+
+void LCocoaTreeViewImpl::startDrag(Qt::DropActions actions) {
+    auto* manager = static_cast<LCocoaTreeViewManager*>(baseManager());
+    if (!manager || !manager->tvDragHandler() || !selectionModel()->hasSelection())
+        return;
+    // Drop targets take drags as copies; nothing leaves the tree by a drag.
+    auto* drag = new QDrag(this);
+    drag->setMimeData(model()->mimeData(selectedIndexes()));
+    drag->exec(actions | Qt::CopyAction, Qt::CopyAction);
 }
 
 // --- Manager ---
@@ -68,6 +80,7 @@ LCocoaTreeViewManager::LCocoaTreeViewManager(LCocoaTreeViewImpl* view, LMacWindo
     column.identifier = QString::fromLatin1(kTVColumnID);
     column.dataColumn = 0;
     column.minWidth = kMinimumColumnWidth;
+    column.editable = true; // only while the view's edit flag is on
     m_columns.push_back(column);
     m_nDataColumns = 1;
     m_pModel->AddColumnsEnd();
@@ -265,4 +278,18 @@ void LCocoaTreeViewManager::changeCheckState(int row, bool check) {
 bool LCocoaTreeViewManager::isRowChecked(int row) const {
     Node* node = row < 0 ? nullptr : treeNodeOfRow(row);
     return node && m_pView->hasCheckboxes() && node->row->showCheckBox && node->row->checkboxState;
+}
+
+void LCocoaTreeViewManager::setTvDragHandler(LTreeViewDragHandler* handler) {
+    m_pDragHandler = handler;
+    // The drag-drop mode sets both flags; a drop target keeps drops on.
+    m_pView->setDragDropMode(handler ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
+    m_pView->setAcceptDrops(m_pView->dropTarget() != nullptr);
+}
+
+void LCocoaTreeViewManager::handleEndEditing(Node* node, int column, const QString& text) {
+    (void)column;
+    if (!m_pEditHandler || getItemIndex(node) < 0)
+        return;
+    m_pEditHandler->EvTVLabelEditChanged(m_pView->tag(), node, text.toUtf8().constData());
 }

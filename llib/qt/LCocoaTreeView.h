@@ -27,11 +27,13 @@ public:
     static LCocoaTreeViewImpl* Create(LMacWindow& window, int id, unsigned flags,
                                       const QRect& rect);
 
-    // Bit 3: editable; bit 8: check boxes.
+    // Bit 3: labels edited in place (click on the selected item, or the edit key);
+    // bit 8: check boxes.
     void setDefaultSettingsAndFlags(unsigned flags);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void startDrag(Qt::DropActions actions) override;
 };
 
 class LCocoaTreeViewManager : public LCocoaOutlineViewManager {
@@ -83,9 +85,19 @@ public:
 
     bool isItemExpandable(const Node* node) const override { return node->HasChildren(); }
 
+    // Hears the end of a label edit of an item still shown; not owned.
+    LTreeViewLabelEditHandler* editHandler() const { return m_pEditHandler; }
+    void setEditHandler(LTreeViewLabelEditHandler* handler) { m_pEditHandler = handler; }
+    // Items can be dragged while a handler is set; not owned.
+    LTreeViewDragHandler* tvDragHandler() const { return m_pDragHandler; }
+    void setTvDragHandler(LTreeViewDragHandler* handler);
+    void handleEndEditing(Node* node, int column, const QString& text) override;
+
 private:
     Item AddAt(const char* text, Item parent, int index, int image, uint64_t data);
     void Redraw(Item item);
 
     int m_minColumnWidth = kMinimumColumnWidth;
+    LTreeViewLabelEditHandler* m_pEditHandler = nullptr;
+    LTreeViewDragHandler* m_pDragHandler = nullptr;
 };

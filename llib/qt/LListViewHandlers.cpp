@@ -68,13 +68,18 @@ void LListViewDropDownHandler::LVDropDownClear() {
         return;
     if (LCocoaPullDownListImpl* open = m_pManager->cellDelegate()->openedPDL())
         open->deleteAllItems();
+    else if (QComboBox* box = m_pManager->cellDelegate()->openedComboBox())
+        box->clear();
 }
 
 void LListViewDropDownHandler::LVDropDownAddString(const char* text) {
     if (!m_pManager || !text || !*text)
         return;
+    // A combo-box cell opening is filled the same way as a pull-down.
     if (LCocoaPullDownListImpl* open = m_pManager->cellDelegate()->openedPDL())
         open->addItem(text);
+    else if (QComboBox* box = m_pManager->cellDelegate()->openedComboBox())
+        box->addItem(QString::fromUtf8(text));
 }
 
 void LListViewDragHandler::DragSessionFinished() {

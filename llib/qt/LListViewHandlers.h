@@ -163,3 +163,9 @@ public:
     virtual ~LTreeViewLabelEditHandler() = default;
     virtual void EvTVLabelEditChanged(int tree, void* item, const char* text) = 0;
 };
+
+// While a tree has one, its items can be dragged (as the program's rows).
+class LTreeViewDragHandler {
+public:
+    virtual ~LTreeViewDragHandler() = default;
+};

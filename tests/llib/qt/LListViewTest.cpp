@@ -8,9 +8,13 @@
 #include "llib/qt/LCocoaListView.h"
 #include "llib/qt/LCocoaListViewDelegate.h"
 #include "llib/qt/LCocoaPullDownList.h"
+#include "llib/qt/LCocoaTooltip.h"
+#include "llib/qt/LCommandRouting.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -459,6 +463,59 @@ TEST_F(ListViewTest, LineItemGridEditorsAndDropRows) {
     manager->setExtendedColumnsHandler(nullptr);
 }
 
+TEST_F(ListViewTest, ColumnEditabilityByViewColumnAndHeaderRightClick) {
+    const LVColDynamicGlobal columns[] = {
+        {"品番", 8, 0, 0}, {"品名", 20, 0, 1}, {"数量", 6, 1, 0}, {nullptr, -1, 4, 0}};
+    LListFlags flags;
+    flags.flags[3] = 1;
+    MakeList(columns, nullptr, flags);
+    RecordingCells cells;
+    const LVExtCol ext[] = {{1, 3}, {2, 3}, {-1, 0}};
+    manager->setExtendedColumnsHandler(&cells);
+    manager->setExtColumns(ext);
+    const char* row[] = {"A-1", "ボールペン", "3"};
+    manager->addRow(row, 3);
+    // Shown as 数量, 品番, 品名: view columns differ from data columns.
+    const int order[] = {2, 0, 1};
+    manager->rearrangeColumns(3, order);
+    manager->setColumnEditable(0, false); // 数量
+    manager->setColumnEditable(1, true);  // 品番
+    manager->setColumnEditable(7, true);  // no such column: nothing
+
+    struct Case {
+        int dataColumn;
+        bool edits;
+    } cases[] = {{2, false}, {0, true}, {1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataColumn);
+        if (QWidget* open = manager->cellDelegate()->liveEditor())
+            QTest::keyClick(open, Qt::Key_Escape);
+        Settle();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellRect(0, c.dataColumn).center());
+        EXPECT_EQ(manager->cellDelegate()->liveEditor() != nullptr, c.edits);
+    }
+    if (QWidget* open = manager->cellDelegate()->liveEditor())
+        QTest::keyClick(open, Qt::Key_Escape);
+
+    // The header's right click sends only the command registered on the header.
+    constexpr int kHeaderCommand = 650;
+    QHeaderView* header = list->header();
+    auto rightClick = [&] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                header->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(header->viewport(), &event);
+    };
+    LSetCommandId(list, keyCmdCtrlRightClick, 651);
+    window.commands.clear();
+    rightClick();
+    EXPECT_FALSE(RunUntil([&] { return !window.commands.empty(); }, 100));
+    LSetCommandId(header, keyCmdCtrlRightClick, kHeaderCommand);
+    rightClick();
+    EXPECT_TRUE(RunUntil([&] { return !window.commands.empty(); }));
+    EXPECT_EQ(window.commands, std::vector<int>{kHeaderCommand});
+    manager->setExtendedColumnsHandler(nullptr);
+}
+
 class PullDownCells : public LListViewExtColumnHandler {
 public:
     void EvLVDropDownInitData(int list, int column, int row) override {
@@ -523,6 +580,93 @@ TEST_F(ListViewTest, PullDownCellsFillAsTheyOpenAndProgramOpenedEditors) {
     EXPECT_EQ(cells.events.back(), "picked 0 1 2 手形");
     manager->setExtendedColumnsHandler(nullptr);
     manager->setDropDownColumnsHandler(nullptr);
+}
+
+TEST_F(ListViewTest, ComboBoxCellsAreFilledByTheHandlerEachTimeTheyOpen) {
+    const LVColDynamicGlobal columns[] = {
+        {"品名", 10, 0, 0}, {"単位", 10, 0, 0}, {nullptr, -1, 4, 0}};
+    MakeList(columns);
+    PullDownCells cells;
+    const LVExtCol ext[] = {{0, 3}, {1, 2}, {-1, 0}};
+    manager->setExtendedColumnsHandler(&cells);
+    manager->setExtColumns(ext);
+    const char* row[] = {"ボールペン", "本"};
+    manager->addRow(row, 2);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellRect(0, 1).center());
+    auto* box = list->viewport()->findChild<QComboBox*>();
+    ASSERT_TRUE(box);
+    for (int opening = 0; opening < 2; ++opening) {
+        box->showPopup();
+        EXPECT_EQ(manager->cellDelegate()->openedComboBox(), box);
+        // Emptied first, then the handler's entries (the empty one left out).
+        std::vector<std::string> entries;
+        for (int i = 0; i < box->count(); ++i)
+            entries.push_back(box->itemText(i).toStdString());
+        EXPECT_EQ(entries, (std::vector<std::string>{"現金", "振込", "手形"}));
+        box->hidePopup();
+        EXPECT_EQ(manager->cellDelegate()->openedComboBox(), nullptr);
+    }
+    EXPECT_EQ(cells.events, (std::vector<std::string>{"fill 60 1 0", "fill 60 1 0"}));
+    // Nothing is open: entries go nowhere.
+    cells.LVDropDownAddString("小切手");
+    EXPECT_EQ(box->count(), 3);
+    manager->setExtendedColumnsHandler(nullptr);
+}
+
+TEST_F(ListViewTest, AlternatingRowsKeepTheRowColours) {
+    const LVColDynamicGlobal columns[] = {{"品名", 10, 0, 0}, {nullptr, -1, 4, 0}};
+    MakeList(columns);
+    for (const char* name : {"a", "b", "c", "d"}) {
+        const char* row[] = {name};
+        manager->addRow(row, 1);
+    }
+    list->setAlternatingRowColors(true);
+    SetRowBackground(manager, 1, 255, 200, 200);
+    manager->ReloadAndRestoreSelectionsNow(true);
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, QColor(255, 255, 255));
+    palette.setColor(QPalette::AlternateBase, QColor(230, 240, 250));
+    list->setPalette(palette);
+    Settle();
+    QImage shot = list->viewport()->grab().toImage();
+    // Far right of each row: past the text, inside the row.
+    auto colourOfRow = [&](int row) {
+        QRect cell = CellRect(row, 0);
+        return QColor(shot.pixel(cell.right() - 2, cell.center().y()));
+    };
+    EXPECT_EQ(colourOfRow(0), QColor(255, 255, 255));
+    EXPECT_EQ(colourOfRow(1), QColor(255, 200, 200));
+    EXPECT_EQ(colourOfRow(2), QColor(255, 255, 255));
+    EXPECT_EQ(colourOfRow(3), QColor(230, 240, 250));
+}
+
+TEST_F(ListViewTest, BubbleTipAtACellInViewOnly) {
+    const LVColDynamicGlobal columns[] = {
+        {"品名", 10, 0, 0}, {"在庫", 10, 0, 0}, {nullptr, -1, 4, 0}};
+    MakeList(columns);
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = Numbered('p', i);
+        const char* row[] = {name.c_str(), "0"};
+        manager->addRow(row, 2);
+    }
+    manager->ReloadAndRestoreSelectionsNow(true);
+    LMacWindow::BubbleTip& tip = window.bubbleTip;
+
+    // Row 99 lies below the visible rows.
+    manager->bubbleTipCell(99, 1, "在庫切れ");
+    EXPECT_FALSE(tip.pPanel && tip.pPanel->isShown());
+    manager->bubbleTipCell(2, 7, "在庫切れ"); // no such column
+    EXPECT_FALSE(tip.pPanel && tip.pPanel->isShown());
+
+    manager->bubbleTipCell(2, 1, "在庫切れ");
+    ASSERT_TRUE(tip.pPanel && tip.pPanel->isShown());
+    EXPECT_EQ(tip.pPanel->text(), "在庫切れ");
+    QRect cell = CellRect(2, 1);
+    QPoint centre = list->viewport()->mapToGlobal(cell.center());
+    EXPECT_NEAR(tip.pPanel->anchor().x(), centre.x(), 1);
+    EXPECT_NEAR(tip.pPanel->anchor().y(), centre.y(), 1);
+    window.BubbleTipHide();
 }
 
 TEST(StringCompareLogical, DigitRunsCompareByValue) {

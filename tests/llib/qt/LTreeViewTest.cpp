@@ -1,11 +1,15 @@
 // The tree view on real widgets, on the offscreen platform.
 #include "LControlTestWindow.h"
 
+#include "llib/graphics/LGuiImage.h"
 #include "llib/qt/LCocoaTreeView.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -141,6 +145,94 @@ TEST_F(TreeViewTest, SelectedImageShowsOnTheSelectedRowOnly) {
     EXPECT_EQ(shown(a), QColor(Qt::blue));
     manager->selectItem(b);
     EXPECT_EQ(shown(a), QColor(Qt::red));
+}
+
+class RecordingLabelEdit : public LTreeViewLabelEditHandler {
+public:
+    void EvTVLabelEditChanged(int tree, void* item, const char* text) override {
+        edits.push_back({tree, item, text});
+        if (manager)
+            manager->setText(text, static_cast<LCocoaTreeViewManager::Item>(item));
+    }
+    struct Edit {
+        int tree;
+        void* item;
+        std::string text;
+    };
+    std::vector<Edit> edits;
+    LCocoaTreeViewManager* manager = nullptr;
+};
+
+TEST(TreeLabelEditTest, ClickOnTheSelectedItemEditsItsLabelOnlyWithTheEditFlag) {
+    LControlTestWindow window;
+    window.Open();
+    for (unsigned flags : {0x8u, 0x0u}) {
+        SCOPED_TRACE(flags);
+        auto* tree = LCocoaTreeViewImpl::Create(window, kTree, flags, QRect(10, 10, 300, 300));
+        auto* manager = LCocoaTreeViewManager::Create(tree, &window);
+        RecordingLabelEdit handler;
+        handler.manager = manager;
+        manager->setEditHandler(&handler);
+        manager->addItem("見積書", nullptr, nullptr, -1, 0);
+        auto* item = manager->addItem("請求書", nullptr, nullptr, -1, 0);
+        manager->selectItem(item);
+        Settle();
+
+        // A click on the item already selected opens its editor.
+        QRect cell = tree->visualRect(manager->model()->IndexOfNode(item));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
+        auto editor = [&] { return tree->viewport()->findChild<QLineEdit*>(); };
+        bool opened = RunUntil([&] { return editor() && editor()->isVisible(); }, 900);
+        char text[260];
+        if (flags == 0) {
+            EXPECT_FALSE(opened);
+        } else {
+            ASSERT_TRUE(opened);
+            EXPECT_EQ(editor()->text(), "請求書");
+            editor()->setText("納品書");
+            QTest::keyClick(editor(), Qt::Key_Return);
+            RunUntil([&] { return !handler.edits.empty(); }, 1000);
+            ASSERT_EQ(handler.edits.size(), 1u);
+            EXPECT_EQ(handler.edits[0].tree, kTree);
+            EXPECT_EQ(handler.edits[0].item, item);
+            EXPECT_EQ(handler.edits[0].text, "納品書");
+            // The label is what the handler wrote.
+            manager->getText(text, item);
+            EXPECT_STREQ(text, "納品書");
+        }
+        delete window.GetControl(kTree);
+        Settle();
+    }
+}
+
+TEST_F(TreeViewTest, ImagesByResourceIdAndIconsOnce) {
+    QTemporaryDir resources;
+    ASSERT_TRUE(QDir(resources.path()).mkpath("png"));
+    for (auto [name, colour] : {std::pair{"7", Qt::red}, std::pair{"9", Qt::blue}}) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(resources.path() + "/png/" + name + ".png"));
+    }
+    LGuiSetImageResourcesFolder(resources.path().toLocal8Bit().constData());
+    auto colourOf = [&](size_t i) { return QColor(manager->images()[i].toImage().pixel(1, 1)); };
+
+    // 8 has no image; the list ends at 0, so 5 is not read.
+    const uint32_t ids[] = {7, 8, 9, 0, 5};
+    manager->setImages(ids);
+    ASSERT_EQ(manager->images().size(), 2u);
+    EXPECT_EQ(colourOf(0), QColor(Qt::red));
+    EXPECT_EQ(colourOf(1), QColor(Qt::blue));
+
+    LGuiIcon icons[2] = {LGuiIcon(9), LGuiIcon(404)};
+    EXPECT_EQ(manager->setIcon(&icons[0]), 2);
+    EXPECT_EQ(manager->setIcon(&icons[1]), -1); // no such image
+    EXPECT_EQ(manager->setIcon(nullptr), -1);
+    LGuiIcon red(7);
+    manager->setIcons(icons, 2); // the first is in the list already
+    manager->setIcons(&red, 1);
+    ASSERT_EQ(manager->images().size(), 4u);
+    EXPECT_EQ(colourOf(3), QColor(Qt::red));
+    LGuiSetImageResourcesFolder(nullptr);
 }
 
 } // namespace
