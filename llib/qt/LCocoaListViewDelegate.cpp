@@ -217,15 +217,19 @@ void LCocoaListViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     QStyledItemDelegate::paint(painter, cell, index);
 }
 
+bool LCocoaListViewDelegate::PlaceOfEditor(const QWidget* editor, int& row, int& column) const {
+    QAbstractItemView* view = m_pManager->listView();
+    QPoint inside = view->viewport()->mapFromGlobal(editor->mapToGlobal(QPoint(1, 1)));
+    return Place(view->indexAt(inside), row, column);
+}
+
 void LCocoaListViewDelegate::menuWillOpen(LCocoaPullDownListImpl* cell) {
     LListViewDropDownHandler* handler = m_pManager->dropDownColumnsHandler();
     if (!handler)
         return;
-    QModelIndex index = m_pManager->listView()->indexAt(
-        m_pManager->listView()->viewport()->mapFromGlobal(cell->mapToGlobal(QPoint(1, 1))));
     int row = -1;
     int column = -1;
-    if (!Place(index, row, column))
+    if (!PlaceOfEditor(cell, row, column))
         return;
     char title[260];
     cell->getSelectedItemTitle(title);
@@ -240,11 +244,9 @@ void LCocoaListViewDelegate::comboBoxWillPopUp(QComboBox* cell) {
     LListViewExtColumnHandler* handler = m_pManager->extendedColumnsHandler();
     if (!handler)
         return;
-    QModelIndex index = m_pManager->listView()->indexAt(
-        m_pManager->listView()->viewport()->mapFromGlobal(cell->mapToGlobal(QPoint(1, 1))));
     int row = -1;
     int column = -1;
-    if (!Place(index, row, column))
+    if (!PlaceOfEditor(cell, row, column))
         return;
     m_openedComboBox = cell;
     cell->clear();
@@ -255,11 +257,9 @@ void LCocoaListViewDelegate::pullDownPicked(LCocoaPullDownListImpl* cell) {
     LListViewDropDownHandler* handler = m_pManager->dropDownColumnsHandler();
     if (!handler)
         return;
-    QModelIndex index = m_pManager->listView()->indexAt(
-        m_pManager->listView()->viewport()->mapFromGlobal(cell->mapToGlobal(QPoint(1, 1))));
     int row = -1;
     int column = -1;
-    if (!Place(index, row, column))
+    if (!PlaceOfEditor(cell, row, column))
         return;
     char title[260];
     cell->getSelectedItemTitle(title);

@@ -59,6 +59,8 @@ private:
     int CellType(const QModelIndex& index) const;
     // Row and data column of an editor's cell, from its index.
     bool Place(const QModelIndex& index, int& row, int& column) const;
+    // The cell an open editor widget sits in.
+    bool PlaceOfEditor(const QWidget* editor, int& row, int& column) const;
 
     LCocoaListViewManager* m_pManager;
     mutable QPointer<QLineEdit> m_liveEditor;
