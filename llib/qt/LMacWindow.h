@@ -298,6 +298,19 @@ public:
     void LayoutOkCancelHelp(int x, int y, int width, int height);
     void LayoutOkCancelHelpSpecial(int specialId, int x, int y, int width, int height);
 
+    // --- Creating controls and the common control operations ---
+
+    // --- Pull-down lists and combo boxes ---
+
+    // --- Tabs, up-downs, date-time pickers, track bars, progress bars, hyperlinks,
+    // image selection lists; progress bar view, decimal input and font list ---
+
+    // --- List views ---
+
+    // --- List-view handlers ---
+
+    // --- Tree views ---
+
     // --- Bubble tips ---
     // A tip panel (made on first use, bubble shape, owned by the top-level widget) and
     // the control it points at (none while hidden).
