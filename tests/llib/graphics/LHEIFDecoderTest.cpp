@@ -215,4 +215,71 @@ TEST(LHEIFDecoder, TheStreamsDeclaredSizeIsBoundedBeforeDecoding) {
     EXPECT_FALSE(read);
 }
 
+Bytes Box(const char* type, const Bytes& body) {
+    const size_t size = 8 + body.size();
+    Bytes box = {uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size)};
+    box.insert(box.end(), type, type + 4);
+    box.insert(box.end(), body.begin(), body.end());
+    return box;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// A file of one derived image (item 1 of the given type) whose descriptor lies in the
+// meta box's item data at the given offset; the library reads its canvas size there.
+Bytes DerivedImageFile(const char* itemType, const Bytes& itemData, uint8_t offset) {
+    const Bytes entry =
+        Box("infe", Concat({{2, 0, 0, 0, 0, 1, 0, 0}, Bytes(itemType, itemType + 4)}));
+    const Bytes info = Box("iinf", Concat({{0, 0, 0, 0, 0, 1}, entry}));
+    // Version 1, 4-byte offsets and lengths, item 1 in the item data, one extent.
+    const Bytes location =
+        Box("iloc", {1, 0, 0, 0, 0x44, 0, 0, 1,      0, 1, 0, 1,
+                     0, 0, 0, 1, 0,    0, 0, offset, 0, 0, 0, uint8_t(itemData.size())});
+    const Bytes meta = Box("meta", Concat({{0, 0, 0, 0},
+                                           Box("pitm", {0, 0, 0, 0, 0, 1}),
+                                           info,
+                                           location,
+                                           Box("idat", itemData)}));
+    return Concat({Box("ftyp", {'h', 'e', 'i', 'c', 0, 0, 0, 0}), meta});
+}
+
+// The canvas of a grid or overlay is allocated from its descriptor before any tile is
+// decoded, so it is bounded like the streams' sizes; a descriptor the file does not hold
+// where its location says cannot be measured.
+TEST(LHEIFDecoder, DerivedImagesCanvasIsBoundedBeforeDecoding) {
+    const Bytes grid16 = {0, 0, 1, 1, 0x00, 0x09, 0x00, 0x06};
+    const Bytes grid32 = {0, 1, 0, 0, 0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0};
+    const Bytes overlay = {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0x03, 0xE8, 0x01, 0xF4};
+    struct Case {
+        const char* type;
+        Bytes data;
+        uint8_t offset;
+        bool read;
+        uint64_t pixels;
+    } cases[] = {
+        {"grid", grid16, 0, true, 9 * 6},
+        {"grid", grid32, 0, true, uint64_t(100000) * 100000},
+        {"iovl", overlay, 0, true, 1000 * 500},
+        {"grid", grid16, 4, false, 0},
+        {"grid", Bytes(grid32.begin(), grid32.begin() + 10), 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        bool read = false;
+        const uint64_t pixels =
+            LargestDeclaredPicture(DerivedImageFile(c.type, c.data, c.offset), &read);
+        EXPECT_EQ(read, c.read) << c.type << " at " << int(c.offset);
+        if (c.read) {
+            EXPECT_EQ(pixels, c.pixels) << c.type;
+        }
+    }
+    LImageBuffer buffer;
+    EXPECT_EQ(Decode<LProcessCGImageLoad>(DerivedImageFile("grid", grid32, 0), buffer),
+              kLProcessFailed);
+}
+
 } // namespace
