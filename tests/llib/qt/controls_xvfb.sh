@@ -7,21 +7,10 @@ program=$1
 out=$2
 log=$out/controls_window.log
 
-wait_for() { # pattern
-  i=0
-  while ! grep -q "$1" "$log"; do
-    i=$((i + 1)); [ $i -lt 100 ] || { echo "timed out waiting for: $1"; cat "$log"; exit 1; }
-    sleep 0.1
-  done
-}
+. "$(dirname "$0")/xvfb_session.sh"
 
-openbox >/dev/null 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null || true' EXIT
-sleep 0.5
-"$program" >"$log" 2>&1 &
-pid=$!
-trap 'kill $wm $pid 2>/dev/null || true' EXIT
+start_window_manager
+start_program
 wait_for '^ready'
 win=$(sed -n 's/^ready //p' "$log")
 timeout 10 xdotool windowactivate --sync "$win"

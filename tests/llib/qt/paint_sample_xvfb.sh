@@ -7,17 +7,9 @@ program=$1
 out=$2
 log=$out/paint_sample.log
 
-wait_for() { # pattern
-  i=0
-  while ! grep -q "$1" "$log"; do
-    i=$((i + 1)); [ $i -lt 100 ] || { echo "timed out waiting for: $1"; cat "$log"; exit 1; }
-    sleep 0.1
-  done
-}
+. "$(dirname "$0")/xvfb_session.sh"
 
-"$program" >"$log" 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
+start_program
 wait_for '^ready'
 set -- $(sed -n 's/^ready //p' "$log")
 win=$1

@@ -7,17 +7,9 @@ program=$1
 out=$2
 log=$out/sample_menus.log
 
-wait_for() { # pattern
-  i=0
-  while ! grep -q "$1" "$log"; do
-    i=$((i + 1)); [ $i -lt 100 ] || { echo "timed out waiting for: $1"; cat "$log"; exit 1; }
-    sleep 0.1
-  done
-}
+. "$(dirname "$0")/xvfb_session.sh"
 
-: >"$log"
-"$program" >"$log" 2>&1 &
-pid=$!
+start_program
 wait_for '^ready'
 sleep 0.5
 import -window root "$out/sample_menus.png"

@@ -7,13 +7,7 @@ program=$1
 out=$2
 log=$out/sample_window.log
 
-wait_for() { # pattern
-  i=0
-  while ! grep -q "$1" "$log"; do
-    i=$((i + 1)); [ $i -lt 100 ] || { echo "timed out waiting for: $1"; cat "$log"; exit 1; }
-    sleep 0.1
-  done
-}
+. "$(dirname "$0")/xvfb_session.sh"
 
 # Sends the window manager's close request (WM_DELETE_WINDOW) once.
 send_close() {
@@ -45,9 +39,7 @@ x.XSync(d, 0)
 PY
 }
 
-: >"$log"
-"$program" >"$log" 2>&1 &
-pid=$!
+start_program
 wait_for '^ready'
 sleep 0.5
 import -window root "$out/sample_window.png"

@@ -8,26 +8,11 @@ program=$1
 out=$2
 log=$out/value_controls.log
 
-wait_for() { # pattern
-  i=0
-  while ! grep -q "$1" "$log"; do
-    i=$((i + 1)); [ $i -lt 100 ] || { echo "timed out waiting for: $1"; cat "$log"; exit 1; }
-    sleep 0.1
-  done
-}
+. "$(dirname "$0")/xvfb_session.sh"
 
-# Japanese formats when the system has the locale.
-if locale -a 2>/dev/null | grep -qi '^ja_JP.utf-\?8$'; then
-  export LC_ALL=ja_JP.UTF-8
-fi
-openbox >/dev/null 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null || true' EXIT
-sleep 0.5
-: >"$log"
-"$program" >"$log" 2>&1 &
-pid=$!
-trap 'kill $wm $pid 2>/dev/null || true' EXIT
+use_japanese_locale
+start_window_manager
+start_program
 wait_for '^knob'
 win=$(sed -n 's/^ready //p' "$log")
 timeout 10 xdotool windowactivate --sync "$win"
