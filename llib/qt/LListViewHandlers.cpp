@@ -28,6 +28,11 @@ int LListViewSorter::LVCompareFunc(LListViewSorter*, const char* a, const char* 
     return IsAscending() ? order : -order;
 }
 
+LListViewSorter::~LListViewSorter() {
+    if (m_pManager && m_pManager->lvSorter() == this)
+        m_pManager->setLvSorter(nullptr);
+}
+
 void LListViewSorter::SetManager(LCocoaListViewManager* manager) {
     m_pManager = manager;
 }
@@ -78,6 +83,15 @@ void LListViewSorter::LVSorterSort() {
 }
 
 // --- Pull-down and extended columns ---
+
+LListViewDropDownHandler::~LListViewDropDownHandler() {
+    if (!m_pManager)
+        return;
+    if (m_pManager->dropDownColumnsHandler() == this)
+        m_pManager->setDropDownColumnsHandler(nullptr);
+    if (m_pManager->extendedColumnsHandler() == this)
+        m_pManager->setExtendedColumnsHandler(nullptr);
+}
 
 void LListViewDropDownHandler::SetManager(LCocoaListViewManager* manager) {
     m_pManager = manager;
@@ -148,6 +162,8 @@ void EvListExtControlShow(QWidget* view, int row, int column, bool click) {
 // --- Drag ---
 
 LListViewDragHandler::~LListViewDragHandler() {
+    if (pManager && pManager->lvDragHandler() == this)
+        pManager->setLvDragHandler(nullptr);
     if (pCurrentHandler == this)
         DragSessionFinished();
 }

@@ -56,7 +56,8 @@ class LListViewSorter {
 public:
     LListViewSorter() = default;
     explicit LListViewSorter(int column) : m_initialSortColumn(column) {}
-    virtual ~LListViewSorter() = default;
+    // One that dies attached detaches from its list.
+    virtual ~LListViewSorter();
 
     // Answers in display order: negative puts a above b. The default compares
     // logically and negates for a descending sort.
@@ -100,7 +101,8 @@ private:
 
 class LListViewDropDownHandler {
 public:
-    virtual ~LListViewDropDownHandler() = default;
+    // One that dies attached detaches from its list.
+    virtual ~LListViewDropDownHandler();
     virtual void EvLVDropDownInitData(int list, int column, int row) {
         (void)list, (void)column, (void)row;
     }
@@ -178,6 +180,7 @@ struct LListViewDragFlags {};
 
 class LListViewDragHandler {
 public:
+    // One that dies attached detaches from its list and ends its drag.
     virtual ~LListViewDragHandler();
     virtual void EvLVDragFinish(int list, int row) { (void)list, (void)row; }
     virtual void EvLVDragStart(int list) { (void)list; }

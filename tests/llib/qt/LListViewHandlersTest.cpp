@@ -334,6 +334,29 @@ TEST_F(ListHandlersTest, DragHandlerReportsTheDropRow) {
     EXPECT_EQ(manager->lvDragHandler(), nullptr);
 }
 
+TEST_F(ListHandlersTest, HandlersThatDieAttachedDetach) {
+    const LVColDynamicGlobal columns[] = {{"品名", 10, 0, 0}, {nullptr, -1, 4, 0}};
+    MakeList(columns);
+    AddRows({{"b"}, {"a"}});
+    const LVExtCol ext[] = {{0, 1}, {-1, 0}};
+    {
+        LListViewSorter sorter;
+        EditingHandler cells;
+        DropRecorder drops;
+        sorter.LVSorterInit(&window, kList);
+        cells.LVExtColumnHandlerInitFromWindow(&window, kList, ext, false);
+        cells.LVExtColumnHandlerInitDropDownHandlerFromWindow(&window, kList, ext);
+        drops.LVDragInit(&window, kList);
+    }
+    EXPECT_EQ(manager->lvSorter(), nullptr);
+    EXPECT_EQ(manager->extendedColumnsHandler(), nullptr);
+    EXPECT_EQ(manager->dropDownColumnsHandler(), nullptr);
+    EXPECT_EQ(manager->lvDragHandler(), nullptr);
+    // The list goes on sorting by itself.
+    ClickHeader(0);
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST_F(ListHandlersTest, AlternateColourIsTheListBackground) {
     const LVColDynamicGlobal columns[] = {{"品名", 10, 0, 0}, {nullptr, -1, 4, 0}};
     MakeList(columns);
