@@ -16,7 +16,14 @@ LCocoaListControlClickHandler::LCocoaListControlClickHandler(int id, LMacWindow*
         return;
     m_pScrollView = scroll;
     m_pViewport = list->viewport();
-    m_pViewport->installEventFilter(this);
+    Watch(m_pViewport);
+}
+
+// The viewport and what lies in it: open cell editors are the list's content too.
+void LCocoaListControlClickHandler::Watch(QWidget* widget) {
+    widget->installEventFilter(this);
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        child->installEventFilter(this);
 }
 
 LCocoaListControlClickHandler::~LCocoaListControlClickHandler() {
@@ -24,8 +31,11 @@ LCocoaListControlClickHandler::~LCocoaListControlClickHandler() {
 }
 
 void LCocoaListControlClickHandler::invalidate() {
-    if (m_pViewport)
+    if (m_pViewport) {
         m_pViewport->removeEventFilter(this);
+        for (QWidget* child : m_pViewport->findChildren<QWidget*>())
+            child->removeEventFilter(this);
+    }
     m_pViewport = nullptr;
     m_pWindow = nullptr;
 }
@@ -63,11 +73,29 @@ bool LCocoaListControlClickHandler::PressCounts(const QPoint& viewportPoint) con
 }
 
 bool LCocoaListControlClickHandler::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_pViewport ||
-        (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick))
+    if (!m_pViewport)
+        return false;
+    if (event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType())
+            Watch(static_cast<QWidget*>(child));
+        return false;
+    }
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (!PressCounts(mouse->position().toPoint()))
+    // A press a cell editor leaves alone comes to the viewport once more.
+    if (mouse->timestamp() == m_lastTimestamp && event->type() == m_lastType &&
+        mouse->button() == m_lastButton)
+        return false;
+    m_lastTimestamp = mouse->timestamp();
+    m_lastType = event->type();
+    m_lastButton = mouse->button();
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget != m_pViewport && !m_pViewport->isAncestorOf(widget))
+        return false;
+    QPoint point = widget->mapTo(m_pViewport, mouse->position().toPoint());
+    if (!PressCounts(point))
         return false;
     int command = 0;
     if (mouse->button() == Qt::RightButton)

@@ -1,11 +1,12 @@
 #pragma once
 // The click monitor of a list: it watches the mouse presses in the list's own viewport
-// and posts the window the command registered for a left click, a left double click or
-// a right click, after the list has handled the press itself. Presses count only while
-// the window is the active one, valid and shown, and the list is enabled and visible.
-// A command of 0 (never set) or below posts nothing. The list's manager owns the
-// monitor: it is made at the first command registration and goes with the manager.
+// (open cell editors included) and posts the window the command registered for a left click, a left
+// double click or a right click, after the list has handled the press itself. Presses count only
+// while the window is the active one, valid and shown, and the list is enabled and visible. A
+// command of 0 (never set) or below posts nothing. The list's manager owns the monitor: it is made
+// at the first command registration and goes with the manager.
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 
@@ -39,6 +40,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Watch(QWidget* widget);
     bool PressCounts(const QPoint& viewportPoint) const;
 
     QPointer<LCustomCocoaScrollView> m_pScrollView;
@@ -47,4 +49,7 @@ private:
     int m_clickCommand = 0;
     int m_doubleClickCommand = 0;
     int m_rightClickCommand = 0;
+    quint64 m_lastTimestamp = 0;
+    QEvent::Type m_lastType = QEvent::None;
+    Qt::MouseButton m_lastButton = Qt::NoButton;
 };

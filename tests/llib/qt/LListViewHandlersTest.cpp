@@ -372,9 +372,13 @@ TEST_F(ListHandlersTest, AlternateColourIsTheListBackground) {
 }
 
 TEST_F(ListHandlersTest, ClickMonitorPostsCommandsForPressesInTheList) {
-    const LVColDynamicGlobal columns[] = {{"品名", 10, 0, 0}, {nullptr, -1, 4, 0}};
+    const LVColDynamicGlobal columns[] = {
+        {"品名", 10, 0, 0}, {"数量", 6, 1, 0}, {nullptr, -1, 4, 0}};
     MakeList(columns);
-    AddRows({{"a"}, {"b"}});
+    AddRows({{"a", "1"}, {"b", "2"}});
+    EditingHandler cells;
+    const LVExtCol ext[] = {{1, 3}, {-1, 0}};
+    cells.LVExtColumnHandlerInitFromWindow(&window, kList, ext, false);
     constexpr int kClick = 701;
     constexpr int kDoubleClick = 702;
     constexpr int kRightClick = 703;
@@ -423,6 +427,14 @@ TEST_F(ListHandlersTest, ClickMonitorPostsCommandsForPressesInTheList) {
     QApplication::setActiveWindow(nullptr);
     EXPECT_EQ(posted(click), std::vector<int>{});
     QApplication::setActiveWindow(window.GetCocoaWindow());
+
+    // A press into an open cell editor is a press in the list, counted once.
+    EvListExtControlShow(list, 0, 1, false);
+    QLineEdit* editor = manager->cellDelegate()->liveEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(posted([&] { QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(3, 3)); }),
+              std::vector<int>{kClick});
+    QTest::keyClick(editor, Qt::Key_Escape);
 
     LCocoaListControlClickHandler::destroyClickHandler(manager);
     EXPECT_EQ(LCocoaListControlClickHandler::clickHandlerOf(manager, false), nullptr);
