@@ -3,8 +3,9 @@
 // list: a sorter deciding the row order, a pull-down and an extended-column handler
 // hearing the in-place editors, a drag handler hearing row drags. Handlers are owned by
 // the window; the list's manager keeps a non-owning pointer and calls the virtual events.
-// A window attaches a handler to its list after creating the list's columns and detaches
-// it before the handler dies; every attaching call does nothing when the id names no list.
+// A window attaches a handler to its list once the list has its columns; every attaching
+// call does nothing when the id names no such list, and a handler that dies attached
+// detaches itself.
 
 #include "llib/qt/LStringCompareLogical.h"
 
