@@ -3,10 +3,19 @@
 // list: a sorter deciding the row order, a pull-down and an extended-column handler
 // hearing the in-place editors, a drag handler hearing row drags. Handlers are owned by
 // the window; the list's manager keeps a non-owning pointer and calls the virtual events.
+// A window attaches a handler to its list once the list has its columns; every attaching
+// call does nothing when the id names no such list, and a handler that dies attached
+// detaches itself.
+
+#include "llib/qt/LStringCompareLogical.h"
+
+#include <QPointer>
 
 #include <cstdint>
 
 class LCocoaListViewManager;
+class LGuiColor;
+class LMacWindow;
 class QWidget;
 
 // Eight one-byte flags: [0] sortable header, [1] set by the defaults, [3] editable,
@@ -44,15 +53,12 @@ struct LVDropDownCol {
     uint8_t flag;
 };
 
-// Byte-wise comparison of UTF-8 texts in which runs of ASCII digits compare by value:
-// "Item 9" < "Item 10", "a2b" == "A2B"; bytes 0x80 and up sort before ASCII.
-int LStringCompareLogical(const char* a, const char* b);
-
 class LListViewSorter {
 public:
     LListViewSorter() = default;
     explicit LListViewSorter(int column) : m_initialSortColumn(column) {}
-    virtual ~LListViewSorter() = default;
+    // One that dies attached detaches from its list.
+    virtual ~LListViewSorter();
 
     // Answers in display order: negative puts a above b. The default compares
     // logically and negates for a descending sort.
@@ -60,14 +66,26 @@ public:
     virtual void SortStarting() {}
     virtual void SortCompleted() {}
 
+    // Attaches to the list (its header then sorts by clicks); does not sort.
+    void LVSorterInit(LMacWindow* window, int list);
+    // Attaches, then SortStarting and a sort by the initial column unless that is -1.
+    // The name is not used.
+    void LVSorterInit(LMacWindow* window, int list, const char* name);
+    // SortStarting, then a sort by the column unless it is -1: in the column's last
+    // direction, or in the given one.
+    void LVSorterSort(int column);
+    void LVSorterSort(int column, bool ascending);
+    // SortStarting, then the current order again.
+    void LVSorterSort();
+
     uint64_t GetItemData1() const { return m_itemData1; }
     uint64_t GetItemData2() const { return m_itemData2; }
     int GetSortColumn() const;
     bool IsAscending() const;
 
     // --- For the manager ---
-    void SetManager(LCocoaListViewManager* manager) { m_pManager = manager; }
-    LCocoaListViewManager* GetManager() const { return m_pManager; }
+    void SetManager(LCocoaListViewManager* manager);
+    LCocoaListViewManager* GetManager() const;
     void SetComparedData(uint64_t data1, uint64_t data2) {
         m_itemData1 = data1;
         m_itemData2 = data2;
@@ -75,7 +93,8 @@ public:
     int InitialSortColumn() const { return m_initialSortColumn; }
 
 private:
-    LCocoaListViewManager* m_pManager = nullptr;
+    // Links to the manager forget it when the list goes first.
+    QPointer<LCocoaListViewManager> m_pManager;
     int m_initialSortColumn = 0;
     uint64_t m_itemData1 = 0;
     uint64_t m_itemData2 = 0;
@@ -83,7 +102,8 @@ private:
 
 class LListViewDropDownHandler {
 public:
-    virtual ~LListViewDropDownHandler() = default;
+    // One that dies attached detaches from its list.
+    virtual ~LListViewDropDownHandler();
     virtual void EvLVDropDownInitData(int list, int column, int row) {
         (void)list, (void)column, (void)row;
     }
@@ -99,10 +119,15 @@ public:
     void LVDropDownClear();
     void LVDropDownAddString(const char* text);
 
-    void SetManager(LCocoaListViewManager* manager) { m_pManager = manager; }
+    // Registers this handler with the list and makes the listed columns pull-down
+    // columns (until a negative column or one the list does not have).
+    void LVDropDownHandlerInitFromWindow(LMacWindow* window, int list,
+                                         const LVDropDownCol* columns);
+
+    void SetManager(LCocoaListViewManager* manager);
 
 protected:
-    LCocoaListViewManager* m_pManager = nullptr;
+    QPointer<LCocoaListViewManager> m_pManager;
 };
 
 class LListViewExtColumnHandler : public LListViewDropDownHandler {
@@ -136,25 +161,55 @@ public:
     virtual void EvLVLabelEditInit(int list, int column, int row) {
         EvLVEditInitData(list, column, row);
     }
+
+    // Registers this handler with the list and gives each listed column its cell type;
+    // type 3 columns become editable, and the list with them. The flag is not used.
+    void LVExtColumnHandlerInitFromWindow(LMacWindow* window, int list, const LVExtCol* columns,
+                                          bool flag);
+    // Hands the pull-down and combo-box columns of the table (types 1 and 2) over as
+    // pull-down columns; nothing when the table has none.
+    void LVExtColumnHandlerInitDropDownHandlerFromWindow(LMacWindow* window, int list,
+                                                         const LVExtCol* columns);
 };
+
+// Opens the in-place editor of a cell of the list that view is (or scrolls): a clickable
+// cell is clicked when click is true, a text cell starts editing; others are left alone.
+void EvListExtControlShow(QWidget* view, int row, int column, bool click);
+
+// Accepted by LVDragInit; no flag is read.
+struct LListViewDragFlags {};
 
 class LListViewDragHandler {
 public:
-    virtual ~LListViewDragHandler() = default;
+    // One that dies attached detaches from its list and ends its drag.
+    virtual ~LListViewDragHandler();
     virtual void EvLVDragFinish(int list, int row) { (void)list, (void)row; }
     virtual void EvLVDragStart(int list) { (void)list; }
     virtual void EvLVDragFinish(int list, int x, int y) { (void)list, (void)x, (void)y; }
     virtual void EvLVDragMove(int list, int x, int y) { (void)list, (void)x, (void)y; }
 
+    // Rows of the list can be dragged, and this handler hears of it; the id goes back
+    // to -1 when there is no such list.
+    void LVDragInit(LMacWindow* window, int list);
+    void LVDragInit(LMacWindow* window, int list, const LListViewDragFlags& flags);
+    // Detaches from the list it was attached to.
+    void LVDragDestroy(LMacWindow* window, int list);
+
     // Clears the program-wide drag state.
     static void DragSessionFinished();
 
     int listId = -1;
-    LCocoaListViewManager* pManager = nullptr;
+    QPointer<LCocoaListViewManager> pManager;
 
     // One list-view drag at a time in the program.
     static inline LListViewDragHandler* pCurrentHandler = nullptr;
     static inline QWidget* draggedListview = nullptr;
+};
+
+// The list's background colour: with the list's alternating rows, two-tone rows.
+class LListViewAlternateColorHandler {
+public:
+    void LVAlternateColorInit(LMacWindow* window, int list, const LGuiColor& color);
 };
 
 // Label edits of a tree view item.
