@@ -309,8 +309,8 @@ public:
     QWidget* AddButton(int id, const char* text, const LButtonFlags& flags);
     QWidget* AddButton(int id, const char* text, const LButtonFlags& flags, int x, int y, int w,
                        int h);
-    QWidget* AddCoolButton(int id, const char* text, const LButtonFlags& flags, int x, int y,
-                           int w, int h);
+    QWidget* AddCoolButton(int id, const char* text, const LButtonFlags& flags, int x, int y, int w,
+                           int h);
     QWidget* AddPushButton(int id, const char* text, int x, int y, int w, int h);
     QWidget* AddSpecialButton(int id, const char* text);
     QWidget* AddOk(int x, int y, int w, const char* text = "OK");
