@@ -168,9 +168,10 @@ QWidget* LMacWindow::AddHelp(int x, int y) {
 }
 
 void LMacWindow::AddOkCancel(const char* text) {
-    AddButton(kCmOk, text);
+    // Push buttons from the start: a Qt button cannot change its class afterwards.
+    AddPushButton(kCmOk, text, kParkX, kParkY, kParkWidth, kParkHeight);
     _SetButtonStyleOk(kCmOk);
-    AddButton(kCmCancel, kCancelCaption);
+    AddPushButton(kCmCancel, kCancelCaption, kParkX, kParkY, kParkWidth, kParkHeight);
     _SetButtonStyleCancel(kCmCancel);
 }
 
