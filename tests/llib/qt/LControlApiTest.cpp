@@ -522,6 +522,24 @@ TEST_F(ControlApiTest, LinesImagesAndPaintedControls) {
     EXPECT_EQ(icon->geometry(), QRect(10, 60, 32, 32));
     EXPECT_EQ(window.AddIcon(4)->geometry(), kParking);
     EXPECT_EQ(window.AddBitmap(5, 50, 60, 64, 48)->geometry(), QRect(50, 60, 64, 48));
+    // Resource images into image views and buttons; a picture larger than its button
+    // shrinks to fit, keeping its proportions.
+    window.SetPictureImageTransparent(3, 338);
+    EXPECT_FALSE(static_cast<QLabel*>(icon)->pixmap().isNull());
+    LGuiIcon wait(338);
+    ASSERT_EQ(wait.width, 32);
+    window.SetIconIcon(4, wait);
+    EXPECT_FALSE(static_cast<QLabel*>(Control(4))->pixmap().isNull());
+    LGuiJPG picture;
+    ASSERT_TRUE(picture.LoadFromResource("338"));
+    window.AddButton(20, "", LButtonFlags(), 10, 400, 40, 16);
+    window.AddButton(21, "", LButtonFlags(), 60, 400, 60, 40);
+    window.SetButtonImage(20, picture);
+    window.SetButtonImage(21, picture);
+    EXPECT_EQ(Button(20)->Button()->iconSize(), QSize(16, 16));
+    EXPECT_EQ(Button(21)->Button()->iconSize(), QSize(32, 32));
+    window.SetButtonImageIcon(22, 338); // no such button: nothing
+    window.SetButtonImage(3, 338);      // an image view: nothing
     // Missing image resources leave the views empty and alone.
     window.SetPictureImageTransparent(5, 999999);
     window.SetIconIcon(5, LGuiIcon());
