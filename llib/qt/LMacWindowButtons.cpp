@@ -16,7 +16,7 @@ namespace {
 constexpr char kKeyEquivalentProperty[] = "lkeyequivalent";
 constexpr char kReturnKeyEquivalent[] = "\r";
 constexpr char kEscapeKeyEquivalent[] = "\x1b";
-constexpr char kReturnWatcherName[] = "lreturnkeyequivalent";
+constexpr char kReturnWatcherProperty[] = "lreturnkeywatched";
 
 LCocoaButtonImpl* FindButton(const LMacWindow& window, int id) {
     return LCocoaButtonImpl::From(window.GetControl(id));
@@ -28,8 +28,7 @@ LCocoaButtonImpl* FindButton(const LMacWindow& window, int id) {
 class LReturnKeyEquivalentWatcher : public QObject {
 public:
     LReturnKeyEquivalentWatcher(QWidget* topLevel, LMacWindow& window)
-        : QObject(topLevel), m_pContent(window.hWindow) {
-        setObjectName(kReturnWatcherName);
+        : QObject(window.hWindow), m_pContent(window.hWindow) {
         topLevel->installEventFilter(this);
     }
 
@@ -61,10 +60,13 @@ void SetKeyEquivalent(LMacWindow& window, int id, const char* key) {
         return;
     button->setTypePushButton();
     button->Button()->setProperty(kKeyEquivalentProperty, QString::fromLatin1(key));
-    QWidget* topLevel = window.hWindow ? window.hWindow->window() : nullptr;
-    if (key[0] == kReturnKeyEquivalent[0] && topLevel &&
-        !topLevel->findChild<QObject*>(kReturnWatcherName, Qt::FindDirectChildrenOnly))
-        new LReturnKeyEquivalentWatcher(topLevel, window);
+    // One watcher per content: an embedded window shares its top level with others.
+    QWidget* content = window.hWindow;
+    if (key[0] != kReturnKeyEquivalent[0] || !content ||
+        content->property(kReturnWatcherProperty).toBool())
+        return;
+    new LReturnKeyEquivalentWatcher(content->window(), window);
+    content->setProperty(kReturnWatcherProperty, true);
 }
 
 } // namespace
