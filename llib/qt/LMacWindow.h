@@ -36,6 +36,7 @@
 #include "llib/gen/LKey.h"
 #include "llib/gen/LList.h"
 #include "llib/qt/LCommandRouting.h"
+#include "llib/qt/LControlFlags.h"
 
 #include <QHash>
 #include <QList>
@@ -299,6 +300,113 @@ public:
     void LayoutOkCancelHelpSpecial(int specialId, int x, int y, int width, int height);
 
     // --- Creating controls and the common control operations ---
+    // Unplaced controls start at the parking rectangle (0, -300, 500 x 30) until the
+    // layout moves them; placed ones take content coordinates, AddIcon and AddBitmap
+    // pixels. Each returns the control made (a scroll view for a wrapped one).
+    QWidget* AddButton(int id);
+    QWidget* AddButton(int id, const char* text);
+    QWidget* AddButton(int id, const LButtonFlags& flags);
+    QWidget* AddButton(int id, const char* text, const LButtonFlags& flags);
+    QWidget* AddButton(int id, const char* text, const LButtonFlags& flags, int x, int y, int w,
+                       int h);
+    QWidget* AddCoolButton(int id, const char* text, const LButtonFlags& flags, int x, int y, int w,
+                           int h);
+    QWidget* AddPushButton(int id, const char* text, int x, int y, int w, int h);
+    QWidget* AddSpecialButton(int id, const char* text);
+    QWidget* AddOk(int x, int y, int w, const char* text = "OK");
+    QWidget* AddCancel(int x, int y, int w);
+    QWidget* AddHelp(int x, int y);
+    void AddOkCancel(const char* text);
+    void AddOkCancelHelp();
+    QWidget* AddCoolButtonBitmapOnly(int id);
+    QWidget* AddCoolButtonOkTextOnlyDropDown();
+    QWidget* AddCheckBox(int id, const char* text);
+    QWidget* AddCheckBox(int id, const char* text, int x, int y, int w, int h);
+    QWidget* AddRadioButton(int id, const char* text, int x, int y, int w, int h);
+    void AddRadioButtonGroup();
+    QWidget* AddDisclosureTriangle(int id);
+    // Type, image position and caption alignment of a flat, toggle or help button.
+    static void ButtonInit(QWidget* button, const LButtonFlags& flags);
+    QWidget* AddStatic(int id, const char* text);
+    QWidget* AddStatic(int id, const char* text, const LStaticFlags& flags);
+    QWidget* AddStatic(int id, const char* text, const LStaticFlags& flags, int x, int y, int w,
+                       int h);
+    QWidget* AddInput(int id, const LInputFlags& flags);
+    QWidget* AddInput(int id, const LInputFlags& flags, int x, int y, int w);
+    QWidget* AddEdit(int id, const LEditFlags& flags);
+    QWidget* AddEdit(int id, const LEditFlags& flags, int x, int y, int w, int h);
+    QWidget* AddGroup(int id, const char* title, int x, int y, int w, int h);
+    QWidget* AddGroup(int id, const char* title, const LGroupBoxFlags& flags, int x, int y, int w,
+                      int h);
+    QWidget* AddHLine(int id);
+    QWidget* AddHLine(int id, int x, int y, int w);
+    QWidget* AddIcon(int id);
+    QWidget* AddIcon(int id, int x, int y, int w, int h);
+    QWidget* AddIcon(int id, int icon, int x, int y, int w, int h);
+    QWidget* AddBitmap(int id, int x, int y, int w, int h);
+    QWidget* AddPaintControl(int id);
+    QWidget* AddPaintControl(int id, const LPaintControlFlags& flags);
+    QWidget* AddPaintControl(int id, int x, int y, int w, int h, const LPaintControlFlags& flags);
+    QWidget* AddEditSlider(int id, int x, int y, int w);
+    // int(1.23 x the character height + 0.5) pixels.
+    int GetStandardControlHeightPixels() const;
+
+    // Texts of a multi-line edit, else of a text field (input, password, static,
+    // hyperlink, combo box). Setters send no command; a missing control or one of
+    // another kind gives "", 0, false or null.
+    void SetText(int id, const char* text);
+    void SetText(int id, const LStringLongTemplate<char>& text);
+    void SetEditText(int id, const char* text) { SetText(id, text); }
+    void SetEditText(int id, const LStringLongTemplate<char>& text) { SetText(id, text); }
+    char* GetText(int id, char* buf) { return GetText(id, buf, kLFixedBufferSize); }
+    // Cut to size bytes at a whole character (at most 260 from a multi-line edit).
+    char* GetText(int id, char* buf, uint64_t size);
+    void GetText(int id, LStringLongTemplate<char>& text);
+    void GetEditText(int id, LStringLongTemplate<char>& text) { GetText(id, text); }
+    char* GetEditText(int id, char* buf) { return GetText(id, buf, kLFixedBufferSize); }
+    // Without leading and trailing spaces.
+    char* GetTextAndTrim(int id, char* buf);
+    void SetInt(int id, int n);
+    int GetInt(int id);
+    bool IsTextModified(int id);
+    // Selects length 1 from pos (32767 puts the caret at the end); an input only while
+    // it has the focus.
+    void SetTextSelection(int id, int pos);
+    void SetTextSelectionAll(int id);
+    void EditPromptSet(int id, const char* text);
+    void TextPromptSet(int id, const char* text);
+    // Every proposed text of an input goes to fn; false refuses it. Not on a
+    // numbers-only input.
+    using EditControlFilter = bool (*)(LMacWindow&, const char*);
+    void HandleEditControlFilter(int id, EditControlFilter fn);
+    void SetStaticText(int id, const char* text);
+    // Of a static text, hyperlink or button.
+    void GetStaticText(int id, char* buf);
+    void SetStaticTextColor(int id, LGuiColor color);
+    void SetStaticTextBackgroundColor(int id, const LGuiBrush& brush);
+    void SetButtonText(int id, const char* text);
+    void SetRadioText(int id, const char* text) { SetButtonText(id, text); }
+    void GetButtonText(int id, char* buf);
+    void SetGroupboxText(int id, const char* text);
+    void SetCheck(int id, bool on);
+    bool GetCheck(int id);
+    void SetRadioCheck(int id, bool on);
+    bool GetRadioCheck(int id) { return GetCheck(id); }
+    void DisclosureTriangleSetOpen(int id, bool open);
+    bool DisclosureTriangleIsOpen(int id);
+    // Return (Enter too) clicks the OK button, Escape the Cancel button.
+    void _SetButtonStyleOk(int id);
+    void _SetButtonStyleCancel(int id);
+    void SetButtonImage(int id, int imageId);
+    void SetButtonImageIcon(int id, int imageId) { SetButtonImage(id, imageId); }
+    // A copy of the picture, scaled down to the button when larger.
+    void SetButtonImage(int id, const LGuiJPG& jpg);
+    void SetIconIcon(int id, const LGuiIcon& icon);
+    void SetPictureImageTransparent(int id, int imageId);
+    // The command each event sends (below 0: none, only a refresh).
+    void HandleEditTextChange(int id, int cmd);
+    void HandleEditTextFocusSet(int id, int cmd);
+    void HandleEditTextFocusLost(int id, int cmd);
 
     // --- Pull-down lists and combo boxes ---
 
