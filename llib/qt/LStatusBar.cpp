@@ -56,15 +56,14 @@ void LStatusBarPainter::EvMouseMove(int x, int) {
     if (!view)
         return;
     int index = m_bar.PartAt(x);
-    if (index < 0) {
+    const char* tip = index < 0 ? "" : m_bar.m_parts[index].tipText;
+    // A part without a tip does not keep its neighbour's.
+    if (!tip[0]) {
         EvMouseOut();
         return;
     }
-    const char* tip = m_bar.m_parts[index].tipText;
-    if (tip[0]) {
-        view->setToolTip(QString::fromUtf8(tip));
-        m_bar.m_bTooltipShown = true;
-    }
+    view->setToolTip(QString::fromUtf8(tip));
+    m_bar.m_bTooltipShown = true;
 }
 
 void LStatusBarPainter::EvLButtonUp(int x, int) {

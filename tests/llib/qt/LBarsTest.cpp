@@ -113,7 +113,7 @@ TEST_F(StatusBarTest, ClickSendsThePartsCommandAndTipFollowsThePointer) {
 
     QTest::mouseMove(BarView(), QPoint(150, 10));
     EXPECT_EQ(BarView()->toolTip(), QString("事業所を切り替えます"));
-    bar().painter.EvMouseOut();
+    QTest::mouseMove(BarView(), QPoint(50, 10));
     EXPECT_TRUE(BarView()->toolTip().isEmpty());
 }
 
@@ -215,8 +215,14 @@ TEST_F(InfoBarTest, ReleaseOverAnotherElementSendsNothing) {
     QPoint first = CentreOf(window.infoBar.GetButton(0).rect);
     QPoint second = CentreOf(window.infoBar.GetButton(1).rect);
     ASSERT_NE(first, second);
+    LRectangle before = window.infoBar.GetButton(0).rect;
     QTest::mousePress(BarView(), Qt::LeftButton, Qt::NoModifier, first);
     EXPECT_EQ(window.infoBar.GetPressedElement(), 11);
+    // The pressed button is drawn a pixel lower and to the right.
+    Paint();
+    LRectangle pressed = window.infoBar.GetButton(0).rect;
+    EXPECT_EQ(pressed.left, before.left + 1);
+    EXPECT_EQ(pressed.top, before.top + 1);
     QTest::mouseRelease(BarView(), Qt::LeftButton, Qt::NoModifier, second);
     EXPECT_TRUE(window.commands.empty());
     EXPECT_TRUE(window.infoBar.IsVisible());

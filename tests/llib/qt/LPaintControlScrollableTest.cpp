@@ -102,8 +102,10 @@ TEST_F(ScrollableTest, VisibleWidthLosesTheVerticalScrollBar) {
 }
 
 TEST_F(ScrollableTest, PaintingStartsAtTheVisibleCorner) {
-    content.SetScrollOffsetY(300);
+    // Scrolling by the scroll bar reaches the stored offsets too.
+    content.GetScrollView()->verticalScrollBar()->setValue(300);
     Settle();
+    EXPECT_EQ(content.scrollOffsetY, 300);
     paint_test::LPaintRecorder recorder(400, 400);
     recorder.Paint(content);
     // The drawing's origin is the visible corner: 300 pixels down the document.
