@@ -53,6 +53,14 @@ bool IsRectangle(const cairo_path_t* path) {
     return true;
 }
 
+// The user-space extents as a rectangle on the target.
+void ToTarget(cairo_t* cr, double x1, double y1, double x2, double y2, PaintOp& op) {
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    op.x = std::fmin(x1, x2), op.y = std::fmin(y1, y2);
+    op.width = std::fabs(x2 - x1), op.height = std::fabs(y2 - y1);
+}
+
 } // namespace
 
 bool PaintOp::HasRect(double rx, double ry, double rw, double rh, double tolerance) const {
@@ -172,7 +180,7 @@ void LPaintRecorder::RecordPath(PaintOp::Kind kind) {
     op.kind = kind;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     cairo_path_extents(m_pCairo, &x1, &y1, &x2, &y2);
-    op.x = x1, op.y = y1, op.width = x2 - x1, op.height = y2 - y1;
+    ToTarget(m_pCairo, x1, y1, x2, y2, op);
     cairo_path_t* path = cairo_copy_path(m_pCairo);
     op.rectangle = path->status == CAIRO_STATUS_SUCCESS && IsRectangle(path);
     cairo_path_destroy(path);
@@ -199,7 +207,7 @@ void LPaintRecorder::OnPaint(cairo_surface_t*, cairo_surface_t*, void*) {
     op.kind = PaintOp::kPaint;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     cairo_clip_extents(self->m_pCairo, &x1, &y1, &x2, &y2);
-    op.x = x1, op.y = y1, op.width = x2 - x1, op.height = y2 - y1;
+    ToTarget(self->m_pCairo, x1, y1, x2, y2, op);
     self->ReadSource(op);
     self->ops.push_back(op);
 }

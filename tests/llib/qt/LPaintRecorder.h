@@ -30,8 +30,8 @@ struct PaintOp {
     };
     enum Source { kSolid, kLinearGradient, kRadialGradient, kImage, kOtherSource };
     Kind kind = kFill;
-    // The path's extents in user units (the clip's for a paint; the box for a text), and
-    // whether the path is one axis-aligned rectangle.
+    // The path's extents on the target (the clip's for a paint; the box for a text, in
+    // the units it was drawn in), and whether the path is one axis-aligned rectangle.
     double x = 0;
     double y = 0;
     double width = 0;
