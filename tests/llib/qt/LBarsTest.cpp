@@ -160,11 +160,11 @@ TEST_F(StatusBarTest, PaintsPartsSideBySideWithTheTextRightOfAnIcon) {
     EXPECT_EQ(texts[1].text, "株式会社サンプル");
     EXPECT_EQ(texts[1].x, 200 + inset + 16 + gap);
     EXPECT_EQ(texts[1].y, int(0.42 * window.fCharHeightPixels + 0.5));
-    // The icon, 16 pixels square (the recorder sees it in the image's own units).
+    // The icon, 16 pixels square at the part's content left.
     int icons = 0;
     for (const PaintOp& op : recorder.ops)
-        icons +=
-            op.kind == PaintOp::kPaint && op.source == PaintOp::kImage && op.HasRect(0, 0, 16, 16);
+        icons += op.kind == PaintOp::kPaint && op.source == PaintOp::kImage &&
+                 op.HasRect(200 + inset, texts[1].y, 16, 16);
     EXPECT_EQ(icons, 1);
 }
 
