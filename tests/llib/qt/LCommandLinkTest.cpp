@@ -2,6 +2,7 @@
 // note's width and the command a click posts.
 #include "LControlTestWindow.h"
 #include "llib/qt/LCommandLinkButton.h"
+#include "tests/llib/qt/LColorLinkSampleFamily.h"
 #include "tests/llib/qt/LPaintRecorder.h"
 
 #include <gtest/gtest.h>
@@ -107,4 +108,18 @@ TEST_F(CommandLinkTest, MeasuringAnythingButALinkAnswersNothing) {
     LCommandLinkButton unbound;
     unbound.MeasureCommandLinkButtonSizePixels(w, h);
     EXPECT_EQ(std::make_pair(w, h), std::make_pair(0, 0));
+}
+
+TEST_F(CommandLinkTest, SampleFamilyStacksTwoLinksOverASwatch) {
+    AddColorLinkSampleFamily(window, 10, 10);
+    int y = 10;
+    for (int id : {340, 341, 342}) {
+        int x = 0, top = 0, w = 0, h = 0;
+        window.GetControlPixels(id, x, top, w, h);
+        EXPECT_EQ(x, 10) << id;
+        EXPECT_GE(top, y) << id;
+        EXPECT_GT(w, 0) << id;
+        EXPECT_GT(h, 0) << id;
+        y = top + h;
+    }
 }
