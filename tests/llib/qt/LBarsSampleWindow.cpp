@@ -1,11 +1,13 @@
-// A window for the X server test: a status bar of three parts (one with an icon) and an
-// info bar with a Japanese message and two buttons above it, in the IPA fonts. It prints
-// where the second button lies and the commands it receives, so the script clicks the
-// button with xdotool after taking the screenshot for review.
+// A window for the X server test: a status bar of three parts (one with an icon), an
+// info bar with a Japanese message and two buttons above it, command links and a colour
+// swatch, in the IPA fonts. It prints where the info bar's second button lies and the
+// commands it receives, so the script clicks the button with xdotool after taking the
+// screenshot for review.
 #include "llib/qt/LInfoBar.h"
 #include "llib/qt/LMacWindow.h"
 #include "llib/qt/LQtMainLoop.h"
 #include "llib/qt/LStatusBar.h"
+#include "tests/llib/qt/LColorLinkSampleFamily.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -49,8 +51,7 @@ public:
         heading->setGeometry(20, 16, 300, 24);
         RegisterControl(heading, kIdHeading);
         heading->show();
-        // The room below the heading, from (20, 56), is for the command links and the
-        // colour swatch of the painted-control family.
+        AddColorLinkSampleFamily(*this, 20, 56);
 
         statusBar.StatusBarInit(hWindow, kIdStatusBar);
         int edges[] = {200, 400, -1};
