@@ -277,6 +277,18 @@ TEST_F(InfoBarTest, TextIsCentredLeftOfTheCrossWithoutButtons) {
             gradient || (op.source == PaintOp::kLinearGradient && op.HasColour(255, 245, 131));
     EXPECT_TRUE(gradient);
 
+    // A message too long for one line wraps and is clipped to the bar.
+    std::string longMessage;
+    for (int i = 0; i < 6; ++i)
+        longMessage += "定期請求の記録予定はありません。";
+    window.infoBar.Show(longMessage.c_str());
+    texts = Paint().Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].format.wrapping, kLTextWrap);
+    EXPECT_EQ(texts[0].format.trimming, kLTextTrimClip);
+    EXPECT_LE(texts[0].height, window.infoBar.height - 1);
+    EXPECT_LE(texts[0].x + texts[0].width, closeLeft);
+
     // Buttons take their room: the text moves left and the buttons follow it.
     window.infoBar.Show("記録予定の定期請求はありません。", "表示", 3, "閉じる", 4);
     texts = Paint().Texts();
