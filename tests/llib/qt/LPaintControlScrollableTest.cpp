@@ -9,6 +9,9 @@
 
 #include <cairo.h>
 
+// The pre-paint controls (the workflow diagram, the print preview) stand on this one.
+template class LPaintControlScrollableTemplate<LPaintControlPrePaint>;
+
 namespace {
 
 constexpr int kScrollId = 310;
