@@ -15,7 +15,6 @@
 #include "llib/qt/LScrollView.h"
 
 #include <QApplication>
-#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
