@@ -5,6 +5,7 @@
 #include "llib/graphics/LFontConfig.h"
 #include "llib/graphics/LPDFDocument.h"
 #include "llib/graphics/LPaintSurface.h"
+#include "llib/graphics/LPaintTextObserver.h"
 
 #include <pango/pangocairo.h>
 
@@ -492,11 +493,14 @@ void LPaintSurface::_DrawText(LPaintContext& context, const char* text, float x,
     // Nothing for an empty text or a rectangle without area.
     if (!text || !text[0] || width <= 0 || height <= 0 || !context.pPlatformContext)
         return;
+    LDrawTextFormat format(alignmentX, alignmentY, wrapping, trimming);
+    if (LPaintTextObserver* observer = LPaintTextObserver::Of(context.pPlatformContext))
+        observer->WillDrawText(context, text, x, y, width, height, format);
     // A layout of this call, the format, the rectangle.
     LTextLayout layout(context);
     layout.SetText(text);
     layout.SetBoundingRect(x, y, width, height);
-    layout.SetFormat(LDrawTextFormat(alignmentX, alignmentY, wrapping, trimming));
+    layout.SetFormat(format);
     layout.Draw(context.pPlatformContext);
 }
 

@@ -2,6 +2,7 @@
 
 #include "llib/qt/LMacWindow.h"
 
+#include <QColorDialog>
 #include <QCursor>
 #include <QFileDialog>
 #include <QMenu>
@@ -84,6 +85,25 @@ LGuiAnswer AskFilePanel(QWidget* parent, const LGuiQuestion& question) {
     return answer;
 }
 
+LGuiAnswer AskColourPanel(QWidget* parent, const LGuiQuestion& question) {
+    QColorDialog dialog(parent);
+    for (size_t i = 0; i < question.customColours.size(); ++i) {
+        const LGuiColor& c = question.customColours[i];
+        QColorDialog::setCustomColor(int(i), QColor(c.GetRed8(), c.GetGreen8(), c.GetBlue8()));
+    }
+    const LGuiColor& c = question.colour;
+    dialog.setCurrentColor(QColor(c.GetRed8(), c.GetGreen8(), c.GetBlue8()));
+    LGuiAnswer answer;
+    if (dialog.exec() != QDialog::Accepted)
+        return answer;
+    QColor chosen = dialog.selectedColor().toRgb();
+    answer.choice = 0;
+    answer.red = chosen.redF();
+    answer.green = chosen.greenF();
+    answer.blue = chosen.blueF();
+    return answer;
+}
+
 } // namespace
 
 QList<QAction*> LGuiPopupMenuEntries(QMenu* menu) {
@@ -111,6 +131,8 @@ LGuiAnswer LGuiAsk(LMacWindow* parent, const LGuiQuestion& question) {
         return AskAlert(parentWidget, question);
     case LGuiQuestionKind::kPopupMenu:
         return AskPopupMenu(parentWidget, question);
+    case LGuiQuestionKind::kColour:
+        return AskColourPanel(parentWidget, question);
     default:
         return AskFilePanel(parentWidget, question);
     }

@@ -6,8 +6,11 @@
 
 #include "llib/gen/LString.h"
 #include "llib/gen/LStringList.h"
+#include "llib/graphics/LGuiColor.h"
 
 #include <QList>
+
+#include <vector>
 
 class LMacWindow;
 class QAction;
@@ -19,6 +22,7 @@ enum class LGuiQuestionKind {
     kOpenFile,
     kSaveFile,
     kChooseFolder,
+    kColour, // answered with choice 0 and the colour, or -1 when cancelled or closed
 };
 
 struct LGuiQuestion {
@@ -37,6 +41,9 @@ struct LGuiQuestion {
     QMenu* menu = nullptr;
     int x = 0;
     int y = 0;
+    // The colour panel: the colour it starts from and the custom colours it offers.
+    LGuiColor colour;
+    std::vector<LGuiColor> customColours;
 };
 
 // Every entry of the menu, depth first, each item before the entries of its submenu.
@@ -46,6 +53,10 @@ struct LGuiAnswer {
     // The choice made, or -1 when the question was dismissed.
     int choice = -1;
     LStringLongTemplate<char> path;
+    // The colour chosen, each component from 0 to 1.
+    double red = 0;
+    double green = 0;
+    double blue = 0;
 };
 
 class LGuiQuestionAsker {

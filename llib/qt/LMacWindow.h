@@ -262,7 +262,8 @@ public:
     void _GetControlAbsoluteScreenPositionPixels(QWidget* view, int& x, int& y) const;
     void SetControlWidthPixels(int id, int w);
     void SetControlHeightPixels(int id, int h);
-    // The tool-bar band and the status bar come with the bars (0 until then).
+    // The tool-bar band comes with the bars (0 until then). The status bar's strip is 0
+    // without control kIdStatusBar and while an LStatusBar there is hidden.
     static int GetToolbarHeightPixels(QWidget* view);
     static int GetStatusBarHeightPixels(QWidget* view);
     static int GetTitleBarHeightPixels(QWidget* view);

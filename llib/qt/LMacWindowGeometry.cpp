@@ -4,6 +4,7 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LMacWindowManager.h"
 #include "llib/qt/LScrollView.h"
+#include "llib/qt/LStatusBar.h"
 #include "llib/qt/LWindowSizeSettings.h"
 
 #include <QGuiApplication>
@@ -13,9 +14,6 @@
 #include <cstdio>
 
 namespace {
-
-// The band a window's status bar takes at the bottom of the client area.
-constexpr int kStatusBarHeight = 30;
 
 QRect AvailableArea(QWidget* window) {
     QScreen* screen = window ? window->screen() : nullptr;
@@ -48,7 +46,7 @@ int LMacWindow::GetToolbarHeightPixels(QWidget* view) {
 }
 
 int LMacWindow::GetStatusBarHeightPixels(QWidget* view) {
-    return GetControlHandle(view, kIdStatusBar) ? kStatusBarHeight : 0;
+    return LStatusBar::GetHeightPixels(view);
 }
 
 int LMacWindow::GetTitleBarHeightPixels(QWidget* view) {

@@ -3,6 +3,7 @@
 // Qt. The desktop installs one for its lifetime after the application object exists.
 
 #include "llib/graphics/LPaintView.h"
+#include "llib/qt/LCocoaColorPicker.h"
 
 class LQtGuiSystemServices : public LGuiSystemServices {
 public:
@@ -15,4 +16,8 @@ public:
     double GetMainScreenBackingScaleFactor() const override;
     LGuiColor GetWindowBackgroundColor() const override;
     LGuiColor GetKeyboardFocusIndicatorColor() const override;
+
+private:
+    // The colour panel of LGuiColor::OpenColorPickerDialog, for the same lifetime.
+    LCocoaColorPanel m_colorPanel;
 };
