@@ -123,3 +123,29 @@ TEST_F(CommandLinkTest, SampleFamilyStacksTwoLinksOverASwatch) {
         y = top + h;
     }
 }
+
+TEST_F(CommandLinkTest, HoverShadesAndUnderlinesThePressedShadesDarker) {
+    struct Case {
+        bool hover;
+        bool pressed;
+        int shade; // 0: no shading
+        bool underlined;
+    } cases[] = {{false, false, 0, false}, {true, false, 225, true}, {true, true, 200, true}};
+    LCommandLinkButton* link = Make("保存", "変更を保存します");
+    for (const Case& c : cases) {
+        link->bHover = c.hover;
+        link->bPressed = c.pressed;
+        LPaintRecorder recorder(link->width, link->height);
+        recorder.Paint(*link);
+        int shaded = 0, lines = 0;
+        for (const auto& fill : recorder.Fills())
+            if (fill.rectangle) {
+                shaded = fill.red;
+                EXPECT_TRUE(fill.HasColour(shaded, shaded, shaded));
+            }
+        for (const auto& stroke : recorder.Strokes())
+            lines += stroke.height == 0 ? 1 : 0;
+        EXPECT_EQ(shaded, c.shade) << c.hover << c.pressed;
+        EXPECT_EQ(lines, c.underlined ? 1 : 0) << c.hover << c.pressed;
+    }
+}
