@@ -410,6 +410,72 @@ public:
     void HandleEditTextFocusLost(int id, int cmd);
 
     // --- Pull-down lists and combo boxes ---
+    // Choices and entries are counted from 0 without separators. An id that names no
+    // control of the family does nothing and answers -1, 0 or ""; out texts fill a
+    // 260-byte buffer, cut at a whole character. Setters send no command: only what the
+    // user does (a pick, opening the list, typing) sends one. Histories: LAutoHistory.h.
+    // A new list sends its own id when the user picks a choice.
+    void AddPullDownList(int id);
+    // View units; the list is 3 higher than asked.
+    QWidget* AddPullDownList(int id, int x, int y, int w, int h);
+    // texts ends with a null pointer.
+    void PDLFill(int id, const char* const* texts);
+    int PDLAddString(int id, const char* text);
+    int PDLInsertString(int id, int index, const char* text);
+    void PDLDeleteItem(int id, int index);
+    void PDLClear(int id);
+    int PDLGetCount(int id) const;
+    void PDLSetItemData(int id, int index, uint64_t data);
+    uint64_t PDLGetItemData(int id, int index) const;
+    int PDLFindItemData(int id, uint64_t data) const;
+    int PDLFindString(int id, const char* text) const;
+    void PDLSetCurSel(int id, int index);
+    // The first choice with that text, else choice 0.
+    void PDLSetCurSel(int id, const char* text);
+    int PDLGetCurSel(int id) const;
+    void PDLGetText(int id, char* buf) const;
+    // -1: a pick only refreshes the window.
+    void HandlePDLSelChange(int id, int cmd);
+    void HandlePDLDropDown(int id, int cmd);
+    // Fills from the history and chooses its first entry (none when it is empty).
+    void PDLAutoFill(int id, const char* section);
+    // Puts the chosen text at the front of the history.
+    void PDLAutoGet(int id, const char* section);
+
+    // Combo-box entries are unique by text; adding a text already there answers its row.
+    void AddComboBox(int id);
+    // View units, 24 high.
+    QWidget* AddComboBox(int id, int x, int y, int w);
+    // With extended mode on: entries keep image positions.
+    void AddComboBoxExtend(int id);
+    void CBSetExtendedUI(int id, bool on);
+    void CBFill(int id, const char* const* texts);
+    int CBAddString(int id, const char* text);
+    int CBAddString(int id, const char* text, int image, int selectedImage, uint64_t data);
+    // image, indent and data are not used.
+    int CBInsertString(int id, int index, const char* text, int image, int indent, uint64_t data);
+    void CBAddSeparator(int id);
+    void CBClear(int id);
+    int CBGetCount(int id) const;
+    void CBGetItemText(int id, int index, char* buf) const;
+    // Exact and case-sensitive; -1 when none.
+    int CBFindString(int id, const char* text) const;
+    void CBSetCurSel(int id, int index);
+    void CBSetCurSel(int id, const char* text);
+    int CBGetCurSel(int id) const;
+    void CBGetText(int id, char* buf) const;
+    // Nothing when the text is already shown; else shows it and selects its entry.
+    void CBSetText(int id, const char* text);
+    void CBPromptSet(int id, const char* text);
+    void CBFocusEditControl(int id) { SetFocus(id); }
+    void CBFocusComboControl(int id) { SetFocus(id); }
+    void HandleCBSelChange(int id, int cmd);
+    void HandleCBDropDown(int id, int cmd);
+    void HandleCBTextChange(int id, int cmd);
+    // Fills from the history and selects the entry of its last text.
+    void CBAutoFill(int id, const char* section);
+    // Stores the current text as the last text and at the front of the history.
+    void CBAutoGet(int id, const char* section);
 
     // --- Tabs, up-downs, date-time pickers, track bars, progress bars, hyperlinks,
     // image selection lists; progress bar view, decimal input and font list ---
