@@ -49,9 +49,14 @@ T* ControlOf(const LMacWindow& window, int id) {
     return dynamic_cast<T*>(window.GetControl(id));
 }
 
+// The control, registered and shown; null (the control deleted) for a window without
+// its content widget, so that no stray top-level widget appears.
 template <class T>
 T* Show(LMacWindow& window, T* control, int id) {
-    window.RegisterControl(control, id);
+    if (!window.RegisterControl(control, id)) {
+        delete control;
+        return nullptr;
+    }
     control->show();
     return control;
 }
@@ -173,7 +178,8 @@ void LMacWindow::AddInputUpDownReadOnly(int id, bool readOnly, int x, int y, int
     if (readOnly)
         updown->setReadOnly(true);
     MarkComposite(updown);
-    Show(*this, updown, id);
+    if (!Show(*this, updown, id))
+        return;
     RegisterControl(updown->textField(), id + 1);
     // Typing in the field and the stepper both speak for the control.
     LSetCommandId(updown->textField(), keyCmdTextChanged, id);
@@ -347,8 +353,8 @@ void LMacWindow::AddHyperLink(int id, const char* text) {
 }
 
 void LMacWindow::AddHyperLink(int id, const char* text, const LHyperLinkFlags& flags) {
-    MakeHyperLink(*this, id, HyperLinkParking(*this), text, nullptr);
-    if (auto* link = ControlOf<LCocoaHyperLinkImpl>(*this, id)) {
+    if (auto* link = static_cast<LCocoaHyperLinkImpl*>(
+            MakeHyperLink(*this, id, HyperLinkParking(*this), text, nullptr))) {
         link->setUnderLine(flags.underline);
         link->updateText();
     }
@@ -367,6 +373,8 @@ QWidget* LMacWindow::AddHyperLinkWithStyle(int id, const char* text, const char*
                                            int x, int y, int w, int h) {
     auto* link =
         static_cast<LCocoaHyperLinkImpl*>(MakeHyperLink(*this, id, QRect(x, y, w, h), text, url));
+    if (!link)
+        return nullptr;
     if (style == 2)
         link->setTextAlignmentRight();
     else if (style == 1)

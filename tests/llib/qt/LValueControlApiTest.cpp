@@ -470,6 +470,21 @@ TEST_F(HyperLinkApiTest, UnderlineAlignmentAndColour) {
     EXPECT_EQ(Control<LCocoaHyperLinkImpl>(kLink)->color(), QColor(0x12, 0x34, 0xAB));
 }
 
+TEST(ValueApiWithoutContent, CreatesNoStrayWindow) {
+    LControlTestWindow window;
+    Settle();
+    auto before = QApplication::topLevelWidgets().size();
+    window.AddTabControl(kTabs);
+    window.AddInputUpDown(kUpDown, InputFlags{});
+    window.AddDateTime(kDate, LDateTimeFlags{});
+    window.AddHTrackBar(kBar);
+    window.AddProgressBar(kProgress);
+    window.AddHyperLink(kLink, "リンク", LHyperLinkFlags{});
+    EXPECT_EQ(window.AddHyperLinkWithStyle(kLink + 1, "リンク", nullptr, 1, 0, 0, 50), nullptr);
+    Settle();
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
+}
+
 // --- Decimal input ---
 
 class DecimalInputTest : public ValueApiTest {
