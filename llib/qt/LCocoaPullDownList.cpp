@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
@@ -319,16 +318,4 @@ void LCocoaPullDownListImpl::keyPressEvent(QKeyEvent* event) {
         }
     }
     QComboBox::keyPressEvent(event);
-}
-
-void LFontListControl::FontListPopulate(LCocoaPullDownListImpl& list) {
-    list.deleteAllItems();
-    QStringList families = QFontDatabase::families();
-    std::sort(families.begin(), families.end(), [](const QString& a, const QString& b) {
-        return QString::localeAwareCompare(a.toCaseFolded(), b.toCaseFolded()) < 0;
-    });
-    for (const QString& family : families) {
-        QByteArray name = family.toUtf8();
-        list.addItemWithFont(name.constData(), name.constData());
-    }
 }

@@ -92,9 +92,3 @@ private:
     int m_selectionChangeCommand = -1;
     bool m_bMenuOpen = false;
 };
-
-// Fills a list with every installed font family, sorted by locale-aware comparison that
-// ignores case, each shown in its own face.
-namespace LFontListControl {
-void FontListPopulate(LCocoaPullDownListImpl& list);
-}

@@ -479,6 +479,112 @@ public:
 
     // --- Tabs, up-downs, date-time pickers, track bars, progress bars, hyperlinks,
     // image selection lists; progress bar view, decimal input and font list ---
+    // Unplaced controls wait at x 0, y -300 for the layout; placed ones take view units
+    // (pixels where the name says so). Setters send no command. An id of another kind
+    // changes nothing and answers 0, -1, false or "" as each says.
+    void AddTabControl(int id);
+    void AddTabControl(int id, int x, int y, int w, int h);
+    void AddTabControl(int id, int x, int y, int w, int h, const struct LTabControlFlags& flags);
+    // titles ends with a null pointer.
+    void TABInit(int id, const char* const* titles);
+    void TABInsertTab(int id, const char* title, int index);
+    void TABRemoveTab(int id, int index);
+    void TABClear(int id);
+    int TABGetCount(int id) const;
+    void TABSetCurSel(int id, int index);
+    // 0 for another kind, -1 for a tab control without tabs.
+    int TABGetCurSel(int id) const;
+    // 260 bytes.
+    void TABGetText(int id, int index, char* buf) const;
+    int TABGetTabHeight(int id, int index) const;
+    // Sent after the user selected a tab; below 0 nothing at all is sent.
+    void HandleTABSelChange(int id, int cmd);
+
+    // The field inside takes id + 1; typing in it or a stepper press sends id. Any input
+    // flags record will do: only its readOnly is read.
+    template <class InputFlags>
+    void AddInputUpDown(int id, const InputFlags& flags) {
+        AddInputUpDownReadOnly(id, static_cast<bool>(flags.readOnly));
+    }
+    template <class InputFlags>
+    void AddInputUpDown(int id, const InputFlags& flags, int x, int y, int w) {
+        AddInputUpDownReadOnly(id, static_cast<bool>(flags.readOnly), x, y, w);
+    }
+    void AddInputUpDownReadOnly(int id, bool readOnly);
+    void AddInputUpDownReadOnly(int id, bool readOnly, int x, int y, int w);
+    void UDInit(int id, int min, int max, int step);
+    void UDSetInt(int id, int value);
+    // Within the range; 0 for another kind.
+    int UDGetInt(int id) const;
+    void UDEnable(int id, bool on);
+
+    void _AddDateTime(int id, const struct LDateTimeFlags& flags, int x, int y, int w, int h);
+    void AddDateTime(int id, const struct LDateTimeFlags& flags);
+    void AddDateTime(int id, int x, int y, int w, const struct LDateTimeFlags& flags, int unused);
+    void DTPInitDateOnly(int id);
+    // Date only, at the clock's present time.
+    void DTPInitDateTimeLocal(int id);
+    void DTPSetDateTime(int id, const class LDateTime& time);
+    // Whole seconds; 0 for another kind.
+    class LDateTime DTPGetDateTime(int id) const;
+    void HandleDTPChange(int id, int cmd);
+
+    // A vertical bar mirrors positions: max + min - position.
+    void AddHTrackBar(int id);
+    void TBSetRange(int id, int min, int max);
+    void TBSetPosition(int id, int pos);
+    int TBGetPosition(int id) const;
+    // Sent while the user moves the knob.
+    void HandleHTBChange(int id, int cmd);
+
+    void AddProgressBar(int id);
+    void AddProgressBar(int id, int x, int y, int w);
+    // fraction 0.0 to 1.0.
+    void PBSetProgress(int id, double fraction);
+    void PBSetProgressIndeterminateOn(int id);
+    void PBSetProgressIndeterminateOff(int id);
+
+    // A click opens the link target with the system's handler; without a target it
+    // sends id.
+    void AddHyperLink(int id, const char* text);
+    void AddHyperLink(int id, const char* text, const struct LHyperLinkFlags& flags);
+    // In pixels.
+    QWidget* AddHyperLink(int id, const char* text, const char* url, int x, int y, int w, int h);
+    // style: 2 right, 1 centre, otherwise left.
+    QWidget* AddHyperLinkWithStyle(int id, const char* text, const char* url, int style, int x,
+                                   int y, int w, int h);
+    QWidget* AddHyperLinkWithStyle(int id, const char* text, const char* url, int style, int x,
+                                   int y, int w);
+    void HLInit(int id, const char* url);
+    void HLUpdateLink(int id, const char* url);
+    void HLSetText(int id, const char* text);
+    void HLSetTextColor(int id, class LGuiColor color);
+
+    // Image selection lists: a painted grid of image tiles bound to the control (see
+    // LImageSelectionListInterface.h). The two creating forms come with the grid itself.
+    // Without a bound list the others do nothing and answer -1 or "".
+    struct ISLImages {
+        const char* caption;
+        uint32_t imageId;
+    };
+    void AddImageSelectionList(int id, const struct LImageSelectionListFlags& flags);
+    void AddImageSelectionList(int id, int x, int y, int w, int h);
+    void ISLInit(int id);
+    // The table ends with a null caption and image id 0; its entries become items 0, 1, ...
+    void ISLInit(int id, const ISLImages* images, int width, int height);
+    void ISLSetImages(int id, const ISLImages* images, int width, int height);
+    int ISLAdd(int id, const char* caption, int image, uint64_t data, int group);
+    // The first call's size stays the tile size.
+    int ISLAddWithBitmap(int id, const char* caption, const class LGuiJPG& jpg, uint64_t data,
+                         int width, int height, int group);
+    void ISLSetCurSel(int id, int index);
+    void ISLSetCurSel(int id, const char* caption);
+    int ISLGetCurSel(int id) const;
+    // 260 bytes.
+    void ISLGetCurSel(int id, char* buf) const;
+    void ISLEnsureVisible(int id, int index);
+    void HandleISLClick(int id, int cmd);
+    void ISLDestroy(int id);
 
     // --- List views ---
 

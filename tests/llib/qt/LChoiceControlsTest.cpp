@@ -6,6 +6,7 @@
 #include "llib/qt/LCocoaComboBox.h"
 #include "llib/qt/LCocoaPullDownList.h"
 #include "llib/qt/LCocoaTooltip.h"
+#include "llib/qt/LFontListControl.h"
 
 #include <gtest/gtest.h>
 
