@@ -58,7 +58,8 @@ protected:
     }
     void AddRows(int count) {
         for (int i = 0; i < count; ++i) {
-            std::string code = "r" + std::to_string(i);
+            std::string code = "r";
+            code += std::to_string(i);
             window.LVAddRow(kList, code.c_str(), "品", "1", "100", nullptr);
         }
     }
@@ -153,7 +154,7 @@ TEST_F(ListApiTest, RowsAndCells) {
     char text[260];
     for (int column = 0; column < 12; ++column)
         EXPECT_EQ(std::string(window.LVGetColumnString(kSecondList, 0, column, text)),
-                  "t" + std::to_string(column));
+                  std::string("t").append(std::to_string(column)));
 
     EXPECT_EQ(window.LVAddString(kList, "A-1", -1, 42), 0);
     EXPECT_EQ(window.LVAddRow(kList, "A-2", "ねじ", nullptr), 1);
