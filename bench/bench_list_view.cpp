@@ -1,4 +1,5 @@
-// The list view's hot paths on the offscreen platform: adding 10,000 rows of 8 columns,
+// The list view's hot paths on the offscreen platform: adding 10,000 rows of 8 columns
+// (through the manager, the floor, and through the window's LVAddRow by id),
 // sorting by a numeric column without and with a sorter (beside the floor of the same
 // texts sorted in a vector with the same comparison), a reload keeping 100 selected
 // rows, and painting one page at 1,000 and 10,000 rows.
@@ -76,6 +77,24 @@ void BM_AddRows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AddRows)->Unit(benchmark::kMillisecond);
+
+void BM_AddRowsThroughWindow(benchmark::State& state) {
+    auto rows = Rows(kRows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fixture = std::make_unique<ListFixture>(0);
+        state.ResumeTiming();
+        for (const auto& r : rows)
+            fixture->window.LVAddRow(10, r[0].c_str(), r[1].c_str(), r[2].c_str(), r[3].c_str(),
+                                     r[4].c_str(), r[5].c_str(), r[6].c_str(), r[7].c_str(),
+                                     nullptr);
+        fixture->manager->ReloadAndRestoreSelectionsNow(true);
+        state.PauseTiming();
+        fixture.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddRowsThroughWindow)->Unit(benchmark::kMillisecond);
 
 void BM_SortNumeric(benchmark::State& state) {
     ListFixture fixture(kRows);

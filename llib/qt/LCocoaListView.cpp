@@ -12,12 +12,26 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 constexpr int kCheckboxColumnWidth = 20;
 constexpr int kColumnSpacing = 12;
 constexpr int kReservedWidth = 20;
+constexpr double kMaxStoredWidth = 100000;
+
+// A stored width that is not a plain number of points in range gives the default.
+double StoredWidth(const char* section, const char* key, double defaultWidth) {
+    char text[kLFixedBufferSize];
+    LUserSettingGetString(section, key, "", text);
+    char* end = nullptr;
+    double width = std::strtod(text, &end);
+    if (end == text || *end || !std::isfinite(width) || width < 0 || width > kMaxStoredWidth)
+        return defaultWidth;
+    return width;
+}
 } // namespace
 
 // --- Row model ---
@@ -273,7 +287,7 @@ void LCocoaListViewManager::ReadWidths(const char* section) {
         if (section && *section) {
             char key[32];
             std::snprintf(key, sizeof key, "ColumnWidth%d", column.dataColumn + 1);
-            width = LUserSettingGet<double>(section, key, column.minWidth);
+            width = StoredWidth(section, key, column.minWidth);
         }
         header()->resizeSection(int(i), std::max(int(width), column.minWidth));
     }

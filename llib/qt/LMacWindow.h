@@ -45,6 +45,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QWidget;
 class LCocoaTooltipImpl;
@@ -143,6 +144,24 @@ protected:
 
 private:
     std::atomic<std::shared_ptr<LWindowPostTarget>> m_postTarget;
+};
+
+// List and tree views (LCocoaListView.h, LCocoaTreeView.h, LMacWindowListViews.h).
+class LCocoaListViewImpl;
+class LCocoaTreeViewImpl;
+class LGuiColor;
+class LListViewExtColumnHandler;
+struct LCocoaOutlineViewNode;
+struct LListFlags;
+struct LRectangle;
+struct LVColDynamicGlobal;
+struct LVExtCol;
+template <class T>
+class LStringLongTemplate;
+// The flags of a tree view: 8 labels edited in place, 256 a check box on every item.
+struct LTreeFlags {
+    LTreeFlags(unsigned bits = 0) : value(bits) {}
+    unsigned value;
 };
 
 class LMacWindow : public LCocoaWindow {
@@ -587,10 +606,142 @@ public:
     void ISLDestroy(int id);
 
     // --- List views ---
+    // Pixels are Qt logical pixels; an id that names no list (or a list before LVInit,
+    // where the manager is needed) does nothing and answers -1, 0, false or "".
+    void AddList(int id);
+    void AddList(int id, const LListFlags& flags);
+    // The frame in points.
+    void AddList(int id, const LListFlags& flags, int x, int y, int w, int h);
+    void LVInit(int id, const LVColDynamicGlobal* columns);
+    // Column widths read from the settings section "ColumnWidth%d" (data column + 1).
+    void LVInit(int id, const LVColDynamicGlobal* columns, const char* settingsName);
+    void LVInit(int id, const LVColDynamicGlobal* columns, LListViewExtColumnHandler& handler,
+                const LVExtCol* extColumns, bool);
+    void LVInit(int id, const LVColDynamicGlobal* columns, const char* settingsName,
+                LListViewExtColumnHandler& handler, const LVExtCol* extColumns, bool);
+    void LVDestroy(int id);
+    // Also stores the column widths under the name and detaches a drag handler.
+    void LVDestroy(int id, const char* settingsName);
+    void LVSetStyleGridLines(int id);
+    void LVSetStyleCheck(int id);
+    void LVSetCheckColumnTitle(int id, const char* text);
+    void LVSetStyleDefaultText(int id, const char* text);
+    void LVShowHeader(int id, bool show);
+    void LVSetMultipleSelection(int id, bool allow);
+    void LVDisableAutoSorting(int id);
+    // Image ids up to the first 0.
+    void LVSetImages(int id, const unsigned* imageIds);
+    void LVSetHeaderImage(int, int, int) {}
+
+    void LVSetColumnName(int id, unsigned long column, const char* text);
+    int LVGetColumnWidth(int id, int column);
+    void LVSetColumnWidth(int id, int column, int pixels);
+    void LVShowColumn(int id, int column, bool show);
+    bool LVIsColumnHidden(int id, int column);
+    void LVResizeColumns(int id, int count, int columnToStretch, int minWidthPixels);
+    void LVSetColumnOrderArray(int id, int count, const int* order);
+    // The cell in pixels of the list's visible area.
+    void LVGetSubItemBounds(int id, int row, int column, LRectangle& rect);
+
+    // Texts after the id up to a null one; the row's index, -1 when nothing was added.
+    template <class... Texts>
+    int LVAddRow(int id, Texts... texts) {
+        const char* list[] = {texts..., nullptr};
+        return LVAddRowTexts(id, list);
+    }
+    int LVAddRowTexts(int id, const char* const* texts);
+    int LVAddString(int id, const char* text, int image, unsigned long data, int = 0);
+    void LVSetColumnString(int id, int row, int column, const char* text);
+    // Into a 260-byte buffer, cut at a whole character.
+    char* LVGetString(int id, int row, char* buffer);
+    char* LVGetColumnString(int id, int row, int column, char* buffer);
+    void LVGetColumnString(int id, int row, int column, LStringLongTemplate<char>& text);
+    void LVSetItemData(int id, int row, unsigned long data);
+    unsigned long LVGetItemData(int id, int row);
+    void LVDeleteItem(int id, int row);
+    void LVClear(int id);
+    int LVGetCount(int id);
+    void LVSetRowColor(int id, int row, const LGuiColor& color);
+    void LVSetRowTextColor(int id, int row, const LGuiColor& color);
+    void LVUnSetRowTextColor(int id, int row);
+    void LVEnsureVisible(int id, int row);
+    void LVBubbleTipCell(int id, int row, int column, const char* text);
+    void LVMovePixels(int id, const LVColDynamicGlobal*, int x, int y, int w, int h);
+    // Nothing when the frame is unchanged; the widths survive the move through the name.
+    void LVMovePixels(int id, const LVColDynamicGlobal*, int x, int y, int w, int h,
+                      const char* settingsName);
+
+    // Selecting and checking from the program sends no command.
+    void LVSetCurSel(int id, int row);
+    void LVSetCurSel(int id, const char* text);
+    void LVSelectNone(int id);
+    int LVGetCurSel(int id) { return LVGetFirstSel(id); }
+    int LVGetFirstSel(int id);
+    void LVGetCurSel(int id, char* buffer);
+    bool LVGetSel(int id, int row);
+    int LVGetSelCount(int id);
+    void LVSetCheck(int id, int row, bool check);
+    bool LVGetCheck(int id, int row);
+
+    // The first matching row at or after start in display order, -1 when none.
+    int LVFindColumnString(int id, int column, const char* text, int start);
+    int LVFindColumnStringPartialMatchLower(int id, int column, const char* text, int start);
+    // Columns end with a negative entry.
+    int LVFindMultiColumnStringLower(int id, const int* columns, const char* text, int start,
+                                     bool partial);
+
+    // Commands posted on user actions; right click works on the view, the others need LVInit.
+    void HandleLVSelChange(int id, int command);
+    void HandleLVClick(int id, int command);
+    void HandleLVDoubleClick(int id, int command);
+    void HandleLVRightClick(int id, int command);
+    void HandleLVCheckChange(int id, int command);
+
+    // Walks every row from row 0.
+    class LVIterator {
+    public:
+        LVIterator(LMacWindow& window, int id, int = 0);
+        bool IsValid() const;
+        void Next();
+        int GetListViewID() const;
+
+    private:
+        QPointer<LCocoaListViewImpl> m_pList;
+        int m_row = 0;
+    };
+    // Walks the rows selected when it was made.
+    class LVSelectedIterator {
+    public:
+        LVSelectedIterator(LMacWindow& window, int id);
+        ~LVSelectedIterator();
+        LVSelectedIterator(const LVSelectedIterator&) = delete;
+        LVSelectedIterator& operator=(const LVSelectedIterator&) = delete;
+        bool IsValid() const;
+        void Next();
+        int GetListViewID() const;
+
+    private:
+        QPointer<LCocoaListViewImpl> m_pList;
+        std::vector<LCocoaOutlineViewNode*> m_rows;
+        int m_position = 0;
+    };
 
     // --- List-view handlers ---
 
     // --- Tree views ---
+    // An id that names no tree (or a tree before TVInit) does nothing and answers null.
+    void AddTreeView(int id, const LTreeFlags& flags);
+    void TVInit(int id);
+    void HandleTVSelChange(int id, int command);
+    // Under parent (the root when null) after the sibling after; appended when after is
+    // null or not a child of that parent.
+    LCocoaOutlineViewNode* TVAddItem(int id, const char* text, int image, unsigned long data,
+                                     LCocoaOutlineViewNode* after, LCocoaOutlineViewNode* parent);
+    LCocoaOutlineViewNode* TVAddItemFirst(int id, const char* text, int image, unsigned long data,
+                                          LCocoaOutlineViewNode* parent);
+    // Expands the ancestors and selects the node alone, without a command; null clears.
+    void TVSelectItem(int id, LCocoaOutlineViewNode* node);
+    LCocoaOutlineViewNode* TVGetSel(int id);
 
     // --- Bubble tips ---
     // A tip panel (made on first use, bubble shape, owned by the top-level widget) and
