@@ -3,25 +3,14 @@
 #include "llib/qt/LMacWindowListViews.h"
 
 #include "llib/qt/LCommandRouting.h"
+#include "llib/qt/LListViewClickMonitor.h"
 #include "llib/qt/LMacWindowListLookup.h"
 #include "llib/qt/LScreens.h"
-
-#include <vector>
 
 namespace {
 // Where a list waits until the layout moves it.
 const QRect kParkingFrame(0, 0, 500, 30);
 
-// The columns of type 1 and 2 of an extended-column table, as a pull-down table.
-std::vector<LVDropDownCol> ChoiceColumns(const LVExtCol* columns) {
-    std::vector<LVDropDownCol> choices;
-    for (const LVExtCol* entry = columns; entry && entry->column >= 0; ++entry)
-        if (entry->type == kLVColPullDown || entry->type == kLVColComboBox)
-            choices.push_back({entry->column, 0});
-    if (!choices.empty())
-        choices.push_back({-1, 0});
-    return choices;
-}
 } // namespace
 
 // --- Creation and set-up ---
@@ -58,17 +47,8 @@ void LMacWindow::LVInit(int id, const LVColDynamicGlobal* columns,
 void LMacWindow::LVInit(int id, const LVColDynamicGlobal* columns, const char* settingsName,
                         LListViewExtColumnHandler& handler, const LVExtCol* extColumns, bool) {
     LVInit(id, columns, settingsName);
-    LCocoaListViewManager* manager = LListManagerOfId(*this, id);
-    if (!manager)
-        return;
-    // The handler hears the cell editors; its choice columns open as pull-down lists.
-    manager->setExtendedColumnsHandler(&handler);
-    manager->setExtColumns(extColumns);
-    std::vector<LVDropDownCol> choices = ChoiceColumns(extColumns);
-    if (!choices.empty()) {
-        manager->setDropDownColumnsHandler(&handler);
-        manager->setDropDownColumns(choices.data());
-    }
+    handler.LVExtColumnHandlerInitFromWindow(this, id, extColumns, false);
+    handler.LVExtColumnHandlerInitDropDownHandlerFromWindow(this, id, extColumns);
 }
 
 void LMacWindow::LVDestroy(int id) {
@@ -80,8 +60,7 @@ void LMacWindow::LVDestroy(int id, const char* settingsName) {
     LCocoaListViewManager* manager = list ? list->manager() : nullptr;
     if (!manager)
         return;
-    manager->setClickCommand(-1);
-    manager->setDoubleClickCommand(-1);
+    LCocoaListControlClickHandler::destroyClickHandler(manager);
     manager->saveColumnWidths(settingsName);
     if (LListViewDragHandler* drag = manager->lvDragHandler()) {
         drag->listId = -1;
@@ -218,14 +197,16 @@ void LMacWindow::HandleLVSelChange(int id, int command) {
         manager->setSelectionChangeCommand(command);
 }
 
+// Clicks go through the list's click monitor; the manager's own click commands are the
+// tree's.
 void LMacWindow::HandleLVClick(int id, int command) {
     if (LCocoaListViewManager* manager = LListManagerOfId(*this, id))
-        manager->setClickCommand(command);
+        LCocoaListControlClickHandler::clickHandlerOf(manager)->setClickCommand(command);
 }
 
 void LMacWindow::HandleLVDoubleClick(int id, int command) {
     if (LCocoaListViewManager* manager = LListManagerOfId(*this, id))
-        manager->setDoubleClickCommand(command);
+        LCocoaListControlClickHandler::clickHandlerOf(manager)->setDoubleClickCommand(command);
 }
 
 void LMacWindow::HandleLVRightClick(int id, int command) {
