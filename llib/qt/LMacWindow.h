@@ -519,15 +519,13 @@ public:
     // Sent after the user selected a tab; below 0 nothing at all is sent.
     void HandleTABSelChange(int id, int cmd);
 
-    // The field inside takes id + 1; typing in it or a stepper press sends id. Any input
-    // flags record will do: only its readOnly is read.
-    template <class InputFlags>
-    void AddInputUpDown(int id, const InputFlags& flags) {
-        AddInputUpDownReadOnly(id, static_cast<bool>(flags.readOnly));
+    // The field inside takes id + 1; typing in it or a stepper press sends id. Of the
+    // flags only readOnly is read.
+    void AddInputUpDown(int id, const LInputFlags& flags) {
+        AddInputUpDownReadOnly(id, flags.readOnly);
     }
-    template <class InputFlags>
-    void AddInputUpDown(int id, const InputFlags& flags, int x, int y, int w) {
-        AddInputUpDownReadOnly(id, static_cast<bool>(flags.readOnly), x, y, w);
+    void AddInputUpDown(int id, const LInputFlags& flags, int x, int y, int w) {
+        AddInputUpDownReadOnly(id, flags.readOnly, x, y, w);
     }
     void AddInputUpDownReadOnly(int id, bool readOnly);
     void AddInputUpDownReadOnly(int id, bool readOnly, int x, int y, int w);

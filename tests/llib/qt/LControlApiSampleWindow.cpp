@@ -1,21 +1,26 @@
 // A dialog for the X server test, built only through the window's control operations by
-// id, one function per family of controls, with Japanese captions. The script takes the
+// id, one function per family of controls (the pull-down, value and list families come
+// from their tests' sample files), with Japanese captions. The script takes the
 // screenshot for review and presses Return: the OK button's key equivalent closes it.
 #include "llib/graphics/LPaintSurface.h"
 #include "llib/qt/LCocoaEditView.h"
 #include "llib/qt/LMacWindow.h"
 #include "llib/qt/LPaintControl.h"
 #include "llib/qt/LQtMainLoop.h"
+#include "tests/llib/qt/LValueSampleFamily.h"
 
 #include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
 
+void AddPullDownSampleFamily(LMacWindow& w, int x, int y);
+void AddListSampleFamily(LMacWindow& w, int x, int y);
+
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 450;
+constexpr int kWidth = 1100;
+constexpr int kHeight = 790;
 constexpr int kIdCustomer = 11;
 constexpr int kIdSlider = 61;
 
@@ -40,6 +45,9 @@ public:
         AddChoices();
         AddButtons();
         AddPictures();
+        AddPullDownSampleFamily(*this, 660, 20);
+        AddValueSampleFamily(*this, 660, 100);
+        AddListSampleFamily(*this, 20, 450);
         AddButtonRow();
     }
     void EvWindowReady() override {

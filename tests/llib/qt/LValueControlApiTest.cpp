@@ -51,9 +51,11 @@ constexpr int kLink = 60;
 constexpr int kOther = 90;
 constexpr int kMissing = 999;
 
-struct InputFlags {
-    bool readOnly = false;
-};
+LInputFlags ReadOnlyInput() {
+    LInputFlags flags;
+    flags.readOnly = true;
+    return flags;
+}
 
 class ValueApiTest : public tallion_test::TestWithTemporaryHome {
 protected:
@@ -86,14 +88,14 @@ protected:
 
 TEST_F(ValueApiTest, UnplacedAndPlacedControlsTakeTheirRectangles) {
     window.AddTabControl(kTabs);
-    window.AddInputUpDown(kUpDown, InputFlags{});
+    window.AddInputUpDown(kUpDown, LInputFlags{});
     window.AddDateTime(kDate, LDateTimeFlags{});
     window.AddHTrackBar(kBar);
     window.AddProgressBar(kProgress);
     window.AddHyperLink(kLink, "リンク");
     window.AddProgressBar(kProgress + 1, 10, 20, 200);
     window.AddDateTime(kDate + 1, 15, 25, 180, LDateTimeFlags{}, 0);
-    window.AddInputUpDown(kUpDown + 2, InputFlags{}, 30, 40, 90);
+    window.AddInputUpDown(kUpDown + 2, LInputFlags{}, 30, 40, 90);
     QWidget* pixels = window.AddHyperLink(kLink + 1, "画素", "https://example.com", 5, 6, 70, 22);
     QWidget* styled = window.AddHyperLinkWithStyle(kLink + 2, "右", nullptr, 2, 7, 8, 90);
 
@@ -224,7 +226,7 @@ TEST_F(ValueApiTest, TabsAreChangedQuietlyAndOnlyTheUsersChoiceSends) {
 }
 
 TEST_F(ValueApiTest, UpDownKeepsItsValueInRangeAndSpeaksWithItsOwnId) {
-    window.AddInputUpDown(kUpDown, InputFlags{}, 10, 10, 100);
+    window.AddInputUpDown(kUpDown, LInputFlags{}, 10, 10, 100);
     auto* updown = Control<LCocoaInputUpDownImpl>(kUpDown);
     ASSERT_NE(updown, nullptr);
     EXPECT_EQ(window.GetControl(kUpDown + 1), updown->textField());
@@ -266,7 +268,7 @@ TEST_F(ValueApiTest, UpDownKeepsItsValueInRangeAndSpeaksWithItsOwnId) {
 }
 
 TEST_F(ValueApiTest, ReadOnlyUpDownStaysReadOnlyAfterBeingEnabledAgain) {
-    window.AddInputUpDown(kUpDown, InputFlags{true});
+    window.AddInputUpDown(kUpDown, ReadOnlyInput());
     auto* updown = Control<LCocoaInputUpDownImpl>(kUpDown);
     ASSERT_NE(updown, nullptr);
     EXPECT_TRUE(updown->textField()->isReadOnly());
@@ -475,7 +477,7 @@ TEST(ValueApiWithoutContent, CreatesNoStrayWindow) {
     Settle();
     auto before = QApplication::topLevelWidgets().size();
     window.AddTabControl(kTabs);
-    window.AddInputUpDown(kUpDown, InputFlags{});
+    window.AddInputUpDown(kUpDown, LInputFlags{});
     window.AddDateTime(kDate, LDateTimeFlags{});
     window.AddHTrackBar(kBar);
     window.AddProgressBar(kProgress);
@@ -491,7 +493,7 @@ class DecimalInputTest : public ValueApiTest {
 protected:
     void SetUp() override {
         ValueApiTest::SetUp();
-        window.AddInputUpDown(kUpDown, InputFlags{}, 10, 10, 120);
+        window.AddInputUpDown(kUpDown, LInputFlags{}, 10, 10, 120);
         updown = Control<LCocoaInputUpDownImpl>(kUpDown);
     }
     void Show(const char* text) {

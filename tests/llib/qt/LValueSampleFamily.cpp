@@ -7,21 +7,13 @@
 #include "llib/qt/LMacWindow.h"
 #include "llib/qt/LValueControlFlags.h"
 
-namespace {
-
-struct SampleInputFlags {
-    bool readOnly = false;
-};
-
-} // namespace
-
 void AddValueSampleFamily(LMacWindow& w, int x, int y) {
     w.AddTabControl(kValueSampleTabs, x, y, 420, 90);
     const char* const tabs[] = {"請求書", "見積書", "納品書", nullptr};
     w.TABInit(kValueSampleTabs, tabs);
     w.TABSetCurSel(kValueSampleTabs, 1);
 
-    w.AddInputUpDown(kValueSampleUpDown, SampleInputFlags{}, x, y + 100, 90);
+    w.AddInputUpDown(kValueSampleUpDown, LInputFlags{}, x, y + 100, 90);
     w.UDInit(kValueSampleUpDown, 1, 99, 1);
     w.UDSetInt(kValueSampleUpDown, 12);
 
@@ -41,7 +33,7 @@ void AddValueSampleFamily(LMacWindow& w, int x, int y) {
                             0, x, y + 205, 420);
     w.HLSetTextColor(kValueSampleLink, LGuiColor(0, 102, 204));
 
-    w.AddInputUpDown(kValueSampleDecimal, SampleInputFlags{}, x, y + 240, 120);
+    w.AddInputUpDown(kValueSampleDecimal, LInputFlags{}, x, y + 240, 120);
     LDecimalInputControl decimal;
     decimal.Init(w, kValueSampleDecimal);
     decimal.SetValue(w, 1.25);

@@ -9,6 +9,7 @@ log=$out/control_api_window.log
 
 . "$(dirname "$0")/xvfb_session.sh"
 
+use_japanese_locale
 start_program
 wait_for '^ready'
 sleep 0.5
