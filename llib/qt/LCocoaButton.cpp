@@ -2,6 +2,7 @@
 
 #include "llib/gen/LString.h"
 
+#include "llib/qt/LControlParking.h"
 #include "llib/qt/LQtImage.h"
 #include "llib/qt/LQtText.h"
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QRect kOutsideRect(0, -300, 500, 30);
+const QRect kOutsideRect = LParkingRect();
 constexpr char kCurrentGroupProperty[] = "lradiogroup";
 constexpr int kDropDownZone = 20;
 

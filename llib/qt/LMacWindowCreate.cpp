@@ -6,6 +6,7 @@
 #include "llib/qt/LCocoaEditView.h"
 #include "llib/qt/LCocoaPassiveControls.h"
 #include "llib/qt/LCocoaTextField.h"
+#include "llib/qt/LControlParking.h"
 #include "llib/qt/LPaintControl.h"
 #include "llib/qt/LScrollView.h"
 
@@ -13,20 +14,11 @@
 
 namespace {
 
-// Where an unplaced control waits for the layout.
-constexpr int kParkX = 0;
-constexpr int kParkY = -300;
-constexpr int kParkWidth = 500;
-constexpr int kParkHeight = 30;
 constexpr int kInputHeight = 21;
 constexpr int kStaticParkWidth = 8;
 constexpr int kEditSliderHeight = 25;
 constexpr int kSpecialButtonWidth = 96;
 constexpr char kCancelCaption[] = "キャンセル";
-
-QRect ParkingRect(int height = kParkHeight, int width = kParkWidth) {
-    return QRect(kParkX, kParkY, width, height);
-}
 
 // Every edge on the nearest backing pixel.
 QRect AlignedRect(double scale, int x, int y, int w, int h) {
@@ -118,7 +110,8 @@ QWidget* LMacWindow::AddButton(int id, const LButtonFlags& flags) {
 QWidget* LMacWindow::AddButton(int id, const char* text, const LButtonFlags& flags) {
     if (!hWindow)
         return nullptr;
-    QWidget* button = MakeButton(*this, LButtonKind::CoolButton, ParkingRect(), id, text)->Button();
+    QWidget* button =
+        MakeButton(*this, LButtonKind::CoolButton, LParkingRect(), id, text)->Button();
     ButtonInit(button, flags);
     return button;
 }
@@ -169,9 +162,10 @@ QWidget* LMacWindow::AddHelp(int x, int y) {
 
 void LMacWindow::AddOkCancel(const char* text) {
     // Push buttons from the start: a Qt button cannot change its class afterwards.
-    AddPushButton(kCmOk, text, kParkX, kParkY, kParkWidth, kParkHeight);
+    AddPushButton(kCmOk, text, kLParkingX, kLParkingY, kLParkingWidth, kLParkingHeight);
     _SetButtonStyleOk(kCmOk);
-    AddPushButton(kCmCancel, kCancelCaption, kParkX, kParkY, kParkWidth, kParkHeight);
+    AddPushButton(kCmCancel, kCancelCaption, kLParkingX, kLParkingY, kLParkingWidth,
+                  kLParkingHeight);
     _SetButtonStyleCancel(kCmCancel);
 }
 
@@ -199,7 +193,7 @@ QWidget* LMacWindow::AddCoolButtonOkTextOnlyDropDown() {
 }
 
 QWidget* LMacWindow::AddCheckBox(int id, const char* text) {
-    return AddCheckBox(id, text, kParkX, kParkY, kParkWidth, kParkHeight);
+    return AddCheckBox(id, text, kLParkingX, kLParkingY, kLParkingWidth, kLParkingHeight);
 }
 
 QWidget* LMacWindow::AddCheckBox(int id, const char* text, int x, int y, int w, int h) {
@@ -226,7 +220,8 @@ void LMacWindow::AddRadioButtonGroup() {
 QWidget* LMacWindow::AddDisclosureTriangle(int id) {
     if (!hWindow)
         return nullptr;
-    return MakeButton(*this, LButtonKind::DisclosureTriangle, ParkingRect(), id, nullptr)->Button();
+    return MakeButton(*this, LButtonKind::DisclosureTriangle, LParkingRect(), id, nullptr)
+        ->Button();
 }
 
 // --- Static texts, inputs and edits ---
@@ -234,7 +229,7 @@ QWidget* LMacWindow::AddDisclosureTriangle(int id) {
 QWidget* LMacWindow::AddStatic(int id, const char* text) {
     if (!hWindow)
         return nullptr;
-    QRect rect = ParkingRect(GetStandardControlHeightPixels(), kStaticParkWidth);
+    QRect rect = LParkingRect(kStaticParkWidth, GetStandardControlHeightPixels());
     auto* label = new LCocoaTextStaticImpl(rect, this, hWindow);
     label->setID(id);
     label->setText(text);
@@ -263,7 +258,7 @@ QWidget* LMacWindow::AddStatic(int id, const char* text, const LStaticFlags& fla
 }
 
 QWidget* LMacWindow::AddInput(int id, const LInputFlags& flags) {
-    return AddInput(id, flags, kParkX, kParkY, kParkWidth);
+    return AddInput(id, flags, kLParkingX, kLParkingY, kLParkingWidth);
 }
 
 QWidget* LMacWindow::AddInput(int id, const LInputFlags& flags, int x, int y, int w) {
@@ -287,7 +282,7 @@ QWidget* LMacWindow::AddInput(int id, const LInputFlags& flags, int x, int y, in
 }
 
 QWidget* LMacWindow::AddEdit(int id, const LEditFlags& flags) {
-    return AddEdit(id, flags, kParkX, kParkY, kParkWidth, kParkHeight);
+    return AddEdit(id, flags, kLParkingX, kLParkingY, kLParkingWidth, kLParkingHeight);
 }
 
 QWidget* LMacWindow::AddEdit(int id, const LEditFlags& flags, int x, int y, int w, int h) {
@@ -336,7 +331,7 @@ QWidget* LMacWindow::AddGroup(int id, const char* title, const LGroupBoxFlags&, 
 QWidget* LMacWindow::AddHLine(int id) {
     if (!hWindow)
         return nullptr;
-    auto* line = new LCocoaSeparatorImpl(ParkingRect(), hWindow);
+    auto* line = new LCocoaSeparatorImpl(LParkingRect(), hWindow);
     line->setTag(id);
     return Adopt(*this, line, id);
 }
@@ -350,7 +345,7 @@ QWidget* LMacWindow::AddHLine(int id, int x, int y, int w) {
 }
 
 QWidget* LMacWindow::AddIcon(int id) {
-    return AddIcon(id, -1, kParkX, kParkY, kParkWidth, kParkHeight);
+    return AddIcon(id, -1, kLParkingX, kLParkingY, kLParkingWidth, kLParkingHeight);
 }
 
 QWidget* LMacWindow::AddIcon(int id, int x, int y, int w, int h) {

@@ -4,14 +4,13 @@
 #include "llib/gui/LAutoHistory.h"
 #include "llib/qt/LCocoaComboBox.h"
 #include "llib/qt/LCocoaPullDownList.h"
+#include "llib/qt/LControlParking.h"
 
 #include <cstring>
 #include <memory>
 
 namespace {
 
-// Where an unplaced control waits for the layout engine.
-constexpr QRect kParkingRect(0, -300, 500, 30);
 constexpr int kPullDownExtraHeight = 3;
 constexpr int kComboBoxHeight = 24;
 
@@ -60,7 +59,7 @@ void EmptyText(char* buf) {
 // --- Pull-down lists ---
 
 void LMacWindow::AddPullDownList(int id) {
-    NewPullDownList(*this, id, kParkingRect);
+    NewPullDownList(*this, id, LParkingRect());
 }
 
 QWidget* LMacWindow::AddPullDownList(int id, int x, int y, int w, int h) {
@@ -173,7 +172,7 @@ void LMacWindow::PDLAutoGet(int id, const char* section) {
 // --- Combo boxes ---
 
 void LMacWindow::AddComboBox(int id) {
-    NewComboBox(*this, id, kParkingRect);
+    NewComboBox(*this, id, LParkingRect());
 }
 
 QWidget* LMacWindow::AddComboBox(int id, int x, int y, int w) {

@@ -14,6 +14,7 @@
 #include "llib/qt/LCocoaTextField.h"
 #include "llib/qt/LCocoaTooltip.h"
 #include "llib/qt/LCocoaTrackBar.h"
+#include "llib/qt/LControlParking.h"
 #include "llib/qt/LValueControlFlags.h"
 
 #include <QSignalBlocker>
@@ -23,21 +24,11 @@
 
 namespace {
 
-// Where an unplaced control waits until the layout moves it.
-constexpr int kParkingX = 0;
-constexpr int kParkingY = -300;
-constexpr int kParkingWidth = 500;
-constexpr int kParkingHeight = 30;
-
 constexpr int kUpDownParkingWidth = 13;
 constexpr int kDateTimeHeight = 24;
 constexpr int kTrackBarHeight = 20;
 constexpr int kProgressBarHeight = 16;
 constexpr int kHyperLinkParkingWidth = 8;
-
-QRect Parking(int width, int height) {
-    return QRect(kParkingX, kParkingY, width, height);
-}
 
 // Pixels to view units: Qt's logical pixels already lie on whole backing pixels.
 int ToViewUnits(int pixels, double scale) {
@@ -87,7 +78,7 @@ private:
 // --- Tabs ---
 
 void LMacWindow::AddTabControl(int id) {
-    AddTabControl(id, kParkingX, kParkingY, kParkingWidth, kParkingHeight);
+    AddTabControl(id, kLParkingX, kLParkingY, kLParkingWidth, kLParkingHeight);
 }
 
 void LMacWindow::AddTabControl(int id, int x, int y, int w, int h) {
@@ -167,7 +158,7 @@ void LMacWindow::HandleTABSelChange(int id, int cmd) {
 // --- Up-down controls ---
 
 void LMacWindow::AddInputUpDownReadOnly(int id, bool readOnly) {
-    AddInputUpDownReadOnly(id, readOnly, kParkingX, kParkingY, kUpDownParkingWidth);
+    AddInputUpDownReadOnly(id, readOnly, kLParkingX, kLParkingY, kUpDownParkingWidth);
 }
 
 void LMacWindow::AddInputUpDownReadOnly(int id, bool readOnly, int x, int y, int w) {
@@ -229,7 +220,7 @@ void LMacWindow::_AddDateTime(int id, const LDateTimeFlags& flags, int x, int y,
 }
 
 void LMacWindow::AddDateTime(int id, const LDateTimeFlags& flags) {
-    _AddDateTime(id, flags, kParkingX, kParkingY, kParkingWidth, kDateTimeHeight);
+    _AddDateTime(id, flags, kLParkingX, kLParkingY, kLParkingWidth, kDateTimeHeight);
 }
 
 void LMacWindow::AddDateTime(int id, int x, int y, int w, const LDateTimeFlags& flags, int) {
@@ -265,7 +256,8 @@ void LMacWindow::HandleDTPChange(int id, int cmd) {
 // --- Track bars ---
 
 void LMacWindow::AddHTrackBar(int id) {
-    auto* bar = new LCocoaTrackBarImpl(Parking(kParkingWidth, kTrackBarHeight), this, hWindow);
+    auto* bar =
+        new LCocoaTrackBarImpl(LParkingRect(kLParkingWidth, kTrackBarHeight), this, hWindow);
     bar->setID(id);
     Show(*this, bar, id);
 }
@@ -303,7 +295,7 @@ void MakeProgressBar(LMacWindow& window, int id, const QRect& rect) {
 } // namespace
 
 void LMacWindow::AddProgressBar(int id) {
-    MakeProgressBar(*this, id, Parking(kParkingWidth, kParkingHeight));
+    MakeProgressBar(*this, id, LParkingRect(kLParkingWidth, kLParkingHeight));
 }
 
 void LMacWindow::AddProgressBar(int id, int x, int y, int w) {
@@ -338,12 +330,8 @@ QWidget* MakeHyperLink(LMacWindow& window, int id, const QRect& rect, const char
     return Show(window, link, id);
 }
 
-int StandardControlHeight(const LMacWindow& window) {
-    return static_cast<int>(1.23f * window.fCharHeightPixels + 0.5f);
-}
-
 QRect HyperLinkParking(const LMacWindow& window) {
-    return Parking(kHyperLinkParkingWidth, StandardControlHeight(window));
+    return LParkingRect(kHyperLinkParkingWidth, window.GetStandardControlHeightPixels());
 }
 
 } // namespace
@@ -386,7 +374,7 @@ QWidget* LMacWindow::AddHyperLinkWithStyle(int id, const char* text, const char*
 
 QWidget* LMacWindow::AddHyperLinkWithStyle(int id, const char* text, const char* url, int style,
                                            int x, int y, int w) {
-    return AddHyperLinkWithStyle(id, text, url, style, x, y, w, StandardControlHeight(*this));
+    return AddHyperLinkWithStyle(id, text, url, style, x, y, w, GetStandardControlHeightPixels());
 }
 
 void LMacWindow::HLInit(int id, const char* url) {

@@ -2,6 +2,7 @@
 
 #include "llib/graphics/LImagePainter.h"
 #include "llib/qt/LMacWindow.h"
+#include "llib/qt/LQtImage.h"
 
 #include <QEvent>
 #include <QImage>
@@ -51,23 +52,13 @@ protected:
 
 private:
     void Paint(const QRect& dirty) {
-        double ratio = m_pContent->devicePixelRatioF();
-        QImage image((QSizeF(dirty.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        if (image.isNull())
-            return;
-        image.fill(Qt::transparent);
-        cairo_surface_t* surface =
-            cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, image.width(),
-                                                image.height(), int(image.bytesPerLine()));
-        cairo_t* cr = cairo_create(surface);
-        if (cairo_status(cr) == CAIRO_STATUS_SUCCESS) {
+        const double ratio = m_pContent->devicePixelRatioF();
+        QImage image = LQtPaintImage(dirty.size(), ratio, [&](cairo_t* cr) {
             cairo_translate(cr, -dirty.x() * ratio, -dirty.y() * ratio);
             m_pBackground->EvPaint(cr, ratio, QRectF(dirty));
-        }
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-        cairo_surface_destroy(surface);
-        image.setDevicePixelRatio(ratio);
+        });
+        if (image.isNull())
+            return;
         QPainter painter(m_pContent);
         painter.drawImage(dirty.topLeft(), image);
     }

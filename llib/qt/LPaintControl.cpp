@@ -3,6 +3,7 @@
 #include "llib/gen/LTimerHandler.h"
 #include "llib/qt/LControlFont.h"
 #include "llib/qt/LMacWindow.h"
+#include "llib/qt/LQtImage.h"
 #include "llib/qt/LScrollView.h"
 
 #include <QApplication>
@@ -359,22 +360,12 @@ void LCocoaPaintControlImpl::paintEvent(QPaintEvent* event) {
     }
     if (!m_pPaintControl)
         return;
-    double ratio = devicePixelRatioF();
-    QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return;
-    image.fill(Qt::transparent);
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, image.width(),
-                                            image.height(), int(image.bytesPerLine()));
-    cairo_t* cr = cairo_create(surface);
-    if (cairo_status(cr) == CAIRO_STATUS_SUCCESS)
+    const double ratio = devicePixelRatioF();
+    QImage image = LQtPaintImage(size(), ratio, [&](cairo_t* cr) {
         m_pPaintControl->EvPaint(cr, ratio, QRectF(event->rect()));
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
-    image.setDevicePixelRatio(ratio);
-    painter.drawImage(QPointF(0, 0), image);
+    });
+    if (!image.isNull())
+        painter.drawImage(QPointF(0, 0), image);
 }
 
 void LCocoaPaintControlImpl::resizeEvent(QResizeEvent* event) {

@@ -25,3 +25,21 @@ QImage LQtImageFromPlatformImage(cairo_surface_t* surface) {
                   QImage::Format_ARGB32_Premultiplied)
         .copy();
 }
+
+QImage LQtPaintImage(const QSize& size, double ratio, const std::function<void(cairo_t*)>& paint) {
+    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::transparent);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, image.width(),
+                                            image.height(), int(image.bytesPerLine()));
+    cairo_t* cr = cairo_create(surface);
+    if (cairo_status(cr) == CAIRO_STATUS_SUCCESS)
+        paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
