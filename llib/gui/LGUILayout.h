@@ -158,6 +158,7 @@ void LGUILayoutTableTemplate<LWindow>::AddOkCancelHelp(bool ok, bool cancel, boo
         narrow->AddCell(new Control(kLLayoutIdOk, LGUILayoutAttributes(0, h, weight, 0, 1, 1)));
     swap->SetNarrowCell(narrow);
 
+    inner->EndTable(w);
     outer->EndTable(w);
     EndRow();
 }
