@@ -213,6 +213,28 @@ TEST_F(LayoutEngineTest, AutoBoxStacksAtItsScale) {
     EXPECT_EQ(At(kA), QRect(0, H(1.23) + H(0.59), width, H(1.23)));
 }
 
+// A pull-down list keeps its own height one pixel down in a taller row; the gap spacer
+// separates the pair side by side and the box collapses only at its scale.
+TEST_F(LayoutEngineTest, PullDownPairCollapsesOnlyAtItsScale) {
+    LGUILayoutTable table;
+    table.StartTable(layout);
+    auto* box =
+        table.AddAutoHVBoxPDL(layout, 0.6, kA, LGUILayoutAttributes(W(10), H(2), 0, 0, 0, 0), kB,
+                              LGUILayoutAttributes(W(15), H(2), 0, 0, 0, 0), true, false);
+    table.EndTable(layout);
+
+    PlaceAt(table, layout, 0.61, 400, 200);
+    EXPECT_FALSE(box->collapsed);
+    EXPECT_EQ(box->nextScale, 0.6);
+    EXPECT_EQ(box->minWidth, W(10) + W(1.25) + W(15));
+    EXPECT_EQ(At(kB), QRect(W(10) + W(1.25), 1, W(15), H(1.23)));
+
+    box->MeasureMinWidthResponsive(0.6);
+    EXPECT_TRUE(box->collapsed);
+    EXPECT_EQ(box->minWidth, W(15));
+    EXPECT_EQ(box->minHeight, 2 * H(2));
+}
+
 TEST_F(LayoutEngineTest, AutoShowHideCellBetweenScales) {
     LGUILayoutTable table;
     table.StartTable(layout);
