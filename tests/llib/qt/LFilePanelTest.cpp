@@ -2,8 +2,11 @@
 // Qt file dialog driven with QtTest (offscreen platform).
 #include "llib/qt/LFilePanel.h"
 #include "llib/gen/LFile.h"
+#include "llib/qt/LCocoaMenu.h"
 #include "llib/qt/LFileTypes.h"
 #include "llib/qt/LGuiQuestions.h"
+#include "llib/qt/LMacWindow.h"
+#include "llib/qt/LMacWindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,6 +121,7 @@ public:
         std::vector<std::string> choices;
         int defaultChoice;
         int cancelChoice;
+        unsigned menuHolds = LMainMenu::uRefCount;
     };
     std::vector<Asked> questions;
 
@@ -375,6 +380,46 @@ TEST_F(FilePanelTest, APathTooLongForTheBufferIsRefusedWithAnAlert) {
             }
         }
     }
+}
+
+TEST_F(FilePanelTest, PanelsAndTheirAlertsHoldTheMainMenuDisabled) {
+    struct Parent : LMacWindow {
+        ~Parent() override { DestroyCommon(); }
+    } parent;
+    parent.CreateCocoaWindow(400, 300, kLWindowStyleTitled | kLWindowStyleClosable, false, nullptr);
+    parent.InitCommon(kLDialogCenterOnScreen, false);
+    auto* bar = new QMenuBar();
+    parent.pCocoaWindow->SetMenuBarWidget(bar);
+    QAction* file = bar->addMenu("ファイル")->menuAction();
+    LMainMenu::SetMainMenu(bar, &parent);
+    {
+        ScriptedPanels panels({{0, In("data")}, {1, ""}});
+        bool menuEnabledWhileAsked = true;
+        struct Watch : LGuiQuestionAsker {
+            ScriptedPanels* panels;
+            QAction* file;
+            bool* enabled;
+            LGuiAnswer Ask(LMacWindow* window, const LGuiQuestion& question) override {
+                *enabled = *enabled && file->isEnabled();
+                return panels->Ask(window, question);
+            }
+        } watch;
+        watch.panels = &panels;
+        watch.file = file;
+        watch.enabled = &menuEnabledWhileAsked;
+        LGuiSetQuestionAsker(&watch);
+        EXPECT_TRUE(
+            LFilePanel::BrowseSaveFilePath(&parent, path, "保存", folder, kCsvOnly.data(), "csv"));
+        ASSERT_EQ(panels.questions.size(), 2u);
+        EXPECT_EQ(panels.questions[0].menuHolds, 1u);
+        EXPECT_EQ(panels.questions[1].menuHolds, 1u);
+        EXPECT_FALSE(menuEnabledWhileAsked);
+        // A hidden parent is shown before the panel comes up over it.
+        EXPECT_TRUE(parent.GetCocoaWindow()->isVisible());
+    }
+    EXPECT_EQ(LMainMenu::uRefCount, 0u);
+    EXPECT_TRUE(file->isEnabled());
+    LMainMenu::SetMainMenu(nullptr, nullptr);
 }
 
 TEST_F(FilePanelTest, TheRealSaveDialogTakesATypedName) {
