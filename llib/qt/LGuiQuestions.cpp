@@ -4,7 +4,9 @@
 
 #include <QColorDialog>
 #include <QCursor>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -58,29 +60,48 @@ LGuiAnswer AskPopupMenu(QWidget* parent, const LGuiQuestion& question) {
 }
 
 LGuiAnswer AskFilePanel(QWidget* parent, const LGuiQuestion& question) {
+    // Qt's own dialog: the same panel on every desktop, and one that tests can drive.
+    QFileDialog dialog(parent, Text(question.caption));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     QStringList filters;
     for (size_t i = 0; i < question.choices.GetCount(); ++i)
         filters.append(Text(question.choices[i]));
-    QString selectedFilter;
-    QString path;
-    const QString caption = Text(question.caption);
-    const QString start = Text(question.path);
-    const QString filterText = filters.join(QStringLiteral(";;"));
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(question.defaultChoice, filters.first()));
+    }
     switch (question.kind) {
     case LGuiQuestionKind::kOpenFile:
-        path = QFileDialog::getOpenFileName(parent, caption, start, filterText, &selectedFilter);
+        dialog.setFileMode(QFileDialog::ExistingFile);
         break;
     case LGuiQuestionKind::kSaveFile:
-        path = QFileDialog::getSaveFileName(parent, caption, start, filterText, &selectedFilter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
         break;
     default:
-        path = QFileDialog::getExistingDirectory(parent, caption, start);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setOption(QFileDialog::ReadOnly, !question.canCreateFolders);
         break;
     }
+    const QString start = Text(question.path);
+    const QFileInfo startInfo(start);
+    if (startInfo.isDir()) {
+        dialog.setDirectory(start);
+    } else if (!start.isEmpty()) {
+        if (startInfo.dir().exists())
+            dialog.setDirectory(startInfo.dir());
+        dialog.selectFile(startInfo.fileName());
+    }
+    if (*question.text.c_str())
+        dialog.setLabelText(QFileDialog::Accept, Text(question.text));
     LGuiAnswer answer;
+    if (dialog.exec() != QDialog::Accepted)
+        return answer;
+    const QString path = dialog.selectedFiles().value(0);
     if (path.isEmpty())
         return answer;
-    answer.choice = std::max(0, static_cast<int>(filters.indexOf(selectedFilter)));
+    answer.choice = std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
     answer.path = path.toUtf8().constData();
     return answer;
 }

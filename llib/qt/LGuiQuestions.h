@@ -34,8 +34,11 @@ struct LGuiQuestion {
     // The choice Escape and the close box answer; -1 when they cannot dismiss.
     int cancelChoice = -1;
     // File panels: the folder or file to start from, and the name filters
-    // ("請求書 (*.csv)"), one a choice.
+    // ("請求書 (*.csv)"), one a choice, the default one selected; the text, when given,
+    // labels the accepting button. The answer's choice is the selected filter.
     LStringLongTemplate<char> path;
+    // The choose-folder panel may make new folders.
+    bool canCreateFolders = true;
     // A pop-up menu shown at a point on the screen: the choices are its entries as
     // LGuiPopupMenuEntries lists them (captions, an empty one for a separator).
     QMenu* menu = nullptr;
