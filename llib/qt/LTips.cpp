@@ -66,8 +66,7 @@ void LMacWindow::BubbleTipMove(BubbleTip& tip) {
 void LMacWindow::BubbleTipShowAbsolute(const char* text, int x, int y, int, const char*, int) {
     if (!IsWindowValid())
         return;
-    if (bubbleTip.pPanel)
-        bubbleTip.pPanel->hide();
+    BubbleTipHide(bubbleTip);
     BubbleTipSetText(bubbleTip, text);
     BubbleTipMoveAbsolute(bubbleTip, x, y);
 }

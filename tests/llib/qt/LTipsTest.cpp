@@ -101,12 +101,14 @@ TEST_F(TipsTest, BubbleTipFollowsItsControlOnlyWhileTheWindowIsVisible) {
 }
 
 TEST_F(TipsTest, BubbleTipAtAScreenPointUsesTheWindowsOwnTip) {
+    window.BubbleTipShow(window.bubbleTip, 10, "取引先名");
     QPoint point = window.hWindow->mapToGlobal(QPoint(60, 90));
     window.BubbleTipShowAbsolute("ここをクリック", point.x(), point.y());
     LCocoaTooltipImpl* tip = window.bubbleTip.pPanel;
     ASSERT_TRUE(tip && tip->isShown());
     EXPECT_EQ(tip->anchor(), QPointF(point));
     EXPECT_EQ(tip->text(), QStringLiteral("ここをクリック"));
+    EXPECT_EQ(window.bubbleTip.pControl, nullptr); // no longer at the field
     window.BubbleTipHide();
     EXPECT_FALSE(tip->isShown());
 }
