@@ -2,6 +2,7 @@
 
 #include "llib/qt/LMacWindow.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QCursor>
 #include <QDir>
@@ -32,8 +33,16 @@ LGuiAnswer AskAlert(QWidget* parent, const LGuiQuestion& question) {
         box.setDefaultButton(static_cast<QPushButton*>(buttons[question.defaultChoice]));
     if (question.cancelChoice >= 0 && question.cancelChoice < buttons.size())
         box.setEscapeButton(buttons[question.cancelChoice]);
+    box.setIcon(question.alertStyle == 0   ? QMessageBox::Warning
+                : question.alertStyle == 2 ? QMessageBox::Critical
+                                           : QMessageBox::Information);
+    if (*question.checkBoxText.c_str()) {
+        box.setCheckBox(new QCheckBox(Text(question.checkBoxText)));
+        box.checkBox()->setChecked(question.checkBoxState);
+    }
     box.exec();
     LGuiAnswer answer;
+    answer.checkBoxState = box.checkBox() && box.checkBox()->isChecked();
     // Escape or the close box without an escape button answers "dismissed".
     answer.choice = static_cast<int>(buttons.indexOf(box.clickedButton()));
     if (answer.choice < 0)

@@ -47,6 +47,11 @@ struct LGuiQuestion {
     // The colour panel: the colour it starts from and the custom colours it offers.
     LGuiColor colour;
     std::vector<LGuiColor> customColours;
+    // Alerts: the style (0 warning, 1 informational, 2 critical) and a check box, shown
+    // when its text is not empty, with its initial state.
+    int alertStyle = 1;
+    LStringLongTemplate<char> checkBoxText;
+    bool checkBoxState = false;
 };
 
 // Every entry of the menu, depth first, each item before the entries of its submenu.
@@ -60,6 +65,8 @@ struct LGuiAnswer {
     double red = 0;
     double green = 0;
     double blue = 0;
+    // Alerts: whether the check box was checked when the alert closed.
+    bool checkBoxState = false;
 };
 
 class LGuiQuestionAsker {

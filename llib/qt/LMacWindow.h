@@ -47,6 +47,7 @@
 #include <memory>
 #include <vector>
 
+class QRect;
 class QWidget;
 class LCocoaTooltipImpl;
 class LCocoaWindowContentView;
@@ -740,6 +741,60 @@ public:
     // Expands the ancestors and selects the node alone, without a command; null clears.
     void TVSelectItem(int id, LCocoaOutlineViewNode* node);
     LCocoaOutlineViewNode* TVGetSel(int id);
+
+    // --- Tool tips, more bubble tips, trackable tips and pop-up boxes ---
+    // A window's set of tool tips. The hover texts live on the controls, so the set
+    // holds nothing here; it is kept for the callers' life cycle.
+    class LToolTip {
+    public:
+        LToolTip() = default;
+        LToolTip(const LToolTip&) = delete;
+        LToolTip& operator=(const LToolTip&) = delete;
+        void Destroy() {}
+    };
+    struct ToolListItem {
+        int id;
+        const char* text;
+    };
+    // UpdateTool for each item in order, with the same key map.
+    void AddTools(LToolTip& tip, const ToolListItem* items, uint64_t count,
+                  const LKeyToCommandMap* keyMap, uint64_t keyCount);
+    // The hover text of control id: text, followed by " (key)" for the first key-map
+    // entry of command id, cut at 259 bytes. The set and the rectangle are not used.
+    void UpdateTool(LToolTip& tip, int id, const char* text, const QRect* rect,
+                    const LKeyToCommandMap* keyMap, uint64_t keyCount);
+
+    // Every bubble and trackable operation does nothing on a closing window or one
+    // without content in a window.
+    struct BubbleTip;
+    void BubbleTipSetText(BubbleTip& tip, const char* text);
+    // Hides the tip while the window is hidden, else points it at its control again.
+    void BubbleTipMove(BubbleTip& tip);
+    // The window's own tip at screen pixel (x, y); kind, title and flag are not shown.
+    void BubbleTipShowAbsolute(const char* text, int x, int y, int kind = 0,
+                               const char* title = nullptr, int flag = 0);
+    void BubbleTipMoveAbsolute(BubbleTip& tip, int x, int y);
+
+    // A plain tip at a screen point, moved along with the pointer by its owner.
+    struct TrackableTip {
+        QPointer<LCocoaTooltipImpl> pPanel;
+    };
+    // At screen pixel (x, y); view and title are not used.
+    void TrackableTipShow(TrackableTip& tip, QWidget* view, const char* text, int x, int y,
+                          const char* title = nullptr);
+    // At (x, y) of the content; id and title are not used.
+    void TrackableTipShowDialog(TrackableTip& tip, int id, const char* text, int x, int y,
+                                const char* title = nullptr);
+    void TrackableTipSetText(TrackableTip& tip, const char* text);
+    void TrackableTipMove(TrackableTip& tip, int x, int y);
+    void TrackableTipHide(TrackableTip& tip);
+
+    // Modal alerts with one button "OK" over the content; the caption is "Tallion"
+    // unless given.
+    void PopupBoxError(const char* text);
+    void PopupBoxError(const char* text, const char* caption);
+    void PopupBoxWarning(const char* text);
+    void PopupBoxInfo(const char* text, const char* caption);
 
     // --- Bubble tips ---
     // A tip panel (made on first use, bubble shape, owned by the top-level widget) and
