@@ -1,6 +1,7 @@
 // One relayout of a 200-cell responsive table (40 rows of label, field, label, field and a
 // column shown only at wide scales), offscreen: through a real window with real controls,
 // alternating two widths so that every control really moves, and the engine alone.
+#include "bench/BenchQtMain.h"
 #include "llib/gui/LGUILayout.h"
 #include "llib/qt/LLayoutWindowQt.h"
 #include "llib/qt/LMacWindow.h"
@@ -80,10 +81,5 @@ BENCHMARK(BM_RelayoutEngineOnly)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // sorting by a numeric column without and with a sorter (beside the floor of the same
 // texts sorted in a vector with the same comparison), a reload keeping 100 selected
 // rows, and painting one page at 1,000 and 10,000 rows.
+#include "bench/BenchQtMain.h"
 #include "llib/qt/LCocoaListView.h"
 #include "llib/qt/LMacWindow.h"
 
@@ -182,10 +183,5 @@ BENCHMARK(BM_PaintPage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

@@ -9,6 +9,23 @@
 
 #include <QWidget>
 
+namespace {
+
+// Shows a tip panel at screen pixel (x, y) while its window is shown, else hides it.
+void MoveTipPanel(LMacWindow& window, LCocoaTooltipImpl* panel, int x, int y) {
+    if (!window.IsWindowValid() || !panel)
+        return;
+    panel->setParentWindow(window.GetCocoaWindow());
+    if (!window.IsWindowVisible()) {
+        panel->hide();
+        return;
+    }
+    panel->moveToScreenPixel(x, y);
+    panel->show();
+}
+
+} // namespace
+
 void LToolTipText(char (&out)[kLToolTipTextSize], int id, const char* text,
                   const LKeyToCommandMap* keyMap, uint64_t keyCount) {
     LStringLongTemplate<char> full(text ? text : "");
@@ -72,15 +89,7 @@ void LMacWindow::BubbleTipShowAbsolute(const char* text, int x, int y, int, cons
 }
 
 void LMacWindow::BubbleTipMoveAbsolute(BubbleTip& tip, int x, int y) {
-    if (!IsWindowValid() || !tip.pPanel)
-        return;
-    tip.pPanel->setParentWindow(GetCocoaWindow());
-    if (!IsWindowVisible()) {
-        tip.pPanel->hide();
-        return;
-    }
-    tip.pPanel->moveToScreenPixel(x, y);
-    tip.pPanel->show();
+    MoveTipPanel(*this, tip.pPanel, x, y);
 }
 
 void LMacWindow::TrackableTipShow(TrackableTip& tip, QWidget*, const char* text, int x, int y,
@@ -110,15 +119,7 @@ void LMacWindow::TrackableTipSetText(TrackableTip& tip, const char* text) {
 }
 
 void LMacWindow::TrackableTipMove(TrackableTip& tip, int x, int y) {
-    if (!IsWindowValid() || !tip.pPanel)
-        return;
-    tip.pPanel->setParentWindow(GetCocoaWindow());
-    if (!IsWindowVisible()) {
-        tip.pPanel->hide();
-        return;
-    }
-    tip.pPanel->moveToScreenPixel(x, y);
-    tip.pPanel->show();
+    MoveTipPanel(*this, tip.pPanel, x, y);
 }
 
 void LMacWindow::TrackableTipHide(TrackableTip& tip) {
