@@ -168,9 +168,3 @@ int main(int argc, char** argv) {
     window.InitCommon(kLDialogCenterOnScreen, true);
     return app.exec();
 }
-
-// fontconfig and the accessibility bus keep caches for the life of the process that the
-// leak checker cannot see being reachable.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-}
