@@ -40,8 +40,7 @@ int LInfoBarBase::GetBarHeightPixels() const {
 void LInfoBarBase::Init() {
     if (!m_owner.hWindow)
         return;
-    auto* paintView = new LCocoaPaintControlImpl(QRect(), kIdInfoBar, &m_owner, m_owner.hWindow);
-    m_owner.RegisterControl(paintView, kIdInfoBar);
+    QWidget* paintView = m_owner.AddPaintControl(kIdInfoBar);
     LPaintControl::Init(m_owner, kIdInfoBar);
     LMacWindow::_ShowControl(paintView, false);
 }

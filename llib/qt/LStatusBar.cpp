@@ -151,9 +151,7 @@ void LStatusBar::StatusBarInit(QWidget* contentView, int) {
     LMacWindow* window = LMacWindow::FromWidget(contentView);
     if (!window || !window->hWindow)
         return;
-    auto* view = new LCocoaPaintControlImpl(QRect(), kIdStatusBar, window, window->hWindow);
-    window->RegisterControl(view, kIdStatusBar);
-    view->show();
+    window->AddPaintControl(kIdStatusBar);
     painter.Init(*window, kIdStatusBar);
     painter.CreateFont();
     m_pOwnerView = contentView;
