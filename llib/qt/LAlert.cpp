@@ -46,9 +46,11 @@ int LAlert::_Run() {
             pParentView->window()->show();
     }
 
-    LMainMenu::DisableMenus();
-    LGuiAnswer answer = LGuiAsk(parent, question);
-    LMainMenu::EnableMenus();
+    LGuiAnswer answer;
+    {
+        LMainMenuModalScope menus;
+        answer = LGuiAsk(parent, question);
+    }
 
     if (bCheckBoxShown)
         bCheckBoxState = answer.checkBoxState;

@@ -106,6 +106,15 @@ private:
     LMainMenu() { bOwnsMenu = false; }
 };
 
+// Holds the main menu disabled for a modal run, an alert or a panel.
+class LMainMenuModalScope {
+public:
+    LMainMenuModalScope() { LMainMenu::DisableMenus(); }
+    ~LMainMenuModalScope() { LMainMenu::EnableMenus(); }
+    LMainMenuModalScope(const LMainMenuModalScope&) = delete;
+    LMainMenuModalScope& operator=(const LMainMenuModalScope&) = delete;
+};
+
 // Windows other than the main window have no menu bar of their own.
 class LMenuContainer {
 public:

@@ -17,22 +17,14 @@ namespace {
 
 constexpr size_t kMaxPathBytes = kLFixedBufferSize - 1;
 
-// The main menu stays disabled while a panel or its alert is up, as for modal dialogs.
-class MenusDisabled {
-public:
-    MenusDisabled() { LMainMenu::DisableMenus(); }
-    ~MenusDisabled() { LMainMenu::EnableMenus(); }
-    MenusDisabled(const MenusDisabled&) = delete;
-    MenusDisabled& operator=(const MenusDisabled&) = delete;
-};
-
 LGuiAnswer AskModal(LMacWindow* parent, const LGuiQuestion& question) {
     if (parent) {
         QWidget* window = parent->GetCocoaWindow();
         if (window && (window->isHidden() || !window->isEnabled()))
             parent->ShowWindow(true);
     }
-    MenusDisabled menus;
+    // The main menu stays disabled while a panel or its alert is up, as for modal dialogs.
+    LMainMenuModalScope menus;
     return LGuiAsk(parent, question);
 }
 

@@ -207,6 +207,11 @@ public:
     // A content widget inside parent's content; the caller stores it as hWindow.
     QWidget* CreateEmbeddedWindow(LMacWindow& parent, bool hScroll, bool vScroll);
     void InitCommon(LCocoaDialogCenterMode mode, bool show);
+    // Shows the window application-modal over the parent and runs until Close(code);
+    // the window is destroyed afterwards. True only for the OK code.
+    bool RunModal(LMacWindow* parent, LCocoaDialogCenterMode mode);
+    // Shows the window without a modal run; true when it survived its InitDialog.
+    bool RunFloating(LMacWindow* parent, LCocoaDialogCenterMode mode, bool show);
     void ShowWindow(bool show);
     void DestroyCommon();
     bool IsReadyToCallLayoutControls() const { return bReadyToLayout; }
