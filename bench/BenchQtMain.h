@@ -1,6 +1,8 @@
 #pragma once
 // The main of a benchmark that drives widgets: an application on the offscreen platform
-// around the benchmark run.
+// and its main loop (for posted commands) around the benchmark run.
+
+#include "llib/qt/LQtMainLoop.h"
 
 #include <QApplication>
 
@@ -11,6 +13,7 @@
 inline int RunQtBenchmarks(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    LQtMainLoop loop;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
