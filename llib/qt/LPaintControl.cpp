@@ -360,12 +360,15 @@ void LCocoaPaintControlImpl::paintEvent(QPaintEvent* event) {
     }
     if (!m_pPaintControl)
         return;
+    // Only the exposed part: a scrolled document can be many screens tall.
+    const QRect dirty = event->rect();
     const double ratio = devicePixelRatioF();
-    QImage image = LQtPaintImage(size(), ratio, [&](cairo_t* cr) {
-        m_pPaintControl->EvPaint(cr, ratio, QRectF(event->rect()));
+    QImage image = LQtPaintImage(dirty.size(), ratio, [&](cairo_t* cr) {
+        cairo_translate(cr, -dirty.x() * ratio, -dirty.y() * ratio);
+        m_pPaintControl->EvPaint(cr, ratio, QRectF(dirty));
     });
     if (!image.isNull())
-        painter.drawImage(QPointF(0, 0), image);
+        painter.drawImage(dirty.topLeft(), image);
 }
 
 void LCocoaPaintControlImpl::resizeEvent(QResizeEvent* event) {
