@@ -115,6 +115,8 @@ public:
     void EvRButtonDown(int x, int y) override;
     void EvMouseWheel(int x, int y, int delta) override;
     bool EvKeyDown(LKey key) override;
+    // A held key repeats what it did.
+    bool EvKeyRepeat(LKey key) override { return EvKeyDown(key); }
 
     LGuiColor captionColor = LGuiColor(0, 0, 0);
     LGuiColor backgroundColor = LGuiColor(255, 255, 255);

@@ -17,7 +17,6 @@ int LImageSelectionListLayoutTiles(const LImageSelectionListGroups& groups,
     const int textWidth = g.TextWidth();
     int total = 0;
     for (const auto& group : groups) {
-        int u = g.Pad();
         int rowTop = total;
         int rowHeight = 0;
         int k = 0;
@@ -28,7 +27,7 @@ int LImageSelectionListLayoutTiles(const LImageSelectionListGroups& groups,
                 rowHeight = 0;
             }
             ++k;
-            u = rowTop + g.Pad();
+            int u = rowTop + g.Pad();
             int captionWidth = textWidth;
             int captionHeight = g.captionLineHeight;
             bool cut = true;

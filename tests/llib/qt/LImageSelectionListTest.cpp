@@ -172,6 +172,15 @@ TEST_F(ImageListTest, PageKeysScrollWithoutMovingTheSelection) {
         EXPECT_EQ(list->GetScrollOffsetY(), step.offset) << step.key;
     }
     EXPECT_EQ(list->GetCurrentSelection(), 5);
+    // The wheel scrolls while the pointer's content position lies on the first page.
+    list->EvMouseWheel(50, 50, -30);
+    EXPECT_EQ(list->GetScrollOffsetY(), 30);
+    list->EvMouseWheel(50, 50, 100);
+    EXPECT_EQ(list->GetScrollOffsetY(), 0);
+    for (QPoint outside : {QPoint(0, 50), QPoint(50, page)}) {
+        list->EvMouseWheel(outside.x(), outside.y(), -30);
+        EXPECT_EQ(list->GetScrollOffsetY(), 0);
+    }
 }
 
 TEST_F(ImageListTest, TypeAheadFindsTheFirstCaptionBeginningWithTheTypedLetters) {
@@ -418,10 +427,20 @@ TEST_F(ImageListTest, TheSampleFamilyFillsTwoGroups) {
     EXPECT_EQ(window.ISLGetCurSel(kIdImageListSample), 0);
     int columns = 0, rows = 0;
     sample->GetNumberOfColumnsAndRows(columns, rows, kImageListSampleSecondGroup);
-    EXPECT_EQ(columns * rows >= 2, true);
-    // Each group starts a row of its own.
+    EXPECT_EQ(columns, 2);
+    EXPECT_EQ(rows, 1);
+    // Each group starts a row of its own, and the keys count rows across groups.
     EXPECT_EQ(sample->GetItem(5)->tile.left, 0);
-    // The window takes the list with it.
+    EXPECT_GT(sample->GetItem(5)->tile.top, sample->GetItem(4)->tile.top);
+    window.ISLSetCurSel(kIdImageListSample, 6);
+    int column = -1, row = -1;
+    sample->GetCurrentSelectionCoordinates(column, row);
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(row, 2);
+    QTest::sendKeyEvent(QTest::Click, sample->GetSubView(), Qt::Key_Up, QString(), Qt::NoModifier);
+    // Row 1, column 1 of the first group lies past its last item, which is taken.
+    EXPECT_EQ(window.ISLGetCurSel(kIdImageListSample), 4);
+    // The window takes the list with it when it goes.
 }
 
 } // namespace
