@@ -93,8 +93,11 @@ void LImageSelectionList::EvMouseMove(int x, int y) {
     if (!LeftButtonDown() || m_anchorX == -1) {
         m_anchorX = m_anchorY = -1;
         m_bandActive = false;
-        if (!LeftButtonDown())
-            EvMouseHover(x, y);
+        if (LeftButtonDown())
+            return;
+        if (IsCaptured())
+            ReleaseCapture();
+        EvMouseHover(x, y);
         return;
     }
     DragSelectionUpdate(x, cy);
