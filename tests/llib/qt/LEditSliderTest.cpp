@@ -4,6 +4,7 @@
 #include "LEditSliderSampleFamily.h"
 
 #include "llib/qt/LCocoaInputUpDown.h"
+#include "llib/qt/LCocoaTooltip.h"
 #include "llib/qt/LEditSlider.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,18 @@ TEST_F(EditSliderTest, TypedValueOutsideRangeIsClampedOnLeaving) {
     host.SetFocus(kOther);
     EXPECT_EQ(FieldText().toDouble(), 3.0);
     EXPECT_EQ(Notices(), 0) << "leaving the field tells the host nothing";
+}
+
+TEST_F(EditSliderTest, EmptiedFieldShowsNumbersOnlyTipAndFollowsMinimum) {
+    slider.SetValueDoubleNoNotify(2.0);
+    auto* field = static_cast<QLineEdit*>(slider.GetControl(kEditSliderField));
+    field->setFocus(Qt::MouseFocusReason);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    ASSERT_NE(slider.bubbleTip.pPanel, nullptr);
+    EXPECT_EQ(slider.bubbleTip.pPanel->text(), QString::fromUtf8(kEditSliderNumbersOnly));
+    EXPECT_EQ(Position(), 0);
+    EXPECT_GE(Notices(), 1) << "the host hears of it anyway";
 }
 
 TEST_F(EditSliderTest, HelpGoesToHost) {

@@ -147,6 +147,51 @@ TEST_F(EmbeddedWindowTest, DestroyLeavesObjectReusable) {
     EXPECT_EQ(page.hWindow, nullptr);
 }
 
+// A record's builder: a field over a table at least 250 x 300, and the button row when
+// asked.
+void BuildRecordPage(LDialog& d, int, int, bool withButtons) {
+    d.AddInput(kFiller, LInputFlags());
+    d.layoutTable.StartTable(d.layoutWindow);
+    d.layoutTable.AddRowControl(kFiller, LGUILayoutAttributes(250, 300, 100, 0, 0, 0));
+    d.layoutTable.EndTable(d.layoutWindow);
+    if (withButtons)
+        LDialog::AddGeneratedButtonRow(d);
+}
+
+TEST_F(EmbeddedWindowTest, PageFromRecordTakesAtLeastItsMinimumWithoutButtons) {
+    class RecordPage : public LEmbeddedPage {
+    public:
+        RecordPage() : LEmbeddedPage(true, true, false) {}
+        ~RecordPage() override { Destroy(); }
+    } page;
+    LDialog::OpenGenData gen("明細", 100, 50, BuildRecordPage, false);
+    page.Init(host, gen);
+    EXPECT_TRUE(page.bInitialised);
+    EXPECT_TRUE(page.bBuiltFromLayout);
+    EXPECT_EQ(page.GetControl(kCmOk), nullptr) << "a page has no button row";
+    const QSize size(250, 300 + page.GetBottomLayoutInset());
+    EXPECT_EQ(page.GetScrollView()->size(), size);
+    EXPECT_EQ(page.GetControl(kFiller)->width(), 250);
+    EXPECT_FALSE(page.IsVScrollVisible());
+    EXPECT_FALSE(page.IsHScrollVisible());
+}
+
+// A host that goes first takes the view; the page forgets it without touching it.
+TEST_F(EmbeddedWindowTest, PageOutlivingItsHostIsSafe) {
+    TestPage page(true, true, 50, 20);
+    {
+        HostWindow other;
+        other.Open(300, 200);
+        page.Init(other, 200, 100);
+        other.DestroyCommon();
+        Settle();
+    }
+    page.Destroy();
+    EXPECT_EQ(page.hWindow, nullptr);
+    page.Init(host, 200, 100);
+    EXPECT_NE(page.GetScrollView(), nullptr) << "reusable on another host";
+}
+
 TEST_F(EmbeddedWindowTest, CloseFromPageEndsHostsModalRun) {
     class PageDialog : public LDialog {
     public:
