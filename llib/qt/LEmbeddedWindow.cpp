@@ -22,8 +22,7 @@ LEmbeddedWindow::~LEmbeddedWindow() {
 }
 
 void LEmbeddedWindow::Init(LWindow& parent) {
-    EmbeddedWindowInitCommon(parent);
-    if (!m_pView)
+    if (!BeginInit(parent))
         return;
     InitDialog();
     bReadyToLayout = true;
@@ -31,8 +30,7 @@ void LEmbeddedWindow::Init(LWindow& parent) {
 }
 
 void LEmbeddedWindow::Init(LWindow& parent, int width, int height) {
-    EmbeddedWindowInitCommon(parent);
-    if (!m_pView)
+    if (!BeginInit(parent))
         return;
     MovePixels(0, 0, width, height);
     InitDialog();
@@ -43,8 +41,7 @@ void LEmbeddedWindow::Init(LWindow& parent, int width, int height) {
 
 void LEmbeddedWindow::Init(LWindow& parent, const LDialogGenData& gen) {
     bBuiltFromLayout = true;
-    EmbeddedWindowInitCommon(parent);
-    if (!m_pView)
+    if (!BeginInit(parent))
         return;
     if (gen.builder)
         gen.builder(*this, 0, 0, false);
@@ -66,6 +63,14 @@ void LEmbeddedWindow::Init(LWindow& parent, const LDialogGenData& gen) {
     bReadyToLayout = true;
     MovePixels(0, 0, width, height);
     EnableControls();
+}
+
+bool LEmbeddedWindow::BeginInit(LWindow& parent) {
+    // A second Init without Destroy would leave the first view behind.
+    if (m_pView)
+        return false;
+    EmbeddedWindowInitCommon(parent);
+    return m_pView;
 }
 
 bool LEmbeddedWindow::EmbeddedWindowInitCommon(LWindow& parent) {

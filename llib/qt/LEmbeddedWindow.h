@@ -34,6 +34,7 @@ public:
     void Close(int code) override;
     void Close() override { Close(kCmCancel); }
 
+    // Each Init does nothing on a page that has its view already.
     void Init(LWindow& parent);
     // Sized in pixels before and after InitDialog.
     void Init(LWindow& parent, int width, int height);
@@ -67,6 +68,8 @@ public:
     bool bOpaque = true;
 
 private:
+    // Whether the view was made and the Init goes on.
+    bool BeginInit(LWindow& parent);
     void SettleScrollers();
     void ResetScrollPart();
 

@@ -141,6 +141,8 @@ TEST_F(EmbeddedWindowTest, DestroyLeavesObjectReusable) {
     EXPECT_TRUE(page.IsPageShown());
     Settle();
     EXPECT_TRUE(firstScroll.isNull());
+    page.Init(host, 100, 100);
+    EXPECT_EQ(page.inits, 2) << "a page with a view is not made again";
 
     // Closing a page of a window without a modal run removes the page.
     page.Close();
