@@ -208,14 +208,14 @@ bool LResizableDialog::Open(QWidget* parentView, const char* name, int width, in
     // 2.
     const int defaultW = int(fCharWidthPixels * width + 0.5f);
     const int defaultH = int(fCharHeightPixels * height + 0.5f);
+    const int minW = int(fCharWidthPixels * minWidth + 0.5f);
+    const int minH = int(fCharHeightPixels * minHeight + 0.5f);
     CreateCocoaWindow(defaultW, defaultH,
                       kLWindowStyleTitled | kLWindowStyleClosable | kLWindowStyleResizable, bPanel,
                       nullptr);
     RegisterKeyHandler();
     utf8strlcpy(szSettingsName, name ? name : "", sizeof szSettingsName);
     // 3.
-    const int minW = int(fCharWidthPixels * minWidth + 0.5f);
-    const int minH = int(fCharHeightPixels * minHeight + 0.5f);
     if (hWindow) {
         Register(*this);
         minWidthPixels = minW;

@@ -119,12 +119,14 @@ TEST_F(ResizableTest, ResizeRelaysTheTableAndKeepsTheMinimum) {
         relayoutsAfter = d.relayouts;
         d.SendCommand(kCmOk);
     };
+    // Sizes in characters count in the character the dialog has before it is made.
+    const float cw = dialog.fCharWidthPixels, ch = dialog.fCharHeightPixels;
     EXPECT_TRUE(dialog.Open(owner.hWindow, "ResizeTest", 80, 12, 30, 8));
     EXPECT_EQ(wideField.y(), wideLabel.y());
     EXPECT_GT(wideField.x(), wideLabel.right());
     EXPECT_GT(narrowField.y(), narrowLabel.bottom());
     EXPECT_EQ(narrowField.x(), narrowLabel.x());
-    EXPECT_EQ(smallest, QSize(dialog.Chars(30), LLayoutCharsToPixels(dialog.fCharHeightPixels, 8)));
+    EXPECT_EQ(smallest, QSize(LLayoutCharsToPixels(cw, 30), LLayoutCharsToPixels(ch, 8)));
     EXPECT_EQ(relayoutsAfter, relayoutsBefore);
 }
 
@@ -178,8 +180,9 @@ TEST_F(ResizableTest, ZoomCommandReplacesZooming) {
         EXPECT_EQ(zoomed, c.zooms) << c.zoomCommand;
         const bool sent = std::count(dialog.commands.begin(), dialog.commands.end(), 500) == 1;
         EXPECT_EQ(sent, !c.zooms);
-        if (!c.zooms)
+        if (!c.zooms) {
             EXPECT_EQ(after, before);
+        }
     }
 }
 
