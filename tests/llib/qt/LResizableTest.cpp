@@ -157,7 +157,7 @@ TEST_F(ResizableTest, SizingEventReportsEdgesAndCorrectsTheFrame) {
 }
 
 // A zoom command replaces zooming and the window keeps its size; without one the
-// window zooms.
+// window zooms. The miniaturise command comes as the window miniaturises.
 TEST_F(ResizableTest, ZoomCommandReplacesZooming) {
     struct Case {
         int zoomCommand;
@@ -166,6 +166,7 @@ TEST_F(ResizableTest, ZoomCommandReplacesZooming) {
     for (const Case& c : cases) {
         ResizeDialog dialog;
         dialog.zoomCommand = c.zoomCommand;
+        dialog.miniaturizeCommand = 501;
         bool zoomed = !c.zooms;
         QSize before, after;
         dialog.whenRunning = [&](ResizeDialog& d) {
@@ -174,12 +175,15 @@ TEST_F(ResizableTest, ZoomCommandReplacesZooming) {
             Settle();
             zoomed = d.pCocoaWindow->isMaximized();
             after = d.pCocoaWindow->size();
+            d.pCocoaWindow->showMinimized();
+            Settle();
             d.SendCommand(kCmCancel);
         };
         EXPECT_FALSE(dialog.Open(owner.hWindow, "", 50, 10, 20, 5));
         EXPECT_EQ(zoomed, c.zooms) << c.zoomCommand;
         const bool sent = std::count(dialog.commands.begin(), dialog.commands.end(), 500) == 1;
         EXPECT_EQ(sent, !c.zooms);
+        EXPECT_EQ(std::count(dialog.commands.begin(), dialog.commands.end(), 501), 1);
         if (!c.zooms) {
             EXPECT_EQ(after, before);
         }
