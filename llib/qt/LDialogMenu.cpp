@@ -49,7 +49,7 @@ void LDialogMenu::InitDialog() {
     const int gap = LLayoutCharsToPixels(cw, 1.25);
     const bool hasText = text && text[0];
 
-    // 1. Caption, heading and text.
+    // Caption, heading and text.
     SetCaption(caption ? caption : "");
     AddStatic(kIdDialogMenuHeading, heading ? heading : "");
     if (QWidget* view = GetControl(kIdDialogMenuHeading)) {
@@ -64,7 +64,7 @@ void LDialogMenu::InitDialog() {
     if (hasText)
         AddStatic(kIdDialogMenuText, text);
 
-    // 2. One link per item; the content is as wide as the widest.
+    // One link per item; the content is as wide as the widest.
     int widest = 0;
     for (int i = 0; i < itemCount; ++i) {
         const int id = kIdDialogMenuFirstLink + i;
@@ -75,7 +75,7 @@ void LDialogMenu::InitDialog() {
     }
     const int startWidth = LLayoutCharsToPixels(cw, 50) + 2 * g;
 
-    // 3. The default link.
+    // The default link.
     m_defaultLink = kIdDialogMenuFirstLink;
     for (int i = 0; i < itemCount; ++i)
         if (items[i].command == defaultCommand) {
@@ -83,7 +83,7 @@ void LDialogMenu::InitDialog() {
             break;
         }
 
-    // 4. The check-box row and the content width.
+    // The check-box row and the content width.
     AddCheckBox(kIdDialogMenuCheckBox, checkBoxText);
     SetCheck(kIdDialogMenuCheckBox, bCheckBoxState);
     ShowControl(kIdDialogMenuCheckBox, bShowCheckBox);
@@ -103,7 +103,7 @@ void LDialogMenu::InitDialog() {
         checkRow += cancelWidth + gap;
     const int W = std::max(startWidth, std::min(std::max(widest, checkRow), kMaxContentWidth));
 
-    // 5. Placement from the top.
+    // Placement from the top.
     const int headingHeight = MeasureTextHeight(kIdDialogMenuHeading, W);
     MoveControlPixels(kIdDialogMenuHeading, g, t0, W, headingHeight);
     int y = t0 + headingHeight + 2 * s;
@@ -130,7 +130,7 @@ void LDialogMenu::InitDialog() {
     if (bShowCancel)
         r = std::max(r, LLayoutCharsToPixels(ch, 1.23));
 
-    // 6. The window around it, the button row and the default link.
+    // The window around it, the button row and the default link.
     const int windowWidth = W + 2 * g + 2 * gap;
     const int windowHeight = y + r + t0 + GetBottomLayoutInset();
     SizeDialogPixels(windowWidth, windowHeight);
@@ -142,7 +142,7 @@ void LDialogMenu::InitDialog() {
         content->SetKeyHandler(&m_keys);
     SetFocus(m_defaultLink);
 
-    // 7. The same arrangement as a table, for later relayouts.
+    // The same arrangement as a table, for later relayouts.
     BuildLayoutTable(s);
 }
 

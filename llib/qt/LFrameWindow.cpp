@@ -111,7 +111,7 @@ void LFrameWindow::Open(QWidget* parentView, const char* name, int width, int he
                         int minHeight, int) {
     if (IsWindowValid())
         return;
-    // 2. Ten character heights more for the bars.
+    // Ten character heights more for the bars.
     const int defaultW = int(fCharWidthPixels * width + 0.5f);
     const int defaultH = int(fCharHeightPixels * (height + kBarsExtraCharHeights) + 0.5f);
     const int minW = int(fCharWidthPixels * minWidth + 0.5f);
@@ -119,9 +119,7 @@ void LFrameWindow::Open(QWidget* parentView, const char* name, int width, int he
     CreateCocoaWindow(defaultW, defaultH,
                       kLWindowStyleTitled | kLWindowStyleClosable | kLWindowStyleResizable, bPanel,
                       nullptr);
-    // 3.
     SetToolBarName(name ? name : "");
-    // 4.
     if (hWindow) {
         Register(*this);
         minWidthPixels = minW;
@@ -130,12 +128,11 @@ void LFrameWindow::Open(QWidget* parentView, const char* name, int width, int he
     }
     StatusBarInit(hWindow, kIdStatusBar);
     infoBar.Init();
-    // 5. The saved sizes leave the bars out, and so do the defaults.
+    // The saved sizes leave the bars out, and so do the defaults.
     const int bars = GetStatusBarHeightPixels(hWindow);
     if (szToolBarName[0])
         WindowSizeSettingsRestore(szToolBarName, defaultW, defaultH - bars, minW, minH - bars,
                                   false);
-    // 6.
     if (auto* view = dynamic_cast<LCocoaViewBase*>(hWindow)) {
         view->SetKeyHandler(this);
         if (view->GetKeyHandler() == this) {
@@ -144,7 +141,6 @@ void LFrameWindow::Open(QWidget* parentView, const char* name, int width, int he
         }
         view->SetHandleMouseEventsDirectly(true);
     }
-    // 7.
     Run(parentView ? FromWidget(parentView) : nullptr, kLDialogCenterNone);
 }
 

@@ -139,7 +139,7 @@ void LResizable::EvWindowDidResize(QWidget* topLevel) {
 void LResizable::EvWindowDidResize(QWidget* topLevel, const QRect& oldFrame) {
     if (!Serves(topLevel))
         return;
-    // 1. The window may correct the rectangle while it is being sized.
+    // The window may correct the rectangle while it is being sized.
     if (sizingEventId >= 0 && topLevel->screen() && !m_bInSizingEvent) {
         const int edges = GetEdgeCode(oldFrame, topLevel->geometry());
         const QRect frame = topLevel->frameGeometry();
@@ -155,7 +155,7 @@ void LResizable::EvWindowDidResize(QWidget* topLevel, const QRect& oldFrame) {
         }
     }
     m_lastFrame = topLevel->geometry();
-    // 2. A new size lays the controls out again.
+    // A new size lays the controls out again.
     if (!window->IsWindowValid())
         return;
     int w = 0, h = 0;
@@ -165,7 +165,6 @@ void LResizable::EvWindowDidResize(QWidget* topLevel, const QRect& oldFrame) {
         lastWidth = w;
         lastHeight = h;
     }
-    // 3.
     window->RedrawWindow();
 }
 
@@ -200,12 +199,10 @@ void LResizable::EvWindowWillMiniaturize(QWidget* topLevel) {
 
 bool LResizableDialog::Open(QWidget* parentView, const char* name, int width, int height,
                             int minWidth, int minHeight, int, int) {
-    // 1.
     if (IsWindowValid()) {
         ShowWindow(true);
         return false;
     }
-    // 2.
     const int defaultW = int(fCharWidthPixels * width + 0.5f);
     const int defaultH = int(fCharHeightPixels * height + 0.5f);
     const int minW = int(fCharWidthPixels * minWidth + 0.5f);
@@ -215,17 +212,14 @@ bool LResizableDialog::Open(QWidget* parentView, const char* name, int width, in
                       nullptr);
     RegisterKeyHandler();
     utf8strlcpy(szSettingsName, name ? name : "", sizeof szSettingsName);
-    // 3.
     if (hWindow) {
         Register(*this);
         minWidthPixels = minW;
         minHeightPixels = minH;
         MinimumSizeSet(minW, minH);
     }
-    // 4.
     if (szSettingsName[0])
         WindowSizeSettingsRestore(szSettingsName, defaultW, defaultH, minW, minH, false);
-    // 5.
     return Run(parentView ? FromWidget(parentView) : nullptr, kLDialogCenterOnScreen);
 }
 
