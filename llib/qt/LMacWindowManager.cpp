@@ -3,6 +3,7 @@
 #include "llib/graphics/LGuiFont.h"
 #include "llib/qt/LKeyHandler.h"
 #include "llib/qt/LMacWindow.h"
+#include "llib/qt/LResizable.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -46,7 +47,8 @@ void LMacWindowManager::UpdateCharacterSize() {
 }
 
 void LMacWindowManager::RelayoutControls() {
-    // The resize handler lays the controls out; it comes with the resizable windows.
+    if (pWindow && pResizableHandler)
+        pResizableHandler->RelayoutControls(*pWindow);
 }
 
 void LMacWindowManager::CloseWindow() {
@@ -108,7 +110,7 @@ void LMacWindowManager::WindowDidDeminiaturize() {
 
 void LMacWindowManager::WindowDidResize() {
     if (pWindow && pResizableHandler)
-        RelayoutControls();
+        pResizableHandler->EvWindowDidResize(m_pWindow);
 }
 
 LCocoaWindowImpl::LCocoaWindowImpl(QWidget* parent, Qt::WindowFlags flags)

@@ -1,0 +1,226 @@
+#include "llib/qt/LFrameWindow.h"
+
+#include "llib/gen/LEscape.h"
+#include "llib/gen/LUserSettings.h"
+#include "llib/gen/LWebPage.h"
+#include "llib/qt/LCocoaViewBase.h"
+#include "llib/qt/LMacWindowManager.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kBarsExtraCharHeights = 10;
+constexpr const char* kProductName = "Tallion";
+constexpr const char* kProductVersion = "10.24";
+constexpr const char* kProductLanguage = "jp";
+constexpr size_t kMaxPageAddress = 8193;
+// The help row the tool bar adds: Ctrl+Shift+/.
+constexpr uint32_t kHelpKey = 0x3002F;
+
+LFrameWindowHooks gHooks;
+
+const char* MakerPageKey(int command) {
+    switch (command) {
+    case kCmFrameHomePage:
+        return "Home";
+    case kCmFrameSupportPage:
+        return "Support";
+    case kCmFrameSuggestionsPage:
+        return "Suggestions";
+    case kCmFrameBugReportPage:
+        return "BugReport";
+    case kCmFrameIndexPage:
+        return "Index";
+    case kCmFrameForumPage:
+        return "Forum";
+    default:
+        return nullptr;
+    }
+}
+
+void AddQueryValue(std::string& address, const char* name, const char* value) {
+    address += address.find('?') == std::string::npos ? '?' : '&';
+    address += name;
+    address += '=';
+    static const char kHex[] = "0123456789ABCDEF";
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(value ? value : ""); *p;
+         ++p) {
+        if (LURIIsUnreservedByte(*p)) {
+            address += char(*p);
+        } else {
+            address += '%';
+            address += kHex[*p >> 4];
+            address += kHex[*p & 15];
+        }
+    }
+}
+
+std::string HookText(void (*hook)(LStringLongTemplate<char>&)) {
+    if (!hook)
+        return {};
+    LStringLongTemplate<char> text;
+    hook(text);
+    return text.c_str();
+}
+
+} // namespace
+
+void LFrameWindowSetHooks(const LFrameWindowHooks& hooks) {
+    gHooks = hooks;
+}
+
+void LFrameWindowMakerPageAddress(int command, LStringLongTemplate<char>& out) {
+    out = "";
+    const char* key = MakerPageKey(command);
+    if (!key)
+        return;
+    char base[kLWebAddressSize] = {};
+    _LUserSettingGetString(kLMakerPagesSection, key, "", base);
+    if (!base[0])
+        return;
+    std::string address = base;
+    if (command == kCmFrameSuggestionsPage) {
+        AddQueryValue(address, "software", kProductName);
+        AddQueryValue(address, "version", kProductVersion);
+    } else if (command == kCmFrameBugReportPage) {
+        char iid[kLFixedBufferSize] = {};
+        _LUserSettingGetString("Software", "IID", "", iid);
+        AddQueryValue(address, "software", kProductName);
+        AddQueryValue(address, "version", kProductVersion);
+        AddQueryValue(address, "lang", kProductLanguage);
+        AddQueryValue(address, "iid", iid);
+        AddQueryValue(address, "data", HookText(gHooks.getMachineData).c_str());
+        AddQueryValue(address, "rdf", HookText(gHooks.getLatestFault).c_str());
+    }
+    // Percent-encoded: every byte is a whole character.
+    if (address.size() > kMaxPageAddress)
+        address.resize(kMaxPageAddress);
+    out = address.c_str();
+}
+
+LFrameWindow::LFrameWindow() : LResizable(this), infoBar(*this) {}
+
+LFrameWindow::~LFrameWindow() {
+    if (m_pKeyView)
+        DestroyKeyHandler();
+}
+
+void LFrameWindow::Open(QWidget* parentView, const char* name, int width, int height, int minWidth,
+                        int minHeight, int) {
+    if (IsWindowValid())
+        return;
+    // Ten character heights more for the bars.
+    const int defaultW = int(fCharWidthPixels * width + 0.5f);
+    const int defaultH = int(fCharHeightPixels * (height + kBarsExtraCharHeights) + 0.5f);
+    const int minW = int(fCharWidthPixels * minWidth + 0.5f);
+    const int minH = int(fCharHeightPixels * (minHeight + kBarsExtraCharHeights) + 0.5f);
+    CreateCocoaWindow(defaultW, defaultH,
+                      kLWindowStyleTitled | kLWindowStyleClosable | kLWindowStyleResizable, bPanel,
+                      nullptr);
+    SetToolBarName(name ? name : "");
+    if (hWindow) {
+        Register(*this);
+        minWidthPixels = minW;
+        minHeightPixels = minH;
+        MinimumSizeSet(minW, minH);
+    }
+    StatusBarInit(hWindow, kIdStatusBar);
+    infoBar.Init();
+    // The saved sizes leave the bars out, and so do the defaults.
+    const int bars = GetStatusBarHeightPixels(hWindow);
+    if (szToolBarName[0])
+        WindowSizeSettingsRestore(szToolBarName, defaultW, defaultH - bars, minW, minH - bars,
+                                  false);
+    if (auto* view = dynamic_cast<LCocoaViewBase*>(hWindow)) {
+        view->SetKeyHandler(this);
+        if (view->GetKeyHandler() == this) {
+            LKeyHandler::pOwnerWindow = this;
+            m_pKeyView = view;
+        }
+        view->SetHandleMouseEventsDirectly(true);
+    }
+    Run(parentView ? FromWidget(parentView) : nullptr, kLDialogCenterNone);
+}
+
+void LFrameWindow::SetToolBar(LWindow& window, const ToolBarItem* items, size_t count,
+                              const LKeyToCommandMap* keys, size_t keyCount) {
+    const QRect frame = pCocoaWindow ? pCocoaWindow->geometry() : QRect();
+    SetToolBarWithHelp(window, items, count, keys, keyCount);
+    if (pCocoaWindow && count)
+        pCocoaWindow->setGeometry(frame);
+    m_keyMap.assign(keys, keys + (keys ? keyCount : 0));
+    m_keyMap.push_back({LKey(kHelpKey, false), kCmHelp});
+}
+
+void LFrameWindow::LayoutControls(int width, int height) {
+    int x = 0, y = 0;
+    LayoutBase(x, y, width, height);
+    LayoutControls(x, y, width, height);
+}
+
+void LFrameWindow::LayoutControls(int x, int y, int width, int height) {
+    LDialog::LayoutControls(x, y, width, height);
+}
+
+void LFrameWindow::_LayoutBase(int& x, int& y, int& width, int& height) {
+    x = 0;
+    y = LToolBar::GetToolBarHeight(hWindow);
+    StatusBarLayout(hWindow, width, height);
+    infoBar.Layout(x, y, width, height);
+    // Height counts from the top of the tool-bar band.
+    height -= y;
+}
+
+void LFrameWindow::Close(int code) {
+    if (szToolBarName[0] && IsWindowValid())
+        WindowSizeSettingsStore(szToolBarName);
+    LMacWindow::Close(code);
+}
+
+void LFrameWindow::CmHelpAbout() {
+    if (gHooks.openAboutBox)
+        gHooks.openAboutBox(hWindow);
+}
+
+bool LFrameWindow::EvKeyDown(LKey key) {
+    return LKeyHandler::MapKeyToCommand(*this, key, m_keyMap.data(), m_keyMap.size());
+}
+
+void LFrameWindow::OpenMakerPage(int command) {
+    LStringLongTemplate<char> address;
+    LFrameWindowMakerPageAddress(command, address);
+    if (address.c_str()[0])
+        LOpenWebPage(address.c_str());
+}
+
+void LFrameWindow::Command(int id, int detail) {
+    switch (id) {
+    case kCmFrameSuiteCatalogue:
+        if (gHooks.openSuiteCatalogue)
+            gHooks.openSuiteCatalogue(hWindow, "ビジネス");
+        break;
+    case kCmFrameClose:
+        PostCommand(kCmCancel);
+        break;
+    case kCmFrameRelatedPrograms:
+        if (gHooks.openRelatedPrograms)
+            gHooks.openRelatedPrograms(hWindow);
+        break;
+    case kCmFrameHomePage:
+    case kCmFrameSupportPage:
+    case kCmFrameSuggestionsPage:
+    case kCmFrameBugReportPage:
+    case kCmFrameIndexPage:
+    case kCmFrameForumPage:
+        OpenMakerPage(id);
+        break;
+    case kCmFrameAbout:
+        CmHelpAbout();
+        break;
+    default:
+        LDialog::Command(id, detail);
+        break;
+    }
+}
