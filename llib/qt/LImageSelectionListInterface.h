@@ -28,8 +28,8 @@ public:
     // The new item's index.
     virtual int AddItem(int image, const char* caption, uint64_t data, int group) = 0;
     virtual void SetCurrentSelection(int index) = 0;
-    // notify: the click command goes out as for a click.
-    virtual void SetCurrentSelection(const char* caption, bool notify) = 0;
+    // The first caption equal to the text (exact) or beginning with it, ignoring case.
+    virtual void SetCurrentSelection(const char* caption, bool exact) = 0;
     // -1 when none.
     virtual int GetCurrentSelection() const = 0;
     // Null when none.
