@@ -152,18 +152,19 @@ TEST_F(ProgressDialogTest, ConfirmCancelAsksBeforeStopping) {
     bool keptRunning = false, enabledAfterContinue = false;
     job.body = [&](LProcessInterface& process) {
         asker.answerText = "続行する";
-        dialog.SendCommand(kCmCancel);
+        QTest::keyClick(dialog.GetCocoaWindow(), Qt::Key_Escape);
         keptRunning = !process.IsToStop();
         enabledAfterContinue = dialog.GetControl(kCmCancel)->isEnabled();
         asker.answerText = "中止する";
-        dialog.SendCommand(kCmCancel);
+        QTest::mouseClick(dialog.GetControl(kCmCancel), Qt::LeftButton);
         return process.IsToStop() ? kLProcessStopped : kLProcessDone;
     };
     EXPECT_TRUE(dialog.Open(owner.hWindow));
     EXPECT_TRUE(keptRunning);
     EXPECT_TRUE(enabledAfterContinue);
     EXPECT_EQ(dialog.result, kLProcessStopped);
-    EXPECT_EQ(asker.captions, (std::vector<std::string>{"キャンセルを確認", "キャンセルを確認"}));
+    EXPECT_EQ(asker.captions, (std::vector<std::string>{"キャンセルを確認", "キャンセルを確認"}))
+        << "one question for each Escape or click";
     EXPECT_EQ(asker.texts.back(), "変換を中止しますか？");
     EXPECT_EQ(asker.choices, (std::vector<std::string>{"中止する", "続行する"}));
     EXPECT_EQ(asker.styles.back(), 0) << "warning";
