@@ -1,0 +1,8 @@
+#include "app/desktop/ProcessDialogs.h"
+
+template class LProcessDialog<LCoreDataRetotalCustomerData>;
+template class LProcessDialog<ProcessChangeTaxName>;
+template class LProcessDialogConfirmCancel<ProcessChangeCurrencyFormat>;
+template class LProcessDialog<LinkSyncItemUpdateData>;
+template class LProcessDialog<LinkSyncQuantityChangeData>;
+template class LProcessDialog<EmailSMTPVerifyProcess>;

@@ -1,0 +1,19 @@
+#pragma once
+// The progress windows of the long jobs of the data model, the inventory link and the
+// e-mail settings test. Each is instantiated once, in ProcessDialogs.cpp; a caller
+// constructs one with a caption and the job's data, opens it over its window and reads
+// the result.
+
+#include "app/data/LChangeRefProcess.h"
+#include "app/data/LCustomerBalance.h"
+#include "app/data/ProcessChangeCurrencyFormat.h"
+#include "app/net/ItemSyncThread.h"
+#include "llib/net/LEmailSMTP.h"
+#include "llib/qt/LProcessDialog.h"
+
+extern template class LProcessDialog<LCoreDataRetotalCustomerData>;
+extern template class LProcessDialog<ProcessChangeTaxName>;
+extern template class LProcessDialogConfirmCancel<ProcessChangeCurrencyFormat>;
+extern template class LProcessDialog<LinkSyncItemUpdateData>;
+extern template class LProcessDialog<LinkSyncQuantityChangeData>;
+extern template class LProcessDialog<EmailSMTPVerifyProcess>;
