@@ -170,13 +170,21 @@ TEST_F(ResizableTest, ZoomCommandReplacesZooming) {
         bool zoomed = !c.zooms;
         QSize before, after;
         dialog.whenRunning = [&](ResizeDialog& d) {
+            auto sent = [&d](int command) {
+                return std::count(d.commands.begin(), d.commands.end(), command);
+            };
             before = d.pCocoaWindow->size();
             d.pCocoaWindow->showMaximized();
+            // The refusal is undone on a later turn of the loop: wait for it, not for a time.
+            RunUntil([&] {
+                return c.zooms ? d.pCocoaWindow->isMaximized()
+                               : sent(500) == 1 && !d.pCocoaWindow->isMaximized();
+            });
             Settle();
             zoomed = d.pCocoaWindow->isMaximized();
             after = d.pCocoaWindow->size();
             d.pCocoaWindow->showMinimized();
-            Settle();
+            RunUntil([&] { return sent(501) == 1; });
             d.SendCommand(kCmCancel);
         };
         EXPECT_FALSE(dialog.Open(owner.hWindow, "", 50, 10, 20, 5));
