@@ -65,13 +65,19 @@ int RunPicker() {
     picker.CreateCocoaWindow(260, 100, kLWindowStyleTitled, true, nullptr);
     picker.Run(&parent, kLDialogCenterNone);
     picker.MoveWindowPixels(400, 120, 260, 100, true);
-    QTimer::singleShot(500, qApp, [&] {
+    // Ready once the panel has the focus, so that the click takes it away.
+    QTimer wait;
+    QObject::connect(&wait, &QTimer::timeout, &wait, [&] {
+        if (!picker.IsWindowValid() || !picker.GetCocoaWindow()->isActiveWindow())
+            return;
+        wait.stop();
         QPoint inside = parent.hWindow->mapToGlobal(QPoint(40, 200));
         printf("ready 0x%lx %d %d 0x%lx\n",
                static_cast<unsigned long>(parent.GetCocoaWindow()->winId()), inside.x(), inside.y(),
                static_cast<unsigned long>(picker.GetCocoaWindow()->winId()));
         fflush(stdout);
     });
+    wait.start(100);
     return QApplication::exec();
 }
 
