@@ -49,8 +49,10 @@ void Print(const char* line) {
     fflush(stdout);
 }
 
+// exit, not quit: quit asks the windows to close first, and a window object closes its
+// window its own way, which Qt takes for a refusal.
 void QuitSoon(int ms) {
-    QTimer::singleShot(ms, qApp, [] { QCoreApplication::quit(); });
+    QTimer::singleShot(ms, qApp, [] { QCoreApplication::exit(0); });
 }
 
 int RunPicker() {
