@@ -117,7 +117,6 @@ public:
     LList<LExplorerBarTopic> topics;
     LEBThemeManager theme;
     int nextTopicControlId = kExplorerBarFirstTopicId;
-    LMacWindow::LToolTip tooltip;
     // From the last layout; 0 before the first.
     int contentWidth = 0;
     int contentHeight = 0;
@@ -132,7 +131,6 @@ private:
     // A pixel count of so many character widths or heights, rounded.
     int CharsX(double count) const;
     int CharsY(double count) const;
-    int TextWidth() const;
     void SetItemColours();
 
     LMacWindow* m_pOwner = nullptr;

@@ -135,6 +135,22 @@ TEST_F(BlockDiagramTest, AClickWithinTheToleranceSendsTheCommand) {
     EXPECT_TRUE(window.commands.empty());
 }
 
+TEST_F(BlockDiagramTest, AScrolledDiagramHitsWhatItPainted) {
+    panel.AddBlock(MakeBlock(1, 1, 4, 4, 1, LGuiColor(255, 255, 255)));
+    panel.AddBlock(MakeBlock(1, 20, 4, 4, 2, LGuiColor(255, 255, 255)));
+    Place(300, 100);
+    panel.SetScrollOffsetY(int(18 * kUnit));
+    paint_test::LPaintRecorder recorder(700, 400);
+    recorder.Paint(panel);
+    EXPECT_EQ(panel.offsetY, 18 * kUnit);
+    // The second block shows two units below the visible top.
+    Click(40, int(3 * kUnit), 40, int(3 * kUnit));
+    EXPECT_EQ(window.commands, std::vector<int>{2});
+    // A taller control pulls the offset back to the last page of the 25 units.
+    panel.MoveScrollViewPixels(10, 10, 300, 400);
+    EXPECT_EQ(panel.GetScrollOffsetY(), int(25 * kUnit) - 400);
+}
+
 TEST_F(BlockDiagramTest, TheLaterOfTwoOverlappingBlocksIsDrawnBelowAndFoundFirst) {
     const LGuiColor first(250, 0, 0), later(0, 0, 250);
     panel.AddBlock(MakeBlock(1, 1, 10, 10, 1, first));

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -238,7 +240,19 @@ TEST_F(ExplorerBarTest, TheItemUnderThePointerIsBlack) {
     Build();
     QWidget* viewport = window.GetControl(kBarId)->findChild<QWidget*>("qt_scrollarea_viewport");
     ASSERT_TRUE(viewport);
-    QPoint at = Control(1004)->mapTo(viewport, QPoint(3, 3));
+    // The pointer moved over the link itself reaches the bar.
+    QTest::mouseMove(Control(1004), QPoint(3, 3));
+    EXPECT_TRUE(RunUntil([&] { return bar->GetHoverId() == 1004; }));
+    QPoint at = Control(1003)->mapTo(viewport, QPoint(3, 3));
+    bar->EvMouseMove(at.x(), at.y());
+    EXPECT_EQ(bar->GetHoverId(), 1003);
+    // Past the end of the caption's text the item is not under the pointer.
+    at.rx() += bar->MeasureTextWidth(1003) + 2;
+    bar->EvMouseMove(at.x(), at.y());
+    EXPECT_EQ(bar->GetHoverId(), -1);
+    bar->EvMouseMove(at.x() - bar->MeasureTextWidth(1003), at.y());
+    EXPECT_EQ(bar->GetHoverId(), 1003);
+    at = Control(1004)->mapTo(viewport, QPoint(3, 3));
     bar->EvMouseMove(at.x(), at.y());
     EXPECT_EQ(bar->GetHoverId(), 1004);
 
@@ -267,6 +281,20 @@ TEST_F(ExplorerBarTest, TheItemUnderThePointerIsBlack) {
     boxes = int(std::count_if(recorder.ops.begin(), recorder.ops.end(),
                               [](const PaintOp& op) { return op.HasColour(246, 246, 246); }));
     EXPECT_EQ(boxes, 2);
+}
+
+TEST_F(ExplorerBarTest, AScrolledBarFindsTheItemUnderThePointer) {
+    Build();
+    window.MoveControlPixels(kBarId, 0, 0, 240, 90);
+    Settle();
+    auto* scroll = dynamic_cast<QScrollArea*>(window.GetControl(kBarId));
+    ASSERT_TRUE(scroll);
+    ASSERT_GT(bar->contentHeight, 90);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    Settle();
+    ASSERT_GT(scroll->verticalScrollBar()->value(), 0);
+    QTest::mouseMove(Control(1007), QPoint(3, 3));
+    EXPECT_TRUE(RunUntil([&] { return bar->GetHoverId() == 1007; }));
 }
 
 TEST_F(ExplorerBarTest, TheSampleFamilyBuildsBothPanes) {
