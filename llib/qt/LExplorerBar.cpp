@@ -61,8 +61,7 @@ LExplorerBar::LExplorerBar() = default;
 
 LExplorerBar::~LExplorerBar() {
     m_pResizeWatch.reset();
-    if (hWindow)
-        DestroyExplorerBar();
+    DestroyExplorerBar();
     topics.Clear();
 }
 
@@ -84,6 +83,7 @@ void LExplorerBar::SetExplorerBar(LMacWindow& owner, int id, const LExplorerBarT
     controlId = id;
     m_pOwner = &owner;
     hWindow = CreateEmbeddedWindow(owner, false, true);
+    m_pContent = hWindow;
     QWidget* viewport = hWindow ? hWindow->parentWidget() : nullptr;
     auto* scroll =
         viewport ? dynamic_cast<LCustomCocoaScrollView*>(viewport->parentWidget()) : nullptr;
@@ -177,6 +177,11 @@ void LExplorerBar::InitDialog() {
 }
 
 void LExplorerBar::DestroyExplorerBar() {
+    if (hWindow && !m_pContent) {
+        // Gone with the owner's widgets: nothing left to store or to destroy.
+        hWindow = nullptr;
+        return;
+    }
     if (!hWindow)
         return;
     StoreTopicStates();

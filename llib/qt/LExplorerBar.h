@@ -20,6 +20,8 @@
 #include "llib/qt/LPaintBackground.h"
 #include "llib/qt/LScrollView.h"
 
+#include <QPointer>
+
 #include <cstdint>
 #include <memory>
 
@@ -134,6 +136,8 @@ private:
     void SetItemColours();
 
     LMacWindow* m_pOwner = nullptr;
+    // The content as long as it exists: an owner destroyed first takes it along.
+    QPointer<QWidget> m_pContent;
     LScrollView m_scroll;
     std::unique_ptr<QObject> m_pResizeWatch;
     bool m_bLayingOut = false;

@@ -297,6 +297,14 @@ TEST_F(ExplorerBarTest, AScrolledBarFindsTheItemUnderThePointer) {
     EXPECT_TRUE(RunUntil([&] { return bar->GetHoverId() == 1007; }));
 }
 
+TEST_F(ExplorerBarTest, AnOwnerDestroyedFirstLeavesTheBarSafeToDelete) {
+    Build();
+    window.DestroyCommon();
+    Settle();
+    bar.reset();
+    EXPECT_EQ(Setting("Topic0"), "-"); // nothing could be stored
+}
+
 TEST_F(ExplorerBarTest, TheSampleFamilyBuildsBothPanes) {
     AddPanesSampleFamily(window, 0, 0, 600);
     Settle();
