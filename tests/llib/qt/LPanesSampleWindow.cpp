@@ -1,5 +1,6 @@
 // A window for the X server test: the explorer bar and the workflow diagram of the sample
-// family, in the IPA fonts, at the width given as the first argument (normal when none).
+// family, with an image selection list and an edit slider under them, in the IPA fonts,
+// at the width given as the first argument (normal when none).
 // It prints where the diagram's first block lies and the commands it receives, so the
 // script rests the pointer on the block for its tip, clicks it with xdotool and takes the
 // screenshots for review.
@@ -7,26 +8,38 @@
 #include "llib/qt/LBlockDiagram.h"
 #include "llib/qt/LMacWindow.h"
 #include "llib/qt/LQtMainLoop.h"
+#include "tests/llib/qt/LEditSliderSampleFamily.h"
+#include "tests/llib/qt/LImageListSampleFamily.h"
 #include "tests/llib/qt/LPanesSampleFamily.h"
 
 #include <QApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 constexpr int kNormalWidth = 900;
-constexpr int kHeight = 330;
+constexpr int kPanesHeight = 300;
+constexpr int kListHeight = 190;
+constexpr int kSliderHeight = 25;
 constexpr int kMargin = 10;
+constexpr int kHeight = kPanesHeight + kListHeight + kSliderHeight + 4 * kMargin;
 
 class PanesSampleWindow : public LMacWindow {
 public:
     explicit PanesSampleWindow(int width) : m_width(width) {}
 
     void InitDialog() override {
-        AddPanesSampleFamily(*this, kMargin, kMargin, m_width - 2 * kMargin);
+        const int width = m_width - 2 * kMargin;
+        int y = kMargin;
+        AddPanesSampleFamily(*this, kMargin, y, width);
+        y += kPanesHeight + kMargin;
+        AddImageListSampleFamily(*this, kMargin, y, width, kListHeight);
+        y += kListHeight + kMargin;
+        AddEditSliderSampleFamily(*this, kMargin, y, std::min(width, 420));
     }
     void EvWindowReady() override {
         QTimer::singleShot(300, qApp, [this] {
