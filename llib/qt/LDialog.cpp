@@ -61,12 +61,7 @@ bool LDialog::CreateFromLXA(const LDialogGenData& gen) {
         return true;
     }
     int minWidth = 0, minHeight = 0;
-    if (HasLayoutTable()) {
-        layoutTable.MeasureMinWidthResponsive(2.0);
-        minWidth = layoutTable.minWidth;
-        layoutTable.MeasureMinHeightForWidth(minWidth);
-        minHeight = layoutTable.minHeight;
-    }
+    MeasureLayoutMinimum(minWidth, minHeight);
     const int inset = GetBottomLayoutInset();
     const double scale = GetBackingScaleFactor(nullptr);
     const int width = std::max(minWidth, int(gen.width * scale));
@@ -91,6 +86,27 @@ bool LDialog::Run(LMacWindow* parent, LCocoaDialogCenterMode mode) {
 void LDialog::LayoutControls(int x, int y, int width, int height) {
     if (HasLayoutTable())
         layoutTable.Layout(layoutWindow, x, y, width, height);
+}
+
+void LDialog::MeasureLayoutMinimum(int& minWidth, int& minHeight) {
+    minWidth = minHeight = 0;
+    if (!HasLayoutTable())
+        return;
+    layoutTable.MeasureMinWidthResponsive(2.0);
+    minWidth = layoutTable.minWidth;
+    layoutTable.MeasureMinHeightForWidth(minWidth);
+    minHeight = layoutTable.minHeight;
+}
+
+LGUILayoutTable* LDialog::StartFramedLayoutTable() {
+    const int marginH = LLayoutCharsToPixels(fCharWidthPixels, 2);
+    const int marginV = LLayoutCharsToPixels(fCharHeightPixels, 0.94);
+    layoutTable.StartTable(layoutWindow);
+    auto* framed = new LGUILayoutTable(&layoutWindow);
+    layoutTable.StartRow();
+    layoutTable.AddCell(framed);
+    layoutTable.EndRow();
+    return framed->ApplyMargins(layoutWindow, marginH, marginV, marginH, marginV);
 }
 
 int LDialog::GetBottomLayoutInset() {

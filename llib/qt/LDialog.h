@@ -41,6 +41,12 @@ public:
     static void AddGeneratedButtonRow(LDialog& dialog);
     // The table holds at least one finished row.
     bool HasLayoutTable() const { return layoutTable.HasRows(); }
+    // The table's minimum width at the widest arrangement and its height at that width;
+    // 0 and 0 without a table.
+    void MeasureLayoutMinimum(int& minWidth, int& minHeight);
+    // Starts the layout table with one cell framed by the standard margins (2 character
+    // widths, 0.94 character heights) and answers the table inside it, to be filled.
+    LGUILayoutTable* StartFramedLayoutTable();
 
     LLayoutWindowQt layoutWindow;
     LGUILayoutRootTable layoutTable;

@@ -149,14 +149,7 @@ void LDialogMenu::InitDialog() {
 void LDialogMenu::BuildLayoutTable(int linkGap) {
     auto& w = layoutWindow;
     const float cw = fCharWidthPixels, ch = fCharHeightPixels;
-    layoutTable.StartTable(w);
-    auto* content = new LGUILayoutTable(&w);
-    layoutTable.StartRow();
-    layoutTable.AddCell(content);
-    layoutTable.EndRow();
-    LGUILayoutTable* inner =
-        content->ApplyMargins(w, LLayoutCharsToPixels(cw, 2), LLayoutCharsToPixels(ch, 0.94),
-                              LLayoutCharsToPixels(cw, 2), LLayoutCharsToPixels(ch, 0.94));
+    LGUILayoutTable* inner = StartFramedLayoutTable();
     inner->AddRowControl(
         kIdDialogMenuHeading,
         LGUILayoutAttributes(LLayoutCharsToPixels(cw, 25),

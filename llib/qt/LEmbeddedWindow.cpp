@@ -46,12 +46,7 @@ void LEmbeddedWindow::Init(LWindow& parent, const LDialogGenData& gen) {
     if (gen.builder)
         gen.builder(*this, 0, 0, false);
     int minWidth = 0, minHeight = 0;
-    if (HasLayoutTable()) {
-        layoutTable.MeasureMinWidthResponsive(2.0);
-        minWidth = layoutTable.minWidth;
-        layoutTable.MeasureMinHeightForWidth(minWidth);
-        minHeight = layoutTable.minHeight;
-    }
+    MeasureLayoutMinimum(minWidth, minHeight);
     const int inset = GetBottomLayoutInset();
     const double scale = GetBackingScaleFactor(parent.hWindow);
     const int width = std::max(minWidth, int(gen.width * scale));

@@ -103,14 +103,7 @@ void LTextEditDlg::InitDialog() {
 
     auto& w = layoutWindow;
     const float cw = fCharWidthPixels, ch = fCharHeightPixels;
-    layoutTable.StartTable(w);
-    auto* content = new LGUILayoutTable(&w);
-    layoutTable.StartRow();
-    layoutTable.AddCell(content);
-    layoutTable.EndRow();
-    LGUILayoutTable* inner =
-        content->ApplyMargins(w, LLayoutCharsToPixels(cw, 2), LLayoutCharsToPixels(ch, 0.94),
-                              LLayoutCharsToPixels(cw, 2), LLayoutCharsToPixels(ch, 0.94));
+    LGUILayoutTable* inner = StartFramedLayoutTable();
     inner->AddRowControl(kIdStockLabel,
                          LGUILayoutAttributes(LLayoutCharsToPixels(cw, 5),
                                               LLayoutCharsToPixels(ch, 1), 100, 0, 0, 1));

@@ -1,6 +1,6 @@
 // Dialogs: windows made from generated layout records, the modal run's answers (only OK
 // is true), nested runs holding the main menu, and floating runs.
-#include "LControlTestWindow.h"
+#include "LMainMenuFixture.h"
 
 #include "llib/qt/LCocoaMenu.h"
 #include "llib/qt/LDialog.h"
@@ -47,24 +47,8 @@ void WhenRunning(std::function<void()> action) {
     QTimer::singleShot(0, [action] { action(); });
 }
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public LMainMenuFixture {
 protected:
-    void SetUp() override {
-        owner.Open();
-        bar = new QMenuBar();
-        bar->addMenu(QStringLiteral("ファイル"));
-        owner.pCocoaWindow->SetMenuBarWidget(bar);
-        LMainMenu::SetMainMenu(bar, &owner);
-    }
-    void TearDown() override { LMainMenu::SetMainMenu(nullptr, nullptr); }
-    bool MenuEnabled() const {
-        for (QAction* action : bar->actions())
-            if (!action->isEnabled())
-                return false;
-        return true;
-    }
-    LControlTestWindow owner;
-    QMenuBar* bar = nullptr;
     LDialog::OpenGenData gen{"取引先の選択", 400, 125, BuildNameDialog, true};
 };
 

@@ -1,7 +1,7 @@
 // Progress windows: Cancel reaching the job, the confirmation asked first, the waits
 // (signals set by another thread included), the status lines, the parent found for a
 // null view and refused while it lays out, and the main menu held during the job.
-#include "LControlTestWindow.h"
+#include "LMainMenuFixture.h"
 
 #include "llib/gen/LSignalObject.h"
 #include "llib/qt/LCocoaMenu.h"
@@ -75,29 +75,17 @@ public:
     std::function<void(TestDialog&)> onInit;
 };
 
-class ProgressDialogTest : public ::testing::Test {
+class ProgressDialogTest : public LMainMenuFixture {
 protected:
     void SetUp() override {
-        owner.Open();
-        bar = new QMenuBar();
-        bar->addMenu(QStringLiteral("ファイル"));
-        owner.pCocoaWindow->SetMenuBarWidget(bar);
-        LMainMenu::SetMainMenu(bar, &owner);
+        LMainMenuFixture::SetUp();
         LGuiSetQuestionAsker(&asker);
     }
     void TearDown() override {
         LGuiSetQuestionAsker(nullptr);
-        LMainMenu::SetMainMenu(nullptr, nullptr);
+        LMainMenuFixture::TearDown();
         Settle();
     }
-    bool MenuEnabled() const {
-        for (QAction* action : bar->actions())
-            if (!action->isEnabled())
-                return false;
-        return true;
-    }
-    LControlTestWindow owner;
-    QMenuBar* bar = nullptr;
     ScriptedAsker asker;
 };
 
