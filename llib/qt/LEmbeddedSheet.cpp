@@ -79,13 +79,19 @@ void LEmbeddedSheet::InitDialog() {
 
     auto* master = new LGUILayoutTable(&w);
     master->StartTable(w);
-    master->AddRowControl(kIdTree, LGUILayoutAttributes(wide(20), high(10), 20, 100, 1, 1));
+    master->StartRow();
+    master->AddCell(
+        new LGUILayoutControl(kIdTree, LGUILayoutAttributes(wide(20), high(10), 20, 100, 1, 1)));
+    // Keeps the page's labels off the tree.
+    master->AddHSpaceVElastic(wide(1.25), 100);
     master->EndTable(w);
 
     auto* detail = new LGUILayoutTable(&w);
     detail->StartTable(w);
     detail->StartRow();
     auto* backRow = detail->AddAutoShowHideCell(kDetailScale, 0.0, true);
+    // Hidden, the row must not hold the page's column to its minimum width.
+    backRow->hiddenElasticH = 100;
     auto* box = new LGUILayoutHBox(&w);
     const int controlHeight = high(kControlHeightChars);
     box->AddCell(
@@ -104,8 +110,13 @@ void LEmbeddedSheet::InitDialog() {
     pMasterDetail = new LGUILayoutMasterDetailCell(&w, kDetailScale);
     pMasterDetail->SetMasterCell(master);
     pMasterDetail->SetDetailCell(detail);
+    // The button row brings its own margins; the tree and the pages get the same sides.
     root.StartRow();
-    root.AddCell(pMasterDetail);
+    auto* framed = new LGUILayoutTable(&w);
+    root.AddCell(framed);
+    LGUILayoutTable* sides = framed->ApplyMargins(w, wide(2), 0, wide(2), 0);
+    sides->AddCell(pMasterDetail);
+    sides->EndTable(w);
     root.EndRow();
     root.AddOkCancelHelp(true, true, true);
     root.EndTable(w);
@@ -293,11 +304,9 @@ void LEmbeddedSheet::LayoutControls(int width, int height) {
     LStatusBar::StatusBarLayout(hWindow, width, height);
     if (!CurrentPage() || !pMasterDetail)
         return;
-    const int x = LLayoutCharsToPixels(fCharWidthPixels, 2);
     const int y = LLayoutCharsToPixels(fCharHeightPixels, 0.94);
     pMasterDetail->SetDetailVisible(pCurrentTreeItem != nullptr);
-    LDialog::LayoutControls(x, top + y, width - LLayoutCharsToPixels(fCharWidthPixels, 4),
-                            height - top - LLayoutCharsToPixels(fCharHeightPixels, 1.88));
+    LDialog::LayoutControls(0, top + y, width, height - top - y);
     if (IsCollapsed() || TVGetSel(kIdTree))
         return;
     SelectTreeItem(pCurrentTreeItem ? pCurrentTreeItem : CurrentPage()->pTreeItem);
