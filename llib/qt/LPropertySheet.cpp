@@ -1,6 +1,7 @@
 #include "llib/qt/LPropertySheet.h"
 
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LWebPage.h"
 #include "llib/qt/LMacWindowManager.h"
 
 #include <QEvent>
@@ -11,6 +12,9 @@
 #include <algorithm>
 
 namespace {
+
+// Posted after Help was passed to a page: whatever the page posted back came first.
+constexpr int kCmHelpPassed = 0x73686C70; // 'shlp'
 
 // Room around a tab label beside its text, and the tab view's frame, in points.
 constexpr int kTabLabelPadding = 24;
@@ -211,11 +215,22 @@ void LPropertySheet::EnableControls() {
 }
 
 void LPropertySheet::CmHelp() {
-    if (LPropertyPage* page = SelectedPage())
-        page->CmHelp();
+    LPropertyPage* page = SelectedPage();
+    if (!page || m_bHelpWithPage) {
+        m_bHelpWithPage = false;
+        LOpenHelpPage(hWindow, "index");
+        return;
+    }
+    m_bHelpWithPage = true;
+    page->CmHelp();
+    PostCommand(kCmHelpPassed);
 }
 
 void LPropertySheet::Command(int id, int detail) {
+    if (id == kCmHelpPassed) {
+        m_bHelpWithPage = false;
+        return;
+    }
     LMacWindow::Command(id, detail);
 }
 

@@ -92,4 +92,9 @@ public:
     // In tab order.
     LVector<LPropertyPage*> pages;
     std::span<LPropertyPage* const> PageList() const { return {pages.GetArray(), pages.GetSize()}; }
+
+private:
+    // A page opened without a parent hands Help back to the sheet: that one opens the
+    // help instead of going round again.
+    bool m_bHelpWithPage = false;
 };

@@ -1,7 +1,9 @@
 // Property sheets: the window sized to the selected page and to the tab labels, pages
 // told of each change of tab, and OK asking only the pages that were shown.
 #include "LControlTestWindow.h"
+#include "tests/common/LTestEnvironment.h"
 
+#include "llib/gen/LWebPage.h"
 #include "llib/qt/LPropertySheet.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +169,32 @@ TEST_F(PropertySheetTest, OkAsksOnlyVisitedPages) {
             EXPECT_EQ(tabAfter, 1);
         }
     }
+}
+
+std::vector<std::string> gHelpPages;
+
+void RecordHelpPage(char* out, const char* pageName, bool) {
+    gHelpPages.push_back(pageName);
+    out[0] = 0;
+}
+
+// Help on a page without a Help of its own, in a sheet opened without a parent, opens
+// the help once instead of going between page and sheet.
+TEST_F(PropertySheetTest, HelpOfAPageWithoutParentOpensTheIndexOnce) {
+    tallion_test::TemporaryHome home;
+    gHelpPages.clear();
+    LHelpSetOnlineHelpPageURLFunction(RecordHelpPage);
+    TabPage page;
+    TestSheet sheet;
+    Add(sheet, page, "一般", 200, 100, nullptr);
+    sheet.whenRunning = [&](TestSheet& s) {
+        QTest::mouseClick(s.GetControl(kCmHelp), Qt::LeftButton);
+        Settle(100);
+        s.SendCommand(kCmCancel);
+    };
+    sheet.Open(nullptr, "設定", 0);
+    LHelpSetOnlineHelpPageURLFunction(nullptr);
+    EXPECT_EQ(gHelpPages, (std::vector<std::string>{"index"}));
 }
 
 } // namespace
