@@ -69,7 +69,13 @@ void LEmbeddedSheet::InitDialog() {
     }
     AddPushButton(kIdBack, "戻る", kLParkingX, kLParkingY, kLParkingWidth, kLParkingHeight);
     AddStatic(kIdTitle, pages[size_t(currentPage)]->szTitle);
+    BuildLayout();
+    Relayout();
+    if (!(IsCollapsed() && initialPage == 0))
+        SelectTreeItem(pages[size_t(currentPage)]->pTreeItem);
+}
 
+void LEmbeddedSheet::BuildLayout() {
     LGUILayoutTable& root = layoutTable;
     LLayoutWindow& w = layoutWindow;
     const float cw = fCharWidthPixels, ch = fCharHeightPixels;
@@ -120,10 +126,6 @@ void LEmbeddedSheet::InitDialog() {
     root.EndRow();
     root.AddOkCancelHelp(true, true, true);
     root.EndTable(w);
-
-    Relayout();
-    if (!(IsCollapsed() && initialPage == 0))
-        SelectTreeItem(pages[size_t(currentPage)]->pTreeItem);
 }
 
 void LEmbeddedSheet::FillTreeList() {

@@ -70,6 +70,8 @@ public:
 
 protected:
     bool IsPageIndex(int index) const { return index >= 0 && size_t(index) < pages.GetSize(); }
+    // The tree beside the page area, Back and the title above the pages, the button row.
+    void BuildLayout();
     void SelectTreeItem(LCocoaOutlineViewNode* item);
     void Relayout();
 
