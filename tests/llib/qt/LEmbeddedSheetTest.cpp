@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,8 +48,13 @@ public:
         ++cancels;
         return cancelAnswer;
     }
-    void Activate() override { log->push_back("+" + std::string(szTitle)); }
-    void Deactivate() override { log->push_back("-" + std::string(szTitle)); }
+    void Activate() override { Note('+'); }
+    void Deactivate() override { Note('-'); }
+    void Note(char sign) {
+        char entry[kLFixedBufferSize + 1];
+        std::snprintf(entry, sizeof entry, "%c%s", sign, szTitle);
+        log->push_back(entry);
+    }
     bool Shown() const { return hWindow && hWindow->isVisible() && hWindow->width() > 0; }
 
     std::vector<std::string>* log = &ownLog;

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,10 +34,15 @@ public:
         ++oks;
         return okAnswer;
     }
-    void Activate() override { log->push_back("+" + name); }
-    void Deactivate() override { log->push_back("-" + name); }
+    void Activate() override { Note('+'); }
+    void Deactivate() override { Note('-'); }
+    void Note(char sign) {
+        char entry[kLFixedBufferSize + 1];
+        std::snprintf(entry, sizeof entry, "%c%s", sign, name);
+        log->push_back(entry);
+    }
 
-    std::string name;
+    const char* name = "";
     std::vector<std::string>* log = nullptr;
     int oks = 0;
     bool okAnswer = true;
