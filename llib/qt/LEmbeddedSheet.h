@@ -89,6 +89,12 @@ public:
 
     LSingleEmbeddedPageDialog(LEmbeddedPage* page, const LDialogGenData& gen, const char* title);
 
+    using LResizableDialog::Open;
+    // At the default and minimum sizes below, the size saved under name restored.
+    bool Open(QWidget* parentView, const char* name) {
+        return Open(parentView, name, defaultWidth, defaultHeight, minimumWidth, minimumHeight);
+    }
+
     void InitDialog() override;
     using LEmbeddedSheet::LayoutControls;
     void LayoutControls(int width, int height) override;

@@ -284,16 +284,24 @@ TEST_F(EmbeddedSheetTest, SinglePageDialog) {
     Single dialog(&page, gen, "電子メール");
     std::string caption;
     QRect frame;
+    int clientWidth = 0, clientHeight = 0;
     dialog.whenRunning = [&] {
         caption = dialog.pCocoaWindow->windowTitle().toStdString();
         frame = page.hWindow->geometry();
+        dialog.GetClientSize(clientWidth, clientHeight);
         dialog.SendCommand(kCmOk);
     };
-    EXPECT_TRUE(dialog.Open(owner.hWindow, "", 90, 32, 90, 32));
+    dialog.defaultWidth = dialog.minimumWidth = 90;
+    dialog.defaultHeight = dialog.minimumHeight = 32;
+    // Sizes in characters count in the character the dialog has before it is made.
+    const float cw = dialog.fCharWidthPixels, ch = dialog.fCharHeightPixels;
+    EXPECT_TRUE(dialog.Open(owner.hWindow, ""));
     EXPECT_EQ(caption, "電子メール");
     EXPECT_EQ(frame.topLeft(), QPoint(LLayoutCharsToPixels(dialog.fCharWidthPixels, 2),
                                       LLayoutCharsToPixels(dialog.fCharHeightPixels, 0.94)));
     EXPECT_EQ(page.oks, 1);
+    EXPECT_EQ(clientWidth, LLayoutCharsToPixels(cw, 90));
+    EXPECT_EQ(clientHeight, LLayoutCharsToPixels(ch, 32));
 }
 
 } // namespace
