@@ -93,4 +93,11 @@ public:
     // The sheet's bookkeeping: the pages under this one (not owned) and its tree item.
     LVector<LEmbeddedPage*> childPages;
     LCocoaOutlineViewNode* pTreeItem = nullptr;
+    bool bIsChild = false;
+    bool bHasChildren = false;
+    int32_t pageId = 0;
+    int32_t parentId = -1;
+    LCocoaOutlineViewNode* pParentTreeItem = nullptr;
+    char szTitle[kLDialogCaptionSize] = {};
+    LDialogGenData genData;
 };
