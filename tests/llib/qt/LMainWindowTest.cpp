@@ -21,6 +21,13 @@
 
 namespace {
 
+// A window whose Cancel is refused, as one with unsaved changes would.
+class RefusingWindow : public LControlTestWindow {
+public:
+    bool CmCancel() override { return !refuseCancel; }
+    bool refuseCancel = false;
+};
+
 class MainWindowTest : public tallion_test::TestWithTemporaryHome {
 protected:
     void SetUp() override {
@@ -186,6 +193,20 @@ TEST_F(MainWindowTest, CloseBoxHidesAndSecondLaunchBringsBack) {
     window.SendCommand(kCmCancel);
     EXPECT_FALSE(window.pCocoaWindow->isVisible());
     EXPECT_TRUE(window.IsWindowValid()) << "Cancel hides the main window too";
+
+    // A reopen request leaves the window hidden when it is not to be shown at start-up.
+    LUserSettingSetString("Settings", "MainWindowShownAtStartup", "0");
+    window.EvOpenApplication();
+    EXPECT_FALSE(window.pCocoaWindow->isVisible());
+    LUserSettingSetString("Settings", "MainWindowShownAtStartup", "");
+    window.EvOpenApplication();
+    EXPECT_TRUE(window.pCocoaWindow->isVisible());
+
+    // Maximise on a hidden window only shows it.
+    window.SendCommand(kCmMainHide);
+    window.SendCommand(kCmMainMaximize);
+    EXPECT_TRUE(window.pCocoaWindow->isVisible());
+    EXPECT_FALSE(window.pCocoaWindow->isMaximized());
 }
 
 // Commands of features not built yet show the message; the maker's pages open only when
@@ -232,16 +253,24 @@ TEST_F(MainWindowTest, QuitAndNotificationFallback) {
     window.NotifyTray("同期できませんでした。", "同期エラー", 10);
     EXPECT_TRUE(window.infoBar.IsVisible());
 
-    LControlTestWindow modal;
+    RefusingWindow modal;
     modal.Open();
     modal.pCocoaWindow->setWindowModality(Qt::ApplicationModal);
     modal.pCocoaWindow->hide();
     modal.pCocoaWindow->show();
     Settle();
-    if (QApplication::activeModalWidget()) {
-        EXPECT_FALSE(window.CmExit());
-        EXPECT_TRUE(window.IsWindowValid());
-    }
+    ASSERT_NE(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(window.CmExit());
+    EXPECT_TRUE(window.IsWindowValid());
+
+    // A close meeting a modal window that refuses its Cancel tries once more, then the
+    // program keeps running.
+    modal.refuseCancel = true;
+    window.Close();
+    Settle(100);
+    EXPECT_TRUE(window.IsWindowValid());
+    EXPECT_EQ(std::count(window.commands.begin(), window.commands.end(), kCmMainRetryClose), 1);
+    EXPECT_EQ(std::count(modal.commands.begin(), modal.commands.end(), kCmCancel), 2);
     modal.DestroyCommon();
     Settle();
 
