@@ -239,10 +239,17 @@ TEST_F(MainWindowTest, SharedCommands) {
                  "https://example.test/news?software=Tallion&appname=Tallion%20%E8%AB%8B%E6%B1%82"
                  "%E6%9B%B8%E4%BD%9C%E6%88%90%E3%82%BD%E3%83%95%E3%83%88&version=10.24MAC&lang=ja");
 
+    // The about box opens once and goes with the window.
+    window.SendCommand(kCmMainAbout);
+    window.SendCommand(kCmMainAbout);
+    EXPECT_TRUE(window.aboutBox.IsWindowValid());
+
     LUserSettingSetString(kLMakerPagesSection, "Support", "https://example.test/support");
     window.SendCommand(kCmMainSupportPage);
     std::string opened = tallion_test::WaitForFile(folder + "/xdg-open.out");
     EXPECT_EQ(opened.substr(0, opened.find('\n')), "https://example.test/support");
+    window.Close();
+    EXPECT_FALSE(window.aboutBox.IsWindowValid());
 }
 
 // Quit stores the window's state, destroys it and ends the loop; while another modal
