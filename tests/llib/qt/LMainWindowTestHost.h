@@ -1,0 +1,38 @@
+#pragma once
+// A main window for the tests: a text field as its content, the application's virtuals
+// recorded, and quitting that leaves the test's event loop alone.
+#include "llib/qt/LMainWindow.h"
+
+#include <string>
+#include <vector>
+
+inline constexpr int kIdTestField = 300;
+
+// How often the not-yet-available message was asked for (defined with the tests).
+extern int gNotYetAvailableCalls;
+
+class LMainWindowTestHost : public LMainWindow {
+public:
+    void InitDialog() override {
+        AddInput(kIdTestField, LInputFlags());
+        MoveControlPixels(kIdTestField, 20, 60, 200, 24);
+    }
+    void Command(int id, int detail) override {
+        commands.push_back(id);
+        LMainWindow::Command(id, detail);
+    }
+    void CmSettings() override { ++settings; }
+    void EvRunArguments(char**, int argc) override { argumentCounts.push_back(argc); }
+    void EvNotifyIconContextMenu() override {}
+    void EvNotifyBubbleLeftClicked() override { ++clicks; }
+    void EvNotifyBubbleClosed() override { ++dismissals; }
+    void TerminateApplication() override { ++terminations; }
+
+    std::vector<int> commands;
+    std::vector<int> argumentCounts;
+    int settings = 0;
+    int clicks = 0;
+    int dismissals = 0;
+    int terminations = 0;
+    char text[kLFixedBufferSize] = {};
+};
