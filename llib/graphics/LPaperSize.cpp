@@ -12,7 +12,7 @@ const LPaperSizeRow LPaperSizeArray[kLPaperSizeRowCount] = {
     {5, 210, 297, kLPaperGroupA, "a4", "A4"},
     {6, 148, 210, kLPaperGroupA, "a5", "A5"},
     {7, 105, 148, kLPaperGroupA, "a6", "A6"},
-    {8, 75, 105, kLPaperGroupA, "a7", "A7"},
+    {8, 74, 105, kLPaperGroupA, "a7", "A7"},
     {9, 1000, 1414, kLPaperGroupB, "b0", "B0"},
     {10, 707, 1000, kLPaperGroupB, "b1", "B1"},
     {11, 500, 707, kLPaperGroupB, "b2", "B2"},

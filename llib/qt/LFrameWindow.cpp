@@ -71,6 +71,10 @@ void LFrameWindowSetHooks(const LFrameWindowHooks& hooks) {
     gHooks = hooks;
 }
 
+const LFrameWindowHooks& LFrameWindowGetHooks() {
+    return gHooks;
+}
+
 void LFrameWindowMakerPageAddress(int command, LStringLongTemplate<char>& out) {
     out = "";
     const char* key = MakerPageKey(command);

@@ -35,6 +35,7 @@ struct LFrameWindowHooks {
     void (*openAboutBox)(QWidget* view) = nullptr;
 };
 void LFrameWindowSetHooks(const LFrameWindowHooks& hooks);
+const LFrameWindowHooks& LFrameWindowGetHooks();
 
 // The commands every frame window answers.
 inline constexpr int kCmFrameSuiteCatalogue = 98;

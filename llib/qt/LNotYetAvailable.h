@@ -1,7 +1,15 @@
 #pragma once
-// The message "この機能はまだ使用できません。" with "OK" over the view's window, for the
-// commands whose feature is not built yet.
+// The message every command of a part of the program that is not built yet shows: one
+// informational alert with "OK" over the parent view's window, asked through the
+// question seam with the main menu held disabled. Never a stand-in window.
 
 class QWidget;
 
+inline constexpr const char* kLNotYetAvailableText = "この機能はまだ使用できません。";
+
 void LShowNotYetAvailable(QWidget* parentView);
+
+// Makes the frame windows' platform-integration commands (the companion-program
+// catalogue, the related-programs dialog) show the message; the about-box hook and the
+// bug report's text hooks stay as they are.
+void LFrameWindowHooksUseNotYetAvailable();

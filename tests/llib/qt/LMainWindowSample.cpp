@@ -17,11 +17,6 @@
 #include <cstdio>
 #include <cstring>
 
-void LShowNotYetAvailable(QWidget*) {
-    printf("not yet available\n");
-    fflush(stdout);
-}
-
 namespace {
 
 const LMenuItem kMenu[] = {

@@ -35,9 +35,10 @@ protected:
         // No notification service: notifications fall back to the info bar.
         m_pBus = std::make_unique<tallion_test::ScopedVariable>(
             "DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + Home().Path("no-bus")).c_str());
-        gNotYetAvailableCalls = 0;
+        CountNotYetAvailableMessages(true);
     }
     void TearDown() override {
+        CountNotYetAvailableMessages(false);
         m_pBus.reset();
         TestWithTemporaryHome::TearDown();
     }

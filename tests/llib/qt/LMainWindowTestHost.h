@@ -8,8 +8,10 @@
 
 inline constexpr int kIdTestField = 300;
 
-// How often the not-yet-available message was asked for (defined with the tests).
+// How often the not-yet-available message was asked for while counting is on; counting
+// answers every question of the seam with its first choice.
 extern int gNotYetAvailableCalls;
+void CountNotYetAvailableMessages(bool on);
 
 class LMainWindowTestHost : public LMainWindow {
 public:
