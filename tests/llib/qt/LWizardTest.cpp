@@ -271,6 +271,37 @@ TEST_F(WizardTest, PendingNextRunsOnceShown) {
     EXPECT_FALSE(second.bNextPending);
 }
 
+TEST_F(WizardTest, PageButtonOperations) {
+    LWizard wizard;
+    TestPage first, middle, last;
+    wizard.AddPage(first, "一", "", 150, 80, false);
+    wizard.AddPage(middle, "二", "", 150, 80, false);
+    wizard.AddPage(last, "三", "", 150, 80, false);
+    auto enabled = [&](int id) { return LMacWindow::IsControlEnabled(wizard.GetControl(id)); };
+    ButtonState disabled{}, finishOnly{};
+    bool nextEnabled = true, finishEnabled = false, nextAfterChange = false;
+    const bool ok = Run(wizard, [&] {
+        wizard.SendCommand(kCmOk);
+        middle.DisableAllButtons();
+        disabled = Buttons(wizard);
+        nextEnabled = enabled(kCmOk);
+        middle.EnableChangePage(true);
+        nextAfterChange = enabled(kCmOk);
+        middle.EnableFinishOnly();
+        finishOnly = Buttons(wizard);
+        finishEnabled = enabled(kCmFinish);
+        // A page's Close posts Cancel to the wizard.
+        middle.Close();
+        RunUntil([&] { return !wizard.IsWindowValid(); });
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(disabled, (ButtonState{true, false, true, false}));
+    EXPECT_FALSE(nextEnabled);
+    EXPECT_TRUE(nextAfterChange);
+    EXPECT_EQ(finishOnly, (ButtonState{false, true, false, true}));
+    EXPECT_TRUE(finishEnabled);
+}
+
 TEST_F(WizardTest, ProcessPageStartsFromTimerAndStopsOnBack) {
     LWizard wizard;
     TestPage first;
