@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <poll.h>
@@ -259,6 +260,22 @@ TEST_F(AppEntryTest, HandedOverArgumentsArriveCutAndCounted) {
     StopFirst();
 }
 
+// A killed instance leaves its socket behind but not its lock: the next launch becomes
+// the first instance and replaces the socket.
+TEST_F(AppEntryTest, KilledInstanceLeavesNoClaimBehind) {
+    StartFirst();
+    ASSERT_EQ(kill(m_first, SIGKILL), 0);
+    WaitExit(m_first, kStartTime);
+    struct stat status {};
+    ASSERT_EQ(lstat(SocketPath().c_str(), &status), 0);
+    unlink(m_firstLog.c_str());
+    StartFirst();
+    pid_t later = Launch({"--createorder", "q"}, Home().Path("later.log"));
+    EXPECT_EQ(WaitExit(later, kStartTime), 0);
+    EXPECT_TRUE(FirstLogHas("args 3\t--createorder\tq"));
+    StopFirst();
+}
+
 TEST_F(AppEntryTest, TwoLaunchesAtOnceGiveOneFirstInstance) {
     std::string logA = Home().Path("a.log");
     std::string logB = Home().Path("b.log");
@@ -347,11 +364,11 @@ TEST_F(AppEntryTest, AnotherUsersClientIsClosedUnread) {
     auto environment =
         CurrentEnvironment({"QT_QPA_PLATFORM", "TALLION_TEST_HOST_LOG", "HOME", "XDG_DATA_HOME",
                             "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "TMPDIR"});
-    for (const std::string& entry :
-         {"HOME=" + root, "XDG_DATA_HOME=" + root + "/.local/share",
-          "XDG_CONFIG_HOME=" + root + "/.config", "XDG_CACHE_HOME=" + root + "/.cache",
-          "TMPDIR=" + root + "/tmp", "QT_QPA_PLATFORM=offscreen",
-          "TALLION_TEST_HOST_LOG=" + m_firstLog})
+    for (const std::string& entry : std::vector<std::string>{
+             "HOME=" + root, "XDG_DATA_HOME=" + root + "/.local/share",
+             "XDG_CONFIG_HOME=" + root + "/.config", "XDG_CACHE_HOME=" + root + "/.cache",
+             "TMPDIR=" + root + "/tmp", std::string("QT_QPA_PLATFORM=offscreen"),
+             "TALLION_TEST_HOST_LOG=" + m_firstLog})
         environment.push_back(entry);
     std::string uid = std::to_string(peer->pw_uid);
     std::string gid = std::to_string(peer->pw_gid);
