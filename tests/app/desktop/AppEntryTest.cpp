@@ -324,11 +324,27 @@ TEST_F(AppEntryTest, RawClientsCannotBreakTheListener) {
     ASSERT_TRUE(SendAll(next, &after, sizeof after));
     close(next);
     EXPECT_TRUE(FirstLogHas("args 2\tafter-silent", 5s));
+
+    // Only a few connections are read at once; one more is closed unread.
+    std::this_thread::sleep_for(300ms);
+    std::vector<int> held;
+    for (int i = 0; i < 3; ++i)
+        held.push_back(ConnectTo(SocketPath()));
+    int surplus = ConnectTo(SocketPath());
+    CopyData refused = BlockOf({"p", "surplus"});
+    SendAll(surplus, &refused, sizeof refused);
+    EXPECT_TRUE(ClosedByPeer(surplus, 5000));
+    close(surplus);
+
     EXPECT_TRUE(ClosedByPeer(silent, 15000));
     close(silent);
+    for (int descriptor : held)
+        close(descriptor);
 
     for (const auto& line : ReadLines(m_firstLog))
-        EXPECT_EQ(line.find("cut-short"), std::string::npos);
+        EXPECT_TRUE(line.find("cut-short") == std::string::npos &&
+                    line.find("surplus") == std::string::npos)
+            << line;
     StopFirst();
 }
 
