@@ -40,9 +40,12 @@ public:
     }
     bool IsClosing() const override { return false; }
     void EvRunArguments(char** argv, int count) override {
-        std::string line = "args " + std::to_string(count);
-        for (int i = 1; i < count; ++i)
-            line += "\t" + std::string(argv[i]);
+        std::string line = "args ";
+        line += std::to_string(count);
+        for (int i = 1; i < count; ++i) {
+            line += '\t';
+            line += argv[i];
+        }
         Log(line.c_str());
     }
     void EvWindowReady() override { Log("ready"); }
