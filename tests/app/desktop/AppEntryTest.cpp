@@ -2,6 +2,8 @@
 // program itself for its modes, and a host that runs the real entry with a small main
 // window for the hand-over.
 #include "app/desktop/LAppSingleInstance.h"
+#include "llib/gen/LString.h"
+#include "llib/gen/LUserSettings.h"
 #include "tests/common/LTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +217,39 @@ TEST_F(AppEntryTest, AuxiliaryModesWithoutDisplayReportAndExit) {
         EXPECT_NE(text.find(arguments.back() == "1f" ? "-installrelated" : arguments.back()),
                   std::string::npos)
             << text;
+    }
+}
+
+// The installer's record is checked before any mode runs.
+TEST_F(AppEntryTest, InstallerRecordIsKeptOnlyForThisVersion) {
+    const struct {
+        const char* installedBy;
+        const char* version;
+        const char* expectedBy;
+        const char* expectedVersion;
+    } cases[] = {
+        {"pkg", "", "pkg", "10.24"},
+        {"pkg", "10.24", "pkg", "10.24"},
+        {"pkg", "10.2", "", ""},
+        {"", "", "", ""},
+    };
+    auto environment = CurrentEnvironment({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    for (const auto& each : cases) {
+        for (auto [key, value] : {std::pair{"InstalledBy", each.installedBy},
+                                  std::pair{"InstalledByVersion", each.version}}) {
+            if (*value)
+                ASSERT_TRUE(LUserSettingSetString("Software", key, value));
+            else
+                LUserSettingDeleteItem("Software", key);
+        }
+        pid_t pid = Spawn({TALLION_PROGRAM, "-service"}, environment);
+        ASSERT_EQ(WaitExit(pid, kStartTime), 1);
+        char by[kLFixedBufferSize];
+        char version[kLFixedBufferSize];
+        LUserSettingGetString("Software", "InstalledBy", "", by);
+        LUserSettingGetString("Software", "InstalledByVersion", "", version);
+        EXPECT_STREQ(by, each.expectedBy) << each.version;
+        EXPECT_STREQ(version, each.expectedVersion) << each.version;
     }
 }
 
