@@ -270,9 +270,9 @@ TEST_F(AppEntryTest, HandedOverArgumentsArriveCutAndCounted) {
     std::vector<std::string> many;
     std::string manyLine = "args 128";
     for (int i = 1; i < 200; ++i) {
-        many.push_back("a" + std::to_string(i));
+        many.push_back(std::string("a").append(std::to_string(i)));
         if (i < 128)
-            manyLine += "\ta" + std::to_string(i);
+            manyLine.append("\t").append(many.back());
     }
     std::string wide = std::string(258, 'x');
     for (int i = 0; i < 14; ++i)
@@ -348,7 +348,7 @@ TEST_F(AppEntryTest, RawClientsCannotBreakTheListener) {
     close(hostileClient);
     std::string clamped = "args 128";
     for (int i = 1; i < 128; ++i)
-        clamped += "\t" + std::string(259, 'z');
+        clamped.append("\t").append(259, 'z');
     EXPECT_TRUE(FirstLogHas(clamped));
 
     // A silent client holds up nobody and is dropped after the read time-out.
