@@ -7,7 +7,6 @@
 #include "llib/gen/LUnixApp.h"
 #include "llib/gen/LUserSettings.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QSessionManager>
 

@@ -2,7 +2,7 @@
 
 #include "app/desktop/LAppPlatformSteps.h"
 #include "app/desktop/LAppStartup.h"
-#include "llib/gen/LFile.h"
+#include "llib/gen/LString.h"
 #include "llib/gen/LUnixApp.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LQtMainLoop.h"
