@@ -1,0 +1,47 @@
+#pragma once
+// The application delegate: owns the one main window, drives its start-up and its end,
+// turns a second launch into handed-over arguments and a quit request (SIGTERM, SIGINT,
+// the desktop's log-out) into the main window's exit with the shutdown flag.
+
+#include "app/desktop/LAppSingleInstance.h"
+#include "llib/qt/LAppMainWindow.h"
+
+#include <functional>
+#include <memory>
+
+using LAppMainWindowFactory = std::function<std::unique_ptr<LAppMainWindow>()>;
+
+class LAppQuitSignals;
+
+class LAppDelegate {
+public:
+    explicit LAppDelegate(LAppMainWindowFactory factory);
+    ~LAppDelegate();
+    LAppDelegate(const LAppDelegate&) = delete;
+    LAppDelegate& operator=(const LAppDelegate&) = delete;
+
+    // False ends the program at once.
+    bool ApplicationWillFinishLaunching();
+    // False when this launch handed its arguments over or a check refused: the program
+    // ends.
+    bool ApplicationDidFinishLaunching();
+    void ApplicationWillTerminate();
+
+    // A quit request from the system; may be refused by the main window.
+    void Quit(bool shutdown);
+    // A block from a later launch, on the main thread.
+    void MainWindowReceivedArguments(CopyData& data);
+
+    LAppMainWindow* GetMainWindow() const { return m_pMainDialog.get(); }
+
+private:
+    void Terminate();
+    void QuitRetry(bool shutdown);
+    void MainWindowPostInit();
+
+    LAppMainWindowFactory m_factory;
+    std::unique_ptr<LAppMainWindow> m_pMainDialog;
+    LAppSingleInstance m_instance;
+    std::unique_ptr<LAppQuitSignals> m_pQuitSignals;
+    bool m_bTerminating = false;
+};

@@ -1,0 +1,18 @@
+#include "app/desktop/LAppPlatformSteps.h"
+
+bool bInstallerShouldRun = false;
+
+void LComponentInstallBundledComponentsFromResourcesFolder() {}
+
+void LComponentSetPermissionsForAllComponents() {}
+
+// No installer exists yet, so there is nothing to refuse.
+bool LInstallerInstall() {
+    return true;
+}
+
+void LInstallerAddToDock(const char*) {}
+
+void LLaunchAtLoginRemove() {}
+
+void LDebugHangDetectorSetCurrentCommand(int) {}

@@ -1,0 +1,17 @@
+#pragma once
+// What the process entry and the application delegate ask of the installer, the helper
+// components and launch at login. Those parts of the program are not built yet: each
+// function here does nothing, and none of them claims that anything was done.
+
+// Set by "-installer"; read by the self-installer.
+extern bool bInstallerShouldRun;
+
+void LComponentInstallBundledComponentsFromResourcesFolder();
+void LComponentSetPermissionsForAllComponents();
+// The self-installer; false would end the program before its window exists.
+bool LInstallerInstall();
+void LInstallerAddToDock(const char* programFolder);
+// Removes the launch-at-login entry of the program.
+void LLaunchAtLoginRemove();
+// The hang detector's marker of the command that runs.
+void LDebugHangDetectorSetCurrentCommand(int command);

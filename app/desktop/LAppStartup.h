@@ -1,0 +1,15 @@
+#pragma once
+// The process-wide initialisers of the desktop program, run in a fixed order on the main
+// thread once the application object exists. Nothing of Qt is made by a static
+// constructor; other parts of the program make their own process-wide objects on first
+// use.
+
+// Connects the lower layers' hooks to the layers above them; also run by the service.
+void LAppConnectHooks();
+
+// Fills the program's start-up tables (key maps and the like).
+void LStartupTablesInit();
+
+// Loads the program's fonts, makes IPA Gothic the application font, connects the hooks
+// and fills the start-up tables. Needs the QApplication.
+void LAppStartupInit();

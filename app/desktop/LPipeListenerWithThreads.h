@@ -1,0 +1,39 @@
+#pragma once
+// A pipe listener that reads one fixed-size block from each accepted connection on a
+// detached thread of its own and hands every whole block to a handler on the main
+// thread. A block cut short, a connection silent past the read time-out and
+// connections beyond the limit are dropped unread.
+
+#include "llib/gen/LDetachedThread.h"
+#include "llib/unix/LPipeListener.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class LPipeListenerWithThreads : public LPipeListener {
+public:
+    // Runs on the main thread, once per whole block, and only while the listener lives.
+    using BlockHandler = std::function<void(std::vector<char>& block)>;
+
+    LPipeListenerWithThreads(size_t blockSize, unsigned readTimeoutMs, size_t maxConnections,
+                             BlockHandler handler);
+    ~LPipeListenerWithThreads() override;
+
+    // Stops accepting, stops the connection threads and waits for all of them; blocks
+    // still queued for the main thread are not delivered.
+    void StopAll();
+
+protected:
+    void NewConnection(LServerPipe& pipe) override;
+
+private:
+    struct Delivery;
+
+    size_t m_blockSize;
+    unsigned m_readTimeoutMs;
+    size_t m_maxConnections;
+    std::shared_ptr<Delivery> m_pDelivery;
+    LDetachedThreadsOwner m_connections;
+};
