@@ -1,5 +1,6 @@
 #include "app/desktop/LAppStartup.h"
 
+#include "app/desktop/LStartupTables.h"
 #include "app/data/LOptionImages.h"
 #include "llib/graphics/LFontConfig.h"
 #include "llib/graphics/LImageLoad.h"

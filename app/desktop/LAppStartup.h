@@ -7,9 +7,6 @@
 // Connects the lower layers' hooks to the layers above them; also run by the service.
 void LAppConnectHooks();
 
-// Fills the program's start-up tables (key maps and the like).
-void LStartupTablesInit();
-
 // Loads the program's fonts, makes IPA Gothic the application font, connects the hooks
 // and fills the start-up tables. Needs the QApplication.
 void LAppStartupInit();
