@@ -1,7 +1,7 @@
 #include "app/desktop/LAppStartup.h"
 
-#include "app/desktop/LStartupTables.h"
 #include "app/data/LOptionImages.h"
+#include "app/desktop/LStartupTables.h"
 #include "llib/graphics/LFontConfig.h"
 #include "llib/graphics/LImageLoad.h"
 
