@@ -83,5 +83,10 @@ int LAppMain(int argc, char** argv, const LAppMainWindowFactory& factory) {
     int status = RunAuxiliaryMode();
     if (status >= 0)
         return status;
+    // Without a main window there is nothing to show: the start says which program this is.
+    if (!factory) {
+        printf("Tallion %s\n", kLAppProgramVersion);
+        return 0;
+    }
     return RunDesktop(factory);
 }
