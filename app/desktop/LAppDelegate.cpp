@@ -78,7 +78,7 @@ void LAppDelegate::MainWindowReceivedArguments(CopyData& data) {
         argv[i] = data.arguments[i];
     argv[count] = nullptr;
     if (count == 1)
-        m_pMainDialog->BringForward();
+        m_pMainDialog->EvOpenApplication();
     m_pMainDialog->EvRunArguments(argv, count);
 }
 

@@ -11,8 +11,8 @@ public:
     // Builds the window, hidden.
     virtual void MainWindowInitCommon() = 0;
     virtual void ShowWindow(bool show) = 0;
-    // Shows a hidden or minimised window, raises and activates it.
-    virtual void BringForward() = 0;
+    // A later launch without arguments, the desktop's open or reopen request.
+    virtual void EvOpenApplication() = 0;
     // True while the window is being closed.
     virtual bool IsClosing() const = 0;
     // The handed-over or start-up arguments, argument 0 being the program path; also

@@ -2,9 +2,9 @@
 // tray icon, hiding, quitting and tearing down.
 #include "llib/qt/LMainWindow.h"
 
-#include "llib/gen/LUnixApp.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LCocoaViewBase.h"
+#include "llib/qt/LFrameWindow.h"
 #include "llib/qt/LMacWindowManager.h"
 #include "llib/qt/LScreens.h"
 #include "llib/qt/LUserNotificationManager.h"
@@ -93,6 +93,13 @@ private:
     LMainWindow& m_window;
 };
 
+// The frame windows' About command opens the main window's about box.
+void SetFrameWindowAboutHook(void (*open)(QWidget*)) {
+    LFrameWindowHooks hooks = LFrameWindowGetHooks();
+    hooks.openAboutBox = open;
+    LFrameWindowSetHooks(hooks);
+}
+
 // The close box asks the window before the framework sees it.
 class CloseMonitor : public QObject {
 public:
@@ -140,7 +147,6 @@ void LMainWindow::MainWindowInitCommon() {
     AddApplicationMenuItems();
     StatusBarInit(hWindow, kIdStatusBar);
     infoBar.Init();
-    PostCommand(kCmMainPostInit);
     if (auto* view = dynamic_cast<LCocoaViewBase*>(hWindow))
         view->SetHandleMouseEventsDirectly(true);
 
@@ -171,6 +177,10 @@ void LMainWindow::MainWindowInitCommon() {
         ShowWindow(true);
     m_pNotifications = std::make_unique<LUserNotificationManager>(this);
     CreateTrayIcon();
+    SetFrameWindowAboutHook([](QWidget*) {
+        if (pInstance && pInstance->IsWindowValid())
+            pInstance->SendCommand(kCmMainAbout);
+    });
 }
 
 void LMainWindow::InstallMonitors() {
@@ -208,6 +218,7 @@ void LMainWindow::CreateTrayIcon() {
 
 void LMainWindow::MainWindowDestroy() {
     m_bDestroying = true;
+    SetFrameWindowAboutHook(nullptr);
     if (aboutBox.IsWindowValid())
         aboutBox.Close(kCmOk);
     if (m_pTrayIcon)
@@ -270,13 +281,16 @@ bool LMainWindow::CmExit() {
     if (pCocoaWindow && pCocoaWindow->isMinimized())
         pCocoaWindow->showNormal();
     Close();
-    if (!hWindow)
-        TerminateApplication();
+    if (hWindow)
+        return false;
+    TerminateApplication();
     return true;
 }
 
 void LMainWindow::TerminateApplication() {
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // quit would ask the windows to close first, which they refuse.
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void LMainWindow::CmClose() {
@@ -324,23 +338,6 @@ void LMainWindow::EvOpenApplication() {
     if (!SettingIsZero("Settings", "MainWindowShownAtStartup") ||
         (pCocoaWindow && pCocoaWindow->isMinimized()))
         BringToFront();
-}
-
-void LMainWindow::MainWindowReceivedArguments(char** argv, int argc) {
-    if (argc == 1)
-        BringToFront();
-    EvRunArguments(argv, argc);
-}
-
-void LMainWindow::MainWindowPostInit() {
-    if (gargv && gargc > 0) {
-        MainWindowReceivedArguments(gargv, gargc);
-    } else {
-        char program[] = "";
-        char* argv[] = {program, nullptr};
-        MainWindowReceivedArguments(argv, 1);
-    }
-    SendCommand(kCmWindowReady);
 }
 
 void LMainWindow::LayoutControls(int width, int height) {

@@ -11,11 +11,13 @@
 // status-bar strip and saved sizes all work on that window already.
 //
 // The application delegate calls, in order: InitApplication, MainWindowInitCommon, then
-// shows the window; BringToFront / EvOpenApplication for a second launch or a reopen,
-// MainWindowReceivedArguments for handed-over arguments, CmExit with the shutdown flag
-// for a quit from the session; the destructor when the program ends. Main thread only.
+// shows the window; after this launch's own arguments EvWindowReady; EvOpenApplication
+// for a second launch without arguments, EvRunArguments for handed-over arguments, CmExit
+// with the shutdown flag for a quit from the session; the destructor when the program
+// ends. Main thread only.
 
 #include "llib/qt/LAboutBox.h"
+#include "llib/qt/LAppMainWindow.h"
 #include "llib/qt/LCocoaMenu.h"
 #include "llib/qt/LDialog.h"
 #include "llib/qt/LInfoBar.h"
@@ -42,7 +44,6 @@ constexpr int LFourCharCommand(const char (&code)[5]) {
 }
 
 inline constexpr int kCmMainCompanionCatalogue = 98;
-inline constexpr int kCmMainPostInit = 3332;
 inline constexpr int kCmMainProductHomePage = 3333;
 inline constexpr int kCmMainMakerHomePage = 3334;
 inline constexpr int kCmMainSupportPage = 3336;
@@ -80,7 +81,8 @@ void LMainWindowNewsletterAddress(LStringLongTemplate<char>& out);
 class LMainWindow : public LMacKeyDialog<LDialog>,
                     public LToolBar,
                     public LStatusBar,
-                    public LResizable {
+                    public LResizable,
+                    public LAppMainWindow {
 public:
     LMainWindow();
     ~LMainWindow() override;
@@ -90,27 +92,30 @@ public:
 
     // --- Life cycle ---
     // The start-up checks; false means the process must end.
-    virtual bool InitApplication() { return true; }
+    bool InitApplication() override { return true; }
     // Builds the window with its bars and menus, restores its size and calls InitDialog.
-    virtual void MainWindowInitCommon();
+    void MainWindowInitCommon() override;
     virtual void MainWindowDestroy();
     // Saves the tool-bar state, then destroys the window; while another modal window is
     // open it cancels that one and tries once more.
     void Close() override;
     void Close(int code) override { LMacKeyDialog<LDialog>::Close(code); }
-    // Quit: false while another modal window is open or CmCancel refuses.
-    virtual bool CmExit();
+    // Quit: false while another modal window is open, CmCancel refuses or the window
+    // outlived its close.
+    bool CmExit() override;
     // Hides to the background.
     void CmClose();
-    bool CloseTopModalWindow();
+    bool CloseTopModalWindow() override;
     // The content of another open modal window, or null.
     QWidget* AreOtherModalsOpen() const;
     // The close box: hides the window and answers false.
     virtual bool EvWindowShouldClose();
     void SetCaptionDefaultDocument(const char* document, bool flag = false);
     // Set while a quit from the session (log-out, shut-down) is handled.
-    void SetShutdownFlag(bool on) { m_bShutdown = on; }
+    void SetShutdownFlag(bool on) override { m_bShutdown = on; }
     bool GetShutdownFlag() const { return m_bShutdown; }
+    void ShowWindow(bool show) override { LMacWindow::ShowWindow(show); }
+    bool IsClosing() const override { return m_bDestroying; }
     // Ends the event loop once the window is gone.
     virtual void TerminateApplication();
 
@@ -119,16 +124,12 @@ public:
     virtual void BringToFront();
     // An open-application or reopen request: brought forward unless
     // "Settings"/"MainWindowShownAtStartup" is "0" and the window is not minimised.
-    virtual void EvOpenApplication();
-    // Arguments of a later launch (or this launch's own): a launch without arguments
-    // brings the window forward; all go on to EvRunArguments.
-    virtual void MainWindowReceivedArguments(char** argv, int argc);
-    // Command 3332: this launch's own arguments, then the window-ready command.
-    virtual void MainWindowPostInit();
+    void EvOpenApplication() override;
+    void EvWindowReady() override {}
 
     // --- What the application adds ---
     virtual void CmSettings() = 0;
-    virtual void EvRunArguments(char** argv, int argc) = 0;
+    void EvRunArguments(char** argv, int argc) override = 0;
     // The tray icon's menu was asked for.
     virtual void EvNotifyIconContextMenu() = 0;
     virtual void EvClipboardChanged() {}

@@ -364,9 +364,6 @@ void LMainWindow::Command(int id, int detail) {
         return;
     }
     switch (id) {
-    case kCmMainPostInit:
-        MainWindowPostInit();
-        return;
     case kCmMainProductHomePage:
     case kCmMainSupportPage:
     case kCmMainForumPage:

@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, KeyMonitorLeavesPlainKeysToTextFields) {
 }
 
 // The close box hides the window and keeps it; a later launch without arguments brings
-// it back and still hands the arguments on.
+// it back.
 TEST_F(MainWindowTest, CloseBoxHidesAndSecondLaunchBringsBack) {
     LMainWindowTestHost window;
     Open(window);
@@ -185,11 +185,8 @@ TEST_F(MainWindowTest, CloseBoxHidesAndSecondLaunchBringsBack) {
     EXPECT_FALSE(window.pCocoaWindow->isVisible());
     EXPECT_TRUE(window.IsWindowValid());
 
-    char program[] = "tallion";
-    char* argv[] = {program, nullptr};
-    window.MainWindowReceivedArguments(argv, 1);
+    window.EvOpenApplication();
     EXPECT_TRUE(window.pCocoaWindow->isVisible());
-    EXPECT_EQ(window.argumentCounts.back(), 1);
 
     window.SendCommand(kCmCancel);
     EXPECT_FALSE(window.pCocoaWindow->isVisible());
@@ -240,10 +237,12 @@ TEST_F(MainWindowTest, SharedCommands) {
                  "https://example.test/news?software=Tallion&appname=Tallion%20%E8%AB%8B%E6%B1%82"
                  "%E6%9B%B8%E4%BD%9C%E6%88%90%E3%82%BD%E3%83%95%E3%83%88&version=10.24MAC&lang=ja");
 
-    // The about box opens once and goes with the window.
+    // The about box opens once, also from a frame window's About, and goes with the window.
     window.SendCommand(kCmMainAbout);
-    window.SendCommand(kCmMainAbout);
+    ASSERT_NE(LFrameWindowGetHooks().openAboutBox, nullptr);
+    LFrameWindowGetHooks().openAboutBox(nullptr);
     EXPECT_TRUE(window.aboutBox.IsWindowValid());
+    EXPECT_EQ(std::count(window.commands.begin(), window.commands.end(), kCmMainAbout), 2);
 
     LUserSettingSetString(kLMakerPagesSection, "Support", "https://example.test/support");
     window.SendCommand(kCmMainSupportPage);
@@ -251,6 +250,7 @@ TEST_F(MainWindowTest, SharedCommands) {
     EXPECT_EQ(opened.substr(0, opened.find('\n')), "https://example.test/support");
     window.Close();
     EXPECT_FALSE(window.aboutBox.IsWindowValid());
+    EXPECT_EQ(LFrameWindowGetHooks().openAboutBox, nullptr);
 }
 
 // Quit stores the window's state, destroys it and ends the loop; while another modal

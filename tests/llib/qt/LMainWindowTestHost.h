@@ -24,14 +24,13 @@ public:
         LMainWindow::Command(id, detail);
     }
     void CmSettings() override { ++settings; }
-    void EvRunArguments(char**, int argc) override { argumentCounts.push_back(argc); }
+    void EvRunArguments(char**, int) override {}
     void EvNotifyIconContextMenu() override {}
     void EvNotifyBubbleLeftClicked() override { ++clicks; }
     void EvNotifyBubbleClosed() override { ++dismissals; }
     void TerminateApplication() override { ++terminations; }
 
     std::vector<int> commands;
-    std::vector<int> argumentCounts;
     int settings = 0;
     int clicks = 0;
     int dismissals = 0;

@@ -6,7 +6,7 @@ program=$1
 out=$2
 log=$out/main_window_notify.log
 
-. "$(dirname "$0")/xvfb_session.sh"
+. "$(dirname "$0")/../../llib/qt/xvfb_session.sh"
 
 dunst >/dev/null 2>&1 &
 dunst_pid=$!
@@ -17,7 +17,7 @@ until dunstctl is-paused >/dev/null 2>&1; do
 done
 
 : >"$log"
-"$program" notify >"$log" 2>&1 &
+TALLION_TEST_HOST_SHOW=notify "$program" >"$log" 2>&1 &
 pid=$!
 trap 'kill $pid $dunst_pid 2>/dev/null || true' EXIT
 wait_for '^notified [1-9]'
