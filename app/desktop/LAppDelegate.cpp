@@ -2,6 +2,7 @@
 
 #include "app/desktop/LAppPlatformSteps.h"
 #include "app/desktop/LAppQuitSignals.h"
+#include "app/desktop/LServiceAgent.h"
 #include "llib/gen/LFile.h"
 #include "llib/gen/LMainLoop.h"
 #include "llib/gen/LUnixApp.h"
@@ -49,7 +50,9 @@ bool LAppDelegate::ApplicationDidFinishLaunching() {
     CopyDataBuild(data, gargc, gargv);
     if (m_instance.Claim(data) != LAppSingleInstance::Role::First)
         return false;
-    if (!m_pMainDialog->InitApplication())
+    // The service and system checks come after the window's own: the library main window
+    // cannot reach the service layer.
+    if (!m_pMainDialog->InitApplication() || !LServiceStartupChecks())
         return false;
     m_instance.Listen([this](CopyData& received) { MainWindowReceivedArguments(received); });
     m_pMainDialog->MainWindowInitCommon();

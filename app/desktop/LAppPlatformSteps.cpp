@@ -16,3 +16,8 @@ void LInstallerAddToDock(const char*) {}
 void LLaunchAtLoginRemove() {}
 
 void LDebugHangDetectorSetCurrentCommand(int) {}
+
+// No check exists yet, so there is nothing to refuse.
+bool LAboutCheckOSVersion(bool) {
+    return true;
+}

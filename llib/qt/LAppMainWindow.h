@@ -13,7 +13,7 @@ public:
     virtual void ShowWindow(bool show) = 0;
     // A later launch without arguments, the desktop's open or reopen request.
     virtual void EvOpenApplication() = 0;
-    // True while the window is being closed.
+    // True while the window is being closed, and once it is gone.
     virtual bool IsClosing() const = 0;
     // The handed-over or start-up arguments, argument 0 being the program path; also
     // called for a count of 1 or less.

@@ -115,7 +115,8 @@ public:
     void SetShutdownFlag(bool on) override { m_bShutdown = on; }
     bool GetShutdownFlag() const { return m_bShutdown; }
     void ShowWindow(bool show) override { LMacWindow::ShowWindow(show); }
-    bool IsClosing() const override { return m_bDestroying; }
+    // Also once the window is gone: what arrives then has no window to reach.
+    bool IsClosing() const override { return m_bDestroying || !hWindow; }
     // Ends the event loop once the window is gone.
     virtual void TerminateApplication();
 

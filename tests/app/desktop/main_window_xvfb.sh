@@ -7,8 +7,9 @@ set -eu
 program=$1
 out=$2
 log=$out/main_window.log
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+home=$out/main_window_home
+rm -rf "$home"
+mkdir -p "$home"
 export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
   XDG_CACHE_HOME="$home/.cache"
 
