@@ -1,7 +1,6 @@
 #include "llib/qt/LEmbeddedSheet.h"
 
 #include "llib/gen/LCharsets.h"
-#include "llib/gen/LWebPage.h"
 #include "llib/qt/LControlParking.h"
 #include "llib/qt/LStatusBar.h"
 #include "llib/qt/LToolBar.h"
@@ -9,7 +8,6 @@
 namespace {
 
 // Posted after Help was passed to a page: whatever the page posted back came first.
-constexpr int kCmHelpPassed = 0x73686C70; // 'shlp'
 constexpr double kDetailScale = 0.3;
 constexpr double kControlHeightChars = 1.23;
 
@@ -235,6 +233,8 @@ void LEmbeddedSheet::Relayout() {
 }
 
 void LEmbeddedSheet::Command(int id, int detail) {
+    if (m_helpRelay.Command(id))
+        return;
     switch (id) {
     case kIdBack:
         CmDetailViewBack();
@@ -242,9 +242,6 @@ void LEmbeddedSheet::Command(int id, int detail) {
     case kCmTreeSelChange:
         CmTVSelChange();
         break;
-    case kCmHelpPassed:
-        m_bHelpWithPage = false;
-        return;
     default:
         LMacWindow::Command(id, detail);
         return;
@@ -272,14 +269,7 @@ bool LEmbeddedSheet::CmCancel() {
 
 void LEmbeddedSheet::CmHelp() {
     LEmbeddedPage* page = CurrentPage();
-    if (!page || !page->bInitialised || m_bHelpWithPage) {
-        m_bHelpWithPage = false;
-        LOpenHelpPage(hWindow, "index");
-        return;
-    }
-    m_bHelpWithPage = true;
-    page->CmHelp();
-    PostCommand(kCmHelpPassed);
+    m_helpRelay.Help(*this, page && page->bInitialised ? page : nullptr);
 }
 
 void LEmbeddedSheet::DestroyDialog() {

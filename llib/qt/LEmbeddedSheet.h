@@ -13,6 +13,7 @@
 #include "llib/gui/LGUILayout.h"
 #include "llib/qt/LEmbeddedWindow.h"
 #include "llib/qt/LResizable.h"
+#include "llib/qt/LSheetHelpRelay.h"
 
 #include <span>
 
@@ -76,9 +77,7 @@ protected:
     void Relayout();
 
 private:
-    // A page without a Help of its own hands it back to the sheet: that one opens the
-    // sheet's help instead of going round again.
-    bool m_bHelpWithPage = false;
+    LSheetHelpRelay m_helpRelay;
 };
 
 // One page alone as a dialog, 136 x 40 characters unless its opener says otherwise.

@@ -1,7 +1,6 @@
 #include "llib/qt/LPropertySheet.h"
 
 #include "llib/gen/LCharsets.h"
-#include "llib/gen/LWebPage.h"
 #include "llib/qt/LMacWindowManager.h"
 
 #include <QEvent>
@@ -14,7 +13,6 @@
 namespace {
 
 // Posted after Help was passed to a page: whatever the page posted back came first.
-constexpr int kCmHelpPassed = 0x73686C70; // 'shlp'
 
 // Room around a tab label beside its text, and the tab view's frame, in points.
 constexpr int kTabLabelPadding = 24;
@@ -215,23 +213,12 @@ void LPropertySheet::EnableControls() {
 }
 
 void LPropertySheet::CmHelp() {
-    LPropertyPage* page = SelectedPage();
-    if (!page || m_bHelpWithPage) {
-        m_bHelpWithPage = false;
-        LOpenHelpPage(hWindow, "index");
-        return;
-    }
-    m_bHelpWithPage = true;
-    page->CmHelp();
-    PostCommand(kCmHelpPassed);
+    m_helpRelay.Help(*this, SelectedPage());
 }
 
 void LPropertySheet::Command(int id, int detail) {
-    if (id == kCmHelpPassed) {
-        m_bHelpWithPage = false;
-        return;
-    }
-    LMacWindow::Command(id, detail);
+    if (!m_helpRelay.Command(id))
+        LMacWindow::Command(id, detail);
 }
 
 void LPropertySheet::ResizeAndRelayout(LPropertyPage* page) {

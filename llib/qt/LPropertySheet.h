@@ -10,6 +10,7 @@
 #include "llib/gen/LVector.h"
 #include "llib/qt/LCocoaTabView.h"
 #include "llib/qt/LEmbeddedWindow.h"
+#include "llib/qt/LSheetHelpRelay.h"
 
 #include <QPointer>
 
@@ -94,7 +95,5 @@ public:
     std::span<LPropertyPage* const> PageList() const { return {pages.GetArray(), pages.GetSize()}; }
 
 private:
-    // A page opened without a parent hands Help back to the sheet: that one opens the
-    // help instead of going round again.
-    bool m_bHelpWithPage = false;
+    LSheetHelpRelay m_helpRelay;
 };
