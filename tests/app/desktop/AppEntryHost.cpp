@@ -4,7 +4,8 @@
 // - TALLION_TEST_HOST_LOG names a file that gets one line per event reaching the window,
 //   for the two-process tests.
 // - TALLION_TEST_HOST_MODAL=1 makes it behave as if a modal window refused to close.
-// - TALLION_TEST_HOST_SHOW=menu opens the Help menu for a screenshot; =notify sends two
+// - TALLION_TEST_HOST_SHOW=menu says "bars", then opens the Help menu for a screenshot; =notify
+// sends two
 //   desktop notifications and reports what the notification service says of the second.
 //   Lines on standard output tell the X server scripts where it is.
 #include "app/desktop/LAppEntry.h"
@@ -105,11 +106,15 @@ public:
     void EvNotifyBubbleClosed() override { Say("dismissed"); }
 
 private:
+    // The script takes its first screenshot within the second after "bars".
     void OpenHelpMenu() {
-        for (QAction* action : GetMenuBar()->actions())
-            if (action->menu() && action->menu()->title() == QStringLiteral("ヘルプ"))
-                GetMenuBar()->setActiveAction(action);
-        QTimer::singleShot(300, qApp, [] { Say("ready"); });
+        Say("bars");
+        QTimer::singleShot(1000, qApp, [this] {
+            for (QAction* action : GetMenuBar()->actions())
+                if (action->menu() && action->menu()->title() == QStringLiteral("ヘルプ"))
+                    GetMenuBar()->setActiveAction(action);
+            QTimer::singleShot(300, qApp, [] { Say("ready"); });
+        });
     }
     void Notify() {
         NotifyTray("最初のお知らせ", "同期", 30);
