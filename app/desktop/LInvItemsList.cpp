@@ -123,6 +123,8 @@ LInvItemsList::LInvItemsList(LProfile& profile, const char* documentWord, bool h
 }
 
 LInvItemsList::~LInvItemsList() {
+    // While the grid is still whole: the list lets go of its handlers.
+    Destroy();
     m_lines.SetObserver(nullptr);
     TimerDestroy();
 }
@@ -140,6 +142,7 @@ void LInvItemsList::InitDialog() {
     LVInit(kIdItemsList, ItemListColsDiscountTaxPercentageTaxAmount, *this, kEditableColumns,
            false);
     LVSetMultipleSelection(kIdItemsList, true);
+    LVSetStyleGridLines(kIdItemsList);
     LListViewAlternateColorHandler().LVAlternateColorInit(this, kIdItemsList,
                                                           LGuiColor::GetSysWindowBackgroundColor());
     LVShowColumn(kIdItemsList, kLInvCellDiscount, !m_lines.IsDiscountHidden());
@@ -222,6 +225,7 @@ void LInvItemsList::LayoutControls(int, int, int width, int height) {
         MoveControlPixels(id, x, y, buttonWidth, buttonHeight);
         x += buttonWidth + gap;
     }
+    StretchDescription();
 }
 
 void LInvItemsList::EvTimer(int id) {
@@ -470,7 +474,14 @@ void LInvItemsList::ShowHideDiscountColumn(bool hide) {
     m_lines.SetDiscountHidden(hide);
     LVShowColumn(kIdItemsList, kLInvCellDiscount, !hide);
     ApplyColumnOrder();
-    LVResizeColumns(kIdItemsList, kLInvCellCount, kLInvCellDescription,
+    StretchDescription();
+}
+
+void LInvItemsList::StretchDescription() {
+    int shownAt = static_cast<int>(
+        std::find(m_columnOrder, m_columnOrder + kLInvCellCount, int(kLInvCellDescription)) -
+        m_columnOrder);
+    LVResizeColumns(kIdItemsList, kLInvCellCount, shownAt,
                     int(kMinStretchChars * fCharWidthPixels));
 }
 

@@ -160,6 +160,8 @@ private:
     void SendParentMessage();
     void ApplyLineColor(int line);
     void ApplyColumnOrder();
+    // The description takes the width the other columns leave.
+    void StretchDescription();
     void SetColumnTitles();
     std::vector<int> SelectedRows();
     void CmPopupMenu();
