@@ -12,6 +12,8 @@ constexpr int kLabelLeft = 10;
 constexpr int kAmountGap = 20;
 constexpr int kRightMargin = 10;
 constexpr uint8_t kDisabledGrey = 100;
+// A height that no row reaches: text measured within a width only.
+constexpr float kUnbounded = 1e6f;
 
 int Up(float value) {
     return int(std::ceil(value));
@@ -54,20 +56,26 @@ void LSalesTotalDisplayControl::GetFieldSize(LPaintContext& context, const char*
                                              int& amountStart) const {
     const LDrawTextFormat wrapped(kLAlignLeft, kLAlignTop, kLTextWrap, kLTextTrimClip);
     float w = 0, h = 0;
-    // Where the amount starts.
+    LPaintSurface::MeasureText(context, w, h, amount, LBoundingBox2T<float>(), LDrawTextFormat());
+    int amountWidth = Up(w);
+    // Where the amount starts; a label too long for the box wraps in what the amount
+    // leaves it, so that the amount still shows.
     LPaintSurface::MeasureText(context, w, h, label, LBoundingBox2T<float>(), LDrawTextFormat());
     amountStart = Up(w) + kAmountGap;
+    int labelColumn = width;
+    if (int room = width - kRightMargin - amountWidth; amountStart > room) {
+        amountStart = std::max(room, kLabelLeft + 1);
+        labelColumn = amountStart - kLabelLeft;
+    }
     // The heights, each within its column.
-    LPaintSurface::MeasureText(context, w, h, label,
-                               LBoundingBox2T<float>(0, 0, float(width), 1e6f), wrapped);
+    LPaintSurface::MeasureText(
+        context, w, h, label, LBoundingBox2T<float>(0, 0, float(labelColumn), kUnbounded), wrapped);
     int labelHeight = Up(h);
     LPaintSurface::MeasureText(context, w, h, amount,
-                               LBoundingBox2T<float>(0, 0, float(width - amountStart), 1e6f),
+                               LBoundingBox2T<float>(0, 0, float(width - amountStart), kUnbounded),
                                wrapped);
     rowHeight = std::max(labelHeight, Up(h));
-    // The width it needs.
-    LPaintSurface::MeasureText(context, w, h, amount, LBoundingBox2T<float>(), LDrawTextFormat());
-    neededWidth = Up(w) + amountStart + kRightMargin;
+    neededWidth = amountWidth + amountStart + kRightMargin;
 }
 
 void LSalesTotalDisplayControl::Paint(LPaintContext& context) {
@@ -111,8 +119,8 @@ void LSalesTotalDisplayControl::Paint(LPaintContext& context) {
         if (placed.row->IsEmpty())
             continue;
         context.font = *placed.font;
-        DrawText(context, placed.row->label, kLabelLeft, y, placed.amountStart, placed.height,
-                 kLAlignLeft, kLAlignTop, kLTextWrap, kLTextTrimClip);
+        DrawText(context, placed.row->label, kLabelLeft, y, placed.amountStart - kLabelLeft,
+                 placed.height, kLAlignLeft, kLAlignTop, kLTextWrap, kLTextTrimClip);
         DrawText(context, placed.row->amount, placed.amountStart, y,
                  width - kRightMargin - placed.amountStart, placed.height, kLAlignRight, kLAlignTop,
                  kLTextWrap, kLTextTrimClip);

@@ -83,9 +83,8 @@ TEST_F(TotalsBoxTest, TaxRowsGetColonsAndOnlyRowsOneToFive) {
 
 TEST_F(TotalsBoxTest, LongLabelWrapsInItsColumnAndRowsBeyondTheBoxStartAtTheTop) {
     std::string longLabel = "とても長い説明の付いた税の名前がここに入ります";
-    box.SetText(1, longLabel.c_str(), "¥1 ");
-    for (int row = 2; row <= 5; ++row)
-        box.SetText(row, "税", "¥1 ");
+    for (int row = 1; row <= 5; ++row)
+        box.SetText(row, longLabel.c_str(), "¥1 ");
     box.subTotal.Set("小計： ", "¥10,000 ");
     box.shipping.Set("送料：", "¥500 ");
     box.total.Set("合計： ", "¥10,505 ");
