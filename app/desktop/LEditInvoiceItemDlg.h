@@ -64,7 +64,8 @@ public:
     // currency's) means plain minor units.
     long long unitValue = 0;
     int unitValueDigits = -1;
-    // What the price field held at OK, as typed.
+    // What the price field held at OK, as typed; unitValue and unitValueDigits then hold
+    // it read with its own decimals.
     char unitPriceText[kLFixedBufferSize] = {};
     // Percent; 0 after OK while the discount is hidden.
     double discount = 0;
@@ -102,7 +103,11 @@ public:
     static bool typedMatch;
 
 private:
+    // "デフォルト", "無し" and the taxes sorted by name, or "無し" alone without taxes.
+    void FillTaxList();
+
     LProfile& m_profile;
+    LToolTip m_tools;
     bool m_comboReady = false;
     char m_priceTextOnEntry[kLFixedBufferSize] = {};
     bool m_priceFocusPaired = false;

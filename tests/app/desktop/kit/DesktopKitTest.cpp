@@ -5,6 +5,7 @@
 
 #include "llib/qt/LDialog.h"
 #include "llib/qt/LGuiQuestions.h"
+#include "llib/qt/LListViewHandlers.h"
 #include "llib/qt/LStockDialogs.h"
 #include "llib/qt/LTimerHandler.h"
 
@@ -178,6 +179,73 @@ TEST_F(DesktopKitTest, WatchdogClosesAWindowWhenTheRunStopsProgressing) {
     EXPECT_NONFATAL_FAILURE(result = Kit().Run([&] { return dialog.Open(Kit().HostView()); }),
                             "the run stopped progressing: closing «見本»");
     EXPECT_FALSE(result);
+}
+
+constexpr int kList = 143;
+
+void ListLayout(LDialog& d, int x, int y, bool) {
+    LListFlags flags;
+    flags.flags[3] = 1;
+    d.AddList(kList, flags, x + 10, y + 10, 440, 200);
+    d.AddPushButton(kCmOk, "OK", x + 350, y + 220, 100, 21);
+}
+
+// A list with a text column and a pull-down column that keeps what is typed and chosen,
+// and rows that can be dragged.
+class ListDialog : public LDialog, public LListViewExtColumnHandler, public LListViewDragHandler {
+public:
+    bool Open(QWidget* parent) {
+        OpenGenData gen("一覧", 460, 250, ListLayout, true);
+        return LDialog::Open(parent, gen);
+    }
+    void InitDialog() override {
+        static const LVColDynamicGlobal kColumns[] = {
+            {"品番", 8, 0, 0}, {"品名", 14, 0, 1}, {"税", 8, 0, 0}, {nullptr, -1, 0, 0}};
+        static const LVExtCol kCells[] = {{1, 3}, {2, 1}, {-1, 0}};
+        LVInit(kList, kColumns, *this, kCells, false);
+        LVExtColumnHandlerInitDropDownHandlerFromWindow(this, kList, kCells);
+        LVDragInit(this, kList);
+        for (const char* code : {"A", "B", "C", "D"})
+            LVAddRow(kList, code, "", "無し", nullptr);
+    }
+    void DestroyDialog() override { LVDragDestroy(this, kList); }
+    bool EvLVEditLostFocus(int list, int row, int column, const char* text, QWidget*) override {
+        LVSetColumnString(list, row, column, text);
+        return true;
+    }
+    void EvLVDropDownInitData(int, int, int) override {
+        LVDropDownClear();
+        LVDropDownAddString("無し");
+        LVDropDownAddString("消費税");
+    }
+    using LListViewExtColumnHandler::EvLVDropDownSelectionChanged;
+    void EvLVDropDownSelectionChanged(int list, int row, int column, int,
+                                      const char* title) override {
+        LVSetColumnString(list, row, column, title);
+    }
+    void EvLVDragFinish(int, int row) override { dropRow = row; }
+
+    int dropRow = -1;
+};
+
+TEST_F(DesktopKitTest, EditsCellsChoosesInCellsSelectsAndDropsRows) {
+    ListDialog dialog;
+    Kit().When("一覧", [&](UserSteps& user) {
+        EXPECT_EQ(user.Rows(kList), 4);
+        user.EditCell(kList, 1, 1, "青森産りんご");
+        EXPECT_EQ(user.Cell(kList, 1, 1), "青森産りんご");
+        user.ChooseCell(kList, 2, 2, "消費税");
+        EXPECT_EQ(user.Cell(kList, 2, 2), "消費税");
+        user.SelectRows(kList, {0, 3});
+        EXPECT_EQ(dialog.LVGetSelCount(kList), 2);
+        EXPECT_TRUE(dialog.LVGetSel(kList, 3));
+        user.Drop(kList, 1);
+        EXPECT_EQ(dialog.dropRow, 1);
+        user.Drop(kList, 4);
+        EXPECT_EQ(dialog.dropRow, 4);
+        user.Press(kCmOk);
+    });
+    EXPECT_TRUE(Kit().Run([&] { return dialog.Open(Kit().HostView()); }));
 }
 
 TEST_F(DesktopKitTest, ReadsRecordFilesWithItsOwnDecoding) {

@@ -38,8 +38,8 @@ const ::testing::Environment* const kEnvironment =
 
 } // namespace
 
-// Font matching in fontconfig keeps caches for the life of the process that the leak
-// checker cannot see being reachable.
+// Fontconfig and, on an X server, the accessibility bus keep caches for the life of the
+// process that the leak checker cannot see being reachable.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }

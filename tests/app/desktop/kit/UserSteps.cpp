@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -86,8 +87,15 @@ bool PickFromList(QComboBox* box, int index) {
         box->showPopup();
     QAbstractItemView* view = box->view();
     view->setCurrentIndex(box->model()->index(index, box->modelColumn(), box->rootModelIndex()));
+    // The pick may close a cell's editor, and the box with it.
+    int picked = -1;
+    QMetaObject::Connection watch =
+        QObject::connect(box, &QComboBox::activated, [&picked](int row) { picked = row; });
+    QPointer<QComboBox> alive = box;
     QTest::keyClick(view, Qt::Key_Return);
-    return box->currentIndex() == index;
+    if (alive)
+        QObject::disconnect(watch);
+    return picked == index;
 }
 
 std::string EntryList(QComboBox* box) {
@@ -295,6 +303,11 @@ void UserSteps::ChooseCell(int listId, int row, int column, const std::string& e
     if (!box) {
         ADD_FAILURE() << "choose in cell " << row << "," << column << ": no list opened";
         return;
+    }
+    // The cell's entries come as its list opens.
+    if (!box->view()->isVisible()) {
+        box->showPopup();
+        m_kit.RunUntilIdle();
     }
     const int index = box->findText(Q(entry), Qt::MatchExactly);
     if (index < 0) {
