@@ -67,10 +67,11 @@ protected:
         SetCurrencyDigits(0);
         SetTaxes({LTaxRate("消費税", 10), LTaxRate("軽減", 8)}, 1);
     }
-    // Opens the host over the kit's host and runs the steps in it; OK ends it.
+    // Opens the host over the kit's host and runs the steps on the grid; OK ends it.
     void RunGrid(GridHost& host, const tallion_test::DesktopKit::Script& steps) {
         Kit().When(kHostCaption, [&](UserSteps& user) {
-            steps(user);
+            UserSteps grid(Kit(), host.grid);
+            steps(grid);
             if (user.IsOpen())
                 user.Press(kCmOk);
         });
@@ -324,7 +325,17 @@ TEST_F(GridTest, ScreensGridWithLines) {
     host.grid.LoadItemsFromRecord(stored);
     RunGrid(host, [&](UserSteps& user) {
         user.SelectRows(kIdItemsList, {0});
-        user.Grab(ScreenshotPath("line_item_grid"));
+        const std::string path = ScreenshotPath("line_item_grid");
+        if (!path.empty())
+            user.Grab(path);
+        // The list and the buttons lie inside the window.
+        for (int id : {kIdItemsList, kIdItemsAdd, kIdItemsEdit, kIdItemsDelete, kIdItemsDiscount}) {
+            QWidget* control = user.Control(id);
+            ASSERT_TRUE(control) << id;
+            const QRect inWindow(control->mapTo(control->window(), QPoint(0, 0)), control->size());
+            EXPECT_TRUE(control->window()->rect().contains(inWindow)) << id;
+        }
+        EXPECT_EQ(user.Cell(kIdItemsList, 0, kLInvCellDiscount), "10%");
     });
 }
 
