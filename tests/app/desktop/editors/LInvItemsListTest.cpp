@@ -271,6 +271,24 @@ TEST_F(GridTest, TheThreeDiscountKinds) {
     EXPECT_EQ(Stored("Misc", "Invoice").Get("DiscountType"), "2");
 }
 
+TEST_F(GridTest, F2EditsADiscountLine) {
+    GridHost host(Profile(), true);
+    AddThree(host);
+    host.grid.AddItem(1, "割引", "割引", "無し", "-¥10 ", 0);
+    RunGrid(host, [&](UserSteps& user) {
+        // F2 edits a discount line, which the edit button leaves alone.
+        user.SelectRows(kIdItemsList, {3});
+        EXPECT_FALSE(user.Enabled(kIdItemsEdit));
+        EXPECT_TRUE(user.Enabled(kIdItemsDelete));
+        Kit().When("品目を編集", [](UserSteps& dialog) {
+            EXPECT_EQ(dialog.Text(kIdItemDlgCode), "割引");
+            dialog.Press(kCmCancel);
+        });
+        EXPECT_TRUE(host.grid.EvKeyDown(LKey(120u << 24, false)));
+        EXPECT_EQ(user.Rows(kIdItemsList), 4);
+    });
+}
+
 TEST_F(GridTest, DroppedRowsMoveWithTheirRates) {
     GridHost host(Profile(), true);
     for (int i = 0; i < 8; ++i) {
