@@ -8,6 +8,7 @@
 #include "app/desktop/LEditInvoiceItemDlg.h"
 #include "app/desktop/LInvoiceDiscountDialog.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/qt/LCocoaListView.h"
 #include "llib/qt/LCommandRouting.h"
 #include "llib/qt/LNotYetAvailable.h"
 #include "tests/app/desktop/kit/DesktopTest.h"
@@ -153,10 +154,19 @@ TEST_F(GridTest, AddsALineThroughTheLineDialogAndCancelsAnother) {
 
 TEST_F(GridTest, CellsEditedInPlace) {
     MakeItem("A", 50);
+    SetOption("Invoice", "QuantityColumnTitle", "個数");
     GridHost host(Profile(), false);
     AddThree(host);
     host.grid.AddItem(1, "割引", "割引", "無し", "-¥50 ", 0);
     RunGrid(host, [&](UserSteps& user) {
+        // The column titles come from the invoice options once the grid is up.
+        auto* list = dynamic_cast<LCocoaListViewImpl*>(user.Control(kIdItemsList));
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->model()
+                      ->headerData(list->manager()->modelColumnOfData(kLInvCellQty), Qt::Horizontal)
+                      .toString()
+                      .toStdString(),
+                  "個数");
         user.EditCell(kIdItemsList, 0, kLInvCellQty, "4");
         user.EditCell(kIdItemsList, 0, kLInvCellDiscount, "25");
         EXPECT_EQ(Row(user, 0),
