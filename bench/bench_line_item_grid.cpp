@@ -99,6 +99,8 @@ GridFixture& Fixture() {
 
 void BM_Keystroke(benchmark::State& state) {
     GridFixture& f = Fixture();
+    if (f.grid->GetItemCount() != kLines || f.grid->LVGetCount(kIdItemsList) != kLines)
+        state.SkipWithError("the grid does not hold its lines");
     int n = 0;
     for (auto _ : state)
         f.TypeQuantity(n++);

@@ -57,7 +57,7 @@ std::string Trimmed(const std::string& text) {
 }
 
 bool IsDiscountCode(const std::string& code) {
-    return code == kLDiscountLineCode;
+    return code == kLDiscountItemCode;
 }
 
 long long PowerOfTen(int exponent) {
@@ -411,12 +411,6 @@ void LInvItemLines::MoveLines(const std::vector<int>& rows, int target) {
         m_pObserver->LinesReordered();
 }
 
-void LInvItemLines::Clear() {
-    while (GetItemCount() > 0)
-        TakeLine(GetItemCount() - 1);
-    m_fixedDiscountLine = kLNoDiscountItem;
-}
-
 bool LInvItemLines::RemoveBlankItems() {
     bool removed = false;
     for (int i = GetItemCount() - 1; i >= 0; --i) {
@@ -544,8 +538,8 @@ bool LInvItemLines::SaveItemsToRecord(LQVItemCollectionRecord& record, int defau
         std::unique_ptr<Line> line = TakeLine(m_fixedDiscountLine);
         std::string price = line->cells[kLInvCellUnitPrice];
         line->cells[kLInvCellQty] = "1";
-        line->cells[kLInvCellCode] = kLDiscountLineCode;
-        line->cells[kLInvCellDescription] = kLDiscountLineCode;
+        line->cells[kLInvCellCode] = kLDiscountItemCode;
+        line->cells[kLInvCellDescription] = kLDiscountItemCode;
         line->cells[kLInvCellTax] = kLTaxNameNone;
         line->cells[kLInvCellTotal] = price;
         InsertLine(last, std::move(line));
@@ -708,14 +702,13 @@ bool LInvItemLines::ValidateItems(LInvItemsFailure& failure) {
 // --- Taxes ---
 
 void LInvItemLines::ApplyTaxRate(int taxListIndex) {
-    m_documentTaxChoice = taxListIndex;
     m_bDocumentTaxChoiceInForce = taxListIndex != kSelectorDefaultTax;
     char name[kLFixedBufferSize];
     LTaxOptions taxOptions;
     LOptionRecordOpen(m_profile, taxOptions);
     for (int i = 0; i < GetItemCount(); ++i) {
         const std::string& code = At(i).cells[kLInvCellCode];
-        if (code.empty() || strcasecmp(code.c_str(), kLDiscountLineCode) == 0)
+        if (code.empty() || strcasecmp(code.c_str(), kLDiscountItemCode) == 0)
             continue;
         if (m_bDocumentTaxChoiceInForce) {
             LUtilities::ListTaxToName(m_profile, taxListIndex, name);

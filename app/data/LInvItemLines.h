@@ -30,8 +30,6 @@ enum LInvItemCell : int {
 
 // The tax pull-down's last entry, which opens the tax settings.
 inline constexpr const char* kLTaxNameSetRates = "税率を設定...";
-// A line whose code is this is a discount line.
-inline constexpr const char* kLDiscountLineCode = kLDiscountItemCode;
 
 // Hears every change of the lines.
 class LInvItemLinesObserver {
@@ -117,7 +115,6 @@ public:
     // when target is at or past the end, or when no unselected line follows a target
     // among them).
     void MoveLines(const std::vector<int>& rows, int target);
-    void Clear();
     // Drops trailing lines without code and description; whether any went.
     bool RemoveBlankItems();
 
@@ -135,7 +132,6 @@ public:
 
     // --- Taxes ---
     void ApplyTaxRate(int taxListIndex);
-    int GetDocumentTaxChoice() const { return m_documentTaxChoice; }
     bool IsDocumentTaxChoiceInForce() const { return m_bDocumentTaxChoiceInForce; }
     // The tax picked in a line's tax pull-down.
     void ChooseLineTax(int line, const char* name);
@@ -169,7 +165,6 @@ public:
     bool IsDiscountHidden() const { return m_bHideDiscount; }
     void SetDiscountHidden(bool hide) { m_bHideDiscount = hide; }
     bool HasStockWarnings() const { return m_bStockWarnings; }
-    LProfile& Profile() const { return m_profile; }
 
     // A typed number with full-width digits and signs folded to ASCII.
     static std::string FoldFullWidthNumber(const char* text);
@@ -199,7 +194,6 @@ private:
     int m_fixedDiscountLine = kLNoDiscountItem;
     bool m_bHideDiscount;
     bool m_bStockWarnings;
-    int m_documentTaxChoice = 0;
     bool m_bDocumentTaxChoiceInForce = false;
     std::string m_defaultTaxName;
     std::string m_defaultCombinedTaxName;

@@ -171,7 +171,7 @@ void LInvItemsList::DestroyDialog() {
 void LInvItemsList::EnableControls() {
     int current = LVGetCurSel(kIdItemsList);
     bool oneLine = LVGetSelCount(kIdItemsList) == 1 && current >= 0 &&
-                   strcmp(m_lines.GetCell(current, kLInvCellCode), kLDiscountLineCode) != 0;
+                   strcmp(m_lines.GetCell(current, kLInvCellCode), kLDiscountItemCode) != 0;
     EnableControl(kIdItemsEdit, oneLine);
     EnableControl(kIdItemsDelete, current >= 0);
 }
@@ -184,7 +184,7 @@ void LInvItemsList::Command(int id, int detail) {
     case kIdItemsEdit: {
         int current = LVGetCurSel(kIdItemsList);
         if (current >= 0 &&
-            strcmp(m_lines.GetCell(current, kLInvCellCode), kLDiscountLineCode) != 0)
+            strcmp(m_lines.GetCell(current, kLInvCellCode), kLDiscountItemCode) != 0)
             CmEditInvoiceItem(current, false);
         break;
     }
@@ -452,7 +452,7 @@ void LInvItemsList::CmOpenDiscountDlg() {
         if (kind == kDiscountKindWholeRate && !m_lines.WholeDocumentDiscount(rate, value))
             return;
         LLocaleFormatCurrencyToText(m_profile.GetCurrencyProfile(), value, amount, " ", false);
-        m_lines.AddItem(1, kLDiscountLineCode, kLDiscountLineCode, kLTaxNameNone, amount,
+        m_lines.AddItem(1, kLDiscountItemCode, kLDiscountItemCode, kLTaxNameNone, amount,
                         kind == kDiscountKindWholeRate ? rate : 0);
         if (kind == kDiscountKindWholeRate)
             m_lines.SetFixedPercentageDiscountItem(m_lines.GetItemCount() - 1);

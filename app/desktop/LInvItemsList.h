@@ -99,7 +99,6 @@ public:
         return m_lines.GetItemTaxRate(line, rate, rate2, compound);
     }
     bool IsDiscountHidden() const { return m_lines.IsDiscountHidden(); }
-    const LInvItemLines& Lines() const { return m_lines; }
 
     // --- The collection, read from the lines ---
     int GetItemCount() const override { return m_lines.GetItemCount(); }
