@@ -200,6 +200,15 @@ TEST_F(GridTest, CellsEditedInPlace) {
         user.ChooseCell(kIdItemsList, 2, kLInvCellTax, kLTaxNameSetRates);
         Kit().RunUntilIdle();
         EXPECT_EQ(user.Cell(kIdItemsList, 2, kLInvCellTax), "消費税");
+
+        // Validation points at the list.
+        user.EditCell(kIdItemsList, 1, kLInvCellQty, "-1");
+        EXPECT_FALSE(host.grid.ValidateItems());
+        Kit().RunUntilIdle();
+        EXPECT_EQ(user.BubbleId(), kIdItemsList);
+        EXPECT_EQ(user.BubbleText(), "マイナスの品目数を入力することはできません。");
+        EXPECT_EQ(user.BubbleKind(), 2);
+        user.EditCell(kIdItemsList, 1, kLInvCellQty, "2");
     });
     char rate[kLFixedBufferSize];
     host.grid.GetItemTaxRate(2, rate);
