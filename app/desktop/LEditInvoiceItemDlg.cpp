@@ -9,6 +9,7 @@
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
 #include "app/layouts/DlgGendlgSELECTINVOICEITEM.h"
+#include "llib/gen/LCharsets.h"
 #include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LNumberFormat.h"
 #include "llib/gen/LWebPage.h"
@@ -54,22 +55,9 @@ constexpr const char* kPriceNotValid = "有効な値を入力してください�
 constexpr int kBubbleError = 2;
 constexpr int kBubbleInformation = 1;
 
+// At most 259 bytes, never half a character.
 void CopyCut(char* out, const char* text) {
-    snprintf(out, kLFixedBufferSize, "%s", text);
-    size_t length = strlen(out);
-    // A cut never leaves half a character.
-    if (strlen(text) > length)
-        while (length > 0 && (static_cast<unsigned char>(out[length]) & 0xC0) == 0x80)
-            out[--length] = 0;
-}
-
-void Trim(char* text) {
-    size_t start = strspn(text, " \t\r\n");
-    size_t length = strlen(text + start);
-    while (length > 0 && strchr(" \t\r\n", text[start + length - 1]))
-        --length;
-    memmove(text, text + start, length);
-    text[length] = 0;
+    LCharsetsCopyCut(out, kLFixedBufferSize, text, strlen(text));
 }
 
 // The decimals a price is kept with: its own when it has more than the currency, else the
@@ -499,8 +487,7 @@ bool LEditInvoiceItemDlg::CmOk() {
     char price[kLFixedBufferSize];
     GetText(kIdItemDlgPrice, price);
     char trimmed[kLFixedBufferSize];
-    CopyCut(trimmed, price);
-    Trim(trimmed);
+    GetTextAndTrim(kIdItemDlgPrice, trimmed);
     if (trimmed[0] && !LQVValidateCurrency(m_profile, trimmed)) {
         BubbleTipShow(bubbleTip, kIdItemDlgPrice, kPriceNotValid, kBubbleError);
         return false;

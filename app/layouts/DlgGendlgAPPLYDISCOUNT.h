@@ -21,7 +21,7 @@ void DlgGendlgAPPLYDISCOUNT(TDialog& d, int x, int y, bool withButtons) {
     d.AddHLine(kIdButtonRowSeparator, x + 18, y + 156, 444);
     if (!withButtons)
         return;
-    d.AddPushButton(kCmHelp, "", x + 18, y + 172, 21, 21);
+    d.AddHelp(x + 18, y + 172);
     d.AddPushButton(kCmOk, "適用する", x + 362, y + 172, 100, 21);
     d._SetButtonStyleOk(kCmOk);
     d.AddPushButton(kCmCancel, "戻る", x + 248, y + 172, 100, 21);

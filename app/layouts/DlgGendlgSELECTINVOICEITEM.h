@@ -35,7 +35,7 @@ void DlgGendlgSELECTINVOICEITEM(TDialog& d, int x, int y, bool withButtons) {
     d.AddHLine(kIdButtonRowSeparator, x + 18, y + 317, 692);
     if (!withButtons)
         return;
-    d.AddPushButton(kCmHelp, "", x + 18, y + 333, 21, 21);
+    d.AddHelp(x + 18, y + 333);
     d.AddPushButton(kCmOk, "保存", x + 610, y + 333, 100, 21);
     d._SetButtonStyleOk(kCmOk);
     d.AddPushButton(kCmCancel, "戻る", x + 496, y + 333, 100, 21);

@@ -7,7 +7,9 @@
 // or question nobody scripted fails the test and is closed or dismissed; a script that
 // leaves its window open fails and the window is closed; a watchdog fails a run that
 // stops progressing and closes its windows. Timers and posted calls run until the loop is
-// idle (IdleMainLoop), never slept for.
+// idle (IdleMainLoop), never slept for: when a script starts, after each step and at the
+// end of Run. Code that waits in a loop of its own for a program timer needs the test to
+// call RunUntilIdle.
 //
 // The kit's host window is the parent to open windows over: it records the commands
 // posted or sent to it and the inter-window messages it listens for.
