@@ -2,6 +2,10 @@
 
 #include "llib/graphics/LPaintView.h"
 
+LGuiColor LGuiColor::GetSysWindowFrameTextColor() {
+    return LGuiGetSystemServices().GetWindowFrameTextColor();
+}
+
 LGuiColor LGuiColor::GetSysWindowBackgroundColor() {
     static const LGuiColor colour = LGuiGetSystemServices().GetWindowBackgroundColor();
     return colour;

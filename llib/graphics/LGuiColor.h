@@ -34,6 +34,8 @@ public:
     // The window background of the system, worked out once per process; the window
     // framework answers it, and without one it is the grey 236, 236, 236.
     static LGuiColor GetSysWindowBackgroundColor();
+    // The text colour of labels on the window frame, from the window framework.
+    static LGuiColor GetSysWindowFrameTextColor();
 
     // Runs the colour panel of the window system over the window, preset to this colour;
     // a colour the user picks is written back, a cancelled panel leaves it alone. Answers

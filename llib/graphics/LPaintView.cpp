@@ -24,6 +24,10 @@ LGuiColor LGuiSystemServices::GetWindowBackgroundColor() const {
                      kDefaultWindowBackgroundGrey);
 }
 
+LGuiColor LGuiSystemServices::GetWindowFrameTextColor() const {
+    return LGuiColor(0, 0, 0);
+}
+
 LGuiColor LGuiSystemServices::GetKeyboardFocusIndicatorColor() const {
     return kDefaultKeyboardFocusColour;
 }

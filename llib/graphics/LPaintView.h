@@ -26,6 +26,8 @@ public:
     virtual double GetMainScreenBackingScaleFactor() const;
     virtual LGuiColor GetWindowBackgroundColor() const;
     virtual LGuiColor GetKeyboardFocusIndicatorColor() const;
+    // The text of labels on a window's frame; black without a window system.
+    virtual LGuiColor GetWindowFrameTextColor() const;
 };
 
 // Installs the window framework's answers (null goes back to the defaults). The

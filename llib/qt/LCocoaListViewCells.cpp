@@ -172,6 +172,7 @@ void LCocoaListViewManager::bubbleTipCell(int row, int column, const char* text)
         tip.pPanel = new LCocoaTooltipImpl(QString(), true, top);
     tip.pPanel->hide();
     tip.pControl = m_pView;
+    tip.kind = 0;
     tip.pPanel->setParentWindow(top);
     tip.pPanel->setText(LQtString(text));
     if (!pWindow->IsWindowVisible())

@@ -152,6 +152,10 @@ void LGuiSetQuestionAsker(LGuiQuestionAsker* asker) {
     gAsker.store(asker);
 }
 
+LGuiQuestionAsker* LGuiGetQuestionAsker() {
+    return gAsker.load();
+}
+
 LGuiAnswer LGuiAsk(LMacWindow* parent, const LGuiQuestion& question) {
     if (LGuiQuestionAsker* asker = gAsker.load())
         return asker->Ask(parent, question);

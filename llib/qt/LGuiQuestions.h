@@ -77,4 +77,6 @@ public:
 
 // Installs the asker (null goes back to Qt's dialogs); the caller keeps it alive.
 void LGuiSetQuestionAsker(LGuiQuestionAsker* asker);
+// The asker installed now (null: Qt's dialogs), for one that stands in for a while.
+LGuiQuestionAsker* LGuiGetQuestionAsker();
 LGuiAnswer LGuiAsk(LMacWindow* parent, const LGuiQuestion& question);

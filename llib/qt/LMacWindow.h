@@ -225,6 +225,8 @@ public:
     // Marks a control whose children are its parts (a field with stepper, a radio group).
     static void MarkComposite(QWidget* control);
     static QWidget* GetControlHandle(QWidget* container, int id);
+    // The id of the registered control that is view or holds it; -1 for none.
+    static int GetControlId(const QWidget* view);
     QWidget* GetControl(int id) const { return GetControlHandle(hWindow, id); }
     // The control, or the document of a control wrapped in a scroll view.
     QWidget* ControlGetRealControlHandle(int id) const;
@@ -807,6 +809,8 @@ public:
     struct BubbleTip {
         QPointer<LCocoaTooltipImpl> pPanel;
         QPointer<QWidget> pControl;
+        // The icon kind of the text shown last (not drawn on this platform).
+        int kind = 0;
     };
     // Hides the tip and points it at control id; when that control exists, shows text
     // there while the window is visible. Kind and title are not shown.

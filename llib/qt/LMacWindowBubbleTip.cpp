@@ -2,9 +2,10 @@
 #include "llib/qt/LMacWindow.h"
 #include "llib/qt/LQtText.h"
 
-void LMacWindow::BubbleTipShow(BubbleTip& tip, int id, const char* text, int, const char*) {
+void LMacWindow::BubbleTipShow(BubbleTip& tip, int id, const char* text, int kind, const char*) {
     if (!IsWindowValid())
         return;
+    tip.kind = kind;
     QWidget* top = GetCocoaWindow();
     if (!tip.pPanel)
         tip.pPanel = new LCocoaTooltipImpl(QString(), true, top);

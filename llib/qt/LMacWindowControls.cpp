@@ -64,6 +64,15 @@ bool LMacWindow::RegisterControl(QWidget* control, int id) {
     return true;
 }
 
+int LMacWindow::GetControlId(const QWidget* view) {
+    for (const QWidget* w = view; w && !w->isWindow(); w = w->parentWidget()) {
+        QVariant value = w->property(kControlIdProperty);
+        if (value.isValid())
+            return value.toInt();
+    }
+    return -1;
+}
+
 void LMacWindow::MarkComposite(QWidget* control) {
     if (control)
         control->setProperty(kCompositeProperty, true);

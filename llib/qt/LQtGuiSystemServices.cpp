@@ -30,6 +30,10 @@ LGuiColor LQtGuiSystemServices::GetWindowBackgroundColor() const {
     return FromRole(QPalette::Window);
 }
 
+LGuiColor LQtGuiSystemServices::GetWindowFrameTextColor() const {
+    return FromRole(QPalette::WindowText);
+}
+
 LGuiColor LQtGuiSystemServices::GetKeyboardFocusIndicatorColor() const {
     return FromRole(QPalette::Highlight);
 }

@@ -16,6 +16,7 @@ public:
     double GetMainScreenBackingScaleFactor() const override;
     LGuiColor GetWindowBackgroundColor() const override;
     LGuiColor GetKeyboardFocusIndicatorColor() const override;
+    LGuiColor GetWindowFrameTextColor() const override;
 
 private:
     // The colour panel of LGuiColor::OpenColorPickerDialog, for the same lifetime.

@@ -1,0 +1,461 @@
+#include "tests/app/desktop/kit/UserSteps.h"
+
+#include "llib/qt/LCocoaInputUpDown.h"
+#include "llib/qt/LCocoaListView.h"
+#include "llib/qt/LCocoaListViewDelegate.h"
+#include "llib/qt/LCocoaTextField.h"
+#include "llib/qt/LCocoaTooltip.h"
+#include "llib/qt/LMacWindow.h"
+#include "tests/app/desktop/kit/DesktopKit.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace tallion_test {
+
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromUtf8(text.c_str());
+}
+
+std::string S(const QString& text) {
+    return text.toUtf8().constData();
+}
+
+// The widget that takes typed text: the line of a combo box or of a field with arrows.
+QWidget* TypingTarget(QWidget* control) {
+    if (auto* box = dynamic_cast<QComboBox*>(control))
+        return box->isEditable() ? static_cast<QWidget*>(box->lineEdit()) : nullptr;
+    if (auto* upDown = dynamic_cast<LCocoaInputUpDownImpl*>(control))
+        return upDown->textField();
+    if (dynamic_cast<QLineEdit*>(control) || dynamic_cast<QTextEdit*>(control) ||
+        dynamic_cast<QPlainTextEdit*>(control))
+        return control;
+    return nullptr;
+}
+
+// Types each character as a key press carrying its text: ASCII by its key, others (Japanese
+// as an input method would commit it) with no key of their own.
+void TypeText(QWidget* target, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() < 128) {
+            QTest::keyClick(target, char(c.unicode()));
+            continue;
+        }
+        const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text.mid(i, length),
+                            Qt::NoModifier);
+        i += length - 1;
+    }
+}
+
+// Where a click presses the button: the indicator of a check box or radio button.
+QPoint HitPoint(QAbstractButton* button) {
+    QStyle::SubElement element = QStyle::SE_PushButtonContents;
+    if (dynamic_cast<QCheckBox*>(button))
+        element = QStyle::SE_CheckBoxIndicator;
+    else if (dynamic_cast<QRadioButton*>(button))
+        element = QStyle::SE_RadioButtonIndicator;
+    else
+        return button->rect().center();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    return button->style()->subElementRect(element, &option, button).center();
+}
+
+// Picks an entry from the open list of a combo box, as a user does with the keyboard.
+bool PickFromList(QComboBox* box, int index) {
+    if (!box->view()->isVisible())
+        box->showPopup();
+    QAbstractItemView* view = box->view();
+    view->setCurrentIndex(box->model()->index(index, box->modelColumn(), box->rootModelIndex()));
+    // The pick may close a cell's editor, and the box with it.
+    int picked = -1;
+    QMetaObject::Connection watch =
+        QObject::connect(box, &QComboBox::activated, [&picked](int row) { picked = row; });
+    QPointer<QComboBox> alive = box;
+    QTest::keyClick(view, Qt::Key_Return);
+    if (alive)
+        QObject::disconnect(watch);
+    return picked == index;
+}
+
+std::string EntryList(QComboBox* box) {
+    std::string out;
+    for (int i = 0; i < box->count(); ++i)
+        out += (i ? ", " : "") + S(box->itemText(i));
+    return out;
+}
+
+LCocoaListViewImpl* ListOf(QWidget* control) {
+    return dynamic_cast<LCocoaListViewImpl*>(control);
+}
+
+// The cell's rectangle in the list's viewport (data column).
+QRect CellRect(LCocoaListViewImpl* list, int row, int column) {
+    LCocoaListViewManager* manager = list->manager();
+    manager->ReloadAndRestoreSelectionsNow(true);
+    LCocoaOutlineViewNode* node = manager->treeNodeOfRow(row);
+    if (!node)
+        return QRect();
+    return list->visualRect(
+        manager->model()->IndexOfNode(node, manager->modelColumnOfData(column)));
+}
+
+// A column whose cells a click only selects: plain and not edited in place.
+int PlainColumn(LCocoaListViewImpl* list) {
+    const auto& columns = list->manager()->columns();
+    QHeaderView* header = list->header();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int model = header->logicalIndex(visual);
+        if (header->isSectionHidden(model) || model >= int(columns.size()))
+            continue;
+        const LCocoaOutlineViewColumn& column = columns[size_t(model)];
+        if (column.dataColumn >= 0 && column.type == kLVColPlain && !column.editable)
+            return column.dataColumn;
+    }
+    return 0;
+}
+
+} // namespace
+
+UserSteps::UserSteps(DesktopKit& kit, LMacWindow& window) : m_kit(kit), m_window(window) {}
+
+bool UserSteps::IsOpen() const {
+    QWidget* top = m_window.IsWindowValid() ? m_window.GetCocoaWindow() : nullptr;
+    return top && top->isVisible();
+}
+
+std::string UserSteps::Caption() const {
+    QWidget* top = m_window.hWindow ? m_window.GetCocoaWindow() : nullptr;
+    return top ? S(top->windowTitle()) : std::string();
+}
+
+QWidget* UserSteps::Control(int id) const {
+    return m_window.hWindow ? m_window.ControlGetRealControlHandle(id) : nullptr;
+}
+
+QWidget* UserSteps::UsableControl(int id, const char* step) const {
+    if (!IsOpen()) {
+        ADD_FAILURE() << step << " " << id << ": the window is not open";
+        return nullptr;
+    }
+    QWidget* control = Control(id);
+    if (!control)
+        ADD_FAILURE() << step << " " << id << ": no such control in «" << Caption() << "»";
+    else if (!control->isVisible())
+        ADD_FAILURE() << step << " " << id << ": the control is hidden";
+    else if (!control->isEnabled())
+        ADD_FAILURE() << step << " " << id << ": the control is disabled";
+    else
+        return control;
+    return nullptr;
+}
+
+void UserSteps::Done() {
+    m_kit.AfterStep();
+}
+
+void UserSteps::Type(int id, const std::string& text) {
+    QWidget* control = UsableControl(id, "type into");
+    QWidget* target = control ? TypingTarget(control) : nullptr;
+    if (control && !target)
+        ADD_FAILURE() << "type into " << id << ": the control takes no typing";
+    if (!target)
+        return;
+    target->setFocus(Qt::MouseFocusReason);
+    m_kit.RunUntilIdle();
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    if (text.empty())
+        QTest::keyClick(target, Qt::Key_Delete);
+    else
+        TypeText(target, Q(text));
+    Done();
+}
+
+void UserSteps::TypeMore(int id, const std::string& text) {
+    QWidget* control = UsableControl(id, "type into");
+    QWidget* target = control ? TypingTarget(control) : nullptr;
+    if (!target)
+        return;
+    target->setFocus(Qt::MouseFocusReason);
+    m_kit.RunUntilIdle();
+    QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
+    TypeText(target, Q(text));
+    Done();
+}
+
+void UserSteps::Choose(int id, const std::string& entry) {
+    auto* box = dynamic_cast<QComboBox*>(UsableControl(id, "choose in"));
+    if (!box)
+        return;
+    const int index = box->findText(Q(entry), Qt::MatchExactly);
+    if (index < 0) {
+        ADD_FAILURE() << "choose in " << id << ": no entry «" << entry << "» among "
+                      << EntryList(box);
+        return;
+    }
+    box->setFocus(Qt::MouseFocusReason);
+    m_kit.RunUntilIdle();
+    EXPECT_TRUE(PickFromList(box, index)) << "choose «" << entry << "» in " << id;
+    Done();
+}
+
+void UserSteps::Tick(int id, bool on) {
+    auto* button = dynamic_cast<QAbstractButton*>(UsableControl(id, "tick"));
+    if (!button)
+        return;
+    if (button->isChecked() != on || dynamic_cast<QRadioButton*>(button))
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, HitPoint(button));
+    Done();
+}
+
+void UserSteps::SetDate(int id, int year, int month, int day) {
+    auto* edit = dynamic_cast<QDateTimeEdit*>(UsableControl(id, "set the date of"));
+    if (!edit)
+        return;
+    edit->setFocus(Qt::MouseFocusReason);
+    m_kit.RunUntilIdle();
+    edit->setDate(QDate(year, month, day));
+    Done();
+}
+
+void UserSteps::SelectRows(int listId, const std::vector<int>& rows) {
+    LCocoaListViewImpl* list = ListOf(UsableControl(listId, "select rows of"));
+    if (!list)
+        return;
+    const int column = PlainColumn(list);
+    bool first = true;
+    for (int row : rows) {
+        const QRect cell = CellRect(list, row, column);
+        if (cell.isEmpty()) {
+            ADD_FAILURE() << "select rows of " << listId << ": no row " << row;
+            continue;
+        }
+        QTest::mouseClick(list->viewport(), Qt::LeftButton,
+                          first ? Qt::NoModifier : Qt::ControlModifier, cell.center());
+        first = false;
+        m_kit.RunUntilIdle();
+    }
+    Done();
+}
+
+void UserSteps::EditCell(int listId, int row, int column, const std::string& text) {
+    LCocoaListViewImpl* list = ListOf(UsableControl(listId, "edit a cell of"));
+    if (!list)
+        return;
+    const QRect cell = CellRect(list, row, column);
+    if (cell.isEmpty()) {
+        ADD_FAILURE() << "edit cell " << row << "," << column << ": not shown";
+        return;
+    }
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    m_kit.RunUntilIdle();
+    QLineEdit* editor = list->manager()->cellDelegate()->liveEditor();
+    if (!editor) {
+        ADD_FAILURE() << "edit cell " << row << "," << column << ": no editor opened";
+        return;
+    }
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    if (text.empty())
+        QTest::keyClick(editor, Qt::Key_Delete);
+    else
+        TypeText(editor, Q(text));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    Done();
+}
+
+void UserSteps::ChooseCell(int listId, int row, int column, const std::string& entry) {
+    LCocoaListViewImpl* list = ListOf(UsableControl(listId, "choose in a cell of"));
+    if (!list)
+        return;
+    const QRect cell = CellRect(list, row, column);
+    if (cell.isEmpty()) {
+        ADD_FAILURE() << "choose in cell " << row << "," << column << ": not shown";
+        return;
+    }
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    m_kit.RunUntilIdle();
+    LCocoaListViewDelegate* cells = list->manager()->cellDelegate();
+    QComboBox* box = cells->openedPDL();
+    if (!box)
+        box = cells->openedComboBox();
+    if (!box)
+        box = list->viewport()->findChild<QComboBox*>();
+    if (!box) {
+        ADD_FAILURE() << "choose in cell " << row << "," << column << ": no list opened";
+        return;
+    }
+    // The cell's entries come as its list opens.
+    if (!box->view()->isVisible()) {
+        box->showPopup();
+        m_kit.RunUntilIdle();
+    }
+    const int index = box->findText(Q(entry), Qt::MatchExactly);
+    if (index < 0) {
+        ADD_FAILURE() << "choose in cell " << row << "," << column << ": no entry «" << entry
+                      << "» among " << EntryList(box);
+        QTest::keyClick(box->view(), Qt::Key_Escape);
+    } else {
+        EXPECT_TRUE(PickFromList(box, index)) << "choose «" << entry << "» in a cell";
+    }
+    Done();
+}
+
+void UserSteps::Drop(int listId, int targetRow) {
+    LCocoaListViewImpl* list = ListOf(UsableControl(listId, "drop onto"));
+    if (!list)
+        return;
+    LCocoaListViewManager* manager = list->manager();
+    QPoint point(10, list->viewport()->height() + 10);
+    if (targetRow < int(manager->rowCount()))
+        point = CellRect(list, targetRow, PlainColumn(list)).center();
+    manager->dragStarting();
+    manager->dragSessionEnded(point);
+    Done();
+}
+
+void UserSteps::Focus(int id) {
+    QWidget* control = UsableControl(id, "focus");
+    if (!control)
+        return;
+    QWidget* target = TypingTarget(control);
+    (target ? target : control)->setFocus(Qt::TabFocusReason);
+    Done();
+}
+
+void UserSteps::Key(int key, Qt::KeyboardModifiers modifiers) {
+    if (!IsOpen()) {
+        ADD_FAILURE() << "key " << key << ": the window is not open";
+        return;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != m_window.GetCocoaWindow())
+        focus = m_window.hWindow;
+    QTest::keyClick(focus, Qt::Key(key), modifiers);
+    Done();
+}
+
+void UserSteps::Press(int id) {
+    QWidget* control = UsableControl(id, "press");
+    auto* button = dynamic_cast<QAbstractButton*>(control);
+    if (!button) {
+        if (control)
+            ADD_FAILURE() << "press " << id << ": not a button";
+        return;
+    }
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, HitPoint(button));
+    Done();
+}
+
+void UserSteps::Arrow(int id, bool up) {
+    auto* field = dynamic_cast<LCocoaInputUpDownImpl*>(UsableControl(id, "click the arrows of"));
+    if (!field)
+        return;
+    const QList<QToolButton*> arrows = field->stepper()->findChildren<QToolButton*>();
+    if (arrows.size() < 2) {
+        ADD_FAILURE() << "click the arrows of " << id << ": no arrows";
+        return;
+    }
+    QToolButton* arrow = up ? arrows.first() : arrows.last();
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    Done();
+}
+
+std::string UserSteps::Text(int id) const {
+    QWidget* control = Control(id);
+    if (auto* upDown = dynamic_cast<LCocoaInputUpDownImpl*>(control))
+        control = upDown->textField();
+    if (auto* line = dynamic_cast<QLineEdit*>(control))
+        return S(line->text());
+    if (auto* edit = dynamic_cast<QTextEdit*>(control))
+        return S(edit->toPlainText());
+    if (auto* plain = dynamic_cast<QPlainTextEdit*>(control))
+        return S(plain->toPlainText());
+    if (auto* box = dynamic_cast<QComboBox*>(control))
+        return S(box->currentText());
+    if (auto* label = dynamic_cast<QLabel*>(control))
+        return S(label->text());
+    if (auto* button = dynamic_cast<QAbstractButton*>(control))
+        return S(button->text());
+    if (!control)
+        ADD_FAILURE() << "text of " << id << ": no such control";
+    return std::string();
+}
+
+bool UserSteps::Enabled(int id) const {
+    QWidget* control = Control(id);
+    return control && control->isEnabled();
+}
+
+bool UserSteps::Visible(int id) const {
+    QWidget* control = Control(id);
+    return control && control->isVisible();
+}
+
+bool UserSteps::Checked(int id) const {
+    auto* button = dynamic_cast<QAbstractButton*>(Control(id));
+    return button && button->isChecked();
+}
+
+std::vector<std::string> UserSteps::Entries(int id) const {
+    std::vector<std::string> entries;
+    if (auto* box = dynamic_cast<QComboBox*>(Control(id)))
+        for (int i = 0; i < box->count(); ++i)
+            entries.push_back(S(box->itemText(i)));
+    return entries;
+}
+
+int UserSteps::Rows(int listId) const {
+    LCocoaListViewImpl* list = ListOf(Control(listId));
+    return list ? int(list->manager()->rowCount()) : -1;
+}
+
+std::string UserSteps::Cell(int listId, int row, int column) const {
+    LCocoaListViewImpl* list = ListOf(Control(listId));
+    if (!list)
+        return std::string();
+    char text[kLFixedBufferSize];
+    list->manager()->getItemText(text, row, column);
+    return text;
+}
+
+int UserSteps::BubbleId() const {
+    const LMacWindow::BubbleTip& tip = m_window.bubbleTip;
+    return tip.pPanel && tip.pPanel->isShown() ? LMacWindow::GetControlId(tip.pControl) : -1;
+}
+
+std::string UserSteps::BubbleText() const {
+    const LMacWindow::BubbleTip& tip = m_window.bubbleTip;
+    return tip.pPanel && tip.pPanel->isShown() ? S(tip.pPanel->text()) : std::string();
+}
+
+int UserSteps::BubbleKind() const {
+    return m_window.bubbleTip.kind;
+}
+
+void UserSteps::Grab(const std::string& path) const {
+    QWidget* top = m_window.hWindow ? m_window.GetCocoaWindow() : nullptr;
+    if (!top || !top->grab().save(Q(path), "PNG"))
+        ADD_FAILURE() << "grab «" << Caption() << "» into " << path;
+}
+
+} // namespace tallion_test
