@@ -1,5 +1,6 @@
-// The widgets application on the offscreen platform and its main loop, made before the
-// first test.
+// The widgets application of the window tests and its main loop, made before the first
+// test: on the offscreen platform, or on the one TALLION_TEST_QPA_PLATFORM names (the
+// X server of a screenshot script).
 #include "llib/qt/LQtMainLoop.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,8 @@ namespace {
 class WidgetsAppEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        const char* platform = getenv("TALLION_TEST_QPA_PLATFORM");
+        setenv("QT_QPA_PLATFORM", platform && *platform ? platform : "offscreen", 1);
         static int argc = 1;
         static char name[] = "test_llib_qt";
         static char* argv[] = {name, nullptr};
@@ -36,8 +38,8 @@ const ::testing::Environment* const kEnvironment =
 
 } // namespace
 
-// Font matching in fontconfig keeps caches for the life of the process that the leak
-// checker cannot see being reachable.
+// Fontconfig and, on an X server, the accessibility bus keep caches for the life of the
+// process that the leak checker cannot see being reachable.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
