@@ -52,6 +52,9 @@ public:
     ~MainDialog() override;
 
     // --- Construction, start-up and shutdown ---
+    // The first start and the allowed users; false ends the program before the window
+    // is built.
+    bool InitApplication() override;
     void InitDialog() override;
     void EvWindowReady() override;
     void DestroyDialog() override;
@@ -59,8 +62,7 @@ public:
     using LMainWindow::LayoutControls;
     void UpdateCompanyName();
     void UpdateTaxRates();
-    void OnInstall() {}
-    void OnUninstall();
+    // Fills a missing or empty shared data folder from the install resources.
     void CopyInstallResources();
     void RebuildDatabase();
     void MoveOptions(const char* folder);
@@ -70,8 +72,6 @@ public:
 
     // --- Menu, tool bar and command dispatch ---
     void Command(int id, int detail) override;
-    void EnableControls() override {}
-    bool EvKeyDown(LKey key) override;
     void EvNotifyIconContextMenu() override;
     void EvInterWinMessage(int message, long data1, long data2) override;
     bool CmCancel() override;
