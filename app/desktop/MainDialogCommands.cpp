@@ -3,6 +3,8 @@
 #include "app/desktop/LServiceAgent.h"
 #include "app/desktop/LStartupTables.h"
 #include "app/desktop/MainDialog.h"
+#include "app/desktop/MainDialogContent.h"
+#include "app/desktop/MainDialogRules.h"
 #include "app/desktop/MainDialogTables.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
@@ -20,13 +22,13 @@ bool InRange(int id, int first, int last) {
     return id >= first && id <= last;
 }
 
-// Commands of the parts of the program that are not built yet: companion programs, CSV
-// imports, help links and the settings pages they open.
+// Commands into parts of the program that are not built yet: the companion programs and
+// the CSV imports.
 bool IsNotYetAvailable(int id) {
     switch (id) {
-    case kCmMainCompanionAccounting:
-    case kCmMainCompanionFinance:
-    case kCmMainCompanionInventory:
+    case kMainCmAccountingProgram:
+    case kMainCmFinanceProgram:
+    case kMainCmInventoryProgram:
         return true;
     default:
         return InRange(id, 1501, 1505);
@@ -147,7 +149,7 @@ void MainDialog::Command(int id, int detail) {
     }
     case kCmMainTutorialVideo: {
         char address[kLFixedBufferSize] = {};
-        _LUserSettingGetString(kLMakerPagesSection, "TutorialVideo", "", address);
+        _LUserSettingGetString(kLMakerPagesSection, kMainTutorialPageKey, "", address);
         if (address[0])
             LOpenWebPage(address);
         LUserSettingSetString("Settings", "WebTutorial", "1");

@@ -1,12 +1,11 @@
 // The main window's timers, notifications of the service and the sync threads, handed-over
 // commands, the link-sync thread and the info-bar hints.
-#include "app/data/LCompanyOptions.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LOptions.h"
-#include "app/data/LRecurring.h"
 #include "app/desktop/LAppEntry.h"
 #include "app/desktop/LSVariant.h"
 #include "app/desktop/MainDialog.h"
+#include "app/desktop/MainDialogRules.h"
 #include "app/desktop/MainDialogTables.h"
 #include "app/desktop/MainDialogThreads.h"
 #include "app/net/LFileStoreSyncThread.h"
@@ -28,9 +27,6 @@ constexpr int kThreadPriorityItemSync = 4;
 constexpr int kStatusBarPartSync = 2;
 constexpr int kSyncErrorSeconds = 10;
 constexpr size_t kHandedOverReplySize = 8200;
-constexpr int kInventoryHintItems = 10;
-constexpr int kBackupHintInvoices = 30;
-constexpr int kRunsPerOffer = 7;
 
 constexpr unsigned kEngineWakeItemSync = 5044;
 constexpr unsigned kEngineRestartItemSync = 5045;
@@ -40,35 +36,13 @@ constexpr unsigned kQueuedSyncing = 501;
 constexpr unsigned kQueuedNotSynced = 502;
 constexpr unsigned kQueuedSyncLoginFailed = 503;
 
-constexpr const char* kInfoBarSection = "InfoBar";
-constexpr const char* kOfferCounterKey = "SeventhRunOffers";
-
-bool SettingIsSet(const char* section, const char* key) {
-    char value[kLFixedBufferSize] = {};
-    _LUserSettingGetString(section, key, "", value);
-    return value[0] && strcmp(value, "0") != 0;
-}
-
-// The records of the list, counted up to limit: enough for a threshold without reading
-// a large list whole.
-int CountRecordsUpTo(const LProfile& business, const char* listName, int limit) {
-    LFileStoreListBase list(business.GetDataStore(), listName, kLListKeyField);
-    LRecord record;
-    int count = 0;
-    LPtr<LFileStoreIteratorBase> walk(list.CreateIteratorBase(record));
-    for (; record.IsBound() && count < limit; walk->Next(record))
-        ++count;
-    return count;
+void ShowHint(LInfoBar<LMainWindow>& bar, const MainInfoBarHint& hint) {
+    bar.Show(hint.text, hint.button1, hint.command1, hint.button2, hint.command2);
 }
 
 // Cuts text into a reply of at most 259 bytes.
 void SetReply(char* reply, const std::string& text) {
     utf8strlcpy(reply, text.c_str(), kLFixedBufferSize);
-}
-
-bool CompanionProgramInstalled(const char* name) {
-    char path[kLFixedBufferSize];
-    return LFile::GetInstalledApplicationExePath(path, name);
 }
 
 } // namespace
@@ -212,48 +186,18 @@ void MainDialog::UpdateItemSyncThread() {
 }
 
 void MainDialog::UpdateInfoBar() {
-    // 1. Inventory offer.
-    if (!SettingIsSet(kInfoBarSection, "Shown10Items") &&
-        CountRecordsUpTo(profile, kLListItems, kInventoryHintItems) >= kInventoryHintItems) {
-        infoBar.Show("Tallionの情報を使って在庫管理を行うには…", kMainCompanionInventoryName,
-                     kCmMainCompanionInventory, "不要です");
-        LUserSettingSetString(kInfoBarSection, "Shown10Items", "1");
-    }
-    // 2. Recurring hint.
-    if (LSVariantApp("TALLIONInfobarRunRecurringon", "TALLIONInfobarRunRecurringoff") &&
-        !SettingIsSet(kInfoBarSection, "ShownRecurringInvoices") &&
-        CountRecordsUpTo(profile, kLListInvoicesRecurring, 1) > 0 && LRecurringTest(profile)) {
-        infoBar.Show("定期請求書を発行", "実行", kCmMainRunRecurring, "閉じる");
-        LUserSettingSetString(kInfoBarSection, "ShownRecurringInvoices", "1");
-    }
-    // 3. Backup hint.
-    if (!SettingIsSet(kInfoBarSection, "ShownCreateBackup") &&
-        CountRecordsUpTo(profile, kLListInvoices, kBackupHintInvoices) >= kBackupHintInvoices) {
-        infoBar.Show("データのバックアップ", "バックアップ", kCmMainBackup, "閉じる");
-        LUserSettingSetString(kInfoBarSection, "ShownCreateBackup", "1");
-    }
-    // 4. Logo question, until answered.
-    LCompanyOptions company;
-    LOptionRecordOpen(profile, company);
-    if (!company.GetOptionBool("LogoImage"))
-        infoBar.Show("請求書に会社ロゴを挿入しますか？ ", "ロゴ画像を設定", kCmMainLogoSettings,
-                     "ロゴ無し", kCmMainNoLogo);
+    MainInfoBarHint hint;
+    const bool recurringVariant =
+        LSVariantApp("TALLIONInfobarRunRecurringon", "TALLIONInfobarRunRecurringoff");
+    if (MainInfoBarChooseHint(profile, recurringVariant, hint))
+        ShowHint(infoBar, hint);
 }
 
 void MainDialog::TmInfoBarShow() {
-    // 1.-2.
-    const int runs = LUserSettingGet<int>("Settings", "Runs", 0);
-    if (runs <= 0 || runs % kRunsPerOffer != 0)
+    if (!MainSeventhRunOfferDue())
         return;
-    const int offers = LUserSettingGet<int>(kInfoBarSection, kOfferCounterKey, 0);
-    if (offers != 0 && runs / kRunsPerOffer != offers)
-        return;
-    // 3.
-    if (!CompanionProgramInstalled(kMainCompanionAccountingName))
-        infoBar.Show("お手頃価格の会計ソフトをお探しの場合は…", kMainCompanionAccountingName,
-                     kCmMainCompanionAccounting, "不要です");
-    // 4.
-    char counter[32];
-    snprintf(counter, sizeof counter, "%d", runs / kRunsPerOffer + 1);
-    LUserSettingSetString(kInfoBarSection, kOfferCounterKey, counter);
+    char path[kLFixedBufferSize];
+    if (!LFile::GetInstalledApplicationExePath(path,
+                                               MainCompanionProgramName(kMainCmAccountingProgram)))
+        ShowHint(infoBar, MainSeventhRunOfferHint());
 }

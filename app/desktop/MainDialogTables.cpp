@@ -1,5 +1,7 @@
 #include "app/desktop/MainDialogTables.h"
 
+#include "app/desktop/MainDialogRules.h"
+
 namespace {
 
 constexpr int kSubmenu = -1;
@@ -52,9 +54,9 @@ const LMenuItem kMainDialogMenu[kMainDialogMenuRows] = {
     Item(1306, "品目一覧を開く"),
     Item(1002, "新規クイック入力"),
     Submenu("他のプログラムを起動"),
-    Item(kCmMainCompanionAccounting, kMainCompanionAccountingName),
-    Item(kCmMainCompanionInventory, kMainCompanionInventoryName),
-    Item(kCmMainCompanionFinance, kMainCompanionFinanceName),
+    Item(kMainCmAccountingProgram, MainCompanionProgramName(kMainCmAccountingProgram)),
+    Item(kMainCmInventoryProgram, MainCompanionProgramName(kMainCmInventoryProgram)),
+    Item(kMainCmFinanceProgram, MainCompanionProgramName(kMainCmFinanceProgram)),
     kEnd,
     kSeparator,
     Item(1007, "複数の会社(&B)..."),

@@ -12,9 +12,6 @@ inline constexpr int kCmMainNewInvoice = 1001;
 inline constexpr int kCmMainQuickEntry = 1002;
 inline constexpr int kCmMainPayment = 1003;
 inline constexpr int kCmMainFirstInvoice = 1013;
-inline constexpr int kCmMainCompanionAccounting = 1101;
-inline constexpr int kCmMainCompanionFinance = 1103;
-inline constexpr int kCmMainCompanionInventory = 1104;
 inline constexpr int kCmMainRunRecurring = 1401;
 inline constexpr int kCmMainBackup = 1407;
 inline constexpr int kCmMainLogoSettings = 1410;
@@ -42,8 +39,3 @@ extern const LMenuItem kMainDialogListMenu[kMainDialogListMenuRows];
 // The report pop-up's items.
 inline constexpr size_t kMainDialogReportMenuRows = 13;
 extern const LMenuItem kMainDialogReportMenu[kMainDialogReportMenuRows];
-
-// The names of the maker's companion programs in the menu and the hints.
-inline constexpr const char* kMainCompanionAccountingName = "Tallion 会計";
-inline constexpr const char* kMainCompanionInventoryName = "Tallion 在庫管理";
-inline constexpr const char* kMainCompanionFinanceName = "Tallion 家計簿";
