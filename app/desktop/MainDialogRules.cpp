@@ -8,7 +8,6 @@
 #include "llib/gen/LFileStore.h"
 #include "llib/gen/LUserSettings.h"
 
-#include <cinttypes>
 #include <cstdio>
 
 namespace {
