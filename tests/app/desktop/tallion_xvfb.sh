@@ -14,6 +14,8 @@ mkdir -p "$home"
 export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
   XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The program runs on the X server, whatever the tests around use.
+unset QT_QPA_PLATFORM
 
 . "$(dirname "$0")/../../llib/qt/xvfb_session.sh"
 
