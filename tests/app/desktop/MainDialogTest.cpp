@@ -295,17 +295,18 @@ public:
     pid_t pid = -1;
 };
 
-TEST_F(MainDialogTest, QuitWithoutTheServiceAsksNothing) {
-    if (LServiceIsRunning())
-        GTEST_SKIP() << "another test's agent process runs";
+// One test for both, so that its own agent process never meets the quit without one.
+TEST_F(MainDialogTest, QuitAsksOnlyWhileTheServiceRuns) {
     Start();
-    EXPECT_TRUE(window->CmExit());
-    EXPECT_TRUE(asker.questions.empty());
-    EXPECT_EQ(window->terminations, 1);
-    EXPECT_EQ(window->hWindow, nullptr);
-}
+    // A process of that name started elsewhere on the machine makes the first half moot.
+    if (!LServiceIsRunning()) {
+        EXPECT_TRUE(window->CmExit());
+        EXPECT_TRUE(asker.questions.empty());
+        EXPECT_EQ(window->terminations, 1);
+        EXPECT_EQ(window->hWindow, nullptr);
+    }
+    Close();
 
-TEST_F(MainDialogTest, QuitWhileTheServiceRunsOffersTheBackground) {
     AgentProcess agent(Home().Root());
     ASSERT_TRUE(LServiceIsRunning());
     Start();
