@@ -1,5 +1,6 @@
 // Process entry: chooses the desktop program or an auxiliary mode.
 #include "app/desktop/LAppEntry.h"
+#include "app/desktop/MainDialog.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,5 @@ int main(int argc, char** argv) {
         printf("%s\n", kLAppProgramVersion);
         return 0;
     }
-    // The program's own main window is not part of this build yet.
-    return LAppMain(argc, argv, nullptr);
+    return LAppMain(argc, argv, [] { return std::make_unique<MainDialog>(); });
 }

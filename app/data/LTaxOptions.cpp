@@ -4,6 +4,7 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LPrintf.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -135,4 +136,34 @@ void LTaxOptionsSetRates(LTaxOptions& taxOptions, const LTaxRate* rows, int n) {
         taxOptions.SetString(NumberedField("TaxCombined", i), row.szCombinedName);
     }
     taxOptions.SetInt("TaxSystem", n);
+}
+
+void LTaxOptionsUpdateCombinedRates(LTaxOptions& taxOptions) {
+    int count = taxOptions.GetOptionInt("TaxSystem");
+    for (int i = 1; i <= count; ++i) {
+        char combined[kLFixedBufferSize];
+        taxOptions.GetString(NumberedField("TaxCombined", i), "", combined);
+        if (!combined[0])
+            continue;
+        bool compound = combined[0] == '*';
+        const char* names = compound ? combined + 1 : combined;
+        char first[kLFixedBufferSize] = {}, second[kLFixedBufferSize] = {};
+        const char* plus = strchr(names, '+');
+        if (plus) {
+            utf8strlcpy(first, names, std::min<size_t>(plus - names + 1, sizeof first));
+            utf8strlcpy(second, plus + 1, sizeof second);
+        } else {
+            utf8strlcpy(first, names, sizeof first);
+        }
+        double rates[2] = {};
+        const char* parts[2] = {first, second};
+        for (int k = 0; k < 2; ++k) {
+            double secondRate = 0;
+            bool partCompound = false;
+            int number = taxOptions.GetTaxNumberFromName(parts[k]);
+            if (number > 0)
+                taxOptions.GetTaxRate(number, rates[k], secondRate, partCompound);
+        }
+        taxOptions.SetTaxRate(i, rates[0], rates[1], compound);
+    }
 }

@@ -63,3 +63,8 @@ public:
 // Writes rows 1 to n as rates 1 to n and makes n the number of rates. Fields of rates
 // above n stay in the record; no reader looks beyond the number of rates.
 void LTaxOptionsSetRates(LTaxOptions& taxOptions, const LTaxRate* rows, int n);
+
+// Each set "TaxCombined<i>" of rates 1 to "TaxSystem" (an optional "*" for compound, then
+// two rate names joined by "+") makes rate i the first rates of the two named rates with
+// that compound flag; an unknown name gives 0. The caller saves the record.
+void LTaxOptionsUpdateCombinedRates(LTaxOptions& taxOptions);

@@ -45,6 +45,27 @@ std::vector<Rate> ReadRates(const LTaxOptions& tax) {
     return rates;
 }
 
+TEST(LTaxOptions, CombinedRatesTakeTheCurrentRatesOfTheirTwoNames) {
+    LTaxOptions tax;
+    const LTaxRate rows[] = {
+        {"GST", 5},
+        {"PST", 7},
+        {"GST+PST", 0, 0, false, "*GST+PST"},
+        {"HST", 13, 0, false, "GST+PST"},
+        {"Old", 1, 2, true, "GST+Gone"},
+        {"Plain", 9},
+    };
+    LTaxOptionsSetRates(tax, rows, 6);
+    tax.SetTaxRate(1, 6, 0, false); // changed since the combined rates were made
+    LTaxOptionsUpdateCombinedRates(tax);
+    std::vector<Rate> rates = ReadRates(tax);
+    ASSERT_EQ(rates.size(), 6u);
+    EXPECT_EQ(rates[2], (Rate{"GST+PST", 6, 7, true, "*GST+PST"}));
+    EXPECT_EQ(rates[3], (Rate{"HST", 6, 7, false, "GST+PST"}));
+    EXPECT_EQ(rates[4], (Rate{"Old", 6, 0, false, "GST+Gone"})); // an unknown name gives 0
+    EXPECT_EQ(rates[5], (Rate{"Plain", 9, 0, false, ""}));
+}
+
 TEST(LTaxOptions, RateTextRoundTripsAndTolerantReading) {
     LTaxOptions tax;
     tax.SetTaxRate(2, 8, 0, false);

@@ -1,0 +1,3 @@
+#include "app/desktop/LAutomatedEmailThread.h"
+
+void LAutomatedEmailThread::ThreadFunction() {}

@@ -1,0 +1,3 @@
+#include "app/desktop/LoadTemplatesPreviewThread.h"
+
+void LoadTemplatesPreviewThread::ThreadFunction() {}

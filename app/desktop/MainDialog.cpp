@@ -1,0 +1,275 @@
+// The main window's construction, start-up sequence, layout and shutdown.
+#include "app/desktop/MainDialog.h"
+
+#include "app/data/LCompanyOptions.h"
+#include "app/data/LDocumentOptions.h"
+#include "app/data/LOptionRecord.h"
+#include "app/data/LOptions.h"
+#include "app/data/LRecordMigrations.h"
+#include "app/data/LTaxOptions.h"
+#include "app/desktop/LSVariant.h"
+#include "app/desktop/LStartupTables.h"
+#include "app/desktop/MainDialogContent.h"
+#include "app/desktop/MainDialogTables.h"
+#include "app/desktop/MainDialogThreads.h"
+#include "app/net/LFileStoreSyncThread.h"
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LClock.h"
+#include "llib/gen/LFile.h"
+#include "llib/gen/LSharedSettings.h"
+#include "llib/gen/LUserSettings.h"
+#include "llib/net/LCloud.h"
+#include "llib/qt/LAlert.h"
+#include "llib/qt/LProgressDialog.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr unsigned kStartTimerDelayMs = 100;
+constexpr int kThreadPriorityBackground = 8;
+constexpr float kExplorerBarWidthChars = 38;
+constexpr int kStatusBarPartCompany = 1;
+constexpr int kStatusBarPartSync = 2;
+constexpr int kCmMultipleBusinesses = 1007;
+constexpr const char* kProgramStatusText =
+    "Tallion 請求書作成ソフト v 10.24  © Tallion Software. All rights reserved.";
+
+bool SettingIsSet(const char* value) {
+    return value[0] && strcmp(value, "0") != 0;
+}
+
+bool CloudSyncWanted() {
+    char value[kLFixedBufferSize] = {};
+    _LSharedSettingGetString("Sync", "SyncDeviceEnabled", "", value);
+    return SettingIsSet(value);
+}
+
+void SetStatusParts(LStatusBar& bar, std::initializer_list<double> shares, int width) {
+    int edges[kStatusBarMaxParts] = {};
+    int count = 0;
+    for (double share : shares)
+        edges[count++] = int(share * width);
+    edges[count++] = -1;
+    bar.StatusBarSetParts(count, edges);
+}
+
+// Waits, with a stop button, until cloud sync has made its first pass.
+class InitialSyncProgress : public LProgressDialog {
+public:
+    explicit InitialSyncProgress(LSignalObjectRef signal)
+        : LProgressDialog("同期"), m_signal(signal) {}
+    bool MainFunction() override {
+        SetProgressIndeterminateOn();
+        SetStatus("クラウドにデータベースを同期しています。", 0);
+        bSynced = ProcessWaitSignalForever(m_signal) == kLProcessDone && !IsToStop();
+        return true;
+    }
+    bool bSynced = false;
+
+private:
+    LSignalObjectRef m_signal;
+};
+
+int ClientWidth(const LMacWindow& window) {
+    int width = 0, height = 0;
+    window.GetClientSize(width, height);
+    return width;
+}
+
+} // namespace
+
+LoadTemplatesPreviewThread MainDialog::templatesPreviewLoadThread;
+LSignalObject MainDialog::soTemplatesPreviewGenerated;
+
+MainDialog::MainDialog() {
+    SetKeyMap(MainDialogKeyMap, std::size(MainDialogKeyMap));
+}
+
+MainDialog::~MainDialog() {
+    // The window goes first, so that DestroyDialog runs while the members exist.
+    if (hWindow)
+        MainWindowDestroy();
+    if (itemSyncThread && !MainDialogStopThread(*itemSyncThread, "The link-sync thread"))
+        itemSyncThread.release(); // still running: its object must outlive it
+    MainDialogStopThread(automatedEmailThread, "The automated e-mail thread");
+}
+
+void MainDialog::InitDialog() {
+    // 3. The remembered business.
+    char folder[kLFixedBufferSize] = {};
+    _LUserSettingGetString("MultipleBusiness", "WorkingFolder", "", folder);
+    if (folder[0] && strcmp(folder, profile.GetDatabaseName()) != 0 && LFile::IsFolder(folder))
+        profile.SetDatabaseName(folder);
+    // 4.-5.
+    LUserSettingSetString("InfoBar", "ShownRecurringInvoices", "0");
+    RebuildDatabase();
+    // 6. Menu; the help links come with the platform integration.
+    SetMenu(kMainDialogMenu, kMainDialogMenuRows, MainDialogKeyMap, std::size(MainDialogKeyMap));
+    // 7. Tool bar.
+    SetToolBar(*this, kMainDialogToolBarItems, kMainDialogToolBarRows, MainDialogKeyMap,
+               std::size(MainDialogKeyMap));
+    HandleToolBarItemDropdown(*this, kCmMainReportPopup, kCmMainReportPopup);
+    HandleToolBarItemDropdown(*this, kCmMainListPopup, kCmMainListPopup);
+    if (!LSVariantApp("TALLIONWebacctbbtnon", "TALLIONWebacctbbtnoff"))
+        HideToolBarItem(kCmMainWebAccess, true);
+    // 8. Explorer bar.
+    explorerBar.SetExplorerBar(*this, kMainDialogExplorerBarId, kMainExplorerTopics,
+                               kMainExplorerItems);
+    MainExplorerSetInitialState(explorerBar, LClockGetTime());
+    // 9.-11.
+    AddBlockDiagram();
+    HandleInterWinMessage(*this, kMainDialogWebAccessOnMessage);
+    SetCaptionDefaultDocument("");
+    // 12. Status bar.
+    SetStatusParts(*this, {0.6}, ClientWidth(*this));
+    StatusBarSetText(kProgramStatusText, 0);
+    StatusBarHandleDropDown(this, kStatusBarPartCompany, kCmMultipleBusinesses);
+    // 13.
+    TimerInit(*this);
+    TimerSet(kMainTimerItemSync, kStartTimerDelayMs);
+    // 14. Data migrations.
+    ConvertSalespeopleFromRegistry(profile);
+    UpdateCreditNoteRecords(profile);
+    // 15.
+    UpdateExplorerBar();
+    // 16. The service client comes with the background service.
+    // 17.
+    TimerSet(kMainTimerWebServerState, kStartTimerDelayMs);
+    // 18. Template thumbnails.
+    templatesPreviewLoadThread.pProfile = &profile;
+    templatesPreviewLoadThread.pGeneratedSignal = &soTemplatesPreviewGenerated;
+    templatesPreviewLoadThread.Start(kThreadPriorityBackground);
+    // 19.
+    TimerSet(kMainTimerSeventhRunOffer, kStartTimerDelayMs);
+    // 20. Cloud sync.
+    if (CloudSyncWanted() && LSharedSettingGet<int>("Sync", "SyncDeviceStoragePlatform", 0) == 0) {
+        CloudStoreAssignDropbox();
+        LFileStoreSyncStart(gpCloudStore.get(), this, &fileStoreSyncFolderVetoer);
+    }
+    // 21. Automated e-mail.
+    LQuoteOptions quote;
+    LOptionRecordOpen(profile, quote);
+    LCompanyOptions company;
+    LOptionRecordOpen(profile, company);
+    if (quote.GetOptionBool("AutomatedFollowUp") || company.GetOptionBool("AutomatedStatement"))
+        automatedEmailThread.Start(kThreadPriorityBackground);
+    // 22. The template merge comes with the template gallery: "TemplateUpdate" stays unset
+    // until a merge has run.
+}
+
+void MainDialog::EvWindowReady() {
+    LMainWindow::EvWindowReady();
+    OpenStartWizard();
+}
+
+void MainDialog::DestroyDialog() {
+    // 1.-2.
+    TimerDestroy(*this);
+    if (MainDialogStopThread(templatesPreviewLoadThread, "The template-thumbnail thread"))
+        templatesPreviewLoadThread.pProfile = nullptr;
+    // 3.
+    explorerBar.DestroyExplorerBar();
+    blockDiagram.Destroy();
+    // 4. Cloud sync.
+    if (gFileStoreSyncThread.IsRunning() &&
+        MainDialogStopThread(gFileStoreSyncThread, "The cloud-sync thread"))
+        LFileStoreSyncStop();
+    // 5. Link sync.
+    if (itemSyncThread && MainDialogStopThread(*itemSyncThread, "The link-sync thread"))
+        itemSyncThread.reset();
+    // 6.-7. Stopping the agent and the service client come with the background service.
+    QueuedNotifyDataHandlerDestroy();
+}
+
+void MainDialog::LayoutControls(int width, int height) {
+    // 1.-2.
+    int x = 0;
+    int y = LToolBar::GetToolBarHeight(hWindow);
+    StatusBarLayout(hWindow, width, height);
+    infoBar.Layout(x, y, width, height);
+    height -= y;
+    // 3.
+    if (CloudSyncWanted())
+        SetStatusParts(*this, {0.4, 0.9}, width);
+    else
+        SetStatusParts(*this, {0.45}, width);
+    UpdateCompanyName();
+    // 4.-5.
+    const int bar = std::min(int(kExplorerBarWidthChars * fCharWidthPixels + 0.5f), width / 3);
+    if (explorerBar.IsWindowValid()) {
+        MoveControlPixels(kMainDialogExplorerBarId, x, y, bar, height);
+        explorerBar.UpdateContentSize();
+    }
+    if (blockDiagram.controlId >= 0)
+        blockDiagram.MoveScrollViewPixels(x + bar, y, width - bar > 0 ? width - bar : -1, height);
+}
+
+void MainDialog::UpdateCompanyName() {
+    LCompanyOptions company;
+    LOptionRecordOpen(profile, company);
+    char name[kLFixedBufferSize] = {};
+    char parent[kLFixedBufferSize] = {};
+    company.GetOptionText("ParentCompany", parent);
+    if (parent[0] && LFile::IsFolder(parent)) {
+        LProfile parentBusiness;
+        parentBusiness.SetDatabaseName(parent);
+        LCompanyOptions parentCompany;
+        LOptionRecordOpen(parentBusiness, parentCompany);
+        parentCompany.GetOptionText("Name", name);
+    } else {
+        company.GetOptionText("Name", name);
+    }
+    LOptions options;
+    LOptionRecordOpen(profile, options);
+    char currency[kLFixedBufferSize] = {};
+    options.GetOptionText("CurrencyName", currency);
+    std::string text = std::string("会社概要：") + name + " (" + currency + ") ";
+    char shown[kLFixedBufferSize];
+    utf8strlcpy(shown, text.c_str(), sizeof shown);
+    StatusBarSetText(shown, kStatusBarPartCompany);
+}
+
+void MainDialog::UpdateTaxRates() {
+    if (!IsWindowValid())
+        return;
+    LTaxOptions tax;
+    LOptionRecordOpen(profile, tax);
+    LTaxOptionsUpdateCombinedRates(tax);
+}
+
+void MainDialog::SyncFileStore(double splitWhenOff) {
+    const int width = ClientWidth(*this);
+    // 1.
+    if (!CloudSyncWanted()) {
+        SetStatusParts(*this, {splitWhenOff}, width);
+        if (gFileStoreSyncThread.IsRunning())
+            LFileStoreSyncStop();
+        return;
+    }
+    // 2.
+    if (gFileStoreSyncThread.IsRunning())
+        return;
+    // 3.
+    SetStatusParts(*this, {0.4, 0.9}, width);
+    StatusBarSetText("同期中", kStatusBarPartSync);
+    char prefix[kLFixedBufferSize] = {};
+    _LUserSettingGetString("Sync", "SyncDevicePrefix", "", prefix);
+    LFileStoreSyncInitializeData(prefix[0] == 0);
+    CloudStoreAssignDropbox();
+    LFileStoreSyncStart(gpCloudStore.get(), this, &fileStoreSyncFolderVetoer);
+    soInitialSync.Reset();
+    // 4.-6.
+    InitialSyncProgress progress(soInitialSync.GetRef());
+    progress.Open(hWindow);
+    if (!progress.bSynced) {
+        ::PopupBoxInfo(
+            hWindow,
+            "同期が中断されました。データベースが破損してる可能性があります。バックアップ"
+            "から復元してみて下さい。",
+            "同期");
+        LFileStoreSyncStop();
+    }
+}

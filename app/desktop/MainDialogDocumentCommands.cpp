@@ -1,0 +1,128 @@
+// The main window's document, list and master-record commands: each runs its window
+// over the open business and then refreshes what the main window shows of it, since
+// nothing else tells the main window of changes. The list windows, the refunds dialog
+// and the business and currency choosers come with their own parts of the program;
+// until then their commands say they are not available.
+
+#include "app/desktop/LCreditNoteDialog.h"
+#include "app/desktop/LCustomerDialog.h"
+#include "app/desktop/LInvoiceDialog.h"
+#include "app/desktop/LItemDialog.h"
+#include "app/desktop/LOrderDialog.h"
+#include "app/desktop/LPaymentDialog.h"
+#include "app/desktop/LQInvoiceDialog.h"
+#include "app/desktop/LQuoteDialog.h"
+#include "app/desktop/LRecurringListWindow.h"
+#include "app/desktop/MainDialog.h"
+#include "app/desktop/MainDialogRules.h"
+#include "llib/gen/LClock.h"
+#include "llib/qt/LNotYetAvailable.h"
+
+void MainDialog::CmInvoiceNew() {
+    LOpenInvoiceDialog(hWindow, profile, "", "", false, false, false, false);
+    UpdateCompanyName();
+    UpdateExplorerBar();
+    UpdateTodo();
+    UpdateInfoBar();
+}
+
+void MainDialog::CmQuoteNew() {
+    LOpenQuoteDialog(hWindow, profile, "", "", false, false);
+    UpdateExplorerBar();
+    UpdateTodo();
+}
+
+void MainDialog::CmOrderNew() {
+    LOpenOrderDialog(hWindow, profile, "", "", false, false);
+    UpdateExplorerBar();
+    UpdateTodo();
+}
+
+void MainDialog::CmCreditNoteNew() {
+    LOpenCreditNoteDialog(hWindow, profile, "", "", false, false);
+    UpdateExplorerBar();
+    UpdateTodo();
+}
+
+void MainDialog::CmInvoicePayment() {
+    char key[kLFixedBufferSize] = {};
+    LOpenPaymentDialog(hWindow, profile, key, "", "", false);
+    UpdateExplorerBar();
+}
+
+void MainDialog::CmCustomerNew() {
+    char name[kLFixedBufferSize] = {};
+    LOpenCustomerDialog(hWindow, profile, name, false, 0, false);
+    UpdateExplorerBar();
+}
+
+void MainDialog::CmItemNew() {
+    char code[kLFixedBufferSize] = {};
+    LOpenItemDialog(hWindow, profile, code, false);
+    UpdateExplorerBar();
+    UpdateTodo();
+}
+
+void MainDialog::CmQuickInvoiceNew() {
+    LOpenQInvoiceDialog(hWindow, profile);
+    MainQuickEntryRecordUse(LClockGetTime());
+    UpdateExplorerBar();
+    UpdateTodo();
+    UpdateInfoBar();
+}
+
+void MainDialog::CmRefundsAndReturns() {
+    LShowNotYetAvailable(hWindow);
+}
+
+void MainDialog::CmMultipleBusinesses() {
+    LShowNotYetAvailable(hWindow);
+}
+
+void MainDialog::CmMultipleCurrencies() {
+    LShowNotYetAvailable(hWindow);
+}
+
+void MainDialog::CmViewInvoices() {
+    LShowNotYetAvailable(hWindow);
+}
+
+void MainDialog::CmViewQuotes() {
+    LShowNotYetAvailable(hWindow);
+}
+
+void MainDialog::CmViewOrders() {
+    LShowNotYetAvailable(hWindow);
+}
+
+void MainDialog::CmViewCustomers() {
+    LShowNotYetAvailable(hWindow);
+}
+
+void MainDialog::CmViewPayments(bool) {
+    LShowNotYetAvailable(hWindow);
+}
+
+void MainDialog::CmViewItems() {
+    LShowNotYetAvailable(hWindow);
+}
+
+void MainDialog::CmViewRecurring() {
+    LRecurringListOpen(profile, hWindow);
+    UpdateExplorerBar();
+    UpdateTodo();
+}
+
+void MainDialog::CmViewRecurringOrders() {
+    LRecurringOrderListOpen(profile, hWindow);
+    UpdateExplorerBar();
+    UpdateTodo();
+}
+
+void MainDialog::CmViewCreditNotes() {
+    LShowNotYetAvailable(hWindow);
+}
+
+void MainDialog::CmViewSalesPeople() {
+    LShowNotYetAvailable(hWindow);
+}

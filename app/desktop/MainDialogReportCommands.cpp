@@ -1,0 +1,108 @@
+// The main window's report, recurring-run and statement commands. The reports, the
+// recurring generation window and job and the statement dialogs come with their own
+// parts of the program; until then their commands say they are not available.
+
+#include "app/data/LRecurring.h"
+#include "app/desktop/MainDialog.h"
+#include "app/desktop/MainDialogReports.h"
+#include "app/desktop/MainDialogRules.h"
+#include "llib/qt/LAlert.h"
+#include "llib/qt/LNotYetAvailable.h"
+
+namespace {
+
+constexpr const char* kNoRecurringInvoicesText = "記録予定の定期請求はありません。";
+constexpr const char* kNoRecurringOrdersText = "記録予定の定期注文はありません。";
+
+void RunReport(MainDialog& window, int command) {
+    const MainReportCommand* report = MainFindReportCommand(command);
+    if (report && report->needsInvoices &&
+        !MainListHasAtLeast(window.GetProfile().GetInvoices(), 1)) {
+        PopupBoxInfo(window.hWindow, kMainNoReportDataText, kMainReportCaption);
+        return;
+    }
+    LShowNotYetAvailable(window.hWindow);
+}
+
+} // namespace
+
+void MainDialog::CmReportUnpaidAccounts() {
+    RunReport(*this, 1201);
+}
+
+void MainDialog::CmReportInvoices() {
+    RunReport(*this, 1202);
+}
+
+void MainDialog::CmReportQuotes() {
+    RunReport(*this, 1203);
+}
+
+void MainDialog::CmReportOrders() {
+    RunReport(*this, 1204);
+}
+
+void MainDialog::CmReportPayments() {
+    RunReport(*this, 1205);
+}
+
+void MainDialog::CmReportSalesPerson() {
+    RunReport(*this, 1206);
+}
+
+void MainDialog::CmReportItemSales() {
+    RunReport(*this, 1207);
+}
+
+void MainDialog::CmReportInventory() {
+    RunReport(*this, 1208);
+}
+
+void MainDialog::CmReportCustomers() {
+    RunReport(*this, 1209);
+}
+
+void MainDialog::CmReportItemPerCustomer() {
+    RunReport(*this, 1211);
+}
+
+void MainDialog::CmReportCustomerSales() {
+    RunReport(*this, 1212);
+}
+
+void MainDialog::CmReportAccountsReceivableAgingReport() {
+    RunReport(*this, 1213);
+}
+
+void MainDialog::CmReportSalesTax() {
+    RunReport(*this, 1214);
+}
+
+void MainDialog::CmRecurringRun() {
+    if (LRecurringTest(profile)) {
+        LShowNotYetAvailable(hWindow);
+        return;
+    }
+    infoBar.Show(kNoRecurringInvoicesText);
+    UpdateExplorerBar();
+    UpdateTodo();
+}
+
+void MainDialog::CmRecurringOrdersRun() {
+    // Due orders wait for their job; only when none is due does the bar say so.
+    if (LRecurringOrderTest(profile)) {
+        LShowNotYetAvailable(hWindow);
+        return;
+    }
+    infoBar.Show(kNoRecurringOrdersText);
+    UpdateExplorerBar();
+    UpdateTodo();
+}
+
+void MainDialog::CmAutoStatementRun() {
+    LShowNotYetAvailable(hWindow);
+}
+
+void MainDialog::CmGenerateCustomerStatements() {
+    LShowNotYetAvailable(hWindow);
+}

@@ -1,0 +1,13 @@
+#include "app/desktop/MainDialogThreads.h"
+
+#include "llib/gen/LLog.h"
+
+bool MainDialogStopThread(LThread& thread, const char* name, unsigned timeoutMs) {
+    thread.StopThreadSoon();
+    if (!thread.GetStartedSignal().IsSignaled() && !thread.IsRunning())
+        return true;
+    if (thread.GetFinishedSignal().WaitSignal(timeoutMs))
+        return true;
+    LOGWARNF("%s did not stop within %u ms; going on without it", name, timeoutMs);
+    return false;
+}

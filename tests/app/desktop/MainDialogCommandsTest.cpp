@@ -1,0 +1,141 @@
+// Every command of the main window's menu, tool bar, explorer bar, diagram, tray menu and
+// key map reaching its handler.
+#include "MainDialogTestSupport.h"
+
+#include "app/desktop/LStartupTables.h"
+#include "app/desktop/MainDialogTables.h"
+
+#include <gtest/gtest.h>
+
+namespace tallion_test {
+namespace {
+
+// The not-yet-available message as Effect reports it.
+const std::vector<std::string> kNotYet = {std::string("Tallion|") + kLNotYetAvailableText};
+
+class MainDialogCommandsTest : public MainDialogTest {
+protected:
+    void SetUp() override {
+        MainDialogTest::SetUp();
+        Start();
+        asker.questions.clear();
+    }
+    // What the command made visible: the questions asked and the info bar's message.
+    std::vector<std::string> Effect(int id) {
+        asker.questions.clear();
+        window->infoBar.Hide();
+        window->Command(id, 0);
+        std::vector<std::string> effect;
+        for (const AskedQuestion& asked : asker.questions)
+            effect.push_back(asked.caption + "|" + asked.text);
+        if (window->infoBar.IsVisible())
+            effect.push_back("info bar");
+        return effect;
+    }
+};
+
+TEST_F(MainDialogCommandsTest, EveryIdOfMenuToolBarExplorerAndDiagramReachesAHandler) {
+    std::vector<int> ids = {103,  1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1011,
+                            1012, 1013, 1015, 1101, 1103, 1104, 1311, 1401, 1402, 1403, 1404,
+                            1405, 1406, 1407, 1408, 1410, 1413, 1603, 1604, 3000};
+    for (int id = 1201; id <= 1214; ++id)
+        if (id != 1210)
+            ids.push_back(id);
+    for (int id = 1301; id <= 1310; ++id)
+        ids.push_back(id);
+    ids.push_back(1313);
+    for (int id = 1501; id <= 1505; ++id)
+        ids.push_back(id);
+    for (int id : ids) {
+        EXPECT_FALSE(Effect(id).empty()) << id;
+        EXPECT_TRUE(window->IsWindowValid()) << id;
+    }
+    // The companion programs and the CSV imports are not built yet.
+    for (int id : {1101, 1103, 1104, 1501, 1503, 1505})
+        EXPECT_EQ(Effect(id), kNotYet) << id;
+}
+
+TEST_F(MainDialogCommandsTest, AliasesDoWhatTheirOriginalsDo) {
+    const std::pair<int, int> aliases[] = {{1603, 1001}, {1013, 1001}, {1604, 1003},
+                                           {1404, 1401}, {1405, 1402}, {1406, 1403}};
+    for (const auto& [alias, original] : aliases)
+        EXPECT_EQ(Effect(alias), Effect(original)) << alias;
+}
+
+TEST_F(MainDialogCommandsTest, PopupsOfferTheReportsAndTheLists) {
+    window->Command(kCmMainReportPopup, 0);
+    ASSERT_EQ(asker.questions.size(), 1u);
+    EXPECT_EQ(asker.questions[0].kind, LGuiQuestionKind::kPopupMenu);
+    ASSERT_EQ(asker.questions[0].choices.size(), kMainDialogReportMenuRows);
+    EXPECT_EQ(asker.questions[0].choices[8], "在庫");
+
+    // The chosen item comes back as its command.
+    asker.questions.clear();
+    asker.script = {8};
+    const std::vector<std::string> chosen = Effect(kCmMainReportPopup);
+    asker.script.clear();
+    std::vector<std::string> direct = Effect(1208);
+    direct.insert(direct.begin(), chosen.front());
+    EXPECT_EQ(chosen, direct);
+
+    asker.questions.clear();
+    window->Command(kCmMainListPopup, 0);
+    ASSERT_EQ(asker.questions.size(), 1u);
+    ASSERT_EQ(asker.questions[0].choices.size(), 11u);
+    EXPECT_EQ(asker.questions[0].choices.front(), "請求書");
+    EXPECT_EQ(asker.questions[0].choices.back(), "営業担当者 ");
+}
+
+TEST_F(MainDialogCommandsTest, TrayMenuHidesOrQuits) {
+    asker.script = {2}; // "終了 (トレイにしまう)"
+    window->EvNotifyIconContextMenu();
+    ASSERT_EQ(asker.questions.size(), 1u);
+    EXPECT_EQ(asker.questions[0].choices,
+              (std::vector<std::string>{"Tallion 請求書作成ソフトを起動 ", "",
+                                        "終了 (トレイにしまう)", "終了（切にする）"}));
+    EXPECT_FALSE(window->IsWindowVisible());
+    EXPECT_EQ(window->terminations, 0);
+
+    asker.script = {0}; // brings it back
+    window->EvNotifyIconContextMenu();
+    EXPECT_TRUE(window->IsWindowVisible());
+
+    asker.script = {3}; // "終了（切にする）"
+    window->EvNotifyIconContextMenu();
+    EXPECT_EQ(window->terminations, 1);
+}
+
+TEST_F(MainDialogCommandsTest, UnknownIdsReachTheLibraryWindow) {
+    for (int id : {1010, 1312, 9021, 9039})
+        EXPECT_TRUE(Effect(id).empty()) << id;
+    EXPECT_TRUE(window->IsWindowVisible());
+    // The library's own not-yet-available command, and its Cancel that hides the window.
+    EXPECT_EQ(Effect(kCmMainCompanionCatalogue), kNotYet);
+    window->Command(kCmCancel, 0);
+    EXPECT_FALSE(window->IsWindowVisible());
+}
+
+TEST_F(MainDialogCommandsTest, LogoAnswerAndTutorialAreRemembered) {
+    window->Command(kCmMainNoLogo, 0);
+    EXPECT_EQ(Field("Misc", "Company", "LogoImage"), "1");
+    window->Command(1412, 0);
+    char value[kLFixedBufferSize] = {};
+    _LUserSettingGetString("Settings", "WebTutorial", "", value);
+    EXPECT_STREQ(value, "1");
+}
+
+TEST_F(MainDialogCommandsTest, EveryKeyOfTheKeyMapSendsItsCommand) {
+    for (const LKeyToCommandMap& row : MainDialogKeyMap) {
+        window->ShowWindow(true);
+        window->infoBar.Hide();
+        asker.questions.clear();
+        EXPECT_TRUE(window->EvKeyDown(row.key)) << row.iCommand;
+        if (row.iCommand == kCmMainDialogHide)
+            EXPECT_FALSE(window->IsWindowVisible());
+        else
+            EXPECT_TRUE(!asker.questions.empty() || window->infoBar.IsVisible()) << row.iCommand;
+    }
+}
+
+} // namespace
+} // namespace tallion_test

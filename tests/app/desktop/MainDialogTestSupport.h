@@ -1,0 +1,127 @@
+#pragma once
+// The main window over a business in a temporary home with the clock fixed: questions are
+// answered through the question seam from a script and recorded, quitting leaves the
+// test's event loop alone, and fired timers are recorded.
+
+#include "app/desktop/MainDialog.h"
+#include "llib/gen/LClock.h"
+#include "llib/gen/LUserSettings.h"
+#include "llib/qt/LGuiQuestions.h"
+#include "llib/qt/LNotYetAvailable.h"
+#include "tests/app/data/LDocumentTestSupport.h"
+#include "tests/llib/qt/LControlTestWindow.h"
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tallion_test {
+
+// 2026-12-13 10:00 in Tokyo.
+inline constexpr time_t kMainTestNow = 1797123600;
+
+struct AskedQuestion {
+    LGuiQuestionKind kind;
+    std::string caption;
+    std::string text;
+    std::vector<std::string> choices;
+};
+
+// Records every question and answers from the script; an empty script answers the first
+// choice of an alert and dismisses a menu.
+class ScriptedAsker : public LGuiQuestionAsker {
+public:
+    LGuiAnswer Ask(LMacWindow*, const LGuiQuestion& question) override {
+        AskedQuestion asked{question.kind, question.caption.c_str(), question.text.c_str(), {}};
+        for (size_t i = 0; i < question.choices.GetCount(); ++i)
+            asked.choices.emplace_back(question.choices[i]);
+        questions.push_back(asked);
+        LGuiAnswer answer;
+        if (!script.empty()) {
+            answer.choice = script.front();
+            script.pop_front();
+        } else {
+            answer.choice = question.kind == LGuiQuestionKind::kAlert ? 0 : -1;
+        }
+        return answer;
+    }
+    int NotYetAvailableCount() const {
+        int count = 0;
+        for (const AskedQuestion& asked : questions)
+            count += asked.text == kLNotYetAvailableText;
+        return count;
+    }
+
+    std::vector<AskedQuestion> questions;
+    std::deque<int> script;
+};
+
+class TestMainDialog : public MainDialog {
+public:
+    void EvTimer(int id) override {
+        firedTimers.push_back(id);
+        firedAt.push_back(std::chrono::steady_clock::now());
+        MainDialog::EvTimer(id);
+    }
+    void TerminateApplication() override { ++terminations; }
+
+    using MainDialog::explorerBar;
+    using MainDialog::itemSyncThread;
+    using MainDialog::narrowBlocks;
+    using MainDialog::soInitialSync;
+    using MainDialog::wideBlocks;
+
+    std::vector<int> firedTimers;
+    std::vector<std::chrono::steady_clock::time_point> firedAt;
+    int terminations = 0;
+};
+
+class MainDialogTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        LClockSetFixedTime(kMainTestNow);
+        LGuiSetQuestionAsker(&asker);
+        // Both variants on, not a seventh run, not a first start.
+        LUserSettingSetString("Software", "SVar",
+                              "TALLIONWebacctbbtnonTALLIONInfobarRunRecurringon");
+        LUserSettingSetString("Settings", "Runs", "1");
+        LUserSettingSetString("Settings", "FirstRun", "1");
+    }
+    void TearDown() override {
+        Close();
+        LGuiSetQuestionAsker(nullptr);
+        LClockUseSystemTime();
+        DocumentTest::TearDown();
+    }
+    // Start-up as the application delegate runs it, then the window-ready step.
+    TestMainDialog& Start(bool ready = true) {
+        window = std::make_unique<TestMainDialog>();
+        EXPECT_TRUE(window->InitApplication());
+        window->MainWindowInitCommon();
+        window->ShowWindow(true);
+        if (ready)
+            window->EvWindowReady();
+        Settle();
+        return *window;
+    }
+    void Close() {
+        if (!window)
+            return;
+        if (window->hWindow)
+            window->MainWindowDestroy();
+        Settle();
+        window.reset();
+    }
+    bool ItemVisible(int command) {
+        LExplorerBarItem* item = window->explorerBar.FindItem(command);
+        return item && item->bVisible;
+    }
+
+    ScriptedAsker asker;
+    std::unique_ptr<TestMainDialog> window;
+};
+
+} // namespace tallion_test

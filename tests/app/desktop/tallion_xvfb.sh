@@ -1,0 +1,75 @@
+#!/bin/sh
+# Runs under xvfb-run: the program itself on a business with one invoice. Its main window
+# in a screenshot for review; Ctrl+W hides the window and a second launch brings it
+# forward and ends; Ctrl+I asks for the invoice list (the not-yet-available message until
+# the list exists), in a second screenshot; Ctrl+Q then quits within 2 s.
+set -eu
+program=$1
+fixture=$2
+out=$3
+log=$out/tallion.log
+home=$out/tallion_home
+rm -rf "$home"
+mkdir -p "$home"
+export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+  XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The program runs on the X server, whatever the tests around use.
+unset QT_QPA_PLATFORM
+
+. "$(dirname "$0")/../../llib/qt/xvfb_session.sh"
+
+use_japanese_locale
+"$fixture"
+start_window_manager
+start_program
+
+# Waits up to thirty seconds for a visible window with the name.
+wait_window() { # name
+  i=0
+  until xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
+    i=$((i + 1)); [ $i -lt 300 ] || { echo "no window: $1"; cat "$log"; exit 1; }
+    sleep 0.1
+  done
+}
+visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+
+wait_window "Tallion 請求書作成ソフト"
+main=$(xdotool search --onlyvisible --name "Tallion 請求書作成ソフト" | head -1)
+xdotool windowactivate --sync "$main"
+sleep 0.5
+import -window root "$out/tallion_main.png"
+
+# Hidden, then brought forward by a second launch, which ends by itself.
+xdotool key ctrl+w
+sleep 0.5
+if visible "Tallion 請求書作成ソフト"; then echo "Ctrl+W left the window shown"; exit 1; fi
+"$program" >"$out/second.log" 2>&1 &
+second=$!
+i=0
+while kill -0 "$second" 2>/dev/null; do
+  i=$((i + 1)); [ $i -lt 100 ] || { echo "the second launch did not end"; exit 1; }
+  sleep 0.1
+done
+wait_window "Tallion 請求書作成ソフト"
+echo "second launch: ended, first window forward"
+
+main=$(xdotool search --onlyvisible --name "Tallion 請求書作成ソフト" | head -1)
+xdotool windowactivate --sync "$main"
+xdotool key ctrl+i
+sleep 1
+import -window root "$out/tallion_ctrl_i.png"
+xdotool key Return
+sleep 0.3
+
+main=$(xdotool search --onlyvisible --name "Tallion 請求書作成ソフト" | head -1)
+xdotool windowactivate --sync "$main"
+start=$(date +%s%N)
+xdotool key ctrl+q
+i=0
+while kill -0 "$pid" 2>/dev/null; do
+  i=$((i + 1)); [ $i -lt 20 ] || { echo "Ctrl+Q did not quit within 2 s"; exit 1; }
+  sleep 0.1
+done
+echo "Ctrl+Q: quit after $(( ($(date +%s%N) - start) / 1000000 )) ms"
+echo "screenshots: $out/tallion_main.png $out/tallion_ctrl_i.png"
