@@ -16,7 +16,6 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LFile.h"
-#include "llib/gen/LLog.h"
 #include "llib/gen/LSharedSettings.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LCloud.h"
@@ -24,15 +23,12 @@
 #include "llib/qt/LProgressDialog.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 namespace {
 
 constexpr unsigned kStartTimerDelayMs = 100;
-constexpr int kThreadPriorityItemSync = 4;
 constexpr int kThreadPriorityBackground = 8;
 constexpr float kExplorerBarWidthChars = 38;
 constexpr int kStatusBarPartCompany = 1;
@@ -43,12 +39,6 @@ constexpr const char* kProgramStatusText =
 
 bool SettingIsSet(const char* value) {
     return value[0] && strcmp(value, "0") != 0;
-}
-
-bool UserSettingIsSet(const char* section, const char* key) {
-    char value[kLFixedBufferSize] = {};
-    _LUserSettingGetString(section, key, "", value);
-    return SettingIsSet(value);
 }
 
 bool CloudSyncWanted() {
@@ -116,7 +106,7 @@ void MainDialog::InitDialog() {
     // 4.-5.
     LUserSettingSetString("InfoBar", "ShownRecurringInvoices", "0");
     RebuildDatabase();
-    // 6. Menu (the help links come with the maker's page links).
+    // 6. Menu; the help links come with the platform integration.
     SetMenu(kMainDialogMenu, kMainDialogMenuRows, MainDialogKeyMap, std::size(MainDialogKeyMap));
     // 7. Tool bar.
     SetToolBar(*this, kMainDialogToolBarItems, kMainDialogToolBarRows, MainDialogKeyMap,

@@ -11,12 +11,10 @@
 #include "app/net/LFileStoreSyncThread.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFile.h"
-#include "llib/gen/LUserSettings.h"
 #include "llib/net/LCloud.h"
 #include "llib/qt/LAlert.h"
 #include "llib/qt/LNotYetAvailable.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>

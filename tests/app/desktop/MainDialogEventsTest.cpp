@@ -95,5 +95,17 @@ TEST_F(MainDialogEventsTest, LoginFailureOffersARetry) {
     EXPECT_EQ(window->GetPartCount(), 2);
 }
 
+TEST_F(MainDialogEventsTest, SeventhRunOfferAppearsInTheInfoBar) {
+    LUserSettingSetString("Settings", "Runs", "14");
+    window->EvTimer(kMainTimerSeventhRunOffer);
+    ASSERT_TRUE(window->infoBar.IsVisible());
+    EXPECT_STREQ(window->infoBar.GetButton(0).text, "Tallion 会計ソフト");
+    EXPECT_EQ(window->infoBar.GetButton(0).command, 1101);
+    // Offered once per multiple of seven.
+    window->infoBar.Hide();
+    window->EvTimer(kMainTimerSeventhRunOffer);
+    EXPECT_FALSE(window->infoBar.IsVisible());
+}
+
 } // namespace
 } // namespace tallion_test

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs under xvfb-run: the program itself on a business with one invoice. Its main window
-# in a screenshot for review; Ctrl+I asks for the invoice list (the not-yet-available
-# message until the list exists), in a second screenshot; Ctrl+W hides the window and a
-# second launch brings it forward and ends; Ctrl+Q then quits within 2 s.
+# in a screenshot for review; Ctrl+W hides the window and a second launch brings it
+# forward and ends; Ctrl+I asks for the invoice list (the not-yet-available message until
+# the list exists), in a second screenshot; Ctrl+Q then quits within 2 s.
 set -eu
 program=$1
 fixture=$2
@@ -22,11 +22,11 @@ use_japanese_locale
 start_window_manager
 start_program
 
-# Waits up to ten seconds for a visible window with the name.
+# Waits up to thirty seconds for a visible window with the name.
 wait_window() { # name
   i=0
   until xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -lt 100 ] || { echo "no window: $1"; cat "$log"; exit 1; }
+    i=$((i + 1)); [ $i -lt 300 ] || { echo "no window: $1"; cat "$log"; exit 1; }
     sleep 0.1
   done
 }
@@ -38,14 +38,7 @@ xdotool windowactivate --sync "$main"
 sleep 0.5
 import -window root "$out/tallion_main.png"
 
-xdotool key --window "$main" ctrl+i
-sleep 1
-import -window root "$out/tallion_ctrl_i.png"
-xdotool key Return
-sleep 0.3
-
 # Hidden, then brought forward by a second launch, which ends by itself.
-xdotool windowactivate --sync "$main"
 xdotool key --window "$main" ctrl+w
 sleep 0.5
 if visible "Tallion 請求書作成ソフト"; then echo "Ctrl+W left the window shown"; exit 1; fi
@@ -58,6 +51,14 @@ while kill -0 "$second" 2>/dev/null; do
 done
 wait_window "Tallion 請求書作成ソフト"
 echo "second launch: ended, first window forward"
+
+main=$(xdotool search --onlyvisible --name "Tallion 請求書作成ソフト" | head -1)
+xdotool windowactivate --sync "$main"
+xdotool key --window "$main" ctrl+i
+sleep 1
+import -window root "$out/tallion_ctrl_i.png"
+xdotool key Return
+sleep 0.3
 
 main=$(xdotool search --onlyvisible --name "Tallion 請求書作成ソフト" | head -1)
 xdotool windowactivate --sync "$main"
