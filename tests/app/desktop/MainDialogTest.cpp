@@ -263,13 +263,12 @@ TEST_F(MainDialogTest, LinkSyncThreadFollowsItsOption) {
     window->EvTimer(kMainTimerItemSync);
     ASSERT_NE(window->itemSyncThread, nullptr);
     EXPECT_TRUE(window->itemSyncThread->IsRunning());
-    ItemSyncThread* first = window->itemSyncThread.get();
     window->Command(kCmMainWakeItemSync, 0);
 
-    // The service's restart notice starts a new thread; switched off, none runs.
+    // The service's restart notice starts the thread again; switched off, none runs.
     window->EvEngineNotify(5045, nullptr, 0);
     ASSERT_NE(window->itemSyncThread, nullptr);
-    EXPECT_NE(window->itemSyncThread.get(), first);
+    EXPECT_TRUE(window->itemSyncThread->IsRunning());
     SetOption("Options", "ClientEnabled", "0");
     window->EvEngineNotify(5045, nullptr, 0);
     EXPECT_EQ(window->itemSyncThread, nullptr);

@@ -14,6 +14,8 @@ mkdir -p "$home"
 export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
   XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The program runs on the X server, whatever the tests around use.
+unset QT_QPA_PLATFORM
 
 . "$(dirname "$0")/../../llib/qt/xvfb_session.sh"
 
@@ -39,7 +41,7 @@ sleep 0.5
 import -window root "$out/tallion_main.png"
 
 # Hidden, then brought forward by a second launch, which ends by itself.
-xdotool key --window "$main" ctrl+w
+xdotool key ctrl+w
 sleep 0.5
 if visible "Tallion 請求書作成ソフト"; then echo "Ctrl+W left the window shown"; exit 1; fi
 "$program" >"$out/second.log" 2>&1 &
@@ -54,7 +56,7 @@ echo "second launch: ended, first window forward"
 
 main=$(xdotool search --onlyvisible --name "Tallion 請求書作成ソフト" | head -1)
 xdotool windowactivate --sync "$main"
-xdotool key --window "$main" ctrl+i
+xdotool key ctrl+i
 sleep 1
 import -window root "$out/tallion_ctrl_i.png"
 xdotool key Return
@@ -63,7 +65,7 @@ sleep 0.3
 main=$(xdotool search --onlyvisible --name "Tallion 請求書作成ソフト" | head -1)
 xdotool windowactivate --sync "$main"
 start=$(date +%s%N)
-xdotool key --window "$main" ctrl+q
+xdotool key ctrl+q
 i=0
 while kill -0 "$pid" 2>/dev/null; do
   i=$((i + 1)); [ $i -lt 20 ] || { echo "Ctrl+Q did not quit within 2 s"; exit 1; }
