@@ -55,4 +55,35 @@ void BM_RefreshAfterEditor(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshAfterEditor)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// Each rule on its own, to see which one a larger business would slow down.
+void BM_ListRules(benchmark::State& state) {
+    LProfile& business = Business(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MainExplorerListRules(business));
+}
+BENCHMARK(BM_ListRules)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_DimRules(benchmark::State& state) {
+    LProfile& business = Business(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MainDiagramDimRules(business));
+}
+BENCHMARK(BM_DimRules)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_TodoRules(benchmark::State& state) {
+    LProfile& business = Business(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MainTodoRules(business));
+}
+BENCHMARK(BM_TodoRules)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_HintRules(benchmark::State& state) {
+    LProfile& business = Business(int(state.range(0)));
+    for (auto _ : state) {
+        MainInfoBarHint hint;
+        benchmark::DoNotOptimize(MainInfoBarChooseHint(business, true, hint));
+    }
+}
+BENCHMARK(BM_HintRules)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -57,11 +57,6 @@ const LExplorerBarItemBase kMainExplorerItems[] = {
     {-1, 0, nullptr, nullptr},
 };
 
-const MainDialogHelpLink kMainHelpLinks[] = {
-    {"チュートリアル動画", kMainTutorialPageKey},
-    {nullptr, nullptr},
-};
-
 const MainDiagramBlockSpec kMainDiagramBlocks[kMainDiagramBlockCount] = {
     {1304,
      "取引先一覧",

@@ -1,6 +1,6 @@
 #pragma once
 // What the main window's explorer bar and workflow diagram hold: the seven topics and
-// their link items, the help links, and the thirteen blocks with the arrows between them
+// their link items, and the thirteen blocks with the arrows between them
 // in a wide and a narrow layout. Every entry sends the same command as the menus.
 
 #include "llib/qt/LExplorerBar.h"
@@ -23,9 +23,6 @@ extern const LExplorerBarTopicBase kMainExplorerTopics[kMainTopicCount + 1];
 // The items, ending with a null caption.
 extern const LExplorerBarItemBase kMainExplorerItems[];
 
-// The to-do topic's items, in table order.
-inline constexpr int kMainTodoItems[] = {1013, 1015, 1406, 1404, 1405, 1407, 1412, 1410};
-
 // The reports the explorer bar shows at start, and those it hides until "その他...".
 inline constexpr int kMainReportMoreCommand = 1210;
 inline constexpr int kMainReportsShownAtStart[] = {1201, 1202, 1205, kMainReportMoreCommand};
@@ -35,15 +32,9 @@ inline constexpr int kMainReportsHiddenAtStart[] = {1203, 1204, 1206, 1207, 1211
 inline constexpr int kMainReportItems[] = {1201, 1202, 1203, 1204, 1205, 1206, 1207,
                                            1211, 1208, 1209, 1212, 1213, 1214};
 
-// A help link of the help menu: its caption and the key of the page it opens among the
-// maker's pages (settings section "MakerPages"), which the tutorial item 1412 opens too.
-struct MainDialogHelpLink {
-    const char* caption;
-    const char* makerPageKey;
-};
+// The tutorial-video page among the maker's pages (settings section "MakerPages"), which
+// item 1412 opens; the help menu's link to it comes with the help-links component.
 inline constexpr const char* kMainTutorialPageKey = "TutorialVideo";
-// Ends with a null caption.
-extern const MainDialogHelpLink kMainHelpLinks[];
 
 // One block of the diagram in both layouts (character units).
 struct MainDiagramBlockSpec {

@@ -15,7 +15,8 @@ enum MainReportPrompt : int {
 
 struct MainReportCommand {
     int command;
-    // The first titles of the report's column table, in table order.
+    // The first titles of the report's column table, in table order; for the sales-tax
+    // report the types its prompt offers instead.
     const char* const* columns;
     int columnCount;
     int defaultColumn;

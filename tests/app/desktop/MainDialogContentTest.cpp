@@ -4,6 +4,8 @@
 #include "MainDialogTestSupport.h"
 
 #include "app/desktop/MainDialogContent.h"
+#include "app/desktop/MainDialogRules.h"
+#include "llib/gen/LMainLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,22 @@ std::string Setting(const char* section, const char* key) {
     _LUserSettingGetString(section, key, "(none)", value);
     return value;
 }
+
+// The installed main loop, with the delays of the timers armed through it.
+class DelayRecordingLoop : public LMainLoopService {
+public:
+    explicit DelayRecordingLoop(std::shared_ptr<LMainLoopService> loop) : real(std::move(loop)) {}
+    bool IsMainThread() const override { return real->IsMainThread(); }
+    void Post(LMainLoopCall call) override { real->Post(std::move(call)); }
+    void TimerStart(uint64_t timer, unsigned ms, LMainLoopCall fire) override {
+        delays.push_back(ms);
+        real->TimerStart(timer, ms, std::move(fire));
+    }
+    void TimerStop(uint64_t timer) override { real->TimerStop(timer); }
+
+    std::shared_ptr<LMainLoopService> real;
+    std::vector<unsigned> delays;
+};
 
 class MainDialogContentTest : public MainDialogTest {
 protected:
@@ -91,6 +109,25 @@ TEST_F(MainDialogContentTest, QuickEntryTwiceInADayOffersItAtTheNextStart) {
     Close();
     Start();
     EXPECT_TRUE(ItemVisible(1002));
+}
+
+TEST_F(MainDialogContentTest, ToDoTopicHidesWhenNothingIsLeftAndRefreshesDaily) {
+    MakeRecord("Invoices", "1", {{"Total", "1000"}});
+    SetOption("Company", "LogoImage", "1");
+    LUserSettingSetString("Settings", "Viewed", "1");
+    LUserSettingSetString("Settings", "WebTutorial", "1");
+    Start();
+    RunUntil([&] { return !window->explorerBar.GetTopic(kMainTopicTodo)->bVisible; }, 1000);
+    EXPECT_FALSE(window->explorerBar.GetTopic(kMainTopicTodo)->bVisible);
+
+    auto loop = std::make_shared<DelayRecordingLoop>(LMainLoopGet());
+    LMainLoopInstall(loop);
+    LUserSettingSetString("Settings", "WebTutorial", "0");
+    window->UpdateTodo();
+    LMainLoopInstall(loop->real);
+    EXPECT_TRUE(window->explorerBar.GetTopic(kMainTopicTodo)->bVisible);
+    EXPECT_TRUE(ItemVisible(1412));
+    EXPECT_EQ(loop->delays, std::vector<unsigned>{unsigned(kMainTodoRefreshMs)});
 }
 
 } // namespace
