@@ -57,7 +57,7 @@ const LExplorerBarItemBase kMainExplorerItems[] = {
     {-1, 0, nullptr, nullptr},
 };
 
-const MainDiagramBlockSpec kMainDiagramBlocks[kMainDiagramBlockCount] = {
+const MainDiagramBlockRow kMainDiagramBlocks[kMainDiagramBlockCount] = {
     {1304,
      "取引先一覧",
      "取引先一覧を開く。",
@@ -144,12 +144,12 @@ const int kMainDiagramNarrowOrder[kMainDiagramBlockCount] = {
 
 namespace {
 
-struct ArrowSpec {
+struct ArrowRow {
     int count;
     float points[3][2];
 };
 
-constexpr ArrowSpec kWideArrows[] = {
+constexpr ArrowRow kWideArrows[] = {
     {3, {{6.3475f, 12.695f}, {6.3475f, 6.3475f}, {23.85f, 6.3475f}}},
     {3, {{17.1175f, 12.695f}, {17.1175f, 9.615f}, {23.85f, 9.615f}}},
     {3, {{31.925f, 6.3475f}, {38.6575f, 6.3475f}, {38.6575f, 12.695f}}},
@@ -164,7 +164,7 @@ constexpr ArrowSpec kWideArrows[] = {
     {2, {{38.6575f, 33.465f}, {38.6575f, 31.155f}}},
 };
 
-constexpr ArrowSpec kNarrowArrows[] = {
+constexpr ArrowRow kNarrowArrows[] = {
     {3, {{6.7325f, 12.695f}, {6.7325f, 6.3475f}, {24.62f, 6.3475f}}},
     {3, {{17.8875f, 12.695f}, {17.8875f, 9.615f}, {24.62f, 9.615f}}},
     {2, {{29.0425f, 10.385f}, {29.0425f, 12.695f}}},
@@ -190,15 +190,15 @@ size_t FindRow(int command) {
     return 0;
 }
 
-LBlockDiagramBlock* MakeBlock(LBlockDiagramPanel& panel, const MainDiagramBlockSpec& spec,
+LBlockDiagramBlock* MakeBlock(LBlockDiagramPanel& panel, const MainDiagramBlockRow& row,
                               bool narrow) {
     auto* block = new LBlockDiagramBlock;
-    const float* box = narrow ? spec.narrow : spec.wide;
+    const float* box = narrow ? row.narrow : row.wide;
     block->left = box[0];
     block->top = box[1];
     block->width = box[2];
     block->height = box[3];
-    if (spec.green) {
+    if (row.green) {
         block->fillColor = LGuiColor(128, 140, 128);
         block->hoverColor = LGuiColor(108, 120, 108);
         block->dimmedColor = narrow ? LGuiColor(168, 180, 168) : LGuiColor(175, 187, 175);
@@ -210,14 +210,14 @@ LBlockDiagramBlock* MakeBlock(LBlockDiagramPanel& panel, const MainDiagramBlockS
     block->textColor = kBlockTextColour;
     block->shape = kLBlockRectangle;
     block->textPlacement = kLBlockTextBottom;
-    block->SetTitle(spec.title);
-    block->SetTip(spec.tip);
-    block->command = spec.command;
+    block->SetTitle(row.title);
+    block->SetTip(row.tip);
+    block->command = row.command;
     block->pPanel = &panel;
     return block;
 }
 
-void AddArrows(LBlockDiagramPanel& panel, LBlockDiagramLayout& layout, const ArrowSpec* arrows,
+void AddArrows(LBlockDiagramPanel& panel, LBlockDiagramLayout& layout, const ArrowRow* arrows,
                size_t count) {
     for (size_t i = 0; i < count; ++i) {
         auto* arrow = new LBlockDiagramArrow;

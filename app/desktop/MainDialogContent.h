@@ -37,7 +37,7 @@ inline constexpr int kMainReportItems[] = {1201, 1202, 1203, 1204, 1205, 1206, 1
 inline constexpr const char* kMainTutorialPageKey = "TutorialVideo";
 
 // One block of the diagram in both layouts (character units).
-struct MainDiagramBlockSpec {
+struct MainDiagramBlockRow {
     int command;
     const char* title;
     const char* tip;
@@ -47,7 +47,7 @@ struct MainDiagramBlockSpec {
 };
 inline constexpr size_t kMainDiagramBlockCount = 13;
 // In the order the wide layout adds them.
-extern const MainDiagramBlockSpec kMainDiagramBlocks[kMainDiagramBlockCount];
+extern const MainDiagramBlockRow kMainDiagramBlocks[kMainDiagramBlockCount];
 // The commands in the order the narrow layout adds them.
 extern const int kMainDiagramNarrowOrder[kMainDiagramBlockCount];
 
