@@ -536,6 +536,31 @@ TEST_F(InvoiceComposerTest, ThumbnailOfANamedStyle) {
     tallion_test::RemoveTree(folder);
 }
 
+// One invoice at one clock is the same file, byte for byte; another clock changes only
+// the creation date.
+TEST_F(InvoiceComposerTest, TheClockAloneDatesTheFile) {
+    auto bytes = [](const std::string& path) {
+        image_test::Bytes file = image_test::ReadFileBytes(path);
+        return std::string(file.begin(), file.end());
+    };
+    std::string first = bytes(PrintPdf(kShort, "first.pdf"));
+    std::string again = bytes(PrintPdf(kShort, "again.pdf"));
+    EXPECT_TRUE(first == again);
+
+    LClockSetFixedTime(Noon(5, 20) + 90 * 60 + 7);
+    std::string later = bytes(PrintPdf(kShort, "later.pdf"));
+    const std::string kDate = "/CreationDate (D:";
+    size_t date = first.find(kDate);
+    ASSERT_NE(date, std::string::npos);
+    ASSERT_EQ(later.find(kDate), date);
+    size_t end = first.find(')', date);
+    ASSERT_EQ(later.size(), first.size());
+    EXPECT_EQ(first.substr(date, end - date), kDate + "20240520030000Z");
+    EXPECT_EQ(later.substr(date, end - date), kDate + "20240520043007Z");
+    EXPECT_TRUE(later.substr(0, date) == first.substr(0, date));
+    EXPECT_TRUE(later.substr(end) == first.substr(end));
+}
+
 // A printout reads records and writes none, whatever the style lacks.
 TEST_F(InvoiceComposerTest, PrintingWritesNoRecord) {
     SetOptions("InvoiceStyle", {{"BorderStyle", "2"}});
