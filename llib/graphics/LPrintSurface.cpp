@@ -88,12 +88,18 @@ bool LPrintSurface::DoPrint(LPaintView* view, LPrintFunction& function, LPrintTo
     info.firstPage = settings.firstPage;
     info.lastPage = settings.lastPage;
     LPrintInfoSetShared(info);
-    // The panel.
-    LPrintPanel* panel = LPrintGetPanel();
-    if (panel && !panel->Run(view, info))
-        return false;
+    // The panel, or the default printer and one copy for a job without one.
+    if (m_withoutPanel) {
+        info.printerName[0] = '\0';
+        info.copies = 1;
+    } else {
+        LPrintPanel* panel = LPrintGetPanel();
+        if (panel && !panel->Run(view, info))
+            return false;
+    }
     info.UpdateImageableArea();
-    LPrintInfoSetShared(info);
+    if (!m_withoutPanel)
+        LPrintInfoSetShared(info);
     m_info = info;
     m_hasPrintInfo = true;
     // What was chosen, back into the settings.
@@ -177,5 +183,6 @@ bool LPrinter::PrintToPrinterWithSettingsV(LPaintView* view, LPrintSettings& set
 bool LPrinter::PrintToDefaultPrinterV(LPrintFunction& function) {
     LPrintSettings settings;
     LPrintSurface surface;
+    surface.PrintWithoutPanel();
     return surface.DoPrint(nullptr, function, 0, settings);
 }

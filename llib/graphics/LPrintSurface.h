@@ -1,9 +1,10 @@
 #pragma once
 // The paint surface of a printed job. A job runs the print panel over the shared print
-// information, then gives what is printed (an LPrintFunction) page after page a drawing
-// context in points, with the origin at the top-left corner of the printable area and y
-// growing downward. The pages go into a PDF spool file that is handed to the printer
-// when the document ends. A surface serves one job.
+// information (the default printer's jobs run none), then gives what is printed (an
+// LPrintFunction) page after page a drawing context in points, with the origin at the
+// top-left corner of the printable area and y growing downward. The pages go into a PDF
+// spool file that is handed to the printer when the document ends. A surface serves one
+// job.
 
 #include "llib/graphics/LPaintContext.h"
 #include "llib/graphics/LPaintSurface.h"
@@ -62,6 +63,9 @@ public:
     // begun or ended.
     bool DoPrint(LPaintView* view, LPrintFunction& function, LPrintTo destination,
                  LPrintSettings& settings);
+    // Makes the job print one copy on the default printer without asking a panel, even
+    // when one is installed, and keep the shared printer and copies for the next job.
+    void PrintWithoutPanel() { m_withoutPanel = true; }
     // A page that cannot begin changes nothing and leaves the surface without a context.
     virtual void StartPage();
     virtual void EndPage();
@@ -90,6 +94,7 @@ protected:
 
 private:
     bool m_hasPrintInfo = false;
+    bool m_withoutPanel = false;
     LPrintInfo m_info;
     std::unique_ptr<LPrintJob> m_pJob;
 };
@@ -99,6 +104,6 @@ public:
     // A job with the caller's settings, the panel over the view's window.
     static bool PrintToPrinterWithSettingsV(LPaintView* view, LPrintSettings& settings,
                                             LPrintFunction& function);
-    // A job with the default settings and no parent view.
+    // A job with the default settings, no parent view and no panel.
     static bool PrintToDefaultPrinterV(LPrintFunction& function);
 };

@@ -346,13 +346,27 @@ TEST_F(LPrintJobOnServer, LandscapeTurnsPaperAndMargins) {
     EXPECT_EQ(settings.paperSizeID, kLPaperSizeUSLetter);
 }
 
-TEST_F(LPrintJobOnServer, DefaultPrinterJobPrintsOneCopyOfEveryPage) {
+// The unattended jobs print on the default printer without a question, whatever an
+// earlier job chose, and leave that choice for the next job with a panel.
+TEST_F(LPrintJobOnServer, DefaultPrinterJobPrintsOneCopyOfEveryPageWithoutAPanel) {
     ASSERT_TRUE(server.IsRunning()) << server.Problem() << server.LogTail();
+    TestPanel panel;
+    panel.ok = false;
+    PanelInstalled installed(panel);
+    LPrintInfo earlier;
+    std::strcpy(earlier.printerName, "Gone");
+    earlier.copies = 3;
+    LPrintInfoSetShared(earlier);
+
     TestPages pages(2);
     ASSERT_TRUE(LPrinter::PrintToDefaultPrinterV(pages)) << server.LogTail();
     ASSERT_EQ(server.WaitForJobs(), 1) << server.LogTail();
+    EXPECT_EQ(panel.runs, 0);
+    EXPECT_EQ(pages.asked.copies, 1);
     EXPECT_EQ(PdfInfo(server.OutputPath(), "Pages"), "2");
     EXPECT_EQ(PdfInfo(server.OutputPath(), "Page size").substr(0, 13), "595 x 842 pts");
+    EXPECT_STREQ(LPrintInfoGetShared().printerName, "Gone");
+    EXPECT_EQ(LPrintInfoGetShared().copies, 3);
 }
 
 } // namespace
