@@ -1,0 +1,72 @@
+#include "app/data/LInvoicePrintLog.h"
+
+#include "app/data/LDocumentAccess.h"
+#include "llib/gen/LClock.h"
+#include "tests/app/data/LDocumentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using tallion_test::DocumentTest;
+
+constexpr time_t kMay10At9 = 1715299200; // 2024-05-10 09:00:00 in Tokyo
+
+class LInvoicePrintLogTest : public DocumentTest {
+protected:
+    void TearDown() override {
+        LClockUseSystemTime();
+        DocumentTest::TearDown();
+    }
+};
+
+// Attempts on a stored invoice and on a recurring template, each read back from its file:
+// every attempt adds its dated line after what the log held, and only a print that went
+// out marks the invoice printed.
+TEST_F(LInvoicePrintLogTest, AttemptsAppendTheirLinesAndPrintsMarkTheInvoice) {
+    const std::string kEarlier = "2024-05-01 08:00:00 請求書INV7が電子メール送信されました\r\n";
+    struct Attempt {
+        const char* key;
+        const char* list;
+        time_t now;
+        bool printed;
+        std::string log;
+        std::string wasPrinted;
+    };
+    const Attempt kAttempts[] = {
+        {"INV7", "Invoices", kMay10At9, false,
+         kEarlier + "2024-05-10 09:00:00 請求書INV7の印刷に失敗しました。\r\n", "(none)"},
+        {"INV7", "Invoices", kMay10At9 + 3661, true,
+         kEarlier + "2024-05-10 09:00:00 請求書INV7の印刷に失敗しました。\r\n" +
+             "2024-05-10 10:01:01 請求書INV7が印刷されました。\r\n",
+         "1"},
+        {"RCR2", "InvoicesRecurring", kMay10At9 + 86400 * 60 + 15 * 3600 + 5, true,
+         "2024-07-10 00:00:05 請求書RCR2が印刷されました。\r\n", "1"},
+    };
+    MakeRecord("Invoices", "INV7", {{"Customer", "山田商店"}, {"InvLog", kEarlier}});
+    MakeRecord("InvoicesRecurring", "RCR2", {{"Customer", "山田商店"}});
+    for (const Attempt& attempt : kAttempts) {
+        LClockSetFixedTime(attempt.now);
+        LInvoice invoice;
+        ASSERT_TRUE(LInvoiceOpen(Profile(), invoice, attempt.key));
+        LInvoicePrintLog(invoice, attempt.printed);
+        EXPECT_FALSE(invoice.HasUnsavedChanges());
+        EXPECT_EQ(Field(attempt.list, attempt.key, "InvLog"), attempt.log) << attempt.now;
+        EXPECT_EQ(Field(attempt.list, attempt.key, "InvoiceWasPrinted"), attempt.wasPrinted)
+            << attempt.now;
+        EXPECT_EQ(Field(attempt.list, attempt.key, "Customer"), "山田商店");
+    }
+}
+
+// A record of no list gets no line and makes no file.
+TEST_F(LInvoicePrintLogTest, AnUnstoredRecordIsLeftAlone) {
+    LInvoice invoice;
+    invoice.SetPrimaryKey("INV8");
+    LInvoicePrintLog(invoice, true);
+    EXPECT_FALSE(invoice.TestFieldExists("InvLog"));
+    EXPECT_TRUE(Fields("Invoices", "INV8").empty());
+}
+
+} // namespace
