@@ -17,17 +17,17 @@ namespace {
 
 // Turns the loop until it handled at least one event, or until remainingMs passed (never
 // for kLWaitForever); true when the time ran out.
-bool RunLoopUntilEventOrTimeout(unsigned remainingMs) {
+// The timer only wakes the loop: a coarse timer may fire a little early, so the callers
+// decide on the time left by their own clock.
+void RunLoopUntilEventOrTimeout(unsigned remainingMs) {
     QEventLoop loop;
     QTimer timer;
-    bool timedOut = false;
     if (remainingMs != kLWaitForever) {
         timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, [&timedOut] { timedOut = true; });
+        timer.setTimerType(Qt::PreciseTimer);
         timer.start(remainingMs > INT_MAX ? INT_MAX : int(remainingMs));
     }
     loop.processEvents(QEventLoop::WaitForMoreEvents);
-    return timedOut;
 }
 
 // Read notifiers on the descriptors, so that a signal set by another thread wakes the
@@ -78,8 +78,9 @@ LProcessResult LMacProcessInterfaceModal::ProcessWait(unsigned timeoutMs) {
             return kLProcessStopped;
         RunSessionPass();
         const unsigned remaining = Remaining(timeoutMs, clock);
-        if (remaining == 0 || RunLoopUntilEventOrTimeout(remaining))
+        if (remaining == 0)
             return kLProcessDone;
+        RunLoopUntilEventOrTimeout(remaining);
     }
 }
 
@@ -104,8 +105,9 @@ LProcessResult LMacProcessInterfaceModal::ProcessWaitSignalObjectGroup(LSignalOb
         if (LSignalObjectGroupPoll(group, 0))
             return kLProcessDone;
         const unsigned remaining = Remaining(timeoutMs, clock);
-        if (remaining == 0 || RunLoopUntilEventOrTimeout(remaining))
+        if (remaining == 0)
             return kLProcessFailed;
+        RunLoopUntilEventOrTimeout(remaining);
         if (LSignalObjectGroupPoll(group, 0))
             return kLProcessDone;
     }
