@@ -2,6 +2,9 @@
 
 #include "llib/gen/LNumberFormat.h"
 
+#include <climits>
+#include <utility>
+
 namespace {
 
 // 10^38 is the largest power of ten in a signed 128-bit integer.
@@ -38,6 +41,22 @@ bool FitsMoney(__int128 value, long long& out) {
 }
 
 } // namespace
+
+bool LQVDecimalSame(LQVDecimal a, LQVDecimal b) {
+    if (!a.valid || !b.valid)
+        return false;
+    if (a.decimals > b.decimals)
+        std::swap(a, b);
+    // Scaled up only while it can still equal a 64-bit number, so any count of decimals is
+    // safe.
+    __int128 scaled = a.units;
+    for (int d = a.decimals; d < b.decimals && scaled != 0; ++d) {
+        if (scaled > LLONG_MAX || scaled < LLONG_MIN)
+            return false;
+        scaled *= 10;
+    }
+    return scaled == b.units;
+}
 
 LQVDecimal LQVDecimalFromText(const char* text) {
     long long units = 0;

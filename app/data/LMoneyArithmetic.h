@@ -74,6 +74,10 @@ struct LQVDecimal {
     bool Applies() const { return !valid || units > 0; }
 };
 
+// Whether two decimals are the same number ("12.3" and "12.300"); false when either is
+// invalid.
+bool LQVDecimalSame(LQVDecimal a, LQVDecimal b);
+
 // A record number text as ttofl reads it ("." the point, at most six decimals), exactly:
 // "9.975" is 9975 thousandths.
 LQVDecimal LQVDecimalFromText(const char* text);

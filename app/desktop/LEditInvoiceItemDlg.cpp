@@ -2,6 +2,7 @@
 
 #include "app/data/LBusinessFormats.h"
 #include "app/data/LItem.h"
+#include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/data/LQVItemCollection.h"
@@ -65,16 +66,6 @@ void CopyCut(char* out, const char* text) {
 unsigned long PriceDigits(const LProfile& profile, int digits) {
     const int currency = std::max(profile.GetCurrencyProfile().iCurrencyDigits, 0);
     return static_cast<unsigned long>(std::max(digits, currency));
-}
-
-// Two prices given in units of 10^-digits, compared in the same units.
-bool SamePrice(long long a, unsigned long aDigits, long long b, unsigned long bDigits) {
-    __int128 left = a, right = b;
-    for (unsigned long d = aDigits; d < bDigits; ++d)
-        left *= 10;
-    for (unsigned long d = bDigits; d < aDigits; ++d)
-        right *= 10;
-    return left == right;
 }
 
 // An item's price and the decimals it is kept with ("ValueDigits", else the currency's).
@@ -392,7 +383,8 @@ void LEditInvoiceItemDlg::EvTextChanged() {
     const int entry = PDLGetCurSel(kIdItemDlgTax);
     const int tax = entry >= 0 ? int(PDLGetItemData(kIdItemDlgTax, entry)) : -1;
     const bool changed = strcmp(typedDescription.c_str(), itemDescription.c_str()) != 0 ||
-                         !SamePrice(typedValue, typedDigits, itemValue, itemDigits) ||
+                         !LQVDecimalSame(LQVDecimal(typedValue, int(typedDigits)),
+                                         LQVDecimal(itemValue, int(itemDigits))) ||
                          tax != item.GetInt("TaxRate", 0);
     EnableControl(kIdItemDlgSaveToItem, changed);
 }

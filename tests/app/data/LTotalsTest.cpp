@@ -543,4 +543,27 @@ TEST_F(LTotalsTest, PerLineTaxFields) {
     EXPECT_EQ(amounts[0], 0);
 }
 
+// Prices kept with different decimals compare by value, at any count of decimals.
+TEST(LQVDecimalSameTest, ComparesByValue) {
+    struct Case {
+        LQVDecimal a, b;
+        bool same;
+    };
+    LQVDecimal invalid;
+    invalid.valid = false;
+    const Case cases[] = {
+        {{1234, 2}, {12340, 3}, true},
+        {{12340, 3}, {1234, 2}, true},
+        {{1234, 2}, {12341, 3}, false},
+        {{-5, 0}, {-500, 2}, true},
+        {{0, 0}, {0, 200}, true},
+        {{1, 0}, {1, 200}, false},
+        {{LLONG_MAX, 0}, {LLONG_MAX, 60}, false},
+        {invalid, invalid, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LQVDecimalSame(c.a, c.b), c.same)
+            << c.a.units << "e-" << c.a.decimals << " " << c.b.units << "e-" << c.b.decimals;
+}
+
 } // namespace
