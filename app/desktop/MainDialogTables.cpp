@@ -16,18 +16,6 @@ constexpr LMenuItem Submenu(const char* caption) {
 constexpr LMenuItem kEnd = {kSubmenu, nullptr, kNoImage};
 constexpr LMenuItem kSeparator = {0, nullptr, kNoImage};
 
-LToolBar::ToolBarItem ToolItem(uint8_t type, int command, int icon, const char* name,
-                               const char* tooltip) {
-    LToolBar::ToolBarItem item;
-    item.nType = type;
-    item.iCommand = command;
-    item.iIconID = icon;
-    item.szName = name;
-    item.szLabel = name;
-    item.szTooltip = tooltip;
-    return item;
-}
-
 constexpr uint8_t kButton = 0;
 constexpr uint8_t kSeparatorItem = 6;
 constexpr uint8_t kWholeDropDown = 16;
@@ -112,15 +100,15 @@ const LMenuItem kMainDialogMenu[kMainDialogMenuRows] = {
 };
 
 const LToolBar::ToolBarItem kMainDialogToolBarItems[kMainDialogToolBarRows] = {
-    ToolItem(kButton, 1001, 357, "請求書", "新規請求書を作成"),
-    ToolItem(kButton, 1004, 355, "見積書", "新規見積書を作成"),
-    ToolItem(kButton, 1003, 358, "入金", "入金処理"),
-    ToolItem(kWholeDropDown, kCmMainReportPopup, 359, "報告書", "報告書を表示"),
-    ToolItem(kWholeDropDown, kCmMainListPopup, 360, "画面表示",
-             "請求書/取引先/品目/入金額の一覧を表示"),
-    ToolItem(kSeparatorItem, 0, 0, nullptr, ""),
-    ToolItem(kButton, 1413, 348, "Webアクセス", "Webインターフェースを開く"),
-    ToolItem(kButton, 1015, 301, "環境設定", "環境設定と設定項目を調整"),
+    {kButton, 1001, 357, "請求書", "請求書", "新規請求書を作成"},
+    {kButton, 1004, 355, "見積書", "見積書", "新規見積書を作成"},
+    {kButton, 1003, 358, "入金", "入金", "入金処理"},
+    {kWholeDropDown, kCmMainReportPopup, 359, "報告書", "報告書", "報告書を表示"},
+    {kWholeDropDown, kCmMainListPopup, 360, "画面表示", "画面表示",
+     "請求書/取引先/品目/入金額の一覧を表示"},
+    {kSeparatorItem, 0, 0, nullptr, nullptr, ""},
+    {kButton, 1413, 348, "Webアクセス", "Webアクセス", "Webインターフェースを開く"},
+    {kButton, 1015, 301, "環境設定", "環境設定", "環境設定と設定項目を調整"},
 };
 
 const LMenuItem kMainDialogListMenu[kMainDialogListMenuRows] = {

@@ -23,28 +23,16 @@ constexpr int kCmCompanionPrograms = 98;
 
 const LKeyToCommandMap kHelpKeyMap[] = {{LKey(0x3002F, false), kCmToolBarHelp}};
 
-LToolBar::ToolBarItem Item(uint8_t kind, int command, int icon, const char* name, const char* label,
-                           const char* tooltip) {
-    LToolBar::ToolBarItem item;
-    item.nType = kind;
-    item.iCommand = command;
-    item.iIconID = icon;
-    item.szName = name;
-    item.szLabel = label;
-    item.szTooltip = tooltip;
-    return item;
-}
-
 const LToolBar::ToolBarItem kHelpExtras[] = {
-    Item(5, 0, 0, nullptr, nullptr, nullptr),
-    Item(0, kCmToolBarHelp, 302, "ヘルプ", "ヘルプ", "ヘルプを表示"),
+    {5, 0, 0, nullptr, nullptr, nullptr},
+    {0, kCmToolBarHelp, 302, "ヘルプ", "ヘルプ", "ヘルプを表示"},
 };
 
 const LToolBar::ToolBarItem kMainWindowExtras[] = {
-    Item(5, 0, 0, nullptr, nullptr, nullptr),
-    Item(16, kCmToolBarShare, 324, "シェア", "シェア", "Tallionの情報や作品をSNSでシェアする"),
-    Item(0, kCmCompanionPrograms, 307, "関連ソフト", "関連ソフト", "関連ソフトの一覧を表示"),
-    Item(0, kCmToolBarHelp, 302, "ヘルプ", "ヘルプ", "ヘルプを表示"),
+    {5, 0, 0, nullptr, nullptr, nullptr},
+    {16, kCmToolBarShare, 324, "シェア", "シェア", "Tallionの情報や作品をSNSでシェアする"},
+    {0, kCmCompanionPrograms, 307, "関連ソフト", "関連ソフト", "関連ソフトの一覧を表示"},
+    {0, kCmToolBarHelp, 302, "ヘルプ", "ヘルプ", "ヘルプを表示"},
 };
 
 struct ShareEntry {
