@@ -3,6 +3,7 @@
 // its PDF: the document's composer on an LPDFWriter of the paper, checked to have left a
 // whole, non-empty file. The caller includes the composer's header.
 
+#include "app/data/LOptionRecord.h"
 #include "app/data/LOptions.h"
 #include "app/print/LReportPrinterData.h"
 #include "llib/gen/LString.h"

@@ -163,7 +163,7 @@ bool LAppSaveToPDF(QWidget* parent, Data& data) {
     return LOutputSavePDFThroughPanel(parent, data, path, folder, true);
 }
 
-// Every template of one printer-data class: its print, e-mail and fax jobs.
+// The explicit instantiations for one printer-data class, one family of templates each.
 #define L_OUTPUT_INSTANTIATE_PRINT(Data)                                                           \
     template bool LQVPrintToPrinterCopySettings<Data>(LProfile&, QWidget*, Data&)
 #define L_OUTPUT_INSTANTIATE_JOBS(Data)                                                            \
