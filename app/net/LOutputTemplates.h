@@ -44,6 +44,10 @@ struct LFaxSendPDFProcess {
     const char* szPDFPath = nullptr;
 };
 
+// The jobs answer 1 when asked to stop before they start, and 2 with an error text on the
+// process interface when a recipient, fax number or gateway is refused, the PDF could
+// not be written whole, or the dispatcher failed. A job's PDF lives in a private folder
+// of its own only while it sends.
 template <class Data>
 LProcessResult Process(LProcessInterface& process, LEmailPrintProcess<Data>& job);
 template <class Data>

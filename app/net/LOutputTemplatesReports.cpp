@@ -1,0 +1,23 @@
+// The output templates of statements, list reports and the send log.
+
+#include "app/print/LReportComposer.h"
+#include "app/print/LSendLogPrintout.h"
+#include "app/print/LStatementComposer.h"
+
+#include "app/net/LOutputTemplatesImpl.h"
+
+L_OUTPUT_INSTANTIATE_PRINT(LStatementPrinterData);
+L_OUTPUT_INSTANTIATE_JOBS(LStatementPrinterData);
+L_OUTPUT_INSTANTIATE_SAVE_PANEL(LStatementPrinterData);
+
+L_OUTPUT_INSTANTIATE_PRINT(LReportPrinter);
+L_OUTPUT_INSTANTIATE_JOBS(LReportPrinter);
+L_OUTPUT_INSTANTIATE_SAVE_PANEL(LReportPrinter);
+
+L_OUTPUT_INSTANTIATE_PRINT(LLogPrinterData);
+
+bool LAppSaveToPDF(QWidget* parent, LStatementPrinterData& data, char* path) {
+    char folder[kLFixedBufferSize];
+    LOutputGetSavePDFFolder(folder);
+    return LOutputSavePDFThroughPanel(parent, data, path, folder, true);
+}
