@@ -1,0 +1,248 @@
+#include "app/net/LSendBodies.h"
+
+#include "app/data/LBusinessStore.h"
+#include "app/data/LProfile.h"
+#include "app/net/LHTMLPageFragments.h"
+#include "app/net/LSendWindowSteps.h"
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LFileStore.h"
+#include "llib/net/LEmail.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kNoEmailRecipient =
+    "%sにメールを送ることができませんでした。この取引先の有効なメールアドレスを最初に入力"
+    "してください。";
+constexpr const char* kNoFaxNumber =
+    "%sにFaxを送信することができませんでした。この取引先のFax番号を最初に入力してください。";
+constexpr const char* kEmailFailed = "電子メールの送信中にエラーが発生しました。メールの設定が"
+                                     "正しく行われているか、確認してください。";
+constexpr const char* kFaxFailed =
+    "Faxの送信中にエラーが発生しました。Faxの設定が正しく行われているか、確認してください。";
+constexpr const char* kEmailAlertCaption = "電子メールの送信に失敗しました";
+constexpr const char* kEmailAlertText = "メール設定ダイアログを開きますか？";
+constexpr const char* kFaxAlertCaption = "Faxの送信に失敗しました。";
+constexpr const char* kFaxAlertText = "Faxの設定ダイアログを開きますか？";
+constexpr const char* kOpenButton = "開く";
+constexpr const char* kCancelButton = "キャンセル";
+constexpr const char* kFaxRememberLabel = "取引先のFax番号として保存";
+constexpr int kAlertFirstButton = 1;
+
+// The window steps when there is a window to ask over.
+LSendWindowSteps* StepsFor(QWidget* parent) {
+    return parent ? LSendGetWindowSteps() : nullptr;
+}
+
+bool HasLineBreak(const char* text) {
+    return strpbrk(text, "\r\n") != nullptr;
+}
+
+// A recipient text whole into out (kLFixedBufferSize bytes), or out empty: a text that
+// does not fit, or that would break a header line, is no recipient.
+void TakeWhole(const char* text, size_t length, char* out) {
+    out[0] = 0;
+    if (length >= kLFixedBufferSize || HasLineBreak(text))
+        return;
+    memcpy(out, text, length);
+    out[length] = 0;
+}
+
+LFileStoreListBase Customers(LProfile& business) {
+    return LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField);
+}
+
+void ReadCustomerField(LProfile& business, const char* customer, const char* field, char* out) {
+    out[0] = 0;
+    LRecord record;
+    if (!customer[0] || !Customers(business).Open(record, customer))
+        return;
+    LStringLongTemplate<char> text;
+    record.GetString(field, "", text);
+    TakeWhole(text.c_str(), text.GetLength(), out);
+}
+
+// Only a stored customer keeps what the user typed.
+void StoreCustomerField(LProfile& business, const char* customer, const char* field,
+                        const char* value) {
+    LRecord record;
+    if (!customer[0] || !Customers(business).Open(record, customer))
+        return;
+    record.SetString(field, value);
+    record.Flush();
+}
+
+void SetError(char* errorText, const char* text) {
+    if (errorText)
+        utf8strlcpy(errorText, text, kLFixedBufferSize);
+}
+
+void SetErrorNaming(char* errorText, const char* format, const char* customer) {
+    if (!errorText)
+        return;
+    LStringLongTemplate<char> text;
+    text.tsprintfappend(format, customer);
+    LCharsetsCopyCut(errorText, kLFixedBufferSize, text.c_str(), text.GetLength());
+}
+
+// The failure alert; "開く" opens what the row names.
+void OfferSettings(LSendWindowSteps* steps, QWidget* parent, const char* text, const char* caption,
+                   LSendSettingsTarget target) {
+    if (!steps ||
+        steps->Alert(parent, text, caption, kOpenButton, kCancelButton) != kAlertFirstButton)
+        return;
+    switch (target) {
+    case LSendSettingsTarget::kEmailPage:
+        steps->OpenSettingsPage(parent, kSendSettingsPageEmail);
+        break;
+    case LSendSettingsTarget::kOtherPage:
+        steps->OpenSettingsPage(parent, kSendSettingsPageOther);
+        break;
+    case LSendSettingsTarget::kFaxSettings:
+        steps->OpenFaxSettings(parent);
+        break;
+    }
+}
+
+// The comment as the HTML message takes it: the user's text escaped, line ends and
+// blanks kept as the user typed them.
+void CommentAsHTML(const LStringLongTemplate<char>& comment, LStringLongTemplate<char>& html) {
+    html = comment;
+    LHTMLEscapeWithBreaks(html, "\r\n");
+    html.ReplaceText(" ", "&nbsp;");
+}
+
+} // namespace
+
+bool LSendDocumentEmail(const LSendMember& member, LProfile& business, const char* key,
+                        const LSendRecipient& recipient, QWidget* parent, const char* body,
+                        char* errorText) {
+    // 1. The document's customer.
+    char customer[kLFixedBufferSize];
+    member.readCustomer(business, key, customer);
+
+    // 2. The recipient.
+    char to[kLFixedBufferSize];
+    if (recipient.useGivenAddress)
+        TakeWhole(recipient.address, strlen(recipient.address), to);
+    else
+        ReadCustomerField(business, customer, "Email", to);
+
+    // 3. The attachment's name.
+    char attachmentName[kLFixedBufferSize];
+    LSendAttachmentName(business, member, key, attachmentName);
+
+    // 4-6. The prompt, when there is a window and a reason to ask.
+    LStringLongTemplate<char> comment;
+    bool attachPDF = true;
+    LSendWindowSteps* steps = StepsFor(parent);
+    if (steps &&
+        (recipient.alwaysPrompt || (recipient.promptIfInvalid && !LEmail::ValidateAddress(to)))) {
+        char label[kLFixedBufferSize];
+        LSendRememberLabel(member, customer, label);
+        bool remember = true;
+        bool confirmed = member.emailPrompt == LSendEmailPrompt::kDetails
+                             ? steps->PromptEmailDetails(parent, to, remember, attachPDF, comment,
+                                                         label, member.detailPromptKind)
+                             : steps->PromptEmailAddress(parent, to, remember, comment, label);
+        if (!confirmed)
+            return false;
+        if (remember)
+            StoreCustomerField(business, customer, "Email", to);
+    }
+
+    // 7. Only a whole, valid recipient text is sent to.
+    if (HasLineBreak(to) || !LEmail::ValidateAddress(to)) {
+        SetErrorNaming(errorText, kNoEmailRecipient, customer);
+        return false;
+    }
+
+    // 8. Subject and message; the HTML form only when the user chose it.
+    char subject[kLFixedBufferSize];
+    LStringLongTemplate<char> text, html;
+    if (attachPDF || !member.subjectAndMultipart) {
+        member.subjectAndMessage(business, key, comment.c_str(), subject, text);
+    } else {
+        LStringLongTemplate<char> htmlComment;
+        CommentAsHTML(comment, htmlComment);
+        member.subjectAndMultipart(business, key, htmlComment.c_str(), subject, html, text);
+    }
+    if (body && body[0])
+        text = body;
+
+    // 9. The job, under the progress window when there is one.
+    LSendEmailTexts texts;
+    texts.to = to;
+    texts.subject = subject;
+    texts.body = text.c_str();
+    texts.htmlBody = html.c_str();
+    texts.attachmentName = attachmentName;
+    LProcessResult result = member.jobs.sendEmail(business, key, steps ? parent : nullptr, texts);
+
+    // 10. The outcome.
+    SetError(errorText, "");
+    if (result != kLProcessDone) {
+        SetError(errorText, kEmailFailed);
+        OfferSettings(steps, parent, kEmailAlertText, kEmailAlertCaption, member.emailSettings);
+    }
+
+    // 11. The send log, after every attempt.
+    if (member.emailLog)
+        member.emailLog(business, key, result == kLProcessDone, to);
+    return result == kLProcessDone;
+}
+
+bool LSendDocumentFax(const LSendMember& member, LProfile& business, const char* key,
+                      QWidget* parent, char* errorText) {
+    // 1-2. The customer's number.
+    char customer[kLFixedBufferSize], faxNumber[kLFixedBufferSize];
+    member.readCustomer(business, key, customer);
+    ReadCustomerField(business, customer, "Fax", faxNumber);
+
+    // 3. With a window the user always confirms the number.
+    LSendWindowSteps* steps = StepsFor(parent);
+    if (steps) {
+        bool remember = true;
+        if (!steps->PromptFaxNumber(parent, faxNumber, remember, kFaxRememberLabel)) {
+            if (member.faxCancelEmptiesError)
+                SetError(errorText, "");
+            return false;
+        }
+        if (remember)
+            StoreCustomerField(business, customer, "Fax", faxNumber);
+    }
+
+    // 4. A number to send to.
+    if (!faxNumber[0] || HasLineBreak(faxNumber)) {
+        SetErrorNaming(errorText, kNoFaxNumber, customer);
+        return false;
+    }
+
+    // 5-6. The job.
+    LProcessResult result = member.jobs.sendFax(business, key, steps ? parent : nullptr, faxNumber);
+
+    // 7-8. The outcome.
+    SetError(errorText, "");
+    if (result != kLProcessDone) {
+        SetError(errorText, kFaxFailed);
+        OfferSettings(steps, parent, kFaxAlertText, kFaxAlertCaption, member.faxSettings);
+    }
+    if (member.faxLog)
+        member.faxLog(business, key, result == kLProcessDone, faxNumber);
+    return result == kLProcessDone;
+}
+
+bool LSendDocumentSaveToPDF(const LSendMember& member, LProfile& business, const char* key,
+                            QWidget* parent, char* folder) {
+    char prefix[kLFixedBufferSize];
+    LSendPDFPrefix(business, member, prefix);
+    return member.jobs.saveToPDF(business, key, parent, prefix, folder);
+}
+
+bool LSendDocumentSaveToPDFInFolder(const LSendMember& member, LProfile& business, const char* key,
+                                    QWidget* parent, const char* folder) {
+    char prefix[kLFixedBufferSize];
+    LSendPDFPrefix(business, member, prefix);
+    return member.jobs.saveToPDFInFolder(business, key, parent, prefix, folder);
+}

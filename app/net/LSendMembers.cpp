@@ -1,0 +1,223 @@
+#include "app/net/LSendMembers.h"
+
+#include "app/data/LDocumentAccess.h"
+#include "app/data/LOptionRecord.h"
+#include "app/data/LProfile.h"
+#include "app/net/LDocumentEmailTexts.h"
+#include "app/net/LInvoiceSendLog.h"
+#include "app/net/LOutputTemplates.h"
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LFile.h"
+#include "llib/gen/LUserSettings.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kEmailCaption = "送信中";
+constexpr const char* kFaxCaption = "ファックスで送信中";
+constexpr const char* kLabelPrefix = "アドレスを保存：";
+constexpr const char* kLabelWithoutCustomer = "これをメールアドレスとして保存";
+constexpr const char* kLabelCut = "...";
+constexpr size_t kInvoiceLabelLimit = 78;
+constexpr size_t kDocumentLabelLimit = 50;
+
+template <class Document, bool (*Open)(LProfile&, Document&, const char*)>
+void ReadCustomer(LProfile& business, const char* key, char* customer) {
+    customer[0] = 0;
+    Document document;
+    if (Open(business, document, key))
+        document.GetString("Customer", "", customer);
+}
+
+// The jobs of one printer-data class; the data lives for the job's run only.
+template <class Data>
+struct Jobs {
+    static LProcessResult Email(LProfile& business, const char* key, QWidget* parent,
+                                const LSendEmailTexts& texts) {
+        Data data(business, key);
+        LEmailPrintProcess<Data> job;
+        job.szTo = texts.to;
+        job.szSubject = texts.subject;
+        job.szBody = texts.body;
+        job.szHTMLBody = texts.htmlBody;
+        job.szPDFName = texts.attachmentName;
+        job.pData = &data;
+        job.iPaperSize = data.GetPaperSize();
+        return LRunSendJob(parent, kEmailCaption, job);
+    }
+    static LProcessResult Fax(LProfile& business, const char* key, QWidget* parent,
+                              const char* faxNumber) {
+        Data data(business, key);
+        LFaxPrintProcess<Data> job;
+        job.szFaxNumber = faxNumber;
+        job.pData = &data;
+        job.iPaperSize = data.GetPaperSize();
+        return LRunSendJob(parent, kFaxCaption, job);
+    }
+    static bool SaveToPDF(LProfile& business, const char* key, QWidget* parent, const char* prefix,
+                          char* folder) {
+        Data data(business, key);
+        return LAppSaveToPDFDefaultFolder(parent, data, prefix, folder);
+    }
+    static bool SaveToPDFInFolder(LProfile& business, const char* key, QWidget* parent,
+                                  const char* prefix, const char* folder) {
+        Data data(business, key);
+        return LAppSaveToPDFInFolder(parent, data, prefix, folder);
+    }
+};
+
+void InvoiceFaxLog(LProfile& business, const char* key, bool sent, const char* faxNumber) {
+    LInvoice invoice;
+    if (LInvoiceOpen(business, invoice, key))
+        LInvoiceFaxLog(business, invoice, sent, faxNumber);
+}
+
+void InvoiceEmailLog(LProfile& business, const char* key, bool sent, const char* recipient) {
+    LInvoiceEmailLog(business, key, sent, recipient);
+}
+
+template <class Data>
+constexpr LSendJobs JobsOf() {
+    return {&Jobs<Data>::Email, &Jobs<Data>::Fax, &Jobs<Data>::SaveToPDF,
+            &Jobs<Data>::SaveToPDFInFolder};
+}
+
+const LSendMember kInvoice = {
+    .readCustomer = &ReadCustomer<LInvoice, LInvoiceOpen>,
+    .subjectAndMessage = &LInvoiceEmailSubjectAndMessage,
+    .subjectAndMultipart = &LInvoiceEmailSubjectAndMultipartBody,
+    .attachmentFormat = "%s-請求書-%s",
+    .pdfWord = "請求書",
+    .emailPrompt = LSendEmailPrompt::kDetails,
+    .detailPromptKind = kEmailDetailInvoice,
+    .labelLimit = kInvoiceLabelLimit,
+    .fixedLabel = nullptr,
+    .emailLog = &InvoiceEmailLog,
+    .faxLog = &InvoiceFaxLog,
+    .emailSettings = LSendSettingsTarget::kEmailPage,
+    .faxSettings = LSendSettingsTarget::kFaxSettings,
+    .faxCancelEmptiesError = false,
+    .jobs = JobsOf<LInvoicePrinterData>(),
+};
+
+const LSendMember kOrder = {
+    .readCustomer = &ReadCustomer<LOrder, LOrderOpen>,
+    .subjectAndMessage = &LOrderEmailSubjectAndMessage,
+    .subjectAndMultipart = nullptr,
+    .attachmentFormat = "%s-Order-%s",
+    .pdfWord = "注文書",
+    .emailPrompt = LSendEmailPrompt::kAddress,
+    .detailPromptKind = kEmailDetailInvoice,
+    .labelLimit = kDocumentLabelLimit,
+    .fixedLabel = nullptr,
+    .emailLog = nullptr,
+    .faxLog = nullptr,
+    .emailSettings = LSendSettingsTarget::kEmailPage,
+    .faxSettings = LSendSettingsTarget::kOtherPage,
+    .faxCancelEmptiesError = false,
+    .jobs = JobsOf<LOrderPrinterData>(),
+};
+
+const LSendMember kQuote = {
+    .readCustomer = &ReadCustomer<LQuote, LQuoteOpen>,
+    .subjectAndMessage = &LQuoteEmailSubjectAndMessage,
+    .subjectAndMultipart = nullptr,
+    .attachmentFormat = "%s-Quote-%s",
+    .pdfWord = "見積書",
+    .emailPrompt = LSendEmailPrompt::kAddress,
+    .detailPromptKind = kEmailDetailInvoice,
+    .labelLimit = kDocumentLabelLimit,
+    .fixedLabel = nullptr,
+    .emailLog = nullptr,
+    .faxLog = nullptr,
+    .emailSettings = LSendSettingsTarget::kEmailPage,
+    .faxSettings = LSendSettingsTarget::kOtherPage,
+    .faxCancelEmptiesError = false,
+    .jobs = JobsOf<LQuotePrinterData>(),
+};
+
+const LSendMember kCreditNote = {
+    .readCustomer = &ReadCustomer<LCreditNote, LCreditNoteOpen>,
+    .subjectAndMessage = &LCreditNoteEmailSubjectAndMessage,
+    .subjectAndMultipart = nullptr,
+    .attachmentFormat = "%s-CreditNote-%s",
+    .pdfWord = "貸方票",
+    .emailPrompt = LSendEmailPrompt::kAddress,
+    .detailPromptKind = kEmailDetailInvoice,
+    .labelLimit = kDocumentLabelLimit,
+    .fixedLabel = "取引先メールとして保存",
+    .emailLog = nullptr,
+    .faxLog = nullptr,
+    .emailSettings = LSendSettingsTarget::kEmailPage,
+    .faxSettings = LSendSettingsTarget::kOtherPage,
+    // Its list window shows any error text left after the call.
+    .faxCancelEmptiesError = true,
+    .jobs = JobsOf<LCreditNotePrinterData>(),
+};
+
+void ReadCompanyName(LProfile& business, char* name) {
+    LRecord company;
+    LOptionRecordOpen(business, company, kLCompanyOptionsRecord);
+    LOptionGetText(company, kLCompanyOptionsRecord, "Name", name);
+    company.ClearUnsavedChanges();
+}
+
+template <class... A>
+void FormatCut(char* out, const char* format, const A&... args) {
+    LStringLongTemplate<char> text;
+    text.tsprintfappend(format, args...);
+    LCharsetsCopyCut(out, kLFixedBufferSize, text.c_str(), text.GetLength());
+}
+
+} // namespace
+
+const LSendMember& LSendInvoiceMember() {
+    return kInvoice;
+}
+const LSendMember& LSendOrderMember() {
+    return kOrder;
+}
+const LSendMember& LSendQuoteMember() {
+    return kQuote;
+}
+const LSendMember& LSendCreditNoteMember() {
+    return kCreditNote;
+}
+
+void LSendAttachmentName(LProfile& business, const LSendMember& member, const char* key,
+                         char* name) {
+    name[0] = 0;
+    char setting[kLFixedBufferSize];
+    _LUserSettingGetString("Settings", "UseSpecialPDFFileNames", "", setting);
+    if (setting[0] == '0')
+        return;
+    char company[kLFixedBufferSize], formatted[kLFixedBufferSize];
+    ReadCompanyName(business, company);
+    FormatCut(formatted, member.attachmentFormat, company, key);
+    LFile::PreprocessName(formatted, name);
+}
+
+void LSendPDFPrefix(LProfile& business, const LSendMember& member, char* prefix) {
+    char company[kLFixedBufferSize];
+    ReadCompanyName(business, company);
+    FormatCut(prefix, "%s%s", company, member.pdfWord);
+}
+
+void LSendRememberLabel(const LSendMember& member, const char* customer, char* label) {
+    if (member.fixedLabel) {
+        utf8strlcpy(label, member.fixedLabel, kLFixedBufferSize);
+        return;
+    }
+    if (!customer[0]) {
+        utf8strlcpy(label, kLabelWithoutCustomer, kLFixedBufferSize);
+        return;
+    }
+    LStringLongTemplate<char> text;
+    text.tsprintfappend("%s%s", kLabelPrefix, customer);
+    if (text.GetLength() > member.labelLimit) {
+        text.SetLength(LCharsetsUTF8CutLength(text.c_str(), text.GetLength(), member.labelLimit));
+        text.Append(kLabelCut);
+    }
+    LCharsetsCopyCut(label, kLFixedBufferSize, text.c_str(), text.GetLength());
+}

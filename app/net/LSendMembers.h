@@ -1,0 +1,99 @@
+#pragma once
+// What sets one document's send functions apart from another's: one row per document.
+// The e-mail, fax and PDF bodies (LSendBodies.h) are written once and read everything
+// that differs from the row, so that a new kind of document is a new row.
+
+#include "app/net/LSendWindowSteps.h"
+#include "llib/gen/LProcessInterface.h"
+#include "llib/gen/LString.h"
+
+#include <cstddef>
+
+class LProfile;
+class QWidget;
+
+// Which prompt asks for the recipient of an e-mail.
+enum class LSendEmailPrompt {
+    kDetails, // address, comment and PDF or HTML in the body
+    kAddress, // address and comment; always a PDF attachment
+};
+
+// What "開く" of a failed send's alert opens.
+enum class LSendSettingsTarget {
+    kEmailPage,   // the settings sheet's e-mail page
+    kOtherPage,   // the settings sheet's page of other settings (the fax button)
+    kFaxSettings, // the fax settings dialog
+};
+
+// What an e-mail job carries besides the document.
+struct LSendEmailTexts {
+    const char* to = "";
+    const char* subject = "";
+    const char* body = "";
+    const char* htmlBody = "";
+    const char* attachmentName = "";
+};
+
+using LSendSubjectAndMessage = void (*)(LProfile& business, const char* key, const char* comment,
+                                        char* subject, LStringLongTemplate<char>& body);
+using LSendSubjectAndMultipart = void (*)(LProfile& business, const char* key, const char* comment,
+                                          char* subject, LStringLongTemplate<char>& html,
+                                          LStringLongTemplate<char>& text);
+// A send log line on the stored document; null rows log nothing.
+using LSendLog = void (*)(LProfile& business, const char* key, bool sent, const char* recipient);
+
+// The jobs over one document's printer data, built from the business and the key.
+struct LSendJobs {
+    LProcessResult (*sendEmail)(LProfile& business, const char* key, QWidget* parent,
+                                const LSendEmailTexts& texts);
+    LProcessResult (*sendFax)(LProfile& business, const char* key, QWidget* parent,
+                              const char* faxNumber);
+    bool (*saveToPDF)(LProfile& business, const char* key, QWidget* parent, const char* prefix,
+                      char* folder);
+    bool (*saveToPDFInFolder)(LProfile& business, const char* key, QWidget* parent,
+                              const char* prefix, const char* folder);
+};
+
+struct LSendMember {
+    // The document's "Customer" into a kLFixedBufferSize-byte buffer; empty when the key
+    // opens nothing.
+    void (*readCustomer)(LProfile& business, const char* key, char* customer);
+    LSendSubjectAndMessage subjectAndMessage;
+    // The HTML message with its text alternative; null when the document has none.
+    LSendSubjectAndMultipart subjectAndMultipart;
+    // Of the company name and the key.
+    const char* attachmentFormat;
+    // After the company name in the name of a saved PDF.
+    const char* pdfWord;
+    LSendEmailPrompt emailPrompt;
+    // The wording of the details prompt.
+    eEmailDetailPromptDlgType detailPromptKind;
+    // The remember box's label, "アドレスを保存：" and the customer, is cut to this many
+    // bytes and "..." when longer; a fixed label replaces it.
+    size_t labelLimit;
+    const char* fixedLabel;
+    LSendLog emailLog;
+    LSendLog faxLog;
+    LSendSettingsTarget emailSettings;
+    LSendSettingsTarget faxSettings;
+    // A cancelled fax prompt empties the caller's error text.
+    bool faxCancelEmptiesError;
+
+    // The jobs over the document's printer data, built from the business and the key.
+    LSendJobs jobs;
+};
+
+const LSendMember& LSendInvoiceMember();
+const LSendMember& LSendOrderMember();
+const LSendMember& LSendQuoteMember();
+const LSendMember& LSendCreditNoteMember();
+
+// The e-mail attachment's name (kLFixedBufferSize bytes): the row's format of company
+// name and key made a file name, or empty when Settings/UseSpecialPDFFileNames begins
+// with "0".
+void LSendAttachmentName(LProfile& business, const LSendMember& member, const char* key,
+                         char* name);
+// The saved PDF's name prefix (kLFixedBufferSize bytes): company name and the row's word.
+void LSendPDFPrefix(LProfile& business, const LSendMember& member, char* prefix);
+// The e-mail prompt's remember-box label (kLFixedBufferSize bytes).
+void LSendRememberLabel(const LSendMember& member, const char* customer, char* label);
