@@ -196,30 +196,19 @@ void RegisterLineTax(const char* name, const char* combined, LQVDecimal rate, LQ
     names.SetValue(name, TaxText(name));
 }
 
-// The shipping costs join the subtotal of their tax, whose rate is the one stored with them.
+// The shipping costs join the subtotal of the tax stored with them, at the rates stored
+// with them.
 bool AddShippingTax(const LQVItemCollectionRecord& document, long long shipping,
                     LQVTaxNameMap& names, LQVTaxRateMap& rates, LQVTaxAmountMap& amounts,
                     LQVTaxAmountMap& subtotals) {
-    char name[kLFixedBufferSize];
+    char name[kLFixedBufferSize], combined[kLFixedBufferSize];
     document.GetShippingTaxName(name);
-    if (!name[0] || IsText(name, kLTaxNameNone))
-        return true;
-    if (!LMoneyAdd(Entry(subtotals, name), shipping))
-        return false;
-    char combined[kLFixedBufferSize];
     document.GetShippingCombinedTaxName(combined);
     LQVDecimal rate, rate2;
     bool compound = false;
     document.GetShippingTaxRate(rate, rate2, compound);
-    if (!IsCombinedDefinition(combined)) {
-        rates.SetValue(name, rate);
-        amounts.SetValue(name, 0);
-        names.SetValue(name, TaxText(name));
-        return true;
-    }
-    names.SetValue(name, TaxText(combined));
-    RegisterComponents(combined, rate, rate2, names, rates, amounts, nullptr);
-    return true;
+    return LQVAddShippingTax(name, combined, rate, rate2, shipping, names, rates, amounts,
+                             subtotals);
 }
 
 // The taxes by component and by combined tax, and the total, of a document; nothing is
@@ -525,6 +514,29 @@ bool LQVSumItems(LProfile& profile, const LTaxOptions& taxOptions,
     }
     untaxed = rest;
     return true;
+}
+
+bool LQVIsNoTaxName(const char* name) {
+    return !name[0] || IsText(name, kLTaxNameNone) || IsText(name, kLTaxNameNoDefault);
+}
+
+bool LQVAddShippingTax(const char* name, const char* combined, LQVDecimal rate, LQVDecimal rate2,
+                       long long shipping, LQVTaxNameMap& names, LQVTaxRateMap& rates,
+                       LQVTaxAmountMap& amounts, LQVTaxAmountMap& subtotals) {
+    if (LQVIsNoTaxName(name))
+        return true;
+    // A tax the lines brought keeps their rates.
+    if (!names.HasKey(name)) {
+        if (IsCombinedDefinition(combined)) {
+            names.SetValue(name, TaxText(combined));
+            RegisterComponents(combined, rate, rate2, names, rates, amounts, nullptr);
+        } else {
+            rates.SetValue(name, rate);
+            amounts.SetValue(name, 0);
+            names.SetValue(name, TaxText(name));
+        }
+    }
+    return LMoneyAdd(Entry(subtotals, name), shipping);
 }
 
 bool LApplyTaxes(long long& total, LQVTaxNameMap& names, LQVTaxRateMap& rates,

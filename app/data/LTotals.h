@@ -77,6 +77,15 @@ bool LQVSumItems(LProfile& profile, const LTaxOptions& taxOptions,
                  const LQVItemCollection& document, LQVTaxAmountMap& subtotals, int defaultTax,
                  bool noDiscount, const char* formerName, long long& untaxed);
 
+// An empty name, "無し" or "なし": no tax.
+bool LQVIsNoTaxName(const char* name);
+// The shipping costs join the subtotal of their tax; a tax the lines did not bring is
+// registered with the shipping's rates (a combined definition with its components). Shipping
+// under no tax joins no subtotal.
+bool LQVAddShippingTax(const char* name, const char* combined, LQVDecimal rate, LQVDecimal rate2,
+                       long long shipping, LQVTaxNameMap& names, LQVTaxRateMap& rates,
+                       LQVTaxAmountMap& amounts, LQVTaxAmountMap& subtotals);
+
 // Computes the taxes of the subtotals into amounts (by component or by combined tax) and
 // adds them to total when prices exclude tax. components receives the components of
 // combined taxes that have no subtotal of their own.

@@ -187,6 +187,36 @@ TEST_F(LTotalsTest, StoredCombinedTaxesByComponentAndByName) {
     }
 }
 
+// Shipping under a tax the lines brought joins its base at the lines' rates, also when the
+// shipping's own stored fields describe the tax otherwise (an older record without its
+// combined name); shipping under "なし" is untaxed like "無し".
+TEST_F(LTotalsTest, ShippingJoinsTheTaxTheLinesBrought) {
+    SetTaxes(
+        {LTaxRate("GST", 5), LTaxRate("QST", 9.975), LTaxRate("HST", 5, 9.975, true, "*GST+QST")},
+        3);
+    struct Case {
+        const char* shippingTax;
+        const char* shippingRate;
+        long long total;
+    } cases[] = {
+        // GST 550 and QST 9.975 % of 11,550: 1,152.1.
+        {"HST", "5.000000/0.000000/0", 11000 + 550 + 1152},
+        // GST 500 and QST 1,047 on the lines alone.
+        {"なし", "0.000000/0.000000/0", 11000 + 500 + 1047},
+        {"無し", "0.000000/0.000000/0", 11000 + 500 + 1047},
+    };
+    for (const Case& c : cases) {
+        LInvoice invoice;
+        invoice.SetString("UseOldTaxRates", "0");
+        WriteLines(invoice, {{.unit = 10000, .tax = "HST"}});
+        invoice.SetInt64("ShippingCosts", 1000);
+        invoice.SetString("ShippingTaxName", c.shippingTax);
+        invoice.SetString("ShippingTaxRate", c.shippingRate);
+        ASSERT_TRUE(LInvoiceSumTotals(Profile(), invoice)) << c.shippingTax;
+        EXPECT_EQ(invoice.GetInt64("Total", 0), c.total) << c.shippingTax;
+    }
+}
+
 TEST_F(LTotalsTest, LineAmounts) {
     SetCurrencyDigits(2);
     struct Case {
