@@ -1,5 +1,6 @@
 #include "tests/app/desktop/kit/DesktopKit.h"
 
+#include "app/desktop/LDesktopSendWindowSteps.h"
 #include "llib/qt/LCocoaTooltip.h"
 #include "llib/qt/LCommandRouting.h"
 #include "llib/qt/LMacWindow.h"
@@ -67,7 +68,10 @@ public:
     std::vector<HostMessage> messages;
 };
 
-DesktopKit::DesktopKit() : m_pPreviousAsker(LGuiGetQuestionAsker()) {
+DesktopKit::DesktopKit()
+    : m_pPreviousAsker(LGuiGetQuestionAsker()), m_pPreviousSendSteps(LSendGetWindowSteps()) {
+    // Sends reach the desktop's real prompts and windows, as in the program.
+    LSendSetWindowSteps(&LDesktopSendWindowStepsInstance());
     m_pHost = std::make_unique<KitHostWindow>();
     QApplication::setActiveWindow(m_pHost->GetCocoaWindow());
     LGuiSetQuestionAsker(this);
@@ -82,6 +86,7 @@ DesktopKit::~DesktopKit() {
     m_watchdog.stop();
     qApp->removeEventFilter(this);
     LGuiSetQuestionAsker(m_pPreviousAsker);
+    LSendSetWindowSteps(m_pPreviousSendSteps);
     m_pHost.reset();
     RunUntilIdle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
