@@ -6,6 +6,7 @@
 #include "llib/qt/LMacWindow.h"
 #include "llib/qt/LMacWindowManager.h"
 #include "llib/qt/LNotYetAvailable.h"
+#include "llib/qt/LProgressDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,9 @@ void DesktopKit::StartScript(QWidget* shownTop) {
         RunUntilIdle();
         return;
     }
+    // A progress window runs its job and closes itself: nobody drives it.
+    if (dynamic_cast<LProgressDialog*>(window))
+        return;
     auto script = std::find_if(m_scripts.begin(), m_scripts.end(),
                                [&](const WindowScript& s) { return !s.used && s.match(*window); });
     if (script == m_scripts.end()) {

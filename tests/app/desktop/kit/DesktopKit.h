@@ -11,6 +11,7 @@
 // end of Run. Code that waits in a loop of its own for a program timer needs the test to
 // call RunUntilIdle.
 //
+// A progress window runs its job unscripted and is only noted among the windows shown.
 // While a kit lives, sends ask the desktop's real send window steps.
 //
 // The kit's host window is the parent to open windows over: it records the commands
