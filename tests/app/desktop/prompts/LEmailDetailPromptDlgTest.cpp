@@ -1,10 +1,12 @@
-// The details prompt's two sending forms and the wording of each kind of document, and
-// the remember box of all three recipient prompts: its caption, hidden, and the flag it
-// gives back.
+// The details prompt's two sending forms and the wording of each kind of document; the
+// remember box of all three recipient prompts: its caption, hidden, and the flag it gives
+// back; and the help topic of every prompt.
 #include "app/desktop/LEmailDetailPromptDlg.h"
+#include "app/desktop/LEmailMultiDlg.h"
 #include "app/desktop/LEmailPromptDlg.h"
 #include "app/desktop/LFaxNumberDlg.h"
 #include "app/desktop/LRecipientPromptFields.h"
+#include "llib/gen/LWebPage.h"
 
 #include "tests/app/desktop/prompts/PromptTestSupport.h"
 
@@ -12,11 +14,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 using tallion_test::kEmailCaption;
 using tallion_test::kFaxCaption;
+using tallion_test::kMultiCaption;
 using tallion_test::PromptTest;
 using tallion_test::UserSteps;
 
@@ -153,6 +157,43 @@ TEST_F(PromptTest, TheRememberTextNamesHidesOrKeepsTheBox) {
             EXPECT_EQ(remember, !shown) << p.layoutText << " / " << (text ? text : "null");
         }
     }
+}
+
+std::vector<std::string> gHelpPages;
+
+void RecordHelpPage(char* out, const char* pageName, bool) {
+    gHelpPages.push_back(pageName);
+    out[0] = 0;
+}
+
+TEST_F(PromptTest, EachPromptOpensItsOwnHelpTopic) {
+    LHelpSetOnlineHelpPageURLFunction(RecordHelpPage);
+    gHelpPages.clear();
+    const auto helpThenCancel = [](UserSteps& user) {
+        user.Press(kCmHelp);
+        EXPECT_TRUE(user.IsOpen());
+        user.Press(kCmCancel);
+    };
+    char value[kLFixedBufferSize] = "";
+    bool remember = false;
+    bool attach = false;
+    LStringLongTemplate<char> comment;
+    QWidget* view = Kit().HostView();
+    RunPrompt(kEmailCaption, helpThenCancel,
+              [&] { return LPromptEmailAddress(view, value, remember, comment, nullptr); });
+    RunPrompt(kFaxCaption, helpThenCancel,
+              [&] { return LPromptFaxNumber(view, value, remember, nullptr); });
+    for (int kind : {0, 1, 2, 7})
+        RunPrompt(kEmailCaption, helpThenCancel, [&] {
+            return LInvoicePromptEmailDetails(view, value, remember, attach, comment, nullptr,
+                                              eEmailDetailPromptDlgType(kind));
+        });
+    LEmailMultiDlg multi;
+    RunPrompt(kMultiCaption, helpThenCancel, [&] { return multi.Open(view); });
+    LHelpSetOnlineHelpPageURLFunction(nullptr);
+    EXPECT_EQ(gHelpPages, (std::vector<std::string>{"emailprompt", "faxnumber", "emaildetails",
+                                                    "paymentemaildetails", "refundemaildetails",
+                                                    "emaildetails", "emailmulti"}));
 }
 
 } // namespace
