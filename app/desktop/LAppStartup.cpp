@@ -1,6 +1,7 @@
 #include "app/desktop/LAppStartup.h"
 
 #include "app/data/LOptionImages.h"
+#include "app/desktop/LDesktopSendWindowSteps.h"
 #include "app/desktop/LStartupTables.h"
 #include "llib/graphics/LFontConfig.h"
 #include "llib/graphics/LImageLoad.h"
@@ -30,5 +31,7 @@ void LAppStartupInit() {
     font.setStyleHint(QFont::SansSerif);
     QApplication::setFont(font);
     LAppConnectHooks();
+    // Sends from the desktop's windows ask through these; the service installs none.
+    LSendSetWindowSteps(&LDesktopSendWindowStepsInstance());
     LStartupTablesInit();
 }

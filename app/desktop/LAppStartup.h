@@ -7,6 +7,6 @@
 // Connects the lower layers' hooks to the layers above them; also run by the service.
 void LAppConnectHooks();
 
-// Loads the program's fonts, makes IPA Gothic the application font, connects the hooks
-// and fills the start-up tables. Needs the QApplication.
+// Loads the program's fonts, makes IPA Gothic the application font, connects the hooks,
+// installs the send window steps and fills the start-up tables. Needs the QApplication.
 void LAppStartupInit();

@@ -117,6 +117,10 @@ void LFax::SetSettingsDialogHook(LEmail::SettingsDialogHook hook) {
     gpFaxSettingsDialog = hook;
 }
 
+bool LFax::HasSettingsDialog() {
+    return gpFaxSettingsDialog != nullptr;
+}
+
 bool LEmailGetDefaultSettingsAppleMail(char* smtpHost, char* mailAccount) {
     smtpHost[0] = 0;
     mailAccount[0] = 0;

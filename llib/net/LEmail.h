@@ -31,6 +31,8 @@ class LFax {
 public:
     static bool OpenSettingsDialog(QWidget* parent);
     static void SetSettingsDialogHook(LEmail::SettingsDialogHook hook);
+    // Whether the settings layer registered its dialog.
+    static bool HasSettingsDialog();
 };
 
 // The desktop mail client's server and mail account; there is no such shared setting on

@@ -1,10 +1,12 @@
 #include "tests/app/desktop/kit/DesktopKit.h"
 
+#include "app/desktop/LDesktopSendWindowSteps.h"
 #include "llib/qt/LCocoaTooltip.h"
 #include "llib/qt/LCommandRouting.h"
 #include "llib/qt/LMacWindow.h"
 #include "llib/qt/LMacWindowManager.h"
 #include "llib/qt/LNotYetAvailable.h"
+#include "llib/qt/LProgressDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +69,10 @@ public:
     std::vector<HostMessage> messages;
 };
 
-DesktopKit::DesktopKit() : m_pPreviousAsker(LGuiGetQuestionAsker()) {
+DesktopKit::DesktopKit()
+    : m_pPreviousAsker(LGuiGetQuestionAsker()), m_pPreviousSendSteps(LSendGetWindowSteps()) {
+    // Sends reach the desktop's real prompts and windows, as in the program.
+    LSendSetWindowSteps(&LDesktopSendWindowStepsInstance());
     m_pHost = std::make_unique<KitHostWindow>();
     QApplication::setActiveWindow(m_pHost->GetCocoaWindow());
     LGuiSetQuestionAsker(this);
@@ -82,6 +87,7 @@ DesktopKit::~DesktopKit() {
     m_watchdog.stop();
     qApp->removeEventFilter(this);
     LGuiSetQuestionAsker(m_pPreviousAsker);
+    LSendSetWindowSteps(m_pPreviousSendSteps);
     m_pHost.reset();
     RunUntilIdle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -232,6 +238,9 @@ void DesktopKit::StartScript(QWidget* shownTop) {
         RunUntilIdle();
         return;
     }
+    // A progress window runs its job and closes itself: nobody drives it.
+    if (dynamic_cast<LProgressDialog*>(window))
+        return;
     auto script = std::find_if(m_scripts.begin(), m_scripts.end(),
                                [&](const WindowScript& s) { return !s.used && s.match(*window); });
     if (script == m_scripts.end()) {

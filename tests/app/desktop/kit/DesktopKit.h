@@ -11,6 +11,9 @@
 // end of Run. Code that waits in a loop of its own for a program timer needs the test to
 // call RunUntilIdle.
 //
+// A progress window runs its job unscripted and is only noted among the windows shown.
+// While a kit lives, sends ask the desktop's real send window steps.
+//
 // The kit's host window is the parent to open windows over: it records the commands
 // posted or sent to it and the inter-window messages it listens for.
 
@@ -29,6 +32,7 @@
 #include <vector>
 
 class LMacWindow;
+class LSendWindowSteps;
 class QWidget;
 
 namespace tallion_test {
@@ -154,6 +158,7 @@ private:
 
     ScopedIdleMainLoop m_loop;
     LGuiQuestionAsker* m_pPreviousAsker = nullptr;
+    LSendWindowSteps* m_pPreviousSendSteps = nullptr;
     std::unique_ptr<KitHostWindow> m_pHost;
     std::vector<WindowScript> m_scripts;
     std::vector<ScriptedAnswer> m_answers;
