@@ -10,7 +10,8 @@
 
 // Font matching in fontconfig and Pango keeps caches for the life of the process that
 // the leak checker cannot see being reachable.
-extern "C" const char* __lsan_default_suppressions() {
+// Weak: a test program of windows brings its own list, which covers these too.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:libpangoft2-1.0.so\n";
 }
 

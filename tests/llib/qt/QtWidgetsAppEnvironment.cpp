@@ -38,8 +38,8 @@ const ::testing::Environment* const kEnvironment =
 
 } // namespace
 
-// Fontconfig and, on an X server, the accessibility bus keep caches for the life of the
+// Fontconfig, Pango's font map and, on an X server, the accessibility bus keep caches for the life of the
 // process that the leak checker cannot see being reachable.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+    return "leak:libfontconfig.so\nleak:libpangoft2-1.0.so\nleak:libdbus-1.so\n";
 }
