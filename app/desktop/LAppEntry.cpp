@@ -6,6 +6,7 @@
 #include "llib/gen/LUnixApp.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LQtMainLoop.h"
+#include "llib/qt/LQtPrintPanel.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -63,6 +64,8 @@ int RunDesktop(const LAppMainWindowFactory& factory) {
     QApplication application(qtArgc, qtArgv.data());
     QApplication::setQuitOnLastWindowClosed(false);
     LQtMainLoop mainLoop;
+    // Printing with a panel belongs to the desktop; the service prints without one.
+    LQtPrintPanel printPanel;
     LAppStartupInit();
     LAppDelegate delegate(factory);
     bool launched = delegate.ApplicationWillFinishLaunching();

@@ -1,6 +1,7 @@
 #include "llib/qt/LGuiQuestions.h"
 
 #include "llib/qt/LMacWindow.h"
+#include "llib/qt/LQtPrintPanel.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -167,6 +168,8 @@ LGuiAnswer LGuiAsk(LMacWindow* parent, const LGuiQuestion& question) {
         return AskPopupMenu(parentWidget, question);
     case LGuiQuestionKind::kColour:
         return AskColourPanel(parentWidget, question);
+    case LGuiQuestionKind::kPrintPanel:
+        return LQtAskPrintDialog(parentWidget, question);
     default:
         return AskFilePanel(parentWidget, question);
     }

@@ -1,12 +1,13 @@
 #pragma once
 // The one seam for blocking questions to the user: alerts, pop-up menus asked as
-// questions and file panels (later the colour and print panels, as new kinds). The
-// program asks through LGuiAsk; production answers with Qt's dialogs, a test installs
-// an asker that scripts the answers.
+// questions, file panels, the colour panel and the print panel. The program asks through
+// LGuiAsk; production answers with Qt's dialogs, a test installs an asker that scripts
+// the answers.
 
 #include "llib/gen/LString.h"
 #include "llib/gen/LStringList.h"
 #include "llib/graphics/LGuiColor.h"
+#include "llib/graphics/LPrintInfo.h"
 
 #include <QList>
 
@@ -23,6 +24,9 @@ enum class LGuiQuestionKind {
     kSaveFile,
     kChooseFolder,
     kColour, // answered with choice 0 and the colour, or -1 when cancelled or closed
+    // Answered with choice 0 and the job's settings as chosen, or -1 when cancelled or
+    // closed.
+    kPrintPanel,
 };
 
 struct LGuiQuestion {
@@ -47,6 +51,8 @@ struct LGuiQuestion {
     // The colour panel: the colour it starts from and the custom colours it offers.
     LGuiColor colour;
     std::vector<LGuiColor> customColours;
+    // The print panel: the job's settings it starts from.
+    LPrintInfo printInfo;
     // Alerts: the style (0 warning, 1 informational, 2 critical) and a check box, shown
     // when its text is not empty, with its initial state.
     int alertStyle = 1;
@@ -65,6 +71,8 @@ struct LGuiAnswer {
     double red = 0;
     double green = 0;
     double blue = 0;
+    // The print panel: the settings chosen.
+    LPrintInfo printInfo;
     // Alerts: whether the check box was checked when the alert closed.
     bool checkBoxState = false;
 };
