@@ -6,7 +6,9 @@
 #include "llib/gen/LUnixApp.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LQtMainLoop.h"
+#include "llib/qt/LQtGuiSystemServices.h"
 #include "llib/qt/LQtPrintPanel.h"
+#include "llib/qt/LQtTranslations.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -63,8 +65,11 @@ int RunDesktop(const LAppMainWindowFactory& factory) {
     int qtArgc = gargc;
     QApplication application(qtArgc, qtArgv.data());
     QApplication::setQuitOnLastWindowClosed(false);
+    LQtInstallJapaneseTranslations(application);
     LQtMainLoop mainLoop;
-    // Printing with a panel belongs to the desktop; the service prints without one.
+    // The screen, the system colours and the colour panel come from Qt; printing with a
+    // panel belongs to the desktop, the service prints without one.
+    LQtGuiSystemServices systemServices;
     LQtPrintPanel printPanel;
     LAppStartupInit();
     LAppDelegate delegate(factory);

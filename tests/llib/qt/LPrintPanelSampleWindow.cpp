@@ -5,6 +5,7 @@
 #include "llib/qt/LMacWindow.h"
 #include "llib/qt/LQtMainLoop.h"
 #include "llib/qt/LQtPrintPanel.h"
+#include "llib/qt/LQtTranslations.h"
 #include "tests/llib/graphics/CupsTestServer.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ void UnfoldOptions(QPrintDialog* dialog) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    LQtInstallJapaneseTranslations(app);
     LQtMainLoop loop;
     print_test::CupsTestServer server;
     if (!server.IsRunning()) {

@@ -324,6 +324,7 @@ TEST_F(PrintPanelTest, TheRealDialogStartsFromTheJobAndWritesTheChoiceBack) {
             int minPage = 0;
             int maxPage = 0;
             bool uncarriedOffered = true;
+            std::string cancelText;
         } shown;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
@@ -344,6 +345,7 @@ TEST_F(PrintPanelTest, TheRealDialogStartsFromTheJobAndWritesTheChoiceBack) {
             }
             auto* buttons = dialog->findChild<QDialogButtonBox*>();
             ASSERT_NE(buttons, nullptr);
+            shown.cancelText = buttons->button(QDialogButtonBox::Cancel)->text().toStdString();
             if (c.choose)
                 c.choose(dialog);
             else
@@ -373,6 +375,8 @@ TEST_F(PrintPanelTest, TheRealDialogStartsFromTheJobAndWritesTheChoiceBack) {
         EXPECT_EQ(shown.minPage, c.first);
         EXPECT_EQ(shown.maxPage, c.last);
         EXPECT_FALSE(shown.uncarriedOffered);
+        // Qt's own words in the panel are in the program's language.
+        EXPECT_EQ(shown.cancelText, "キャンセル");
         LPrintInfo expected = before;
         if (c.choose)
             std::strcpy(expected.printerName, kTestQueue);

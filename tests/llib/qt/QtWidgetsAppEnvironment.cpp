@@ -1,7 +1,8 @@
-// The widgets application of the window tests and its main loop, made before the first
-// test: on the offscreen platform, or on the one TALLION_TEST_QPA_PLATFORM names (the
-// X server of a screenshot script).
+// The widgets application of the window tests, with Qt's windows in Japanese as in the
+// program, and its main loop, made before the first test: on the offscreen platform, or
+// on the one TALLION_TEST_QPA_PLATFORM names (the X server of a screenshot script).
 #include "llib/qt/LQtMainLoop.h"
+#include "llib/qt/LQtTranslations.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ public:
         static char name[] = "test_llib_qt";
         static char* argv[] = {name, nullptr};
         m_pApp = std::make_unique<QApplication>(argc, argv);
+        LQtInstallJapaneseTranslations(*m_pApp);
         m_pLoop = std::make_unique<LQtMainLoop>();
     }
     void TearDown() override {
