@@ -37,11 +37,14 @@ protected:
     }
     // A stored payment applied whole to one invoice.
     void MakePayment(const char* key, long long amount, const char* invoice) {
+        std::string quoted = "\"";
+        quoted += std::to_string(amount);
+        quoted += '"';
         MakeRecord("Payments", key,
                    {{"Customer", kPayNowCustomer},
                     {"Amount", std::to_string(amount)},
                     {"InvoiceNumber", invoice},
-                    {"InvoiceAmounts", "\"" + std::to_string(amount) + "\""}});
+                    {"InvoiceAmounts", quoted}});
     }
     // Scripts the window of that caption and runs the opener; answers what it answers.
     template <class F>
