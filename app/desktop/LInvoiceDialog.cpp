@@ -6,7 +6,9 @@
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
 #include "app/desktop/LInvoiceRecordMethods.h"
+#include "app/desktop/LSVariant.h"
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LUserSettings.h"
 #include "llib/qt/LCocoaEditView.h"
 #include "llib/qt/LNotYetAvailable.h"
 #include "llib/qt/LValueControlFlags.h"
@@ -234,6 +236,9 @@ void LInvoiceDialog::AttachTooltips() {
 }
 
 void LInvoiceDialog::EvWindowReady() {
+    // The grid's list knows its visible width only once the window is shown: its columns
+    // are fitted to it again.
+    RelayoutControls(*this);
     ApplyShipToSameAsBillTo();
 }
 
@@ -242,6 +247,24 @@ void LInvoiceDialog::DestroyDialog() {
     TimerReset(kTimerInvDelayedInit);
     TimerDestroy(*this);
     m_toolTip.Destroy();
+}
+
+bool LInvoiceShowPreviewAfterRecording(int method, bool fromPreview) {
+    if (fromPreview)
+        return false;
+    if (method == kLInvoiceRecordAndPreview)
+        return true;
+    if (method != kLInvoiceRecord)
+        return false;
+    // Both switches are drawn, the first even when the second decides.
+    const bool always = LSVariantApp("TALLIONShowPreviewV2on", "TALLIONShowPreviewV2off");
+    if (!LSVariantApp("TALLIONShowPreviewOnceon", "TALLIONShowPreviewOnceoff"))
+        return always;
+    char seen[kLFixedBufferSize];
+    if (LUserSettingGetString("Settings", "InvoiceRecordOnly", "", seen))
+        return false;
+    LUserSettingSetString("Settings", "InvoiceRecordOnly", "1");
+    return true;
 }
 
 bool LOpenInvoiceDialog(QWidget* parentView, LProfile&, const char*, const char*, bool, bool, bool,

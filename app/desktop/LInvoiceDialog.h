@@ -249,6 +249,11 @@ private:
     LToolTip m_toolTip;
 };
 
+// After the editor recorded by method: whether its opener shows the invoice's print
+// preview. Plain recording asks the two switches of the installation: shown once per user,
+// or always, or never.
+bool LInvoiceShowPreviewAfterRecording(int method, bool fromPreview);
+
 // Runs the invoice editor; true when it recorded. Until recording is built it shows that
 // the editor is not available and records nothing.
 bool LOpenInvoiceDialog(QWidget* parentView, LProfile& business, const char* number,

@@ -8,15 +8,18 @@
 #include "app/desktop/LEditInvoiceItemDlg.h"
 #include "app/desktop/LInvoiceDiscountDialog.h"
 #include "app/desktop/LInvoiceRecordMethods.h"
+#include "llib/gen/LUserSettings.h"
 #include "llib/qt/LCocoaTabView.h"
 #include "llib/qt/LNotYetAvailable.h"
 #include "tests/app/desktop/kit/DesktopTest.h"
 
+#include <QApplication>
 #include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,6 +94,12 @@ protected:
         QTabBar* bar = tabs->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
         Kit().RunUntilIdle();
+    }
+    // The user clicks back into the editor: the offscreen platform leaves a closed pop-up
+    // list, or no window, active after the line dialog, and then no field hears focus
+    // changes.
+    static void ActivateEditor(UserSteps& user) {
+        QApplication::setActiveWindow(user.Control(kCmOk)->window());
     }
     // A recorded invoice of a customer: two lines under the consumption tax stored at the
     // rate given, shipping under that tax.
@@ -248,6 +257,7 @@ TEST_F(InvoiceEditorTest, ShippingCostsAndTheirTax) {
     LInvoiceDialog dialog(Profile(), "", "", false, false, false, false);
     RunEditor(dialog, kNewCaption, [&](UserSteps& user) {
         AddLine(dialog, "1", "A", "消費税", "1,000");
+        ActivateEditor(user);
         ClickTab(user, kIdInvCustomerTab, 1);
         EXPECT_EQ(user.Entries(kIdInvShippingTax), (Rows{"無し", "消費税", "軽減"}));
         EXPECT_EQ(user.Text(kIdInvShippingTax), "無し");
@@ -267,6 +277,7 @@ TEST_F(InvoiceEditorTest, ShippingCostsAndTheirTax) {
         } refusals[] = {{"-100", "負の数を送料に使用することはできません。"},
                         {"abc", "正しい送料を入力してください。"}};
         for (const Refusal& r : refusals) {
+            ActivateEditor(user);
             user.Type(kIdInvShipping, r.text);
             user.Focus(kIdInvTracking);
             EXPECT_EQ(user.BubbleId(), kIdInvShipping) << r.text;
@@ -280,6 +291,7 @@ TEST_F(InvoiceEditorTest, ShippingCostsAndTheirTax) {
             grid.EditCell(kIdItemsList, 0, kLInvCellQty, "1");
         }
         // No costs: the shipping row goes.
+        ActivateEditor(user);
         user.Type(kIdInvShipping, "");
         user.Focus(kIdInvTracking);
         EXPECT_EQ(user.Text(kIdInvShipping), "￥0");
@@ -292,6 +304,7 @@ TEST_F(InvoiceEditorTest, ExemptCustomerPaysNoTax) {
     LInvoiceDialog dialog(Profile(), "", "", false, false, false, false);
     RunEditor(dialog, kNewCaption, [&](UserSteps& user) {
         AddLine(dialog, "1", "A", "軽減", "1,000");
+        ActivateEditor(user);
         ClickTab(user, kIdInvCustomerTab, 1);
         user.Type(kIdInvShipping, "200");
         user.Focus(kIdInvTracking);
@@ -543,6 +556,45 @@ TEST(InvoiceRecordMethods, FromPreferredMethod) {
     EXPECT_STREQ(LInvoiceRecordMethodText(3), "記録");
     EXPECT_STREQ(LInvoiceRecordMethodText(9), "記録");
     EXPECT_STREQ(LInvoiceRecordMethodText(8), "記録してプレビュー表示");
+}
+
+// The preview after recording: by the method, the preview the editor came from, and the
+// installation's two switches, the once-switch showing it only the first time per user.
+TEST_F(InvoiceEditorTest, PreviewAfterRecording) {
+    struct Case {
+        const char* what;
+        const char* switches;
+        int method;
+        bool fromPreview;
+        bool shown;
+        bool shownAgain;
+    } cases[] = {
+        {"record and preview", "", kLInvoiceRecordAndPreview, false, true, true},
+        {"from a preview", "TALLIONShowPreviewV2onTALLIONShowPreviewOnceon",
+         kLInvoiceRecordAndPreview, true, false, false},
+        {"record and print", "TALLIONShowPreviewV2on", kLInvoiceRecordAndPrint, false, false,
+         false},
+        {"once", "TALLIONShowPreviewV2offTALLIONShowPreviewOnceon", kLInvoiceRecord, false, true,
+         false},
+        {"always", "TALLIONShowPreviewV2onTALLIONShowPreviewOnceoff", kLInvoiceRecord, false, true,
+         true},
+        {"never", "TALLIONShowPreviewV2offTALLIONShowPreviewOnceoff", kLInvoiceRecord, false, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LUserSettingSetString("Software", "SVar", c.switches);
+        LUserSettingDeleteItem("Settings", "InvoiceRecordOnly");
+        EXPECT_EQ(LInvoiceShowPreviewAfterRecording(c.method, c.fromPreview), c.shown);
+        EXPECT_EQ(LInvoiceShowPreviewAfterRecording(c.method, c.fromPreview), c.shownAgain);
+    }
+    // A plain recording draws both switches once and keeps them.
+    LUserSettingSetString("Software", "SVar", "");
+    LInvoiceShowPreviewAfterRecording(kLInvoiceRecord, false);
+    char switches[kLFixedBufferSize];
+    LUserSettingGetString("Software", "SVar", "", switches);
+    EXPECT_NE(strstr(switches, "TALLIONShowPreviewV2"), nullptr);
+    EXPECT_NE(strstr(switches, "TALLIONShowPreviewOnce"), nullptr);
 }
 
 // For review: the editor with lines, on both customer tabs.

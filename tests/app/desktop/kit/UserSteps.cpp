@@ -81,14 +81,6 @@ QPoint HitPoint(QAbstractButton* button) {
     return button->style()->subElementRect(element, &option, button).center();
 }
 
-// A click into a field activates its window first. The offscreen platform may leave a
-// closed pop-up list or no window active, and then no focus change reaches the fields.
-void ActivateWindowOf(QWidget* control) {
-    QWidget* window = control->window();
-    if (QApplication::activeWindow() != window)
-        QApplication::setActiveWindow(window);
-}
-
 // Picks an entry from the open list of a combo box, as a user does with the keyboard.
 bool PickFromList(QComboBox* box, int index) {
     if (!box->view()->isVisible())
@@ -189,7 +181,6 @@ void UserSteps::Type(int id, const std::string& text) {
         ADD_FAILURE() << "type into " << id << ": the control takes no typing";
     if (!target)
         return;
-    ActivateWindowOf(target);
     target->setFocus(Qt::MouseFocusReason);
     m_kit.RunUntilIdle();
     QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
@@ -205,7 +196,6 @@ void UserSteps::TypeMore(int id, const std::string& text) {
     QWidget* target = control ? TypingTarget(control) : nullptr;
     if (!target)
         return;
-    ActivateWindowOf(target);
     target->setFocus(Qt::MouseFocusReason);
     m_kit.RunUntilIdle();
     QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
@@ -348,7 +338,6 @@ void UserSteps::Focus(int id) {
     if (!control)
         return;
     QWidget* target = TypingTarget(control);
-    ActivateWindowOf(control);
     (target ? target : control)->setFocus(Qt::TabFocusReason);
     Done();
 }
