@@ -14,6 +14,7 @@
 #include "tests/app/desktop/kit/DesktopTest.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTabBar>
 #include <QTest>
 
@@ -228,6 +229,49 @@ TEST_F(InvoiceEditorTest, EditShowsTheStoredInvoice) {
         EXPECT_EQ(user.Text(kIdInvTracking), "TR-9");
         // Two ship-by records make a list.
         EXPECT_EQ(user.Entries(kIdInvShipBy).size(), 3u);
+    });
+}
+
+// The ship-by field is a list from two ship-by records on, else a plain field.
+TEST_F(InvoiceEditorTest, ShipByListFromTwoRecords) {
+    const char* names[] = {"宅配便", "郵便", "直送"};
+    struct Case {
+        int records;
+        bool list;
+    } cases[] = {{0, false}, {1, false}, {2, true}, {3, true}};
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.records);
+        for (; made < c.records; ++made)
+            MakeRecord("ShipBy", names[made], {{"Name", names[made]}});
+        LInvoiceDialog dialog(Profile(), "", "", false, false, false, false);
+        RunEditor(dialog, kNewCaption, [&](UserSteps& user) {
+            QWidget* field = user.Control(kIdInvShipBy);
+            EXPECT_EQ(dynamic_cast<QComboBox*>(field) != nullptr, c.list);
+            if (c.list)
+                EXPECT_EQ(user.Entries(kIdInvShipBy).size(), size_t(c.records + 1));
+        });
+    }
+}
+
+// The number of a new invoice takes digits only.
+TEST_F(InvoiceEditorTest, InvoiceNumberTakesDigitsOnly) {
+    LInvoiceDialog dialog(Profile(), "", "", false, false, false, false);
+    RunEditor(dialog, kNewCaption, [&](UserSteps& user) {
+        struct Case {
+            const char* typed;
+            const char* shown;
+            const char* tip;
+        } cases[] = {
+            {"10020", "10020", ""},
+            {"12a", "12", "この欄には数字のみ入力できます。"},
+            {"", "", "正しい請求書番号を入力してください。"},
+        };
+        for (const Case& c : cases) {
+            user.Type(kIdInvNumber, c.typed);
+            EXPECT_EQ(user.Text(kIdInvNumber), c.shown) << c.typed;
+            EXPECT_EQ(user.BubbleText(), c.tip) << c.typed;
+        }
     });
 }
 
