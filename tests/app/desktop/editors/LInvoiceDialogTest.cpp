@@ -574,6 +574,23 @@ TEST_F(InvoiceEditorTest, CancelAndOkOfANewInvoice) {
     EXPECT_EQ(Stored("Misc", "Invoice").Get("DraftNumber"), "1");
 }
 
+// What the editor opens that is not built yet says so, and the editor stays as it was.
+TEST_F(InvoiceEditorTest, WindowsNotBuiltSayNotYetAvailable) {
+    MakeYamada();
+    LInvoiceDialog dialog(Profile(), "", "山田商店", false, false, false, false);
+    RunEditor(dialog, kNewCaption, [&](UserSteps& user) {
+        // The customer list, the customer sheet, the settings sheet.
+        for (int id : {kIdInvCustomerList, kIdInvEditCustomer, kIdInvOptions}) {
+            Kit().ExpectNotYetAvailable();
+            user.Press(id);
+            EXPECT_TRUE(user.IsOpen()) << id;
+        }
+        EXPECT_EQ(user.Text(kIdInvCustomer), "山田商店");
+        EXPECT_EQ(user.Text(kIdInvBillTo), "東京都千代田区1-1");
+    });
+    EXPECT_EQ(Kit().Questions().size(), 3u);
+}
+
 // The opener keeps the editor from the operator until it records.
 TEST_F(InvoiceEditorTest, OpenerSaysNotYetAvailable) {
     Kit().ExpectNotYetAvailable();
