@@ -238,7 +238,7 @@ void LInvoiceDialog::AttachTooltips() {
 void LInvoiceDialog::EvWindowReady() {
     // The grid's list knows its visible width only once the window is shown: its columns
     // are fitted to it again.
-    RelayoutControls(*this);
+    grid.RelayoutWindow();
     ApplyShipToSameAsBillTo();
 }
 
