@@ -248,8 +248,9 @@ TEST_F(InvoiceEditorTest, ShipByListFromTwoRecords) {
         RunEditor(dialog, kNewCaption, [&](UserSteps& user) {
             QWidget* field = user.Control(kIdInvShipBy);
             EXPECT_EQ(dynamic_cast<QComboBox*>(field) != nullptr, c.list);
-            if (c.list)
+            if (c.list) {
                 EXPECT_EQ(user.Entries(kIdInvShipBy).size(), size_t(c.records + 1));
+            }
         });
     }
 }
