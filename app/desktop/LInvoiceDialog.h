@@ -1,10 +1,261 @@
 #pragma once
-// The invoice editor is not built yet: its opener says so and records nothing.
+// The invoice editor: the modal window in which the operator writes a new invoice, edits
+// a recorded, recurring or draft one, copies one, or turns orders, quotes or a quick cash
+// sale into an invoice. Every new invoice is a draft record from the moment the editor
+// opens. The lines are an embedded line-item grid; after each change of a line the
+// totals are computed again by the data layer's one totals calculator and shown in the
+// totals box. Recording is not built yet: OK shows that it is not available.
+//
+// The methods are spread by concern: opening and controls (LInvoiceDialog.cpp), filling
+// the form per mode and from a customer (LInvoiceDialogForm.cpp), the layout
+// (LInvoiceDialogLayout.cpp), the totals and the shipping fields
+// (LInvoiceDialogTotals.cpp), commands and events (LInvoiceDialogCommands.cpp).
+
+#include "app/desktop/LInvItemsList.h"
+#include "app/desktop/LSalesTotalDisplayControl.h"
+#include "llib/gen/LString.h"
+#include "llib/qt/LCocoaButton.h"
+#include "llib/qt/LResizable.h"
+#include "llib/qt/LTimerHandler.h"
 
 class LProfile;
+class LQInvoiceDialog;
 class QWidget;
 
-// Runs the invoice editor on the number (empty: a new invoice); true when it recorded.
+// Control ids of the editor (the grid's controls are its own window's).
+inline constexpr int kIdInvCustomerTab = 142;
+inline constexpr int kIdInvInvoiceTab = 141;
+inline constexpr int kIdInvCommentTab = 143;
+inline constexpr int kIdInvCreateFromLabel = 1111;
+inline constexpr int kIdInvCreateFrom = 180;
+inline constexpr int kIdInvCreateFromButton = 181;
+inline constexpr int kIdInvCustomerLabel = 100;
+inline constexpr int kIdInvCustomer = 108;
+inline constexpr int kIdInvBillToLabel = 300;
+inline constexpr int kIdInvBillTo = 130;
+inline constexpr int kIdInvReferenceLabel = 302;
+inline constexpr int kIdInvReference = 131;
+inline constexpr int kIdInvCustomerTaxLabel = 203;
+inline constexpr int kIdInvCustomerTax = 123;
+inline constexpr int kIdInvCustomerList = 111;
+inline constexpr int kIdInvEditCustomer = 112;
+inline constexpr int kIdInvDateLabel = 200;
+inline constexpr int kIdInvDate = 213;
+inline constexpr int kIdInvTermsLabel = 201;
+inline constexpr int kIdInvTerms = 115;
+inline constexpr int kIdInvTermsDays = 117;
+inline constexpr int kIdInvTermsDaysField = 118;
+inline constexpr int kIdInvSalesPersonLabel = 202;
+inline constexpr int kIdInvSalesPerson = 120;
+inline constexpr int kIdInvNumberLabel = 204;
+inline constexpr int kIdInvNumber = 121;
+inline constexpr int kIdInvSameAsBillTo = 134;
+inline constexpr int kIdInvShipToLabel = 301;
+inline constexpr int kIdInvShipTo = 136;
+inline constexpr int kIdInvShipByLabel = 303;
+inline constexpr int kIdInvShipBy = 137;
+inline constexpr int kIdInvTrackingLabel = 304;
+inline constexpr int kIdInvTracking = 140;
+inline constexpr int kIdInvShippingLabel = 305;
+inline constexpr int kIdInvShipping = 138;
+inline constexpr int kIdInvShippingTax = 139;
+inline constexpr int kIdInvTotals = 157;
+inline constexpr int kIdInvNotes = 154;
+inline constexpr int kIdInvInternalNotes = 156;
+inline constexpr int kIdInvCommonNotes = 175;
+inline constexpr int kIdInvFooterNotes = 176;
+inline constexpr int kIdInvButtonLine = 400;
+inline constexpr int kIdInvOptions = 501;
+
+// Commands of the editor's controls.
+inline constexpr int kCmInvRecordMenu = 1000;
+inline constexpr int kCmInvCustomerTaxChanged = 1003;
+inline constexpr int kCmInvCustomerTyped = 1004;
+inline constexpr int kCmInvTermsChanged = 1008;
+inline constexpr int kCmInvCreateFromChanged = 1010;
+inline constexpr int kCmInvShippingLostFocus = 1011;
+inline constexpr int kCmInvShippingGotFocus = 1012;
+inline constexpr int kCmInvCustomerTabChanged = 1030;
+inline constexpr int kCmInvInvoiceTabChanged = 1031;
+inline constexpr int kCmInvCommentTabChanged = 1032;
+inline constexpr int kCmInvCustomerChosen = 1044;
+inline constexpr int kCmInvShippingTaxChanged = 1045;
+inline constexpr int kCmInvNumberTyped = 1046;
+
+// The grid's message after every change of a line.
+inline constexpr int kInvGridMessage = 1;
+// Timers: the create-from choice, the customer combo's filling.
+inline constexpr int kTimerInvCreateFrom = 3;
+inline constexpr int kTimerInvDelayedInit = 7;
+
+// The editor's modes, told apart by the opener's arguments.
+enum class LInvoiceEditorMode {
+    kFromOrder,
+    kFromQuote,
+    kFromQuickSale,
+    kCopy,
+    kEdit,
+    kNew,
+};
+
+class LInvoiceDialog : public LResizableDialog,
+                       public LTimerHandler,
+                       public LCoolButtonContainer,
+                       public LInterWinMessageHandler {
+public:
+    // number: empty for a new invoice, the invoice to edit or copy, or the orders or
+    // quotes (joined by ",") to turn into one; customer: the customer to preselect.
+    LInvoiceDialog(LProfile& business, const char* number, const char* customer, bool fromOrder,
+                   bool fromQuote, bool copy, bool fromPreview);
+    // Takes over the lines of a quick cash sale.
+    LInvoiceDialog(LProfile& business, LQInvoiceDialog* quickSale, bool fromPreview);
+    ~LInvoiceDialog() override;
+
+    // Runs the editor modally with its saved size; true when it recorded.
+    bool Open(QWidget* parentView);
+    static bool IsDiscountColumnHiddenInProfile(LProfile& business);
+
+    // --- The window ---
+    void InitDialog() override;
+    void EvWindowReady() override;
+    void DestroyDialog() override;
+    bool CmOk() override;
+    bool CmCancel() override;
+    void EnableControls() override;
+    void Command(int id, int detail) override;
+    void CmHelp() override;
+    bool EvKeyDown(LKey key) override;
+    bool EvKeyUp(LKey key) override;
+    using LResizableDialog::LayoutControls;
+    void LayoutControls(int width, int height) override;
+    void EvInterWinMessage(int event, long data1, long data2) override;
+    void EvTimer(int id) override;
+
+    // --- What the totals and commands do ---
+    void ApplyTotals();
+    void ApplyRecordMethodButtonText();
+    void CmSelectAction();
+    void InitPDLShippingCostsTax(const char* selectName);
+    void EvShippingCostsKillFocus();
+    void EvInvoiceNumberTextChanged();
+    void CmCommentTabChange();
+    void CmCustomerTabChange();
+    bool CmOpenInvoiceOptions();
+
+    // --- Filling from a customer ---
+    void ApplyCustomer(bool force, bool duringEdit);
+    void CmCustomerSelChange();
+    void CmCustomerTaxChange();
+    void ApplyShipToSameAsBillTo();
+
+    LInvoiceEditorMode GetMode() const { return m_mode; }
+    bool IsNewInvoice() const { return m_bNewInvoice; }
+    const char* GetInvoiceKey() const { return m_szInvoiceKey; }
+    const char* GetSourceOrderNumber() const { return m_szSourceOrder; }
+    const char* GetSourceQuoteNumber() const { return m_szSourceQuote; }
+    long long GetDocumentTotal() const { return m_documentTotal; }
+    bool IsKeepingOldTaxRates() const { return m_bKeepOldTax; }
+    // Whether the form was last filled from a customer found while the name was typed.
+    bool IsFilledDuringEdit() const { return m_bFilledDuringEdit; }
+
+    // What the record button does; read by the opener after the run.
+    int recordMethod = 5;
+    LInvItemsList grid;
+    LSalesTotalDisplayControl totalsBox;
+
+private:
+    struct ModeRow;
+    static const ModeRow kModeRows[];
+
+    // --- Controls (LInvoiceDialog.cpp) ---
+    void CreateControls();
+    void CreateCustomerArea();
+    void CreateInvoiceArea();
+    void CreateBottomArea();
+    void AttachTooltips();
+
+    // --- Filling (LInvoiceDialogForm.cpp) ---
+    const ModeRow& CurrentModeRow() const;
+    void FillCommon();
+    // Each new invoice first gets its draft record.
+    void FillMode();
+    bool CreateDraft(const char* customer);
+    void FillFromOrder();
+    void FillFromQuote();
+    void FillFromQuickSale();
+    void FillCopy();
+    void FillEdit();
+    void FillNew();
+    void FillTail();
+    void FindSourceDocument(const char* listName, char* source);
+    void SelectPaymentTerms(int terms, int days);
+    void SetRecordMethodFromPreferred(int preferred);
+    void SetShippingText(long long amount);
+    void SetInvoiceNumberFromOptions();
+    void DelayedInit();
+    bool CustomerExists(const char* name);
+
+    // --- Commands (LInvoiceDialogCommands.cpp) ---
+    void CmRecordMethodChosen(int method);
+    void ChooseOrderOrQuote();
+    void CmGridTaxSettingsClosed();
+    // Recording is not built yet: says so and keeps the editor open.
+    bool RecordByMethod();
+    bool IsDraftKey() const;
+    bool HasRecordableLine();
+
+    // --- Totals (LInvoiceDialogTotals.cpp) ---
+    void AskToKeepOldTaxRates();
+    void ShowTotals(const class LSalesDocumentTotals& totals);
+
+    // --- Layout (LInvoiceDialogLayout.cpp) ---
+    void LayoutCustomerTab(int x, int y, int width, int height);
+    void LayoutInvoiceTab(int x, int y, int width, int height);
+    void LayoutBottom(int x, int y, int width, int height, int gridTop);
+
+    LProfile& m_business;
+    LInvoiceEditorMode m_mode;
+    bool m_bFromOrder;
+    bool m_bFromQuote;
+    bool m_bFromQuickSale;
+    bool m_bCopy;
+    bool m_bFromPreview;
+    bool m_bNewInvoice;
+    LQInvoiceDialog* m_pQuickSale = nullptr;
+    char m_szInvoiceKey[kLFixedBufferSize] = {};
+    // The number text the opener gave (an invoice, or orders or quotes).
+    char m_szNumber[kLFixedBufferSize] = {};
+    char m_szGivenCustomer[kLFixedBufferSize] = {};
+    char m_szCurrentCustomer[kLFixedBufferSize] = {};
+    char m_szPreviousCustomer[kLFixedBufferSize] = {};
+    char m_szSourceQuote[kLFixedBufferSize] = {};
+    char m_szSourceOrder[kLFixedBufferSize] = {};
+    char m_szGivenSourceNumbers[kLFixedBufferSize] = {};
+    // The trimmed shipping text when the field got the focus.
+    char m_szShippingAtFocus[kLFixedBufferSize] = {};
+    bool m_bShippingRemembered = false;
+    // The shipping costs last accepted: a refused text leaves the totals as they were.
+    long long m_acceptedShipping = 0;
+    bool m_bShipToSame = true;
+    bool m_bReplaceShipTo = false;
+    bool m_bShipToAsked = false;
+    LStringLongTemplate<char> m_storedShipTo;
+    int m_recordButtonWidth = 0;
+    bool m_bShipByList = false;
+    bool m_bKeepOldTax = false;
+    bool m_bTaxQuestionAsked = false;
+    long long m_documentTotal = 0;
+    bool m_bFilledDuringEdit = false;
+    LToolTip m_toolTip;
+};
+
+// After the editor recorded by method: whether its opener shows the invoice's print
+// preview. Plain recording asks the two switches of the installation: shown once per user,
+// or always, or never.
+bool LInvoiceShowPreviewAfterRecording(int method, bool fromPreview);
+
+// Runs the invoice editor; true when it recorded. Until recording is built it shows that
+// the editor is not available and records nothing.
 bool LOpenInvoiceDialog(QWidget* parentView, LProfile& business, const char* number,
                         const char* customer, bool fromOrder, bool fromQuote, bool copy,
                         bool fromPreview);

@@ -400,7 +400,11 @@ void LCocoaListViewManager::showHideColumn(int column, bool hide) {
     int logical = modelColumnOfData(column);
     if (logical < 0)
         return;
+    // Hiding reports the section resized to 0 before it counts as hidden: the minimum
+    // width must not be put back then, or the hidden section keeps its room.
+    m_bAdjustingWidths = true;
     header()->setSectionHidden(logical, hide);
+    m_bAdjustingWidths = false;
     reloadAndRestoreSelections();
 }
 

@@ -113,6 +113,8 @@ void LPopupMenu::ShowPopupMenu(LMacWindow& window, QWidget* view, QPoint point, 
 
     LGuiQuestion question;
     question.kind = LGuiQuestionKind::kPopupMenu;
+    // The menu's title names the question; a context menu does not show it.
+    question.caption = menu->title().toUtf8().constData();
     question.menu = menu;
     question.x = point.x();
     question.y = point.y();

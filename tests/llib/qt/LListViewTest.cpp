@@ -193,6 +193,10 @@ TEST_F(ListViewTest, InvoiceColumnsWidthsAndStoredWidths) {
     manager->setColumnWidth(150, 2);
     manager->setColumnWidth(140, 6);
     manager->showHideColumn(1, true);
+    // The hidden column takes no room: the next column starts where the one before ends.
+    const int before = manager->modelColumnOfData(0), after = manager->modelColumnOfData(2);
+    EXPECT_EQ(header->sectionPosition(after),
+              header->sectionPosition(before) + header->sectionSize(before));
     manager->saveColumnWidths("InvoiceListColumnWidths");
     char value[260];
     EXPECT_TRUE(LUserSettingGetString("InvoiceListColumnWidths", "ColumnWidth3", "", value));

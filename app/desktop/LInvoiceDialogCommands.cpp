@@ -1,0 +1,287 @@
+// The invoice editor's commands and events: the command table, the record-method menu
+// and button, which controls are enabled when, the tabs, keys, timers and the grid's
+// message.
+#include "app/desktop/LInvoiceDialog.h"
+
+#include "app/data/LDocumentAccess.h"
+#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LProfile.h"
+#include "app/desktop/LInvoiceRecordMethods.h"
+#include "llib/gen/LStringFunctions.h"
+#include "llib/gen/LWebPage.h"
+#include "llib/qt/LAlert.h"
+#include "llib/qt/LCocoaMenu.h"
+#include "llib/qt/LNotYetAvailable.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kDiscountCode = "割引";
+constexpr const char* kDraftKeyPrefix = "DFT";
+constexpr int kTermsOnAccount = 1;
+constexpr unsigned kCreateFromDelayMs = 100;
+// Not shown: it names the menu to whoever answers it.
+constexpr const char* kRecordMenuTitle = "記録方法";
+
+// The controls each customer tab shows; the other tab's are hidden.
+constexpr int kBillToPage[] = {kIdInvCustomerLabel, kIdInvCustomer,         kIdInvCustomerList,
+                               kIdInvEditCustomer,  kIdInvCustomerTax,      kIdInvBillTo,
+                               kIdInvReference,     kIdInvCustomerTaxLabel, kIdInvBillToLabel,
+                               kIdInvReferenceLabel};
+constexpr int kShipToPage[] = {kIdInvSameAsBillTo,  kIdInvShipTo,        kIdInvShipByLabel,
+                               kIdInvShipBy,        kIdInvTrackingLabel, kIdInvTracking,
+                               kIdInvShippingLabel, kIdInvShipping,      kIdInvShippingTax,
+                               kIdInvShipToLabel};
+// The edit each comment tab shows, by tab.
+constexpr int kCommentPages[] = {kIdInvNotes, kIdInvInternalNotes, kIdInvCommonNotes,
+                                 kIdInvFooterNotes};
+// What the kept rates of a recorded invoice freeze.
+constexpr int kFrozenByOldRates[] = {kIdInvCustomerTax,  kIdInvCustomer, kIdInvCustomerList,
+                                     kIdInvEditCustomer, kIdInvShipping, kIdInvShippingTax};
+
+} // namespace
+
+void LInvoiceDialog::Command(int id, int detail) {
+    switch (id) {
+    case kIdInvCustomerList:
+    case kIdInvEditCustomer:
+    case kIdInvCreateFromButton:
+        // The customer list, the customer sheet and the document selectors.
+        LShowNotYetAvailable(hWindow);
+        break;
+    case kIdInvSameAsBillTo:
+        ApplyShipToSameAsBillTo();
+        break;
+    case kIdInvOptions:
+        if (CmOpenInvoiceOptions())
+            RedrawWindow();
+        break;
+    case kCmInvRecordMenu:
+        CmSelectAction();
+        break;
+    case kCmInvCustomerTaxChanged:
+        CmCustomerTaxChange();
+        break;
+    case kCmInvCustomerTyped:
+        ApplyCustomer(false, true);
+        break;
+    case kCmInvCreateFromChanged:
+        TimerSet(kTimerInvCreateFrom, kCreateFromDelayMs);
+        break;
+    case kCmInvShippingLostFocus:
+        EvShippingCostsKillFocus();
+        break;
+    case kCmInvShippingGotFocus:
+        GetTextAndTrim(kIdInvShipping, m_szShippingAtFocus);
+        m_bShippingRemembered = true;
+        break;
+    case kCmInvCustomerTabChanged:
+        CmCustomerTabChange();
+        break;
+    case kCmInvCommentTabChanged:
+        CmCommentTabChange();
+        break;
+    case kCmInvCustomerChosen:
+        CmCustomerSelChange();
+        break;
+    case kCmInvShippingTaxChanged:
+        ApplyTotals();
+        break;
+    case kCmInvNumberTyped:
+        EvInvoiceNumberTextChanged();
+        break;
+    case kCmItemsTaxSettingsClosed:
+        CmGridTaxSettingsClosed();
+        break;
+    default:
+        if (id > kCmInvoiceRecordMethodBase &&
+            id <= kCmInvoiceRecordMethodBase + kLInvoiceRecordAsPDF) {
+            CmRecordMethodChosen(id - kCmInvoiceRecordMethodBase);
+            break;
+        }
+        // OK, Cancel, Help and the rest; the payment terms and the invoice tab only
+        // refresh the enabled controls.
+        LResizableDialog::Command(id, detail);
+        return;
+    }
+    if (IsWindowVisible())
+        EnableControls();
+}
+
+void LInvoiceDialog::CmRecordMethodChosen(int method) {
+    recordMethod = method;
+    ApplyRecordMethodButtonText();
+    // Choosing an entry records at once.
+    PostCommand(kCmOk);
+}
+
+void LInvoiceDialog::CmGridTaxSettingsClosed() {
+    InitPDLShippingCostsTax("無し");
+    CmCustomerTaxChange();
+    ApplyTotals();
+}
+
+void LInvoiceDialog::EnableControls() {
+    EnableControl(kIdInvTermsDays, PDLGetCurSel(kIdInvTerms) == kTermsOnAccount);
+    EnableControl(kIdInvCreateFromButton, PDLGetCurSel(kIdInvCreateFrom) > 0 &&
+                                              IsControlEnabled(GetControl(kIdInvCreateFrom)));
+    char customer[kLFixedBufferSize];
+    CBGetText(kIdInvCustomer, customer);
+    LStringTrimWhiteSpace(customer);
+    EnableControl(kIdInvEditCustomer, CustomerExists(customer));
+    EnableControl(kIdInvShipTo, !GetCheck(kIdInvSameAsBillTo));
+    EnableControl(kCmOk, HasRecordableLine() && !m_bKeepOldTax);
+    grid.EnableControls();
+    if (!m_bKeepOldTax)
+        return;
+    grid.EnableWindow(false);
+    for (int id : kFrozenByOldRates)
+        EnableControl(id, false);
+}
+
+bool LInvoiceDialog::HasRecordableLine() {
+    for (int i = 0; i < grid.GetItemCount(); ++i) {
+        char code[kLFixedBufferSize];
+        grid.GetItemCode(i, code);
+        if (strcmp(code, kDiscountCode) != 0)
+            return true;
+    }
+    return false;
+}
+
+bool LInvoiceDialog::IsDraftKey() const {
+    return strncmp(m_szInvoiceKey, kDraftKeyPrefix, strlen(kDraftKeyPrefix)) == 0;
+}
+
+void LInvoiceDialog::ApplyRecordMethodButtonText() {
+    SetButtonText(kCmOk, LInvoiceRecordMethodText(recordMethod));
+}
+
+void LInvoiceDialog::CmSelectAction() {
+    if (!IsControlEnabled(GetControl(kCmOk)))
+        return;
+    SetFocus(kCmOk);
+    bool draft = false;
+    if (!m_bNewInvoice) {
+        LInvoice invoice;
+        draft =
+            LInvoiceOpen(m_business, invoice, m_szInvoiceKey) ? invoice.IsDraft() : IsDraftKey();
+    }
+    LPopupMenu menu;
+    menu.Create(this, kRecordMenuTitle);
+    for (size_t i = 0; i < kLInvoiceMethodMenuCount; ++i) {
+        const LInvoiceMethodMenuRow& row = kLInvoiceMethodMenu[i];
+        if (row.offer == LInvoiceMethodOffer::kNotFromPreview && m_bFromPreview)
+            continue;
+        if (!row.method) {
+            menu.AppendMenuSeparator();
+            continue;
+        }
+        int command = kCmInvoiceRecordMethodBase + row.method;
+        menu.AppendMenuItem(command, LInvoiceRecordMethodText(row.method));
+        menu.CheckMenuItem(command, row.method == recordMethod);
+        if (row.offer == LInvoiceMethodOffer::kNewOnly)
+            menu.EnableMenuItem(command, m_bNewInvoice);
+        else if (row.offer == LInvoiceMethodOffer::kNewOrDraft)
+            menu.EnableMenuItem(command, m_bNewInvoice || draft);
+    }
+    DisplayPopupMenu(menu, kCmOk);
+}
+
+bool LInvoiceDialog::CmOk() {
+    // Kept rates leave nothing to record: the editor closes without writing.
+    if (m_bKeepOldTax)
+        return true;
+    return RecordByMethod();
+}
+
+bool LInvoiceDialog::RecordByMethod() {
+    LShowNotYetAvailable(hWindow);
+    return false;
+}
+
+bool LInvoiceDialog::CmCancel() {
+    if (!m_bNewInvoice)
+        return true;
+    if (grid.GetItemCount() > 0) {
+        LAlertWithButtonTextAndCheckBox alert(hWindow, "この請求書を下書きとして保存しますか？",
+                                              "下書きとして保存");
+        alert.SetButtonText(1, "保存");
+        alert.SetButtonText(2, "キャンセル");
+        alert.SetButtonText(3, "破棄");
+        alert.iCancelButton = 2;
+        int answer = alert._Run();
+        if (answer == 1)
+            return RecordByMethod();
+        if (answer != 3)
+            return false;
+    }
+    // The draft made at the start goes with its number.
+    if (IsDraftKey()) {
+        LInvoiceDelete(m_business, m_szInvoiceKey);
+        LQVDecrementDraftNumber(m_business, kLQVDocumentInvoice);
+        m_szInvoiceKey[0] = 0;
+    }
+    return true;
+}
+
+void LInvoiceDialog::CmCommentTabChange() {
+    int tab = TABGetCurSel(kIdInvCommentTab);
+    for (int page = 0; page < int(std::size(kCommentPages)); ++page)
+        ShowControl(kCommentPages[page], page == tab);
+}
+
+void LInvoiceDialog::CmCustomerTabChange() {
+    bool billTo = TABGetCurSel(kIdInvCustomerTab) <= 0;
+    for (int id : kBillToPage)
+        ShowControl(id, billTo);
+    for (int id : kShipToPage)
+        ShowControl(id, !billTo);
+    ApplyShipToSameAsBillTo();
+}
+
+bool LInvoiceDialog::CmOpenInvoiceOptions() {
+    // The settings sheet comes with its own part of the program.
+    LShowNotYetAvailable(hWindow);
+    return false;
+}
+
+void LInvoiceDialog::ChooseOrderOrQuote() {
+    // The first entry opens nothing; the others open the lists to choose from.
+    if (PDLGetCurSel(kIdInvCreateFrom) > 0)
+        LShowNotYetAvailable(hWindow);
+}
+
+void LInvoiceDialog::CmHelp() {
+    LOpenHelpPage(hWindow, "invoicemain");
+}
+
+bool LInvoiceDialog::EvKeyDown(LKey key) {
+    return grid.EvKeyDown(key) || LResizableDialog::EvKeyDown(key);
+}
+
+bool LInvoiceDialog::EvKeyUp(LKey) {
+    return false;
+}
+
+void LInvoiceDialog::EvInterWinMessage(int event, long, long) {
+    if (event != kInvGridMessage)
+        return;
+    ApplyTotals();
+    EnableControls();
+}
+
+void LInvoiceDialog::EvTimer(int id) {
+    switch (id) {
+    case kTimerInvCreateFrom:
+        ChooseOrderOrQuote();
+        EnableControls();
+        break;
+    case kTimerInvDelayedInit:
+        DelayedInit();
+        break;
+    default:
+        break;
+    }
+}
