@@ -15,8 +15,8 @@ LCheckPayDlg::LCheckPayDlg(LProfile& profile, long long amountDue)
     : m_profile(profile), m_amountDue(amountDue) {}
 
 bool LCheckPayDlg::Open(QWidget* parentView) {
-    OpenGenData gen(kDlgGendlgQPAYCHECKCaption, kDlgGendlgQPAYCHECKWidth,
-                    kDlgGendlgQPAYCHECKHeight, DlgGendlgQPAYCHECK<LDialog>, true);
+    OpenGenData gen(kDlgGendlgQPAYCHECKCaption, kDlgGendlgQPAYCHECKWidth, kDlgGendlgQPAYCHECKHeight,
+                    DlgGendlgQPAYCHECK<LDialog>, true);
     return LDialog::Open(parentView, gen);
 }
 

@@ -68,8 +68,8 @@ LQInvoiceDialog::LQInvoiceDialog(LProfile& business)
 LQInvoiceDialog::~LQInvoiceDialog() = default;
 
 bool LQInvoiceDialog::Open(QWidget* parentView) {
-    return LResizableDialog::Open(parentView, kWindowName, kWindowChars, kWindowLines,
-                                  kWindowChars, kMinWindowLines);
+    return LResizableDialog::Open(parentView, kWindowName, kWindowChars, kWindowLines, kWindowChars,
+                                  kMinWindowLines);
 }
 
 void LQInvoiceDialog::InitDialog() {
@@ -146,7 +146,8 @@ void LQInvoiceDialog::LayoutControls(int x, int y, int width, int height) {
     const int memoH = kMemoLines * lineH + kGap;
     const int lowerH = controlH + kGap + lineH + memoH;
     const int lowerY = lineY - kMargin - lowerH;
-    m_grid.MovePixels(x + kMargin, y + kMargin, width - 2 * kMargin, lowerY - kMargin - y - kMargin);
+    m_grid.MovePixels(x + kMargin, y + kMargin, width - 2 * kMargin,
+                      lowerY - kMargin - y - kMargin);
     const int totalsW = kTotalsChars * charW;
     const int totalsX = right - totalsW;
     MoveControlPixels(kIdQInvoiceTotals, totalsX, lowerY, totalsW, lineY - kGap - lowerY);
@@ -266,9 +267,10 @@ bool LQInvoiceDialog::CmOk() {
     if (!m_grid.ValidateItems())
         return false;
     if (m_grid.GetItemCount() == 0) {
-        m_grid.BubbleTipShow(m_grid.bubbleTip, kIdItemsList,
-                             "未入力の請求書を保存することはできません。最低限の入力をしてください。",
-                             kBubbleError, "未入力の請求書");
+        m_grid.BubbleTipShow(
+            m_grid.bubbleTip, kIdItemsList,
+            "未入力の請求書を保存することはできません。最低限の入力をしてください。", kBubbleError,
+            "未入力の請求書");
         return false;
     }
     // 4. A new salesperson and the items new to the business.

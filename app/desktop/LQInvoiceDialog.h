@@ -67,9 +67,7 @@ public:
     // The line's quantity as the number it is, whatever the business's number format.
     LQVDecimal GetDialogItemQuantity(int line) const { return m_grid.GetItemQtyExact(line); }
     long long GetDialogItemUnitValue(int line) const { return m_grid.GetItemUnitValue(line); }
-    int GetDialogItemUnitValueDigits(int line) const {
-        return m_grid.GetItemUnitValueDigits(line);
-    }
+    int GetDialogItemUnitValueDigits(int line) const { return m_grid.GetItemUnitValueDigits(line); }
     const LQVItemCollection& GetItems() const { return m_grid; }
 
     // --- What recording reads and writes ---

@@ -5,9 +5,9 @@
 #include "app/data/LProfile.h"
 #include "app/data/LQuickSale.h"
 #include "app/desktop/LQInvoiceDialog.h"
+#include "llib/gen/LCharsets.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
-#include "llib/gen/LCharsets.h"
 
 namespace {
 

@@ -182,8 +182,8 @@ LGuiAnswer DesktopKit::Ask(LMacWindow*, const LGuiQuestion& question) {
     LGuiAnswer answer;
     answer.choice = question.cancelChoice;
     auto scripted = std::find_if(m_answers.begin(), m_answers.end(), [&](const ScriptedAnswer& a) {
-        return !a.used && (Contains(asked.text, a.textPart) || Contains(asked.caption, a.textPart) ||
-                           OffersEntry(asked, a.textPart));
+        return !a.used && (Contains(asked.text, a.textPart) ||
+                           Contains(asked.caption, a.textPart) || OffersEntry(asked, a.textPart));
     });
     if (scripted == m_answers.end()) {
         ADD_FAILURE() << "unscripted question «" << asked.caption << "»: " << asked.text;

@@ -73,7 +73,8 @@ protected:
         Kit().Answer(method, method);
         QWidget* button = sale.Control(kCmOk);
         ASSERT_TRUE(button);
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 4, button->height() / 2));
+        QTest::mouseClick(button, Qt::LeftButton, {},
+                          QPoint(button->width() - 4, button->height() / 2));
         Kit().AfterStep();
     }
     // Discards the sale with the cancel question answered "破棄".
@@ -89,7 +90,8 @@ protected:
         return StoredRecord::Keys(SharedFolder(), list);
     }
     // The keys of list that are not in before.
-    std::vector<std::string> NewKeys(const char* list, const std::vector<std::string>& before) const {
+    std::vector<std::string> NewKeys(const char* list,
+                                     const std::vector<std::string>& before) const {
         std::vector<std::string> added;
         for (const std::string& key : Keys(list))
             if (std::find(before.begin(), before.end(), key) == before.end())
