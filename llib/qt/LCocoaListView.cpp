@@ -400,7 +400,11 @@ void LCocoaListViewManager::showHideColumn(int column, bool hide) {
     int logical = modelColumnOfData(column);
     if (logical < 0)
         return;
+    // Hiding first resizes the section to 0 while it does not count as hidden yet: the
+    // minimum-width guard must not give it its width back, or it leaves a gap.
+    m_bAdjustingWidths = true;
     header()->setSectionHidden(logical, hide);
+    m_bAdjustingWidths = false;
     reloadAndRestoreSelections();
 }
 
