@@ -233,7 +233,6 @@ void LQInvoiceDialog::SetRecordMethod(int method) {
 
 void LQInvoiceDialog::ApplyTotals() {
     m_totals.Compute(m_grid, LSalesTotalsChoices());
-    m_subTotal = m_totals.GetSubTotal();
     m_total = m_totals.GetTotal();
     m_totalsBox.ClearRows();
     const LSalesTotalsRow& subTotal = m_totals.GetSubTotalRow();

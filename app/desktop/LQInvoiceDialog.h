@@ -68,7 +68,6 @@ public:
     LQVDecimal GetDialogItemQuantity(int line) const { return m_grid.GetItemQtyExact(line); }
     long long GetDialogItemUnitValue(int line) const { return m_grid.GetItemUnitValue(line); }
     int GetDialogItemUnitValueDigits(int line) const { return m_grid.GetItemUnitValueDigits(line); }
-    const LQVItemCollection& GetItems() const { return m_grid; }
 
     // --- What recording reads and writes ---
     // The grid's lines with the business's default tax, and the document's default tax.
@@ -77,11 +76,9 @@ public:
     void GetSalesPerson(char* out);
     void GetNotes(LStringLongTemplate<char>& notes);
     void GetInternalNotes(LStringLongTemplate<char>& notes);
-    int GetRecordMethod() const { return m_recordMethod; }
     int GetPaymentKind() const { return m_paymentKind; }
     const char* GetChequeNumber() const { return m_chequeNumber; }
     // Minor units, as of the last totals.
-    long long GetSubtotal() const { return m_subTotal; }
     long long GetTotal() const { return m_total; }
     long long GetPaymentAmount() const { return m_paymentAmount; }
     void SetPaymentAmount(long long amount) { m_paymentAmount = amount; }
@@ -103,7 +100,6 @@ private:
     LSalesDocumentTotals m_totals;
     int m_recordMethod = kLQInvoiceRecordCash;
     int m_paymentKind = 0;
-    long long m_subTotal = 0;
     long long m_total = 0;
     long long m_paymentAmount = 0;
     char m_paymentKey[kLFixedBufferSize] = {};
