@@ -30,6 +30,9 @@ protected:
             effect.push_back(asked.caption + "|" + asked.text);
         if (window->infoBar.IsVisible())
             effect.push_back("info bar");
+        for (const std::string& caption : windows.shown)
+            effect.push_back("window|" + caption);
+        windows.shown.clear();
         return effect;
     }
 };

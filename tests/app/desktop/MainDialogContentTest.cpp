@@ -106,6 +106,7 @@ TEST_F(MainDialogContentTest, QuickEntryTwiceInADayOffersItAtTheNextStart) {
     Questions(1002);
     EXPECT_EQ(Setting("QInvoice", "LastUsed1"), "2026-12-13");
     EXPECT_EQ(Setting("QInvoice", "LastUsed2"), "2026-12-13");
+    EXPECT_EQ(windows.shown, (std::vector<std::string>{"クイック入力", "クイック入力"}));
     Close();
     Start();
     EXPECT_TRUE(ItemVisible(1002));

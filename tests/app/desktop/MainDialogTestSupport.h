@@ -1,7 +1,8 @@
 #pragma once
 // The main window over a business in a temporary home with the clock fixed: questions are
-// answered through the question seam from a script and recorded, quitting leaves the
-// test's event loop alone, and fired timers are recorded.
+// answered through the question seam from a script and recorded, the windows its commands
+// open are closed as they show and recorded, quitting leaves the test's event loop alone,
+// and fired timers are recorded.
 
 #include "app/desktop/MainDialog.h"
 #include "llib/gen/LClock.h"
@@ -10,6 +11,12 @@
 #include "llib/qt/LNotYetAvailable.h"
 #include "tests/app/data/LDocumentTestSupport.h"
 #include "tests/llib/qt/LControlTestWindow.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 #include <chrono>
 #include <deque>
@@ -58,6 +65,33 @@ public:
     std::deque<int> script;
 };
 
+// Closes each window a command opens as soon as it shows, noting its caption: these tests
+// check that a command reaches its window; the windows' own tests drive them.
+class OpenedWindowCloser : public QObject {
+public:
+    // The captions of the windows closed this way.
+    inline static const char* const kCaptions[] = {"クイック入力"};
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Show || !widget || !widget->isWindow())
+            return false;
+        const std::string caption = widget->windowTitle().toStdString();
+        for (const char* closed : kCaptions)
+            if (caption == closed) {
+                shown.push_back(caption);
+                QPointer<QWidget> target(widget);
+                QTimer::singleShot(0, widget, [target] {
+                    if (target)
+                        target->close();
+                });
+            }
+        return false;
+    }
+
+    std::vector<std::string> shown;
+};
+
 class TestMainDialog : public MainDialog {
 public:
     void EvTimer(int id) override {
@@ -84,6 +118,7 @@ protected:
         DocumentTest::SetUp();
         LClockSetFixedTime(kMainTestNow);
         LGuiSetQuestionAsker(&asker);
+        qApp->installEventFilter(&windows);
         // Both variants on, not a seventh run, not a first start.
         LUserSettingSetString("Software", "SVar",
                               "TALLIONWebacctbbtnonTALLIONInfobarRunRecurringon");
@@ -92,6 +127,7 @@ protected:
     }
     void TearDown() override {
         Close();
+        qApp->removeEventFilter(&windows);
         LGuiSetQuestionAsker(nullptr);
         LClockUseSystemTime();
         DocumentTest::TearDown();
@@ -121,6 +157,7 @@ protected:
     }
 
     ScriptedAsker asker;
+    OpenedWindowCloser windows;
     std::unique_ptr<TestMainDialog> window;
 };
 

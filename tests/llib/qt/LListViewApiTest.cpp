@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -306,6 +307,25 @@ TEST_F(ListApiTest, FindingRows) {
     EXPECT_EQ(window.LVGetSelCount(kList), 0);
     Settle();
     EXPECT_TRUE(window.commands.empty());
+}
+
+// The columns after a hidden one follow the shown ones without a gap.
+TEST_F(ListApiTest, AHiddenColumnTakesNoRoom) {
+    window.AddList(kSecondList, LListFlags{}, 10, 10, 600, 300);
+    window.LVInit(kSecondList, kColumns);
+    const int width = window.LVGetColumnWidth(kSecondList, 1);
+    window.LVShowColumn(kSecondList, 1, false);
+    auto* list = window.ScrollableControlGetImplById<LCocoaListViewImpl>(kSecondList);
+    ASSERT_TRUE(list);
+    QHeaderView* header = list->header();
+    int shown = 0;
+    for (int section = 0; section < header->count(); ++section)
+        shown += header->sectionSize(section);
+    EXPECT_EQ(header->length(), shown);
+    EXPECT_EQ(header->sectionPosition(2), header->sectionSize(0));
+    // Shown again, it has its width back.
+    window.LVShowColumn(kSecondList, 1, true);
+    EXPECT_EQ(window.LVGetColumnWidth(kSecondList, 1), width);
 }
 
 TEST_F(ListApiTest, ColumnWidthsSurviveTheListWithAHiddenColumn) {

@@ -32,6 +32,12 @@ bool Contains(const std::string& text, const std::string& part) {
     return !part.empty() && text.find(part) != std::string::npos;
 }
 
+// A pop-up menu has no text: it is told by one of its entries.
+bool OffersEntry(const AskedQuestion& asked, const std::string& entry) {
+    return asked.kind == LGuiQuestionKind::kPopupMenu &&
+           std::find(asked.choices.begin(), asked.choices.end(), entry) != asked.choices.end();
+}
+
 // The window object of a top-level widget of the program, or null.
 LMacWindow* WindowObjectOf(QWidget* top) {
     auto* impl = dynamic_cast<LCocoaWindowImpl*>(top);
@@ -176,7 +182,8 @@ LGuiAnswer DesktopKit::Ask(LMacWindow*, const LGuiQuestion& question) {
     LGuiAnswer answer;
     answer.choice = question.cancelChoice;
     auto scripted = std::find_if(m_answers.begin(), m_answers.end(), [&](const ScriptedAnswer& a) {
-        return !a.used && (Contains(asked.text, a.textPart) || Contains(asked.caption, a.textPart));
+        return !a.used && (Contains(asked.text, a.textPart) ||
+                           Contains(asked.caption, a.textPart) || OffersEntry(asked, a.textPart));
     });
     if (scripted == m_answers.end()) {
         ADD_FAILURE() << "unscripted question «" << asked.caption << "»: " << asked.text;

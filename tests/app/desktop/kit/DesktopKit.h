@@ -81,7 +81,8 @@ public:
     void WhenWindow(const std::string& description, WindowMatch match, Script steps);
     // The next question whose text or caption contains textPart is answered with the
     // choice of that text (an alert's button, a menu entry); the alert's check box is
-    // left checked or not as given.
+    // left checked or not as given. A pop-up menu, which has no text, is told by one of
+    // its entries as textPart.
     void Answer(const std::string& textPart, const std::string& choice, bool checkBox = false);
     // The next file panel whose caption or text contains textPart answers the path.
     void AnswerPath(const std::string& textPart, const std::string& path);
