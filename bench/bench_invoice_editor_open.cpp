@@ -1,0 +1,178 @@
+// The invoice editor opened for a new invoice over a business of 5,000 customers,
+// offscreen: from construction until its delayed start-up step has filled the customer
+// combo. Beside it the same customer files walked by the record store (what the combo's
+// filling reads) and the floor: a plain open, read and close of each file. Medians of the
+// runs, and the editor's ratio to the floor at the end.
+#include "app/data/LBusinessStore.h"
+#include "app/data/LCustomer.h"
+#include "app/data/LOptionRecord.h"
+#include "app/data/LProfile.h"
+#include "app/data/LRecordWalk.h"
+#include "app/data/LTaxOptions.h"
+#include "app/desktop/LInvoiceDialog.h"
+#include "bench/BenchHome.h"
+#include "bench/BenchQtMain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kCustomers = 5000;
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The business, in a home of its own, written once per run.
+struct Business {
+    Business() {
+        LTaxOptions taxOptions;
+        LOptionRecordOpen(profile, taxOptions);
+        const LTaxRate rates[] = {LTaxRate("消費税", 10), LTaxRate("軽減", 8)};
+        LTaxOptionsSetRates(taxOptions, rates, 2);
+        taxOptions.SetInt("DefaultRate", 1);
+        taxOptions.Flush();
+        LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
+        for (int i = 0; i < kCustomers; ++i) {
+            char name[64];
+            snprintf(name, sizeof name, "株式会社サンプル商事%04d", i + 1);
+            LCustomer customer;
+            customers.CreateNewRecord(customer, name);
+            customer.SetString("Name", name);
+            customer.SetString("FullAddress", "東京都千代田区丸の内1-2-3\r\nサンプルビル5階");
+            customer.SetString("Phone", "03-1234-5678");
+            customer.SetString("Email", "office@example.test");
+            customer.SetString("PaymentTerms", "2");
+            customer.SetString("PaymentTermsDays", "30");
+            customer.Flush();
+        }
+        folder = customers.GetListFolder();
+    }
+    BenchHome home;
+    LProfile profile;
+    std::string folder;
+};
+
+Business& TheBusiness() {
+    static Business business;
+    return business;
+}
+
+// The editor that notes when its delayed start-up step is done, then closes itself.
+class TimedEditor : public LInvoiceDialog {
+public:
+    explicit TimedEditor(LProfile& business) : LInvoiceDialog(business, "", "", false, false,
+                                                              false, false) {}
+    void EvTimer(int id) override {
+        LInvoiceDialog::EvTimer(id);
+        if (id != kTimerInvDelayedInit)
+            return;
+        filledAt = Clock::now();
+        filled = CBGetCount(kIdInvCustomer);
+        PostCommand(kCmCancel);
+    }
+    Clock::time_point filledAt;
+    int filled = -1;
+};
+
+// The medians of each benchmark's runs, in milliseconds.
+double gEditorOpen = 0, gStoreWalk = 0, gPlainWalk = 0;
+
+void BM_EditorOpen(benchmark::State& state) {
+    Business& business = TheBusiness();
+    std::vector<double> runs;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        TimedEditor editor(business.profile);
+        editor.Open(nullptr);
+        runs.push_back(std::chrono::duration<double, std::milli>(editor.filledAt - start).count());
+        if (editor.filled != kCustomers)
+            state.SkipWithError("the customer combo was not filled");
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    gEditorOpen = Median(runs);
+    state.counters["median_ms"] = gEditorOpen;
+}
+BENCHMARK(BM_EditorOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+
+void BM_StoreWalk(benchmark::State& state) {
+    Business& business = TheBusiness();
+    LFileStoreListBase customers(business.profile.GetDataStore(), kLListCustomers,
+                                 kLListKeyField);
+    std::vector<double> runs;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        int count = 0;
+        LForEachRecord<LCustomer>(customers, [&](LCustomer& customer) {
+            benchmark::DoNotOptimize(customer.GetPrimaryKey());
+            ++count;
+            return true;
+        });
+        runs.push_back(MillisecondsSince(start));
+        if (count != kCustomers)
+            state.SkipWithError("the walk did not find every customer");
+    }
+    gStoreWalk = Median(runs);
+    state.counters["median_ms"] = gStoreWalk;
+}
+BENCHMARK(BM_StoreWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+
+// The floor: the folder listed and each record file opened, read and closed, nothing else.
+void BM_PlainWalk(benchmark::State& state) {
+    const std::string& folder = TheBusiness().folder;
+    char buffer[16384];
+    std::vector<double> runs;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        int count = 0;
+        DIR* listing = opendir(folder.c_str());
+        while (const dirent* entry = readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".dat") != 0)
+                continue;
+            const std::string path = folder + "/" + name;
+            const int descriptor = open(path.c_str(), O_RDONLY);
+            benchmark::DoNotOptimize(read(descriptor, buffer, sizeof buffer));
+            close(descriptor);
+            ++count;
+        }
+        closedir(listing);
+        runs.push_back(MillisecondsSince(start));
+        if (count != kCustomers)
+            state.SkipWithError("the listing did not hold every customer");
+    }
+    gPlainWalk = Median(runs);
+    state.counters["median_ms"] = gPlainWalk;
+}
+BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int status = RunQtBenchmarks(argc, argv);
+    if (gEditorOpen > 0 && gPlainWalk > 0)
+        std::printf("%d customers: editor open median %.1f ms, store walk %.1f ms, plain walk "
+                    "%.1f ms, ratio %.1f\n",
+                    kCustomers, gEditorOpen, gStoreWalk, gPlainWalk, gEditorOpen / gPlainWalk);
+    return status;
+}
