@@ -9,6 +9,7 @@
 #include "llib/qt/LListViewHandlers.h"
 #include "llib/qt/LTimerHandler.h"
 
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,13 @@ public:
     void CmOpenDiscountDlg();
 
     // --- What the editors call ---
+    // Appends the record's lines.
     void LoadItemsFromRecord(const LQVItemCollectionRecord& record);
+    void ClearItems() {
+        std::vector<int> rows(size_t(m_lines.GetItemCount()));
+        std::iota(rows.begin(), rows.end(), 0);
+        m_lines.DeleteLines(rows);
+    }
     bool ValidateItems();
     bool SaveNewItems() { return m_lines.SaveNewItems(); }
     bool SaveItemsToRecord(LQVItemCollectionRecord& record, int defaultTaxNumber);

@@ -7,10 +7,13 @@
 // totals box. Recording is not built yet: OK shows that it is not available.
 //
 // The methods are spread by concern: opening and controls (LInvoiceDialog.cpp), filling
-// the form per mode and from a customer (LInvoiceDialogForm.cpp), the layout
-// (LInvoiceDialogLayout.cpp), the totals and the shipping fields
-// (LInvoiceDialogTotals.cpp), commands and events (LInvoiceDialogCommands.cpp).
+// the form per mode and from a customer (LInvoiceDialogForm.cpp), from orders, quotes,
+// another invoice and a draft (LInvoiceDialogSources.cpp), the custom fields
+// (LInvoiceDialogCustomFields.cpp), the layout (LInvoiceDialogLayout.cpp), the totals
+// and the shipping fields (LInvoiceDialogTotals.cpp), commands and events
+// (LInvoiceDialogCommands.cpp).
 
+#include "app/data/LCustomFields.h"
 #include "app/desktop/LInvItemsList.h"
 #include "app/desktop/LSalesTotalDisplayControl.h"
 #include "llib/gen/LString.h"
@@ -66,6 +69,11 @@ inline constexpr int kIdInvCommonNotes = 175;
 inline constexpr int kIdInvFooterNotes = 176;
 inline constexpr int kIdInvButtonLine = 400;
 inline constexpr int kIdInvOptions = 501;
+// The custom fields: a caption (or a pull-down of captions) and the value, top and bottom.
+inline constexpr int kIdInvTopFieldCaption = 510;
+inline constexpr int kIdInvTopFieldValue = 511;
+inline constexpr int kIdInvBottomFieldCaption = 512;
+inline constexpr int kIdInvBottomFieldValue = 513;
 
 // Commands of the editor's controls.
 inline constexpr int kCmInvRecordMenu = 1000;
@@ -81,6 +89,10 @@ inline constexpr int kCmInvCommentTabChanged = 1032;
 inline constexpr int kCmInvCustomerChosen = 1044;
 inline constexpr int kCmInvShippingTaxChanged = 1045;
 inline constexpr int kCmInvNumberTyped = 1046;
+inline constexpr int kCmInvTopFieldChosen = 610;
+inline constexpr int kCmInvTopFieldTyped = 611;
+inline constexpr int kCmInvBottomFieldChosen = 612;
+inline constexpr int kCmInvBottomFieldTyped = 613;
 
 // The grid's message after every change of a line.
 inline constexpr int kInvGridMessage = 1;
@@ -147,6 +159,20 @@ public:
     void CmCustomerSelChange();
     void CmCustomerTaxChange();
     void ApplyShipToSameAsBillTo();
+    // Sets terms and days from a customer record that exists.
+    void SetCustomerPaymentTerms(const char* name);
+
+    // --- Filling from source documents (LInvoiceDialogSources.cpp) ---
+    // numbers: one key or several joined by ","; keys that do not exist are skipped.
+    void ApplyOrder(const char* numbers);
+    void ApplyQuote(const char* numbers);
+    void ApplyCopyInvoice(const char* key);
+    // Only a key of the drafts list; the date and the invoice number stay.
+    void ApplyDraft(const char* key);
+
+    // --- Custom fields (LInvoiceDialogCustomFields.cpp) ---
+    const LCustomFields& GetTopCustomFields() const { return m_topFields; }
+    const LCustomFields& GetBottomCustomFields() const { return m_bottomFields; }
 
     LInvoiceEditorMode GetMode() const { return m_mode; }
     bool IsNewInvoice() const { return m_bNewInvoice; }
@@ -194,6 +220,25 @@ private:
     void SetInvoiceNumberFromOptions();
     void DelayedInit();
     bool CustomerExists(const char* name);
+
+    // --- Source documents (LInvoiceDialogSources.cpp) ---
+    void ApplyInvoiceFields(const class LInvoice& invoice);
+    void ShowSourceCustomer(const char* customer);
+    void ShowSourceAddresses(const class LRecord& source);
+    void ShowSourceText(const LRecord& source, const char* field, int id);
+    void ShowSourceSalesPerson(const LRecord& source);
+    // The grid gets the lines of every listed document that exists, in list order.
+    void LoadSourceLines(const char* numbers, const char* listName);
+
+    // --- Custom fields (LInvoiceDialogCustomFields.cpp) ---
+    void LoadCustomFields();
+    // The fields the invoice stored, with the configured ones it lacks.
+    void FillCustomFields(const char* key);
+    // Makes the controls anew for the lists as they are.
+    void AddCustomFields();
+    void SetCustomFields();
+    void CmCustomFieldsPDLSelChanged(const LCustomFields& fields, int pulldown, int input);
+    void CmCustomFieldsTextChanged(LCustomFields& fields, bool single, int pulldown, int input);
 
     // --- Commands (LInvoiceDialogCommands.cpp) ---
     void CmRecordMethodChosen(int method);
@@ -246,6 +291,10 @@ private:
     bool m_bTaxQuestionAsked = false;
     long long m_documentTotal = 0;
     bool m_bFilledDuringEdit = false;
+    LCustomFields m_configuredTopFields;
+    LCustomFields m_configuredBottomFields;
+    LCustomFields m_topFields;
+    LCustomFields m_bottomFields;
     LToolTip m_toolTip;
 };
 

@@ -91,6 +91,21 @@ void LInvoiceDialog::Command(int id, int detail) {
     case kCmInvNumberTyped:
         EvInvoiceNumberTextChanged();
         break;
+    case kCmInvTopFieldChosen:
+        CmCustomFieldsPDLSelChanged(m_topFields, kIdInvTopFieldCaption, kIdInvTopFieldValue);
+        break;
+    case kCmInvTopFieldTyped:
+        CmCustomFieldsTextChanged(m_topFields, m_topFields.size() == 1, kIdInvTopFieldCaption,
+                                  kIdInvTopFieldValue);
+        break;
+    case kCmInvBottomFieldChosen:
+        CmCustomFieldsPDLSelChanged(m_bottomFields, kIdInvBottomFieldCaption,
+                                    kIdInvBottomFieldValue);
+        break;
+    case kCmInvBottomFieldTyped:
+        CmCustomFieldsTextChanged(m_bottomFields, m_bottomFields.size() == 1,
+                                  kIdInvBottomFieldCaption, kIdInvBottomFieldValue);
+        break;
     case kCmItemsTaxSettingsClosed:
         CmGridTaxSettingsClosed();
         break;

@@ -98,6 +98,7 @@ void LInvoiceDialog::FillCommon() {
     CmCommentTabChange();
     CmCustomerTabChange();
     InitPDLShippingCostsTax(kNoTaxName);
+    LoadCustomFields();
 
     LInvoiceOptions invoiceOptions;
     LOptionRecordOpen(m_business, invoiceOptions);
@@ -145,6 +146,7 @@ void LInvoiceDialog::FindSourceDocument(const char* listName, char* source) {
 void LInvoiceDialog::FillFromOrder() {
     CreateDraft(m_szGivenCustomer);
     SetCaption(kNewCaption);
+    ApplyOrder(m_szNumber);
     SetShippingText(0);
     FindSourceDocument(kLListOrders, m_szSourceOrder);
 }
@@ -152,6 +154,7 @@ void LInvoiceDialog::FillFromOrder() {
 void LInvoiceDialog::FillFromQuote() {
     CreateDraft(m_szGivenCustomer);
     SetCaption(kNewCaption);
+    ApplyQuote(m_szNumber);
     SetShippingText(0);
     FindSourceDocument(kLListQuotes, m_szSourceQuote);
 }
@@ -164,15 +167,16 @@ void LInvoiceDialog::FillFromQuickSale() {
 }
 
 void LInvoiceDialog::FillCopy() {
+    FillCustomFields(m_szNumber);
     CreateDraft(m_szGivenCustomer);
     SetCaption(kNewCaption);
     SetShippingText(0);
-    SetInvoiceNumberFromOptions();
     if (m_szGivenCustomer[0]) {
         CBSetText(kIdInvCustomer, m_szGivenCustomer);
         utf8strlcpy(m_szCurrentCustomer, m_szGivenCustomer, sizeof m_szCurrentCustomer);
         utf8strlcpy(m_szPreviousCustomer, m_szGivenCustomer, sizeof m_szPreviousCustomer);
     }
+    ApplyCopyInvoice(m_szNumber);
 }
 
 void LInvoiceDialog::FillEdit() {
@@ -242,6 +246,7 @@ void LInvoiceDialog::FillEdit() {
     invoice.GetString("CommonFootNotes", "", notes);
     if (!notes.IsEmpty())
         SetText(kIdInvFooterNotes, notes);
+    FillCustomFields(m_szInvoiceKey);
 }
 
 void LInvoiceDialog::FillNew() {
@@ -301,6 +306,8 @@ void LInvoiceDialog::FillTail() {
     HandleEditTextFocusSet(kIdInvShipping, kCmInvShippingGotFocus);
     AttachTooltips();
     HandleInterWinMessage(*this, kInvGridMessage);
+    AddCustomFields();
+    SetCustomFields();
     m_recordButtonWidth = int(kRecordButtonChars * fCharWidthPixels + 0.5f);
 }
 

@@ -112,8 +112,14 @@ void LInvoiceDialog::LayoutInvoiceTab(int x, int y, int width, int) {
     MoveControlPixels(kIdInvTermsDays, x + width - daysWidth, y + 2 * pitch, daysWidth, row);
     MoveControlPixels(kIdInvSalesPersonLabel, x, y + 3 * pitch, labelWidth, row);
     MoveControlPixels(kIdInvSalesPerson, fieldX, y + 3 * pitch, fieldWidth, row);
-    MoveControlPixels(kIdInvNumberLabel, x, y + 4 * pitch, labelWidth, row);
-    MoveControlPixels(kIdInvNumber, fieldX, y + 4 * pitch, fieldWidth, row);
+    int numberY = y + 4 * pitch;
+    if (GetControl(kIdInvTopFieldValue)) {
+        MoveControlPixels(kIdInvTopFieldCaption, x, numberY, labelWidth, row);
+        MoveControlPixels(kIdInvTopFieldValue, fieldX, numberY, fieldWidth, row);
+        numberY += pitch;
+    }
+    MoveControlPixels(kIdInvNumberLabel, x, numberY, labelWidth, row);
+    MoveControlPixels(kIdInvNumber, fieldX, numberY, fieldWidth, row);
 }
 
 void LInvoiceDialog::LayoutBottom(int x, int y, int width, int height, int gridTop) {
@@ -152,6 +158,14 @@ void LInvoiceDialog::LayoutBottom(int x, int y, int width, int height, int gridT
     MoveControlPixels(kIdInvTotals, x + commentWidth + kGap, commentY, width - commentWidth - kGap,
                       commentHeight);
 
-    // The grid takes what is left.
-    grid.MovePixels(x, gridTop, width, std::max(pitch, commentY - kGap - gridTop));
+    // The bottom custom field sits on the comments; the grid takes what is left.
+    int gridBottom = commentY;
+    if (GetControl(kIdInvBottomFieldValue)) {
+        gridBottom -= pitch;
+        const int captionWidth = commentWidth / 3;
+        MoveControlPixels(kIdInvBottomFieldCaption, x, gridBottom, captionWidth, row);
+        MoveControlPixels(kIdInvBottomFieldValue, x + captionWidth + kGap, gridBottom,
+                          commentWidth - captionWidth - kGap, row);
+    }
+    grid.MovePixels(x, gridTop, width, std::max(pitch, gridBottom - kGap - gridTop));
 }

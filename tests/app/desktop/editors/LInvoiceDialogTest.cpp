@@ -168,11 +168,12 @@ TEST_F(InvoiceEditorTest, EachModeOpensWithItsContents) {
         {"a draft edited", "DFT7", "", false, false, false, "請求書を編集 [DFT7]", "[既存の請求書]",
          false, "DFT7", false, "記録", "山田商店", "売掛け（日数）", 0, ""},
         {"a copy", "10005", "山田商店", false, false, true, kNewCaption, "[既存の請求書]", false,
-         "10006", true, "記録", "山田商店", "", 0, ""},
+         "10006", true, "記録", "山田商店", "代引き", 2, ""},
         {"from orders, one of them the customer's", "O1,O2", "山田商店", true, false, false,
-         kNewCaption, "注文書...", false, "", true, "記録", "", "", 0, "O2"},
-        {"from a quote", "Q1", "山田商店", false, true, false, kNewCaption, "見積書...", false, "",
-         true, "記録", "", "", 0, "Q1"},
+         kNewCaption, "注文書...", false, "10006", true, "記録", "山田商店", "売掛け（日数）", 0,
+         "O2"},
+        {"from a quote", "Q1", "山田商店", false, true, false, kNewCaption, "見積書...", false,
+         "10006", true, "記録", "山田商店", "", 0, "Q1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
