@@ -11,7 +11,7 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LCocoaTabView.h"
 #include "llib/qt/LNotYetAvailable.h"
-#include "tests/app/desktop/kit/DesktopTest.h"
+#include "tests/app/desktop/editors/InvoiceEditorTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,52 +27,20 @@
 
 namespace {
 
-using tallion_test::DesktopTest;
+using tallion_test::InvoiceEditorFixture;
+using tallion_test::kInvDraftQuestion;
+using tallion_test::kInvNewCaption;
 using tallion_test::StoredRecord;
 using tallion_test::UserSteps;
 
-constexpr const char* kNewCaption = "新規請求書";
-constexpr const char* kDraftQuestion = "この請求書を下書きとして保存しますか？";
+constexpr const char* kNewCaption = kInvNewCaption;
+constexpr const char* kDraftQuestion = kInvDraftQuestion;
 constexpr const char* kOldRatesQuestion = "税率が変更されています。以前の税率を使いますか？";
 
 using Rows = std::vector<std::string>;
 
-class InvoiceEditorTest : public DesktopTest {
+class InvoiceEditorTest : public InvoiceEditorFixture {
 protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        UseYen();
-        SetTaxes({LTaxRate("消費税", 10), LTaxRate("軽減", 8)}, 1);
-    }
-
-    // Opens the editor, takes the steps and, when it is still open, cancels it (throwing
-    // a new invoice with lines away).
-    void RunEditor(LInvoiceDialog& dialog, const std::string& caption,
-                   const std::function<void(UserSteps&)>& steps) {
-        Kit().When(caption, [&](UserSteps& user) {
-            steps(user);
-            if (!user.IsOpen())
-                return;
-            if (dialog.IsNewInvoice() && dialog.grid.GetItemCount() > 0)
-                Kit().Answer(kDraftQuestion, "破棄");
-            user.Press(kCmCancel);
-        });
-        Kit().Run([&] { return dialog.Open(Kit().HostView()); });
-    }
-    // A line added through the grid's line dialog.
-    void AddLine(LInvoiceDialog& dialog, const char* qty, const char* code, const char* tax,
-                 const char* price) {
-        UserSteps grid(Kit(), dialog.grid);
-        Kit().When("品目を追加", [&](UserSteps& line) {
-            line.Type(kIdItemDlgQuantity, qty);
-            line.Type(kIdItemDlgCode, code);
-            line.Type(kIdItemDlgDescription, code);
-            line.Choose(kIdItemDlgTax, tax);
-            line.Type(kIdItemDlgPrice, price);
-            line.Press(kCmOk);
-        });
-        grid.Press(kIdItemsAdd);
-    }
     // The totals box as it reads, row by row: label and amount.
     static Rows Totals(const LInvoiceDialog& dialog) {
         const LSalesTotalDisplayControl& box = dialog.totalsBox;
