@@ -387,6 +387,28 @@ TEST_F(InvoiceRecordingTest, StockOnARetriedRecording) {
     EXPECT_EQ(Stored("Items", "A").Get("Quantity"), "7.000000");
 }
 
+// With stock warnings on, a line that takes an item below its warning level asks first;
+// "キャンセル" keeps the editor open with nothing written.
+TEST_F(InvoiceRecordingTest, StockWarningAsks) {
+    SetOption("Options", "WarnAboutQty", "1");
+    MakeItem("A", 5);
+    List("Items").Update("A", [](LRecord& item) {
+        item.SetString("WarnQuantity", "4");
+        return true;
+    });
+    LInvoiceDialog dialog(Profile(), "", "", false, false, false, false);
+    EXPECT_TRUE(RunEditor(dialog, kInvNewCaption, [&](UserSteps& user) {
+        TypeCustomerAndLine(dialog, user, "Acme");
+        Kit().Answer("発注点以下になりました", "キャンセル");
+        user.Press(kCmOk);
+        EXPECT_TRUE(user.IsOpen());
+        EXPECT_TRUE(StoredRecord::Keys(SharedFolder(), "Invoices").empty());
+        Kit().Answer("発注点以下になりました", "続行する");
+        user.Press(kCmOk);
+    }));
+    EXPECT_EQ(Stored("Items", "A").Get("Quantity"), "3.000000");
+}
+
 // Saving as a draft from the record menu: a draft with the form, no number, no stock.
 TEST_F(InvoiceRecordingTest, SaveAsDraft) {
     MakeItem("A", 10);
@@ -448,6 +470,38 @@ TEST_F(InvoiceRecordingTest, RecordAndSaveAsPDF) {
         pclose(pipe);
     EXPECT_NE(text.find("Acme"), std::string::npos) << text;
     EXPECT_NE(text.find("10000"), std::string::npos) << text;
+}
+
+// The windows recording shows: the first-use menu, the customer menu and a check's tip.
+TEST_F(InvoiceRecordingTest, ScreensRecording) {
+    SetOption("Invoice", "FirstTimeUse", "1");
+    LInvoiceDialog dialog(Profile(), "", "", false, false, false, false);
+    RunEditor(dialog, kInvNewCaption, [&](UserSteps& user) {
+        AddLine(dialog, "2", "A", "消費税", "1,000");
+        Kit().When("記録オプション", [&](UserSteps& menu) {
+            const std::string path = ScreenshotPath("invoice_record_options");
+            if (!path.empty())
+                menu.Grab(path);
+            ClickLink(menu, 0);
+        });
+        user.Press(kCmOk);
+        EXPECT_EQ(user.BubbleText(), "取引先名を入力してください。");
+        const std::string path = ScreenshotPath("invoice_customer_tip");
+        if (!path.empty())
+            user.Grab(path);
+    });
+    MakeYamadaInvoice();
+    LInvoiceDialog edit(Profile(), "10005", "", false, false, false, false);
+    RunEditor(edit, kEditCaption, [&](UserSteps& user) {
+        user.Type(kIdInvCustomer, "山田商事");
+        Kit().When("取引先を保存", [&](UserSteps& menu) {
+            const std::string path = ScreenshotPath("invoice_customer_menu");
+            if (!path.empty())
+                menu.Grab(path);
+            ClickLink(menu, kKeepEditing);
+        });
+        user.Press(kCmOk);
+    });
 }
 
 } // namespace
