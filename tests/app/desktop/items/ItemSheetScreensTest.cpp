@@ -1,6 +1,5 @@
-// Both tabs of the item sheet on an existing item, and a refused code, grabbed for review
-// with their Japanese texts.
-#include "app/data/LItemSheetRules.h"
+// Both tabs of the item sheet on an existing item, and a new item's placeholders, grabbed
+// for review with their Japanese texts.
 #include "tests/app/desktop/items/ItemSheetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +23,11 @@ TEST_F(ItemSheetTest, ItemSheetScreens) {
         Grab(sheet, "item_sheet_item");
         Tab(sheet, kInventoryTab);
         Grab(sheet, "item_sheet_inventory");
-        UserSteps item = Tab(sheet, kItemTab);
-        item.Type(kIdItemCode, "");
-        sheet.Press(kCmOk);
-        EXPECT_EQ(item.BubbleText(), kLItemCodeMissing);
-        Grab(sheet, "item_sheet_refused");
+        sheet.Press(kCmCancel);
+    }));
+    char fresh[kLFixedBufferSize] = {};
+    EXPECT_FALSE(RunSheet(fresh, [&](UserSteps& sheet) {
+        Grab(sheet, "item_sheet_new");
         sheet.Press(kCmCancel);
     }));
 }
