@@ -68,12 +68,17 @@ bool ReadLevel(const LProfile& profile, const char* text, std::optional<double>&
     std::vector<char> kept(text, text + strlen(text) + 1);
     if (!LQVPositiveNumFilter(profile, kept.data()))
         return false;
-    // What is kept is digits and one separator: "." or the business's own.
-    std::string number(kept.data());
-    const std::string separator = profile.GetCurrencyProfile().szDecimalSeparator;
-    if (const size_t at = separator.empty() ? std::string::npos : number.find(separator);
-        at != std::string::npos)
-        number.replace(at, separator.size(), ".");
+    // What is kept is digits and one separator, "." or the business's own: its bytes
+    // become one ".".
+    std::string number;
+    bool separated = false;
+    for (const char* p = kept.data(); *p; ++p) {
+        if (LIsDigitByte(*p))
+            number += *p;
+        else if (!separated)
+            number += '.';
+        separated = separated || !LIsDigitByte(*p);
+    }
     if (number.empty() || number == ".") {
         level = 0;
         return true;
