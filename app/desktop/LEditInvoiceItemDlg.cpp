@@ -9,6 +9,7 @@
 #include "app/data/LRecordWalk.h"
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
+#include "app/desktop/LItemDialog.h"
 #include "app/layouts/DlgGendlgSELECTINVOICEITEM.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LMoneyFormat.h"
@@ -422,8 +423,13 @@ void LEditInvoiceItemDlg::CmSelectItem() {
 
 void LEditInvoiceItemDlg::CmEditItem() {
     char code[kLFixedBufferSize];
-    if (GetTextAndTrim(kIdItemDlgCode, code)[0])
-        LShowNotYetAvailable(hWindow);
+    if (!GetTextAndTrim(kIdItemDlgCode, code)[0] ||
+        !LOpenItemDialog(hWindow, m_profile, code, false))
+        return;
+    // The sheet may have renamed the item: the list and the line follow its code.
+    TimerSet(kTimerItemDlgDelayedInit, 0);
+    CBSetText(kIdItemDlgCode, code);
+    ApplyItem(false);
 }
 
 void LEditInvoiceItemDlg::CmHelp() {

@@ -132,11 +132,14 @@ TEST_F(MainDialogCommandsTest, EveryKeyOfTheKeyMapSendsItsCommand) {
         window->ShowWindow(true);
         window->infoBar.Hide();
         asker.questions.clear();
+        windows.shown.clear();
         EXPECT_TRUE(window->EvKeyDown(row.key)) << row.iCommand;
         if (row.iCommand == kCmMainDialogHide)
             EXPECT_FALSE(window->IsWindowVisible());
         else
-            EXPECT_TRUE(!asker.questions.empty() || window->infoBar.IsVisible()) << row.iCommand;
+            EXPECT_TRUE(!asker.questions.empty() || window->infoBar.IsVisible() ||
+                        !windows.shown.empty())
+                << row.iCommand;
     }
 }
 

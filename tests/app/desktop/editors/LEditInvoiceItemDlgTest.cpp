@@ -311,19 +311,17 @@ TEST_F(LineDialogTest, ShowsTheStockAndTheCodesOrTheHintForANewBusiness) {
     }));
 }
 
-TEST_F(LineDialogTest, ItemListAndItemSheetAreNotAvailableYet) {
+TEST_F(LineDialogTest, ItemListIsNotAvailableYet) {
     LEditInvoiceItemDlg dialog(Profile(), false);
     EditLine(dialog, "A-1");
     Kit().ExpectNotYetAvailable();
-    Kit().ExpectNotYetAvailable();
     EXPECT_FALSE(Run(dialog, [](UserSteps& user) {
         user.Press(kIdItemDlgSelectItem);
-        user.Press(kIdItemDlgEditItem);
         user.Type(kIdItemDlgCode, "");
         EXPECT_FALSE(user.Enabled(kIdItemDlgEditItem));
         user.Press(kCmCancel);
     }));
-    EXPECT_EQ(Kit().Questions().size(), 2u);
+    EXPECT_EQ(Kit().Questions().size(), 1u);
 }
 
 TEST_F(LineDialogTest, Screens) {
