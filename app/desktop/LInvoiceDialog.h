@@ -4,14 +4,17 @@
 // sale into an invoice. Every new invoice is a draft record from the moment the editor
 // opens. The lines are an embedded line-item grid; after each change of a line the
 // totals are computed again by the data layer's one totals calculator and shown in the
-// totals box. Recording is not built yet: OK shows that it is not available.
+// totals box. OK records by the record method; Cancel may keep a new invoice as a draft.
 //
 // The methods are spread by concern: opening and controls (LInvoiceDialog.cpp), filling
 // the form per mode and from a customer (LInvoiceDialogForm.cpp), from orders, quotes,
 // another invoice and a draft (LInvoiceDialogSources.cpp), the custom fields
 // (LInvoiceDialogCustomFields.cpp), the layout (LInvoiceDialogLayout.cpp), the totals
 // and the shipping fields (LInvoiceDialogTotals.cpp), commands and events
-// (LInvoiceDialogCommands.cpp).
+// (LInvoiceDialogCommands.cpp), the checks before saving (LInvoiceDialogValidation.cpp),
+// recording by method and cancelling (LInvoiceDialogRecording.cpp), writing the form into
+// the record (LInvoiceDialogSave.cpp) and saving a recurring template
+// (LInvoiceDialogRecurring.cpp).
 
 #include "app/data/LCustomFields.h"
 #include "app/desktop/LInvItemsList.h"
@@ -21,6 +24,8 @@
 #include "llib/qt/LResizable.h"
 #include "llib/qt/LTimerHandler.h"
 
+class LInvoice;
+class LProcessInterface;
 class LProfile;
 class LQInvoiceDialog;
 class QWidget;
@@ -172,6 +177,35 @@ public:
     // The quick sale's lines, salesperson and memos, for the counter customer.
     void ApplyQInvoice(LQInvoiceDialog* quickSale);
 
+    // --- Recording (LInvoiceDialogRecording.cpp) ---
+    bool CmRecord();
+    bool CmRecordAndPrint();
+    bool CmRecordAndEmail();
+    bool CmSaveAsPDF();
+    // The first OK: the operator picks the method, which then runs.
+    bool CmRecordSelect();
+    bool CmSaveAsDraft();
+    // LInvoiceDialogRecurring.cpp.
+    bool CmSaveAsRecurring();
+
+    // --- Checks (LInvoiceDialogValidation.cpp) ---
+    bool ValidateInvoice();
+    bool ValidateDraftInvoice();
+
+    // --- Writing the form (LInvoiceDialogSave.cpp) ---
+    // Opens the invoice of the editor's key and writes the form into it.
+    bool SaveInvoice(bool inventoryLink);
+    bool SaveInvoice(LInvoice& invoice, bool inventoryLink);
+    // False when the operator keeps the customer as it was.
+    bool SaveNewCustomer(LInvoice& invoice, const char* name);
+    bool SaveCustomer(LInvoice& invoice);
+    void UpdateCustomerShippingAddress(const char* name, const char* address);
+    // The lines and the totals into the invoice, reporting progress; answers 0.
+    static int ProcessSaveItems(LProcessInterface& process, LProfile& business, LInvItemsList& grid,
+                                LInvoice& invoice, int defaultTaxNumber);
+    // The next number of option record "Invoice".
+    int GetInvoiceNumber();
+
     // --- Custom fields (LInvoiceDialogCustomFields.cpp) ---
     const LCustomFields& GetTopCustomFields() const { return m_topFields; }
     const LCustomFields& GetBottomCustomFields() const { return m_bottomFields; }
@@ -246,10 +280,21 @@ private:
     void CmRecordMethodChosen(int method);
     void ChooseOrderOrQuote();
     void CmGridTaxSettingsClosed();
-    // Recording is not built yet: says so and keeps the editor open.
-    bool RecordByMethod();
     bool IsDraftKey() const;
     bool HasRecordableLine();
+
+    // --- Recording (LInvoiceDialogRecording.cpp, LInvoiceDialogSave.cpp) ---
+    bool RunRecordMethod();
+    bool AskAboutPaidInvoice();
+    void OfferCreditNotesAndPayments(LInvoice& invoice);
+    void GetCustomerName(char* name);
+    bool IsKeyOf(const char* listName, const char* key) const;
+    // The prefix and the number field's number as a key; false for a number refused.
+    bool GetWantedKey(char* key, bool showTips);
+    void ShowBubble(int id, const char* text, const char* title);
+    void WriteCustomerShippingFields(LInvoice& invoice, const char* customer);
+    void UpdateOldestDueDates(const char* customer, const char* storedCustomer, bool termsChanged,
+                              bool dateChanged);
 
     // --- Totals (LInvoiceDialogTotals.cpp) ---
     void AskToKeepOldTaxRates();
@@ -293,6 +338,8 @@ private:
     bool m_bTaxQuestionAsked = false;
     long long m_documentTotal = 0;
     bool m_bFilledDuringEdit = false;
+    // The customer menu renamed the invoice's customer: the invoice stays with it.
+    bool m_bCustomerRenamed = false;
     LCustomFields m_configuredTopFields;
     LCustomFields m_configuredBottomFields;
     LCustomFields m_topFields;

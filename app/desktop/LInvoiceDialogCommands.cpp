@@ -4,12 +4,10 @@
 #include "app/desktop/LInvoiceDialog.h"
 
 #include "app/data/LDocumentAccess.h"
-#include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LProfile.h"
 #include "app/desktop/LInvoiceRecordMethods.h"
 #include "llib/gen/LStringFunctions.h"
 #include "llib/gen/LWebPage.h"
-#include "llib/qt/LAlert.h"
 #include "llib/qt/LCocoaMenu.h"
 #include "llib/qt/LNotYetAvailable.h"
 
@@ -202,43 +200,6 @@ void LInvoiceDialog::CmSelectAction() {
             menu.EnableMenuItem(command, m_bNewInvoice || draft);
     }
     DisplayPopupMenu(menu, kCmOk);
-}
-
-bool LInvoiceDialog::CmOk() {
-    // Kept rates leave nothing to record: the editor closes without writing.
-    if (m_bKeepOldTax)
-        return true;
-    return RecordByMethod();
-}
-
-bool LInvoiceDialog::RecordByMethod() {
-    LShowNotYetAvailable(hWindow);
-    return false;
-}
-
-bool LInvoiceDialog::CmCancel() {
-    if (!m_bNewInvoice)
-        return true;
-    if (grid.GetItemCount() > 0) {
-        LAlertWithButtonTextAndCheckBox alert(hWindow, "この請求書を下書きとして保存しますか？",
-                                              "下書きとして保存");
-        alert.SetButtonText(1, "保存");
-        alert.SetButtonText(2, "キャンセル");
-        alert.SetButtonText(3, "破棄");
-        alert.iCancelButton = 2;
-        int answer = alert._Run();
-        if (answer == 1)
-            return RecordByMethod();
-        if (answer != 3)
-            return false;
-    }
-    // The draft made at the start goes with its number.
-    if (IsDraftKey()) {
-        LInvoiceDelete(m_business, m_szInvoiceKey);
-        LQVDecrementDraftNumber(m_business, kLQVDocumentInvoice);
-        m_szInvoiceKey[0] = 0;
-    }
-    return true;
 }
 
 void LInvoiceDialog::CmCommentTabChange() {

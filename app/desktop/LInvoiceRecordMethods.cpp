@@ -20,10 +20,10 @@ constexpr MethodText kMethodTexts[] = {
     {kLInvoiceRecordAsPDF, "記録してPDF保存"},
 };
 
-// Indexed by the preferred method 0 to 10. Fax (3) is kept: the button then shows
-// "記録" and the operator picks another method.
-constexpr int kFromPreferredNew[] = {5, 1, 2, 3, 5, 4, 6, 7, 5, 5, 10};
-constexpr int kFromPreferredExisting[] = {5, 1, 2, 3, 5, 5, 6, 7, 5, 5, 10};
+// Indexed by the preferred method 0 to 10. Fax (3) and 9 have no method of the editor:
+// they record, so that OK always does something.
+constexpr int kFromPreferredNew[] = {5, 1, 2, 5, 5, 4, 6, 7, 5, 5, 10};
+constexpr int kFromPreferredExisting[] = {5, 1, 2, 5, 5, 5, 6, 7, 5, 5, 10};
 static_assert(std::size(kFromPreferredNew) == std::size(kFromPreferredExisting));
 
 } // namespace

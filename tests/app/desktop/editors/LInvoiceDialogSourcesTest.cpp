@@ -6,7 +6,7 @@
 #include "app/data/LDocuments.h"
 #include "app/data/LSalesDocumentTotals.h"
 #include "llib/gen/LDateTime.h"
-#include "tests/app/desktop/kit/DesktopTest.h"
+#include "tests/app/desktop/editors/InvoiceEditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,43 +18,25 @@
 
 namespace {
 
-using tallion_test::DesktopTest;
+using tallion_test::InvoiceEditorFixture;
+using tallion_test::kInvDraftQuestion;
+using tallion_test::kInvNewCaption;
 using tallion_test::Line;
 using tallion_test::UserSteps;
 
-constexpr const char* kNewCaption = "新規請求書";
-constexpr const char* kDraftQuestion = "この請求書を下書きとして保存しますか？";
 constexpr const char* kRate = "10.000000/0.000000/0";
 
 using Rows = std::vector<std::string>;
 
-class InvoiceEditorSourcesTest : public DesktopTest {
+class InvoiceEditorSourcesTest : public InvoiceEditorFixture {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
-        UseYen();
-        SetTaxes({LTaxRate("消費税", 10), LTaxRate("軽減", 8)}, 1);
+        InvoiceEditorFixture::SetUp();
         SetOption("Invoice", "Number", "10006");
     }
 
     void RunEditor(LInvoiceDialog& dialog, const std::function<void(UserSteps&)>& steps) {
-        Kit().When(kNewCaption, [&](UserSteps& user) {
-            steps(user);
-            if (dialog.grid.GetItemCount() > 0)
-                Kit().Answer(kDraftQuestion, "破棄");
-            user.Press(kCmCancel);
-        });
-        Kit().Run([&] { return dialog.Open(Kit().HostView()); });
-    }
-    // A document of a list with its lines and fields.
-    void MakeDocument(const char* list, const char* key, const std::vector<Line>& lines,
-                      std::initializer_list<std::pair<const char*, std::string>> fields) {
-        LInvoice document;
-        List(list).CreateNewRecord(document, key);
-        WriteLines(document, lines);
-        for (const auto& [name, value] : fields)
-            document.SetString(name, value.c_str());
-        ASSERT_TRUE(document.Flush());
+        InvoiceEditorFixture::RunEditor(dialog, kInvNewCaption, steps);
     }
     // The amounts of the totals box, row by row (the box words its own labels).
     static Rows Shown(const LInvoiceDialog& dialog) {
@@ -92,15 +74,6 @@ protected:
             add(totals.GetTaxRow(row));
         add(totals.GetTotalRow());
         return rows;
-    }
-    static std::vector<std::string> Codes(const LInvoiceDialog& dialog) {
-        std::vector<std::string> codes;
-        for (int i = 0; i < dialog.grid.GetItemCount(); ++i) {
-            char code[kLFixedBufferSize];
-            dialog.grid.GetItemCode(i, code);
-            codes.emplace_back(code);
-        }
-        return codes;
     }
 };
 
@@ -341,7 +314,7 @@ TEST_F(InvoiceEditorSourcesTest, CustomFields) {
         const char* caption;
         Fields top;
     } cases[] = {
-        {"new", "", false, kNewCaption, {{"a部署：", ""}, {"B注番：", ""}}},
+        {"new", "", false, kInvNewCaption, {{"a部署：", ""}, {"B注番：", ""}}},
         {"edited",
          "10005",
          false,
@@ -350,7 +323,7 @@ TEST_F(InvoiceEditorSourcesTest, CustomFields) {
         {"copied",
          "10005",
          true,
-         kNewCaption,
+         kInvNewCaption,
          {{"a部署：", ""}, {"B注番：", "N-5"}, {"旧項目：", "X-1"}}},
     };
     for (const Case& c : cases) {
@@ -375,7 +348,7 @@ TEST_F(InvoiceEditorSourcesTest, CustomFields) {
             EXPECT_EQ(dialog.GetTopCustomFields()[1].value, std::string("N-6"));
             EXPECT_EQ(dialog.GetBottomCustomFields()[0].value, std::string("田中"));
             if (dialog.IsNewInvoice() && dialog.grid.GetItemCount() > 0)
-                Kit().Answer(kDraftQuestion, "破棄");
+                Kit().Answer(kInvDraftQuestion, "破棄");
             user.Press(kCmCancel);
         });
         Kit().Run([&] { return dialog.Open(Kit().HostView()); });

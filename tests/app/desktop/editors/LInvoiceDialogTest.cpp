@@ -9,7 +9,7 @@
 #include "app/desktop/LInvoiceDiscountDialog.h"
 #include "app/desktop/LInvoiceRecordMethods.h"
 #include "llib/qt/LCocoaTabView.h"
-#include "tests/app/desktop/kit/DesktopTest.h"
+#include "tests/app/desktop/editors/InvoiceEditorTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,52 +24,20 @@
 
 namespace {
 
-using tallion_test::DesktopTest;
+using tallion_test::InvoiceEditorFixture;
+using tallion_test::kInvDraftQuestion;
+using tallion_test::kInvNewCaption;
 using tallion_test::StoredRecord;
 using tallion_test::UserSteps;
 
-constexpr const char* kNewCaption = "新規請求書";
-constexpr const char* kDraftQuestion = "この請求書を下書きとして保存しますか？";
+constexpr const char* kNewCaption = kInvNewCaption;
+constexpr const char* kDraftQuestion = kInvDraftQuestion;
 constexpr const char* kOldRatesQuestion = "税率が変更されています。以前の税率を使いますか？";
 
 using Rows = std::vector<std::string>;
 
-class InvoiceEditorTest : public DesktopTest {
+class InvoiceEditorTest : public InvoiceEditorFixture {
 protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        UseYen();
-        SetTaxes({LTaxRate("消費税", 10), LTaxRate("軽減", 8)}, 1);
-    }
-
-    // Opens the editor, takes the steps and, when it is still open, cancels it (throwing
-    // a new invoice with lines away).
-    void RunEditor(LInvoiceDialog& dialog, const std::string& caption,
-                   const std::function<void(UserSteps&)>& steps) {
-        Kit().When(caption, [&](UserSteps& user) {
-            steps(user);
-            if (!user.IsOpen())
-                return;
-            if (dialog.IsNewInvoice() && dialog.grid.GetItemCount() > 0)
-                Kit().Answer(kDraftQuestion, "破棄");
-            user.Press(kCmCancel);
-        });
-        Kit().Run([&] { return dialog.Open(Kit().HostView()); });
-    }
-    // A line added through the grid's line dialog.
-    void AddLine(LInvoiceDialog& dialog, const char* qty, const char* code, const char* tax,
-                 const char* price) {
-        UserSteps grid(Kit(), dialog.grid);
-        Kit().When("品目を追加", [&](UserSteps& line) {
-            line.Type(kIdItemDlgQuantity, qty);
-            line.Type(kIdItemDlgCode, code);
-            line.Type(kIdItemDlgDescription, code);
-            line.Choose(kIdItemDlgTax, tax);
-            line.Type(kIdItemDlgPrice, price);
-            line.Press(kCmOk);
-        });
-        grid.Press(kIdItemsAdd);
-    }
     // The totals box as it reads, row by row: label and amount.
     static Rows Totals(const LInvoiceDialog& dialog) {
         const LSalesTotalDisplayControl& box = dialog.totalsBox;
@@ -458,9 +426,10 @@ TEST_F(InvoiceEditorTest, ControlsEnabledByTheForm) {
     });
 }
 
-// The record menu: what it offers by mode, and a choice records at once, which is not
-// available yet and leaves the editor open.
+// The record menu: what it offers by mode; a choice records at once, which without a
+// customer stops at the customer's tip and leaves the editor open.
 TEST_F(InvoiceEditorTest, RecordMenuOffersTheMethodsOfTheMode) {
+    SetOption("Invoice", "FirstTimeUse", "0");
     MakeRecordedInvoice("10005", "山田商店", "10.000000/0.000000/0");
     struct Case {
         const char* what;
@@ -473,8 +442,8 @@ TEST_F(InvoiceEditorTest, RecordMenuOffersTheMethodsOfTheMode) {
         bool recordsAtOnce;
         size_t entries;
     } cases[] = {
-        {"new: save as draft", "", false, kNewCaption, "下書きとして保存", kLInvoiceSaveAsDraft,
-         true, 10},
+        {"new: save as recurring", "", false, kNewCaption, "定期発行として保存",
+         kLInvoiceSaveAsRecurring, true, 10},
         {"new: record and take a payment", "", false, kNewCaption, "記録して入金処理",
          kLInvoiceRecordAndPay, true, 10},
         {"opened from a preview: no preview offered", "", true, kNewCaption, "記録してPDF保存",
@@ -492,8 +461,6 @@ TEST_F(InvoiceEditorTest, RecordMenuOffersTheMethodsOfTheMode) {
                 AddLine(dialog, "1", "A", "消費税", "1,000");
             size_t asked = Kit().Questions().size();
             Kit().Answer("記録方法", c.choice);
-            if (c.recordsAtOnce)
-                Kit().ExpectNotYetAvailable();
             dialog.Command(kCmInvRecordMenu, 0);
             Kit().RunUntilIdle();
             ASSERT_GT(Kit().Questions().size(), asked);
@@ -501,6 +468,9 @@ TEST_F(InvoiceEditorTest, RecordMenuOffersTheMethodsOfTheMode) {
             EXPECT_EQ(dialog.recordMethod, c.method);
             EXPECT_EQ(user.Text(kCmOk), LInvoiceRecordMethodText(c.method));
             EXPECT_TRUE(user.IsOpen());
+            if (c.recordsAtOnce) {
+                EXPECT_EQ(user.BubbleId(), kIdInvCustomer);
+            }
         });
     }
 }
@@ -551,16 +521,17 @@ TEST_F(InvoiceEditorTest, NoCustomersBubble) {
 }
 
 // Cancelling a new invoice with lines asks; "キャンセル" keeps it open, "破棄" drops the
-// draft. OK shows that recording is not available and keeps the editor open.
+// draft. OK without a customer says so at the customer and keeps the editor open.
 TEST_F(InvoiceEditorTest, CancelAndOkOfANewInvoice) {
     LInvoiceDialog dialog(Profile(), "", "", false, false, false, false);
     std::string key;
     Kit().When(kNewCaption, [&](UserSteps& user) {
         key = dialog.GetInvoiceKey();
         AddLine(dialog, "1", "A", "消費税", "1,000");
-        Kit().ExpectNotYetAvailable();
+        SetOption("Invoice", "FirstTimeUse", "0");
         user.Press(kCmOk);
         EXPECT_TRUE(user.IsOpen());
+        EXPECT_EQ(user.BubbleText(), "取引先名を入力してください。");
         Kit().Answer(kDraftQuestion, "キャンセル");
         user.Press(kCmCancel);
         EXPECT_TRUE(user.IsOpen());
@@ -597,7 +568,7 @@ TEST(InvoiceRecordMethods, FromPreferredMethod) {
         int preferred;
         int forNew;
         int forExisting;
-    } cases[] = {{-1, 5, 5}, {0, 5, 5}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3},    {4, 5, 5}, {5, 4, 5},
+    } cases[] = {{-1, 5, 5}, {0, 5, 5}, {1, 1, 1}, {2, 2, 2}, {3, 5, 5},    {4, 5, 5}, {5, 4, 5},
                  {6, 6, 6},  {7, 7, 7}, {8, 5, 5}, {9, 5, 5}, {10, 10, 10}, {11, 5, 5}};
     for (const Case& c : cases) {
         EXPECT_EQ(LInvoiceRecordMethodFromPreferred(c.preferred, true), c.forNew) << c.preferred;

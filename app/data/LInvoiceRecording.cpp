@@ -1,0 +1,102 @@
+#include "app/data/LInvoiceRecording.h"
+
+#include "app/data/LBusinessStore.h"
+#include "app/data/LOptionRecord.h"
+#include "app/data/LProfile.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kLastMethodEmail = 2;
+
+LFileStoreListBase List(const LProfile& profile, const char* name) {
+    return LFileStoreListBase(profile.GetDataStore(), name, kLListKeyField);
+}
+
+} // namespace
+
+void LItemChangeQuantities(LProfile& profile, const LQVItemQuantityMap& changes) {
+    LFileStoreListBase items = List(profile, kLListItems);
+    for (auto* node = changes.GetNodes().GetFirst(); node; node = node->pNext) {
+        double delta = node->value;
+        if (delta == 0)
+            continue;
+        items.Update(node->key.sz, [delta](LRecord& item) {
+            if (!item.GetBool("ManageInventory", false) || !item.TestFieldExists("Quantity"))
+                return false;
+            double quantity = item.GetFloat("Quantity", 0) + delta;
+            if (!std::isfinite(quantity))
+                return false;
+            item.SetFloat("Quantity", quantity);
+            return true;
+        });
+    }
+}
+
+bool LInvoiceSetNumberAfter(LProfile& profile, const char* key) {
+    size_t length = strlen(key), start = length;
+    while (start > 0 && key[start - 1] >= '0' && key[start - 1] <= '9')
+        --start;
+    if (start == length)
+        return false;
+    long long number = strtoll(key + start, nullptr, 10);
+    if (number >= INT_MAX)
+        return false;
+    return List(profile, kLListMisc).Update("Invoice", [number](LRecord& options) {
+        options.SetInt("Number", int(number + 1));
+        return true;
+    });
+}
+
+bool LCustomerSaveFromInvoice(LProfile& profile, const LInvoiceCustomerFields& fields) {
+    if (!fields.name[0])
+        return false;
+    LRecord countryOptions;
+    LOptionRecordOpen(profile, countryOptions, "Options");
+    char countryCode[kLFixedBufferSize];
+    LOptionGetText(countryOptions, "Options", "CountryCode", countryCode);
+    countryOptions.Invalidate();
+    return List(profile, kLListCustomers).Update(fields.name, [&](LRecord& customer) {
+        bool exists = customer.GetFields().GetFirst() != nullptr;
+        if (exists) {
+            customer.SetString("Active", "1");
+        } else {
+            customer.SetString("Name", fields.name);
+            customer.SetString("SalesPerson", fields.salesPerson);
+            customer.SetString("CustomerCountryCode", countryCode);
+        }
+        if (fields.billTo[0])
+            customer.SetString("FullAddress", fields.billTo);
+        if (fields.shipTo[0])
+            customer.SetString("FullShipAddress", fields.shipTo);
+        customer.SetString("UseForShipping", fields.sameAsBilling ? "1" : "0");
+        customer.SetInt("PaymentTerms", fields.paymentTerms);
+        if (fields.paymentTerms >= 2)
+            customer.SetInt("PaymentTermsDays", fields.paymentTermsDays);
+        int method = LInvoiceStoredMethodOf(fields.recordMethod);
+        if (method && customer.GetInt("LastMethod", 0) != kLastMethodEmail)
+            customer.SetInt("LastMethod", method);
+        if (fields.invoiceKey[0])
+            customer.SetString("LastInvoice", fields.invoiceKey);
+        return true;
+    });
+}
+
+int LInvoiceStoredMethodOf(int recordMethod) {
+    switch (recordMethod) {
+    case 1:
+    case 2:
+    case 10:
+        return recordMethod;
+    case 4:
+        return 5;
+    case 5:
+        return 4;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,3 @@
+#include "app/desktop/LAppUsageStats.h"
+
+void LAppUsageStatsSuccess(const char*) {}

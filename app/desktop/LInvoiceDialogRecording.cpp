@@ -1,0 +1,321 @@
+// The invoice editor's OK and Cancel: the record method chosen, the checks, the invoice
+// written into its draft and recorded under its number, stock, the customer's open credit
+// notes and payments offered, then printing, e-mail or the PDF; a draft kept or thrown
+// away on Cancel.
+#include "app/desktop/LInvoiceDialog.h"
+
+#include "app/data/LBusinessStore.h"
+#include "app/data/LCustomerBalance.h"
+#include "app/data/LDocumentAccess.h"
+#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LInvoiceOptions.h"
+#include "app/data/LInvoiceRecording.h"
+#include "app/data/LPaymentAllocation.h"
+#include "app/data/LProfile.h"
+#include "app/data/LStock.h"
+#include "app/desktop/LAppUsageStats.h"
+#include "app/desktop/LInvoiceRecordMethods.h"
+#include "app/net/LDocumentSend.h"
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LMoneyFormat.h"
+#include "llib/gen/LPrintf.h"
+#include "llib/gen/LUserSettings.h"
+#include "llib/qt/LAlert.h"
+#include "llib/qt/LDialogMenu.h"
+
+#include <QStandardPaths>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kSaveCaption = "請求書を保存";
+constexpr const char* kOfferCaption = "処理する";
+
+// The choices of the first OK, as record methods plus this.
+constexpr int kRecordSelectBase = 2000;
+const LDialogMenuItem kRecordSelectItems[] = {
+    {kRecordSelectBase + kLInvoiceRecord, "記録", nullptr},
+    {kRecordSelectBase + kLInvoiceRecordAndEmail, "電子メールアドレスに請求書を送信", nullptr},
+    {kRecordSelectBase + kLInvoiceRecordAndPrint, "プリンタで印刷", nullptr},
+    {kRecordSelectBase + kLInvoiceRecordAsPDF, "記録してPDF保存", nullptr},
+    {kRecordSelectBase + kLInvoiceRecordAndPay, "入金処理", nullptr},
+    {kRecordSelectBase + kLInvoiceSaveAsRecurring, "定期発行として保存", nullptr},
+    {kRecordSelectBase + kLInvoiceSaveAsDraft, "下書きとして保存", nullptr},
+    {kRecordSelectBase + kLInvoiceRecordAndPreview, "記録してプレビュー表示", nullptr},
+    {0, nullptr, nullptr},
+};
+
+// True for the first button.
+bool AskTwo(QWidget* parent, const char* text, const char* caption, const char* first,
+            const char* second) {
+    LAlertWithButtonTextAndCheckBox alert(parent, text, caption);
+    alert.SetButtonText(1, first);
+    alert.SetButtonText(2, second);
+    alert.iCancelButton = 2;
+    return alert._Run() == 1;
+}
+
+bool IsFirstTimeUse(LProfile& business) {
+    LInvoiceOptions options;
+    LOptionRecordOpen(business, options);
+    bool first = options.GetOptionBool("FirstTimeUse");
+    options.Invalidate();
+    return first;
+}
+
+void SetInvoiceOption(LProfile& business, const char* field, int value) {
+    LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
+        .Update("Invoice", [&](LRecord& record) {
+            record.SetInt(field, value);
+            return true;
+        });
+}
+
+} // namespace
+
+bool LInvoiceDialog::CmOk() {
+    // 1. Kept rates leave nothing to record: the editor closes without writing.
+    if (m_bKeepOldTax)
+        return true;
+    // 2.
+    if (!AskAboutPaidInvoice())
+        return false;
+    // 3. and 4.
+    const bool wasNew = m_bNewInvoice;
+    const bool firstTime = IsFirstTimeUse(m_business);
+    bool done = RunRecordMethod();
+    if (firstTime) {
+        SetInvoiceOption(m_business, "FirstTimeUse", 0);
+        ApplyRecordMethodButtonText();
+    }
+    // 5.
+    if (!done)
+        return false;
+    if (wasNew) {
+        int method = LInvoiceStoredMethodOf(recordMethod);
+        if (method)
+            SetInvoiceOption(m_business, "PreferredMethod", method);
+    }
+    LAppUsageStatsSuccess("ICreateDT");
+    return true;
+}
+
+bool LInvoiceDialog::AskAboutPaidInvoice() {
+    LInvoice invoice;
+    if (!LInvoiceOpen(m_business, invoice, m_szInvoiceKey) || invoice.IsDraft() ||
+        LInvoiceGetStatus(invoice, m_business) == kLInvoiceStatusUnpaid)
+        return true;
+    char stored[kLFixedBufferSize], name[kLFixedBufferSize];
+    invoice.GetString("Customer", "", stored);
+    GetCustomerName(name);
+    if (!LCustomerKeysEqual(stored, name))
+        return AskTwo(hWindow,
+                      "この請求書には変更前の取引先名で既に支払いが行われています。"
+                      "このまま取引先名を変更しますか？",
+                      kSaveCaption, "はい", "いいえ");
+    if (invoice.GetInt64("Total", 0) != m_documentTotal)
+        return AskTwo(hWindow,
+                      "この請求書には既に支払いが行われています。"
+                      "このまま作業を続けると合計額が変更されます。",
+                      kSaveCaption, "変更", "キャンセル");
+    return true;
+}
+
+bool LInvoiceDialog::RunRecordMethod() {
+    switch (recordMethod) {
+    case kLInvoiceRecordAndPrint:
+        return CmRecordAndPrint();
+    case kLInvoiceRecordAndEmail:
+        return CmRecordAndEmail();
+    case kLInvoiceRecordAndPay:
+    case kLInvoiceRecord:
+    case kLInvoiceRecordAndPreview:
+        return IsFirstTimeUse(m_business) ? CmRecordSelect() : CmRecord();
+    case kLInvoiceSaveAsDraft:
+        return CmSaveAsDraft();
+    case kLInvoiceSaveAsRecurring:
+        return CmSaveAsRecurring();
+    case kLInvoiceRecordAsPDF:
+        return CmSaveAsPDF();
+    default:
+        return false;
+    }
+}
+
+bool LInvoiceDialog::CmRecordSelect() {
+    LDialogMenu menu(hWindow, "記録オプション", "選択してください：", nullptr, kRecordSelectItems,
+                     kRecordSelectBase + kLInvoiceRecord, true);
+    int chosen = menu.Run();
+    if (chosen <= kRecordSelectBase) {
+        recordMethod = kLInvoiceRecord;
+        ApplyRecordMethodButtonText();
+        return false;
+    }
+    recordMethod = chosen - kRecordSelectBase;
+    ApplyRecordMethodButtonText();
+    switch (recordMethod) {
+    case kLInvoiceRecordAndPay:
+    case kLInvoiceRecord:
+    case kLInvoiceRecordAndPreview:
+        return CmRecord();
+    default:
+        return RunRecordMethod();
+    }
+}
+
+bool LInvoiceDialog::CmRecord() {
+    // 1.
+    if (!ValidateInvoice())
+        return false;
+    // 2. and 3. The stock the invoice held before, and that of its order, come back once
+    // the invoice was recorded: a recording stopped before that moves nothing.
+    LQVItemQuantityMap stock;
+    {
+        LInvoice stored;
+        if (LInvoiceOpen(m_business, stored, m_szInvoiceKey) && !stored.IsDraft())
+            LInvoiceAddStockChanges(stored, 1, stock);
+    }
+    if (m_bNewInvoice && m_szSourceOrder[0]) {
+        LOrder order;
+        if (LOrderOpen(m_business, order, m_szSourceOrder))
+            LOrderAddStockChanges(order, 1, stock);
+    }
+    // 4.
+    if (!SaveInvoice(m_szSourceOrder[0] == 0))
+        return false;
+    // 5. A number another process took meanwhile gives the next free one.
+    if (m_bNewInvoice) {
+        char wanted[kLFixedBufferSize];
+        if (!GetWantedKey(wanted, true) ||
+            !LInvoiceRecord(m_business, m_szInvoiceKey, false, wanted, false))
+            return false;
+        LInvoiceSetNumberAfter(m_business, m_szInvoiceKey);
+    } else if (!IsKeyOf(kLListInvoices, m_szInvoiceKey) &&
+               !LInvoiceRecord(m_business, m_szInvoiceKey, false, nullptr, true)) {
+        return false;
+    }
+    // 6.
+    LInvoice invoice;
+    if (!LInvoiceOpen(m_business, invoice, m_szInvoiceKey))
+        return false;
+    LInvoiceAddStockChanges(invoice, -1, stock);
+    LItemChangeQuantities(m_business, stock);
+    // 7. An edited invoice whose total fell below what was paid.
+    if (!m_bNewInvoice && invoice.GetAmountPaid(m_business) > invoice.GetInt64("Total", 0)) {
+        invoice.RemoveExcessPayments(m_business);
+        invoice.SetInt64("AmountPaid", invoice.GetInt64("Total", 0));
+    }
+    // 8. to 10.
+    OfferCreditNotesAndPayments(invoice);
+    // 11.
+    invoice.SetString("IsDraft", "0");
+    invoice.Flush();
+    m_bNewInvoice = false;
+    return true;
+}
+
+void LInvoiceDialog::OfferCreditNotesAndPayments(LInvoice& invoice) {
+    char customer[kLFixedBufferSize], amount[kLFixedBufferSize], text[kLFixedBufferSize];
+    invoice.GetString("Customer", "", customer);
+    if (!CustomerExists(customer))
+        return;
+    long long credit = 0;
+    LCustomerCalculateUnallocatedCreditNotes(m_business, customer, credit);
+    if (credit > 0) {
+        LLocaleFormatCurrencyToText(m_business.GetCurrencyProfile(), credit, amount, "", false);
+        tplsnprintf(text, sizeof text,
+                    "取引先用の貸方票が複数あります。合計金額は%sです。"
+                    "貸方票をこの請求書に適用しますか？",
+                    amount);
+        if (AskTwo(hWindow, text, kOfferCaption, "クレジットを適用する", "処理しない"))
+            LInvoiceApplyCreditNote(m_business, invoice);
+    }
+    invoice.Flush();
+    long long paid = 0;
+    LCustomerCalculateUnallocatedPayments(m_business, customer, paid);
+    if (paid > 0 && LInvoiceGetAmountOwed(m_business, invoice) > 0) {
+        LLocaleFormatCurrencyToText(m_business.GetCurrencyProfile(), paid, amount, "", false);
+        tplsnprintf(text, sizeof text,
+                    "取引先から%sを合計額とした過入金があります。"
+                    "この金額をこの請求書に対する入金として処理しますか？",
+                    amount);
+        if (AskTwo(hWindow, text, kOfferCaption, "入金処理", "処理しない"))
+            LInvoiceApplyPayment(m_business, invoice);
+    }
+}
+
+bool LInvoiceDialog::CmRecordAndPrint() {
+    return CmRecord() && LInvoicePrint(m_business, m_szInvoiceKey, hWindow);
+}
+
+bool LInvoiceDialog::CmRecordAndEmail() {
+    if (!CmRecord())
+        return false;
+    char error[kLFixedBufferSize] = "";
+    return LInvoiceEmail(m_business, m_szInvoiceKey, "", false, false, true, hWindow, error);
+}
+
+bool LInvoiceDialog::CmSaveAsPDF() {
+    if (!CmRecord() || !m_szInvoiceKey[0])
+        return false;
+    char folder[kLFixedBufferSize];
+    utf8strlcpy(
+        folder,
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toUtf8().constData(),
+        sizeof folder);
+    if (!LInvoiceSaveToPDF(m_business, m_szInvoiceKey, hWindow, folder))
+        return false;
+    LUserSettingSetString("Invoice", "SaveFolder", folder);
+    return true;
+}
+
+bool LInvoiceDialog::CmSaveAsDraft() {
+    // 1. New items are made by SaveInvoice, after its questions.
+    if (!ValidateDraftInvoice())
+        return false;
+    // 2.
+    if (IsKeyOf(kLListInvoicesDrafts, m_szInvoiceKey)) {
+        if (!SaveInvoice(false))
+            return false;
+    } else {
+        LInvoice draft;
+        if (!LInvoiceCreateDraft(m_business, draft))
+            return false;
+        utf8strlcpy(m_szInvoiceKey, draft.GetPrimaryKey(), sizeof m_szInvoiceKey);
+        if (!SaveInvoice(draft, false))
+            return false;
+    }
+    // 3.
+    LInvoice draft;
+    if (!LInvoiceOpen(m_business, draft, m_szInvoiceKey))
+        return false;
+    draft.SetString("IsDraft", "1");
+    return draft.Flush();
+}
+
+bool LInvoiceDialog::CmCancel() {
+    if (!m_bNewInvoice)
+        return true;
+    if (grid.GetItemCount() > 0) {
+        LAlertWithButtonTextAndCheckBox alert(hWindow, "この請求書を下書きとして保存しますか？",
+                                              "下書きとして保存");
+        alert.SetButtonText(1, "保存");
+        alert.SetButtonText(2, "キャンセル");
+        alert.SetButtonText(3, "破棄");
+        alert.iCancelButton = 2;
+        int answer = alert._Run();
+        if (answer == 1)
+            return ValidateDraftInvoice() && SaveInvoice(false);
+        if (answer != 3)
+            return false;
+    }
+    // The draft made at the start goes with its number.
+    if (IsDraftKey()) {
+        LInvoiceDelete(m_business, m_szInvoiceKey);
+        LQVDecrementDraftNumber(m_business, kLQVDocumentInvoice);
+        m_szInvoiceKey[0] = 0;
+    }
+    return true;
+}

@@ -1,0 +1,113 @@
+#include "app/data/LInvoiceRecording.h"
+
+#include "app/data/LDocumentLifeCycle.h"
+#include "tests/app/data/LDocumentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+class LInvoiceRecordingTest : public tallion_test::DocumentTest {};
+
+// Stock moves only for managed items that keep a quantity; a change of 0 writes nothing.
+TEST_F(LInvoiceRecordingTest, StockChangesOnceForManagedItems) {
+    MakeItem("P", 10);
+    MakeItem("Q", 10, false);
+    MakeItem("R", -1);
+    LQVItemQuantityMap changes;
+    changes.SetValue("P", -3.5);
+    changes.SetValue("Q", -1);
+    changes.SetValue("R", 2);
+    changes.SetValue("missing", 1);
+    LItemChangeQuantities(Profile(), changes);
+    EXPECT_EQ(Field("Items", "P", "Quantity"), "6.500000");
+    EXPECT_EQ(Field("Items", "Q", "Quantity"), "10.000000");
+    EXPECT_EQ(Field("Items", "R", "Quantity"), "(none)");
+    EXPECT_FALSE(List("Items").TestRecordExists("missing"));
+}
+
+// The counter follows the number that ends a key, whatever its prefix.
+TEST_F(LInvoiceRecordingTest, NumberAfterARecordedKey) {
+    struct Case {
+        const char* key;
+        bool set;
+        const char* number;
+    } cases[] = {{"INV10001", true, "10002"},
+                 {"2000000000", true, "2000000001"},
+                 {"INV", false, "2000000001"},
+                 {"RCR7", true, "8"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(LInvoiceSetNumberAfter(Profile(), c.key), c.set) << c.key;
+        EXPECT_EQ(Field("Misc", "Invoice", "Number"), c.number) << c.key;
+    }
+}
+
+// A number another process took after the editor checked it: the draft is recorded under
+// the next free number and the counter follows the key recorded.
+TEST_F(LInvoiceRecordingTest, NumberTakenMeanwhile) {
+    SetOption("Invoice", "Number", "10004");
+    MakeRecord("Invoices", "10004", {{"Customer", "他社"}});
+    LInvoice draft;
+    ASSERT_TRUE(LInvoiceCreateDraft(Profile(), draft));
+    draft.SetString("Customer", "Acme");
+    ASSERT_TRUE(draft.Flush());
+    char key[kLFixedBufferSize];
+    snprintf(key, sizeof key, "%s", draft.GetPrimaryKey());
+    draft.Invalidate();
+    ASSERT_TRUE(LInvoiceRecord(Profile(), key, false, "10004", false));
+    EXPECT_STREQ(key, "10005");
+    ASSERT_TRUE(LInvoiceSetNumberAfter(Profile(), key));
+    EXPECT_EQ(Field("Invoices", "10005", "Customer"), "Acme");
+    EXPECT_EQ(Field("Invoices", "10004", "Customer"), "他社");
+    EXPECT_EQ(Field("Misc", "Invoice", "Number"), "10006");
+}
+
+// A new customer gets its name, salesperson and country; an existing one is made active
+// and keeps what the invoice does not write; LastMethod 2 is never changed.
+TEST_F(LInvoiceRecordingTest, CustomerFromInvoice) {
+    SetOption("Options", "CountryCode", "JP");
+    LInvoiceCustomerFields fields;
+    fields.name = "Acme";
+    fields.salesPerson = "鈴木";
+    fields.billTo = "東京都1-1";
+    fields.shipTo = "";
+    fields.sameAsBilling = true;
+    fields.paymentTerms = 2;
+    fields.paymentTermsDays = 45;
+    fields.recordMethod = 4;
+    fields.invoiceKey = "10000";
+    ASSERT_TRUE(LCustomerSaveFromInvoice(Profile(), fields));
+    EXPECT_EQ(Field("Customers", "Acme", "Name"), "Acme");
+    EXPECT_EQ(Field("Customers", "Acme", "SalesPerson"), "鈴木");
+    EXPECT_EQ(Field("Customers", "Acme", "CustomerCountryCode"), "JP");
+    EXPECT_EQ(Field("Customers", "Acme", "FullAddress"), "東京都1-1");
+    EXPECT_EQ(Field("Customers", "Acme", "FullShipAddress"), "(none)");
+    EXPECT_EQ(Field("Customers", "Acme", "UseForShipping"), "1");
+    EXPECT_EQ(Field("Customers", "Acme", "PaymentTermsDays"), "45");
+    EXPECT_EQ(Field("Customers", "Acme", "LastMethod"), "5");
+    EXPECT_EQ(Field("Customers", "Acme", "LastInvoice"), "10000");
+
+    MakeRecord("Customers", "山田", {{"Name", "山田"}, {"Balance", "500"}, {"LastMethod", "2"}});
+    fields.name = "山田";
+    fields.paymentTerms = 1;
+    fields.recordMethod = 1;
+    fields.invoiceKey = "10001";
+    ASSERT_TRUE(LCustomerSaveFromInvoice(Profile(), fields));
+    EXPECT_EQ(Field("Customers", "山田", "Active"), "1");
+    EXPECT_EQ(Field("Customers", "山田", "Balance"), "500");
+    EXPECT_EQ(Field("Customers", "山田", "SalesPerson"), "(none)");
+    EXPECT_EQ(Field("Customers", "山田", "PaymentTermsDays"), "(none)");
+    EXPECT_EQ(Field("Customers", "山田", "LastMethod"), "2");
+    EXPECT_EQ(Field("Customers", "山田", "LastInvoice"), "10001");
+}
+
+TEST(LInvoiceStoredMethod, ByRecordMethod) {
+    const int expected[] = {0, 1, 2, 0, 5, 4, 0, 0, 0, 0, 10, 0};
+    for (int method = 0; method < 12; ++method)
+        EXPECT_EQ(LInvoiceStoredMethodOf(method), expected[method]) << method;
+}
+
+} // namespace
