@@ -8,7 +8,10 @@
 #include "app/desktop/LPayNowDlg.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LNotYetAvailable.h"
-#include "tests/app/desktop/kit/DesktopTest.h"
+#include "tests/app/desktop/editors/InvoiceEditorTestSupport.h"
+
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -19,20 +22,20 @@
 
 namespace {
 
-using tallion_test::DesktopTest;
+using tallion_test::InvoiceEditorFixture;
+using tallion_test::kInvNewCaption;
 using tallion_test::StoredRecord;
 using tallion_test::UserSteps;
 
 constexpr const char* kPayNowCaption = "入金方法を選択";
-constexpr const char* kInvoiceKey = "10001";
+constexpr const char* kInvoiceKey = "900";
 constexpr const char* kAlwaysPreview = "TALLIONShowPreviewV2onTALLIONShowPreviewOnceoff";
 constexpr const char* kNeverPreview = "TALLIONShowPreviewV2offTALLIONShowPreviewOnceoff";
 
-class InvoiceOpenersTest : public DesktopTest {
+class InvoiceOpenersTest : public InvoiceEditorFixture {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
-        UseYen();
+        InvoiceEditorFixture::SetUp();
         MakeRecord("Customers", "山田商店", {{"Name", "山田商店"}, {"Balance", "10800"}});
         MakeRecord("Invoices", kInvoiceKey,
                    {{"Customer", "山田商店"},
@@ -49,6 +52,21 @@ protected:
     int PayNowCount() {
         const std::vector<std::string>& shown = Kit().ShownWindows();
         return int(std::count(shown.begin(), shown.end(), kPayNowCaption));
+    }
+    // Clicks the arrow of the record button and picks the method from its menu.
+    void ChooseMethod(UserSteps& editor, const std::string& method) {
+        Kit().Answer(method, method);
+        QWidget* button = editor.Control(kCmOk);
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton, {},
+                          QPoint(button->width() - 4, button->height() / 2));
+        Kit().AfterStep();
+    }
+    // The key of the one recorded invoice that is not the fixture's.
+    std::string NewInvoice() const {
+        std::vector<std::string> keys = StoredRecord::Keys(SharedFolder(), "Invoices");
+        keys.erase(std::remove(keys.begin(), keys.end(), kInvoiceKey), keys.end());
+        return keys.size() == 1 ? keys[0] : std::string();
     }
 };
 
@@ -143,6 +161,53 @@ TEST_F(InvoiceOpenersTest, OpenersRunTheEditorInTheirMode) {
     }
     EXPECT_TRUE(Kit().Questions().empty());
     EXPECT_TRUE(Stored("InvoicesRecurring", "RCR1").Exists());
+}
+
+// The opener of a new invoice whose editor records: by the method chosen, the payment is
+// taken on the invoice just recorded, or its preview is asked for.
+TEST_F(InvoiceOpenersTest, ARecordedInvoiceGetsItsPaymentOrPreview) {
+    SetOption("Invoice", "FirstTimeUse", "0");
+    struct Case {
+        const char* method;
+        bool pays;
+    } cases[] = {{"記録して入金処理", true}, {"記録してプレビュー表示", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        Kit().When(kInvNewCaption, [&](UserSteps& editor) {
+            editor.Type(kIdInvCustomer, "山田商店");
+            AddLine(static_cast<LInvoiceDialog&>(editor.Window()), "2", "A", "消費税", "1,000");
+            if (c.pays)
+                Kit().When(kPayNowCaption, [](UserSteps& payNow) {
+                    EXPECT_EQ(payNow.Text(kIdPayNowAmount), "￥2,200");
+                    payNow.Press(kCmOk);
+                });
+            else
+                Kit().ExpectNotYetAvailable();
+            ChooseMethod(editor, c.method);
+        });
+        EXPECT_TRUE(Kit().Run([&] {
+            return LOpenInvoiceDialog(Kit().HostView(), Profile(), "", "", false, false, false,
+                                      false);
+        }));
+        const std::string key = NewInvoice();
+        ASSERT_FALSE(key.empty());
+        StoredRecord invoice = Stored("Invoices", key);
+        EXPECT_EQ(invoice.Get("Customer"), "山田商店");
+        EXPECT_EQ(invoice.Get("Total"), "2200");
+        std::vector<std::string> payments = StoredRecord::Keys(SharedFolder(), "Payments");
+        if (c.pays) {
+            ASSERT_EQ(payments.size(), 1u);
+            StoredRecord payment = Stored("Payments", payments[0]);
+            EXPECT_EQ(payment.Get("InvoiceNumber"), key);
+            EXPECT_EQ(payment.Get("Amount"), "2200");
+            EXPECT_EQ(invoice.Get("AmountPaid"), "2200");
+            ASSERT_TRUE(List("Payments").Delete(payments[0].c_str()));
+        } else {
+            EXPECT_TRUE(payments.empty());
+        }
+        EXPECT_TRUE(StoredRecord::Keys(SharedFolder(), "InvoicesDrafts").empty());
+        ASSERT_TRUE(List("Invoices").Delete(key.c_str()));
+    }
 }
 
 // The preview after recording: by the method, the preview the editor came from, and the

@@ -224,17 +224,20 @@ TEST_F(QuickSaleTest, CancelledPaymentRecordsNothingAndTheSaleKeepsItsLines) {
 
 // "請求書を発行" opens the invoice editor on a draft for the counter customer with the sale's
 // lines (quantity and discount as the exact numbers typed, in the business's own format),
-// salesperson and memos. Cancelling the editor returns to the sale with its lines.
+// salesperson and memos. Cancelling the editor returns to the sale with its lines;
+// recording there closes the sale, and the invoice's preview is asked for.
 TEST_F(QuickSaleTest, IssuingAnInvoiceOpensTheEditorWithTheSale) {
     SetOption("Options", "DontShowDiscountColumn", "0");
+    SetOption("Invoice", "FirstTimeUse", "0");
     struct Case {
         const char* decimal;
         const char* grouping;
         SaleLine line;
         const char* discount;
+        bool record;
     } cases[] = {
-        {".", ",", {"1.5", "W1", "ウィジェット", "1,000"}, "12.5"},
-        {",", ".", {"1,5", "W1", "ウィジェット", "1.000"}, "12,5"},
+        {".", ",", {"1.5", "W1", "ウィジェット", "1,000"}, "12.5", false},
+        {",", ".", {"1,5", "W1", "ウィジェット", "1.000"}, "12,5", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.decimal);
@@ -276,18 +279,37 @@ TEST_F(QuickSaleTest, IssuingAnInvoiceOpensTheEditorWithTheSale) {
                 EXPECT_TRUE(LQVDecimalSame(dialog.grid.GetItemQtyExact(1), LQVDecimal(2)));
                 // The same lines come to the same total.
                 EXPECT_EQ(dialog.GetDocumentTotal(), sale.GetTotal());
+                if (c.record) {
+                    Kit().ExpectNotYetAvailable();
+                    editor.Press(kCmOk);
+                    return;
+                }
                 Kit().Answer("この請求書を下書きとして保存しますか？", "破棄");
                 editor.Press(kCmCancel);
             });
             ChooseMethod(user, "請求書を発行");
+            if (c.record)
+                return;
             ASSERT_TRUE(user.IsOpen());
             EXPECT_EQ(UserSteps(Kit(), Grid(user)).Rows(kIdItemsList), 2);
             Discard(user);
         });
-        EXPECT_FALSE(Kit().Run([&] { return sale.Open(Kit().HostView()); }));
-        EXPECT_TRUE(Keys("Invoices").empty());
+        EXPECT_EQ(Kit().Run([&] { return sale.Open(Kit().HostView()); }), c.record);
         EXPECT_TRUE(Keys("InvoicesDrafts").empty());
         EXPECT_TRUE(Keys("Payments").empty());
+        const std::vector<std::string> invoices = Keys("Invoices");
+        ASSERT_EQ(invoices.size(), c.record ? 1u : 0u);
+        if (!c.record)
+            continue;
+        StoredRecord invoice = Stored("Invoices", invoices[0]);
+        EXPECT_EQ(invoice.Get("Customer"), kCustomer);
+        EXPECT_EQ(invoice.Get("SalesPerson"), "佐藤");
+        EXPECT_EQ(invoice.Get("Notes"), "ありがとうございました");
+        EXPECT_EQ(invoice.Get("NotesIternal"), "店頭");
+        EXPECT_EQ(invoice.Get("Item1Code"), "W1");
+        EXPECT_TRUE(SameNumber(invoice.Get("Item1Qty"), LQVDecimal(15, 1)));
+        EXPECT_TRUE(SameNumber(invoice.Get("Item1Discount"), LQVDecimal(125, 1)));
+        EXPECT_TRUE(SameNumber(invoice.Get("Item2Qty"), LQVDecimal(2)));
     }
 }
 
