@@ -87,6 +87,38 @@ LQVDecimal ExactLocalNumber(const LLocaleNumberProfile& numbers, const std::stri
     return LQVDecimalFromText(plain.c_str());
 }
 
+// An exact number as the business writes it, without trailing zeros, then the suffix:
+// "1,234.5" (grouped) or "2.5%". An invalid number is written as 0.
+void FormatExactNumber(const LLocaleNumberProfile& numbers, LQVDecimal number, bool grouped,
+                       const char* suffix, char* out) {
+    if (!number.valid)
+        number = LQVDecimal();
+    unsigned long long magnitude = number.units < 0
+                                       ? 0ULL - static_cast<unsigned long long>(number.units)
+                                       : static_cast<unsigned long long>(number.units);
+    std::string digits = std::to_string(magnitude);
+    const size_t places = static_cast<size_t>(std::max(number.decimals, 0));
+    if (digits.size() <= places)
+        digits.insert(0, places + 1 - digits.size(), '0');
+    std::string whole = digits.substr(0, digits.size() - places);
+    std::string fraction = digits.substr(digits.size() - places);
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    LFixedLengthStringWriterTemplate<char> writer(out, kLFixedBufferSize - 1);
+    if (number.units < 0)
+        tplstrcpy(writer, "-");
+    if (grouped && *numbers.szGroupingSeparator)
+        LLocaleWriteGroupedDigits(writer, whole.c_str(), numbers.szGroupingSeparator);
+    else
+        tplstrcpy(writer, whole.c_str());
+    if (!fraction.empty()) {
+        tplstrcpy(writer, *numbers.szDecimalSeparator ? numbers.szDecimalSeparator : ".");
+        tplstrcpy(writer, fraction.c_str());
+    }
+    tplstrcpy(writer, suffix);
+    writer.Terminate();
+}
+
 // How many times the decimal separator stands in a text.
 int CountSeparators(const std::string& text, const char* separator) {
     size_t length = strlen(separator);
@@ -332,27 +364,43 @@ void LInvItemLines::AppendNewLine() {
 void LInvItemLines::AddItem(double qty, const char* code, const char* description,
                             const char* taxName, const char* unitText, double discount) {
     const LLocaleCurrencyProfile& formats = m_profile.GetCurrencyProfile();
+    char qtyText[kLFixedBufferSize] = "", discountText[kLFixedBufferSize];
+    if (qty != 0 || code[0])
+        LQVFormatFloatToTextWithThousandsSeparator(formats, qty, qtyText);
+    LQVFormatFloatToPercentageText(formats, discount, discountText);
+    AppendItem(qtyText, qty > 0, code, description, taxName, unitText, discountText);
+}
+
+void LInvItemLines::AddItem(LQVDecimal qty, const char* code, const char* description,
+                            const char* taxName, const char* unitText, LQVDecimal discount) {
+    const LLocaleCurrencyProfile& formats = m_profile.GetCurrencyProfile();
+    char qtyText[kLFixedBufferSize] = "", discountText[kLFixedBufferSize];
+    if (!qty.IsZero() || code[0])
+        FormatExactNumber(formats, qty, true, "", qtyText);
+    FormatExactNumber(formats, discount, false, "%", discountText);
+    AppendItem(qtyText, qty.valid && qty.units > 0, code, description, taxName, unitText,
+               discountText);
+}
+
+void LInvItemLines::AppendItem(const char* qtyText, bool positiveQty, const char* code,
+                               const char* description, const char* taxName, const char* unitText,
+                               const char* discountText) {
+    const LLocaleCurrencyProfile& formats = m_profile.GetCurrencyProfile();
     auto line = std::make_unique<Line>();
-    char text[kLFixedBufferSize];
-    // Quantity.
-    if (qty != 0 || code[0]) {
-        LQVFormatFloatToTextWithThousandsSeparator(formats, qty, text);
-        line->cells[kLInvCellQty] = text;
-    }
+    line->cells[kLInvCellQty] = qtyText;
     // Unit price, kept as given.
     unsigned long digits = 0;
     long long value = LFormatPriceTextToCurrencyExtraDigits(formats, unitText, digits);
-    if (unitText[0] && qty > 0 && value != 0)
+    if (unitText[0] && positiveQty && value != 0)
         line->cells[kLInvCellUnitPrice] = unitText;
-    // Discount.
-    LQVFormatFloatToPercentageText(formats, discount, text);
-    line->cells[kLInvCellDiscount] = text;
+    line->cells[kLInvCellDiscount] = discountText;
     line->cells[kLInvCellCode] = code;
     line->cells[kLInvCellDescription] = description;
     line->cells[kLInvCellTax] = taxName;
     int at = GetItemCount();
     m_lines.push_back(std::move(line));
     // Total, from the line as it stands.
+    char text[kLFixedBufferSize];
     long long total = 0;
     if (!LQVGetItemTotal(*this, at, false, LQVGetItemExtraDigits(m_profile, *this, at), total))
         total = 0;

@@ -108,6 +108,10 @@ public:
     void AppendNewLine();
     void AddItem(double qty, const char* code, const char* description, const char* taxName,
                  const char* unitText, double discount);
+    // A line taken over from another document's lines: its quantity and discount percent
+    // written as the exact numbers they are.
+    void AddItem(LQVDecimal qty, const char* code, const char* description, const char* taxName,
+                 const char* unitText, LQVDecimal discount);
     void DeleteLine(int line);
     // Rows in ascending order; the whole-document discount line follows its line.
     void DeleteLines(const std::vector<int>& rows);
@@ -177,6 +181,10 @@ private:
     void InsertLine(int at, std::unique_ptr<Line> line);
     std::unique_ptr<Line> TakeLine(int line);
     void FormatCurrency(long long amount, char* out) const;
+    // The texts of a new line's cells; its total is computed from them.
+    void AppendItem(const char* qtyText, bool positiveQty, const char* code,
+                    const char* description, const char* taxName, const char* unitText,
+                    const char* discountText);
     void LoadRecordLine(const LQVItemCollectionRecord& record, int i, const LTaxOptions& taxOptions,
                         bool& discounted);
     bool SaveLine(LQVItemCollectionRecord& record, int i, int defaultTaxNumber,

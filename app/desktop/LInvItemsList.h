@@ -96,6 +96,10 @@ public:
                  const char* unitText, double discount) {
         m_lines.AddItem(qty, code, description, taxName, unitText, discount);
     }
+    void AddItem(LQVDecimal qty, const char* code, const char* description, const char* taxName,
+                 const char* unitText, LQVDecimal discount) {
+        m_lines.AddItem(qty, code, description, taxName, unitText, discount);
+    }
     void SetItemTaxRate(int line, double rate, double rate2, bool compound) {
         m_lines.SetItemTaxRate(line, rate, rate2, compound);
     }

@@ -5,12 +5,8 @@
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
-#include "app/desktop/LInvoiceRecordMethods.h"
-#include "app/desktop/LSVariant.h"
 #include "llib/gen/LCharsets.h"
-#include "llib/gen/LUserSettings.h"
 #include "llib/qt/LCocoaEditView.h"
-#include "llib/qt/LNotYetAvailable.h"
 #include "llib/qt/LValueControlFlags.h"
 
 #include <algorithm>
@@ -247,29 +243,4 @@ void LInvoiceDialog::DestroyDialog() {
     TimerReset(kTimerInvDelayedInit);
     TimerDestroy(*this);
     m_toolTip.Destroy();
-}
-
-bool LInvoiceShowPreviewAfterRecording(int method, bool fromPreview) {
-    if (fromPreview)
-        return false;
-    if (method == kLInvoiceRecordAndPreview)
-        return true;
-    if (method != kLInvoiceRecord)
-        return false;
-    // Both switches are drawn, the first even when the second decides.
-    const bool always = LSVariantApp("TALLIONShowPreviewV2on", "TALLIONShowPreviewV2off");
-    if (!LSVariantApp("TALLIONShowPreviewOnceon", "TALLIONShowPreviewOnceoff"))
-        return always;
-    char seen[kLFixedBufferSize];
-    if (LUserSettingGetString("Settings", "InvoiceRecordOnly", "", seen))
-        return false;
-    LUserSettingSetString("Settings", "InvoiceRecordOnly", "1");
-    return true;
-}
-
-bool LOpenInvoiceDialog(QWidget* parentView, LProfile&, const char*, const char*, bool, bool, bool,
-                        bool) {
-    // The editor reaches the operator once it can record.
-    LShowNotYetAvailable(parentView);
-    return false;
 }

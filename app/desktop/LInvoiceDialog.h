@@ -174,6 +174,8 @@ public:
     void ApplyCopyInvoice(const char* key);
     // Only a key of the drafts list; the date and the invoice number stay.
     void ApplyDraft(const char* key);
+    // The quick sale's lines, salesperson and memos, for the counter customer.
+    void ApplyQInvoice(LQInvoiceDialog* quickSale);
 
     // --- Recording (LInvoiceDialogRecording.cpp) ---
     bool CmRecord();
@@ -344,14 +346,3 @@ private:
     LCustomFields m_bottomFields;
     LToolTip m_toolTip;
 };
-
-// After the editor recorded by method: whether its opener shows the invoice's print
-// preview. Plain recording asks the two switches of the installation: shown once per user,
-// or always, or never.
-bool LInvoiceShowPreviewAfterRecording(int method, bool fromPreview);
-
-// Runs the invoice editor; true when it recorded. Until recording is built it shows that
-// the editor is not available and records nothing.
-bool LOpenInvoiceDialog(QWidget* parentView, LProfile& business, const char* number,
-                        const char* customer, bool fromOrder, bool fromQuote, bool copy,
-                        bool fromPreview);

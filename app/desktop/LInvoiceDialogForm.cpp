@@ -8,6 +8,7 @@
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LInvoiceOptions.h"
 #include "app/data/LProfile.h"
+#include "app/data/LQuickSale.h"
 #include "app/data/LRecordWalk.h"
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr const char* kNewCaption = "新規請求書";
 constexpr const char* kEditCaption = "請求書を編集 [%s]";
-constexpr const char* kQuickSaleCustomer = "QInvoice";
 constexpr const char* kNoTaxName = "無し";
 constexpr const char* kNoCustomersTip =
     "新規取引先の場合、ここに取引先名を記入し、下に住所を記入してください。"
@@ -160,9 +160,9 @@ void LInvoiceDialog::FillFromQuote() {
 }
 
 void LInvoiceDialog::FillFromQuickSale() {
-    CreateDraft(kQuickSaleCustomer);
+    CreateDraft(kLQuickSaleCustomer);
     SetCaption(kNewCaption);
-    SetShippingText(0);
+    ApplyQInvoice(m_pQuickSale);
     SetCheck(kIdInvSameAsBillTo, true);
 }
 

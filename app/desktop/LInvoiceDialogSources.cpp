@@ -1,12 +1,19 @@
-// The invoice editor filled from its source documents: orders, quotes, another invoice
-// and a draft. Each writes controls only; nothing is stored until the invoice is recorded.
+// The invoice editor filled from its source documents: orders, quotes, a quick cash sale,
+// another invoice and a draft. Each writes controls only; nothing is stored until the invoice is
+// recorded.
 #include "app/desktop/LInvoiceDialog.h"
 
+#include "app/data/LBusinessFormats.h"
 #include "app/data/LBusinessStore.h"
 #include "app/data/LCustomer.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocuments.h"
+#include "app/data/LInvoiceOptions.h"
 #include "app/data/LProfile.h"
+#include "app/data/LQuickSale.h"
+#include "app/data/LTaxOptions.h"
+#include "app/desktop/LInvoiceRecordMethods.h"
+#include "app/desktop/LQInvoiceDialog.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LCommaSeparatedList.h"
 
@@ -16,6 +23,7 @@ namespace {
 
 constexpr int kDefaultPaymentTerms = 2;
 constexpr int kDefaultPaymentTermsDays = 30;
+constexpr int kCustomerTaxExempt = 1;
 
 // The listed keys, in list order.
 template <typename Visit>
@@ -132,6 +140,55 @@ void LInvoiceDialog::ApplyQuote(const char* numbers) {
     ApplyTotals();
     m_bFromOrder = false;
     m_szSourceOrder[0] = 0;
+}
+
+void LInvoiceDialog::ApplyQInvoice(LQInvoiceDialog* quickSale) {
+    if (!quickSale)
+        return;
+    LInvoiceOptions invoiceOptions;
+    LOptionRecordOpen(m_business, invoiceOptions);
+    LTaxOptions taxOptions;
+    LOptionRecordOpen(m_business, taxOptions);
+    ShowSourceCustomer(kLQuickSaleCustomer);
+    utf8strlcpy(m_szPreviousCustomer, kLQuickSaleCustomer, sizeof m_szPreviousCustomer);
+    DTPInitDateTimeLocal(kIdInvDate);
+    if (recordMethod != kLInvoiceSaveAsRecurring)
+        SetRecordMethodFromPreferred(invoiceOptions.GetOptionInt("PreferredMethod"));
+    SelectPaymentTerms(kDefaultPaymentTerms, invoiceOptions.GetOptionInt("PaymentTermsDays"));
+    PDLSetCurSel(kIdInvCustomerTax,
+                 taxOptions.GetOptionBool("DefaultExempt") ? kCustomerTaxExempt : 0);
+    char text[kLFixedBufferSize];
+    quickSale->GetSalesPerson(text);
+    CBSetText(kIdInvSalesPerson, text);
+    m_acceptedShipping = 0;
+    SetShippingText(0);
+    SetInvoiceNumberFromOptions();
+    // The lines as numbers, never through text in another format: quantity and discount
+    // exactly, the price in its own digits.
+    const LLocaleCurrencyProfile& formats = m_business.GetCurrencyProfile();
+    const LQVItemCollection& lines = quickSale->GetDialogItems();
+    grid.ClearItems();
+    for (int line = 0; line < lines.GetItemCount(); ++line) {
+        char code[kLFixedBufferSize], taxName[kLFixedBufferSize], unitText[kLFixedBufferSize] = "";
+        LStringLongTemplate<char> description;
+        lines.GetItemCode(line, code);
+        lines.GetItemDescription(line, description);
+        lines.GetItemTaxName(line, taxName);
+        const long long unitValue = quickSale->GetDialogItemUnitValue(line);
+        if (unitValue != 0)
+            LFormatPriceCurrencyToTextExtraDigits(
+                formats, unitValue, unitText, " ",
+                static_cast<unsigned long>(quickSale->GetDialogItemUnitValueDigits(line)), false,
+                true, true);
+        grid.AddItem(quickSale->GetDialogItemQuantity(line), code, description.c_str(), taxName,
+                     unitText, lines.GetItemDiscountExact(line));
+    }
+    ApplyTotals();
+    LStringLongTemplate<char> notes;
+    quickSale->GetNotes(notes);
+    SetText(kIdInvNotes, notes);
+    quickSale->GetInternalNotes(notes);
+    SetText(kIdInvInternalNotes, notes);
 }
 
 void LInvoiceDialog::ApplyCopyInvoice(const char* key) {

@@ -1,8 +1,13 @@
 #include "app/desktop/LOpenInvoiceFromQ.h"
 
-#include "llib/qt/LNotYetAvailable.h"
+#include "app/desktop/LInvoiceDialog.h"
+#include "app/desktop/LInvoiceOpeners.h"
 
-bool LOpenInvoiceFromQ(QWidget* parentView, LProfile&, const LQInvoiceDialog*) {
-    LShowNotYetAvailable(parentView);
-    return false;
+bool LOpenInvoiceFromQ(QWidget* parentView, LProfile& business, LQInvoiceDialog* sale) {
+    LInvoiceDialog dialog(business, sale, false);
+    if (!dialog.Open(parentView))
+        return false;
+    LInvoiceRunAfterRecording(parentView, business, LInvoiceOpener::kQuickSale, dialog.recordMethod,
+                              dialog.GetInvoiceKey(), false);
+    return true;
 }

@@ -5,7 +5,8 @@ class LProfile;
 class LQInvoiceDialog;
 class QWidget;
 
-// True when the editor recorded the invoice; the sale then closes. Until the editor can
-// take a sale over, the not-yet-available message shows and the sale stays open with its
-// lines.
-bool LOpenInvoiceFromQ(QWidget* parentView, LProfile& business, const LQInvoiceDialog* sale);
+// The editor takes over the sale's lines, salesperson and memos for the counter customer.
+// True when it recorded the invoice, after which the payment (record and enter a payment)
+// or the invoice's preview (any other method) follows; the sale then closes. False keeps
+// the sale open with its lines.
+bool LOpenInvoiceFromQ(QWidget* parentView, LProfile& business, LQInvoiceDialog* sale);

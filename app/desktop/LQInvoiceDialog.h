@@ -68,6 +68,8 @@ public:
     LQVDecimal GetDialogItemQuantity(int line) const { return m_grid.GetItemQtyExact(line); }
     long long GetDialogItemUnitValue(int line) const { return m_grid.GetItemUnitValue(line); }
     int GetDialogItemUnitValueDigits(int line) const { return m_grid.GetItemUnitValueDigits(line); }
+    // The lines, for their count, codes, descriptions, tax names and discounts.
+    const LQVItemCollection& GetDialogItems() const { return m_grid; }
 
     // --- What recording reads and writes ---
     // The grid's lines with the business's default tax, and the document's default tax.

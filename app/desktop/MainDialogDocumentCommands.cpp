@@ -6,7 +6,7 @@
 
 #include "app/desktop/LCreditNoteDialog.h"
 #include "app/desktop/LCustomerDialog.h"
-#include "app/desktop/LInvoiceDialog.h"
+#include "app/desktop/LInvoiceOpeners.h"
 #include "app/desktop/LItemDialog.h"
 #include "app/desktop/LOrderDialog.h"
 #include "app/desktop/LPaymentDialog.h"

@@ -8,9 +8,7 @@
 #include "app/desktop/LEditInvoiceItemDlg.h"
 #include "app/desktop/LInvoiceDiscountDialog.h"
 #include "app/desktop/LInvoiceRecordMethods.h"
-#include "llib/gen/LUserSettings.h"
 #include "llib/qt/LCocoaTabView.h"
-#include "llib/qt/LNotYetAvailable.h"
 #include "tests/app/desktop/editors/InvoiceEditorTestSupport.h"
 
 #include <QApplication>
@@ -20,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -564,15 +561,6 @@ TEST_F(InvoiceEditorTest, WindowsNotBuiltSayNotYetAvailable) {
     EXPECT_EQ(Kit().Questions().size(), 3u);
 }
 
-// The opener keeps the editor from the operator until it records.
-TEST_F(InvoiceEditorTest, OpenerSaysNotYetAvailable) {
-    Kit().ExpectNotYetAvailable();
-    EXPECT_FALSE(Kit().Run([&] {
-        return LOpenInvoiceDialog(Kit().HostView(), Profile(), "", "", false, false, false, false);
-    }));
-    EXPECT_TRUE(StoredRecord::Keys(SharedFolder(), "InvoicesDrafts").empty());
-}
-
 TEST(InvoiceRecordMethods, FromPreferredMethod) {
     // Preferred method: 1 print, 2 e-mail, 3 fax, 4 record, 5 record and pay, 6 draft,
     // 7 recurring, 10 PDF; anything else records.
@@ -590,45 +578,6 @@ TEST(InvoiceRecordMethods, FromPreferredMethod) {
     EXPECT_STREQ(LInvoiceRecordMethodText(3), "記録");
     EXPECT_STREQ(LInvoiceRecordMethodText(9), "記録");
     EXPECT_STREQ(LInvoiceRecordMethodText(8), "記録してプレビュー表示");
-}
-
-// The preview after recording: by the method, the preview the editor came from, and the
-// installation's two switches, the once-switch showing it only the first time per user.
-TEST_F(InvoiceEditorTest, PreviewAfterRecording) {
-    struct Case {
-        const char* what;
-        const char* switches;
-        int method;
-        bool fromPreview;
-        bool shown;
-        bool shownAgain;
-    } cases[] = {
-        {"record and preview", "", kLInvoiceRecordAndPreview, false, true, true},
-        {"from a preview", "TALLIONShowPreviewV2onTALLIONShowPreviewOnceon",
-         kLInvoiceRecordAndPreview, true, false, false},
-        {"record and print", "TALLIONShowPreviewV2on", kLInvoiceRecordAndPrint, false, false,
-         false},
-        {"once", "TALLIONShowPreviewV2offTALLIONShowPreviewOnceon", kLInvoiceRecord, false, true,
-         false},
-        {"always", "TALLIONShowPreviewV2onTALLIONShowPreviewOnceoff", kLInvoiceRecord, false, true,
-         true},
-        {"never", "TALLIONShowPreviewV2offTALLIONShowPreviewOnceoff", kLInvoiceRecord, false, false,
-         false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        LUserSettingSetString("Software", "SVar", c.switches);
-        LUserSettingDeleteItem("Settings", "InvoiceRecordOnly");
-        EXPECT_EQ(LInvoiceShowPreviewAfterRecording(c.method, c.fromPreview), c.shown);
-        EXPECT_EQ(LInvoiceShowPreviewAfterRecording(c.method, c.fromPreview), c.shownAgain);
-    }
-    // A plain recording draws both switches once and keeps them.
-    LUserSettingSetString("Software", "SVar", "");
-    LInvoiceShowPreviewAfterRecording(kLInvoiceRecord, false);
-    char switches[kLFixedBufferSize];
-    LUserSettingGetString("Software", "SVar", "", switches);
-    EXPECT_NE(strstr(switches, "TALLIONShowPreviewV2"), nullptr);
-    EXPECT_NE(strstr(switches, "TALLIONShowPreviewOnce"), nullptr);
 }
 
 // For review: the editor with lines, on both customer tabs.

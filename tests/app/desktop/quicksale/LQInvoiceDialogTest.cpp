@@ -7,6 +7,7 @@
 #include "app/desktop/LCashPayDlg.h"
 #include "app/desktop/LCheckPayDlg.h"
 #include "app/desktop/LEditInvoiceItemDlg.h"
+#include "app/desktop/LInvoiceDialog.h"
 #include "tests/app/desktop/kit/DesktopTest.h"
 
 #include <QTest>
@@ -221,18 +222,95 @@ TEST_F(QuickSaleTest, CancelledPaymentRecordsNothingAndTheSaleKeepsItsLines) {
     EXPECT_FALSE(RunSale([](UserSteps& sale) { sale.Press(kCmCancel); }));
 }
 
-TEST_F(QuickSaleTest, IssuingAnInvoiceIsNotAvailableYetAndKeepsTheSale) {
-    EXPECT_FALSE(RunSale([&](UserSteps& sale) {
-        AddLines(sale, {{"1", "W1", "ウィジェット", "1,000"}});
-        Kit().ExpectNotYetAvailable();
-        ChooseMethod(sale, "請求書を発行");
-        ASSERT_TRUE(sale.IsOpen());
-        EXPECT_EQ(sale.Text(kCmOk), "請求書を発行");
-        EXPECT_EQ(UserSteps(Kit(), Grid(sale)).Rows(kIdItemsList), 1);
-        Discard(sale);
-    }));
-    EXPECT_TRUE(Keys("Invoices").empty());
-    EXPECT_TRUE(Keys("Payments").empty());
+// "請求書を発行" opens the invoice editor on a draft for the counter customer with the sale's
+// lines (quantity and discount as the exact numbers typed, in the business's own format),
+// salesperson and memos. Cancelling the editor returns to the sale with its lines;
+// recording there closes the sale, and the invoice's preview is asked for.
+TEST_F(QuickSaleTest, IssuingAnInvoiceOpensTheEditorWithTheSale) {
+    SetOption("Options", "DontShowDiscountColumn", "0");
+    SetOption("Invoice", "FirstTimeUse", "0");
+    struct Case {
+        const char* decimal;
+        const char* grouping;
+        SaleLine line;
+        const char* discount;
+        bool record;
+    } cases[] = {
+        {".", ",", {"1.5", "W1", "ウィジェット", "1,000"}, "12.5", false},
+        {",", ".", {"1,5", "W1", "ウィジェット", "1.000"}, "12,5", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decimal);
+        SetOption("Options", "DecimalSymbol", c.decimal);
+        SetOption("Options", "ThousandsSymbol", c.grouping);
+        Profile().Reload();
+        LQInvoiceDialog sale(Profile());
+        Kit().When(kCaption, [&](UserSteps& user) {
+            Kit().When("品目を追加", [&](UserSteps& line) {
+                line.Type(kIdItemDlgQuantity, c.line.qty);
+                line.Type(kIdItemDlgCode, c.line.code);
+                line.Type(kIdItemDlgDescription, c.line.description);
+                line.Type(kIdItemDlgPrice, c.line.price);
+                line.Type(kIdItemDlgDiscount, c.discount);
+                line.Press(kCmOk);
+            });
+            UserSteps(Kit(), Grid(user)).Press(kIdItemsAdd);
+            AddLines(user, {{"2", "N1", "配送手数料", "500"}});
+            user.Type(kIdQInvoiceSalesPerson, "佐藤");
+            user.Type(kIdQInvoiceNotes, "ありがとうございました");
+            user.Type(kIdQInvoiceInternalNotes, "店頭");
+            Kit().When("新規請求書", [&](UserSteps& editor) {
+                auto& dialog = static_cast<LInvoiceDialog&>(editor.Window());
+                EXPECT_EQ(editor.Text(kIdInvCustomer), kCustomer);
+                EXPECT_EQ(Stored("InvoicesDrafts", dialog.GetInvoiceKey()).Get("Customer"),
+                          kCustomer);
+                EXPECT_EQ(editor.Text(kIdInvSalesPerson), "佐藤");
+                EXPECT_EQ(editor.Text(kIdInvNotes), "ありがとうございました");
+                EXPECT_EQ(editor.Text(kIdInvInternalNotes), "店頭");
+                EXPECT_EQ(editor.Text(kIdInvNumber), "10000");
+                ASSERT_EQ(dialog.grid.GetItemCount(), 2);
+                EXPECT_TRUE(LQVDecimalSame(dialog.grid.GetItemQtyExact(0), LQVDecimal(15, 1)));
+                EXPECT_TRUE(
+                    LQVDecimalSame(dialog.grid.GetItemDiscountExact(0), LQVDecimal(125, 1)));
+                EXPECT_EQ(dialog.grid.GetItemUnitValue(0), 1000);
+                char code[kLFixedBufferSize];
+                dialog.grid.GetItemCode(1, code);
+                EXPECT_STREQ(code, "N1");
+                EXPECT_TRUE(LQVDecimalSame(dialog.grid.GetItemQtyExact(1), LQVDecimal(2)));
+                // The same lines come to the same total.
+                EXPECT_EQ(dialog.GetDocumentTotal(), sale.GetTotal());
+                if (c.record) {
+                    Kit().ExpectNotYetAvailable();
+                    editor.Press(kCmOk);
+                    return;
+                }
+                Kit().Answer("この請求書を下書きとして保存しますか？", "破棄");
+                editor.Press(kCmCancel);
+            });
+            ChooseMethod(user, "請求書を発行");
+            if (c.record)
+                return;
+            ASSERT_TRUE(user.IsOpen());
+            EXPECT_EQ(UserSteps(Kit(), Grid(user)).Rows(kIdItemsList), 2);
+            Discard(user);
+        });
+        EXPECT_EQ(Kit().Run([&] { return sale.Open(Kit().HostView()); }), c.record);
+        EXPECT_TRUE(Keys("InvoicesDrafts").empty());
+        EXPECT_TRUE(Keys("Payments").empty());
+        const std::vector<std::string> invoices = Keys("Invoices");
+        ASSERT_EQ(invoices.size(), c.record ? 1u : 0u);
+        if (!c.record)
+            continue;
+        StoredRecord invoice = Stored("Invoices", invoices[0]);
+        EXPECT_EQ(invoice.Get("Customer"), kCustomer);
+        EXPECT_EQ(invoice.Get("SalesPerson"), "佐藤");
+        EXPECT_EQ(invoice.Get("Notes"), "ありがとうございました");
+        EXPECT_EQ(invoice.Get("NotesIternal"), "店頭");
+        EXPECT_EQ(invoice.Get("Item1Code"), "W1");
+        EXPECT_TRUE(SameNumber(invoice.Get("Item1Qty"), LQVDecimal(15, 1)));
+        EXPECT_TRUE(SameNumber(invoice.Get("Item1Discount"), LQVDecimal(125, 1)));
+        EXPECT_TRUE(SameNumber(invoice.Get("Item2Qty"), LQVDecimal(2)));
+    }
 }
 
 // Quantities typed with a comma as the decimal symbol reach the invoice, the stock and the
@@ -338,6 +416,25 @@ TEST_F(QuickSaleTest, Screens) {
             cash.Press(kCmCancel);
         });
         sale.Press(kCmOk);
+        Discard(sale);
+    }));
+}
+
+// For review under an X server: the invoice editor opened from a sale.
+TEST_F(QuickSaleTest, ScreensInvoiceEditorFromQuickSale) {
+    EXPECT_FALSE(RunSale([&](UserSteps& sale) {
+        AddLines(sale,
+                 {{"2", "W1", "ウィジェット（青）", "1,000"}, {"3", "N2", "ボールペン", "120"}});
+        sale.Type(kIdQInvoiceSalesPerson, "佐藤");
+        sale.Type(kIdQInvoiceNotes, "ありがとうございました");
+        Kit().When("新規請求書", [&](UserSteps& editor) {
+            const std::string path = ScreenshotPath("invoice_editor_from_quick_sale");
+            if (!path.empty())
+                editor.Grab(path);
+            Kit().Answer("この請求書を下書きとして保存しますか？", "破棄");
+            editor.Press(kCmCancel);
+        });
+        ChooseMethod(sale, "請求書を発行");
         Discard(sale);
     }));
 }
