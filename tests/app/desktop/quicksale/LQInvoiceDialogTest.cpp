@@ -338,6 +338,14 @@ TEST_F(QuickSaleTest, Screens) {
             cash.Press(kCmCancel);
         });
         sale.Press(kCmOk);
+        Kit().When("小切手で支払う", [](UserSteps& cheque) {
+            cheque.Type(kIdCheckDlgNumber, "CHK-42");
+            const std::string chequePath = ScreenshotPath("cheque_dialog");
+            if (!chequePath.empty())
+                cheque.Grab(chequePath);
+            cheque.Press(kCmCancel);
+        });
+        ChooseMethod(sale, "小切手で支払い");
         Discard(sale);
     }));
 }
