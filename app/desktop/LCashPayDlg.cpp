@@ -5,31 +5,31 @@
 #include "app/data/LProfile.h"
 #include "app/layouts/DlgGendlgQPAYCASH.h"
 #include "llib/gen/LMoneyFormat.h"
-#include "llib/gen/LWebPage.h"
 
 namespace {
 
-constexpr int kBubbleError = 2;
 constexpr const char* kInvalidAmount = "金額を正しく入力してください。";
 constexpr const char* kTooLittle = "請求書の全額をお支払いください。";
+
+constexpr LQuickPayLayout kCashLayout = {
+    .caption = kDlgGendlgQPAYCASHCaption,
+    .width = kDlgGendlgQPAYCASHWidth,
+    .height = kDlgGendlgQPAYCASHHeight,
+    .builder = DlgGendlgQPAYCASH<LDialog>,
+    .helpPage = "qpaycash",
+    .amountDueId = kIdCashDlgAmountDue,
+    .printReceiptId = kIdCashDlgPrintReceipt,
+    .focusId = kIdCashDlgTendered,
+};
 
 } // namespace
 
 LCashPayDlg::LCashPayDlg(LProfile& profile, long long amountDue)
-    : m_profile(profile), m_amountDue(amountDue) {}
+    : LQuickPayDlgBase(kCashLayout, profile, amountDue) {}
 
-bool LCashPayDlg::Open(QWidget* parentView) {
-    OpenGenData gen(kDlgGendlgQPAYCASHCaption, kDlgGendlgQPAYCASHWidth, kDlgGendlgQPAYCASHHeight,
-                    DlgGendlgQPAYCASH<LDialog>, true);
-    return LDialog::Open(parentView, gen);
-}
-
-void LCashPayDlg::InitDialog() {
-    ShowMoney(kIdCashDlgAmountDue, m_amountDue);
-    SetCheck(kIdCashDlgPrintReceipt, printReceipt);
+void LCashPayDlg::InitPaymentFields() {
     HandleEditTextChange(kIdCashDlgTendered, kCmCashDlgTenderedChanged);
     HandleEditTextFocusLost(kIdCashDlgTendered, kCmCashDlgTenderedLeft);
-    SetFocus(kIdCashDlgTendered);
 }
 
 void LCashPayDlg::Command(int id, int detail) {
@@ -37,7 +37,7 @@ void LCashPayDlg::Command(int id, int detail) {
         CmUpdateChange();
     else if (id == kCmCashDlgTenderedLeft)
         EvCashFocusLost();
-    LDialog::Command(id, detail);
+    LQuickPayDlgBase::Command(id, detail);
 }
 
 bool LCashPayDlg::ReadTendered(long long& amount) {
@@ -47,12 +47,6 @@ bool LCashPayDlg::ReadTendered(long long& amount) {
         return false;
     amount = LLocaleFormatTextToCurrency(m_profile.GetCurrencyProfile(), text);
     return true;
-}
-
-void LCashPayDlg::ShowMoney(int id, long long amount) {
-    char text[kLFixedBufferSize];
-    LLocaleFormatCurrencyToText(m_profile.GetCurrencyProfile(), amount, text, "", false);
-    SetText(id, text);
 }
 
 void LCashPayDlg::CmUpdateChange() {
@@ -69,21 +63,16 @@ void LCashPayDlg::EvCashFocusLost() {
         ShowMoney(kIdCashDlgTendered, amount);
 }
 
-bool LCashPayDlg::CmOk() {
-    printReceipt = GetCheck(kIdCashDlgPrintReceipt);
+bool LCashPayDlg::AcceptPayment() {
     long long amount = 0;
     if (!ReadTendered(amount)) {
-        BubbleTipShow(bubbleTip, kIdCashDlgTendered, kInvalidAmount, kBubbleError);
+        ShowError(kIdCashDlgTendered, kInvalidAmount);
         return false;
     }
     if (amount < m_amountDue) {
-        BubbleTipShow(bubbleTip, kIdCashDlgTendered, kTooLittle, kBubbleError);
+        ShowError(kIdCashDlgTendered, kTooLittle);
         return false;
     }
     tendered = amount;
     return true;
-}
-
-void LCashPayDlg::CmHelp() {
-    LOpenHelpPage(hWindow, "qpaycash");
 }

@@ -3,9 +3,7 @@
 // shows the change while it is typed. OK needs a valid amount of at least the amount
 // due; the tendered amount and the change are not recorded.
 
-#include "llib/qt/LDialog.h"
-
-class LProfile;
+#include "app/desktop/LQuickPayDlgBase.h"
 
 // Control ids of the dialog's layout.
 inline constexpr int kIdCashDlgAmountDue = 101;
@@ -16,31 +14,22 @@ inline constexpr int kIdCashDlgPrintReceipt = 107;
 inline constexpr int kCmCashDlgTenderedChanged = 1001;
 inline constexpr int kCmCashDlgTenderedLeft = 4001;
 
-class LCashPayDlg : public LDialog {
+class LCashPayDlg : public LQuickPayDlgBase {
 public:
     // amountDue in minor units.
     LCashPayDlg(LProfile& profile, long long amountDue);
 
-    // Runs the dialog modally over the parent view; true after OK.
-    bool Open(QWidget* parentView);
-
-    void InitDialog() override;
-    bool CmOk() override;
     void Command(int id, int detail) override;
-    void CmHelp() override;
 
     // --- The result ---
-    bool printReceipt = true;
     // Minor units.
     long long tendered = 0;
 
 private:
+    void InitPaymentFields() override;
+    bool AcceptPayment() override;
     void CmUpdateChange();
     void EvCashFocusLost();
     // Whether the field holds a valid amount; then amount holds it.
     bool ReadTendered(long long& amount);
-    void ShowMoney(int id, long long amount);
-
-    LProfile& m_profile;
-    long long m_amountDue;
 };

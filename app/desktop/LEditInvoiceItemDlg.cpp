@@ -288,8 +288,7 @@ void LEditInvoiceItemDlg::DelayedInit() {
     });
     std::sort(codes.begin(), codes.end());
     CBClear(kIdItemDlgCode);
-    for (const std::string& each : codes)
-        CBAddString(kIdItemDlgCode, each.c_str());
+    CBAddStrings(kIdItemDlgCode, codes);
     CBSetText(kIdItemDlgCode, code);
     if (codes.empty())
         BubbleTipShow(bubbleTip, kIdItemDlgCode, kNoItemsBubble, kBubbleInformation);

@@ -84,12 +84,10 @@ const LInvoiceDialog::ModeRow& LInvoiceDialog::CurrentModeRow() const {
 
 void LInvoiceDialog::FillCommon() {
     CBAddString(kIdInvSalesPerson, "");
-    for (const std::string& key : ListKeys(m_business, kLListSalesPerson, true))
-        CBAddString(kIdInvSalesPerson, key.c_str());
+    CBAddStrings(kIdInvSalesPerson, ListKeys(m_business, kLListSalesPerson, true));
     if (m_bShipByList) {
         CBAddString(kIdInvShipBy, "");
-        for (const std::string& key : ListKeys(m_business, kLListShipBy, false))
-            CBAddString(kIdInvShipBy, key.c_str());
+        CBAddStrings(kIdInvShipBy, ListKeys(m_business, kLListShipBy, false));
     } else {
         SetText(kIdInvShipBy, "");
     }
@@ -342,8 +340,7 @@ void LInvoiceDialog::DelayedInit() {
     CBClear(kIdInvCustomer);
     LStringListTemplate<char> customers;
     QVCommonCustomersListGet(m_business, customers, false);
-    for (size_t i = 0; i < customers.GetCount(); ++i)
-        CBAddString(kIdInvCustomer, customers[i]);
+    CBAddStrings(kIdInvCustomer, customers.GetItems(), customers.GetCount());
     if (m_szCurrentCustomer[0])
         CBSetText(kIdInvCustomer, m_szCurrentCustomer);
     if (customers.GetCount() == 0)

@@ -87,8 +87,7 @@ void LQInvoiceDialog::InitDialog() {
             return true;
         });
     std::sort(salesPeople.begin(), salesPeople.end());
-    for (const std::string& name : salesPeople)
-        CBAddString(kIdQInvoiceSalesPerson, name.c_str());
+    CBAddStrings(kIdQInvoiceSalesPerson, salesPeople);
     AddStatic(kIdQInvoiceNotesLabel, "コメント");
     AddStatic(kIdQInvoiceInternalNotesLabel, "社内用コメント");
     LEditFlags memo;

@@ -12,19 +12,35 @@
 
 namespace {
 
-constexpr const char* kNoEmailRecipient =
+// What sets e-mail and fax apart in the steps they share.
+struct SendChannel {
+    // The customer's field that holds the recipient.
+    const char* customerField;
+    // Names the customer.
+    const char* noRecipient;
+    const char* failed;
+    const char* alertText;
+    const char* alertCaption;
+};
+
+constexpr SendChannel kEmailChannel = {
+    "Email",
     "%sにメールを送ることができませんでした。この取引先の有効なメールアドレスを最初に入力"
-    "してください。";
-constexpr const char* kNoFaxNumber =
-    "%sにFaxを送信することができませんでした。この取引先のFax番号を最初に入力してください。";
-constexpr const char* kEmailFailed = "電子メールの送信中にエラーが発生しました。メールの設定が"
-                                     "正しく行われているか、確認してください。";
-constexpr const char* kFaxFailed =
-    "Faxの送信中にエラーが発生しました。Faxの設定が正しく行われているか、確認してください。";
-constexpr const char* kEmailAlertCaption = "電子メールの送信に失敗しました";
-constexpr const char* kEmailAlertText = "メール設定ダイアログを開きますか？";
-constexpr const char* kFaxAlertCaption = "Faxの送信に失敗しました。";
-constexpr const char* kFaxAlertText = "Faxの設定ダイアログを開きますか？";
+    "してください。",
+    "電子メールの送信中にエラーが発生しました。メールの設定が正しく行われているか、確認してく"
+    "ださい。",
+    "メール設定ダイアログを開きますか？",
+    "電子メールの送信に失敗しました",
+};
+
+constexpr SendChannel kFaxChannel = {
+    "Fax",
+    "%sにFaxを送信することができませんでした。この取引先のFax番号を最初に入力してください。",
+    "Faxの送信中にエラーが発生しました。Faxの設定が正しく行われているか、確認してください。",
+    "Faxの設定ダイアログを開きますか？",
+    "Faxの送信に失敗しました。",
+};
+
 constexpr const char* kOpenButton = "開く";
 constexpr const char* kCancelButton = "キャンセル";
 constexpr const char* kFaxRememberLabel = "取引先のFax番号として保存";
@@ -105,6 +121,20 @@ void OfferSettings(LSendWindowSteps* steps, QWidget* parent, const char* text, c
     }
 }
 
+// The outcome of a send job: the caller's error text, the alert on a failure and the send
+// log line after every attempt.
+bool FinishSend(const SendChannel& channel, LSendSettingsTarget settings, LSendLog log,
+                LProcessResult result, LProfile& business, const char* key, const char* recipient,
+                LSendWindowSteps* steps, QWidget* parent, char* errorText) {
+    const bool sent = result == kLProcessDone;
+    SetError(errorText, sent ? "" : channel.failed);
+    if (!sent)
+        OfferSettings(steps, parent, channel.alertText, channel.alertCaption, settings);
+    if (log)
+        log(business, key, sent, recipient);
+    return sent;
+}
+
 // The comment as the HTML message takes it: the user's text escaped, line ends and
 // blanks kept as the user typed them.
 void CommentAsHTML(const LStringLongTemplate<char>& comment, LStringLongTemplate<char>& html) {
@@ -127,7 +157,7 @@ bool LSendDocumentEmail(const LSendMember& member, LProfile& business, const cha
     if (recipient.useGivenAddress)
         TakeWhole(recipient.address, strlen(recipient.address), to);
     else
-        ReadCustomerField(business, customer, "Email", to);
+        ReadCustomerField(business, customer, kEmailChannel.customerField, to);
 
     // 3. The attachment's name.
     char attachmentName[kLFixedBufferSize];
@@ -149,12 +179,12 @@ bool LSendDocumentEmail(const LSendMember& member, LProfile& business, const cha
         if (!confirmed)
             return false;
         if (remember)
-            StoreCustomerField(business, customer, "Email", to);
+            StoreCustomerField(business, customer, kEmailChannel.customerField, to);
     }
 
     // 7. Only a whole, valid recipient text is sent to.
     if (HasLineBreak(to) || !LEmail::ValidateAddress(to)) {
-        SetErrorNaming(errorText, kNoEmailRecipient, customer);
+        SetErrorNaming(errorText, kEmailChannel.noRecipient, customer);
         return false;
     }
 
@@ -180,17 +210,9 @@ bool LSendDocumentEmail(const LSendMember& member, LProfile& business, const cha
     texts.attachmentName = attachmentName;
     LProcessResult result = member.jobs.sendEmail(business, key, steps ? parent : nullptr, texts);
 
-    // 10. The outcome.
-    SetError(errorText, "");
-    if (result != kLProcessDone) {
-        SetError(errorText, kEmailFailed);
-        OfferSettings(steps, parent, kEmailAlertText, kEmailAlertCaption, member.emailSettings);
-    }
-
-    // 11. The send log, after every attempt.
-    if (member.emailLog)
-        member.emailLog(business, key, result == kLProcessDone, to);
-    return result == kLProcessDone;
+    // 10-11. The outcome and the send log.
+    return FinishSend(kEmailChannel, member.emailSettings, member.emailLog, result, business, key,
+                      to, steps, parent, errorText);
 }
 
 bool LSendDocumentFax(const LSendMember& member, LProfile& business, const char* key,
@@ -198,7 +220,7 @@ bool LSendDocumentFax(const LSendMember& member, LProfile& business, const char*
     // 1-2. The customer's number.
     char customer[kLFixedBufferSize], faxNumber[kLFixedBufferSize];
     member.readCustomer(business, key, customer);
-    ReadCustomerField(business, customer, "Fax", faxNumber);
+    ReadCustomerField(business, customer, kFaxChannel.customerField, faxNumber);
 
     // 3. With a window the user always confirms the number.
     LSendWindowSteps* steps = StepsFor(parent);
@@ -210,27 +232,21 @@ bool LSendDocumentFax(const LSendMember& member, LProfile& business, const char*
             return false;
         }
         if (remember)
-            StoreCustomerField(business, customer, "Fax", faxNumber);
+            StoreCustomerField(business, customer, kFaxChannel.customerField, faxNumber);
     }
 
     // 4. A number to send to.
     if (!faxNumber[0] || HasLineBreak(faxNumber)) {
-        SetErrorNaming(errorText, kNoFaxNumber, customer);
+        SetErrorNaming(errorText, kFaxChannel.noRecipient, customer);
         return false;
     }
 
     // 5-6. The job.
     LProcessResult result = member.jobs.sendFax(business, key, steps ? parent : nullptr, faxNumber);
 
-    // 7-8. The outcome.
-    SetError(errorText, "");
-    if (result != kLProcessDone) {
-        SetError(errorText, kFaxFailed);
-        OfferSettings(steps, parent, kFaxAlertText, kFaxAlertCaption, member.faxSettings);
-    }
-    if (member.faxLog)
-        member.faxLog(business, key, result == kLProcessDone, faxNumber);
-    return result == kLProcessDone;
+    // 7-8. The outcome and the send log.
+    return FinishSend(kFaxChannel, member.faxSettings, member.faxLog, result, business, key,
+                      faxNumber, steps, parent, errorText);
 }
 
 bool LSendDocumentSaveToPDF(const LSendMember& member, LProfile& business, const char* key,

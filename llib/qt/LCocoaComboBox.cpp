@@ -119,15 +119,25 @@ void LCocoaComboBoxImpl::ReloadEntries() {
 }
 
 void LCocoaComboBoxImpl::AppendRow(const std::string& text) {
+    AppendRows({QString::fromStdString(text)});
+}
+
+void LCocoaComboBoxImpl::AppendRows(const QStringList& texts) {
     QSignalBlocker blocker(this);
-    if (text == kLComboBoxSeparator) {
-        insertSeparator(count());
-        return;
-    }
     // Adding the first row makes it current in Qt; the box keeps what it showed.
     int row = currentIndex();
     QString shown = currentText();
-    addItem(QString::fromStdString(text));
+    QStringList run;
+    for (const QString& text : texts) {
+        if (text != QLatin1String(kLComboBoxSeparator)) {
+            run.append(text);
+            continue;
+        }
+        addItems(run);
+        run.clear();
+        insertSeparator(count());
+    }
+    addItems(run);
     if (currentIndex() != row) {
         setCurrentIndex(row);
         lineEdit()->setText(shown);

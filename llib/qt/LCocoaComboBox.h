@@ -63,6 +63,8 @@ public:
     void ReloadEntries();
     // The entry just appended to the manager's list.
     void AppendRow(const std::string& text);
+    // The entries just appended to the manager's list, in their order.
+    void AppendRows(const QStringList& texts);
     int SelectedRow() const { return currentIndex(); }
     void SelectRow(int row);
     QString CurrentText() const { return currentText(); }

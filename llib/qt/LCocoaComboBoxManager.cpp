@@ -5,6 +5,9 @@
 #include "llib/qt/LMacWindow.h"
 #include "llib/qt/LQtText.h"
 
+#include <string_view>
+#include <unordered_set>
+
 LCocoaComboBoxManager::LCocoaComboBoxManager(LCocoaComboBoxImpl* box, LMacWindow* window)
     : cmbBox(box), pWindow(window) {
     arrItems.reserve(1);
@@ -80,6 +83,32 @@ int LCocoaComboBoxManager::addItem(const char* text, uint64_t data, int image, i
     if (image > 0 && !IsExtendedBox())
         return -1;
     return AppendEntry(text, data, IsExtendedBox(), image, imageSelected);
+}
+
+void LCocoaComboBoxManager::addItems(const char* const* texts, size_t count) {
+    const size_t firstNew = arrItems.size();
+    // Reserved first, so the views of the entries' texts stay valid while it grows.
+    arrItems.reserve(firstNew + count);
+    std::unordered_set<std::string_view> known;
+    known.reserve(firstNew + count);
+    for (const LCocoaComboBoxItemModel& item : arrItems)
+        known.insert(item.text);
+    const bool extended = IsExtendedBox();
+    QStringList added;
+    for (size_t i = 0; i < count; ++i) {
+        std::string_view text = texts[i] ? texts[i] : "";
+        if (!known.insert(text).second)
+            continue;
+        LCocoaComboBoxItemModel item;
+        item.text = text;
+        item.bExtended = extended;
+        arrItems.push_back(std::move(item));
+        if (text == kLComboBoxSeparator)
+            ++nSeparators;
+        added.append(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    if (cmbBox && !added.isEmpty())
+        cmbBox->AppendRows(added);
 }
 
 int LCocoaComboBoxManager::insertItem(const char* text, int row) {

@@ -42,6 +42,10 @@ public:
     int addItem(const char* text, uint64_t data);
     // An image position above 0 in a box that is not extended answers -1, adding nothing.
     int addItem(const char* text, uint64_t data, int image, int imageSelected);
+    // Many entries at once, as addItem would add each in turn (a text already there or
+    // repeated keeps its first row; the separator counts as one), with one look-up table
+    // instead of a scan of the list per entry, and one update of the box.
+    void addItems(const char* const* texts, size_t count);
     // A negative row answers -1; a row at or past the end appends.
     int insertItem(const char* text, int row);
     int insertItem(const char* text, int row, uint64_t data, int image, int imageSelected);

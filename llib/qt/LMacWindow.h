@@ -45,6 +45,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QRect;
@@ -479,6 +480,9 @@ public:
     void CBFill(int id, const char* const* texts);
     int CBAddString(int id, const char* text);
     int CBAddString(int id, const char* text, int image, int selectedImage, uint64_t data);
+    // Many entries in one pass, as CBAddString would add each in turn; for long lists.
+    void CBAddStrings(int id, const char* const* texts, size_t count);
+    void CBAddStrings(int id, const std::vector<std::string>& texts);
     // image, indent and data are not used.
     int CBInsertString(int id, int index, const char* text, int image, int indent, uint64_t data);
     void CBAddSeparator(int id);

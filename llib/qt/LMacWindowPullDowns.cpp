@@ -190,8 +190,10 @@ void LMacWindow::CBSetExtendedUI(int id, bool on) {
 }
 
 void LMacWindow::CBFill(int id, const char* const* texts) {
-    for (; texts && *texts; ++texts)
-        CBAddString(id, *texts);
+    size_t count = 0;
+    while (texts && texts[count])
+        ++count;
+    CBAddStrings(id, texts, count);
 }
 
 int LMacWindow::CBAddString(int id, const char* text) {
@@ -202,6 +204,19 @@ int LMacWindow::CBAddString(int id, const char* text) {
 int LMacWindow::CBAddString(int id, const char* text, int image, int selectedImage, uint64_t data) {
     LCocoaComboBoxManager* manager = ManagerOf(*this, id);
     return manager ? manager->addItem(text, data, image, selectedImage) : -1;
+}
+
+void LMacWindow::CBAddStrings(int id, const char* const* texts, size_t count) {
+    if (LCocoaComboBoxManager* manager = ManagerOf(*this, id))
+        manager->addItems(texts, count);
+}
+
+void LMacWindow::CBAddStrings(int id, const std::vector<std::string>& texts) {
+    std::vector<const char*> pointers;
+    pointers.reserve(texts.size());
+    for (const std::string& text : texts)
+        pointers.push_back(text.c_str());
+    CBAddStrings(id, pointers.data(), pointers.size());
 }
 
 int LMacWindow::CBInsertString(int id, int index, const char* text, int, int, uint64_t) {

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,59 @@ TEST(ComboBoxManager, EntriesAreUniqueAndTheSeparatorHasNoChoiceIndex) {
     EXPECT_TRUE(manager.isPopupMenuOpen());
 }
 
+std::vector<std::string> Entries(const LCocoaComboBoxManager& manager) {
+    std::vector<std::string> entries;
+    for (int row = 0; row < manager.numberOfItems(); ++row)
+        entries.push_back(manager.objectValueForItemAtIndex(row));
+    return entries;
+}
+
+TEST(ComboBoxManager, BulkFillKeepsTheFirstOfEachTextInOrder) {
+    const std::string sep = kLComboBoxSeparator;
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;
+        std::vector<const char*> added;
+        std::vector<std::string> after;
+        int choices;
+    };
+    const Case cases[] = {
+        {"empty list", {"a"}, {}, {"a"}, 1},
+        {"into an empty box", {}, {"b", "a", "c"}, {"b", "a", "c"}, 3},
+        {"repeats keep the first", {}, {"b", "a", "b", "a", "得意先"}, {"b", "a", "得意先"}, 3},
+        {"texts already there", {"a", "x"}, {"x", "y", "a", "z"}, {"a", "x", "y", "z"}, 4},
+        {"a null is the empty text", {}, {nullptr, "", "q"}, {"", "q"}, 2},
+        {"one separator", {"a"}, {sep.c_str(), "b", sep.c_str()}, {"a", sep, "b"}, 2},
+    };
+    for (const Case& each : cases) {
+        LCocoaComboBoxManager manager(nullptr, nullptr);
+        for (const std::string& text : each.before)
+            manager.addItem(text.c_str());
+        manager.addItems(each.added.data(), each.added.size());
+        EXPECT_EQ(Entries(manager), each.after) << each.name;
+        EXPECT_EQ(manager.getItemCount(), each.choices) << each.name;
+    }
+}
+
+// A long list of unique record keys in one go, as the editors fill their customers.
+TEST(ComboBoxManager, BulkFillOfThousandsMatchesOneByOne) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 5000; ++i)
+        keys.push_back("取引先" + std::to_string((i * 7919) % 5000));
+    keys.push_back(keys.front());
+    std::vector<const char*> texts;
+    for (const std::string& key : keys)
+        texts.push_back(key.c_str());
+    LCocoaComboBoxManager bulk(nullptr, nullptr);
+    LCocoaComboBoxManager single(nullptr, nullptr);
+    bulk.addItems(texts.data(), texts.size());
+    for (const char* text : texts)
+        single.addItem(text);
+    EXPECT_EQ(bulk.numberOfItems(), 5000);
+    EXPECT_EQ(Entries(bulk), Entries(single));
+    EXPECT_EQ(bulk.getItemWithText("取引先4999"), single.getItemWithText("取引先4999"));
+}
+
 // --- The combo box view ---
 
 class ComboBoxTest : public ::testing::Test {
@@ -303,6 +357,20 @@ TEST_F(ComboBoxTest, SelectionByChoiceIndexOverTheSeparator) {
     QTest::keyClick(box, Qt::Key_Down);
     EXPECT_EQ(Manager().getSelecteditem(), 1);
     EXPECT_EQ(window.commands, std::vector<int>{kBox + 1});
+}
+
+TEST_F(ComboBoxTest, BulkFillShowsEveryRowAndKeepsTheShownText) {
+    Manager().setCurrentText("入力中");
+    const char* texts[] = {"a", kLComboBoxSeparator, "b", "a"};
+    Manager().addItems(texts, std::size(texts));
+    ASSERT_EQ(box->count(), 3);
+    EXPECT_EQ(box->itemText(0), "a");
+    EXPECT_EQ(box->itemText(2), "b");
+    EXPECT_EQ(box->currentIndex(), -1);
+    EXPECT_EQ(Current(), "入力中");
+    Manager().selectItemAtIndex(1);
+    EXPECT_EQ(box->currentIndex(), 2);
+    EXPECT_TRUE(window.commands.empty());
 }
 
 TEST_F(ComboBoxTest, ButtonZoneOpensTheListAfterTheDropDownCommand) {

@@ -408,14 +408,20 @@ TEST_F(QuickSaleTest, Screens) {
             const QRect inWindow(control->mapTo(control->window(), QPoint(0, 0)), control->size());
             EXPECT_TRUE(control->window()->rect().contains(inWindow)) << id;
         }
-        Kit().When("現金で支払い", [](UserSteps& cash) {
-            cash.Type(kIdCashDlgTendered, "5000");
-            const std::string cashPath = ScreenshotPath("cash_dialog");
-            if (!cashPath.empty())
-                cash.Grab(cashPath);
-            cash.Press(kCmCancel);
-        });
+        // Each payment dialog with its field typed, grabbed, then cancelled.
+        auto grabPayment = [](int field, const char* typed, const char* shot) {
+            return [=](UserSteps& payment) {
+                payment.Type(field, typed);
+                const std::string shotPath = ScreenshotPath(shot);
+                if (!shotPath.empty())
+                    payment.Grab(shotPath);
+                payment.Press(kCmCancel);
+            };
+        };
+        Kit().When("現金で支払い", grabPayment(kIdCashDlgTendered, "5000", "cash_dialog"));
         sale.Press(kCmOk);
+        Kit().When("小切手で支払う", grabPayment(kIdCheckDlgNumber, "CHK-42", "cheque_dialog"));
+        ChooseMethod(sale, "小切手で支払い");
         Discard(sale);
     }));
 }
