@@ -1,0 +1,54 @@
+#include "app/data/LInvoiceDeleteJob.h"
+
+#include "app/data/LDocumentAccess.h"
+#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LOptionRecord.h"
+#include "app/data/LOptions.h"
+#include "app/data/LProfile.h"
+#include "app/data/LStock.h"
+
+namespace {
+
+constexpr const char* kClientEnabledOption = "ClientEnabled";
+
+bool InventoryLinkClientIsOn(LProfile& profile) {
+    LOptions options;
+    LOptionRecordOpen(profile, options);
+    return options.GetOptionBool(kClientEnabledOption);
+}
+
+bool MadeFromExistingOrder(LProfile& profile, const LInvoice& invoice) {
+    char order[kLFixedBufferSize];
+    invoice.GetString("OrderNumber", "", order);
+    return order[0] && profile.GetOrders().TestRecordExists(order);
+}
+
+// Answers whether a stock change was queued.
+bool DeleteInvoice(LProfile& profile, const char* key) {
+    // 1. The invoice.
+    LInvoice invoice;
+    bool opened = LInvoiceOpen(profile, invoice, key);
+    // 2. The inventory link client.
+    bool linkOn = InventoryLinkClientIsOn(profile);
+    // 3. Made from an order still on file.
+    bool fromOrder = opened && MadeFromExistingOrder(profile, invoice);
+    // 4. Its goods go back to the inventory server.
+    bool queued = false;
+    if (opened && !fromOrder && linkOn && !invoice.IsDraft()) {
+        SyncItemList list(profile);
+        LQVItemSyncUpdateRecordItems(list, invoice, queued, true);
+    }
+    invoice.Invalidate();
+    // 5. The invoice goes, and its payments go to the customer's other invoices.
+    LQVDeleteInvoice(key, profile);
+    return queued;
+}
+
+} // namespace
+
+bool LInvoiceDeleteKeys(LProfile& profile, const std::vector<std::string>& keys) {
+    bool queued = false;
+    for (const std::string& key : keys)
+        queued = DeleteInvoice(profile, key.c_str()) || queued;
+    return queued;
+}
