@@ -2,6 +2,7 @@
 // it was), the source documents' statuses, the header fields, custom fields, lines and
 // totals, notes and the defaults the next invoice starts from.
 #include "app/desktop/LInvoiceDialog.h"
+#include "app/desktop/MainDialogTables.h"
 
 #include "app/data/LBusinessStore.h"
 #include "app/data/LChangeRefProcess.h"
@@ -41,8 +42,6 @@ constexpr int kOrderStatusInvoiced = 1;
 constexpr int kCmRenameCustomer = 5000;
 constexpr int kCmNewCustomer = 5001;
 constexpr int kCmKeepCustomer = 5002;
-// Posted to the parent when the inventory link has differences to send.
-constexpr int kCmWakeLinkSync = 5555;
 
 void SetTextField(LRecord& record, const char* field, const char* text) {
     record.SetString(field, text);
@@ -207,7 +206,7 @@ bool LInvoiceDialog::SaveInvoice(LInvoice& invoice, bool inventoryLink) {
         bool queued = false;
         LQVItemSyncUpdateRecordItemDifferences(m_business, invoice, before, queued, false);
         if (queued)
-            PostParentCommand(kCmWakeLinkSync);
+            PostParentCommand(kCmMainWakeItemSync);
     }
     // 13. The notes.
     static constexpr std::pair<int, const char*> kNotes[] = {

@@ -31,8 +31,6 @@ inline constexpr int kCmQInvoiceSelectAction = 1000;
 inline constexpr int kCmQInvoiceMethodCash = 3001;
 inline constexpr int kCmQInvoiceMethodCheque = 3003;
 inline constexpr int kCmQInvoiceMethodInvoice = 3004;
-// Posted to the parent once stock changes were queued for the inventory link.
-inline constexpr int kCmWakeInventoryLinkSync = 5555;
 
 // What the record button does.
 enum LQInvoiceRecordMethod : int {

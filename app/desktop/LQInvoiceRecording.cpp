@@ -1,4 +1,5 @@
 #include "app/desktop/LQInvoiceRecording.h"
+#include "app/desktop/MainDialogTables.h"
 
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocumentLifeCycle.h"
@@ -75,7 +76,7 @@ bool LSaveInvoiceForQInvoicePayment(LProfile& business, LQInvoiceDialog& sale, L
         return false;
     }
     if (queued)
-        sale.PostParentCommand(kCmWakeInventoryLinkSync);
+        sale.PostParentCommand(kCmMainWakeItemSync);
     // The payment is the total the invoice was recorded with.
     LInvoice invoice;
     if (!LInvoiceOpen(business, invoice, key))

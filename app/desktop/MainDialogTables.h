@@ -22,6 +22,7 @@ inline constexpr int kCmMainDiagramNewInvoice = 1603;
 inline constexpr int kCmMainDiagramPayment = 1604;
 inline constexpr int kCmMainListPopup = 3000;
 inline constexpr int kCmMainSyncFileStore = 5033;
+// Posted by whatever queued stock changes for the inventory link: wakes its sync.
 inline constexpr int kCmMainWakeItemSync = 5555;
 inline constexpr int kCmMainTrayQuit = 801;
 inline constexpr int kCmMainTrayToBackground = 802;

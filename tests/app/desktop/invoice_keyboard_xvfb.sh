@@ -11,31 +11,18 @@ program=$1
 fixture=$2
 out=$3
 log=$out/invoice_keyboard.log
-home=$out/invoice_keyboard_home
-rm -rf "$home"
-mkdir -p "$home"
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-  XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The program runs on the X server, whatever the tests around use.
 unset QT_QPA_PLATFORM
 
 . "$(dirname "$0")/../../llib/qt/xvfb_session.sh"
+
+use_private_home "$out/invoice_keyboard_home"
 
 use_japanese_locale
 "$fixture"
 start_window_manager
 start_program
 
-fail() { echo "$1"; import -window root "$out/invoice_keyboard_failed.png"; cat "$log"; exit 1; }
-visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-# Waits up to thirty seconds for a visible window with the name.
-wait_window() { # name
-  i=0
-  until visible "$1"; do
-    i=$((i + 1)); [ $i -lt 300 ] || fail "no window: $1"
-    sleep 0.1
-  done
-}
 wait_gone() { # name
   i=0
   while visible "$1"; do
@@ -84,7 +71,7 @@ xdotool key space
 wait_gone "新規請求書"
 sleep 0.5
 
-invoices=$(find "$home" -type d -name Invoices | head -1)
+invoices=$(find "$HOME" -type d -name Invoices | head -1)
 [ -n "$invoices" ] || fail "no invoices folder"
 file=$invoices/2001.dat
 [ -f "$file" ] || fail "no invoice 2001: $(ls "$invoices")"

@@ -8,31 +8,18 @@ program=$1
 fixture=$2
 out=$3
 log=$out/tallion.log
-home=$out/tallion_home
-rm -rf "$home"
-mkdir -p "$home"
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-  XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 # The program runs on the X server, whatever the tests around use.
 unset QT_QPA_PLATFORM
 
 . "$(dirname "$0")/../../llib/qt/xvfb_session.sh"
+
+use_private_home "$out/tallion_home"
 
 use_japanese_locale
 "$fixture"
 start_window_manager
 start_program
 
-# Waits up to thirty seconds for a visible window with the name.
-wait_window() { # name
-  i=0
-  until xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -lt 300 ] || { echo "no window: $1"; cat "$log"; exit 1; }
-    sleep 0.1
-  done
-}
-visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 
 wait_window "Tallion 請求書作成ソフト"
 main=$(xdotool search --onlyvisible --name "Tallion 請求書作成ソフト" | head -1)

@@ -1,5 +1,36 @@
 # The start shared by the Xvfb scripts, sourced once program, out and log are set.
 
+# A fresh home with its own settings and runtime folders, so no run sees another's.
+use_private_home() { # folder
+  rm -rf "$1"
+  mkdir -p "$1"
+  export HOME="$1" XDG_CONFIG_HOME="$1/.config" XDG_DATA_HOME="$1/.local/share" \
+    XDG_CACHE_HOME="$1/.cache" XDG_RUNTIME_DIR="$1/run"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+# Whether a window with the name is shown.
+visible() { # name
+  xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
+}
+
+# Ends the script with the message, a screenshot of the screen and the program's log.
+fail() { # message
+  echo "$1"
+  import -window root "$out/failed.png" 2>/dev/null || true
+  cat "$log"
+  exit 1
+}
+
+# Waits up to thirty seconds for a visible window with the name.
+wait_window() { # name
+  i=0
+  until visible "$1"; do
+    i=$((i + 1)); [ $i -lt 300 ] || fail "no window: $1"
+    sleep 0.1
+  done
+}
+
 # Waits up to ten seconds for a line of the program's log that matches the pattern.
 wait_for() { # pattern
   i=0

@@ -2,6 +2,7 @@
 // line dialog, the record button and its menu, the cash and cheque dialogs; then the
 // invoice, payment, customer, stock and link records read back from the business folder.
 #include "app/desktop/LQInvoiceDialog.h"
+#include "app/desktop/MainDialogTables.h"
 
 #include "app/data/LMoneyArithmetic.h"
 #include "app/desktop/LCashPayDlg.h"
@@ -387,7 +388,7 @@ TEST_F(QuickSaleTest, InventoryLinkQueuesEachCodedLineAndWakesTheSyncOnce) {
     EXPECT_EQ(queued[1].first, "W1");
     EXPECT_TRUE(SameNumber(queued[1].second, LQVDecimal(-2)));
     const std::vector<int>& commands = Kit().HostCommands();
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), kCmWakeInventoryLinkSync), 1);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), kCmMainWakeItemSync), 1);
 }
 
 // For review under an X server: the sale with its lines, then the cash dialog.
