@@ -66,18 +66,26 @@ WalkedLists ListsOfQuery(const LInvoiceListQuery& query) {
     return {true, true};
 }
 
-// The search word, trimmed, with its lower-case form for the customer.
+// The search word, trimmed, with its lower-case form for the customer. Lowering works in
+// a fixed buffer (a lower-case letter can take more bytes); a word too long for one cannot
+// occur in a customer, which is read into one.
 struct SearchWord {
     explicit SearchWord(const std::string& text) : exact(text) {
         const size_t first = exact.find_first_not_of(" \t\r\n");
         exact = first == std::string::npos
                     ? std::string()
                     : exact.substr(first, exact.find_last_not_of(" \t\r\n") - first + 1);
-        folded = exact;
-        LCharsetsLowerCase(folded.data());
+        fitsCustomer = exact.size() < kLFixedBufferSize;
+        if (!fitsCustomer)
+            return;
+        char lowered[kLFixedBufferSize];
+        memcpy(lowered, exact.c_str(), exact.size() + 1);
+        LCharsetsLowerCase(lowered);
+        folded = lowered;
     }
     std::string exact;
     std::string folded;
+    bool fitsCustomer = false;
 };
 
 bool Contains(const char* text, const std::string& word) {
@@ -111,9 +119,10 @@ bool MatchesSearch(const LInvoice& invoice, const HeaderFields& fields, const Se
     if (word.exact.empty())
         return true;
     char customer[kLFixedBufferSize];
-    memcpy(customer, fields.customer, sizeof customer);
+    memcpy(customer, fields.customer, strlen(fields.customer) + 1);
     LCharsetsLowerCase(customer);
-    return Contains(customer, word.folded) || Contains(invoice.GetPrimaryKey(), word.exact) ||
+    return (word.fitsCustomer && Contains(customer, word.folded)) ||
+           Contains(invoice.GetPrimaryKey(), word.exact) ||
            Contains(fields.salesPerson, word.exact) || Contains(fields.orderNumber, word.exact) ||
            Contains(fields.date, word.exact) || LinesContain(invoice, word.exact);
 }

@@ -223,6 +223,17 @@ TEST_F(LInvoiceListRowsTest, UnreadableRecordsShowTheirTextAndAddNothing) {
 
     all.searchWord = "/1%";
     EXPECT_EQ(Keys(all), std::vector<std::string>{"請求/1%"});
+    // Letters whose lower case is longer, and a word longer than any customer.
+    MakeRecord("InvoicesDrafts", "DFT1", {{"Customer", "ⱥⱥⱥⱥⱥⱥⱥⱥⱥⱥ商会"}});
+    const std::string longWord(300, 'w');
+    MakeRecord("InvoicesDrafts", "DFT2",
+               {{"Customer", std::string(250, 'w')},
+                {"ItemCount", "1"},
+                {"Item1Description", "<" + longWord + ">"}});
+    all.searchWord = "ȺȺȺȺȺȺȺȺȺȺ";
+    EXPECT_EQ(Keys(all), std::vector<std::string>{"DFT1"});
+    all.searchWord = longWord;
+    EXPECT_EQ(Keys(all), std::vector<std::string>{"DFT2"});
     all.searchWord = "";
     all.filter.period = kLListFilterPeriodThisMonth;
     EXPECT_EQ(Keys(all), (std::vector<std::string>{"big", "max"}));
