@@ -59,11 +59,11 @@ WalkedLists ListsOfQuery(const LInvoiceListQuery& query) {
     default:
         break;
     }
-    if (query.filter.type == szaInvoiceListTypes[kLInvoiceListTypeRecorded])
-        return {true, false};
     if (query.filter.type == szaInvoiceListTypes[kLInvoiceListTypeDrafts])
         return {false, true};
-    return {true, true};
+    if (query.filter.type == szaInvoiceListTypes[kLInvoiceListTypeAll])
+        return {true, true};
+    return {true, false};
 }
 
 // The search word, trimmed, with its lower-case form for the customer. Lowering works in

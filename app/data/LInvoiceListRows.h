@@ -44,7 +44,8 @@ extern const char* const szaInvoiceListTypes[kLInvoiceListTypeCount];
 
 struct LInvoiceListQuery {
     LInvoiceTypes types = kLInvoiceTypesByPullDown;
-    // Period, dates and the type pull-down's text; a type text of no entry lists both.
+    // Period, dates and the type pull-down's text; a text of no entry, such as the empty
+    // one of a business that never chose, stands for "記録済み" as the pull-down shows it.
     LListFilter filter;
     // When not empty, only invoices of exactly this "Customer".
     std::string customer;

@@ -136,6 +136,9 @@ TEST_F(LInvoiceListRowsTest, SearchWordRulesTypesAndOpenerLimits) {
     };
     EXPECT_EQ(Keys(query("全て", "acme")), with("1013"));
     EXPECT_EQ(Keys(query("全て", "Acme")), with("1004"));
+    Keys_ recordedOnly = with("1004");
+    recordedOnly.pop_back();
+    EXPECT_EQ(Keys(query("", "Acme")), recordedOnly);
     EXPECT_EQ(Keys(query("記録済み", "Other2")),
               (Keys_{"1002", "1022", "1023", "1024", "1027", "1028", "1029"}));
     EXPECT_EQ(Keys(query("下書き", "")), (Keys_{"DFT1", "DFT2"}));
@@ -205,6 +208,7 @@ TEST_F(LInvoiceListRowsTest, UnreadableRecordsShowTheirTextAndAddNothing) {
     MakeRecord("Invoices", "bare", {{"Notes", "日付も金額もなし"}});
 
     LInvoiceListQuery all;
+    all.filter.type = "全て";
     const LInvoiceListRows rows = LInvoiceListQueryRows(Profile(), all);
     const std::string max = "￥9,223,372,036,854,775,807";
     EXPECT_EQ(RowTexts(rows), (std::vector<std::string>{
