@@ -1,0 +1,232 @@
+#include "app/data/LInvoiceListRows.h"
+
+#include "app/data/LBusinessStore.h"
+#include "app/data/LDocuments.h"
+#include "app/data/LMoneyArithmetic.h"
+#include "app/data/LPaymentAllocation.h"
+#include "app/data/LProfile.h"
+#include "app/data/LRecordWalk.h"
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LMoneyFormat.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+const char* const szaInvoiceListTypes[kLInvoiceListTypeCount] = {"記録済み", "下書き", "全て"};
+
+namespace {
+
+// A stored amount is a signed whole number of minor units and nothing else.
+bool ReadStoredAmount(const char* text, long long& amount) {
+    const char* end = text + strlen(text);
+    auto [stop, error] = std::from_chars(text, end, amount);
+    return text != end && error == std::errc() && stop == end;
+}
+
+std::string MoneyText(const LProfile& profile, long long amount) {
+    char money[kLFixedBufferSize];
+    LLocaleFormatCurrencyToText(profile.GetCurrencyProfile(), amount, money, "", false);
+    return money;
+}
+
+const char* StatusText(int status) {
+    switch (status) {
+    case kLInvoiceStatusUnpaid:
+        return "未払い";
+    case kLInvoiceStatusPaid:
+        return "入金済み";
+    case kLInvoiceStatusPartlyPaid:
+        return "一部未払い";
+    case kLInvoiceStatusZeroTotal:
+        return "完了";
+    default:
+        return "不明";
+    }
+}
+
+struct WalkedLists {
+    bool recorded = false;
+    bool drafts = false;
+};
+
+WalkedLists ListsOfQuery(const LInvoiceListQuery& query) {
+    switch (query.types) {
+    case kLInvoiceTypesDrafts:
+        return {false, true};
+    case kLInvoiceTypesAll:
+        return {true, true};
+    default:
+        break;
+    }
+    if (query.filter.type == szaInvoiceListTypes[kLInvoiceListTypeDrafts])
+        return {false, true};
+    if (query.filter.type == szaInvoiceListTypes[kLInvoiceListTypeAll])
+        return {true, true};
+    return {true, false};
+}
+
+// The search word, trimmed, with its lower-case form for the customer. Lowering works in
+// a fixed buffer (a lower-case letter can take more bytes); a word too long for one cannot
+// occur in a customer, which is read into one.
+struct SearchWord {
+    explicit SearchWord(const std::string& text) : exact(text) {
+        const size_t first = exact.find_first_not_of(" \t\r\n");
+        exact = first == std::string::npos
+                    ? std::string()
+                    : exact.substr(first, exact.find_last_not_of(" \t\r\n") - first + 1);
+        fitsCustomer = exact.size() < kLFixedBufferSize;
+        if (!fitsCustomer)
+            return;
+        char lowered[kLFixedBufferSize];
+        memcpy(lowered, exact.c_str(), exact.size() + 1);
+        LCharsetsLowerCase(lowered);
+        folded = lowered;
+    }
+    std::string exact;
+    std::string folded;
+    bool fitsCustomer = false;
+};
+
+bool Contains(const char* text, const std::string& word) {
+    return strstr(text, word.c_str()) != nullptr;
+}
+
+bool LinesContain(const LInvoice& invoice, const std::string& word) {
+    const int count = invoice.GetItemCount();
+    for (int i = 0; i < count; ++i) {
+        char code[kLFixedBufferSize];
+        invoice.GetItemCode(i, code);
+        if (Contains(code, word))
+            return true;
+        LStringLongTemplate<char> description;
+        invoice.GetItemDescription(i, description);
+        const char* text = description;
+        if (text && Contains(text, word))
+            return true;
+    }
+    return false;
+}
+
+struct HeaderFields {
+    char customer[kLFixedBufferSize];
+    char orderNumber[kLFixedBufferSize];
+    char salesPerson[kLFixedBufferSize];
+    char date[kLFixedBufferSize];
+};
+
+bool MatchesSearch(const LInvoice& invoice, const HeaderFields& fields, const SearchWord& word) {
+    if (word.exact.empty())
+        return true;
+    char customer[kLFixedBufferSize];
+    memcpy(customer, fields.customer, strlen(fields.customer) + 1);
+    LCharsetsLowerCase(customer);
+    return (word.fitsCustomer && Contains(customer, word.folded)) ||
+           Contains(invoice.GetPrimaryKey(), word.exact) ||
+           Contains(fields.salesPerson, word.exact) || Contains(fields.orderNumber, word.exact) ||
+           Contains(fields.date, word.exact) || LinesContain(invoice, word.exact);
+}
+
+class RowCollector {
+public:
+    RowCollector(LProfile& profile, const LInvoiceListQuery& query, LInvoiceListRows& result)
+        : m_profile(profile), m_query(query), m_word(query.searchWord), m_result(result) {
+        m_dateFiltered = LListFilterGetDays(query.filter, m_firstDay, m_lastDay);
+    }
+
+    void Walk(const LFileStoreListBase& list) {
+        LForEachRecord<LInvoice>(list, [this](LInvoice& invoice) {
+            Visit(invoice);
+            return true;
+        });
+    }
+
+private:
+    void Visit(LInvoice& invoice) {
+        if (!m_query.excludedKey.empty() && m_query.excludedKey == invoice.GetPrimaryKey())
+            return;
+        HeaderFields fields;
+        invoice.GetString("Customer", "", fields.customer);
+        invoice.GetString("OrderNumber", "", fields.orderNumber);
+        invoice.GetString("SalesPerson", "", fields.salesPerson);
+        invoice.GetString("Date", "", fields.date);
+        if (m_dateFiltered && !LListFilterDayInRange(fields.date, m_firstDay, m_lastDay))
+            return;
+        if (!m_query.customer.empty() && m_query.customer != fields.customer)
+            return;
+        if (!MatchesSearch(invoice, fields, m_word))
+            return;
+        AddRow(invoice, fields);
+    }
+
+    void AddRow(LInvoice& invoice, const HeaderFields& fields) {
+        LInvoiceListRow row;
+        row.key = invoice.GetPrimaryKey();
+        char total[kLFixedBufferSize];
+        invoice.GetString("Total", "", total);
+        row.hasAmount = ReadStoredAmount(total, row.amount);
+        row.texts[kLInvoiceListColDate] = fields.date;
+        row.texts[kLInvoiceListColNumber] = row.key;
+        row.texts[kLInvoiceListColOrder] = fields.orderNumber;
+        row.texts[kLInvoiceListColCustomer] = fields.customer;
+        row.texts[kLInvoiceListColSalesPerson] = fields.salesPerson;
+        row.texts[kLInvoiceListColAmount] =
+            (row.hasAmount ? MoneyText(m_profile, row.amount) : std::string(total)) + " ";
+        row.texts[kLInvoiceListColBalance] = BalanceText(invoice, row);
+        row.texts[kLInvoiceListColStatus] = StatusText(LInvoiceGetStatus(invoice, m_profile));
+        if (row.hasAmount && !LMoneyAdd(m_result.total, row.amount))
+            row.hasAmount = false;
+        m_result.rows.push_back(std::move(row));
+    }
+
+    std::string BalanceText(LInvoice& invoice, const LInvoiceListRow& row) {
+        if (!row.hasAmount || invoice.IsDraft())
+            return "";
+        long long owed = row.amount;
+        if (!LMoneySubtract(owed, invoice.GetAmountPaid(m_profile)) || owed <= 0)
+            return "";
+        return MoneyText(m_profile, owed);
+    }
+
+    LProfile& m_profile;
+    const LInvoiceListQuery& m_query;
+    const SearchWord m_word;
+    LInvoiceListRows& m_result;
+    bool m_dateFiltered = false;
+    std::string m_firstDay;
+    std::string m_lastDay;
+};
+
+} // namespace
+
+LInvoiceListRows LInvoiceListQueryRows(LProfile& profile, const LInvoiceListQuery& query) {
+    LInvoiceListRows result;
+    RowCollector collector(profile, query, result);
+    const WalkedLists lists = ListsOfQuery(query);
+    if (lists.recorded)
+        collector.Walk(profile.GetInvoices());
+    if (lists.drafts)
+        collector.Walk(profile.GetInvoicesDrafts());
+    return result;
+}
+
+std::string LInvoiceListTotalLine(const LProfile& profile, const LInvoiceListRows& rows) {
+    char line[kLFixedBufferSize];
+    snprintf(line, sizeof line, "%d通の請求書。合計金額：%s", static_cast<int>(rows.rows.size()),
+             MoneyText(profile, rows.total).c_str());
+    return line;
+}
+
+std::string LInvoiceListSelectionLine(const LProfile& profile,
+                                      const std::vector<const LInvoiceListRow*>& selected) {
+    long long sum = 0;
+    for (const LInvoiceListRow* row : selected) {
+        long long next = sum;
+        if (row->hasAmount && LMoneyAdd(next, row->amount))
+            sum = next;
+    }
+    char line[kLFixedBufferSize];
+    snprintf(line, sizeof line, "%d通の請求書を選択しました　　計：%s",
+             static_cast<int>(selected.size()), MoneyText(profile, sum).c_str());
+    return line;
+}

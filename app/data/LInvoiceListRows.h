@@ -1,0 +1,80 @@
+#pragma once
+// The rows of the invoice list: which recorded invoices and drafts pass the list's filters
+// and search word, the texts of their columns, and the total line. The list window shows
+// these rows; nothing here needs a window.
+
+#include "app/data/LListFilter.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class LProfile;
+
+inline constexpr const char* kLInvoiceListName = "InvoiceList";
+
+// The columns of the list, in their order.
+enum LInvoiceListCols : int {
+    kLInvoiceListColDate = 0,
+    kLInvoiceListColNumber = 1,
+    kLInvoiceListColOrder = 2,
+    kLInvoiceListColCustomer = 3,
+    kLInvoiceListColSalesPerson = 4,
+    kLInvoiceListColAmount = 5,
+    kLInvoiceListColBalance = 6,
+    kLInvoiceListColStatus = 7,
+    kLInvoiceListColCount
+};
+
+// Which lists the opener allows: the type pull-down's choice, drafts only, or both.
+enum LInvoiceTypes : int {
+    kLInvoiceTypesByPullDown = 0,
+    kLInvoiceTypesDrafts = 1,
+    kLInvoiceTypesAll = 2,
+};
+
+// The entries of the type pull-down: "記録済み", "下書き", "全て".
+enum LInvoiceListType : int {
+    kLInvoiceListTypeRecorded = 0,
+    kLInvoiceListTypeDrafts = 1,
+    kLInvoiceListTypeAll = 2,
+    kLInvoiceListTypeCount
+};
+extern const char* const szaInvoiceListTypes[kLInvoiceListTypeCount];
+
+struct LInvoiceListQuery {
+    LInvoiceTypes types = kLInvoiceTypesByPullDown;
+    // Period, dates and the type pull-down's text; a text of no entry, such as the empty
+    // one of a business that never chose, stands for "記録済み" as the pull-down shows it.
+    LListFilter filter;
+    // When not empty, only invoices of exactly this "Customer".
+    std::string customer;
+    // When not empty, the invoice of exactly this key is left out.
+    std::string excludedKey;
+    // The search field's text, trimmed before use.
+    std::string searchWord;
+};
+
+struct LInvoiceListRow {
+    std::array<std::string, kLInvoiceListColCount> texts;
+    std::string key;
+    // "Total" in minor units; false when the stored text is not a whole number.
+    bool hasAmount = false;
+    long long amount = 0;
+};
+
+struct LInvoiceListRows {
+    std::vector<LInvoiceListRow> rows;
+    // The sum of the rows' amounts; an amount that would take it past 64 bits is left out.
+    long long total = 0;
+};
+
+// The rows of "Invoices" and then "InvoicesDrafts", as the query's types choose, in each
+// list's stored order.
+LInvoiceListRows LInvoiceListQueryRows(LProfile& profile, const LInvoiceListQuery& query);
+
+// "%d通の請求書。合計金額：%s"
+std::string LInvoiceListTotalLine(const LProfile& profile, const LInvoiceListRows& rows);
+// "%d通の請求書を選択しました　　計：%s", the amounts of the selected rows summed.
+std::string LInvoiceListSelectionLine(const LProfile& profile,
+                                      const std::vector<const LInvoiceListRow*>& selected);

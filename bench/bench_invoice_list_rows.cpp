@@ -1,0 +1,149 @@
+// The invoice list's row query over a business of 10,000 invoices, each with 5 lines: the
+// whole list (period "全て"), and one search keystroke whose word is found in no header
+// and so has every invoice's lines read. Beside them the floor: a plain open, read and
+// close of each invoice file. Medians of the runs, and the ratios to the floor at the end.
+#include "app/data/LBusinessStore.h"
+#include "app/data/LDocuments.h"
+#include "app/data/LInvoiceListRows.h"
+#include "app/data/LProfile.h"
+#include "bench/BenchHome.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kInvoices = 10000;
+constexpr int kLinesPerInvoice = 5;
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The business, in a home of its own, written once per run.
+struct Business {
+    Business() {
+        const LFileStoreListBase& invoices = profile.GetInvoices();
+        for (int i = 0; i < kInvoices; ++i) {
+            char key[32], date[16], customer[64];
+            snprintf(key, sizeof key, "%d", 100001 + i);
+            snprintf(date, sizeof date, "2026-%.2d-%.2d", i % 12 + 1, i % 28 + 1);
+            snprintf(customer, sizeof customer, "株式会社サンプル商事%04d", i % 500);
+            LInvoice invoice;
+            invoices.CreateNewRecord(invoice, key);
+            invoice.SetString("Customer", customer);
+            invoice.SetString("Date", date);
+            invoice.SetString("SalesPerson", "佐藤");
+            invoice.SetString("Total", std::to_string(11000 + i).c_str());
+            invoice.SetString("AmountPaid", "0");
+            invoice.SetInt("ItemCount", kLinesPerInvoice);
+            for (int line = 0; line < kLinesPerInvoice; ++line) {
+                invoice.SetString(LQVItemField(line, "Code"), "ITEM-001");
+                invoice.SetString(LQVItemField(line, "Description"),
+                                  "事務用品 A4コピー用紙 500枚入り 5冊セット");
+                invoice.SetFloat(LQVItemField(line, "Qty"), 2);
+                invoice.SetInt64(LQVItemField(line, "UnitValue"), 1000);
+                invoice.SetString(LQVItemField(line, "TaxName"), "消費税");
+            }
+            invoice.Flush();
+        }
+        folder = invoices.GetListFolder();
+    }
+    BenchHome home;
+    LProfile profile;
+    std::string folder;
+};
+
+Business& TheBusiness() {
+    static Business business;
+    return business;
+}
+
+// The medians of each benchmark's runs, in milliseconds.
+double gQuery = 0, gSearch = 0, gPlainWalk = 0;
+
+void RunQuery(benchmark::State& state, const char* searchWord, size_t expectedRows,
+              double& median) {
+    Business& business = TheBusiness();
+    LInvoiceListQuery query;
+    query.filter.type = "全て";
+    query.searchWord = searchWord;
+    std::vector<double> runs;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        const LInvoiceListRows rows = LInvoiceListQueryRows(business.profile, query);
+        runs.push_back(MillisecondsSince(start));
+        if (rows.rows.size() != expectedRows)
+            state.SkipWithError("the query did not give the expected rows");
+    }
+    median = Median(runs);
+    state.counters["median_ms"] = median;
+}
+
+void BM_ListQuery(benchmark::State& state) {
+    RunQuery(state, "", kInvoices, gQuery);
+}
+BENCHMARK(BM_ListQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+
+void BM_SearchKeystroke(benchmark::State& state) {
+    RunQuery(state, "封筒", 0, gSearch);
+}
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+
+// The floor: the folder listed and each record file opened, read and closed, nothing else.
+void BM_PlainWalk(benchmark::State& state) {
+    const std::string& folder = TheBusiness().folder;
+    char buffer[16384];
+    std::vector<double> runs;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        int count = 0;
+        DIR* listing = opendir(folder.c_str());
+        while (const dirent* entry = readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".dat") != 0)
+                continue;
+            const std::string path = folder + "/" + name;
+            const int descriptor = open(path.c_str(), O_RDONLY);
+            benchmark::DoNotOptimize(read(descriptor, buffer, sizeof buffer));
+            close(descriptor);
+            ++count;
+        }
+        closedir(listing);
+        runs.push_back(MillisecondsSince(start));
+        if (count != kInvoices)
+            state.SkipWithError("the listing did not hold every invoice");
+    }
+    gPlainWalk = Median(runs);
+    state.counters["median_ms"] = gPlainWalk;
+}
+BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (gQuery > 0 && gPlainWalk > 0)
+        std::printf("%d invoices of %d lines: row query median %.1f ms (ratio %.1f), search "
+                    "keystroke %.1f ms (ratio %.1f), plain walk %.1f ms\n",
+                    kInvoices, kLinesPerInvoice, gQuery, gQuery / gPlainWalk, gSearch,
+                    gSearch / gPlainWalk, gPlainWalk);
+    return 0;
+}
