@@ -12,6 +12,7 @@
 #include "app/print/LReportPDF.h"
 #include "bench/BenchHome.h"
 #include "bench/BenchSMTPSink.h"
+#include "bench/BenchTiming.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LEmailSend.h"
 #include "llib/net/LIPAddress.h"
@@ -92,11 +93,6 @@ Business& TheBusiness() {
 
 // The wall time of each benchmark's rounds of 100, in seconds.
 double gFullRound = 0, gRenderRound = 0, gDispatchRound = 0;
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // Times one round of the work for each invoice; per-invoice times into the median.
 template <class Work>

@@ -12,34 +12,19 @@
 #include "app/desktop/LInvoiceDialog.h"
 #include "bench/BenchHome.h"
 #include "bench/BenchQtMain.h"
+#include "bench/BenchTiming.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <dirent.h>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int kCustomers = 5000;
-
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // The business, in a home of its own, written once per run.
 struct Business {
@@ -79,17 +64,17 @@ Business& TheBusiness() {
 // The editor that notes when its delayed start-up step is done, then closes itself.
 class TimedEditor : public LInvoiceDialog {
 public:
-    explicit TimedEditor(LProfile& business) : LInvoiceDialog(business, "", "", false, false,
-                                                              false, false) {}
+    explicit TimedEditor(LProfile& business)
+        : LInvoiceDialog(business, "", "", false, false, false, false) {}
     void EvTimer(int id) override {
         LInvoiceDialog::EvTimer(id);
         if (id != kTimerInvDelayedInit)
             return;
-        filledAt = Clock::now();
+        filledAt = BenchClock::now();
         filled = CBGetCount(kIdInvCustomer);
         PostCommand(kCmCancel);
     }
-    Clock::time_point filledAt;
+    BenchClock::time_point filledAt;
     int filled = -1;
 };
 
@@ -100,7 +85,7 @@ void BM_EditorOpen(benchmark::State& state) {
     Business& business = TheBusiness();
     std::vector<double> runs;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
+        const BenchClock::time_point start = BenchClock::now();
         TimedEditor editor(business.profile);
         editor.Open(nullptr);
         runs.push_back(std::chrono::duration<double, std::milli>(editor.filledAt - start).count());
@@ -117,11 +102,10 @@ BENCHMARK(BM_EditorOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 void BM_StoreWalk(benchmark::State& state) {
     Business& business = TheBusiness();
-    LFileStoreListBase customers(business.profile.GetDataStore(), kLListCustomers,
-                                 kLListKeyField);
+    LFileStoreListBase customers(business.profile.GetDataStore(), kLListCustomers, kLListKeyField);
     std::vector<double> runs;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
+        const BenchClock::time_point start = BenchClock::now();
         int count = 0;
         LForEachRecord<LCustomer>(customers, [&](LCustomer& customer) {
             benchmark::DoNotOptimize(customer.GetPrimaryKey());
@@ -137,26 +121,13 @@ void BM_StoreWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
-// The floor: the folder listed and each record file opened, read and closed, nothing else.
+// The floor: every record file of the folder read once.
 void BM_PlainWalk(benchmark::State& state) {
     const std::string& folder = TheBusiness().folder;
-    char buffer[16384];
     std::vector<double> runs;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        int count = 0;
-        DIR* listing = opendir(folder.c_str());
-        while (const dirent* entry = readdir(listing)) {
-            const std::string name = entry->d_name;
-            if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".dat") != 0)
-                continue;
-            const std::string path = folder + "/" + name;
-            const int descriptor = open(path.c_str(), O_RDONLY);
-            benchmark::DoNotOptimize(read(descriptor, buffer, sizeof buffer));
-            close(descriptor);
-            ++count;
-        }
-        closedir(listing);
+        const BenchClock::time_point start = BenchClock::now();
+        const int count = BenchReadEveryRecordFile(folder);
         runs.push_back(MillisecondsSince(start));
         if (count != kCustomers)
             state.SkipWithError("the listing did not hold every customer");

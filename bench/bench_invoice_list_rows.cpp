@@ -7,33 +7,18 @@
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LProfile.h"
 #include "bench/BenchHome.h"
+#include "bench/BenchTiming.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <dirent.h>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int kInvoices = 10000;
 constexpr int kLinesPerInvoice = 5;
-
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // The business, in a home of its own, written once per run.
 struct Business {
@@ -85,7 +70,7 @@ void RunQuery(benchmark::State& state, const char* searchWord, size_t expectedRo
     query.searchWord = searchWord;
     std::vector<double> runs;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
+        const BenchClock::time_point start = BenchClock::now();
         const LInvoiceListRows rows = LInvoiceListQueryRows(business.profile, query);
         runs.push_back(MillisecondsSince(start));
         if (rows.rows.size() != expectedRows)
@@ -105,26 +90,13 @@ void BM_SearchKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
-// The floor: the folder listed and each record file opened, read and closed, nothing else.
+// The floor: every record file of the folder read once.
 void BM_PlainWalk(benchmark::State& state) {
     const std::string& folder = TheBusiness().folder;
-    char buffer[16384];
     std::vector<double> runs;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        int count = 0;
-        DIR* listing = opendir(folder.c_str());
-        while (const dirent* entry = readdir(listing)) {
-            const std::string name = entry->d_name;
-            if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".dat") != 0)
-                continue;
-            const std::string path = folder + "/" + name;
-            const int descriptor = open(path.c_str(), O_RDONLY);
-            benchmark::DoNotOptimize(read(descriptor, buffer, sizeof buffer));
-            close(descriptor);
-            ++count;
-        }
-        closedir(listing);
+        const BenchClock::time_point start = BenchClock::now();
+        const int count = BenchReadEveryRecordFile(folder);
         runs.push_back(MillisecondsSince(start));
         if (count != kInvoices)
             state.SkipWithError("the listing did not hold every invoice");
