@@ -1,70 +1,10 @@
 // The invoice list driven as a user drives it over a business of a few invoices and a
 // draft: its rows and status lines under the filters and the search word, the filters
 // found again on reopening, the selector handing back a key, and deleting two invoices.
-#include "app/desktop/LInvoiceListWindow.h"
+#include "tests/app/desktop/invoicelist/InvoiceListTestSupport.h"
 
-#include "app/data/LDocuments.h"
-#include "app/desktop/LInvoiceJobs.h"
-#include "app/desktop/LInvoiceListTables.h"
-#include "llib/qt/LStatusBar.h"
-#include "tests/app/desktop/kit/DesktopTest.h"
-
-#include <gtest/gtest.h>
-
-#include <QWidget>
-
-#include <string>
-#include <vector>
-
+namespace tallion_test {
 namespace {
-
-using tallion_test::DesktopTest;
-using tallion_test::StoredRecord;
-using tallion_test::UserSteps;
-
-constexpr int kList = kLInvoiceListView;
-
-class LInvoiceListWindowTest : public DesktopTest {
-protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        UseYen();
-        MakeInvoice("Invoices", "1001", "2026-03-02", "ACME Corp", "12000", "部品");
-        MakeInvoice("Invoices", "1002", "2026-03-05", "山田商店", "5000", "acme widgets");
-        MakeInvoice("Invoices", "1003", "2026-02-20", "acme", "700", "部品");
-        MakeInvoice("Invoices", "1004", "2026-03-10", "鈴木工業", "3000", "部品");
-        MakeInvoice("InvoicesDrafts", "DFT1", "2026-03-12", "ACME Corp", "800", "部品");
-    }
-    void MakeInvoice(const char* list, const char* key, const char* date, const char* customer,
-                     const char* total, const char* description) {
-        LInvoice invoice;
-        List(list).CreateNewRecord(invoice, key);
-        WriteLines(invoice, {{.code = "P-1", .qty = 1}});
-        invoice.SetString(LQVItemField(0, "Description"), description);
-        invoice.SetString("Date", date);
-        invoice.SetString("Customer", customer);
-        invoice.SetString("Total", total);
-        ASSERT_TRUE(invoice.Flush());
-    }
-    static std::vector<std::string> Keys(UserSteps& user) {
-        std::vector<std::string> keys;
-        for (int row = 0; row < user.Rows(kList); ++row)
-            keys.push_back(user.Cell(kList, row, kLInvoiceListColNumber));
-        return keys;
-    }
-    static std::string Status(UserSteps& user) {
-        LStatusBar* bar = LStatusBar::FromView(user.Window().hWindow);
-        return bar ? bar->GetPart(0).text : "";
-    }
-    static void Grab(UserSteps& user, const char* name) {
-        const std::string path = ScreenshotPath(name);
-        if (!path.empty())
-            user.Grab(path);
-    }
-    std::vector<std::string> StoredKeys(const char* list) {
-        return StoredRecord::Keys(SharedFolder(), list);
-    }
-};
 
 // Every invoice and the draft by date; the search word matches the customer ignoring
 // case and a line's description; the period narrows to this month; two selected rows
@@ -79,7 +19,6 @@ TEST_F(LInvoiceListWindowTest, RowsAndStatusLinesFollowTheFilters) {
         EXPECT_EQ(Status(list), "5通の請求書。合計金額：￥21,500");
         EXPECT_EQ(list.Cell(kList, 4, kLInvoiceListColBalance), "") << "a draft owes nothing";
         EXPECT_EQ(list.Cell(kList, 1, kLInvoiceListColBalance), "￥12,000");
-        Grab(list, "invoice_list");
 
         list.Type(kLListIdSearch, "acme");
         EXPECT_EQ(Keys(list), (std::vector<std::string>{"1003", "1001", "1002", "DFT1"}));
@@ -111,7 +50,6 @@ TEST_F(LInvoiceListWindowTest, SelectModeHandsBackTheKey) {
         EXPECT_EQ(Keys(list), (std::vector<std::string>{"DFT1"}))
             << "the editor's own draft is left out";
         EXPECT_FALSE(list.Enabled(kLListIdType));
-        Grab(list, "invoice_list_select");
         list.SelectRows(kList, {0});
         list.Key(Qt::Key_Return);
     });
@@ -149,3 +87,4 @@ TEST_F(LInvoiceListWindowTest, DeleteTwoSelectedInvoices) {
 }
 
 } // namespace
+} // namespace tallion_test
