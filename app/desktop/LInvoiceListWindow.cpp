@@ -242,6 +242,9 @@ void LInvoiceListWindow::Command(int id, int detail) {
     case kLInvoiceListCmShowLog:
         CmShowLog();
         break;
+    case kLListCmRightClick:
+        CmContextMenu();
+        break;
     default:
         LListWindowBase::Command(id, detail);
         return;

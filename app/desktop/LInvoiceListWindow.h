@@ -55,6 +55,7 @@ private:
     void CmCopy();
     void CmDelete();
     void CmShowLog();
+    void CmContextMenu();
     bool ConfirmDelete(int count);
     bool ConfirmDeletePaid();
     // Whether the selected row's status column says "入金済み".

@@ -124,6 +124,8 @@ protected:
     int SingleSelectedRow();
     // Copies the key of the one selected row into the chosen key.
     bool Choose();
+    // Whether Find has a text for Find next.
+    bool HasFindText() const { return m_finder.HasFindText(); }
 
     LProfile& m_profile;
 

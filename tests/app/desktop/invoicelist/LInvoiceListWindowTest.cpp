@@ -86,5 +86,31 @@ TEST_F(LInvoiceListWindowTest, DeleteTwoSelectedInvoices) {
     EXPECT_EQ(StoredKeys("InvoicesDrafts"), (std::vector<std::string>{"DFT1"}));
 }
 
+// The context menu: in select mode its first item chooses; in normal mode without a
+// selection it offers new, find and the import, which is not built yet.
+TEST_F(LInvoiceListWindowTest, ContextMenuByModeAndSelection) {
+    Kit().Answer("請求書を選択\t↩", "請求書を選択\t↩");
+    Kit().When(kLInvoiceListCaptionText, [&](UserSteps& list) {
+        list.SelectRows(kList, {1});
+        list.Window().SendCommand(kLListCmRightClick);
+    });
+    EXPECT_EQ(Kit().Run([&] {
+        return LSelectInvoice(Kit().HostView(), Profile(), kLInvoiceTypesByPullDown, nullptr, "");
+    }),
+              "1001");
+
+    Kit().Answer("CSVから請求書をインポート", "CSVから請求書をインポート");
+    Kit().ExpectNotYetAvailable();
+    Kit().When(kLInvoiceListCaptionText, [&](UserSteps& list) {
+        list.Window().SendCommand(kLListCmRightClick);
+        list.Key(Qt::Key_Escape);
+    });
+    Kit().Run([&] { LOpenInvoiceList(Kit().HostView(), Profile()); });
+    const AskedQuestion& menu = Kit().Questions().at(Kit().Questions().size() - 2);
+    EXPECT_EQ(menu.choices, (std::vector<std::string>{
+                                "新規請求書\tCtrl+N", "", "請求書を検索\tCtrl+F",
+                                "次の請求書を検索\tCtrl+G", "", "CSVから請求書をインポート"}));
+}
+
 } // namespace
 } // namespace tallion_test
