@@ -6,6 +6,7 @@
 
 #include "app/desktop/LCreditNoteDialog.h"
 #include "app/desktop/LCustomerDialog.h"
+#include "app/desktop/LInvoiceListWindow.h"
 #include "app/desktop/LInvoiceOpeners.h"
 #include "app/desktop/LItemDialog.h"
 #include "app/desktop/LOrderDialog.h"
@@ -84,7 +85,10 @@ void MainDialog::CmMultipleCurrencies() {
 }
 
 void MainDialog::CmViewInvoices() {
-    LShowNotYetAvailable(hWindow);
+    LOpenInvoiceList(hWindow, profile);
+    UpdateExplorerBar();
+    UpdateTodo();
+    UpdateInfoBar();
 }
 
 void MainDialog::CmViewQuotes() {

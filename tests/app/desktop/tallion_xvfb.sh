@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs under xvfb-run: the program itself on a business with one invoice. Its main window
 # in a screenshot for review; Ctrl+W hides the window and a second launch brings it
-# forward and ends; Ctrl+I asks for the invoice list (the not-yet-available message until
-# the list exists), in a second screenshot; Ctrl+Q then quits within 2 s.
+# forward and ends; Ctrl+I opens the invoice list, in a second screenshot, and Escape
+# closes it; Ctrl+Q then quits within 2 s.
 set -eu
 program=$1
 fixture=$2
@@ -46,7 +46,7 @@ xdotool windowactivate --sync "$main"
 xdotool key ctrl+i
 sleep 1
 import -window root "$out/tallion_ctrl_i.png"
-xdotool key Return
+xdotool key Escape
 sleep 0.3
 
 main=$(xdotool search --onlyvisible --name "Tallion 請求書作成ソフト" | head -1)

@@ -1,0 +1,144 @@
+#pragma once
+// What every record list window shares: a frame window holding one list view under a
+// filter bar (period, start and end dates, a search field, the document type), whose
+// filters live in the business's Misc/Options record under the list's name; rows filled
+// from a zero-delay timer so the window is on screen first; the column sorter; Find and
+// Find next; and the select mode that hands back the key of the chosen row. A list gives
+// its tables in an LListWindowTables and fills its rows in AddRows.
+
+#include "app/data/LListFilter.h"
+#include "app/desktop/LListViewSorterMoneyAndTime.h"
+#include "llib/qt/LFrameWindow.h"
+#include "llib/qt/LListViewFinder.h"
+#include "llib/qt/LTimerHandler.h"
+
+#include <string>
+#include <vector>
+
+class LProfile;
+
+// The filter bar's controls.
+enum LListFilterBarIds : int {
+    kLListIdTypeLabel = 111,
+    kLListIdType = 112,
+    kLListIdPeriodLabel = 113,
+    kLListIdPeriod = 114,
+    kLListIdStartLabel = 115,
+    kLListIdStart = 116,
+    kLListIdEndLabel = 117,
+    kLListIdEnd = 118,
+    kLListIdSearchLabel = 119,
+    kLListIdSearch = 120,
+};
+
+// The commands every list answers the same way.
+enum LListCommands : int {
+    kLListCmNew = 1001,
+    kLListCmDelete = 1002,
+    kLListCmEdit = 1003,
+    kLListCmDoubleClick = 1004,
+    kLListCmChoose = 1005,
+    kLListCmFind = 1006,
+    kLListCmFindNext = 1007,
+    kLListCmCopy = 1008,
+    kLListCmRightClick = 1021,
+    kLListCmSelectionChanged = 1022,
+    kLListCmRefill = 1031,
+    kLListCmTypeChanged = 1032,
+    kLListCmSearchChanged = 1033,
+    kLListCmPeriodChanged = 1034,
+    kLListCmStartChanged = 1035,
+    kLListCmEndChanged = 1036,
+    kLListCmSyncCloud = 5033,
+    kLListCmWakeItemSync = 5555,
+};
+
+struct LListWindowTables {
+    // The settings section of the window; the column widths live under it followed by
+    // "ColumnWidths", the filters under it in Misc/Options.
+    const char* name;
+    const char* caption;
+    int listId;
+    int keyColumn;
+    const LVColDynamicGlobal* columns;
+    // Ended by -1.
+    const int* moneyColumns;
+    const int* findColumns;
+    LListFindTexts findTexts;
+    const char* toolBarName;
+    const LToolBar::ToolBarItem* toolBar;
+    size_t toolBarCount;
+    const LKeyToCommandMap* keys;
+    size_t keyCount;
+    // The bubble tip when OK finds no single chosen row.
+    const char* chooseText;
+};
+
+class LListWindowBase : public LFrameWindow,
+                        public LListViewSorterMoneyAndTime,
+                        public LTimerHandler {
+public:
+    static constexpr int kFillTimer = 1;
+
+    LListWindowBase(LProfile& profile, bool selectMode);
+
+    // The key of the chosen row after the window closed; empty when none was chosen.
+    const std::string& GetChosenKey() const { return m_chosenKey; }
+    bool IsSelectMode() const { return m_selectMode; }
+
+    void InitDialog() override;
+    void DestroyDialog() override;
+    bool CmOk() override;
+    void EnableControls() override;
+    void Command(int id, int detail) override;
+    using LFrameWindow::LayoutControls;
+    void LayoutControls(int x, int y, int width, int height) override;
+    void EvTimer(int id) override;
+    bool EvKeyDown(LKey key) override;
+
+    // Clears the list, adds the rows that pass the filters, sorts them, selects the row at
+    // the index that was current and shows the total line.
+    void FillList();
+
+protected:
+    // The list's own tables, read once the window opens.
+    virtual const LListWindowTables& Tables() const = 0;
+    // The entries of the type pull-down (ending with a null text) and the one chosen
+    // when none is stored; no entries: the list has no type pull-down.
+    virtual const char* const* TypeEntries() const { return nullptr; }
+    virtual int DefaultTypeEntry() const { return 0; }
+    virtual bool TypeLocked() const { return false; }
+    // Adds the rows and answers the total line.
+    virtual std::string AddRows() = 0;
+    // The status text while two or more rows are selected.
+    virtual std::string SelectionLine() = 0;
+    // The toolbar items' state by the selection.
+    virtual void EnableCommands() {}
+
+    // The filters as the bar shows them, and the trimmed search word.
+    LListFilter CurrentFilter();
+    std::string SearchWord();
+    // The key column's text of a row.
+    std::string RowKey(int row);
+    // The row when exactly one is selected, else -1.
+    int SingleSelectedRow();
+    // Copies the key of the one selected row into the chosen key.
+    bool Choose();
+    // Whether Find has a text for Find next.
+    bool HasFindText() const { return m_finder.HasFindText(); }
+
+    LProfile& m_profile;
+
+private:
+    void CreateFilterBar();
+    void RestoreFilters();
+    void PeriodChanged();
+    void DateChanged(bool startChanged);
+    void ShowPeriodDates(ListFilterPeriodTypes period);
+    int LayoutFilterBar(int x, int y, int width);
+
+    bool m_selectMode;
+    std::string m_chosenKey;
+    std::string m_totalLine;
+    LListViewFinder m_finder;
+};
