@@ -44,3 +44,20 @@ inline int BenchReadEveryRecordFile(const std::string& folder) {
     closedir(listing);
     return count;
 }
+
+// The floor as a benchmark body: the median of reading the folder's record files once per
+// iteration, which must find expectedFiles of them.
+inline double BenchPlainWalkMedian(benchmark::State& state, const std::string& folder,
+                                   int expectedFiles) {
+    std::vector<double> runs;
+    for (auto _ : state) {
+        const BenchClock::time_point start = BenchClock::now();
+        const int count = BenchReadEveryRecordFile(folder);
+        runs.push_back(MillisecondsSince(start));
+        if (count != expectedFiles)
+            state.SkipWithError("the folder did not hold every record file");
+    }
+    const double median = Median(runs);
+    state.counters["median_ms"] = median;
+    return median;
+}

@@ -5,13 +5,12 @@
 // runs, and the editor's ratio to the floor at the end.
 #include "app/data/LBusinessStore.h"
 #include "app/data/LCustomer.h"
-#include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
-#include "app/data/LTaxOptions.h"
 #include "app/desktop/LInvoiceDialog.h"
 #include "bench/BenchHome.h"
 #include "bench/BenchQtMain.h"
+#include "bench/BenchTaxRates.h"
 #include "bench/BenchTiming.h"
 
 #include <benchmark/benchmark.h>
@@ -29,12 +28,7 @@ constexpr int kCustomers = 5000;
 // The business, in a home of its own, written once per run.
 struct Business {
     Business() {
-        LTaxOptions taxOptions;
-        LOptionRecordOpen(profile, taxOptions);
-        const LTaxRate rates[] = {LTaxRate("消費税", 10), LTaxRate("軽減", 8)};
-        LTaxOptionsSetRates(taxOptions, rates, 2);
-        taxOptions.SetInt("DefaultRate", 1);
-        taxOptions.Flush();
+        BenchWriteTaxRates(profile);
         LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
         for (int i = 0; i < kCustomers; ++i) {
             char name[64];
@@ -123,17 +117,7 @@ BENCHMARK(BM_StoreWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 
 // The floor: every record file of the folder read once.
 void BM_PlainWalk(benchmark::State& state) {
-    const std::string& folder = TheBusiness().folder;
-    std::vector<double> runs;
-    for (auto _ : state) {
-        const BenchClock::time_point start = BenchClock::now();
-        const int count = BenchReadEveryRecordFile(folder);
-        runs.push_back(MillisecondsSince(start));
-        if (count != kCustomers)
-            state.SkipWithError("the listing did not hold every customer");
-    }
-    gPlainWalk = Median(runs);
-    state.counters["median_ms"] = gPlainWalk;
+    gPlainWalk = BenchPlainWalkMedian(state, TheBusiness().folder, kCustomers);
 }
 BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 

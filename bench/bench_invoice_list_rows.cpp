@@ -1,12 +1,17 @@
 // The invoice list's row query over a business of 10,000 invoices, each with 5 lines: the
 // whole list (period "全て"), and one search keystroke whose word is found in no header
 // and so has every invoice's lines read. Beside them the floor: a plain open, read and
-// close of each invoice file. Medians of the runs, and the ratios to the floor at the end.
+// close of each invoice file. Then the visible fill: the invoice list window, offscreen,
+// filling its list view from the same query. Medians of the runs, and the ratios to the
+// floor at the end.
 #include "app/data/LBusinessStore.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LProfile.h"
+#include "app/desktop/LInvoiceJobs.h"
+#include "app/desktop/LInvoiceListWindow.h"
 #include "bench/BenchHome.h"
+#include "bench/BenchQtMain.h"
 #include "bench/BenchTiming.h"
 
 #include <benchmark/benchmark.h>
@@ -60,7 +65,7 @@ Business& TheBusiness() {
 }
 
 // The medians of each benchmark's runs, in milliseconds.
-double gQuery = 0, gSearch = 0, gPlainWalk = 0;
+double gQuery = 0, gSearch = 0, gPlainWalk = 0, gWindowFill = 0;
 
 void RunQuery(benchmark::State& state, const char* searchWord, size_t expectedRows,
               double& median) {
@@ -92,30 +97,53 @@ BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 // The floor: every record file of the folder read once.
 void BM_PlainWalk(benchmark::State& state) {
-    const std::string& folder = TheBusiness().folder;
-    std::vector<double> runs;
-    for (auto _ : state) {
-        const BenchClock::time_point start = BenchClock::now();
-        const int count = BenchReadEveryRecordFile(folder);
-        runs.push_back(MillisecondsSince(start));
-        if (count != kInvoices)
-            state.SkipWithError("the listing did not hold every invoice");
-    }
-    gPlainWalk = Median(runs);
-    state.counters["median_ms"] = gPlainWalk;
+    gPlainWalk = BenchPlainWalkMedian(state, TheBusiness().folder, kInvoices);
 }
 BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+
+// The list window that times its fill (the query, then the rows put into the list view,
+// sorted and shown), then closes itself.
+class TimedList : public LInvoiceListWindow {
+public:
+    explicit TimedList(LProfile& business)
+        : LInvoiceListWindow(business, false, kLInvoiceTypesByPullDown, false, nullptr, "") {}
+    void EvTimer(int id) override {
+        const BenchClock::time_point start = BenchClock::now();
+        LInvoiceListWindow::EvTimer(id);
+        fillMilliseconds = MillisecondsSince(start);
+        rows = LVGetCount(kLInvoiceListView);
+        PostCommand(kCmCancel);
+    }
+    double fillMilliseconds = 0;
+    int rows = -1;
+};
+
+void BM_WindowFill(benchmark::State& state) {
+    Business& business = TheBusiness();
+    std::vector<double> runs;
+    for (auto _ : state) {
+        TimedList list(business.profile);
+        list.Open(nullptr);
+        runs.push_back(list.fillMilliseconds);
+        if (list.rows != kInvoices)
+            state.SkipWithError("the list did not show every invoice");
+    }
+    gWindowFill = Median(runs);
+    state.counters["median_ms"] = gWindowFill;
+}
+BENCHMARK(BM_WindowFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunQtBenchmarks(argc, argv);
     if (gQuery > 0 && gPlainWalk > 0)
         std::printf("%d invoices of %d lines: row query median %.1f ms (ratio %.1f), search "
                     "keystroke %.1f ms (ratio %.1f), plain walk %.1f ms\n",
                     kInvoices, kLinesPerInvoice, gQuery, gQuery / gPlainWalk, gSearch,
                     gSearch / gPlainWalk, gPlainWalk);
+    if (gWindowFill > 0 && gQuery > 0)
+        std::printf("window fill median %.1f ms: the query and %.1f ms of model and view\n",
+                    gWindowFill, gWindowFill - gQuery);
     return 0;
 }

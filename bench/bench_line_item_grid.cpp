@@ -3,7 +3,6 @@
 // and the parent's message), the totals of the lines (LQVSumItems), and the totals box
 // filled and painted; and the three in a row, as an editor runs them after a keystroke.
 // Each is reported as the median of ten repetitions; a frame is 16 ms.
-#include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
@@ -11,6 +10,7 @@
 #include "app/desktop/LSalesTotalDisplayControl.h"
 #include "bench/BenchHome.h"
 #include "bench/BenchQtMain.h"
+#include "bench/BenchTaxRates.h"
 #include "llib/gen/LMoneyFormat.h"
 
 #include <benchmark/benchmark.h>
@@ -31,12 +31,7 @@ class Host : public LMacWindow {};
 
 struct GridFixture {
     GridFixture() {
-        LTaxOptions taxOptions;
-        LOptionRecordOpen(profile, taxOptions);
-        const LTaxRate rates[] = {LTaxRate("消費税", 10), LTaxRate("軽減", 8)};
-        LTaxOptionsSetRates(taxOptions, rates, 2);
-        taxOptions.SetInt("DefaultRate", 1);
-        taxOptions.Flush();
+        BenchWriteTaxRates(profile);
         host.CreateCocoaWindow(900, 700, kLWindowStyleTitled, false, nullptr);
         host.InitCommon(kLDialogCenterNone, true);
         grid = std::make_unique<LInvItemsList>(profile, "請求書", false, true, 1);

@@ -34,10 +34,10 @@ constexpr const char* kCommentTabs[] = {"コメント", "社内用コメント",
                                         nullptr};
 constexpr const char* kCustomerTaxChoices[] = {"デフォルト", "非課税", nullptr};
 constexpr const char* kTermsChoices[] = {"代引き", "売掛け（日数）", nullptr};
-constexpr const char* kCreateFromNew[] = {"[新規請求書]", "既存の請求書...",   "見積書...",
-                                          "注文書...",    "請求書の下書き...", nullptr};
+constexpr const char* kCreateFromNew[] = {"[新規請求書]", kCreateFromInvoice, "見積書...",
+                                          "注文書...",    kCreateFromDraft,   nullptr};
 constexpr const char* kCreateFromGiven[] = {"[既存の請求書]", "見積書...", "注文書...",
-                                            "請求書の下書き...", nullptr};
+                                            kCreateFromDraft, nullptr};
 
 constexpr LMacWindow::ToolListItem kTooltips[] = {
     {kIdInvCreateFrom, "既存の見積書、注文書、または下書きを開く"},

@@ -37,6 +37,9 @@ inline constexpr int kIdInvCommentTab = 143;
 inline constexpr int kIdInvCreateFromLabel = 1111;
 inline constexpr int kIdInvCreateFrom = 180;
 inline constexpr int kIdInvCreateFromButton = 181;
+// The create-from entries that open the invoice list to choose from.
+inline constexpr const char* kCreateFromInvoice = "既存の請求書...";
+inline constexpr const char* kCreateFromDraft = "請求書の下書き...";
 inline constexpr int kIdInvCustomerLabel = 100;
 inline constexpr int kIdInvCustomer = 108;
 inline constexpr int kIdInvBillToLabel = 300;

@@ -5,6 +5,7 @@
 
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LProfile.h"
+#include "app/desktop/LInvoiceListWindow.h"
 #include "app/desktop/LInvoiceRecordMethods.h"
 #include "llib/gen/LStringFunctions.h"
 #include "llib/gen/LWebPage.h"
@@ -44,9 +45,11 @@ void LInvoiceDialog::Command(int id, int detail) {
     switch (id) {
     case kIdInvCustomerList:
     case kIdInvEditCustomer:
-    case kIdInvCreateFromButton:
-        // The customer list, the customer sheet and the document selectors.
+        // The customer list and the customer sheet.
         LShowNotYetAvailable(hWindow);
+        break;
+    case kIdInvCreateFromButton:
+        ChooseOrderOrQuote();
         break;
     case kIdInvSameAsBillTo:
         ApplyShipToSameAsBillTo();
@@ -225,8 +228,24 @@ bool LInvoiceDialog::CmOpenInvoiceOptions() {
 
 void LInvoiceDialog::ChooseOrderOrQuote() {
     // The first entry opens nothing; the others open the lists to choose from.
-    if (PDLGetCurSel(kIdInvCreateFrom) > 0)
+    if (PDLGetCurSel(kIdInvCreateFrom) <= 0)
+        return;
+    char entry[kLFixedBufferSize] = {};
+    PDLGetText(kIdInvCreateFrom, entry);
+    if (std::strcmp(entry, kCreateFromInvoice) == 0) {
+        const std::string key =
+            LSelectInvoice(hWindow, m_business, kLInvoiceTypesByPullDown, nullptr, "");
+        if (!key.empty())
+            ApplyCopyInvoice(key.c_str());
+    } else if (std::strcmp(entry, kCreateFromDraft) == 0) {
+        const std::string key =
+            LSelectInvoice(hWindow, m_business, kLInvoiceTypesDrafts, nullptr, m_szInvoiceKey);
+        if (!key.empty())
+            ApplyDraft(key.c_str());
+    } else {
+        // The quote and order lists come with their own part of the program.
         LShowNotYetAvailable(hWindow);
+    }
 }
 
 void LInvoiceDialog::CmHelp() {

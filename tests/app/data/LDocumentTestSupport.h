@@ -45,6 +45,15 @@ protected:
         SetOption("Options", "CurrencyDigits", std::to_string(digits).c_str());
         Profile().Reload();
     }
+    // Yen as Japanese businesses write it: the symbol ("￥" unless told) before the amount,
+    // no minor digits, "," between thousands and "." as the decimal symbol.
+    void UseYen(const char* symbol = "￥") {
+        SetOption("Options", "CurrencySymbol", symbol);
+        SetOption("Options", "CurrencyOrder", "0");
+        SetOption("Options", "DecimalSymbol", ".");
+        SetOption("Options", "ThousandsSymbol", ",");
+        SetCurrencyDigits(0);
+    }
     LFileStoreListBase List(const char* name) {
         return LFileStoreListBase(Profile().GetDataStore(), name);
     }

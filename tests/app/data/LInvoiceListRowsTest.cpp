@@ -15,10 +15,7 @@ class LInvoiceListRowsTest : public tallion_test::DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        SetOption("Options", "CurrencySymbol", "￥");
-        SetOption("Options", "CurrencyOrder", "0");
-        SetOption("Options", "ThousandsSymbol", ",");
-        SetCurrencyDigits(0);
+        UseYen();
         time_t now = 0;
         LDateTime::SetDateTime(now, 2026, 3, 15, 10, 0, 0);
         LClockSetFixedTime(now);

@@ -7,10 +7,21 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-class LInvoiceRecordingTest : public tallion_test::DocumentTest {};
+using ExpectedFields = std::vector<std::pair<const char*, const char*>>;
+
+class LInvoiceRecordingTest : public tallion_test::DocumentTest {
+protected:
+    // Each field of the record as stored ("(none)": not stored).
+    void ExpectFields(const char* list, const char* key, const ExpectedFields& fields) {
+        for (const auto& [field, value] : fields)
+            EXPECT_EQ(Field(list, key, field), value) << key << " " << field;
+    }
+};
 
 // Stock moves only for managed items that keep a quantity; a change of 0 writes nothing.
 TEST_F(LInvoiceRecordingTest, StockChangesOnceForManagedItems) {
@@ -80,15 +91,16 @@ TEST_F(LInvoiceRecordingTest, CustomerFromInvoice) {
     fields.recordMethod = 4;
     fields.invoiceKey = "10000";
     ASSERT_TRUE(LCustomerSaveFromInvoice(Profile(), fields));
-    EXPECT_EQ(Field("Customers", "Acme", "Name"), "Acme");
-    EXPECT_EQ(Field("Customers", "Acme", "SalesPerson"), "鈴木");
-    EXPECT_EQ(Field("Customers", "Acme", "CustomerCountryCode"), "JP");
-    EXPECT_EQ(Field("Customers", "Acme", "FullAddress"), "東京都1-1");
-    EXPECT_EQ(Field("Customers", "Acme", "FullShipAddress"), "(none)");
-    EXPECT_EQ(Field("Customers", "Acme", "UseForShipping"), "1");
-    EXPECT_EQ(Field("Customers", "Acme", "PaymentTermsDays"), "45");
-    EXPECT_EQ(Field("Customers", "Acme", "LastMethod"), "5");
-    EXPECT_EQ(Field("Customers", "Acme", "LastInvoice"), "10000");
+    ExpectFields("Customers", "Acme",
+                 {{"Name", "Acme"},
+                  {"SalesPerson", "鈴木"},
+                  {"CustomerCountryCode", "JP"},
+                  {"FullAddress", "東京都1-1"},
+                  {"FullShipAddress", "(none)"},
+                  {"UseForShipping", "1"},
+                  {"PaymentTermsDays", "45"},
+                  {"LastMethod", "5"},
+                  {"LastInvoice", "10000"}});
 
     MakeRecord("Customers", "山田", {{"Name", "山田"}, {"Balance", "500"}, {"LastMethod", "2"}});
     fields.name = "山田";
@@ -96,12 +108,13 @@ TEST_F(LInvoiceRecordingTest, CustomerFromInvoice) {
     fields.recordMethod = 1;
     fields.invoiceKey = "10001";
     ASSERT_TRUE(LCustomerSaveFromInvoice(Profile(), fields));
-    EXPECT_EQ(Field("Customers", "山田", "Active"), "1");
-    EXPECT_EQ(Field("Customers", "山田", "Balance"), "500");
-    EXPECT_EQ(Field("Customers", "山田", "SalesPerson"), "(none)");
-    EXPECT_EQ(Field("Customers", "山田", "PaymentTermsDays"), "(none)");
-    EXPECT_EQ(Field("Customers", "山田", "LastMethod"), "2");
-    EXPECT_EQ(Field("Customers", "山田", "LastInvoice"), "10001");
+    ExpectFields("Customers", "山田",
+                 {{"Active", "1"},
+                  {"Balance", "500"},
+                  {"SalesPerson", "(none)"},
+                  {"PaymentTermsDays", "(none)"},
+                  {"LastMethod", "2"},
+                  {"LastInvoice", "10001"}});
 }
 
 TEST(LInvoiceStoredMethod, ByRecordMethod) {

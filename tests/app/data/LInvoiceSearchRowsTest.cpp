@@ -14,10 +14,7 @@ class LInvoiceSearchRowsTest : public tallion_test::DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        SetOption("Options", "CurrencySymbol", "￥");
-        SetOption("Options", "CurrencyOrder", "0");
-        SetOption("Options", "ThousandsSymbol", ",");
-        SetCurrencyDigits(0);
+        UseYen();
     }
     // Rows as "date|key|salesperson|total", each list's rows sorted by key.
     std::vector<std::string> Search(const char* customer) {

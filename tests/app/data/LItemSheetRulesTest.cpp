@@ -18,11 +18,7 @@ class ItemSheetRulesTest : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        SetOption("Options", "CurrencySymbol", "￥");
-        SetOption("Options", "CurrencyOrder", "0");
-        SetOption("Options", "DecimalSymbol", ".");
-        SetOption("Options", "ThousandsSymbol", ",");
-        SetCurrencyDigits(0);
+        UseYen();
     }
     LItemSheetCheck Read(const char* code, const char* price, LItemEntry& entry,
                          const char* description = "ウィジェット") {

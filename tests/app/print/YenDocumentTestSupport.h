@@ -10,11 +10,7 @@ class YenDocumentTest : public tallion_test::DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        SetOption("Options", "CurrencySymbol", "¥");
-        SetOption("Options", "CurrencyOrder", "0");
-        SetOption("Options", "DecimalSymbol", ".");
-        SetOption("Options", "ThousandsSymbol", ",");
-        SetCurrencyDigits(0);
+        UseYen("¥");
     }
 };
 

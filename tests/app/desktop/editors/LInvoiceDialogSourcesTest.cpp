@@ -2,6 +2,9 @@
 // and another invoice give their customer, header fields, notes and lines, and the
 // totals shown are the data layer's calculator's over those lines.
 #include "app/desktop/LInvoiceDialog.h"
+#include "app/desktop/LInvoiceJobs.h"
+#include "app/desktop/LInvoiceListTables.h"
+#include "app/desktop/LInvoiceListWindow.h"
 
 #include "app/data/LDocuments.h"
 #include "app/data/LSalesDocumentTotals.h"
@@ -284,6 +287,38 @@ TEST_F(InvoiceEditorSourcesTest, ADraftTakenOver) {
         EXPECT_EQ(user.Text(kIdInvBottomFieldCaption), "担当：");
         EXPECT_EQ(user.Text(kIdInvBottomFieldValue), "田中");
     });
+}
+
+// The create-from entries open the invoice list as a selector: recorded invoices to copy,
+// drafts other than the editor's own to take over; the chosen one fills the editor.
+TEST_F(InvoiceEditorSourcesTest, ChosenFromTheInvoiceList) {
+    MakeDocument("Invoices", "10005", {kLineA}, {{"IsDraft", "0"}, {"Customer", "佐藤"}});
+    MakeDocument("InvoicesDrafts", "DFT9", {kLineB, kLineC},
+                 {{"IsDraft", "1"}, {"Customer", "高橋"}});
+    std::vector<std::vector<std::string>> listed;
+    auto choose = [&](UserSteps& list) {
+        std::vector<std::string> keys;
+        for (int row = 0; row < list.Rows(kLInvoiceListView); ++row)
+            keys.push_back(list.Cell(kLInvoiceListView, row, kLInvoiceListColNumber));
+        listed.push_back(keys);
+        list.SelectRows(kLInvoiceListView, {0});
+        list.Key(Qt::Key_Return);
+    };
+    LInvoiceDialog dialog(Profile(), "", "", false, false, false, false);
+    RunEditor(dialog, [&](UserSteps& user) {
+        Kit().When(kLInvoiceListCaptionText, choose);
+        user.Choose(kIdInvCreateFrom, kCreateFromInvoice);
+        Kit().RunUntilIdle();
+        EXPECT_EQ(user.Text(kIdInvCustomer), "佐藤");
+        EXPECT_EQ(Codes(dialog), (std::vector<std::string>{"A"}));
+
+        Kit().When(kLInvoiceListCaptionText, choose);
+        user.Choose(kIdInvCreateFrom, kCreateFromDraft);
+        Kit().RunUntilIdle();
+        EXPECT_EQ(user.Text(kIdInvCustomer), "高橋");
+        EXPECT_EQ(Codes(dialog), (std::vector<std::string>{"B", "C"}));
+    });
+    EXPECT_EQ(listed, (std::vector<std::vector<std::string>>{{"10005"}, {"DFT9"}}));
 }
 
 // The configured fields, sorted by caption whatever the case, and those an invoice stored

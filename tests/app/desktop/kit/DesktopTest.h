@@ -33,15 +33,6 @@ protected:
     }
 
     DesktopKit& Kit() { return *m_pKit; }
-    // Yen as Japanese businesses write it: "￥" before the amount, no minor digits, ","
-    // between thousands and "." as the decimal symbol.
-    void UseYen() {
-        SetOption("Options", "CurrencySymbol", "￥");
-        SetOption("Options", "CurrencyOrder", "0");
-        SetOption("Options", "DecimalSymbol", ".");
-        SetOption("Options", "ThousandsSymbol", ",");
-        SetCurrencyDigits(0);
-    }
     // A record file of the business as it lies on disk.
     StoredRecord Stored(const std::string& list, const std::string& key) const {
         return StoredRecord::Read(SharedFolder(), list, key);
