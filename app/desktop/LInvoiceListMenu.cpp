@@ -90,8 +90,12 @@ void LInvoiceListWindow::CmContextMenu() {
                 {&shipLabel, {"出荷ラベル", kShipLabelRows}}};
             for (const auto& [submenu, title] : submenus) {
                 submenu->Create(this, title.first);
-                for (int i = 0; i < 5; ++i)
-                    add(*submenu, title.second[i].command, title.second[i].caption);
+                for (int i = 0; i < 5; ++i) {
+                    const MenuRow& row = title.second[i];
+                    add(*submenu, row.command, row.caption);
+                    submenu->EnableMenuItem(row.command,
+                                            one || !LInvoiceListOutputNeedsOneRow(row.command));
+                }
                 menu.AppendSubMenu(*submenu, title.first);
             }
             const bool paid = SelectedIsPaid();

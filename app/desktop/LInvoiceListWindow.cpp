@@ -24,12 +24,12 @@ constexpr const char* kDeleteCaption = "請求書を削除";
 constexpr const char* kDeleteButton = "削除";
 constexpr const char* kCancelButton = "キャンセル";
 
-// Commands whose windows are not built yet: output, payments, credit notes, settings
-// pages, the CSV import and the EDI export.
+// Commands whose windows are not built yet: payments, credit notes, settings pages and
+// the CSV import.
 bool IsNotYetAvailable(int id) {
-    return (id >= 1011 && id <= 1016) || id == 1041 || (id >= 1043 && id <= 1055) ||
-           (id >= 1060 && id <= 1064) || (id >= 2050 && id <= 2054) ||
-           id == kLInvoiceListCmPackingSlip;
+    return id == kLInvoiceListCmImportCSV || id == kLInvoiceListCmPayment ||
+           (id >= kLInvoiceListCmApplyCreditNote && id <= 1049 && id != kLInvoiceListCmSaveEDI) ||
+           id == kLInvoiceListCmCreateCreditNote;
 }
 
 // An alert of the two delete buttons; true for "削除".
@@ -128,7 +128,7 @@ void LInvoiceListWindow::EnableCommands() {
     EnableToolBarItem(kLInvoiceListCmSaveEDI, one);
     EnableToolBarItem(kLInvoiceListCmPayment, unpaid);
     EnableToolBarItem(kLInvoiceListCmApplyCreditNote, unpaid);
-    EnableToolBarItem(kLInvoiceListCmPackingSlip, current);
+    EnableToolBarItem(kLInvoiceListCmPackingSlip, one);
 }
 
 void LInvoiceListWindow::CmNew() {
@@ -219,6 +219,10 @@ void LInvoiceListWindow::CmDelete() {
 void LInvoiceListWindow::Command(int id, int detail) {
     if (IsNotYetAvailable(id)) {
         LShowNotYetAvailable(hWindow);
+        return;
+    }
+    if (OutputCommand(id)) {
+        EnableControls();
         return;
     }
     switch (id) {

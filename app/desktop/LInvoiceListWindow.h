@@ -23,8 +23,27 @@ enum LInvoiceListCommands : int {
     kLInvoiceListCmApplyCreditNote = 1043,
     kLInvoiceListCmSaveEDI = 1047,
     kLInvoiceListCmCreateCreditNote = 1055,
+    kLInvoiceListCmPackingSlipPreview = 1050,
+    kLInvoiceListCmPackingSlipPrint = 1051,
+    kLInvoiceListCmPackingSlipEmail = 1052,
+    kLInvoiceListCmPackingSlipFax = 1053,
+    kLInvoiceListCmPackingSlipPDF = 1054,
+    kLInvoiceListCmShipLabelPreview = 1060,
+    kLInvoiceListCmShipLabelPrint = 1061,
+    kLInvoiceListCmShipLabelEmail = 1062,
+    kLInvoiceListCmShipLabelFax = 1063,
+    kLInvoiceListCmShipLabelPDF = 1064,
+    kLInvoiceListCmDeliveryPreview = 2050,
+    kLInvoiceListCmDeliveryPrint = 2051,
+    kLInvoiceListCmDeliveryPDF = 2052,
+    kLInvoiceListCmDeliveryEmail = 2053,
+    kLInvoiceListCmDeliveryFax = 2054,
     kLInvoiceListCmPackingSlip = 5000,
 };
+
+// The shipping-document commands that take exactly one selected row; the others of their
+// menus take the selection or the current row.
+bool LInvoiceListOutputNeedsOneRow(int id);
 
 // The user setting that skips the delete confirmation.
 inline constexpr const char* kLDeleteInvoiceShowAgainKey = "DeleteInvoiceShowAgain";
@@ -56,6 +75,19 @@ private:
     void CmDelete();
     void CmShowLog();
     void CmContextMenu();
+    // Document output; false for a command that is not one.
+    bool OutputCommand(int id);
+    void CmPreview();
+    void CmFax();
+    void CmSaveEDI();
+    void CmPackingSlipMenu();
+    void CmPackingSlip(int id);
+    void CmDeliveryStatement(int id);
+    void CmShipLabel(int id);
+    // The key a command of one row or of the current row works on; empty when the rows
+    // do not allow it.
+    std::string OneRowKey();
+    std::string CurrentRowKey();
     bool ConfirmDelete(int count);
     bool ConfirmDeletePaid();
     // Whether the selected row's status column says "入金済み".

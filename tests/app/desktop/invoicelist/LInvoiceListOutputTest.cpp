@@ -1,0 +1,282 @@
+// The invoice list's document output: PDFs saved into a real folder with one question for
+// the files already there, the EDI file names and walk, e-mail to the SMTP stand-in with
+// the multiple-recipient dialog, the preview's refill, and the shipping documents that
+// are not built yet saying so once per command.
+#include "app/data/LEDIFilePath.h"
+#include "app/desktop/LEmailMultiDlg.h"
+#include "app/desktop/LListOutputWalks.h"
+#include "llib/gen/LUserSettings.h"
+#include "llib/net/LIPAddress.h"
+#include "tests/app/desktop/invoicelist/InvoiceListTestSupport.h"
+#include "tests/llib/net/MailTestPeers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace tallion_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCompany = "ABC商事";
+constexpr const char* kPDFQuestion = "選択した請求書のうち1通がフォルダ内に既に存在します";
+constexpr const char* kRefused = "refused@example.test";
+
+std::string RunTool(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    while (pipe && fgets(buffer, sizeof buffer, pipe))
+        out += buffer;
+    if (pipe)
+        pclose(pipe);
+    return out;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> FileNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string UserSetting(const char* section, const char* key) {
+    char value[kLFixedBufferSize] = {};
+    _LUserSettingGetString(section, key, "", value);
+    return value;
+}
+
+class LInvoiceListOutputTest : public LInvoiceListWindowTest {
+protected:
+    void SetUp() override {
+        LInvoiceListWindowTest::SetUp();
+        SetOption("Company", "Name", kCompany);
+        m_folder = Home().Path("書類");
+        fs::create_directories(m_folder);
+    }
+    // Opens the list, selects the rows (by date: 1003, 1001, 1002, 1004), runs the steps
+    // and closes it.
+    void WithRows(const std::vector<int>& rows, const std::function<void(UserSteps&)>& steps) {
+        Kit().When(kLInvoiceListCaptionText, [&](UserSteps& list) {
+            list.SelectRows(kList, rows);
+            steps(list);
+            list.Key(Qt::Key_Escape);
+        });
+        Kit().Run([&] { LOpenInvoiceList(Kit().HostView(), Profile()); });
+    }
+    void Send(const std::vector<int>& rows, int command) {
+        WithRows(rows, [&](UserSteps& list) { list.Window().SendCommand(command); });
+    }
+    std::string Pdf(const char* key) const {
+        return m_folder + "/" + kCompany + "請求書 " + key + ".pdf";
+    }
+    std::string m_folder;
+};
+
+// Three invoices into a folder that holds two of them: one question; "キャンセル" keeps
+// both and writes the third, "上書きする" rewrites both. The folder is remembered.
+TEST_F(LInvoiceListOutputTest, SavingSeveralPDFsAsksOnceForTheFilesThere) {
+    Kit().AnswerPath("保存フォルダを検索", m_folder);
+    Send({1, 2}, kLInvoiceListCmSavePDF);
+    ASSERT_EQ(FileNames(m_folder),
+              (std::vector<std::string>{fs::path(Pdf("1001")).filename().string(),
+                                        fs::path(Pdf("1002")).filename().string()}))
+        << "files not there yet are written without a question";
+    EXPECT_EQ(UserSetting("Invoice", "SaveFolder"), m_folder);
+    for (const char* key : {"1001", "1002"})
+        std::ofstream(Pdf(key)) << "old";
+
+    Kit().AnswerPath("保存フォルダを検索", m_folder);
+    Kit().Answer(kPDFQuestion, "キャンセル");
+    Send({1, 2, 3}, kLInvoiceListCmSavePDF);
+    EXPECT_EQ(FileText(Pdf("1001")), "old");
+    EXPECT_EQ(FileText(Pdf("1002")), "old");
+    EXPECT_NE(RunTool("pdfinfo '" + Pdf("1004") + "'").find("Pages:"), std::string::npos);
+    EXPECT_NE(RunTool("pdftotext '" + Pdf("1004") + "' -").find("1004"), std::string::npos);
+
+    Kit().AnswerPath("保存フォルダを検索", m_folder);
+    Kit().Answer(kPDFQuestion, "上書きする");
+    Send({1, 2, 3}, kLInvoiceListCmSavePDF);
+    for (const char* key : {"1001", "1002"})
+        EXPECT_NE(RunTool("pdftotext '" + Pdf(key) + "' -").find(key), std::string::npos) << key;
+    EXPECT_EQ(FileNames(m_folder).size(), 3u);
+}
+
+// One row goes through the save panel: cancelled, the remembered folder stays; saved, it
+// becomes the panel's folder.
+TEST_F(LInvoiceListOutputTest, SinglePDFRemembersTheFolderOnlyWhenSaved) {
+    ASSERT_TRUE(LUserSettingSetString("Invoice", "SaveFolder", m_folder.c_str()));
+    const std::string other = Home().Path("other");
+    fs::create_directories(other);
+    Kit().AnswerPath("PDFとして保存", other + "/invoice");
+    Kit().Answer("ファイルに拡張子がありません", "キャンセル");
+    Send({1}, kLInvoiceListCmSavePDF);
+    EXPECT_EQ(UserSetting("Invoice", "SaveFolder"), m_folder);
+    EXPECT_TRUE(FileNames(other).empty());
+
+    Kit().AnswerPath("PDFとして保存", other + "/invoice.pdf");
+    Send({1}, kLInvoiceListCmSavePDF);
+    EXPECT_EQ(UserSetting("Invoice", "SaveFolder"), other);
+    EXPECT_NE(RunTool("pdftotext '" + other + "/invoice.pdf' -").find("1001"), std::string::npos);
+}
+
+// The EDI file's name from the company name and the key, cleaned so that it stays in the
+// folder; a name too long for a path is refused, never cut.
+TEST_F(LInvoiceListOutputTest, EDIFilePathStaysInTheFolder) {
+    struct Case {
+        std::string company, key, name;
+    };
+    const Case cases[] = {
+        {kCompany, "1001", "ABC商事_edi_1001.txt"},
+        {"A/B商会", "10/02", "AB商会_edi_1002.txt"},
+        {"../..", "x", "_edi_x.txt"},
+        {"", "..", "_edi_...txt"},
+        {"山田\t商店:", "7", "山田商店_edi_7.txt"},
+    };
+    for (const Case& c : cases) {
+        SetOption("Company", "Name", c.company.c_str());
+        char path[kLFixedBufferSize];
+        ASSERT_TRUE(QVMakeEDIFilePath(Profile(), c.key.c_str(), m_folder.c_str(), path))
+            << c.company;
+        EXPECT_EQ(std::string(path), m_folder + "/" + c.name) << c.company;
+    }
+    std::string longName;
+    for (int i = 0; i < 100; ++i)
+        longName += "株";
+    SetOption("Company", "Name", longName.c_str());
+    char path[kLFixedBufferSize] = "untouched";
+    EXPECT_FALSE(QVMakeEDIFilePath(Profile(), "1001", m_folder.c_str(), path));
+    EXPECT_STREQ(path, "");
+}
+
+// The list's EDI export is not built: two rows say so once, before any folder is asked.
+// The walk itself, with an exporter that writes the key: each row into its own file of
+// the chosen folder, one question for the file there, the folder remembered.
+TEST_F(LInvoiceListOutputTest, EDIWalkWritesEachRowToItsOwnFile) {
+    Kit().ExpectNotYetAvailable();
+    Send({1, 2}, kLInvoiceListCmSaveEDI);
+
+    std::ofstream(m_folder + "/ABC商事_edi_1001.txt") << "old";
+    Kit().AnswerPath("保存フォルダを検索", m_folder);
+    Kit().Answer("選択したフォルダ内に同名のEDIファイルがあります", "キャンセル");
+    WithRows({1, 2, 3}, [&](UserSteps& list) {
+        LListEDIWalk(Profile(), {list.Window(), kList, kLInvoiceListColNumber},
+                     {"Invoice", "ExportEDIFolder"}, [](const char* key, const char* path) {
+                         std::ofstream(path) << key;
+                         return true;
+                     });
+    });
+    EXPECT_EQ(FileText(m_folder + "/ABC商事_edi_1001.txt"), "old");
+    EXPECT_EQ(FileText(m_folder + "/ABC商事_edi_1002.txt"), "1002");
+    EXPECT_EQ(FileText(m_folder + "/ABC商事_edi_1004.txt"), "1004");
+    EXPECT_EQ(UserSetting("Invoice", "ExportEDIFolder"), m_folder);
+}
+
+// The preview of one row refills the list when it closes, printed or not.
+TEST_F(LInvoiceListOutputTest, PreviewRefillsTheList) {
+    Kit().ExpectNotYetAvailable();
+    WithRows({0}, [&](UserSteps& list) {
+        MakeInvoice("Invoices", "1005", "2026-03-11", "鈴木工業", "100", "部品");
+        list.Key(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(Keys(list), (std::vector<std::string>{"1003", "1001", "1002", "1004", "1005"}));
+    });
+}
+
+// The shipping documents are not built: a command over two rows, from the context menu or
+// the packing-slip button's menu, says so once and asks nothing else.
+TEST_F(LInvoiceListOutputTest, ShippingDocumentsSayOnceThatTheyAreNotAvailable) {
+    Kit().ExpectNotYetAvailable();
+    Kit().ExpectNotYetAvailable();
+    Kit().Answer("梱包明細書を印刷", "梱包明細書を印刷");
+    Kit().ExpectNotYetAvailable();
+    WithRows({1, 2}, [&](UserSteps& list) {
+        list.Window().SendCommand(kLInvoiceListCmShipLabelPDF);
+        list.Window().SendCommand(kLInvoiceListCmPackingSlipEmail);
+        list.Window().SendCommand(kLInvoiceListCmPackingSlip);
+    });
+    ASSERT_EQ(Kit().Questions().size(), 4u);
+    EXPECT_EQ(Kit().Questions()[2].choices,
+              (std::vector<std::string>{"梱包明細書のプレビューを表示", "梱包明細書を印刷",
+                                        "梱包明細書をメールで送信", "梱包明細書をFaxで送信",
+                                        "PDFとして保存"}));
+}
+
+// E-mail of two rows through the multiple-recipient dialog to the SMTP stand-in, which
+// refuses one address.
+class LInvoiceListEmailTest : public LInvoiceListOutputTest {
+protected:
+    void SetUp() override {
+        LInvoiceListOutputTest::SetUp();
+        LIPSetLocalFQDN("localhost");
+        MakeRecord("Customers", "ACME Corp", {{"Name", "ACME Corp"}, {"Email", kRefused}});
+        MakeRecord("Customers", "山田商店",
+                   {{"Name", "山田商店"}, {"Email", "yamada@example.test"}});
+        m_store = Home().Path("store");
+        m_server = net_test::StartSMTPServer(m_store, {"--reject", std::string(kRefused) + ":550"});
+        ASSERT_TRUE(m_server->IsRunning());
+        const std::string host = "127.0.0.1:" + std::to_string(m_server->Port());
+        for (auto [key, value] : {std::pair<const char*, const char*>{"DefaultsSet", "1"},
+                                  {"SendDirect", "0"},
+                                  {"UseSMTPHost", "1"},
+                                  {"MailSMTPHost", host.c_str()},
+                                  {"ReplyToEmail", "office@abc.example.test"}})
+            ASSERT_TRUE(LUserSettingSetString("Email", key, value));
+    }
+    void TearDown() override {
+        m_server.reset();
+        LInvoiceListOutputTest::TearDown();
+    }
+    // The answers to one refused send.
+    void ExpectRefusal() {
+        Kit().Answer(kRefused, "続行する");
+        Kit().Answer("メール設定ダイアログを開きますか？", "キャンセル");
+    }
+    void EmailTwoRows(const std::function<void(UserSteps&)>& dialogSteps) {
+        Kit().When("複数にメールを送信", dialogSteps);
+        Send({1, 2}, kLInvoiceListCmEmail);
+    }
+    std::vector<std::string> Envelopes() const {
+        std::vector<std::string> envelopes;
+        for (const std::string& folder : net_test::StoredMessages(m_store))
+            envelopes.push_back(net_test::ReadFile(folder + "/envelope.txt"));
+        return envelopes;
+    }
+    std::string m_store;
+    std::unique_ptr<net_test::PeerProcess> m_server;
+};
+
+// All to one refused address: the first failure ends the walk, the second invoice is
+// never tried.
+TEST_F(LInvoiceListEmailTest, AllToOneAddressStopsAtTheFirstFailure) {
+    ExpectRefusal();
+    EmailTwoRows([](UserSteps& dialog) {
+        dialog.Type(kIdEmailMultiAddress, kRefused);
+        dialog.Press(kCmOk);
+    });
+    EXPECT_TRUE(Envelopes().empty());
+    EXPECT_NE(Stored("Invoices", "1001").Get("InvLog").find(kRefused), std::string::npos);
+    EXPECT_FALSE(Stored("Invoices", "1002").Has("InvLog"));
+}
+
+// To each customer's own address: the refused one fails and the next is still sent.
+TEST_F(LInvoiceListEmailTest, CustomersOwnAddressesGoOnAfterAFailure) {
+    ExpectRefusal();
+    EmailTwoRows([](UserSteps& dialog) {
+        dialog.Tick(kIdEmailMultiToCustomers);
+        dialog.Press(kCmOk);
+    });
+    const std::vector<std::string> envelopes = Envelopes();
+    ASSERT_EQ(envelopes.size(), 1u);
+    EXPECT_NE(envelopes[0].find("yamada@example.test"), std::string::npos) << envelopes[0];
+}
+
+} // namespace
+} // namespace tallion_test
