@@ -13,7 +13,7 @@ constexpr int kCmCheckChanged = 105;
 
 const LVColDynamicGlobal kColumns[] = {
     {"取引先名", 20, 0, 0}, {"担当者", 20, 0, 0},     {"担当者の姓", 15, 0, 0},
-    {"優先番号", 15, 0, 0}, {"電子メール", 20, 0, 0}, {nullptr, -1, 0, 0},
+    {"優先番号", 15, 0, 0}, {"電子メール", 20, 0, 1}, {nullptr, -1, 0, 0},
 };
 
 } // namespace

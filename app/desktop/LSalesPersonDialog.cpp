@@ -1,18 +1,15 @@
 #include "app/desktop/LSalesPersonDialog.h"
 
-#include "app/data/LChangeRefProcess.h"
 #include "app/data/LSalesPersons.h"
+#include "app/desktop/ProcessDialogs.h"
 #include "app/layouts/DlgGendlgSALESPERSON.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LStringFunctions.h"
 #include "llib/gen/LWebPage.h"
 #include "llib/qt/LAlert.h"
-#include "llib/qt/LProcessDialog.h"
 
 #include <cstring>
-
-template class LProcessDialog<LSalesPersonChangeRefProcess>;
 
 namespace {
 
