@@ -14,6 +14,7 @@
 #include "app/desktop/LQInvoiceDialog.h"
 #include "app/desktop/LQuoteDialog.h"
 #include "app/desktop/LRecurringListWindow.h"
+#include "app/desktop/LSalesPersonListWindow.h"
 #include "app/desktop/MainDialog.h"
 #include "app/desktop/MainDialogRules.h"
 #include "llib/gen/LClock.h"
@@ -128,5 +129,7 @@ void MainDialog::CmViewCreditNotes() {
 }
 
 void MainDialog::CmViewSalesPeople() {
-    LShowNotYetAvailable(hWindow);
+    LOpenSalesPersonList(hWindow, profile);
+    UpdateExplorerBar();
+    UpdateTodo();
 }

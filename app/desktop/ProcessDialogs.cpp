@@ -3,6 +3,7 @@
 template class LProcessDialog<LCoreDataRetotalCustomerData>;
 template class LProcessDialog<ProcessChangeTaxName>;
 template class LProcessDialog<LCustomerChangeRefProcess>;
+template class LProcessDialog<LSalesPersonChangeRefProcess>;
 template class LProcessDialogConfirmCancel<ProcessChangeCurrencyFormat>;
 template class LProcessDialog<LinkSyncItemUpdateData>;
 template class LProcessDialog<LinkSyncQuantityChangeData>;

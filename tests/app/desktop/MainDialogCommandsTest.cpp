@@ -56,6 +56,7 @@ TEST_F(MainDialogCommandsTest, EveryIdOfMenuToolBarExplorerAndDiagramReachesAHan
     // The companion programs and the CSV imports are not built yet.
     for (int id : {1101, 1103, 1104, 1501, 1503, 1505})
         EXPECT_EQ(Effect(id), kNotYet) << id;
+    EXPECT_EQ(Effect(1310), std::vector<std::string>{"window|営業担当者"});
 }
 
 TEST_F(MainDialogCommandsTest, AliasesDoWhatTheirOriginalsDo) {
