@@ -316,6 +316,8 @@ void LListWindowBase::DestroyDialog() {
     TimerDestroy();
     const std::string widths = std::string(Tables().name) + "ColumnWidths";
     LVDestroy(Tables().listId, widths.c_str());
+    // Open restores the window under the list's name; the tool bar has a name of its own.
+    WindowSizeSettingsStore(Tables().name);
 }
 
 int LListWindowBase::LayoutFilterBar(int x, int y, int width) {
