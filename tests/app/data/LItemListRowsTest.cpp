@@ -80,7 +80,8 @@ TEST_F(LItemListRowsTest, SearchMatchesCodeOrDescriptionWithCase) {
 }
 
 // The tax by the item's index ("デフォルト" for none), the price with its own decimals
-// or the currency's, the stock grouped and 0 when absent, the last use as stored.
+// or the currency's, the stock grouped and 0 when absent, the last use as stored; the
+// code column takes the business's own title.
 TEST_F(LItemListRowsTest, RowTexts) {
     const struct {
         const char* code;
@@ -93,6 +94,10 @@ TEST_F(LItemListRowsTest, RowTexts) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Row(c.code).texts, c.texts) << c.code;
+
+    EXPECT_EQ(LItemListCodeTitle(Profile()), "品目コード");
+    SetOption("Invoice", "ItemcodeColumnTitle", "商品番号");
+    EXPECT_EQ(LItemListCodeTitle(Profile()), "商品番号");
 }
 
 TEST_F(LItemListRowsTest, TaxChoicesAndTheTaxAChoiceStores) {
