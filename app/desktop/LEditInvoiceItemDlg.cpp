@@ -10,13 +10,13 @@
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
 #include "app/desktop/LItemDialog.h"
+#include "app/desktop/LItemListWindow.h"
 #include "app/layouts/DlgGendlgSELECTINVOICEITEM.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LNumberFormat.h"
 #include "llib/gen/LWebPage.h"
 #include "llib/graphics/LGuiColor.h"
-#include "llib/qt/LNotYetAvailable.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -417,7 +417,12 @@ void LEditInvoiceItemDlg::EvDiscountKillFocus() {
 }
 
 void LEditInvoiceItemDlg::CmSelectItem() {
-    LShowNotYetAvailable(hWindow);
+    const std::string code = LSelectItem(hWindow, m_profile);
+    if (code.empty())
+        return;
+    TimerSet(kTimerItemDlgDelayedInit, 0);
+    CBSetText(kIdItemDlgCode, code.c_str());
+    ApplyItem(false);
 }
 
 void LEditInvoiceItemDlg::CmEditItem() {

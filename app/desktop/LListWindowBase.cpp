@@ -59,9 +59,19 @@ void LListWindowBase::InitDialog() {
     HandleLVDoubleClick(tables.listId, kLListCmDoubleClick);
     HandleLVSelChange(tables.listId, kLListCmSelectionChanged);
 
-    CreateFilterBar();
-    RestoreFilters();
-    TimerSet(kFillTimer, 0);
+    const LListWindowShape shape = Shape();
+    if (shape.filterBar) {
+        CreateFilterBar();
+        RestoreFilters();
+    } else {
+        CreateOwnControls();
+    }
+    if (shape.timedFill) {
+        TimerSet(kFillTimer, 0);
+    } else {
+        FillList();
+        EnableControls();
+    }
 }
 
 void LListWindowBase::CreateFilterBar() {
@@ -177,18 +187,35 @@ int LListWindowBase::SingleSelectedRow() {
     return LVGetSelCount(list) == 1 ? LVGetFirstSel(list) : -1;
 }
 
+bool LListWindowBase::SelectKey(const std::string& key) {
+    const int list = Tables().listId;
+    for (int row = 0; row < LVGetCount(list); ++row)
+        if (RowKey(row) == key) {
+            LVSetCurSel(list, row);
+            LVEnsureVisible(list, row);
+            return true;
+        }
+    return false;
+}
+
 void LListWindowBase::FillList() {
+    const LListWindowShape shape = Shape();
     const int list = Tables().listId;
     const int current = LVGetFirstSel(list);
+    const std::string currentKey = current >= 0 ? RowKey(current) : std::string();
     LVClear(list);
     m_totalLine = AddRows();
     LVSorterSort();
-    if (current >= 0 && LVGetCount(list) > 0) {
+    if (shape.keepCurrentKey) {
+        if (current >= 0)
+            SelectKey(currentKey);
+    } else if (current >= 0 && LVGetCount(list) > 0) {
         const int row = std::min(current, LVGetCount(list) - 1);
         LVSetCurSel(list, row);
         LVEnsureVisible(list, row);
     }
-    StatusBarSetText(m_totalLine.c_str(), 0);
+    if (shape.totalLine)
+        StatusBarSetText(m_totalLine.c_str(), 0);
 }
 
 void LListWindowBase::EvTimer(int) {
@@ -200,10 +227,15 @@ void LListWindowBase::EvTimer(int) {
 void LListWindowBase::EnableControls() {
     if (!IsWindowValid())
         return;
-    const int list = Tables().listId;
-    const std::string status = LVGetSelCount(list) > 1 ? SelectionLine() : m_totalLine;
-    StatusBarSetText(status.c_str(), 0);
+    const LListWindowShape shape = Shape();
+    if (shape.totalLine) {
+        const std::string status =
+            LVGetSelCount(Tables().listId) > 1 ? SelectionLine() : m_totalLine;
+        StatusBarSetText(status.c_str(), 0);
+    }
     EnableCommands();
+    if (!shape.filterBar)
+        return;
     const bool dates = PDLGetCurSel(kLListIdPeriod) != int(kLListFilterPeriodAll);
     EnableControl(kLListIdStart, dates);
     EnableControl(kLListIdEnd, dates);
@@ -284,6 +316,8 @@ void LListWindowBase::DestroyDialog() {
     TimerDestroy();
     const std::string widths = std::string(Tables().name) + "ColumnWidths";
     LVDestroy(Tables().listId, widths.c_str());
+    // Open restores the window under the list's name; the tool bar has a name of its own.
+    WindowSizeSettingsStore(Tables().name);
 }
 
 int LListWindowBase::LayoutFilterBar(int x, int y, int width) {
@@ -348,7 +382,8 @@ int LListWindowBase::LayoutFilterBar(int x, int y, int width) {
 }
 
 void LListWindowBase::LayoutControls(int x, int y, int width, int height) {
-    const int listTop = LayoutFilterBar(x, y, width);
+    const int listTop =
+        Shape().filterBar ? LayoutFilterBar(x, y, width) : LayoutOwnControls(x, y, width);
     const std::string widths = std::string(Tables().name) + "ColumnWidths";
     LVMovePixels(Tables().listId, Tables().columns, x, listTop, width,
                  std::max(0, y + height - listTop), widths.c_str());

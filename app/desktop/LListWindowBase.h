@@ -4,7 +4,9 @@
 // filters live in the business's Misc/Options record under the list's name; rows filled
 // from a zero-delay timer so the window is on screen first; the column sorter; Find and
 // Find next; and the select mode that hands back the key of the chosen row. A list gives
-// its tables in an LListWindowTables and fills its rows in AddRows.
+// its tables in an LListWindowTables and fills its rows in AddRows; a list of another
+// shape (its own controls above the rows, filled at once, no total line) says so in
+// Shape.
 
 #include "app/data/LListFilter.h"
 #include "app/desktop/LListViewSorterMoneyAndTime.h"
@@ -74,6 +76,19 @@ struct LListWindowTables {
     const char* chooseText;
 };
 
+// Where a list differs from the shape of the invoice list.
+struct LListWindowShape {
+    // The period, date, search and type bar with its filters kept in Misc/Options;
+    // without it the list creates and lays out its own controls above the rows.
+    bool filterBar = true;
+    // The first fill waits for the window to be on screen; otherwise it runs at once.
+    bool timedFill = true;
+    // The status bar shows the fill's total line, or the selection's line.
+    bool totalLine = true;
+    // A refill selects the row of the key that was current rather than the same index.
+    bool keepCurrentKey = false;
+};
+
 class LListWindowBase : public LFrameWindow,
                         public LListViewSorterMoneyAndTime,
                         public LTimerHandler {
@@ -103,6 +118,14 @@ public:
 protected:
     // The list's own tables, read once the window opens.
     virtual const LListWindowTables& Tables() const = 0;
+    virtual LListWindowShape Shape() const { return {}; }
+    // A list without the filter bar: its controls above the rows, and their layout from
+    // the top of the controls' area, answering where the rows begin.
+    virtual void CreateOwnControls() {}
+    virtual int LayoutOwnControls(int x, int y, int width) {
+        (void)x, (void)width;
+        return y;
+    }
     // The entries of the type pull-down (ending with a null text) and the one chosen
     // when none is stored; no entries: the list has no type pull-down.
     virtual const char* const* TypeEntries() const { return nullptr; }
@@ -122,6 +145,8 @@ protected:
     std::string RowKey(int row);
     // The row when exactly one is selected, else -1.
     int SingleSelectedRow();
+    // Selects and shows the row of that key; false when no row has it.
+    bool SelectKey(const std::string& key);
     // Copies the key of the one selected row into the chosen key.
     bool Choose();
     // Whether Find has a text for Find next.

@@ -9,6 +9,7 @@
 #include "app/desktop/LInvoiceListWindow.h"
 #include "app/desktop/LInvoiceOpeners.h"
 #include "app/desktop/LItemDialog.h"
+#include "app/desktop/LItemListWindow.h"
 #include "app/desktop/LOrderDialog.h"
 #include "app/desktop/LPaymentDialog.h"
 #include "app/desktop/LQInvoiceDialog.h"
@@ -109,7 +110,10 @@ void MainDialog::CmViewPayments(bool) {
 }
 
 void MainDialog::CmViewItems() {
-    LShowNotYetAvailable(hWindow);
+    LOpenItemList(hWindow, profile);
+    UpdateExplorerBar();
+    UpdateTodo();
+    UpdateInfoBar();
 }
 
 void MainDialog::CmViewRecurring() {

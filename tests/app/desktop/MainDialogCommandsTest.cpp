@@ -144,5 +144,11 @@ TEST_F(MainDialogCommandsTest, EveryKeyOfTheKeyMapSendsItsCommand) {
     }
 }
 
+// The item command opens the item list, which keeps its window state under "ItemList".
+TEST_F(MainDialogCommandsTest, ItemCommandOpensTheItemList) {
+    EXPECT_EQ(Effect(1306), (std::vector<std::string>{"info bar", "window|品目"}));
+    EXPECT_TRUE(LUserSettingTestExists("ItemList", "Width"));
+}
+
 } // namespace
 } // namespace tallion_test

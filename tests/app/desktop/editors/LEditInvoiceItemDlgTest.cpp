@@ -311,17 +311,20 @@ TEST_F(LineDialogTest, ShowsTheStockAndTheCodesOrTheHintForANewBusiness) {
     }));
 }
 
-TEST_F(LineDialogTest, ItemListIsNotAvailableYet) {
+// The item list closed without a choice leaves the line as it was.
+TEST_F(LineDialogTest, ItemListClosedWithoutAChoiceKeepsTheLine) {
     LEditInvoiceItemDlg dialog(Profile(), false);
     EditLine(dialog, "A-1");
-    Kit().ExpectNotYetAvailable();
+    Kit().When("品目", [](UserSteps& list) { list.Key(Qt::Key_Escape); });
     EXPECT_FALSE(Run(dialog, [](UserSteps& user) {
         user.Press(kIdItemDlgSelectItem);
+        EXPECT_EQ(user.Text(kIdItemDlgCode), "A-1");
+        EXPECT_EQ(user.Text(kIdItemDlgDescription), "既存の品名");
         user.Type(kIdItemDlgCode, "");
         EXPECT_FALSE(user.Enabled(kIdItemDlgEditItem));
         user.Press(kCmCancel);
     }));
-    EXPECT_EQ(Kit().Questions().size(), 1u);
+    EXPECT_TRUE(Kit().Questions().empty());
 }
 
 TEST_F(LineDialogTest, Screens) {

@@ -1,0 +1,129 @@
+#include "app/data/LItemListRows.h"
+
+#include "app/data/LBusinessStore.h"
+#include "app/data/LDocuments.h"
+#include "app/data/LInvoiceOptions.h"
+#include "app/data/LItem.h"
+#include "app/data/LItemSheetRules.h"
+#include "app/data/LProfile.h"
+#include "app/data/LQVItemCollection.h"
+#include "app/data/LRecordWalk.h"
+#include "app/data/LTaxOptions.h"
+#include "app/data/LTotals.h"
+#include "llib/gen/LNumberFormat.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kBlanks = " \t\r\n";
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+LFileStoreListBase Items(const LProfile& profile) {
+    return LFileStoreListBase(profile.GetDataStore(), kLListItems, kLListKeyField);
+}
+
+bool Listed(const char* code, const char* description, const std::string& search) {
+    return search.empty() || strstr(code, search.c_str()) ||
+           (description && strstr(description, search.c_str()));
+}
+
+LItemListRow RowOf(LProfile& profile, const LItem& item, const char* description) {
+    LItemListRow row;
+    row.texts[kLItemListColCode] = item.GetPrimaryKey();
+    row.texts[kLItemListColDescription] = description ? description : "";
+    char text[kLFixedBufferSize];
+    LUtilities::ListTaxToName(profile, item.GetInt("TaxRate", 0), text);
+    row.texts[kLItemListColTax] = text[0] ? text : kLTaxNameDefault;
+    LItemFormatPrice(profile, item, text);
+    row.texts[kLItemListColPrice] = text;
+    LQVFormatFloatToTextWithThousandsSeparator(profile.GetCurrencyProfile(),
+                                               item.GetFloat("Quantity", 0), text);
+    row.texts[kLItemListColQuantity] = text;
+    item.GetString("LastUsed", "", text);
+    row.texts[kLItemListColLastUsed] = text;
+    return row;
+}
+
+} // namespace
+
+std::vector<LItemListRow> LItemListQueryRows(LProfile& profile, const std::string& search) {
+    const std::string word = Trimmed(search);
+    std::vector<LItemListRow> rows;
+    LForEachRecord<LItem>(Items(profile), [&](LItem& item) {
+        LStringLongTemplate<char> description;
+        item.GetString("Description", "", description);
+        if (Listed(item.GetPrimaryKey(), description.c_str(), word))
+            rows.push_back(RowOf(profile, item, description.c_str()));
+        return true;
+    });
+    return rows;
+}
+
+std::string LItemListCodeTitle(LProfile& profile) {
+    LInvoiceOptions options;
+    LOptionRecordOpen(profile, options);
+    char title[kLFixedBufferSize];
+    options.GetOptionText("ItemcodeColumnTitle", title);
+    return title;
+}
+
+std::vector<std::string> LItemListTaxChoices(LProfile& profile) {
+    std::vector<std::string> choices = {kLTaxNameDefault};
+    LTaxOptions taxOptions;
+    LOptionRecordOpen(profile, taxOptions);
+    const int taxCount = taxOptions.GetOptionInt("TaxSystem");
+    if (taxCount < 1)
+        return choices;
+    choices.push_back(kLTaxNameNone);
+    for (int t = 1; t <= taxCount; ++t) {
+        char name[kLFixedBufferSize];
+        taxOptions.GetTaxName(t, name);
+        choices.push_back(name);
+    }
+    return choices;
+}
+
+bool LItemListSetTaxRate(LProfile& profile, const char* code, int taxRate) {
+    const LFileStoreListBase items = Items(profile);
+    // An item deleted meanwhile is not made again.
+    if (!code[0] || !items.TestRecordExists(code))
+        return false;
+    return items.Update(code, [taxRate](LRecord& item) {
+        if (!item.GetFields().GetFirst())
+            return false;
+        item.SetInt("TaxRate", taxRate);
+        return true;
+    });
+}
+
+bool LItemUsedByRecurringInvoice(LProfile& profile, const char* code) {
+    bool used = false;
+    LForEachRecord<LInvoice>(profile.GetInvoicesRecurring(), [&](LInvoice& recurring) {
+        const int count = recurring.GetItemCount();
+        for (int i = 0; i < count && !used; ++i) {
+            char lineCode[kLFixedBufferSize];
+            recurring.GetItemCode(i, lineCode);
+            used = strcmp(lineCode, code) == 0;
+        }
+        return !used;
+    });
+    return used;
+}
+
+LItemDeleteResult LItemListDeleteItem(LProfile& profile, const char* code) {
+    if (LItemUsedByRecurringInvoice(profile, code))
+        return LItemDeleteResult::kUsedByRecurringInvoice;
+    return Items(profile).Delete(code) ? LItemDeleteResult::kDeleted : LItemDeleteResult::kFailed;
+}
+
+std::string LItemListDeleteRefusedText(const char* code) {
+    return std::string("定期請求に使われている可能性があるため、品目「") + code +
+           "」を削除することができません。";
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The rows of the item list and what its commands change: which items the search text
+// lists and the texts of their columns, the entries of the tax cell and the tax an entry
+// stores, and deleting an item unless a recurring invoice template uses it. The list
+// window shows these rows; nothing here needs a window.
+
+#include <array>
+#include <string>
+#include <vector>
+
+class LProfile;
+
+inline constexpr const char* kLItemListName = "ItemList";
+
+// The columns of the list, in their order.
+enum LItemListCols : int {
+    kLItemListColCode = 0,
+    kLItemListColDescription = 1,
+    kLItemListColTax = 2,
+    kLItemListColPrice = 3,
+    kLItemListColQuantity = 4,
+    kLItemListColLastUsed = 5,
+    kLItemListColCount
+};
+
+struct LItemListRow {
+    std::array<std::string, kLItemListColCount> texts;
+};
+
+// The items of "Items" in their stored order whose code or description holds the search
+// text, trimmed, byte for byte (letter case counts); every item when it is empty.
+std::vector<LItemListRow> LItemListQueryRows(LProfile& profile, const std::string& search);
+
+// The title of the code column: "ItemcodeColumnTitle" of the "Invoice" options.
+std::string LItemListCodeTitle(LProfile& profile);
+
+// The entries of the tax cell, entry n standing for "TaxRate" n: "デフォルト", and with
+// taxes "無し" and the business's taxes in their order.
+std::vector<std::string> LItemListTaxChoices(LProfile& profile);
+// Writes the item's "TaxRate" under its lock; false when the item is gone or cannot be
+// written.
+bool LItemListSetTaxRate(LProfile& profile, const char* code, int taxRate);
+
+// Whether a line of a recurring invoice template names the item code, byte for byte.
+bool LItemUsedByRecurringInvoice(LProfile& profile, const char* code);
+
+enum class LItemDeleteResult {
+    kDeleted,
+    kUsedByRecurringInvoice,
+    kFailed,
+};
+// Deletes the item's record unless a recurring invoice template uses it.
+LItemDeleteResult LItemListDeleteItem(LProfile& profile, const char* code);
+
+// "定期請求に使われている可能性があるため、品目「%s」を削除することができません。"
+std::string LItemListDeleteRefusedText(const char* code);
