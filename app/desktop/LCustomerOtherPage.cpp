@@ -92,6 +92,9 @@ void LCustomerOtherPage::ShowCustomer() {
     char salesPerson[kLFixedBufferSize];
     customer.GetString("SalesPerson", "", salesPerson);
     CBSetCurSel(kIdCustomerSalesPerson, salesPerson);
+    // A name without record is still the customer's: shown, so that OK keeps it.
+    if (CBGetCurSel(kIdCustomerSalesPerson) < 0)
+        CBSetText(kIdCustomerSalesPerson, salesPerson);
     LStringLongTemplate<char> notes;
     customer.GetString("Notes", "", notes);
     SetText(kIdCustomerNotes, notes);

@@ -8,7 +8,7 @@ namespace tallion_test {
 namespace {
 
 TEST_F(CustomerSheetTest, CustomerSheetScreens) {
-    MakeRecord("SalesPerson", "鈴木 一郎", {});
+    MakeRecord("SalesPerson", "鈴木 一郎", {{"Phone", "03-1234-0001"}});
     MakeRecord("CustomerGroups", "卸売", {{"Type", "0"}});
     MakeRecord("Customers", "株式会社山田商事",
                {{"Contact", "山田 太郎"},

@@ -194,13 +194,15 @@ TEST_F(CustomerSheetTest, ShipToAddressFollowsTheBox) {
 }
 
 // Stored codes shown back: "PaymentTerms" 0 shows no terms and disables the days, and is
-// written back as 0; "PreferredMethod" 5 shows "入金".
+// written back as 0; "PreferredMethod" 5 shows "入金"; a salesperson without record is
+// kept.
 TEST_F(CustomerSheetTest, OtherTabShowsStoredCodes) {
     MakeRecord("Customers", "Acme",
                {{"PreferredMethod", "5"},
                 {"PaymentTerms", "0"},
                 {"PaymentTermsDays", "45"},
                 {"Tax", "1"},
+                {"SalesPerson", "退職した担当者"},
                 {"Group", "卸"}});
     char key[kLFixedBufferSize] = "Acme";
     EXPECT_TRUE(RunSheet(key, [&](UserSteps& sheet) {
@@ -210,12 +212,14 @@ TEST_F(CustomerSheetTest, OtherTabShowsStoredCodes) {
         EXPECT_FALSE(other.Enabled(kIdCustomerTermsDays));
         EXPECT_TRUE(other.Checked(kIdCustomerTaxExempt));
         EXPECT_EQ(other.Text(kIdCustomerGroup), "卸");
+        EXPECT_EQ(other.Text(kIdCustomerSalesPerson), "退職した担当者");
         sheet.Press(kCmOk);
     }));
     EXPECT_EQ(Field(key, "PreferredMethod"), "5");
     EXPECT_EQ(Field(key, "PaymentTerms"), "0");
     EXPECT_EQ(Field(key, "PaymentTermsDays"), "45");
     EXPECT_EQ(Field(key, "Tax"), "1");
+    EXPECT_EQ(Field(key, "SalesPerson"), "退職した担当者");
     EXPECT_EQ(Stored("CustomerGroups", "卸").Get("Type"), "0");
 }
 
