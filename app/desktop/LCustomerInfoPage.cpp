@@ -7,6 +7,7 @@
 #include "app/data/LProfile.h"
 #include "app/desktop/LInvoiceJobs.h"
 #include "app/desktop/LInvoiceOpeners.h"
+#include "app/desktop/MainDialogTables.h"
 #include "llib/gen/LFileStore.h"
 #include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LWebPage.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr const char* kSortSettings = "CustomerInfoPage";
 constexpr int kAmountColumn = 3;
 constexpr int kInvoiceKeyColumn = 1;
-constexpr int kSearchSettledCommand = 5555;
 
 const LVColDynamicGlobal kInvoiceColumns[] = {{"日付", 11, 0, 0},
                                               {"請求書", 8, 0, 0},
@@ -90,7 +90,8 @@ void LCustomerInfoPage::Command(int id, int detail) {
     case kCmCustomerOpeningLeft:
         EvOpeningBalanceKillFocus();
         return;
-    case kSearchSettledCommand:
+    case kCmMainWakeItemSync:
+        // An invoice opened from the list changed stock: the main window syncs it.
         PostParentCommand(id);
         return;
     default:
