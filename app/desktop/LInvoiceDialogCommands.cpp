@@ -5,8 +5,10 @@
 
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LProfile.h"
+#include "app/desktop/LCustomerDialog.h"
 #include "app/desktop/LInvoiceListWindow.h"
 #include "app/desktop/LInvoiceRecordMethods.h"
+#include "llib/gen/LCharsets.h"
 #include "llib/gen/LStringFunctions.h"
 #include "llib/gen/LWebPage.h"
 #include "llib/qt/LCocoaMenu.h"
@@ -44,9 +46,11 @@ constexpr int kFrozenByOldRates[] = {kIdInvCustomerTax,  kIdInvCustomer, kIdInvC
 void LInvoiceDialog::Command(int id, int detail) {
     switch (id) {
     case kIdInvCustomerList:
-    case kIdInvEditCustomer:
-        // The customer list and the customer sheet.
+        // The customer list comes with its own part of the program.
         LShowNotYetAvailable(hWindow);
+        break;
+    case kIdInvEditCustomer:
+        CmEditCustomer();
         break;
     case kIdInvCreateFromButton:
         ChooseOrderOrQuote();
@@ -254,6 +258,26 @@ void LInvoiceDialog::CmHelp() {
 
 bool LInvoiceDialog::EvKeyDown(LKey key) {
     return grid.EvKeyDown(key) || LResizableDialog::EvKeyDown(key);
+}
+
+void LInvoiceDialog::CmEditCustomer() {
+    char name[kLFixedBufferSize];
+    CBGetText(kIdInvCustomer, name);
+    LStringTrimWhiteSpace(name);
+    if (!name[0])
+        return;
+    char typed[kLFixedBufferSize];
+    memcpy(typed, name, sizeof typed);
+    if (!LOpenCustomerDialog(hWindow, m_business, name, false, 0, false))
+        return;
+    // Keys that differ only in letter case name two customers here.
+    if (strcmp(name, typed) != 0) {
+        CBSetText(kIdInvCustomer, name);
+        utf8strlcpy(m_szCurrentCustomer, name, sizeof m_szCurrentCustomer);
+        TimerSet(kTimerInvDelayedInit, 0);
+    }
+    utf8strlcpy(m_szPreviousCustomer, name, sizeof m_szPreviousCustomer);
+    ApplyCustomer(true, false);
 }
 
 bool LInvoiceDialog::EvKeyUp(LKey) {

@@ -549,8 +549,8 @@ TEST_F(InvoiceEditorTest, WindowsNotBuiltSayNotYetAvailable) {
     MakeYamada();
     LInvoiceDialog dialog(Profile(), "", "山田商店", false, false, false, false);
     RunEditor(dialog, kNewCaption, [&](UserSteps& user) {
-        // The customer list, the customer sheet, the settings sheet.
-        for (int id : {kIdInvCustomerList, kIdInvEditCustomer, kIdInvOptions}) {
+        // The customer list, the settings sheet.
+        for (int id : {kIdInvCustomerList, kIdInvOptions}) {
             Kit().ExpectNotYetAvailable();
             user.Press(id);
             EXPECT_TRUE(user.IsOpen()) << id;
@@ -558,7 +558,7 @@ TEST_F(InvoiceEditorTest, WindowsNotBuiltSayNotYetAvailable) {
         EXPECT_EQ(user.Text(kIdInvCustomer), "山田商店");
         EXPECT_EQ(user.Text(kIdInvBillTo), "東京都千代田区1-1");
     });
-    EXPECT_EQ(Kit().Questions().size(), 3u);
+    EXPECT_EQ(Kit().Questions().size(), 2u);
 }
 
 TEST(InvoiceRecordMethods, FromPreferredMethod) {

@@ -1,0 +1,10 @@
+#pragma once
+// The customer group list, over a window in select mode: the user manages the groups and
+// may choose one.
+
+class LProfile;
+class QWidget;
+
+// True when a group was chosen, its name then in group (260 bytes). Until the list window
+// exists it says that it is not available and answers false.
+bool LOpenCustomerGroupList(QWidget* parentView, LProfile& business, char* group);
