@@ -9,6 +9,7 @@
 #include "llib/gen/LFileStore.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LIPAddress.h"
+#include "tests/common/CommandOutput.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,17 +29,6 @@ bool WritePdf(LProfile& business, const char* key, const char* path) {
 
 // 2024-07-01 09:30:15 in Tokyo.
 constexpr time_t kFixedTime = 1719793815;
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    while (pipe && fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    if (pipe)
-        pclose(pipe);
-    return out;
-}
 
 // The Subject header of a raw message, its folded lines joined.
 std::string RawSubject(const std::string& raw) {
@@ -134,8 +124,8 @@ std::vector<Received> SendTest::MessagesFrom(size_t n) const {
         message.subject = net_test::ReadFile(folder + "/subject.txt");
         message.text = net_test::ReadFile(folder + "/text.txt");
         message.html = net_test::ReadFile(folder + "/html.txt");
-        message.tree =
-            RunCommand("python3 '" TALLION_NET_TEST_DIR "/mime_tree.py' '" + folder + "/raw.eml'");
+        message.tree = tallion_test::CommandOutput(
+            "python3 '" TALLION_NET_TEST_DIR "/mime_tree.py' '" + folder + "/raw.eml'");
         std::vector<std::string> files;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             files.push_back(entry.path().filename().string());

@@ -8,6 +8,7 @@
 #include "app/desktop/LInvoiceRecordMethods.h"
 #include "llib/qt/LDialogMenu.h"
 #include "tests/app/desktop/editors/InvoiceEditorTestSupport.h"
+#include "tests/common/CommandOutput.h"
 
 #include <QTest>
 
@@ -461,13 +462,7 @@ TEST_F(InvoiceRecordingTest, RecordAndSaveAsPDF) {
         Kit().RunUntilIdle();
     }));
     EXPECT_TRUE(Stored("Invoices", "10000").Exists());
-    std::string text;
-    FILE* pipe = popen(("pdftotext '" + path + "' - 2>/dev/null").c_str(), "r");
-    char line[512];
-    while (pipe && fgets(line, sizeof line, pipe))
-        text += line;
-    if (pipe)
-        pclose(pipe);
+    const std::string text = tallion_test::CommandOutput("pdftotext '" + path + "' - 2>/dev/null");
     EXPECT_NE(text.find("Acme"), std::string::npos) << text;
     EXPECT_NE(text.find("10000"), std::string::npos) << text;
 }

@@ -8,6 +8,7 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LIPAddress.h"
 #include "tests/app/desktop/invoicelist/InvoiceListTestSupport.h"
+#include "tests/common/CommandOutput.h"
 #include "tests/llib/net/MailTestPeers.h"
 
 #include <algorithm>
@@ -23,17 +24,6 @@ namespace fs = std::filesystem;
 constexpr const char* kCompany = "ABC商事";
 constexpr const char* kPDFQuestion = "選択した請求書のうち1通がフォルダ内に既に存在します";
 constexpr const char* kRefused = "refused@example.test";
-
-std::string RunTool(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    while (pipe && fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    if (pipe)
-        pclose(pipe);
-    return out;
-}
 
 std::string FileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -99,14 +89,15 @@ TEST_F(LInvoiceListOutputTest, SavingSeveralPDFsAsksOnceForTheFilesThere) {
     Send({1, 2, 3}, kLInvoiceListCmSavePDF);
     EXPECT_EQ(FileText(Pdf("1001")), "old");
     EXPECT_EQ(FileText(Pdf("1002")), "old");
-    EXPECT_NE(RunTool("pdfinfo '" + Pdf("1004") + "'").find("Pages:"), std::string::npos);
-    EXPECT_NE(RunTool("pdftotext '" + Pdf("1004") + "' -").find("1004"), std::string::npos);
+    EXPECT_NE(CommandOutput("pdfinfo '" + Pdf("1004") + "'").find("Pages:"), std::string::npos);
+    EXPECT_NE(CommandOutput("pdftotext '" + Pdf("1004") + "' -").find("1004"), std::string::npos);
 
     Kit().AnswerPath("保存フォルダを検索", m_folder);
     Kit().Answer(kPDFQuestion, "上書きする");
     Send({1, 2, 3}, kLInvoiceListCmSavePDF);
     for (const char* key : {"1001", "1002"})
-        EXPECT_NE(RunTool("pdftotext '" + Pdf(key) + "' -").find(key), std::string::npos) << key;
+        EXPECT_NE(CommandOutput("pdftotext '" + Pdf(key) + "' -").find(key), std::string::npos)
+            << key;
     EXPECT_EQ(FileNames(m_folder).size(), 3u);
 }
 
@@ -125,7 +116,8 @@ TEST_F(LInvoiceListOutputTest, SinglePDFRemembersTheFolderOnlyWhenSaved) {
     Kit().AnswerPath("PDFとして保存", other + "/invoice.pdf");
     Send({1}, kLInvoiceListCmSavePDF);
     EXPECT_EQ(UserSetting("Invoice", "SaveFolder"), other);
-    EXPECT_NE(RunTool("pdftotext '" + other + "/invoice.pdf' -").find("1001"), std::string::npos);
+    EXPECT_NE(CommandOutput("pdftotext '" + other + "/invoice.pdf' -").find("1001"),
+              std::string::npos);
 }
 
 // The EDI file's name from the company name and the key, cleaned so that it stays in the

@@ -10,12 +10,13 @@
 #include "llib/qt/LDialog.h"
 #include "tests/app/desktop/kit/DesktopKit.h"
 #include "tests/app/net/SendTestSupport.h"
+#include "tests/common/CommandOutput.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,14 +64,12 @@ private:
 
 // What pdfinfo says of a file's page count; empty when it is no PDF.
 std::string PdfPages(const std::string& path) {
-    std::string out;
-    FILE* pipe = popen(("pdfinfo '" + path + "' 2>/dev/null").c_str(), "r");
-    char line[512];
-    while (pipe && fgets(line, sizeof line, pipe))
-        if (std::string(line).rfind("Pages:", 0) == 0)
-            out = std::string(line).substr(6);
-    if (pipe)
-        pclose(pipe);
+    const std::string info =
+        "\n" + tallion_test::CommandOutput("pdfinfo '" + path + "' 2>/dev/null");
+    const size_t pages = info.find("\nPages:");
+    if (pages == std::string::npos)
+        return "";
+    std::string out = info.substr(pages + 7, info.find('\n', pages + 1) - pages - 7);
     out.erase(0, out.find_first_not_of(' '));
     out.erase(out.find_last_not_of(" \n") + 1);
     return out;
@@ -186,7 +185,8 @@ TEST_F(DesktopSendTest, SaveAsPDFThroughThePanel) {
     const std::string chosen = folder + "/請求書10001.pdf";
     char start[kLFixedBufferSize] = "";
     Kit().AnswerPath("PDFとして保存", chosen);
-    EXPECT_TRUE(Kit().Run([&] { return LInvoiceSaveToPDF(Profile(), kKey, Kit().HostView(), start); }));
+    EXPECT_TRUE(
+        Kit().Run([&] { return LInvoiceSaveToPDF(Profile(), kKey, Kit().HostView(), start); }));
     EXPECT_EQ(std::string(start), folder);
     EXPECT_EQ(PdfPages(chosen), "1");
 
@@ -194,7 +194,8 @@ TEST_F(DesktopSendTest, SaveAsPDFThroughThePanel) {
     LockingProcess holder(chosen);
     Kit().AnswerPath("PDFとして保存", chosen);
     Kit().Answer("この文書は別のプログラムで使われているためアクセスできません", "OK");
-    EXPECT_FALSE(Kit().Run([&] { return LInvoiceSaveToPDF(Profile(), kKey, Kit().HostView(), start); }));
+    EXPECT_FALSE(
+        Kit().Run([&] { return LInvoiceSaveToPDF(Profile(), kKey, Kit().HostView(), start); }));
     EXPECT_EQ(net_test::ReadFile(chosen), before);
 }
 
