@@ -82,7 +82,7 @@ void WriteCustomers(LProcessInterface& process, LProfile& profile,
 
 LProcessResult LCustomerCalculateBalanceDueDate(LProcessInterface& process, LProfile& profile,
                                                 const std::vector<std::string>& customers) {
-    // 1.-2. The customers, each with no due date and nothing owed.
+    // The customers, each with no due date and nothing owed.
     process.SetStatus("再計算中...", 0);
     CustomerMap entered;
     for (const std::string& name : customers) {
@@ -90,7 +90,7 @@ LProcessResult LCustomerCalculateBalanceDueDate(LProcessInterface& process, LPro
             return kLProcessStopped;
         entered.emplace(name, CustomerData());
     }
-    // 3. Invoices: every total counts; open dated invoices give the due date.
+    // Invoices: every total counts; open dated invoices give the due date.
     process.SetProgress(kInvoicesProgress);
     bool read = WalkList<LInvoice>(
         process, profile.GetInvoices(), "以下の請求書を調査：%s", [&](LInvoice& invoice) {
@@ -107,7 +107,7 @@ LProcessResult LCustomerCalculateBalanceDueDate(LProcessInterface& process, LPro
             if (due < customer->tOldestDue)
                 customer->tOldestDue = due;
         });
-    // 4. Payments lower the amount, refunds raise it.
+    // Payments lower the amount, refunds raise it.
     if (read) {
         process.SetProgress(kPaymentsProgress);
         LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
@@ -118,7 +118,7 @@ LProcessResult LCustomerCalculateBalanceDueDate(LProcessInterface& process, LPro
                               !payment.GetBool("IsRefund", false));
             });
     }
-    // 5. Credit notes lower it.
+    // Credit notes lower it.
     if (read) {
         process.SetProgress(kCreditNotesProgress);
         read = WalkList<LRecord>(
@@ -129,10 +129,9 @@ LProcessResult LCustomerCalculateBalanceDueDate(LProcessInterface& process, LPro
     }
     if (!read)
         return kLProcessStopped;
-    // 6. Written without a stop check, so that no customer is left half done.
+    // Written without a stop check, so that no customer is left half done.
     process.SetProgress(kCustomersProgress);
     WriteCustomers(process, profile, customers, entered);
-    // 7.
     process.SetProgress(1.0);
     return kLProcessDone;
 }

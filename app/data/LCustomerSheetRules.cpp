@@ -120,7 +120,7 @@ LCustomerSheetCheck LCustomerSaveMain(LProfile& profile, char* key, const LCusto
     renamedFrom.clear();
     const LFileStoreListBase customers = List(profile, kLListCustomers);
     const char* name = entry.name.c_str();
-    // 1. The customer's record, or a new one. Names that differ only in letter case are
+    // The customer's record, or a new one. Names that differ only in letter case are
     // two customers here, so a name held byte for byte by a record is always refused.
     LCustomer customer;
     const bool existing = key[0] && customers.Open(customer, key);
@@ -137,7 +137,7 @@ LCustomerSheetCheck LCustomerSaveMain(LProfile& profile, char* key, const LCusto
         if (customer.TestFieldExists("Name"))
             customer.SetString("Name", name);
     }
-    // 2. The fields; the save moves a renamed record, never over another one.
+    // The fields; the save moves a renamed record, never over another one.
     WriteMainFields(profile, customer, entry);
     if (!customer.Flush()) {
         const bool taken = (!existing || renamed) && customers.TestRecordExists(name);
@@ -193,26 +193,25 @@ std::vector<std::string> LCustomerGroupNames(LProfile& profile) {
 }
 
 bool LCustomerSaveOther(LProfile& profile, const char* key, const LCustomerOtherEntry& entry) {
-    // 1. The customer, saved by the main tab under its final name.
+    // The customer, saved by the main tab under its final name.
     LCustomer customer;
     if (!key[0] || !List(profile, kLListCustomers).Open(customer, key))
         return false;
-    // 2. and 3.
     if (entry.writeShipTo)
         customer.SetString("FullShipAddress", entry.shipTo.c_str());
     customer.SetInt("PreferredMethod", LCustomerMethodCodeOfIndex(entry.methodIndex));
     customer.SetInt("Tax", entry.taxExempt ? 1 : 0);
     customer.SetInt("PaymentTerms", entry.termsIndex + 1);
     customer.SetInt("PaymentTermsDays", entry.termsDays);
-    // 4. A salesperson typed in is made.
+    // A salesperson typed in is made.
     const std::string salesPerson = Trimmed(entry.salesPerson);
     if (!salesPerson.empty() && salesPerson.size() < kLFixedBufferSize)
         CreateEmptyRecord(List(profile, kLListSalesPerson), salesPerson.c_str());
     customer.SetString("SalesPerson", salesPerson.c_str());
-    // 5. The notes.
+    // The notes.
     if (!entry.keepNotes)
         customer.SetString("Notes", entry.notes.c_str());
-    // 6. A group typed in is made.
+    // A group typed in is made.
     const LFileStoreListBase groups = List(profile, kLListCustomerGroups);
     const char* group = entry.group.c_str();
     if (!entry.group.empty() && entry.group != kLCustomerDefaultGroup &&
@@ -223,7 +222,6 @@ bool LCustomerSaveOther(LProfile& profile, const char* key, const LCustomerOther
         record.Invalidate();
     }
     customer.SetString("Group", group);
-    // 7.
     if (customer.Flush())
         return true;
     customer.ClearUnsavedChanges();

@@ -135,13 +135,12 @@ void LCustomerInfoPage::CmViewSearchInvoice() {
 }
 
 bool LCustomerInfoPage::CmOk() {
-    // 1. and 2.
     const long long opening = LLocaleFormatTextToCurrency(
         m_profile.GetCurrencyProfile(), TrimmedText(*this, kIdCustomerOpeningBalance).c_str());
     long long computed = 0;
     if (!LCustomerOpeningBalanceAsks(m_profile, m_shared.key, opening, computed))
         return true;
-    // 3. Stored only when the user agrees.
+    // Stored only when the user agrees.
     LAlertWithButtonTextAndCheckBox alert(
         hWindow,
         "Tallion 請求書作成ソフト "

@@ -31,7 +31,6 @@ std::string Text(LMacWindow& window, int id) {
 } // namespace
 
 void LCustomerOtherPage::InitDialog() {
-    // 1. to 3.
     ShowControl(kIdCustomerOtherSpacer, false);
     EditPromptSet(kIdCustomerNotes, "[社内メモを入力]");
     FillLists();
@@ -46,12 +45,11 @@ void LCustomerOtherPage::InitDialog() {
     UpdateTool(m_toolTip, kIdCustomerGroupList,
                "この取引先が所属する取引先グループを選択してください。", nullptr, nullptr, 0);
     InitCustomerGroupList();
-    // 4. and 5.
     if (m_shared.key[0])
         ShowCustomer();
     else
         ShowNewCustomer();
-    // 6. The other tab alone leaves the address and notes alone.
+    // The other tab alone leaves the address and notes alone.
     if (m_bOnlyOtherPage) {
         for (int id : {kIdCustomerShipTo, kIdCustomerNotes})
             SetText(id, "");

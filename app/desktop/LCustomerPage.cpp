@@ -57,16 +57,16 @@ bool ValidEmailAddress(const char* address) {
 } // namespace
 
 void LCustomerPage::InitDialog() {
-    // 1. Prompts.
+    // Prompts.
     SetPrompts();
-    // 2. The bill-to address is the ship-to address unless the customer says otherwise.
+    // The bill-to address is the ship-to address unless the customer says otherwise.
     SetCheck(kIdCustomerUseForShipping, true);
     m_shared.useForShipping = true;
-    // 3. Fine placement; the icon answers a click.
+    // Fine placement; the icon answers a click.
     PlaceControls();
     MouseClickRegionsInit(*this);
     AddMouseClickControl(kIdCustomerInfoIcon, kCmCustomerInfoBubble, 0);
-    // 4. A new customer; 5. an existing one.
+    // A new customer, or an existing one.
     if (!m_shared.key[0]) {
         SetCheck(kIdCustomerActive, true);
         return;
@@ -189,7 +189,7 @@ bool LCustomerPage::CmOk() {
     // The other tab saves after this one and writes the ship-to address only when the
     // box is off as it stands now.
     TakeShipping();
-    // 1. and 2. The name.
+    // The name.
     LCustomerMainEntry entry;
     LCustomerSheetCheck check =
         LCustomerReadName(m_business, Text(*this, kIdCustomerName).c_str(), entry.name);
@@ -197,14 +197,14 @@ bool LCustomerPage::CmOk() {
         Refuse(check);
         return false;
     }
-    // 3. A rename is confirmed first.
+    // A rename is confirmed first.
     if (LCustomerIsRename(m_shared.key, entry.name) &&
         !ConfirmRename(m_shared.key, entry.name.c_str()))
         return false;
-    // 4. to 6. The address, fax and e-mail against the other tab's sending method.
+    // The address, fax and e-mail against the other tab's sending method.
     ReadEntry(entry);
     check = LCustomerCheckContacts(entry, m_shared.method, ValidEmailAddress);
-    // 7. to 10. The record, then what names it.
+    // The record, then what names it.
     std::string renamedFrom;
     if (check.Passed())
         check = LCustomerSaveMain(m_business, m_shared.key, entry, renamedFrom);

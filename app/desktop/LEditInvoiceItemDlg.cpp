@@ -110,7 +110,7 @@ bool LEditInvoiceItemDlg::Open(QWidget* parentView) {
 }
 
 void LEditInvoiceItemDlg::InitDialog() {
-    // 1. Caption, buttons, placeholders and commands.
+    // Caption, buttons, placeholders and commands.
     SetCaption(addedLine ? kCaptionAdd : kCaptionEdit);
     SetButtonImageIcon(kIdItemDlgSelectItem, kIconItemList);
     SetButtonImageIcon(kIdItemDlgEditItem, kIconEditItem);
@@ -135,10 +135,10 @@ void LEditInvoiceItemDlg::InitDialog() {
     HandleEditTextFocusLost(kIdItemDlgDiscount, kCmItemDlgDiscountLeft);
     HandleEditTextFocusSet(kIdItemDlgPrice, kCmItemDlgPriceEntered);
 
-    // 2. The tax choices.
+    // The tax choices.
     FillTaxList();
 
-    // 3. The line.
+    // The line.
     char text[kLFixedBufferSize];
     LQVFormatFloatToText(m_profile.GetCurrencyProfile(), quantity, text);
     SetText(kIdItemDlgQuantity, text);
@@ -147,7 +147,7 @@ void LEditInvoiceItemDlg::InitDialog() {
     FormatPrice(m_profile, unitValue, PriceDigits(m_profile, unitValueDigits), text);
     SetText(kIdItemDlgPrice, text);
 
-    // 4. Labels from the column titles of the invoice options.
+    // Labels from the column titles of the invoice options.
     LRecord invoiceOptions;
     LOptionRecordOpen(m_profile, invoiceOptions, kLInvoiceOptionsRecord);
     const auto label = [&](int id, const char* field) {
@@ -161,7 +161,7 @@ void LEditInvoiceItemDlg::InitDialog() {
     label(kIdItemDlgTaxLabel, "SalesTaxNameColumnTitle");
     label(kIdItemDlgPriceLabel, "UnitPriceColumnTitle");
 
-    // 5. The discount.
+    // The discount.
     if (hideDiscount) {
         ShowControl(kIdItemDlgDiscount, false);
         ShowControl(kIdItemDlgDiscountLabel, false);
@@ -172,14 +172,14 @@ void LEditInvoiceItemDlg::InitDialog() {
         label(kIdItemDlgDiscountLabel, "DiscountColumnTitle");
     }
 
-    // 6. The code list is filled once the window is up.
+    // The code list is filled once the window is up.
     TimerSet(kTimerItemDlgDelayedInit, 0);
 
-    // 7. The stock of the item.
+    // The stock of the item.
     LItem item;
     SetTextItemsInStock(OpenItem(m_profile, itemCode, item) ? &item : nullptr);
 
-    // 8. Buttons.
+    // Buttons.
     EnableControl(kIdItemDlgSaveToItem, false);
     SetButtonText(kCmOk, "保存");
     SetButtonText(kCmCancel, "戻る");
@@ -296,13 +296,13 @@ void LEditInvoiceItemDlg::DelayedInit() {
 }
 
 void LEditInvoiceItemDlg::ApplyItem(bool typed) {
-    // 1. Nothing to look up without a code.
+    // Nothing to look up without a code.
     char code[kLFixedBufferSize];
     GetText(kIdItemDlgCode, code);
     if (!code[0])
         return;
     EnableControl(kIdItemDlgEditItem, true);
-    // 2.-3. A picked code starts afresh; a typed code past a match empties the fields
+    // A picked code starts afresh; a typed code past a match empties the fields
     // once and then leaves what was typed alone.
     if (!typed)
         typedMatch = false;
@@ -310,21 +310,20 @@ void LEditInvoiceItemDlg::ApplyItem(bool typed) {
     const bool found = OpenItem(m_profile, code, item);
     if (!found && !typedMatch)
         return;
-    // 4.
     typedMatch = typed && found;
-    // 5. Description.
+    // Description.
     LStringLongTemplate<char> itemDescription;
     if (found)
         item.GetString("Description", "", itemDescription);
     SetText(kIdItemDlgDescription, found ? itemDescription.c_str() : "");
-    // 6. Tax.
+    // Tax.
     char taxName[kLFixedBufferSize] = "";
     if (found)
         LInvoiceItemGetTaxName(m_profile, code, taxName);
     const int entry = PDLFindString(kIdItemDlgTax, taxName[0] ? taxName : kLTaxNameDefault);
     if (entry >= 0)
         PDLSetCurSel(kIdItemDlgTax, entry);
-    // 7. Price.
+    // Price.
     char price[kLFixedBufferSize] = "";
     long long value = 0;
     unsigned long digits = 0;
@@ -333,7 +332,7 @@ void LEditInvoiceItemDlg::ApplyItem(bool typed) {
     if (value != 0)
         FormatPrice(m_profile, value, digits, price);
     SetText(kIdItemDlgPrice, price);
-    // 8. The save-to-item box and the stock.
+    // The save-to-item box and the stock.
     SetCheck(kIdItemDlgSaveToItem, false);
     EnableControl(kIdItemDlgSaveToItem, false);
     SetTextItemsInStock(found ? &item : nullptr);
@@ -442,7 +441,7 @@ void LEditInvoiceItemDlg::CmHelp() {
 
 bool LEditInvoiceItemDlg::CmOk() {
     const LLocaleCurrencyProfile& formats = m_profile.GetCurrencyProfile();
-    // 1. Quantity.
+    // Quantity.
     char text[kLFixedBufferSize];
     GetText(kIdItemDlgQuantity, text);
     if (!LQVPositiveNumFilter(m_profile, text)) {
@@ -450,7 +449,7 @@ bool LEditInvoiceItemDlg::CmOk() {
         return false;
     }
     const double typedQuantity = LLocaleFormatTextToFloat(formats, text);
-    // 2. Code.
+    // Code.
     char code[kLFixedBufferSize];
     GetText(kIdItemDlgCode, code);
     if (!code[0] || strlen(code) > size_t(kMaxItemCodeBytes)) {
@@ -458,7 +457,7 @@ bool LEditInvoiceItemDlg::CmOk() {
                       kBubbleError);
         return false;
     }
-    // 3. Description, from the item when none is typed.
+    // Description, from the item when none is typed.
     LStringLongTemplate<char> typedDescription;
     GetText(kIdItemDlgDescription, typedDescription);
     if (!typedDescription.c_str()[0]) {
@@ -469,14 +468,14 @@ bool LEditInvoiceItemDlg::CmOk() {
         BubbleTipShow(bubbleTip, kIdItemDlgDescription, kDescriptionMissing, kBubbleError);
         return false;
     }
-    // 4. Discount.
+    // Discount.
     GetText(kIdItemDlgDiscount, text);
     const double typedDiscount = hideDiscount ? 0 : LLocaleFormatTextToFloat(formats, text);
     if (typedDiscount > kMaxDiscountPercent || typedDiscount < 0) {
         BubbleTipShow(bubbleTip, kIdItemDlgDiscount, kDiscountRefused, kBubbleError);
         return false;
     }
-    // 5. Tax.
+    // Tax.
     LTaxOptions taxOptions;
     LOptionRecordOpen(m_profile, taxOptions);
     const bool hasTaxes = taxOptions.GetOptionInt("TaxSystem") >= 1;
@@ -484,7 +483,7 @@ bool LEditInvoiceItemDlg::CmOk() {
         PDLSetCurSel(kIdItemDlgTax, 0);
     const int typedTax = hasTaxes ? int(PDLGetItemData(kIdItemDlgTax, PDLGetCurSel(kIdItemDlgTax)))
                                   : kItemDlgTaxNone;
-    // 6. Price: an amount the business can read, within the limit (the reader stops at
+    // Price: an amount the business can read, within the limit (the reader stops at
     // the limit, so reaching it means the typed price was at least that large).
     char price[kLFixedBufferSize];
     GetText(kIdItemDlgPrice, price);
@@ -503,7 +502,7 @@ bool LEditInvoiceItemDlg::CmOk() {
     }
     unsigned long priceDigits = 0;
     const long long typedValue = LFormatPriceTextToCurrencyExtraDigits(formats, price, priceDigits);
-    // 7. The item: its price written with the decimals it was typed with.
+    // The item: its price written with the decimals it was typed with.
     LItem item;
     const bool found = OpenItem(m_profile, code, item);
     if (found ? GetCheck(kIdItemDlgSaveToItem) : createItems) {

@@ -103,7 +103,7 @@ void LListPrintWalk(const LListOutputRows& rows, const std::function<void(const 
 
 void LListEmailWalk(const LListOutputRows& rows, const LListEmailSend& send) {
     char errorText[kLFixedBufferSize] = {};
-    // 1. One row: the sender asks for the address and reports its own failures.
+    // One row: the sender asks for the address and reports its own failures.
     if (rows.SelectedCount() == 1) {
         const std::string key = rows.CurrentKey();
         if (!key.empty())
@@ -112,7 +112,7 @@ void LListEmailWalk(const LListOutputRows& rows, const LListEmailSend& send) {
     }
     if (rows.SelectedCount() < 2)
         return;
-    // 2. Several: how they are addressed is asked once.
+    // Several: how they are addressed is asked once.
     LEmailMultiDlg dialog;
     if (!dialog.Open(rows.window.hWindow))
         return;
@@ -132,10 +132,9 @@ void LListEmailWalk(const LListOutputRows& rows, const LListEmailSend& send) {
 void LListPDFWalk(LProfile& business, const LListOutputRows& rows, const LListPDFSave& save) {
     if (!rows.HasCurrentRow())
         return;
-    // 1.
     char folder[kLFixedBufferSize];
     ReadFolder(save.folder, folder);
-    // 2. One row through the save panel.
+    // One row through the save panel.
     if (rows.SelectedCount() == 1) {
         const std::string key = rows.CurrentKey();
         if (key.empty() || !save.saveOne(key.c_str(), folder))
@@ -143,7 +142,7 @@ void LListPDFWalk(LProfile& business, const LListOutputRows& rows, const LListPD
         StoreFolder(save.folder, folder);
         return;
     }
-    // 3. Several into one chosen folder.
+    // Several into one chosen folder.
     if (!ChooseFolder(rows.window, folder))
         return;
     OverwriteOnce overwrite(rows.window.hWindow, save.overwriteText, save.overwriteCaption);
@@ -155,7 +154,6 @@ void LListPDFWalk(LProfile& business, const LListOutputRows& rows, const LListPD
         if (overwrite.ShouldWrite(exists))
             save.saveInFolder(key.c_str(), folder);
     }
-    // 4.
     StoreFolder(save.folder, folder);
 }
 
@@ -163,10 +161,9 @@ void LListEDIWalk(LProfile& business, const LListOutputRows& rows,
                   const LListFolderSetting& setting, const LListEDIExport& exportTo) {
     if (!rows.HasCurrentRow())
         return;
-    // 1.
     char folder[kLFixedBufferSize];
     ReadFolder(setting, folder);
-    // 2. One row through the save panel, proposing its file name.
+    // One row through the save panel, proposing its file name.
     if (rows.SelectedCount() == 1) {
         const std::string key = rows.CurrentKey();
         char path[kLFixedBufferSize];
@@ -178,7 +175,7 @@ void LListEDIWalk(LProfile& business, const LListOutputRows& rows,
         StoreFolder(setting, folder);
         return;
     }
-    // 3. Several into one chosen folder.
+    // Several into one chosen folder.
     if (!ChooseFolder(rows.window, folder))
         return;
     OverwriteOnce overwrite(rows.window.hWindow, kEDIOverwriteText, kOverwriteButton);
@@ -189,6 +186,5 @@ void LListEDIWalk(LProfile& business, const LListOutputRows& rows,
         if (overwrite.ShouldWrite(LFile::TestFileExists(path)))
             exportTo(key.c_str(), path);
     }
-    // 4.
     StoreFolder(setting, folder);
 }

@@ -54,7 +54,7 @@ bool LSalesPersonDialog::ConfirmRename(const char* newName) {
 }
 
 bool LSalesPersonDialog::CmOk() {
-    // 1. The name, trimmed, must make a key.
+    // The name, trimmed, must make a key.
     // Read into a larger buffer, so that a name too long for a key is refused, not cut.
     char text[kLFixedBufferSize * 2];
     GetText(kIdSalesPersonName, text, sizeof text);
@@ -65,10 +65,10 @@ bool LSalesPersonDialog::CmOk() {
         return false;
     }
     const bool editing = m_name[0] != 0;
-    // 2. A changed name is confirmed.
+    // A changed name is confirmed.
     if (editing && strcmp(m_name, newName) != 0 && !ConfirmRename(newName))
         return false;
-    // 3.-5. Rename or add.
+    // Rename or add.
     const LSalesPersonSaveResult saved = editing ? LSalesPersonRename(m_business, m_name, newName)
                                                  : LSalesPersonAdd(m_business, newName);
     if (saved == kLSalesPersonNameTaken) {

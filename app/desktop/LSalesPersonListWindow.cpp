@@ -67,11 +67,11 @@ void LSalesPersonListWindow::Open(QWidget* parentView) {
 }
 
 void LSalesPersonListWindow::InitDialog() {
-    // 1. The status bar keeps the banner: this list has no total line.
+    // The status bar keeps the banner: this list has no total line.
     const std::string banner = std::string("Tallion ") + kLAppProgramVersion;
     StatusBarSetText(banner.c_str(), 0);
     SetCaption(kLSalesPersonListCaption);
-    // 2. The tool bar with the key map.
+    // The tool bar with the key map.
     SetToolBarName("SalesPersonListWithoutSelect");
     SetToolBar(*this, kToolBarItems, std::size(kToolBarItems), Keys(), kKeyCount);
     AddList(kLSalesPersonListView, LListFlags{});
@@ -81,7 +81,7 @@ void LSalesPersonListWindow::InitDialog() {
     HandleLVRightClick(kLSalesPersonListView, kLSalesPersonCmContextMenu);
     HandleLVDoubleClick(kLSalesPersonListView, kLSalesPersonCmDoubleClick);
     HandleLVSelChange(kLSalesPersonListView, kLSalesPersonCmSelectionChanged);
-    // 3. No filters and no timer.
+    // No filters and no timer.
     FillList();
     EnableControls();
 }
