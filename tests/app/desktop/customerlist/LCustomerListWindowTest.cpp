@@ -2,6 +2,8 @@
 // deleting past a customer who still owes, the salesperson and group cells and the change
 // command, choosing in select mode and from the invoice editor's customer-list button, and
 // the document keys whose editors are not built yet.
+#include "app/desktop/LCustomerDialog.h"
+#include "app/desktop/LCustomerPage.h"
 #include "app/desktop/LInvoiceDialog.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LStockDialogs.h"
@@ -136,6 +138,35 @@ TEST_F(CustomerListTest, SalesPersonAndGroupCells) {
         list.Key(Qt::Key_Escape);
     });
     Kit().Run([&] { LOpenCustomerList(Kit().HostView(), Profile()); });
+}
+
+// New and edit run the customer sheet and select the customer's row, under its new name
+// after a rename.
+TEST_F(CustomerListTest, NewAndEditSelectTheCustomer) {
+    auto enterName = [&](const char* name) {
+        return [this, name](UserSteps& sheet) {
+            auto& pages = dynamic_cast<LPropertySheet&>(sheet.Window()).pages;
+            UserSteps main(Kit(), *pages[0]);
+            main.Type(kIdCustomerName, name);
+            sheet.Press(kCmOk);
+        };
+    };
+    Kit().When(kLCustomerListCaptionText, [&](UserSteps& list) {
+        Kit().When(kCustomerSheetCaption, enterName("新井商会"));
+        list.Key(Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(SortedNames(list), Sorted({"ABC商事", "伊藤商店", "大野", "Baba", "新井商会"}));
+        EXPECT_EQ(list.Window().LVGetFirstSel(kCustomerList), RowOf(list, "新井商会"));
+
+        list.SelectRows(kCustomerList, {RowOf(list, "伊藤商店")});
+        Kit().Answer("「伊東商店」", kCustomerRenameContinue);
+        Kit().When(kCustomerSheetCaption, enterName("伊東商店"));
+        list.Key(Qt::Key_Return, Qt::AltModifier);
+        EXPECT_EQ(RowOf(list, "伊藤商店"), -1);
+        EXPECT_EQ(list.Window().LVGetFirstSel(kCustomerList), RowOf(list, "伊東商店"));
+        list.Key(Qt::Key_Escape);
+    });
+    Kit().Run([&] { LOpenCustomerList(Kit().HostView(), Profile()); });
+    EXPECT_EQ(Field("伊東商店", "Phone"), "06-3333-4444");
 }
 
 // Return hands back the selected customer's name in select mode; Escape hands back none.
