@@ -124,14 +124,18 @@ void LCustomerListWindow::CreateOwnControls() {
 }
 
 void LCustomerListWindow::FillCustomerGroupList() {
-    char stored[kLFixedBufferSize] = {};
-    LUserSettingGetString(kGroupSection, kGroupKey, kLCustomerGroupAll, stored);
+    // A refill keeps the group shown, so the pull-down and the rows agree.
+    char wanted[kLFixedBufferSize] = {};
+    if (PDLGetCount(kLCustomerListIdGroup) > 0)
+        PDLGetText(kLCustomerListIdGroup, wanted);
+    else
+        LUserSettingGetString(kGroupSection, kGroupKey, kLCustomerGroupAll, wanted);
     PDLClear(kLCustomerListIdGroup);
     int chosen = 0;
     int index = 0;
     for (const std::string& entry : LCustomerListGroupFilters(m_profile)) {
         PDLAddString(kLCustomerListIdGroup, entry.c_str());
-        if (chosen == 0 && index > 0 && LCustomerKeysEqual(entry.c_str(), stored))
+        if (chosen == 0 && index > 0 && LCustomerKeysEqual(entry.c_str(), wanted))
             chosen = index;
         ++index;
     }

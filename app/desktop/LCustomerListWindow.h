@@ -40,7 +40,8 @@ protected:
     void EnableCommands() override;
 
 private:
-    // Fills the group pull-down and selects the stored group, else "全て".
+    // Fills the group pull-down and selects the group shown before, at first the stored
+    // one, else "全て".
     void FillCustomerGroupList();
     void CmNew();
     void CmEdit();

@@ -141,7 +141,7 @@ TEST_F(CustomerListTest, SalesPersonAndGroupCells) {
 }
 
 // New and edit run the customer sheet and select the customer's row, under its new name
-// after a rename.
+// after a rename; the group shown is kept.
 TEST_F(CustomerListTest, NewAndEditSelectTheCustomer) {
     auto enterName = [&](const char* name) {
         return [this, name](UserSteps& sheet) {
@@ -163,6 +163,14 @@ TEST_F(CustomerListTest, NewAndEditSelectTheCustomer) {
         list.Key(Qt::Key_Return, Qt::AltModifier);
         EXPECT_EQ(RowOf(list, "伊藤商店"), -1);
         EXPECT_EQ(list.Window().LVGetFirstSel(kCustomerList), RowOf(list, "伊東商店"));
+
+        // The group shown stays after the sheet, with the rows it lists.
+        list.Choose(kLCustomerListIdGroup, "Retail");
+        list.SelectRows(kCustomerList, {RowOf(list, "Baba")});
+        Kit().When(kCustomerSheetCaption, enterName("Baba"));
+        list.Key(Qt::Key_Return, Qt::AltModifier);
+        EXPECT_EQ(list.Text(kLCustomerListIdGroup), "Retail");
+        EXPECT_EQ(SortedNames(list), Sorted({"大野", "Baba"}));
         list.Key(Qt::Key_Escape);
     });
     Kit().Run([&] { LOpenCustomerList(Kit().HostView(), Profile()); });
