@@ -177,6 +177,26 @@ TEST_F(CustomerListTest, NewAndEditSelectTheCustomer) {
     EXPECT_EQ(Field("伊東商店", "Phone"), "06-3333-4444");
 }
 
+// "取引先残高を再計算" asks first, then recomputes the selected customers only, and the
+// rows show their new balances.
+TEST_F(CustomerListTest, RecalculateTheSelectedBalances) {
+    MakeRecord("Invoices", "1", {{"Customer", "Baba"}, {"Total", "4200"}});
+    MakeRecord("Invoices", "2", {{"Customer", "大野"}, {"Total", "900"}});
+    Kit().Answer("取引先残高を再計算", "取引先残高を再計算");
+    Kit().Answer("選択した取引先の残高を再計算します。よろしいですか？", "再計算");
+    Kit().When(kLCustomerListCaptionText, [&](UserSteps& list) {
+        list.SelectRows(kCustomerList, {RowOf(list, "Baba")});
+        list.Window().SendCommand(kLListCmRightClick);
+        Kit().RunUntilIdle();
+        EXPECT_EQ(list.Cell(kCustomerList, RowOf(list, "Baba"), kLCustomerListColBalance),
+                  "￥4,200 ");
+        list.Key(Qt::Key_Escape);
+    });
+    Kit().Run([&] { LOpenCustomerList(Kit().HostView(), Profile()); });
+    EXPECT_EQ(Field("Baba", "Balance"), "4200");
+    EXPECT_EQ(Field("大野", "Balance"), "-500") << "not selected";
+}
+
 // Return hands back the selected customer's name in select mode; Escape hands back none.
 TEST_F(CustomerListTest, SelectModeHandsBackTheChosenName) {
     Kit().When(kLCustomerListCaptionText, [&](UserSteps& list) {
