@@ -6,3 +6,7 @@ bool LOpenCustomerGroupList(QWidget* parentView, LProfile&, char*) {
     LShowNotYetAvailable(parentView);
     return false;
 }
+
+void LViewCustomerGroupList(QWidget* parentView, LProfile&) {
+    LShowNotYetAvailable(parentView);
+}

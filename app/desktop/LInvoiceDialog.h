@@ -164,6 +164,7 @@ public:
 
     // --- Filling from a customer ---
     void ApplyCustomer(bool force, bool duringEdit);
+    void CmSelectCustomer();
     void CmEditCustomer();
     void CmCustomerSelChange();
     void CmCustomerTaxChange();

@@ -3,9 +3,11 @@
 // message.
 #include "app/desktop/LInvoiceDialog.h"
 
+#include "app/data/LCustomerHelpers.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LProfile.h"
 #include "app/desktop/LCustomerDialog.h"
+#include "app/desktop/LCustomerListWindow.h"
 #include "app/desktop/LInvoiceListWindow.h"
 #include "app/desktop/LInvoiceRecordMethods.h"
 #include "llib/gen/LCharsets.h"
@@ -46,8 +48,7 @@ constexpr int kFrozenByOldRates[] = {kIdInvCustomerTax,  kIdInvCustomer, kIdInvC
 void LInvoiceDialog::Command(int id, int detail) {
     switch (id) {
     case kIdInvCustomerList:
-        // The customer list comes with its own part of the program.
-        LShowNotYetAvailable(hWindow);
+        CmSelectCustomer();
         break;
     case kIdInvEditCustomer:
         CmEditCustomer();
@@ -258,6 +259,25 @@ void LInvoiceDialog::CmHelp() {
 
 bool LInvoiceDialog::EvKeyDown(LKey key) {
     return grid.EvKeyDown(key) || LResizableDialog::EvKeyDown(key);
+}
+
+void LInvoiceDialog::CmSelectCustomer() {
+    char typed[kLFixedBufferSize];
+    CBGetText(kIdInvCustomer, typed);
+    const std::string chosen = LSelectCustomer(hWindow, m_business);
+    // The list may have added, renamed or deleted customers.
+    CBClear(kIdInvCustomer);
+    LStringListTemplate<char> customers;
+    QVCommonCustomersListGet(m_business, customers, false);
+    CBAddStrings(kIdInvCustomer, customers.GetItems(), customers.GetCount());
+    if (chosen.empty()) {
+        CBSetText(kIdInvCustomer, typed);
+        return;
+    }
+    CBSetCurSel(kIdInvCustomer, chosen.c_str());
+    CBSetText(kIdInvCustomer, chosen.c_str());
+    utf8strlcpy(m_szPreviousCustomer, chosen.c_str(), sizeof m_szPreviousCustomer);
+    ApplyCustomer(true, false);
 }
 
 void LInvoiceDialog::CmEditCustomer() {

@@ -6,6 +6,7 @@
 
 #include "app/desktop/LCreditNoteDialog.h"
 #include "app/desktop/LCustomerDialog.h"
+#include "app/desktop/LCustomerListWindow.h"
 #include "app/desktop/LInvoiceListWindow.h"
 #include "app/desktop/LInvoiceOpeners.h"
 #include "app/desktop/LItemDialog.h"
@@ -102,7 +103,9 @@ void MainDialog::CmViewOrders() {
 }
 
 void MainDialog::CmViewCustomers() {
-    LShowNotYetAvailable(hWindow);
+    LOpenCustomerList(hWindow, profile);
+    UpdateExplorerBar();
+    UpdateTodo();
 }
 
 void MainDialog::CmViewPayments(bool) {

@@ -57,6 +57,7 @@ TEST_F(MainDialogCommandsTest, EveryIdOfMenuToolBarExplorerAndDiagramReachesAHan
     for (int id : {1101, 1103, 1104, 1501, 1503, 1505})
         EXPECT_EQ(Effect(id), kNotYet) << id;
     EXPECT_EQ(Effect(1310), std::vector<std::string>{"window|営業担当者"});
+    EXPECT_EQ(Effect(1304), std::vector<std::string>{"window|取引先"});
 }
 
 TEST_F(MainDialogCommandsTest, AliasesDoWhatTheirOriginalsDo) {

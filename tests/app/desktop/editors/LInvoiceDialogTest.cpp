@@ -549,16 +549,14 @@ TEST_F(InvoiceEditorTest, WindowsNotBuiltSayNotYetAvailable) {
     MakeYamada();
     LInvoiceDialog dialog(Profile(), "", "山田商店", false, false, false, false);
     RunEditor(dialog, kNewCaption, [&](UserSteps& user) {
-        // The customer list, the settings sheet.
-        for (int id : {kIdInvCustomerList, kIdInvOptions}) {
-            Kit().ExpectNotYetAvailable();
-            user.Press(id);
-            EXPECT_TRUE(user.IsOpen()) << id;
-        }
+        // The settings sheet.
+        Kit().ExpectNotYetAvailable();
+        user.Press(kIdInvOptions);
+        EXPECT_TRUE(user.IsOpen());
         EXPECT_EQ(user.Text(kIdInvCustomer), "山田商店");
         EXPECT_EQ(user.Text(kIdInvBillTo), "東京都千代田区1-1");
     });
-    EXPECT_EQ(Kit().Questions().size(), 2u);
+    EXPECT_EQ(Kit().Questions().size(), 1u);
 }
 
 TEST(InvoiceRecordMethods, FromPreferredMethod) {

@@ -1,0 +1,141 @@
+#include "app/data/LCustomerListRows.h"
+
+#include "app/data/LBusinessStore.h"
+#include "app/data/LCustomer.h"
+#include "app/data/LCustomerBalance.h"
+#include "app/data/LProfile.h"
+#include "app/data/LRecordWalk.h"
+#include "llib/gen/LMoneyFormat.h"
+
+namespace {
+
+LFileStoreListBase Customers(const LProfile& profile) {
+    return LFileStoreListBase(profile.GetDataStore(), kLListCustomers, kLListKeyField);
+}
+
+std::vector<std::string> Keys(const LProfile& profile, const char* listName) {
+    std::vector<std::string> keys;
+    LFileStoreListBase list(profile.GetDataStore(), listName, kLListKeyField);
+    LForEachRecord<LRecord>(list, [&](LRecord& record) {
+        keys.push_back(record.GetPrimaryKey());
+        return true;
+    });
+    return keys;
+}
+
+std::string Field(const LRecord& record, const char* name, const char* defaultValue = "") {
+    LStringLongTemplate<char> text;
+    record.GetString(name, defaultValue, text);
+    return text.c_str();
+}
+
+std::string MoneyText(const LProfile& profile, long long amount) {
+    char money[kLFixedBufferSize];
+    LLocaleFormatCurrencyToText(profile.GetCurrencyProfile(), amount, money, "", false);
+    return money;
+}
+
+LCustomerListRow RowOf(const LProfile& profile, const LCustomer& customer,
+                       const std::string& group) {
+    LCustomerListRow row;
+    auto& texts = row.texts;
+    texts[kLCustomerListColName] = customer.GetPrimaryKey();
+    texts[kLCustomerListColBalance] = MoneyText(profile, customer.GetInt64("Balance", 0)) + " ";
+    texts[kLCustomerListColOldestDue] = Field(customer, "OldestDue");
+    texts[kLCustomerListColLastInvoice] = Field(customer, "LastInvoice");
+    texts[kLCustomerListColSalesPerson] = Field(customer, "SalesPerson");
+    texts[kLCustomerListColGroup] = group;
+    texts[kLCustomerListColPhone] = Field(customer, "Phone");
+    row.active = customer.GetBool("Active", true);
+    return row;
+}
+
+bool SetField(LProfile& profile, const char* customer, const char* field, const char* value) {
+    const LFileStoreListBase customers = Customers(profile);
+    // A customer deleted meanwhile is not made again.
+    if (!customer[0] || !customers.TestRecordExists(customer))
+        return false;
+    return customers.Update(customer, [field, value](LRecord& record) {
+        if (!record.GetFields().GetFirst())
+            return false;
+        record.SetString(field, value);
+        return true;
+    });
+}
+
+bool ReadCustomer(LProfile& profile, const char* customer, LCustomer& record) {
+    const LFileStoreListBase customers = Customers(profile);
+    return customer[0] && customers.Open(record, customer);
+}
+
+} // namespace
+
+std::vector<LCustomerListRow> LCustomerListQueryRows(LProfile& profile, const std::string& group,
+                                                     bool showInactive) {
+    const bool everyGroup = LCustomerKeysEqual(group.c_str(), kLCustomerGroupAll);
+    std::vector<LCustomerListRow> rows;
+    LForEachRecord<LCustomer>(Customers(profile), [&](LCustomer& customer) {
+        const std::string customerGroup = Field(customer, "Group", kLCustomerGroupDefault);
+        if (!everyGroup && !LCustomerKeysEqual(customerGroup.c_str(), group.c_str()))
+            return true;
+        if (!showInactive && !customer.GetBool("Active", true))
+            return true;
+        rows.push_back(RowOf(profile, customer, customerGroup));
+        return true;
+    });
+    return rows;
+}
+
+std::vector<std::string> LCustomerListGroupFilters(LProfile& profile) {
+    std::vector<std::string> entries = {kLCustomerGroupAll};
+    for (std::string& key : Keys(profile, kLListCustomerGroups))
+        entries.push_back(std::move(key));
+    return entries;
+}
+
+std::vector<std::string> LCustomerListGroupChoices(LProfile& profile) {
+    std::vector<std::string> choices = {kLCustomerGroupDefault};
+    for (std::string& key : Keys(profile, kLListCustomerGroups))
+        choices.push_back(std::move(key));
+    return choices;
+}
+
+std::vector<std::string> LCustomerListSalesPersonChoices(LProfile& profile) {
+    std::vector<std::string> choices = {std::string()};
+    for (std::string& key : Keys(profile, kLListSalesPerson))
+        choices.push_back(std::move(key));
+    return choices;
+}
+
+bool LCustomerListSetSalesPerson(LProfile& profile, const char* customer, const char* name) {
+    return SetField(profile, customer, "SalesPerson", name);
+}
+
+bool LCustomerListSetGroup(LProfile& profile, const char* customer, const char* group) {
+    return SetField(profile, customer, "Group", group);
+}
+
+long long LCustomerListBalance(LProfile& profile, const char* customer) {
+    LCustomer record;
+    return ReadCustomer(profile, customer, record) ? record.GetInt64("Balance", 0) : 0;
+}
+
+std::string LCustomerListEmail(LProfile& profile, const char* customer) {
+    LCustomer record;
+    return ReadCustomer(profile, customer, record) ? Field(record, "Email") : std::string();
+}
+
+bool LCustomerListRenamedSince(LProfile& profile, const char* customer, const char* lastInvoice) {
+    LRecord invoice;
+    if (!lastInvoice[0] || !profile.GetInvoices().Open(invoice, lastInvoice))
+        return false;
+    return !LCustomerKeysEqual(Field(invoice, "Customer").c_str(), customer);
+}
+
+bool LCustomerListDelete(LProfile& profile, const char* customer) {
+    return customer[0] && Customers(profile).Delete(customer);
+}
+
+std::string LCustomerListUnpaidDeleteText(const char* customer) {
+    return std::string(customer) + "には未払金があります。この取引先を削除します。よろしいですか？";
+}

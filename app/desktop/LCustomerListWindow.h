@@ -1,0 +1,66 @@
+#pragma once
+// The customer list: the customers of the business, narrowed by group and with or without
+// the inactive ones, with the commands that create, edit and delete customers, change
+// their salesperson or group (in the cells too), start documents for a customer and
+// recompute balances. Opened as a selector it hands back the name of the customer chosen.
+
+#include "app/desktop/LListWindowBase.h"
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+class LCustomerListWindow : public LListWindowBase, public LListViewExtColumnHandler {
+public:
+    LCustomerListWindow(LProfile& profile, bool selectMode);
+
+    // Opens the window over the parent view with the list's name and sizes; returns when
+    // it has closed.
+    void Open(QWidget* parentView);
+
+    void InitDialog() override;
+    void DestroyDialog() override;
+    void Command(int id, int detail) override;
+    void CmHelp() override;
+
+    // The salesperson cell of column 4 and the group cell of column 5.
+    void EvLVDropDownInitData(int list, int column, int row) override;
+    using LListViewExtColumnHandler::EvLVDropDownSelectionChanged;
+    void EvLVDropDownSelectionChanged(int list, int row, int column, int index,
+                                      const char* title) override;
+
+protected:
+    const LListWindowTables& Tables() const override;
+    LListWindowShape Shape() const override;
+    void CreateOwnControls() override;
+    int LayoutOwnControls(int x, int y, int width) override;
+    std::string AddRows() override;
+    std::string SelectionLine() override { return std::string(); }
+    void EnableCommands() override;
+
+private:
+    // Fills the group pull-down and selects the group shown before, at first the stored
+    // one, else "全て".
+    void FillCustomerGroupList();
+    void CmNew();
+    void CmEdit();
+    void CmDelete();
+    void CmChangeField(int column);
+    void CmNewDocument(int id);
+    void CmEmail();
+    void CmRecalculate();
+    void CmGroups();
+    void CmContextMenu();
+    // The key of the first selected row; empty without one.
+    std::string CurrentKey();
+    // The keys of the selected rows, in list order.
+    std::vector<std::string> SelectedKeys();
+
+    bool m_ready = false;
+};
+
+// The main window's customer list: normal mode.
+void LOpenCustomerList(QWidget* parentView, LProfile& business);
+// The customer list as a selector; the chosen customer's name, empty when none was chosen.
+std::string LSelectCustomer(QWidget* parentView, LProfile& business);

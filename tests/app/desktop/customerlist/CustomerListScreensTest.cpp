@@ -1,0 +1,28 @@
+// The customer list in normal mode with its inactive customer shown, and in select mode,
+// grabbed for review with its Japanese texts.
+#include "tests/app/desktop/customerlist/CustomerListTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace tallion_test {
+namespace {
+
+TEST_F(CustomerListTest, CustomerListScreens) {
+    Kit().When(kLCustomerListCaptionText, [&](UserSteps& list) {
+        list.Tick(kLCustomerListIdShowInactive);
+        list.SelectRows(kCustomerList, {RowOf(list, "ABC商事")});
+        Grab(list, "customer_list");
+        list.Key(Qt::Key_Escape);
+    });
+    Kit().Run([&] { LOpenCustomerList(Kit().HostView(), Profile()); });
+
+    Kit().When(kLCustomerListCaptionText, [&](UserSteps& list) {
+        list.SelectRows(kCustomerList, {0});
+        Grab(list, "customer_list_select");
+        list.Key(Qt::Key_Escape);
+    });
+    Kit().Run([&] { return LSelectCustomer(Kit().HostView(), Profile()); });
+}
+
+} // namespace
+} // namespace tallion_test
