@@ -142,8 +142,7 @@ int main(int argc, char** argv) {
                     "keystroke %.1f ms (ratio %.1f), plain walk %.1f ms\n",
                     kInvoices, kLinesPerInvoice, gQuery, gQuery / gPlainWalk, gSearch,
                     gSearch / gPlainWalk, gPlainWalk);
-    if (gWindowFill > 0 && gQuery > 0)
-        std::printf("window fill median %.1f ms: the query and %.1f ms of model and view\n",
-                    gWindowFill, gWindowFill - gQuery);
+    if (gWindowFill > 0)
+        std::printf("window fill (row query, list view and sort) median %.1f ms\n", gWindowFill);
     return 0;
 }
