@@ -3,15 +3,16 @@
 // beside it the floor, a plain open, read and close of each customer file. Then the
 // visible fill: the customer list window, offscreen, filling its list view from the same
 // query. Medians of the runs, and the ratios to the floor at the end.
-#include "app/data/LBusinessStore.h"
 #include "app/data/LCustomer.h"
 #include "app/data/LCustomerListRows.h"
 #include "app/data/LProfile.h"
 #include "app/desktop/LCustomerListTables.h"
 #include "app/desktop/LCustomerListWindow.h"
+#include "bench/BenchCustomers.h"
 #include "bench/BenchHome.h"
 #include "bench/BenchQtMain.h"
 #include "bench/BenchTiming.h"
+#include "bench/BenchWindowFill.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,26 +28,14 @@ const char* const kGroups[] = {"卸売", "小売", "デフォルト"};
 // The business, in a home of its own, written once per run.
 struct Business {
     Business() {
-        const LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers);
-        for (int i = 0; i < kCustomers; ++i) {
-            char key[64], phone[32];
-            snprintf(key, sizeof key, "株式会社サンプル商事%05d", i);
-            snprintf(phone, sizeof phone, "03-%04d-%04d", i % 10000, (i * 7) % 10000);
-            LCustomer customer;
-            customers.CreateNewRecord(customer, key);
-            customer.SetString("Name", key);
-            customer.SetString("Phone", phone);
+        folder = BenchWriteCustomers(profile, kCustomers, [](LCustomer& customer, int i) {
             customer.SetString("SalesPerson", "佐藤");
             customer.SetString("Group", kGroups[i % 3]);
-            customer.SetString("Address", "東京都千代田区丸の内1-1-1");
-            customer.SetString("Email", "info@example.com");
             customer.SetInt64("Balance", 11000 + i);
             customer.SetString("OldestDue", "2026-03-31");
             customer.SetString("LastInvoice", std::to_string(100001 + i).c_str());
             customer.SetBool("Active", i % 10 != 0);
-            customer.Flush();
-        }
-        folder = customers.GetListFolder();
+        });
     }
     BenchHome home;
     LProfile profile;
@@ -83,38 +72,12 @@ void BM_PlainWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
-// The list window with the inactive customers shown that times its fill (the query, then
-// the rows put into the list view, coloured, sorted and shown), then closes itself.
-class TimedList : public LCustomerListWindow {
-public:
-    explicit TimedList(LProfile& business) : LCustomerListWindow(business, false) {}
-    void InitDialog() override {
-        LCustomerListWindow::InitDialog();
-        SetCheck(kLCustomerListIdShowInactive, true);
-    }
-    void EvTimer(int id) override {
-        const BenchClock::time_point start = BenchClock::now();
-        LCustomerListWindow::EvTimer(id);
-        fillMilliseconds = MillisecondsSince(start);
-        rows = LVGetCount(kLCustomerListView);
-        PostCommand(kCmCancel);
-    }
-    double fillMilliseconds = 0;
-    int rows = -1;
-};
-
+// The list with the inactive customers shown.
 void BM_WindowFill(benchmark::State& state) {
-    Business& business = TheBusiness();
-    std::vector<double> runs;
-    for (auto _ : state) {
-        TimedList list(business.profile);
-        list.Open(nullptr);
-        runs.push_back(list.fillMilliseconds);
-        if (list.rows != kCustomers)
-            state.SkipWithError("the list did not show every customer");
-    }
-    gWindowFill = Median(runs);
-    state.counters["median_ms"] = gWindowFill;
+    gWindowFill = BenchWindowFillMedian<LCustomerListWindow>(
+        state, kLCustomerListView, kCustomers,
+        [](LCustomerListWindow& list) { list.SetCheck(kLCustomerListIdShowInactive, true); },
+        TheBusiness().profile, false);
 }
 BENCHMARK(BM_WindowFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 

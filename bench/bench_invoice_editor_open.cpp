@@ -8,6 +8,7 @@
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
 #include "app/desktop/LInvoiceDialog.h"
+#include "bench/BenchCustomers.h"
 #include "bench/BenchHome.h"
 #include "bench/BenchQtMain.h"
 #include "bench/BenchTaxRates.h"
@@ -29,21 +30,10 @@ constexpr int kCustomers = 5000;
 struct Business {
     Business() {
         BenchWriteTaxRates(profile);
-        LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
-        for (int i = 0; i < kCustomers; ++i) {
-            char name[64];
-            snprintf(name, sizeof name, "株式会社サンプル商事%04d", i + 1);
-            LCustomer customer;
-            customers.CreateNewRecord(customer, name);
-            customer.SetString("Name", name);
-            customer.SetString("FullAddress", "東京都千代田区丸の内1-2-3\r\nサンプルビル5階");
-            customer.SetString("Phone", "03-1234-5678");
-            customer.SetString("Email", "office@example.test");
+        folder = BenchWriteCustomers(profile, kCustomers, [](LCustomer& customer, int) {
             customer.SetString("PaymentTerms", "2");
             customer.SetString("PaymentTermsDays", "30");
-            customer.Flush();
-        }
-        folder = customers.GetListFolder();
+        });
     }
     BenchHome home;
     LProfile profile;

@@ -13,6 +13,7 @@
 #include "bench/BenchHome.h"
 #include "bench/BenchQtMain.h"
 #include "bench/BenchTiming.h"
+#include "bench/BenchWindowFill.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,35 +102,10 @@ void BM_PlainWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
-// The list window that times its fill (the query, then the rows put into the list view,
-// sorted and shown), then closes itself.
-class TimedList : public LInvoiceListWindow {
-public:
-    explicit TimedList(LProfile& business)
-        : LInvoiceListWindow(business, false, kLInvoiceTypesByPullDown, false, nullptr, "") {}
-    void EvTimer(int id) override {
-        const BenchClock::time_point start = BenchClock::now();
-        LInvoiceListWindow::EvTimer(id);
-        fillMilliseconds = MillisecondsSince(start);
-        rows = LVGetCount(kLInvoiceListView);
-        PostCommand(kCmCancel);
-    }
-    double fillMilliseconds = 0;
-    int rows = -1;
-};
-
 void BM_WindowFill(benchmark::State& state) {
-    Business& business = TheBusiness();
-    std::vector<double> runs;
-    for (auto _ : state) {
-        TimedList list(business.profile);
-        list.Open(nullptr);
-        runs.push_back(list.fillMilliseconds);
-        if (list.rows != kInvoices)
-            state.SkipWithError("the list did not show every invoice");
-    }
-    gWindowFill = Median(runs);
-    state.counters["median_ms"] = gWindowFill;
+    gWindowFill = BenchWindowFillMedian<LInvoiceListWindow>(
+        state, kLInvoiceListView, kInvoices, {}, TheBusiness().profile, false,
+        kLInvoiceTypesByPullDown, false, nullptr, "");
 }
 BENCHMARK(BM_WindowFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
