@@ -74,40 +74,27 @@ constexpr LListFindTexts kFindTexts = {
     "「%s」に一致する請求書はこれ以上見つかりませんでした。",
 };
 
+template <size_t ToolBarCount, size_t KeyCount>
+LListWindowTables TablesOfMode(const char* toolBarName,
+                               const LToolBar::ToolBarItem (&toolBar)[ToolBarCount],
+                               const LKeyToCommandMap (&keys)[KeyCount]) {
+    return {
+        kLInvoiceListName, kLInvoiceListCaptionText,
+        kLInvoiceListView, kLInvoiceListKeyColumn,
+        kColumns,          kMoneyColumns,
+        kFindColumns,      kFindTexts,
+        toolBarName,       toolBar,
+        ToolBarCount,      keys,
+        KeyCount,          "請求書を選択してください",
+    };
+}
+
 } // namespace
 
 const LListWindowTables& LInvoiceListTables(bool selectMode) {
-    static const LListWindowTables normal = {
-        kLInvoiceListName,
-        kLInvoiceListCaptionText,
-        kLInvoiceListView,
-        kLInvoiceListKeyColumn,
-        kColumns,
-        kMoneyColumns,
-        kFindColumns,
-        kFindTexts,
-        "InvoiceListWithoutSelect",
-        kToolBar,
-        std::size(kToolBar),
-        kKeys,
-        std::size(kKeys),
-        "請求書を選択してください",
-    };
-    static const LListWindowTables select = {
-        kLInvoiceListName,
-        kLInvoiceListCaptionText,
-        kLInvoiceListView,
-        kLInvoiceListKeyColumn,
-        kColumns,
-        kMoneyColumns,
-        kFindColumns,
-        kFindTexts,
-        "InvoiceListWithSelect",
-        kSelectToolBar,
-        std::size(kSelectToolBar),
-        kSelectKeys,
-        std::size(kSelectKeys),
-        "請求書を選択してください",
-    };
+    static const LListWindowTables normal =
+        TablesOfMode("InvoiceListWithoutSelect", kToolBar, kKeys);
+    static const LListWindowTables select =
+        TablesOfMode("InvoiceListWithSelect", kSelectToolBar, kSelectKeys);
     return selectMode ? select : normal;
 }
