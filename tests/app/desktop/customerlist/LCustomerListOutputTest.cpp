@@ -185,7 +185,8 @@ TEST_F(LCustomerListOutputTest, StatementsAndLabelsSayTheyAreNotAvailableFirst) 
 }
 
 // The list report e-mailed to the SMTP stand-in: the remembered address is offered and
-// the typed one remembered; a refused address offers the mail settings.
+// the typed one remembered while the box is checked; a refused address offers the mail
+// settings.
 class LCustomerListReportEmailTest : public LCustomerListOutputTest {
 protected:
     void SetUp() override {
@@ -207,10 +208,12 @@ protected:
         m_server.reset();
         LCustomerListOutputTest::TearDown();
     }
-    void EmailTo(const std::string& address) {
+    void EmailTo(const std::string& address, bool remember = true) {
+        const std::string offered = UserSetting("Settings", "ReportEmail");
         Kit().When("電子メールアドレス", [&](UserSteps& prompt) {
-            EXPECT_EQ(prompt.Text(kIdEmailPromptAddress), "old@example.test");
+            EXPECT_EQ(prompt.Text(kIdEmailPromptAddress), offered);
             EXPECT_TRUE(prompt.Checked(kIdEmailPromptRemember));
+            prompt.Tick(kIdEmailPromptRemember, remember);
             prompt.Type(kIdEmailPromptAddress, address);
             prompt.Type(kIdEmailPromptComment, "今月分です");
             prompt.Press(kCmOk);
@@ -235,6 +238,11 @@ TEST_F(LCustomerListReportEmailTest, SendsTheReportAndRemembersTheAddress) {
             attachment = entry.path().string();
     ASSERT_FALSE(attachment.empty());
     EXPECT_NE(PdfText(attachment).find("ABC商事"), std::string::npos);
+    EXPECT_EQ(UserSetting("Settings", "ReportEmail"), "team@example.test");
+
+    // With the box unchecked the address is used once and not kept.
+    EmailTo("once@example.test", false);
+    EXPECT_EQ(net_test::StoredMessages(m_store).size(), 2u);
     EXPECT_EQ(UserSetting("Settings", "ReportEmail"), "team@example.test");
 }
 
