@@ -5,9 +5,11 @@
 #include "app/desktop/LCustomerStatements.h"
 #include "app/desktop/LEmailPromptDlg.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/graphics/LPrintInfo.h"
 #include "llib/net/LIPAddress.h"
 #include "tests/app/desktop/customerlist/CustomerListTestSupport.h"
 #include "tests/common/CommandOutput.h"
+#include "tests/llib/graphics/CupsTestServer.h"
 #include "tests/llib/net/MailTestPeers.h"
 
 #include <filesystem>
@@ -36,6 +38,19 @@ std::string UserSetting(const char* section, const char* key) {
 std::string PdfText(const std::string& path) {
     return CommandOutput("pdftotext -layout '" + path + "' -");
 }
+
+// The print panel as the user answers it: OK on the test's queue.
+class ScriptedPrintPanel : public LPrintPanel {
+public:
+    ScriptedPrintPanel() { LPrintSetPanel(this); }
+    ~ScriptedPrintPanel() override { LPrintSetPanel(nullptr); }
+    bool Run(LPaintView*, LPrintInfo& info) override {
+        ++runs;
+        snprintf(info.printerName, sizeof info.printerName, "%s", print_test::kTestQueue);
+        return true;
+    }
+    int runs = 0;
+};
 
 class LCustomerListOutputTest : public CustomerListTest {
 protected:
@@ -93,6 +108,28 @@ TEST_F(LCustomerListOutputTest, ReportHasTheRowsAsShownInTheirOrder) {
     ASSERT_NE(ono, std::string::npos) << text;
     EXPECT_TRUE(abc < baba && baba < ito && ito < ono) << text;
     EXPECT_EQ(text.find("卸売"), std::string::npos) << "the group column is not printed";
+}
+
+// Envelopes print one job per selected customer, each through its own panel; the report
+// prints once with every row shown.
+TEST_F(LCustomerListOutputTest, PrintsEnvelopesOneJobEachAndTheReportOnce) {
+    print_test::CupsTestServer server;
+    ASSERT_TRUE(server.IsRunning()) << server.Problem() << server.LogTail();
+    ScriptedPrintPanel panel;
+    Send({"ABC商事", "伊藤商店"}, kLCustomerListCmEnvelopePrint);
+    EXPECT_EQ(panel.runs, 2);
+    ASSERT_EQ(server.WaitForJobs(), 2) << server.LogTail();
+    const std::string envelope = PdfText(server.OutputPath());
+    EXPECT_TRUE(envelope.find("ABC商事") != std::string::npos ||
+                envelope.find("伊藤商店") != std::string::npos)
+        << envelope;
+
+    Send({}, kLCustomerListCmReportPrint);
+    EXPECT_EQ(panel.runs, 3);
+    ASSERT_EQ(server.WaitForJobs(), 3) << server.LogTail();
+    const std::string report = PdfText(server.OutputPath());
+    for (const char* name : {"ABC商事", "Baba", "伊藤商店", "大野"})
+        EXPECT_NE(report.find(name), std::string::npos) << name << report;
 }
 
 // Two customers into a folder holding one envelope already: "いいえ" keeps it and the
