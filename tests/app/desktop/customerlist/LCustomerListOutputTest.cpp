@@ -193,21 +193,26 @@ TEST_F(LCustomerListOutputTest, StatementCommandFollowsThePreferredMethod) {
         EXPECT_EQ(LCustomerStatementCommand(method), command) << method;
 }
 
-// Statements and shipping labels are not built: the statement button for a customer who
-// takes faxes, the statement menu's fax entry and a label command over two rows each say
-// so once, with no address, number or notes asked first.
+// Statements, shipping labels and the previews are not built: the statement button for a
+// customer who takes faxes, the statement menu's fax entry, the report and envelope
+// previews and a label command over two rows each say so once, with no address, number
+// or notes asked first.
 TEST_F(LCustomerListOutputTest, StatementsAndLabelsSayTheyAreNotAvailableFirst) {
     MakeRecord("Customers", "Fax商会", {{"Fax", "0612345678"}, {"PreferredMethod", "3"}});
     Kit().ExpectNotYetAvailable();
     Kit().Answer("印刷プレビュー", "Fax");
+    Kit().ExpectNotYetAvailable();
+    Kit().ExpectNotYetAvailable();
     Kit().ExpectNotYetAvailable();
     WithCustomers({"Fax商会"}, [&](UserSteps& list) {
         list.Window().SendCommand(kLCustomerListCmStatement);
         Kit().RunUntilIdle();
         ASSERT_EQ(Kit().Questions().size(), 1u) << "the fax statement, posted";
         list.Window().SendCommand(kLCustomerListCmStatementMenu);
+        list.Window().SendCommand(kLCustomerListCmReportPreview);
+        list.Window().SendCommand(kLCustomerListCmEnvelopePreview);
     });
-    ASSERT_EQ(Kit().Questions().size(), 3u);
+    ASSERT_EQ(Kit().Questions().size(), 5u);
     EXPECT_EQ(
         Kit().Questions()[1].choices,
         (std::vector<std::string>{"印刷", "印刷プレビュー", "電子メール", "Fax", "PDFで保存"}));
@@ -215,7 +220,7 @@ TEST_F(LCustomerListOutputTest, StatementsAndLabelsSayTheyAreNotAvailableFirst) 
     WithCustomers({"ABC商事", "伊藤商店"}, [&](UserSteps& list) {
         list.Window().SendCommand(kLCustomerListCmShipLabelPDF);
     });
-    EXPECT_EQ(Kit().Questions().size(), 4u);
+    EXPECT_EQ(Kit().Questions().size(), 6u);
     EXPECT_EQ(Kit().ShownWindows(),
               (std::vector<std::string>{kLCustomerListCaptionText, kLCustomerListCaptionText}))
         << "no notes asked for";
