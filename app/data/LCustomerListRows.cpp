@@ -125,6 +125,11 @@ std::string LCustomerListEmail(LProfile& profile, const char* customer) {
     return ReadCustomer(profile, customer, record) ? Field(record, "Email") : std::string();
 }
 
+int LCustomerListPreferredMethod(LProfile& profile, const char* customer) {
+    LCustomer record;
+    return ReadCustomer(profile, customer, record) ? record.GetInt("PreferredMethod", 0) : 0;
+}
+
 bool LCustomerListRenamedSince(LProfile& profile, const char* customer, const char* lastInvoice) {
     LRecord invoice;
     if (!lastInvoice[0] || !profile.GetInvoices().Open(invoice, lastInvoice))

@@ -56,6 +56,9 @@ bool LCustomerListSetGroup(LProfile& profile, const char* customer, const char* 
 long long LCustomerListBalance(LProfile& profile, const char* customer);
 // The stored "Email" of the customer, empty without record.
 std::string LCustomerListEmail(LProfile& profile, const char* customer);
+// The stored "PreferredMethod" of the customer (how its documents are sent), 0 without
+// record.
+int LCustomerListPreferredMethod(LProfile& profile, const char* customer);
 // Whether the customer was renamed meanwhile: the invoice named lastInvoice exists and its
 // "Customer" no longer equals the customer's key ignoring case.
 bool LCustomerListRenamedSince(LProfile& profile, const char* customer, const char* lastInvoice);

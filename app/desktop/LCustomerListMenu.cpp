@@ -19,19 +19,21 @@ struct MenuRow {
     Needs needs;
 };
 
-const MenuRow kStatementRows[] = {{2001, "明細書を印刷(&A)", Needs::kOne},
-                                  {2002, "明細書をプレビュー(&W)", Needs::kOne},
-                                  {2003, "明細書をメールで送信(&N)", Needs::kOne},
-                                  {2004, "明細書をFaxで送信(&X)", Needs::kOne},
-                                  {2005, "明細書をPDFで保存", Needs::kOne}};
-const MenuRow kEnvelopeRows[] = {{5001, "封筒を印刷", Needs::kAny},
-                                 {5002, "封筒をプレビュー", Needs::kOne},
-                                 {5005, "封筒をPDFで保存", Needs::kAny}};
-const MenuRow kShipLabelRows[] = {{2014, "出荷ラベルをプレビュー", Needs::kOne},
-                                  {2015, "出荷ラベルを印刷(&P)", Needs::kAny},
-                                  {2016, "出荷ラベルをメールで送信(&E)", Needs::kAny},
-                                  {2017, "出荷ラベルをFaxで送信(&F)", Needs::kOne},
-                                  {2018, "PDFとして保存", Needs::kAny}};
+const MenuRow kStatementRows[] = {
+    {kLCustomerListCmStatementPrint, "明細書を印刷(&A)", Needs::kOne},
+    {kLCustomerListCmStatementPreview, "明細書をプレビュー(&W)", Needs::kOne},
+    {kLCustomerListCmStatementEmail, "明細書をメールで送信(&N)", Needs::kOne},
+    {kLCustomerListCmStatementFax, "明細書をFaxで送信(&X)", Needs::kOne},
+    {kLCustomerListCmStatementPDF, "明細書をPDFで保存", Needs::kOne}};
+const MenuRow kEnvelopeRows[] = {{kLCustomerListCmEnvelopePrint, "封筒を印刷", Needs::kAny},
+                                 {kLCustomerListCmEnvelopePreview, "封筒をプレビュー", Needs::kOne},
+                                 {kLCustomerListCmEnvelopePDF, "封筒をPDFで保存", Needs::kAny}};
+const MenuRow kShipLabelRows[] = {
+    {kLCustomerListCmShipLabelPreview, "出荷ラベルをプレビュー", Needs::kOne},
+    {kLCustomerListCmShipLabelPrint, "出荷ラベルを印刷(&P)", Needs::kAny},
+    {kLCustomerListCmShipLabelEmail, "出荷ラベルをメールで送信(&E)", Needs::kAny},
+    {kLCustomerListCmShipLabelFax, "出荷ラベルをFaxで送信(&F)", Needs::kOne},
+    {kLCustomerListCmShipLabelPDF, "PDFとして保存", Needs::kAny}};
 
 } // namespace
 

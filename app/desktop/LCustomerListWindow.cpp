@@ -8,7 +8,6 @@
 #include "app/desktop/LCustomerGroupList.h"
 #include "app/desktop/LCustomerJobs.h"
 #include "app/desktop/LCustomerListImports.h"
-#include "app/desktop/LCustomerListOutput.h"
 #include "app/desktop/LCustomerListTables.h"
 #include "app/desktop/LInvoiceOpeners.h"
 #include "app/desktop/LMacAddressBookDlg.h"
@@ -71,16 +70,11 @@ void ShowNoAddress(QWidget* view) {
     alert._Run();
 }
 
-bool IsOutputCommand(int id) {
-    return id == kLCustomerListCmStatement || id == kLCustomerListCmStatementMenu ||
-           id == kLCustomerListCmMailMergeCSV || (id >= 2001 && id <= 2018) ||
-           (id >= 5001 && id <= 5005);
-}
-
 } // namespace
 
 LCustomerListWindow::LCustomerListWindow(LProfile& profile, bool selectMode)
-    : LListWindowBase(profile, selectMode) {}
+    : LListWindowBase(profile, selectMode),
+      m_report(LCustomerListReportCreate(profile, [this] { return ShownRows(); })) {}
 
 void LCustomerListWindow::Open(QWidget* parentView) {
     LFrameWindow::Open(parentView, kLCustomerListName, 160, 30, 160, 15);
@@ -352,8 +346,8 @@ void LCustomerListWindow::CmGroups() {
 }
 
 void LCustomerListWindow::Command(int id, int detail) {
-    if (IsOutputCommand(id)) {
-        LCustomerListRunOutput(hWindow, m_profile, id, SelectedKeys());
+    if (OutputCommand(id)) {
+        EnableControls();
         return;
     }
     switch (id) {

@@ -4,6 +4,7 @@
 // their salesperson or group (in the cells too), start documents for a customer and
 // recompute balances. Opened as a selector it hands back the name of the customer chosen.
 
+#include "app/desktop/LCustomerListReport.h"
 #include "app/desktop/LListWindowBase.h"
 
 #include <string>
@@ -52,12 +53,23 @@ private:
     void CmRecalculate();
     void CmGroups();
     void CmContextMenu();
+    // The statements, the list report, envelopes, shipping labels and the mail-merge
+    // export; false for any other command.
+    bool OutputCommand(int id);
+    // Whether the list's rows and selection allow the output command.
+    bool OutputAllowed(int id);
+    void CmStatement(int id);
+    void CmShipLabel(int id);
+    void CmMailMerge();
+    // The rows as the list shows them, in its order.
+    std::vector<LCustomerListShownRow> ShownRows();
     // The key of the first selected row; empty without one.
     std::string CurrentKey();
     // The keys of the selected rows, in list order.
     std::vector<std::string> SelectedKeys();
 
     bool m_ready = false;
+    LCustomerListReportHandle m_report;
 };
 
 // The main window's customer list: normal mode.

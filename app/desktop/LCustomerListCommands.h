@@ -1,0 +1,46 @@
+#pragma once
+// The customer list's command ids, apart from its tables, so that the report and output
+// code, which includes the print headers, can name them.
+
+// The customer list's commands beyond those every list shares; where a shared id means
+// something else here (1006, 1007, 1031), these win.
+enum LCustomerListCommands : int {
+    kLCustomerListCmChangeSalesPerson = 1006,
+    kLCustomerListCmChangeGroup = 1007,
+    kLCustomerListCmNewInvoice = 1011,
+    kLCustomerListCmNewPayment = 1012,
+    kLCustomerListCmStatement = 1013,
+    kLCustomerListCmStatementMenu = 1014,
+    kLCustomerListCmNewQuote = 1025,
+    kLCustomerListCmNewOrder = 1026,
+    kLCustomerListCmGroupChanged = 1031,
+    kLCustomerListCmStatementPrint = 2001,
+    kLCustomerListCmStatementPreview = 2002,
+    kLCustomerListCmStatementEmail = 2003,
+    kLCustomerListCmStatementFax = 2004,
+    kLCustomerListCmStatementPDF = 2005,
+    kLCustomerListCmReportPreview = 2006,
+    kLCustomerListCmReportPrint = 2007,
+    kLCustomerListCmReportEmail = 2008,
+    kLCustomerListCmReportFax = 2009,
+    kLCustomerListCmReportPDF = 2010,
+    kLCustomerListCmReportCSV = 2011,
+    kLCustomerListCmReportSave = 2012,
+    kLCustomerListCmShipLabelPreview = 2014,
+    kLCustomerListCmShipLabelPrint = 2015,
+    kLCustomerListCmShipLabelEmail = 2016,
+    kLCustomerListCmShipLabelFax = 2017,
+    kLCustomerListCmShipLabelPDF = 2018,
+    kLCustomerListCmEmail = 3001,
+    kLCustomerListCmGroups = 4001,
+    kLCustomerListCmMailMergeCSV = 4021,
+    kLCustomerListCmImportCSV = 4022,
+    kLCustomerListCmImportBusiness = 4023,
+    kLCustomerListCmImportAddressBook = 4024,
+    kLCustomerListCmFind = 4050,
+    kLCustomerListCmFindNext = 4051,
+    kLCustomerListCmRecalculate = 4060,
+    kLCustomerListCmEnvelopePrint = 5001,
+    kLCustomerListCmEnvelopePreview = 5002,
+    kLCustomerListCmEnvelopePDF = 5005,
+};
