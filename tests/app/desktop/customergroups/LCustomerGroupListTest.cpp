@@ -149,6 +149,27 @@ TEST_F(CustomerGroupsTest, SelectModeChoosesAGroup) {
     EXPECT_STREQ(group, "Retail");
 }
 
+// Find selects the first group that begins with the text; Find next without a further
+// match says so in the group wording and starts again at the top.
+TEST_F(CustomerGroupsTest, FindAndFindNext) {
+    Kit().When("取引先グループを検索", [](UserSteps& prompt) {
+        prompt.Type(kIdStockTextInput, "sp");
+        prompt.Press(kCmOk);
+    });
+    Kit().Answer("「sp」と一致するグループはこれ以上見つかりませんでした。", "OK");
+    Kit().When(kLCustomerGroupListCaptionText, [&](UserSteps& list) {
+        list.Key(Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(Current(list), "Spare");
+        list.Key(Qt::Key_G, Qt::ControlModifier);
+        list.Key(Qt::Key_Escape);
+    });
+    ViewList();
+    ASSERT_EQ(Kit().Questions().size(), 1u);
+    EXPECT_EQ(Kit().Questions()[0].text,
+              "「sp」と一致するグループはこれ以上見つかりませんでした。 ");
+    EXPECT_EQ(Kit().Questions()[0].caption, "検索終了");
+}
+
 // The proposed names fill the combo box in order (a quoted one may hold a comma); a name
 // typed that is not among them is taken; an empty one is refused with the bubble.
 TEST_F(CustomerGroupsTest, CustomerSelectTakesATypedName) {
