@@ -5,9 +5,7 @@
 class LProfile;
 class QWidget;
 
-// True when a group was chosen, its name then in group (260 bytes). Until the list window
-// exists it says that it is not available and answers false.
+// True when a group was chosen, its name then in group (260 bytes).
 bool LOpenCustomerGroupList(QWidget* parentView, LProfile& business, char* group);
 // The list in normal mode, where the user manages the groups; returns when it has closed.
-// Until the list window exists it says that it is not available.
 void LViewCustomerGroupList(QWidget* parentView, LProfile& business);
