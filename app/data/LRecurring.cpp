@@ -395,6 +395,9 @@ bool LOrderCreateRecurring(LProfile& profile, LOrder& order) {
 }
 
 LDateTime LRecurringGetDueDate(const LQVItemCollectionRecord& recurring) {
+    const int interval = recurring.GetInt("RecurInterval", kLRecurMonthly);
+    if (interval < 0 || interval >= kLRecurIntervalCount)
+        return LDateTime(kLRecurNeverDue);
     // Before the first run.
     char last[kLFixedBufferSize];
     recurring.GetString("RecurLast", "", last);
@@ -409,18 +412,14 @@ LDateTime LRecurringGetDueDate(const LQVItemCollectionRecord& recurring) {
     if (!LDateTime::ValidateDateYYYYHMMHDD(last))
         return LDateTime(kLRecurNeverDue);
     LDateTime due(ReadDate(last, kNoon));
-    int interval = recurring.GetInt("RecurInterval", kLRecurMonthly);
     // Weeks.
     if (interval == kLRecurWeekly || interval == kLRecurTwoWeekly) {
         due.t += interval == kLRecurWeekly ? kSecondsPerWeek : 2 * kSecondsPerWeek;
         return LDateTime(StartOfDay(due.t));
     }
     // Months: a day the target month lacks falls on its last day.
-    if (interval >= kLRecurMonthly && interval < kLRecurIntervalCount) {
-        due.AdjustByMonths(kIntervalMonths[interval - kLRecurMonthly]);
-        return LDateTime(StartOfDay(due.t));
-    }
-    return LDateTime(kLRecurNeverDue);
+    due.AdjustByMonths(kIntervalMonths[interval - kLRecurMonthly]);
+    return LDateTime(StartOfDay(due.t));
 }
 
 bool LRecurringRecord(LProfile& profile, LInvoice& recurring, char* key) {

@@ -103,6 +103,7 @@ TEST_F(LRecurringDocumentTest, DueDates) {
         {"2023-02-28", "", "7", "2025-02-28"},
         {"2024-03-28", "2024-01-01", "8", "never"},
         {"2024-03-28", "2024-01-01", "-1", "never"},
+        {"", "2024-01-01", "8", "never"},
         // A start or last run that names no day is never due.
         {"", "soon", "2", "never"},
         {"", "2024-02-30", "2", "never"},
