@@ -21,8 +21,7 @@ protected:
     void ShowSchedule(const LQVItemCollectionRecord& recurring);
     // The picker's day as "%.4d-%.2d-%.2d".
     std::string PickedStart();
-    // Writes the shown schedule into the template and takes the items' prices when it
-    // asks for them, recomputing the totals through the caller's function.
+    // Writes the shown schedule into the template.
     void WriteSchedule(LQVItemCollectionRecord& recurring, const std::string& start);
     // Tells the operator the template could not be saved; the dialog stays open.
     void RefuseSaveFailed();
