@@ -22,6 +22,13 @@ const char* const szaRecurringIntervals[kLRecurIntervalCount] = {
     "毎週", "隔週", "毎月", "隔月", "四半期", "半年毎", "毎年", "隔年",
 };
 
+const char* const szaRecurringActions[kLRecurActionCount] = {
+    "記録のみ",
+    "印刷",
+    "電子メールで送信",
+    "Fax",
+};
+
 namespace {
 
 constexpr const char* kRecurringNumberField = "RecurringNumber";
@@ -388,27 +395,31 @@ bool LOrderCreateRecurring(LProfile& profile, LOrder& order) {
 }
 
 LDateTime LRecurringGetDueDate(const LQVItemCollectionRecord& recurring) {
+    const int interval = recurring.GetInt("RecurInterval", kLRecurMonthly);
+    if (interval < 0 || interval >= kLRecurIntervalCount)
+        return LDateTime(kLRecurNeverDue);
     // Before the first run.
     char last[kLFixedBufferSize];
     recurring.GetString("RecurLast", "", last);
     if (!last[0]) {
         char start[kLFixedBufferSize];
         recurring.GetString("RecurStart", "", start);
-        return LDateTime(start[0] ? ReadDate(start, kStartOfDay) : kLRecurNeverDue);
+        // A start that names no day is never due, rather than due at some other day.
+        if (!start[0] || !LDateTime::ValidateDateYYYYHMMHDD(start))
+            return LDateTime(kLRecurNeverDue);
+        return LDateTime(ReadDate(start, kStartOfDay));
     }
+    if (!LDateTime::ValidateDateYYYYHMMHDD(last))
+        return LDateTime(kLRecurNeverDue);
     LDateTime due(ReadDate(last, kNoon));
-    int interval = recurring.GetInt("RecurInterval", kLRecurMonthly);
     // Weeks.
     if (interval == kLRecurWeekly || interval == kLRecurTwoWeekly) {
         due.t += interval == kLRecurWeekly ? kSecondsPerWeek : 2 * kSecondsPerWeek;
         return LDateTime(StartOfDay(due.t));
     }
     // Months: a day the target month lacks falls on its last day.
-    if (interval >= kLRecurMonthly && interval < kLRecurIntervalCount) {
-        due.AdjustByMonths(kIntervalMonths[interval - kLRecurMonthly]);
-        return LDateTime(StartOfDay(due.t));
-    }
-    return LDateTime(kLRecurNeverDue);
+    due.AdjustByMonths(kIntervalMonths[interval - kLRecurMonthly]);
+    return LDateTime(StartOfDay(due.t));
 }
 
 bool LRecurringRecord(LProfile& profile, LInvoice& recurring, char* key) {
@@ -531,6 +542,11 @@ void RecurringChargeCreditCard(LProfile& profile, LInvoice& invoice) {
         if (result != kLFileStoreKeyTaken)
             return;
     }
+    // The payment settles what the invoice added to the customer's balance.
+    char customer[kLFixedBufferSize];
+    invoice.GetString("Customer", "", customer);
+    if (customer[0])
+        LCustomerChangeBalance(profile, customer, -total);
     invoice.SetInt64("AmountPaid", total);
 }
 

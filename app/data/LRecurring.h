@@ -32,6 +32,16 @@ enum LRecurringInterval : int {
 // The names of the intervals shown to the user, in that order.
 extern const char* const szaRecurringIntervals[kLRecurIntervalCount];
 
+// "RecurAction": what a run does with the document it generated.
+enum LRecurringAction : int {
+    kLRecurRecordOnly = 0,
+    kLRecurPrint = 1,
+    kLRecurEmail = 2,
+    kLRecurFax = 3,
+    kLRecurActionCount
+};
+extern const char* const szaRecurringActions[kLRecurActionCount];
+
 // The due date of a template that is never due.
 inline constexpr time_t kLRecurNeverDue = static_cast<time_t>(0x7fffffffffffffffLL);
 
@@ -44,7 +54,7 @@ bool LOrderCreateRecurring(LProfile& profile, LOrder& order);
 // The next due date of a template, at local midnight: "RecurStart" before the first run,
 // else one interval after "RecurLast"; months are whole calendar months, a day past the end
 // of the target month falling on its last day. kLRecurNeverDue without start and last run,
-// or for an interval outside the table.
+// for a start or last run that names no day, or for an interval outside the table.
 LDateTime LRecurringGetDueDate(const LQVItemCollectionRecord& recurring);
 
 // Generate the recorded document of the template's next due date; its key goes to key
@@ -75,7 +85,8 @@ void LRecurringExpandPeriod(LProfile& profile, LQVItemCollectionRecord& document
 bool LRecurringUpdatePrice(LProfile& profile, LQVItemCollectionRecord& document);
 
 // When the generated invoice's "RecurCharge" is set: records a card payment of its whole
-// total and marks it paid (the caller saves the invoice). The balance is not moved.
+// total, takes it off the customer's balance and marks the invoice paid (the caller saves
+// the invoice).
 void RecurringChargeCreditCard(LProfile& profile, LInvoice& invoice);
 
 // Whether some recurring invoice is due now.

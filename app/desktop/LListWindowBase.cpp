@@ -203,6 +203,7 @@ void LListWindowBase::FillList() {
     const int list = Tables().listId;
     const int current = LVGetFirstSel(list);
     const std::string currentKey = current >= 0 ? RowKey(current) : std::string();
+    BeforeClearRows();
     LVClear(list);
     m_totalLine = AddRows();
     LVSorterSort();

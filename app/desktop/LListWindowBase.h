@@ -133,6 +133,8 @@ protected:
     virtual bool TypeLocked() const { return false; }
     // Adds the rows and answers the total line.
     virtual std::string AddRows() = 0;
+    // Called before a fill clears the rows, to keep what the rows show beyond their texts.
+    virtual void BeforeClearRows() {}
     // The status text while two or more rows are selected.
     virtual std::string SelectionLine() = 0;
     // The toolbar items' state by the selection.

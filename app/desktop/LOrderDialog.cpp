@@ -6,3 +6,13 @@ bool LOpenOrderDialog(QWidget* parentView, LProfile&, const char*, const char*, 
     LShowNotYetAvailable(parentView);
     return false;
 }
+
+bool LOpenNewRecurringOrder(QWidget* parentView, LProfile&) {
+    LShowNotYetAvailable(parentView);
+    return true;
+}
+
+bool LOpenRecurringOrder(QWidget* parentView, LProfile&, const char*, bool) {
+    LShowNotYetAvailable(parentView);
+    return true;
+}

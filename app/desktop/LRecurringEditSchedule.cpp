@@ -1,8 +1,22 @@
 #include "app/desktop/LRecurringEditSchedule.h"
 
-#include "llib/qt/LNotYetAvailable.h"
+#include "app/desktop/LRecurringDialog.h"
+#include "app/layouts/DlgGendlgRECURRINGORDERDIALOG.h"
 
-bool LRecurringEditSchedule(LProfile&, const char*, QWidget* parentView, const char*) {
-    LShowNotYetAvailable(parentView);
-    return false;
+bool LRecurringEditSchedule(LProfile& business, const char* key, QWidget* parentView,
+                            const char* startDate) {
+    LRecurringDialog dialog(business, key, startDate);
+    LDialog::OpenGenData gen(kDlgGendlgRECURRINGDIALOGCaption, kDlgGendlgRECURRINGDIALOGWidth,
+                             kDlgGendlgRECURRINGDIALOGHeight, DlgGendlgRECURRINGDIALOG<LDialog>,
+                             false);
+    return dialog.Open(parentView, gen);
+}
+
+int LRecurringOrderEditSchedule(LProfile& business, const char* key, QWidget* parentView,
+                                const char* startDate) {
+    LRecurringOrderDialog dialog(business, key, startDate);
+    LDialog::OpenGenData gen(
+        kDlgGendlgRECURRINGORDERDIALOGCaption, kDlgGendlgRECURRINGORDERDIALOGWidth,
+        kDlgGendlgRECURRINGORDERDIALOGHeight, DlgGendlgRECURRINGORDERDIALOG<LDialog>, false);
+    return dialog.Open(parentView, gen) ? 1 : 0;
 }

@@ -1,8 +1,15 @@
 #include "app/desktop/LRecurringGenerateDue.h"
 
-#include "llib/qt/LNotYetAvailable.h"
+#include "app/data/LBusinessStore.h"
+#include "app/data/LProfile.h"
+#include "app/data/LRecurring.h"
+#include "app/desktop/LRecurringRuns.h"
+#include "llib/gen/LClock.h"
 
-bool LRecurringGenerateDueInvoices(QWidget* parentView, LProfile&, const char*) {
-    LShowNotYetAvailable(parentView);
-    return false;
+bool LRecurringGenerateDueInvoices(QWidget* parentView, LProfile& business, const char* key) {
+    LInvoice recurring;
+    if (!business.GetInvoicesRecurring().Open(recurring, key))
+        return false;
+    LRecurringRunInvoiceUntilDue(parentView, business, recurring);
+    return LRecurringGetDueDate(recurring).t > LClockGetTime();
 }

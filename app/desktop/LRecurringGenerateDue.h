@@ -1,9 +1,8 @@
 #pragma once
-// Making the invoices a recurring template owes now, in a progress window. The run job
-// comes with the recurring lists: until then the operator is told it is not available.
+// Making the invoices a recurring template owes now, one progress window per due date.
 
 class LProfile;
 class QWidget;
 
-// True when the job finished.
+// True when the template of key is up to date afterwards.
 bool LRecurringGenerateDueInvoices(QWidget* parentView, LProfile& business, const char* key);

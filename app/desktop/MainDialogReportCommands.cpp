@@ -1,8 +1,10 @@
-// The main window's report, recurring-run and statement commands. The reports, the
-// recurring generation window and job and the statement dialogs come with their own
-// parts of the program; until then their commands say they are not available.
+// The main window's report, recurring-run and statement commands. The reports and the
+// statement dialogs come with their own parts of the program; until then their commands
+// say they are not available.
 
 #include "app/data/LRecurring.h"
+#include "app/desktop/LRecurringGenerateWindow.h"
+#include "app/desktop/LRecurringRuns.h"
 #include "app/desktop/MainDialog.h"
 #include "app/desktop/MainDialogReports.h"
 #include "app/desktop/MainDialogRules.h"
@@ -79,22 +81,18 @@ void MainDialog::CmReportSalesTax() {
 }
 
 void MainDialog::CmRecurringRun() {
-    if (LRecurringTest(profile)) {
-        LShowNotYetAvailable(hWindow);
-        return;
-    }
-    infoBar.Show(kNoRecurringInvoicesText);
+    if (LRecurringTest(profile))
+        LRecurringGenerateOpen(profile, hWindow);
+    else
+        infoBar.Show(kNoRecurringInvoicesText);
     UpdateExplorerBar();
     UpdateTodo();
 }
 
 void MainDialog::CmRecurringOrdersRun() {
-    // Due orders wait for their job; only when none is due does the bar say so.
-    if (LRecurringOrderTest(profile)) {
-        LShowNotYetAvailable(hWindow);
-        return;
-    }
-    infoBar.Show(kNoRecurringOrdersText);
+    if (!LRecurringOrderTest(profile) ||
+        LRecurringRunAllOrders(hWindow, profile) == kLProcessFailed)
+        infoBar.Show(kNoRecurringOrdersText);
     UpdateExplorerBar();
     UpdateTodo();
 }

@@ -64,6 +64,11 @@ LProcessResult LRunSendJob(QWidget* parent, const char* caption, Job& job);
 template <class Data>
 bool LQVPrintToPrinterCopySettings(LProfile& business, QWidget* parent, Data& data);
 
+// Prints on the default printer with its default settings, without a panel. True when
+// printed.
+template <class Data>
+bool LQVPrintToDefaultPrinter(Data& data);
+
 // The save panel proposing "prefix key" (cleaned) in folder (kLFixedBufferSize bytes, in
 // and out); true when written.
 template <class Data>

@@ -111,6 +111,12 @@ bool LQVPrintToPrinterCopySettings(LProfile& business, QWidget* parent, Data& da
     return true;
 }
 
+template <class Data>
+bool LQVPrintToDefaultPrinter(Data& data) {
+    LPrintFunctionTemplate<Data> function(data);
+    return LPrinter::PrintToDefaultPrinterV(function);
+}
+
 // Writes the PDF of the document to path; false after an alert when it was not written.
 template <class Data>
 bool LOutputSavePDF(QWidget* parent, Data& data, const char* path) {
@@ -165,7 +171,8 @@ bool LAppSaveToPDF(QWidget* parent, Data& data) {
 
 // The explicit instantiations for one printer-data class, one family of templates each.
 #define L_OUTPUT_INSTANTIATE_PRINT(Data)                                                           \
-    template bool LQVPrintToPrinterCopySettings<Data>(LProfile&, QWidget*, Data&)
+    template bool LQVPrintToPrinterCopySettings<Data>(LProfile&, QWidget*, Data&);                 \
+    template bool LQVPrintToDefaultPrinter<Data>(Data&)
 #define L_OUTPUT_INSTANTIATE_JOBS(Data)                                                            \
     template LProcessResult Process<Data>(LProcessInterface&, LEmailPrintProcess<Data>&);          \
     template LProcessResult Process<Data>(LProcessInterface&, LFaxPrintProcess<Data>&);            \

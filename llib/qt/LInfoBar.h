@@ -48,6 +48,7 @@ public:
     // False when it was hidden already; otherwise hides it and lays the owner out again.
     bool Hide();
     bool IsVisible() const { return m_bVisible; }
+    const char* GetMessageText() const { return m_message; }
     // Places the shown bar along the bottom of width x height and takes its height off.
     void Layout(int& x, int& y, int& width, int& height);
     int MeasureCommandButtonWidth(const LPaintContext& context, const char* text) const;

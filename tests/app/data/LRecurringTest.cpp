@@ -103,6 +103,11 @@ TEST_F(LRecurringDocumentTest, DueDates) {
         {"2023-02-28", "", "7", "2025-02-28"},
         {"2024-03-28", "2024-01-01", "8", "never"},
         {"2024-03-28", "2024-01-01", "-1", "never"},
+        {"", "2024-01-01", "8", "never"},
+        // A start or last run that names no day is never due.
+        {"", "soon", "2", "never"},
+        {"", "2024-02-30", "2", "never"},
+        {"2024-13-01", "2024-01-01", "2", "never"},
     };
     for (const Case& c : cases) {
         LInvoice recurring;
@@ -376,7 +381,7 @@ TEST_F(LRecurringDocumentTest, GeneratingOrdersAndTheirParentOrder) {
     EXPECT_FALSE(LRecurringOrderTest(Profile()));
 }
 
-// The card payment pays the invoice but, as specified, leaves the balance to its callers.
+// The card payment pays the invoice and, as every payment does, lowers the balance by it.
 TEST_F(LRecurringDocumentTest, CardPaymentOfAGeneratedInvoice) {
     MakeCustomer("A", 500);
     MakeRecord("Invoices", "10000",
@@ -392,7 +397,7 @@ TEST_F(LRecurringDocumentTest, CardPaymentOfAGeneratedInvoice) {
                                        {"Customer", "A"},
                                        {"InvoiceNumber", "10000"}}));
     EXPECT_EQ(Field("Invoices", "10000", "AmountPaid"), "500");
-    EXPECT_EQ(Field("Customers", "A", "Balance"), "500");
+    EXPECT_EQ(Field("Customers", "A", "Balance"), "0");
     LPayment payment;
     ASSERT_TRUE(List("Payments").Open(payment, "10000"));
     EXPECT_EQ(payment.GetAppliedAmount("10000", Profile()), 500);

@@ -58,6 +58,8 @@ TEST_F(MainDialogCommandsTest, EveryIdOfMenuToolBarExplorerAndDiagramReachesAHan
         EXPECT_EQ(Effect(id), kNotYet) << id;
     EXPECT_EQ(Effect(1310), std::vector<std::string>{"window|営業担当者"});
     EXPECT_EQ(Effect(1304), std::vector<std::string>{"window|取引先"});
+    EXPECT_EQ(Effect(1307), std::vector<std::string>{"window|定期請求"});
+    EXPECT_EQ(Effect(1308), std::vector<std::string>{"window|定期注文"});
 }
 
 TEST_F(MainDialogCommandsTest, AliasesDoWhatTheirOriginalsDo) {

@@ -6,6 +6,7 @@
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/desktop/LInvoiceRecordMethods.h"
+#include "app/layouts/DlgGendlgRECURRINGDIALOG.h"
 #include "llib/qt/LDialogMenu.h"
 #include "tests/app/desktop/editors/InvoiceEditorTestSupport.h"
 #include "tests/common/CommandOutput.h"
@@ -437,7 +438,8 @@ TEST_F(InvoiceRecordingTest, RecurringWithoutSchedule) {
         std::string key = dialog.GetInvoiceKey();
         TypeCustomerAndLine(dialog, user, "Acme");
         Kit().Answer("記録方法", "定期発行として保存");
-        Kit().ExpectNotYetAvailable();
+        Kit().When(kDlgGendlgRECURRINGDIALOGCaption,
+                   [](UserSteps& schedule) { schedule.Press(kCmCancel); });
         dialog.Command(kCmInvRecordMenu, 0);
         Kit().RunUntilIdle();
         EXPECT_TRUE(user.IsOpen());
@@ -445,6 +447,32 @@ TEST_F(InvoiceRecordingTest, RecurringWithoutSchedule) {
         EXPECT_TRUE(StoredRecord::Keys(SharedFolder(), "InvoicesRecurring").empty());
         EXPECT_TRUE(Stored("InvoicesDrafts", key).Exists());
     });
+}
+
+// Saving a new invoice as recurring with its schedule saved: the draft goes, the template
+// starts on the invoice's date, and the invoice of that due date is made at once.
+TEST_F(InvoiceRecordingTest, RecurringWithScheduleMakesTheFirstInvoice) {
+    MakeRecord("Customers", "Acme", {{"Name", "Acme"}, {"Balance", "0"}});
+    LInvoiceDialog dialog(Profile(), "", "", false, false, false, false);
+    std::string draft;
+    RunEditor(dialog, kInvNewCaption, [&](UserSteps& user) {
+        draft = dialog.GetInvoiceKey();
+        TypeCustomerAndLine(dialog, user, "Acme");
+        Kit().Answer("記録方法", "定期発行として保存");
+        Kit().When(kDlgGendlgRECURRINGDIALOGCaption,
+                   [](UserSteps& schedule) { schedule.Press(kCmOk); });
+        dialog.Command(kCmInvRecordMenu, 0);
+        Kit().RunUntilIdle();
+        EXPECT_FALSE(user.IsOpen());
+    });
+    EXPECT_FALSE(Stored("InvoicesDrafts", draft).Exists());
+    EXPECT_EQ(StoredRecord::Keys(SharedFolder(), "InvoicesRecurring"),
+              std::vector<std::string>{"RCR1"});
+    const StoredRecord recurring = Stored("InvoicesRecurring", "RCR1");
+    EXPECT_EQ(recurring.Get("RecurStart"), "2026-03-13");
+    EXPECT_EQ(recurring.Get("RecurLast"), "2026-03-13");
+    EXPECT_EQ(StoredRecord::Keys(SharedFolder(), "Invoices"), std::vector<std::string>{"10000"});
+    EXPECT_EQ(Stored("Invoices", "10000").Get("Date"), "2026-03-13");
 }
 
 // Record and save as PDF: the file chosen in the save panel is a one-page PDF of the

@@ -1,0 +1,8 @@
+#include "app/desktop/LOrderPrintPreview.h"
+
+#include "llib/qt/LNotYetAvailable.h"
+
+bool LOrderPrintPreview(QWidget* parentView, LProfile&, const char*, const char*) {
+    LShowNotYetAvailable(parentView);
+    return false;
+}
