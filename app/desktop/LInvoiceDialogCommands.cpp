@@ -266,10 +266,7 @@ void LInvoiceDialog::CmSelectCustomer() {
     CBGetText(kIdInvCustomer, typed);
     const std::string chosen = LSelectCustomer(hWindow, m_business);
     // The list may have added, renamed or deleted customers.
-    CBClear(kIdInvCustomer);
-    LStringListTemplate<char> customers;
-    QVCommonCustomersListGet(m_business, customers, false);
-    CBAddStrings(kIdInvCustomer, customers.GetItems(), customers.GetCount());
+    LSalesEditorFillCustomers(*this, m_business, kIdInvCustomer);
     if (chosen.empty()) {
         CBSetText(kIdInvCustomer, typed);
         return;

@@ -6,3 +6,8 @@ bool LRecurringEditSchedule(LProfile&, const char*, QWidget* parentView, const c
     LShowNotYetAvailable(parentView);
     return false;
 }
+
+int LRecurringOrderEditSchedule(LProfile&, const char*, QWidget* parentView, const char*) {
+    LShowNotYetAvailable(parentView);
+    return 0;
+}

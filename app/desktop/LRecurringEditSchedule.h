@@ -8,3 +8,7 @@ class QWidget;
 // True when the schedule of the template was saved.
 bool LRecurringEditSchedule(LProfile& business, const char* key, QWidget* parentView,
                             const char* startDate);
+// The schedule of a recurring order, written into the order stored under key; the
+// dialog's modal result, non-zero when it was confirmed.
+int LRecurringOrderEditSchedule(LProfile& business, const char* key, QWidget* parentView,
+                                const char* startDate);

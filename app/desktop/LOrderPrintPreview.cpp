@@ -1,0 +1,23 @@
+#include "app/desktop/LOrderPrintPreview.h"
+
+#include "llib/qt/LNotYetAvailable.h"
+
+bool LOrderPrintPreview(QWidget* parentView, LProfile&, const char*) {
+    LShowNotYetAvailable(parentView);
+    return false;
+}
+
+bool LOrderPrint(LProfile&, const char*, QWidget* parentView) {
+    LShowNotYetAvailable(parentView);
+    return false;
+}
+
+bool LQuotePrintPreview(QWidget* parentView, LProfile&, const char*) {
+    LShowNotYetAvailable(parentView);
+    return false;
+}
+
+bool LQuotePrint(LProfile&, const char*, QWidget* parentView) {
+    LShowNotYetAvailable(parentView);
+    return false;
+}
