@@ -287,7 +287,6 @@ private:
     void ChooseOrderOrQuote();
     void CmGridTaxSettingsClosed();
     bool IsDraftKey() const;
-    bool HasRecordableLine();
 
     // --- Recording (LInvoiceDialogRecording.cpp, LInvoiceDialogSave.cpp) ---
     bool RunRecordMethod();

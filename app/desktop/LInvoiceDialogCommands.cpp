@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kDiscountCode = "割引";
 constexpr const char* kDraftKeyPrefix = "DFT";
 constexpr int kTermsOnAccount = 1;
 constexpr unsigned kCreateFromDelayMs = 100;
@@ -152,23 +151,13 @@ void LInvoiceDialog::EnableControls() {
     LStringTrimWhiteSpace(customer);
     EnableControl(kIdInvEditCustomer, CustomerExists(customer));
     EnableControl(kIdInvShipTo, !GetCheck(kIdInvSameAsBillTo));
-    EnableControl(kCmOk, HasRecordableLine() && !m_bKeepOldTax);
+    EnableControl(kCmOk, LSalesEditorHasRecordableLine(grid) && !m_bKeepOldTax);
     grid.EnableControls();
     if (!m_bKeepOldTax)
         return;
     grid.EnableWindow(false);
     for (int id : kFrozenByOldRates)
         EnableControl(id, false);
-}
-
-bool LInvoiceDialog::HasRecordableLine() {
-    for (int i = 0; i < grid.GetItemCount(); ++i) {
-        char code[kLFixedBufferSize];
-        grid.GetItemCode(i, code);
-        if (strcmp(code, kDiscountCode) != 0)
-            return true;
-    }
-    return false;
 }
 
 bool LInvoiceDialog::IsDraftKey() const {

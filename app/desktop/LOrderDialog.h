@@ -191,7 +191,6 @@ private:
     void CmRecordMethodChosen(int method);
     bool RunRecordMethod();
     bool AskAboutInvoicedOrder();
-    bool HasRecordableLine();
 
     // --- Saving ---
     bool SaveOrderCustomer(LOrder& order, const char* name);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr const char* kDiscountCode = "割引";
 constexpr const char* kDraftKeyPrefix = "DFT";
 constexpr int kTermsOnAccount = 1;
 constexpr int kTaxExempt = 1;
@@ -41,24 +40,12 @@ constexpr int kFrozenByOldRates[] = {kIdOrdTax,          kIdOrdCustomer,  kIdOrd
 } // namespace
 
 void LOrderDialog::ApplyTotals() {
-    const bool stored =
-        strncmp(m_szOrderKey, kDraftKeyPrefix, strlen(kDraftKeyPrefix)) != 0 && !m_bFromQuotes;
-    LOrder order;
-    const bool opened = stored && LOrderOpen(m_business, order, m_szOrderKey);
-    if (opened && !m_bTaxQuestionAsked &&
-        LSalesTotalsAskToKeepOldRates(m_business, LSalesDocumentKind::kOrder, order, false)) {
-        m_bTaxQuestionAsked = true;
-        m_bKeepOldTax =
-            LSalesEditorAskTwo(hWindow, "税率が変更されています。以前の税率を使いますか？",
-                               "税率が変更されました", "古いものを使う", "新しいものを使う");
-    }
-    LSalesTotalsChoices choices;
-    choices.exempt = PDLGetCurSel(kIdOrdTax) == kTaxExempt;
-    if (m_bKeepOldTax && opened)
-        choices.keptRates = &order;
-    LSalesDocumentTotals totals(m_business, LSalesDocumentKind::kOrder);
-    totals.Compute(grid, choices);
-    LSalesEditorShowTotals(totalsBox, totals);
+    LOrder stored;
+    const bool opened = strncmp(m_szOrderKey, kDraftKeyPrefix, strlen(kDraftKeyPrefix)) != 0 &&
+                        !m_bFromQuotes && LOrderOpen(m_business, stored, m_szOrderKey);
+    LSalesEditorApplyTotals(hWindow, m_business, LSalesDocumentKind::kOrder, grid,
+                            opened ? &stored : nullptr, PDLGetCurSel(kIdOrdTax) == kTaxExempt,
+                            m_bTaxQuestionAsked, m_bKeepOldTax, totalsBox);
 }
 
 void LOrderDialog::Command(int id, int detail) {
@@ -133,16 +120,6 @@ void LOrderDialog::CmRecordMethodChosen(int method) {
     PostCommand(kCmOk);
 }
 
-bool LOrderDialog::HasRecordableLine() {
-    for (int i = 0; i < grid.GetItemCount(); ++i) {
-        char code[kLFixedBufferSize];
-        grid.GetItemCode(i, code);
-        if (strcmp(code, kDiscountCode) != 0)
-            return true;
-    }
-    return false;
-}
-
 void LOrderDialog::EnableControls() {
     if (!hWindow)
         return;
@@ -156,7 +133,7 @@ void LOrderDialog::EnableControls() {
     EnableControl(kIdOrdQuoteList, quoteChoice);
     EnableControl(kIdOrdShipTo, !GetCheck(kIdOrdSameAsBillTo));
     const bool hasLine = grid.GetItemCount() > 0;
-    EnableControl(kIdOrdPreview, HasRecordableLine() && !m_bKeepOldTax);
+    EnableControl(kIdOrdPreview, LSalesEditorHasRecordableLine(grid) && !m_bKeepOldTax);
     EnableControl(kCmOk, hasLine && !m_bKeepOldTax);
     EnableControl(kIdOrdInvoice, hasLine && !IsKeyOf(kLListOrdersRecurring, m_szOrderKey));
     grid.EnableControls();

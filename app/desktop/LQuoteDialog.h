@@ -134,7 +134,6 @@ private:
     void GetCustomerName(char* name);
     bool CustomerExists(const char* name) const;
     bool IsKeyOf(const char* listName, const char* key) const;
-    bool HasRecordableLine();
     bool RunRecordMethod();
     bool SaveQuoteCustomer(LQuote& quote, const char* name);
 

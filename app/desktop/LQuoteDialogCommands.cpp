@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kDiscountCode = "割引";
 constexpr const char* kDraftKeyPrefix = "DFT";
 constexpr int kTaxExempt = 1;
 constexpr unsigned kAddressTypedDelayMs = 100;
@@ -41,23 +40,12 @@ constexpr int kRecordButtonChars = 36;
 } // namespace
 
 void LQuoteDialog::ApplyTotals() {
-    LQuote quote;
+    LQuote stored;
     const bool opened = strncmp(m_szQuoteKey, kDraftKeyPrefix, strlen(kDraftKeyPrefix)) != 0 &&
-                        !m_bCopy && LQuoteOpen(m_business, quote, m_szQuoteKey);
-    if (opened && !m_bTaxQuestionAsked &&
-        LSalesTotalsAskToKeepOldRates(m_business, LSalesDocumentKind::kQuote, quote, false)) {
-        m_bTaxQuestionAsked = true;
-        m_bKeepOldTax =
-            LSalesEditorAskTwo(hWindow, "税率が変更されています。以前の税率を使いますか？",
-                               "税率が変更されました", "古いものを使う", "新しいものを使う");
-    }
-    LSalesTotalsChoices choices;
-    choices.exempt = PDLGetCurSel(kIdQuoTax) == kTaxExempt;
-    if (m_bKeepOldTax && opened)
-        choices.keptRates = &quote;
-    LSalesDocumentTotals totals(m_business, LSalesDocumentKind::kQuote);
-    totals.Compute(grid, choices);
-    LSalesEditorShowTotals(totalsBox, totals);
+                        !m_bCopy && LQuoteOpen(m_business, stored, m_szQuoteKey);
+    LSalesEditorApplyTotals(hWindow, m_business, LSalesDocumentKind::kQuote, grid,
+                            opened ? &stored : nullptr, PDLGetCurSel(kIdQuoTax) == kTaxExempt,
+                            m_bTaxQuestionAsked, m_bKeepOldTax, totalsBox);
 }
 
 void LQuoteDialog::Command(int id, int detail) {
@@ -113,23 +101,13 @@ void LQuoteDialog::Command(int id, int detail) {
         EnableControls();
 }
 
-bool LQuoteDialog::HasRecordableLine() {
-    for (int i = 0; i < grid.GetItemCount(); ++i) {
-        char code[kLFixedBufferSize];
-        grid.GetItemCode(i, code);
-        if (strcmp(code, kDiscountCode) != 0)
-            return true;
-    }
-    return false;
-}
-
 void LQuoteDialog::EnableControls() {
     if (!hWindow)
         return;
     const bool hasLine = grid.GetItemCount() > 0;
     EnableControl(kIdQuoShipTo, !GetCheck(kIdQuoSameAsBillTo));
     EnableControl(kIdQuoPreview, hasLine && !m_bKeepOldTax);
-    EnableControl(kCmOk, HasRecordableLine() && !m_bKeepOldTax);
+    EnableControl(kCmOk, LSalesEditorHasRecordableLine(grid) && !m_bKeepOldTax);
     EnableControl(kIdQuoInvoice, hasLine);
     grid.EnableControls();
     if (m_bKeepOldTax) {

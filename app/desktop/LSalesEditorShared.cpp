@@ -420,3 +420,31 @@ void LSalesEditorWriteShippingAddress(LMacWindow& window, LProfile& business,
         return true;
     });
 }
+
+bool LSalesEditorHasRecordableLine(const LInvItemsList& grid) {
+    for (int i = 0; i < grid.GetItemCount(); ++i) {
+        char code[kLFixedBufferSize];
+        grid.GetItemCode(i, code);
+        if (strcmp(code, "割引") != 0)
+            return true;
+    }
+    return false;
+}
+
+void LSalesEditorApplyTotals(QWidget* parent, LProfile& business, LSalesDocumentKind kind,
+                             const LInvItemsList& grid, const LQVItemCollectionRecord* stored,
+                             bool exempt, bool& asked, bool& keepOld,
+                             LSalesTotalDisplayControl& box) {
+    if (stored && !asked && LSalesTotalsAskToKeepOldRates(business, kind, *stored, false)) {
+        asked = true;
+        keepOld = LSalesEditorAskTwo(parent, "税率が変更されています。以前の税率を使いますか？",
+                                     "税率が変更されました", "古いものを使う", "新しいものを使う");
+    }
+    LSalesTotalsChoices choices;
+    choices.exempt = exempt;
+    if (keepOld)
+        choices.keptRates = stored;
+    LSalesDocumentTotals totals(business, kind);
+    totals.Compute(grid, choices);
+    LSalesEditorShowTotals(box, totals);
+}

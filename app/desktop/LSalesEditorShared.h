@@ -4,6 +4,7 @@
 // salesperson lists, the totals box filled from the calculator, the two-button questions
 // and the ship-to address that follows the same-as-billing box.
 
+#include "app/data/LSalesDocumentTotals.h"
 #include "llib/gen/LString.h"
 
 #include <string>
@@ -14,7 +15,6 @@ class LInvItemsList;
 class LProfile;
 class LQVItemCollectionRecord;
 class LRecord;
-class LSalesDocumentTotals;
 class LSalesTotalDisplayControl;
 class QWidget;
 
@@ -149,3 +149,13 @@ void LSalesEditorLayoutBottom(LMacWindow& window, LInvItemsList& grid,
 void LSalesEditorWriteShippingAddress(LMacWindow& window, LProfile& business,
                                       const LSalesAddressControls& ids, LRecord& document,
                                       const char* customer);
+
+// A line that is not the whole-document discount line.
+bool LSalesEditorHasRecordableLine(const LInvItemsList& grid);
+// The order and quote editors' totals: asks once, for a stored document (null for a new
+// one) whose rates changed, whether to keep its old rates (keepOld becomes the answer),
+// then shows the lines' totals in the box, at the stored rates when they are kept.
+void LSalesEditorApplyTotals(QWidget* parent, LProfile& business, LSalesDocumentKind kind,
+                             const LInvItemsList& grid, const LQVItemCollectionRecord* stored,
+                             bool exempt, bool& asked, bool& keepOld,
+                             LSalesTotalDisplayControl& box);

@@ -235,4 +235,31 @@ TEST_F(OrderRecordingTest, RecurringTemplateRecordedInPlace) {
     EXPECT_EQ(Stock("A"), "10.000000");
 }
 
+// The opener answers true after recording and then asks for the order's print preview,
+// which says it is not available yet; a cancelled editor answers false without it.
+TEST_F(OrderRecordingTest, OpenerShowsThePreviewAfterRecording) {
+    MakeCustomer("Acme", 0);
+    for (bool record : {true, false}) {
+        SCOPED_TRACE(record);
+        Kit().When(kOrdNewCaption, [&](UserSteps& user) {
+            EXPECT_EQ(user.Text(kIdOrdCustomer), "Acme");
+            auto& dialog = dynamic_cast<LOrderDialog&>(user.Window());
+            AddGridLine(dialog.grid, "1", "A", "消費税", "1,000");
+            if (record) {
+                Kit().ExpectNotYetAvailable();
+                user.Press(kCmOk);
+            } else {
+                Kit().Answer(kOrdDraftQuestion, "破棄");
+                user.Press(kCmCancel);
+            }
+        });
+        EXPECT_EQ(Kit().Run([&] {
+            return LOpenOrderDialog(Kit().HostView(), Profile(), "", "Acme", false, false);
+        }),
+                  record);
+    }
+    EXPECT_EQ(StoredRecord::Keys(SharedFolder(), "Orders").size(), 1u);
+    EXPECT_TRUE(StoredRecord::Keys(SharedFolder(), "OrdersDrafts").empty());
+}
+
 } // namespace
