@@ -251,17 +251,9 @@ bool LInvoiceDialog::EvKeyDown(LKey key) {
 }
 
 void LInvoiceDialog::CmSelectCustomer() {
-    char typed[kLFixedBufferSize];
-    CBGetText(kIdInvCustomer, typed);
-    const std::string chosen = LSelectCustomer(hWindow, m_business);
-    // The list may have added, renamed or deleted customers.
-    LSalesEditorFillCustomers(*this, m_business, kIdInvCustomer);
-    if (chosen.empty()) {
-        CBSetText(kIdInvCustomer, typed);
+    const std::string chosen = LSalesEditorSelectCustomer(*this, m_business, kIdInvCustomer);
+    if (chosen.empty())
         return;
-    }
-    CBSetCurSel(kIdInvCustomer, chosen.c_str());
-    CBSetText(kIdInvCustomer, chosen.c_str());
     utf8strlcpy(m_szPreviousCustomer, chosen.c_str(), sizeof m_szPreviousCustomer);
     ApplyCustomer(true, false);
 }

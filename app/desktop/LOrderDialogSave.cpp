@@ -102,22 +102,10 @@ bool LOrderDialog::SaveOrder(LOrder& order, bool recording) {
 }
 
 bool LOrderDialog::SaveOrderCustomer(LOrder& order, const char* name) {
-    if (!m_szPreviousCustomer[0] || strcmp(m_szPreviousCustomer, name) == 0 ||
-        CustomerExists(name)) {
+    return LSalesEditorSaveDocumentCustomer(hWindow, m_business, m_szPreviousCustomer, name, [&] {
         order.SetString("Customer", name);
         SaveCustomer(order);
-        return true;
-    }
-    switch (LSalesEditorAskCustomerChange(hWindow, m_szPreviousCustomer, name)) {
-    case LSalesCustomerChange::kRename:
-        return LSalesEditorRenameCustomer(hWindow, m_business, m_szPreviousCustomer, name);
-    case LSalesCustomerChange::kNewCustomer:
-        order.SetString("Customer", name);
-        SaveCustomer(order);
-        return true;
-    default:
-        return false;
-    }
+    });
 }
 
 bool LOrderDialog::WriteLines(LOrder& order, bool recording) {

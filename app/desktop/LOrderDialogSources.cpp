@@ -180,16 +180,9 @@ void LOrderDialog::CmCustomerTaxChange() {
 }
 
 void LOrderDialog::CmSelectCustomer() {
-    char typed[kLFixedBufferSize];
-    CBGetText(kIdOrdCustomer, typed);
-    const std::string chosen = LSelectCustomer(hWindow, m_business);
-    LSalesEditorFillCustomers(*this, m_business, kIdOrdCustomer);
-    if (chosen.empty()) {
-        CBSetText(kIdOrdCustomer, typed);
+    const std::string chosen = LSalesEditorSelectCustomer(*this, m_business, kIdOrdCustomer);
+    if (chosen.empty())
         return;
-    }
-    CBSetCurSel(kIdOrdCustomer, chosen.c_str());
-    CBSetText(kIdOrdCustomer, chosen.c_str());
     utf8strlcpy(m_szPreviousCustomer, chosen.c_str(), sizeof m_szPreviousCustomer);
     ApplyCustomer(true, false);
 }

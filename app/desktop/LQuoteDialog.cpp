@@ -323,11 +323,7 @@ void LQuoteDialog::CmCustomerTaxChange() {
 }
 
 void LQuoteDialog::CmSelectCustomer() {
-    const std::string chosen = LSelectCustomer(hWindow, m_business);
-    char typed[kLFixedBufferSize];
-    GetCustomerName(typed);
-    LSalesEditorFillCustomers(*this, m_business, kIdQuoCustomer);
-    CBSetText(kIdQuoCustomer, chosen.empty() ? typed : chosen.c_str());
+    const std::string chosen = LSalesEditorSelectCustomer(*this, m_business, kIdQuoCustomer);
     if (chosen.empty())
         return;
     utf8strlcpy(m_szPreviousCustomer, chosen.c_str(), sizeof m_szPreviousCustomer);

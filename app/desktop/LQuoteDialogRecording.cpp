@@ -310,20 +310,8 @@ bool LQuoteDialog::SaveQuote(LQuote& quote) {
 
 bool LQuoteDialog::SaveQuoteCustomer(LQuote& quote, const char* name) {
     quote.SetString("Customer", name);
-    if (!m_szPreviousCustomer[0] || strcmp(m_szPreviousCustomer, name) == 0 ||
-        CustomerExists(name)) {
-        SaveCustomer(quote);
-        return true;
-    }
-    switch (LSalesEditorAskCustomerChange(hWindow, m_szPreviousCustomer, name)) {
-    case LSalesCustomerChange::kRename:
-        return LSalesEditorRenameCustomer(hWindow, m_business, m_szPreviousCustomer, name);
-    case LSalesCustomerChange::kNewCustomer:
-        SaveCustomer(quote);
-        return true;
-    default:
-        return false;
-    }
+    return LSalesEditorSaveDocumentCustomer(hWindow, m_business, m_szPreviousCustomer, name,
+                                            [&] { SaveCustomer(quote); });
 }
 
 void LQuoteDialog::SaveCustomer(LQuote& quote) {

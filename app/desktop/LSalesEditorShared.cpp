@@ -10,6 +10,7 @@
 #include "app/data/LQVItemCollectionRecord.h"
 #include "app/data/LRecordWalk.h"
 #include "app/data/LSalesDocumentTotals.h"
+#include "app/desktop/LCustomerListWindow.h"
 #include "app/desktop/LInvItemsList.h"
 #include "app/desktop/LSalesTotalDisplayControl.h"
 #include "app/desktop/ProcessDialogs.h"
@@ -447,4 +448,38 @@ void LSalesEditorApplyTotals(QWidget* parent, LProfile& business, LSalesDocument
     LSalesDocumentTotals totals(business, kind);
     totals.Compute(grid, choices);
     LSalesEditorShowTotals(box, totals);
+}
+
+bool LSalesEditorSaveDocumentCustomer(QWidget* parent, LProfile& business, const char* previous,
+                                      const char* name, const std::function<void()>& saveCustomer) {
+    const bool known =
+        name[0] && LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
+                       .TestRecordExists(name);
+    if (!previous[0] || strcmp(previous, name) == 0 || known) {
+        saveCustomer();
+        return true;
+    }
+    switch (LSalesEditorAskCustomerChange(parent, previous, name)) {
+    case LSalesCustomerChange::kRename:
+        return LSalesEditorRenameCustomer(parent, business, previous, name);
+    case LSalesCustomerChange::kNewCustomer:
+        saveCustomer();
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string LSalesEditorSelectCustomer(LMacWindow& window, LProfile& business, int comboId) {
+    char typed[kLFixedBufferSize];
+    window.CBGetText(comboId, typed);
+    const std::string chosen = LSelectCustomer(window.hWindow, business);
+    LSalesEditorFillCustomers(window, business, comboId);
+    if (chosen.empty()) {
+        window.CBSetText(comboId, typed);
+        return chosen;
+    }
+    window.CBSetCurSel(comboId, chosen.c_str());
+    window.CBSetText(comboId, chosen.c_str());
+    return chosen;
 }

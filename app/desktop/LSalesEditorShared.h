@@ -7,6 +7,7 @@
 #include "app/data/LSalesDocumentTotals.h"
 #include "llib/gen/LString.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -159,3 +160,12 @@ void LSalesEditorApplyTotals(QWidget* parent, LProfile& business, LSalesDocument
                              const LInvItemsList& grid, const LQVItemCollectionRecord* stored,
                              bool exempt, bool& asked, bool& keepOld,
                              LSalesTotalDisplayControl& box);
+
+// The customer of a document saved: as it was, picked or typed as a known name, saveCustomer
+// writes it; a name typed over the previous one asks first (rename, new customer or keep
+// editing). False when the operator keeps editing or the rename failed.
+bool LSalesEditorSaveDocumentCustomer(QWidget* parent, LProfile& business, const char* previous,
+                                      const char* name, const std::function<void()>& saveCustomer);
+// The customer list in select mode; the combo is filled anew and shows the chosen name, or
+// what was typed when nothing was chosen (then the answer is empty).
+std::string LSalesEditorSelectCustomer(LMacWindow& window, LProfile& business, int comboId);

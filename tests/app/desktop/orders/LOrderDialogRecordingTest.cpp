@@ -3,6 +3,7 @@
 // stopped save, drafts kept or thrown away on Cancel, the conversion into an invoice and
 // saving as a recurring order.
 #include "app/data/LDocumentAccess.h"
+#include "llib/gen/LUserSettings.h"
 #include "tests/app/desktop/orders/OrderEditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,8 @@ TEST_F(OrderRecordingTest, RecordedOrderSavedAsDraftCopy) {
 // taken once in all.
 TEST_F(OrderRecordingTest, ConvertToInvoice) {
     MakeItem("A", 10);
+    // The installation always shows the invoice's preview after recording.
+    LUserSettingSetString("Software", "SVar", "TALLIONShowPreviewV2onTALLIONShowPreviewOnceoff");
     LOrderDialog dialog(Profile(), "", "", false, false);
     bool invoiceShown = false;
     EXPECT_FALSE(RunOrderEditor(dialog, kOrdNewCaption, [&](UserSteps& user) {
