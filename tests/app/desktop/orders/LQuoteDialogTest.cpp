@@ -2,6 +2,7 @@
 // stock moved, a copy of a quote, drafts kept or thrown away on Cancel, the record button
 // with discount lines only, and the window for review.
 #include "app/desktop/LQuoteDialog.h"
+#include "llib/gen/LUserSettings.h"
 #include "tests/app/desktop/orders/OrderEditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,29 @@ TEST_F(QuoteEditorTest, DraftKeptOrThrownAwayOnCancel) {
             EXPECT_EQ(draft.Get("IsDraft"), "1");
         EXPECT_TRUE(Stored("Quotes", "Q7").Exists());
     }
+}
+
+// Button 161 records the quote and runs the invoice editor over the host; the invoice
+// records with the quote's number and the quote becomes invoiced.
+TEST_F(QuoteEditorTest, ConvertToInvoice) {
+    LUserSettingSetString("Software", "SVar", "TALLIONShowPreviewV2onTALLIONShowPreviewOnceoff");
+    LQuoteDialog dialog(Profile(), "", "", false, false);
+    EXPECT_FALSE(RunQuoteEditor(dialog, kNewCaption, [&](UserSteps& user) {
+        user.Type(kIdQuoCustomer, "Acme");
+        AddGridLine(dialog.grid, "2", "A", "消費税", "1,000");
+        Kit().When("新規請求書", [&](UserSteps& invoice) {
+            EXPECT_FALSE(user.IsOpen());
+            invoice.Press(kCmOk);
+        });
+        Kit().ExpectNotYetAvailable();
+        user.Press(kIdQuoInvoice);
+        Kit().RunUntilIdle();
+        EXPECT_FALSE(user.IsOpen());
+    }));
+    const std::string key = dialog.GetQuoteKey();
+    EXPECT_EQ(Stored("Quotes", key).Get("Status"), "2");
+    EXPECT_EQ(Stored("Invoices", "10000").Get("QuoteNumber"), key);
+    EXPECT_EQ(Stored("Invoices", "10000").Get("Total"), "2200");
 }
 
 // For review: a recorded quote with lines.
