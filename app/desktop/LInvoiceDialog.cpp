@@ -25,8 +25,6 @@ constexpr int kTermsDaysMax = 365;
 constexpr int kIconCreateFrom = 366;
 constexpr int kIconCustomerList = 364;
 constexpr int kIconEditCustomer = 367;
-// A business with fewer ship-by records shows a plain field.
-constexpr int kShipByListMinimum = 2;
 
 constexpr const char* kCustomerTabs[] = {"請求先", "送付先", nullptr};
 constexpr const char* kInvoiceTabs[] = {"請求書", nullptr};
@@ -190,10 +188,7 @@ void LInvoiceDialog::CreateCustomerArea() {
     AddStatic(kIdInvShipToLabel, title);
     AddEdit(kIdInvShipTo, MultiLineEditFlags());
     AddStatic(kIdInvShipByLabel, "発送方法：");
-    int shipByCount = 0;
-    LFileStoreListBase shipBy(m_business.GetDataStore(), kLListShipBy, kLListKeyField);
-    LForEachRecord<LRecord>(shipBy, [&](LRecord&) { return ++shipByCount < kShipByListMinimum; });
-    m_bShipByList = shipByCount >= kShipByListMinimum;
+    m_bShipByList = LSalesEditorHasShipByList(m_business);
     if (m_bShipByList)
         AddComboBox(kIdInvShipBy);
     else

@@ -18,6 +18,7 @@
 
 #include "app/data/LCustomFields.h"
 #include "app/desktop/LInvItemsList.h"
+#include "app/desktop/LSalesEditorShared.h"
 #include "app/desktop/LSalesTotalDisplayControl.h"
 #include "llib/gen/LString.h"
 #include "llib/qt/LCocoaButton.h"
@@ -286,7 +287,6 @@ private:
     void ChooseOrderOrQuote();
     void CmGridTaxSettingsClosed();
     bool IsDraftKey() const;
-    bool HasRecordableLine();
 
     // --- Recording (LInvoiceDialogRecording.cpp, LInvoiceDialogSave.cpp) ---
     bool RunRecordMethod();
@@ -303,7 +303,6 @@ private:
 
     // --- Totals (LInvoiceDialogTotals.cpp) ---
     void AskToKeepOldTaxRates();
-    void ShowTotals(const class LSalesDocumentTotals& totals);
 
     // --- Layout (LInvoiceDialogLayout.cpp) ---
     void LayoutCustomerTab(int x, int y, int width, int height);
@@ -333,10 +332,7 @@ private:
     bool m_bShippingRemembered = false;
     // The shipping costs last accepted: a refused text leaves the totals as they were.
     long long m_acceptedShipping = 0;
-    bool m_bShipToSame = true;
-    bool m_bReplaceShipTo = false;
-    bool m_bShipToAsked = false;
-    LStringLongTemplate<char> m_storedShipTo;
+    LSalesShipToState m_shipTo;
     int m_recordButtonWidth = 0;
     bool m_bShipByList = false;
     bool m_bKeepOldTax = false;

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kDiscountCode = "割引";
 constexpr const char* kDraftKeyPrefix = "DFT";
 constexpr int kTermsOnAccount = 1;
 constexpr unsigned kCreateFromDelayMs = 100;
@@ -152,23 +151,13 @@ void LInvoiceDialog::EnableControls() {
     LStringTrimWhiteSpace(customer);
     EnableControl(kIdInvEditCustomer, CustomerExists(customer));
     EnableControl(kIdInvShipTo, !GetCheck(kIdInvSameAsBillTo));
-    EnableControl(kCmOk, HasRecordableLine() && !m_bKeepOldTax);
+    EnableControl(kCmOk, LSalesEditorHasRecordableLine(grid) && !m_bKeepOldTax);
     grid.EnableControls();
     if (!m_bKeepOldTax)
         return;
     grid.EnableWindow(false);
     for (int id : kFrozenByOldRates)
         EnableControl(id, false);
-}
-
-bool LInvoiceDialog::HasRecordableLine() {
-    for (int i = 0; i < grid.GetItemCount(); ++i) {
-        char code[kLFixedBufferSize];
-        grid.GetItemCode(i, code);
-        if (strcmp(code, kDiscountCode) != 0)
-            return true;
-    }
-    return false;
 }
 
 bool LInvoiceDialog::IsDraftKey() const {
@@ -262,20 +251,9 @@ bool LInvoiceDialog::EvKeyDown(LKey key) {
 }
 
 void LInvoiceDialog::CmSelectCustomer() {
-    char typed[kLFixedBufferSize];
-    CBGetText(kIdInvCustomer, typed);
-    const std::string chosen = LSelectCustomer(hWindow, m_business);
-    // The list may have added, renamed or deleted customers.
-    CBClear(kIdInvCustomer);
-    LStringListTemplate<char> customers;
-    QVCommonCustomersListGet(m_business, customers, false);
-    CBAddStrings(kIdInvCustomer, customers.GetItems(), customers.GetCount());
-    if (chosen.empty()) {
-        CBSetText(kIdInvCustomer, typed);
+    const std::string chosen = LSalesEditorSelectCustomer(*this, m_business, kIdInvCustomer);
+    if (chosen.empty())
         return;
-    }
-    CBSetCurSel(kIdInvCustomer, chosen.c_str());
-    CBSetText(kIdInvCustomer, chosen.c_str());
     utf8strlcpy(m_szPreviousCustomer, chosen.c_str(), sizeof m_szPreviousCustomer);
     ApplyCustomer(true, false);
 }

@@ -13,6 +13,7 @@
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
 #include "app/desktop/LInvoiceRecordMethods.h"
+#include "app/desktop/LSalesEditorShared.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LDateTime.h"
@@ -43,19 +44,6 @@ constexpr int kRecordButtonChars = 36;
 // Recorded dates are shown at noon, clear of any change of daylight saving time.
 constexpr const char* kStoredDateTime = "12:00:00";
 
-// The keys of a list: in folder order, or sorted by bytes.
-std::vector<std::string> ListKeys(const LProfile& business, const char* listName, bool sorted) {
-    std::vector<std::string> keys;
-    LFileStoreListBase list(business.GetDataStore(), listName, kLListKeyField);
-    LForEachRecord<LRecord>(list, [&](LRecord& record) {
-        keys.emplace_back(record.GetPrimaryKey());
-        return true;
-    });
-    if (sorted)
-        std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
 } // namespace
 
 struct LInvoiceDialog::ModeRow {
@@ -84,10 +72,10 @@ const LInvoiceDialog::ModeRow& LInvoiceDialog::CurrentModeRow() const {
 
 void LInvoiceDialog::FillCommon() {
     CBAddString(kIdInvSalesPerson, "");
-    CBAddStrings(kIdInvSalesPerson, ListKeys(m_business, kLListSalesPerson, true));
+    CBAddStrings(kIdInvSalesPerson, LSalesEditorListKeys(m_business, kLListSalesPerson, true));
     if (m_bShipByList) {
         CBAddString(kIdInvShipBy, "");
-        CBAddStrings(kIdInvShipBy, ListKeys(m_business, kLListShipBy, false));
+        CBAddStrings(kIdInvShipBy, LSalesEditorListKeys(m_business, kLListShipBy, false));
     } else {
         SetText(kIdInvShipBy, "");
     }
@@ -213,13 +201,13 @@ void LInvoiceDialog::FillEdit() {
 
     LStringLongTemplate<char> billTo;
     invoice.GetString("Address", "", billTo);
-    invoice.GetString("ShippingAddress", "", m_storedShipTo);
+    invoice.GetString("ShippingAddress", "", m_shipTo.stored);
     SetText(kIdInvBillTo, billTo);
     m_acceptedShipping = invoice.GetInt64("ShippingCosts", 0);
     SetShippingText(m_acceptedShipping);
-    SetText(kIdInvShipTo, m_storedShipTo);
-    SetCheck(kIdInvSameAsBillTo, strcmp(billTo, m_storedShipTo) == 0 ||
-                                     (!billTo.IsEmpty() && m_storedShipTo.IsEmpty()));
+    SetText(kIdInvShipTo, m_shipTo.stored);
+    SetCheck(kIdInvSameAsBillTo, strcmp(billTo, m_shipTo.stored) == 0 ||
+                                     (!billTo.IsEmpty() && m_shipTo.stored.IsEmpty()));
     invoice.GetString("ShipBy", "", text);
     if (m_bShipByList)
         CBSetText(kIdInvShipBy, text);
@@ -279,12 +267,12 @@ void LInvoiceDialog::FillNew() {
 void LInvoiceDialog::FillTail() {
     char setting[kLFixedBufferSize];
     LUserSettingGetString("Settings", "SameAsBillingAddress", "", setting);
-    m_bShipToSame = setting[0] && setting[0] != '0';
+    m_shipTo.same = setting[0] && setting[0] != '0';
     LStringLongTemplate<char> billTo;
     GetText(kIdInvBillTo, billTo);
-    if (strcmp(billTo, m_storedShipTo) == 0 || (!billTo.IsEmpty() && m_storedShipTo.IsEmpty())) {
-        m_bShipToAsked = true;
-        m_bReplaceShipTo = true;
+    if (strcmp(billTo, m_shipTo.stored) == 0 || (!billTo.IsEmpty() && m_shipTo.stored.IsEmpty())) {
+        m_shipTo.asked = true;
+        m_shipTo.replace = true;
     }
     ApplyTotals();
     ApplyRecordMethodButtonText();
@@ -337,15 +325,9 @@ bool LInvoiceDialog::CustomerExists(const char* name) {
 }
 
 void LInvoiceDialog::DelayedInit() {
-    CBClear(kIdInvCustomer);
-    LStringListTemplate<char> customers;
-    QVCommonCustomersListGet(m_business, customers, false);
-    CBAddStrings(kIdInvCustomer, customers.GetItems(), customers.GetCount());
-    if (m_szCurrentCustomer[0])
-        CBSetText(kIdInvCustomer, m_szCurrentCustomer);
-    if (customers.GetCount() == 0)
-        BubbleTipShow(bubbleTip, kIdInvCustomer, kNoCustomersTip);
-    else if (IsControlEnabled(GetControl(kIdInvCustomer)))
+    if (LSalesEditorRefillCustomers(*this, m_business, kIdInvCustomer, m_szCurrentCustomer,
+                                    kNoCustomersTip) &&
+        IsControlEnabled(GetControl(kIdInvCustomer)))
         SetFocus(kIdInvCustomer);
 }
 
@@ -435,44 +417,7 @@ void LInvoiceDialog::CmCustomerTaxChange() {
 }
 
 void LInvoiceDialog::ApplyShipToSameAsBillTo() {
-    // 1. and 2.
-    bool same = GetCheck(kIdInvSameAsBillTo);
-    LStringLongTemplate<char> billTo;
-    GetText(kIdInvBillTo, billTo);
-    if (same) {
-        SetText(kIdInvShipTo, billTo);
-    } else if (m_bShipToSame) {
-        // 3. The box was just cleared.
-        char name[kLFixedBufferSize];
-        CBGetText(kIdInvCustomer, name);
-        LStringTrimWhiteSpace(name);
-        LCustomer customer;
-        bool known = name[0] &&
-                     LFileStoreListBase(m_business.GetDataStore(), kLListCustomers, kLListKeyField)
-                         .Open(customer, name);
-        LStringLongTemplate<char> customerShipTo;
-        if (known)
-            LCustomerGetFullAddress(customer, "ShippingAddress", "ShipCity", "ShipState",
-                                    "ShipZIPCode", "ShipCountry", "FullShipAddress",
-                                    customerShipTo);
-        if (!m_storedShipTo.IsEmpty()) {
-            SetText(kIdInvShipTo, m_storedShipTo);
-            if (known && !m_bShipToAsked && strcmp(customerShipTo, m_storedShipTo) != 0) {
-                LAlertWithButtonTextAndCheckBox alert(
-                    hWindow, "送付先住所を既存の取引先住所に変更しますか？",
-                    "警告：送付先住所が変更されました");
-                alert.SetButtonText(1, "置き換える");
-                alert.SetButtonText(2, "いいえ");
-                m_bReplaceShipTo = alert._Run() == 1;
-                m_bShipToAsked = true;
-            }
-            if (known && m_bReplaceShipTo)
-                SetText(kIdInvShipTo, customerShipTo);
-        } else {
-            SetText(kIdInvShipTo, customerShipTo);
-        }
-    }
-    // 4.
-    m_bShipToSame = same;
-    EnableControl(kIdInvShipTo, !same);
+    LSalesEditorApplyShipToSame(*this, m_business,
+                                {kIdInvCustomer, kIdInvBillTo, kIdInvShipTo, kIdInvSameAsBillTo},
+                                m_shipTo);
 }

@@ -47,16 +47,6 @@ const LDialogMenuItem kRecordSelectItems[] = {
     {0, nullptr, nullptr},
 };
 
-// True for the first button.
-bool AskTwo(QWidget* parent, const char* text, const char* caption, const char* first,
-            const char* second) {
-    LAlertWithButtonTextAndCheckBox alert(parent, text, caption);
-    alert.SetButtonText(1, first);
-    alert.SetButtonText(2, second);
-    alert.iCancelButton = 2;
-    return alert._Run() == 1;
-}
-
 bool IsFirstTimeUse(LProfile& business) {
     LInvoiceOptions options;
     LOptionRecordOpen(business, options);
@@ -111,15 +101,15 @@ bool LInvoiceDialog::AskAboutPaidInvoice() {
     invoice.GetString("Customer", "", stored);
     GetCustomerName(name);
     if (!LCustomerKeysEqual(stored, name))
-        return AskTwo(hWindow,
-                      "この請求書には変更前の取引先名で既に支払いが行われています。"
-                      "このまま取引先名を変更しますか？",
-                      kSaveCaption, "はい", "いいえ");
+        return LSalesEditorAskTwo(hWindow,
+                                  "この請求書には変更前の取引先名で既に支払いが行われています。"
+                                  "このまま取引先名を変更しますか？",
+                                  kSaveCaption, "はい", "いいえ");
     if (invoice.GetInt64("Total", 0) != m_documentTotal)
-        return AskTwo(hWindow,
-                      "この請求書には既に支払いが行われています。"
-                      "このまま作業を続けると合計額が変更されます。",
-                      kSaveCaption, "変更", "キャンセル");
+        return LSalesEditorAskTwo(hWindow,
+                                  "この請求書には既に支払いが行われています。"
+                                  "このまま作業を続けると合計額が変更されます。",
+                                  kSaveCaption, "変更", "キャンセル");
     return true;
 }
 
@@ -229,7 +219,7 @@ void LInvoiceDialog::OfferCreditNotesAndPayments(LInvoice& invoice) {
                     "取引先用の貸方票が複数あります。合計金額は%sです。"
                     "貸方票をこの請求書に適用しますか？",
                     amount);
-        if (AskTwo(hWindow, text, kOfferCaption, "クレジットを適用する", "処理しない"))
+        if (LSalesEditorAskTwo(hWindow, text, kOfferCaption, "クレジットを適用する", "処理しない"))
             LInvoiceApplyCreditNote(m_business, invoice);
     }
     invoice.Flush();
@@ -241,7 +231,7 @@ void LInvoiceDialog::OfferCreditNotesAndPayments(LInvoice& invoice) {
                     "取引先から%sを合計額とした過入金があります。"
                     "この金額をこの請求書に対する入金として処理しますか？",
                     amount);
-        if (AskTwo(hWindow, text, kOfferCaption, "入金処理", "処理しない"))
+        if (LSalesEditorAskTwo(hWindow, text, kOfferCaption, "入金処理", "処理しない"))
             LInvoiceApplyPayment(m_business, invoice);
     }
 }
@@ -299,13 +289,7 @@ bool LInvoiceDialog::CmCancel() {
     if (!m_bNewInvoice)
         return true;
     if (grid.GetItemCount() > 0) {
-        LAlertWithButtonTextAndCheckBox alert(hWindow, "この請求書を下書きとして保存しますか？",
-                                              "下書きとして保存");
-        alert.SetButtonText(1, "保存");
-        alert.SetButtonText(2, "キャンセル");
-        alert.SetButtonText(3, "破棄");
-        alert.iCancelButton = 2;
-        int answer = alert._Run();
+        int answer = LSalesEditorAskKeepDraft(hWindow, "この請求書を下書きとして保存しますか？");
         if (answer == 1)
             return ValidateDraftInvoice() && SaveInvoice(false);
         if (answer != 3)

@@ -5,7 +5,6 @@
 #include "app/desktop/MainDialogTables.h"
 
 #include "app/data/LBusinessStore.h"
-#include "app/data/LChangeRefProcess.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LInvoiceOptions.h"
@@ -26,7 +25,6 @@
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LStringFunctions.h"
 #include "llib/gen/LUserSettings.h"
-#include "llib/qt/LDialogMenu.h"
 
 #include <cstring>
 #include <functional>
@@ -39,9 +37,6 @@ constexpr int kCustomerTaxExempt = 1;
 constexpr int kTermsOnAccount = 2;
 constexpr int kQuoteStatusInvoiced = 2;
 constexpr int kOrderStatusInvoiced = 1;
-constexpr int kCmRenameCustomer = 5000;
-constexpr int kCmNewCustomer = 5001;
-constexpr int kCmKeepCustomer = 5002;
 
 void SetTextField(LRecord& record, const char* field, const char* text) {
     record.SetString(field, text);
@@ -59,15 +54,6 @@ void WriteCustomFields(LRecord& invoice, const char* prefix, const LCustomFields
     }
     tplsnprintf(field, sizeof field, "%sCount", prefix);
     invoice.SetInt(field, n);
-}
-
-// A name that is not yet a key of the list gets an empty record there.
-void AddListName(LProfile& business, const char* listName, const char* name) {
-    if (!name[0])
-        return;
-    LFileStoreListBase list(business.GetDataStore(), listName, kLListKeyField);
-    if (!list.TestRecordExists(name))
-        list.Update(name, [](LRecord&) { return true; });
 }
 
 // A rate as "%.6lf" with a point, whatever the locale.
@@ -149,7 +135,7 @@ bool LInvoiceDialog::SaveInvoice(LInvoice& invoice, bool inventoryLink) {
     CBGetText(kIdInvSalesPerson, salesPerson);
     LStringTrimWhiteSpace(salesPerson);
     invoice.SetString("SalesPerson", salesPerson);
-    AddListName(m_business, kLListSalesPerson, salesPerson);
+    LSalesEditorAddListName(m_business, kLListSalesPerson, salesPerson);
     // 7. Tax, addresses and shipping.
     const int customerTax = PDLGetCurSel(kIdInvCustomerTax) == kCustomerTaxExempt ? 1 : 0;
     invoice.SetInt("TaxRate", customerTax);
@@ -171,7 +157,7 @@ bool LInvoiceDialog::SaveInvoice(LInvoice& invoice, bool inventoryLink) {
         GetText(kIdInvShipBy, text);
     invoice.SetString("ShipBy", text);
     LStringTrimWhiteSpace(text);
-    AddListName(m_business, kLListShipBy, text);
+    LSalesEditorAddListName(m_business, kLListShipBy, text);
     SetTextField(invoice, "TrackingRef", GetTextAndTrim(kIdInvTracking, text));
     SetTextField(invoice, "CustomerPO", GetTextAndTrim(kIdInvReference, text));
     invoice.SetString("UseOldTaxRates", "0");
@@ -337,46 +323,14 @@ bool LInvoiceDialog::SaveNewCustomer(LInvoice& invoice, const char* name) {
         return SaveCustomer(invoice);
     }
     // An existing invoice typed over to a new name.
-    char rename[kLFixedBufferSize], renameText[kLFixedBufferSize];
-    char create[kLFixedBufferSize], createText[kLFixedBufferSize];
-    tplsnprintf(rename, sizeof rename, "取引先名を%sから%sに変更", stored, name);
-    tplsnprintf(renameText, sizeof renameText, "取引先名「%s」を「%s」に変更します。", stored,
-                name);
-    tplsnprintf(create, sizeof create, "「%s」を新しい取引先として作成し「%s」はそのまま残す", name,
-                stored);
-    tplsnprintf(createText, sizeof createText, "「%s」を新規取引先として作成します。", name);
-    const LDialogMenuItem items[] = {
-        {kCmRenameCustomer, rename, renameText},
-        {kCmNewCustomer, create, createText},
-        {kCmKeepCustomer, "何もしない", "取引先情報を保存せずこのまま編集を続けます。"},
-        {0, nullptr, nullptr},
-    };
-    LDialogMenu menu(hWindow, "取引先を保存",
-                     "取引先名が変更されています。以下のいずれかの作業を選択してください：",
-                     nullptr, items, kCmRenameCustomer, false);
-    menu.NoCancel();
-    switch (menu.Run()) {
-    case kCmRenameCustomer: {
-        LFileStoreListBase customers(m_business.GetDataStore(), kLListCustomers, kLListKeyField);
-        LCustomer old;
-        if (customers.Open(old, stored)) {
-            LCustomer renamed;
-            customers.CreateNewRecordExclusive(renamed, name);
-            renamed.CopyRecord(old);
-            renamed.SetString("Name", name);
-            if (customers.Save(renamed, true) != kLFileStoreSaved)
-                return false;
-            old.Invalidate();
-            customers.Delete(stored);
-        }
-        LCustomerChangeRefProcess job(m_business, stored, name);
-        LProcessDialog<LCustomerChangeRefProcess> progress("取引先情報を変換中", job);
-        progress.Open(hWindow);
+    switch (LSalesEditorAskCustomerChange(hWindow, stored, name)) {
+    case LSalesCustomerChange::kRename:
+        if (!LSalesEditorRenameCustomer(hWindow, m_business, stored, name))
+            return false;
         invoice.SetString("Customer", name);
         m_bCustomerRenamed = true;
         return true;
-    }
-    case kCmNewCustomer:
+    case LSalesCustomerChange::kNewCustomer:
         invoice.SetString("Customer", name);
         return SaveCustomer(invoice);
     default:

@@ -49,18 +49,8 @@ void LInvoiceDialog::ApplyTotals() {
     LSalesDocumentTotals totals(m_business, LSalesDocumentKind::kInvoice);
     totals.Compute(grid, choices);
     // 7.
-    ShowTotals(totals);
+    LSalesEditorShowTotals(totalsBox, totals);
     m_documentTotal = totals.GetTotal();
-}
-
-void LInvoiceDialog::ShowTotals(const LSalesDocumentTotals& totals) {
-    totalsBox.ClearRows();
-    totalsBox.subTotal.Set(totals.GetSubTotalRow().label, totals.GetSubTotalRow().amount);
-    totalsBox.shipping.Set(totals.GetShippingRow().label, totals.GetShippingRow().amount);
-    totalsBox.total.Set(totals.GetTotalRow().label, totals.GetTotalRow().amount);
-    for (int row = 0; row < totals.GetTaxRowCount(); ++row)
-        totalsBox.SetText(row + 1, totals.GetTaxRow(row).label, totals.GetTaxRow(row).amount);
-    totalsBox.Update();
 }
 
 void LInvoiceDialog::AskToKeepOldTaxRates() {

@@ -125,50 +125,19 @@ bool LInvoiceDialog::ValidateInvoice() {
     }
     // 7. New items are made only once the invoice is written, after every question.
     // 8. Stock at or below the warning level.
-    LOptions options;
-    LOptionRecordOpen(m_business, options);
-    bool warn = options.GetOptionBool("WarnAboutQty");
-    options.Invalidate();
-    if (warn) {
+    {
         LInvoice stored;
         bool existing = !m_bNewInvoice && LInvoiceOpen(m_business, stored, m_szInvoiceKey);
-        LFileStoreListBase items(m_business.GetDataStore(), kLListItems, kLListKeyField);
-        for (int i = 0; i < grid.GetItemCount(); ++i) {
-            char code[kLFixedBufferSize];
-            grid.GetItemCode(i, code);
-            LItem item;
-            if (!code[0] || !items.Open(item, code) || !item.GetBool("ManageInventory", false))
-                continue;
-            double warnAt = item.GetFloat("WarnQuantity", 0);
-            if (warnAt <= 0)
-                continue;
-            double quantity = grid.GetTotalItemQty(code);
-            if (existing && i < stored.GetItemCount())
-                quantity -= stored.GetItemQty(i);
-            if (warnAt <= item.GetFloat("Quantity", 0) - quantity)
-                continue;
-            LAlertWithButtonTextAndCheckBox alert(hWindow,
-                                                  "請求書に記載されている品目のいくつかの在庫が、発"
-                                                  "注点以下になりました。続行しますか？",
-                                                  "在庫管理を行う");
-            alert.SetButtonText(1, "続行する");
-            alert.SetButtonText(2, "キャンセル");
-            alert.iCancelButton = 2;
-            if (alert._Run() != 1)
-                return false;
-            break;
-        }
+        if (!LSalesEditorWarnAboutStock(hWindow, m_business, grid, existing ? &stored : nullptr,
+                                        "請求書に記載されている品目のいくつかの在庫が、発"
+                                        "注点以下になりました。続行しますか？"))
+            return false;
     }
     // 9. A ship-to address of its own.
     if (!GetCheck(kIdInvSameAsBillTo)) {
         LStringLongTemplate<char> shipTo;
         GetText(kIdInvShipTo, shipTo);
-        std::string text(shipTo.c_str());
-        if (!text.empty() && text[0] == ' ')
-            text.erase(0, 1);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-            text.pop_back();
-        if (text.empty()) {
+        if (LSalesEditorIsShipToEmpty(shipTo)) {
             TABSetCurSel(kIdInvCustomerTab, kShipToTab);
             CmCustomerTabChange();
             ShowBubble(kIdInvShipTo, "正しい送付先住所を入力してください。", nullptr);

@@ -6,3 +6,8 @@ bool LOrderPrintPreview(QWidget* parentView, LProfile&, const char*, const char*
     LShowNotYetAvailable(parentView);
     return false;
 }
+
+bool LQuotePrintPreview(QWidget* parentView, LProfile&, const char*) {
+    LShowNotYetAvailable(parentView);
+    return false;
+}

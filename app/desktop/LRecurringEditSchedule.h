@@ -8,6 +8,7 @@ class QWidget;
 // ("%.4d-%.2d-%.2d", may be null) is shown instead of the stored start.
 bool LRecurringEditSchedule(LProfile& business, const char* key, QWidget* parentView,
                             const char* startDate);
-// The same for a recurring order: non-zero when the schedule was saved.
+// The schedule of a recurring order, written into the order stored under key; the
+// dialog's modal result, non-zero when it was confirmed.
 int LRecurringOrderEditSchedule(LProfile& business, const char* key, QWidget* parentView,
                                 const char* startDate);

@@ -13,3 +13,10 @@ bool LRecurringGenerateDueInvoices(QWidget* parentView, LProfile& business, cons
     LRecurringRunInvoiceUntilDue(parentView, business, recurring);
     return LRecurringGetDueDate(recurring).t > LClockGetTime();
 }
+
+bool LRecurringGenerateFirstOrder(QWidget* parentView, LProfile& business, const char* key) {
+    LOrder recurring;
+    if (!business.GetOrdersRecurring().Open(recurring, key))
+        return false;
+    return LRecurringRunOrderOnce(parentView, business, recurring) == kLProcessDone;
+}

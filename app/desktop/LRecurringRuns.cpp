@@ -295,21 +295,26 @@ int LRecurringRunInvoiceUntilDue(QWidget* parentView, LProfile& business, LInvoi
     return made;
 }
 
+LProcessResult LRecurringRunOrderOnce(QWidget* parentView, LProfile& business, LOrder& recurring) {
+    LRecurringOrderRunData data{&business, &recurring};
+    LProcessDialog<LRecurringOrderRunData> progress(kOrderRunCaption, data);
+    progress.Open(parentView);
+    return progress.result;
+}
+
 int LRecurringRunOrderUntilDue(QWidget* parentView, LProfile& business, LOrder& recurring) {
     const time_t now = LClockGetTime();
     int made = 0;
     for (time_t due = LRecurringGetDueDate(recurring).t; due <= now;) {
-        LRecurringOrderRunData data{&business, &recurring};
-        LProcessDialog<LRecurringOrderRunData> progress(kOrderRunCaption, data);
-        progress.Open(parentView);
-        if (progress.result != kLProcessDone) {
+        const LProcessResult result = LRecurringRunOrderOnce(parentView, business, recurring);
+        if (result != kLProcessDone) {
             static const char* const kFailedTexts[kLRecurActionCount] = {
                 nullptr, "定期注文%sの印刷に失敗しました。",
                 "定期注文%sの電子メール送信に失敗しました。",
                 "定期注文%sのFax送信に失敗しました。"};
             const int action = ActionOf(recurring);
             if (action > kLRecurRecordOnly && action < kLRecurActionCount &&
-                progress.result != kLProcessStopped) {
+                result != kLProcessStopped) {
                 char text[kLFixedBufferSize * 2];
                 tplsnprintf(text, sizeof text, kFailedTexts[action], recurring.GetPrimaryKey());
                 PopupBoxInfo(parentView, text, kResultCaption);

@@ -36,6 +36,8 @@ LProcessResult Process(LProcessInterface& process, LRecurringOrderRunAllData& da
 
 // Runs the invoice template until it is up to date; the number of invoices made.
 int LRecurringRunInvoiceUntilDue(QWidget* parentView, LProfile& business, LInvoice& recurring);
+// One order run of the template under a progress window; the job's result.
+LProcessResult LRecurringRunOrderOnce(QWidget* parentView, LProfile& business, LOrder& recurring);
 // The same for an order template; a failed run ends it after an alert by the action.
 int LRecurringRunOrderUntilDue(QWidget* parentView, LProfile& business, LOrder& recurring);
 // Every due order template under a progress window; the job's result.

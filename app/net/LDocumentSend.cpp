@@ -49,6 +49,16 @@ bool LInvoiceSaveToPDFInFolder(LProfile& business, const char* number, QWidget* 
     return LSendDocumentSaveToPDFInFolder(LSendInvoiceMember(), business, number, parent, folder);
 }
 
+bool LOrderPrint(LProfile& business, const char* number, QWidget* parent) {
+    LOrderPrinterData data(business, number);
+    return LQVPrintToPrinterCopySettings(business, parent, data);
+}
+
+bool LQuotePrint(LProfile& business, const char* number, QWidget* parent) {
+    LQuotePrinterData data(business, number);
+    return LQVPrintToPrinterCopySettings(business, parent, data);
+}
+
 bool LOrderFax(LProfile& business, const char* number, QWidget* parent, char* errorText) {
     return LSendDocumentFax(LSendOrderMember(), business, number, parent, errorText);
 }

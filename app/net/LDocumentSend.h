@@ -30,6 +30,10 @@ bool LInvoiceSaveToPDF(LProfile& business, const char* number, QWidget* parent, 
 bool LInvoiceSaveToPDFInFolder(LProfile& business, const char* number, QWidget* parent,
                                const char* folder);
 
+// The print panel for the order or quote; true when printed.
+bool LOrderPrint(LProfile& business, const char* number, QWidget* parent);
+bool LQuotePrint(LProfile& business, const char* number, QWidget* parent);
+
 bool LOrderFax(LProfile& business, const char* number, QWidget* parent, char* errorText);
 bool LQuoteFax(LProfile& business, const char* number, QWidget* parent, char* errorText);
 bool LCreditNoteFax(LProfile& business, const char* number, QWidget* parent, char* errorText);

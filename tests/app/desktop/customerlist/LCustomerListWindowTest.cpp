@@ -5,6 +5,7 @@
 #include "app/desktop/LCustomerDialog.h"
 #include "app/desktop/LCustomerPage.h"
 #include "app/desktop/LInvoiceDialog.h"
+#include "app/desktop/LOrderDialog.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LStockDialogs.h"
 #include "tests/app/desktop/customerlist/CustomerListTestSupport.h"
@@ -236,23 +237,29 @@ TEST_F(CustomerListTest, InvoiceEditorTakesTheChosenCustomer) {
     Kit().Run([&] { return dialog.Open(Kit().HostView()); });
 }
 
-// Ctrl+Q starts a quote for the selected customer (not built yet, so it says so) and never
-// quits; Ctrl+O and Ctrl+Y start an order and a payment the same way. Without a selected
+// Ctrl+Q starts a quote for the selected customer and never quits; Ctrl+O starts an order
+// the same way, and Ctrl+Y a payment (not built yet, so it says so). Without a selected
 // row the keys do nothing.
 TEST_F(CustomerListTest, DocumentKeysStartDocumentsAndNeverQuit) {
     Kit().When(kLCustomerListCaptionText, [&](UserSteps& list) {
         list.Key(Qt::Key_Q, Qt::ControlModifier);
         EXPECT_TRUE(Kit().Questions().empty());
         list.SelectRows(kCustomerList, {RowOf(list, "伊藤商店")});
+        for (const char* editor : {"新規見積書", "新規受注書"})
+            Kit().When(editor, [](UserSteps& document) {
+                EXPECT_EQ(document.Text(kIdOrdCustomer), "伊藤商店");
+                document.Press(kCmCancel);
+            });
+        Kit().ExpectNotYetAvailable();
         for (int key : {Qt::Key_Q, Qt::Key_O, Qt::Key_Y}) {
-            Kit().ExpectNotYetAvailable();
             list.Key(key, Qt::ControlModifier);
             EXPECT_TRUE(list.IsOpen()) << key;
         }
         list.Key(Qt::Key_Escape);
     });
     Kit().Run([&] { LOpenCustomerList(Kit().HostView(), Profile()); });
-    EXPECT_EQ(Kit().Questions().size(), 3u);
+    EXPECT_EQ(Kit().ShownWindows().size(), 3u);
+    EXPECT_EQ(Kit().Questions().size(), 1u);
     EXPECT_TRUE(Kit().Host().IsWindowValid());
 }
 

@@ -43,7 +43,12 @@ protected:
     // A line added through the grid's line dialog.
     void AddLine(LInvoiceDialog& dialog, const char* qty, const char* code, const char* tax,
                  const char* price) {
-        UserSteps grid(Kit(), dialog.grid);
+        AddGridLine(dialog.grid, qty, code, tax, price);
+    }
+    // The same in the grid of any editor.
+    void AddGridLine(LInvItemsList& items, const char* qty, const char* code, const char* tax,
+                     const char* price) {
+        UserSteps grid(Kit(), items);
         Kit().When("品目を追加", [&](UserSteps& line) {
             line.Type(kIdItemDlgQuantity, qty);
             line.Type(kIdItemDlgCode, code);
