@@ -169,3 +169,26 @@ TEST_F(LSalesListWindowTest, QuoteTrackingColumnsAndDelete) {
 
 } // namespace
 } // namespace tallion_test
+
+namespace tallion_test {
+namespace {
+
+// The order and quote editors are not built yet: new, copy and a one-row conversion to an
+// order reach them and say so, without a question of the list's own.
+TEST_F(LSalesListWindowTest, EditorsOpenFromTheListsCommands) {
+    Kit().ExpectNotYetAvailable();
+    OpenOrders([&](UserSteps& list) { list.Key(Qt::Key_N, Qt::ControlModifier); });
+    for (int i = 0; i < 3; ++i)
+        Kit().ExpectNotYetAvailable();
+    OpenQuotes([&](UserSteps& list) {
+        list.SelectRows(kList, {0});
+        list.Window().SendCommand(kLQuoteListCmCopy);
+        list.Window().SendCommand(kLQuoteListCmCreateOrder);
+        list.Key(Qt::Key_Return, Qt::AltModifier);
+        EXPECT_EQ(Keys(list), (std::vector<std::string>{"3001", "3002", "3003", "3004"}));
+    });
+    EXPECT_EQ(Kit().Questions().size(), 4u);
+}
+
+} // namespace
+} // namespace tallion_test
