@@ -9,26 +9,10 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LMoneyFormat.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
-const char* const szaInvoiceListTypes[kLInvoiceListTypeCount] = {"記録済み", "下書き", "全て"};
-
 namespace {
-
-// A stored amount is a signed whole number of minor units and nothing else.
-bool ReadStoredAmount(const char* text, long long& amount) {
-    const char* end = text + strlen(text);
-    auto [stop, error] = std::from_chars(text, end, amount);
-    return text != end && error == std::errc() && stop == end;
-}
-
-std::string MoneyText(const LProfile& profile, long long amount) {
-    char money[kLFixedBufferSize];
-    LLocaleFormatCurrencyToText(profile.GetCurrencyProfile(), amount, money, "", false);
-    return money;
-}
 
 const char* StatusText(int status) {
     switch (status) {
@@ -45,67 +29,15 @@ const char* StatusText(int status) {
     }
 }
 
-struct WalkedLists {
-    bool recorded = false;
-    bool drafts = false;
-};
-
-WalkedLists ListsOfQuery(const LInvoiceListQuery& query) {
+LListWalkedLists ListsOfQuery(const LInvoiceListQuery& query) {
     switch (query.types) {
     case kLInvoiceTypesDrafts:
         return {false, true};
     case kLInvoiceTypesAll:
         return {true, true};
     default:
-        break;
+        return LListTypeLists(query.filter.type);
     }
-    if (query.filter.type == szaInvoiceListTypes[kLInvoiceListTypeDrafts])
-        return {false, true};
-    if (query.filter.type == szaInvoiceListTypes[kLInvoiceListTypeAll])
-        return {true, true};
-    return {true, false};
-}
-
-// The search word, trimmed, with its lower-case form for the customer. Lowering works in
-// a fixed buffer (a lower-case letter can take more bytes); a word too long for one cannot
-// occur in a customer, which is read into one.
-struct SearchWord {
-    explicit SearchWord(const std::string& text) : exact(text) {
-        const size_t first = exact.find_first_not_of(" \t\r\n");
-        exact = first == std::string::npos
-                    ? std::string()
-                    : exact.substr(first, exact.find_last_not_of(" \t\r\n") - first + 1);
-        fitsCustomer = exact.size() < kLFixedBufferSize;
-        if (!fitsCustomer)
-            return;
-        char lowered[kLFixedBufferSize];
-        memcpy(lowered, exact.c_str(), exact.size() + 1);
-        LCharsetsLowerCase(lowered);
-        folded = lowered;
-    }
-    std::string exact;
-    std::string folded;
-    bool fitsCustomer = false;
-};
-
-bool Contains(const char* text, const std::string& word) {
-    return strstr(text, word.c_str()) != nullptr;
-}
-
-bool LinesContain(const LInvoice& invoice, const std::string& word) {
-    const int count = invoice.GetItemCount();
-    for (int i = 0; i < count; ++i) {
-        char code[kLFixedBufferSize];
-        invoice.GetItemCode(i, code);
-        if (Contains(code, word))
-            return true;
-        LStringLongTemplate<char> description;
-        invoice.GetItemDescription(i, description);
-        const char* text = description;
-        if (text && Contains(text, word))
-            return true;
-    }
-    return false;
 }
 
 struct HeaderFields {
@@ -115,16 +47,14 @@ struct HeaderFields {
     char date[kLFixedBufferSize];
 };
 
-bool MatchesSearch(const LInvoice& invoice, const HeaderFields& fields, const SearchWord& word) {
+bool MatchesSearch(const LInvoice& invoice, const HeaderFields& fields,
+                   const LListSearchWord& word) {
     if (word.exact.empty())
         return true;
-    char customer[kLFixedBufferSize];
-    memcpy(customer, fields.customer, strlen(fields.customer) + 1);
-    LCharsetsLowerCase(customer);
-    return (word.fitsCustomer && Contains(customer, word.folded)) ||
-           Contains(invoice.GetPrimaryKey(), word.exact) ||
-           Contains(fields.salesPerson, word.exact) || Contains(fields.orderNumber, word.exact) ||
-           Contains(fields.date, word.exact) || LinesContain(invoice, word.exact);
+    return word.InFolded(fields.customer) || LListContains(invoice.GetPrimaryKey(), word.exact) ||
+           LListContains(fields.salesPerson, word.exact) ||
+           LListContains(fields.orderNumber, word.exact) ||
+           LListContains(fields.date, word.exact) || LListLinesContain(invoice, word.exact);
 }
 
 class RowCollector {
@@ -164,14 +94,14 @@ private:
         row.key = invoice.GetPrimaryKey();
         char total[kLFixedBufferSize];
         invoice.GetString("Total", "", total);
-        row.hasAmount = ReadStoredAmount(total, row.amount);
+        row.hasAmount = LListReadStoredAmount(total, row.amount);
         row.texts[kLInvoiceListColDate] = fields.date;
         row.texts[kLInvoiceListColNumber] = row.key;
         row.texts[kLInvoiceListColOrder] = fields.orderNumber;
         row.texts[kLInvoiceListColCustomer] = fields.customer;
         row.texts[kLInvoiceListColSalesPerson] = fields.salesPerson;
         row.texts[kLInvoiceListColAmount] =
-            (row.hasAmount ? MoneyText(m_profile, row.amount) : std::string(total)) + " ";
+            (row.hasAmount ? LListMoneyText(m_profile, row.amount) : std::string(total)) + " ";
         row.texts[kLInvoiceListColBalance] = BalanceText(invoice, row);
         row.texts[kLInvoiceListColStatus] = StatusText(LInvoiceGetStatus(invoice, m_profile));
         if (row.hasAmount && !LMoneyAdd(m_result.total, row.amount))
@@ -185,12 +115,12 @@ private:
         long long owed = row.amount;
         if (!LMoneySubtract(owed, invoice.GetAmountPaid(m_profile)) || owed <= 0)
             return "";
-        return MoneyText(m_profile, owed);
+        return LListMoneyText(m_profile, owed);
     }
 
     LProfile& m_profile;
     const LInvoiceListQuery& m_query;
-    const SearchWord m_word;
+    const LListSearchWord m_word;
     LInvoiceListRows& m_result;
     bool m_dateFiltered = false;
     std::string m_firstDay;
@@ -202,7 +132,7 @@ private:
 LInvoiceListRows LInvoiceListQueryRows(LProfile& profile, const LInvoiceListQuery& query) {
     LInvoiceListRows result;
     RowCollector collector(profile, query, result);
-    const WalkedLists lists = ListsOfQuery(query);
+    const LListWalkedLists lists = ListsOfQuery(query);
     if (lists.recorded)
         collector.Walk(profile.GetInvoices());
     if (lists.drafts)
@@ -213,7 +143,7 @@ LInvoiceListRows LInvoiceListQueryRows(LProfile& profile, const LInvoiceListQuer
 std::string LInvoiceListTotalLine(const LProfile& profile, const LInvoiceListRows& rows) {
     char line[kLFixedBufferSize];
     snprintf(line, sizeof line, "%d通の請求書。合計金額：%s", static_cast<int>(rows.rows.size()),
-             MoneyText(profile, rows.total).c_str());
+             LListMoneyText(profile, rows.total).c_str());
     return line;
 }
 
@@ -227,6 +157,6 @@ std::string LInvoiceListSelectionLine(const LProfile& profile,
     }
     char line[kLFixedBufferSize];
     snprintf(line, sizeof line, "%d通の請求書を選択しました　　計：%s",
-             static_cast<int>(selected.size()), MoneyText(profile, sum).c_str());
+             static_cast<int>(selected.size()), LListMoneyText(profile, sum).c_str());
     return line;
 }

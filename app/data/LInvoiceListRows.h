@@ -4,6 +4,7 @@
 // these rows; nothing here needs a window.
 
 #include "app/data/LListFilter.h"
+#include "app/data/LListRowTexts.h"
 
 #include <array>
 #include <string>
@@ -33,14 +34,14 @@ enum LInvoiceTypes : int {
     kLInvoiceTypesAll = 2,
 };
 
-// The entries of the type pull-down: "記録済み", "下書き", "全て".
+// The entries of the type pull-down, as every list has them.
 enum LInvoiceListType : int {
-    kLInvoiceListTypeRecorded = 0,
-    kLInvoiceListTypeDrafts = 1,
-    kLInvoiceListTypeAll = 2,
-    kLInvoiceListTypeCount
+    kLInvoiceListTypeRecorded = kLListTypeRecorded,
+    kLInvoiceListTypeDrafts = kLListTypeDrafts,
+    kLInvoiceListTypeAll = kLListTypeAll,
+    kLInvoiceListTypeCount = kLListTypeCount
 };
-extern const char* const szaInvoiceListTypes[kLInvoiceListTypeCount];
+inline const char* const* const szaInvoiceListTypes = szaListTypes;
 
 struct LInvoiceListQuery {
     LInvoiceTypes types = kLInvoiceTypesByPullDown;

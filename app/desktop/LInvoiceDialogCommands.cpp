@@ -10,6 +10,8 @@
 #include "app/desktop/LCustomerListWindow.h"
 #include "app/desktop/LInvoiceListWindow.h"
 #include "app/desktop/LInvoiceRecordMethods.h"
+#include "app/desktop/LOrderListWindow.h"
+#include "app/desktop/LQuoteListWindow.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LStringFunctions.h"
 #include "llib/gen/LWebPage.h"
@@ -236,9 +238,14 @@ void LInvoiceDialog::ChooseOrderOrQuote() {
             LSelectInvoice(hWindow, m_business, kLInvoiceTypesDrafts, nullptr, m_szInvoiceKey);
         if (!key.empty())
             ApplyDraft(key.c_str());
-    } else {
-        // The quote and order lists come with their own part of the program.
-        LShowNotYetAvailable(hWindow);
+    } else if (std::strcmp(entry, "注文書...") == 0) {
+        const std::string keys = LSelectOrders(hWindow, m_business);
+        if (!keys.empty())
+            ApplyOrder(keys.c_str());
+    } else if (std::strcmp(entry, "見積書...") == 0) {
+        const std::string keys = LSelectQuotes(hWindow, m_business, false);
+        if (!keys.empty())
+            ApplyQuote(keys.c_str());
     }
 }
 

@@ -15,10 +15,6 @@
 
 namespace {
 
-const char* const kTypeEntries[] = {szaInvoiceListTypes[kLInvoiceListTypeRecorded],
-                                    szaInvoiceListTypes[kLInvoiceListTypeDrafts],
-                                    szaInvoiceListTypes[kLInvoiceListTypeAll], nullptr};
-
 constexpr const char* kPaidStatus = "入金済み";
 constexpr const char* kDeleteCaption = "請求書を削除";
 constexpr const char* kDeleteButton = "削除";
@@ -58,7 +54,7 @@ const LListWindowTables& LInvoiceListWindow::Tables() const {
 }
 
 const char* const* LInvoiceListWindow::TypeEntries() const {
-    return kTypeEntries;
+    return kLListTypeEntries;
 }
 
 int LInvoiceListWindow::DefaultTypeEntry() const {

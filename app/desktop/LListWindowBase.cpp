@@ -1,6 +1,7 @@
 #include "app/desktop/LListWindowBase.h"
 
 #include "app/data/LBusinessDates.h"
+#include "app/data/LListRowTexts.h"
 #include "app/data/LProfile.h"
 #include "app/desktop/LAppEntry.h"
 #include "llib/gen/LClock.h"
@@ -35,6 +36,10 @@ LDateTime DayOf(const std::string& text) {
 
 } // namespace
 
+const char* const kLListTypeEntries[] = {szaListTypes[kLListTypeRecorded],
+                                         szaListTypes[kLListTypeDrafts],
+                                         szaListTypes[kLListTypeAll], nullptr};
+
 LListWindowBase::LListWindowBase(LProfile& profile, bool selectMode)
     : LListViewSorterMoneyAndTime(profile), m_profile(profile), m_selectMode(selectMode) {}
 
@@ -51,7 +56,8 @@ void LListWindowBase::InitDialog() {
     const std::string widths = std::string(tables.name) + "ColumnWidths";
     LVInit(tables.listId, tables.columns, widths.c_str());
     LVSetMultipleSelection(tables.listId, !m_selectMode);
-    const std::string sortName = std::string(tables.name) + "SortSettings";
+    const std::string sortName =
+        tables.sortName ? tables.sortName : std::string(tables.name) + "SortSettings";
     LVSorterInit(this, tables.listId, sortName.c_str());
     for (const int* column = tables.moneyColumns; *column >= 0; ++column)
         AddMoneyColumn(*column);
@@ -86,14 +92,18 @@ void LListWindowBase::CreateFilterBar() {
     DTPInitDateOnly(kLListIdEnd);
     HandleDTPChange(kLListIdStart, kLListCmStartChanged);
     HandleDTPChange(kLListIdEnd, kLListCmEndChanged);
-    AddStatic(kLListIdSearchLabel, "検索ワード：");
-    AddInput(kLListIdSearch, LInputFlags{});
-    HandleEditTextChange(kLListIdSearch, kLListCmSearchChanged);
+    CreateFilterField();
     if (TypeEntries()) {
-        AddStatic(kLListIdTypeLabel, "表示する書類：");
+        AddStatic(kLListIdTypeLabel, TypeLabel());
         AddPullDownList(kLListIdType);
         PDLFill(kLListIdType, TypeEntries());
     }
+}
+
+void LListWindowBase::CreateFilterField() {
+    AddStatic(kLListIdSearchLabel, "検索ワード：");
+    AddInput(kLListIdSearch, LInputFlags{});
+    HandleEditTextChange(kLListIdSearch, kLListCmSearchChanged);
 }
 
 void LListWindowBase::RestoreFilters() {

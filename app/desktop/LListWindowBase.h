@@ -55,6 +55,9 @@ enum LListCommands : int {
     kLListCmWakeItemSync = 5555,
 };
 
+// The type pull-down's entries of the lists that have one, ended by a null text.
+extern const char* const kLListTypeEntries[];
+
 struct LListWindowTables {
     // The settings section of the window; the column widths live under it followed by
     // "ColumnWidths", the filters under it in Misc/Options.
@@ -74,6 +77,8 @@ struct LListWindowTables {
     size_t keyCount;
     // The bubble tip when OK finds no single chosen row.
     const char* chooseText;
+    // The sort settings' name when it is not the name followed by "SortSettings".
+    const char* sortName = nullptr;
 };
 
 // Where a list differs from the shape of the invoice list.
@@ -131,6 +136,10 @@ protected:
     virtual const char* const* TypeEntries() const { return nullptr; }
     virtual int DefaultTypeEntry() const { return 0; }
     virtual bool TypeLocked() const { return false; }
+    virtual const char* TypeLabel() const { return "表示する書類："; }
+    // The filter beside the type pull-down, label kLListIdSearchLabel and control
+    // kLListIdSearch: the search field unless the list has another.
+    virtual void CreateFilterField();
     // Adds the rows and answers the total line.
     virtual std::string AddRows() = 0;
     // Called before a fill clears the rows, to keep what the rows show beyond their texts.
@@ -150,7 +159,7 @@ protected:
     // Selects and shows the row of that key; false when no row has it.
     bool SelectKey(const std::string& key);
     // Copies the key of the one selected row into the chosen key.
-    bool Choose();
+    virtual bool Choose();
     // Whether Find has a text for Find next.
     bool HasFindText() const { return m_finder.HasFindText(); }
 

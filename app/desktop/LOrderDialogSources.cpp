@@ -11,7 +11,7 @@
 #include "app/desktop/LCustomerDialog.h"
 #include "app/desktop/LCustomerListWindow.h"
 #include "app/desktop/LQuoteDialog.h"
-#include "app/desktop/LQuoteSelect.h"
+#include "app/desktop/LQuoteListWindow.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LStringFunctions.h"
@@ -90,7 +90,7 @@ void LOrderDialog::ApplyQuote() {
 }
 
 void LOrderDialog::CmSelectQuote() {
-    const std::string chosen = LSelectOpenQuotes(hWindow, m_business);
+    const std::string chosen = LSelectQuotes(hWindow, m_business, true);
     RefillQuotes();
     if (chosen.empty()) {
         SelectQuoteShown(m_szAppliedQuotes);

@@ -12,9 +12,11 @@
 #include "app/desktop/LItemDialog.h"
 #include "app/desktop/LItemListWindow.h"
 #include "app/desktop/LOrderDialog.h"
+#include "app/desktop/LOrderListWindow.h"
 #include "app/desktop/LPaymentDialog.h"
 #include "app/desktop/LQInvoiceDialog.h"
 #include "app/desktop/LQuoteDialog.h"
+#include "app/desktop/LQuoteListWindow.h"
 #include "app/desktop/LRecurringListWindow.h"
 #include "app/desktop/LSalesPersonListWindow.h"
 #include "app/desktop/MainDialog.h"
@@ -95,11 +97,15 @@ void MainDialog::CmViewInvoices() {
 }
 
 void MainDialog::CmViewQuotes() {
-    LShowNotYetAvailable(hWindow);
+    LOpenQuoteList(hWindow, profile);
+    UpdateExplorerBar();
+    UpdateTodo();
 }
 
 void MainDialog::CmViewOrders() {
-    LShowNotYetAvailable(hWindow);
+    LOpenOrderList(hWindow, profile);
+    UpdateExplorerBar();
+    UpdateTodo();
 }
 
 void MainDialog::CmViewCustomers() {

@@ -393,10 +393,10 @@ TEST_F(InvoiceEditorTest, ControlsEnabledByTheForm) {
         user.Choose(kIdInvTerms, "売掛け（日数）");
         EXPECT_TRUE(user.Enabled(kIdInvTermsDays));
 
-        // The create-from button once a list is chosen; choosing opens the list, which
-        // is not available yet.
+        // The create-from button once a list is chosen; choosing opens the quote list,
+        // closed here without a choice.
         EXPECT_FALSE(user.Enabled(kIdInvCreateFromButton));
-        Kit().ExpectNotYetAvailable();
+        Kit().When("見積書", [](UserSteps& list) { list.Key(Qt::Key_Escape); });
         user.Choose(kIdInvCreateFrom, "見積書...");
         Kit().RunUntilIdle();
         EXPECT_TRUE(user.Enabled(kIdInvCreateFromButton));

@@ -1,0 +1,75 @@
+#include "app/data/LListRowTexts.h"
+
+#include "app/data/LProfile.h"
+#include "app/data/LQVItemCollectionRecord.h"
+#include "llib/gen/LCharsets.h"
+
+#include <charconv>
+#include <cstring>
+
+const char* const szaListTypes[kLListTypeCount] = {"記録済み", "下書き", "全て"};
+
+LListWalkedLists LListTypeLists(const std::string& type) {
+    if (type == szaListTypes[kLListTypeDrafts])
+        return {false, true};
+    if (type == szaListTypes[kLListTypeAll])
+        return {true, true};
+    return {true, false};
+}
+
+bool LListReadStoredAmount(const char* text, long long& amount) {
+    const char* end = text + strlen(text);
+    auto [stop, error] = std::from_chars(text, end, amount);
+    return text != end && error == std::errc() && stop == end;
+}
+
+std::string LListMoneyText(const LProfile& profile, long long amount) {
+    char money[kLFixedBufferSize];
+    LLocaleFormatCurrencyToText(profile.GetCurrencyProfile(), amount, money, "", false);
+    return money;
+}
+
+LListSearchWord::LListSearchWord(const std::string& text) : exact(text) {
+    const size_t first = exact.find_first_not_of(" \t\r\n");
+    exact = first == std::string::npos
+                ? std::string()
+                : exact.substr(first, exact.find_last_not_of(" \t\r\n") - first + 1);
+    fitsFixedBuffer = exact.size() < kLFixedBufferSize;
+    if (!fitsFixedBuffer)
+        return;
+    char lowered[kLFixedBufferSize];
+    memcpy(lowered, exact.c_str(), exact.size() + 1);
+    LCharsetsLowerCase(lowered);
+    folded = lowered;
+}
+
+bool LListSearchWord::InFolded(const char* text) const {
+    if (!fitsFixedBuffer)
+        return false;
+    char lowered[kLFixedBufferSize];
+    const size_t length = strnlen(text, kLFixedBufferSize - 1);
+    memcpy(lowered, text, length);
+    lowered[length] = 0;
+    LCharsetsLowerCase(lowered);
+    return LListContains(lowered, folded);
+}
+
+bool LListContains(const char* text, const std::string& word) {
+    return strstr(text, word.c_str()) != nullptr;
+}
+
+bool LListLinesContain(const LQVItemCollectionRecord& document, const std::string& word) {
+    const int count = document.GetItemCount();
+    for (int i = 0; i < count; ++i) {
+        char code[kLFixedBufferSize];
+        document.GetItemCode(i, code);
+        if (LListContains(code, word))
+            return true;
+        LStringLongTemplate<char> description;
+        document.GetItemDescription(i, description);
+        const char* text = description;
+        if (text && LListContains(text, word))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,89 @@
+#include "app/data/LSalesListRules.h"
+
+#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LDocuments.h"
+#include "app/data/LProfile.h"
+#include "app/data/LStock.h"
+
+#include <algorithm>
+
+namespace {
+
+template <class Document>
+bool OpenRecorded(LProfile& profile, const char* list, Document& document, const std::string& key) {
+    LAppDataBaseList<Document> recorded(profile, list);
+    return recorded.Open(document, key.c_str());
+}
+
+} // namespace
+
+bool LOrderListCanConvert(LProfile& profile, const std::vector<std::string>& keys) {
+    if (keys.empty())
+        return false;
+    return std::all_of(keys.begin(), keys.end(), [&](const std::string& key) {
+        LOrder order;
+        return OpenRecorded(profile, kLListOrders, order, key) &&
+               order.GetInt("Status", 0) != kLOrderStatusInvoiced;
+    });
+}
+
+LQuoteConversions LQuoteListConversions(LProfile& profile, const std::vector<std::string>& keys,
+                                        LQuoteConversions start) {
+    LQuoteConversions allowed = start;
+    for (const std::string& key : keys) {
+        if (!allowed.toOrder && !allowed.toInvoice)
+            break;
+        LQuote quote;
+        if (!OpenRecorded(profile, kLListQuotes, quote, key))
+            return {};
+        const int status = quote.GetInt("Status", 0);
+        if (status != kLQuoteStatusOpen)
+            allowed.toOrder = false;
+        if (status == kLQuoteStatusInvoiced)
+            allowed.toInvoice = false;
+    }
+    return allowed;
+}
+
+LListCustomerChoice LListCollectCustomers(const std::vector<LListKeyAndCustomer>& rows) {
+    LListCustomerChoice choice;
+    std::vector<std::string> distinct;
+    for (const LListKeyAndCustomer& row : rows) {
+        if (!choice.keys.empty())
+            choice.keys += ",";
+        choice.keys += row.key;
+        if (row.customer.empty())
+            continue;
+        if (choice.proposed.empty())
+            choice.proposed = row.customer;
+        if (std::find(distinct.begin(), distinct.end(), row.customer) != distinct.end())
+            continue;
+        if (!distinct.empty())
+            choice.customers += ",";
+        choice.customers += row.customer;
+        distinct.push_back(row.customer);
+    }
+    choice.mixed = distinct.size() > 1;
+    return choice;
+}
+
+bool LOrderListDeleteKeys(LProfile& profile, const std::vector<std::string>& keys) {
+    bool queued = false;
+    for (const std::string& key : keys) {
+        LOrder order;
+        // A draft never took anything from stock, so it gives nothing back.
+        if (LOrderOpen(profile, order, key.c_str()) && !order.IsDraft() &&
+            order.GetInt("Status", 0) != kLOrderStatusInvoiced) {
+            SyncItemList list(profile);
+            LQVItemSyncUpdateRecordItems(list, order, queued, true);
+        }
+        order.Invalidate();
+        LOrderDelete(profile, key.c_str());
+    }
+    return queued;
+}
+
+void LQuoteListDeleteKeys(LProfile& profile, const std::vector<std::string>& keys) {
+    for (const std::string& key : keys)
+        LQuoteDelete(profile, key.c_str());
+}

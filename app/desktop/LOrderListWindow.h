@@ -1,0 +1,63 @@
+#pragma once
+// The order list: the recorded orders and drafts of the business, filtered by period, type
+// and customer, with the commands that create, edit, delete, print and send them and turn
+// them into an invoice. Opened as a selector it hands back the chosen orders' keys.
+
+#include "app/desktop/LSalesListWindow.h"
+
+#include <string>
+
+class QWidget;
+
+using LOrderTypes = int;
+
+enum LOrderListCommands : int {
+    kLOrderListCmCreateInvoice = 1006,
+    kLOrderListCmFind = 1007,
+    kLOrderListCmFindNext = 1008,
+};
+
+class LOrderListWindow : public LSalesListWindow {
+public:
+    LOrderListWindow(LProfile& business, bool selectMode, bool hideInvoiced, LOrderTypes type,
+                     bool typeLocked);
+
+    // Opens the window over the parent view; returns when it has closed.
+    void Open(QWidget* parentView);
+
+    void InitDialog() override;
+    void Command(int id, int detail) override;
+    void CmHelp() override;
+
+protected:
+    const LListWindowTables& Tables() const override;
+    const char* const* TypeEntries() const override { return kLListTypeEntries; }
+    int DefaultTypeEntry() const override { return m_type; }
+    bool TypeLocked() const override { return m_typeLocked; }
+    const char* TypeLabel() const override { return "表示する注文書："; }
+    void CreateFilterField() override;
+    std::string AddRows() override;
+    std::string SelectionLineOf(const std::vector<const LSalesListRow*>& selected) override;
+    bool ConversionAllowed(int command, bool fromMenu) override;
+    const LSalesListMenus& Menus() const override;
+    void EnableCommands() override;
+
+private:
+    // The customer pull-down: "全て", then every customer, the stored one selected.
+    void FillCustomers();
+    void CustomerChanged();
+    void CmNew();
+    void CmEdit();
+    void CmDelete();
+    void CmCreateInvoice();
+
+    bool m_hideInvoiced;
+    LOrderTypes m_type;
+    bool m_typeLocked;
+};
+
+// The main window's order list.
+void LOpenOrderList(QWidget* parentView, LProfile& business);
+// The invoice editor's selector: recorded orders not yet invoiced; the chosen keys joined
+// by ",", empty when none was chosen.
+std::string LSelectOrders(QWidget* parentView, LProfile& business);

@@ -1,0 +1,217 @@
+#include "app/desktop/LQuoteListWindow.h"
+
+#include "app/data/LProfile.h"
+#include "app/data/LSalesListRules.h"
+#include "app/desktop/LInvoiceOpeners.h"
+#include "app/desktop/LOrderDialog.h"
+#include "app/desktop/LOrderPrintPreview.h"
+#include "app/desktop/LQuoteDialog.h"
+#include "app/desktop/LQuoteListTables.h"
+#include "app/net/LDocumentSend.h"
+#include "llib/gen/LWebPage.h"
+#include "llib/qt/LNotYetAvailable.h"
+
+#include <cstdio>
+
+namespace {
+
+bool PrintQuote(LProfile& business, QWidget* view, const char* key) {
+    return LQuotePrint(business, key, view);
+}
+
+bool EmailQuote(LProfile& business, const char* key, const char* address, bool useGiven,
+                bool alwaysPrompt, bool promptIfInvalid, QWidget* view, char* errorText) {
+    return LQuoteEmail(business, key, address, useGiven, alwaysPrompt, promptIfInvalid, view,
+                       errorText);
+}
+
+const LSalesListOutput kQuoteOutput = {
+    {"Quote", "SaveFolder"},
+    "見積書",
+    "選択した見積書のうち1通がフォルダ内に既に存在します。既存の見積書を上書きしますか？",
+    "見積書を上書きする",
+    PrintQuote,
+    LQuotePrintPreview,
+    EmailQuote,
+    LQuoteFax,
+    LQuoteSaveToPDF,
+    LQuoteSaveToPDFInFolder,
+};
+
+} // namespace
+
+LQuoteListWindow::LQuoteListWindow(LProfile& business, bool selectMode, bool hideOrdered,
+                                   LQuoteTypes type, bool typeLocked, bool hideInvoiced)
+    : LSalesListWindow(business, selectMode), m_hideOrdered(hideOrdered),
+      m_hideInvoiced(hideInvoiced), m_type(type), m_typeLocked(typeLocked),
+      m_conversionTracking(LQuoteListConversionTracking(business)) {}
+
+void LQuoteListWindow::Open(QWidget* parentView) {
+    LFrameWindow::Open(parentView, kLQuoteListName, 140, 30, 140, 15);
+}
+
+const LListWindowTables& LQuoteListWindow::Tables() const {
+    return LQuoteListTables(IsSelectMode(), m_conversionTracking);
+}
+
+const LSalesListMenus& LQuoteListWindow::Menus() const {
+    return LQuoteListMenus();
+}
+
+std::string LQuoteListWindow::AddRows() {
+    if (IsSelectMode() && PDLGetCurSel(kLListIdType) != kLListTypeRecorded)
+        PDLSetCurSel(kLListIdType, kLListTypeRecorded);
+    LQuoteListQuery query;
+    query.selectMode = IsSelectMode();
+    query.hideOrdered = m_hideOrdered;
+    query.hideInvoiced = m_hideInvoiced;
+    query.filter = CurrentFilter();
+    query.searchWord = SearchWord();
+    query.conversionTracking = m_conversionTracking;
+    LSalesListRows rows = LQuoteListQueryRows(m_profile, query);
+    const std::string total = LQuoteListTotalLine(m_profile, rows);
+    ShowRows(std::move(rows));
+    return total;
+}
+
+std::string LQuoteListWindow::SelectionLineOf(const std::vector<const LSalesListRow*>& selected) {
+    return LQuoteListSelectionLine(m_profile, selected);
+}
+
+bool LQuoteListWindow::ConversionAllowed(int command, bool fromMenu) {
+    const bool start = fromMenu || LVGetFirstSel(Tables().listId) >= 0;
+    const LQuoteConversions allowed =
+        LQuoteListConversions(m_profile, SelectedKeys(), {start, start});
+    return command == kLQuoteListCmCreateOrder ? allowed.toOrder : allowed.toInvoice;
+}
+
+void LQuoteListWindow::EnableCommands() {
+    EnableSalesCommands(kLListCmEdit, kLQuoteListCmCopy,
+                        {kLQuoteListCmCreateOrder, kLQuoteListCmCreateInvoice});
+}
+
+void LQuoteListWindow::CmNew() {
+    LOpenQuoteDialog(hWindow, m_profile, "", "", false, false);
+    FillList();
+}
+
+void LQuoteListWindow::CmCopy() {
+    const int row = SingleSelectedRow();
+    if (row < 0)
+        return;
+    char customer[kLFixedBufferSize] = {};
+    LVGetColumnString(Tables().listId, row, kLQuoteListColCustomer, customer);
+    LOpenQuoteDialog(hWindow, m_profile, RowKey(row).c_str(), customer, true, false);
+    FillList();
+}
+
+void LQuoteListWindow::CmEdit() {
+    const std::string key = OneRowKey();
+    if (key.empty())
+        return;
+    LOpenQuoteDialog(hWindow, m_profile, key.c_str(), "", false, false);
+    FillList();
+}
+
+void LQuoteListWindow::CmDelete() {
+    const int count = LVGetSelCount(Tables().listId);
+    if (count < 1)
+        return;
+    char text[kLFixedBufferSize];
+    if (count == 1)
+        snprintf(text, sizeof text, "選択した見積書を削除します。よろしいですか？");
+    else
+        snprintf(text, sizeof text, "選択した%d通の見積書を削除します。よろしいですか？", count);
+    if (!AskDelete(text, "見積書を削除"))
+        return;
+    LQuoteListDeleteKeys(m_profile, SelectedKeys());
+    FillList();
+}
+
+void LQuoteListWindow::CmCreateOrder() {
+    LProfile& business = m_profile;
+    QWidget* view = hWindow;
+    Convert({"選択した見積書から注文書を作成しますか？", "注文書作成", nullptr,
+             kLQuoteListColCustomer, [&](const char* keys, const char* customer) {
+                 LOpenOrderDialog(view, business, keys, customer, true, false);
+             }});
+}
+
+void LQuoteListWindow::CmCreateInvoice() {
+    LProfile& business = m_profile;
+    QWidget* view = hWindow;
+    Convert({"選択した見積書から請求書を作成しますか？", "請求書作成",
+             "請求書の作成に、別の取引先の見積書が選択されました。", kLQuoteListColCustomer,
+             [&](const char* keys, const char* customer) {
+                 LOpenInvoiceDialog(view, business, keys, customer, false, true, false, false);
+             }});
+}
+
+void LQuoteListWindow::Command(int id, int detail) {
+    if (OutputCommand(id, kQuoteOutput)) {
+        EnableControls();
+        return;
+    }
+    switch (id) {
+    case kLListCmNew:
+        CmNew();
+        break;
+    case kLListCmDelete:
+        CmDelete();
+        break;
+    case kLListCmEdit:
+        CmEdit();
+        break;
+    case kLListCmDoubleClick:
+        if (IsSelectMode())
+            return LSalesListWindow::Command(kLListCmChoose, detail);
+        CmEdit();
+        break;
+    case kLListCmChoose:
+        // Choosing needs select mode.
+        if (!IsSelectMode())
+            return;
+        return LSalesListWindow::Command(id, detail);
+    case kLQuoteListCmCreateOrder:
+        CmCreateOrder();
+        break;
+    case kLQuoteListCmCreateInvoice:
+        CmCreateInvoice();
+        break;
+    case kLQuoteListCmFind:
+        return LSalesListWindow::Command(kLListCmFind, detail);
+    case kLQuoteListCmFindNext:
+        return LSalesListWindow::Command(kLListCmFindNext, detail);
+    case kLQuoteListCmCopy:
+        CmCopy();
+        break;
+    case kLSalesListCmImportCSV:
+        LShowNotYetAvailable(hWindow);
+        break;
+    case kLListCmRightClick:
+        ShowContextMenu();
+        break;
+    case kLListCmSyncCloud:
+        LFrameWindow::Command(id, detail);
+        return;
+    default:
+        LSalesListWindow::Command(id, detail);
+        return;
+    }
+    EnableControls();
+}
+
+void LQuoteListWindow::CmHelp() {
+    LOpenHelpPage(hWindow, IsSelectMode() ? "quotesselectlist" : "quoteslist");
+}
+
+void LOpenQuoteList(QWidget* parentView, LProfile& business) {
+    LQuoteListWindow window(business, false, false, kLListTypeRecorded, false, false);
+    window.Open(parentView);
+}
+
+std::string LSelectQuotes(QWidget* parentView, LProfile& business, bool hideOrdered) {
+    LQuoteListWindow window(business, true, hideOrdered, kLListTypeRecorded, true, true);
+    window.Open(parentView);
+    return window.GetChosenKeys();
+}

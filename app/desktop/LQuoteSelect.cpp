@@ -1,8 +1,0 @@
-#include "app/desktop/LQuoteSelect.h"
-
-#include "llib/qt/LNotYetAvailable.h"
-
-std::string LSelectOpenQuotes(QWidget* parentView, LProfile&) {
-    LShowNotYetAvailable(parentView);
-    return {};
-}

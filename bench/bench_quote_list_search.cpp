@@ -1,0 +1,139 @@
+// One search keystroke in the quote list over a business of 5,000 quotes, each with 5
+// lines: the word is found in no header, so every quote's lines are read. Timed as the
+// row query alone and as the window's refill of its list view, beside the floor: a plain
+// open, read and close of each quote file. Medians of the runs, and the ratios at the end.
+#include "app/data/LDocuments.h"
+#include "app/data/LProfile.h"
+#include "app/data/LSalesListRows.h"
+#include "app/desktop/LQuoteListWindow.h"
+#include "bench/BenchHome.h"
+#include "bench/BenchQtMain.h"
+#include "bench/BenchTiming.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kQuotes = 5000;
+constexpr int kLinesPerQuote = 5;
+// In no customer, key, code or description.
+constexpr const char* kWord = "封筒";
+
+// The business, in a home of its own, written once per run.
+struct Business {
+    Business() {
+        const LFileStoreListBase& quotes = profile.GetQuotes();
+        for (int i = 0; i < kQuotes; ++i) {
+            char key[32], date[16], customer[64];
+            snprintf(key, sizeof key, "%d", 300001 + i);
+            snprintf(date, sizeof date, "2026-%.2d-%.2d", i % 12 + 1, i % 28 + 1);
+            snprintf(customer, sizeof customer, "株式会社サンプル商事%04d", i % 500);
+            LQuote quote;
+            quotes.CreateNewRecord(quote, key);
+            quote.SetString("Customer", customer);
+            quote.SetString("Date", date);
+            quote.SetString("SalesPerson", "佐藤");
+            quote.SetInt("Status", i % 3);
+            quote.SetString("Total", std::to_string(11000 + i).c_str());
+            quote.SetInt("ItemCount", kLinesPerQuote);
+            for (int line = 0; line < kLinesPerQuote; ++line) {
+                quote.SetString(LQVItemField(line, "Code"), "ITEM-001");
+                quote.SetString(LQVItemField(line, "Description"),
+                                "事務用品 A4コピー用紙 500枚入り 5冊セット");
+                quote.SetFloat(LQVItemField(line, "Qty"), 2);
+                quote.SetInt64(LQVItemField(line, "UnitValue"), 1000);
+                quote.SetString(LQVItemField(line, "TaxName"), "消費税");
+            }
+            quote.Flush();
+        }
+        folder = quotes.GetListFolder();
+    }
+    BenchHome home;
+    LProfile profile;
+    std::string folder;
+};
+
+Business& TheBusiness() {
+    static Business business;
+    return business;
+}
+
+// The medians of each benchmark's runs, in milliseconds.
+double gSearch = 0, gPlainWalk = 0, gWindowKeystroke = 0;
+
+void BM_SearchKeystrokeQuery(benchmark::State& state) {
+    Business& business = TheBusiness();
+    LQuoteListQuery query;
+    query.searchWord = kWord;
+    std::vector<double> runs;
+    for (auto _ : state) {
+        const BenchClock::time_point start = BenchClock::now();
+        const LSalesListRows rows = LQuoteListQueryRows(business.profile, query);
+        runs.push_back(MillisecondsSince(start));
+        if (!rows.rows.empty())
+            state.SkipWithError("the search found rows");
+    }
+    gSearch = Median(runs);
+    state.counters["median_ms"] = gSearch;
+}
+BENCHMARK(BM_SearchKeystrokeQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+
+// The floor: every record file of the folder read once.
+void BM_PlainWalk(benchmark::State& state) {
+    gPlainWalk = BenchPlainWalkMedian(state, TheBusiness().folder, kQuotes);
+}
+BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+
+// The list window, offscreen, after its first fill: the word typed, then the refill its
+// search field's change command runs, timed; then it closes itself.
+class TimedList : public LQuoteListWindow {
+public:
+    explicit TimedList(LProfile& business)
+        : LQuoteListWindow(business, false, false, 0, false, false) {}
+    void EvTimer(int id) override {
+        LQuoteListWindow::EvTimer(id);
+        rowsBefore = LVGetCount(121);
+        SetText(kLListIdSearch, kWord);
+        const BenchClock::time_point start = BenchClock::now();
+        Command(kLListCmSearchChanged, 0);
+        keystrokeMilliseconds = MillisecondsSince(start);
+        rowsAfter = LVGetCount(121);
+        PostCommand(kCmCancel);
+    }
+    double keystrokeMilliseconds = 0;
+    int rowsBefore = -1;
+    int rowsAfter = -1;
+};
+
+void BM_WindowKeystroke(benchmark::State& state) {
+    Business& business = TheBusiness();
+    std::vector<double> runs;
+    for (auto _ : state) {
+        TimedList list(business.profile);
+        list.Open(nullptr);
+        runs.push_back(list.keystrokeMilliseconds);
+        if (list.rowsBefore != kQuotes || list.rowsAfter != 0)
+            state.SkipWithError("the list did not narrow from every quote to none");
+    }
+    gWindowKeystroke = Median(runs);
+    state.counters["median_ms"] = gWindowKeystroke;
+}
+BENCHMARK(BM_WindowKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    RunQtBenchmarks(argc, argv);
+    if (gSearch > 0 && gPlainWalk > 0)
+        std::printf("%d quotes of %d lines: search keystroke query median %.1f ms (ratio %.1f), "
+                    "plain walk %.1f ms\n",
+                    kQuotes, kLinesPerQuote, gSearch, gSearch / gPlainWalk, gPlainWalk);
+    if (gWindowKeystroke > 0 && gPlainWalk > 0)
+        std::printf("window keystroke (query, list view and sort) median %.1f ms (ratio %.1f)\n",
+                    gWindowKeystroke, gWindowKeystroke / gPlainWalk);
+    return 0;
+}
