@@ -25,21 +25,21 @@ bool MadeFromExistingOrder(LProfile& profile, const LInvoice& invoice) {
 
 // Answers whether a stock change was queued.
 bool DeleteInvoice(LProfile& profile, const char* key) {
-    // 1. The invoice.
+    // The invoice.
     LInvoice invoice;
     bool opened = LInvoiceOpen(profile, invoice, key);
-    // 2. The inventory link client.
+    // The inventory link client.
     bool linkOn = InventoryLinkClientIsOn(profile);
-    // 3. Made from an order still on file.
+    // Made from an order still on file.
     bool fromOrder = opened && MadeFromExistingOrder(profile, invoice);
-    // 4. Its goods go back to the inventory server.
+    // Its goods go back to the inventory server.
     bool queued = false;
     if (opened && !fromOrder && linkOn && !invoice.IsDraft()) {
         SyncItemList list(profile);
         LQVItemSyncUpdateRecordItems(list, invoice, queued, true);
     }
     invoice.Invalidate();
-    // 5. The invoice goes, and its payments go to the customer's other invoices.
+    // The invoice goes, and its payments go to the customer's other invoices.
     LQVDeleteInvoice(key, profile);
     return queued;
 }

@@ -40,20 +40,20 @@ bool LInvoiceRecordPayment(LProfile& profile, LInvoice& invoice, long long amoun
     key[0] = '\0';
     if (amount <= 0 || !invoice.GetPrimaryKey()[0])
         return false;
-    // 1. The invoice as the editor left it.
+    // The invoice as the editor left it.
     invoice.Flush();
-    // 2. The payment.
+    // The payment.
     LPayment payment;
     if (!CreatePayment(profile, invoice, amount, method, reference, payment, key)) {
         key[0] = '\0';
         return false;
     }
-    // 3. Its allocation, never beyond what is owed.
+    // Its allocation, never beyond what is owed.
     const long long applied = std::min(amount, LInvoiceGetAmountOwed(profile, invoice));
     if (applied > 0)
         LPaymentApplyToInvoice(payment, invoice, applied, profile, false);
     payment.Flush();
-    // 4. The customer owes the whole amount less.
+    // The customer owes the whole amount less.
     LCoreDataPaymentApply(profile, payment, 1);
     return true;
 }

@@ -102,17 +102,17 @@ void WriteLevel(LRecord& item, const char* field, const std::optional<double>& l
 
 LItemSheetCheck LItemReadEntry(const LProfile& profile, const char* code, const char* description,
                                const char* price, int taxRate, LItemEntry& out) {
-    // 1. The code.
+    // The code.
     out.code = TrimmedBy(code, IsSpace);
     if (out.code.empty())
         return Refuse(LItemSheetField::kCode, kLItemCodeMissing);
     if (out.code.size() > kLItemCodeMaxBytes)
         return Refuse(LItemSheetField::kCode, kLItemCodeTooLong);
-    // 2. The description.
+    // The description.
     out.description = TrimmedBy(description, IsBlankOrControl);
     if (out.description.empty())
         return Refuse(LItemSheetField::kDescription, kLItemDescriptionMissing);
-    // 3. The price with its own decimals; the reader stops at the limit, so a price that
+    // The price with its own decimals; the reader stops at the limit, so a price that
     // reaches it was cut and is refused.
     const std::string folded = LInvItemLines::FoldFullWidthNumber(price ? price : "");
     if (!IsTypedPrice(profile, folded))
@@ -138,7 +138,7 @@ LItemSheetCheck LItemSaveEntry(const LProfile& profile, char* currentCode,
     if (!items.MakeRecordPath(path, code))
         return Refuse(LItemSheetField::kCode, kLItemCodeTooLong);
 
-    // 4. An existing item keeps its record, moved to a new code; codes that differ only
+    // An existing item keeps its record, moved to a new code; codes that differ only
     // in letter case name two records here, so every other code is tested.
     LItem item;
     const bool existing = currentCode[0] && items.Open(item, currentCode);
@@ -147,13 +147,13 @@ LItemSheetCheck LItemSaveEntry(const LProfile& profile, char* currentCode,
         item.ClearUnsavedChanges();
         return Refuse(LItemSheetField::kCode, kLItemCodeTaken);
     }
-    // 5. A new item never merges into a record made meanwhile.
+    // A new item never merges into a record made meanwhile.
     if (!existing)
         items.CreateNewRecordExclusive(item, code);
     else if (newKey)
         item.SetPrimaryKey(code);
 
-    // 6. The fields.
+    // The fields.
     item.SetString("Description", entry.description.c_str());
     item.SetInt64("Value", entry.value);
     item.SetInt("ValueDigits", static_cast<int>(entry.valueDigits));
@@ -190,7 +190,7 @@ void LItemFormatPrice(const LProfile& profile, const LRecord& item, char* out) {
 LItemSheetCheck LItemReadStock(const LProfile& profile, bool manage, const char* quantity,
                                const char* idealQuantity, const char* warnQuantity,
                                LItemStock& out) {
-    // 1. Each level is a positive number or nothing.
+    // Each level is a positive number or nothing.
     struct Level {
         const char* text;
         std::optional<double>& level;
@@ -203,10 +203,10 @@ LItemSheetCheck LItemReadStock(const LProfile& profile, bool manage, const char*
     for (const Level& level : levels)
         if (!ReadLevel(profile, level.text, level.level))
             return Refuse(level.field, kLItemStockNotPositive);
-    // 2. The reorder point.
+    // The reorder point.
     if (warnLevel && *warnLevel > 0 && *warnLevel > idealLevel.value_or(0))
         return Refuse(LItemSheetField::kWarnQuantity, kLItemReorderAboveIdeal);
-    // 3. Unmanaged stock counts as none.
+    // Unmanaged stock counts as none.
     if (!manage)
         for (const Level& level : levels)
             if (level.level)

@@ -154,7 +154,7 @@ void LSalesDocumentTotals::SetRow(LSalesTotalsRow& row, const char* label, long 
 bool LSalesDocumentTotals::Compute(const LQVItemCollection& lines,
                                    const LSalesTotalsChoices& choices) {
     Clear();
-    // 1. What applies: the exempt choice, and the rates kept with the recorded document or
+    // What applies: the exempt choice, and the rates kept with the recorded document or
     // the business's current ones.
     LOptions options;
     LTaxOptions taxOptions;
@@ -167,7 +167,7 @@ bool LSalesDocumentTotals::Compute(const LQVItemCollection& lines,
     int defaultTax = exempt ? kNoTaxNumber : taxOptions.GetOptionInt("DefaultRate");
     bool inclusive = kept ? kept->GetTaxInclusive() : taxOptions.GetOptionBool("TaxInclusive");
 
-    // 2. The taxes of the lines and their bases; the lines' sum.
+    // The taxes of the lines and their bases; the lines' sum.
     LQVTaxNameMap names;
     LQVTaxRateMap rates;
     LQVTaxAmountMap amounts, subtotals;
@@ -182,13 +182,13 @@ bool LSalesDocumentTotals::Compute(const LQVItemCollection& lines,
         if (!LMoneyAdd(lineTotal, node->value))
             return false;
 
-    // 3. Shipping.
+    // Shipping.
     long long shipping = m_traits.shipping ? choices.shipping : 0;
     if (shipping != 0 && !AddShipping(taxOptions, choices, kept, defaultTax, shipping, names, rates,
                                       amounts, subtotals))
         return false;
 
-    // 4. The taxes, those on top of the prices added to the total.
+    // The taxes, those on top of the prices added to the total.
     long long total = lineTotal;
     if (!LMoneyAdd(total, shipping))
         return false;
@@ -197,7 +197,7 @@ bool LSalesDocumentTotals::Compute(const LQVItemCollection& lines,
                                 invoiceOptions.GetOptionBool("DisplayCombinedTaxSeparately")))
         return false;
 
-    // 5. The taxes shown, the subtotal without them, and the tax rows.
+    // The taxes shown, the subtotal without them, and the tax rows.
     std::vector<ShownTax> shown = ShownTaxes(taxOptions, amounts, hidden);
     long long subTotal = total;
     if (!LMoneySubtract(subTotal, shipping))
@@ -210,7 +210,7 @@ bool LSalesDocumentTotals::Compute(const LQVItemCollection& lines,
     if (!FitIntoRows(shown, rows, rowCount))
         return false;
 
-    // 6. The box's rows.
+    // The box's rows.
     for (int row = 0; row < rowCount; ++row) {
         m_taxAmounts[row] = rows[row].amount;
         SetRow(m_taxRows[row], rows[row].name, rows[row].amount);

@@ -82,11 +82,11 @@ void LCustomerGroupListWindow::EnableCommands() {
 
 bool LCustomerGroupListWindow::AskName(char* name) {
     for (;;) {
-        // 1. The name; the buffer's text is offered.
+        // The name; the buffer's text is offered.
         if (!LTextEdit(name, "新規グループ名を入力", hWindow,
                        "新規グループ名を入力:", "editcustomergroupname", nullptr, "OK"))
             return false;
-        // 2. Trimmed, it must make a key.
+        // Trimmed, it must make a key.
         char trimmed[kLFixedBufferSize];
         utf8strlcpy(trimmed, LStringTrim(name), sizeof trimmed);
         utf8strlcpy(name, trimmed, kLFixedBufferSize);
@@ -112,7 +112,7 @@ void LCustomerGroupListWindow::CmNew() {
     for (;;) {
         if (!AskName(name))
             return;
-        // 3. Another group's name.
+        // Another group's name.
         if (LCustomerGroupExists(m_profile, name)) {
             if (!AskAlert(hWindow,
                           "同じグループ名の別のグループが存在します。別のグループ名でもう一度"
@@ -121,7 +121,7 @@ void LCustomerGroupListWindow::CmNew() {
                 return;
             continue;
         }
-        // 4. The record; one made meanwhile under that name is not taken over.
+        // The record; one made meanwhile under that name is not taken over.
         if (LCustomerGroupAdd(m_profile, name) != LCustomerGroupSaveResult::kSaved) {
             ShowError(hWindow, "取引先グループを保存できませんでした。", "グループを保存");
             return;
@@ -146,7 +146,7 @@ void LCustomerGroupListWindow::CmEdit() {
         // 1-2. The new name; unchanged ends.
         if (!AskName(name) || strcmp(name, oldName) == 0)
             return;
-        // 3. Another group's record; the same name in other letter case is free unless a
+        // Another group's record; the same name in other letter case is free unless a
         // record holds it exactly.
         if (LCustomerGroupRenameTaken(m_profile, oldName, name)) {
             if (!AskAlert(hWindow,
@@ -158,14 +158,14 @@ void LCustomerGroupListWindow::CmEdit() {
         }
         break;
     }
-    // 4. The group's customers move along only when the user agrees.
+    // The group's customers move along only when the user agrees.
     const bool used = LCustomerGroupInUse(m_profile, oldName);
     if (used && !AskAlert(hWindow,
                           "このグループは他の取引先に使われています。既存の記録を新しい取引先名"
                           "に変更しますか？",
                           "変更する", "変更する", "キャンセル"))
         return;
-    // 5. The record, then its customers.
+    // The record, then its customers.
     if (LCustomerGroupRename(m_profile, oldName, name, used) != LCustomerGroupSaveResult::kSaved)
         ShowError(hWindow, "取引先グループ名を変更できませんでした。", "グループを保存");
     FillList();

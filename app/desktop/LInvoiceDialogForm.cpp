@@ -334,14 +334,13 @@ void LInvoiceDialog::DelayedInit() {
 // --- The customer ---
 
 void LInvoiceDialog::ApplyCustomer(bool force, bool duringEdit) {
-    // 1. The name typed or chosen.
+    // The name typed or chosen.
     char name[kLFixedBufferSize];
     CBGetText(kIdInvCustomer, name);
     LStringTrimWhiteSpace(name);
     if (!name[0] || IsCustomerNameTooLong(m_business, name) ||
         strcmp(name, "[取引先を選択]") == 0 || (!force && strcmp(name, m_szCurrentCustomer) == 0))
         return;
-    // 2. and 3.
     utf8strlcpy(m_szCurrentCustomer, name, sizeof m_szCurrentCustomer);
     if (!duringEdit)
         m_bFilledDuringEdit = false;
@@ -349,15 +348,13 @@ void LInvoiceDialog::ApplyCustomer(bool force, bool duringEdit) {
     bool exists = LFileStoreListBase(m_business.GetDataStore(), kLListCustomers, kLListKeyField)
                       .Open(customer, name);
     EnableControl(kIdInvEditCustomer, exists);
-    // 4. A new name keeps what the operator typed, unless the form came from a customer
+    // A new name keeps what the operator typed, unless the form came from a customer
     // found while typing: that customer's fields go.
     if (!exists && !m_bFilledDuringEdit)
         return;
     if (!exists)
         duringEdit = false;
-    // 5.
     m_bFilledDuringEdit = duringEdit;
-    // 6. and 7.
     SelectPaymentTerms(exists ? customer.GetInt("PaymentTerms", kDefaultPaymentTerms)
                               : kDefaultPaymentTerms,
                        exists ? customer.GetInt("PaymentTermsDays", kDefaultPaymentTermsDays)
@@ -366,12 +363,10 @@ void LInvoiceDialog::ApplyCustomer(bool force, bool duringEdit) {
     if (exists)
         customer.GetString("SalesPerson", "", salesPerson);
     CBSetCurSel(kIdInvSalesPerson, CBAddString(kIdInvSalesPerson, salesPerson));
-    // 8.
     PDLSetCurSel(kIdInvCustomerTax, exists && customer.GetInt("Tax", 0) == kCustomerTaxExempt
                                         ? kCustomerTaxExempt
                                         : 0);
     CmCustomerTaxChange();
-    // 9.
     LStringLongTemplate<char> billTo, shipTo;
     if (exists) {
         LCustomerGetFullAddress(customer, "Address", "City", "State", "ZIPCode", "Country",
@@ -383,7 +378,6 @@ void LInvoiceDialog::ApplyCustomer(bool force, bool duringEdit) {
     bool same = shipTo.IsEmpty() || strcmp(shipTo, billTo) == 0;
     SetCheck(kIdInvSameAsBillTo, same);
     SetText(kIdInvShipTo, same ? billTo : shipTo);
-    // 10.
     if (recordMethod != kLInvoiceSaveAsRecurring) {
         if (exists) {
             int preferred = customer.GetInt("PreferredMethod", 0);
@@ -393,7 +387,6 @@ void LInvoiceDialog::ApplyCustomer(bool force, bool duringEdit) {
         }
         ApplyRecordMethodButtonText();
     }
-    // 11.
     grid.ApplyTaxRate(exists && LCustomerGetTax(m_business, name) ? kCustomerTaxExempt : 0);
     ApplyTotals();
 }

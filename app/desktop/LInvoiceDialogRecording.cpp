@@ -66,13 +66,11 @@ void SetInvoiceOption(LProfile& business, const char* field, int value) {
 } // namespace
 
 bool LInvoiceDialog::CmOk() {
-    // 1. Kept rates leave nothing to record: the editor closes without writing.
+    // Kept rates leave nothing to record: the editor closes without writing.
     if (m_bKeepOldTax)
         return true;
-    // 2.
     if (!AskAboutPaidInvoice())
         return false;
-    // 3. and 4.
     const bool wasNew = m_bNewInvoice;
     const bool firstTime = IsFirstTimeUse(m_business);
     bool done = RunRecordMethod();
@@ -80,7 +78,6 @@ bool LInvoiceDialog::CmOk() {
         SetInvoiceOption(m_business, "FirstTimeUse", 0);
         ApplyRecordMethodButtonText();
     }
-    // 5.
     if (!done)
         return false;
     if (wasNew) {
@@ -156,10 +153,9 @@ bool LInvoiceDialog::CmRecordSelect() {
 }
 
 bool LInvoiceDialog::CmRecord() {
-    // 1.
     if (!ValidateInvoice())
         return false;
-    // 2. and 3. The stock the invoice held before, and that of its order, come back once
+    // The stock the invoice held before, and that of its order, come back once
     // the invoice was recorded: a recording stopped before that moves nothing.
     LQVItemQuantityMap stock;
     {
@@ -172,10 +168,9 @@ bool LInvoiceDialog::CmRecord() {
         if (LOrderOpen(m_business, order, m_szSourceOrder))
             LOrderAddStockChanges(order, 1, stock);
     }
-    // 4.
     if (!SaveInvoice(m_szSourceOrder[0] == 0))
         return false;
-    // 5. A number another process took meanwhile gives the next free one.
+    // A number another process took meanwhile gives the next free one.
     if (m_bNewInvoice) {
         char wanted[kLFixedBufferSize];
         if (!GetWantedKey(wanted, true) ||
@@ -186,20 +181,18 @@ bool LInvoiceDialog::CmRecord() {
                !LInvoiceRecord(m_business, m_szInvoiceKey, false, nullptr, true)) {
         return false;
     }
-    // 6.
     LInvoice invoice;
     if (!LInvoiceOpen(m_business, invoice, m_szInvoiceKey))
         return false;
     LInvoiceAddStockChanges(invoice, -1, stock);
     LItemChangeQuantities(m_business, stock);
-    // 7. An edited invoice whose total fell below what was paid.
+    // An edited invoice whose total fell below what was paid.
     if (!m_bNewInvoice && invoice.GetAmountPaid(m_business) > invoice.GetInt64("Total", 0)) {
         invoice.RemoveExcessPayments(m_business);
         invoice.SetInt64("AmountPaid", invoice.GetInt64("Total", 0));
     }
-    // 8. to 10.
+    // To 10.
     OfferCreditNotesAndPayments(invoice);
-    // 11.
     invoice.SetString("IsDraft", "0");
     invoice.Flush();
     m_bNewInvoice = false;
@@ -262,10 +255,9 @@ bool LInvoiceDialog::CmSaveAsPDF() {
 }
 
 bool LInvoiceDialog::CmSaveAsDraft() {
-    // 1. New items are made by SaveInvoice, after its questions.
+    // New items are made by SaveInvoice, after its questions.
     if (!ValidateDraftInvoice())
         return false;
-    // 2.
     if (IsKeyOf(kLListInvoicesDrafts, m_szInvoiceKey)) {
         if (!SaveInvoice(false))
             return false;
@@ -277,7 +269,6 @@ bool LInvoiceDialog::CmSaveAsDraft() {
         if (!SaveInvoice(draft, false))
             return false;
     }
-    // 3.
     LInvoice draft;
     if (!LInvoiceOpen(m_business, draft, m_szInvoiceKey))
         return false;

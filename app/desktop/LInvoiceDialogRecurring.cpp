@@ -30,7 +30,6 @@ bool IsSameDay(time_t a, time_t b) {
 } // namespace
 
 bool LInvoiceDialog::CmSaveAsRecurring() {
-    // 1.
     if (!ValidateInvoice())
         return false;
     char startKey[kLFixedBufferSize];
@@ -39,7 +38,6 @@ bool LInvoiceDialog::CmSaveAsRecurring() {
     const bool startIsRecorded = IsKeyOf(kLListInvoices, startKey);
     const bool wasNew = m_bNewInvoice;
     char startDate[kLFixedBufferSize] = "";
-    // 2. and 3.
     bool created = false;
     if (IsKeyOf(kLListInvoicesRecurring, startKey)) {
         if (!SaveInvoice(false))
@@ -65,7 +63,6 @@ bool LInvoiceDialog::CmSaveAsRecurring() {
             return false;
         }
     }
-    // 4.
     char date[kLFixedBufferSize];
     LDateTime::GetDateYYYYHMMHDD(DTPGetDateTime(kIdInvDate).t, date);
     if (!LRecurringEditSchedule(m_business, m_szInvoiceKey, hWindow, date)) {
@@ -75,10 +72,8 @@ bool LInvoiceDialog::CmSaveAsRecurring() {
         utf8strlcpy(m_szInvoiceKey, startKey, sizeof m_szInvoiceKey);
         return false;
     }
-    // 5.
     if (startIsDraft)
         LInvoiceDelete(m_business, startKey);
-    // 6.
     LInvoice recurring;
     if (!LFileStoreListBase(m_business.GetDataStore(), kLListInvoicesRecurring, kLListKeyField)
              .Open(recurring, m_szInvoiceKey))
@@ -96,6 +91,5 @@ bool LInvoiceDialog::CmSaveAsRecurring() {
     }
     if (wasNew)
         return LRecurringGenerateDueInvoices(hWindow, m_business, m_szInvoiceKey);
-    // 7.
     return true;
 }

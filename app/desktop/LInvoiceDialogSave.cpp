@@ -84,18 +84,17 @@ bool LInvoiceDialog::SaveInvoice(bool inventoryLink) {
 }
 
 bool LInvoiceDialog::SaveInvoice(LInvoice& invoice, bool inventoryLink) {
-    // 1.
     if (m_bKeepOldTax)
         return true;
     char name[kLFixedBufferSize], stored[kLFixedBufferSize];
     GetCustomerName(name);
     invoice.GetString("Customer", "", stored);
     const bool recorded = IsKeyOf(kLListInvoices, invoice.GetPrimaryKey());
-    // 3. first: the operator may still keep the customer, and then nothing has moved.
+    // First: the operator may still keep the customer, and then nothing has moved.
     m_bCustomerRenamed = false;
     if (!SaveNewCustomer(invoice, name))
         return false;
-    // 2. The invoice leaves its old customer (a renamed customer keeps it).
+    // The invoice leaves its old customer (a renamed customer keeps it).
     if (stored[0] && !LCustomerKeysEqual(stored, name) && recorded && !m_bCustomerRenamed) {
         long long lowered = 0;
         if (LMoneyNegate(invoice.GetInt64("Total", 0), lowered))
@@ -104,7 +103,7 @@ bool LInvoiceDialog::SaveInvoice(LInvoice& invoice, bool inventoryLink) {
         invoice.SetInt64("Total", 0);
         invoice.SetInt64("AmountPaid", 0);
     }
-    // 4. The source documents.
+    // The source documents.
     if (m_szSourceQuote[0]) {
         invoice.SetString("QuoteNumber", m_szSourceQuote);
         LQuoteSetStatus(m_business, m_szSourceQuote, kQuoteStatusInvoiced);
@@ -117,7 +116,7 @@ bool LInvoiceDialog::SaveInvoice(LInvoice& invoice, bool inventoryLink) {
         if (m_bFromOrder)
             LOrderSetStatus(m_business, m_szGivenSourceNumbers, kOrderStatusInvoiced);
     }
-    // 5. Custom fields, date and terms.
+    // Custom fields, date and terms.
     WriteCustomFields(invoice, "CustomFieldsTop", m_topFields);
     WriteCustomFields(invoice, "CustomFieldsBottom", m_bottomFields);
     char storedDate[kLFixedBufferSize], date[kLFixedBufferSize];
@@ -130,13 +129,13 @@ bool LInvoiceDialog::SaveInvoice(LInvoice& invoice, bool inventoryLink) {
     const int days = UDGetInt(kIdInvTermsDays);
     invoice.SetInt("PaymentTerms", terms);
     invoice.SetInt("PaymentTermsDays", days);
-    // 6. The salesperson.
+    // The salesperson.
     char salesPerson[kLFixedBufferSize];
     CBGetText(kIdInvSalesPerson, salesPerson);
     LStringTrimWhiteSpace(salesPerson);
     invoice.SetString("SalesPerson", salesPerson);
     LSalesEditorAddListName(m_business, kLListSalesPerson, salesPerson);
-    // 7. Tax, addresses and shipping.
+    // Tax, addresses and shipping.
     const int customerTax = PDLGetCurSel(kIdInvCustomerTax) == kCustomerTaxExempt ? 1 : 0;
     invoice.SetInt("TaxRate", customerTax);
     LStringLongTemplate<char> billTo;
@@ -149,7 +148,7 @@ bool LInvoiceDialog::SaveInvoice(LInvoice& invoice, bool inventoryLink) {
         LQVReadTypedAmount(m_business, shippingText, shipping);
     invoice.SetInt64("ShippingCosts", shipping);
     WriteCustomerShippingFields(invoice, name);
-    // 8. Ship-by and references.
+    // Ship-by and references.
     char text[kLFixedBufferSize];
     if (m_bShipByList)
         CBGetText(kIdInvShipBy, text);
@@ -161,13 +160,13 @@ bool LInvoiceDialog::SaveInvoice(LInvoice& invoice, bool inventoryLink) {
     SetTextField(invoice, "TrackingRef", GetTextAndTrim(kIdInvTracking, text));
     SetTextField(invoice, "CustomerPO", GetTextAndTrim(kIdInvReference, text));
     invoice.SetString("UseOldTaxRates", "0");
-    // 9. The default tax.
+    // The default tax.
     LTaxOptions taxOptions;
     LOptionRecordOpen(m_business, taxOptions);
     const int defaultTax = customerTax ? 0 : taxOptions.GetOptionInt("DefaultRate");
     LQVUpdateDefaultTax(taxOptions, invoice, defaultTax);
     taxOptions.Invalidate();
-    // 10. The quantities before the lines change, for the inventory link.
+    // The quantities before the lines change, for the inventory link.
     LOptions options;
     LOptionRecordOpen(m_business, options);
     const bool linkSync = inventoryLink && options.GetOptionBool("ClientEnabled");
@@ -175,7 +174,7 @@ bool LInvoiceDialog::SaveInvoice(LInvoice& invoice, bool inventoryLink) {
     LQVItemQuantityMap before;
     if (linkSync && !invoice.IsDraft())
         LQVItemSyncBuildItemMap(invoice, before);
-    // 11. New items only now that every question was answered; then lines and totals.
+    // New items only now that every question was answered; then lines and totals.
     if (!grid.SaveNewItems())
         return false;
     std::function<LProcessResult(LProcessInterface&)> job = [&](LProcessInterface& process) {
@@ -187,14 +186,13 @@ bool LInvoiceDialog::SaveInvoice(LInvoice& invoice, bool inventoryLink) {
     LProcessDialog<LSendWindowJob> progress("記録を保存", data);
     if (!progress.Open(hWindow))
         return false;
-    // 12.
     if (linkSync) {
         bool queued = false;
         LQVItemSyncUpdateRecordItemDifferences(m_business, invoice, before, queued, false);
         if (queued)
             PostParentCommand(kCmMainWakeItemSync);
     }
-    // 13. The notes.
+    // The notes.
     static constexpr std::pair<int, const char*> kNotes[] = {
         {kIdInvNotes, "Notes"},
         {kIdInvInternalNotes, "NotesIternal"},
@@ -205,7 +203,7 @@ bool LInvoiceDialog::SaveInvoice(LInvoice& invoice, bool inventoryLink) {
         GetText(id, notes);
         invoice.SetString(field, notes.c_str());
     }
-    // 14. The period placeholders and the defaults of the next invoice.
+    // The period placeholders and the defaults of the next invoice.
     if (recordMethod != kLInvoiceSaveAsRecurring) {
         LRecurringExpandPeriod(m_business, invoice, date, "");
         LFileStoreListBase(m_business.GetDataStore(), kLListMisc, kLListKeyField)
@@ -218,10 +216,8 @@ bool LInvoiceDialog::SaveInvoice(LInvoice& invoice, bool inventoryLink) {
                 return true;
             });
     }
-    // 15.
     if (!invoice.Flush())
         return false;
-    // 16.
     UpdateOldestDueDates(name, stored, terms != storedTerms || days != storedDays,
                          strcmp(date, storedDate) != 0);
     return true;

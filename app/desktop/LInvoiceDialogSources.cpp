@@ -70,7 +70,7 @@ void LInvoiceDialog::ShowSourceSalesPerson(const LRecord& source) {
 void LInvoiceDialog::ApplyOrder(const char* numbers) {
     if (!numbers[0])
         return;
-    // 1. Each listed order that exists overwrites the header; the given customer's stops
+    // Each listed order that exists overwrites the header; the given customer's stops
     // the walk, so its fields win.
     LStringLongTemplate<char> reference;
     LFileStoreListBase orders(m_business.GetDataStore(), kLListOrders, kLListKeyField);
@@ -101,10 +101,9 @@ void LInvoiceDialog::ApplyOrder(const char* numbers) {
         order.GetString("QuoteNumber", "", m_szSourceQuote);
         return !(m_szGivenCustomer[0] && strcmp(customer, m_szGivenCustomer) == 0);
     });
-    // 2. and 3.
     SetText(kIdInvReference, reference);
     LoadSourceLines(numbers, kLListOrders);
-    // 4. An invoice made from orders keeps their customer and lines.
+    // An invoice made from orders keeps their customer and lines.
     ApplyTotals();
     m_bFromOrder = true;
     grid.EnableWindow(false);

@@ -34,7 +34,7 @@ bool IsDigitsOnly(const char* text) {
 } // namespace
 
 void LInvoiceDialog::ApplyTotals() {
-    // 2. The question about rates changed since the invoice was recorded.
+    // The question about rates changed since the invoice was recorded.
     AskToKeepOldTaxRates();
     char shippingTax[kLFixedBufferSize];
     PDLGetText(kIdInvShippingTax, shippingTax);
@@ -48,7 +48,6 @@ void LInvoiceDialog::ApplyTotals() {
     // 1., 3. to 6.
     LSalesDocumentTotals totals(m_business, LSalesDocumentKind::kInvoice);
     totals.Compute(grid, choices);
-    // 7.
     LSalesEditorShowTotals(totalsBox, totals);
     m_documentTotal = totals.GetTotal();
 }

@@ -64,12 +64,12 @@ bool LInvoiceDialog::GetWantedKey(char* key, bool showTips) {
 }
 
 bool LInvoiceDialog::ValidateInvoice() {
-    // 1. The date.
+    // The date.
     if (DTPGetDateTime(kIdInvDate).t <= 0) {
         ShowBubble(kIdInvDate, "有効な請求書の日付を入力してください。", "日付が必要です");
         return false;
     }
-    // 2. The customer.
+    // The customer.
     TABSetCurSel(kIdInvCustomerTab, kBillToTab);
     CmCustomerTabChange();
     char name[kLFixedBufferSize];
@@ -82,7 +82,7 @@ bool LInvoiceDialog::ValidateInvoice() {
         ShowBubble(kIdInvCustomer, kNameTooLong, nullptr);
         return false;
     }
-    // 3. The number of a new invoice.
+    // The number of a new invoice.
     if (m_bNewInvoice && recordMethod != kLInvoiceSaveAsRecurring) {
         char key[kLFixedBufferSize];
         if (!GetWantedKey(key, true))
@@ -95,7 +95,7 @@ bool LInvoiceDialog::ValidateInvoice() {
             return false;
         }
     }
-    // 4. The lines.
+    // The lines.
     if (!grid.ValidateItems())
         return false;
     if (grid.GetItemCount() == 0) {
@@ -104,7 +104,7 @@ bool LInvoiceDialog::ValidateInvoice() {
                            2, "未入力の請求書");
         return false;
     }
-    // 5. The shipping costs, as typed or pasted.
+    // The shipping costs, as typed or pasted.
     char shipping[kLFixedBufferSize];
     GetTextAndTrim(kIdInvShipping, shipping);
     long long amount = 0;
@@ -116,15 +116,15 @@ bool LInvoiceDialog::ValidateInvoice() {
         ShowBubble(kIdInvShipping, "負の数を送料に使用することはできません。", kShippingTipTitle);
         return false;
     }
-    // 6. The notes.
+    // The notes.
     LStringLongTemplate<char> notes;
     GetText(kIdInvNotes, notes);
     if (strlen(notes) > kLongestNotes) {
         ShowBubble(kIdInvNotes, "コメントが長すぎます。", nullptr);
         return false;
     }
-    // 7. New items are made only once the invoice is written, after every question.
-    // 8. Stock at or below the warning level.
+    // New items are made only once the invoice is written, after every question.
+    // Stock at or below the warning level.
     {
         LInvoice stored;
         bool existing = !m_bNewInvoice && LInvoiceOpen(m_business, stored, m_szInvoiceKey);
@@ -133,7 +133,7 @@ bool LInvoiceDialog::ValidateInvoice() {
                                         "注点以下になりました。続行しますか？"))
             return false;
     }
-    // 9. A ship-to address of its own.
+    // A ship-to address of its own.
     if (!GetCheck(kIdInvSameAsBillTo)) {
         LStringLongTemplate<char> shipTo;
         GetText(kIdInvShipTo, shipTo);

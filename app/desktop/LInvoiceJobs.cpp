@@ -17,17 +17,17 @@ ProcessSearchInvoices::ProcessSearchInvoices(LMacWindow& window, const char* cus
 }
 
 LProcessResult Process(LProcessInterface& process, ProcessSearchInvoices& job) {
-    // 1. An empty list.
+    // An empty list.
     job.pWindow->LVClear(kLInvoiceSearchListView);
-    // 2. Asked to stop before it began.
+    // Asked to stop before it began.
     if (process.IsToStop())
         return kLProcessStopped;
-    // 3. Recorded invoices, then drafts.
+    // Recorded invoices, then drafts.
     LInvoiceList invoices(*job.pProfile, kLListInvoices);
     ProcessListInvoices(process, job, invoices);
     LInvoiceList drafts(*job.pProfile, kLListInvoicesDrafts);
     ProcessListInvoices(process, job, drafts);
-    // 4. None found.
+    // None found.
     if (job.pWindow->LVGetCount(kLInvoiceSearchListView) == 0) {
         LAlertWithButtonTextAndCheckBox alert(job.pWindow->hWindow, "請求書が見つかりません",
                                               "検索結果");

@@ -11,20 +11,20 @@
 #include <cstring>
 
 bool SavePayment(QWidget* parentView, LProfile& business, LInvoice& invoice) {
-    // 1. A draft takes no payment.
+    // A draft takes no payment.
     if (invoice.IsDraft()) {
         PopupBoxInfo(parentView, kPayNowDraftRefused, kPayNowRefusedCaption);
         return false;
     }
-    // 2. Nothing is owed.
+    // Nothing is owed.
     const long long owed = LInvoiceGetAmountOwed(business, invoice);
     if (owed <= 0)
         return false;
-    // 3. How it is paid.
+    // How it is paid.
     LPayNowDlg dialog(business, "", owed);
     if (!dialog.Open(parentView))
         return false;
-    // 4. The payment, then the customer's oldest due date.
+    // The payment, then the customer's oldest due date.
     char key[kLFixedBufferSize];
     if (!LInvoiceRecordPayment(business, invoice, dialog.amount, dialog.szMethod,
                                dialog.szChequeNumber, key)) {

@@ -82,9 +82,9 @@ void LItemTaxListInit(LMacWindow& window, int id, const LTaxOptions& taxOptions)
 // --- Item tab ---
 
 void LItemPage::InitDialog() {
-    // 1. The price is reformatted when the focus leaves it.
+    // The price is reformatted when the focus leaves it.
     HandleEditTextFocusLost(kIdItemPrice, kCmItemPriceLeft);
-    // 2. Labels and placeholders.
+    // Labels and placeholders.
     SetLabel(kIdItemCodeLabel, "ItemcodeColumnTitle");
     SetLabel(kIdItemDescriptionLabel, "DescriptionColumnTitle");
     SetLabel(kIdItemPriceLabel, "UnitPriceColumnTitle");
@@ -95,12 +95,12 @@ void LItemPage::InitDialog() {
     LLocaleFormatCurrencyToText(m_business.GetCurrencyProfile(), kPlaceholderPrice, example, "",
                                 false);
     TextPromptSet(kIdItemPrice, (std::string("例： ") + example).c_str());
-    // 3. The taxes.
+    // The taxes.
     LTaxOptions taxOptions;
     LOptionRecordOpen(m_business, taxOptions);
     LItemTaxListInit(*this, kIdItemTax, taxOptions);
     int taxEntry = 0;
-    // 4. An existing item; 5. a new one keeps the fields empty.
+    // An existing item; 5. a new one keeps the fields empty.
     LItem item;
     if (m_code[0] && Items(m_business).Open(item, m_code)) {
         SetText(kIdItemCode, m_code);

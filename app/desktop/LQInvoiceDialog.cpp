@@ -256,12 +256,12 @@ bool LQInvoiceDialog::ValidateNotes(int id) {
 }
 
 bool LQInvoiceDialog::CmOk() {
-    // 1. The sink's text is never used.
+    // The sink's text is never used.
     SetText(kIdQInvoiceFocusSink, "");
-    // 2. The memos.
+    // The memos.
     if (!ValidateNotes(kIdQInvoiceNotes) || !ValidateNotes(kIdQInvoiceInternalNotes))
         return false;
-    // 3. The lines.
+    // The lines.
     if (!m_grid.ValidateItems())
         return false;
     if (m_grid.GetItemCount() == 0) {
@@ -271,7 +271,7 @@ bool LQInvoiceDialog::CmOk() {
             "未入力の請求書");
         return false;
     }
-    // 4. A new salesperson and the items new to the business.
+    // A new salesperson and the items new to the business.
     char salesPerson[kLFixedBufferSize];
     GetSalesPerson(salesPerson);
     LFileStoreListBase salesPeople(m_profile.GetDataStore(), kLListSalesPerson, kLListKeyField);
@@ -282,7 +282,7 @@ bool LQInvoiceDialog::CmOk() {
         record.ClearUnsavedChanges();
     }
     m_grid.SaveNewItems();
-    // 5. The record method.
+    // The record method.
     switch (m_recordMethod) {
     case kLQInvoiceRecordCheque:
         return CmRecordCheck();

@@ -44,9 +44,7 @@ LRecurringScheduleDialog::LRecurringScheduleDialog(LProfile& business, const cha
     : m_business(business), m_key(key ? key : ""), m_startDate(startDate ? startDate : "") {}
 
 void LRecurringScheduleDialog::ShowSchedule(const LQVItemCollectionRecord& recurring) {
-    // 1.
     SetButtonText(kCmOk, "保存");
-    // 2.
     DTPInitDateTimeLocal(kIdRecurringStart);
     char stored[kLFixedBufferSize];
     recurring.GetString("RecurStart", "", stored);
@@ -56,7 +54,6 @@ void LRecurringScheduleDialog::ShowSchedule(const LQVItemCollectionRecord& recur
     // A start that does not read as a day shows today.
     if (start)
         DTPSetDateTime(kIdRecurringStart, LDateTime(start));
-    // 3.
     for (const char* interval : szaRecurringIntervals)
         PDLAddString(kIdRecurringInterval, interval);
     PDLSetCurSel(kIdRecurringInterval,
@@ -95,14 +92,12 @@ void LRecurringDialog::InitDialog() {
 }
 
 bool LRecurringDialog::CmOk() {
-    // 1.
     LInvoice recurring;
     if (!LInvoiceOpen(m_business, recurring, m_key.c_str())) {
         RefuseSaveFailed();
         return false;
     }
     const std::string start = PickedStart();
-    // 2.
     char stored[kLFixedBufferSize];
     recurring.GetString("RecurStart", "", stored);
     if (stored[0] && start != stored) {
@@ -112,12 +107,10 @@ bool LRecurringDialog::CmOk() {
         }
         recurring.DeleteField("RecurLast");
     }
-    // 3.
     WriteSchedule(recurring, start);
-    // 4. New prices make a new total.
+    // New prices make a new total.
     if (LRecurringUpdatePrice(m_business, recurring))
         LInvoiceSumTotals(m_business, recurring);
-    // 5.
     if (!recurring.Invalidate()) {
         RefuseSaveFailed();
         return false;

@@ -22,7 +22,6 @@ const LListWindowTables& LRecurringInvoiceGenerateWindow::Tables() const {
 }
 
 void LRecurringInvoiceGenerateWindow::InitDialog() {
-    // 1.
     LRecurringInvoiceListWindow::InitDialog();
     HandleLVDoubleClick(kLRecurringListView, kLRecurringCmGenerateSchedule);
     LVSetStyleCheck(kLRecurringListView);
@@ -41,7 +40,6 @@ std::vector<std::string> LRecurringInvoiceGenerateWindow::CheckedKeys() {
     return keys;
 }
 
-// 2.
 void LRecurringInvoiceGenerateWindow::BeforeClearRows() {
     m_checkedKeys = CheckedKeys();
 }
@@ -53,7 +51,6 @@ void LRecurringInvoiceGenerateWindow::AddRow(const LRecurringListRow& row) {
         LVSetCheck(kLRecurringListView, LVGetCount(kLRecurringListView) - 1, true);
 }
 
-// 3.
 void LRecurringInvoiceGenerateWindow::CmRunChecked() {
     const std::vector<std::string> keys = CheckedKeys();
     if (keys.empty())
@@ -72,7 +69,6 @@ void LRecurringInvoiceGenerateWindow::CmRunChecked() {
     ::PopupBoxInfo(hWindow, text, "結果");
 }
 
-// 4.
 void LRecurringInvoiceGenerateWindow::EnableCommands() {
     const bool one = SingleSelectedRow() >= 0;
     EnableToolBarItem(kLRecurringCmEditTemplate, one);

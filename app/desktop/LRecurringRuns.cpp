@@ -146,21 +146,17 @@ LProcessResult Process(LProcessInterface& process, LRecurringRunData& data) {
     LInvoice& recurring = *data.pRecurring;
     if (RefuseWithoutCustomer(business, recurring))
         return kLProcessFailed;
-    // 1.
     char key[kLFixedBufferSize] = {};
     if (!LRecurringRecord(business, recurring, key))
         return kLProcessFailed;
-    // 2.
     LInvoice invoice;
     if (business.GetInvoices().Open(invoice, key)) {
         RecurringChargeCreditCard(business, invoice);
         invoice.Invalidate();
     }
-    // 3.
     const Recipient recipient = ReadRecipient(business, recurring);
     LInvoicePrinterData printerData(business, key);
     switch (ActionOf(recurring)) {
-    // 4.
     case kLRecurFax: {
         const bool sent = SendFax(process, printerData, recipient.fax) == kLProcessDone;
         LInvoiceFaxLog(business, recurring, sent, recipient.fax);
@@ -168,7 +164,6 @@ LProcessResult Process(LProcessInterface& process, LRecurringRunData& data) {
             AlertSendFailed(key, kFaxFailedCaption);
         break;
     }
-    // 5.
     case kLRecurEmail: {
         const bool sent = SendEmail(process, business, LSendInvoiceMember(), printerData,
                                     recipient.email) == kLProcessDone;
@@ -177,11 +172,9 @@ LProcessResult Process(LProcessInterface& process, LRecurringRunData& data) {
             AlertSendFailed(key, kEmailFailedCaption);
         break;
     }
-    // 6.
     case kLRecurPrint:
         LInvoicePrintLog(recurring, LQVPrintToDefaultPrinter(printerData));
         break;
-    // 7.
     case kLRecurRecordOnly: {
         char customer[kLFixedBufferSize];
         recurring.GetString("Customer", "", customer);
@@ -196,7 +189,6 @@ LProcessResult Process(LProcessInterface& process, LRecurringRunData& data) {
     default:
         break;
     }
-    // 8.
     return kLProcessDone;
 }
 
@@ -207,24 +199,19 @@ LProcessResult Process(LProcessInterface& process, LRecurringOrderRunData& data)
     LOrder& recurring = *data.pRecurring;
     if (RefuseWithoutCustomer(business, recurring))
         return kLProcessFailed;
-    // 1.
     char key[kLFixedBufferSize] = {};
     if (!LRecurringOrderRecord(business, recurring, key))
         return kLProcessFailed;
-    // 2.
     const Recipient recipient = ReadRecipient(business, recurring);
     LOrderPrinterData printerData(business, key);
     switch (ActionOf(recurring)) {
-    // 3.
     case kLRecurFax:
         return SendFax(process, printerData, recipient.fax);
-    // 4.
     case kLRecurEmail:
         return SendEmail(process, business, LSendOrderMember(), printerData, recipient.email);
-    // 5. A printout that did not go out is a failed run.
+    // A printout that did not go out is a failed run.
     case kLRecurPrint:
         return LQVPrintToDefaultPrinter(printerData) ? kLProcessDone : kLProcessFailed;
-    // 6.
     default:
         return kLProcessDone;
     }
@@ -232,10 +219,8 @@ LProcessResult Process(LProcessInterface& process, LRecurringOrderRunData& data)
 
 LProcessResult Process(LProcessInterface& process, LRecurringOrderRunAllData& data) {
     LProfile& business = *data.pProfile;
-    // 1.
     process.SetStatus(kAllOrdersCaption, 0);
     process.SetStatus("お待ちください...", 1);
-    // 2.
     const time_t now = LClockGetTime();
     int made = 0;
     bool stopped = false;
@@ -244,7 +229,7 @@ LProcessResult Process(LProcessInterface& process, LRecurringOrderRunAllData& da
             stopped = true;
             return false;
         }
-        // 3. Each pass moves the due date on, or the template is left.
+        // Each pass moves the due date on, or the template is left.
         while (LRecurringGetDueDate(recurring).t <= now) {
             if (LRecurringOrderTestParent(business, recurring)) {
                 if (!SkipParentDate(business, recurring))
@@ -266,7 +251,6 @@ LProcessResult Process(LProcessInterface& process, LRecurringOrderRunAllData& da
     });
     if (stopped)
         return kLProcessStopped;
-    // 4.
     char text[kLFixedBufferSize];
     tplsnprintf(text, sizeof text, "%d通の注文書を作成しました。", made);
     LAlertWithButtonTextAndCheckBox alert(nullptr, text, kResultCaption);

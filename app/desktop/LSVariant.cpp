@@ -23,12 +23,10 @@ bool RandomBit() {
 bool LSVariantApp(const char* onToken, const char* offToken) {
     LStringLongTemplate<char> record;
     _LSettingGetString(kLSettingCurrentUser, kVariantSection, kVariantKey, "", record);
-    // 1.
     if (strstr(record.c_str(), onToken))
         return true;
     if (strstr(record.c_str(), offToken))
         return false;
-    // 2.
     const bool on = RandomBit();
     std::string updated = std::string(record.c_str()) + (on ? onToken : offToken);
     LUserSettingSetString(kVariantSection, kVariantKey, updated.c_str());

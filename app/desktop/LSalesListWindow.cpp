@@ -90,7 +90,7 @@ bool LSalesListWindow::AskDelete(const char* text, const char* caption) {
 
 void LSalesListWindow::Convert(const LSalesListConversion& conversion) {
     const int list = Tables().listId;
-    // 1. One row: its editor.
+    // One row: its editor.
     if (LVGetSelCount(list) < 2) {
         const std::string key = CurrentRowKey();
         if (key.empty())
@@ -99,7 +99,7 @@ void LSalesListWindow::Convert(const LSalesListConversion& conversion) {
         FillList();
         return;
     }
-    // 2. Several: asked, then their keys and customers in list order.
+    // Several: asked, then their keys and customers in list order.
     if (!AskTwoButtons(hWindow, conversion.question, conversion.caption, kYesButton))
         return;
     std::vector<LListKeyAndCustomer> rows;
@@ -109,20 +109,20 @@ void LSalesListWindow::Convert(const LSalesListConversion& conversion) {
         rows.push_back({RowKey(row.GetListViewID()), customer});
     }
     const LListCustomerChoice choice = LListCollectCustomers(rows);
-    // 3. Documents of different customers.
+    // Documents of different customers.
     if (choice.mixed && conversion.mixedAlert) {
         LAlertWithButtonTextAndCheckBox alert(hWindow, conversion.mixedAlert, "請求書");
         alert.iStyle = kLAlertStyleWarning;
         alert.SetButtonText(1, "OK");
         alert._Run();
     }
-    // 4. The customer confirmed or changed.
+    // The customer confirmed or changed.
     char customer[kLFixedBufferSize] = {};
     LCharsetsCopyCut(customer, sizeof customer, choice.proposed.c_str(), choice.proposed.size());
-    const LString names(choice.customers.c_str());
+    const LStringLongTemplate<char> names(choice.customers.c_str());
     if (!LCustomerSelectDialogOpen(hWindow, customer, names))
         return;
-    // 5. One editor for every key.
+    // One editor for every key.
     conversion.openEditor(choice.keys.c_str(), customer);
     FillList();
 }

@@ -79,7 +79,7 @@ void LSalesTotalDisplayControl::GetFieldSize(LPaintContext& context, const char*
 }
 
 void LSalesTotalDisplayControl::Paint(LPaintContext& context) {
-    // 1. Disabled: grey and nothing else.
+    // Disabled: grey and nothing else.
     if (IsDisabled()) {
         FillRect(context,
                  LGuiSolidBrush(LGuiColor(kDisabledGrey, kDisabledGrey, kDisabledGrey), 255), 0, 0,
@@ -87,7 +87,7 @@ void LSalesTotalDisplayControl::Paint(LPaintContext& context) {
         return;
     }
     context.previousFont = context.font;
-    // 2. The rows in drawing order, measured in their fonts.
+    // The rows in drawing order, measured in their fonts.
     struct Placed {
         const LSalesTotalRow* row;
         const LGuiFont* font;
@@ -109,12 +109,12 @@ void LSalesTotalDisplayControl::Paint(LPaintContext& context) {
                      placed.amountStart);
         rowsHeight += placed.height;
     }
-    // 3. The background.
+    // The background.
     FillRect(context, LGuiSolidBrush(LGuiColor::GetSysWindowBackgroundColor(), 255), 0, 0,
              float(width), float(height));
-    // 4. Centred, or from the top when the rows do not fit.
+    // Centred, or from the top when the rows do not fit.
     int y = rowsHeight < height ? (height - rowsHeight) / 2 : 0;
-    // 5. Each row: the label wrapped in its column, the amount right-aligned.
+    // Each row: the label wrapped in its column, the amount right-aligned.
     for (const Placed& placed : rows) {
         if (placed.row->IsEmpty())
             continue;
@@ -126,6 +126,6 @@ void LSalesTotalDisplayControl::Paint(LPaintContext& context) {
                  kLTextWrap, kLTextTrimClip);
         y += placed.height;
     }
-    // 6. The context's font as it was.
+    // The context's font as it was.
     context.font = context.previousFont;
 }

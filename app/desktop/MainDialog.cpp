@@ -98,7 +98,7 @@ MainDialog::~MainDialog() {
 }
 
 void MainDialog::InitDialog() {
-    // 3. The remembered business.
+    // The remembered business.
     char folder[kLFixedBufferSize] = {};
     _LUserSettingGetString("MultipleBusiness", "WorkingFolder", "", folder);
     if (folder[0] && strcmp(folder, profile.GetDatabaseName()) != 0 && LFile::IsFolder(folder))
@@ -106,16 +106,16 @@ void MainDialog::InitDialog() {
     // 4.-5.
     LUserSettingSetString("InfoBar", "ShownRecurringInvoices", "0");
     RebuildDatabase();
-    // 6. Menu; the help links come with the platform integration.
+    // Menu; the help links come with the platform integration.
     SetMenu(kMainDialogMenu, kMainDialogMenuRows, MainDialogKeyMap, std::size(MainDialogKeyMap));
-    // 7. Tool bar.
+    // Tool bar.
     SetToolBar(*this, kMainDialogToolBarItems, kMainDialogToolBarRows, MainDialogKeyMap,
                std::size(MainDialogKeyMap));
     HandleToolBarItemDropdown(*this, kCmMainReportPopup, kCmMainReportPopup);
     HandleToolBarItemDropdown(*this, kCmMainListPopup, kCmMainListPopup);
     if (!LSVariantApp("TALLIONWebacctbbtnon", "TALLIONWebacctbbtnoff"))
         HideToolBarItem(kCmMainWebAccess, true);
-    // 8. Explorer bar.
+    // Explorer bar.
     explorerBar.SetExplorerBar(*this, kMainDialogExplorerBarId, kMainExplorerTopics,
                                kMainExplorerItems);
     MainExplorerSetInitialState(explorerBar, LClockGetTime());
@@ -123,40 +123,36 @@ void MainDialog::InitDialog() {
     AddBlockDiagram();
     HandleInterWinMessage(*this, kMainDialogWebAccessOnMessage);
     SetCaptionDefaultDocument("");
-    // 12. Status bar.
+    // Status bar.
     SetStatusParts(*this, {0.6}, ClientWidth(*this));
     StatusBarSetText(kProgramStatusText, 0);
     StatusBarHandleDropDown(this, kStatusBarPartCompany, kCmMultipleBusinesses);
-    // 13.
     TimerInit(*this);
     TimerSet(kMainTimerItemSync, kStartTimerDelayMs);
-    // 14. Data migrations.
+    // Data migrations.
     ConvertSalespeopleFromRegistry(profile);
     UpdateCreditNoteRecords(profile);
-    // 15.
     UpdateExplorerBar();
-    // 16. The service client comes with the background service.
-    // 17.
+    // The service client comes with the background service.
     TimerSet(kMainTimerWebServerState, kStartTimerDelayMs);
-    // 18. Template thumbnails.
+    // Template thumbnails.
     templatesPreviewLoadThread.pProfile = &profile;
     templatesPreviewLoadThread.pGeneratedSignal = &soTemplatesPreviewGenerated;
     templatesPreviewLoadThread.Start(kThreadPriorityBackground);
-    // 19.
     TimerSet(kMainTimerSeventhRunOffer, kStartTimerDelayMs);
-    // 20. Cloud sync.
+    // Cloud sync.
     if (CloudSyncWanted() && LSharedSettingGet<int>("Sync", "SyncDeviceStoragePlatform", 0) == 0) {
         CloudStoreAssignDropbox();
         LFileStoreSyncStart(gpCloudStore.get(), this, &fileStoreSyncFolderVetoer);
     }
-    // 21. Automated e-mail.
+    // Automated e-mail.
     LQuoteOptions quote;
     LOptionRecordOpen(profile, quote);
     LCompanyOptions company;
     LOptionRecordOpen(profile, company);
     if (quote.GetOptionBool("AutomatedFollowUp") || company.GetOptionBool("AutomatedStatement"))
         automatedEmailThread.Start(kThreadPriorityBackground);
-    // 22. The template merge comes with the template gallery: "TemplateUpdate" stays unset
+    // The template merge comes with the template gallery: "TemplateUpdate" stays unset
     // until a merge has run.
 }
 
@@ -170,14 +166,13 @@ void MainDialog::DestroyDialog() {
     TimerDestroy(*this);
     if (MainDialogStopThread(templatesPreviewLoadThread, "The template-thumbnail thread"))
         templatesPreviewLoadThread.pProfile = nullptr;
-    // 3.
     explorerBar.DestroyExplorerBar();
     blockDiagram.Destroy();
-    // 4. Cloud sync.
+    // Cloud sync.
     if (gFileStoreSyncThread.IsRunning() &&
         MainDialogStopThread(gFileStoreSyncThread, "The cloud-sync thread"))
         LFileStoreSyncStop();
-    // 5. Link sync.
+    // Link sync.
     if (itemSyncThread && MainDialogStopThread(*itemSyncThread, "The link-sync thread"))
         itemSyncThread.reset();
     // 6.-7. Stopping the agent and the service client come with the background service.
@@ -191,7 +186,6 @@ void MainDialog::LayoutControls(int width, int height) {
     StatusBarLayout(hWindow, width, height);
     infoBar.Layout(x, y, width, height);
     height -= y;
-    // 3.
     if (CloudSyncWanted())
         SetStatusParts(*this, {0.4, 0.9}, width);
     else
@@ -242,17 +236,14 @@ void MainDialog::UpdateTaxRates() {
 
 void MainDialog::SyncFileStore(double splitWhenOff) {
     const int width = ClientWidth(*this);
-    // 1.
     if (!CloudSyncWanted()) {
         SetStatusParts(*this, {splitWhenOff}, width);
         if (gFileStoreSyncThread.IsRunning())
             LFileStoreSyncStop();
         return;
     }
-    // 2.
     if (gFileStoreSyncThread.IsRunning())
         return;
-    // 3.
     SetStatusParts(*this, {0.4, 0.9}, width);
     StatusBarSetText("同期中", kStatusBarPartSync);
     char prefix[kLFixedBufferSize] = {};

@@ -138,10 +138,8 @@ void MainDialog::EvRunArguments(char** argv, int count) {
 }
 
 int MainDialog::EvAPICommand(int argc, char** argv, char* reply) {
-    // 1.
     SetReply(reply, "OK");
     int result = 0;
-    // 2.
     for (int i = 0; i < argc; ++i) {
         const char* argument = argv[i];
         const bool invoice = strcmp(argument, "--createinvoice") == 0;
@@ -167,14 +165,12 @@ int MainDialog::EvAPICommand(int argc, char** argv, char* reply) {
 }
 
 void MainDialog::UpdateItemSyncThread() {
-    // 1.
     if (itemSyncThread) {
         if (MainDialogStopThread(*itemSyncThread, "The link-sync thread"))
             itemSyncThread.reset();
         else
             itemSyncThread.release(); // still running: its object must outlive it
     }
-    // 2.
     LOptions options;
     LOptionRecordOpen(profile, options);
     if (!options.GetOptionBool("ClientEnabled"))

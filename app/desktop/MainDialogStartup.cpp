@@ -124,7 +124,7 @@ bool UserIsAllowed(const LProfile& business) {
 bool MainDialog::InitApplication() {
     if (!LMainWindow::InitApplication())
         return false;
-    // 1. First start: a business that holds files is kept whatever the settings say.
+    // First start: a business that holds files is kept whatever the settings say.
     char firstRun[kLFixedBufferSize] = {};
     _LUserSettingGetString("Settings", "FirstRun", "", firstRun);
     if (!firstRun[0] || strcmp(firstRun, "0") == 0) {
@@ -135,7 +135,7 @@ bool MainDialog::InitApplication() {
             profile.SetDatabaseName(nullptr);
         }
     }
-    // 2. Allowed users: a refused user quits before anything else starts.
+    // Allowed users: a refused user quits before anything else starts.
     if (!UserIsAllowed(profile)) {
         PopupBoxError(
             "このユーザーには実行権限がありませんTallion 請求書作成ソフト。\n\nソフトウェアの"

@@ -272,7 +272,7 @@ LProcessResult Process(LProcessInterface& process, LinkSyncItemUpdateData& job) 
     process.SetStatusF(1, "%sをポート%d経由で接続しようとしています。", options.address.c_str(),
                        options.port);
     std::string address = ItemSyncEncode(options.address.c_str());
-    // 2. The connection.
+    // The connection.
     LIPAddressMultiHomedWithPort addresses;
     LIPSocketTCP socket;
     LProcessResult result =
@@ -284,7 +284,7 @@ LProcessResult Process(LProcessInterface& process, LinkSyncItemUpdateData& job) 
                   options.port);
         return result;
     }
-    // 3. Full, partial or no download.
+    // Full, partial or no download.
     time_t now = LClockGetTime();
     std::string since;
     bool full = now - data.lastFullDownload > kFullDownloadSeconds;
@@ -293,7 +293,7 @@ LProcessResult Process(LProcessInterface& process, LinkSyncItemUpdateData& job) 
             return kLProcessDone;
         since = "&sinceseconds=" + std::to_string(static_cast<long>(now - data.lastDownload + 1));
     }
-    // 4. The request.
+    // The request.
     std::string location = ItemSyncEncode(options.location.c_str());
     LStringLongTemplate<char> request;
     request.sprintf("GET /link-sync?auth=%s%s%s&loc=%s HTTP/1.0\r\nHost: %s\r\n\r\n", key.c_str(),
@@ -323,7 +323,7 @@ LProcessResult Process(LProcessInterface& process, LinkSyncItemUpdateData& job) 
         SetError(data, "サーバーが接続を受け付けませんでした。");
         return kLProcessFailed;
     }
-    // 7. The item file.
+    // The item file.
     process.SetStatus("接続完了 -- 項目データをダウンロード中...", 1);
     char shared[kLFixedBufferSize], path[kLFixedBufferSize];
     LFile::GetSharedDataFolderApp(shared);
@@ -334,12 +334,12 @@ LProcessResult Process(LProcessInterface& process, LinkSyncItemUpdateData& job) 
         SetError(data, "ファイルのダウンロードに失敗しました。");
         return result;
     }
-    // 8. The times.
+    // The times.
     process.SetStatus("項目データのダウンロード完了 -- ファイルの処理中...", 1);
     if (full)
         data.lastFullDownload = now;
     data.lastDownload = now;
-    // 9. The rows.
+    // The rows.
     LFileStoreListBase items(data.profile.GetDataStore(), kLListItems, kLListKeyField);
     std::set<std::string> seen;
     size_t rows = 0;
@@ -358,7 +358,7 @@ LProcessResult Process(LProcessInterface& process, LinkSyncItemUpdateData& job) 
         }
         complete = reader.GetError() == kLCSVReadOK;
     }
-    // 10. Linked items the server no longer has, only from a whole file with rows.
+    // Linked items the server no longer has, only from a whole file with rows.
     if (full && complete && rows > 0) {
         for (const std::string& code : Keys(items)) {
             LRecord item;
@@ -368,7 +368,6 @@ LProcessResult Process(LProcessInterface& process, LinkSyncItemUpdateData& job) 
     } else if (full && !complete) {
         LOGWARNF("項目データが最後まで読めなかったため、削除は行いません。");
     }
-    // 11.
     unlink(path);
     process.SetProgress(1);
     return kLProcessDone;

@@ -348,6 +348,5 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
         LHTMLAppendRemittanceSlip(html, labels.number.c_str(), page.number.c_str(),
                                   page.customer.c_str(), today.c_str(), balance.c_str());
     }
-    // 21.
     html.Append(kLHTMLPageClosing);
 }

@@ -37,10 +37,10 @@ template <class Data>
 LProcessResult Process(LProcessInterface& process, LEmailPrintProcess<Data>& job) {
     const char* to = LSendJobText(job.szTo);
     const char* html = LSendJobText(job.szHTMLBody);
-    // 1. Status.
+    // Status.
     process.SetStatus("電子メールを送信中", 0);
     process.SetStatus(to, 1);
-    // 2. Stopped before anything is made.
+    // Stopped before anything is made.
     if (process.IsToStop())
         return kLProcessStopped;
     if (!LSendCheckRecipients(process, to))
@@ -63,10 +63,10 @@ LProcessResult Process(LProcessInterface& process, LEmailPrintProcess<Data>& job
 template <class Data>
 LProcessResult Process(LProcessInterface& process, LFaxPrintProcess<Data>& job) {
     const char* number = LSendJobText(job.szFaxNumber);
-    // 1. Status.
+    // Status.
     process.SetStatus("Faxをプリント中...", 0);
     process.SetStatus(number, 1);
-    // 2. Stopped before anything is made.
+    // Stopped before anything is made.
     if (process.IsToStop())
         return kLProcessStopped;
     // A number or gateway the mail cannot go to is refused before the PDF is made.
@@ -79,7 +79,7 @@ LProcessResult Process(LProcessInterface& process, LFaxPrintProcess<Data>& job) 
     LSendJobFaxPDFName(name);
     if (!LSendRenderPDF(process, pdf, name, job.pData, job.iPaperSize))
         return kLProcessFailed;
-    // 5. The gateway; 6. the file goes with pdf.
+    // The gateway; 6. the file goes with pdf.
     LFaxSendPDFProcess gateway;
     gateway.szFaxNumber = number;
     gateway.szPDFPath = pdf.Path();
@@ -106,7 +106,7 @@ bool LQVPrintToPrinterCopySettings(LProfile& business, QWidget* parent, Data& da
     // 4-5.
     if (!LPrinter::PrintToPrinterWithSettingsV(nullptr, settings, function))
         return false;
-    // 6. The option keeps the business's paper, never the printout's turn.
+    // The option keeps the business's paper, never the printout's turn.
     LPrintKeepBusinessPaperSize(business);
     return true;
 }

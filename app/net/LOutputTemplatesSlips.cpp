@@ -21,16 +21,15 @@ L_OUTPUT_INSTANTIATE_IN_FOLDER(LPaymentPrinterData);
 
 bool LAppSaveToPDFInFolderPromptOverwrite(QWidget* parent, LPackingSlipPrinterData& data,
                                           const char* prefix, const char* folder) {
-    // 1. The path, of a cleaned name like every other.
+    // The path, of a cleaned name like every other.
     char name[kLFixedBufferSize], path[kLFixedBufferSize];
     if (!LOutputNameFromPrefix(name, prefix, LOutputDocumentKey(data)) ||
         !LOutputPDFPathInFolder(path, folder, name)) {
         LOutputAlertNoFileName(parent);
         return false;
     }
-    // 2. An existing file stays unless the user lets it go.
+    // An existing file stays unless the user lets it go.
     if (LFile::TestFileExists(path) && !LOutputAskOverwrite(parent, path))
         return false;
-    // 3.
     return LOutputSavePDF(parent, data, path);
 }

@@ -148,18 +148,18 @@ void CommentAsHTML(const LStringLongTemplate<char>& comment, LStringLongTemplate
 bool LSendDocumentEmail(const LSendMember& member, LProfile& business, const char* key,
                         const LSendRecipient& recipient, QWidget* parent, const char* body,
                         char* errorText) {
-    // 1. The document's customer.
+    // The document's customer.
     char customer[kLFixedBufferSize];
     member.readCustomer(business, key, customer);
 
-    // 2. The recipient.
+    // The recipient.
     char to[kLFixedBufferSize];
     if (recipient.useGivenAddress)
         TakeWhole(recipient.address, strlen(recipient.address), to);
     else
         ReadCustomerField(business, customer, kEmailChannel.customerField, to);
 
-    // 3. The attachment's name.
+    // The attachment's name.
     char attachmentName[kLFixedBufferSize];
     LSendAttachmentName(business, member, key, attachmentName);
 
@@ -182,13 +182,13 @@ bool LSendDocumentEmail(const LSendMember& member, LProfile& business, const cha
             StoreCustomerField(business, customer, kEmailChannel.customerField, to);
     }
 
-    // 7. Only a whole, valid recipient text is sent to.
+    // Only a whole, valid recipient text is sent to.
     if (HasLineBreak(to) || !LEmail::ValidateAddress(to)) {
         SetErrorNaming(errorText, kEmailChannel.noRecipient, customer);
         return false;
     }
 
-    // 8. Subject and message; the HTML form only when the user chose it.
+    // Subject and message; the HTML form only when the user chose it.
     char subject[kLFixedBufferSize];
     LStringLongTemplate<char> text, html;
     if (attachPDF || !member.subjectAndMultipart) {
@@ -201,7 +201,7 @@ bool LSendDocumentEmail(const LSendMember& member, LProfile& business, const cha
     if (body && body[0])
         text = body;
 
-    // 9. The job, under the progress window when there is one.
+    // The job, under the progress window when there is one.
     LSendEmailTexts texts;
     texts.to = to;
     texts.subject = subject;
@@ -222,7 +222,7 @@ bool LSendDocumentFax(const LSendMember& member, LProfile& business, const char*
     member.readCustomer(business, key, customer);
     ReadCustomerField(business, customer, kFaxChannel.customerField, faxNumber);
 
-    // 3. With a window the user always confirms the number.
+    // With a window the user always confirms the number.
     LSendWindowSteps* steps = StepsFor(parent);
     if (steps) {
         bool remember = true;
@@ -235,7 +235,7 @@ bool LSendDocumentFax(const LSendMember& member, LProfile& business, const char*
             StoreCustomerField(business, customer, kFaxChannel.customerField, faxNumber);
     }
 
-    // 4. A number to send to.
+    // A number to send to.
     if (!faxNumber[0] || HasLineBreak(faxNumber)) {
         SetErrorNaming(errorText, kFaxChannel.noRecipient, customer);
         return false;

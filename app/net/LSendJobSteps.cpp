@@ -101,7 +101,7 @@ LProcessResult LSendDispatch(LProcessInterface& process, const char* recipients,
 }
 
 LProcessResult Process(LProcessInterface& process, const LFaxSendPDFProcess& job) {
-    // 1. Status.
+    // Status.
     process.SetStatus("Faxを送信中...", 0);
     process.SetStatus(job.szFaxNumber, 1);
     // 2-4. The gateway's address of the number.

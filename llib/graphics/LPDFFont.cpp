@@ -224,7 +224,7 @@ std::string LPDFFont::ToUnicodeCMap() const {
 }
 
 bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const {
-    // 1. The subset: the glyphs shown and .notdef. TrueType glyphs are renumbered (the
+    // The subset: the glyphs shown and .notdef. TrueType glyphs are renumbered (the
     //    CIDs stay the face's glyph ids, a map leads to the new ones); CFF glyphs keep
     //    their ids, as a CID-keyed CFF has no such map.
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
@@ -281,7 +281,7 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
         return false;
     }
 
-    // 2. The objects: Type0 font, CID font, descriptor, program, ToUnicode.
+    // The objects: Type0 font, CID font, descriptor, program, ToUnicode.
     int cidFont = sink.NewObject(), descriptor = sink.NewObject(), file = sink.NewObject(),
         toUnicode = sink.NewObject(), map = m_face.bCFF ? 0 : sink.NewObject();
     std::string name = SubsetTag() + "+" + m_face.postScriptName;

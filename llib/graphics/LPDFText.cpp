@@ -171,7 +171,7 @@ void LPDFDocument::ShowRun(PangoGlyphItem* run, const char* text, const cairo_ma
     if (!(fontMatrix.xx > 0))
         return;
 
-    // 1. Font and render mode.
+    // Font and render mode.
     if (state.font != font.GetNumber()) {
         state.font = font.GetNumber();
         m_content += "/F" + std::to_string(state.font) + " 1 Tf\n";
@@ -191,7 +191,7 @@ void LPDFDocument::ShowRun(PangoGlyphItem* run, const char* text, const cairo_ma
         }
     }
 
-    // 2. The glyphs, cluster by cluster, positioned where Pango put them.
+    // The glyphs, cluster by cluster, positioned where Pango put them.
     auto setTextMatrix = [&](double gx, double gy) {
         cairo_matrix_t flip, m, at;
         cairo_matrix_init_scale(&flip, 1, -1);

@@ -108,7 +108,7 @@ void LAboutBox::InitDialog() {
     const float cw = fCharWidthPixels, ch = fCharHeightPixels;
     auto px = [](float unit, double k) { return LLayoutCharsToPixels(unit, k); };
 
-    // 1. The tabs, for the pages that have a text.
+    // The tabs, for the pages that have a text.
     m_tabPages.clear();
     if (!strLicenseTerms.IsEmpty() || !strCredits.IsEmpty()) {
         std::vector<const char*> titles = {"情報"};
@@ -127,14 +127,14 @@ void LAboutBox::InitDialog() {
         HandleTABSelChange(kIdAboutTabs, kIdAboutTabs);
     }
 
-    // 2. The icon, centred.
+    // The icon, centred.
     const int w = px(cw, kAboutPageWidth);
     const int iconSide = int(kIconSidePoints * GetBackingScaleFactor());
     int y = px(ch, 1.2) + 2 * px(ch, 0.59);
     AddIcon(kIdAboutIcon, kProgramIconId, (w - iconSide) / 2, y, iconSide, iconSide);
     y += iconSide;
 
-    // 3. Name, version and distributor, centred under it.
+    // Name, version and distributor, centred under it.
     LStaticFlags centred;
     centred.align = 1;
     y += px(ch, 0.59);
@@ -155,7 +155,7 @@ void LAboutBox::InitDialog() {
     SetControlHeightPixels(kIdAboutDistributor, distributorHeight);
     y += distributorHeight;
 
-    // 4. The home page, as wide as its text plus two characters.
+    // The home page, as wide as its text plus two characters.
     char url[kLFixedBufferSize];
     LSharedSettingGetString("Distributor", "URL", "", url);
     LStringLongTemplate<char> target = LAboutBoxWebAddress(url);
@@ -165,7 +165,7 @@ void LAboutBox::InitDialog() {
                               y + px(ch, 0.59) - 3, linkWidth, px(ch, 1.23));
     }
 
-    // 5. The text of the text pages, hidden until one is chosen.
+    // The text of the text pages, hidden until one is chosen.
     LEditFlags textFlags;
     textFlags.bReadOnly = true;
     textFlags.bVScroll = true;
@@ -173,7 +173,7 @@ void LAboutBox::InitDialog() {
     AddEdit(kIdAboutText, textFlags);
     ShowControl(kIdAboutText, false);
 
-    // 7. Caption, the first page, centred over the parent.
+    // Caption, the first page, centred over the parent.
     SetText(kIdAboutText, strLicenseTerms);
     SetCaption(kCaption);
     TabViewUpdate();

@@ -65,7 +65,7 @@ void LBlockDiagramBlock::Draw(LPaintContext& context, LBlockDiagramPanel& panel,
         return;
     LBlockDiagramRect r = PixelRect(panel.MapCharacterUnitsToPixels(1), offsetX, offsetY);
     float x = r.x, y = r.y, w = r.width, h = r.height;
-    // 1. Corner radius; shapes with a shadow give up room for it.
+    // Corner radius; shapes with a shadow give up room for it.
     float radius = (w + h) / 20;
     float inset = shape > kLBlockRounded ? radius / 2 : 0;
     w -= inset;
@@ -75,7 +75,7 @@ void LBlockDiagramBlock::Draw(LPaintContext& context, LBlockDiagramPanel& panel,
         FillFlat(context, dimmedColor, x, y, w, h);
     else
         DrawShape(context, *this, x, y, w, h, radius, inset);
-    // 4. The title.
+    // The title.
     int titleHeight = 0;
     if (title[0]) {
         LGuiFont savedFont = context.font;
@@ -100,7 +100,7 @@ void LBlockDiagramBlock::Draw(LPaintContext& context, LBlockDiagramPanel& panel,
         context.font = savedFont;
         context.textColor = savedColour;
     }
-    // 5. The icon, centred in the room above the title.
+    // The icon, centred in the room above the title.
     float iconW = panel.MapCharacterUnitsToPixels(iconWidth);
     float iconH = panel.MapCharacterUnitsToPixels(iconHeight);
     if (iconId >= 1 && iconH > 0)

@@ -39,26 +39,26 @@ LButtonRowLayout LLayoutButtonRow(const LButtonRowMetrics& metrics, const LButto
     int minimum = LButtonRowMinimumButtonWidth(metrics);
     LButtonRowLayout out;
 
-    // 1. The row's top.
+    // The row's top.
     int t = in.y + in.height - hb - gb;
-    // 2. The separator line.
+    // The separator line.
     if (in.hasSeparator) {
         int h = in.special ? lineAbove : int(kSeparatorPoints * metrics.scale + 0.5);
         out.separator = Place(m, t - lineAbove, in.width - 2 * m, h);
     }
-    // 3. Help.
+    // Help.
     if (in.hasHelp)
         out.help = Place(in.special ? in.x + m : std::max(in.x + m, m), t, hb, hb);
-    // 4. The right edge counts from 0; x only shifts Help.
+    // The right edge counts from 0; x only shifts Help.
     int r = in.width - m;
-    // 5. OK.
+    // OK.
     if (in.hasOk) {
         int w = std::max(in.okWidth, minimum);
         r -= w;
         out.ok = Place(r, t, w, hb);
         r -= g;
     }
-    // 6. Cancel.
+    // Cancel.
     if (in.hasCancel) {
         int w = std::max(in.cancelWidth, minimum);
         r -= w;
@@ -66,7 +66,7 @@ LButtonRowLayout LLayoutButtonRow(const LButtonRowMetrics& metrics, const LButto
         if (in.special)
             r -= g;
     }
-    // 7. The special control.
+    // The special control.
     if (in.special && in.hasSpecial)
         out.special = Place(r - in.specialWidth, t, in.specialWidth, hb);
     return out;

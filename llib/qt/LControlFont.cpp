@@ -76,24 +76,24 @@ bool LControlOwnText(QWidget* view, QString& text) {
 }
 
 bool LGetControlFont(QWidget* view, LGuiFont& out) {
-    // 1. The view's font, else the label font.
+    // The view's font, else the label font.
     QWidget* fontView = LControlFontView(view);
     QFont font = LViewHasFontProperty(fontView) ? fontView->font() : LLabelFont();
-    // 2. Family and traits.
+    // Family and traits.
     char family[kFamilyBufferSize];
     LQtCopyText(QFontInfo(font).family(), family, sizeof family);
     bool bold = font.weight() >= QFont::DemiBold;
     bool italic = font.italic();
-    // 3. Underline and strike-out of the whole text.
+    // Underline and strike-out of the whole text.
     bool underline = font.underline();
     bool strikeout = font.strikeOut();
-    // 4. The size in program units, times the backing scale.
+    // The size in program units, times the backing scale.
     float ratio = LMacFontSizeGetRatio();
     double p = LQtFontPointSize(font);
     int units = int(ratio * float(p) + 0.5f);
     double scale = LMacWindow::GetBackingScaleFactor(view);
     int s = int(float(scale * units));
-    // 5. The new font.
+    // The new font.
     LGuiFont made;
     made.CocoaFontCreate(family, float(s) / ratio, bold, italic, 0);
     made.bUnderline = underline;
@@ -103,13 +103,13 @@ bool LGetControlFont(QWidget* view, LGuiFont& out) {
 }
 
 void LSetControlFont(QWidget* view, const LGuiFont& font) {
-    // 1. A font, and a view that has one.
+    // A font, and a view that has one.
     if (!font.HasPlatformFont())
         return;
     view = LControlFontView(view);
     if (!LViewHasFontProperty(view))
         return;
-    // 2. The size from pixels to points.
+    // The size from pixels to points.
     char family[kFamilyBufferSize];
     font.GetFamilyName(family);
     QFont f = view->font();
@@ -126,17 +126,17 @@ void LSetControlFont(QWidget* view, const LGuiFont& font) {
 }
 
 int LMeasureTextHeight(const QFont& font, const QString& text, int width, double scale) {
-    // 1. Lay the text out at the width, line breaks kept.
+    // Lay the text out at the width, line breaks kept.
     QString laid = text;
     laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(laid, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    // 2. No glyphs, no height.
+    // No glyphs, no height.
     if (laid.isEmpty())
         return 0;
-    // 3. The lines.
+    // The lines.
     int n = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -144,7 +144,7 @@ int LMeasureTextHeight(const QFont& font, const QString& text, int width, double
         ++n;
     }
     layout.endLayout();
-    // 4. The paragraph rule.
+    // The paragraph rule.
     double size = LQtFontPointSize(font);
     double spacing = std::floor(size / 3);
     return int(std::ceil(scale * (n * size + (n + 1) * spacing)));

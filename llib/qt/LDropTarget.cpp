@@ -95,15 +95,15 @@ bool LDropTarget::ReadDraggedFilePaths() {
 }
 
 bool LDropTarget::EvDraggingEntered(const QDropEvent& drag, QWidget* view) {
-    // 1. A live window.
+    // A live window.
     if (!IsWindowLive(window))
         return false;
-    // 2. The drag's data.
+    // The drag's data.
     if (!pasteboard)
         pasteboard = drag.mimeData();
     if (!pasteboard)
         return false;
-    // 3. A format the target accepts, else the dragged files.
+    // A format the target accepts, else the dragged files.
     if (!GetItemFromPasteboard()) {
         if (!ReadDraggedFilePaths()) {
             filePaths.Clear();
@@ -111,7 +111,7 @@ bool LDropTarget::EvDraggingEntered(const QDropEvent& drag, QWidget* view) {
         }
         format = kLDropFormatFiles;
     }
-    // 4. The target's answer.
+    // The target's answer.
     if (!AcceptsDropFormat(format)) {
         format = 0;
         return false;
@@ -127,7 +127,7 @@ bool LDropTarget::EvPerformDragOperation(const QDropEvent& drag, QWidget* view) 
     pasteboard = data;
     LDropData* dropped = nullptr;
     if (format == kLDropFormatFiles) {
-        // 1. The files, in ascending order of their paths ignoring case.
+        // The files, in ascending order of their paths ignoring case.
         if (!filePaths.GetCount())
             ReadDraggedFilePaths();
         std::vector<const char*> sorted(filePaths.GetItems(),
@@ -142,14 +142,14 @@ bool LDropTarget::EvPerformDragOperation(const QDropEvent& drag, QWidget* view) 
         }
         dropped = list;
     } else {
-        // 2. The bytes of the accepted format.
+        // The bytes of the accepted format.
         const char* type = LGetDragFormatNames().GetStringFromDragFormatId(format);
         if (!type || !type[0] || !data->hasFormat(QString::fromUtf8(type)))
             return false;
         QByteArray bytes = data->data(QString::fromUtf8(type));
         dropped = new LDropDataByteArray(bytes.constData(), size_t(bytes.size()));
     }
-    // 3. The receiver may keep the data.
+    // The receiver may keep the data.
     EvDrop(format, dropped, GetWindowMousePosition(drag, view));
     delete dropped;
     return true;

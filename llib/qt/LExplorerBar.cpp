@@ -79,7 +79,7 @@ void LExplorerBar::SetExplorerBar(LMacWindow& owner, int id, const LExplorerBarT
                                   const LExplorerBarItemBase* items) {
     if (hWindow || !owner.hWindow)
         return;
-    // 1. The scrolling window over the owner, under the bar's id there.
+    // The scrolling window over the owner, under the bar's id there.
     controlId = id;
     m_pOwner = &owner;
     hWindow = CreateEmbeddedWindow(owner, false, true);
@@ -105,7 +105,7 @@ void LExplorerBar::SetExplorerBar(LMacWindow& owner, int id, const LExplorerBarT
         AddTopic(table[k].caption);
     for (int i = 0; items && items[i].caption; ++i)
         AddItem(items[i]);
-    // 4. Open or closed as last time.
+    // Open or closed as last time.
     RestoreTopicStates();
     m_pResizeWatch = std::make_unique<LExplorerBarResizeWatch>(*this, scroll->viewport());
     Update();
@@ -293,7 +293,7 @@ void LExplorerBar::LayoutControls(int, int, int width, int) {
     int y = CharsY(1);
     int left = CharsX(1);
     int gap = CharsY(0.59);
-    // 3. Topic by topic.
+    // Topic by topic.
     for (LExplorerBarTopic* topic = topics.GetFirst(); topic; topic = topic->pNext) {
         if (!topic->bVisible) {
             ShowControl(topic->triangleId, false);
@@ -323,7 +323,7 @@ void LExplorerBar::LayoutControls(int, int, int width, int) {
         }
         y += CharsY(1);
     }
-    // 4. What the content and the painting span.
+    // What the content and the painting span.
     paintedWidth = contentWidth = width;
     contentHeight = y + gap;
 }
@@ -347,11 +347,11 @@ void LExplorerBar::PaintSubBackground(LPaintContext& context) {
     double ratio = hWindow->devicePixelRatioF();
     SaveGraphicsState(context);
     ScaleTransform(context, ratio, ratio);
-    // 1. The gradient across the whole content.
+    // The gradient across the whole content.
     _FillRectGradient(context, LGuiColorAlpha(theme.gradientColor1, 255),
                       LGuiColorAlpha(theme.gradientColor2, 255), false, 0, 0, hWindow->width(),
                       hWindow->height());
-    // 2. Boxes of the visible topics.
+    // Boxes of the visible topics.
     int y = CharsY(1);
     int boxLeft = CharsX(1);
     int boxWidth = paintedWidth - CharsX(2);
@@ -361,7 +361,7 @@ void LExplorerBar::PaintSubBackground(LPaintContext& context) {
     for (LExplorerBarTopic* topic = topics.GetFirst(); topic; topic = topic->pNext) {
         if (!topic->bVisible)
             continue;
-        // 3. The title line, and an open topic's visible items.
+        // The title line, and an open topic's visible items.
         int boxHeight = MeasureTextHeight(kExplorerBarMeasuringText, wrapWidth);
         bool open = IsTopicOpen(*topic);
         if (open) {

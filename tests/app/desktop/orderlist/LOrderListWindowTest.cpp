@@ -80,26 +80,41 @@ TEST_F(LSalesListWindowTest, DeletingOrdersWakesTheItemSyncOnlyForStock) {
 }
 
 // Two orders of different customers: the question, the mismatch warning, then the
-// customer choice, which is not built yet and so ends the conversion.
-TEST_F(LSalesListWindowTest, CombinedConversionOfTwoCustomersWarnsFirst) {
+// customer choice, which takes a typed name; the invoice editor opens for that customer
+// and, thrown away, leaves both orders open. A cancelled choice of two quotes' customers
+// ends the conversion, and quotes give no mismatch warning.
+TEST_F(LSalesListWindowTest, CombinedConversionOfTwoCustomers) {
     Kit().Answer("選択した注文書から請求書を作成しますか？", "はい");
     Kit().Answer("請求書作成に、別の取引先の注文書が選択されました。", "OK");
-    Kit().ExpectNotYetAvailable();
+    Kit().When("取引先を選択", [this](UserSteps& choice) {
+        EXPECT_FALSE(choice.Text(101).empty());
+        choice.Type(101, "山田商店");
+        choice.Press(kCmOk);
+    });
+    Kit().When("新規請求書", [this](UserSteps& invoice) {
+        EXPECT_EQ(invoice.Text(108), "山田商店");
+        Kit().Answer("この請求書を下書きとして保存しますか？", "破棄");
+        invoice.Press(kCmCancel);
+    });
     OpenOrders([&](UserSteps& list) {
         list.SelectRows(kList, {1, 2});
         list.Window().SendCommand(kLOrderListCmCreateInvoice);
     });
-    ASSERT_EQ(Kit().Questions().size(), 3u);
+    ASSERT_GE(Kit().Questions().size(), 2u);
     EXPECT_EQ(Kit().Questions()[0].caption, "この注文書を請求書に変換");
     EXPECT_EQ(Kit().Questions()[1].caption, "請求書");
+    for (const char* order : {"2001", "2002"})
+        EXPECT_NE(Stored("Orders", order).Get("Status"), "1") << order;
 
+    const size_t asked = Kit().Questions().size();
     Kit().Answer("選択した見積書から注文書を作成しますか？", "はい");
-    Kit().ExpectNotYetAvailable();
+    Kit().When("取引先を選択", [this](UserSteps& choice) { choice.Press(kCmCancel); });
     OpenQuotes([&](UserSteps& list) {
         list.SelectRows(kList, {0, 3});
         list.Window().SendCommand(kLQuoteListCmCreateOrder);
     });
-    EXPECT_EQ(Kit().Questions().size(), 5u) << "no mismatch warning for an order";
+    EXPECT_EQ(Kit().Questions().size(), asked + 1) << "no mismatch warning for an order";
+    EXPECT_TRUE(StoredKeys("Orders").size() == 3u) << "no order made";
 }
 
 // The context menu by mode and selection: the selector's first item chooses; the list
@@ -173,13 +188,24 @@ TEST_F(LSalesListWindowTest, QuoteTrackingColumnsAndDelete) {
 namespace tallion_test {
 namespace {
 
-// The order and quote editors are not built yet: new, copy and a one-row conversion to an
-// order reach them and say so, without a question of the list's own.
+// New, copy, a one-row conversion to an order and edit reach the editors, without a
+// question of the list's own; editors thrown away leave the lists as they were.
 TEST_F(LSalesListWindowTest, EditorsOpenFromTheListsCommands) {
-    Kit().ExpectNotYetAvailable();
+    std::vector<std::string> opened;
+    const auto closeAs = [&](const char* name, bool hasLines) {
+        return [this, &opened, name, hasLines](UserSteps& editor) {
+            opened.push_back(name);
+            if (hasLines)
+                Kit().Answer("下書きとして保存しますか？", "破棄");
+            editor.Press(kCmCancel);
+        };
+    };
+    Kit().When("新規受注書", closeAs("new order", false));
     OpenOrders([&](UserSteps& list) { list.Key(Qt::Key_N, Qt::ControlModifier); });
-    for (int i = 0; i < 3; ++i)
-        Kit().ExpectNotYetAvailable();
+
+    Kit().When("新規見積書", closeAs("copied quote", true));
+    Kit().When("新規受注書", closeAs("order from the quote", true));
+    Kit().When("見積書編集 [3001]", closeAs("edited quote", false));
     OpenQuotes([&](UserSteps& list) {
         list.SelectRows(kList, {0});
         list.Window().SendCommand(kLQuoteListCmCopy);
@@ -187,7 +213,9 @@ TEST_F(LSalesListWindowTest, EditorsOpenFromTheListsCommands) {
         list.Key(Qt::Key_Return, Qt::AltModifier);
         EXPECT_EQ(Keys(list), (std::vector<std::string>{"3001", "3002", "3003", "3004"}));
     });
-    EXPECT_EQ(Kit().Questions().size(), 4u);
+    EXPECT_EQ(opened, (std::vector<std::string>{"new order", "copied quote", "order from the quote",
+                                                "edited quote"}));
+    EXPECT_EQ(StoredKeys("Orders"), (std::vector<std::string>{"2001", "2002", "2003"}));
 }
 
 } // namespace
