@@ -61,3 +61,20 @@ inline double BenchPlainWalkMedian(benchmark::State& state, const std::string& f
     state.counters["median_ms"] = median;
     return median;
 }
+
+// The median of timing body once per iteration; body answers false when what it made is
+// wrong, which marks the benchmark with the error text.
+template <class Body>
+double BenchMedianOf(benchmark::State& state, const char* error, Body body) {
+    std::vector<double> runs;
+    for (auto _ : state) {
+        const BenchClock::time_point start = BenchClock::now();
+        const bool right = body();
+        runs.push_back(MillisecondsSince(start));
+        if (!right)
+            state.SkipWithError(error);
+    }
+    const double median = Median(runs);
+    state.counters["median_ms"] = median;
+    return median;
+}

@@ -51,18 +51,11 @@ Business& TheBusiness() {
 double gQuery = 0, gPlainWalk = 0, gWindowFill = 0;
 
 void BM_ListQuery(benchmark::State& state) {
-    Business& business = TheBusiness();
-    std::vector<double> runs;
-    for (auto _ : state) {
-        const BenchClock::time_point start = BenchClock::now();
-        const std::vector<LCustomerListRow> rows =
-            LCustomerListQueryRows(business.profile, kLCustomerGroupAll, true);
-        runs.push_back(MillisecondsSince(start));
-        if (rows.size() != size_t(kCustomers))
-            state.SkipWithError("the query did not give every customer");
-    }
-    gQuery = Median(runs);
-    state.counters["median_ms"] = gQuery;
+    LProfile& business = TheBusiness().profile;
+    gQuery = BenchMedianOf(state, "the query did not give every customer", [&] {
+        return LCustomerListQueryRows(business, kLCustomerGroupAll, true).size() ==
+               size_t(kCustomers);
+    });
 }
 BENCHMARK(BM_ListQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 

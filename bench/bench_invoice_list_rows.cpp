@@ -12,6 +12,7 @@
 #include "app/desktop/LInvoiceListWindow.h"
 #include "bench/BenchHome.h"
 #include "bench/BenchQtMain.h"
+#include "bench/BenchSalesDocuments.h"
 #include "bench/BenchTiming.h"
 #include "bench/BenchWindowFill.h"
 
@@ -29,31 +30,9 @@ constexpr int kLinesPerInvoice = 5;
 // The business, in a home of its own, written once per run.
 struct Business {
     Business() {
-        const LFileStoreListBase& invoices = profile.GetInvoices();
-        for (int i = 0; i < kInvoices; ++i) {
-            char key[32], date[16], customer[64];
-            snprintf(key, sizeof key, "%d", 100001 + i);
-            snprintf(date, sizeof date, "2026-%.2d-%.2d", i % 12 + 1, i % 28 + 1);
-            snprintf(customer, sizeof customer, "株式会社サンプル商事%04d", i % 500);
-            LInvoice invoice;
-            invoices.CreateNewRecord(invoice, key);
-            invoice.SetString("Customer", customer);
-            invoice.SetString("Date", date);
-            invoice.SetString("SalesPerson", "佐藤");
-            invoice.SetString("Total", std::to_string(11000 + i).c_str());
-            invoice.SetString("AmountPaid", "0");
-            invoice.SetInt("ItemCount", kLinesPerInvoice);
-            for (int line = 0; line < kLinesPerInvoice; ++line) {
-                invoice.SetString(LQVItemField(line, "Code"), "ITEM-001");
-                invoice.SetString(LQVItemField(line, "Description"),
-                                  "事務用品 A4コピー用紙 500枚入り 5冊セット");
-                invoice.SetFloat(LQVItemField(line, "Qty"), 2);
-                invoice.SetInt64(LQVItemField(line, "UnitValue"), 1000);
-                invoice.SetString(LQVItemField(line, "TaxName"), "消費税");
-            }
-            invoice.Flush();
-        }
-        folder = invoices.GetListFolder();
+        folder = BenchWriteSalesDocuments<LInvoice>(
+            profile.GetInvoices(), kInvoices, 100001, kLinesPerInvoice,
+            [](LInvoice& invoice, int) { invoice.SetString("AmountPaid", "0"); });
     }
     BenchHome home;
     LProfile profile;
@@ -70,20 +49,13 @@ double gQuery = 0, gSearch = 0, gPlainWalk = 0, gWindowFill = 0;
 
 void RunQuery(benchmark::State& state, const char* searchWord, size_t expectedRows,
               double& median) {
-    Business& business = TheBusiness();
+    LProfile& business = TheBusiness().profile;
     LInvoiceListQuery query;
     query.filter.type = "全て";
     query.searchWord = searchWord;
-    std::vector<double> runs;
-    for (auto _ : state) {
-        const BenchClock::time_point start = BenchClock::now();
-        const LInvoiceListRows rows = LInvoiceListQueryRows(business.profile, query);
-        runs.push_back(MillisecondsSince(start));
-        if (rows.rows.size() != expectedRows)
-            state.SkipWithError("the query did not give the expected rows");
-    }
-    median = Median(runs);
-    state.counters["median_ms"] = median;
+    median = BenchMedianOf(state, "the query did not give the expected rows", [&] {
+        return LInvoiceListQueryRows(business, query).rows.size() == expectedRows;
+    });
 }
 
 void BM_ListQuery(benchmark::State& state) {

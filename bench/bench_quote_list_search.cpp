@@ -8,6 +8,7 @@
 #include "app/desktop/LQuoteListWindow.h"
 #include "bench/BenchHome.h"
 #include "bench/BenchQtMain.h"
+#include "bench/BenchSalesDocuments.h"
 #include "bench/BenchTiming.h"
 
 #include <benchmark/benchmark.h>
@@ -26,31 +27,9 @@ constexpr const char* kWord = "封筒";
 // The business, in a home of its own, written once per run.
 struct Business {
     Business() {
-        const LFileStoreListBase& quotes = profile.GetQuotes();
-        for (int i = 0; i < kQuotes; ++i) {
-            char key[32], date[16], customer[64];
-            snprintf(key, sizeof key, "%d", 300001 + i);
-            snprintf(date, sizeof date, "2026-%.2d-%.2d", i % 12 + 1, i % 28 + 1);
-            snprintf(customer, sizeof customer, "株式会社サンプル商事%04d", i % 500);
-            LQuote quote;
-            quotes.CreateNewRecord(quote, key);
-            quote.SetString("Customer", customer);
-            quote.SetString("Date", date);
-            quote.SetString("SalesPerson", "佐藤");
-            quote.SetInt("Status", i % 3);
-            quote.SetString("Total", std::to_string(11000 + i).c_str());
-            quote.SetInt("ItemCount", kLinesPerQuote);
-            for (int line = 0; line < kLinesPerQuote; ++line) {
-                quote.SetString(LQVItemField(line, "Code"), "ITEM-001");
-                quote.SetString(LQVItemField(line, "Description"),
-                                "事務用品 A4コピー用紙 500枚入り 5冊セット");
-                quote.SetFloat(LQVItemField(line, "Qty"), 2);
-                quote.SetInt64(LQVItemField(line, "UnitValue"), 1000);
-                quote.SetString(LQVItemField(line, "TaxName"), "消費税");
-            }
-            quote.Flush();
-        }
-        folder = quotes.GetListFolder();
+        folder = BenchWriteSalesDocuments<LQuote>(
+            profile.GetQuotes(), kQuotes, 300001, kLinesPerQuote,
+            [](LQuote& quote, int i) { quote.SetInt("Status", i % 3); });
     }
     BenchHome home;
     LProfile profile;
@@ -66,19 +45,11 @@ Business& TheBusiness() {
 double gSearch = 0, gPlainWalk = 0, gWindowKeystroke = 0;
 
 void BM_SearchKeystrokeQuery(benchmark::State& state) {
-    Business& business = TheBusiness();
+    LProfile& business = TheBusiness().profile;
     LQuoteListQuery query;
     query.searchWord = kWord;
-    std::vector<double> runs;
-    for (auto _ : state) {
-        const BenchClock::time_point start = BenchClock::now();
-        const LSalesListRows rows = LQuoteListQueryRows(business.profile, query);
-        runs.push_back(MillisecondsSince(start));
-        if (!rows.rows.empty())
-            state.SkipWithError("the search found rows");
-    }
-    gSearch = Median(runs);
-    state.counters["median_ms"] = gSearch;
+    gSearch = BenchMedianOf(state, "the search found rows",
+                            [&] { return LQuoteListQueryRows(business, query).rows.empty(); });
 }
 BENCHMARK(BM_SearchKeystrokeQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
