@@ -68,13 +68,6 @@ LInvoiceEditorMode ModeOf(const char* number, bool fromOrder, bool fromQuote, bo
     return number[0] ? LInvoiceEditorMode::kEdit : LInvoiceEditorMode::kNew;
 }
 
-LEditFlags MultiLineEditFlags() {
-    LEditFlags flags;
-    flags.bBorder = true;
-    flags.bVScroll = true;
-    return flags;
-}
-
 } // namespace
 
 LInvoiceDialog::LInvoiceDialog(LProfile& business, const char* number, const char* customer,
@@ -174,7 +167,7 @@ void LInvoiceDialog::CreateCustomerArea() {
     SetButtonImage(kIdInvEditCustomer, kIconEditCustomer);
     invoiceOptions.GetOptionText("BillingAddressTitle", title);
     AddStatic(kIdInvBillToLabel, title);
-    AddEdit(kIdInvBillTo, MultiLineEditFlags());
+    AddEdit(kIdInvBillTo, LSalesEditorMultiLineEditFlags());
     AddStatic(kIdInvReferenceLabel, "注文番号：");
     AddInput(kIdInvReference, LInputFlags{});
     AddStatic(kIdInvCustomerTaxLabel, "取引先の税金：");
@@ -186,7 +179,7 @@ void LInvoiceDialog::CreateCustomerArea() {
     AddCheckBox(kIdInvSameAsBillTo, "請求用と同じ");
     invoiceOptions.GetOptionText("ShippingAddressTitle", title);
     AddStatic(kIdInvShipToLabel, title);
-    AddEdit(kIdInvShipTo, MultiLineEditFlags());
+    AddEdit(kIdInvShipTo, LSalesEditorMultiLineEditFlags());
     AddStatic(kIdInvShipByLabel, "発送方法：");
     m_bShipByList = LSalesEditorHasShipByList(m_business);
     if (m_bShipByList)
@@ -206,12 +199,12 @@ void LInvoiceDialog::CreateBottomArea() {
     grid.Init(*this, width, height / 2);
     AddPaintControl(kIdInvTotals);
     totalsBox.Init(*this, kIdInvTotals);
-    AddEdit(kIdInvNotes, MultiLineEditFlags());
+    AddEdit(kIdInvNotes, LSalesEditorMultiLineEditFlags());
     EditPromptSet(kIdInvNotes, "[請求書メモを入力]");
-    AddEdit(kIdInvInternalNotes, MultiLineEditFlags());
+    AddEdit(kIdInvInternalNotes, LSalesEditorMultiLineEditFlags());
     EditPromptSet(kIdInvInternalNotes, "[内部メモを入力]");
-    AddEdit(kIdInvCommonNotes, MultiLineEditFlags());
-    AddEdit(kIdInvFooterNotes, MultiLineEditFlags());
+    AddEdit(kIdInvCommonNotes, LSalesEditorMultiLineEditFlags());
+    AddEdit(kIdInvFooterNotes, LSalesEditorMultiLineEditFlags());
     AddHLine(kIdInvButtonLine);
     AddButton(kIdInvOptions, "請求書の環境設定...");
     AddCoolButtonOkTextOnlyDropDown();

@@ -16,7 +16,6 @@
 #include "app/desktop/LSalesEditorShared.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LCommaSeparatedList.h"
-#include "llib/gen/LDateTime.h"
 #include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LStringFunctions.h"
@@ -42,7 +41,6 @@ constexpr int kTermsOnAccount = 1;
 constexpr int kCustomerTaxExempt = 1;
 constexpr int kRecordButtonChars = 36;
 // Recorded dates are shown at noon, clear of any change of daylight saving time.
-constexpr const char* kStoredDateTime = "12:00:00";
 
 } // namespace
 
@@ -181,15 +179,10 @@ void LInvoiceDialog::FillEdit() {
         LCustomer customer;
         LFileStoreListBase(m_business.GetDataStore(), kLListCustomers, kLListKeyField)
             .Open(customer, m_szCurrentCustomer);
-        int preferred = customer.GetInt("PreferredMethod", 0);
-        SetRecordMethodFromPreferred(preferred ? preferred : customer.GetInt("LastMethod", -1));
+        SetRecordMethodFromPreferred(LSalesEditorCustomerMethod(customer));
     }
 
-    char date[kLFixedBufferSize];
-    invoice.GetString("Date", "", date);
-    time_t t = 0;
-    LDateTime::SetDateTime(t, date, kStoredDateTime);
-    DTPSetDateTime(kIdInvDate, LDateTime(t));
+    LSalesEditorShowStoredDate(*this, kIdInvDate, invoice);
     SelectPaymentTerms(invoice.GetInt("PaymentTerms", kDefaultPaymentTerms),
                        invoice.GetInt("PaymentTermsDays", kDefaultPaymentTermsDays));
     invoice.GetString("SalesPerson", "", text);
@@ -359,13 +352,8 @@ void LInvoiceDialog::ApplyCustomer(bool force, bool duringEdit) {
                               : kDefaultPaymentTerms,
                        exists ? customer.GetInt("PaymentTermsDays", kDefaultPaymentTermsDays)
                               : kDefaultPaymentTermsDays);
-    char salesPerson[kLFixedBufferSize] = "";
-    if (exists)
-        customer.GetString("SalesPerson", "", salesPerson);
-    CBSetCurSel(kIdInvSalesPerson, CBAddString(kIdInvSalesPerson, salesPerson));
-    PDLSetCurSel(kIdInvCustomerTax, exists && customer.GetInt("Tax", 0) == kCustomerTaxExempt
-                                        ? kCustomerTaxExempt
-                                        : 0);
+    LSalesEditorShowCustomerSalesPersonAndTax(*this, kIdInvSalesPerson, kIdInvCustomerTax,
+                                              exists ? &customer : nullptr);
     CmCustomerTaxChange();
     LStringLongTemplate<char> billTo, shipTo;
     if (exists) {
@@ -380,8 +368,7 @@ void LInvoiceDialog::ApplyCustomer(bool force, bool duringEdit) {
     SetText(kIdInvShipTo, same ? billTo : shipTo);
     if (recordMethod != kLInvoiceSaveAsRecurring) {
         if (exists) {
-            int preferred = customer.GetInt("PreferredMethod", 0);
-            SetRecordMethodFromPreferred(preferred ? preferred : customer.GetInt("LastMethod", -1));
+            SetRecordMethodFromPreferred(LSalesEditorCustomerMethod(customer));
         } else {
             recordMethod = kLInvoiceRecord;
         }

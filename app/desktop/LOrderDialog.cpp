@@ -42,7 +42,6 @@ constexpr int kTaxExempt = 1;
 constexpr int kRecordButtonChars = 36;
 constexpr int kQuoteStatusOpen = 0;
 // Recorded dates are shown at noon, clear of any change of daylight saving time.
-constexpr const char* kStoredDateTime = "12:00:00";
 
 constexpr const char* kTaxChoices[] = {"デフォルト", "非課税", nullptr};
 constexpr const char* kTermsChoices[] = {"代引き", "売掛け（日数）", nullptr};
@@ -68,13 +67,6 @@ constexpr LMacWindow::ToolListItem kTooltips[] = {
     {kIdOrdInternalNotes, "これらのメモは、社内での使用に限られます　－　注文書に印刷されません。"},
     {kCmOk, "注文書を記録または保存します。プルダウンメニューから作業を選択してください。"},
 };
-
-LEditFlags MultiLineEditFlags() {
-    LEditFlags flags;
-    flags.bBorder = true;
-    flags.bVScroll = true;
-    return flags;
-}
 
 } // namespace
 
@@ -154,11 +146,11 @@ void LOrderDialog::CreateHeaderControls() {
     CBAddString(kIdOrdSalesPerson, "");
     CBAddStrings(kIdOrdSalesPerson, LSalesEditorListKeys(m_business, kLListSalesPerson, true));
     AddStatic(kIdOrdBillToLabel, "請求先：");
-    AddEdit(kIdOrdBillTo, MultiLineEditFlags());
+    AddEdit(kIdOrdBillTo, LSalesEditorMultiLineEditFlags());
     EditPromptSet(kIdOrdBillTo, "[請求先住所を入力]");
     AddCheckBox(kIdOrdSameAsBillTo, "請求用と同じ");
     AddStatic(kIdOrdShipToLabel, "送付先：");
-    AddEdit(kIdOrdShipTo, MultiLineEditFlags());
+    AddEdit(kIdOrdShipTo, LSalesEditorMultiLineEditFlags());
     EditPromptSet(kIdOrdShipTo, "[送付先住所を入力]");
     AddStatic(kIdOrdReferenceLabel, "注文番号：");
     AddInput(kIdOrdReference, LInputFlags{});
@@ -182,9 +174,9 @@ void LOrderDialog::CreateHeaderControls() {
 void LOrderDialog::CreateBottomControls() {
     AddStatic(kIdOrdNotesLabel, "コメント");
     AddStatic(kIdOrdInternalNotesLabel, "社内用コメント");
-    AddEdit(kIdOrdNotes, MultiLineEditFlags());
+    AddEdit(kIdOrdNotes, LSalesEditorMultiLineEditFlags());
     EditPromptSet(kIdOrdNotes, "[注文書のメモを入力]");
-    AddEdit(kIdOrdInternalNotes, MultiLineEditFlags());
+    AddEdit(kIdOrdInternalNotes, LSalesEditorMultiLineEditFlags());
     EditPromptSet(kIdOrdInternalNotes, "[内部メモを入力]");
     AddHLine(kIdOrdButtonLine);
     AddButton(kIdOrdPreview, "保存してプレビュー");
@@ -271,14 +263,9 @@ void LOrderDialog::FillEdit() {
         LCustomer customer;
         LFileStoreListBase(m_business.GetDataStore(), kLListCustomers, kLListKeyField)
             .Open(customer, m_szCurrentCustomer);
-        int preferred = customer.GetInt("PreferredMethod", 0);
-        SetRecordMethodFromPreferred(preferred ? preferred : customer.GetInt("LastMethod", -1));
+        SetRecordMethodFromPreferred(LSalesEditorCustomerMethod(customer));
     }
-    char date[kLFixedBufferSize];
-    order.GetString("Date", "", date);
-    time_t t = 0;
-    LDateTime::SetDateTime(t, date, kStoredDateTime);
-    DTPSetDateTime(kIdOrdDate, LDateTime(t));
+    LSalesEditorShowStoredDate(*this, kIdOrdDate, order);
     SelectPaymentTerms(order.GetInt("PaymentTerms", kDefaultPaymentTerms),
                        order.GetInt("PaymentTermsDays", kDefaultPaymentTermsDays));
     order.GetString("SalesPerson", "", text);

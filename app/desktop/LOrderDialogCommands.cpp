@@ -200,11 +200,6 @@ void LOrderDialog::EvTimer(int id) {
         break;
     case kTimerOrdAddressTyped:
         EvTextChanged();
-        if (GetCheck(kIdOrdSameAsBillTo)) {
-            LStringLongTemplate<char> billTo;
-            GetText(kIdOrdBillTo, billTo);
-            SetText(kIdOrdShipTo, billTo);
-        }
         break;
     default:
         break;

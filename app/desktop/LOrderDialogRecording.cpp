@@ -20,11 +20,8 @@
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LStringFunctions.h"
-#include "llib/gen/LUserSettings.h"
 #include "llib/qt/LAlert.h"
 #include "llib/qt/LDialogMenu.h"
-
-#include <QStandardPaths>
 
 #include <cstring>
 
@@ -222,15 +219,9 @@ bool LOrderDialog::CmRecordAndEmail() {
 bool LOrderDialog::CmSaveAsPDF() {
     if (!CmRecord() || !m_szOrderKey[0])
         return false;
-    char folder[kLFixedBufferSize];
-    LUserSettingGetString(
-        "Order", "SaveFolder",
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toUtf8().constData(),
-        folder);
-    if (!LOrderSaveToPDF(m_business, m_szOrderKey, hWindow, folder))
-        return false;
-    LUserSettingSetString("Order", "SaveFolder", folder);
-    return true;
+    return LSalesEditorSavePDF("Order", [&](char* folder) {
+        return LOrderSaveToPDF(m_business, m_szOrderKey, hWindow, folder);
+    });
 }
 
 bool LOrderDialog::CmSaveAsDraft() {
@@ -282,13 +273,10 @@ void LOrderDialog::ConvertToInvoice() {
         return;
     EnableControls();
     // The invoice editor runs over the parent while this window waits hidden.
-    ShowWindow(false);
-    if (LOpenInvoiceDialog(m_pParentView, m_business, m_szOrderKey, "", true, false, false,
-                           false)) {
-        Close();
-        return;
-    }
-    ShowWindow(true);
+    LSalesEditorOpenInvoiceHidden(*this, [&] {
+        return LOpenInvoiceDialog(m_pParentView, m_business, m_szOrderKey, "", true, false, false,
+                                  false);
+    });
 }
 
 void LOrderDialog::EditInvoice() {

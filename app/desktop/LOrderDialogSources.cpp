@@ -8,7 +8,6 @@
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LOrderRecordMethods.h"
 #include "app/data/LProfile.h"
-#include "app/desktop/LCustomerDialog.h"
 #include "app/desktop/LCustomerListWindow.h"
 #include "app/desktop/LQuoteDialog.h"
 #include "app/desktop/LQuoteListWindow.h"
@@ -143,15 +142,11 @@ void LOrderDialog::ApplyCustomer(bool force, bool duringEdit) {
                               : kDefaultPaymentTerms,
                        exists ? customer.GetInt("PaymentTermsDays", kDefaultPaymentTermsDays)
                               : kDefaultPaymentTermsDays);
-    char salesPerson[kLFixedBufferSize] = "";
-    if (exists)
-        customer.GetString("SalesPerson", "", salesPerson);
-    CBSetCurSel(kIdOrdSalesPerson, CBAddString(kIdOrdSalesPerson, salesPerson));
-    PDLSetCurSel(kIdOrdTax, exists && customer.GetInt("Tax", 0) == kTaxExempt ? kTaxExempt : 0);
+    LSalesEditorShowCustomerSalesPersonAndTax(*this, kIdOrdSalesPerson, kIdOrdTax,
+                                              exists ? &customer : nullptr);
     LSalesEditorShowCustomerAddresses(*this, kAddressControls, exists ? &customer : nullptr);
     if (recordMethod != kLOrderSaveAsRecurring && exists) {
-        int preferred = customer.GetInt("PreferredMethod", 0);
-        SetRecordMethodFromPreferred(preferred ? preferred : customer.GetInt("LastMethod", -1));
+        SetRecordMethodFromPreferred(LSalesEditorCustomerMethod(customer));
         ApplyRecordMethodButtonText();
     }
     // A quote of another customer is no longer the order's.
@@ -188,17 +183,11 @@ void LOrderDialog::CmSelectCustomer() {
 }
 
 void LOrderDialog::CmEditCustomer() {
-    char name[kLFixedBufferSize], typed[kLFixedBufferSize];
+    char name[kLFixedBufferSize];
     GetCustomerName(name);
-    if (!name[0])
+    if (!LSalesEditorEditCustomer(*this, *this, m_business, kIdOrdCustomer, kTimerOrdDelayedInit,
+                                  name))
         return;
-    memcpy(typed, name, sizeof typed);
-    if (!LOpenCustomerDialog(hWindow, m_business, name, false, 0, false))
-        return;
-    if (strcmp(name, typed) != 0) {
-        CBSetText(kIdOrdCustomer, name);
-        TimerSet(kTimerOrdDelayedInit, 0);
-    }
     utf8strlcpy(m_szPreviousCustomer, name, sizeof m_szPreviousCustomer);
     ApplyCustomer(true, false);
 }
@@ -210,7 +199,7 @@ void LOrderDialog::ApplyShipToSameAsBillTo() {
 }
 
 void LOrderDialog::EvTextChanged() {
-    LSalesEditorCheckTypedAddresses(*this, m_business, kAddressControls);
+    LSalesEditorFollowTypedAddresses(*this, m_business, kAddressControls);
 }
 
 void LOrderDialog::DelayedInit() {

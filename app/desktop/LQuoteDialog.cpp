@@ -8,7 +8,6 @@
 #include "app/data/LOrderRecordMethods.h"
 #include "app/data/LProfile.h"
 #include "app/data/LTaxOptions.h"
-#include "app/desktop/LCustomerDialog.h"
 #include "app/desktop/LCustomerListWindow.h"
 #include "app/desktop/LInvoiceDialog.h"
 #include "app/desktop/LOrderPrintPreview.h"
@@ -37,7 +36,6 @@ constexpr const char* kCustomerPrompt = "[取引先を選択]";
 constexpr int kIconCustomerList = 364;
 constexpr int kIconEditCustomer = 367;
 constexpr int kTaxExempt = 1;
-constexpr const char* kStoredDateTime = "12:00:00";
 constexpr const char* kTaxChoices[] = {"デフォルト", "非課税", nullptr};
 constexpr LSalesAddressControls kAddressControls = {kIdQuoCustomer, kIdQuoBillTo, kIdQuoShipTo,
                                                     kIdQuoSameAsBillTo, kIdQuoSaveCustomer};
@@ -56,13 +54,6 @@ constexpr LMacWindow::ToolListItem kTooltips[] = {
     {kCmOk, "見積書を記録または保存します。プルダウンメニューから作業を選択してください。"},
     {kIdQuoCustomer, "取引先名を入力してください。"},
 };
-
-LEditFlags MultiLineEditFlags() {
-    LEditFlags flags;
-    flags.bBorder = true;
-    flags.bVScroll = true;
-    return flags;
-}
 
 bool RecordsPlainly(int method) {
     return method == kLOrderRecord || method == kLOrderRecordAndPreview;
@@ -136,9 +127,9 @@ void LQuoteDialog::CreateControls() {
     CBAddStrings(kIdQuoSalesPerson, LSalesEditorListKeys(m_business, kLListSalesPerson, true));
     AddStatic(kIdQuoBillToLabel, "請求先：");
     AddStatic(kIdQuoShipToLabel, "送付先：");
-    AddEdit(kIdQuoBillTo, MultiLineEditFlags());
+    AddEdit(kIdQuoBillTo, LSalesEditorMultiLineEditFlags());
     EditPromptSet(kIdQuoBillTo, "[請求先住所を入力]");
-    AddEdit(kIdQuoShipTo, MultiLineEditFlags());
+    AddEdit(kIdQuoShipTo, LSalesEditorMultiLineEditFlags());
     EditPromptSet(kIdQuoShipTo, "[送付先住所を入力]");
     AddCheckBox(kIdQuoSameAsBillTo, "請求用と同じ");
     AddStatic(kIdQuoTaxLabel, "税金：");
@@ -152,9 +143,9 @@ void LQuoteDialog::CreateControls() {
     grid.Init(*this, width, height / 2);
     AddStatic(kIdQuoNotesLabel, "メモ：");
     AddStatic(kIdQuoInternalNotesLabel, "社内メモ：");
-    AddEdit(kIdQuoNotes, MultiLineEditFlags());
+    AddEdit(kIdQuoNotes, LSalesEditorMultiLineEditFlags());
     EditPromptSet(kIdQuoNotes, "[見積書メモを入力]");
-    AddEdit(kIdQuoInternalNotes, MultiLineEditFlags());
+    AddEdit(kIdQuoInternalNotes, LSalesEditorMultiLineEditFlags());
     EditPromptSet(kIdQuoInternalNotes, "[内部メモを入力]");
     AddHLine(kIdQuoButtonLine);
     AddButton(kIdQuoPreview, "保存してプレビュー");
@@ -244,14 +235,10 @@ void LQuoteDialog::ApplyQuote(const char* key) {
         LCustomer customer;
         LFileStoreListBase(m_business.GetDataStore(), kLListCustomers, kLListKeyField)
             .Open(customer, m_szCurrentCustomer);
-        int preferred = customer.GetInt("PreferredMethod", 0);
-        recordMethod = LQuoteRecordMethodFromPreferred(
-            preferred ? preferred : customer.GetInt("LastMethod", -1), recordMethod);
+        recordMethod =
+            LQuoteRecordMethodFromPreferred(LSalesEditorCustomerMethod(customer), recordMethod);
     }
-    quote.GetString("Date", "", text);
-    time_t t = 0;
-    LDateTime::SetDateTime(t, text, kStoredDateTime);
-    DTPSetDateTime(kIdQuoDate, LDateTime(t));
+    LSalesEditorShowStoredDate(*this, kIdQuoDate, quote);
     quote.GetString("SalesPerson", "", text);
     CBSetText(kIdQuoSalesPerson, text);
     PDLSetCurSel(kIdQuoTax, quote.GetInt("TaxRate", 0));
@@ -297,16 +284,12 @@ void LQuoteDialog::ApplyCustomer(bool force, bool duringEdit) {
             return;
     }
     bFilledDuringEdit = exists && duringEdit;
-    char salesPerson[kLFixedBufferSize] = "";
-    if (exists)
-        customer.GetString("SalesPerson", "", salesPerson);
-    CBSetCurSel(kIdQuoSalesPerson, CBAddString(kIdQuoSalesPerson, salesPerson));
-    PDLSetCurSel(kIdQuoTax, exists && customer.GetInt("Tax", 0) == kTaxExempt ? kTaxExempt : 0);
+    LSalesEditorShowCustomerSalesPersonAndTax(*this, kIdQuoSalesPerson, kIdQuoTax,
+                                              exists ? &customer : nullptr);
     LSalesEditorShowCustomerAddresses(*this, kAddressControls, exists ? &customer : nullptr);
     if (exists && recordMethod != kLOrderSaveAsRecurring) {
-        int preferred = customer.GetInt("PreferredMethod", 0);
-        recordMethod = LQuoteRecordMethodFromPreferred(
-            preferred ? preferred : customer.GetInt("LastMethod", -1), recordMethod);
+        recordMethod =
+            LQuoteRecordMethodFromPreferred(LSalesEditorCustomerMethod(customer), recordMethod);
         ApplyRecordMethodButtonText();
     }
     CmCustomerTaxChange();
@@ -333,13 +316,9 @@ void LQuoteDialog::CmSelectCustomer() {
 void LQuoteDialog::CmEditCustomer() {
     char name[kLFixedBufferSize];
     GetCustomerName(name);
-    const std::string typed = name;
-    if (!name[0] || !LOpenCustomerDialog(hWindow, m_business, name, false, 0, false))
+    if (!LSalesEditorEditCustomer(*this, *this, m_business, kIdQuoCustomer, kTimerQuoDelayedInit,
+                                  name))
         return;
-    if (typed != name) {
-        CBSetText(kIdQuoCustomer, name);
-        TimerSet(kTimerQuoDelayedInit, 0);
-    }
     utf8strlcpy(m_szPreviousCustomer, name, sizeof m_szPreviousCustomer);
     ApplyCustomer(true, false);
 }

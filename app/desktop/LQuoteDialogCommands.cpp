@@ -170,14 +170,9 @@ void LQuoteDialog::EvTimer(int id) {
     }
     if (id != kTimerQuoAddressTyped)
         return;
-    LSalesEditorCheckTypedAddresses(
+    LSalesEditorFollowTypedAddresses(
         *this, m_business,
         {kIdQuoCustomer, kIdQuoBillTo, kIdQuoShipTo, kIdQuoSameAsBillTo, kIdQuoSaveCustomer});
-    if (GetCheck(kIdQuoSameAsBillTo)) {
-        LStringLongTemplate<char> billTo;
-        GetText(kIdQuoBillTo, billTo);
-        SetText(kIdQuoShipTo, billTo);
-    }
 }
 
 void LQuoteDialog::LayoutControls(int width, int height) {

@@ -18,10 +18,7 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LStringFunctions.h"
-#include "llib/gen/LUserSettings.h"
 #include "llib/qt/LDialogMenu.h"
-
-#include <QStandardPaths>
 
 #include <strings.h>
 
@@ -182,15 +179,9 @@ bool LQuoteDialog::CmRecordAndEmail() {
 bool LQuoteDialog::CmSaveAsPDF() {
     if (!CmRecord() || !m_szQuoteKey[0])
         return false;
-    char folder[kLFixedBufferSize];
-    LUserSettingGetString(
-        "Quote", "SaveFolder",
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toUtf8().constData(),
-        folder);
-    if (!LQuoteSaveToPDF(m_business, m_szQuoteKey, hWindow, folder))
-        return false;
-    LUserSettingSetString("Quote", "SaveFolder", folder);
-    return true;
+    return LSalesEditorSavePDF("Quote", [&](char* folder) {
+        return LQuoteSaveToPDF(m_business, m_szQuoteKey, hWindow, folder);
+    });
 }
 
 bool LQuoteDialog::CmSaveAsDraft() {
@@ -243,13 +234,10 @@ void LQuoteDialog::ConvertToInvoice() {
         return;
     EnableControls();
     // The invoice editor runs over the parent while this window waits hidden.
-    ShowWindow(false);
-    if (LOpenInvoiceDialog(m_pParentView, m_business, m_szQuoteKey, "", false, true, false,
-                           false)) {
-        Close();
-        return;
-    }
-    ShowWindow(true);
+    LSalesEditorOpenInvoiceHidden(*this, [&] {
+        return LOpenInvoiceDialog(m_pParentView, m_business, m_szQuoteKey, "", false, true, false,
+                                  false);
+    });
 }
 
 void LQuoteDialog::EditInvoice() {

@@ -10,17 +10,23 @@
 #include "app/data/LQVItemCollectionRecord.h"
 #include "app/data/LRecordWalk.h"
 #include "app/data/LSalesDocumentTotals.h"
+#include "app/desktop/LCustomerDialog.h"
 #include "app/desktop/LCustomerListWindow.h"
 #include "app/desktop/LInvItemsList.h"
 #include "app/desktop/LSalesTotalDisplayControl.h"
 #include "app/desktop/ProcessDialogs.h"
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LDateTime.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LStringFunctions.h"
+#include "llib/gen/LTimerHandler.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LAlert.h"
+#include "llib/qt/LCocoaEditView.h"
 #include "llib/qt/LDialogMenu.h"
 #include "llib/qt/LMacWindow.h"
+
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstring>
@@ -29,6 +35,8 @@
 namespace {
 
 constexpr int kShipByListMinimum = 2;
+constexpr const char* kStoredDateTime = "12:00:00";
+constexpr int kTaxExempt = 1;
 
 } // namespace
 
@@ -482,4 +490,77 @@ std::string LSalesEditorSelectCustomer(LMacWindow& window, LProfile& business, i
     window.CBSetCurSel(comboId, chosen.c_str());
     window.CBSetText(comboId, chosen.c_str());
     return chosen;
+}
+
+bool LSalesEditorEditCustomer(LMacWindow& window, LTimerHandlerBase& timers, LProfile& business,
+                              int comboId, int refillTimer, char* name) {
+    const std::string typed = name;
+    if (!name[0] || !LOpenCustomerDialog(window.hWindow, business, name, false, 0, false))
+        return false;
+    if (typed != name) {
+        window.CBSetText(comboId, name);
+        timers.TimerSet(refillTimer, 0);
+    }
+    return true;
+}
+
+void LSalesEditorFollowTypedAddresses(LMacWindow& window, LProfile& business,
+                                      const LSalesAddressControls& ids) {
+    LSalesEditorCheckTypedAddresses(window, business, ids);
+    if (!window.GetCheck(ids.sameAsBillTo))
+        return;
+    LStringLongTemplate<char> billTo;
+    window.GetText(ids.billTo, billTo);
+    window.SetText(ids.shipTo, billTo);
+}
+
+bool LSalesEditorSavePDF(const char* section, const std::function<bool(char* folder)>& save) {
+    char folder[kLFixedBufferSize];
+    LUserSettingGetString(
+        section, "SaveFolder",
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toUtf8().constData(),
+        folder);
+    if (!save(folder))
+        return false;
+    LUserSettingSetString(section, "SaveFolder", folder);
+    return true;
+}
+
+void LSalesEditorOpenInvoiceHidden(LMacWindow& window, const std::function<bool()>& openInvoice) {
+    window.ShowWindow(false);
+    if (openInvoice()) {
+        window.Close();
+        return;
+    }
+    window.ShowWindow(true);
+}
+
+LEditFlags LSalesEditorMultiLineEditFlags() {
+    LEditFlags flags;
+    flags.bBorder = true;
+    flags.bVScroll = true;
+    return flags;
+}
+
+int LSalesEditorCustomerMethod(const LRecord& customer) {
+    const int preferred = customer.GetInt("PreferredMethod", 0);
+    return preferred ? preferred : customer.GetInt("LastMethod", -1);
+}
+
+void LSalesEditorShowStoredDate(LMacWindow& window, int dateId, const LRecord& document) {
+    char date[kLFixedBufferSize];
+    document.GetString("Date", "", date);
+    time_t t = 0;
+    LDateTime::SetDateTime(t, date, kStoredDateTime);
+    window.DTPSetDateTime(dateId, LDateTime(t));
+}
+
+void LSalesEditorShowCustomerSalesPersonAndTax(LMacWindow& window, int salesPersonId, int taxId,
+                                               const LRecord* customer) {
+    char salesPerson[kLFixedBufferSize] = "";
+    if (customer)
+        customer->GetString("SalesPerson", "", salesPerson);
+    window.CBSetCurSel(salesPersonId, window.CBAddString(salesPersonId, salesPerson));
+    window.PDLSetCurSel(taxId,
+                        customer && customer->GetInt("Tax", 0) == kTaxExempt ? kTaxExempt : 0);
 }

@@ -13,10 +13,12 @@
 
 class LMacWindow;
 class LInvItemsList;
+struct LEditFlags;
 class LProfile;
 class LQVItemCollectionRecord;
 class LRecord;
 class LSalesTotalDisplayControl;
+class LTimerHandlerBase;
 class QWidget;
 
 // The keys of a list: in folder order, or sorted by bytes.
@@ -169,3 +171,29 @@ bool LSalesEditorSaveDocumentCustomer(QWidget* parent, LProfile& business, const
 // The customer list in select mode; the combo is filled anew and shows the chosen name, or
 // what was typed when nothing was chosen (then the answer is empty).
 std::string LSalesEditorSelectCustomer(LMacWindow& window, LProfile& business, int comboId);
+
+// The customer named in the combo through the customer dialog; name (kLFixedBufferSize bytes,
+// in and out) becomes the name it was saved under. A renamed customer shows its new name and
+// refillTimer fills the combo anew. False without a name or when the dialog was cancelled.
+bool LSalesEditorEditCustomer(LMacWindow& window, LTimerHandlerBase& timers, LProfile& business,
+                              int comboId, int refillTimer, char* name);
+// After the addresses were typed: the save box as LSalesEditorCheckTypedAddresses leaves it,
+// and the ship-to edit takes the bill-to text while the same-as-billing box is checked.
+void LSalesEditorFollowTypedAddresses(LMacWindow& window, LProfile& business,
+                                      const LSalesAddressControls& ids);
+// save with the folder remembered under SaveFolder of section (the Documents folder at first);
+// the folder it ends in is remembered only when the file was saved.
+bool LSalesEditorSavePDF(const char* section, const std::function<bool(char* folder)>& save);
+// The invoice editor runs over the parent while the window waits hidden; the window closes
+// when openInvoice answers true and shows again otherwise.
+void LSalesEditorOpenInvoiceHidden(LMacWindow& window, const std::function<bool()>& openInvoice);
+// The bordered, vertically scrolling edits of the addresses and comments.
+LEditFlags LSalesEditorMultiLineEditFlags();
+// The customer's preferred record method, else the one last used (-1 for none).
+int LSalesEditorCustomerMethod(const LRecord& customer);
+// The document's Date into the date picker, at the noon the editors store.
+void LSalesEditorShowStoredDate(LMacWindow& window, int dateId, const LRecord& document);
+// The customer's salesperson (added to the combo) and tax choice, exempt at the second entry;
+// no salesperson and taxed without a customer.
+void LSalesEditorShowCustomerSalesPersonAndTax(LMacWindow& window, int salesPersonId, int taxId,
+                                               const LRecord* customer);
