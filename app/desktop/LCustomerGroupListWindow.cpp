@@ -49,12 +49,7 @@ const LListWindowTables& LCustomerGroupListWindow::Tables() const {
 }
 
 LListWindowShape LCustomerGroupListWindow::Shape() const {
-    LListWindowShape shape;
-    shape.filterBar = false;
-    shape.timedFill = false;
-    shape.totalLine = false;
-    shape.keepCurrentKey = true;
-    return shape;
+    return LListWindowShape::OwnControls();
 }
 
 void LCustomerGroupListWindow::InitDialog() {
@@ -201,32 +196,6 @@ void LCustomerGroupListWindow::CmDelete() {
         }
     }
     FillList();
-}
-
-void LCustomerGroupListWindow::Command(int id, int detail) {
-    switch (id) {
-    case kLListCmNew:
-        CmNew();
-        break;
-    case kLListCmDelete:
-        CmDelete();
-        break;
-    case kLListCmEdit:
-        CmEdit();
-        break;
-    case kLListCmDoubleClick:
-        if (IsSelectMode())
-            return LListWindowBase::Command(kLListCmChoose, detail);
-        CmEdit();
-        break;
-    case kLListCmRightClick:
-        CmContextMenu();
-        break;
-    default:
-        LListWindowBase::Command(id, detail);
-        return;
-    }
-    EnableControls();
 }
 
 void LCustomerGroupListWindow::CmHelp() {

@@ -17,7 +17,6 @@ public:
     void Open(QWidget* parentView);
 
     void InitDialog() override;
-    void Command(int id, int detail) override;
     void CmHelp() override;
 
 protected:
@@ -31,8 +30,8 @@ private:
     // Asks for a group name into name (kLFixedBufferSize bytes, in and out) until it is one
     // the store can take, trimmed; false when the user gave up.
     bool AskName(char* name);
-    void CmNew();
-    void CmEdit();
-    void CmDelete();
-    void CmContextMenu();
+    void CmNew() override;
+    void CmEdit() override;
+    void CmDelete() override;
+    void CmContextMenu() override;
 };

@@ -80,15 +80,22 @@ void LCustomerListWindow::Open(QWidget* parentView) {
     LFrameWindow::Open(parentView, kLCustomerListName, 160, 30, 160, 15);
 }
 
+int LCustomerListWindow::FindCommand() const {
+    return kLCustomerListCmFind;
+}
+
+int LCustomerListWindow::FindNextCommand() const {
+    return kLCustomerListCmFindNext;
+}
+
 const LListWindowTables& LCustomerListWindow::Tables() const {
     return LCustomerListTables(IsSelectMode());
 }
 
 LListWindowShape LCustomerListWindow::Shape() const {
-    LListWindowShape shape;
-    shape.filterBar = false;
-    shape.totalLine = false;
-    shape.keepCurrentKey = true;
+    // Filled once the window is on screen.
+    LListWindowShape shape = LListWindowShape::OwnControls();
+    shape.timedFill = true;
     return shape;
 }
 
@@ -351,28 +358,11 @@ void LCustomerListWindow::Command(int id, int detail) {
         return;
     }
     switch (id) {
-    case kLListCmNew:
-        CmNew();
-        break;
-    case kLListCmDelete:
-        CmDelete();
-        break;
-    case kLListCmEdit:
-        CmEdit();
-        break;
-    case kLListCmDoubleClick:
-        if (IsSelectMode())
-            return LListWindowBase::Command(kLListCmChoose, detail);
-        CmEdit();
-        break;
     case kLCustomerListCmChangeSalesPerson:
         CmChangeField(kLCustomerListColSalesPerson);
         break;
     case kLCustomerListCmChangeGroup:
         CmChangeField(kLCustomerListColGroup);
-        break;
-    case kLListCmRightClick:
-        CmContextMenu();
         break;
     case kLCustomerListCmGroupChanged:
         TimerSet(kFillTimer, 0);
@@ -404,10 +394,6 @@ void LCustomerListWindow::Command(int id, int detail) {
         if (LOpenMacAddressBookDlg(hWindow, m_profile))
             FillList();
         break;
-    case kLCustomerListCmFind:
-        return LListWindowBase::Command(kLListCmFind, detail);
-    case kLCustomerListCmFindNext:
-        return LListWindowBase::Command(kLListCmFindNext, detail);
     case kLCustomerListCmRecalculate:
         CmRecalculate();
         break;

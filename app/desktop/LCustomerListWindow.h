@@ -32,6 +32,8 @@ public:
                                       const char* title) override;
 
 protected:
+    int FindCommand() const override;
+    int FindNextCommand() const override;
     const LListWindowTables& Tables() const override;
     LListWindowShape Shape() const override;
     void CreateOwnControls() override;
@@ -44,15 +46,15 @@ private:
     // Fills the group pull-down and selects the group shown before, at first the stored
     // one, else "全て".
     void FillCustomerGroupList();
-    void CmNew();
-    void CmEdit();
-    void CmDelete();
+    void CmNew() override;
+    void CmEdit() override;
+    void CmDelete() override;
     void CmChangeField(int column);
     void CmNewDocument(int id);
     void CmEmail();
     void CmRecalculate();
     void CmGroups();
-    void CmContextMenu();
+    void CmContextMenu() override;
     // The statements, the list report, envelopes, shipping labels and the mail-merge
     // export; false for any other command.
     bool OutputCommand(int id);

@@ -222,28 +222,11 @@ void LInvoiceListWindow::Command(int id, int detail) {
         return;
     }
     switch (id) {
-    case kLListCmNew:
-        CmNew();
-        break;
-    case kLListCmDelete:
-        CmDelete();
-        break;
-    case kLListCmDoubleClick:
-        if (IsSelectMode())
-            return LListWindowBase::Command(kLListCmChoose, detail);
-        CmEdit();
-        break;
-    case kLListCmEdit:
-        CmEdit();
-        break;
     case kLListCmCopy:
         CmCopy();
         break;
     case kLInvoiceListCmShowLog:
         CmShowLog();
-        break;
-    case kLListCmRightClick:
-        CmContextMenu();
         break;
     default:
         LListWindowBase::Command(id, detail);

@@ -69,12 +69,12 @@ protected:
     void EnableCommands() override;
 
 private:
-    void CmNew();
-    void CmEdit();
+    void CmNew() override;
+    void CmEdit() override;
     void CmCopy();
-    void CmDelete();
+    void CmDelete() override;
     void CmShowLog();
-    void CmContextMenu();
+    void CmContextMenu() override;
     // Document output; false for a command that is not one.
     bool OutputCommand(int id);
     void CmPreview();

@@ -43,17 +43,20 @@ void LItemListWindow::Open(QWidget* parentView) {
     LFrameWindow::Open(parentView, kLItemListName, 120, 30, 119, 15);
 }
 
+int LItemListWindow::FindCommand() const {
+    return kLItemListCmFind;
+}
+
+int LItemListWindow::FindNextCommand() const {
+    return kLItemListCmFindNext;
+}
+
 const LListWindowTables& LItemListWindow::Tables() const {
     return LItemListTables(IsSelectMode());
 }
 
 LListWindowShape LItemListWindow::Shape() const {
-    LListWindowShape shape;
-    shape.filterBar = false;
-    shape.timedFill = false;
-    shape.totalLine = false;
-    shape.keepCurrentKey = true;
-    return shape;
+    return LListWindowShape::OwnControls();
 }
 
 void LItemListWindow::InitDialog() {
@@ -198,27 +201,6 @@ void LItemListWindow::Command(int id, int detail) {
     case kLItemListCmSearchChanged:
         FillList();
         break;
-    case kLListCmNew:
-        CmNew();
-        break;
-    case kLListCmDelete:
-        CmDelete();
-        break;
-    case kLListCmEdit:
-        CmEdit();
-        break;
-    case kLListCmDoubleClick:
-        if (IsSelectMode())
-            return LListWindowBase::Command(kLListCmChoose, detail);
-        CmEdit();
-        break;
-    case kLListCmRightClick:
-        CmContextMenu();
-        break;
-    case kLItemListCmFind:
-        return LListWindowBase::Command(kLListCmFind, detail);
-    case kLItemListCmFindNext:
-        return LListWindowBase::Command(kLListCmFindNext, detail);
     case kLItemListCmImportCSV:
         ImportItemsFromCSV(m_profile, hWindow);
         FillList();

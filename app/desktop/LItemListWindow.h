@@ -32,6 +32,8 @@ public:
     static bool ImportItemsFromCSV(LProfile& business, QWidget* parentView);
 
 protected:
+    int FindCommand() const override;
+    int FindNextCommand() const override;
     const LListWindowTables& Tables() const override;
     LListWindowShape Shape() const override;
     void CreateOwnControls() override;
@@ -42,11 +44,11 @@ protected:
 
 private:
     void CmClearSearch();
-    void CmNew();
-    void CmEdit();
-    void CmDelete();
+    void CmNew() override;
+    void CmEdit() override;
+    void CmDelete() override;
     void CmImportFromBusiness();
-    void CmContextMenu();
+    void CmContextMenu() override;
     // The code of the current row; empty without one.
     std::string CurrentCode();
 };

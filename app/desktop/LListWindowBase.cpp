@@ -271,10 +271,32 @@ bool LListWindowBase::CmOk() {
 
 void LListWindowBase::Command(int id, int detail) {
     const LListWindowTables& tables = Tables();
+    if (id == FindCommand())
+        id = kLListCmFind;
+    else if (id == FindNextCommand())
+        id = kLListCmFindNext;
     switch (id) {
+    case kLListCmNew:
+        CmNew();
+        break;
+    case kLListCmDelete:
+        CmDelete();
+        break;
+    case kLListCmEdit:
+        CmEdit();
+        break;
+    case kLListCmDoubleClick:
+        if (!m_selectMode) {
+            CmEdit();
+            break;
+        }
+        [[fallthrough]];
     case kLListCmChoose:
         if (m_selectMode && Choose())
             PostCommand(kCmCancel);
+        break;
+    case kLListCmRightClick:
+        CmContextMenu();
         break;
     case kLListCmFind:
         m_finder.Find(*this, tables.listId, tables.findColumns, tables.findTexts);

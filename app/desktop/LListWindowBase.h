@@ -92,6 +92,10 @@ struct LListWindowShape {
     bool totalLine = true;
     // A refill selects the row of the key that was current rather than the same index.
     bool keepCurrentKey = false;
+
+    // The shape of the lists with their own controls: filled at once, no total line, the
+    // current key kept.
+    static LListWindowShape OwnControls() { return {false, false, false, true}; }
 };
 
 class LListWindowBase : public LFrameWindow,
@@ -148,6 +152,15 @@ protected:
     virtual std::string SelectionLine() = 0;
     // The toolbar items' state by the selection.
     virtual void EnableCommands() {}
+    // The shared commands a list answers in its own way; a double click edits the row
+    // unless the window is choosing one. A list without the command ignores it.
+    virtual void CmNew() {}
+    virtual void CmDelete() {}
+    virtual void CmEdit() {}
+    virtual void CmContextMenu() {}
+    // The list's own ids of Find and Find next, where its menus number them otherwise.
+    virtual int FindCommand() const { return kLListCmFind; }
+    virtual int FindNextCommand() const { return kLListCmFindNext; }
 
     // The filters as the bar shows them, and the trimmed search word.
     LListFilter CurrentFilter();

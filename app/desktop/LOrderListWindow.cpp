@@ -10,9 +10,6 @@
 #include "app/desktop/LOrderPrintPreview.h"
 #include "app/net/LDocumentSend.h"
 #include "llib/gen/LWebPage.h"
-#include "llib/qt/LNotYetAvailable.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -144,16 +141,9 @@ void LOrderListWindow::CmEdit() {
 }
 
 void LOrderListWindow::CmDelete() {
-    const int count = LVGetSelCount(Tables().listId);
-    if (count < 1)
-        return;
-    char text[kLFixedBufferSize];
-    if (count == 1)
-        snprintf(text, sizeof text, "選択した注文書を削除します。よろしいですか？");
-    else
-        snprintf(text, sizeof text, "合計%d通の選択した注文書を削除します。よろしいですか？",
-                 count);
-    if (!AskDelete(text, count == 1 ? "注文書を削除" : "書類を削除"))
+    if (!AskDeleteSelection("選択した注文書を削除します。よろしいですか？",
+                            "合計%d通の選択した注文書を削除します。よろしいですか？",
+                            "注文書を削除", "書類を削除"))
         return;
     if (LOrderListDeleteKeys(m_profile, SelectedKeys()))
         PostParentCommand(kLListCmWakeItemSync);
@@ -170,50 +160,18 @@ void LOrderListWindow::CmCreateInvoice() {
              }});
 }
 
+const LSalesListOutput& LOrderListWindow::Output() const {
+    return kOrderOutput;
+}
+
 void LOrderListWindow::Command(int id, int detail) {
-    if (OutputCommand(id, kOrderOutput)) {
-        EnableControls();
-        return;
-    }
     switch (id) {
-    case kLListCmNew:
-        CmNew();
-        break;
-    case kLListCmDelete:
-        CmDelete();
-        break;
-    case kLListCmEdit:
-        CmEdit();
-        break;
-    case kLListCmDoubleClick:
-        if (IsSelectMode())
-            return LSalesListWindow::Command(kLListCmChoose, detail);
-        CmEdit();
-        break;
-    case kLListCmChoose:
-        // Choosing needs select mode.
-        if (!IsSelectMode())
-            return;
-        return LSalesListWindow::Command(id, detail);
     case kLOrderListCmCreateInvoice:
         CmCreateInvoice();
-        break;
-    case kLOrderListCmFind:
-        return LSalesListWindow::Command(kLListCmFind, detail);
-    case kLOrderListCmFindNext:
-        return LSalesListWindow::Command(kLListCmFindNext, detail);
-    case kLSalesListCmImportCSV:
-        LShowNotYetAvailable(hWindow);
-        break;
-    case kLListCmRightClick:
-        ShowContextMenu();
         break;
     case kLListCmSearchChanged:
         CustomerChanged();
         break;
-    case kLListCmSyncCloud:
-        LFrameWindow::Command(id, detail);
-        return;
     default:
         LSalesListWindow::Command(id, detail);
         return;

@@ -30,6 +30,8 @@ public:
     void CmHelp() override;
 
 protected:
+    int FindCommand() const override { return kLOrderListCmFind; }
+    int FindNextCommand() const override { return kLOrderListCmFindNext; }
     const LListWindowTables& Tables() const override;
     const char* const* TypeEntries() const override { return kLListTypeEntries; }
     int DefaultTypeEntry() const override { return m_type; }
@@ -40,15 +42,16 @@ protected:
     std::string SelectionLineOf(const std::vector<const LSalesListRow*>& selected) override;
     bool ConversionAllowed(int command, bool fromMenu) override;
     const LSalesListMenus& Menus() const override;
+    const LSalesListOutput& Output() const override;
     void EnableCommands() override;
 
 private:
     // The customer pull-down: "全て", then every customer, the stored one selected.
     void FillCustomers();
     void CustomerChanged();
-    void CmNew();
-    void CmEdit();
-    void CmDelete();
+    void CmNew() override;
+    void CmEdit() override;
+    void CmDelete() override;
     void CmCreateInvoice();
 
     bool m_hideInvoiced;

@@ -9,9 +9,6 @@
 #include "app/desktop/LQuoteListTables.h"
 #include "app/net/LDocumentSend.h"
 #include "llib/gen/LWebPage.h"
-#include "llib/qt/LNotYetAvailable.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -114,15 +111,9 @@ void LQuoteListWindow::CmEdit() {
 }
 
 void LQuoteListWindow::CmDelete() {
-    const int count = LVGetSelCount(Tables().listId);
-    if (count < 1)
-        return;
-    char text[kLFixedBufferSize];
-    if (count == 1)
-        snprintf(text, sizeof text, "選択した見積書を削除します。よろしいですか？");
-    else
-        snprintf(text, sizeof text, "選択した%d通の見積書を削除します。よろしいですか？", count);
-    if (!AskDelete(text, "見積書を削除"))
+    if (!AskDeleteSelection("選択した見積書を削除します。よろしいですか？",
+                            "選択した%d通の見積書を削除します。よろしいですか？", "見積書を削除",
+                            "見積書を削除"))
         return;
     LQuoteListDeleteKeys(m_profile, SelectedKeys());
     FillList();
@@ -147,53 +138,21 @@ void LQuoteListWindow::CmCreateInvoice() {
              }});
 }
 
+const LSalesListOutput& LQuoteListWindow::Output() const {
+    return kQuoteOutput;
+}
+
 void LQuoteListWindow::Command(int id, int detail) {
-    if (OutputCommand(id, kQuoteOutput)) {
-        EnableControls();
-        return;
-    }
     switch (id) {
-    case kLListCmNew:
-        CmNew();
-        break;
-    case kLListCmDelete:
-        CmDelete();
-        break;
-    case kLListCmEdit:
-        CmEdit();
-        break;
-    case kLListCmDoubleClick:
-        if (IsSelectMode())
-            return LSalesListWindow::Command(kLListCmChoose, detail);
-        CmEdit();
-        break;
-    case kLListCmChoose:
-        // Choosing needs select mode.
-        if (!IsSelectMode())
-            return;
-        return LSalesListWindow::Command(id, detail);
     case kLQuoteListCmCreateOrder:
         CmCreateOrder();
         break;
     case kLQuoteListCmCreateInvoice:
         CmCreateInvoice();
         break;
-    case kLQuoteListCmFind:
-        return LSalesListWindow::Command(kLListCmFind, detail);
-    case kLQuoteListCmFindNext:
-        return LSalesListWindow::Command(kLListCmFindNext, detail);
     case kLQuoteListCmCopy:
         CmCopy();
         break;
-    case kLSalesListCmImportCSV:
-        LShowNotYetAvailable(hWindow);
-        break;
-    case kLListCmRightClick:
-        ShowContextMenu();
-        break;
-    case kLListCmSyncCloud:
-        LFrameWindow::Command(id, detail);
-        return;
     default:
         LSalesListWindow::Command(id, detail);
         return;

@@ -32,6 +32,8 @@ public:
     void CmHelp() override;
 
 protected:
+    int FindCommand() const override { return kLQuoteListCmFind; }
+    int FindNextCommand() const override { return kLQuoteListCmFindNext; }
     const LListWindowTables& Tables() const override;
     const char* const* TypeEntries() const override { return kLListTypeEntries; }
     int DefaultTypeEntry() const override { return m_type; }
@@ -40,13 +42,14 @@ protected:
     std::string SelectionLineOf(const std::vector<const LSalesListRow*>& selected) override;
     bool ConversionAllowed(int command, bool fromMenu) override;
     const LSalesListMenus& Menus() const override;
+    const LSalesListOutput& Output() const override;
     void EnableCommands() override;
 
 private:
-    void CmNew();
+    void CmNew() override;
     void CmCopy();
-    void CmEdit();
-    void CmDelete();
+    void CmEdit() override;
+    void CmDelete() override;
     void CmCreateOrder();
     void CmCreateInvoice();
 

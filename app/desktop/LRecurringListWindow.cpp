@@ -47,12 +47,7 @@ LRecurringListWindow::LRecurringListWindow(LProfile& profile, LQVDocumentType ty
     : LListWindowBase(profile, false), m_type(type) {}
 
 LListWindowShape LRecurringListWindow::Shape() const {
-    LListWindowShape shape;
-    shape.filterBar = false;
-    shape.timedFill = false;
-    shape.totalLine = false;
-    shape.keepCurrentKey = true;
-    return shape;
+    return LListWindowShape::OwnControls();
 }
 
 void LRecurringListWindow::InitDialog() {
@@ -131,12 +126,6 @@ void LRecurringListWindow::CmSchedule() {
 
 void LRecurringListWindow::Command(int id, int detail) {
     switch (id) {
-    case kLRecurringCmNew:
-        CmNew();
-        break;
-    case kLRecurringCmDelete:
-        CmDelete();
-        break;
     case kLRecurringCmSchedule:
         CmSchedule();
         break;
@@ -148,9 +137,6 @@ void LRecurringListWindow::Command(int id, int detail) {
         break;
     case kLRecurringCmRun:
         CmRun();
-        break;
-    case kLRecurringCmContextMenu:
-        CmContextMenu();
         break;
     case kLRecurringCmNothing:
         return;

@@ -52,12 +52,12 @@ protected:
     // Adds one row of the query.
     virtual void AddRow(const struct LRecurringListRow& row);
 
-    virtual void CmNew() = 0;
+    void CmNew() override = 0;
     virtual void CmEditTemplate() = 0;
     virtual void CmPreview() = 0;
     virtual void CmRun() = 0;
-    virtual void CmContextMenu() = 0;
-    void CmDelete();
+    void CmContextMenu() override = 0;
+    void CmDelete() override;
     void CmSchedule();
 
     // The key of the one selected row; empty unless exactly one row with a key is selected.

@@ -5,8 +5,10 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/qt/LAlert.h"
 #include "llib/qt/LCocoaMenu.h"
+#include "llib/qt/LNotYetAvailable.h"
 
 #include <QCursor>
+#include <cstdio>
 
 namespace {
 
@@ -27,6 +29,30 @@ bool AskTwoButtons(QWidget* view, const char* text, const char* caption, const c
 
 LSalesListWindow::LSalesListWindow(LProfile& profile, bool selectMode)
     : LListWindowBase(profile, selectMode) {}
+
+void LSalesListWindow::Command(int id, int detail) {
+    if (OutputCommand(id, Output())) {
+        EnableControls();
+        return;
+    }
+    switch (id) {
+    case kLListCmChoose:
+        // Choosing needs select mode.
+        if (IsSelectMode())
+            LListWindowBase::Command(id, detail);
+        return;
+    case kLSalesListCmImportCSV:
+        LShowNotYetAvailable(hWindow);
+        EnableControls();
+        return;
+    case kLListCmSyncCloud:
+        LFrameWindow::Command(id, detail);
+        return;
+    default:
+        LListWindowBase::Command(id, detail);
+        return;
+    }
+}
 
 bool LSalesListWindow::Choose() {
     if (!LListWindowBase::Choose())
@@ -84,8 +110,16 @@ std::string LSalesListWindow::CurrentRowKey() {
     return row >= 0 ? RowKey(row) : std::string();
 }
 
-bool LSalesListWindow::AskDelete(const char* text, const char* caption) {
-    return AskTwoButtons(hWindow, text, caption, kDeleteButton);
+bool LSalesListWindow::AskDeleteSelection(const char* one, const char* many, const char* oneCaption,
+                                          const char* manyCaption) {
+    const int count = LVGetSelCount(Tables().listId);
+    if (count < 1)
+        return false;
+    if (count == 1)
+        return AskTwoButtons(hWindow, one, oneCaption, kDeleteButton);
+    char text[kLFixedBufferSize];
+    snprintf(text, sizeof text, many, count);
+    return AskTwoButtons(hWindow, text, manyCaption, kDeleteButton);
 }
 
 void LSalesListWindow::Convert(const LSalesListConversion& conversion) {
@@ -170,7 +204,7 @@ bool LSalesListWindow::OutputCommand(int id, const LSalesListOutput& output) {
     }
 }
 
-void LSalesListWindow::ShowContextMenu() {
+void LSalesListWindow::CmContextMenu() {
     const LListWindowTables& tables = Tables();
     const int list = tables.listId;
     const int selected = LVGetSelCount(list);

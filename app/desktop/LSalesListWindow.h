@@ -77,6 +77,10 @@ public:
     // The keys of the rows chosen in select mode, joined by ","; empty when none.
     const std::string& GetChosenKeys() const { return m_chosenKeys; }
 
+    // The output commands, choosing, the import not yet offered and the cloud sync, which
+    // these lists keep to themselves.
+    void Command(int id, int detail) override;
+
 protected:
     bool Choose() override;
     std::string SelectionLine() override;
@@ -87,6 +91,8 @@ protected:
     // Whether the selection allows the conversion command.
     virtual bool ConversionAllowed(int command, bool fromMenu) = 0;
     virtual const LSalesListMenus& Menus() const = 0;
+    // How the list's document type is printed, previewed, sent and saved.
+    virtual const LSalesListOutput& Output() const = 0;
 
     // The selected rows' keys, in list order.
     std::vector<std::string> SelectedKeys();
@@ -94,18 +100,21 @@ protected:
     std::string OneRowKey();
     std::string CurrentRowKey();
 
-    // The two-button delete question; true for "削除".
-    bool AskDelete(const char* text, const char* caption);
+    // The two-button delete question on the selected rows, one or several (many holds a %d
+    // for their count); true for "削除", false as well when nothing is selected.
+    bool AskDeleteSelection(const char* one, const char* many, const char* oneCaption,
+                            const char* manyCaption);
     // One row: the editor on its key. Several: asked, customers collected, chosen.
     void Convert(const LSalesListConversion& conversion);
-    // The output commands; false for a command that is not one.
-    bool OutputCommand(int id, const LSalesListOutput& output);
-    void ShowContextMenu();
+    void CmContextMenu() override;
     // The toolbar's state for the selection: delete, output and conversion commands.
     void EnableSalesCommands(int editCommand, int copyCommand,
                              std::initializer_list<int> conversions);
 
 private:
+    // The output commands; false for a command that is not one.
+    bool OutputCommand(int id, const LSalesListOutput& output);
+
     std::string m_chosenKeys;
     LSalesListRows m_rows;
 };
