@@ -2,12 +2,15 @@
 // stock moved, a copy of a quote, drafts kept or thrown away on Cancel, the record button
 // with discount lines only, and the window for review.
 #include "app/desktop/LQuoteDialog.h"
+#include "app/desktop/LOrderDialog.h"
+#include "app/desktop/LQuoteListWindow.h"
 #include "llib/gen/LUserSettings.h"
 #include "tests/app/desktop/orders/OrderEditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +75,60 @@ TEST_F(QuoteEditorTest, NewQuoteRecorded) {
     EXPECT_EQ(quote.Get("IsDraft"), "0");
     EXPECT_FALSE(Stored("QuotesDrafts", draft).Exists());
     EXPECT_EQ(Stock("A"), "10.000000");
+}
+
+// The chain of a sale: a quote recorded, turned into an order from the quote list, the
+// order recorded and turned into an invoice from its editor, which records. The quote
+// ends invoiced (2), the order invoiced (1), the invoice names both, and the stock is
+// taken once.
+TEST_F(QuoteEditorTest, QuoteToOrderToInvoice) {
+    MakeItem("A", 10);
+    // The installation always shows the invoice's preview after recording.
+    LUserSettingSetString("Software", "SVar", "TALLIONShowPreviewV2onTALLIONShowPreviewOnceoff");
+    LQuoteDialog quoteEditor(Profile(), "", "", false, false);
+    EXPECT_TRUE(RunQuoteEditor(quoteEditor, kNewCaption, [&](UserSteps& user) {
+        user.Type(kIdQuoCustomer, "Acme");
+        AddGridLine(quoteEditor.grid, "2", "A", "消費税", "1,000");
+        user.Press(kCmOk);
+    }));
+    const std::string quote = quoteEditor.GetQuoteKey();
+
+    Kit().When("見積書", [&](UserSteps& list) {
+        list.SelectRows(121, {0});
+        Kit().When("新規受注書", [&](UserSteps& order) {
+            EXPECT_EQ(order.Text(kIdOrdCustomer), "Acme");
+            Kit().ExpectNotYetAvailable();
+            order.Press(kCmOk);
+            EXPECT_FALSE(order.IsOpen());
+        });
+        list.Window().SendCommand(kLQuoteListCmCreateOrder);
+        list.Key(Qt::Key_Escape);
+    });
+    Kit().Run([&] { LOpenQuoteList(Kit().HostView(), Profile()); });
+    const std::vector<std::string> orders = StoredRecord::Keys(SharedFolder(), "Orders");
+    ASSERT_EQ(orders.size(), 1u);
+    const std::string order = orders[0];
+    EXPECT_EQ(Stored("Quotes", quote).Get("Status"), "1");
+    EXPECT_EQ(Stock("A"), "8.000000");
+
+    Kit().When("注文書を編集 [" + order + "]", [&](UserSteps& editor) {
+        Kit().When("新規請求書", [&](UserSteps& invoice) { invoice.Press(kCmOk); });
+        Kit().ExpectNotYetAvailable();
+        editor.Press(kIdOrdInvoice);
+        Kit().RunUntilIdle();
+        EXPECT_FALSE(editor.IsOpen());
+    });
+    Kit().Run([&] {
+        return LOpenOrderDialog(Kit().HostView(), Profile(), order.c_str(), "", false, true);
+    });
+    StoredRecord invoice = Stored("Invoices", "10000");
+    ASSERT_TRUE(invoice.Exists());
+    EXPECT_EQ(invoice.Get("OrderNumber"), order);
+    EXPECT_EQ(invoice.Get("QuoteNumber"), quote);
+    EXPECT_EQ(invoice.Get("Total"), "2200");
+    EXPECT_EQ(Stored("Orders", order).Get("Status"), "1");
+    EXPECT_EQ(Stored("Quotes", quote).Get("Status"), "2");
+    EXPECT_EQ(Stock("A"), "8.000000");
 }
 
 // A copy is a new draft with the copied form and lines, dated as the copied quote, with
