@@ -8,6 +8,7 @@
 #include "app/desktop/LCustomerListWindow.h"
 #include "app/desktop/LCustomerShipLabels.h"
 #include "app/desktop/LCustomerStatements.h"
+#include "app/desktop/LDocumentPrintPreviews.h"
 #include "app/desktop/LListOutputWalks.h"
 #include "app/desktop/LListPrintPreviews.h"
 #include "llib/gen/LFile.h"

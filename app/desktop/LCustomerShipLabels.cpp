@@ -15,10 +15,6 @@ bool LCustomerShipLabelsAvailable() {
     return false;
 }
 
-bool LCustomerShipLabelPrintPreview(LProfile&, const char*, const char*, QWidget* parent) {
-    return NotYetAvailable(parent);
-}
-
 bool LCustomerShipLabelPrint(LProfile&, const char*, const char*, QWidget* parent) {
     return NotYetAvailable(parent);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A customer's shipping label, made from the customer list without a document, with the
-// shipping notes the operator typed: previewed, printed, e-mailed, faxed and saved as
+// shipping notes the operator typed: printed, e-mailed, faxed and saved as
 // PDF. Until their windows and senders exist each says that it is not available and
 // answers false.
 
@@ -11,9 +11,6 @@ class QWidget;
 // shipping notes, so that nobody types notes for nothing.
 bool LCustomerShipLabelsAvailable();
 
-// The preview window; true when printed from it.
-bool LCustomerShipLabelPrintPreview(LProfile& business, const char* customer, const char* notes,
-                                    QWidget* parent);
 bool LCustomerShipLabelPrint(LProfile& business, const char* customer, const char* notes,
                              QWidget* parent);
 // As LInvoiceEmail: the given address or the customer's, asked for as the flags say;

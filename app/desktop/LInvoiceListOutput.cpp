@@ -3,6 +3,7 @@
 // shipping labels, over the rows the list's walks take.
 #include "app/data/LDocuments.h"
 #include "app/data/LInvoicePrintLog.h"
+#include "app/desktop/LDocumentPrintPreviews.h"
 #include "app/desktop/LInvoiceExportEDI.h"
 #include "app/desktop/LInvoiceJobs.h"
 #include "app/desktop/LInvoiceListWindow.h"

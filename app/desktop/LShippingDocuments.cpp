@@ -15,18 +15,6 @@ bool LShippingDocumentsAvailable() {
     return false;
 }
 
-bool LPackingSlipPrintPreview(LProfile&, const char*, QWidget* parent, bool) {
-    return NotYetAvailable(parent);
-}
-
-bool LDeliveryStatementPrintPreview(LProfile&, const char*, QWidget* parent, bool) {
-    return NotYetAvailable(parent);
-}
-
-bool LShipLabelPrintPreview(LProfile&, const char*, const char*, QWidget* parent, bool) {
-    return NotYetAvailable(parent);
-}
-
 bool LOpenDeliveryStatementDlg(QWidget* parent, LProfile&, const char*) {
     return NotYetAvailable(parent);
 }

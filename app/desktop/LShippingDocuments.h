@@ -1,6 +1,6 @@
 #pragma once
 // The shipping documents of an invoice: its packing slip, its delivery statement and its
-// shipping label, previewed, e-mailed, faxed and saved as PDF. Each takes the business and
+// shipping label, e-mailed, faxed and saved as PDF. Each takes the business and
 // the invoice's key; a shipping label also the shipping notes after the key. Until their
 // windows and senders exist each says that it is not available and answers false.
 
@@ -12,13 +12,6 @@ class QWidget;
 // Whether the functions below are built. A list command over many rows asks it first,
 // so that the user hears once, not once a row, that they are not.
 bool LShippingDocumentsAvailable();
-
-// The preview windows; true when printed from them. The lists pass false as the flag.
-bool LPackingSlipPrintPreview(LProfile& business, const char* key, QWidget* parent, bool flag);
-bool LDeliveryStatementPrintPreview(LProfile& business, const char* key, QWidget* parent,
-                                    bool flag);
-bool LShipLabelPrintPreview(LProfile& business, const char* key, const char* notes, QWidget* parent,
-                            bool flag);
 
 // The delivery-statement dialog of the invoice; true when closed with OK.
 bool LOpenDeliveryStatementDlg(QWidget* parent, LProfile& business, const char* key);
