@@ -1,6 +1,7 @@
 #pragma once
 // The payment taken right after an invoice is recorded with "record and enter a
-// payment": the pay-now dialog over the editor, then the payment written and applied.
+// payment", and the one a preview records for what its invoice still owes: the pay-now
+// dialog over the window, then the payment written and applied.
 
 class LInvoice;
 class LProfile;
@@ -16,3 +17,8 @@ inline constexpr const char* kPayNowRetotalCaption = "合計を計算してい�
 // written. A draft is refused with an alert, and so is a payment that could not be
 // written; an invoice that owes nothing or a cancelled dialog answer false at once.
 bool SavePayment(QWidget* parentView, LProfile& business, LInvoice& invoice);
+// The preview's payment: the dialog offers what the invoice of that key owes, and what it
+// owes once the dialog closed is recorded, whatever was typed, so that a payment made
+// meanwhile elsewhere is not paid twice. Nothing for a key that opens no invoice or an
+// invoice that owes nothing before or after the dialog; a draft is refused as above.
+bool SavePaymentOfAmountOwed(QWidget* parentView, LProfile& business, const char* key);
