@@ -203,9 +203,8 @@ TEST_F(PreviewRecordTest, DeleteAsksClosesAndDeletesByKind) {
 // else, and a kind without records asks nothing.
 TEST_F(PreviewRecordTest, DeleteQueuesNothingWithoutTheLinkOrDocument) {
     MakeDocument("Invoices", "10001", "2026-03-10");
-    Kit().Answer("選択した請求書を削除します。", "削除");
-    Kit().Answer("選択した請求書を削除します。", "削除");
     for (const char* key : {"10001", "99999"}) {
+        Kit().Answer("選択した請求書を削除します。", "削除");
         RecordingPreviewHost host(Kit().HostView());
         Kit().Run([&] { LPreviewCmDelete(host, Profile(), "請求書", key); });
         EXPECT_EQ(host.closes, 1);

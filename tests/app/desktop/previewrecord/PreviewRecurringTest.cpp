@@ -119,12 +119,12 @@ TEST_F(PreviewRecordTest, DraftSourcesGoOnlyWithAConfirmedSchedule) {
         }
         const StoredRecord made = Stored(recurringList, templates[0]);
         EXPECT_EQ(made.Get("IsDraft"), "0");
-        EXPECT_EQ(made.Get("RecurLast"), c.last);
+        EXPECT_EQ(made.Has("RecurLast") ? made.Get("RecurLast") : "", c.last);
         EXPECT_EQ(made.Get("RecurStart"), "2026-03-20");
         if (invoice) {
             EXPECT_EQ(Stored("Orders", "20001").Get("Status"), c.orderStatus);
         } else {
-            EXPECT_EQ(made.Get("RecurParentOrder"), c.parent);
+            EXPECT_EQ(made.Has("RecurParentOrder") ? made.Get("RecurParentOrder") : "", c.parent);
         }
         // Orders are never made at once, and the start lies ahead.
         EXPECT_EQ(Keys("Orders").size(), c.sourceList == std::string("Orders") ? 2u : 1u);
