@@ -35,9 +35,9 @@ bool Opens(LProfile& business, const char* key) {
     return open(business, document, key);
 }
 
-// The editor of each kind, opened only on a document that its key opens: an editor given a
-// key it cannot open would start a new document instead. The editors know that they come
-// from a preview, so they open no further preview after recording.
+// The editor of each kind, opened only on a document that its key opens: a preview whose
+// document went meanwhile has nothing to edit. The editors know that they come from a
+// preview, so they open no further preview after recording.
 struct KindEditor {
     const char* kind;
     bool (*opens)(LProfile&, const char*);
