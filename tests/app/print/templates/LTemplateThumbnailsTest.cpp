@@ -26,14 +26,16 @@ namespace {
 
 using print_test::Fields;
 
-// Every file below the folder with its bytes.
+// Every file below the folder with its bytes. (Any printout makes the shared images
+// folder on first use, so empty folders are left out.)
 std::map<std::string, std::string> Snapshot(const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream bytes;
-        if (entry.is_regular_file())
-            bytes << in.rdbuf();
+        bytes << in.rdbuf();
         files[entry.path().string()] = bytes.str();
     }
     return files;
@@ -180,7 +182,7 @@ TEST_F(TemplatesTest, ARunFillsASlotPerTemplateAndLeavesTheBusinessAlone) {
         {"own slots skipped",
          {{"t1", {{"Name", "デフォルト"}}},
           {"t2", {{"Name", "カスタム2"}}},
-          {"t3", {}},
+          {"t3", {{"Color1Red", "0"}}},
           {"t4", {{"Name", "青"}}}},
          {"デフォルト", "カスタム", "青"},
          6},
