@@ -224,6 +224,57 @@ TEST_F(AutomatedEmailTest, RemindersByStatusDueDayAndCustomerRules) {
     EXPECT_EQ(SentFrom(before), expected);
 }
 
+TEST_F(AutomatedEmailTest, StatementsAndRemindersToDueCustomersFailuresLogged) {
+    SetCustomer(
+        {{"Email", send_test::kCustomerEmail}, {"Balance", "100000"}, {"OldestDue", Day(-40)}});
+    SetCustomer(Profile(), "少額商店",
+                {{"Email", "small@example.test"}, {"Balance", "500"}, {"OldestDue", Day(-40)}});
+    SetCustomer(Profile(), "期日前商店",
+                {{"Email", "early@example.test"}, {"Balance", "100000"}, {"OldestDue", Day(0)}});
+    SetCustomer(Profile(), "拒否商事",
+                {{"Email", send_test::kRefused}, {"Balance", "100000"}, {"OldestDue", Day(-40)}});
+    WriteInvoice("Invoices", "R1", 1, {{"Date", Day(-31)}});
+    struct Case {
+        const char* name;
+        Fields company;
+        std::multiset<std::string> recipients;
+    };
+    const Case cases[] = {
+        {"statements", {{"AutomatedStatementType", "0"}}, {send_test::kCustomerEmail}},
+        {"statements and reminders",
+         {{"AutomatedStatementType", "2"}},
+         {send_test::kCustomerEmail, send_test::kCustomerEmail}},
+        {"statements to every customer",
+         {{"AutomatedStatementType", "0"}, {"SendToAllCustomers", "1"}},
+         {send_test::kCustomerEmail, "early@example.test"}},
+        {"a lower minimum",
+         {{"AutomatedStatementType", "0"}, {"AutoStatementMin", "499"}},
+         {send_test::kCustomerEmail, "small@example.test"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetOptions("Company", {{"AutomatedStatement", "1"},
+                               {"LastAutoStatement", ""},
+                               {"SendToAllCustomers", ""},
+                               {"AutoStatementMin", ""}});
+        SetOptions("Company", c.company);
+        size_t before = MessageCount();
+        EXPECT_TRUE(Pass());
+        std::multiset<std::string> recipients;
+        for (const send_test::Received& message : MessagesFrom(before)) {
+            std::string envelope = message.envelope;
+            recipients.insert(envelope.substr(envelope.find('\n') + 1,
+                                              envelope.find('\n', envelope.find('\n') + 1) -
+                                                  envelope.find('\n') - 1));
+        }
+        EXPECT_EQ(recipients, c.recipients);
+        EXPECT_EQ(Field("Misc", "Company", "LastAutoStatement"), Day(0));
+    }
+    std::string log = DayLog();
+    EXPECT_NE(log.find("statement to customer 拒否商事 of business"), std::string::npos) << log;
+    EXPECT_NE(log.find(send_test::kEmailFailed), std::string::npos) << log;
+}
+
 TEST_F(AutomatedEmailTest, StatementStepDueByDateDurationAndType) {
     SetCustomer(
         {{"Email", send_test::kCustomerEmail}, {"Balance", "100000"}, {"OldestDue", Day(-40)}});
