@@ -13,6 +13,7 @@
 #include "app/desktop/MainDialogTables.h"
 #include "app/desktop/MainDialogThreads.h"
 #include "app/net/LFileStoreSyncThread.h"
+#include "app/print/LTemplateMergeNewParameters.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LFile.h"
@@ -94,7 +95,14 @@ MainDialog::~MainDialog() {
         MainWindowDestroy();
     if (itemSyncThread && !MainDialogStopThread(*itemSyncThread, "The link-sync thread"))
         itemSyncThread.release(); // still running: its object must outlive it
-    MainDialogStopThread(automatedEmailThread, "The automated e-mail thread");
+    StopAutomatedEmailThread();
+}
+
+void MainDialog::StopAutomatedEmailThread() {
+    if (automatedEmailThread &&
+        !MainDialogStopThread(*automatedEmailThread, "The automated e-mail thread"))
+        automatedEmailThread.release(); // still running: its object must outlive it
+    automatedEmailThread.reset();
 }
 
 void MainDialog::InitDialog() {
@@ -138,7 +146,7 @@ void MainDialog::InitDialog() {
     // Template thumbnails.
     templatesPreviewLoadThread.pProfile = &profile;
     templatesPreviewLoadThread.pGeneratedSignal = &soTemplatesPreviewGenerated;
-    templatesPreviewLoadThread.Start(kThreadPriorityBackground);
+    templatesPreviewLoadThread.StartRun(kThreadPriorityBackground);
     TimerSet(kMainTimerSeventhRunOffer, kStartTimerDelayMs);
     // Cloud sync.
     if (CloudSyncWanted() && LSharedSettingGet<int>("Sync", "SyncDeviceStoragePlatform", 0) == 0) {
@@ -150,10 +158,18 @@ void MainDialog::InitDialog() {
     LOptionRecordOpen(profile, quote);
     LCompanyOptions company;
     LOptionRecordOpen(profile, company);
-    if (quote.GetOptionBool("AutomatedFollowUp") || company.GetOptionBool("AutomatedStatement"))
-        automatedEmailThread.Start(kThreadPriorityBackground);
-    // The template merge comes with the template gallery: "TemplateUpdate" stays unset
-    // until a merge has run.
+    if (!automatedEmailThread &&
+        (quote.GetOptionBool("AutomatedFollowUp") || company.GetOptionBool("AutomatedStatement"))) {
+        automatedEmailThread = std::make_unique<LAutomatedEmailThread>();
+        automatedEmailThread->Start(kThreadPriorityBackground);
+    }
+    // The invoice style, once brought up to date with the templates.
+    char templateUpdate[kLFixedBufferSize] = {};
+    _LUserSettingGetString("UpdateFunctions", "TemplateUpdate", "", templateUpdate);
+    if (!templateUpdate[0] || strcmp(templateUpdate, "0") == 0) {
+        LTemplateMergeNewParameters(profile);
+        LUserSettingSetString("UpdateFunctions", "TemplateUpdate", "1");
+    }
 }
 
 void MainDialog::EvWindowReady() {
@@ -166,6 +182,8 @@ void MainDialog::DestroyDialog() {
     TimerDestroy(*this);
     if (MainDialogStopThread(templatesPreviewLoadThread, "The template-thumbnail thread"))
         templatesPreviewLoadThread.pProfile = nullptr;
+    templatesPreviewLoadThread.ReleaseThumbnails();
+    StopAutomatedEmailThread();
     explorerBar.DestroyExplorerBar();
     blockDiagram.Destroy();
     // Cloud sync.

@@ -6,9 +6,9 @@
 // their openers. Main thread only; other threads reach it through queued notifications.
 
 #include "app/data/LProfile.h"
-#include "app/desktop/LAutomatedEmailThread.h"
-#include "app/desktop/LoadTemplatesPreviewThread.h"
 #include "app/net/ItemSyncThread.h"
+#include "app/net/LAutomatedEmailThread.h"
+#include "app/print/LoadTemplatesPreviewThread.h"
 #include "llib/gen/LQueuedNotify.h"
 #include "llib/gen/LSignalObject.h"
 #include "llib/qt/LBlockDiagramPanel.h"
@@ -146,6 +146,8 @@ public:
     // Runs handed-over switches; answers 0 or -1 and writes at most 259 bytes of reply.
     int EvAPICommand(int argc, char** argv, char* reply);
     void UpdateItemSyncThread();
+    // Stops the automated e-mail thread within the join limit.
+    void StopAutomatedEmailThread();
     void UpdateInfoBar();
     void TmInfoBarShow();
 
@@ -164,7 +166,8 @@ public:
 
 protected:
     // --- Owned, in construction order ---
-    LAutomatedEmailThread automatedEmailThread;
+    // Made when started; a thread that does not stop in time is left running with it.
+    std::unique_ptr<LAutomatedEmailThread> automatedEmailThread;
     LProfile profile;
     LExplorerBar explorerBar;
     LBlockDiagramPanel blockDiagram;

@@ -187,6 +187,10 @@ const LSendMember& LSendCreditNoteMember() {
 
 void LSendAttachmentName(LProfile& business, const LSendMember& member, const char* key,
                          char* name) {
+    LSendSpecialPDFName(business, member.attachmentFormat, key, name);
+}
+
+void LSendSpecialPDFName(LProfile& business, const char* format, const char* key, char* name) {
     name[0] = 0;
     char setting[kLFixedBufferSize];
     _LUserSettingGetString("Settings", "UseSpecialPDFFileNames", "", setting);
@@ -194,7 +198,7 @@ void LSendAttachmentName(LProfile& business, const LSendMember& member, const ch
         return;
     char company[kLFixedBufferSize], formatted[kLFixedBufferSize];
     ReadCompanyName(business, company);
-    FormatCut(formatted, member.attachmentFormat, company, key);
+    FormatCut(formatted, format, company, key);
     LFile::PreprocessName(formatted, name);
 }
 

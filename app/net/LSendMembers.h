@@ -93,6 +93,9 @@ const LSendMember& LSendCreditNoteMember();
 // with "0".
 void LSendAttachmentName(LProfile& business, const LSendMember& member, const char* key,
                          char* name);
+// The same for any format of company name and key ("%s-明細-%s"; a format without the
+// second "%s" leaves the key out).
+void LSendSpecialPDFName(LProfile& business, const char* format, const char* key, char* name);
 // The saved PDF's name prefix (kLFixedBufferSize bytes): company name and the row's word.
 void LSendPDFPrefix(LProfile& business, const LSendMember& member, char* prefix);
 // The e-mail prompt's remember-box label (kLFixedBufferSize bytes).

@@ -1,3 +1,0 @@
-#include "app/desktop/LAutomatedEmailThread.h"
-
-void LAutomatedEmailThread::ThreadFunction() {}

@@ -1,3 +1,0 @@
-#include "app/desktop/LoadTemplatesPreviewThread.h"
-
-void LoadTemplatesPreviewThread::ThreadFunction() {}
