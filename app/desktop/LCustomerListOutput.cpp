@@ -180,23 +180,9 @@ void LCustomerListWindow::CmStatement(int id) {
     const std::string key = CurrentKey();
     if (key.empty())
         return;
-    switch (id) {
-    case kLCustomerListCmStatementPrint:
-        LCustomerStatementPrint(hWindow, m_profile, key.c_str());
-        break;
-    case kLCustomerListCmStatementPreview:
-        LCustomerStatementPreview(hWindow, m_profile, key.c_str());
-        break;
-    case kLCustomerListCmStatementEmail:
-        LCustomerStatementEmail(hWindow, m_profile, key.c_str());
-        break;
-    case kLCustomerListCmStatementFax:
-        LCustomerStatementFax(hWindow, m_profile, key.c_str());
-        break;
-    default:
-        LCustomerStatementSaveToPDF(hWindow, m_profile, key.c_str());
-        break;
-    }
+    // The menu's commands follow the order of the actions.
+    const auto action = CustomerStatementActionType(id - kLCustomerListCmStatementPrint);
+    LCustomerStatementOutput(hWindow, m_profile, key.c_str(), action);
 }
 
 void LCustomerListWindow::CmShipLabel(int id) {

@@ -1,17 +1,12 @@
 #include "app/desktop/LCustomerStatements.h"
 
 #include "app/desktop/LCustomerListCommands.h"
-#include "llib/qt/LNotYetAvailable.h"
+#include "app/desktop/LStatementPeriodDialog.h"
 
 namespace {
 
 constexpr int kMethodEmail = 2;
 constexpr int kMethodFax = 3;
-
-bool NotYetAvailable(QWidget* parentView) {
-    LShowNotYetAvailable(parentView);
-    return false;
-}
 
 } // namespace
 
@@ -26,22 +21,13 @@ int LCustomerStatementCommand(int preferredMethod) {
     }
 }
 
-bool LCustomerStatementPrint(QWidget* parentView, LProfile&, const char*) {
-    return NotYetAvailable(parentView);
-}
-
-bool LCustomerStatementPreview(QWidget* parentView, LProfile&, const char*) {
-    return NotYetAvailable(parentView);
-}
-
-bool LCustomerStatementEmail(QWidget* parentView, LProfile&, const char*) {
-    return NotYetAvailable(parentView);
-}
-
-bool LCustomerStatementFax(QWidget* parentView, LProfile&, const char*) {
-    return NotYetAvailable(parentView);
-}
-
-bool LCustomerStatementSaveToPDF(QWidget* parentView, LProfile&, const char*) {
-    return NotYetAvailable(parentView);
+bool LCustomerStatementOutput(QWidget* parentView, LProfile& business, const char* customer,
+                              CustomerStatementActionType action) {
+    LStatementPrinterData data(business, customer);
+    LStatementPrinterDataFill(data, 0, 0, 0, true, true);
+    if (!LStatementPeriodDialogRun(parentView, business, data.periodKind, data.periodStart,
+                                   data.periodEnd))
+        return false;
+    LQVCustomerStatementGenerate(business, parentView, action, data);
+    return true;
 }

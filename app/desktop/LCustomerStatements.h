@@ -1,8 +1,8 @@
 #pragma once
 // A customer's statement from the customer list: printed, previewed, e-mailed, faxed or
-// saved as PDF, each after the operator chose its period. Until the period dialog and
-// the statement windows exist each says that it is not available, before asking anything
-// else, and answers false.
+// saved as PDF, each after the operator chose its period.
+
+#include "app/desktop/LCustomerStatementGenerate.h"
 
 class LProfile;
 class QWidget;
@@ -11,9 +11,7 @@ class QWidget;
 // (2), otherwise print.
 int LCustomerStatementCommand(int preferredMethod);
 
-bool LCustomerStatementPrint(QWidget* parentView, LProfile& business, const char* customer);
-bool LCustomerStatementPreview(QWidget* parentView, LProfile& business, const char* customer);
-// To the customer's e-mail address or fax number, asked for first.
-bool LCustomerStatementEmail(QWidget* parentView, LProfile& business, const char* customer);
-bool LCustomerStatementFax(QWidget* parentView, LProfile& business, const char* customer);
-bool LCustomerStatementSaveToPDF(QWidget* parentView, LProfile& business, const char* customer);
+// The period dialog, then the statement sorted by date, oldest first; nothing when the
+// dialog was cancelled. True when it was not.
+bool LCustomerStatementOutput(QWidget* parentView, LProfile& business, const char* customer,
+                              CustomerStatementActionType action);

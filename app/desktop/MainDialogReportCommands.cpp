@@ -1,8 +1,10 @@
-// The main window's report, recurring-run and statement commands. The reports and the
-// statement dialogs come with their own parts of the program; until then their commands
-// say they are not available.
+// The main window's report, recurring-run and statement commands. The report windows are
+// not built yet; until then their commands say they are not available.
 
 #include "app/data/LRecurring.h"
+#include "app/desktop/LAutoStatementDlg.h"
+#include "app/desktop/LAutoStatementRun.h"
+#include "app/desktop/LCustomerStatementsDialog.h"
 #include "app/desktop/LRecurringGenerateWindow.h"
 #include "app/desktop/LRecurringRuns.h"
 #include "app/desktop/MainDialog.h"
@@ -98,9 +100,14 @@ void MainDialog::CmRecurringOrdersRun() {
 }
 
 void MainDialog::CmAutoStatementRun() {
-    LShowNotYetAvailable(hWindow);
+    bool email = false, print = false;
+    if (!LAutoStatementDlgRun(hWindow, email, print))
+        return;
+    LAutoStatementRun(profile, hWindow, email, print);
+    UpdateExplorerBar();
+    UpdateTodo();
 }
 
 void MainDialog::CmGenerateCustomerStatements() {
-    LShowNotYetAvailable(hWindow);
+    LCustomerStatementsRun(hWindow, profile);
 }

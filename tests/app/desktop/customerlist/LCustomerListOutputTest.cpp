@@ -1,7 +1,7 @@
 // The customer list's output driven as a user drives it: the list report as CSV and PDF
 // over the rows as shown and e-mailed to the SMTP stand-in, envelopes saved into a real
-// folder, the mail-merge export, and the statements and shipping labels that are not
-// built yet saying so before they ask anything.
+// folder, the mail-merge export, the statements asking their period first, and the
+// shipping labels that are not built yet saying so before they ask anything.
 #include "app/desktop/LCustomerStatements.h"
 #include "app/desktop/LEmailPromptDlg.h"
 #include "llib/gen/LUserSettings.h"
@@ -193,36 +193,36 @@ TEST_F(LCustomerListOutputTest, StatementCommandFollowsThePreferredMethod) {
         EXPECT_EQ(LCustomerStatementCommand(method), command) << method;
 }
 
-// Statements, shipping labels and the previews are not built: the statement button for a
-// customer who takes faxes, the statement menu's fax entry, the report and envelope
-// previews and a label command over two rows each say so once, with no address, number
-// or notes asked first.
-TEST_F(LCustomerListOutputTest, StatementsAndLabelsSayTheyAreNotAvailableFirst) {
+// The statement button for a customer who takes faxes and the statement menu's fax entry
+// ask for the period first (cancelled here: nothing else is asked); shipping labels and the
+// previews are not built and say so once, with no notes asked first.
+TEST_F(LCustomerListOutputTest, StatementsAskThePeriodAndLabelsSayTheyAreNotAvailable) {
     MakeRecord("Customers", "Fax商会", {{"Fax", "0612345678"}, {"PreferredMethod", "3"}});
-    Kit().ExpectNotYetAvailable();
+    for (int i = 0; i < 2; ++i)
+        Kit().When("明細書期間", [](UserSteps& period) { period.Press(kCmCancel); });
     Kit().Answer("印刷プレビュー", "Fax");
-    Kit().ExpectNotYetAvailable();
     Kit().ExpectNotYetAvailable();
     Kit().ExpectNotYetAvailable();
     WithCustomers({"Fax商会"}, [&](UserSteps& list) {
         list.Window().SendCommand(kLCustomerListCmStatement);
         Kit().RunUntilIdle();
-        ASSERT_EQ(Kit().Questions().size(), 1u) << "the fax statement, posted";
+        ASSERT_EQ(Kit().ShownWindows().size(), 2u) << "the fax statement's period, posted";
         list.Window().SendCommand(kLCustomerListCmStatementMenu);
         list.Window().SendCommand(kLCustomerListCmReportPreview);
         list.Window().SendCommand(kLCustomerListCmEnvelopePreview);
     });
-    ASSERT_EQ(Kit().Questions().size(), 5u);
+    ASSERT_EQ(Kit().Questions().size(), 3u);
     EXPECT_EQ(
-        Kit().Questions()[1].choices,
+        Kit().Questions()[0].choices,
         (std::vector<std::string>{"印刷", "印刷プレビュー", "電子メール", "Fax", "PDFで保存"}));
     Kit().ExpectNotYetAvailable();
     WithCustomers({"ABC商事", "伊藤商店"}, [&](UserSteps& list) {
         list.Window().SendCommand(kLCustomerListCmShipLabelPDF);
     });
-    EXPECT_EQ(Kit().Questions().size(), 6u);
+    EXPECT_EQ(Kit().Questions().size(), 4u);
     EXPECT_EQ(Kit().ShownWindows(),
-              (std::vector<std::string>{kLCustomerListCaptionText, kLCustomerListCaptionText}))
+              (std::vector<std::string>{kLCustomerListCaptionText, "明細書期間", "明細書期間",
+                                        kLCustomerListCaptionText}))
         << "no notes asked for";
 }
 

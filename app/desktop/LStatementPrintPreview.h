@@ -1,0 +1,11 @@
+#pragma once
+// The preview window of a customer's statement, with or without its print command.
+
+#include "app/print/LReportPrinterData.h"
+
+class QWidget;
+
+// Shows the statement of the filled printer data under the kind text; true when the
+// window was shown.
+bool LStatementPrintPreview(QWidget* parent, LStatementPrinterData& data, bool noPrint,
+                            const char* kind);
