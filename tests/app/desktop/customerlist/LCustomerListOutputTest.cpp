@@ -193,11 +193,10 @@ TEST_F(LCustomerListOutputTest, StatementCommandFollowsThePreferredMethod) {
         EXPECT_EQ(LCustomerStatementCommand(method), command) << method;
 }
 
-// Statements, shipping labels and the previews are not built: the statement button for a
-// customer who takes faxes, the statement menu's fax entry, the report and envelope
-// previews and a label command over two rows each say so once, with no address, number
-// or notes asked first.
-TEST_F(LCustomerListOutputTest, StatementsAndLabelsSayTheyAreNotAvailableFirst) {
+// Statements and the previews are not built: the statement button for a customer who
+// takes faxes, the statement menu's fax entry and the report and envelope previews each
+// say so once, with no address or number asked first. A label command asks for its notes.
+TEST_F(LCustomerListOutputTest, StatementsSayTheyAreNotAvailableAndLabelsAskForNotes) {
     MakeRecord("Customers", "Fax商会", {{"Fax", "0612345678"}, {"PreferredMethod", "3"}});
     Kit().ExpectNotYetAvailable();
     Kit().Answer("印刷プレビュー", "Fax");
@@ -216,14 +215,15 @@ TEST_F(LCustomerListOutputTest, StatementsAndLabelsSayTheyAreNotAvailableFirst) 
     EXPECT_EQ(
         Kit().Questions()[1].choices,
         (std::vector<std::string>{"印刷", "印刷プレビュー", "電子メール", "Fax", "PDFで保存"}));
-    Kit().ExpectNotYetAvailable();
+    // A label command asks for the notes first; cancelled, it does nothing more.
+    Kit().When("出荷ラベル", [](UserSteps& notes) { notes.Press(kCmCancel); });
     WithCustomers({"ABC商事", "伊藤商店"}, [&](UserSteps& list) {
         list.Window().SendCommand(kLCustomerListCmShipLabelPDF);
     });
-    EXPECT_EQ(Kit().Questions().size(), 6u);
+    EXPECT_EQ(Kit().Questions().size(), 5u);
     EXPECT_EQ(Kit().ShownWindows(),
-              (std::vector<std::string>{kLCustomerListCaptionText, kLCustomerListCaptionText}))
-        << "no notes asked for";
+              (std::vector<std::string>{kLCustomerListCaptionText, kLCustomerListCaptionText,
+                                        "出荷ラベル"}));
 }
 
 // The list report e-mailed to the SMTP stand-in: the remembered address is offered and
