@@ -3,14 +3,6 @@
 #include "app/net/LOutputTemplates.h"
 #include "app/net/LSendBodies.h"
 
-namespace {
-
-const char* NotesOrEmpty(const char* notes) {
-    return notes ? notes : "";
-}
-
-} // namespace
-
 bool LCustomerShipLabelPrint(LProfile& business, const char* customer, const char* notes,
                              QWidget* parent) {
     LCustomerShipLabelPrinterData data(business, customer, notes);
@@ -23,23 +15,23 @@ bool LCustomerShipLabelEmail(LProfile& business, const char* customer, const cha
     return LSendDocumentEmail(
         LSendCustomerShipLabelMember(), business, customer,
         LSendRecipientOf(address, useGivenAddress, alwaysPrompt, promptIfInvalid), parent, nullptr,
-        errorText, NotesOrEmpty(notes));
+        errorText, notes);
 }
 
 bool LCustomerShipLabelFax(LProfile& business, const char* customer, const char* notes,
                            QWidget* parent, char* errorText) {
     return LSendDocumentFax(LSendCustomerShipLabelMember(), business, customer, parent, errorText,
-                            NotesOrEmpty(notes));
+                            notes);
 }
 
 bool LCustomerShipLabelSaveToPDF(LProfile& business, const char* customer, const char* notes,
                                  QWidget* parent, char* folder) {
     return LSendDocumentSaveToPDF(LSendCustomerShipLabelMember(), business, customer, parent,
-                                  folder, NotesOrEmpty(notes));
+                                  folder, notes);
 }
 
 bool LCustomerShipLabelSaveToPDFInFolder(LProfile& business, const char* customer,
                                          const char* notes, QWidget* parent, const char* folder) {
     return LSendDocumentSaveToPDFInFolder(LSendCustomerShipLabelMember(), business, customer,
-                                          parent, folder, NotesOrEmpty(notes));
+                                          parent, folder, notes);
 }

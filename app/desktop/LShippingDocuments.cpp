@@ -23,7 +23,7 @@ bool LShipLabelEmail(LProfile& business, const char* key, const char* notes, con
     return LSendDocumentEmail(
         LSendShipLabelMember(), business, key,
         LSendRecipientOf(address, useGivenAddress, alwaysPrompt, promptIfInvalid), parent, nullptr,
-        errorText, notes ? notes : "");
+        errorText, notes);
 }
 
 bool LDeliveryStatementEmail(LProfile& business, const char* key, QWidget* parent) {
@@ -37,8 +37,7 @@ bool LPackingSlipFax(LProfile& business, const char* key, QWidget* parent, char*
 
 bool LShipLabelFax(LProfile& business, const char* key, const char* notes, QWidget* parent,
                    char* errorText) {
-    return LSendDocumentFax(LSendShipLabelMember(), business, key, parent, errorText,
-                            notes ? notes : "");
+    return LSendDocumentFax(LSendShipLabelMember(), business, key, parent, errorText, notes);
 }
 
 bool LDeliveryStatementFax(LProfile& business, const char* key, QWidget* parent) {
@@ -56,8 +55,7 @@ bool LDeliveryStatementSaveToPDF(LProfile& business, const char* key, QWidget* p
 
 bool LShipLabelSaveToPDF(LProfile& business, const char* key, const char* notes, QWidget* parent,
                          char* folder) {
-    return LSendDocumentSaveToPDF(LSendShipLabelMember(), business, key, parent, folder,
-                                  notes ? notes : "");
+    return LSendDocumentSaveToPDF(LSendShipLabelMember(), business, key, parent, folder, notes);
 }
 
 bool LPackingSlipSaveToPDFInFolder(LProfile& business, const char* key, QWidget* parent,
@@ -68,5 +66,5 @@ bool LPackingSlipSaveToPDFInFolder(LProfile& business, const char* key, QWidget*
 bool LShipLabelSaveToPDFInFolder(LProfile& business, const char* key, const char* notes,
                                  QWidget* parent, const char* folder) {
     return LSendDocumentSaveToPDFInFolder(LSendShipLabelMember(), business, key, parent, folder,
-                                          notes ? notes : "");
+                                          notes);
 }
