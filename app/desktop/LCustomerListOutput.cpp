@@ -15,7 +15,6 @@
 #include "llib/qt/LAlert.h"
 #include "llib/qt/LCocoaMenu.h"
 #include "llib/qt/LFilePanel.h"
-#include "llib/qt/LNotYetAvailable.h"
 #include "llib/qt/LStockDialogs.h"
 
 #include <functional>
@@ -186,11 +185,6 @@ void LCustomerListWindow::CmStatement(int id) {
 }
 
 void LCustomerListWindow::CmShipLabel(int id) {
-    // Asked before the notes, so that nobody types them for nothing.
-    if (!LCustomerShipLabelsAvailable()) {
-        LShowNotYetAvailable(hWindow);
-        return;
-    }
     char notes[kLFixedBufferSize] = {};
     if (!LTextEdit(notes, "出荷ラベル", hWindow, "発送上の指示事項をご記入ください：", "shiplabel",
                    nullptr, "OK"))
@@ -199,6 +193,7 @@ void LCustomerListWindow::CmShipLabel(int id) {
     LProfile& business = m_profile;
     QWidget* view = hWindow;
     const std::string key = CurrentKey();
+    char errorText[kLFixedBufferSize] = {};
     switch (id) {
     case kLCustomerListCmShipLabelPreview:
         LCustomerShipLabelPrintPreview(business, key.c_str(), notes, view);
@@ -216,7 +211,7 @@ void LCustomerListWindow::CmShipLabel(int id) {
         });
         break;
     case kLCustomerListCmShipLabelFax:
-        LCustomerShipLabelFax(business, key.c_str(), notes, view);
+        LCustomerShipLabelFax(business, key.c_str(), notes, view, errorText);
         break;
     default:
         LListPDFWalk(business, rows,

@@ -1,38 +1,37 @@
 #include "app/desktop/LCustomerShipLabels.h"
 
-#include "llib/qt/LNotYetAvailable.h"
+#include "app/net/LOutputTemplates.h"
+#include "app/net/LSendBodies.h"
 
-namespace {
-
-bool NotYetAvailable(QWidget* parent) {
-    LShowNotYetAvailable(parent);
-    return false;
+bool LCustomerShipLabelPrint(LProfile& business, const char* customer, const char* notes,
+                             QWidget* parent) {
+    LCustomerShipLabelPrinterData data(business, customer, notes);
+    return LQVPrintToPrinterCopySettings(business, parent, data);
 }
 
-} // namespace
-
-bool LCustomerShipLabelsAvailable() {
-    return false;
+bool LCustomerShipLabelEmail(LProfile& business, const char* customer, const char* notes,
+                             const char* address, bool useGivenAddress, bool alwaysPrompt,
+                             bool promptIfInvalid, QWidget* parent, char* errorText) {
+    return LSendDocumentEmail(
+        LSendCustomerShipLabelMember(), business, customer,
+        LSendRecipientOf(address, useGivenAddress, alwaysPrompt, promptIfInvalid), parent, nullptr,
+        errorText, notes);
 }
 
-bool LCustomerShipLabelPrint(LProfile&, const char*, const char*, QWidget* parent) {
-    return NotYetAvailable(parent);
+bool LCustomerShipLabelFax(LProfile& business, const char* customer, const char* notes,
+                           QWidget* parent, char* errorText) {
+    return LSendDocumentFax(LSendCustomerShipLabelMember(), business, customer, parent, errorText,
+                            notes);
 }
 
-bool LCustomerShipLabelEmail(LProfile&, const char*, const char*, const char*, bool, bool, bool,
-                             QWidget* parent, char*) {
-    return NotYetAvailable(parent);
+bool LCustomerShipLabelSaveToPDF(LProfile& business, const char* customer, const char* notes,
+                                 QWidget* parent, char* folder) {
+    return LSendDocumentSaveToPDF(LSendCustomerShipLabelMember(), business, customer, parent,
+                                  folder, notes);
 }
 
-bool LCustomerShipLabelFax(LProfile&, const char*, const char*, QWidget* parent) {
-    return NotYetAvailable(parent);
-}
-
-bool LCustomerShipLabelSaveToPDF(LProfile&, const char*, const char*, QWidget* parent, char*) {
-    return NotYetAvailable(parent);
-}
-
-bool LCustomerShipLabelSaveToPDFInFolder(LProfile&, const char*, const char*, QWidget* parent,
-                                         const char*) {
-    return NotYetAvailable(parent);
+bool LCustomerShipLabelSaveToPDFInFolder(LProfile& business, const char* customer,
+                                         const char* notes, QWidget* parent, const char* folder) {
+    return LSendDocumentSaveToPDFInFolder(LSendCustomerShipLabelMember(), business, customer,
+                                          parent, folder, notes);
 }

@@ -1,15 +1,10 @@
 #pragma once
 // A customer's shipping label, made from the customer list without a document, with the
-// shipping notes the operator typed: printed, e-mailed, faxed and saved as
-// PDF. Until their windows and senders exist each says that it is not available and
-// answers false.
+// shipping notes the operator typed: printed, e-mailed, faxed and saved as PDF. They send
+// as the invoice's shipping label does, addressed from the customer of the key.
 
 class LProfile;
 class QWidget;
-
-// Whether the functions below are built. The list asks it before it asks for the
-// shipping notes, so that nobody types notes for nothing.
-bool LCustomerShipLabelsAvailable();
 
 bool LCustomerShipLabelPrint(LProfile& business, const char* customer, const char* notes,
                              QWidget* parent);
@@ -18,8 +13,9 @@ bool LCustomerShipLabelPrint(LProfile& business, const char* customer, const cha
 bool LCustomerShipLabelEmail(LProfile& business, const char* customer, const char* notes,
                              const char* address, bool useGivenAddress, bool alwaysPrompt,
                              bool promptIfInvalid, QWidget* parent, char* errorText);
+// The customer's number, asked for with a view; errorText as above.
 bool LCustomerShipLabelFax(LProfile& business, const char* customer, const char* notes,
-                           QWidget* parent);
+                           QWidget* parent, char* errorText);
 // The save panel starting in folder (kLFixedBufferSize bytes), which receives the folder
 // chosen; true when written.
 bool LCustomerShipLabelSaveToPDF(LProfile& business, const char* customer, const char* notes,

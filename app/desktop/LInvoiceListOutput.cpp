@@ -128,11 +128,6 @@ bool LInvoiceListWindow::OutputCommand(int id) {
     }
     if (!IsPackingSlip(id) && !IsDeliveryStatement(id) && !IsShipLabel(id))
         return false;
-    // Asked once before any row, so a walk does not say it once a row.
-    if (!LShippingDocumentsAvailable()) {
-        LShowNotYetAvailable(view);
-        return true;
-    }
     if (IsPackingSlip(id))
         CmPackingSlip(id);
     else if (IsDeliveryStatement(id))

@@ -1,32 +1,31 @@
 #include "app/desktop/LReceiptOutput.h"
 
-#include "llib/qt/LNotYetAvailable.h"
+#include "app/net/LOutputTemplates.h"
+#include "app/net/LSendBodies.h"
 
-namespace {
-
-bool NotYetAvailable(QWidget* parent) {
-    LShowNotYetAvailable(parent);
-    return false;
+bool LPaymentPrint(LProfile& business, const char* key, QWidget* parent) {
+    LPaymentPrinterData data(business, key);
+    return LQVPrintToPrinterCopySettings(business, parent, data);
 }
 
-} // namespace
-
-bool LPaymentPrint(LProfile&, const char*, QWidget* parent) {
-    return NotYetAvailable(parent);
+bool LPaymentEmail(LProfile& business, const char* key, const char* address, bool useGivenAddress,
+                   bool promptIfInvalid, QWidget* parent, bool refunds) {
+    // A given address is never asked about.
+    return LSendDocumentEmail(
+        refunds ? LSendRefundMember() : LSendPaymentMember(), business, key,
+        LSendRecipientOf(address, useGivenAddress, false, promptIfInvalid && !useGivenAddress),
+        parent, nullptr, nullptr);
 }
 
-bool LPaymentEmail(LProfile&, const char*, const char*, bool, bool, QWidget* parent, bool) {
-    return NotYetAvailable(parent);
+bool LPaymentFax(LProfile& business, const char* key, QWidget* parent) {
+    return LSendDocumentFax(LSendPaymentMember(), business, key, parent, nullptr);
 }
 
-bool LPaymentFax(LProfile&, const char*, QWidget* parent) {
-    return NotYetAvailable(parent);
+bool LPaymentSaveToPDF(LProfile& business, const char* key, QWidget* parent, char* folder) {
+    return LSendDocumentSaveToPDF(LSendPaymentMember(), business, key, parent, folder);
 }
 
-bool LPaymentSaveToPDF(LProfile&, const char*, QWidget* parent, char*) {
-    return NotYetAvailable(parent);
-}
-
-bool LPaymentSaveToPDFInFolder(LProfile&, const char*, QWidget* parent, const char*) {
-    return NotYetAvailable(parent);
+bool LPaymentSaveToPDFInFolder(LProfile& business, const char* key, QWidget* parent,
+                               const char* folder) {
+    return LSendDocumentSaveToPDFInFolder(LSendPaymentMember(), business, key, parent, folder);
 }

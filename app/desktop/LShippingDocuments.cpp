@@ -1,71 +1,70 @@
 #include "app/desktop/LShippingDocuments.h"
 
-#include "llib/qt/LNotYetAvailable.h"
+#include "app/net/LOutputTemplates.h"
+#include "app/net/LSendBodies.h"
 
-namespace {
-
-bool NotYetAvailable(QWidget* parent) {
-    LShowNotYetAvailable(parent);
-    return false;
+bool LShipLabelPrint(LProfile& business, const char* key, const char* notes, QWidget* parent) {
+    LShipLabelPrinterData data(business, key, notes ? notes : "");
+    return LQVPrintToPrinterCopySettings(business, parent, data);
 }
 
-} // namespace
-
-bool LShippingDocumentsAvailable() {
-    return false;
+bool LPackingSlipEmail(LProfile& business, const char* key, const char* address,
+                       bool useGivenAddress, bool alwaysPrompt, bool promptIfInvalid,
+                       QWidget* parent, char* errorText) {
+    return LSendDocumentEmail(
+        LSendPackingSlipMember(), business, key,
+        LSendRecipientOf(address, useGivenAddress, alwaysPrompt, promptIfInvalid), parent, nullptr,
+        errorText);
 }
 
-bool LOpenDeliveryStatementDlg(QWidget* parent, LProfile&, const char*) {
-    return NotYetAvailable(parent);
+bool LShipLabelEmail(LProfile& business, const char* key, const char* notes, const char* address,
+                     bool useGivenAddress, bool alwaysPrompt, bool promptIfInvalid, QWidget* parent,
+                     char* errorText) {
+    return LSendDocumentEmail(
+        LSendShipLabelMember(), business, key,
+        LSendRecipientOf(address, useGivenAddress, alwaysPrompt, promptIfInvalid), parent, nullptr,
+        errorText, notes);
 }
 
-bool LShipLabelPrint(LProfile&, const char*, const char*, QWidget* parent) {
-    return NotYetAvailable(parent);
+bool LDeliveryStatementEmail(LProfile& business, const char* key, QWidget* parent) {
+    return LSendDocumentEmail(LSendDeliveryStatementMember(), business, key,
+                              LSendRecipientOf("", false, true, false), parent, nullptr, nullptr);
 }
 
-bool LPackingSlipEmail(LProfile&, const char*, const char*, bool, bool, bool, QWidget* parent,
-                       char*) {
-    return NotYetAvailable(parent);
+bool LPackingSlipFax(LProfile& business, const char* key, QWidget* parent, char* errorText) {
+    return LSendDocumentFax(LSendPackingSlipMember(), business, key, parent, errorText);
 }
 
-bool LShipLabelEmail(LProfile&, const char*, const char*, const char*, bool, bool, bool,
-                     QWidget* parent, char*) {
-    return NotYetAvailable(parent);
+bool LShipLabelFax(LProfile& business, const char* key, const char* notes, QWidget* parent,
+                   char* errorText) {
+    return LSendDocumentFax(LSendShipLabelMember(), business, key, parent, errorText, notes);
 }
 
-bool LDeliveryStatementEmail(LProfile&, const char*, QWidget* parent) {
-    return NotYetAvailable(parent);
+bool LDeliveryStatementFax(LProfile& business, const char* key, QWidget* parent) {
+    return LSendDocumentFax(LSendDeliveryStatementMember(), business, key, parent, nullptr);
 }
 
-bool LPackingSlipFax(LProfile&, const char*, QWidget* parent, char*) {
-    return NotYetAvailable(parent);
+bool LPackingSlipSaveToPDF(LProfile& business, const char* key, QWidget* parent, char* folder) {
+    return LSendDocumentSaveToPDF(LSendPackingSlipMember(), business, key, parent, folder);
 }
 
-bool LShipLabelFax(LProfile&, const char*, const char*, QWidget* parent, char*) {
-    return NotYetAvailable(parent);
+bool LDeliveryStatementSaveToPDF(LProfile& business, const char* key, QWidget* parent,
+                                 char* folder) {
+    return LSendDocumentSaveToPDF(LSendDeliveryStatementMember(), business, key, parent, folder);
 }
 
-bool LDeliveryStatementFax(LProfile&, const char*, QWidget* parent) {
-    return NotYetAvailable(parent);
+bool LShipLabelSaveToPDF(LProfile& business, const char* key, const char* notes, QWidget* parent,
+                         char* folder) {
+    return LSendDocumentSaveToPDF(LSendShipLabelMember(), business, key, parent, folder, notes);
 }
 
-bool LPackingSlipSaveToPDF(LProfile&, const char*, QWidget* parent, char*) {
-    return NotYetAvailable(parent);
+bool LPackingSlipSaveToPDFInFolder(LProfile& business, const char* key, QWidget* parent,
+                                   const char* folder) {
+    return LSendDocumentSaveToPDFInFolder(LSendPackingSlipMember(), business, key, parent, folder);
 }
 
-bool LDeliveryStatementSaveToPDF(LProfile&, const char*, QWidget* parent, char*) {
-    return NotYetAvailable(parent);
-}
-
-bool LShipLabelSaveToPDF(LProfile&, const char*, const char*, QWidget* parent, char*) {
-    return NotYetAvailable(parent);
-}
-
-bool LPackingSlipSaveToPDFInFolder(LProfile&, const char*, QWidget* parent, const char*) {
-    return NotYetAvailable(parent);
-}
-
-bool LShipLabelSaveToPDFInFolder(LProfile&, const char*, const char*, QWidget* parent,
-                                 const char*) {
-    return NotYetAvailable(parent);
+bool LShipLabelSaveToPDFInFolder(LProfile& business, const char* key, const char* notes,
+                                 QWidget* parent, const char* folder) {
+    return LSendDocumentSaveToPDFInFolder(LSendShipLabelMember(), business, key, parent, folder,
+                                          notes);
 }

@@ -5,26 +5,13 @@
 #include "app/net/LOutputTemplates.h"
 #include "app/net/LSendBodies.h"
 
-namespace {
-
-LSendRecipient Recipient(const char* address, bool useGivenAddress, bool alwaysPrompt,
-                         bool promptIfInvalid) {
-    LSendRecipient recipient;
-    recipient.address = address ? address : "";
-    recipient.useGivenAddress = useGivenAddress;
-    recipient.alwaysPrompt = alwaysPrompt;
-    recipient.promptIfInvalid = promptIfInvalid;
-    return recipient;
-}
-
-} // namespace
-
 bool LInvoiceEmail(LProfile& business, const char* number, const char* address,
                    bool useGivenAddress, bool alwaysPrompt, bool promptIfInvalid, QWidget* parent,
                    char* errorText) {
-    return LSendDocumentEmail(LSendInvoiceMember(), business, number,
-                              Recipient(address, useGivenAddress, alwaysPrompt, promptIfInvalid),
-                              parent, nullptr, errorText);
+    return LSendDocumentEmail(
+        LSendInvoiceMember(), business, number,
+        LSendRecipientOf(address, useGivenAddress, alwaysPrompt, promptIfInvalid), parent, nullptr,
+        errorText);
 }
 
 bool LInvoiceFax(LProfile& business, const char* number, QWidget* parent, char* errorText) {
@@ -73,9 +60,10 @@ bool LCreditNoteFax(LProfile& business, const char* number, QWidget* parent, cha
 
 bool LOrderEmail(LProfile& business, const char* number, const char* address, bool useGivenAddress,
                  bool alwaysPrompt, bool promptIfInvalid, QWidget* parent, char* errorText) {
-    return LSendDocumentEmail(LSendOrderMember(), business, number,
-                              Recipient(address, useGivenAddress, alwaysPrompt, promptIfInvalid),
-                              parent, nullptr, errorText);
+    return LSendDocumentEmail(
+        LSendOrderMember(), business, number,
+        LSendRecipientOf(address, useGivenAddress, alwaysPrompt, promptIfInvalid), parent, nullptr,
+        errorText);
 }
 
 bool LQuoteEmail(LProfile& business, const char* number, const char* address, bool useGivenAddress,
@@ -87,14 +75,15 @@ bool LQuoteEmail(LProfile& business, const char* number, const char* address, bo
 bool LQuoteEmail(LProfile& business, const char* number, const char* address, bool useGivenAddress,
                  bool alwaysPrompt, bool promptIfInvalid, QWidget* parent,
                  const LStringLongTemplate<char>& body, char* errorText) {
-    return LSendDocumentEmail(LSendQuoteMember(), business, number,
-                              Recipient(address, useGivenAddress, alwaysPrompt, promptIfInvalid),
-                              parent, body.c_str(), errorText);
+    return LSendDocumentEmail(
+        LSendQuoteMember(), business, number,
+        LSendRecipientOf(address, useGivenAddress, alwaysPrompt, promptIfInvalid), parent,
+        body.c_str(), errorText);
 }
 
 bool LCreditNoteEmail(LProfile& business, const char* number, QWidget* parent, char* errorText) {
     return LSendDocumentEmail(LSendCreditNoteMember(), business, number,
-                              Recipient("", false, true, false), parent, nullptr, errorText);
+                              LSendRecipientOf("", false, true, false), parent, nullptr, errorText);
 }
 
 bool LOrderSaveToPDF(LProfile& business, const char* number, QWidget* parent, char* folder) {

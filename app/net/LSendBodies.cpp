@@ -6,6 +6,7 @@
 #include "app/net/LSendWindowSteps.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFileStore.h"
+#include "llib/gen/LLog.h"
 #include "llib/net/LEmail.h"
 
 #include <cstring>
@@ -43,6 +44,7 @@ constexpr SendChannel kFaxChannel = {
 
 constexpr const char* kOpenButton = "開く";
 constexpr const char* kCancelButton = "キャンセル";
+constexpr const char* kOkButton = "OK";
 constexpr const char* kFaxRememberLabel = "取引先のFax番号として保存";
 constexpr int kAlertFirstButton = 1;
 
@@ -94,12 +96,22 @@ void SetError(char* errorText, const char* text) {
         utf8strlcpy(errorText, text, kLFixedBufferSize);
 }
 
-void SetErrorNaming(char* errorText, const char* format, const char* customer) {
-    if (!errorText)
+// A refused recipient: the caller's error text, or for a row whose callers take none, an
+// alert over the view or a line of the day log.
+void RefuseRecipient(const SendChannel& channel, const LSendMember& member, const char* key,
+                     const char* customer, LSendWindowSteps* steps, QWidget* parent,
+                     char* errorText) {
+    LStringLongTemplate<char> formatted;
+    formatted.tsprintfappend(channel.noRecipient, customer);
+    char text[kLFixedBufferSize];
+    LCharsetsCopyCut(text, kLFixedBufferSize, formatted.c_str(), formatted.GetLength());
+    SetError(errorText, text);
+    if (!member.reportsOwnErrors)
         return;
-    LStringLongTemplate<char> text;
-    text.tsprintfappend(format, customer);
-    LCharsetsCopyCut(errorText, kLFixedBufferSize, text.c_str(), text.GetLength());
+    if (steps)
+        steps->Alert(parent, text, channel.alertCaption, kOkButton, nullptr);
+    else
+        LOGF("%s %s", key, text);
 }
 
 // The failure alert; "開く" opens what the row names.
@@ -121,23 +133,32 @@ void OfferSettings(LSendWindowSteps* steps, QWidget* parent, const char* text, c
     }
 }
 
-// The outcome of a send job: the caller's error text, the alert on a failure and the send
-// log line after every attempt.
-bool FinishSend(const SendChannel& channel, LSendSettingsTarget settings, LSendLog log,
-                LProcessResult result, LProfile& business, const char* key, const char* recipient,
-                LSendWindowSteps* steps, QWidget* parent, char* errorText) {
+// The outcome of a send job: the caller's error text, the alert on a failure (or the day
+// log, for a row whose callers take no error text) and the send log line after every
+// attempt.
+bool FinishSend(const SendChannel& channel, const LSendMember& member, LSendSettingsTarget settings,
+                LSendLog log, LProcessResult result, LProfile& business, const char* key,
+                const char* recipient, LSendWindowSteps* steps, QWidget* parent, char* errorText) {
     const bool sent = result == kLProcessDone;
     SetError(errorText, sent ? "" : channel.failed);
     if (!sent)
         OfferSettings(steps, parent, channel.alertText, channel.alertCaption, settings);
+    if (!sent && !steps && member.reportsOwnErrors)
+        LOGF("%s %s", key, channel.failed);
     if (log)
         log(business, key, sent, recipient);
     return sent;
 }
 
-// The comment as the HTML message takes it: the user's text escaped, line ends and
-// blanks kept as the user typed them.
-void CommentAsHTML(const LStringLongTemplate<char>& comment, LStringLongTemplate<char>& html) {
+// The comment as the HTML message takes it: the user's text escaped and, for a row that
+// keeps its layout, line ends and blanks as the user typed them.
+void CommentAsHTML(const LSendMember& member, const LStringLongTemplate<char>& comment,
+                   LStringLongTemplate<char>& html) {
+    if (!member.htmlCommentLayout) {
+        html.Empty();
+        LHTMLAppendEscaped(html, comment.c_str());
+        return;
+    }
     html = comment;
     LHTMLEscapeWithBreaks(html, "\r\n");
     html.ReplaceText(" ", "&nbsp;");
@@ -147,7 +168,7 @@ void CommentAsHTML(const LStringLongTemplate<char>& comment, LStringLongTemplate
 
 bool LSendDocumentEmail(const LSendMember& member, LProfile& business, const char* key,
                         const LSendRecipient& recipient, QWidget* parent, const char* body,
-                        char* errorText) {
+                        char* errorText, const char* notes) {
     // The document's customer.
     char customer[kLFixedBufferSize];
     member.readCustomer(business, key, customer);
@@ -184,7 +205,7 @@ bool LSendDocumentEmail(const LSendMember& member, LProfile& business, const cha
 
     // Only a whole, valid recipient text is sent to.
     if (HasLineBreak(to) || !LEmail::ValidateAddress(to)) {
-        SetErrorNaming(errorText, kEmailChannel.noRecipient, customer);
+        RefuseRecipient(kEmailChannel, member, key, customer, steps, parent, errorText);
         return false;
     }
 
@@ -195,7 +216,7 @@ bool LSendDocumentEmail(const LSendMember& member, LProfile& business, const cha
         member.subjectAndMessage(business, key, comment.c_str(), subject, text);
     } else {
         LStringLongTemplate<char> htmlComment;
-        CommentAsHTML(comment, htmlComment);
+        CommentAsHTML(member, comment, htmlComment);
         member.subjectAndMultipart(business, key, htmlComment.c_str(), subject, html, text);
     }
     if (body && body[0])
@@ -208,15 +229,16 @@ bool LSendDocumentEmail(const LSendMember& member, LProfile& business, const cha
     texts.body = text.c_str();
     texts.htmlBody = html.c_str();
     texts.attachmentName = attachmentName;
-    LProcessResult result = member.jobs.sendEmail(business, key, steps ? parent : nullptr, texts);
+    LProcessResult result =
+        member.jobs.sendEmail(business, key, notes, steps ? parent : nullptr, texts);
 
     // 10-11. The outcome and the send log.
-    return FinishSend(kEmailChannel, member.emailSettings, member.emailLog, result, business, key,
-                      to, steps, parent, errorText);
+    return FinishSend(kEmailChannel, member, member.emailSettings, member.emailLog, result,
+                      business, key, to, steps, parent, errorText);
 }
 
 bool LSendDocumentFax(const LSendMember& member, LProfile& business, const char* key,
-                      QWidget* parent, char* errorText) {
+                      QWidget* parent, char* errorText, const char* notes) {
     // 1-2. The customer's number.
     char customer[kLFixedBufferSize], faxNumber[kLFixedBufferSize];
     member.readCustomer(business, key, customer);
@@ -237,28 +259,31 @@ bool LSendDocumentFax(const LSendMember& member, LProfile& business, const char*
 
     // A number to send to.
     if (!faxNumber[0] || HasLineBreak(faxNumber)) {
-        SetErrorNaming(errorText, kFaxChannel.noRecipient, customer);
+        RefuseRecipient(kFaxChannel, member, key, customer, steps, parent, errorText);
         return false;
     }
 
     // 5-6. The job.
-    LProcessResult result = member.jobs.sendFax(business, key, steps ? parent : nullptr, faxNumber);
+    LProcessResult result =
+        member.jobs.sendFax(business, key, notes, steps ? parent : nullptr, faxNumber);
 
     // 7-8. The outcome and the send log.
-    return FinishSend(kFaxChannel, member.faxSettings, member.faxLog, result, business, key,
+    return FinishSend(kFaxChannel, member, member.faxSettings, member.faxLog, result, business, key,
                       faxNumber, steps, parent, errorText);
 }
 
 bool LSendDocumentSaveToPDF(const LSendMember& member, LProfile& business, const char* key,
-                            QWidget* parent, char* folder) {
+                            QWidget* parent, char* folder, const char* notes) {
     char prefix[kLFixedBufferSize];
     LSendPDFPrefix(business, member, prefix);
-    return member.jobs.saveToPDF(business, key, parent, prefix, folder);
+    return member.jobs.saveToPDF(business, key, notes, parent, prefix, folder);
 }
 
 bool LSendDocumentSaveToPDFInFolder(const LSendMember& member, LProfile& business, const char* key,
-                                    QWidget* parent, const char* folder) {
+                                    QWidget* parent, const char* folder, const char* notes) {
+    if (!member.jobs.saveToPDFInFolder)
+        return false;
     char prefix[kLFixedBufferSize];
     LSendPDFPrefix(business, member, prefix);
-    return member.jobs.saveToPDFInFolder(business, key, parent, prefix, folder);
+    return member.jobs.saveToPDFInFolder(business, key, notes, parent, prefix, folder);
 }

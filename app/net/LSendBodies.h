@@ -21,14 +21,22 @@ struct LSendRecipient {
     bool promptIfInvalid = false;
 };
 
+// The send functions' four recipient arguments; a null address is empty.
+inline LSendRecipient LSendRecipientOf(const char* address, bool useGivenAddress, bool alwaysPrompt,
+                                       bool promptIfInvalid) {
+    return {address ? address : "", useGivenAddress, alwaysPrompt, promptIfInvalid};
+}
+
 // errorText (kLFixedBufferSize bytes) may be null; body, when not empty, replaces the
-// built message under the built subject.
+// built message under the built subject. notes are the shipping instructions of a
+// shipping label, ignored by the other documents.
 bool LSendDocumentEmail(const LSendMember& member, LProfile& business, const char* key,
                         const LSendRecipient& recipient, QWidget* parent, const char* body,
-                        char* errorText);
+                        char* errorText, const char* notes = "");
 bool LSendDocumentFax(const LSendMember& member, LProfile& business, const char* key,
-                      QWidget* parent, char* errorText);
+                      QWidget* parent, char* errorText, const char* notes = "");
 bool LSendDocumentSaveToPDF(const LSendMember& member, LProfile& business, const char* key,
-                            QWidget* parent, char* folder);
+                            QWidget* parent, char* folder, const char* notes = "");
+// False for a document that is never saved into a folder.
 bool LSendDocumentSaveToPDFInFolder(const LSendMember& member, LProfile& business, const char* key,
-                                    QWidget* parent, const char* folder);
+                                    QWidget* parent, const char* folder, const char* notes = "");

@@ -1,5 +1,6 @@
 #include "app/net/LSendMembers.h"
 
+#include "app/data/LBusinessStore.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
@@ -8,6 +9,7 @@
 #include "app/net/LOutputTemplates.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFile.h"
+#include "llib/gen/LFileStore.h"
 #include "llib/gen/LUserSettings.h"
 
 #include <cstring>
@@ -30,12 +32,33 @@ void ReadCustomer(LProfile& business, const char* key, char* customer) {
         document.GetString("Customer", "", customer);
 }
 
+// The printer data of one job: the document's key, and the shipping labels' notes.
+template <class Data>
+struct DataOf {
+    static Data Make(LProfile& business, const char* key, const char*) {
+        return Data(business, key);
+    }
+};
+template <>
+struct DataOf<LShipLabelPrinterData> {
+    static LShipLabelPrinterData Make(LProfile& business, const char* key, const char* notes) {
+        return LShipLabelPrinterData(business, key, notes ? notes : "");
+    }
+};
+template <>
+struct DataOf<LCustomerShipLabelPrinterData> {
+    static LCustomerShipLabelPrinterData Make(LProfile& business, const char* key,
+                                              const char* notes) {
+        return LCustomerShipLabelPrinterData(business, key, notes);
+    }
+};
+
 // The jobs of one printer-data class; the data lives for the job's run only.
 template <class Data>
 struct Jobs {
-    static LProcessResult Email(LProfile& business, const char* key, QWidget* parent,
-                                const LSendEmailTexts& texts) {
-        Data data(business, key);
+    static LProcessResult Email(LProfile& business, const char* key, const char* notes,
+                                QWidget* parent, const LSendEmailTexts& texts) {
+        Data data = DataOf<Data>::Make(business, key, notes);
         LEmailPrintProcess<Data> job;
         job.szTo = texts.to;
         job.szSubject = texts.subject;
@@ -46,26 +69,35 @@ struct Jobs {
         job.iPaperSize = data.GetPaperSize();
         return LRunSendJob(parent, kEmailCaption, job);
     }
-    static LProcessResult Fax(LProfile& business, const char* key, QWidget* parent,
-                              const char* faxNumber) {
-        Data data(business, key);
+    static LProcessResult Fax(LProfile& business, const char* key, const char* notes,
+                              QWidget* parent, const char* faxNumber) {
+        Data data = DataOf<Data>::Make(business, key, notes);
         LFaxPrintProcess<Data> job;
         job.szFaxNumber = faxNumber;
         job.pData = &data;
         job.iPaperSize = data.GetPaperSize();
         return LRunSendJob(parent, kFaxCaption, job);
     }
-    static bool SaveToPDF(LProfile& business, const char* key, QWidget* parent, const char* prefix,
-                          char* folder) {
-        Data data(business, key);
+    static bool SaveToPDF(LProfile& business, const char* key, const char* notes, QWidget* parent,
+                          const char* prefix, char* folder) {
+        Data data = DataOf<Data>::Make(business, key, notes);
         return LAppSaveToPDFDefaultFolder(parent, data, prefix, folder);
     }
-    static bool SaveToPDFInFolder(LProfile& business, const char* key, QWidget* parent,
-                                  const char* prefix, const char* folder) {
-        Data data(business, key);
+    static bool SaveToPDFInFolder(LProfile& business, const char* key, const char* notes,
+                                  QWidget* parent, const char* prefix, const char* folder) {
+        Data data = DataOf<Data>::Make(business, key, notes);
         return LAppSaveToPDFInFolder(parent, data, prefix, folder);
     }
 };
+
+// Packing slips are saved into a folder file by file, asking before one is replaced.
+bool PackingSlipSaveToPDFInFolder(LProfile& business, const char* key, const char*, QWidget* parent,
+                                  const char* prefix, const char* folder) {
+    LPackingSlipPrinterData data(business, key);
+    return LAppSaveToPDFInFolderPromptOverwrite(parent, data, prefix, folder);
+}
+
+using SaveToPDFInFolderJob = decltype(LSendJobs::saveToPDFInFolder);
 
 void InvoiceFaxLog(LProfile& business, const char* key, bool sent, const char* faxNumber) {
     LInvoice invoice;
@@ -78,9 +110,32 @@ void InvoiceEmailLog(LProfile& business, const char* key, bool sent, const char*
 }
 
 template <class Data>
+constexpr LSendJobs JobsOf(SaveToPDFInFolderJob saveToPDFInFolder) {
+    return {&Jobs<Data>::Email, &Jobs<Data>::Fax, &Jobs<Data>::SaveToPDF, saveToPDFInFolder};
+}
+
+template <class Data>
 constexpr LSendJobs JobsOf() {
-    return {&Jobs<Data>::Email, &Jobs<Data>::Fax, &Jobs<Data>::SaveToPDF,
-            &Jobs<Data>::SaveToPDFInFolder};
+    return JobsOf<Data>(&Jobs<Data>::SaveToPDFInFolder);
+}
+
+void ReadPaymentCustomer(LProfile& business, const char* key, char* customer) {
+    customer[0] = 0;
+    LRecord payment;
+    if (LFileStoreListBase(business.GetDataStore(), kLListPayments, kLListKeyField)
+            .Open(payment, key))
+        payment.GetString("Customer", "", customer);
+    payment.ClearUnsavedChanges();
+}
+
+// A customer's label is addressed to the customer of its key.
+void ReadLabelCustomer(LProfile&, const char* key, char* customer) {
+    LCharsetsCopyCut(customer, kLFixedBufferSize, key, strlen(key));
+}
+
+void CustomerShipLabelSubjectAndMessage(LProfile& business, const char*, const char* comment,
+                                        char* subject, LStringLongTemplate<char>& body) {
+    LCustomerShipLabelEmailSubjectAndMessage(business, comment, subject, body);
 }
 
 const LSendMember kInvoice = {
@@ -98,6 +153,8 @@ const LSendMember kInvoice = {
     .emailSettings = LSendSettingsTarget::kEmailPage,
     .faxSettings = LSendSettingsTarget::kFaxSettings,
     .faxCancelEmptiesError = false,
+    .htmlCommentLayout = true,
+    .reportsOwnErrors = false,
     .jobs = JobsOf<LInvoicePrinterData>(),
 };
 
@@ -116,6 +173,8 @@ const LSendMember kOrder = {
     .emailSettings = LSendSettingsTarget::kEmailPage,
     .faxSettings = LSendSettingsTarget::kOtherPage,
     .faxCancelEmptiesError = false,
+    .htmlCommentLayout = false,
+    .reportsOwnErrors = false,
     .jobs = JobsOf<LOrderPrinterData>(),
 };
 
@@ -134,6 +193,8 @@ const LSendMember kQuote = {
     .emailSettings = LSendSettingsTarget::kEmailPage,
     .faxSettings = LSendSettingsTarget::kOtherPage,
     .faxCancelEmptiesError = false,
+    .htmlCommentLayout = false,
+    .reportsOwnErrors = false,
     .jobs = JobsOf<LQuotePrinterData>(),
 };
 
@@ -153,8 +214,116 @@ const LSendMember kCreditNote = {
     .faxSettings = LSendSettingsTarget::kOtherPage,
     // Its list window shows any error text left after the call.
     .faxCancelEmptiesError = true,
+    .htmlCommentLayout = false,
+    .reportsOwnErrors = false,
     .jobs = JobsOf<LCreditNotePrinterData>(),
 };
+
+// The shipping documents of an invoice: its packing slip, delivery statement and label.
+const LSendMember kPackingSlip = {
+    .readCustomer = &ReadCustomer<LInvoice, LInvoiceOpen>,
+    .subjectAndMessage = &LPackingSlipEmailSubjectAndMessage,
+    .subjectAndMultipart = nullptr,
+    .attachmentFormat = "%s-梱包明細書-%s",
+    .pdfWord = " 梱包明細書",
+    .emailPrompt = LSendEmailPrompt::kAddress,
+    .detailPromptKind = kEmailDetailInvoice,
+    .labelLimit = kDocumentLabelLimit,
+    .fixedLabel = nullptr,
+    .emailLog = nullptr,
+    .faxLog = nullptr,
+    .emailSettings = LSendSettingsTarget::kEmailPage,
+    .faxSettings = LSendSettingsTarget::kOtherPage,
+    .faxCancelEmptiesError = false,
+    .htmlCommentLayout = false,
+    .reportsOwnErrors = false,
+    .jobs = JobsOf<LPackingSlipPrinterData>(&PackingSlipSaveToPDFInFolder),
+};
+
+const LSendMember kDeliveryStatement = {
+    .readCustomer = &ReadCustomer<LInvoice, LInvoiceOpen>,
+    .subjectAndMessage = &LDeliveryStatementEmailSubjectAndMessage,
+    .subjectAndMultipart = nullptr,
+    .attachmentFormat = "%s-納品書-%s",
+    .pdfWord = "納品書",
+    .emailPrompt = LSendEmailPrompt::kAddress,
+    .detailPromptKind = kEmailDetailInvoice,
+    .labelLimit = kDocumentLabelLimit,
+    .fixedLabel = nullptr,
+    .emailLog = nullptr,
+    .faxLog = nullptr,
+    .emailSettings = LSendSettingsTarget::kEmailPage,
+    .faxSettings = LSendSettingsTarget::kOtherPage,
+    .faxCancelEmptiesError = false,
+    .htmlCommentLayout = false,
+    .reportsOwnErrors = true,
+    .jobs = JobsOf<LDeliveryStatementPrinterData>(nullptr),
+};
+
+const LSendMember kShipLabel = {
+    .readCustomer = &ReadCustomer<LInvoice, LInvoiceOpen>,
+    .subjectAndMessage = &LShipLabelEmailSubjectAndMessage,
+    .subjectAndMultipart = nullptr,
+    .attachmentFormat = "%s-ShipLabel-%s",
+    .pdfWord = "出荷ラベル",
+    .emailPrompt = LSendEmailPrompt::kAddress,
+    .detailPromptKind = kEmailDetailInvoice,
+    .labelLimit = kDocumentLabelLimit,
+    .fixedLabel = nullptr,
+    .emailLog = nullptr,
+    .faxLog = nullptr,
+    .emailSettings = LSendSettingsTarget::kEmailPage,
+    .faxSettings = LSendSettingsTarget::kOtherPage,
+    .faxCancelEmptiesError = false,
+    .htmlCommentLayout = false,
+    .reportsOwnErrors = false,
+    .jobs = JobsOf<LShipLabelPrinterData>(),
+};
+
+const LSendMember kCustomerShipLabel = {
+    .readCustomer = &ReadLabelCustomer,
+    .subjectAndMessage = &CustomerShipLabelSubjectAndMessage,
+    .subjectAndMultipart = nullptr,
+    .attachmentFormat = "%s-ShipLabel-%s",
+    .pdfWord = "出荷ラベル",
+    .emailPrompt = LSendEmailPrompt::kAddress,
+    .detailPromptKind = kEmailDetailInvoice,
+    .labelLimit = kDocumentLabelLimit,
+    .fixedLabel = nullptr,
+    .emailLog = nullptr,
+    .faxLog = nullptr,
+    .emailSettings = LSendSettingsTarget::kEmailPage,
+    .faxSettings = LSendSettingsTarget::kOtherPage,
+    .faxCancelEmptiesError = false,
+    .htmlCommentLayout = false,
+    .reportsOwnErrors = false,
+    .jobs = JobsOf<LCustomerShipLabelPrinterData>(),
+};
+
+// A receipt fails as an invoice does: "開く" opens the fax settings.
+constexpr LSendMember ReceiptMember(eEmailDetailPromptDlgType kind) {
+    return {
+        .readCustomer = &ReadPaymentCustomer,
+        .subjectAndMessage = &LPaymentEmailSubjectAndMessage,
+        .subjectAndMultipart = &LPaymentEmailSubjectAndMultipartBody,
+        .attachmentFormat = "%s領収書 %s",
+        .pdfWord = "領収書",
+        .emailPrompt = LSendEmailPrompt::kDetails,
+        .detailPromptKind = kind,
+        .labelLimit = kDocumentLabelLimit,
+        .fixedLabel = "取引先メールとして保存",
+        .emailLog = nullptr,
+        .faxLog = nullptr,
+        .emailSettings = LSendSettingsTarget::kEmailPage,
+        .faxSettings = LSendSettingsTarget::kFaxSettings,
+        .faxCancelEmptiesError = false,
+        .htmlCommentLayout = false,
+        .reportsOwnErrors = true,
+        .jobs = JobsOf<LPaymentPrinterData>(),
+    };
+}
+const LSendMember kPayment = ReceiptMember(kEmailDetailPayment);
+const LSendMember kRefund = ReceiptMember(kEmailDetailRefund);
 
 void ReadCompanyName(LProfile& business, char* name) {
     LRecord company;
@@ -183,6 +352,24 @@ const LSendMember& LSendQuoteMember() {
 }
 const LSendMember& LSendCreditNoteMember() {
     return kCreditNote;
+}
+const LSendMember& LSendPackingSlipMember() {
+    return kPackingSlip;
+}
+const LSendMember& LSendDeliveryStatementMember() {
+    return kDeliveryStatement;
+}
+const LSendMember& LSendShipLabelMember() {
+    return kShipLabel;
+}
+const LSendMember& LSendCustomerShipLabelMember() {
+    return kCustomerShipLabel;
+}
+const LSendMember& LSendPaymentMember() {
+    return kPayment;
+}
+const LSendMember& LSendRefundMember() {
+    return kRefund;
 }
 
 void LSendAttachmentName(LProfile& business, const LSendMember& member, const char* key,

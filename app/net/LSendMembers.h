@@ -42,16 +42,18 @@ using LSendSubjectAndMultipart = void (*)(LProfile& business, const char* key, c
 // A send log line on the stored document; null rows log nothing.
 using LSendLog = void (*)(LProfile& business, const char* key, bool sent, const char* recipient);
 
-// The jobs over one document's printer data, built from the business and the key.
+// The jobs over one document's printer data, built from the business, the key and the
+// shipping notes (read only by the shipping labels' data).
 struct LSendJobs {
-    LProcessResult (*sendEmail)(LProfile& business, const char* key, QWidget* parent,
-                                const LSendEmailTexts& texts);
-    LProcessResult (*sendFax)(LProfile& business, const char* key, QWidget* parent,
-                              const char* faxNumber);
-    bool (*saveToPDF)(LProfile& business, const char* key, QWidget* parent, const char* prefix,
-                      char* folder);
-    bool (*saveToPDFInFolder)(LProfile& business, const char* key, QWidget* parent,
-                              const char* prefix, const char* folder);
+    LProcessResult (*sendEmail)(LProfile& business, const char* key, const char* notes,
+                                QWidget* parent, const LSendEmailTexts& texts);
+    LProcessResult (*sendFax)(LProfile& business, const char* key, const char* notes,
+                              QWidget* parent, const char* faxNumber);
+    bool (*saveToPDF)(LProfile& business, const char* key, const char* notes, QWidget* parent,
+                      const char* prefix, char* folder);
+    // Null when the document is never saved into a folder.
+    bool (*saveToPDFInFolder)(LProfile& business, const char* key, const char* notes,
+                              QWidget* parent, const char* prefix, const char* folder);
 };
 
 struct LSendMember {
@@ -78,6 +80,12 @@ struct LSendMember {
     LSendSettingsTarget faxSettings;
     // A cancelled fax prompt empties the caller's error text.
     bool faxCancelEmptiesError;
+    // The comment of an HTML message keeps the user's line ends and blanks; otherwise it
+    // is only escaped.
+    bool htmlCommentLayout;
+    // The callers take no error text back: a refused recipient is told in an alert over
+    // the view, and without a view every failure goes to the day log.
+    bool reportsOwnErrors;
 
     // The jobs over the document's printer data, built from the business and the key.
     LSendJobs jobs;
@@ -87,6 +95,15 @@ const LSendMember& LSendInvoiceMember();
 const LSendMember& LSendOrderMember();
 const LSendMember& LSendQuoteMember();
 const LSendMember& LSendCreditNoteMember();
+// Of an invoice, by its key.
+const LSendMember& LSendPackingSlipMember();
+const LSendMember& LSendDeliveryStatementMember();
+const LSendMember& LSendShipLabelMember();
+// Of a customer, by its key.
+const LSendMember& LSendCustomerShipLabelMember();
+// A receipt of a payment of "Payments"; the two differ in the details prompt's wording.
+const LSendMember& LSendPaymentMember();
+const LSendMember& LSendRefundMember();
 
 // The e-mail attachment's name (kLFixedBufferSize bytes): the row's format of company
 // name and key made a file name, or empty when Settings/UseSpecialPDFFileNames begins

@@ -35,6 +35,12 @@ TEST_F(SendMembersTest, AttachmentAndPdfNames) {
         {LSendOrderMember(), "ABC-Order-10001", "A/B:C注文書"},
         {LSendQuoteMember(), "ABC-Quote-10001", "A/B:C見積書"},
         {LSendCreditNoteMember(), "ABC-CreditNote-10001", "A/B:C貸方票"},
+        {LSendPackingSlipMember(), "ABC-梱包明細書-10001", "A/B:C 梱包明細書"},
+        {LSendDeliveryStatementMember(), "ABC-納品書-10001", "A/B:C納品書"},
+        {LSendShipLabelMember(), "ABC-ShipLabel-10001", "A/B:C出荷ラベル"},
+        {LSendCustomerShipLabelMember(), "ABC-ShipLabel-10001", "A/B:C出荷ラベル"},
+        {LSendPaymentMember(), "ABC領収書 10001", "A/B:C領収書"},
+        {LSendRefundMember(), "ABC領収書 10001", "A/B:C領収書"},
     };
     struct Setting {
         const char* value; // null: missing

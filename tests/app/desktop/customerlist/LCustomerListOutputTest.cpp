@@ -194,9 +194,9 @@ TEST_F(LCustomerListOutputTest, StatementCommandFollowsThePreferredMethod) {
 }
 
 // The statement button for a customer who takes faxes and the statement menu's fax entry
-// ask for the period first (cancelled here: nothing else is asked); shipping labels and the
-// previews are not built and say so once, with no notes asked first.
-TEST_F(LCustomerListOutputTest, StatementsAskThePeriodAndLabelsSayTheyAreNotAvailable) {
+// ask for the period first (cancelled here: nothing else is asked); the previews are not
+// built and say so once; a label command asks for its notes.
+TEST_F(LCustomerListOutputTest, StatementsAskThePeriodAndLabelsAskForNotes) {
     MakeRecord("Customers", "Fax商会", {{"Fax", "0612345678"}, {"PreferredMethod", "3"}});
     for (int i = 0; i < 2; ++i)
         Kit().When("明細書期間", [](UserSteps& period) { period.Press(kCmCancel); });
@@ -215,15 +215,15 @@ TEST_F(LCustomerListOutputTest, StatementsAskThePeriodAndLabelsSayTheyAreNotAvai
     EXPECT_EQ(
         Kit().Questions()[0].choices,
         (std::vector<std::string>{"印刷", "印刷プレビュー", "電子メール", "Fax", "PDFで保存"}));
-    Kit().ExpectNotYetAvailable();
+    // A label command asks for the notes first; cancelled, it does nothing more.
+    Kit().When("出荷ラベル", [](UserSteps& notes) { notes.Press(kCmCancel); });
     WithCustomers({"ABC商事", "伊藤商店"}, [&](UserSteps& list) {
         list.Window().SendCommand(kLCustomerListCmShipLabelPDF);
     });
-    EXPECT_EQ(Kit().Questions().size(), 4u);
+    EXPECT_EQ(Kit().Questions().size(), 3u);
     EXPECT_EQ(Kit().ShownWindows(),
               (std::vector<std::string>{kLCustomerListCaptionText, "明細書期間", "明細書期間",
-                                        kLCustomerListCaptionText}))
-        << "no notes asked for";
+                                        kLCustomerListCaptionText, "出荷ラベル"}));
 }
 
 // The list report e-mailed to the SMTP stand-in: the remembered address is offered and

@@ -1,7 +1,7 @@
 // The invoice list's document output: PDFs saved into a real folder with one question for
 // the files already there, the EDI file names and walk, e-mail to the SMTP stand-in with
-// the multiple-recipient dialog, the preview's refill, and the shipping documents that
-// are not built yet saying so once per command.
+// the multiple-recipient dialog, the preview's refill, and packing slips saved into a
+// folder.
 #include "app/data/LEDIFilePath.h"
 #include "app/desktop/LEmailMultiDlg.h"
 #include "app/desktop/LListOutputWalks.h"
@@ -182,23 +182,28 @@ TEST_F(LInvoiceListOutputTest, PreviewRefillsTheList) {
     });
 }
 
-// The shipping documents are not built: a command over two rows, from the context menu or
-// the packing-slip button's menu, says so once and asks nothing else.
-TEST_F(LInvoiceListOutputTest, ShippingDocumentsSayOnceThatTheyAreNotAvailable) {
-    Kit().ExpectNotYetAvailable();
-    Kit().ExpectNotYetAvailable();
-    Kit().Answer("梱包明細書を印刷", "梱包明細書を印刷");
-    Kit().ExpectNotYetAvailable();
-    WithRows({1, 2}, [&](UserSteps& list) {
-        list.Window().SendCommand(kLInvoiceListCmShipLabelPDF);
-        list.Window().SendCommand(kLInvoiceListCmPackingSlipEmail);
-        list.Window().SendCommand(kLInvoiceListCmPackingSlip);
-    });
-    ASSERT_EQ(Kit().Questions().size(), 4u);
-    EXPECT_EQ(Kit().Questions()[2].choices,
+// Packing slips of two rows from the packing-slip button's menu, into a folder that holds
+// one of them: the slips ask file by file, so the question comes once, for that file;
+// "キャンセル" keeps it and the other is still written.
+TEST_F(LInvoiceListOutputTest, PackingSlipsIntoAFolderAskForTheOneFileThere) {
+    const std::string existing = m_folder + "/" + kCompany + " 梱包明細書 1002.pdf";
+    std::ofstream(existing) << "old";
+    Kit().Answer("梱包明細書を印刷", "PDFとして保存");
+    Kit().AnswerPath("保存フォルダを検索", m_folder);
+    Kit().Answer("ファイルは既に存在しています。上書きしますか？", "キャンセル");
+    Send({1, 2}, kLInvoiceListCmPackingSlip);
+    EXPECT_EQ(Kit().Questions()[0].choices,
               (std::vector<std::string>{"梱包明細書のプレビューを表示", "梱包明細書を印刷",
                                         "梱包明細書をメールで送信", "梱包明細書をFaxで送信",
                                         "PDFとして保存"}));
+    const auto overwrite = std::count_if(
+        Kit().Questions().begin(), Kit().Questions().end(),
+        [](const AskedQuestion& q) { return q.text.find("上書きしますか") != std::string::npos; });
+    EXPECT_EQ(overwrite, 1);
+    EXPECT_EQ(FileText(existing), "old");
+    const std::string written = m_folder + "/" + kCompany + " 梱包明細書 1001.pdf";
+    EXPECT_NE(CommandOutput("pdftotext '" + written + "' -").find("1001"), std::string::npos);
+    EXPECT_EQ(UserSetting("PackingSlip", "SaveFolder"), m_folder);
 }
 
 // E-mail of two rows through the multiple-recipient dialog to the SMTP stand-in, which
