@@ -26,6 +26,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -33,6 +34,7 @@ namespace {
 constexpr int kIconCustomerList = 364;
 constexpr int kIconEdit = 367;
 constexpr unsigned kListIcons[] = {kIconEdit, 0};
+constexpr int kEditIconIndex = 0;
 constexpr unsigned char kPaidRowGrey = 190;
 constexpr const char* kDefaultMethods = "現金,小切手,クレジットカード,銀行振込み,その他";
 constexpr const char* kStoredDateTime = "12:00:00";
@@ -67,6 +69,15 @@ void FormatDate(time_t t, char* out) {
         LDateTime::GetDateYYYYHMMHDD(t, out);
 }
 
+// A row showing the edit icon in column 0 and the texts in the columns after it.
+int AddInvoiceRow(LMacWindow& window, std::initializer_list<const char*> texts) {
+    const int row = window.LVAddString(kIdPaymentInvoices, "", kEditIconIndex, 0);
+    int column = 1;
+    for (const char* text : texts)
+        window.LVSetColumnString(kIdPaymentInvoices, row, column++, text);
+    return row;
+}
+
 // The builder of the opener: the buttons come in InitDialog, OK as a split button.
 void BuildPaymentLayout(LDialog& dialog, int x, int y, bool) {
     DlgGendlgPAYMENT(dialog, x, y, false);
@@ -95,7 +106,7 @@ bool LOpenPaymentDialog(QWidget* parentView, LProfile& business, char* key, cons
 void LPaymentDialog::InitDialog() {
     if (m_bRefund) {
         SetCaption(kPaymentRefundCaption);
-        SetText(kIdPaymentGroup, kPaymentRefundGroup);
+        SetGroupboxText(kIdPaymentGroup, kPaymentRefundGroup);
         ShowControl(kIdPaymentShowPaid, false);
     }
     DTPInitDateTimeLocal(kIdPaymentDate);
@@ -155,7 +166,7 @@ void LPaymentDialog::InitDialog() {
     char label[kLFixedBufferSize];
     const char* companion = MainCompanionProgramName(kMainCmAccountingProgram);
     snprintf(label, sizeof label, "%sをアップデート", companion);
-    SetText(kIdPaymentUpdateAccounts, label);
+    SetButtonText(kIdPaymentUpdateAccounts, label);
     char update[kLFixedBufferSize];
     LUserSettingGetString(companion, "UpdateAccounts", "", update);
     SetCheck(kIdPaymentUpdateAccounts, update[0] && update[0] != '0');
@@ -325,8 +336,7 @@ void LPaymentDialog::FillPaymentInvoicesList() {
             m_allocation.FormatAmount(row->iTotal - row->iPaid, open);
         if (row->iApplied != 0)
             m_allocation.FormatAmount(row->iApplied, applied);
-        const int index =
-            LVAddRow(kIdPaymentInvoices, "", row->szKey, date, due, total, open, applied);
+        const int index = AddInvoiceRow(*this, {row->szKey, date, due, total, open, applied});
         if (LAllocationController::IsPaid(*row))
             LVSetRowColor(kIdPaymentInvoices, index,
                           LGuiColor(kPaidRowGrey, kPaidRowGrey, kPaidRowGrey));
@@ -348,7 +358,7 @@ void LPaymentDialog::FillRefundInvoicesList() {
         m_allocation.FormatAmount(row->iPaid - row->iRefunded, paid);
         if (row->iRefundApplied != 0)
             m_allocation.FormatAmount(row->iRefundApplied, refunded);
-        LVAddRow(kIdPaymentInvoices, "", row->szKey, date, total, paid, refunded);
+        AddInvoiceRow(*this, {row->szKey, date, total, paid, refunded});
         if (row->iRefundApplied > 0)
             sum += row->iRefundApplied;
     }
@@ -450,10 +460,10 @@ bool LPaymentDialog::EvLVEditTextChanged(int, int row, int column, const char* t
     if (result != LAllocationEdit::kAccepted) {
         const LAllocationEditMessage message = LAllocationEditGetMessage(result);
         PopupBoxError(message.text, message.title);
-        return false;
     }
+    // The rows as the controller holds them: a refused cell shows its value again.
     FillInvoicesList();
-    return true;
+    return result == LAllocationEdit::kAccepted;
 }
 
 int LPaymentDialog::EditableColumn() const {

@@ -2,6 +2,9 @@
 // a stored payment edited without a change, with another amount and with another
 // customer, the refund limit and the first record-action question; each checked in the
 // stored records.
+#include "app/desktop/LInvoiceJobs.h"
+#include "app/desktop/LInvoiceListTables.h"
+#include "app/desktop/LInvoiceListWindow.h"
 #include "llib/qt/LDialogMenu.h"
 #include "tests/app/desktop/payments/PaymentTestSupport.h"
 
@@ -238,6 +241,34 @@ TEST_F(PaymentTest, TheFirstRecordingAsksForTheRecordAction) {
     EXPECT_EQ(Stored("Misc", "Payment").Get("PreferredRecordAction"), "0");
     EXPECT_EQ(Stored("Payments", key).Get("InvoiceNumber"), "J1");
     EXPECT_EQ(Balance("B"), "0");
+}
+
+// The invoice list's payment command pays the selected invoice in full; a draft is refused.
+TEST_F(PaymentTest, TheInvoiceListPaysTheSelectedInvoice) {
+    PassFirstUse();
+    MakeRecord("InvoicesDrafts", "DFT1", {{"Customer", "A"}, {"Total", "800"}});
+    Kit().Answer("下書きの請求書に入金処理を行うことはできません。", "OK");
+    Kit().When(kLInvoiceListCaptionText, [&](UserSteps& list) {
+        list.Choose(kLListIdType, "全て");
+        for (const char* key : {"DFT1", "I2"}) {
+            int row = 0;
+            while (row < list.Rows(kLInvoiceListView) &&
+                   list.Cell(kLInvoiceListView, row, kLInvoiceListColNumber) != key)
+                ++row;
+            list.SelectRows(kLInvoiceListView, {row});
+            if (strcmp(key, "I2") == 0)
+                Kit().When(kDlgGendlgPAYMENTCaption, [](UserSteps& payment) {
+                    EXPECT_EQ(payment.Text(kIdPaymentCustomer), "A");
+                    EXPECT_EQ(payment.Text(kIdPaymentAmount), "￥2,000");
+                    payment.Press(kCmOk);
+                });
+            list.Window().SendCommand(kLInvoiceListCmPayment);
+        }
+        list.Key(Qt::Key_Escape);
+    });
+    Kit().Run([&] { LOpenInvoiceList(Kit().HostView(), Profile()); });
+    EXPECT_EQ(Paid("I2"), "2000");
+    EXPECT_EQ(Balance("A"), "5000");
 }
 
 } // namespace
