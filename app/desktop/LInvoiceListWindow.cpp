@@ -20,10 +20,10 @@ constexpr const char* kDeleteCaption = "請求書を削除";
 constexpr const char* kDeleteButton = "削除";
 constexpr const char* kCancelButton = "キャンセル";
 
-// Commands whose windows are not built yet: payments, credit notes, settings pages and
-// the CSV import.
+// Commands whose windows are not built yet: credit notes, settings pages and the CSV
+// import.
 bool IsNotYetAvailable(int id) {
-    return id == kLInvoiceListCmImportCSV || id == kLInvoiceListCmPayment ||
+    return id == kLInvoiceListCmImportCSV ||
            (id >= kLInvoiceListCmApplyCreditNote && id <= 1049 && id != kLInvoiceListCmSaveEDI) ||
            id == kLInvoiceListCmCreateCreditNote;
 }
@@ -227,6 +227,9 @@ void LInvoiceListWindow::Command(int id, int detail) {
         break;
     case kLInvoiceListCmShowLog:
         CmShowLog();
+        break;
+    case kLInvoiceListCmPayment:
+        CmApplyPayment();
         break;
     default:
         LListWindowBase::Command(id, detail);

@@ -74,6 +74,8 @@ private:
     void CmCopy();
     void CmDelete() override;
     void CmShowLog();
+    // A new payment of the selected invoice's customer, applied to that invoice.
+    void CmApplyPayment();
     void CmContextMenu() override;
     // Document output; false for a command that is not one.
     bool OutputCommand(int id);

@@ -1,10 +1,132 @@
 #pragma once
-// The payment dialog is not built yet: its opener says so and records nothing.
+// The payment and refund dialog: money received from a customer (or paid back to one in
+// credit) and its share of each of the customer's invoices. The shares are decided by the
+// allocation controller of app/data; the dialog shows its rows and records the result: the
+// "Payments" record, the invoices' paid (refunded) amounts and the customer's balance.
 
+#include "app/data/LAllocationController.h"
+#include "llib/gen/LString.h"
+#include "llib/qt/LCocoaButton.h"
+#include "llib/qt/LDialog.h"
+#include "llib/qt/LListViewHandlers.h"
+#include "llib/qt/LTimerHandler.h"
+
+class LPayment;
 class LProfile;
 class QWidget;
 
-// Runs the payment dialog on the key (empty: a new payment of the customer applied to
-// the comma-separated invoices); true when it recorded, the key then naming the record.
+// The record action of the OK button.
+enum ePaymentRecordAction : int {
+    kPaymentRecordOnly = 0,
+    kPaymentRecordAndPrint = 1,
+};
+
+// Sent by the amount field when it loses the focus, by the customer list when its choice
+// changes, by the drop-down part of OK and by the record-action menu.
+inline constexpr int kCmPaymentRecordMenu = 1000;
+inline constexpr int kCmPaymentAmountChanged = 1001;
+inline constexpr int kCmPaymentCustomerChanged = 1004;
+inline constexpr int kCmPaymentRecordOnly = 2000;
+inline constexpr int kCmPaymentRecordAndPrint = 2001;
+// Posted to the dialog; passed on to its parent window.
+inline constexpr int kCmPaymentPassOn = 5555;
+
+inline constexpr const char* kPaymentOptionsRecord = "Payment";
+inline constexpr const char* kPaymentRefundCaption = "返金";
+inline constexpr const char* kPaymentRefundGroup = "取引先に返金";
+inline constexpr const char* kPaymentRecordSelectText = "記録を選択...";
+inline constexpr const char* kPaymentRecordOnlyText = "記録のみ";
+inline constexpr const char* kPaymentRecordAndPrintText = "記録して印刷";
+inline constexpr const char* kPaymentMustClearEveryInvoice =
+    "未回収売掛金は、未回収または一部回収済みの請求書に対して入金されます。";
+
+// What validation hands to recording.
+struct LPaymentData {
+    char szCustomer[kLFixedBufferSize] = {};
+    long long iAmount = 0;
+    char szMethod[kLFixedBufferSize] = {};
+    char szDate[kLFixedBufferSize] = {};
+    char szReference[kLFixedBufferSize] = {};
+    bool bUpdateAccounts = false;
+};
+
+class LPaymentDialog : public LDialog,
+                       public LTimerHandler,
+                       public LCoolButtonContainer,
+                       public LListViewExtColumnHandler {
+public:
+    // key: the caller's kLFixedBufferSize buffer, the record to edit (empty: a new one) and
+    // afterwards the record written; customer and the comma-separated invoices are not owned.
+    LPaymentDialog(LProfile& business, char* key, const char* customer, const char* invoices,
+                   bool refund);
+
+    // Runs the dialog over the parent with its generated layout; true when it recorded.
+    bool Open(QWidget* parentView);
+
+    void InitDialog() override;
+    void DestroyDialog() override;
+    bool CmOk() override;
+    void EnableControls() override;
+    void Command(int id, int detail) override;
+    void CmHelp() override;
+    void EvTimer(int id) override;
+    bool EvLVEditTextChanged(int list, int row, int column, const char* text) override;
+    bool EvLVEditLostFocus(int list, int row, int column, const char* text, QWidget* view) override;
+    void EvLVEditInitData(int list, int column, int row) override;
+    void EvLVClick(int row, int column) override;
+
+    // Fills data from the form; false after showing the first error.
+    bool ValidateInput(LPaymentData& data);
+    // Writes the record and settles the invoices; false, writing nothing, when no new key
+    // could be taken.
+    bool RecordPayment(LPaymentData& data);
+
+private:
+    // LPaymentDialog.cpp: the form.
+    void InitColumns();
+    void FillMethods();
+    void FillCustomers();
+    void LoadRecord();
+    void ApplyCustomer();
+    void ApplyInvoices();
+    void ApplyPayment(bool fresh);
+    bool AmountChanged();
+    void FillInvoicesList();
+    void FillPaymentInvoicesList();
+    void FillRefundInvoicesList();
+    void ShowAmount(long long amount);
+    void ShowAmountLeft(long long left);
+    void SetRecordAction(int action);
+    void CmRecordMenu();
+    void CmSearchCustomer();
+    void CmEditCustomer();
+    int EditableColumn() const;
+    bool IsFirstTimeUse() const;
+
+    // LPaymentDialogRecording.cpp: OK and the record.
+    bool AskRecordAction();
+    bool IsUpdateAccountsTicked();
+    void ReverseRecord(LPayment& payment);
+    void SettleInvoices(LPayment& payment);
+    void RetotalCustomer(const char* customer);
+    void OfferCreditNotes(const char* customer);
+
+    LProfile& m_business;
+    char* m_szKey;
+    const char* m_szGivenCustomer;
+    const char* m_szGivenInvoices;
+    bool m_bRefund;
+    LAllocationController m_allocation;
+    // The Amount of the record the dialog was opened on: the refund limit counts it.
+    long long m_iOpenedAmount = 0;
+    char m_szAppliedAmount[kLFixedBufferSize] = {};
+    bool m_bRecordAndPrint = false;
+    bool m_bCellEditHandled = false;
+    LToolTip m_toolTips;
+};
+
+// Runs the payment dialog (refund mode with the flag) over the parent view: on the key
+// (empty: a new record of the customer, applied to the comma-separated invoices); true when
+// it recorded, the key then naming the record written.
 bool LOpenPaymentDialog(QWidget* parentView, LProfile& business, char* key, const char* customer,
                         const char* invoices, bool refund);

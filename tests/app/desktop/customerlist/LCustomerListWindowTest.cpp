@@ -6,6 +6,7 @@
 #include "app/desktop/LCustomerPage.h"
 #include "app/desktop/LInvoiceDialog.h"
 #include "app/desktop/LOrderDialog.h"
+#include "app/layouts/DlgGendlgPAYMENT.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LStockDialogs.h"
 #include "tests/app/desktop/customerlist/CustomerListTestSupport.h"
@@ -238,8 +239,8 @@ TEST_F(CustomerListTest, InvoiceEditorTakesTheChosenCustomer) {
 }
 
 // Ctrl+Q starts a quote for the selected customer and never quits; Ctrl+O starts an order
-// the same way, and Ctrl+Y a payment (not built yet, so it says so). Without a selected
-// row the keys do nothing.
+// the same way, and Ctrl+Y a payment from that customer. Without a selected row the keys
+// do nothing.
 TEST_F(CustomerListTest, DocumentKeysStartDocumentsAndNeverQuit) {
     Kit().When(kLCustomerListCaptionText, [&](UserSteps& list) {
         list.Key(Qt::Key_Q, Qt::ControlModifier);
@@ -250,7 +251,10 @@ TEST_F(CustomerListTest, DocumentKeysStartDocumentsAndNeverQuit) {
                 EXPECT_EQ(document.Text(kIdOrdCustomer), "伊藤商店");
                 document.Press(kCmCancel);
             });
-        Kit().ExpectNotYetAvailable();
+        Kit().When(kDlgGendlgPAYMENTCaption, [](UserSteps& payment) {
+            EXPECT_EQ(payment.Text(kIdPaymentCustomer), "伊藤商店");
+            payment.Press(kCmCancel);
+        });
         for (int key : {Qt::Key_Q, Qt::Key_O, Qt::Key_Y}) {
             list.Key(key, Qt::ControlModifier);
             EXPECT_TRUE(list.IsOpen()) << key;
@@ -258,8 +262,8 @@ TEST_F(CustomerListTest, DocumentKeysStartDocumentsAndNeverQuit) {
         list.Key(Qt::Key_Escape);
     });
     Kit().Run([&] { LOpenCustomerList(Kit().HostView(), Profile()); });
-    EXPECT_EQ(Kit().ShownWindows().size(), 3u);
-    EXPECT_EQ(Kit().Questions().size(), 1u);
+    EXPECT_EQ(Kit().ShownWindows().size(), 4u);
+    EXPECT_TRUE(Kit().Questions().empty());
     EXPECT_TRUE(Kit().Host().IsWindowValid());
 }
 

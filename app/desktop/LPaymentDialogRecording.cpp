@@ -1,0 +1,266 @@
+#include "app/data/LBusinessStore.h"
+#include "app/data/LCustomer.h"
+#include "app/data/LCustomerBalance.h"
+#include "app/data/LDocumentAccess.h"
+#include "app/data/LOptionRecord.h"
+#include "app/data/LPayment.h"
+#include "app/data/LPaymentAllocation.h"
+#include "app/data/LProfile.h"
+#include "app/data/LRecordWalk.h"
+#include "app/desktop/LInvoicePayNow.h"
+#include "app/desktop/LPaymentDialog.h"
+#include "app/desktop/LReceiptOutput.h"
+#include "app/desktop/MainDialogRules.h"
+#include "app/desktop/ProcessDialogs.h"
+#include "app/layouts/DlgGendlgPAYMENT.h"
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LDateTime.h"
+#include "llib/gen/LUserSettings.h"
+#include "llib/qt/LAlert.h"
+#include "llib/qt/LDialogMenu.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kBubbleError = 2;
+constexpr const char* kRetotalCaption = "合計を計算しています";
+
+const LDialogMenuItem kRecordActionItems[] = {
+    {kCmPaymentRecordOnly, kPaymentRecordOnlyText, nullptr},
+    {kCmPaymentRecordAndPrint, kPaymentRecordAndPrintText, nullptr},
+    {0, nullptr, nullptr},
+};
+
+void CopyText(char* out, const char* text) {
+    LCharsetsCopyCut(out, kLFixedBufferSize, text, strlen(text));
+}
+
+void SetOption(LProfile& business, const char* field, const char* value) {
+    LRecord options;
+    LOptionRecordOpen(business, options, kPaymentOptionsRecord);
+    options.SetString(field, value);
+    options.Flush();
+}
+
+// A new record under a fresh key, made exclusively: two writers never share one key.
+bool CreatePayment(LProfile& business, LPayment& payment, char* key) {
+    LAppDataBaseList<LPayment> payments(business, kLListPayments);
+    for (;;) {
+        if (!LPaymentCreatePrimaryKey(business, key))
+            return false;
+        payments.CreateNewRecordExclusive(payment, key);
+        const LFileStoreSaveResult result = payments.Save(payment, true);
+        if (result == kLFileStoreSaved)
+            return true;
+        payment.ClearUnsavedChanges();
+        if (result != kLFileStoreKeyTaken)
+            return false;
+    }
+}
+
+} // namespace
+
+bool LPaymentDialog::CmOk() {
+    const bool typing = IsControlFocus(kIdPaymentAmount);
+    if (AmountChanged() && typing) {
+        SetFocus(kCmOk);
+        return false;
+    }
+    SetOption(m_business, "ShowPaidInvoices", GetCheck(kIdPaymentShowPaid) ? "1" : "0");
+    if (IsFirstTimeUse() && !AskRecordAction())
+        return false;
+    LPaymentData data;
+    if (!ValidateInput(data))
+        return false;
+    // A payment that can clear every invoice clears every one.
+    if (!m_allocation.ClearsEveryInvoiceItCan()) {
+        BubbleTipShow(bubbleTip, kIdPaymentInvoices, kPaymentMustClearEveryInvoice, kBubbleError);
+        return false;
+    }
+    if (!RecordPayment(data)) {
+        PopupBoxError(kPayNowNotRecorded, kPayNowRefusedCaption);
+        return false;
+    }
+    if (m_bRefund)
+        OfferCreditNotes(data.szCustomer);
+    if (!m_bRecordAndPrint)
+        SetOption(m_business, "PreferredRecordAction", "0");
+    else if (LPaymentPrint(m_business, m_szKey, hWindow))
+        SetOption(m_business, "PreferredRecordAction", "1");
+    return true;
+}
+
+bool LPaymentDialog::AskRecordAction() {
+    SetOption(m_business, "FirstTimeUse", "0");
+    LDialogMenu menu(hWindow, "記録オプション", "選択してください：", nullptr, kRecordActionItems,
+                     kCmPaymentRecordOnly, true);
+    const int chosen = menu.Run();
+    if (chosen != kCmPaymentRecordOnly && chosen != kCmPaymentRecordAndPrint) {
+        SetButtonText(kCmOk, kPaymentRecordOnlyText);
+        return false;
+    }
+    SetRecordAction(chosen == kCmPaymentRecordAndPrint ? kPaymentRecordAndPrint
+                                                       : kPaymentRecordOnly);
+    return true;
+}
+
+bool LPaymentDialog::ValidateInput(LPaymentData& data) {
+    PDLGetText(kIdPaymentCustomer, data.szCustomer);
+    if (!data.szCustomer[0]) {
+        BubbleTipShow(bubbleTip, kIdPaymentCustomer,
+                      m_bRefund ? "返金する取引先名を入力してください。"
+                                : "入金元の取引先名を入力してください。",
+                      kBubbleError);
+        return false;
+    }
+    LCustomer customer;
+    if (!LAppDataBaseList<LCustomer>(m_business, kLListCustomers).Open(customer, data.szCustomer)) {
+        BubbleTipShow(bubbleTip, kIdPaymentCustomer,
+                      "この取引先が見つかりません。選択オプションを使用して、取引先を検索してくださ"
+                      "い。",
+                      kBubbleError);
+        return false;
+    }
+    char text[kLFixedBufferSize];
+    GetTextAndTrim(kIdPaymentAmount, text);
+    m_allocation.ReadAmount(text, data.iAmount);
+    if (data.iAmount == 0) {
+        BubbleTipShow(bubbleTip, kIdPaymentAmount,
+                      m_bRefund ? "返金額を入力してください。" : "入金額を入力してください。",
+                      kBubbleError);
+        return false;
+    }
+    if (data.iAmount < 0) {
+        BubbleTipShow(bubbleTip, kIdPaymentAmount, "正数を入力してください。", kBubbleError);
+        return false;
+    }
+    const long long balance = customer.GetInt64("Balance", 0);
+    if (m_bRefund && balance < 0 && data.iAmount > m_iOpenedAmount - balance) {
+        char limit[kLFixedBufferSize], message[2 * kLFixedBufferSize];
+        m_allocation.FormatAmount(m_iOpenedAmount - balance, limit);
+        snprintf(message, sizeof message,
+                 "返金額をオリジナルの請求額（%s）より低い額で入力してください。", limit);
+        BubbleTipShow(bubbleTip, kIdPaymentAmount, message, kBubbleError);
+        return false;
+    }
+    LDateTime::GetDateYYYYHMMHDD(DTPGetDateTime(kIdPaymentDate).t, data.szDate);
+    GetTextAndTrim(kIdPaymentReference, data.szReference);
+    data.bUpdateAccounts = IsUpdateAccountsTicked();
+    return true;
+}
+
+bool LPaymentDialog::IsUpdateAccountsTicked() {
+    // A disabled box counts as unticked, whatever it shows.
+    return GetCheck(kIdPaymentUpdateAccounts) &&
+           IsControlEnabled(GetControl(kIdPaymentUpdateAccounts));
+}
+
+bool LPaymentDialog::RecordPayment(LPaymentData& data) {
+    PDLGetText(kIdPaymentMethod, data.szMethod);
+    char index[16];
+    snprintf(index, sizeof index, "%d", PDLGetCurSel(kIdPaymentMethod));
+    LUserSettingSetString("Payments", "LastOption", index);
+    LAppDataBaseList<LPayment> payments(m_business, kLListPayments);
+    LPayment payment;
+    bool retotal = true;
+    if (m_szKey[0] && payments.Open(payment, m_szKey) &&
+        payment.GetBool("IsRefund", false) == m_bRefund) {
+        char customer[kLFixedBufferSize];
+        payment.GetString("Customer", "", customer);
+        retotal = strcasecmp(customer, data.szCustomer) != 0 ||
+                  payment.GetInt64("Amount", 0) != data.iAmount;
+        if (retotal)
+            ReverseRecord(payment);
+    } else if (!CreatePayment(m_business, payment, m_szKey)) {
+        m_szKey[0] = '\0';
+        return false;
+    }
+    payment.SetString("Date", data.szDate);
+    payment.SetInt64("Amount", data.iAmount);
+    payment.SetString("PaymentMethod", data.szMethod);
+    payment.SetString("Customer", data.szCustomer);
+    payment.SetString("PayRefNumber", data.szReference);
+    payment.SetString("IsRefund", m_bRefund ? "1" : "0");
+    payment.Flush();
+    CopyText(m_szKey, payment.GetPrimaryKey());
+    LCustomer customer;
+    if (LAppDataBaseList<LCustomer>(m_business, kLListCustomers).Open(customer, data.szCustomer)) {
+        customer.SetString("Active", "1");
+        customer.Flush();
+    }
+    SettleInvoices(payment);
+    if (retotal) {
+        LCoreDataPaymentApply(m_business, payment, m_bRefund ? -1 : 1);
+        RetotalCustomer(data.szCustomer);
+    }
+    // The box as it shows: a disabled box keeps the stored choice.
+    LUserSettingSetString(MainCompanionProgramName(kMainCmAccountingProgram), "UpdateAccounts",
+                          GetCheck(kIdPaymentUpdateAccounts) ? "1" : "0");
+    payment.Flush();
+    return true;
+}
+
+void LPaymentDialog::ReverseRecord(LPayment& payment) {
+    char customer[kLFixedBufferSize];
+    payment.GetString("Customer", "", customer);
+    LCoreDataPaymentReverse(m_business, payment, m_bRefund);
+    RetotalCustomer(customer);
+    LPaymentUnapply(payment, m_business, m_bRefund);
+}
+
+void LPaymentDialog::SettleInvoices(LPayment& payment) {
+    for (const LSortedInvoice* row = m_allocation.GetList().GetInvoices().GetFirst(); row;
+         row = row->pNext) {
+        if (m_bRefund && row->iPaid <= row->iRefunded)
+            continue;
+        const long long amount = m_allocation.GetApplied(*row);
+        if (amount == payment.GetAppliedAmount(row->szKey, m_business))
+            continue;
+        LInvoice invoice;
+        if (!LInvoiceOpen(m_business, invoice, row->szKey))
+            continue;
+        if (amount != 0)
+            LPaymentApplyToInvoice(payment, invoice, amount, m_business, m_bRefund);
+        else
+            LPaymentUnapply(payment, invoice, m_business, m_bRefund);
+    }
+}
+
+void LPaymentDialog::RetotalCustomer(const char* customer) {
+    LCoreDataRetotalCustomerData job{&m_business, {}};
+    CopyText(job.szCustomer, customer);
+    LProcessDialog<LCoreDataRetotalCustomerData> progress(kRetotalCaption, job);
+    progress.Open(hWindow);
+}
+
+void LPaymentDialog::OfferCreditNotes(const char* customer) {
+    long long credit = 0;
+    LCustomerCalculateUnallocatedCreditNotes(m_business, customer, credit);
+    if (credit <= 0)
+        return;
+    long long unallocated = 0;
+    LCustomerCalculateUnallocatedPayments(m_business, customer, unallocated);
+    if (unallocated > 0) {
+        char amount[kLFixedBufferSize], text[2 * kLFixedBufferSize];
+        m_allocation.FormatAmount(credit, amount);
+        snprintf(text, sizeof text,
+                 "取引先宛に他の貸方票があります（合計：%s）貸方票を適用しますか？", amount);
+        LAlertWithButtonTextAndCheckBox alert(hWindow, text, "処理する");
+        alert.SetButtonText(1, "クレジットを適用する");
+        alert.SetButtonText(2, "処理しない");
+        if (alert._Run() != 1)
+            return;
+    }
+    LForEachRecord<LCreditNote>(m_business.GetCreditNotes(), [&](LCreditNote& creditNote) {
+        char owner[kLFixedBufferSize];
+        creditNote.GetString("Customer", "", owner);
+        if (strcmp(owner, customer) == 0 &&
+            creditNote.GetTotalAppliedAmount(m_business) < creditNote.GetInt64("Total", 0))
+            LCreditNoteApplySelectedInvoices(creditNote, m_business, m_allocation.GetList());
+        return true;
+    });
+}

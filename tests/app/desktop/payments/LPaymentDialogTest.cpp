@@ -1,0 +1,274 @@
+// The payment and refund dialog driven by the kit: a new payment spread and edited by hand,
+// a stored payment edited without a change, with another amount and with another
+// customer, the refund limit and the first record-action question; each checked in the
+// stored records.
+#include "app/desktop/LInvoiceJobs.h"
+#include "app/desktop/LInvoiceListTables.h"
+#include "app/desktop/LInvoiceListWindow.h"
+#include "llib/qt/LDialogMenu.h"
+#include "tests/app/desktop/payments/PaymentTestSupport.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tallion_test::PaymentTest;
+using tallion_test::StoredRecord;
+using tallion_test::UserSteps;
+
+constexpr int kAppliedColumn = 6;
+
+std::vector<std::string> PaymentKeys(const std::string& folder) {
+    return StoredRecord::Keys(folder, "Payments");
+}
+
+// Typed with full-width digits and separators, the amount is spread earliest due first; a
+// cell set by hand keeps its value and the others are served in priority order.
+TEST_F(PaymentTest, NewPaymentSpreadAndOneCellEdited) {
+    PassFirstUse();
+    char key[kLFixedBufferSize] = {};
+    EXPECT_TRUE(RunPayment(key, "A", "", false, [&](UserSteps& user) {
+        EXPECT_EQ(user.Text(kIdPaymentAmount), "￥7,000");
+        EXPECT_EQ(user.Rows(kIdPaymentInvoices), 3);
+        user.Type(kIdPaymentAmount, "￥５，０００");
+        user.Focus(kIdPaymentMethod);
+        EXPECT_EQ(user.Text(kIdPaymentAmount), "￥5,000");
+        EXPECT_EQ(user.Cell(kIdPaymentInvoices, 0, kAppliedColumn), "￥2,000");
+        EXPECT_EQ(user.Cell(kIdPaymentInvoices, 1, kAppliedColumn), "￥2,000");
+        EXPECT_EQ(user.Cell(kIdPaymentInvoices, 2, kAppliedColumn), "￥1,000");
+        user.EditCell(kIdPaymentInvoices, 2, kAppliedColumn, "3,000");
+        EXPECT_EQ(user.Cell(kIdPaymentInvoices, 0, kAppliedColumn), "￥2,000");
+        EXPECT_EQ(user.Cell(kIdPaymentInvoices, 1, kAppliedColumn), "");
+        EXPECT_EQ(user.Cell(kIdPaymentInvoices, 2, kAppliedColumn), "￥3,000");
+        EXPECT_EQ(user.Text(kIdPaymentAmountLeft), "￥0");
+        EXPECT_EQ(user.Text(kCmOk), kPaymentRecordOnlyText);
+        user.Press(kCmOk);
+    }));
+    ASSERT_EQ(PaymentKeys(SharedFolder()), std::vector<std::string>{key});
+    const StoredRecord payment = Stored("Payments", key);
+    EXPECT_EQ(payment.Get("Amount"), "5000");
+    EXPECT_EQ(payment.Get("Customer"), "A");
+    EXPECT_EQ(payment.Get("IsRefund"), "0");
+    EXPECT_EQ(payment.Get("Date"), "2026-03-13");
+    EXPECT_EQ(payment.Get("InvoiceNumber"), "I1,I3");
+    EXPECT_EQ(payment.Get("InvoiceAmounts"), "\"2000\",\"3000\"");
+    EXPECT_EQ(Paid("I1"), "2000");
+    EXPECT_EQ(Paid("I2"), "0");
+    EXPECT_EQ(Paid("I3"), "3000");
+    EXPECT_EQ(Balance("A"), "2000");
+    EXPECT_EQ(Stored("Customers", "A").Get("Active"), "1");
+    EXPECT_EQ(Stored("Misc", "Payment").Get("PreferredRecordAction"), "0");
+}
+
+// The refusals of a cell leave it and the others as they were.
+TEST_F(PaymentTest, RefusedCellEdits) {
+    PassFirstUse();
+    struct Case {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"-5", "マイナスの金額での入金処理はできません。"},
+        {"2,001", "請求金額より大きい金額で入金処理を行うことはできません。"},
+    };
+    for (const Case& c : cases)
+        Kit().Answer(c.message, "OK");
+    char key[kLFixedBufferSize] = {};
+    EXPECT_FALSE(RunPayment(key, "A", "", false, [&](UserSteps& user) {
+        user.Type(kIdPaymentAmount, "1500");
+        user.Focus(kIdPaymentMethod);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            user.EditCell(kIdPaymentInvoices, 0, kAppliedColumn, c.typed);
+            EXPECT_EQ(user.Cell(kIdPaymentInvoices, 0, kAppliedColumn), "￥1,500");
+        }
+        user.Press(kCmCancel);
+    }));
+    EXPECT_TRUE(PaymentKeys(SharedFolder()).empty());
+    EXPECT_EQ(Paid("I1"), "0");
+}
+
+// Opened from an invoice, the invoice is paid in full; a payment that could clear every
+// invoice is refused until it does.
+TEST_F(PaymentTest, GivenInvoiceAndTheClearEveryInvoiceRule) {
+    PassFirstUse();
+    char key[kLFixedBufferSize] = {};
+    EXPECT_TRUE(RunPayment(key, "A", "I2", false, [&](UserSteps& user) {
+        EXPECT_EQ(user.Text(kIdPaymentAmount), "￥2,000");
+        user.Type(kIdPaymentAmount, "7000");
+        user.Focus(kIdPaymentMethod);
+        user.EditCell(kIdPaymentInvoices, 0, kAppliedColumn, "0");
+        user.Press(kCmOk);
+        EXPECT_TRUE(user.IsOpen());
+        EXPECT_EQ(user.BubbleText(), kPaymentMustClearEveryInvoice);
+        user.Type(kIdPaymentAmount, "2000");
+        user.Focus(kIdPaymentMethod);
+        user.Press(kCmOk);
+    }));
+    EXPECT_EQ(Stored("Payments", key).Get("InvoiceNumber"), "I2");
+    EXPECT_EQ(Paid("I2"), "2000");
+    EXPECT_EQ(Balance("A"), "5000");
+}
+
+TEST_F(PaymentTest, EditingWithoutAChangeWritesNothingNew) {
+    PassFirstUse();
+    MakeStoredPayment();
+    char key[kLFixedBufferSize] = "PAY";
+    EXPECT_TRUE(RunPayment(key, "", "", false, [&](UserSteps& user) {
+        EXPECT_EQ(user.Text(kIdPaymentAmount), "￥3,000");
+        EXPECT_EQ(user.Cell(kIdPaymentInvoices, 0, kAppliedColumn), "￥1,000");
+        EXPECT_EQ(user.Cell(kIdPaymentInvoices, 0, 1), "I2");
+        user.Press(kCmOk);
+    }));
+    EXPECT_STREQ(key, "PAY");
+    EXPECT_EQ(PaymentKeys(SharedFolder()), std::vector<std::string>{"PAY"});
+    EXPECT_EQ(Stored("Payments", "PAY").Get("InvoiceAmounts"), "\"2000\",\"1000\"");
+    EXPECT_EQ(Paid("I1"), "2000");
+    EXPECT_EQ(Paid("I2"), "1000");
+    EXPECT_EQ(Balance("A"), "4000");
+}
+
+// Its former shares come off its invoices and the new spread goes on.
+TEST_F(PaymentTest, AChangedAmountIsSpreadAnew) {
+    PassFirstUse();
+    MakeStoredPayment();
+    char key[kLFixedBufferSize] = "PAY";
+    EXPECT_TRUE(RunPayment(key, "", "", false, [&](UserSteps& user) {
+        user.Type(kIdPaymentAmount, "5000");
+        user.Focus(kIdPaymentMethod);
+        user.Press(kCmOk);
+    }));
+    EXPECT_EQ(PaymentKeys(SharedFolder()), std::vector<std::string>{"PAY"});
+    const StoredRecord payment = Stored("Payments", "PAY");
+    EXPECT_EQ(payment.Get("Amount"), "5000");
+    EXPECT_EQ(payment.Get("InvoiceNumber"), "I2,I1,I3");
+    EXPECT_EQ(Paid("I1"), "2000");
+    EXPECT_EQ(Paid("I2"), "2000");
+    EXPECT_EQ(Paid("I3"), "1000");
+    EXPECT_EQ(Balance("A"), "2000");
+}
+
+// Another customer chosen in the list moves the record, not a second payment.
+TEST_F(PaymentTest, AChangedCustomerMovesTheRecord) {
+    PassFirstUse();
+    MakeStoredPayment();
+    char key[kLFixedBufferSize] = "PAY";
+    EXPECT_TRUE(RunPayment(key, "", "", false, [&](UserSteps& user) {
+        user.Choose(kIdPaymentCustomer, "B");
+        EXPECT_EQ(user.Text(kIdPaymentAmount), "￥1,500");
+        EXPECT_EQ(user.Rows(kIdPaymentInvoices), 1);
+        user.Press(kCmOk);
+    }));
+    EXPECT_STREQ(key, "PAY");
+    EXPECT_EQ(PaymentKeys(SharedFolder()), std::vector<std::string>{"PAY"});
+    const StoredRecord payment = Stored("Payments", "PAY");
+    EXPECT_EQ(payment.Get("Customer"), "B");
+    EXPECT_EQ(payment.Get("Amount"), "1500");
+    EXPECT_EQ(payment.Get("InvoiceNumber"), "J1");
+    EXPECT_EQ(Paid("I1"), "0");
+    EXPECT_EQ(Paid("I2"), "0");
+    EXPECT_EQ(Paid("J1"), "1500");
+    EXPECT_EQ(Balance("A"), "7000");
+    EXPECT_EQ(Balance("B"), "0");
+}
+
+// A stored payment whose lists differ in length, with an amount that does not parse and an
+// invoice that is gone, opens with every invoice of the customer and records cleanly.
+TEST_F(PaymentTest, ALopsidedStoredPaymentOpensAndRecords) {
+    PassFirstUse();
+    MakeInvoice("I1", "A", "2026-01-10", 2000, 1000);
+    MakeRecord("Payments", "ODD",
+               {{"Customer", "A"},
+                {"Amount", "1000"},
+                {"IsRefund", "0"},
+                {"InvoiceNumber", "I1,GONE,I2"},
+                {"InvoiceAmounts", "\"1000\",\"x\""}});
+    char key[kLFixedBufferSize] = "ODD";
+    EXPECT_TRUE(RunPayment(key, "", "", false, [&](UserSteps& user) {
+        EXPECT_EQ(user.Rows(kIdPaymentInvoices), 3);
+        user.Type(kIdPaymentAmount, "3000");
+        user.Focus(kIdPaymentMethod);
+        user.Press(kCmOk);
+    }));
+    EXPECT_EQ(Stored("Payments", "ODD").Get("InvoiceNumber"), "I1,I2");
+    EXPECT_EQ(Paid("I1"), "2000");
+    EXPECT_EQ(Paid("I2"), "1000");
+}
+
+// A customer in credit by 5,000 can be refunded 5,000, not 5,001.
+TEST_F(PaymentTest, TheRefundLimit) {
+    PassFirstUse();
+    char key[kLFixedBufferSize] = {};
+    EXPECT_TRUE(RunPayment(key, "C", "", true, [&](UserSteps& user) {
+        EXPECT_FALSE(user.Visible(kIdPaymentInvoices));
+        EXPECT_EQ(user.Text(kIdPaymentAmount), "￥5,000");
+        user.Type(kIdPaymentAmount, "5001");
+        user.Focus(kIdPaymentMethod);
+        user.Press(kCmOk);
+        EXPECT_TRUE(user.IsOpen());
+        EXPECT_EQ(user.BubbleText(),
+                  "返金額をオリジナルの請求額（￥5,000）より低い額で入力してください。");
+        user.Type(kIdPaymentAmount, "5000");
+        user.Focus(kIdPaymentMethod);
+        user.Press(kCmOk);
+    }));
+    const StoredRecord refund = Stored("Payments", key);
+    EXPECT_EQ(refund.Get("IsRefund"), "1");
+    EXPECT_EQ(refund.Get("Amount"), "5000");
+    EXPECT_EQ(Balance("C"), "0");
+}
+
+// The first recording asks for the record action once; record only is remembered.
+TEST_F(PaymentTest, TheFirstRecordingAsksForTheRecordAction) {
+    char key[kLFixedBufferSize] = {};
+    EXPECT_TRUE(RunPayment(key, "B", "", false, [&](UserSteps& user) {
+        EXPECT_EQ(user.Text(kCmOk), kPaymentRecordSelectText);
+        Kit().When("記録オプション", [&](UserSteps& menu) {
+            QWidget* link = menu.Control(kIdDialogMenuFirstLink);
+            ASSERT_TRUE(link);
+            QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, link->rect().center());
+            Kit().AfterStep();
+        });
+        user.Press(kCmOk);
+    }));
+    EXPECT_EQ(Stored("Misc", "Payment").Get("FirstTimeUse"), "0");
+    EXPECT_EQ(Stored("Misc", "Payment").Get("PreferredRecordAction"), "0");
+    EXPECT_EQ(Stored("Payments", key).Get("InvoiceNumber"), "J1");
+    EXPECT_EQ(Balance("B"), "0");
+}
+
+// The invoice list's payment command pays the selected invoice in full; a draft is refused.
+TEST_F(PaymentTest, TheInvoiceListPaysTheSelectedInvoice) {
+    PassFirstUse();
+    MakeRecord("InvoicesDrafts", "DFT1", {{"Customer", "A"}, {"Total", "800"}});
+    Kit().Answer("下書きの請求書に入金処理を行うことはできません。", "OK");
+    Kit().When(kLInvoiceListCaptionText, [&](UserSteps& list) {
+        list.Choose(kLListIdType, "全て");
+        for (const char* key : {"DFT1", "I2"}) {
+            int row = 0;
+            while (row < list.Rows(kLInvoiceListView) &&
+                   list.Cell(kLInvoiceListView, row, kLInvoiceListColNumber) != key)
+                ++row;
+            list.SelectRows(kLInvoiceListView, {row});
+            if (strcmp(key, "I2") == 0)
+                Kit().When(kDlgGendlgPAYMENTCaption, [](UserSteps& payment) {
+                    EXPECT_EQ(payment.Text(kIdPaymentCustomer), "A");
+                    EXPECT_EQ(payment.Text(kIdPaymentAmount), "￥2,000");
+                    payment.Press(kCmOk);
+                });
+            list.Window().SendCommand(kLInvoiceListCmPayment);
+        }
+        list.Key(Qt::Key_Escape);
+    });
+    Kit().Run([&] { LOpenInvoiceList(Kit().HostView(), Profile()); });
+    EXPECT_EQ(Paid("I2"), "2000");
+    EXPECT_EQ(Balance("A"), "5000");
+}
+
+} // namespace
