@@ -18,9 +18,10 @@ const LVColDynamicGlobal kColumns[] = {
     {"営業担当者", 10, 0, 1}, {"金額", 12, 1, 0},   {"残金", 12, 1, 0},  {nullptr, -1, 0, 0},
 };
 
-const int kMoneyColumns[] = {kLCreditNoteListColDate,      kLCreditNoteListColNumber,
-                             kLCreditNoteListColInvoices,  kLCreditNoteListColAmount,
-                             kLCreditNoteListColRemaining, -1};
+// The date sorts as text: read as an amount its dashes would make it negative and turn the
+// order of the days around.
+const int kMoneyColumns[] = {kLCreditNoteListColNumber, kLCreditNoteListColInvoices,
+                             kLCreditNoteListColAmount, kLCreditNoteListColRemaining, -1};
 const int kFindColumns[] = {kLCreditNoteListColDate,        kLCreditNoteListColNumber,
                             kLCreditNoteListColInvoices,    kLCreditNoteListColCustomer,
                             kLCreditNoteListColSalesPerson, -1};

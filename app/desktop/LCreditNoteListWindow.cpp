@@ -111,14 +111,15 @@ LCreditNoteListWindow::SelectionLineOf(const std::vector<const LSalesListRow*>& 
 void LCreditNoteListWindow::EnableCommands() {
     const int list = Tables().listId;
     const int selected = LVGetSelCount(list);
-    const LSalesListRow* one = selected == 1 ? QueryRow(LVGetFirstSel(list)) : nullptr;
+    const LSalesListRow* row = selected == 1 ? QueryRow(LVGetFirstSel(list)) : nullptr;
+    const bool one = row != nullptr;
     const bool chooser = IsSelectMode() || m_selectOnly;
     EnableToolBarItem(kLListCmChoose, one && IsSelectMode());
     EnableToolBarItem(kLListCmDelete, selected > 0);
     EnableToolBarItem(kLListCmEdit, one);
     EnableToolBarItem(kLCreditNoteListCmPreview, one);
-    EnableToolBarItem(kLCreditNoteListCmApply, one && one->remaining > 0 && !chooser);
-    EnableToolBarItem(kLCreditNoteListCmTakeBack, one && one->remaining < one->amount);
+    EnableToolBarItem(kLCreditNoteListCmApply, one && row->remaining > 0 && !chooser);
+    EnableToolBarItem(kLCreditNoteListCmTakeBack, one && row->remaining < row->amount);
     for (int id = kLSalesListCmPrint; id <= kLCreditNoteListCmSavePDF; ++id)
         EnableToolBarItem(id, selected > 0);
 }

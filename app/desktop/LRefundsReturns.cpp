@@ -10,6 +10,11 @@
 #include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LWebPage.h"
 #include "llib/qt/LAlert.h"
+#include "llib/qt/LMacWindowListLookup.h"
+
+#include <QMouseEvent>
+#include <QObject>
+#include <QWidget>
 
 namespace {
 
@@ -24,10 +29,33 @@ const LVColDynamicGlobal kColumns[] = {
 constexpr int kButtons[] = {kLRefundsReturnsIdAdjustInvoice, kLRefundsReturnsIdCreditNote,
                             kLRefundsReturnsIdRefund};
 
+// A disabled button takes no press and a dialog's surface is a plain widget, which the
+// mouse handler does not bind: this watches the three buttons and hands their left presses
+// to the handler, which explains the ones on a disabled button.
+class PressFilter : public QObject {
+public:
+    explicit PressFilter(LMouseHandler& handler) : m_handler(handler) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton)
+                m_handler.EvMouseDown(*mouse);
+        }
+        return false;
+    }
+
+private:
+    LMouseHandler& m_handler;
+};
+
 } // namespace
 
 LRefundsReturns::LRefundsReturns(LProfile& business)
     : LListViewSorterMoneyAndTime(business), m_business(business) {}
+
+LRefundsReturns::~LRefundsReturns() = default;
 
 void LRefundsReturns::Open(QWidget* parentView) {
     OpenGenData gen(kDlgGendlgRefundsReturnsCaption, kDlgGendlgRefundsReturnsWidth,
@@ -40,6 +68,10 @@ void LRefundsReturns::InitDialog() {
     ShowControl(kCmOk, false);
     EnableControl(kCmOk, false);
     MouseHandlerInit(*this);
+    m_pPressFilter = std::make_unique<PressFilter>(*this);
+    for (int button : kButtons)
+        if (QWidget* control = GetControl(button))
+            control->installEventFilter(m_pPressFilter.get());
     LVInit(kLRefundsReturnsIdList, kColumns);
     // Several customers can be selected, and are told to choose one.
     LVSetMultipleSelection(kLRefundsReturnsIdList, true);
@@ -51,6 +83,7 @@ void LRefundsReturns::InitDialog() {
 
 void LRefundsReturns::DestroyDialog() {
     LVDestroy(kLRefundsReturnsIdList);
+    m_pPressFilter.reset();
     MouseHandlerDestroy();
 }
 
@@ -58,6 +91,7 @@ void LRefundsReturns::FillList() {
     const int list = kLRefundsReturnsIdList;
     LVClear(list);
     m_rows = LRefundsReturnsQueryRows(m_business);
+    LCocoaListViewManager* manager = LListManagerOfId(*this, list);
     std::vector<const char*> texts;
     for (size_t i = 0; i < m_rows.size(); ++i) {
         texts.clear();
@@ -65,8 +99,11 @@ void LRefundsReturns::FillList() {
             texts.push_back(text.c_str());
         texts.push_back(nullptr);
         const int row = LVAddRowTexts(list, texts.data());
-        if (row >= 0)
-            LVSetItemData(list, row, i);
+        if (row < 0 || !manager)
+            continue;
+        // The sorter hands over the data of the sort column's cells: each holds its row.
+        for (int column = 0; column < kLRefundsReturnsColCount; ++column)
+            manager->setItemData(i, row, column);
     }
     LVSorterSort(kLRefundsReturnsColBalance, true);
 }

@@ -9,15 +9,18 @@
 #include "llib/qt/LDialog.h"
 #include "llib/qt/LMouseHandler.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class LProfile;
+class QObject;
 class QWidget;
 
 class LRefundsReturns : public LDialog, public LListViewSorterMoneyAndTime, public LMouseHandler {
 public:
     explicit LRefundsReturns(LProfile& business);
+    ~LRefundsReturns() override;
 
     // Runs the dialog modally over the parent view; it closes by Cancel or after an action.
     void Open(QWidget* parentView);
@@ -44,6 +47,8 @@ private:
 
     LProfile& m_business;
     std::vector<LRefundsReturnsRow> m_rows;
+    // Hands the presses that reach the dialog's surface to the mouse handler.
+    std::unique_ptr<QObject> m_pPressFilter;
 };
 
 // The main window's refunds-and-returns command.

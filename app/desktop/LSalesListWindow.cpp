@@ -2,6 +2,7 @@
 
 #include "app/data/LOptionRecord.h"
 #include "app/data/LOptions.h"
+#include "app/data/LProfile.h"
 #include "app/data/LSalesListRules.h"
 #include "app/desktop/LCustomerSelectDlg.h"
 #include "llib/gen/LCharsets.h"

@@ -83,7 +83,7 @@ TEST_F(LRefundsReturnsTest, CustomersInCreditComeFirst) {
         EXPECT_EQ(customers, (Strings{"E 大口", "A 返金", "D 最近", "B 古い", "C 新規"}));
         const int row = RowOf(dialog, "A 返金");
         EXPECT_EQ(dialog.Cell(kLRefundsReturnsIdList, row, kLRefundsReturnsColBalance),
-                  "￥-3,000 ");
+                  "-￥3,000 ");
         EXPECT_EQ(dialog.Cell(kLRefundsReturnsIdList, row, kLRefundsReturnsColInvoiceDate),
                   "2026-03-01");
         EXPECT_FALSE(dialog.Visible(kCmOk));
