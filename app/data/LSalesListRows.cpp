@@ -192,6 +192,45 @@ LSalesListRows LQuoteListQueryRows(LProfile& profile, const LQuoteListQuery& que
     return result;
 }
 
+LSalesListRows LCreditNoteListQueryRows(LProfile& profile, const LCreditNoteListQuery& query) {
+    LSalesListRows result;
+    RowCollector collector(profile, query.filter, result);
+    auto walk = [&](const LFileStoreListBase& list) {
+        LForEachRecord<LCreditNote>(list, [&](LCreditNote& creditNote) {
+            const HeaderFields fields(creditNote);
+            const char* key = creditNote.GetPrimaryKey();
+            if (!query.excludedKey.empty() && query.excludedKey == key)
+                return true;
+            if (!query.customer.empty() && query.customer != fields.customer)
+                return true;
+            if (!collector.InPeriod(fields))
+                return true;
+            const long long applied = creditNote.GetTotalAppliedAmount(profile);
+            const long long total = creditNote.GetInt64("Total", 0);
+            if (query.onlyOpenAmounts && applied >= total)
+                return true;
+            LSalesListRow& row =
+                collector.AddRow(key, fields, kLCreditNoteListColCount, kLCreditNoteListColAmount);
+            row.remaining = LMoneySubtractSaturated(total, applied);
+            LStringLongTemplate<char> invoices;
+            creditNote.GetAppliedToInvoices(invoices, profile);
+            row.texts[kLCreditNoteListColDate] = fields.date;
+            row.texts[kLCreditNoteListColNumber] = row.key;
+            row.texts[kLCreditNoteListColInvoices] = invoices.c_str();
+            row.texts[kLCreditNoteListColCustomer] = fields.customer;
+            row.texts[kLCreditNoteListColSalesPerson] = fields.salesPerson;
+            row.texts[kLCreditNoteListColRemaining] = LListMoneyText(profile, row.remaining) + " ";
+            return true;
+        });
+    };
+    const LListWalkedLists lists = LListTypeLists(query.filter.type);
+    if (lists.recorded)
+        walk(profile.GetCreditNotes());
+    if (lists.drafts)
+        walk(profile.GetCreditNotesDrafts());
+    return result;
+}
+
 std::vector<std::string> LOrderListCustomerNames(const LProfile& profile) {
     std::vector<std::string> names;
     const LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
@@ -228,6 +267,21 @@ std::string LQuoteListSelectionLine(const LProfile& profile,
                                     const std::vector<const LSalesListRow*>& selected) {
     char line[kLFixedBufferSize];
     snprintf(line, sizeof line, "%d通の見積書を選択しました。合計 %s",
+             static_cast<int>(selected.size()), SelectionSum(profile, selected).c_str());
+    return line;
+}
+
+std::string LCreditNoteListTotalLine(const LProfile& profile, const LSalesListRows& rows) {
+    char line[kLFixedBufferSize];
+    snprintf(line, sizeof line, "%d通の貸方票。合計金額：%s", static_cast<int>(rows.rows.size()),
+             LListMoneyText(profile, rows.total).c_str());
+    return line;
+}
+
+std::string LCreditNoteListSelectionLine(const LProfile& profile,
+                                         const std::vector<const LSalesListRow*>& selected) {
+    char line[kLFixedBufferSize];
+    snprintf(line, sizeof line, "%d通のの貸方票を選択しました。合計%s通",
              static_cast<int>(selected.size()), SelectionSum(profile, selected).c_str());
     return line;
 }

@@ -13,6 +13,7 @@ class LProfile;
 
 inline constexpr const char* kLOrderListName = "OrderList";
 inline constexpr const char* kLQuoteListName = "QuoteList";
+inline constexpr const char* kLCreditNoteListName = "CreditNoteList";
 // The customer filter's entry for every customer.
 inline constexpr const char* kLListAllCustomers = "全て";
 
@@ -39,12 +40,25 @@ enum LQuoteListCols : int {
     kLQuoteListColCount
 };
 
+enum LCreditNoteListCols : int {
+    kLCreditNoteListColDate = 0,
+    kLCreditNoteListColNumber = 1,
+    kLCreditNoteListColInvoices = 2,
+    kLCreditNoteListColCustomer = 3,
+    kLCreditNoteListColSalesPerson = 4,
+    kLCreditNoteListColAmount = 5,
+    kLCreditNoteListColRemaining = 6,
+    kLCreditNoteListColCount
+};
+
 struct LSalesListRow {
     std::vector<std::string> texts;
     std::string key;
     // "Total" in minor units; false when the stored text is not a whole number.
     bool hasAmount = false;
     long long amount = 0;
+    // A credit note's amount not yet applied to invoices.
+    long long remaining = 0;
 };
 
 struct LSalesListRows {
@@ -72,9 +86,21 @@ struct LQuoteListQuery {
     bool conversionTracking = false;
 };
 
+struct LCreditNoteListQuery {
+    LListFilter filter;
+    // Only credit notes of exactly this "Customer"; empty for every customer.
+    std::string customer;
+    // Left out when not empty.
+    std::string excludedKey;
+    // Only credit notes with an amount left to apply.
+    bool onlyOpenAmounts = false;
+};
+
 // "Orders", then "OrdersDrafts", as the type chooses, each in its stored order.
 LSalesListRows LOrderListQueryRows(LProfile& profile, const LOrderListQuery& query);
 LSalesListRows LQuoteListQueryRows(LProfile& profile, const LQuoteListQuery& query);
+// "CreditNotes", then "CreditNotesDrafts", as the filter's type chooses.
+LSalesListRows LCreditNoteListQueryRows(LProfile& profile, const LCreditNoteListQuery& query);
 
 // The keys (names) of the business's customers in the store's order.
 std::vector<std::string> LOrderListCustomerNames(const LProfile& profile);
@@ -89,6 +115,12 @@ std::string LQuoteListTotalLine(const LProfile& profile, const LSalesListRows& r
 // "%d通の見積書を選択しました。合計 %s"
 std::string LQuoteListSelectionLine(const LProfile& profile,
                                     const std::vector<const LSalesListRow*>& selected);
+
+// "%d通の貸方票。合計金額：%s"
+std::string LCreditNoteListTotalLine(const LProfile& profile, const LSalesListRows& rows);
+// "%d通のの貸方票を選択しました。合計%s通"
+std::string LCreditNoteListSelectionLine(const LProfile& profile,
+                                         const std::vector<const LSalesListRow*>& selected);
 
 // Boolean "QuoteConversionTracking" of Misc/"Quote", which is created when missing.
 bool LQuoteListConversionTracking(LProfile& profile);

@@ -87,3 +87,24 @@ void LQuoteListDeleteKeys(LProfile& profile, const std::vector<std::string>& key
     for (const std::string& key : keys)
         LQuoteDelete(profile, key.c_str());
 }
+
+LCreditNoteApplyCheck LCreditNoteListCanApply(LProfile& profile, const std::string& key) {
+    if (profile.GetCreditNotesDrafts().TestRecordExists(key.c_str()))
+        return LCreditNoteApplyCheck::kDraft;
+    LCreditNote creditNote;
+    if (!OpenRecorded(profile, kLListCreditNotes, creditNote, key))
+        return LCreditNoteApplyCheck::kMissing;
+    return creditNote.GetTotalAppliedAmount(profile) < creditNote.GetInt64("Total", 0)
+               ? LCreditNoteApplyCheck::kCanApply
+               : LCreditNoteApplyCheck::kFullyApplied;
+}
+
+bool LCreditNoteListTakeBack(LProfile& profile, const std::string& key) {
+    if (profile.GetCreditNotesDrafts().TestRecordExists(key.c_str()))
+        return false;
+    LCreditNote creditNote;
+    if (!OpenRecorded(profile, kLListCreditNotes, creditNote, key))
+        return false;
+    LCreditNoteUnapply(creditNote, profile);
+    return true;
+}

@@ -41,3 +41,11 @@ LListCustomerChoice LListCollectCustomers(const std::vector<LListKeyAndCustomer>
 // back to the inventory link. True when such a change was queued.
 bool LOrderListDeleteKeys(LProfile& profile, const std::vector<std::string>& keys);
 void LQuoteListDeleteKeys(LProfile& profile, const std::vector<std::string>& keys);
+
+// Whether a credit note can be applied to invoices: a draft cannot, nor one whose amount
+// is applied in full.
+enum class LCreditNoteApplyCheck { kDraft, kMissing, kFullyApplied, kCanApply };
+LCreditNoteApplyCheck LCreditNoteListCanApply(LProfile& profile, const std::string& key);
+// Takes the recorded credit note off every invoice it is applied to; false for a draft or
+// a key that names no recorded credit note.
+bool LCreditNoteListTakeBack(LProfile& profile, const std::string& key);

@@ -1,7 +1,5 @@
 #include "app/desktop/LOrderListWindow.h"
 
-#include "app/data/LOptionRecord.h"
-#include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
 #include "app/data/LSalesListRules.h"
 #include "app/desktop/LInvoiceOpeners.h"
@@ -57,39 +55,12 @@ const LSalesListMenus& LOrderListWindow::Menus() const {
 
 void LOrderListWindow::InitDialog() {
     LSalesListWindow::InitDialog();
-    FillCustomers();
+    FillCustomerFilter(kCustomerFilterKey, "");
     HandlePDLSelChange(kLListIdSearch, kLListCmSearchChanged);
 }
 
 void LOrderListWindow::CreateFilterField() {
-    AddStatic(kLListIdSearchLabel, "取引先：");
-    AddPullDownList(kLListIdSearch);
-}
-
-void LOrderListWindow::FillCustomers() {
-    LOptions options;
-    LOptionRecordOpen(m_profile, options);
-    char stored[kLFixedBufferSize] = {};
-    options.GetString(kCustomerFilterKey, "", stored);
-    PDLAddString(kLListIdSearch, kLListAllCustomers);
-    PDLSetCurSel(kLListIdSearch, 0);
-    int index = 1;
-    for (const std::string& name : LOrderListCustomerNames(m_profile)) {
-        PDLAddString(kLListIdSearch, name.c_str());
-        if (stored[0] && name == stored)
-            PDLSetCurSel(kLListIdSearch, index);
-        ++index;
-    }
-}
-
-void LOrderListWindow::CustomerChanged() {
-    char customer[kLFixedBufferSize] = {};
-    PDLGetText(kLListIdSearch, customer);
-    LOptions options;
-    LOptionRecordOpen(m_profile, options);
-    if (options.IsBound())
-        options.SetString(kCustomerFilterKey, customer);
-    TimerSet(kFillTimer, 0);
+    CreateCustomerFilter();
 }
 
 std::string LOrderListWindow::AddRows() {
@@ -99,11 +70,7 @@ std::string LOrderListWindow::AddRows() {
     query.selectMode = IsSelectMode();
     query.hideInvoiced = m_hideInvoiced;
     query.filter = CurrentFilter();
-    if (PDLGetCurSel(kLListIdSearch) > 0) {
-        char customer[kLFixedBufferSize] = {};
-        PDLGetText(kLListIdSearch, customer);
-        query.customer = customer;
-    }
+    query.customer = CustomerFilter("");
     LSalesListRows rows = LOrderListQueryRows(m_profile, query);
     const std::string total = LOrderListTotalLine(m_profile, rows);
     ShowRows(std::move(rows));
@@ -136,8 +103,7 @@ void LOrderListWindow::CmEdit() {
     LOpenOrderDialog(hWindow, m_profile, key.c_str(), "", false, false);
     FillList();
     // The editor may have added a customer.
-    PDLClear(kLListIdSearch);
-    FillCustomers();
+    FillCustomerFilter(kCustomerFilterKey, "");
 }
 
 void LOrderListWindow::CmDelete() {
@@ -170,7 +136,7 @@ void LOrderListWindow::Command(int id, int detail) {
         CmCreateInvoice();
         break;
     case kLListCmSearchChanged:
-        CustomerChanged();
+        CustomerFilterChanged(kCustomerFilterKey);
         break;
     default:
         LSalesListWindow::Command(id, detail);

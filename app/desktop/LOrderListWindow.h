@@ -46,9 +46,6 @@ protected:
     void EnableCommands() override;
 
 private:
-    // The customer pull-down: "全て", then every customer, the stored one selected.
-    void FillCustomers();
-    void CustomerChanged();
     void CmNew() override;
     void CmEdit() override;
     void CmDelete() override;

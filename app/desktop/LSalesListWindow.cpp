@@ -1,5 +1,8 @@
 #include "app/desktop/LSalesListWindow.h"
 
+#include "app/data/LOptionRecord.h"
+#include "app/data/LOptions.h"
+#include "app/data/LProfile.h"
 #include "app/data/LSalesListRules.h"
 #include "app/desktop/LCustomerSelectDlg.h"
 #include "llib/gen/LCharsets.h"
@@ -91,6 +94,63 @@ std::string LSalesListWindow::SelectionLine() {
             selected.push_back(&m_rows.rows[index]);
     }
     return SelectionLineOf(selected);
+}
+
+const LSalesListRow* LSalesListWindow::QueryRow(int listRow) {
+    if (listRow < 0)
+        return nullptr;
+    const unsigned long index = LVGetItemData(Tables().listId, listRow);
+    return index < m_rows.rows.size() ? &m_rows.rows[index] : nullptr;
+}
+
+void LSalesListWindow::CreateCustomerFilter() {
+    AddStatic(kLListIdSearchLabel, "取引先：");
+    AddPullDownList(kLListIdSearch);
+}
+
+void LSalesListWindow::FillCustomerFilter(const char* filterKey, const std::string& fixedCustomer) {
+    char stored[kLFixedBufferSize] = {};
+    if (fixedCustomer.empty()) {
+        LOptions options;
+        LOptionRecordOpen(m_profile, options);
+        options.GetString(filterKey, "", stored);
+    } else {
+        LCharsetsCopyCut(stored, sizeof stored, fixedCustomer.c_str(), fixedCustomer.size());
+    }
+    PDLClear(kLListIdSearch);
+    PDLAddString(kLListIdSearch, kLListAllCustomers);
+    PDLSetCurSel(kLListIdSearch, 0);
+    int index = 1;
+    for (const std::string& name : LOrderListCustomerNames(m_profile)) {
+        PDLAddString(kLListIdSearch, name.c_str());
+        if (stored[0] && name == stored)
+            PDLSetCurSel(kLListIdSearch, index);
+        ++index;
+    }
+    EnableControl(kLListIdSearch, fixedCustomer.empty());
+}
+
+void LSalesListWindow::CustomerFilterChanged(const char* filterKey) {
+    char customer[kLFixedBufferSize] = {};
+    PDLGetText(kLListIdSearch, customer);
+    LOptions options;
+    LOptionRecordOpen(m_profile, options);
+    if (options.IsBound())
+        options.SetString(filterKey, customer);
+    if (Shape().timedFill)
+        TimerSet(kFillTimer, 0);
+    else
+        FillList();
+}
+
+std::string LSalesListWindow::CustomerFilter(const std::string& fixedCustomer) {
+    if (!fixedCustomer.empty())
+        return fixedCustomer;
+    if (PDLGetCurSel(kLListIdSearch) <= 0)
+        return {};
+    char customer[kLFixedBufferSize] = {};
+    PDLGetText(kLListIdSearch, customer);
+    return customer;
 }
 
 std::vector<std::string> LSalesListWindow::SelectedKeys() {

@@ -94,6 +94,20 @@ protected:
     // How the list's document type is printed, previewed, sent and saved.
     virtual const LSalesListOutput& Output() const = 0;
 
+    // The query row a list row shows; null for none.
+    const LSalesListRow* QueryRow(int listRow);
+
+    // The customer pull-down in the search field's place: "全て", then every customer. A
+    // fixed customer is selected and the pull-down disabled; otherwise the one stored
+    // under the filter key is selected when it is among them.
+    void CreateCustomerFilter();
+    void FillCustomerFilter(const char* filterKey, const std::string& fixedCustomer);
+    // Stores the chosen entry ("全て" included) and refills.
+    void CustomerFilterChanged(const char* filterKey);
+    // The customer the rows are filtered by: the fixed one, else the chosen entry; empty
+    // for every customer.
+    std::string CustomerFilter(const std::string& fixedCustomer);
+
     // The selected rows' keys, in list order.
     std::vector<std::string> SelectedKeys();
     // The key of the one selected row or of the current row; empty when there is none.

@@ -1,10 +1,11 @@
 // The main window's document, list and master-record commands: each runs its window
 // over the open business and then refreshes what the main window shows of it, since
-// nothing else tells the main window of changes. The list windows, the refunds dialog
-// and the business and currency choosers come with their own parts of the program;
-// until then their commands say they are not available.
+// nothing else tells the main window of changes. The business and currency choosers come
+// with their own parts of the program; until then their commands say they are not
+// available.
 
 #include "app/desktop/LCreditNoteDialog.h"
+#include "app/desktop/LCreditNoteListWindow.h"
 #include "app/desktop/LCustomerDialog.h"
 #include "app/desktop/LCustomerListWindow.h"
 #include "app/desktop/LInvoiceListWindow.h"
@@ -14,10 +15,12 @@
 #include "app/desktop/LOrderDialog.h"
 #include "app/desktop/LOrderListWindow.h"
 #include "app/desktop/LPaymentDialog.h"
+#include "app/desktop/LPaymentListWindow.h"
 #include "app/desktop/LQInvoiceDialog.h"
 #include "app/desktop/LQuoteDialog.h"
 #include "app/desktop/LQuoteListWindow.h"
 #include "app/desktop/LRecurringListWindow.h"
+#include "app/desktop/LRefundsReturns.h"
 #include "app/desktop/LSalesPersonListWindow.h"
 #include "app/desktop/MainDialog.h"
 #include "app/desktop/MainDialogRules.h"
@@ -78,7 +81,7 @@ void MainDialog::CmQuickInvoiceNew() {
 }
 
 void MainDialog::CmRefundsAndReturns() {
-    LShowNotYetAvailable(hWindow);
+    LOpenRefundsReturns(hWindow, profile);
 }
 
 void MainDialog::CmMultipleBusinesses() {
@@ -114,8 +117,10 @@ void MainDialog::CmViewCustomers() {
     UpdateTodo();
 }
 
-void MainDialog::CmViewPayments(bool) {
-    LShowNotYetAvailable(hWindow);
+void MainDialog::CmViewPayments(bool refunds) {
+    LOpenPaymentList(hWindow, profile, "", refunds);
+    UpdateExplorerBar();
+    UpdateTodo();
 }
 
 void MainDialog::CmViewItems() {
@@ -138,7 +143,9 @@ void MainDialog::CmViewRecurringOrders() {
 }
 
 void MainDialog::CmViewCreditNotes() {
-    LShowNotYetAvailable(hWindow);
+    LOpenCreditNoteList(hWindow, profile);
+    UpdateExplorerBar();
+    UpdateTodo();
 }
 
 void MainDialog::CmViewSalesPeople() {

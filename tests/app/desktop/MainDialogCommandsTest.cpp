@@ -57,6 +57,10 @@ TEST_F(MainDialogCommandsTest, EveryIdOfMenuToolBarExplorerAndDiagramReachesAHan
     for (int id : {1101, 1103, 1104, 1501, 1503, 1505})
         EXPECT_EQ(Effect(id), kNotYet) << id;
     EXPECT_EQ(Effect(1310), std::vector<std::string>{"window|営業担当者"});
+    EXPECT_EQ(Effect(1309), std::vector<std::string>{"window|貸方票"});
+    EXPECT_EQ(Effect(1305), std::vector<std::string>{"window|入金"});
+    EXPECT_EQ(Effect(1313), std::vector<std::string>{"window|返金"});
+    EXPECT_EQ(Effect(1009), std::vector<std::string>{"window|返品/返金"});
     EXPECT_EQ(Effect(1304), std::vector<std::string>{"window|取引先"});
     EXPECT_EQ(Effect(1307), std::vector<std::string>{"window|定期請求"});
     EXPECT_EQ(Effect(1308), std::vector<std::string>{"window|定期注文"});
