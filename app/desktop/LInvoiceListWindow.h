@@ -74,6 +74,9 @@ private:
     void CmCopy();
     void CmDelete() override;
     void CmShowLog();
+    // LInvoiceListCredit.cpp.
+    void CmApplyCreditNote();
+    void CmCreateCreditNote();
     void CmContextMenu() override;
     // Document output; false for a command that is not one.
     bool OutputCommand(int id);
