@@ -143,16 +143,22 @@ void LSortedInvoiceList::LoadInvoices(LPayment& payment) {
     LStringLongTemplate<char> keys, amounts;
     payment.GetAppliedToInvoiceAmounts(amounts, m_profile);
     payment.GetAppliedToInvoices(keys, m_profile);
+    // Only the keys paired with an amount are its own: an invoice named beyond the shorter
+    // list is offered like any other.
+    LStringLongTemplate<char> own;
     LCommaSeparatedListIteratorTemplate<char> key(keys), amount(amounts);
     for (; !key.IsFinished() && !amount.IsFinished(); key.Next(), amount.Next()) {
         LInvoice invoice;
-        if (m_profile.GetInvoices().Open(invoice, key.GetItem().c_str()))
+        if (!Find(key.GetItem().c_str()) &&
+            m_profile.GetInvoices().Open(invoice, key.GetItem().c_str())) {
             Add(invoice, ttoi64template(amount.GetItem().c_str()));
+            LCommaSeparatedListAppendDirect(own, key.GetItem().c_str());
+        }
     }
     char customer[kLFixedBufferSize];
     payment.GetString("Customer", "", customer);
     if (customer[0])
-        AddRecentInvoices(customer, keys.c_str());
+        AddRecentInvoices(customer, own.c_str());
     else
         m_invoices.Sort();
     m_priorities.Initialise(*this);
@@ -207,9 +213,46 @@ void LSortedInvoiceList::LoadInvoicesById(const char* keys) {
     m_invoices.Sort();
 }
 
+bool LSortedInvoiceList::AddAtTop(const char* key) {
+    if (Find(key))
+        return true;
+    LInvoice invoice;
+    if (!m_profile.GetInvoices().Open(invoice, key))
+        return false;
+    Add(invoice, 0);
+    return true;
+}
+
+void LSortedInvoiceList::KeepOnly(const char* keys) {
+    m_priorities.Clear();
+    LListIterator<LSortedInvoice> it(m_invoices);
+    while (!it.IsEnd()) {
+        bool named = false;
+        for (LCommaSeparatedListIteratorTemplate<char> key(keys); !key.IsFinished() && !named;
+             key.Next())
+            named = strcmp(key.GetItem().c_str(), it.Get()->szKey) == 0;
+        if (named)
+            it.Next();
+        else
+            delete m_invoices.Detach(it);
+    }
+    m_priorities.Initialise(*this);
+}
+
+LSortedInvoice* LSortedInvoiceList::Find(const char* key) {
+    for (LSortedInvoice* row = m_invoices.GetFirst(); row; row = row->pNext)
+        if (strcmp(row->szKey, key) == 0)
+            return row;
+    return nullptr;
+}
+
 void LSortedInvoiceList::ApplyPayment(long long amount, bool refund) {
     for (LSortedInvoice* row = m_invoices.GetFirst(); row; row = row->pNext) {
-        long long room = LMoneySubtractSaturated(row->iTotal, refund ? row->iRefunded : row->iPaid);
+        // The payment being edited paid its loaded share: that share is its to give again.
+        long long room =
+            refund ? LMoneySubtractSaturated(row->iTotal, row->iRefunded)
+                   : LMoneySubtractSaturated(
+                         row->iTotal, LMoneySubtractSaturated(row->iPaid, row->iStartApplied));
         SetRowAmount(*row, amount, room, refund);
     }
 }

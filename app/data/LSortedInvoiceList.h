@@ -82,11 +82,20 @@ public:
     void LoadUnpaidInvoices(const char* customer);
     // The recorded invoices of a comma list of keys, whatever their customer or total, sorted.
     void LoadInvoicesById(const char* keys);
-    // Spreads an amount over the rows in order, each up to what it still owes (or, for a
-    // refund, up to its total less what was refunded); nothing left clears the rows.
+    // Puts the recorded invoice at the top with nothing applied, unless it is listed already;
+    // false when it is neither listed nor recorded. The priority list is left to rebuild.
+    bool AddAtTop(const char* key);
+    // Drops the rows that the comma list does not name (byte for byte), with the priority
+    // list rebuilt over the rest.
+    void KeepOnly(const char* keys);
+    LSortedInvoice* Find(const char* key);
+    // Spreads an amount over the rows in order, each up to what it still owes, counting what
+    // it was loaded with as owed (or, for a refund, up to its total less what was refunded);
+    // nothing left clears the rows.
     void ApplyPayment(long long amount, bool refund);
 
     LList<LSortedInvoice>& GetInvoices() { return m_invoices; }
+    const LList<LSortedInvoice>& GetInvoices() const { return m_invoices; }
     LPrioritySortedInvoiceList& GetPriorityList() { return m_priorities; }
 
 private:
