@@ -123,6 +123,7 @@ void LCreditNoteDialog::CreateHeaderControls() {
     SetButtonImage(kIdCrnSourceList, kIconSourceList);
     AddPullDownList(kIdCrnSource);
     PDLFill(kIdCrnSource, szaCreateFromList);
+    PDLSetCurSel(kIdCrnSource, 0);
     AddStatic(kIdCrnCustomerLabel, "貸方票発行先：");
     AddComboBox(kIdCrnCustomer);
     AddCoolButtonBitmapOnly(kIdCrnCustomerList);
