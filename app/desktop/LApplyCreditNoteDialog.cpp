@@ -84,7 +84,7 @@ void LApplyCreditNoteDialog::InitDialog() {
     char label[kLFixedBufferSize];
     tplsnprintf(label, sizeof label, "%sをアップデート",
                 MainCompanionProgramName(kMainCmAccountingProgram));
-    SetText(kIdApcUpdateAccounts, label);
+    SetButtonText(kIdApcUpdateAccounts, label);
     // The companion program is never installed yet: the box stays off and
     // disabled, so recording starts no download and no launch.
     SetCheck(kIdApcUpdateAccounts, false);

@@ -71,8 +71,9 @@ class OpenedWindowCloser : public QObject {
 public:
     // The captions of the windows closed this way.
     inline static const char* const kCaptions[] = {
-        "クイック入力", "品目",     "取引先",     "新規請求書", "請求書", "営業担当者",
-        "定期請求",     "定期注文", "新規受注書", "新規見積書", "受注書", "見積書"};
+        "クイック入力", "品目",     "取引先",    "新規請求書", "請求書",
+        "営業担当者",   "定期請求", "定期注文",  "新規受注書", "新規見積書",
+        "受注書",       "見積書",   "新規貸方票"};
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(watched);

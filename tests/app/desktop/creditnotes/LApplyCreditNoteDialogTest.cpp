@@ -61,6 +61,7 @@ TEST_F(ApplyCreditNoteDialogTest, AppliedFromTheCreditNoteAndTakenBack) {
                   (Cells{"1002", "2026-03-05", "2026-04-04", "￥5,000", "￥5,000", "￥1,000"}));
         EXPECT_FALSE(apply.Enabled(kIdApcUpdateAccounts));
         EXPECT_FALSE(apply.Checked(kIdApcUpdateAccounts));
+        EXPECT_EQ(apply.Text(kIdApcUpdateAccounts), "Tallion 会計ソフトをアップデート");
         apply.Press(kCmOk);
         EXPECT_FALSE(apply.IsOpen());
     });
