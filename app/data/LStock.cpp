@@ -96,6 +96,10 @@ void LOrderChangeQuantity(LProfile& profile, const LOrder& order, int sign) {
     ChangeLinesQuantity(profile, order, OrderStockSign(order, sign));
 }
 
+void LCreditNoteChangeQuantity(LProfile& profile, const LCreditNote& creditNote, int sign) {
+    ChangeLinesQuantity(profile, creditNote, sign);
+}
+
 void LInvoiceAddStockChanges(const LInvoice& invoice, int sign, LQVItemQuantityMap& changes) {
     AddLineChanges(invoice, sign, changes);
 }

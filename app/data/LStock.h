@@ -9,6 +9,7 @@
 #include "llib/gen/LFileStore.h"
 #include "llib/gen/LMap.h"
 
+class LCreditNote;
 class LInvoice;
 class LOperationIntent;
 class LOrder;
@@ -31,6 +32,8 @@ bool LItemChangeQuantity(LProfile& profile, LItem& item, double delta);
 // "OrderType" 1 changes it the other way.
 void LInvoiceChangeQuantity(LProfile& profile, const LInvoice& invoice, int sign);
 void LOrderChangeQuantity(LProfile& profile, const LOrder& order, int sign);
+// A credit note's own lines: sign 1 puts their quantities back into stock.
+void LCreditNoteChangeQuantity(LProfile& profile, const LCreditNote& creditNote, int sign);
 // The same for the document of that key; nothing when it does not open.
 void LInvoiceDecrementQuantity(LProfile& profile, const char* key);
 void LInvoiceIncrementQuantity(LProfile& profile, const char* key);

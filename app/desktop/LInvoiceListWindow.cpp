@@ -20,12 +20,10 @@ constexpr const char* kDeleteCaption = "請求書を削除";
 constexpr const char* kDeleteButton = "削除";
 constexpr const char* kCancelButton = "キャンセル";
 
-// Commands whose windows are not built yet: credit notes, settings pages and the CSV
-// import.
+// Commands whose windows are not built yet: settings pages and the CSV import.
 bool IsNotYetAvailable(int id) {
     return id == kLInvoiceListCmImportCSV ||
-           (id >= kLInvoiceListCmApplyCreditNote && id <= 1049 && id != kLInvoiceListCmSaveEDI) ||
-           id == kLInvoiceListCmCreateCreditNote;
+           (id > kLInvoiceListCmApplyCreditNote && id <= 1049 && id != kLInvoiceListCmSaveEDI);
 }
 
 // An alert of the two delete buttons; true for "削除".
@@ -230,6 +228,12 @@ void LInvoiceListWindow::Command(int id, int detail) {
         break;
     case kLInvoiceListCmPayment:
         CmApplyPayment();
+        break;
+    case kLInvoiceListCmApplyCreditNote:
+        CmApplyCreditNote();
+        break;
+    case kLInvoiceListCmCreateCreditNote:
+        CmCreateCreditNote();
         break;
     default:
         LListWindowBase::Command(id, detail);

@@ -76,6 +76,9 @@ private:
     void CmShowLog();
     // A new payment of the selected invoice's customer, applied to that invoice.
     void CmApplyPayment();
+    // LInvoiceListCredit.cpp.
+    void CmApplyCreditNote();
+    void CmCreateCreditNote();
     void CmContextMenu() override;
     // Document output; false for a command that is not one.
     bool OutputCommand(int id);

@@ -1,0 +1,39 @@
+#include "app/data/LCreditNoteApplication.h"
+
+#include "app/data/LDocumentAccess.h"
+#include "app/data/LMoneyArithmetic.h"
+#include "app/data/LPaymentAllocation.h"
+#include "app/data/LProfile.h"
+#include "app/data/LSortedInvoiceList.h"
+
+#include <algorithm>
+
+long long LCreditNoteGetRemainingCredit(LProfile& profile, LCreditNote& creditNote) {
+    return LMoneySubtractSaturated(creditNote.GetInt64("Total", 0),
+                                   creditNote.GetTotalAppliedAmount(profile));
+}
+
+void LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditNote,
+                                  LSortedInvoiceList& invoices) {
+    const bool takenBack = LCreditNoteGetRemainingCredit(profile, creditNote) > 0;
+    if (takenBack) {
+        LCoreDataCreditNoteApply(profile, creditNote, -1);
+        creditNote.Flush();
+    }
+    for (LSortedInvoice* row = invoices.GetInvoices().GetFirst(); row; row = row->pNext) {
+        if (row->iApplied == row->iStartApplied)
+            continue;
+        LInvoice invoice;
+        if (profile.GetInvoices().Open(invoice, row->szKey))
+            LCreditNoteApplyToInvoice(creditNote, invoice, row->iApplied, profile);
+    }
+    if (takenBack)
+        LCoreDataCreditNoteApply(profile, creditNote, 1);
+}
+
+long long LCreditNoteShareForInvoice(const LSortedInvoice& invoice, long long remaining) {
+    const long long open = invoice.iRefunded > 0
+                               ? invoice.iRefunded
+                               : LMoneySubtractSaturated(invoice.iTotal, invoice.iPaid);
+    return std::max(0LL, std::min(remaining, open));
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Applying a recorded credit note to the invoices of its customer: what is left of it to
+// apply, and the recording of the shares that the apply dialog settled on.
+
+class LCreditNote;
+class LProfile;
+class LSortedInvoiceList;
+
+// The credit note's "Total" less everything applied from it (never wrapping).
+long long LCreditNoteGetRemainingCredit(LProfile& profile, LCreditNote& creditNote);
+
+// Every loaded invoice whose applied amount changed since it was loaded gets that amount
+// of the credit note, in list order (an earlier share of the same invoice is replaced).
+// While the credit note still had credit left, its effect on the customer's balance is
+// taken back first and applied again after; a credit note with nothing left is never
+// applied to the balance a second time.
+void LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditNote,
+                                  LSortedInvoiceList& invoices);
+
+struct LSortedInvoice;
+// The share of the remaining credit that an invoice the dialog was opened for gets: its
+// refunded amount when it has one, else what it owes, at most the remaining credit.
+long long LCreditNoteShareForInvoice(const LSortedInvoice& invoice, long long remaining);

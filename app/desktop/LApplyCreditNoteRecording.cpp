@@ -1,0 +1,60 @@
+// The apply-credit-note dialog's OK: the credit note chosen, the rule that a
+// credit large enough to clear every invoice clears every one, and the shares
+// recorded into the credit note and the invoices with the customer re-totalled.
+#include "app/desktop/LApplyCreditNoteDialog.h"
+
+#include "app/data/LBusinessStore.h"
+#include "app/data/LCreditNoteApplication.h"
+#include "app/data/LCustomerBalance.h"
+#include "app/data/LDocumentAccess.h"
+#include "app/data/LOptionRecord.h"
+#include "app/data/LProfile.h"
+#include "app/desktop/ProcessDialogs.h"
+#include "llib/gen/LCharsets.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kRetotalCaption = "合計を計算しています";
+
+} // namespace
+
+bool LApplyCreditNoteDialog::CmOk() {
+    if (!ShowsCreditNote()) {
+        BubbleTipShow(bubbleTip, kIdApcCreditNote, "適用する貸方票を選択してください。", 2);
+        return false;
+    }
+    if (!m_allocation.ClearsEveryInvoiceItCan()) {
+        BubbleTipShow(bubbleTip, kIdApcInvoices,
+                      "未回収売掛金は、未回収または一部回収済みの請求書に対して入金"
+                      "されます。",
+                      2);
+        return false;
+    }
+    const bool showPaid = GetCheck(kIdApcShowPaid);
+    LFileStoreListBase(m_business.GetDataStore(), kLListMisc, kLListKeyField)
+        .Update(kLCreditNoteOptionsRecord, [showPaid](LRecord& record) {
+            record.SetString("ShowPaidInvoices", showPaid ? "1" : "0");
+            return true;
+        });
+    char key[kLFixedBufferSize];
+    SelectedCreditNote(key);
+    LCreditNote creditNote;
+    if (m_business.GetCreditNotes().Open(creditNote, key))
+        RecordCreditNote(creditNote);
+    return true;
+}
+
+void LApplyCreditNoteDialog::RecordCreditNote(LCreditNote& creditNote) {
+    LCreditNoteRecordApplication(m_business, creditNote, m_allocation.GetList());
+    LCoreDataRetotalCustomerData retotal{&m_business, {}};
+    char customer[kLFixedBufferSize];
+    creditNote.GetString("Customer", "", customer);
+    LCharsetsCopyCut(retotal.szCustomer, sizeof retotal.szCustomer, customer, strlen(customer));
+    LProcessDialog<LCoreDataRetotalCustomerData> progress(kRetotalCaption, retotal);
+    progress.Open(hWindow);
+    // The companion accounting program is not installed: its box is off, so its
+    // setting is left as stored and no transaction file is written or program
+    // launched.
+}

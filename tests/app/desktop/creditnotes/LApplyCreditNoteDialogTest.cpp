@@ -1,0 +1,234 @@
+// The apply-credit-note dialog over a customer who owes 2,000 and 5,000: a credit note of
+// 3,000 spread from the editor and taken back, cell edits refused and served in priority
+// order, opening from an invoice, the rule that a credit large enough to clear everything
+// clears everything, and a balance that never drops twice.
+#include "app/data/LBusinessStore.h"
+#include "app/data/LPaymentAllocation.h"
+#include "app/desktop/LInvoiceJobs.h"
+#include "app/desktop/LInvoiceListTables.h"
+#include "app/desktop/LInvoiceListWindow.h"
+#include "tests/app/desktop/creditnotes/CreditNoteTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using tallion_test::CreditNoteFixture;
+using tallion_test::kCrnApplyCaption;
+using tallion_test::kCrnCustomer;
+using tallion_test::Line;
+using tallion_test::UserSteps;
+
+using Cells = std::vector<std::string>;
+
+class ApplyCreditNoteDialogTest : public CreditNoteFixture {
+protected:
+    // A recorded credit note of that total for Acme, nothing applied, its total already
+    // taken off the balance.
+    void MakeCreditNote(const char* key, long long total) {
+        MakeDocument("CreditNotes", key, {Line{.code = "R", .qty = 1, .unit = total}},
+                     {{"Customer", kCrnCustomer},
+                      {"Date", "2026-03-12"},
+                      {"Total", std::to_string(total)},
+                      {"TaxRate", "1"},
+                      {"IsDraft", "0"}});
+    }
+    bool RunApply(const char* creditNote, const char* invoice,
+                  const std::function<void(UserSteps&)>& steps) {
+        Kit().When(kCrnApplyCaption, steps);
+        return Kit().Run([&] {
+            return LOpenApplyCreditNoteDialog(Kit().HostView(), Profile(), creditNote, invoice);
+        });
+    }
+};
+
+// Recorded in the editor and applied at once: the credit goes to the invoices in list
+// order, both sides of the allocation are stored and the balance keeps the one reduction;
+// taken back with the list's operation everything is as before the application.
+TEST_F(ApplyCreditNoteDialogTest, AppliedFromTheCreditNoteAndTakenBack) {
+    MakeOpenInvoices();
+    const std::string key = RecordCreditNote(1, [&](UserSteps& apply) {
+        EXPECT_EQ(apply.Text(kIdApcCustomer), kCrnCustomer);
+        EXPECT_EQ(apply.Text(kIdApcAmount), "￥3,000");
+        EXPECT_EQ(apply.Text(kIdApcLeft), "￥0");
+        ASSERT_EQ(apply.Rows(kIdApcInvoices), 2);
+        EXPECT_EQ(Row(apply, 0),
+                  (Cells{"1001", "2026-03-01", "2026-03-31", "￥2,000", "￥2,000", "￥2,000"}));
+        EXPECT_EQ(Row(apply, 1),
+                  (Cells{"1002", "2026-03-05", "2026-04-04", "￥5,000", "￥5,000", "￥1,000"}));
+        EXPECT_FALSE(apply.Enabled(kIdApcUpdateAccounts));
+        EXPECT_FALSE(apply.Checked(kIdApcUpdateAccounts));
+        EXPECT_EQ(apply.Text(kIdApcUpdateAccounts), "Tallion 会計ソフトをアップデート");
+        apply.Press(kCmOk);
+        EXPECT_FALSE(apply.IsOpen());
+    });
+    ASSERT_FALSE(key.empty());
+    EXPECT_EQ(Stored("CreditNotes", key).Get("InvoiceNumbers"), "1001,1002");
+    EXPECT_EQ(Stored("CreditNotes", key).Get("InvoiceAmounts"), "\"2000\",\"1000\"");
+    EXPECT_EQ(Paid("1001"), "2000");
+    EXPECT_EQ(Paid("1002"), "1000");
+    EXPECT_EQ(Balance(), "4000");
+
+    LCreditNote creditNote;
+    ASSERT_TRUE(Profile().GetCreditNotes().Open(creditNote, key.c_str()));
+    LCreditNoteUnapply(creditNote, Profile());
+    EXPECT_EQ(Stored("CreditNotes", key).Get("InvoiceNumbers"), "");
+    EXPECT_EQ(Stored("CreditNotes", key).Get("InvoiceAmounts"), "");
+    EXPECT_EQ(Paid("1001"), "0");
+    EXPECT_EQ(Paid("1002"), "0");
+    EXPECT_EQ(Balance(), "4000");
+}
+
+// Amounts typed into the second row: the refusals keep the allocation; an accepted one
+// leads and the first row gives up what no longer fits. Recording stores those shares.
+TEST_F(ApplyCreditNoteDialogTest, CellEditsRefusedOrServedInPriorityOrder) {
+    MakeOpenInvoices();
+    MakeCreditNote("CN1", 3000);
+    struct Refusal {
+        const char* typed;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {"6000", "請求金額より大きい金額で入金処理を行うことはできません。"},
+        {"-1", "マイナスの金額での入金処理はできません。"},
+        {"4000", "実勢の入金額より大きい金額で入金処理を行うことはできません。"},
+    };
+    EXPECT_TRUE(RunApply("CN1", "", [&](UserSteps& apply) {
+        for (const Refusal& refusal : refusals) {
+            Kit().Answer(refusal.message, "OK");
+            apply.EditCell(kIdApcInvoices, 1, kApcColApplied, refusal.typed);
+            EXPECT_EQ(apply.Cell(kIdApcInvoices, 0, kApcColApplied), "￥2,000") << refusal.typed;
+            EXPECT_EQ(apply.Cell(kIdApcInvoices, 1, kApcColApplied), "￥1,000") << refusal.typed;
+        }
+        apply.EditCell(kIdApcInvoices, 1, kApcColApplied, "2,500");
+        EXPECT_EQ(apply.Cell(kIdApcInvoices, 1, kApcColApplied), "￥2,500");
+        EXPECT_EQ(apply.Cell(kIdApcInvoices, 0, kApcColApplied), "￥500");
+        EXPECT_EQ(apply.Text(kIdApcLeft), "￥0");
+        apply.Press(kCmOk);
+    }));
+    EXPECT_EQ(Stored("CreditNotes", "CN1").Get("InvoiceNumbers"), "1001,1002");
+    EXPECT_EQ(Stored("CreditNotes", "CN1").Get("InvoiceAmounts"), "\"500\",\"2500\"");
+    EXPECT_EQ(Paid("1001"), "500");
+    EXPECT_EQ(Paid("1002"), "2500");
+}
+
+// Opened from an invoice: the customer's first credit note with credit left is chosen and
+// that invoice alone gets what it owes, at most the credit.
+TEST_F(ApplyCreditNoteDialogTest, OpenedFromAnInvoice) {
+    MakeOpenInvoices();
+    MakeCustomer("Other", 0);
+    MakeDocument("CreditNotes", "CN0", {Line{.code = "R", .qty = 1, .unit = 900}},
+                 {{"Customer", "Other"}, {"Total", "900"}, {"IsDraft", "0"}});
+    MakeCreditNote("CN1", 3000);
+    EXPECT_TRUE(RunApply("", "1002", [&](UserSteps& apply) {
+        EXPECT_EQ(apply.Text(kIdApcCreditNote), "CN1");
+        EXPECT_EQ(apply.Cell(kIdApcInvoices, 0, kApcColApplied), "￥0");
+        EXPECT_EQ(apply.Cell(kIdApcInvoices, 1, kApcColApplied), "￥3,000");
+        apply.Press(kCmOk);
+    }));
+    EXPECT_EQ(Stored("CreditNotes", "CN1").Get("InvoiceNumbers"), "1002");
+    EXPECT_EQ(Paid("1001"), "(none)") << "an invoice given nothing is not touched";
+    EXPECT_EQ(Paid("1002"), "3000");
+}
+
+// A credit of 8,000 against 7,000 owed can only be recorded when it clears both invoices;
+// with no credit note chosen OK asks for one.
+TEST_F(ApplyCreditNoteDialogTest, CreditThatClearsEverythingMustClearEverything) {
+    MakeOpenInvoices();
+    MakeCreditNote("CN1", 8000);
+    EXPECT_FALSE(RunApply("CN1", "", [&](UserSteps& apply) {
+        EXPECT_EQ(apply.Text(kIdApcLeft), "￥1,000");
+        apply.EditCell(kIdApcInvoices, 1, kApcColApplied, "4000");
+        apply.Press(kCmOk);
+        ASSERT_TRUE(apply.IsOpen());
+        EXPECT_EQ(apply.BubbleId(), kIdApcInvoices);
+        EXPECT_EQ(apply.BubbleText(),
+                  "未回収売掛金は、未回収または一部回収済みの請求書に対して入金されます。");
+        apply.Choose(kIdApcCreditNote, kApcCreditNotePrompt);
+        apply.Press(kCmOk);
+        ASSERT_TRUE(apply.IsOpen());
+        EXPECT_EQ(apply.BubbleId(), kIdApcCreditNote);
+        apply.Press(kCmCancel);
+    }));
+    EXPECT_EQ(Paid("1002"), "(none)");
+}
+
+// The credit note fully applied elsewhere while the dialog is open: recording replaces the
+// shares but the customer's balance, reduced once when the credit note was recorded, does
+// not drop again.
+TEST_F(ApplyCreditNoteDialogTest, BalanceNeverDropsTwice) {
+    MakeOpenInvoices(4000);
+    MakeCreditNote("CN1", 3000);
+    EXPECT_TRUE(RunApply("CN1", "", [&](UserSteps& apply) {
+        LCreditNote creditNote;
+        LInvoice invoice;
+        ASSERT_TRUE(Profile().GetCreditNotes().Open(creditNote, "CN1"));
+        ASSERT_TRUE(Profile().GetInvoices().Open(invoice, "1002"));
+        LCreditNoteApplyToInvoice(creditNote, invoice, 3000, Profile());
+        apply.Press(kCmOk);
+    }));
+    EXPECT_EQ(Balance(), "4000");
+    EXPECT_EQ(Stored("CreditNotes", "CN1").Get("InvoiceAmounts"), "\"2000\",\"1000\"");
+}
+
+// The invoice list's credit commands: applying a credit note to the selected invoice
+// opens the dialog for it; writing a credit note from a paid invoice opens the editor
+// with the invoice's customer and lines, and records nothing when cancelled.
+TEST_F(ApplyCreditNoteDialogTest, FromTheInvoiceList) {
+    MakeOpenInvoices();
+    MakeDocument("Invoices", "1000", {Line{.code = "R", .qty = 1, .unit = 800}},
+                 {{"Customer", kCrnCustomer},
+                  {"Date", "2026-02-01"},
+                  {"Total", "800"},
+                  {"AmountPaid", "800"}});
+    MakeCreditNote("CN1", 3000);
+    auto selectInvoice = [](UserSteps& list, const char* key) {
+        for (int row = 0; row < list.Rows(kLInvoiceListView); ++row)
+            if (list.Cell(kLInvoiceListView, row, kLInvoiceListColNumber) == key)
+                list.SelectRows(kLInvoiceListView, {row});
+    };
+    Kit().When(kLInvoiceListCaptionText, [&](UserSteps& list) {
+        selectInvoice(list, "1002");
+        Kit().When(kCrnApplyCaption, [&](UserSteps& apply) {
+            EXPECT_EQ(apply.Text(kIdApcCreditNote), "CN1");
+            EXPECT_EQ(apply.Cell(kIdApcInvoices, 1, kApcColApplied), "￥3,000");
+            apply.Press(kCmCancel);
+        });
+        list.Window().SendCommand(kLInvoiceListCmApplyCreditNote);
+        selectInvoice(list, "1000");
+        Kit().When(tallion_test::kCrnNewCaption, [&](UserSteps& editor) {
+            EXPECT_EQ(editor.Text(kIdCrnCustomer), kCrnCustomer);
+            EXPECT_EQ(editor.Text(kIdCrnInvoices), "1000");
+            Kit().Answer(tallion_test::kCrnDraftQuestion, "破棄");
+            editor.Press(kCmCancel);
+        });
+        list.Window().SendCommand(kLInvoiceListCmCreateCreditNote);
+        list.Key(Qt::Key_Escape);
+    });
+    Kit().Run([&] { LOpenInvoiceList(Kit().HostView(), Profile()); });
+    EXPECT_EQ(Paid("1002"), "(none)");
+    EXPECT_TRUE(tallion_test::StoredRecord::Keys(SharedFolder(), "CreditNotesDrafts").empty());
+}
+
+// The dialog as the operator sees it, for review under an X server.
+TEST_F(ApplyCreditNoteDialogTest, ApplyScreens) {
+    MakeOpenInvoices();
+    MakeInvoice("1000", "2026-02-01", 1200);
+    MakeRecord("Invoices", "0999",
+               {{"Customer", kCrnCustomer},
+                {"Date", "2026-01-10"},
+                {"Total", "800"},
+                {"AmountPaid", "800"}});
+    MakeCreditNote("CN1", 3000);
+    RunApply("CN1", "", [&](UserSteps& apply) {
+        const std::string path = ScreenshotPath("apply_credit_note");
+        if (!path.empty())
+            apply.Grab(path);
+        apply.Press(kCmCancel);
+    });
+}
+
+} // namespace
