@@ -193,17 +193,17 @@ TEST_F(LCustomerListOutputTest, StatementCommandFollowsThePreferredMethod) {
         EXPECT_EQ(LCustomerStatementCommand(method), command) << method;
 }
 
-// Statements, shipping labels and the previews are not built: the statement button for a
-// customer who takes faxes, the statement menu's fax entry, the report and envelope
-// previews and a label command over two rows each say so once, with no address, number
-// or notes asked first.
+// Statements and shipping labels are not built: the statement button for a customer who
+// takes faxes, the statement menu's fax entry and a label command over two rows each say
+// so once, with no address, number or notes asked first. The report and envelope previews
+// open the preview.
 TEST_F(LCustomerListOutputTest, StatementsAndLabelsSayTheyAreNotAvailableFirst) {
     MakeRecord("Customers", "Fax商会", {{"Fax", "0612345678"}, {"PreferredMethod", "3"}});
     Kit().ExpectNotYetAvailable();
     Kit().Answer("印刷プレビュー", "Fax");
     Kit().ExpectNotYetAvailable();
-    Kit().ExpectNotYetAvailable();
-    Kit().ExpectNotYetAvailable();
+    for (int preview = 0; preview < 2; ++preview)
+        Kit().When("プレビュー", [](UserSteps& window) { window.Key(Qt::Key_Escape); });
     WithCustomers({"Fax商会"}, [&](UserSteps& list) {
         list.Window().SendCommand(kLCustomerListCmStatement);
         Kit().RunUntilIdle();
@@ -212,7 +212,7 @@ TEST_F(LCustomerListOutputTest, StatementsAndLabelsSayTheyAreNotAvailableFirst) 
         list.Window().SendCommand(kLCustomerListCmReportPreview);
         list.Window().SendCommand(kLCustomerListCmEnvelopePreview);
     });
-    ASSERT_EQ(Kit().Questions().size(), 5u);
+    ASSERT_EQ(Kit().Questions().size(), 3u);
     EXPECT_EQ(
         Kit().Questions()[1].choices,
         (std::vector<std::string>{"印刷", "印刷プレビュー", "電子メール", "Fax", "PDFで保存"}));
