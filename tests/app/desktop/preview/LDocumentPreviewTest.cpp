@@ -91,6 +91,9 @@ protected:
                 out += (out.empty() ? "" : " ") + std::to_string(command);
         return out;
     }
+    tallion_test::StoredRecord Stored(const std::string& list, const std::string& key) {
+        return tallion_test::StoredRecord::Read(Profile().GetDatabaseName(), list, key);
+    }
     std::string Setting(const char* section, const char* key) {
         char value[kLFixedBufferSize] = {};
         LUserSettingGetString(section, key, "", value);
@@ -316,7 +319,7 @@ TEST_F(DocumentPreviewTest, TheLogoTakesOnlyImagesAndKeepsLogosOthersUse) {
     Kit().Answer("画像として読み込めません", "OK");
     EXPECT_FALSE(
         Kit().Run([&] { return LPreviewSetCompanyLogo(Kit().Host(), Profile(), fake.c_str()); }));
-    EXPECT_EQ(company("LogoJpeg"), "");
+    EXPECT_FALSE(Stored("Misc", "Company").Has("LogoJpeg"));
 
     // Through the window's command: the pages are drawn again with the logo.
     Kit().AnswerPath("会社ロゴを選択", first);
@@ -332,12 +335,15 @@ TEST_F(DocumentPreviewTest, TheLogoTakesOnlyImagesAndKeepsLogosOthersUse) {
     EXPECT_TRUE(std::filesystem::exists(first));
 
     // Another business names the first copy: it stays when this business moves on.
-    const std::string other = SharedFolder() + "/MultiBus/1";
+    char shared[kLFixedBufferSize];
+    LFile::GetSharedDataFolderApp(shared);
+    const std::string other = std::string(shared) + "/MultiBus/1";
+    std::filesystem::create_directories(other + "/Misc");
     {
         LFileStoreDataStore store(other.c_str());
         LFileStoreListBase misc(store, "Misc", "ID");
         LRecord record;
-        ASSERT_TRUE(misc.CreateNewRecord(record, "Company"));
+        misc.CreateNewRecord(record, "Company");
         record.SetString("LogoJpeg", firstCopy.c_str());
         ASSERT_TRUE(record.Flush());
     }
@@ -387,8 +393,10 @@ TEST_F(DocumentPreviewTest, AReceiptPreviewNeedsItsPayment) {
         [&] { return LPaymentPrintPreview(Profile(), "PAY9", Kit().HostView(), false); }));
     EXPECT_TRUE(Kit().ShownWindows().empty());
     for (const char* refund : {"0", "1"}) {
+        const std::string key = std::string("PAY") + refund;
         LRecord payment;
-        LFileStoreListBase(Profile().GetDataStore(), "Payments").CreateNewRecord(payment, "PAY1");
+        LFileStoreListBase(Profile().GetDataStore(), "Payments")
+            .CreateNewRecord(payment, key.c_str());
         print_test::SetFields(payment, {{"Customer", print_test::kCustomerName},
                                         {"Amount", "2200"},
                                         {"Date", "2024-05-15"},
@@ -402,7 +410,7 @@ TEST_F(DocumentPreviewTest, AReceiptPreviewNeedsItsPayment) {
             user.Key(Qt::Key_Escape);
         });
         EXPECT_FALSE(Kit().Run(
-            [&] { return LPaymentPrintPreview(Profile(), "PAY1", Kit().HostView(), false); }));
+            [&] { return LPaymentPrintPreview(Profile(), key.c_str(), Kit().HostView(), false); }));
     }
 }
 

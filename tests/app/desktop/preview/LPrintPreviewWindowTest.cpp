@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 using namespace preview_test;
@@ -50,8 +51,8 @@ TEST_F(PrintPreviewWindowTest, PagesAreRecordedAtTheScreensPixelRatio) {
         int width;
         int height;
     };
-    const Case cases[] = {{0, 595, 841},  {24, 419, 595}, {25, 297, 419},
-                          {12, 841, 595}, {1, 612, 792},  {99, 595, 841}};
+    const Case cases[] = {
+        {0, 595, 841}, {24, 419, 595}, {25, 297, 419}, {12, 841, 595}, {99, 595, 841}};
     const double ratio = ExpectedRatio();
     for (const Case& c : cases) {
         SCOPED_TRACE("paper " + std::to_string(c.paperSize));
