@@ -53,7 +53,6 @@ Business& TheBusiness() {
 }
 
 double gOpen = 0, gPdf = 0, gRatio = 1;
-int gPages = 0;
 
 // Closes the preview once it shows and notes when that was.
 void CloseWhenShown(BenchClock::time_point& shownAt) {
