@@ -220,9 +220,10 @@ TEST_F(LCustomerListOutputTest, StatementsAndLabelsSayTheyAreNotAvailableFirst) 
     WithCustomers({"ABC商事", "伊藤商店"}, [&](UserSteps& list) {
         list.Window().SendCommand(kLCustomerListCmShipLabelPDF);
     });
-    EXPECT_EQ(Kit().Questions().size(), 6u);
+    EXPECT_EQ(Kit().Questions().size(), 4u);
     EXPECT_EQ(Kit().ShownWindows(),
-              (std::vector<std::string>{kLCustomerListCaptionText, kLCustomerListCaptionText}))
+              (std::vector<std::string>{kLCustomerListCaptionText, "プレビュー", "プレビュー",
+                                        kLCustomerListCaptionText}))
         << "no notes asked for";
 }
 
