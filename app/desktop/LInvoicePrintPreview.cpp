@@ -1,8 +1,9 @@
 #include "app/desktop/LInvoicePrintPreview.h"
 
-#include "llib/qt/LNotYetAvailable.h"
+#include "app/desktop/LQVAppPrintPreview.h"
 
-bool LInvoicePrintPreview(QWidget* parentView, LProfile&, const char*, const char*) {
-    LShowNotYetAvailable(parentView);
-    return false;
+bool LInvoicePrintPreview(QWidget* parentView, LProfile& business, const char* key,
+                          const char* kind) {
+    LInvoicePrinterData data(business, key);
+    return LQVAppPrintPreview(parentView, data, false, kind, false, false);
 }

@@ -264,7 +264,7 @@ bool LOrderDialog::CmCancel() {
 bool LOrderDialog::CmPreview() {
     if (!ValidateOrder() || !SaveOrder(false))
         return false;
-    LOrderPrintPreview(hWindow, m_business, m_szOrderKey, "Order");
+    LOrderPrintPreview(hWindow, m_business, m_szOrderKey, "Order", true);
     return true;
 }
 

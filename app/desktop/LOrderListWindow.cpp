@@ -18,7 +18,7 @@ bool PrintOrder(LProfile& business, QWidget* view, const char* key) {
 }
 
 bool PreviewOrder(QWidget* view, LProfile& business, const char* key) {
-    return LOrderPrintPreview(view, business, key, "Order");
+    return LOrderPrintPreview(view, business, key, "Order", false);
 }
 
 const LSalesListOutput kOrderOutput = {

@@ -20,7 +20,7 @@ bool RunOrderEditor(QWidget* parentView, LProfile& business, LOrderDialog& dialo
     bool recorded = dialog.Open(parentView);
     if (recorded && !noPreview &&
         (dialog.recordMethod == kLOrderRecord || dialog.recordMethod == kLOrderRecordAndPreview))
-        LOrderPrintPreview(parentView, business, dialog.GetOrderKey(), "Order");
+        LOrderPrintPreview(parentView, business, dialog.GetOrderKey(), "Order", false);
     return recorded;
 }
 

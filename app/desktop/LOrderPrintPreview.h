@@ -1,12 +1,15 @@
 #pragma once
-// The print preview of one order or quote over a window. It comes with the document
-// output part of the program: until then the operator is told it is not available and it
-// answers false.
+// The print preview of one order or quote over a window: the operator reads the document
+// as it prints, acts on it from there and may print it.
 
 class LProfile;
 class QWidget;
 
-// Shows the order of that key with the title; true when it was printed from the preview.
-bool LOrderPrintPreview(QWidget* parentView, LProfile& business, const char* key,
-                        const char* title);
-bool LQuotePrintPreview(QWidget* parentView, LProfile& business, const char* key);
+// Shows the order of that key under the kind text ("Order" or "Recurring Order"); the
+// order editor's own preview passes noEdit. True when it was printed from the preview.
+bool LOrderPrintPreview(QWidget* parentView, LProfile& business, const char* key, const char* kind,
+                        bool noEdit);
+// The quote of that number: the settings sheet's sample passes noPrint and noLayout, the
+// quote editor's preview noEdit. True when it was printed from the preview.
+bool LQuotePrintPreview(LProfile& business, const char* number, QWidget* parentView, bool noPrint,
+                        bool noLayout, bool noEdit);

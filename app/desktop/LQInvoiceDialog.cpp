@@ -11,12 +11,13 @@
 #include "app/desktop/LCheckPayDlg.h"
 #include "app/desktop/LOpenInvoiceFromQ.h"
 #include "app/desktop/LQInvoiceRecording.h"
+#include "app/desktop/LQVAppPrintPreview.h"
+#include "app/desktop/LQVPrintPreviewWindow.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LWebPage.h"
 #include "llib/qt/LAlert.h"
 #include "llib/qt/LCocoaEditView.h"
 #include "llib/qt/LCocoaMenu.h"
-#include "llib/qt/LNotYetAvailable.h"
 
 #include <QWidget>
 
@@ -321,7 +322,8 @@ bool LQInvoiceDialog::RecordPayment(int kind, bool printReceipt) {
 }
 
 void LQInvoiceDialog::CmPreview() {
-    LShowNotYetAvailable(hWindow);
+    LPaymentPrinterData data(m_profile, m_paymentKey);
+    LQVAppPrintPreview(hWindow, data, false, kLPreviewKindPayment, false, false);
 }
 
 bool LQInvoiceDialog::CmCancel() {

@@ -85,7 +85,7 @@ bool LOpenQuoteDialog(QWidget* parentView, LProfile& business, const char* numbe
     LQuoteDialog dialog(business, number, customer, copy, noPreview);
     bool recorded = dialog.Open(parentView);
     if (recorded && !noPreview && RecordsPlainly(dialog.recordMethod))
-        LQuotePrintPreview(parentView, business, dialog.GetQuoteKey());
+        LQuotePrintPreview(business, dialog.GetQuoteKey(), parentView, false, false, false);
     return recorded;
 }
 

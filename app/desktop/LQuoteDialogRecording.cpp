@@ -225,7 +225,7 @@ bool LQuoteDialog::CmCancel() {
 bool LQuoteDialog::CmPreview() {
     if (!SaveQuote())
         return false;
-    LQuotePrintPreview(hWindow, m_business, m_szQuoteKey);
+    LQuotePrintPreview(m_business, m_szQuoteKey, hWindow, false, false, true);
     return true;
 }
 

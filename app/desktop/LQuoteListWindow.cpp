@@ -16,6 +16,10 @@ bool PrintQuote(LProfile& business, QWidget* view, const char* key) {
     return LQuotePrint(business, key, view);
 }
 
+bool PreviewQuote(QWidget* view, LProfile& business, const char* key) {
+    return LQuotePrintPreview(business, key, view, false, false, false);
+}
+
 bool EmailQuote(LProfile& business, const char* key, const char* address, bool useGiven,
                 bool alwaysPrompt, bool promptIfInvalid, QWidget* view, char* errorText) {
     return LQuoteEmail(business, key, address, useGiven, alwaysPrompt, promptIfInvalid, view,
@@ -28,7 +32,7 @@ const LSalesListOutput kQuoteOutput = {
     "選択した見積書のうち1通がフォルダ内に既に存在します。既存の見積書を上書きしますか？",
     "見積書を上書きする",
     PrintQuote,
-    LQuotePrintPreview,
+    PreviewQuote,
     EmailQuote,
     LQuoteFax,
     LQuoteSaveToPDF,

@@ -251,7 +251,7 @@ void LRecurringOrderListWindow::CmPreview() {
     const std::string key = SingleKey();
     if (key.empty())
         return;
-    LOrderPrintPreview(hWindow, m_profile, key.c_str(), "Recurring Order");
+    LOrderPrintPreview(hWindow, m_profile, key.c_str(), "Recurring Order", false);
     FillList();
 }
 

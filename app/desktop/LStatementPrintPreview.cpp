@@ -1,8 +1,8 @@
 #include "app/desktop/LStatementPrintPreview.h"
 
-#include "llib/qt/LNotYetAvailable.h"
+#include "app/desktop/LQVAppPrintPreview.h"
 
-bool LStatementPrintPreview(QWidget* parent, LStatementPrinterData&, bool, const char*) {
-    LShowNotYetAvailable(parent);
-    return false;
+bool LStatementPrintPreview(QWidget* parent, LStatementPrinterData& data, bool noPrint,
+                            const char* kind) {
+    return LQVAppPrintPreview(parent, data, noPrint, kind, false, false);
 }

@@ -5,7 +5,7 @@
 
 class QWidget;
 
-// Shows the statement of the filled printer data under the kind text; true when the
-// window was shown.
+// Shows the statement of the filled printer data under the kind text; true when it was
+// printed from the preview.
 bool LStatementPrintPreview(QWidget* parent, LStatementPrinterData& data, bool noPrint,
                             const char* kind);

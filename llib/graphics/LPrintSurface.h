@@ -42,6 +42,11 @@ struct LPrintSettings {
     int lastPage = kLPrintLastPage;
 };
 
+// The settings every print command opens the panel with for a paper code: the paper id
+// and orientation of the code, one copy of every page; A7 (15) comes as a custom size of
+// the A7 row, A5 (24) and A6 (25) as themselves, and every other code as A4.
+LPrintSettings LPrintSettingsForPaperSize(LPrint::PaperSize code);
+
 // Something printable.
 class LPrintFunction {
 public:

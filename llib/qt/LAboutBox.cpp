@@ -1,5 +1,6 @@
 #include "llib/qt/LAboutBox.h"
 
+#include "llib/gen/LProductInfo.h"
 #include "llib/gen/LSharedSettings.h"
 #include "llib/graphics/LGuiFont.h"
 #include "llib/gui/LLayoutWindow.h"
@@ -12,6 +13,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 const char* const kLAboutTermsText =
     "Tallion 請求書作成ソフト 使用許諾条項\n"
@@ -53,8 +55,7 @@ const char* const kLAboutCreditsText =
 
 namespace {
 
-constexpr const char* kProductName = "Tallion 請求書作成ソフト";
-constexpr const char* kVersionText = "バージョン10.24";
+constexpr const char* kVersionPrefix = "バージョン";
 constexpr const char* kCaption = "Tallion情報";
 constexpr const char* kHomePageText = "Tallion ホームページ";
 constexpr const char* kDefaultDistributorName = "TEV Software";
@@ -139,9 +140,10 @@ void LAboutBox::InitDialog() {
     centred.align = 1;
     y += px(ch, 0.59);
     const int nameHeight = px(ch, 1.25);
-    ScaleFont(AddStatic(kIdAboutProductName, kProductName, centred, 0, y, w, nameHeight), 1.25);
+    ScaleFont(AddStatic(kIdAboutProductName, kLProductName, centred, 0, y, w, nameHeight), 1.25);
     y += nameHeight + px(ch, 0.59);
-    ScaleFont(AddStatic(kIdAboutVersion, kVersionText, centred, 0, y, w, nameHeight), 0.8);
+    const std::string version = std::string(kVersionPrefix) + kLProductVersion;
+    ScaleFont(AddStatic(kIdAboutVersion, version.c_str(), centred, 0, y, w, nameHeight), 0.8);
     const int versionHeight = MeasureTextHeight(kIdAboutVersion, w);
     SetControlHeightPixels(kIdAboutVersion, versionHeight);
     y += versionHeight;

@@ -1,6 +1,7 @@
 #include "llib/qt/LFrameWindow.h"
 
 #include "llib/gen/LEscape.h"
+#include "llib/gen/LProductInfo.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
 #include "llib/qt/LCocoaViewBase.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr int kBarsExtraCharHeights = 10;
-constexpr const char* kProductName = "Tallion";
-constexpr const char* kProductVersion = "10.24";
 constexpr const char* kProductLanguage = "jp";
 constexpr size_t kMaxPageAddress = 8193;
 // The help row the tool bar adds: Ctrl+Shift+/.
@@ -86,13 +85,13 @@ void LFrameWindowMakerPageAddress(int command, LStringLongTemplate<char>& out) {
         return;
     std::string address = base;
     if (command == kCmFrameSuggestionsPage) {
-        AddQueryValue(address, "software", kProductName);
-        AddQueryValue(address, "version", kProductVersion);
+        AddQueryValue(address, "software", kLProductShortName);
+        AddQueryValue(address, "version", kLProductVersion);
     } else if (command == kCmFrameBugReportPage) {
         char iid[kLFixedBufferSize] = {};
         _LUserSettingGetString("Software", "IID", "", iid);
-        AddQueryValue(address, "software", kProductName);
-        AddQueryValue(address, "version", kProductVersion);
+        AddQueryValue(address, "software", kLProductShortName);
+        AddQueryValue(address, "version", kLProductVersion);
         AddQueryValue(address, "lang", kProductLanguage);
         AddQueryValue(address, "iid", iid);
         AddQueryValue(address, "data", HookText(gHooks.getMachineData).c_str());

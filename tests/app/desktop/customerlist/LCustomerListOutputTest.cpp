@@ -194,15 +194,15 @@ TEST_F(LCustomerListOutputTest, StatementCommandFollowsThePreferredMethod) {
 }
 
 // The statement button for a customer who takes faxes and the statement menu's fax entry
-// ask for the period first (cancelled here: nothing else is asked); the previews are not
-// built and say so once; a label command asks for its notes.
+// ask for the period first (cancelled here: nothing else is asked); the report and
+// envelope previews open the preview; a label command asks for its notes.
 TEST_F(LCustomerListOutputTest, StatementsAskThePeriodAndLabelsAskForNotes) {
     MakeRecord("Customers", "Fax商会", {{"Fax", "0612345678"}, {"PreferredMethod", "3"}});
     for (int i = 0; i < 2; ++i)
         Kit().When("明細書期間", [](UserSteps& period) { period.Press(kCmCancel); });
     Kit().Answer("印刷プレビュー", "Fax");
-    Kit().ExpectNotYetAvailable();
-    Kit().ExpectNotYetAvailable();
+    for (int preview = 0; preview < 2; ++preview)
+        Kit().When("プレビュー", [](UserSteps& window) { window.Key(Qt::Key_Escape); });
     WithCustomers({"Fax商会"}, [&](UserSteps& list) {
         list.Window().SendCommand(kLCustomerListCmStatement);
         Kit().RunUntilIdle();
@@ -211,7 +211,7 @@ TEST_F(LCustomerListOutputTest, StatementsAskThePeriodAndLabelsAskForNotes) {
         list.Window().SendCommand(kLCustomerListCmReportPreview);
         list.Window().SendCommand(kLCustomerListCmEnvelopePreview);
     });
-    ASSERT_EQ(Kit().Questions().size(), 3u);
+    ASSERT_EQ(Kit().Questions().size(), 1u);
     EXPECT_EQ(
         Kit().Questions()[0].choices,
         (std::vector<std::string>{"印刷", "印刷プレビュー", "電子メール", "Fax", "PDFで保存"}));
@@ -220,10 +220,11 @@ TEST_F(LCustomerListOutputTest, StatementsAskThePeriodAndLabelsAskForNotes) {
     WithCustomers({"ABC商事", "伊藤商店"}, [&](UserSteps& list) {
         list.Window().SendCommand(kLCustomerListCmShipLabelPDF);
     });
-    EXPECT_EQ(Kit().Questions().size(), 3u);
+    EXPECT_EQ(Kit().Questions().size(), 1u);
     EXPECT_EQ(Kit().ShownWindows(),
               (std::vector<std::string>{kLCustomerListCaptionText, "明細書期間", "明細書期間",
-                                        kLCustomerListCaptionText, "出荷ラベル"}));
+                                        "プレビュー", "プレビュー", kLCustomerListCaptionText,
+                                        "出荷ラベル"}));
 }
 
 // The list report e-mailed to the SMTP stand-in: the remembered address is offered and

@@ -7,7 +7,6 @@
 #include "app/desktop/LInvoiceRecordMethods.h"
 #include "app/desktop/LPayNowDlg.h"
 #include "llib/gen/LUserSettings.h"
-#include "llib/qt/LNotYetAvailable.h"
 #include "tests/app/desktop/editors/InvoiceEditorTestSupport.h"
 
 #include <QTest>
@@ -28,6 +27,7 @@ using tallion_test::StoredRecord;
 using tallion_test::UserSteps;
 
 constexpr const char* kPayNowCaption = "入金方法を選択";
+constexpr const char* kPreviewCaption = "プレビュー";
 constexpr const char* kInvoiceKey = "900";
 constexpr const char* kAlwaysPreview = "TALLIONShowPreviewV2onTALLIONShowPreviewOnceoff";
 constexpr const char* kNeverPreview = "TALLIONShowPreviewV2offTALLIONShowPreviewOnceoff";
@@ -43,11 +43,13 @@ protected:
                     {"Total", "10800"},
                     {"AmountPaid", "0"}});
     }
-    int NotYetAvailableCount() {
-        return int(std::count_if(Kit().Questions().begin(), Kit().Questions().end(),
-                                 [](const tallion_test::AskedQuestion& question) {
-                                     return question.text == kLNotYetAvailableText;
-                                 }));
+    int PreviewCount() {
+        const std::vector<std::string>& shown = Kit().ShownWindows();
+        return int(std::count(shown.begin(), shown.end(), kPreviewCaption));
+    }
+    // The next preview is closed at once.
+    void ClosePreview() {
+        Kit().When(kPreviewCaption, [](UserSteps& preview) { preview.Key(Qt::Key_Escape); });
     }
     int PayNowCount() {
         const std::vector<std::string>& shown = Kit().ShownWindows();
@@ -102,7 +104,7 @@ TEST_F(InvoiceOpenersTest, AfterStepsByOpenerAndMethod) {
         SCOPED_TRACE(testing::Message() << "opener " << int(c.opener) << ", method " << c.method
                                         << (c.fromPreview ? ", from a preview" : ""));
         LUserSettingSetString("Software", "SVar", c.switches);
-        const int previews = NotYetAvailableCount();
+        const int previews = PreviewCount();
         const int payments = PayNowCount();
         if (c.then == kPayment)
             Kit().When(kPayNowCaption, [](UserSteps& payNow) {
@@ -111,13 +113,13 @@ TEST_F(InvoiceOpenersTest, AfterStepsByOpenerAndMethod) {
                 payNow.Press(kCmCancel);
             });
         if (c.then == kPreview)
-            Kit().ExpectNotYetAvailable();
+            ClosePreview();
         Kit().Run([&] {
             LInvoiceRunAfterRecording(Kit().HostView(), Profile(), c.opener, c.method, kInvoiceKey,
                                       c.fromPreview);
         });
         EXPECT_EQ(PayNowCount() - payments, c.then == kPayment ? 1 : 0);
-        EXPECT_EQ(NotYetAvailableCount() - previews, c.then == kPreview ? 1 : 0);
+        EXPECT_EQ(PreviewCount() - previews, c.then == kPreview ? 1 : 0);
     }
     // Neither a cancelled payment nor a preview writes anything.
     EXPECT_TRUE(StoredRecord::Keys(SharedFolder(), "Payments").empty());
@@ -182,7 +184,7 @@ TEST_F(InvoiceOpenersTest, ARecordedInvoiceGetsItsPaymentOrPreview) {
                     payNow.Press(kCmOk);
                 });
             else
-                Kit().ExpectNotYetAvailable();
+                ClosePreview();
             ChooseMethod(editor, c.method);
         });
         EXPECT_TRUE(Kit().Run([&] {

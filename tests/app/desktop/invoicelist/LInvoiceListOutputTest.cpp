@@ -174,7 +174,7 @@ TEST_F(LInvoiceListOutputTest, EDIWalkWritesEachRowToItsOwnFile) {
 
 // The preview of one row refills the list when it closes, printed or not.
 TEST_F(LInvoiceListOutputTest, PreviewRefillsTheList) {
-    Kit().ExpectNotYetAvailable();
+    Kit().When("プレビュー", [](UserSteps& preview) { preview.Key(Qt::Key_Escape); });
     WithRows({0}, [&](UserSteps& list) {
         MakeInvoice("Invoices", "1005", "2026-03-11", "鈴木工業", "100", "部品");
         list.Key(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);

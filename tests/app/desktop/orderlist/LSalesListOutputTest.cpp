@@ -2,6 +2,7 @@
 // with one question for the files already there, quotes e-mailed to the SMTP stand-in,
 // and the preview, which is not built yet, saying so.
 #include "app/desktop/LEmailMultiDlg.h"
+#include "app/desktop/LQVPrintPreviewWindow.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LIPAddress.h"
 #include "tests/app/desktop/orderlist/OrderListTestSupport.h"
@@ -64,10 +65,17 @@ TEST_F(LSalesListOutputTest, SavingSeveralOrdersAsPDFAsksOnce) {
     EXPECT_EQ(std::string(folder), m_folder);
 }
 
-TEST_F(LSalesListOutputTest, PreviewIsNotAvailableYet) {
-    Kit().ExpectNotYetAvailable();
+// The preview command opens the selected order's and quote's preview.
+TEST_F(LSalesListOutputTest, PreviewOpensTheDocumentsPreview) {
+    Kit().When("プレビュー", [](UserSteps& preview) {
+        EXPECT_STREQ(dynamic_cast<LQVPrintPreviewWindowBase&>(preview.Window()).GetKind(), "Order");
+        preview.Key(Qt::Key_Escape);
+    });
     SendToOrders({0}, kLSalesListCmPreview);
-    Kit().ExpectNotYetAvailable();
+    Kit().When("プレビュー", [](UserSteps& preview) {
+        EXPECT_STREQ(dynamic_cast<LQVPrintPreviewWindowBase&>(preview.Window()).GetKind(), "Quote");
+        preview.Key(Qt::Key_Escape);
+    });
     OpenQuotes([&](UserSteps& list) {
         list.SelectRows(kList, {0});
         list.Key(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);

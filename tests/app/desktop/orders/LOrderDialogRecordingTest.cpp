@@ -161,7 +161,7 @@ TEST_F(OrderRecordingTest, ConvertToInvoice) {
             EXPECT_FALSE(user.IsOpen());
             invoice.Press(kCmOk);
         });
-        Kit().ExpectNotYetAvailable();
+        Kit().When("プレビュー", [](UserSteps& preview) { preview.Key(Qt::Key_Escape); });
         user.Press(kIdOrdInvoice);
         Kit().RunUntilIdle();
         EXPECT_FALSE(user.IsOpen());
@@ -270,7 +270,7 @@ TEST_F(OrderRecordingTest, OpenerShowsThePreviewAfterRecording) {
             auto& dialog = dynamic_cast<LOrderDialog&>(user.Window());
             AddGridLine(dialog.grid, "1", "A", "消費税", "1,000");
             if (record) {
-                Kit().ExpectNotYetAvailable();
+                Kit().When("プレビュー", [](UserSteps& preview) { preview.Key(Qt::Key_Escape); });
                 user.Press(kCmOk);
             } else {
                 Kit().Answer(kOrdDraftQuestion, "破棄");

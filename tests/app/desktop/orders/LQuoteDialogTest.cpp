@@ -97,7 +97,7 @@ TEST_F(QuoteEditorTest, QuoteToOrderToInvoice) {
         list.SelectRows(121, {0});
         Kit().When("新規受注書", [&](UserSteps& order) {
             EXPECT_EQ(order.Text(kIdOrdCustomer), "Acme");
-            Kit().ExpectNotYetAvailable();
+            Kit().When("プレビュー", [](UserSteps& preview) { preview.Key(Qt::Key_Escape); });
             order.Press(kCmOk);
             EXPECT_FALSE(order.IsOpen());
         });
@@ -113,7 +113,7 @@ TEST_F(QuoteEditorTest, QuoteToOrderToInvoice) {
 
     Kit().When("注文書を編集 [" + order + "]", [&](UserSteps& editor) {
         Kit().When("新規請求書", [&](UserSteps& invoice) { invoice.Press(kCmOk); });
-        Kit().ExpectNotYetAvailable();
+        Kit().When("プレビュー", [](UserSteps& preview) { preview.Key(Qt::Key_Escape); });
         editor.Press(kIdOrdInvoice);
         Kit().RunUntilIdle();
         EXPECT_FALSE(editor.IsOpen());
@@ -190,7 +190,7 @@ TEST_F(QuoteEditorTest, ConvertToInvoice) {
             EXPECT_FALSE(user.IsOpen());
             invoice.Press(kCmOk);
         });
-        Kit().ExpectNotYetAvailable();
+        Kit().When("プレビュー", [](UserSteps& preview) { preview.Key(Qt::Key_Escape); });
         user.Press(kIdQuoInvoice);
         Kit().RunUntilIdle();
         EXPECT_FALSE(user.IsOpen());

@@ -126,7 +126,7 @@ TEST_F(QuickSaleTest, CashThenChequeSalesRecordAnInvoiceAndAPaymentEach) {
             EXPECT_EQ(cash.BubbleText(), "金額を正しく入力してください。");
             cash.Type(kIdCashDlgTendered, "3000");
             EXPECT_EQ(cash.Text(kIdCashDlgChange), "￥250");
-            Kit().ExpectNotYetAvailable();
+            Kit().When("プレビュー", [](UserSteps& preview) { preview.Key(Qt::Key_Escape); });
             cash.Press(kCmOk);
         });
         sale.Press(kCmOk);
@@ -281,7 +281,8 @@ TEST_F(QuickSaleTest, IssuingAnInvoiceOpensTheEditorWithTheSale) {
                 // The same lines come to the same total.
                 EXPECT_EQ(dialog.GetDocumentTotal(), sale.GetTotal());
                 if (c.record) {
-                    Kit().ExpectNotYetAvailable();
+                    Kit().When("プレビュー",
+                               [](UserSteps& preview) { preview.Key(Qt::Key_Escape); });
                     editor.Press(kCmOk);
                     return;
                 }
