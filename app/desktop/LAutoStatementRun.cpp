@@ -153,7 +153,7 @@ LProcessResult Process(LProcessInterface& process, LAutoStatementRunData& run) {
     // 6.
     if (!anyDue)
         PopupBoxInfo(run.pView, kNothingDue, kNothingDueCaption);
-    // 7. A failed save is in the day log already.
+    // A failed save is in the day log already.
     LAutoStatementWriteLastRun(business, now);
     // 8-9.
     ShowResult(run, counts);

@@ -84,11 +84,11 @@ void Email(LProfile& business, QWidget* parentView, LStatementPrinterData& data)
         if (remember)
             StoreCustomerField(business, customer, "Email", address);
     }
-    // 5. Subject and message.
+    // Subject and message.
     char subject[kLFixedBufferSize];
     LStringLongTemplate<char> body;
     LStatementEmailSubjectAndMessage(business, customer, comment.c_str(), subject, body);
-    // 6. The job under its progress window.
+    // The job under its progress window.
     LEmailPrintProcess<LStatementPrinterData> job;
     job.szTo = address;
     job.szSubject = subject;
@@ -115,7 +115,7 @@ void Fax(LProfile& business, QWidget* parentView, LStatementPrinterData& data) {
         return;
     if (remember)
         StoreCustomerField(business, customer, "Fax", number);
-    // 4. The job; a failure is told as every fax's is.
+    // The job; a failure is told as every fax's is.
     LFaxPrintProcess<LStatementPrinterData> job;
     job.szFaxNumber = number;
     job.pData = &data;

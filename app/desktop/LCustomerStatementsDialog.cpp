@@ -41,7 +41,7 @@ LCustomerStatementsDialog::LCustomerStatementsDialog(
       m_sortByDate(sortByDate), m_ascending(ascending) {}
 
 void LCustomerStatementsDialog::InitDialog() {
-    // 1. The list with its check boxes and sorter.
+    // The list with its check boxes and sorter.
     LVInit(kIdStatementsCustomers, CustomerFilterCols);
     LVSetStyleCheck(kIdStatementsCustomers);
     HandleLVCheckChange(kIdStatementsCustomers, kCmCustomerCheckChanged);
@@ -49,12 +49,12 @@ void LCustomerStatementsDialog::InitDialog() {
     // 2-3. Every customer, ticked.
     FillCustomers();
     CmCheckAll(true);
-    // 4. Sorted by date, oldest first, the automatic period, previewed.
+    // Sorted by date, oldest first, the automatic period, previewed.
     SetCheck(kIdStatementsSortByDate, true);
     SetRadioCheck(kIdStatementsAscending, true);
     SetRadioCheck(kIdStatementsAutomaticPeriod, true);
     SetRadioCheck(kIdStatementsPreview, true);
-    // 5. This month up to the end of today.
+    // This month up to the end of today.
     int64_t start = 0, end = 0;
     LStatementDefaultPeriod(start, end);
     DTPSetDateTime(kIdStatementsStart, LDateTime(start));
@@ -231,7 +231,7 @@ bool LCustomerStatementsDialog::CmOk() {
         BubbleTipShow(bubbleTip, kIdStatementsEnd, kEndBeforeStart, kBubbleError);
         return false;
     }
-    // 3. The ticked customers in row order.
+    // The ticked customers in row order.
     const int rows = LVGetCount(kIdStatementsCustomers);
     LStringListTemplate<char> chosen;
     for (int row = 0; row < rows; ++row) {
@@ -264,7 +264,7 @@ void LCustomerStatementsDialog::CmHelp() {
 }
 
 void LCustomerStatementsRun(QWidget* parentView, LProfile& business) {
-    // 1. The defaults.
+    // The defaults.
     LStringListTemplate<char> customers;
     CustomerStatementActionType action = kStatementActionPreview;
     int periodKind = 0;
@@ -279,7 +279,7 @@ void LCustomerStatementsRun(QWidget* parentView, LProfile& business) {
                              DlgGendlgCUSTOMERSTATEMENTSDIALOG<LDialog>, false);
     if (!dialog.Open(parentView, gen))
         return;
-    // 3. Each customer to its end before the next.
+    // Each customer to its end before the next.
     for (size_t i = 0; i < customers.GetCount(); ++i) {
         LStatementPrinterData data(business, customers[i]);
         LStatementPrinterDataFill(data, periodKind, periodStart, periodEnd, sortByDate, ascending);

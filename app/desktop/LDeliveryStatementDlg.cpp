@@ -59,7 +59,7 @@ bool LDeliveryStatementDlg::CmOk() {
         BubbleTipShow(bubbleTip, kIdDeliveryAddress, kDeliveryAddressMissing, kBubbleError);
         return false;
     }
-    // 3. Stored on the invoice, when the key still opens one.
+    // Stored on the invoice, when the key still opens one.
     char recipient[kLFixedBufferSize], issued[kLFixedBufferSize];
     LCharsetsCopyCut(recipient, kLFixedBufferSize, name.c_str(), name.GetLength());
     LDateTime::GetDateYYYYHMMHDD(DTPGetDateTime(kIdDeliveryIssued).t, issued);

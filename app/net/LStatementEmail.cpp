@@ -29,7 +29,7 @@ LProcessResult LCustomerEmailStatement(LProfile& business, const char* customer,
                                        const char* address, LPrint::PaperSize paperSize,
                                        LProcessInterface& process, LStatementPrinterData& data,
                                        char* errorText) {
-    // 1. An address the mail cannot go to.
+    // An address the mail cannot go to.
     if (!address || !LEmail::ValidateAddress(address)) {
         LStringLongTemplate<char> text;
         text.sprintf(kInvalidAddressError, customer ? customer : "");
@@ -43,7 +43,7 @@ LProcessResult LCustomerEmailStatement(LProfile& business, const char* customer,
     LStatementEmailSubjectAndMessage(business, customer, "", subject, body);
     char attachment[kLFixedBufferSize];
     LSendSpecialPDFName(business, kAttachmentFormat, customer, attachment);
-    // 4. The job on the caller's process interface, with no window.
+    // The job on the caller's process interface, with no window.
     LEmailPrintProcess<LStatementPrinterData> job;
     job.szTo = address;
     job.szSubject = subject;
