@@ -13,6 +13,11 @@ function(tallion_test name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tallion_test_common ${ARG_DEPENDS})
+  if(ARG_DEPENDS MATCHES "tallion_qt_widgets_app|tallion_desktop_kit")
+    tallion_test_code(${name} QT)
+  else()
+    tallion_test_code(${name})
+  endif()
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${ARG_LABEL}
     DISCOVERY_TIMEOUT 60)
