@@ -136,7 +136,11 @@ long long LAllocationController::GetApplied(const LSortedInvoice& row) const {
 }
 
 long long LAllocationController::GetEditLimit(const LSortedInvoice& row) const {
-    return m_refund ? LMoneySubtractSaturated(row.iPaid, row.iRefunded) : row.iTotal;
+    return GetEditLimit(row, m_refund);
+}
+
+long long LAllocationController::GetEditLimit(const LSortedInvoice& row, bool refund) {
+    return refund ? LMoneySubtractSaturated(row.iPaid, row.iRefunded) : row.iTotal;
 }
 
 long long LAllocationController::GetOwed(const LSortedInvoice& row) {

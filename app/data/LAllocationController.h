@@ -75,6 +75,9 @@ public:
     long long GetApplied(const LSortedInvoice& row) const;
     // The most a row may be given by hand.
     long long GetEditLimit(const LSortedInvoice& row) const;
+    // The same for a payment or a refund: a refund pays back at most what was paid and not
+    // yet refunded.
+    static long long GetEditLimit(const LSortedInvoice& row, bool refund);
     // What the row owes: its total less what was paid, never below zero.
     static long long GetOwed(const LSortedInvoice& row);
     static bool IsPaid(const LSortedInvoice& row);

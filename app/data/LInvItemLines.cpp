@@ -2,6 +2,7 @@
 
 #include "app/data/LBusinessFormats.h"
 #include "app/data/LCustomerHelpers.h"
+#include "app/data/LItemSheetRules.h"
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
 #include "app/data/LQVItemCollectionRecord.h"
@@ -706,7 +707,9 @@ bool LInvItemLines::ValidateItems(LInvItemsFailure& failure) {
         double qty = GetItemQty(i);
         double discount = GetItemDiscount(i);
         failure.line = i;
-        if (code.size() > kMaxCodeBytes) {
+        // A new item is made of the line on recording: its code must name a record file.
+        if (code.size() > kMaxCodeBytes || (!code.empty() && !IsDiscountCode(code) &&
+                                            !LItemCodeFitsRecord(m_profile, code.c_str()))) {
             failure.message = "品目コードを短くしてください。";
             return false;
         }

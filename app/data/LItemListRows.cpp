@@ -103,9 +103,12 @@ bool LItemListSetTaxRate(LProfile& profile, const char* code, int taxRate) {
     });
 }
 
-bool LItemUsedByRecurringInvoice(LProfile& profile, const char* code) {
+namespace {
+
+template <class Document>
+bool UsedByTemplateOf(const LFileStoreListBase& templates, const char* code) {
     bool used = false;
-    LForEachRecord<LInvoice>(profile.GetInvoicesRecurring(), [&](LInvoice& recurring) {
+    LForEachRecord<Document>(templates, [&](Document& recurring) {
         const int count = recurring.GetItemCount();
         for (int i = 0; i < count && !used; ++i) {
             char lineCode[kLFixedBufferSize];
@@ -117,13 +120,26 @@ bool LItemUsedByRecurringInvoice(LProfile& profile, const char* code) {
     return used;
 }
 
+} // namespace
+
+bool LItemUsedByRecurringInvoice(LProfile& profile, const char* code) {
+    return UsedByTemplateOf<LInvoice>(profile.GetInvoicesRecurring(), code);
+}
+
+bool LItemUsedByRecurringOrder(LProfile& profile, const char* code) {
+    return UsedByTemplateOf<LOrder>(profile.GetOrdersRecurring(), code);
+}
+
 LItemDeleteResult LItemListDeleteItem(LProfile& profile, const char* code) {
     if (LItemUsedByRecurringInvoice(profile, code))
         return LItemDeleteResult::kUsedByRecurringInvoice;
+    if (LItemUsedByRecurringOrder(profile, code))
+        return LItemDeleteResult::kUsedByRecurringOrder;
     return Items(profile).Delete(code) ? LItemDeleteResult::kDeleted : LItemDeleteResult::kFailed;
 }
 
-std::string LItemListDeleteRefusedText(const char* code) {
-    return std::string("定期請求に使われている可能性があるため、品目「") + code +
+std::string LItemListDeleteRefusedText(const char* code, LItemDeleteResult result) {
+    const char* user = result == LItemDeleteResult::kUsedByRecurringOrder ? "定期注文" : "定期請求";
+    return std::string(user) + "に使われている可能性があるため、品目「" + code +
            "」を削除することができません。";
 }

@@ -41,16 +41,23 @@ std::vector<std::string> LItemListTaxChoices(LProfile& profile);
 // written.
 bool LItemListSetTaxRate(LProfile& profile, const char* code, int taxRate);
 
-// Whether a line of a recurring invoice template names the item code, byte for byte.
+// Whether a line of a recurring invoice (order) template names the item code, byte for
+// byte.
 bool LItemUsedByRecurringInvoice(LProfile& profile, const char* code);
+bool LItemUsedByRecurringOrder(LProfile& profile, const char* code);
 
 enum class LItemDeleteResult {
     kDeleted,
     kUsedByRecurringInvoice,
+    kUsedByRecurringOrder,
     kFailed,
 };
-// Deletes the item's record unless a recurring invoice template uses it.
+// Deletes the item's record unless a recurring invoice or order template uses it: its next
+// run would bill or order an item that is gone.
 LItemDeleteResult LItemListDeleteItem(LProfile& profile, const char* code);
 
-// "定期請求に使われている可能性があるため、品目「%s」を削除することができません。"
-std::string LItemListDeleteRefusedText(const char* code);
+// The message of a refused deletion: "定期請求に使われている可能性があるため、品目「%s」を
+// 削除することができません。", for a recurring order with "定期注文" instead.
+std::string
+LItemListDeleteRefusedText(const char* code,
+                           LItemDeleteResult result = LItemDeleteResult::kUsedByRecurringInvoice);

@@ -100,6 +100,12 @@ void WriteLevel(LRecord& item, const char* field, const std::optional<double>& l
 
 } // namespace
 
+bool LItemCodeFitsRecord(const LProfile& profile, const char* code) {
+    LFileStoreListBase items(profile.GetDataStore(), kLListItems, kLListKeyField);
+    char path[kLFixedBufferSize];
+    return items.MakeRecordPath(path, code);
+}
+
 LItemSheetCheck LItemReadEntry(const LProfile& profile, const char* code, const char* description,
                                const char* price, int taxRate, LItemEntry& out) {
     // The code.
@@ -134,8 +140,7 @@ LItemSheetCheck LItemSaveEntry(const LProfile& profile, char* currentCode,
     LFileStoreListBase items(profile.GetDataStore(), kLListItems, kLListKeyField);
     const char* code = entry.code.c_str();
     // A code whose file name does not fit could never be saved.
-    char path[kLFixedBufferSize];
-    if (!items.MakeRecordPath(path, code))
+    if (!LItemCodeFitsRecord(profile, code))
         return Refuse(LItemSheetField::kCode, kLItemCodeTooLong);
 
     // An existing item keeps its record, moved to a new code; codes that differ only

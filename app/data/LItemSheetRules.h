@@ -59,6 +59,11 @@ struct LItemEntry {
     int taxRate = 0;
 };
 
+// Whether an item of that code can be stored: its record's file name must fit. About 25
+// Japanese characters are already too many. Every place that makes a new item refuses such
+// a code with kLItemCodeTooLong.
+bool LItemCodeFitsRecord(const LProfile& profile, const char* code);
+
 // Reads the item tab's texts in the order the tab checks them: the code (spaces trimmed),
 // the description (blanks and control characters trimmed) and the price (full-width
 // digits read as digits, kept with its own decimals).

@@ -11,6 +11,8 @@ inline constexpr size_t kLFormatSymbolBytes = 10;
 inline constexpr const char* kLDefaultCurrencySymbol = "$";
 inline constexpr int kLDefaultCurrencyOrder = 0;
 inline constexpr int kLDefaultCurrencyDigits = 2;
+// The most minor digits a currency can have: 10^18 still fits a 64-bit amount.
+inline constexpr int kLMaxCurrencyDigits = 18;
 inline constexpr const char* kLDefaultDecimalSymbol = ".";
 inline constexpr const char* kLDefaultThousandsSymbol = ",";
 // 1 lengths in inches, 0 in millimetres.

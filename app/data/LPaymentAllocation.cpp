@@ -771,12 +771,14 @@ long long LInvoiceApplyCreditNote(LProfile& profile, LInvoice& invoice) {
     const long long start = remaining;
     char customer[kLFixedBufferSize];
     invoice.GetString("Customer", "", customer);
-    long long unallocated = 0;
     LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
         long long total = creditNote.GetInt64("Total", 0);
         long long applied = creditNote.GetTotalAppliedAmount(profile);
         if (applied >= total || !LRecordIsOfCustomer(creditNote, customer))
             return true;
+        // Each note is judged by the customer's unallocated total as it stands before it,
+        // not by a sum carried over from the notes before.
+        long long unallocated = 0;
         LCustomerCalculateUnallocatedCreditNotes(profile, customer, unallocated);
         long long share = std::min(remaining, total - applied);
         long long current = creditNote.GetAppliedAmount(invoice.GetPrimaryKey(), profile);

@@ -5,6 +5,7 @@
 #include "app/data/LOptions.h"
 #include "llib/gen/LCharsets.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -51,7 +52,9 @@ void LProfile::ReadFormats(const LRecord& options) {
     ReadSymbol(options, "CurrencySymbol", kLDefaultCurrencySymbol,
                m_currencyProfile.szCurrencySymbol);
     m_currencyProfile.iSymbolPosition = options.GetInt("CurrencyOrder", kLDefaultCurrencyOrder);
-    m_currencyProfile.iCurrencyDigits = options.GetInt("CurrencyDigits", kLDefaultCurrencyDigits);
+    // A damaged or hand-made value must not overflow the powers of ten of the amounts.
+    m_currencyProfile.iCurrencyDigits = std::clamp(
+        options.GetInt("CurrencyDigits", kLDefaultCurrencyDigits), 0, kLMaxCurrencyDigits);
     ReadSymbol(options, "DecimalSymbol", kLDefaultDecimalSymbol,
                m_currencyProfile.szDecimalSeparator);
     ReadSymbol(options, "ThousandsSymbol", kLDefaultThousandsSymbol,

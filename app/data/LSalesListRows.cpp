@@ -281,7 +281,7 @@ std::string LCreditNoteListTotalLine(const LProfile& profile, const LSalesListRo
 std::string LCreditNoteListSelectionLine(const LProfile& profile,
                                          const std::vector<const LSalesListRow*>& selected) {
     char line[kLFixedBufferSize];
-    snprintf(line, sizeof line, "%d通のの貸方票を選択しました。合計%s通",
+    snprintf(line, sizeof line, "%d通の貸方票を選択しました　　合計：%s",
              static_cast<int>(selected.size()), SelectionSum(profile, selected).c_str());
     return line;
 }

@@ -118,7 +118,7 @@ std::string LQuoteListSelectionLine(const LProfile& profile,
 
 // "%d通の貸方票。合計金額：%s"
 std::string LCreditNoteListTotalLine(const LProfile& profile, const LSalesListRows& rows);
-// "%d通のの貸方票を選択しました。合計%s通"
+// "%d通の貸方票を選択しました　　合計：%s"
 std::string LCreditNoteListSelectionLine(const LProfile& profile,
                                          const std::vector<const LSalesListRow*>& selected);
 

@@ -1,5 +1,6 @@
 #include "app/data/LSortedInvoiceList.h"
 
+#include "app/data/LAllocationController.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LMoneyArithmetic.h"
@@ -248,9 +249,10 @@ LSortedInvoice* LSortedInvoiceList::Find(const char* key) {
 
 void LSortedInvoiceList::ApplyPayment(long long amount, bool refund) {
     for (LSortedInvoice* row = m_invoices.GetFirst(); row; row = row->pNext) {
-        // The payment being edited paid its loaded share: that share is its to give again.
+        // The payment being edited paid its loaded share: that share is its to give again. A
+        // refund gives back no more than was paid; an invoice refunded beyond that takes none.
         long long room =
-            refund ? LMoneySubtractSaturated(row->iTotal, row->iRefunded)
+            refund ? std::max(LAllocationController::GetEditLimit(*row, true), 0LL)
                    : LMoneySubtractSaturated(
                          row->iTotal, LMoneySubtractSaturated(row->iPaid, row->iStartApplied));
         SetRowAmount(*row, amount, room, refund);

@@ -1,6 +1,7 @@
 #include "app/data/ProcessChangeCurrencyFormat.h"
 
 #include "app/data/LOperationJournal.h"
+#include "app/data/LOptionFields.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
@@ -26,8 +27,6 @@ constexpr const char* kCurrencyDigitsField = "CurrencyDigits";
 constexpr const char* kStatementMinField = "AutoStatementMin";
 // "AmountRefunded" of an invoice whose refunds are to be rebuilt: not an amount.
 constexpr long long kAmountRefundedUnknown = -1;
-// 10^18 is the largest power of ten in 64 bits.
-constexpr int kMaxDigits = 18;
 constexpr size_t kAmountTextSize = 32;
 // The fields one record of a list can have rewritten.
 constexpr size_t kMaxTouchedFields = 5;
@@ -263,7 +262,7 @@ size_t CountRecords(const LProfile& profile) {
 }
 
 bool IsValidDigits(int digits) {
-    return digits >= 0 && digits <= kMaxDigits;
+    return digits >= 0 && digits <= kLMaxCurrencyDigits;
 }
 
 // The first pass: every record is read and every amount checked; nothing is written.

@@ -2,6 +2,7 @@
 
 #include "app/data/LBusinessFormats.h"
 #include "app/data/LItem.h"
+#include "app/data/LItemSheetRules.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
@@ -51,7 +52,7 @@ constexpr const char* kCodeMissing =
 constexpr const char* kCodeTooLong = "もう少し短い品目コードを入力してください。";
 constexpr const char* kDescriptionMissing = "品名を入力してください。";
 constexpr const char* kDiscountRefused = "割引は100%以下の正数でなければなりません。";
-constexpr const char* kPriceTooLarge = "The item value must be no more than %lld.";
+constexpr const char* kPriceTooLarge = "品目の単価は%lld以下でなければなりません。";
 constexpr const char* kPriceNotValid = "有効な値を入力してください。";
 // The kind of a bubble that reports an error, and of one that informs.
 constexpr int kBubbleError = 2;
@@ -452,7 +453,9 @@ bool LEditInvoiceItemDlg::CmOk() {
     // Code.
     char code[kLFixedBufferSize];
     GetText(kIdItemDlgCode, code);
-    if (!code[0] || strlen(code) > size_t(kMaxItemCodeBytes)) {
+    // A code new to the items must also name a record file: recording makes the item.
+    if (!code[0] || strlen(code) > size_t(kMaxItemCodeBytes) ||
+        !LItemCodeFitsRecord(m_profile, code)) {
         BubbleTipShow(bubbleTip, kIdItemDlgCode, code[0] ? kCodeTooLong : kCodeMissing,
                       kBubbleError);
         return false;

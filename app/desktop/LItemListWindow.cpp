@@ -179,10 +179,12 @@ void LItemListWindow::CmDelete() {
     for (LVSelectedIterator row(*this, kLItemListView); row.IsValid(); row.Next())
         codes.push_back(RowKey(row.GetListViewID()));
     for (const std::string& code : codes) {
-        if (LItemListDeleteItem(m_profile, code.c_str()) !=
-            LItemDeleteResult::kUsedByRecurringInvoice)
+        LItemDeleteResult result = LItemListDeleteItem(m_profile, code.c_str());
+        if (result != LItemDeleteResult::kUsedByRecurringInvoice &&
+            result != LItemDeleteResult::kUsedByRecurringOrder)
             continue;
-        ::PopupBoxInfo(hWindow, LItemListDeleteRefusedText(code.c_str()).c_str(), kDeleteCaption);
+        ::PopupBoxInfo(hWindow, LItemListDeleteRefusedText(code.c_str(), result).c_str(),
+                       kDeleteCaption);
         break;
     }
     FillList();

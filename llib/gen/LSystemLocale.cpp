@@ -64,6 +64,15 @@ void CopyLocaleText(char* out, const char* text) {
     LCharsetsCopyCut(out, kLSystemLocaleTextSize, text, strlen(text));
 }
 
+// "JPY " as int_curr_symbol writes it: "JPY"; empty unless three capitals start it.
+void ReadCurrencyCode(const char* text, char* out) {
+    out[0] = 0;
+    if (text && IsUpperLetter(text[0]) && IsUpperLetter(text[1]) && IsUpperLetter(text[2])) {
+        memcpy(out, text, 3);
+        out[3] = 0;
+    }
+}
+
 void LoadValues() {
     if (!setlocale(LC_ALL, ""))
         setlocale(LC_ALL, kFallbackLocale);
@@ -73,8 +82,12 @@ void LoadValues() {
     CopyLocaleText(values.szDecimalSeparator, conventions->decimal_point);
     CopyLocaleText(values.szGroupingSeparator, conventions->thousands_sep);
     CopyLocaleText(values.szCurrencySymbol, conventions->currency_symbol);
+    ReadCurrencyCode(conventions->int_curr_symbol, values.szCurrencyCode);
     values.iCurrencyDigits =
         conventions->frac_digits == CHAR_MAX ? kDefaultCurrencyDigits : conventions->frac_digits;
+    values.iCurrencySymbolPosition = conventions->p_cs_precedes == CHAR_MAX ? -1
+                                     : conventions->p_cs_precedes           ? 0
+                                                                            : 1;
     values.iDateFormatOrder = LGetLocaleDateFormatOrder();
     values.bMetric = nl_langinfo(_NL_MEASUREMENT_MEASUREMENT)[0] != kMeasurementUSUnits;
     gValues = values;

@@ -21,8 +21,10 @@ struct LSystemLocaleValues {
     char szDecimalSeparator[kLSystemLocaleTextSize];  // empty when the locale has none
     char szGroupingSeparator[kLSystemLocaleTextSize]; // empty when the locale has none
     char szCurrencySymbol[kLSystemLocaleTextSize];    // empty when the locale has none
-    int iCurrencyDigits;                              // minor-unit digits of the locale's currency
-    int iDateFormatOrder;                             // an LDateOrder
+    char szCurrencyCode[4];      // ISO 4217 code of the locale's currency; empty when it has none
+    int iCurrencyDigits;         // minor-unit digits of the locale's currency
+    int iCurrencySymbolPosition; // 0 symbol before the amount, 1 after, -1 the locale has none
+    int iDateFormatOrder;        // an LDateOrder
     bool bMetric;
 };
 

@@ -15,7 +15,6 @@ class LAllocationControllerTest : public tallion_test::DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        UseYen();
         time_t now = 0;
         LDateTime::SetDateTime(now, "2024-12-01", "12:00:00");
         LClockSetFixedTime(now);
@@ -150,6 +149,11 @@ TEST_F(LAllocationControllerTest, RefundRowsAreCappedByWhatWasPaid) {
     controller.KeepOnly("R1,I3");
     EXPECT_EQ(Keys(controller), (std::vector<std::string>{"I3", "R1"}));
     controller.SetAmount(5000);
+    // Spread, as typed by hand: I3 was paid 1000 of its 3000, R1 has 2000 paid and not
+    // refunded.
+    controller.Spread();
+    EXPECT_EQ(Applied(controller), (std::vector<long long>{1000, 2000}));
+    EXPECT_EQ(controller.GetAmountLeft(false, true), 2000);
     EXPECT_EQ(controller.Edit("R1", 2001, false), LAllocationEdit::kRefusedAboveInvoice);
     EXPECT_EQ(controller.Edit("R1", 2000, false), LAllocationEdit::kAccepted);
     EXPECT_EQ(controller.Edit("I3", 1001, false), LAllocationEdit::kRefusedAboveInvoice);

@@ -14,7 +14,6 @@ class LCustomerListRowsTest : public tallion_test::DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        UseYen();
         MakeRecord("CustomerGroups", "Retail", {{"Name", "Retail"}});
         MakeRecord("Customers", "Acme", {{"Balance", "-1500"}, {"Group", "retail"}});
         MakeRecord("Customers", "Beta", {{"Balance", "70000"}, {"Active", "0"}});

@@ -237,6 +237,11 @@ TEST_F(LInvItemLinesTest, ValidateItemsMessages) {
     SetOption("Options", "WarnAboutQty", "1");
     MakeItem("S", 3);
     const std::string longCode(101, 'c');
+    // 90 bytes, but three times that as a record file name: no item could be made of it.
+    std::string unstorableCode;
+    for (int n = 0; n < 30; ++n)
+        unstorableCode += "長";
+    const std::string longestCode(100, 'c');
     struct Case {
         const char* code;
         const char* qty;
@@ -247,6 +252,8 @@ TEST_F(LInvItemLinesTest, ValidateItemsMessages) {
     } cases[] = {
         {"", "1", "ok", "¥1.00 ", "0%", ""},
         {longCode.c_str(), "1", "d", "¥1.00 ", "", "品目コードを短くしてください。"},
+        {unstorableCode.c_str(), "1", "d", "¥1.00 ", "", "品目コードを短くしてください。"},
+        {longestCode.c_str(), "1", "d", "¥1.00 ", "", ""},
         {"A", "-1", "d", "¥1.00 ", "", "マイナスの品目数を入力することはできません。"},
         {"A", "1", "  ", "¥1.00 ", "", "品名を記入してください。"},
         {"割引", "1", "", "-¥1.00 ", "", ""},

@@ -12,10 +12,6 @@ namespace {
 
 class LInvoiceSearchRowsTest : public tallion_test::DocumentTest {
 protected:
-    void SetUp() override {
-        DocumentTest::SetUp();
-        UseYen();
-    }
     // Rows as "date|key|salesperson|total", each list's rows sorted by key.
     std::vector<std::string> Search(const char* customer) {
         std::vector<std::string> texts;

@@ -48,9 +48,10 @@ protected:
         ADD_FAILURE() << "no row " << code;
         return {};
     }
-    void MakeRecurringInvoice(const char* key, const std::vector<std::string>& codes) {
+    void MakeRecurringInvoice(const char* key, const std::vector<std::string>& codes,
+                              const char* list = kLListInvoicesRecurring) {
         LInvoice invoice;
-        List(kLListInvoicesRecurring).CreateNewRecord(invoice, key);
+        List(list).CreateNewRecord(invoice, key);
         std::vector<tallion_test::Line> lines;
         for (const std::string& code : codes)
             lines.push_back({.code = code});
@@ -131,6 +132,15 @@ TEST_F(LItemListRowsTest, DeleteRefusedWhileARecurringInvoiceUsesTheItem) {
     EXPECT_EQ(Codes(""), (std::vector<std::string>{"BOLT", "NUT", "wid-3"}));
     EXPECT_EQ(LItemListDeleteRefusedText("NUT"),
               "定期請求に使われている可能性があるため、品目「NUT」を削除することができません。");
+
+    // A recurring order keeps its items too: its next run would order an item that is gone.
+    MakeRecurringInvoice("RCR1", {"wid-3"}, kLListOrdersRecurring);
+    EXPECT_FALSE(LItemUsedByRecurringInvoice(Profile(), "wid-3"));
+    EXPECT_TRUE(LItemUsedByRecurringOrder(Profile(), "wid-3"));
+    EXPECT_EQ(LItemListDeleteItem(Profile(), "wid-3"), LItemDeleteResult::kUsedByRecurringOrder);
+    EXPECT_TRUE(List("Items").TestRecordExists("wid-3"));
+    EXPECT_EQ(LItemListDeleteRefusedText("BOLT", LItemDeleteResult::kUsedByRecurringOrder),
+              "定期注文に使われている可能性があるため、品目「BOLT」を削除することができません。");
 }
 
 // Another business counts only when its "Company" has a name; hidden folders and archive

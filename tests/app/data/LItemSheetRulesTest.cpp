@@ -16,10 +16,6 @@ namespace {
 
 class ItemSheetRulesTest : public DocumentTest {
 protected:
-    void SetUp() override {
-        DocumentTest::SetUp();
-        UseYen();
-    }
     LItemSheetCheck Read(const char* code, const char* price, LItemEntry& entry,
                          const char* description = "ウィジェット") {
         return LItemReadEntry(Profile(), code, description, price, 2, entry);

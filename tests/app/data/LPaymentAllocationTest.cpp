@@ -1,5 +1,6 @@
 #include "app/data/LPaymentAllocation.h"
 
+#include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LSortedInvoiceList.h"
 #include "llib/gen/LCommaSeparatedList.h"
@@ -10,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <random>
@@ -234,6 +236,71 @@ TEST_F(LPaymentAllocationTest, AutomaticApplicationCountsOnlyTheNewPart) {
     EXPECT_EQ(Paid("K"), "100");
     EXPECT_EQ(Amounts("CreditNotes", "N"), "\"100\"");
     EXPECT_EQ(Field("Customers", "A", "Balance"), "860");
+}
+
+// Credit notes took their totals off the balance when they were recorded: applying several
+// of them, to one invoice or to several, leaves the balance where the statement has it, and
+// each note is judged by the customer's unallocated total as it stands before it.
+TEST_F(LPaymentAllocationTest, SeveralCreditNotesKeepTheBalanceOfTheStatement) {
+    struct Note {
+        const char* key;
+        long long total;
+        const char* keys;
+        const char* amounts;
+    };
+    struct Invoice {
+        const char* key;
+        long long total;
+        long long paid;
+        long long covered; // newly covered by the notes
+    };
+    struct Case {
+        const char* name;
+        std::vector<Note> notes;
+        std::vector<Invoice> invoices; // applied in this order
+    } cases[] = {
+        {"two notes, one invoice",
+         {{"N1", 300, "", ""}, {"N2", 200, "", ""}},
+         {{"I", 1000, 0, 500}}},
+        {"three notes, one invoice",
+         {{"N1", 300, "", ""}, {"N2", 200, "", ""}, {"N3", 100, "", ""}},
+         {{"I", 550, 0, 550}}},
+        {"three notes, two invoices",
+         {{"N1", 300, "", ""}, {"N2", 200, "", ""}, {"N3", 100, "", ""}},
+         {{"I", 250, 0, 250}, {"J", 400, 0, 350}}},
+        // A note applied beyond its total elsewhere: the unallocated totals before the two
+        // notes (50, then -50) add up to 0, though neither is 0.
+        {"beside an over-applied note",
+         {{"M", 50, "X", "\"200\""}, {"N1", 100, "", ""}, {"N2", 100, "", ""}},
+         {{"X", 200, 200, 0}, {"I", 1000, 0, 200}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* list : {"Customers", "Invoices", "CreditNotes"})
+            std::filesystem::remove_all(SharedFolder() + "/" + list);
+        long long statement = 0;
+        for (const Invoice& invoice : c.invoices) {
+            MakeInvoice(invoice.key, invoice.total, invoice.paid);
+            statement += invoice.total;
+        }
+        for (const Note& note : c.notes) {
+            MakeCreditNote(note.key, note.total, note.keys, note.amounts);
+            statement -= note.total;
+        }
+        MakeCustomer("A", statement);
+        for (const Invoice& row : c.invoices) {
+            LInvoice invoice;
+            ASSERT_TRUE(List("Invoices").Open(invoice, row.key));
+            EXPECT_EQ(LInvoiceApplyCreditNote(Profile(), invoice), row.covered) << row.key;
+            EXPECT_EQ(Paid(row.key), std::to_string(row.paid + row.covered)) << row.key;
+            EXPECT_EQ(Field("Customers", "A", "Balance"), std::to_string(statement)) << row.key;
+        }
+        LCustomer customer;
+        ASSERT_TRUE(List("Customers").Open(customer, "A"));
+        long long fromDocuments = 0;
+        ASSERT_TRUE(LCustomerCalculateBalance(Profile(), customer, true, fromDocuments));
+        EXPECT_EQ(fromDocuments, statement);
+    }
 }
 
 TEST_F(LPaymentAllocationTest, CreditNotesCoverARefundOnTheRefundedSide) {

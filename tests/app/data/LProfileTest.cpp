@@ -1,5 +1,6 @@
 #include "app/data/LProfile.h"
 
+#include "app/data/LBusinessFormats.h"
 #include "app/data/LCustomer.h"
 #include "app/data/LOptionRecord.h"
 #include "tests/app/data/LDataTestSupport.h"
@@ -32,11 +33,21 @@ protected:
         EXPECT_STREQ(currency.szGroupingSeparator, ",");
     }
     std::string MiscFile(const char* key) { return SharedFolder() + "/Misc/" + key + ".dat"; }
+    void SetOptionsField(const char* field, const char* value) {
+        {
+            LRecord options;
+            LOptionRecordOpen(Profile(), options, "Options");
+            options.SetString(field, value);
+        }
+        Profile().Reload();
+    }
 };
 
 TEST_F(LProfileTest, NewBusinessIsSeededWithExactOptionRecords) {
     LProfile& profile = Profile();
-    ExpectDefaultFormats();
+    const LLocaleCurrencyProfile& currency = profile.GetCurrencyProfile();
+    EXPECT_STREQ(currency.szCurrencySymbol, "￥");
+    EXPECT_EQ(currency.iCurrencyDigits, 0);
     EXPECT_EQ(profile.GetMeasurementUnits().iInches, 1);
     EXPECT_STREQ(profile.GetDatabaseName(), SharedFolder().c_str());
 
@@ -53,9 +64,9 @@ TEST_F(LProfileTest, NewBusinessIsSeededWithExactOptionRecords) {
                                         "Receipt.dat", "Tax.dat"}));
 
     EXPECT_EQ(Fields("Misc", "Options"), (FieldList{{"CurrencyType", "JPY"},
-                                                    {"CurrencySymbol", "$"},
+                                                    {"CurrencySymbol", "￥"},
                                                     {"CurrencyOrder", "0"},
-                                                    {"CurrencyDigits", "2"},
+                                                    {"CurrencyDigits", "0"},
                                                     {"DecimalSymbol", "."},
                                                     {"ThousandsSymbol", ","},
                                                     {"MeasurementUnits", "0"},
@@ -168,8 +179,59 @@ TEST_F(LProfileTest, DeletingTheMarkSeedsAgainOverSeededFields) {
     EXPECT_EQ(
         invoice,
         (FieldList{{"NotesText", kPaymentNotes}, {"FooterText", kThanks}, {"Title", "kept"}}));
-    // An empty stored symbol takes the default when the business is seeded.
-    EXPECT_STREQ(Profile().GetCurrencyProfile().szCurrencySymbol, "$");
+    // An empty stored symbol takes the locale's when the business is seeded.
+    EXPECT_STREQ(Profile().GetCurrencyProfile().szCurrencySymbol, "￥");
+}
+
+// A new business writes money in the currency its locale names, yen where it names none;
+// the locale's own formats win where its currency is that one.
+TEST_F(LProfileTest, NewBusinessCurrencyFollowsTheLocale) {
+    struct Case {
+        const char* locale;
+        const char* type;
+        const char* symbol;
+        const char* order;
+        const char* digits;
+        const char* decimal;
+        const char* grouping;
+        const char* price; // 5000000 minor units as the business writes them
+    } cases[] = {
+        {"ja_JP.UTF-8", "JPY", "￥", "0", "0", ".", ",", "￥5,000,000"},
+        {"C.UTF-8", "JPY", "¥", "0", "0", ".", ",", "¥5,000,000"},
+        {"en_US.UTF-8", "USD", "$", "0", "2", ".", ",", "$50,000.00"},
+        {"de_DE.UTF-8", "EUR", "€", "1", "2", ",", ".", "50.000,00€"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        UseLocale(c.locale);
+        // A new business of its own for each locale.
+        Profile().SetDatabaseName((SharedFolder() + "/MultiBus/" + c.locale).c_str());
+        EXPECT_EQ(Field("Misc", "Options", "CurrencyType"), c.type);
+        EXPECT_EQ(Field("Misc", "Options", "CurrencySymbol"), c.symbol);
+        EXPECT_EQ(Field("Misc", "Options", "CurrencyOrder"), c.order);
+        EXPECT_EQ(Field("Misc", "Options", "CurrencyDigits"), c.digits);
+        EXPECT_EQ(Field("Misc", "Options", "DecimalSymbol"), c.decimal);
+        EXPECT_EQ(Field("Misc", "Options", "ThousandsSymbol"), c.grouping);
+        char text[kLFixedBufferSize];
+        LFormatPriceCurrencyToTextExtraDigits(Profile().GetCurrencyProfile(), 5000000, text, "",
+                                              std::stoul(c.digits), false, true, true);
+        EXPECT_STREQ(text, c.price);
+    }
+}
+
+TEST_F(LProfileTest, StoredFormatsOfABusinessAreKeptAndDigitsClamped) {
+    // Formats stored before the first use stay; only the missing ones are seeded.
+    std::filesystem::create_directories(SharedFolder() + "/Misc");
+    WriteFileBytes(MiscFile("Options"), "CurrencySymbol=US%24&CurrencyDigits=3");
+    Profile();
+    EXPECT_EQ(Field("Misc", "Options", "CurrencySymbol"), "US$");
+    EXPECT_EQ(Field("Misc", "Options", "CurrencyDigits"), "3");
+    EXPECT_EQ(Field("Misc", "Options", "CurrencyOrder"), "0");
+    // Digits that would overflow an amount's power of ten, or are negative, are clamped.
+    for (const auto& [stored, read] : {std::pair{"19", 18}, {"-1", 0}, {"2147483647", 18}}) {
+        SetOptionsField("CurrencyDigits", stored);
+        EXPECT_EQ(Profile().GetCurrencyProfile().iCurrencyDigits, read) << stored;
+    }
 }
 
 TEST_F(LProfileTest, SetDatabaseNameSwitchesFoldersAndKeepsPreviewRecords) {

@@ -145,6 +145,8 @@ TEST_F(LRecurringDocumentTest, TemplateKeys) {
 }
 
 TEST_F(LRecurringDocumentTest, GeneratingInvoices) {
+    // A currency with cents, so that the item's third decimal shows.
+    SetCurrencyDigits(2);
     MakeCustomer("A", 100);
     MakeItem("W", 10);
     MakeRecord("Items", "W", {{"Value", "12345"}, {"ValueDigits", "3"}});

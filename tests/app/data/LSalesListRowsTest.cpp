@@ -19,7 +19,6 @@ class LSalesListRowsTest : public tallion_test::DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        UseYen();
         time_t now = 0;
         LDateTime::SetDateTime(now, 2026, 3, 15, 10, 0, 0);
         LClockSetFixedTime(now);

@@ -140,12 +140,12 @@ TEST_F(LSortedInvoiceListTest, SpreadingAndTheRowsEditedLast) {
     MakeInvoice("A3", "2024-10-03", 100, 0);
     LSortedInvoiceList list(Profile());
     list.LoadInvoices("A");
-    // Each row takes up to what it still owes; a refund up to its total less what was
-    // refunded.
+    // Each row takes up to what it still owes; a refund up to what was paid and not yet
+    // refunded (A1 had 10 refunded of nothing paid: none).
     list.ApplyPayment(150, false);
     EXPECT_EQ(Rows(list), (std::vector<Row>{{"A1", 100, 10}, {"A2", 50, 0}, {"A3", 0, 0}}));
     list.ApplyPayment(95, true);
-    EXPECT_EQ(Rows(list), (std::vector<Row>{{"A1", 100, 90}, {"A2", 50, 5}, {"A3", 0, 0}}));
+    EXPECT_EQ(Rows(list), (std::vector<Row>{{"A1", 100, 0}, {"A2", 50, 30}, {"A3", 0, 0}}));
 
     // Row A1 edited, then A2: a smaller total is taken first from A3, never edited, then
     // from A1 before A2.
@@ -155,7 +155,7 @@ TEST_F(LSortedInvoiceListTest, SpreadingAndTheRowsEditedLast) {
     list.GetPriorityList().SetAppliedAmount("A2", 60);
     EXPECT_EQ(PriorityKeys(list), (std::vector<std::string>{"A2", "A1", "A3"}));
     list.GetPriorityList().ApplyPayment(100, false);
-    EXPECT_EQ(Rows(list), (std::vector<Row>{{"A1", 40, 90}, {"A2", 60, 5}, {"A3", 0, 0}}));
+    EXPECT_EQ(Rows(list), (std::vector<Row>{{"A1", 40, 0}, {"A2", 60, 30}, {"A3", 0, 0}}));
     list.GetPriorityList().SetRefundedAppliedAmount("A1", 70);
     EXPECT_EQ(PriorityKeys(list), (std::vector<std::string>{"A1", "A2", "A3"}));
     list.GetPriorityList().ApplyPayment(50, true);

@@ -21,7 +21,6 @@ class LCreditNoteListTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        UseYen();
         MakeCustomer("ACME Corp");
         MakeCustomer("山田商店");
         MakeCreditNote("CreditNotes", "1", "2026-03-02", "ACME Corp", "3000", "10001,10002",

@@ -27,7 +27,7 @@ TEST_F(LCreditNoteListTest, RowsFollowTypeCustomerAndPeriod) {
         list.Choose(kLListIdSearch, "ACME Corp");
         EXPECT_EQ(Keys(list), (Strings{"3", "1", "DFT1"}));
         list.SelectRows(kList, {0, 1});
-        EXPECT_EQ(Status(list), "2通のの貸方票を選択しました。合計￥3,700通");
+        EXPECT_EQ(Status(list), "2通の貸方票を選択しました　　合計：￥3,700");
         list.Choose(kLListIdPeriod, "今月");
         EXPECT_EQ(Keys(list), (Strings{"1", "DFT1"}));
     });

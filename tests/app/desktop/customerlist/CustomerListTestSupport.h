@@ -20,7 +20,6 @@ class CustomerListTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        UseYen();
         MakeRecord("CustomerGroups", "卸売", {{"Name", "卸売"}});
         MakeRecord("CustomerGroups", "Retail", {{"Name", "Retail"}});
         MakeRecord("SalesPerson", "佐藤", {{"Name", "佐藤"}});

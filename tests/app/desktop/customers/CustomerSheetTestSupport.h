@@ -25,10 +25,6 @@ inline constexpr int kInfoTab = 2;
 
 class CustomerSheetTest : public DesktopTest {
 protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        UseYen();
-    }
     // Runs the sheet on the key (the buffer keeps what it hands back); the steps get the
     // sheet.
     bool RunSheet(char* key, DesktopKit::Script steps) {

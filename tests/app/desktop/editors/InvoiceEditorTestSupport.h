@@ -22,7 +22,6 @@ class InvoiceEditorFixture : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        UseYen();
         SetTaxes({LTaxRate("消費税", 10), LTaxRate("軽減", 8)}, 1);
     }
 

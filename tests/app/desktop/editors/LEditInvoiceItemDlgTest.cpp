@@ -25,7 +25,6 @@ class LineDialogTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        UseYen();
         LEditInvoiceItemDlg::typedMatch = false;
     }
     void MakePricedItem(const char* code, const char* description, long long value, int digits,
@@ -137,6 +136,9 @@ TEST_F(LineDialogTest, OkRefusesBadInputWithABubbleAndStaysOpen) {
          "。\n入力情報は自動的に品目一覧に保存されます。"},
         {kIdItemDlgCode, std::string(101, 'C'), kIdItemDlgCode,
          "もう少し短い品目コードを入力してください。"},
+        // 90 bytes, too many for the new item's file name.
+        {kIdItemDlgCode, "長長長長長長長長長長長長長長長長長長長長長長長長長長長長長長",
+         kIdItemDlgCode, "もう少し短い品目コードを入力してください。"},
         {kIdItemDlgDescription, "", kIdItemDlgDescription, "品名を入力してください。"},
         {kIdItemDlgDiscount, "100.5", kIdItemDlgDiscount,
          "割引は100%以下の正数でなければなりません。"},
@@ -145,7 +147,7 @@ TEST_F(LineDialogTest, OkRefusesBadInputWithABubbleAndStaysOpen) {
         {kIdItemDlgPrice, "1.2.3", kIdItemDlgPrice, "有効な値を入力してください。"},
         {kIdItemDlgPrice, "１２３", kIdItemDlgPrice, "有効な値を入力してください。"},
         {kIdItemDlgPrice, "10000000000000", kIdItemDlgPrice,
-         "The item value must be no more than 10000000000000."},
+         "品目の単価は10000000000000以下でなければなりません。"},
     };
     for (const Case& c : cases) {
         LEditInvoiceItemDlg dialog(Profile(), false);

@@ -209,6 +209,14 @@ TEST_F(GridTest, CellsEditedInPlace) {
         EXPECT_EQ(user.BubbleText(), "マイナスの品目数を入力することはできません。");
         EXPECT_EQ(user.BubbleKind(), 2);
         user.EditCell(kIdItemsList, 1, kLInvCellQty, "2");
+
+        // A new code of 30 Japanese characters: no item file could hold it.
+        const std::string code = "長長長長長長長長長長長長長長長長長長長長長長長長長長長長長長";
+        host.grid.AddItem(1, code.c_str(), "長い品目", "", "¥100 ", 0);
+        EXPECT_FALSE(host.grid.ValidateItems());
+        Kit().RunUntilIdle();
+        EXPECT_EQ(user.BubbleId(), kIdItemsList);
+        EXPECT_EQ(user.BubbleText(), "品目コードを短くしてください。");
     });
     char rate[kLFixedBufferSize];
     host.grid.GetItemTaxRate(2, rate);

@@ -18,10 +18,6 @@ constexpr const char* kCaption = "割引を適用";
 
 class DiscountDialogTest : public DesktopTest {
 protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        UseYen();
-    }
     bool Run(LInvoiceDiscountDialog& dialog, const tallion_test::DesktopKit::Script& steps) {
         Kit().When(kCaption, steps);
         return Kit().Run([&] { return dialog.Open(Kit().HostView()); });

@@ -21,7 +21,6 @@ class LInvoiceListWindowTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        UseYen();
         MakeInvoice("Invoices", "1001", "2026-03-02", "ACME Corp", "12000", "部品");
         MakeInvoice("Invoices", "1002", "2026-03-05", "山田商店", "5000", "acme widgets");
         MakeInvoice("Invoices", "1003", "2026-02-20", "acme", "700", "部品");

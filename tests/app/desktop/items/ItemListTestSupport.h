@@ -58,9 +58,10 @@ protected:
             }
         ADD_FAILURE() << "no tool bar button " << label;
     }
-    void MakeRecurringInvoice(const char* key, const std::vector<std::string>& codes) {
+    void MakeRecurringInvoice(const char* key, const std::vector<std::string>& codes,
+                              const char* list = "InvoicesRecurring") {
         LInvoice invoice;
-        List("InvoicesRecurring").CreateNewRecord(invoice, key);
+        List(list).CreateNewRecord(invoice, key);
         std::vector<Line> lines;
         for (const std::string& code : codes)
             lines.push_back({.code = code});

@@ -22,10 +22,6 @@ inline constexpr int kInventoryTab = 1;
 
 class ItemSheetTest : public DesktopTest {
 protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        UseYen();
-    }
     // Runs the sheet on the code (the buffer keeps what it hands back); the steps get
     // the sheet.
     bool RunSheet(char* code, DesktopKit::Script steps) {

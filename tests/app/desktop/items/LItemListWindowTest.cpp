@@ -82,6 +82,25 @@ TEST_F(ItemListTest, DeleteStopsAtAnItemOfARecurringInvoice) {
     EXPECT_EQ(refused.choices, std::vector<std::string>{"OK"});
 }
 
+// An item of a recurring order template is refused the same way, with the order named.
+TEST_F(ItemListTest, DeleteRefusedForAnItemOfARecurringOrder) {
+    MakeRecurringInvoice("RCR1", {"NUT"}, "OrdersRecurring");
+    Kit().Answer("選択した品目を削除します。よろしいですか？", "削除");
+    Kit().Answer("定期注文に使われている可能性があるため、品目「NUT」を削除することができません。",
+                 "OK");
+    Kit().When(kLItemListCaptionText, [&](UserSteps& list) {
+        list.SelectRows(kItemList, {RowOf(list, "NUT")});
+        list.Key(Qt::Key_Backspace, Qt::ControlModifier);
+        list.Key(Qt::Key_Escape);
+    });
+    Kit().Run([&] { LOpenItemList(Kit().HostView(), Profile()); });
+    EXPECT_TRUE(Stored("Items", "NUT").Exists());
+    const AskedQuestion& refused = Kit().Questions().back();
+    EXPECT_EQ(refused.text,
+              "定期注文に使われている可能性があるため、品目「NUT」を削除することができません。");
+    EXPECT_EQ(refused.caption, "品目を削除");
+}
+
 // Return chooses the selected item in select mode and does nothing in normal mode;
 // Escape closes the selector with nothing chosen.
 TEST_F(ItemListTest, ReturnChoosesOnlyInSelectMode) {

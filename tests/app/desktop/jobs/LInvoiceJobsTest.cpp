@@ -81,10 +81,6 @@ private:
 
 class LInvoiceJobsTest : public DesktopTest {
 protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        UseYen();
-    }
     void MakeInvoice(const char* list, const char* key,
                      std::initializer_list<std::pair<const char*, std::string>> fields) {
         LInvoice invoice;

@@ -262,4 +262,13 @@ TEST_F(DesktopKitTest, ReadsRecordFilesWithItsOwnDecoding) {
     EXPECT_FALSE(Stored("Items", "none").Exists());
 }
 
+// The kit's business is made as a Japanese user's is: money in yen, as the locale writes it.
+TEST_F(DesktopKitTest, NewBusinessIsInYen) {
+    tallion_test::StoredRecord options = Stored("Misc", "Options");
+    EXPECT_EQ(options.Get("CurrencyType"), "JPY");
+    EXPECT_EQ(options.Get("CurrencySymbol"), "￥");
+    EXPECT_EQ(options.Get("CurrencyDigits"), "0");
+    EXPECT_EQ(options.Get("CurrencyOrder"), "0");
+}
+
 } // namespace

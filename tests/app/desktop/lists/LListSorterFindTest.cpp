@@ -32,7 +32,6 @@ class ListSorterFindTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        UseYen();
         host = &Kit().Host();
         host->AddList(kList, LListFlags{}, 10, 10, 660, 360);
         host->LVInit(kList, kColumns);

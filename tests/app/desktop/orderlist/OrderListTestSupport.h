@@ -22,7 +22,6 @@ class LSalesListWindowTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        UseYen();
         MakeRecord("Customers", "ACME Corp", {{"Name", "ACME Corp"}});
         MakeRecord("Customers", "山田商店", {{"Name", "山田商店"}});
         MakeDocument("Orders", "2001", "2026-03-02", "ACME Corp", 0, "12000", "部品");

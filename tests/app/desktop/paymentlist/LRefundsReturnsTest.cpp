@@ -23,7 +23,6 @@ class LRefundsReturnsTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        UseYen();
         MakeCustomer("E 大口", "-5000", "", "");
         MakeCustomer("A 返金", "-3000", "", "20001");
         MakeCustomer("D 最近", "500", "2026-04-09", "20003");

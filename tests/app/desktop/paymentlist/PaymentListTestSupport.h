@@ -20,7 +20,6 @@ class LPaymentListTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        UseYen();
         // Owes 7,000 of which 5,000 were paid.
         MakeCustomer("ACME Corp", 2000);
         MakeCustomer("山田商店", -1200);

@@ -16,7 +16,6 @@ class PaymentTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        UseYen();
         MakeCustomer("A", 7000);
         MakeCustomer("B", 1500);
         MakeCustomer("C", -5000);

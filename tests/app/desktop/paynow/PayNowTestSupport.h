@@ -20,7 +20,6 @@ class PayNowTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        UseYen();
         MakeCustomer(kPayNowCustomer, kPayNowInvoiceTotal);
         MakeInvoice(kPayNowInvoice, kPayNowInvoiceTotal);
     }

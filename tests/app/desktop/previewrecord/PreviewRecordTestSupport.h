@@ -47,7 +47,6 @@ protected:
 
     void SetUp() override {
         DesktopTest::SetUp();
-        UseYen();
         MakeCustomer(kPreviewCustomer, 10000);
         MakeItem("W", 100);
     }

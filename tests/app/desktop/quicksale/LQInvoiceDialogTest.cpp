@@ -41,7 +41,6 @@ class QuickSaleTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        UseYen();
         SetTaxes({LTaxRate("消費税", 10)}, 1);
         MakeItem("W1", 10);
     }

@@ -22,7 +22,6 @@ class RecurringTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        UseYen();
         MakeRecord("Customers", "山田商店",
                    {{"Name", "山田商店"}, {"Email", "yamada@example.test"}, {"Balance", "0"}});
         MakeRecord("Items", "W",

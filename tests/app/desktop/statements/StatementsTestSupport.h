@@ -51,7 +51,6 @@ class StatementsTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        UseYen();
         SetOption("Company", "Name", kStatementCompany);
         LIPSetLocalFQDN("localhost");
         m_store = Home().Path("store");
