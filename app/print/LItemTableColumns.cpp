@@ -6,7 +6,6 @@
 #include "app/data/LProfile.h"
 #include "app/data/LQVItemCollectionRecord.h"
 #include "app/data/LTotals.h"
-#include "app/print/LRecordFieldNumbers.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LNumberFormat.h"
@@ -291,8 +290,7 @@ void LInvoicePrinterFillItemTable(LReportTable& table, const LQVItemCollectionRe
     LOptionRecordOpen(profile, options);
     bool noDiscount = options.GetOptionBool("DontShowDiscountColumn");
     // Every line that the document's fields hold.
-    int lineCount =
-        std::min(document.GetItemCount(), LHighestNumberedField(document, "Item", false));
+    int lineCount = document.GetItemCount();
     LStringLongTemplate<char> text;
     LInvoiceOptions invoiceOptions;
     LOptionRecordOpen(profile, invoiceOptions);
