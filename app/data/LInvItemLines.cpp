@@ -41,6 +41,9 @@ constexpr int kNoTaxNumber = 0;
 constexpr int kSelectorDefaultTax = 0;
 constexpr int kSelectorNoTax = 1;
 constexpr const char* kZeroTaxRate = "0.000000/0.000000/0";
+// A discount line of one of several taxes names its tax: "割引（軽減）".
+constexpr const char* kDiscountTaxOpen = "（";
+constexpr const char* kDiscountTaxClose = "）";
 
 // The line fields whose presence makes a stored line.
 constexpr const char* kLineStems[] = {"Code", "Description", "Qty", "UnitValue"};
@@ -756,7 +759,12 @@ void LInvItemLines::ApplyTaxRate(int taxListIndex) {
     LOptionRecordOpen(m_profile, taxOptions);
     for (int i = 0; i < GetItemCount(); ++i) {
         const std::string& code = At(i).cells[kLInvCellCode];
-        if (code.empty() || strcasecmp(code.c_str(), kLDiscountItemCode) == 0)
+        if (code.empty())
+            continue;
+        // A fixed discount lowers what its lines are taxed on, so it takes the one tax
+        // they all take; the percentage line's tax counts for nothing.
+        if (strcasecmp(code.c_str(), kLDiscountItemCode) == 0 &&
+            (!m_bDocumentTaxChoiceInForce || i == m_fixedDiscountLine))
             continue;
         if (m_bDocumentTaxChoiceInForce) {
             LUtilities::ListTaxToName(m_profile, taxListIndex, name);
@@ -837,6 +845,24 @@ long long LInvItemLines::GetSubtotal() const {
             subtotal = LMoneyAddSaturated(subtotal, total);
     }
     return subtotal;
+}
+
+bool LInvItemLines::AddFixedDiscount(long long amount) {
+    LTaxOptions taxOptions;
+    LOptionRecordOpen(m_profile, taxOptions);
+    std::vector<LQVDiscountPart> parts;
+    if (!LQVSplitDocumentDiscount(m_profile, *this, taxOptions.GetOptionInt("DefaultRate"), amount,
+                                  parts))
+        return false;
+    for (const LQVDiscountPart& part : parts) {
+        std::string description = kLDiscountItemCode;
+        if (parts.size() > 1)
+            description += kDiscountTaxOpen + part.taxName + kDiscountTaxClose;
+        char price[kLFixedBufferSize];
+        FormatCurrency(part.amount, price);
+        AddItem(1, kLDiscountItemCode, description.c_str(), part.taxName.c_str(), price, 0);
+    }
+    return true;
 }
 
 bool LInvItemLines::WholeDocumentDiscount(int rate, long long& amount) const {
