@@ -830,8 +830,8 @@ std::vector<std::string> LInvItemLines::TaxChoices() const {
 void LInvItemLines::ApplyLineTotal(int line) {
     long long total = 0;
     char text[kLFixedBufferSize] = "";
-    if (LQVGetItemTotal(*this, line, m_bHideDiscount, LQVGetItemExtraDigits(m_profile, *this, line),
-                        total))
+    if (LQVGetItemTotal(*this, line, kLIgnoreLineDiscounts,
+                        LQVGetItemExtraDigits(m_profile, *this, line), total))
         FormatCurrency(total, text);
     SetCell(line, kLInvCellTotal, text);
 }
@@ -840,8 +840,8 @@ long long LInvItemLines::GetSubtotal() const {
     long long subtotal = 0;
     for (int i = 0; i < GetItemCount(); ++i) {
         long long total = 0;
-        if (LQVGetItemTotal(*this, i, m_bHideDiscount, LQVGetItemExtraDigits(m_profile, *this, i),
-                            total))
+        if (LQVGetItemTotal(*this, i, kLIgnoreLineDiscounts,
+                            LQVGetItemExtraDigits(m_profile, *this, i), total))
             subtotal = LMoneyAddSaturated(subtotal, total);
     }
     return subtotal;

@@ -216,11 +216,8 @@ bool AddShippingTax(const LQVItemCollectionRecord& document, long long shipping,
 bool ComputeTotals(LProfile& profile, const LQVItemCollectionRecord& document, bool withShipping,
                    long long& total, LQVTaxAmountMap& byComponent, LQVTaxAmountMap& byCombined) {
     // Options.
-    LOptions options;
     LTaxOptions taxOptions;
-    LOptionRecordOpen(profile, options);
     LOptionRecordOpen(profile, taxOptions);
-    bool noDiscount = options.GetOptionBool("DontShowDiscountColumn");
     int documentTax = document.GetInt("TaxRate", 0);
     int defaultTax = documentTax == 0 ? taxOptions.GetOptionInt("DefaultRate") : 0;
     bool useOld = document.GetBool("UseOldTaxRates", true);
@@ -235,8 +232,8 @@ bool ComputeTotals(LProfile& profile, const LQVItemCollectionRecord& document, b
                        defaultTax, useOld, formerName);
     // The lines.
     long long lines;
-    if (!LQVSumItems(profile, taxOptions, document, subtotals, defaultTax, noDiscount, formerName,
-                     lines))
+    if (!LQVSumItems(profile, taxOptions, document, subtotals, defaultTax, kLIgnoreLineDiscounts,
+                     formerName, lines))
         return false;
     for (auto* node = subtotals.GetNodes().GetFirst(); node; node = node->pNext)
         if (!LMoneyAdd(lines, node->value))
@@ -559,8 +556,8 @@ bool LQVSplitDocumentDiscount(LProfile& profile, const LQVItemCollection& docume
     int count = document.GetItemCount();
     for (int i = 0; i < count; ++i) {
         long long lineAmount;
-        if (!LQVGetItemTotal(document, i, false, LQVGetItemExtraDigits(profile, document, i),
-                             lineAmount))
+        if (!LQVGetItemTotal(document, i, kLIgnoreLineDiscounts,
+                             LQVGetItemExtraDigits(profile, document, i), lineAmount))
             return false;
         if (i == percentageLine || lineAmount == 0)
             continue;
@@ -794,13 +791,11 @@ bool LQVItemCollectionRecord::CalculateTaxAmount(LProfile& profile, int i,
     amount = 0;
     if (GetInt("TaxRate", 0) != 0)
         return true;
-    LOptions options;
     LTaxOptions taxOptions;
-    LOptionRecordOpen(profile, options);
     LOptionRecordOpen(profile, taxOptions);
     long long lineAmount;
-    if (!LQVGetItemTotal(*this, i, options.GetOptionBool("DontShowDiscountColumn"),
-                         LQVGetItemExtraDigits(profile, *this, i), lineAmount))
+    if (!LQVGetItemTotal(*this, i, kLIgnoreLineDiscounts, LQVGetItemExtraDigits(profile, *this, i),
+                         lineAmount))
         return false;
     LQVDecimal rate, rate2;
     bool compound = false;

@@ -62,8 +62,9 @@ TEST_F(LInvItemLinesTest, LineTotalsFromTheTexts) {
         long long total;
         const char* shown;
     } cases[] = {
-        // 3 x 1.005 less 10 %: floor(271.35 + 0.5).
-        {3, "1.005", 10, false, 271, "¥2.71 "},          {3, "1.005", 10, true, 302, "¥3.02 "},
+        // 3 x 1.005 less 10 %: floor(271.35 + 0.5); the grid shows it after the discount
+        // with the discount column hidden too, as the totals count it.
+        {3, "1.005", 10, false, 271, "¥2.71 "},          {3, "1.005", 10, true, 302, "¥2.71 "},
         {2, "1,234.50", 0, false, 246900, "¥2,469.00 "}, {1.5, "0.33333", 0, false, 50, "¥0.50 "},
         {1, "-1,000", 0, false, -100000, "-¥1,000.00 "},
     };
