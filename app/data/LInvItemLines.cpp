@@ -42,6 +42,9 @@ constexpr int kNoTaxNumber = 0;
 constexpr int kSelectorDefaultTax = 0;
 constexpr int kSelectorNoTax = 1;
 constexpr const char* kZeroTaxRate = "0.000000/0.000000/0";
+// A discount line of one of several taxes names its tax: "割引（軽減）".
+constexpr const char* kDiscountTaxOpen = "（";
+constexpr const char* kDiscountTaxClose = "）";
 
 // The line fields whose presence makes a stored line.
 constexpr const char* kLineStems[] = {"Code", "Description", "Qty", "UnitValue"};
@@ -759,7 +762,12 @@ void LInvItemLines::ApplyTaxRate(int taxListIndex) {
     LOptionRecordOpen(m_profile, taxOptions);
     for (int i = 0; i < GetItemCount(); ++i) {
         const std::string& code = At(i).cells[kLInvCellCode];
-        if (code.empty() || strcasecmp(code.c_str(), kLDiscountItemCode) == 0)
+        if (code.empty())
+            continue;
+        // A fixed discount lowers what its lines are taxed on, so it takes the one tax
+        // they all take; the percentage line's tax counts for nothing.
+        if (strcasecmp(code.c_str(), kLDiscountItemCode) == 0 &&
+            (!m_bDocumentTaxChoiceInForce || i == m_fixedDiscountLine))
             continue;
         if (m_bDocumentTaxChoiceInForce) {
             LUtilities::ListTaxToName(m_profile, taxListIndex, name);
@@ -825,8 +833,8 @@ std::vector<std::string> LInvItemLines::TaxChoices() const {
 void LInvItemLines::ApplyLineTotal(int line) {
     long long total = 0;
     char text[kLFixedBufferSize] = "";
-    if (LQVGetItemTotal(*this, line, m_bHideDiscount, LQVGetItemExtraDigits(m_profile, *this, line),
-                        total))
+    if (LQVGetItemTotal(*this, line, kLIgnoreLineDiscounts,
+                        LQVGetItemExtraDigits(m_profile, *this, line), total))
         FormatCurrency(total, text);
     SetCell(line, kLInvCellTotal, text);
 }
@@ -835,11 +843,29 @@ long long LInvItemLines::GetSubtotal() const {
     long long subtotal = 0;
     for (int i = 0; i < GetItemCount(); ++i) {
         long long total = 0;
-        if (LQVGetItemTotal(*this, i, m_bHideDiscount, LQVGetItemExtraDigits(m_profile, *this, i),
-                            total))
+        if (LQVGetItemTotal(*this, i, kLIgnoreLineDiscounts,
+                            LQVGetItemExtraDigits(m_profile, *this, i), total))
             subtotal = LMoneyAddSaturated(subtotal, total);
     }
     return subtotal;
+}
+
+bool LInvItemLines::AddFixedDiscount(long long amount) {
+    LTaxOptions taxOptions;
+    LOptionRecordOpen(m_profile, taxOptions);
+    std::vector<LQVDiscountPart> parts;
+    if (!LQVSplitDocumentDiscount(m_profile, *this, taxOptions.GetOptionInt("DefaultRate"), amount,
+                                  parts))
+        return false;
+    for (const LQVDiscountPart& part : parts) {
+        std::string description = kLDiscountItemCode;
+        if (parts.size() > 1)
+            description += kDiscountTaxOpen + part.taxName + kDiscountTaxClose;
+        char price[kLFixedBufferSize];
+        FormatCurrency(part.amount, price);
+        AddItem(1, kLDiscountItemCode, description.c_str(), part.taxName.c_str(), price, 0);
+    }
+    return true;
 }
 
 bool LInvItemLines::WholeDocumentDiscount(int rate, long long& amount) const {

@@ -153,6 +153,10 @@ public:
     // The line totals, the whole-document discount line at its full amount; stops at
     // the ends of the range.
     long long GetSubtotal() const;
+    // A fixed amount off the whole document (below 0): a discount line per tax of the lines
+    // it discounts (LQVSplitDocumentDiscount), each described with its tax when there are
+    // several. False, adding nothing, when an amount does not fit.
+    bool AddFixedDiscount(long long amount);
     // The whole-document discount of rate percent: minus the subtotal's share, toward 0.
     bool WholeDocumentDiscount(int rate, long long& amount) const;
     double GetTotalItemQty(const char* code) const;

@@ -1,10 +1,12 @@
 #include "app/data/LQVItemCollectionRecord.h"
 
 #include "app/data/LMoneyArithmetic.h"
+#include "app/data/LRecordFieldNumbers.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LNumberFormat.h"
 #include "llib/gen/LPrintf.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -18,6 +20,8 @@ constexpr const char* kDraftKeyPrefix = "DFT";
 constexpr const char* kAbsentDefaultTaxRate = "0.00/0.00/0";
 // Tax amounts stored when a document has no "TaxAmountCount".
 constexpr int kDefaultTaxAmountCount = 3;
+constexpr const char* kItemFieldPrefix = "Item";
+constexpr const char* kTaxAmountPrefix = "TaxAmount";
 
 // The text from start to the next separator or the end, cut to 259 bytes; answers where
 // the next part starts, or null when no separator followed.
@@ -78,7 +82,11 @@ LQVItemField::LQVItemField(int line, const char* stem) {
 }
 
 int LQVItemCollectionRecord::GetItemCount() const {
-    return GetInt("ItemCount", 0);
+    // Lines past the last one the record holds fields of are not walked.
+    int stored = GetInt("ItemCount", 0);
+    if (stored <= 0)
+        return 0;
+    return std::min(stored, LHighestNumberedField(*this, kItemFieldPrefix, false));
 }
 
 void LQVItemCollectionRecord::GetItemCode(int i, char* out) const {
@@ -268,7 +276,8 @@ bool LQVItemCollectionRecord::GetSubTotalOf(bool withShipping, long long& subTot
     long long amount = GetInt64("Total", 0);
     if (withShipping && !LMoneySubtract(amount, GetInt64("ShippingCosts", 0)))
         return false;
-    int count = GetInt("TaxAmountCount", kDefaultTaxAmountCount);
+    int count = std::min(GetInt("TaxAmountCount", kDefaultTaxAmountCount),
+                         LHighestNumberedField(*this, kTaxAmountPrefix, true));
     for (int n = 1; n <= count; ++n) {
         LStringShortTemplate<char> field(LStringPrintFormatTemplate<char>("TaxAmount%d"), n);
         if (!LMoneySubtract(amount, GetInt64(field, 0)))

@@ -156,10 +156,8 @@ bool LSalesDocumentTotals::Compute(const LQVItemCollection& lines,
     Clear();
     // What applies: the exempt choice, and the rates kept with the recorded document or
     // the business's current ones.
-    LOptions options;
     LTaxOptions taxOptions;
     LInvoiceOptions invoiceOptions;
-    LOptionRecordOpen(m_profile, options);
     LOptionRecordOpen(m_profile, taxOptions);
     LOptionRecordOpen(m_profile, invoiceOptions);
     bool exempt = m_traits.exemptChoice && choices.exempt;
@@ -175,8 +173,8 @@ bool LSalesDocumentTotals::Compute(const LQVItemCollection& lines,
     LQVExtractTaxNames(taxOptions, lines, names, rates, amounts, subtotals, defaultTax,
                        kept != nullptr, formerName);
     long long lineTotal = 0;
-    if (!LQVSumItems(m_profile, taxOptions, lines, subtotals, defaultTax,
-                     options.GetOptionBool("DontShowDiscountColumn"), formerName, lineTotal))
+    if (!LQVSumItems(m_profile, taxOptions, lines, subtotals, defaultTax, kLIgnoreLineDiscounts,
+                     formerName, lineTotal))
         return false;
     for (auto* node = subtotals.GetNodes().GetFirst(); node; node = node->pNext)
         if (!LMoneyAdd(lineTotal, node->value))

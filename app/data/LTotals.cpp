@@ -216,11 +216,8 @@ bool AddShippingTax(const LQVItemCollectionRecord& document, long long shipping,
 bool ComputeTotals(LProfile& profile, const LQVItemCollectionRecord& document, bool withShipping,
                    long long& total, LQVTaxAmountMap& byComponent, LQVTaxAmountMap& byCombined) {
     // Options.
-    LOptions options;
     LTaxOptions taxOptions;
-    LOptionRecordOpen(profile, options);
     LOptionRecordOpen(profile, taxOptions);
-    bool noDiscount = options.GetOptionBool("DontShowDiscountColumn");
     int documentTax = document.GetInt("TaxRate", 0);
     int defaultTax = documentTax == 0 ? taxOptions.GetOptionInt("DefaultRate") : 0;
     bool useOld = document.GetBool("UseOldTaxRates", true);
@@ -235,8 +232,8 @@ bool ComputeTotals(LProfile& profile, const LQVItemCollectionRecord& document, b
                        defaultTax, useOld, formerName);
     // The lines.
     long long lines;
-    if (!LQVSumItems(profile, taxOptions, document, subtotals, defaultTax, noDiscount, formerName,
-                     lines))
+    if (!LQVSumItems(profile, taxOptions, document, subtotals, defaultTax, kLIgnoreLineDiscounts,
+                     formerName, lines))
         return false;
     for (auto* node = subtotals.GetNodes().GetFirst(); node; node = node->pNext)
         if (!LMoneyAdd(lines, node->value))
@@ -516,6 +513,96 @@ bool LQVSumItems(LProfile& profile, const LTaxOptions& taxOptions,
     return true;
 }
 
+namespace {
+
+// The lines of one tax that a fixed discount shares out: the name the totals give them, the
+// name they bear when all bear the same, and their amount.
+struct DiscountedTax {
+    std::string name;
+    std::string borne;
+    bool sameBorne = true;
+    long long base = 0;
+};
+
+// The tax name the totals take line i under (as LQVSumItems does, without a former default
+// name) and the name the line bears ("デフォルト" for none); "無し" for no tax.
+void DiscountedTaxNames(const LTaxOptions& taxOptions, const LQVItemCollection& document, int i,
+                        int defaultTax, char* name, char* borne) {
+    char rateText[kLFixedBufferSize];
+    int formerIndex = document.GetItemTaxRate(i, rateText);
+    if (formerIndex >= 0)
+        taxOptions.GetTaxName(formerIndex != 0 ? formerIndex - 1 : defaultTax, name);
+    else
+        document.GetItemTaxName(i, name);
+    CopyText(borne, name);
+    if (!name[0] || IsText(name, kLTaxNameDefault)) {
+        CopyText(borne, kLTaxNameDefault);
+        taxOptions.GetTaxName(defaultTax, name);
+    }
+    if (LQVIsNoTaxName(name))
+        CopyText(name, kLTaxNameNone);
+}
+
+} // namespace
+
+bool LQVSplitDocumentDiscount(LProfile& profile, const LQVItemCollection& document, int defaultTax,
+                              long long amount, std::vector<LQVDiscountPart>& parts) {
+    parts.clear();
+    LTaxOptions taxOptions;
+    LOptionRecordOpen(profile, taxOptions);
+    // The lines' amounts by tax, in the order the taxes first appear.
+    std::vector<DiscountedTax> taxes;
+    int percentageLine = document.GetFixedPercentageDiscountItem();
+    int count = document.GetItemCount();
+    for (int i = 0; i < count; ++i) {
+        long long lineAmount;
+        if (!LQVGetItemTotal(document, i, kLIgnoreLineDiscounts,
+                             LQVGetItemExtraDigits(profile, document, i), lineAmount))
+            return false;
+        if (i == percentageLine || lineAmount == 0)
+            continue;
+        char name[kLFixedBufferSize], borne[kLFixedBufferSize];
+        DiscountedTaxNames(taxOptions, document, i, defaultTax, name, borne);
+        auto tax = std::find_if(taxes.begin(), taxes.end(),
+                                [&](const DiscountedTax& t) { return t.name == name; });
+        if (tax == taxes.end())
+            tax = taxes.insert(taxes.end(), {name, borne, true, 0});
+        tax->sameBorne = tax->sameBorne && tax->borne == borne;
+        if (!LMoneyAdd(tax->base, lineAmount))
+            return false;
+    }
+    // Only taxes whose lines add up to more than nothing take a share.
+    std::erase_if(taxes, [](const DiscountedTax& t) { return t.base <= 0; });
+    if (taxes.empty()) {
+        parts.push_back({kLTaxNameNone, amount});
+        return true;
+    }
+    long long whole = 0;
+    for (const DiscountedTax& tax : taxes)
+        if (!LMoneyAdd(whole, tax.base))
+            return false;
+    // Each share rounded once; the largest takes what rounding left over.
+    std::vector<LQVDiscountPart> shares;
+    size_t largest = 0;
+    long long shared = 0;
+    for (size_t k = 0; k < taxes.size(); ++k) {
+        const DiscountedTax& tax = taxes[k];
+        long long share;
+        if (!(LMoneyRatio(amount) * LMoneyRatio(tax.base) / LMoneyRatio(whole))
+                 .RoundHalfUp(share) ||
+            !LMoneyAdd(shared, share))
+            return false;
+        shares.push_back({tax.sameBorne ? tax.borne : tax.name, share});
+        if (tax.base > taxes[largest].base)
+            largest = k;
+    }
+    long long rest = amount;
+    if (!LMoneySubtract(rest, shared) || !LMoneyAdd(shares[largest].amount, rest))
+        return false;
+    parts = std::move(shares);
+    return true;
+}
+
 bool LQVIsNoTaxName(const char* name) {
     return !name[0] || IsText(name, kLTaxNameNone) || IsText(name, kLTaxNameNoDefault);
 }
@@ -704,13 +791,11 @@ bool LQVItemCollectionRecord::CalculateTaxAmount(LProfile& profile, int i,
     amount = 0;
     if (GetInt("TaxRate", 0) != 0)
         return true;
-    LOptions options;
     LTaxOptions taxOptions;
-    LOptionRecordOpen(profile, options);
     LOptionRecordOpen(profile, taxOptions);
     long long lineAmount;
-    if (!LQVGetItemTotal(*this, i, options.GetOptionBool("DontShowDiscountColumn"),
-                         LQVGetItemExtraDigits(profile, *this, i), lineAmount))
+    if (!LQVGetItemTotal(*this, i, kLIgnoreLineDiscounts, LQVGetItemExtraDigits(profile, *this, i),
+                         lineAmount))
         return false;
     LQVDecimal rate, rate2;
     bool compound = false;

@@ -18,6 +18,9 @@
 #include "llib/gen/LStringList.h"
 #include "llib/gen/LVector.h"
 
+#include <string>
+#include <vector>
+
 class LCreditNote;
 class LInvoice;
 class LOrder;
@@ -39,6 +42,11 @@ bool LInvoiceSumTotalsBeforeRecording(LProfile& profile, LInvoice& invoice);
 bool LOrderSumTotals(LProfile& profile, LOrder& order);
 bool LQuoteSumTotals(LProfile& profile, LQuote& quote);
 bool LCreditNoteSumTotals(LProfile& profile, LCreditNote& creditNote);
+
+// A line's stored discount is money: it comes off the line's amount in every total, tax and
+// printout, whether or not the business shows the discount column ("DontShowDiscountColumn"
+// only hides the column). Passed as noDiscount below.
+inline constexpr bool kLIgnoreLineDiscounts = false;
 
 // The amount of line i: quantity times unit value, less the line's discount unless
 // noDiscount or the line is the whole-document discount line, divided by 10^extraDigits
@@ -76,6 +84,21 @@ bool LQVSumItems(LProfile& profile, const LQVItemCollection& document, LQVTaxAmo
 bool LQVSumItems(LProfile& profile, const LTaxOptions& taxOptions,
                  const LQVItemCollection& document, LQVTaxAmountMap& subtotals, int defaultTax,
                  bool noDiscount, const char* formerName, long long& untaxed);
+
+// One part of a fixed amount off the whole document: the tax name its discount line bears
+// and its amount.
+struct LQVDiscountPart {
+    std::string taxName;
+    long long amount = 0;
+};
+// A fixed amount off the whole document (below 0) lowers the taxable amount of the lines it
+// discounts, so it is split by their taxes: one part when they share one tax; else one per
+// tax in proportion to the lines' amounts under it, each rounded once, the parts adding up
+// to amount. Lines of no tax take their share under "無し", as does the whole amount when
+// no tax's lines add up to more than nothing. The whole-document percentage line takes
+// no share. False, with no parts, when an amount does not fit 64 bits.
+bool LQVSplitDocumentDiscount(LProfile& profile, const LQVItemCollection& document, int defaultTax,
+                              long long amount, std::vector<LQVDiscountPart>& parts);
 
 // An empty name, "無し" or "なし": no tax.
 bool LQVIsNoTaxName(const char* name);

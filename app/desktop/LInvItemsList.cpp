@@ -446,16 +446,18 @@ void LInvItemsList::CmOpenDiscountDlg() {
         alert._Run();
         return;
     }
-    if (kind == kDiscountKindFixedAmount || kind == kDiscountKindWholeRate) {
+    if (kind == kDiscountKindFixedAmount) {
+        if (!m_lines.AddFixedDiscount(dialog.amount))
+            return;
+        SendParentMessage();
+    } else if (kind == kDiscountKindWholeRate) {
         long long value = dialog.amount;
         int rate = int(std::lround(dialog.rate));
-        if (kind == kDiscountKindWholeRate && !m_lines.WholeDocumentDiscount(rate, value))
+        if (!m_lines.WholeDocumentDiscount(rate, value))
             return;
         LLocaleFormatCurrencyToText(m_profile.GetCurrencyProfile(), value, amount, " ", false);
-        m_lines.AddItem(1, kLDiscountItemCode, kLDiscountItemCode, kLTaxNameNone, amount,
-                        kind == kDiscountKindWholeRate ? rate : 0);
-        if (kind == kDiscountKindWholeRate)
-            m_lines.SetFixedPercentageDiscountItem(m_lines.GetItemCount() - 1);
+        m_lines.AddItem(1, kLDiscountItemCode, kLDiscountItemCode, kLTaxNameNone, amount, rate);
+        m_lines.SetFixedPercentageDiscountItem(m_lines.GetItemCount() - 1);
         SendParentMessage();
     } else {
         ShowHideDiscountColumn(false);

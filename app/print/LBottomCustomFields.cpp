@@ -1,6 +1,6 @@
 #include "app/print/LBottomCustomFields.h"
 
-#include "app/print/LRecordFieldNumbers.h"
+#include "app/data/LRecordFieldNumbers.h"
 #include "llib/gen/LPrintf.h"
 
 int LInvoiceBottomCustomFieldCount(const LInvoice& invoice) {

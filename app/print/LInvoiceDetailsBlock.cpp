@@ -2,7 +2,7 @@
 
 #include "app/data/LBusinessDates.h"
 #include "app/data/LDocumentLifeCycle.h"
-#include "app/print/LRecordFieldNumbers.h"
+#include "app/data/LRecordFieldNumbers.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LPrintf.h"
 

@@ -6,7 +6,6 @@
 #include "app/data/LProfile.h"
 #include "app/data/LQVItemCollectionRecord.h"
 #include "app/data/LTotals.h"
-#include "app/print/LRecordFieldNumbers.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LNumberFormat.h"
@@ -109,7 +108,7 @@ void ReadLine(const LQVItemCollectionRecord& document, int i, const LProfile& pr
 
 // The text of the line's cell in column id.
 void CellText(int id, const ItemLine& line, const LQVItemCollectionRecord& document,
-              LProfile& profile, bool noDiscount, LStringLongTemplate<char>& out) {
+              LProfile& profile, LStringLongTemplate<char>& out) {
     const LLocaleCurrencyProfile& formats = profile.GetCurrencyProfile();
     char text[kLFixedBufferSize] = {};
     switch (id) {
@@ -150,9 +149,10 @@ void CellText(int id, const ItemLine& line, const LQVItemCollectionRecord& docum
             LLocaleFormatCurrencyToText(formats, line.taxAmount, text, "", false);
         break;
     case kLItemColumnLineTotal: {
-        // The line's amount as the document's totals count it.
+        // The line's amount after its discount, as the document's totals count it, with or
+        // without a discount column.
         long long amount = 0;
-        if (LQVGetItemTotal(document, line.index, noDiscount,
+        if (LQVGetItemTotal(document, line.index, kLIgnoreLineDiscounts,
                             LQVGetItemExtraDigits(profile, document, line.index), amount) &&
             (line.article || amount != 0))
             LLocaleFormatCurrencyToText(formats, amount, text, " ", false);
@@ -286,13 +286,8 @@ void LRefundPrinterInitItemColumns(LVColDynamicGlobal* columns, char (*titles)[k
 
 void LInvoicePrinterFillItemTable(LReportTable& table, const LQVItemCollectionRecord& document,
                                   const int* ids, LProfile& profile, bool smallPaper) {
-    // Whether line totals take off their discount: as the document's totals do.
-    LOptions options;
-    LOptionRecordOpen(profile, options);
-    bool noDiscount = options.GetOptionBool("DontShowDiscountColumn");
     // Every line that the document's fields hold.
-    int lineCount =
-        std::min(document.GetItemCount(), LHighestNumberedField(document, "Item", false));
+    int lineCount = document.GetItemCount();
     LStringLongTemplate<char> text;
     LInvoiceOptions invoiceOptions;
     LOptionRecordOpen(profile, invoiceOptions);
@@ -303,14 +298,14 @@ void LInvoicePrinterFillItemTable(LReportTable& table, const LQVItemCollectionRe
         for (int j = 0; j < kLItemColumnIdCount && IsItemColumnId(ids[j]); ++j) {
             if (smallPaper && IsSmallPaperRowId(ids[j]))
                 continue;
-            CellText(ids[j], line, document, profile, noDiscount, text);
+            CellText(ids[j], line, document, profile, text);
             row->AddCell(text.c_str());
         }
         // Small paper's rows under the line, in the order of their ids.
         for (int j = 0; smallPaper && j < kLItemColumnIdCount && IsItemColumnId(ids[j]); ++j) {
             if (!IsSmallPaperRowId(ids[j]))
                 continue;
-            CellText(ids[j], line, document, profile, noDiscount, text);
+            CellText(ids[j], line, document, profile, text);
             AddSmallPaperRow(table, ids[j], text.c_str());
         }
     }

@@ -69,7 +69,7 @@ void LRefundPrinterInitItemColumns(LVColDynamicGlobal* columns, char (*titles)[k
 
 // Appends a row of kind 1 per document line, one cell per id. Lines without item code
 // are text lines: their zero numbers and their tax cells are empty. A line's total is its
-// amount as the document's totals count it (LQVGetItemTotal), so the lines add up to the
-// printed subtotal whichever columns are shown.
+// amount after its discount, as the document's totals count it (LQVGetItemTotal), so the
+// lines add up to the printed subtotal whichever columns are shown or hidden.
 void LInvoicePrinterFillItemTable(LReportTable& table, const LQVItemCollectionRecord& document,
                                   const int* ids, LProfile& profile, bool smallPaper);

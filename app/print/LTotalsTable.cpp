@@ -5,10 +5,10 @@
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
+#include "app/data/LRecordFieldNumbers.h"
 #include "app/data/LRegionalDefaults.h"
 #include "app/data/LTaxOptions.h"
 #include "app/print/LItemTableColumns.h"
-#include "app/print/LRecordFieldNumbers.h"
 #include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LPrintf.h"
 

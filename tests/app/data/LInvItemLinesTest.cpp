@@ -62,8 +62,9 @@ TEST_F(LInvItemLinesTest, LineTotalsFromTheTexts) {
         long long total;
         const char* shown;
     } cases[] = {
-        // 3 x 1.005 less 10 %: floor(271.35 + 0.5).
-        {3, "1.005", 10, false, 271, "¥2.71 "},          {3, "1.005", 10, true, 302, "¥3.02 "},
+        // 3 x 1.005 less 10 %: floor(271.35 + 0.5); the grid shows it after the discount
+        // with the discount column hidden too, as the totals count it.
+        {3, "1.005", 10, false, 271, "¥2.71 "},          {3, "1.005", 10, true, 302, "¥2.71 "},
         {2, "1,234.50", 0, false, 246900, "¥2,469.00 "}, {1.5, "0.33333", 0, false, 50, "¥0.50 "},
         {1, "-1,000", 0, false, -100000, "-¥1,000.00 "},
     };
@@ -454,6 +455,111 @@ TEST_F(LInvItemLinesTest, WholeDocumentDiscountTruncates) {
     Lines().SetCell(0, kLInvCellUnitPrice, "¥20,000 ");
     ASSERT_TRUE(LQVSumItems(Profile(), Lines(), subtotals, 1, false, nullptr, untaxed));
     EXPECT_EQ(Cell(1, kLInvCellTotal), "-¥2,000 ");
+}
+
+// A fixed amount off the whole document lowers the tax of the lines it discounts: one
+// discount line under their one tax, or one per tax in proportion to the lines' amounts,
+// each rounded once and adding up to the discount; stored and totalled as an editor does.
+TEST_F(LInvItemLinesTest, FixedDiscountLowersTheTaxOfItsLines) {
+    SetCurrencyDigits(0);
+    struct Given {
+        const char* tax;
+        const char* price;
+    };
+    struct Part {
+        std::string description, tax, price;
+        bool operator==(const Part&) const = default;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Given> lines;
+        long long discount;
+        std::vector<Part> parts;
+        tallion_test::FieldList taxes; // "TaxAmountName<n>" and "TaxAmount<n>"
+        const char* total;
+    } cases[] = {
+        {"10,000 at 10 % less 1,000: tax 900, not 1,000",
+         {{"消費税", "¥10,000 "}},
+         -1000,
+         {{"割引", "消費税", "-¥1,000 "}},
+         {{"消費税", "900"}},
+         "9900"},
+        {"lines of the default tax: the discount follows the default",
+         {{"デフォルト", "¥10,000 "}},
+         -1000,
+         {{"割引", "デフォルト", "-¥1,000 "}},
+         {{"消費税", "900"}},
+         "9900"},
+        {"one tax borne under two names",
+         {{"デフォルト", "¥5,000 "}, {"消費税", "¥5,000 "}},
+         -1000,
+         {{"割引", "消費税", "-¥1,000 "}},
+         {{"消費税", "900"}},
+         "9900"},
+        {"two rates in proportion: 6,000 and 4,000",
+         {{"消費税", "¥6,000 "}, {"軽減", "¥4,000 "}},
+         -1000,
+         {{"割引（消費税）", "消費税", "-¥600 "}, {"割引（軽減）", "軽減", "-¥400 "}},
+         {{"消費税", "540"}, {"軽減", "288"}},
+         "9828"},
+        {"thirds: each rounded once, the first largest takes the rest",
+         {{"消費税", "¥1,000 "}, {"軽減", "¥1,000 "}, {"無し", "¥1,000 "}},
+         -100,
+         {{"割引（消費税）", "消費税", "-¥34 "},
+          {"割引（軽減）", "軽減", "-¥33 "},
+          {"割引（無し）", "無し", "-¥33 "}},
+         {{"消費税", "97"}, {"無し", "0"}, {"軽減", "77"}},
+         "3074"},
+        {"nothing to discount: no tax, as before",
+         {{"消費税", "-¥500 "}},
+         -100,
+         {{"割引", "無し", "-¥100 "}},
+         {{"消費税", "-50"}, {"無し", "0"}},
+         "-650"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LInvItemLines lines(Profile(), true, false);
+        for (const Given& given : c.lines)
+            lines.AddItem(1, "A", "a", given.tax, given.price, 0);
+        ASSERT_TRUE(lines.AddFixedDiscount(c.discount));
+        std::vector<Part> parts;
+        for (int i = static_cast<int>(c.lines.size()); i < lines.GetItemCount(); ++i) {
+            EXPECT_STREQ(lines.GetCell(i, kLInvCellCode), "割引");
+            EXPECT_STREQ(lines.GetCell(i, kLInvCellQty), "1");
+            parts.push_back({lines.GetCell(i, kLInvCellDescription), lines.GetCell(i, kLInvCellTax),
+                             lines.GetCell(i, kLInvCellUnitPrice)});
+        }
+        EXPECT_EQ(parts, c.parts);
+
+        LOrder order;
+        List("Orders").CreateNewRecord(order, ("O" + std::to_string(++n)).c_str());
+        order.SetString("UseOldTaxRates", "0");
+        std::vector<int> corrected;
+        ASSERT_TRUE(lines.SaveItemsToRecord(order, 1, corrected));
+        ASSERT_TRUE(LOrderSumTotals(Profile(), order));
+        tallion_test::FieldList taxes;
+        for (int k = 1; k <= order.GetInt("TaxAmountCount", 0); ++k)
+            taxes.emplace_back(Stored(order, ("TaxAmountName" + std::to_string(k)).c_str()),
+                               Stored(order, ("TaxAmount" + std::to_string(k)).c_str()));
+        EXPECT_EQ(taxes, c.taxes);
+        EXPECT_EQ(Stored(order, "Total"), c.total);
+    }
+}
+
+// The document's one tax choice reaches its fixed discount lines too; the percentage line
+// keeps its own.
+TEST_F(LInvItemLinesTest, FixedDiscountFollowsTheDocumentTaxChoice) {
+    Lines().AddItem(1, "A", "a", "軽減", "¥10.00 ", 0);
+    ASSERT_TRUE(Lines().AddFixedDiscount(-100));
+    Lines().AddItem(1, "割引", "割引", "無し", "-¥1.00 ", 10);
+    Lines().SetFixedPercentageDiscountItem(2);
+    EXPECT_EQ(Cell(1, kLInvCellTax), "軽減");
+    Lines().ApplyTaxRate(2);
+    EXPECT_EQ(Cell(0, kLInvCellTax), "消費税");
+    EXPECT_EQ(Cell(1, kLInvCellTax), "消費税");
+    EXPECT_EQ(Cell(2, kLInvCellTax), "無し");
 }
 
 } // namespace

@@ -180,4 +180,33 @@ TEST(LQVItemCollectionRecord, SubTotalsFromStoredTotals) {
     }
 }
 
+// A damaged count is walked only as far as the fields the record holds: lines up to the
+// last one with a field, tax amounts up to the last one stored, none for a count below 1.
+TEST(LQVItemCollectionRecord, CountsBeyondTheStoredFields) {
+    struct Case {
+        const char* count;
+        int lines;
+        long long subTotal;
+    } cases[] = {
+        {"2147483647", 3, 11000 - 1000 - 200},
+        {"-5", 0, 11000},
+        {"2", 2, 11000 - 1000 - 200},
+    };
+    for (const Case& c : cases) {
+        LInvoice invoice;
+        invoice.SetString("Item1Code", "A");
+        invoice.SetString("Item3Discount", "10");
+        invoice.SetString("ItemCount", c.count);
+        invoice.SetString("Total", "11000");
+        invoice.SetString("TaxAmountCount", c.count);
+        invoice.SetString("TaxAmount1", "1000");
+        invoice.SetString("TaxAmount2", "200");
+        EXPECT_EQ(invoice.GetItemCount(), c.lines) << c.count;
+        EXPECT_EQ(invoice.CheckItemDiscount(), c.lines == 3) << c.count;
+        long long subTotal = 0;
+        ASSERT_TRUE(invoice.GetSubTotal(subTotal));
+        EXPECT_EQ(subTotal, c.subTotal) << c.count;
+    }
+}
+
 } // namespace

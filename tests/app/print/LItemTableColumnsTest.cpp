@@ -221,11 +221,11 @@ TEST_F(LItemTableColumnsTest, RowCells) {
                   {"1", "D", "", "¥1.500 ", "0%", "消費税", "¥0", "0%", "¥2 "},
               }));
 
-    // A line total is the amount the document's totals count, with or without a discount
-    // column: discounted unless the business ignores line discounts.
+    // A line total is the amount the document's totals count, after the line's discount,
+    // with or without a discount column, and when the business hides that column too.
     EXPECT_EQ(Fill({kA, kD, kT}, {lines[4]}), (Rows{{"3", "", "¥2,700 "}}));
     SetOption("Options", "DontShowDiscountColumn", "1");
-    EXPECT_EQ(Fill({kA, kD, kT}, {lines[4]}), (Rows{{"3", "", "¥3,000 "}}));
+    EXPECT_EQ(Fill({kA, kD, kT}, {lines[4]}), (Rows{{"3", "", "¥2,700 "}}));
 
     // Two rates as one: their sum, or compounded.
     SetOption("Invoice", "DisplayCombinedTaxSeparately", "0");

@@ -263,8 +263,9 @@ TEST_F(GridTest, TheThreeDiscountKinds) {
             dialog.Press(kCmOk);
         });
         user.Press(kIdItemsDiscount);
+        // The discount lowers what its line is taxed on: it takes the line's tax.
         EXPECT_EQ(Row(user, 1), (std::vector<std::string>{"1", "割引", "割引", "-¥1,000 ", "0%",
-                                                          "無し", "-¥1,000 "}));
+                                                          "消費税", "-¥1,000 "}));
 
         Kit().When("割引を適用", [](UserSteps& dialog) {
             dialog.Tick(kIdDiscountDlgWholeRate);

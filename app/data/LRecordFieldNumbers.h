@@ -1,6 +1,6 @@
 #pragma once
 // Counts stored in a record (its lines, its tax slots) come from files that imports, web
-// pages and sync can write. A printout bounds them by the numbered fields the record
+// pages and sync can write. Every reader bounds them by the numbered fields the record
 // really holds, so that a stored count of two billion costs nothing.
 
 class LRecord;

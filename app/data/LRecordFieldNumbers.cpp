@@ -1,4 +1,4 @@
-#include "app/print/LRecordFieldNumbers.h"
+#include "app/data/LRecordFieldNumbers.h"
 
 #include "llib/gen/LRecord.h"
 #include "llib/gen/LStringFunctions.h"

@@ -1,0 +1,158 @@
+// Line discounts on every printed sales document: each line's amount is printed after its
+// discount, with or without a discount column, so that the printed amounts add up to the
+// printed subtotal; and stored counts that lie about the lines print what is there.
+
+#include "app/data/LTaxOptions.h"
+#include "app/data/LTotals.h"
+#include "app/print/LDeliveryStatementComposer.h"
+#include "app/print/LInvoiceComposer.h"
+#include "app/print/LSalesDocumentComposer.h"
+#include "tests/app/print/ComposerTestSupport.h"
+#include "tests/app/print/InvoiceTestSupport.h"
+#include "tests/llib/graphics/ImageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using print_test::Fields;
+using print_test::LayoutText;
+
+namespace {
+
+// The amounts of a text line ("¥1,800" is 1800), in their order.
+std::vector<long long> AmountsOf(const std::string& line) {
+    static const std::regex amount("-?¥([0-9,]+)");
+    std::vector<long long> amounts;
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), amount);
+         it != std::sregex_iterator(); ++it) {
+        std::string digits = (*it)[1].str();
+        std::erase(digits, ',');
+        long long value = std::stoll(digits);
+        amounts.push_back(it->str()[0] == '-' ? -value : value);
+    }
+    return amounts;
+}
+
+// The last amount of each printed line that holds a word, in page order.
+std::vector<long long> LastAmountsOfLinesWith(const std::string& text, const std::string& word) {
+    std::vector<long long> found;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<long long> amounts = AmountsOf(line);
+        if (line.find(word) != std::string::npos && !amounts.empty())
+            found.push_back(amounts.back());
+    }
+    return found;
+}
+
+// One printed document kind: the list its records live in, how its totals are stored and
+// how it is printed into a PDF file.
+struct Kind {
+    const char* name;
+    const char* list;
+    std::function<bool(LProfile&, const char* list, const char* key)> sumTotals;
+    std::function<bool(LProfile&, const char* key, const std::string& path)> print;
+};
+
+template <class Document, class Sum>
+auto SumTotalsWith(Sum sum) {
+    return [sum](LProfile& profile, const char* list, const char* key) {
+        Document document;
+        if (!LFileStoreListBase(profile.GetDataStore(), list).Open(document, key))
+            return false;
+        return sum(profile, document) && document.Flush();
+    };
+}
+
+template <class Data>
+bool PrintInto(LProfile& profile, const char* key, const std::string& path) {
+    Data data(profile, key);
+    return bool(print_test::DrawPdf(path, data.GetPaperSize(), [&data](LPDFWriter& writer) {
+        PrintingFunction(writer, data);
+    }));
+}
+
+const std::vector<Kind>& Kinds() {
+    static const std::vector<Kind> kinds = {
+        {"invoice", "Invoices", SumTotalsWith<LInvoice>(LInvoiceSumTotals),
+         PrintInto<LInvoicePrinterData>},
+        {"delivery statement", "Invoices", SumTotalsWith<LInvoice>(LInvoiceSumTotals),
+         PrintInto<LDeliveryStatementPrinterData>},
+        {"order", "Orders", SumTotalsWith<LOrder>(LOrderSumTotals), PrintInto<LOrderPrinterData>},
+        {"quote", "Quotes", SumTotalsWith<LQuote>(LQuoteSumTotals), PrintInto<LQuotePrinterData>},
+        {"credit note", "CreditNotes", SumTotalsWith<LCreditNote>(LCreditNoteSumTotals),
+         PrintInto<LCreditNotePrinterData>},
+    };
+    return kinds;
+}
+
+// The invoice business with two taxes: "消費税" 10 % (the default) and "軽減" 8 %.
+class LineDiscountPrintoutsTest : public print_test::InvoiceBusinessTest {
+protected:
+    void SetUp() override {
+        InvoiceBusinessTest::SetUp();
+        LTaxOptions taxOptions;
+        LOptionRecordOpen(Profile(), taxOptions);
+        taxOptions.DeleteAllTaxRates();
+        const LTaxRate rates[] = {LTaxRate("消費税", 10), LTaxRate("軽減", 8)};
+        LTaxOptionsSetRates(taxOptions, rates, 2);
+        taxOptions.SetInt("DefaultRate", 1);
+        ASSERT_TRUE(taxOptions.Flush());
+    }
+};
+
+// Three lines of 2 x 1,000: the first 10 % off, the second whole, the third at the reduced
+// rate 15 % off. Whether the business shows the discount column or not (by default it does
+// not), every kind prints 1,800, 2,000 and 1,700 under the subtotal 5,500 the totals stored.
+TEST_F(LineDiscountPrintoutsTest, PrintedLineAmountsAddUpToThePrintedSubtotal) {
+    const Fields discounted = {
+        {"Item1Discount", "10"}, {"Item3TaxName", "軽減"}, {"Item3Discount", "15"}};
+    for (const char* hidden : {"1", "0"}) {
+        SetOptions("Options", {{"DontShowDiscountColumn", hidden}});
+        int n = 0;
+        for (const Kind& kind : Kinds()) {
+            SCOPED_TRACE(std::string(kind.name) + ", discount column hidden: " + hidden);
+            std::string key = std::string("LD") + hidden + std::to_string(++n);
+            WriteInvoice(kind.list, key.c_str(), 3, discounted);
+            ASSERT_TRUE(kind.sumTotals(Profile(), kind.list, key.c_str()));
+            std::string path = image_test::TempPath(key + ".pdf");
+            ASSERT_TRUE(kind.print(Profile(), key.c_str(), path));
+            std::string text = LayoutText(path);
+            EXPECT_EQ(LastAmountsOfLinesWith(text, "ボールペン"),
+                      (std::vector<long long>{1800, 2000, 1700}))
+                << text;
+            EXPECT_EQ(LastAmountsOfLinesWith(text, "小計"), (std::vector<long long>{5500})) << text;
+        }
+    }
+}
+
+// A damaged document whose counts say two billion lines and tax amounts, or fewer than
+// none, stores its totals and prints its two lines at once.
+TEST_F(LineDiscountPrintoutsTest, CountsBeyondTheStoredFieldsCostNothing) {
+    for (const char* count : {"2147483647", "-5"}) {
+        SCOPED_TRACE(count);
+        std::string key = std::string("BAD") + count;
+        WriteInvoice(
+            "Invoices", key.c_str(), 2,
+            {{"ItemCount", count}, {"TaxAmountCount", count}, {"TaxAmountCountCombined", count}});
+        std::string path = image_test::TempPath("bad.pdf");
+        ASSERT_TRUE(PrintInto<LInvoicePrinterData>(Profile(), key.c_str(), path));
+        bool negative = count[0] == '-';
+        EXPECT_EQ(LastAmountsOfLinesWith(LayoutText(path), "ボールペン").size(),
+                  negative ? 0u : 2u);
+        LInvoice invoice;
+        ASSERT_TRUE(OpenInvoice("Invoices", key.c_str(), invoice));
+        ASSERT_TRUE(LInvoiceSumTotals(Profile(), invoice));
+        EXPECT_EQ(invoice.GetInt64("Total", 0), negative ? 0 : 4400);
+        long long subTotal = -1;
+        ASSERT_TRUE(invoice.GetSubTotal(subTotal));
+        EXPECT_EQ(subTotal, negative ? 0 : 4000);
+    }
+}
+
+} // namespace
