@@ -833,7 +833,7 @@ std::vector<std::string> LInvItemLines::TaxChoices() const {
 void LInvItemLines::ApplyLineTotal(int line) {
     long long total = 0;
     char text[kLFixedBufferSize] = "";
-    if (LQVGetItemTotal(*this, line, kLIgnoreLineDiscounts,
+    if (LQVGetItemTotal(*this, line, /*noDiscount=*/false,
                         LQVGetItemExtraDigits(m_profile, *this, line), total))
         FormatCurrency(total, text);
     SetCell(line, kLInvCellTotal, text);
@@ -843,7 +843,7 @@ long long LInvItemLines::GetSubtotal() const {
     long long subtotal = 0;
     for (int i = 0; i < GetItemCount(); ++i) {
         long long total = 0;
-        if (LQVGetItemTotal(*this, i, kLIgnoreLineDiscounts,
+        if (LQVGetItemTotal(*this, i, /*noDiscount=*/false,
                             LQVGetItemExtraDigits(m_profile, *this, i), total))
             subtotal = LMoneyAddSaturated(subtotal, total);
     }

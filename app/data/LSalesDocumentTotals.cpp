@@ -173,7 +173,7 @@ bool LSalesDocumentTotals::Compute(const LQVItemCollection& lines,
     LQVExtractTaxNames(taxOptions, lines, names, rates, amounts, subtotals, defaultTax,
                        kept != nullptr, formerName);
     long long lineTotal = 0;
-    if (!LQVSumItems(m_profile, taxOptions, lines, subtotals, defaultTax, kLIgnoreLineDiscounts,
+    if (!LQVSumItems(m_profile, taxOptions, lines, subtotals, defaultTax, /*noDiscount=*/false,
                      formerName, lineTotal))
         return false;
     for (auto* node = subtotals.GetNodes().GetFirst(); node; node = node->pNext)

@@ -232,7 +232,7 @@ bool ComputeTotals(LProfile& profile, const LQVItemCollectionRecord& document, b
                        defaultTax, useOld, formerName);
     // The lines.
     long long lines;
-    if (!LQVSumItems(profile, taxOptions, document, subtotals, defaultTax, kLIgnoreLineDiscounts,
+    if (!LQVSumItems(profile, taxOptions, document, subtotals, defaultTax, /*noDiscount=*/false,
                      formerName, lines))
         return false;
     for (auto* node = subtotals.GetNodes().GetFirst(); node; node = node->pNext)
@@ -556,7 +556,7 @@ bool LQVSplitDocumentDiscount(LProfile& profile, const LQVItemCollection& docume
     int count = document.GetItemCount();
     for (int i = 0; i < count; ++i) {
         long long lineAmount;
-        if (!LQVGetItemTotal(document, i, kLIgnoreLineDiscounts,
+        if (!LQVGetItemTotal(document, i, /*noDiscount=*/false,
                              LQVGetItemExtraDigits(profile, document, i), lineAmount))
             return false;
         if (i == percentageLine || lineAmount == 0)
@@ -794,7 +794,7 @@ bool LQVItemCollectionRecord::CalculateTaxAmount(LProfile& profile, int i,
     LTaxOptions taxOptions;
     LOptionRecordOpen(profile, taxOptions);
     long long lineAmount;
-    if (!LQVGetItemTotal(*this, i, kLIgnoreLineDiscounts, LQVGetItemExtraDigits(profile, *this, i),
+    if (!LQVGetItemTotal(*this, i, /*noDiscount=*/false, LQVGetItemExtraDigits(profile, *this, i),
                          lineAmount))
         return false;
     LQVDecimal rate, rate2;

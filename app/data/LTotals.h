@@ -43,14 +43,11 @@ bool LOrderSumTotals(LProfile& profile, LOrder& order);
 bool LQuoteSumTotals(LProfile& profile, LQuote& quote);
 bool LCreditNoteSumTotals(LProfile& profile, LCreditNote& creditNote);
 
-// A line's stored discount is money: it comes off the line's amount in every total, tax and
-// printout, whether or not the business shows the discount column ("DontShowDiscountColumn"
-// only hides the column). Passed as noDiscount below.
-inline constexpr bool kLIgnoreLineDiscounts = false;
-
 // The amount of line i: quantity times unit value, less the line's discount unless
 // noDiscount or the line is the whole-document discount line, divided by 10^extraDigits
-// (nothing for extraDigits below 1), rounded half up.
+// (nothing for extraDigits below 1), rounded half up. A line's stored discount is money: every
+// total, tax and printout passes noDiscount false, whether or not the business shows the
+// discount column ("DontShowDiscountColumn" only hides it).
 bool LQVGetItemTotal(const LQVItemCollection& document, int i, bool noDiscount, int extraDigits,
                      long long& amount);
 // The extra decimals of line i's unit value over the currency's: a unit value with fewer

@@ -152,7 +152,7 @@ void CellText(int id, const ItemLine& line, const LQVItemCollectionRecord& docum
         // The line's amount after its discount, as the document's totals count it, with or
         // without a discount column.
         long long amount = 0;
-        if (LQVGetItemTotal(document, line.index, kLIgnoreLineDiscounts,
+        if (LQVGetItemTotal(document, line.index, /*noDiscount=*/false,
                             LQVGetItemExtraDigits(profile, document, line.index), amount) &&
             (line.article || amount != 0))
             LLocaleFormatCurrencyToText(formats, amount, text, " ", false);
