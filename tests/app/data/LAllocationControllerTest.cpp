@@ -130,8 +130,9 @@ TEST_F(LAllocationControllerTest, RefusesEditsInOrder) {
         SCOPED_TRACE(std::string(c.key) + " " + c.text);
         std::vector<long long> before = Applied(controller);
         EXPECT_EQ(controller.Edit(c.key, c.text, c.refusePaidRows), c.result);
-        if (c.result != LAllocationEdit::kAccepted)
+        if (c.result != LAllocationEdit::kAccepted) {
             EXPECT_EQ(Applied(controller), before);
+        }
     }
     // Above the amount shared out.
     EXPECT_EQ(controller.Edit("I3", 2501, false), LAllocationEdit::kRefusedAboveAmount);
@@ -174,8 +175,9 @@ TEST_F(LAllocationControllerTest, AnAmountThatCanClearEveryInvoiceMustClearEvery
         controller.LoadCustomer("A");
         controller.SetAmount(c.amount);
         controller.Spread();
-        if (c.edited[0])
+        if (c.edited[0]) {
             ASSERT_EQ(controller.Edit(c.edited, 0LL, false), LAllocationEdit::kAccepted);
+        }
         EXPECT_EQ(controller.ClearsEveryInvoiceItCan(), c.clears);
     }
 }

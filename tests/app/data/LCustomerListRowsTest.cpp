@@ -51,8 +51,9 @@ TEST_F(LCustomerListRowsTest, GroupAndInactiveFilters) {
 TEST_F(LCustomerListRowsTest, RowTextsAndChoices) {
     for (const LCustomerListRow& row : LCustomerListQueryRows(Profile(), "全て", true)) {
         const std::string& name = row.texts[kLCustomerListColName];
-        if (name == "Acme")
+        if (name == "Acme") {
             EXPECT_EQ(row.texts[kLCustomerListColBalance], "-￥1,500 ");
+        }
         if (name == "Beta") {
             EXPECT_EQ(row.texts[kLCustomerListColBalance], "￥70,000 ");
             EXPECT_EQ(row.texts[kLCustomerListColGroup], "デフォルト");

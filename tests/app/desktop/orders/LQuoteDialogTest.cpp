@@ -172,8 +172,9 @@ TEST_F(QuoteEditorTest, DraftKeptOrThrownAwayOnCancel) {
         });
         StoredRecord draft = Stored("QuotesDrafts", key);
         EXPECT_EQ(draft.Exists(), answer == std::string("保存"));
-        if (draft.Exists())
+        if (draft.Exists()) {
             EXPECT_EQ(draft.Get("IsDraft"), "1");
+        }
         EXPECT_TRUE(Stored("Quotes", "Q7").Exists());
     }
 }
