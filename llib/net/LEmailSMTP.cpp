@@ -200,8 +200,9 @@ LProcessResult Dialogue::Introduce(bool tlsFromStart, const EmailSMTPVerifyProce
                 recipients);
         return kLProcessFailed;
     }
-    // STARTTLS: required on a server with "UseSSL", taken when offered elsewhere.
-    if (!tlsFromStart && settings.useSSL) {
+    // STARTTLS whenever offered, so that neither the password nor the message goes in
+    // clear to a server that can take TLS; "UseSSL" refuses a server that cannot.
+    if (!tlsFromStart) {
         bool secured = false;
         if (reply.offersStartTLS) {
             LSMTPReply started;
@@ -224,7 +225,7 @@ LProcessResult Dialogue::Introduce(bool tlsFromStart, const EmailSMTPVerifyProce
                 secured = true;
             }
         }
-        if (!secured && m_route != Route::Direct) {
+        if (!secured && settings.useSSL && m_route != Route::Direct) {
             m_process.SetErrorF("メールサーバー「%"
                                 "s」で暗号化された接続（STARTTLS）を開始できません。電子メール設定"
                                 "を確認してください。",
@@ -537,7 +538,8 @@ LProcessResult ProcessSendEmailSMTPRecv(LProcessInterface& process, LSSLSocketTC
             int code = CodeOf(line);
             bool last = line.size() < 4 || line[3] != '-';
             AppendReplyText(reply, line);
-            if (!last && IsStartTLSLine(line.substr(4)))
+            // An extension may stand on any line, the last one included.
+            if (line.size() > 4 && IsStartTLSLine(line.substr(4)))
                 reply.offersStartTLS = true;
             if (last) {
                 reply.code = code;

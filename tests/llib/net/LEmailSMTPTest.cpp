@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -114,6 +115,61 @@ TEST_F(SMTPTest, ImplicitTLSOnPort465) {
     verify.smtpHost = "localhost:465";
     EXPECT_EQ(Process(process, verify), kLProcessDone) << process.error;
     EXPECT_EQ(StoredMessages(m_store).size(), 1u) << "the test sends no message";
+}
+
+// STARTTLS is taken wherever the EHLO reply offers it, whatever "UseSSL" says; only a
+// server without it gets the password in clear, and only with "UseSSL" off.
+TEST_F(SMTPTest, StartTLSWheneverOffered) {
+    const Certificates& certificates = TestCertificates();
+    struct Case {
+        const char* offer; // "first", "middle", "last" or "none"
+        bool useSSL;
+        bool auth;
+        LProcessResult result;
+        const char* envelopeTail;
+    };
+    const Case cases[] = {
+        {"first", true, true, kLProcessDone, "tls=1 auth=user\n"},
+        {"middle", false, true, kLProcessDone, "tls=1 auth=user\n"},
+        {"last", true, true, kLProcessDone, "tls=1 auth=user\n"},
+        {"last", false, false, kLProcessDone, "tls=1 auth=\n"},
+        {"none", false, true, kLProcessDone, "tls=0 auth=user\n"},
+        {"none", false, false, kLProcessDone, "tls=0 auth=\n"},
+        {"none", true, true, kLProcessFailed, ""},
+        {"none", true, false, kLProcessFailed, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string store = m_store + std::to_string(n++);
+        std::vector<std::string> options;
+        if (c.auth)
+            options = {"--auth", "user:secret"};
+        if (strcmp(c.offer, "none") != 0) {
+            options.insert(options.end(), {"--tls", certificates.server, certificates.key});
+            if (strcmp(c.offer, "middle") != 0)
+                options.insert(options.end(), {"--starttls-at", c.offer});
+        }
+        auto server = StartSMTPServer(store, options);
+        ASSERT_TRUE(server->IsRunning());
+        EmailSMTPSendProcess job = Job(Host(*server));
+        job.useSSL = c.useSSL;
+        job.userName = c.auth ? "user" : "";
+        job.password = c.auth ? "secret" : "";
+        RecordingProcess process;
+        std::string label =
+            std::string(c.offer) + (c.useSSL ? " ssl" : "") + (c.auth ? " auth" : "");
+        ASSERT_EQ(Process(process, job), c.result) << label << " " << process.error;
+        auto messages = StoredMessages(store);
+        if (c.result != kLProcessDone) {
+            EXPECT_NE(process.error.find("STARTTLS"), std::string::npos) << process.error;
+            EXPECT_TRUE(messages.empty()) << label;
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1u) << label;
+        EXPECT_EQ(ReadFile(messages[0] + "/envelope.txt"),
+                  std::string("from@example.com\nto@example.com\n") + c.envelopeTail)
+            << label;
+    }
 }
 
 // Outcomes decided by the server's answers.

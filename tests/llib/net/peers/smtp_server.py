@@ -9,6 +9,8 @@ subject.txt, text.txt, html.txt and att-<n>-<name> (decoded by the email package
   --auth-reply CODE     answer AUTH with this code (503 or 530) instead
   --reject ADDR:CODE    refuse one recipient at RCPT TO
   --data-reply CODE     answer the end of the message with this code
+  --starttls-at WHERE   offer STARTTLS on the "first" or the "last" line of the EHLO reply
+                        (a middle line by default)
   --addr ADDR --port N  listen there (default 127.0.0.1, any free port)
 """
 import argparse
@@ -31,6 +33,7 @@ def parse_args():
     p.add_argument("--auth-reply", type=int)
     p.add_argument("--reject", action="append", default=[])
     p.add_argument("--data-reply", type=int)
+    p.add_argument("--starttls-at", choices=["first", "last"])
     p.add_argument("--addr", default="127.0.0.1")
     p.add_argument("--port", type=int, default=0)
     return p.parse_args()
@@ -83,6 +86,19 @@ class Handler:
                 f.write(data)
         os.rename(folder, final)
         return "250 OK queued"
+
+
+async def handle_EHLO(self, server, session, envelope, hostname, responses):
+    session.host_name = hostname
+    lines = [r[4:] for r in responses]
+    if "STARTTLS" in lines:
+        lines.remove("STARTTLS")
+        lines.insert(0 if ARGS.starttls_at == "first" else len(lines), "STARTTLS")
+    return ["250-" + l for l in lines[:-1]] + ["250 " + lines[-1]]
+
+
+if ARGS.starttls_at:
+    Handler.handle_EHLO = handle_EHLO
 
 
 class Server(SMTP):
