@@ -13,6 +13,8 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +87,37 @@ public:
     void SetError(const char* text) override { m_error = text; }
     std::string m_error;
 };
+
+bool Contains(const std::vector<std::string>& list, const char* address) {
+    for (const std::string& entry : list)
+        if (entry == address)
+            return true;
+    return false;
+}
+
+// Takes the addresses that took the message or were refused for good out of the item,
+// logging each refused one; false when no address is left to retry.
+bool KeepRetryRecipients(LEmailSendBackgroundItem& item, const LEmailSendProcess& job) {
+    if (job.delivered.empty() && job.refusedForGood.empty())
+        return true;
+    std::string rest;
+    for (LEmailAddressListIterator it(item.szRecipients); it.GetAddress()[0]; it.Next()) {
+        const char* address = it.GetAddress();
+        if (Contains(job.refusedForGood, address)) {
+            LOGWARNF("電子メールの送信先「%s」はメールサーバーに恒久的に拒否されたため、再送しま"
+                     "せん: 件名: %s",
+                     address, item.strSubject.c_str());
+            continue;
+        }
+        if (Contains(job.delivered, address))
+            continue;
+        if (!rest.empty())
+            rest += ", ";
+        rest += address;
+    }
+    CopyFixed(item.szRecipients, rest.c_str());
+    return !rest.empty();
+}
 
 } // namespace
 
@@ -194,8 +227,13 @@ void LEmailSendBackgroundThread::Send(LEmailSendBackgroundItem* item) {
         delete item;
         return;
     }
-    // Send; a failure goes to the retry list until the last attempt.
+    // Send; a failure goes to the retry list until the last attempt, for the
+    // recipients that have not yet taken the message and were not refused for good.
     LProcessResult result = Process(*this, job);
+    if (result == kLProcessFailed && !KeepRetryRecipients(*item, job)) {
+        delete item;
+        return;
+    }
     if (result == kLProcessFailed) {
         ++item->nAttempts;
         if (item->nAttempts < kLEmailBackgroundMaxAttempts) {

@@ -299,7 +299,7 @@ std::string SenderOf(const EmailSMTPSendProcess& job) {
 
 // MAIL FROM to the end of the message on an introduced connection.
 LProcessResult SendEnvelopeAndMessage(LProcessInterface& process, Dialogue& dialogue,
-                                      LSSLSocketTCP& socket, const EmailSMTPSendProcess& job) {
+                                      LSSLSocketTCP& socket, EmailSMTPSendProcess& job) {
     // Sender.
     std::string sender = SenderOf(job);
     LSMTPReply reply;
@@ -315,7 +315,7 @@ LProcessResult SendEnvelopeAndMessage(LProcessInterface& process, Dialogue& dial
     }
     // Recipients: the refused ones are named at the end.
     std::string refused;
-    int accepted = 0;
+    std::vector<std::string> accepted;
     int lastCode = 0;
     for (LEmailAddressListIterator it(job.recipients); it.GetAddress()[0]; it.Next()) {
         if ((result = dialogue.Command(std::string("RCPT TO:<") + it.GetAddress() + ">\r\n",
@@ -323,15 +323,17 @@ LProcessResult SendEnvelopeAndMessage(LProcessInterface& process, Dialogue& dial
             return result;
         lastCode = reply.code;
         if (reply.code == 250 || reply.code == 251) {
-            ++accepted;
+            accepted.emplace_back(it.GetAddress());
         } else {
+            if (reply.code >= 500 && reply.code <= 599)
+                job.refusedForGood.emplace_back(it.GetAddress());
             char entry[kLFixedBufferSize * 2];
             snprintf(entry, sizeof entry, "%s%s (%d %s)", refused.empty() ? "" : ", ",
                      it.GetAddress(), reply.code, reply.text.c_str());
             refused += entry;
         }
     }
-    if (accepted == 0) {
+    if (accepted.empty()) {
         if (process.IsToStop())
             return kLProcessStopped;
         process.SetErrorF("電子メールを送信中にエラーが発生しました。アドレスが間違っているか、SMTP"
@@ -368,6 +370,7 @@ LProcessResult SendEnvelopeAndMessage(LProcessInterface& process, Dialogue& dial
         (result = dialogue.Read(reply)) != kLProcessDone)
         return result;
     if (reply.code == 250) {
+        job.delivered.insert(job.delivered.end(), accepted.begin(), accepted.end());
         process.SetProgress(0.95);
         process.SetStatus("電子メールが送信されました", 1);
         LSMTPReply bye;
@@ -498,7 +501,12 @@ LProcessResult SendDirect(LProcessInterface& process, EmailSMTPSendProcess& job)
         EmailSMTPSendProcess single = job;
         single.recipients = one.c_str();
         keeper.m_error.clear();
+        single.delivered.clear();
+        single.refusedForGood.clear();
         LProcessResult result = SendDirectOne(keeper, single);
+        job.delivered.insert(job.delivered.end(), single.delivered.begin(), single.delivered.end());
+        job.refusedForGood.insert(job.refusedForGood.end(), single.refusedForGood.begin(),
+                                  single.refusedForGood.end());
         if (result == kLProcessStopped)
             return result;
         if (result == kLProcessFailed && !failed) {

@@ -25,6 +25,10 @@ struct EmailSMTPSendProcess {
     const char* password = "";
     bool sendDirect = false;
     bool useSSL = false;
+    // Out: the addresses that took the message, and those refused for good (a 5xx
+    // answer to RCPT TO); a send that failed for some is retried only to the rest.
+    std::vector<std::string> delivered;
+    std::vector<std::string> refusedForGood;
 };
 
 struct EmailSMTPVerifyProcess {

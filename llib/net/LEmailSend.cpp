@@ -186,6 +186,8 @@ LProcessResult Process(LProcessInterface& process, LEmailSendProcess& job) {
     }
     LProcessResult result = Process(process, smtp);
     explicit_bzero(password, sizeof password);
+    job.delivered = std::move(smtp.delivered);
+    job.refusedForGood = std::move(smtp.refusedForGood);
     return result;
 }
 

@@ -6,6 +6,9 @@
 #include "llib/gen/LProcessInterface.h"
 #include "llib/gen/LString.h"
 
+#include <string>
+#include <vector>
+
 struct LEmailSendProcess {
     const char* recipients = "";
     const char* subject = "";
@@ -14,6 +17,10 @@ struct LEmailSendProcess {
     const char* const* attachments = nullptr;
     int attachmentCount = 0;
     char fromAddress[kLFixedBufferSize] = {};
+    // Out, on the SMTP route: the addresses that took the message, and those refused
+    // for good; other routes deliver to all or none and leave them empty.
+    std::vector<std::string> delivered;
+    std::vector<std::string> refusedForGood;
 
     void SetFromAddress(const char* from);
 };

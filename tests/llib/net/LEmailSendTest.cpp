@@ -2,6 +2,7 @@
 #include "llib/net/LEmail.h"
 #include "llib/net/LEmailBackground.h"
 
+#include "llib/gen/LLog.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LIPAddress.h"
 #include "tests/common/LTestEnvironment.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -203,6 +205,56 @@ TEST_F(EmailSendTest, BackgroundRetryScheduleAndOrder) {
     auto start = std::chrono::steady_clock::now();
     LSendEmailBackgroundStopNow();
     EXPECT_LT(ElapsedMs(start), 1000) << "nothing pending: no grace time";
+}
+
+// Keeps the log lines passed on.
+class LogLines : public LLogServiceForward {
+public:
+    LogLines() { gLLog.SetServiceForward(this); }
+    ~LogLines() override { gLLog.SetServiceForward(nullptr); }
+    void Log(const char*, const char* text, int) override {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_text += text;
+        m_text += "\n";
+    }
+    std::string Text() {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_text;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::string m_text;
+};
+
+// One of three recipients refused for good, one for now: the message reaches the first
+// once, the retry goes to the second alone, and the third's refusal is logged.
+TEST_F(EmailSendTest, BackgroundRetriesOnlyTheRecipientsThatDidNotTakeTheMail) {
+    SetEmail("DefaultsSet", "1");
+    SetEmail("UseSendMail", "0");
+    SetEmail("UseSMTPHost", "1");
+    SetEmail("SendDirect", "0");
+    LogLines log;
+    auto server = StartSMTPServer(
+        m_store, {"--reject", "later@example.com:450:1", "--reject", "never@example.com:550"});
+    ASSERT_TRUE(server->IsRunning());
+    SetEmail("MailSMTPHost", ("127.0.0.1:" + std::to_string(server->Port())).c_str());
+    LEmailBackgroundSetTiming({30, 10, 60000, nullptr});
+    LSendEmailBackground("first@example.com, never@example.com, later@example.com", "partly",
+                         "from@example.com", "b", nullptr, 0, false);
+    ASSERT_TRUE(WaitFor([&] { return StoredMessages(m_store).size() >= 2; }, 10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto messages = StoredMessages(m_store);
+    ASSERT_EQ(messages.size(), 2u) << "no third send";
+    EXPECT_EQ(ReadFile(messages[0] + "/envelope.txt"),
+              "from@example.com\nfirst@example.com\ntls=0 auth=\n");
+    EXPECT_EQ(ReadFile(messages[1] + "/envelope.txt"),
+              "from@example.com\nlater@example.com\ntls=0 auth=\n");
+    std::string logged = log.Text();
+    EXPECT_NE(logged.find("「never@example.com」はメールサーバーに恒久的に拒否された"),
+              std::string::npos)
+        << logged;
+    LSendEmailBackgroundStopNow();
 }
 
 TEST_F(EmailSendTest, BackgroundDeletesFlaggedAttachmentsAfterSending) {

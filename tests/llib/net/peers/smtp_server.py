@@ -7,7 +7,7 @@ subject.txt, text.txt, html.txt and att-<n>-<name> (decoded by the email package
   --tls CERT KEY        offer STARTTLS (or speak TLS at once with --implicit-tls)
   --auth USER:PASS      AUTH LOGIN with these credentials
   --auth-reply CODE     answer AUTH with this code (503 or 530) instead
-  --reject ADDR:CODE    refuse one recipient at RCPT TO
+  --reject ADDR:CODE[:N] refuse one recipient at RCPT TO (only the first N times)
   --data-reply CODE     answer the end of the message with this code
   --starttls-at WHERE   offer STARTTLS on the "first" or the "last" line of the EHLO reply
                         (a middle line by default)
@@ -40,15 +40,21 @@ def parse_args():
 
 
 ARGS = parse_args()
-REJECT = dict((r.rsplit(":", 1)[0], int(r.rsplit(":", 1)[1])) for r in ARGS.reject)
+REJECT = {}
+for r in ARGS.reject:
+    parts = r.split(":")
+    REJECT[parts[0]] = [int(parts[1]), int(parts[2]) if len(parts) > 2 else -1]
 
 
 class Handler:
     count = 0
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
-        if address in REJECT:
-            return "%d 5.1.1 <%s> refused" % (REJECT[address], address)
+        rule = REJECT.get(address)
+        if rule and rule[1] != 0:
+            rule[1] -= 1
+            return "%d %s <%s> refused" % (rule[0], "5.1.1" if rule[0] >= 500 else "4.2.0",
+                                           address)
         envelope.rcpt_tos.append(address)
         return "250 OK"
 
