@@ -8,13 +8,17 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,6 +28,8 @@ constexpr size_t kBase64BlockBytes = 57 * 1024;
 constexpr unsigned kFileLockTimeoutMs = 1000;
 constexpr int kProgressIntervalMs = 500;
 constexpr const char* kMailerLine = "X-Mailer: Tallion 10.24\r\n";
+constexpr size_t kMaxHeaderLine = 78;
+constexpr size_t kMessageIdRandomBytes = 16;
 
 size_t Utf8SequenceLength(unsigned char lead) {
     if (lead >= 0xF0)
@@ -40,7 +46,7 @@ std::string QEncode(const unsigned char* p, size_t n) {
     std::string out;
     for (size_t i = 0; i < n; ++i) {
         unsigned char c = p[i];
-        if (c <= 0x20 || c >= 0x7F || c == '?' || c == '_' || c == '=' || c == '"') {
+        if (c <= 0x20 || c >= 0x7F || c == '?' || c == '_' || c == '=' || c == '"' || c == '\\') {
             char hex[4];
             snprintf(hex, sizeof hex, "=%02X", c);
             out += hex;
@@ -50,6 +56,66 @@ std::string QEncode(const unsigned char* p, size_t n) {
     }
     return out;
 }
+
+bool IsPlainText(const char* text) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+        if (*p >= 0x80)
+            return false;
+    return true;
+}
+
+// The text as encoded words split between whole characters: the first at most
+// firstLength characters long, the others at most 75.
+std::vector<std::string> EncodedWords(const char* text, size_t firstLength) {
+    std::vector<std::string> words;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    std::string word;
+    while (*p) {
+        size_t n = Utf8SequenceLength(*p);
+        size_t available = 0;
+        while (available < n && p[available])
+            ++available;
+        std::string encoded = QEncode(p, available);
+        p += available;
+        size_t limit = words.empty() ? firstLength : kMaxEncodedWord;
+        if (!word.empty() && word.size() + encoded.size() + kEncodedWordOverhead > limit) {
+            words.push_back("=?utf-8?q?" + word + "?=");
+            word.clear();
+        }
+        word += encoded;
+    }
+    if (!word.empty())
+        words.push_back("=?utf-8?q?" + word + "?=");
+    return words;
+}
+
+// A header field folded before the pieces that would carry its lines past 78
+// characters; a piece is never split, and the first stays on the name's line.
+class FoldedHeader {
+public:
+    explicit FoldedHeader(const char* name) : m_line(std::string(name) + ":") {}
+    // A piece after a blank (folding may put a line break before the blank).
+    FoldedHeader& Add(const std::string& piece) {
+        if (m_pieces > 0 && !piece.empty() && m_line.size() + 1 + piece.size() > kMaxHeaderLine) {
+            m_text += m_line + "\r\n";
+            m_line.clear();
+        }
+        m_line += " " + piece;
+        ++m_pieces;
+        return *this;
+    }
+    // Text joined to the last piece, without a blank.
+    FoldedHeader& Join(const std::string& text) {
+        m_line += text;
+        return *this;
+    }
+    std::string Text() const { return m_text + m_line + "\r\n"; }
+
+private:
+    std::string m_text;
+    std::string m_line;
+    int m_pieces = 0;
+};
 
 // The text cut to at most limit bytes, backed off to a whole character.
 std::string CutAtCharacter(const char* text, size_t limit) {
@@ -88,24 +154,80 @@ LProcessResult WriteTextPart(LProcessInterface& process, LEmailMessageSink& sink
     return result == kLProcessDone ? WriteBase64Text(process, sink, text) : result;
 }
 
-// The quoted parameter value of a file name: encoded words when not ASCII, else the
-// name with quotes and backslashes escaped.
-std::string QuotedFileName(const char* path) {
+// The last component of a path, at most 259 bytes.
+std::string FileNameOf(const char* path) {
     const char* name = path;
     for (const char* p = path; *p; ++p)
         if (*p == '/')
             name = p + 1;
-    LStringLongTemplate<char> encoded;
-    LRFC2047Encode(encoded, CutAtCharacter(name, kLFixedBufferSize - 1).c_str());
-    std::string out;
-    for (const char* p = encoded.c_str(); *p; ++p) {
-        if (*p == '\r' || *p == '\n')
-            continue;
-        if (*p == '"' || *p == '\\')
+    return CutAtCharacter(name, kLFixedBufferSize - 1);
+}
+
+// A quoted parameter value: quotes and backslashes escaped.
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
             out += '\\';
-        out += *p;
+        out += c;
     }
-    return out;
+    return out + "\"";
+}
+
+// Content-Type with the file name for older readers: the name itself when it is
+// ASCII, else encoded words inside the quotes.
+std::string AttachmentTypeHeader(const char* type, const std::string& name) {
+    FoldedHeader header("Content-Type");
+    header.Add(type).Join(";");
+    if (IsPlainText(name.c_str()))
+        return header.Add("name=" + Quoted(name)).Text();
+    std::vector<std::string> words = EncodedWords(name.c_str(), kMaxEncodedWord - 6);
+    header.Add("name=\"" + words[0]);
+    for (size_t i = 1; i < words.size(); ++i)
+        header.Add(words[i]);
+    return header.Join("\"").Text();
+}
+
+// Content-Disposition with the file name: quoted when it is short ASCII, else in
+// RFC 2231 form ("filename*0*=utf-8''%E8...") in sections that each end at a whole
+// character and fit their line.
+std::string AttachmentDispositionHeader(const std::string& name) {
+    FoldedHeader header("Content-Disposition");
+    header.Add("attachment").Join(";");
+    bool plain = IsPlainText(name.c_str());
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            plain = false;
+    if (plain && 1 + 9 + Quoted(name).size() <= kMaxHeaderLine)
+        return header.Add("filename=" + Quoted(name)).Text();
+    constexpr size_t kSectionLength = kMaxHeaderLine - 20; // " filename*NN*=" and ";"
+    std::vector<std::string> sections(1, "utf-8''");
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(name.c_str());
+    while (*p) {
+        size_t n = Utf8SequenceLength(*p);
+        std::string encoded;
+        for (size_t i = 0; i < n && *p; ++i, ++p) {
+            unsigned char c = *p;
+            if (c < 0x80 && (isalnum(c) || strchr("!#$&+-.^_`|~", c))) {
+                encoded += static_cast<char>(c);
+            } else {
+                char hex[4];
+                snprintf(hex, sizeof hex, "%%%02X", c);
+                encoded += hex;
+            }
+        }
+        if (sections.back().size() + encoded.size() > kSectionLength)
+            sections.emplace_back();
+        sections.back() += encoded;
+    }
+    for (size_t i = 0; i < sections.size(); ++i) {
+        char attribute[32];
+        snprintf(attribute, sizeof attribute, "filename*%zu*=", i);
+        header.Add(attribute + sections[i]);
+        if (i + 1 < sections.size())
+            header.Join(";");
+    }
+    return header.Text();
 }
 
 const char* AttachmentType(const char* path) {
@@ -119,20 +241,69 @@ const char* AttachmentType(const char* path) {
     return "application/octet-stream";
 }
 
+// "<32 random hexadecimal digits@domain>", the domain taken from the sender, else the
+// host's name.
+std::string MessageId(const LEmailMessage& message) {
+    unsigned char random[kMessageIdRandomBytes] = {};
+    size_t filled = 0;
+    while (filled < sizeof random) {
+        ssize_t n = getrandom(random + filled, sizeof random - filled, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        filled += static_cast<size_t>(n);
+    }
+    std::string id = "<";
+    for (unsigned char byte : random) {
+        char hex[3];
+        snprintf(hex, sizeof hex, "%02x", byte);
+        id += hex;
+    }
+    const char* at = strrchr(message.from, '@');
+    std::string domain = at && at[1] ? at + 1 : "";
+    if (domain.empty()) {
+        char host[kLFixedBufferSize] = {};
+        if (gethostname(host, sizeof host - 1) == 0 && host[0])
+            domain = host;
+        else
+            domain = "localhost";
+    }
+    return id + "@" + domain + ">";
+}
+
 LProcessResult WriteHeaders(LProcessInterface& process, LEmailMessageSink& sink,
                             const LEmailMessage& message) {
     char date[kLFixedBufferSize];
     LEmailFormatDate(date, LClockGetTime());
-    LStringLongTemplate<char> subject;
-    LRFC2047Encode(subject, CutAtCharacter(message.subject, kLFixedBufferSize - 1).c_str());
-    LStringLongTemplate<char> headers;
+    std::string headers = "MIME-Version: 1.0\r\n";
     // Without a from address the mail tool writes its own From line.
-    headers.sprintf("MIME-Version: 1.0\r\n");
     if (message.from[0])
-        headers.tsprintfappend("From: %s\r\n", message.from);
-    headers.tsprintfappend("To: %s\r\nSubject: %s\r\nDate: %s\r\n%s", message.recipients,
-                           subject.c_str(), date, kMailerLine);
-    return WriteText(process, sink, headers);
+        headers += FoldedHeader("From").Add(message.from).Text();
+    FoldedHeader to("To");
+    for (LEmailAddressListIterator it(message.recipients); it.GetAddress()[0];) {
+        to.Add(it.GetAddress());
+        if (it.Next() && it.GetAddress()[0])
+            to.Join(",");
+    }
+    headers += to.Text();
+    FoldedHeader subject("Subject");
+    std::string text = CutAtCharacter(message.subject, kLFixedBufferSize - 1);
+    if (IsPlainText(text.c_str())) {
+        // Folding may only put a line break before a blank.
+        size_t start = 0;
+        for (size_t blank; (blank = text.find(' ', start)) != std::string::npos; start = blank + 1)
+            subject.Add(text.substr(start, blank - start));
+        subject.Add(text.substr(start));
+    } else {
+        for (const std::string& word : EncodedWords(text.c_str(), kMaxHeaderLine - 9))
+            subject.Add(word);
+    }
+    headers += subject.Text();
+    headers += "Date: " + std::string(date) + "\r\n";
+    headers += "Message-ID: " + MessageId(message) + "\r\n";
+    headers += kMailerLine;
+    return sink.Write(process, headers.data(), headers.size());
 }
 
 } // namespace
@@ -179,35 +350,14 @@ bool LEmailCheckAttachments(LProcessInterface& process, const LEmailMessage& mes
 
 void LRFC2047Encode(LStringLongTemplate<char>& out, const char* text) {
     out.Empty();
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    bool plain = true;
-    for (const unsigned char* q = p; *q; ++q)
-        if (*q >= 0x80)
-            plain = false;
-    if (plain) {
+    if (IsPlainText(text)) {
         out = text;
         return;
     }
     std::string result;
-    std::string word;
-    while (*p) {
-        size_t n = Utf8SequenceLength(*p);
-        size_t available = 0;
-        while (available < n && p[available])
-            ++available;
-        std::string encoded = QEncode(p, available);
-        p += available;
-        if (!word.empty() &&
-            word.size() + encoded.size() + kEncodedWordOverhead > kMaxEncodedWord) {
-            result += result.empty() ? "" : "\r\n ";
-            result += "=?utf-8?q?" + word + "?=";
-            word.clear();
-        }
-        word += encoded;
-    }
-    if (!word.empty()) {
+    for (const std::string& word : EncodedWords(text, kMaxEncodedWord)) {
         result += result.empty() ? "" : "\r\n ";
-        result += "=?utf-8?q?" + word + "?=";
+        result += word;
     }
     out = result.c_str();
 }
@@ -339,12 +489,12 @@ LProcessResult LEmailWriteMessage(LProcessInterface& process, LEmailMessageSink&
     int n = message.attachmentCount;
     for (int j = 0; j < n; ++j) {
         const char* path = message.attachments[j];
-        std::string name = QuotedFileName(path);
-        line.sprintf("\r\n--%s\r\nContent-Type: %s; name=\"%s\"\r\n"
-                     "Content-Transfer-Encoding: base64\r\n"
-                     "Content-Disposition: attachment; filename=\"%s\"\r\n\r\n",
-                     mixed, AttachmentType(path), name.c_str(), name.c_str());
-        if ((result = WriteText(process, sink, line)) != kLProcessDone)
+        std::string name = FileNameOf(path);
+        std::string part = "\r\n--" + std::string(mixed) + "\r\n" +
+                           AttachmentTypeHeader(AttachmentType(path), name) +
+                           "Content-Transfer-Encoding: base64\r\n" +
+                           AttachmentDispositionHeader(name) + "\r\n";
+        if ((result = sink.Write(process, part.data(), part.size())) != kLProcessDone)
             return result;
         result = LEmailWriteFileBase64(process, sink, path, 0.3 + 0.6 * j / n, 0.6 / n);
         if (result != kLProcessDone)

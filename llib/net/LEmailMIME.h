@@ -1,8 +1,9 @@
 #pragma once
 // The MIME form of one outgoing mail, shared by the SMTP and the sendmail routes: the
-// header block (subject and attachment names encoded in RFC 2047 words), the text and
-// HTML parts in Base64 and the attachments streamed from their files in Base64. Lines
-// end in CR LF; a route that needs other line ends converts in its sink.
+// header block (a Message-ID, the subject in RFC 2047 words, header lines folded at 78
+// characters), the text and HTML parts in Base64 and the attachments streamed from
+// their files in Base64, each named in RFC 2231 form and, for older readers, in RFC 2047
+// words. Lines end in CR LF; a route that needs other line ends converts in its sink.
 
 #include "llib/gen/LProcessInterface.h"
 #include "llib/gen/LString.h"

@@ -1,6 +1,7 @@
 #include "llib/net/LEmailSMTP.h"
 
 #include "llib/net/LIPAddress.h"
+#include "tests/common/CommandOutput.h"
 #include "tests/common/LTestEnvironment.h"
 #include "tests/llib/net/MailTestPeers.h"
 
@@ -8,6 +9,7 @@
 
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,77 @@ TEST_F(SMTPTest, StartTLSAuthAndEveryPartArriveIntact) {
     std::string raw = ReadFile(m + "/raw.eml");
     EXPECT_NE(raw.find("Content-Type: audio/wav; name=\"report.WAV\""), std::string::npos);
     EXPECT_GE(process.m_lastProgress, 0.9);
+}
+
+// An invoice mail in Japanese as a mail program reads it: the parser notes no defect
+// (but the one a quoted encoded-word file name always earns), every header line fits
+// 78 characters, a Message-ID names the sender's domain, and every text comes back.
+TEST_F(SMTPTest, JapaneseInvoiceMailReadsBackExactly) {
+    auto server = StartSMTPServer(m_store, {});
+    ASSERT_TRUE(server->IsRunning());
+    std::string name = "請求書 No.2024-001 株式会社テスト商事 御中（2024年3月分・再発行）.pdf";
+    std::string pdf = Home().Path(name);
+    std::string pdfBytes = RandomBytes(5000, 5);
+    WriteFile(pdf, pdfBytes);
+    const char* attachments[] = {pdf.c_str()};
+    std::string subject =
+        "【株式会社テスト商事】請求書 No.2024-001 のご送付 (山田 太郎 様) - 2024年3月分";
+    std::string text = "株式会社テスト商事\r\n山田 太郎 様\r\n\r\n"
+                       "いつもお世話になっております。3月分の請求書をお送りします。\r\n"
+                       "ご不明な点がございましたら、お気軽にお問い合わせください。\r\n";
+    std::string html =
+        "<p>株式会社テスト商事<br>山田 太郎 様</p><p>コメント：よろしくお願いします。</p>";
+    EmailSMTPSendProcess job = Job(Host(*server));
+    job.recipients = "yamada.taro@example.co.jp, keiri-tantou@example.co.jp, "
+                     "somu-bu.tanaka@example.co.jp";
+    job.fromAddress = "seikyu@tallion-test.example.jp";
+    job.subject = subject.c_str();
+    job.textBody = text.c_str();
+    job.htmlBody = html.c_str();
+    job.attachments = attachments;
+    job.attachmentCount = 1;
+    RecordingProcess process;
+    ASSERT_EQ(Process(process, job), kLProcessDone) << process.error;
+    auto messages = StoredMessages(m_store);
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string& m = messages[0];
+    EXPECT_EQ(ReadFile(m + "/subject.txt"), subject);
+    EXPECT_EQ(ReadFile(m + "/text.txt"), text);
+    EXPECT_EQ(ReadFile(m + "/html.txt"), html);
+    EXPECT_EQ(ReadFile(m + "/att-0-" + name), pdfBytes);
+
+    std::string raw = ReadFile(m + "/raw.eml");
+    std::istringstream lines(raw);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 79u) << line; // with its CR
+    }
+    std::string report = tallion_test::CommandOutput(
+        "/usr/bin/python3 '" + PeerScript("mail_check.py") + "' '" + m + "/raw.eml'");
+    std::istringstream reportLines(report);
+    std::string messageId;
+    for (std::string line; std::getline(reportLines, line);) {
+        if (line.rfind("defect ", 0) == 0) {
+            // Older readers take the name from encoded words inside the quotes of
+            // "name=", which the parser notes as a defect of that header alone.
+            bool quotedWordName =
+                line.rfind("defect Content-Type: InvalidHeaderDefect(", 0) == 0 &&
+                (line.find("encoded word inside quoted string") != std::string::npos ||
+                 line.find("missing trailing whitespace after encoded-word") != std::string::npos);
+            EXPECT_TRUE(quotedWordName) << line;
+        }
+        if (line.rfind("message-id: ", 0) == 0)
+            messageId = line.substr(12);
+    }
+    EXPECT_NE(report.find("\nto: yamada.taro@example.co.jp, keiri-tantou@example.co.jp, "
+                          "somu-bu.tanaka@example.co.jp\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\npart application/pdf " + name + "\n"), std::string::npos) << report;
+    EXPECT_EQ(messageId.size(), 1 + 32 + 1 + strlen("tallion-test.example.jp") + 1) << report;
+    EXPECT_EQ(messageId.find("@tallion-test.example.jp>"), 33u) << messageId;
+    // The file name in both forms.
+    EXPECT_NE(raw.find("filename*0*=utf-8''%E8%AB%8B"), std::string::npos) << raw.substr(0, 3000);
+    EXPECT_NE(raw.find("name=\"=?utf-8?q?=E8=AB=8B"), std::string::npos);
 }
 
 TEST_F(SMTPTest, ImplicitTLSOnPort465) {
