@@ -566,6 +566,8 @@ LProcessResult ProcessSendEmailSMTPRecv(LProcessInterface& process, LSSLSocketTC
 
 LProcessResult Process(LProcessInterface& process, EmailSMTPSendProcess& job) {
     process.SetProgressIndeterminateOn();
+    job.delivered.clear();
+    job.refusedForGood.clear();
     // What is sent is checked first.
     if (!job.recipients[0]) {
         process.SetError("メールの受信人が入力されていません。");

@@ -136,6 +136,8 @@ void LEmailFindSendMailTool(char* out) {
 
 LProcessResult Process(LProcessInterface& process, LEmailSendProcess& job) {
     // Status.
+    job.delivered.clear();
+    job.refusedForGood.clear();
     process.SetStatusF(0, "送信先: %s", job.recipients);
     process.SetStatus("メッセージを準備中", 1);
     // The desktop mail client, only when chosen: it cannot send at once here.
