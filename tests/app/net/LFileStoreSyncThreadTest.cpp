@@ -116,7 +116,7 @@ protected:
         SyncTest::SetUp();
         m_previousLoop = LMainLoopInstall(std::make_shared<ImmediateLoop>());
         m_folders = LFileStoreSyncFolders::Current();
-        for (const char* list : {"Customers", "Invoices", "SessionData", "Web"})
+        for (const char* list : {"Customers", "Invoices", "SessionData", "SyncItems", "Web"})
             LFile::CreateFolderTree((m_folders.shared + "/" + list).c_str());
         m_thread = std::make_unique<LFileStoreSyncThread>();
         m_thread->Configure(m_client.get(), &m_notifications, &fileStoreSyncFolderVetoer);
@@ -237,10 +237,12 @@ TEST_F(SyncThreadTest, SeedUploadsTheListsAndAdoptTakesTheStore) {
     Write(Live("Customers/C1.dat"), "customer");
     Write(Live("SessionData/S1.dat"), "session");
     Write(Live("Web/W1.dat"), "web");
+    Write(Live("SyncItems/Q1.dat"), "Name=A1&Qty=-1");
     m_thread->SetInitialPass(true);
     m_thread->LFileStoreSyncInitialize();
     EXPECT_EQ(StoreText("Customers/C1.dat"), "customer");
     EXPECT_EQ(StoreText("SessionData/S1.dat"), "<missing>");
+    EXPECT_EQ(StoreText("SyncItems/Q1.dat"), "<missing>");
     EXPECT_EQ(StoreText("Web/W1.dat"), "<missing>");
     LStringLongTemplate<char> cursor;
     _LSettingGetString(kLSettingCurrentUser, kLDropBoxSection, "Cursor", "", cursor);
@@ -248,6 +250,8 @@ TEST_F(SyncThreadTest, SeedUploadsTheListsAndAdoptTakesTheStore) {
 
     // Adopting: the device's own files are put aside and the whole store is taken.
     StorePut("Invoices/I9.dat", "from the store");
+    // Another device's stock queue (put there by an older version) stays its own.
+    StorePut("SyncItems/Q9.dat", "Name=A1&Qty=-5");
     Write(Live("Customers/C1.dat"), "old here");
     m_thread->SetInitialPass(false);
     m_thread->LFileStoreSyncInitialize();
@@ -257,6 +261,8 @@ TEST_F(SyncThreadTest, SeedUploadsTheListsAndAdoptTakesTheStore) {
     m_thread->ApplyRemoteChanges();
     EXPECT_EQ(Read(Live("Customers/C1.dat")), "customer");
     EXPECT_EQ(Read(Live("Invoices/I9.dat")), "from the store");
+    EXPECT_EQ(Read(Live("SyncItems/Q1.dat")), "Name=A1&Qty=-1");
+    EXPECT_EQ(Read(Live("SyncItems/Q9.dat")), "<missing>");
     EXPECT_EQ(m_notifications.Codes(),
               (std::vector<unsigned>{kLFileStoreSyncNotifySyncing, kLFileStoreSyncNotifySynced}));
     char data[kLFixedBufferSize];
