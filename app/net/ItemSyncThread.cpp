@@ -139,6 +139,7 @@ struct ItemRow {
     std::string price, quantity, tax, ideal, warn;
 };
 
+// False for a row that cannot be applied; its code is still given when it has one.
 bool ReadRow(LCSVFileReader& reader, ItemRow& row) {
     std::vector<std::string> fields;
     for (LCSVReaderRow columns(reader); !columns.IsFinished();) {
@@ -146,14 +147,19 @@ bool ReadRow(LCSVFileReader& reader, ItemRow& row) {
         columns.GetCol(field);
         fields.push_back(field.c_str());
     }
-    if (fields.size() < 5 || fields[0].empty() || !LooksNumeric(fields[2].c_str()) ||
-        !LooksNumeric(fields[4].c_str()) || !DecodePercent(fields[3].c_str(), row.description))
+    // A code of blanks names no item.
+    row.code = fields.empty() || fields[0].find_first_not_of(" \t") == std::string::npos
+                   ? std::string()
+                   : fields[0];
+    if (row.code.empty())
+        return false;
+    if (fields.size() < 5 || !LooksNumeric(fields[2].c_str()) || !LooksNumeric(fields[4].c_str()) ||
+        !DecodePercent(fields[3].c_str(), row.description))
         return false;
     fields.resize(8);
     if ((!fields[6].empty() && !LooksNumeric(fields[6].c_str())) ||
         (!fields[7].empty() && !LooksNumeric(fields[7].c_str())))
         return false;
-    row.code = fields[0];
     row.price = fields[2];
     row.quantity = fields[4];
     row.tax = fields[5];
@@ -342,14 +348,23 @@ LProcessResult Process(LProcessInterface& process, LinkSyncItemUpdateData& job) 
     // The rows.
     LFileStoreListBase items(data.profile.GetDataStore(), kLListItems, kLListKeyField);
     std::set<std::string> seen;
-    size_t rows = 0;
-    bool complete = false;
+    size_t rows = 0, number = 0;
+    bool complete = false, codesRead = true;
     {
         LCSVFileReader reader(path, kLFileLockTimeoutMs);
         for (; reader.IsRowValid(); reader.Next()) {
             ItemRow row;
+            ++number;
             if (!ReadRow(reader, row)) {
-                LOGWARNF("項目データの正しくない行を無視しました。");
+                // The server still has the item: a damaged row must not delete it.
+                if (row.code.empty()) {
+                    codesRead = false;
+                    LOGWARNF("項目データの%zu行目は項目コードがないため無視しました。", number);
+                } else {
+                    seen.insert(row.code);
+                    LOGWARNF("項目データの%zu行目 (項目コード %s) は正しくないため無視しました。",
+                             number, row.code.c_str());
+                }
                 continue;
             }
             ApplyRow(data.profile, items, row);
@@ -358,8 +373,9 @@ LProcessResult Process(LProcessInterface& process, LinkSyncItemUpdateData& job) 
         }
         complete = reader.GetError() == kLCSVReadOK;
     }
-    // Linked items the server no longer has, only from a whole file with rows.
-    if (full && complete && rows > 0) {
+    // Linked items the server no longer has, only from a whole file with rows whose
+    // codes could all be read.
+    if (full && complete && codesRead && rows > 0) {
         for (const std::string& code : Keys(items)) {
             LRecord item;
             if (!seen.count(code) && items.Load(code.c_str(), item) && item.GetBool("Sync", false))
@@ -367,6 +383,8 @@ LProcessResult Process(LProcessInterface& process, LinkSyncItemUpdateData& job) 
         }
     } else if (full && !complete) {
         LOGWARNF("項目データが最後まで読めなかったため、削除は行いません。");
+    } else if (full && !codesRead) {
+        LOGWARNF("項目コードの読めない行があったため、削除は行いません。");
     }
     unlink(path);
     process.SetProgress(1);

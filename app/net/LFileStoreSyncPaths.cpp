@@ -12,17 +12,29 @@
 
 namespace {
 
+// The stock queue for the inventory server (kLListSyncItems) is not among them: each
+// device sends the changes it queued itself, so a synced queue would send a sale once
+// per linked device.
 constexpr const char* kSyncedLists[] = {
-    kLListInvoices,        kLListInvoicesRecurring,
-    kLListInvoicesDrafts,  kLListOrders,
-    kLListOrdersRecurring, kLListOrdersDrafts,
-    kLListQuotes,          kLListQuotesDrafts,
-    kLListCreditNotes,     kLListCreditNotesDrafts,
-    kLListSalesPerson,     kLListCustomers,
-    kLListItems,           kLListPayments,
-    kLListCustomerGroups,  kLListShipBy,
-    kLListSyncItems,       kLListMisc,
-    "Templates",           "Images",
+    kLListInvoices,
+    kLListInvoicesRecurring,
+    kLListInvoicesDrafts,
+    kLListOrders,
+    kLListOrdersRecurring,
+    kLListOrdersDrafts,
+    kLListQuotes,
+    kLListQuotesDrafts,
+    kLListCreditNotes,
+    kLListCreditNotesDrafts,
+    kLListSalesPerson,
+    kLListCustomers,
+    kLListItems,
+    kLListPayments,
+    kLListCustomerGroups,
+    kLListShipBy,
+    kLListMisc,
+    "Templates",
+    "Images",
 };
 
 std::vector<std::string> Split(const char* text) {

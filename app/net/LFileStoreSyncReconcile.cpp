@@ -181,8 +181,9 @@ LProcessResult LFileStoreSyncReconciler::SyncThread(LList<LCloudFile>& list, boo
         if (outcome == LFileStoreSyncOutcome::kDone)
             continue;
         stopped = stopped || outcome == LFileStoreSyncOutcome::kStopped;
-        if (m_requeue)
-            m_requeue((m_folders.shared + "/" + relative).c_str());
+        const auto& requeue = remote && m_storeRequeue ? m_storeRequeue : m_requeue;
+        if (requeue)
+            requeue((m_folders.shared + "/" + relative).c_str());
     }
     m_lock.Release();
     return stopped ? kLProcessStopped : kLProcessDone;

@@ -35,6 +35,12 @@ public:
     LFileStoreSyncReconciler(LCloud& store, LProcessInterface& process,
                              const LFileStoreSyncFolders& folders,
                              std::function<void(const char*)> requeue);
+    // Files of a store pass left for later go here instead (the same local path): queued
+    // as local changes, their three copies still agree and the store's edit would be
+    // missed, so they must be compared with the store again.
+    void SetStoreRequeue(std::function<void(const char*)> requeue) {
+        m_storeRequeue = std::move(requeue);
+    }
 
     // Reconciles the entries: local paths (remote false) or store paths from the change
     // list (remote true). 0, or 1 when a stop request ended the pass.
@@ -64,6 +70,7 @@ private:
     LProcessInterface& m_process;
     LFileStoreSyncFolders m_folders;
     std::function<void(const char*)> m_requeue;
+    std::function<void(const char*)> m_storeRequeue;
     LFileStoreSyncFolderLock m_lock;
     // Per list folder: lower-case file name -> local name, made on first use.
     std::map<std::string, std::map<std::string, std::string>> m_localNames;

@@ -128,6 +128,11 @@ std::vector<std::string> Entries(const std::string& folder, mode_t kind) {
     return names;
 }
 
+std::string LastPathComponent(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::vector<std::string> SubFolders(const std::string& folder) {
     return Entries(folder, S_IFDIR);
 }
@@ -185,23 +190,30 @@ void LFileStoreSyncThread::Configure(LCloud* store, LQueuedNotifyDataHandler* ha
 
 void LFileStoreSyncThread::SetListFilePath(const char* path) {
     m_listPath = path;
+    const char* slash = strrchr(path, '/');
+    m_remoteListPath = std::string(path, slash ? static_cast<size_t>(slash + 1 - path) : 0) +
+                       kLFileStoreSyncRemoteListName;
     int descriptor = open(path, O_RDWR | O_CREAT | O_CLOEXEC, kListFileMode);
     if (descriptor >= 0)
         close(descriptor);
 }
 
 void LFileStoreSyncThread::AddSyncItem(const char* path) {
-    AppendItem(path, true);
+    AppendItem(m_listPath, path, true);
 }
 
 void LFileStoreSyncThread::QueueAgain(const char* path) {
-    AppendItem(path, false);
+    AppendItem(m_listPath, path, false);
 }
 
-void LFileStoreSyncThread::AppendItem(const char* path, bool wake) {
-    if (m_listPath.empty() || !path[0] || strchr(path, '\n'))
+void LFileStoreSyncThread::QueueRemoteAgain(const char* path) {
+    AppendItem(m_remoteListPath, path, false);
+}
+
+void LFileStoreSyncThread::AppendItem(const std::string& listPath, const char* path, bool wake) {
+    if (listPath.empty() || !path[0] || strchr(path, '\n'))
         return;
-    LFileDescriptor list(open(m_listPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kListFileMode));
+    LFileDescriptor list(open(listPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kListFileMode));
     if (!list.IsOpen())
         return;
     // The listener's stop ends a wait for the lock; the notice is then dropped.
@@ -226,10 +238,18 @@ void LFileStoreSyncThread::AppendItem(const char* path, bool wake) {
 }
 
 bool LFileStoreSyncThread::TakeSyncItems(std::vector<std::string>& paths) {
+    return TakeItems(m_listPath, paths);
+}
+
+bool LFileStoreSyncThread::TakeRemoteItems(std::vector<std::string>& paths) {
+    return TakeItems(m_remoteListPath, paths);
+}
+
+bool LFileStoreSyncThread::TakeItems(const std::string& listPath, std::vector<std::string>& paths) {
     paths.clear();
-    if (m_listPath.empty())
+    if (listPath.empty())
         return false;
-    LFileDescriptor list(open(m_listPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kListFileMode));
+    LFileDescriptor list(open(listPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kListFileMode));
     if (!list.IsOpen() || !flocktimed(list.Get(), LOCK_EX | LOCK_NB, kLFileLockTimeoutMs))
         return false;
     std::string text;
@@ -340,16 +360,39 @@ void LFileStoreSyncThread::LFileStoreSyncInitialize() {
 }
 
 void LFileStoreSyncThread::SyncLocalChanges() {
-    std::vector<std::string> paths;
-    if (!TakeSyncItems(paths) || paths.empty())
+    std::vector<std::string> paths, remotePaths;
+    TakeSyncItems(paths);
+    TakeRemoteItems(remotePaths);
+    if (paths.empty() && remotePaths.empty())
         return;
-    LList<LCloudFile> entries;
-    for (const std::string& path : paths)
-        SyncLocalItem(entries, path.c_str());
+    // A file that a store pass left for later is compared with the store even when it
+    // was also saved here meanwhile.
+    std::unordered_set<std::string> remote(remotePaths.begin(), remotePaths.end());
+    LList<LCloudFile> entries, storeEntries;
+    for (const std::string& path : paths) {
+        if (!remote.count(path))
+            SyncLocalItem(entries, path.c_str());
+    }
+    for (const std::string& path : remotePaths) {
+        std::string relative;
+        if (!LFileStoreSyncRelativeFromLocal(m_folders, path.c_str(), relative)) {
+            LOGWARNF("同期の対象ではないパスを無視しました: %s", path.c_str());
+            continue;
+        }
+        std::string storePath = "/" + relative;
+        storeEntries.AddHead(
+            new LCloudFile(LastPathComponent(path).c_str(), storePath.c_str(), false, 0, ""));
+    }
     LFileStoreSyncReconciler reconciler(*m_store, *this, m_folders,
                                         [this](const char* path) { QueueAgain(path); });
+    reconciler.SetStoreRequeue([this](const char* path) { QueueRemoteAgain(path); });
     reconciler.GetLock().SetWaitLimitMs(m_lockWaitLimitMs);
-    reconciler.SyncThread(entries, false);
+    if (reconciler.SyncThread(entries, false) == kLProcessDone) {
+        reconciler.SyncThread(storeEntries, true);
+    } else {
+        for (const std::string& path : remotePaths)
+            QueueRemoteAgain(path.c_str());
+    }
 }
 
 void LFileStoreSyncThread::ApplyRemoteChanges() {
@@ -364,6 +407,7 @@ void LFileStoreSyncThread::ApplyRemoteChanges() {
     }
     LFileStoreSyncReconciler reconciler(*m_store, *this, m_folders,
                                         [this](const char* path) { QueueAgain(path); });
+    reconciler.SetStoreRequeue([this](const char* path) { QueueRemoteAgain(path); });
     reconciler.GetLock().SetWaitLimitMs(m_lockWaitLimitMs);
     bool announced = false;
     for (int page = 0; page < kMaxChangePages; ++page) {
@@ -385,7 +429,8 @@ void LFileStoreSyncThread::ApplyRemoteChanges() {
             Post(kLFileStoreSyncNotifyNotSynced);
             return;
         }
-        // Files that could not be settled were queued again, so the position may move.
+        // Files that could not be settled stay queued for the store side, so the
+        // position may move.
         m_store->SetCursorInRegistry(cursor.c_str());
     }
     Post(kLFileStoreSyncNotifySynced);

@@ -5,11 +5,11 @@
 // store for its changes and tells the main window what it does (notifications 500-503).
 
 #include "app/net/LFileStoreSyncPaths.h"
-#include "llib/unix/LPipeListener.h"
 #include "llib/gen/LQueuedNotify.h"
 #include "llib/gen/LSignalObject.h"
 #include "llib/gen/LThread.h"
 #include "llib/net/LCloud.h"
+#include "llib/unix/LPipeListener.h"
 
 #include <atomic>
 #include <string>
@@ -23,6 +23,8 @@ enum LFileStoreSyncNotify : unsigned {
 };
 
 inline constexpr const char* kLFileStoreSyncListName = "bgsync.lst";
+// Beside it: files that a store pass left for later, compared with the store again.
+inline constexpr const char* kLFileStoreSyncRemoteListName = "bgsync-remote.lst";
 // One notice on the sync pipe: a path and a NUL in this many bytes.
 inline constexpr size_t kLFileStoreSyncBlockSize = 260;
 // A pipe connection that has not sent its block in this time is dropped.
@@ -66,14 +68,19 @@ public:
     // Stops a running thread and its pipe listener, then keeps what the next run uses.
     void Configure(LCloud* store, LQueuedNotifyDataHandler* handler,
                    LFileStoreSyncFolderVetoer* vetoer);
-    // Keeps the change list's path and makes the file when it is missing.
+    // Keeps the change list's path and makes the file when it is missing; the list of
+    // store-side files left for later lies in the same folder.
     void SetListFilePath(const char* path);
     // Appends path to the change list unless it is there, and wakes the thread.
     void AddSyncItem(const char* path);
     // The same without waking the thread: for files left for a later pass.
     void QueueAgain(const char* path);
+    // The same for a file of a store pass: it stays on the store side until applied.
+    void QueueRemoteAgain(const char* path);
     // Empties the change list into paths; false (nothing taken) when its lock was not had.
     bool TakeSyncItems(std::vector<std::string>& paths);
+    // Empties the list of store-side files left for later, likewise.
+    bool TakeRemoteItems(std::vector<std::string>& paths);
 
     void AuthorizeApplication();
     // The initial pass: seed uploads this device's files, adopt takes the store's.
@@ -95,7 +102,8 @@ protected:
     void ThreadFunction() override;
 
 private:
-    void AppendItem(const char* path, bool wake);
+    void AppendItem(const std::string& list, const char* path, bool wake);
+    bool TakeItems(const std::string& list, std::vector<std::string>& paths);
     void Post(unsigned code) { m_sender.PostNotify(code, nullptr, 0); }
     // The synced list folders of the business (relative to "Shared").
     std::vector<std::string> SyncedFolders() const;
@@ -104,6 +112,7 @@ private:
 
     LQueuedNotifyDataSender m_sender;
     std::string m_listPath;
+    std::string m_remoteListPath;
     LCloud* m_store = nullptr;
     LSignalObject m_wake;
     std::atomic<bool> m_initialPass{false};

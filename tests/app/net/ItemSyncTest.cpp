@@ -255,6 +255,39 @@ TEST_F(ItemSyncTest, FullDownloadAppliesRowsAndDropsOnlyVanishedLinkedItems) {
     EXPECT_EQ(ItemText("HAND", "Description"), "made here");
 }
 
+// A damaged row of an item the server still has keeps that item; a row without a code
+// could name any item, so nothing is deleted.
+TEST_F(ItemSyncTest, DamagedRowsDeleteNoItemTheServerStillHas) {
+    LFileStoreListBase items(m_profile->GetDataStore(), kLListItems, kLListKeyField);
+    auto link = [&](const char* code) {
+        ASSERT_TRUE(items.Update(code, [](LRecord& r) {
+            r.SetString("Sync", "1");
+            r.SetString("Description", "before");
+            return true;
+        }));
+    };
+    for (const char* code : {"B2", "C3", "D4", "E5", "OLD"})
+        link(code);
+    Configure(R"({"csv": "A1,x,1,a,1\r\nB2,x,1,bad%zz,1\r\nC3,x,1,100%,1\r\n)"
+              R"(D4,x,abc,Desc,1\r\nE5,x,5,Extra,2,0,,,surplus,more\r\n"})");
+    LinkSyncJobData data(*m_profile);
+    ASSERT_EQ(DownloadItems(data), kLProcessDone) << data.szError;
+    for (const char* kept : {"B2", "C3", "D4"})
+        EXPECT_EQ(ItemText(kept, "Description"), "before") << kept;
+    EXPECT_EQ(ItemText("E5", "Description"), "Extra");
+    EXPECT_EQ(ItemText("OLD", "Sync"), "<missing>");
+
+    for (const char* row : {R"(,x,1,a,1)", R"(\"\",x,1,a,1,0,,,more)", R"( ,x)"}) {
+        SCOPED_TRACE(row);
+        link("OLD");
+        Configure(std::string(R"({"csv": "A1,x,1,a,1\r\n)") + row + R"(\r\n"})");
+        LinkSyncJobData again(*m_profile);
+        ASSERT_EQ(DownloadItems(again), kLProcessDone) << again.szError;
+        EXPECT_EQ(ItemText("OLD", "Sync"), "1");
+        EXPECT_EQ(ItemText("A1", "Sync"), "1");
+    }
+}
+
 TEST_F(ItemSyncTest, DownloadsAreFullDailyAndPartialEveryQuarterHour) {
     const time_t start = 1704164645;
     Configure(R"({"csv": "A1,x,1,a,1\r\n"})");

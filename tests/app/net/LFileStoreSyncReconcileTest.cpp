@@ -121,19 +121,16 @@ TEST_F(ReconcileTest, StorePathInOtherCaseMapsToTheLocalFile) {
 
 TEST_F(ReconcileTest, PathsOutsideTheRecordListsAreRefused) {
     Device device = MakeDevice("device");
-    const char* outside[] = {"SessionData/s.dat",
-                             "Accounts/a.dat",
-                             "Logs/l.dat",
-                             "Web/w.dat",
-                             "Customers/../SessionData/s.dat",
-                             "../outside.dat",
-                             "Customers/sub/x.dat",
-                             "MultiBus/x/Customers/a.dat",
-                             "Customers/Tallion.lock",
-                             "Customers/.hidden",
-                             "Customers/"};
+    const char* outside[] = {"SessionData/s.dat", "Accounts/a.dat", "Logs/l.dat", "Web/w.dat",
+                             "Customers/../SessionData/s.dat", "../outside.dat",
+                             "Customers/sub/x.dat", "MultiBus/x/Customers/a.dat",
+                             "Customers/Tallion.lock", "Customers/.hidden", "Customers/",
+                             // Each device sends its own stock queue to the inventory server.
+                             "SyncItems/q.dat", "MultiBus/2/SyncItems/q.dat"};
     LFile::CreateFolderTree((device.folders.shared + "/SessionData").c_str());
     Write(device.Live("SessionData/s.dat"), "session");
+    LFile::CreateFolderTree((device.folders.shared + "/SyncItems").c_str());
+    Write(device.Live("SyncItems/q.dat"), "Name=A1&Qty=-1");
     Write(Home().Path("device/outside.dat"), "outside");
     std::vector<std::pair<std::string, bool>> deletions;
     for (const char* path : outside)
@@ -144,6 +141,7 @@ TEST_F(ReconcileTest, PathsOutsideTheRecordListsAreRefused) {
     std::vector<std::string> locals(std::begin(outside), std::end(outside));
     EXPECT_EQ(device.SyncLocal(*m_client, m_process, locals), kLProcessDone);
     EXPECT_EQ(Read(device.Live("SessionData/s.dat")), "session");
+    EXPECT_EQ(Read(device.Live("SyncItems/q.dat")), "Name=A1&Qty=-1");
     EXPECT_EQ(Read(Home().Path("device/outside.dat")), "outside");
     EXPECT_TRUE(Requests().empty());
 

@@ -2,6 +2,7 @@
 
 #include "app/net/LFileStoreSyncThread.h"
 #include "llib/gen/LFile.h"
+#include "llib/gen/LFileLock.h"
 #include "llib/gen/LFileStoreSync.h"
 #include "llib/gen/LMainLoop.h"
 #include "llib/gen/LNamedPipe.h"
@@ -115,7 +116,7 @@ protected:
         SyncTest::SetUp();
         m_previousLoop = LMainLoopInstall(std::make_shared<ImmediateLoop>());
         m_folders = LFileStoreSyncFolders::Current();
-        for (const char* list : {"Customers", "Invoices", "SessionData", "Web"})
+        for (const char* list : {"Customers", "Invoices", "SessionData", "SyncItems", "Web"})
             LFile::CreateFolderTree((m_folders.shared + "/" + list).c_str());
         m_thread = std::make_unique<LFileStoreSyncThread>();
         m_thread->Configure(m_client.get(), &m_notifications, &fileStoreSyncFolderVetoer);
@@ -236,10 +237,12 @@ TEST_F(SyncThreadTest, SeedUploadsTheListsAndAdoptTakesTheStore) {
     Write(Live("Customers/C1.dat"), "customer");
     Write(Live("SessionData/S1.dat"), "session");
     Write(Live("Web/W1.dat"), "web");
+    Write(Live("SyncItems/Q1.dat"), "Name=A1&Qty=-1");
     m_thread->SetInitialPass(true);
     m_thread->LFileStoreSyncInitialize();
     EXPECT_EQ(StoreText("Customers/C1.dat"), "customer");
     EXPECT_EQ(StoreText("SessionData/S1.dat"), "<missing>");
+    EXPECT_EQ(StoreText("SyncItems/Q1.dat"), "<missing>");
     EXPECT_EQ(StoreText("Web/W1.dat"), "<missing>");
     LStringLongTemplate<char> cursor;
     _LSettingGetString(kLSettingCurrentUser, kLDropBoxSection, "Cursor", "", cursor);
@@ -247,6 +250,8 @@ TEST_F(SyncThreadTest, SeedUploadsTheListsAndAdoptTakesTheStore) {
 
     // Adopting: the device's own files are put aside and the whole store is taken.
     StorePut("Invoices/I9.dat", "from the store");
+    // Another device's stock queue (put there by an older version) stays its own.
+    StorePut("SyncItems/Q9.dat", "Name=A1&Qty=-5");
     Write(Live("Customers/C1.dat"), "old here");
     m_thread->SetInitialPass(false);
     m_thread->LFileStoreSyncInitialize();
@@ -256,6 +261,8 @@ TEST_F(SyncThreadTest, SeedUploadsTheListsAndAdoptTakesTheStore) {
     m_thread->ApplyRemoteChanges();
     EXPECT_EQ(Read(Live("Customers/C1.dat")), "customer");
     EXPECT_EQ(Read(Live("Invoices/I9.dat")), "from the store");
+    EXPECT_EQ(Read(Live("SyncItems/Q1.dat")), "Name=A1&Qty=-1");
+    EXPECT_EQ(Read(Live("SyncItems/Q9.dat")), "<missing>");
     EXPECT_EQ(m_notifications.Codes(),
               (std::vector<unsigned>{kLFileStoreSyncNotifySyncing, kLFileStoreSyncNotifySynced}));
     char data[kLFixedBufferSize];
@@ -286,6 +293,54 @@ TEST_F(SyncThreadTest, CursorMovesOnlyOnceItsPageIsApplied) {
     EXPECT_STREQ(after.c_str(), before.c_str());
     EXPECT_EQ(m_notifications.Codes(), (std::vector<unsigned>{kLFileStoreSyncNotifySyncing,
                                                               kLFileStoreSyncNotifyNotSynced}));
+}
+
+// A store pass that cannot apply another device's edit for a moment keeps it on the store
+// side: the next passes bring it in, and a later local edit builds on it.
+TEST_F(SyncThreadTest, StoreEditLeftForLaterIsAppliedBeforeALocalEdit) {
+    struct Case {
+        const char* name;
+        const char* faults;
+        bool holdRecord;
+    };
+    const Case cases[] = {
+        {"dropped download", R"({"changes": true, "drop_first": {"/2/files/download": 1}})", false},
+        {"record held by a writer", R"({"changes": true})", true},
+    };
+    int number = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::string relative = "Customers/C" + std::to_string(++number) + ".dat";
+        SetFaults(R"({"changes": true})");
+        Write(Live(relative), "Name=v1");
+        m_thread->AddSyncItem(Live(relative).c_str());
+        m_thread->SyncLocalChanges();
+        ASSERT_EQ(StoreText(relative), "Name=v1");
+        ASSERT_EQ(m_client->UpdateCursor(m_process), kLProcessDone);
+
+        StorePut(relative, "Name=other device");
+        SetFaults(test.faults);
+        {
+            LFileDescriptor writer(open(Live(relative).c_str(), O_RDONLY | O_CLOEXEC));
+            if (test.holdRecord) {
+                ASSERT_EQ(flock(writer.Get(), LOCK_EX), 0);
+            }
+            m_thread->ApplyRemoteChanges();
+        }
+        EXPECT_EQ(Read(Live(relative)), "Name=v1");
+
+        SetFaults(R"({"changes": true})");
+        m_thread->SyncLocalChanges();
+        m_thread->ApplyRemoteChanges();
+        EXPECT_EQ(Read(Live(relative)), "Name=other device");
+
+        Write(Live(relative), "Name=other device&Memo=here");
+        m_thread->AddSyncItem(Live(relative).c_str());
+        m_thread->SyncLocalChanges();
+        EXPECT_EQ(StoreText(relative), "Name=other device&Memo=here");
+        EXPECT_EQ(Read(m_folders.conflicts + "/" + relative), "<missing>");
+        EXPECT_EQ(Read(m_folders.shared + "/bgsync-remote.lst"), "");
+    }
 }
 
 TEST_F(SyncThreadTest, RunningThreadSyncsReportedChangesAndStopsQuickly) {
