@@ -452,6 +452,44 @@ TEST_F(LDocumentLifeCycleTest, AKilledWriterLeavesNoDeletionHalfDone) {
     printf("%d kills, %d left a deletion to finish\n", killCount, finished);
 }
 
+// Opening the business finishes what killed writers left, before anything reads it: no
+// recording stays half done however no operation ran since the kill.
+TEST_F(LDocumentLifeCycleTest, OpeningTheBusinessFinishesWhatAKillLeft) {
+    MakeCustomer("A");
+    Profile();
+    std::mt19937 random(11);
+    int left = 0;
+    for (int round = 0; round < 12; ++round) {
+        ASSERT_TRUE(KillWriterDuringItsWork(random, 60000, [&](int i) {
+            LInvoice draft;
+            if (!LInvoiceCreateDraft(Profile(), draft))
+                _exit(1);
+            draft.SetString("Customer", "A");
+            draft.SetString("Tag", (std::to_string(round) + "." + std::to_string(i)).c_str());
+            draft.SetInt64("Total", 100 + i);
+            if (!draft.Flush())
+                _exit(1);
+            char key[kLFixedBufferSize];
+            snprintf(key, sizeof key, "%s", draft.GetPrimaryKey());
+            draft.Invalidate();
+            return LInvoiceRecord(Profile(), key, false, "", false);
+        }));
+        left += ListFolder(SharedFolder() + "/.Intents").empty() ? 0 : 1;
+        LProfile opened;
+        ASSERT_TRUE(ListFolder(SharedFolder() + "/.Intents").empty()) << round;
+        long long balance = 0;
+        std::set<std::string> tags;
+        for (const std::string& key : Keys("Invoices")) {
+            balance += std::stoll(Field("Invoices", key.c_str(), "Total"));
+            tags.insert(Field("Invoices", key.c_str(), "Tag"));
+        }
+        for (const std::string& key : Keys("InvoicesDrafts"))
+            EXPECT_EQ(tags.count(Field("InvoicesDrafts", key.c_str(), "Tag")), 0u) << key;
+        ASSERT_EQ(Field("Customers", "A", "Balance"), std::to_string(balance)) << round;
+    }
+    EXPECT_GT(left, 0) << "no kill landed inside a recording";
+}
+
 TEST_F(LDocumentLifeCycleTest, DueDates) {
     LClockSetFixedTime(1700000000);
     struct Case {

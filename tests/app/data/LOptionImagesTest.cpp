@@ -151,8 +151,9 @@ TEST_F(LOptionImagesTest, ChosenLogosNeverTakeAnotherBusinesssFile) {
         char target[kLFixedBufferSize];
         const LOptionImageSetResult result =
             LOptionImagesSet(Profile(), kLCompanyLogoImage, path.c_str(), target);
-        if (result == kLOptionImageSet)
+        if (result == kLOptionImageSet) {
             EXPECT_EQ(std::string(target), logo());
+        }
         return result;
     };
     // Another business's logo and this business's stamp.
