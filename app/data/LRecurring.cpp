@@ -4,6 +4,7 @@
 #include "app/data/LCompanyOptions.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LInvoicePayment.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOperationJournal.h"
 #include "app/data/LOptions.h"
@@ -518,36 +519,9 @@ bool LRecurringUpdatePrice(LProfile& profile, LQVItemCollectionRecord& document)
 void RecurringChargeCreditCard(LProfile& profile, LInvoice& invoice) {
     if (!invoice.GetBool("RecurCharge", false))
         return;
-    LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
-    long long total = invoice.GetInt64("Total", 0);
-    for (;;) {
-        char key[kLFixedBufferSize];
-        if (!LPaymentCreatePrimaryKey(profile, key))
-            return;
-        // The allocation is derived from "InvoiceNumber" when the payment is first read.
-        LPayment payment;
-        payments.CreateNewRecordExclusive(payment, key);
-        char text[kLFixedBufferSize];
-        invoice.GetString("Date", "", text);
-        payment.SetString("Date", text);
-        payment.SetInt64("Amount", total);
-        payment.SetString("PaymentMethod", kCardPaymentMethod);
-        invoice.GetString("Customer", "", text);
-        payment.SetString("Customer", text);
-        payment.SetString("InvoiceNumber", invoice.GetPrimaryKey());
-        LFileStoreSaveResult result = payments.Save(payment, true);
-        payment.ClearUnsavedChanges();
-        if (result == kLFileStoreSaved)
-            break;
-        if (result != kLFileStoreKeyTaken)
-            return;
-    }
     // The payment settles what the invoice added to the customer's balance.
-    char customer[kLFixedBufferSize];
-    invoice.GetString("Customer", "", customer);
-    if (customer[0])
-        LCustomerChangeBalance(profile, customer, -total);
-    invoice.SetInt64("AmountPaid", total);
+    char key[kLFixedBufferSize];
+    LInvoiceRecordSettlingPayment(profile, invoice, kCardPaymentMethod, key);
 }
 
 bool LRecurringTest(LProfile& profile) {
