@@ -83,15 +83,16 @@ bool GetDueText(const LQVItemCollectionRecord& recurring, char* due) {
     return due[0] != 0;
 }
 
-// Queues the generated document's stock changes for the inventory link when it is on.
-void QueueStockSync(LProfile& profile, LQVItemCollectionRecord& document) {
+// Queues the generated document's stock changes for the inventory link when it is on,
+// once for the run however often it is run.
+void QueueStockSync(LProfile& profile, LQVItemCollectionRecord& document,
+                    const LOperationIntent& intent) {
     LOptions options;
     LOptionRecordOpen(profile, options);
     if (!options.GetOptionBool(kClientEnabledOption))
         return;
     SyncItemList list(profile);
-    bool queued = false;
-    LQVItemSyncUpdateRecordItems(list, document, queued, false);
+    LQVItemSyncUpdateRecordItemsOnce(list, document, intent.GetId(), false);
 }
 
 // The intent of a recurring run: the type, the template, the last run the template showed,
@@ -262,7 +263,7 @@ bool RunRecurring(LProfile& profile, LOperationIntent& intent, LRecord& argument
     AddStockChanges(generated, changes);
     LItemChangeQuantitiesOnce(profile, changes, intent);
     if (!arguments.GetBool(kQueuedField, false)) {
-        QueueStockSync(profile, generated);
+        QueueStockSync(profile, generated, intent);
         arguments.SetBool(kQueuedField, true);
         intent.Rewrite(arguments);
     }
