@@ -2,6 +2,7 @@
 
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
+#include "app/data/LQVDraftOwner.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LCommaSeparatedList.h"
@@ -92,7 +93,7 @@ void AdvanceWhenNext(const LProfile& profile, const char* optionRecord, const ch
 bool CreateDraft(LProfile& profile, LQVItemCollectionRecord& document,
                  const LQVDocumentLists& type) {
     return LQVCreateUnderNextNumber(profile, document, List(profile, type.pszDrafts),
-                                    type.pszOptionRecord, kDraftNumberField, kDraftKeyPrefix);
+                                    type.pszOptionRecord, kDraftNumberField, kDraftKeyPrefix, true);
 }
 
 bool CreateTemp(LProfile& profile, LQVItemCollectionRecord& document,
@@ -213,12 +214,12 @@ void LQVGetNumberPrefix(const LProfile& profile, const char* optionRecord, char*
 
 bool LQVCreateUnderNextNumber(const LProfile& profile, LQVItemCollectionRecord& document,
                               const LFileStoreListBase& list, const char* optionRecord,
-                              const char* field, const char* prefix) {
+                              const char* field, const char* prefix, bool holdAsDraft) {
     for (;;) {
         char key[kLFixedBufferSize];
         if (!LQVTakeKey(profile, optionRecord, field, prefix, key))
             return false;
-        if (list.TestRecordExists(key))
+        if (list.TestRecordExists(key) || (holdAsDraft && !LQVHoldDraft(list, key)))
             continue;
         LFileStoreSaveResult result = list.CreateNewRecordReserved(document, key);
         if (result != kLFileStoreKeyTaken)

@@ -45,10 +45,12 @@ void LQVGetNumberPrefix(const LProfile& profile, const char* optionRecord, char*
 // Binds the document to a new record of the list under the first free key of prefix and
 // the counter. The key is reserved at once: its record file is made, empty, so that no
 // other editor, thread or process is handed the key before the document's first save.
-// Whoever drops such a document deletes its record.
+// Whoever drops such a document deletes its record. A draft (holdAsDraft) is reserved
+// under its owner's lock (LQVHoldDraft), and a key whose owner lock another holds is
+// passed over.
 bool LQVCreateUnderNextNumber(const LProfile& profile, LQVItemCollectionRecord& document,
                               const LFileStoreListBase& list, const char* optionRecord,
-                              const char* field, const char* prefix);
+                              const char* field, const char* prefix, bool holdAsDraft = false);
 
 // Bind the view to a new, empty draft under the next free draft key, reserved at once
 // (LQVCreateUnderNextNumber); false when no key could be taken.

@@ -2,6 +2,7 @@
 
 #include "app/data/LChangeRefProcess.h"
 #include "app/data/LCustomerBalance.h"
+#include "app/data/LInvoicePayment.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOperationJournal.h"
 #include "app/data/LOptionRecord.h"
@@ -423,6 +424,7 @@ void LQVFinishInterruptedOperations(LProfile& profile) {
         char operation[kLFixedBufferSize];
         arguments.GetString(kOperationField, "", operation);
         if (LPaymentAllocationFinish(profile, intent, arguments) ||
+            LInvoicePaymentFinish(profile, intent, arguments) ||
             LRecurringFinish(profile, intent, arguments) ||
             LRecordMigrationsFinish(profile, intent, arguments) ||
             ProcessChangeCurrencyFormatFinish(profile, intent, arguments))

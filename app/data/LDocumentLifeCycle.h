@@ -8,8 +8,8 @@
 #include "app/data/LPaymentAllocation.h"
 
 // Finishes the operations that a writer left half done when it died (their intents,
-// LOperationJournal.h), the repairs of paid and refunded amounts first. The main window
-// runs it when it opens a business; every recording and deletion runs it first.
+// LOperationJournal.h), the repairs of paid and refunded amounts first. Opening a business
+// (LProfile) runs it; so does every recording and deletion first.
 void LQVFinishInterruptedOperations(LProfile& profile);
 
 // Records the draft of that key under the next number (key becomes the new key) and moves

@@ -5,6 +5,7 @@
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
+#include "app/data/LQVDraftOwner.h"
 #include "app/data/LRecordWalk.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LMoneyFormat.h"
@@ -66,6 +67,12 @@ public:
 
     void Walk(const LFileStoreListBase& list) {
         LForEachRecord<LInvoice>(list, [this](LInvoice& invoice) {
+            Visit(invoice);
+            return true;
+        });
+    }
+    void WalkDrafts(const LFileStoreListBase& drafts) {
+        LForEachDraft<LInvoice>(drafts, [this](LInvoice& invoice) {
             Visit(invoice);
             return true;
         });
@@ -136,7 +143,7 @@ LInvoiceListRows LInvoiceListQueryRows(LProfile& profile, const LInvoiceListQuer
     if (lists.recorded)
         collector.Walk(profile.GetInvoices());
     if (lists.drafts)
-        collector.Walk(profile.GetInvoicesDrafts());
+        collector.WalkDrafts(profile.GetInvoicesDrafts());
     return result;
 }
 

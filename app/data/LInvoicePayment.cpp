@@ -1,59 +1,176 @@
 #include "app/data/LInvoicePayment.h"
 
 #include "app/data/LDocuments.h"
+#include "app/data/LMoneyArithmetic.h"
+#include "app/data/LOperationJournal.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
-// Creates the payment record exclusively under a fresh key: two writers never share one.
-bool CreatePayment(LProfile& profile, LInvoice& invoice, long long amount, const char* method,
-                   const char* reference, LPayment& payment, char* key) {
-    LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
+// The intent of a payment taken for one invoice: the payment's key (taken before the
+// intent is written), its fields, the invoice, what is applied to it, and whether the
+// payment settles the invoice whole (a recurring run's card charge).
+constexpr const char* kOperationField = "Operation";
+constexpr const char* kInvoicePaymentOperation = "InvoicePayment";
+constexpr const char* kKeyField = "Key";
+constexpr const char* kInvoiceField = "Invoice";
+constexpr const char* kAppliedField = "Applied";
+constexpr const char* kSettlesField = "Settles";
+// Copied into the payment as they stand in the intent, those it holds.
+constexpr const char* kPaymentFields[] = {"Date", "Amount", "PaymentMethod", "PayRefNumber",
+                                          "Customer"};
+
+enum class Written { kYes, kKeyTaken, kFailed };
+
+LFileStoreListBase PaymentsOf(const LProfile& profile) {
+    return LFileStoreListBase(profile.GetDataStore(), kLListPayments, kLListKeyField);
+}
+
+// 1. The payment, made once: a run that finds it with the operation's mark made it before;
+// one without the mark is another writer's.
+Written WritePayment(LProfile& profile, LOperationIntent& intent, const LRecord& arguments,
+                     LPayment& payment) {
+    LFileStoreListBase payments = PaymentsOf(profile);
+    char key[kLFixedBufferSize], text[kLFixedBufferSize];
+    arguments.GetString(kKeyField, "", key);
+    if (!key[0])
+        return Written::kFailed;
+    if (payments.Open(payment, key)) {
+        if (!intent.HoldsMark(payment))
+            return Written::kKeyTaken;
+        intent.Remember(payments, key);
+        return Written::kYes;
+    }
+    payments.CreateNewRecordExclusive(payment, key);
+    for (const char* field : kPaymentFields) {
+        if (!arguments.TestFieldExists(field))
+            continue;
+        arguments.GetString(field, "", text);
+        payment.SetString(field, text);
+    }
+    // A settling payment's allocation is derived from the invoice it names.
+    if (arguments.GetBool(kSettlesField, false)) {
+        arguments.GetString(kInvoiceField, "", text);
+        payment.SetString("InvoiceNumber", text);
+    }
+    intent.Mark(payment);
+    const LFileStoreSaveResult result = payments.Save(payment, true);
+    payment.ClearUnsavedChanges();
+    if (result != kLFileStoreSaved) {
+        payment.Invalidate();
+        return result == kLFileStoreKeyTaken ? Written::kKeyTaken : Written::kFailed;
+    }
+    intent.Remember(payments, key);
+    return Written::kYes;
+}
+
+// The steps from the start and when an interrupted payment is finished: 1. the payment,
+// 2. its allocation (an allocation already at its amount is left as it is), 3. the
+// customer's balance, lowered once by the whole amount.
+Written RunInvoicePayment(LProfile& profile, LOperationIntent& intent, const LRecord& arguments,
+                          LInvoice& invoice) {
+    LPayment payment;
+    const Written written = WritePayment(profile, intent, arguments, payment);
+    if (written == Written::kYes) {
+        const long long amount = arguments.GetInt64("Amount", 0);
+        if (arguments.GetBool(kSettlesField, false)) {
+            invoice.SetInt64("AmountPaid", amount);
+            invoice.Flush();
+        } else {
+            const long long applied = arguments.GetInt64(kAppliedField, 0);
+            if (applied > 0 &&
+                payment.GetAppliedAmount(invoice.GetPrimaryKey(), profile) != applied)
+                LPaymentApplyToInvoice(payment, invoice, applied, profile, false);
+            payment.Flush();
+        }
+        char customer[kLFixedBufferSize];
+        arguments.GetString("Customer", "", customer);
+        long long delta;
+        if (customer[0] && LMoneyNegate(amount, delta)) {
+            LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
+            intent.UpdateOnce(customers, customer, [delta](LRecord& record) {
+                long long balance = record.GetInt64("Balance", 0);
+                if (!record.GetFields().GetFirst() || !LMoneyAdd(balance, delta))
+                    return false;
+                record.SetInt64("Balance", balance);
+                return true;
+            });
+        }
+    }
+    intent.End();
+    return written;
+}
+
+// Writes the payment of amount for the invoice under the next free key, as one operation.
+bool RecordPayment(LProfile& profile, LInvoice& invoice, long long amount, const char* method,
+                   const char* reference, bool settles, char* key) {
+    key[0] = '\0';
+    if (amount <= 0 || !invoice.GetPrimaryKey()[0])
+        return false;
+    // The invoice as the editor left it.
+    invoice.Flush();
     char text[kLFixedBufferSize];
+    LRecord arguments;
+    arguments.SetString(kOperationField, kInvoicePaymentOperation);
+    arguments.SetString(kInvoiceField, invoice.GetPrimaryKey());
+    invoice.GetString("Date", "", text);
+    arguments.SetString("Date", text);
+    arguments.SetInt64("Amount", amount);
+    arguments.SetString("PaymentMethod", method ? method : "");
+    if (!settles)
+        arguments.SetString("PayRefNumber", reference ? reference : "");
+    invoice.GetString("Customer", "", text);
+    arguments.SetString("Customer", text);
+    arguments.SetBool(kSettlesField, settles);
+    // Never beyond what is owed: the rest stays on the payment as the customer's credit.
+    if (!settles)
+        arguments.SetInt64(kAppliedField,
+                           std::min(amount, LInvoiceGetAmountOwed(profile, invoice)));
+    // No repair may run while the invoice's amount and the payment's allocation move.
+    LAllocationLock lock(profile, LAllocationLock::kLive);
     for (;;) {
         if (!LPaymentCreatePrimaryKey(profile, key))
-            return false;
-        payments.CreateNewRecordExclusive(payment, key);
-        invoice.GetString("Date", "", text);
-        payment.SetString("Date", text);
-        payment.SetInt64("Amount", amount);
-        payment.SetString("PaymentMethod", method ? method : "");
-        payment.SetString("PayRefNumber", reference ? reference : "");
-        invoice.GetString("Customer", "", text);
-        payment.SetString("Customer", text);
-        const LFileStoreSaveResult result = payments.Save(payment, true);
-        if (result == kLFileStoreSaved)
+            break;
+        arguments.SetString(kKeyField, key);
+        LOperationIntent intent;
+        if (!intent.Begin(profile, arguments))
+            break;
+        const Written written = RunInvoicePayment(profile, intent, arguments, invoice);
+        if (written == Written::kYes)
             return true;
-        payment.ClearUnsavedChanges();
-        if (result != kLFileStoreKeyTaken)
-            return false;
+        if (written == Written::kFailed)
+            break;
     }
+    key[0] = '\0';
+    return false;
 }
 
 } // namespace
 
 bool LInvoiceRecordPayment(LProfile& profile, LInvoice& invoice, long long amount,
                            const char* method, const char* reference, char* key) {
-    key[0] = '\0';
-    if (amount <= 0 || !invoice.GetPrimaryKey()[0])
+    return RecordPayment(profile, invoice, amount, method, reference, false, key);
+}
+
+bool LInvoiceRecordSettlingPayment(LProfile& profile, LInvoice& invoice, const char* method,
+                                   char* key) {
+    return RecordPayment(profile, invoice, invoice.GetInt64("Total", 0), method, "", true, key);
+}
+
+bool LInvoicePaymentFinish(LProfile& profile, LOperationIntent& intent, LRecord& arguments) {
+    char operation[kLFixedBufferSize], invoiceKey[kLFixedBufferSize];
+    arguments.GetString(kOperationField, "", operation);
+    if (strcmp(operation, kInvoicePaymentOperation) != 0)
         return false;
-    // The invoice as the editor left it.
-    invoice.Flush();
-    // The payment.
-    LPayment payment;
-    if (!CreatePayment(profile, invoice, amount, method, reference, payment, key)) {
-        key[0] = '\0';
-        return false;
-    }
-    // Its allocation, never beyond what is owed.
-    const long long applied = std::min(amount, LInvoiceGetAmountOwed(profile, invoice));
-    if (applied > 0)
-        LPaymentApplyToInvoice(payment, invoice, applied, profile, false);
-    payment.Flush();
-    // The customer owes the whole amount less.
-    LCoreDataPaymentApply(profile, payment, 1);
+    arguments.GetString(kInvoiceField, "", invoiceKey);
+    LInvoice invoice;
+    if (invoiceKey[0] && profile.GetInvoices().Open(invoice, invoiceKey))
+        RunInvoicePayment(profile, intent, arguments, invoice);
+    else
+        intent.End();
     return true;
 }

@@ -10,13 +10,22 @@ void LInvoicePrintLog(LInvoice& invoice, bool printed) {
         return;
     char date[kLFixedBufferSize], time[kLFixedBufferSize];
     LDateTime::GetDateTime(LClockGetTime(), date, time);
-    LStringLongTemplate<char> log;
-    invoice.GetString("InvLog", "", log);
-    log.tsprintfappend(printed ? "%s %s 請求書%sが印刷されました。\r\n"
-                               : "%s %s 請求書%sの印刷に失敗しました。\r\n",
-                       date, time, key);
-    invoice.SetString("InvLog", log.c_str());
-    if (printed)
-        invoice.SetString("InvoiceWasPrinted", "1");
-    invoice.Flush();
+    LStringLongTemplate<char> line;
+    line.tsprintfappend(printed ? "%s %s 請求書%sが印刷されました。\r\n"
+                                : "%s %s 請求書%sの印刷に失敗しました。\r\n",
+                        date, time, key);
+    // The line goes after the log as stored now: a line another window or the service
+    // wrote since this copy was read stays.
+    invoice.UpdateStored([&](LRecord& stored) {
+        // A record deleted meanwhile is not made again for its log.
+        if (!stored.GetFields().GetFirst())
+            return false;
+        LStringLongTemplate<char> log;
+        stored.GetString("InvLog", "", log);
+        log.Append(line.c_str());
+        stored.SetString("InvLog", log.c_str());
+        if (printed)
+            stored.SetString("InvoiceWasPrinted", "1");
+        return true;
+    });
 }

@@ -5,6 +5,8 @@
 
 class LInvoice;
 
-// Appends the printed or failed line and flushes the record; only a print that went out
-// marks the invoice printed. A record bound to no list or without a key is left alone.
+// Saves the record's pending changes, then appends the printed or failed line to the log
+// as stored, under the record's lock; the record then shows the log as written. Only a
+// print that went out marks the invoice printed. A record bound to no list, without a
+// key or no longer stored is left alone.
 void LInvoicePrintLog(LInvoice& invoice, bool printed);

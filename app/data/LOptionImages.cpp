@@ -1,6 +1,10 @@
 #include "app/data/LOptionImages.h"
 
+#include "app/data/LBusinessStore.h"
+#include "app/data/LOptionRecord.h"
 #include "llib/gen/LFile.h"
+#include "llib/gen/LFileStore.h"
+#include "llib/gen/LFileStoreSync.h"
 
 #include <atomic>
 #include <cstring>
@@ -33,6 +37,109 @@ int OpenRegularFile(const char* path) {
         return -1;
     }
     return descriptor;
+}
+
+// Every image field: a file that one of them names in any business is in use.
+constexpr LOptionImageField kImageFields[] = {
+    kLCompanyLogoImage,
+    {kLInvoiceOptionsRecord, "LeftStampPath", nullptr},
+    {kLInvoiceOptionsRecord, "MiddleStampPath", nullptr},
+    {kLInvoiceOptionsRecord, "RightStampPath", nullptr},
+};
+constexpr const char* kArchiveMetadataFolder = "__MACOSX";
+constexpr size_t kCompareChunk = 8192;
+
+bool SameContent(const char* first, const char* second) {
+    const int a = OpenRegularFile(first);
+    const int b = a < 0 ? -1 : OpenRegularFile(second);
+    bool same = false;
+    struct stat statusA, statusB;
+    if (b >= 0 && fstat(a, &statusA) == 0 && fstat(b, &statusB) == 0 &&
+        statusA.st_size == statusB.st_size) {
+        char bufferA[kCompareChunk], bufferB[kCompareChunk];
+        for (;;) {
+            const ssize_t readA = read(a, bufferA, sizeof bufferA);
+            const ssize_t readB = read(b, bufferB, sizeof bufferB);
+            if (readA < 0 || readA != readB)
+                break;
+            if (readA == 0) {
+                same = true;
+                break;
+            }
+            if (memcmp(bufferA, bufferB, static_cast<size_t>(readA)) != 0)
+                break;
+        }
+    }
+    if (a >= 0)
+        close(a);
+    if (b >= 0)
+        close(b);
+    return same;
+}
+
+bool BusinessNamesImage(const char* businessFolder, const char* image) {
+    LFileStoreDataStore store(businessFolder);
+    LFileStoreListBase misc(store, kLListMisc, kLListKeyField);
+    for (const LOptionImageField& field : kImageFields) {
+        LRecord record;
+        if (!misc.Open(record, field.record))
+            continue;
+        char named[kLFixedBufferSize];
+        record.GetString(field.pathField, "", named);
+        if (strcmp(named, image) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The default business lives in the shared data folder, the others in its "MultiBus".
+bool AnyBusinessNamesImage(const char* image) {
+    char shared[kLFixedBufferSize], multiBus[kLFixedBufferSize];
+    LFile::GetSharedDataFolderApp(shared);
+    if (BusinessNamesImage(shared, image))
+        return true;
+    if (!LFile::MakeFilePathWhole(multiBus, shared, kLMultiBusinessFolderName, ""))
+        return false;
+    LFile::FolderIterator listing;
+    for (bool more = listing.Open(multiBus, "*"); more; more = listing.Next()) {
+        const char* name = listing.GetFileName();
+        char folder[kLFixedBufferSize];
+        if (name[0] == '.' || strcmp(name, kArchiveMetadataFolder) == 0 ||
+            !listing.GetFilePath(folder) || !LFile::IsFolder(folder))
+            continue;
+        if (BusinessNamesImage(folder, image))
+            return true;
+    }
+    return false;
+}
+
+// Where the chosen file is kept: where it is when it lies in the images folder; under its
+// name unless a different file has it, else under the first free "name_N". copied tells
+// whether a file was made.
+bool PlaceImage(const char* path, char* out, bool& copied) {
+    copied = false;
+    if (LOptionImagesAcceptPath(path, out) && LFile::TestFileExists(out))
+        return true;
+    char name[kLFixedBufferSize], folder[kLFixedBufferSize];
+    LFile::_GetFileFromPath(name, path);
+    if (!name[0] || !LFile::IsRelativePathInside(name))
+        return false;
+    LOptionImagesGetFolder(folder);
+    if (!LFile::MakeFilePathWhole(out, folder, name, ""))
+        return false;
+    if (LFile::TestFileExists(out)) {
+        if (SameContent(path, out))
+            return true;
+        char extension[kLFixedBufferSize];
+        LFile::_GetFileExtensionFromPath(extension, name);
+        name[strlen(name) - strlen(extension)] = 0;
+        if (!LFile::MakeUniqueOrderedFilePath(out, folder, name, extension)[0])
+            return false;
+    }
+    if (!LFile::CopyFile(path, out))
+        return false;
+    copied = true;
+    return true;
 }
 
 } // namespace
@@ -86,4 +193,36 @@ LOptionImageKind LOptionImagesCheckDecodable(const char* path) {
         return kind;
     LOptionImageDecodeCheck check = gDecodeCheck.load();
     return !check || check(path) ? kind : kLOptionImageNone;
+}
+
+LOptionImageSetResult LOptionImagesSet(const LBusinessStore& business,
+                                       const LOptionImageField& field, const char* path,
+                                       char* out) {
+    bool copied = false;
+    if (!PlaceImage(path, out, copied)) {
+        out[0] = 0;
+        return kLOptionImageNotCopied;
+    }
+    // The record names the new file before the old one may go.
+    char old[kLFixedBufferSize] = "";
+    const bool saved = LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
+                           .Update(field.record, [&](LRecord& record) {
+                               record.GetString(field.pathField, "", old);
+                               record.SetString(field.pathField, out);
+                               if (field.onField)
+                                   record.SetString(field.onField, "1");
+                               return true;
+                           });
+    if (!saved) {
+        if (copied)
+            unlink(out);
+        out[0] = 0;
+        return kLOptionImageNotSaved;
+    }
+    LFileStoreSyncFileChanged(out);
+    char oldInside[kLFixedBufferSize];
+    if (old[0] && strcmp(old, out) != 0 && LOptionImagesAcceptPath(old, oldInside) &&
+        !AnyBusinessNamesImage(old))
+        unlink(oldInside);
+    return kLOptionImageSet;
 }

@@ -4,6 +4,8 @@
 // arrives with synced and imported records too, and must not make the program read or
 // publish any other file.
 
+class LBusinessStore;
+
 // The folder the images are kept in; made when missing. out holds kLFixedBufferSize bytes.
 void LOptionImagesGetFolder(char* out);
 // The path when it names a file inside the images folder; false, with out empty,
@@ -29,3 +31,26 @@ using LOptionImageDecodeCheck = bool (*)(const char* path);
 void LOptionImagesSetDecodeCheck(LOptionImageDecodeCheck check);
 // A PNG or JPEG file that the decode check (when connected) accepts.
 LOptionImageKind LOptionImagesCheckDecodable(const char* path);
+
+// An image field of an option record of list "Misc": the field naming the file and the
+// field (or none) that turns the image on.
+struct LOptionImageField {
+    const char* record;
+    const char* pathField;
+    const char* onField;
+};
+inline constexpr LOptionImageField kLCompanyLogoImage{"Company", "LogoJpeg", "LogoImage"};
+
+enum LOptionImageSetResult : int {
+    kLOptionImageSet = 0,
+    kLOptionImageNotCopied = 1, // nothing changed
+    kLOptionImageNotSaved = 2,  // the record kept its image; the copy made was removed
+};
+// Makes the file at path the business's image of field: it is copied into the images
+// folder under its file name, or under a free one when a different file has that name (a
+// file already inside the folder is used where it is); the record is saved naming the
+// copy (out, kLFixedBufferSize bytes) with the image turned on; only then the image it
+// replaces is deleted, and only when it is another file of the images folder that no
+// image field of any business names. No Qt: the desktop and the settings pages call it.
+LOptionImageSetResult LOptionImagesSet(const LBusinessStore& business,
+                                       const LOptionImageField& field, const char* path, char* out);

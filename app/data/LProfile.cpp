@@ -1,5 +1,6 @@
 #include "app/data/LProfile.h"
 
+#include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LNewBusiness.h"
 #include "app/data/LOptionFields.h"
 #include "app/data/LOptions.h"
@@ -22,6 +23,7 @@ void ReadSymbol(const LRecord& options, const char* field, const char* defaultVa
 LProfile::LProfile() : m_measurementUnits(LNewBusinessSystemMeasurementUnits() != 0) {
     Create();
     Reload();
+    FinishOrphanedOperations();
 }
 
 LProfile::~LProfile() {
@@ -33,6 +35,13 @@ void LProfile::SetDatabaseName(const char* folder) {
     SetFolder(folder);
     Create();
     Reload();
+    FinishOrphanedOperations();
+}
+
+// Operations whose writers died are finished before anything reads the business; with none
+// left, this is one read of the intents folder.
+void LProfile::FinishOrphanedOperations() {
+    LQVFinishInterruptedOperations(*this);
 }
 
 void LProfile::Reload() {

@@ -10,7 +10,9 @@
 
 class LProfile : public LBusinessStore {
 public:
-    // Opens the default business (the "Shared" folder of the user data folder).
+    // Opens the default business (the "Shared" folder of the user data folder). Opening a
+    // business, here and by SetDatabaseName, finishes the operations that writers which
+    // died left half done.
     LProfile();
     ~LProfile();
 
@@ -36,6 +38,7 @@ public:
 
 private:
     void ReadFormats(const LRecord& options);
+    void FinishOrphanedOperations();
 
     LLocaleCurrencyProfile m_currencyProfile;
     LLocaleDateProfile m_dateProfile;

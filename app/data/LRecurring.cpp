@@ -4,6 +4,7 @@
 #include "app/data/LCompanyOptions.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LInvoicePayment.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOperationJournal.h"
 #include "app/data/LOptions.h"
@@ -82,15 +83,16 @@ bool GetDueText(const LQVItemCollectionRecord& recurring, char* due) {
     return due[0] != 0;
 }
 
-// Queues the generated document's stock changes for the inventory link when it is on.
-void QueueStockSync(LProfile& profile, LQVItemCollectionRecord& document) {
+// Queues the generated document's stock changes for the inventory link when it is on,
+// once for the run however often it is run.
+void QueueStockSync(LProfile& profile, LQVItemCollectionRecord& document,
+                    const LOperationIntent& intent) {
     LOptions options;
     LOptionRecordOpen(profile, options);
     if (!options.GetOptionBool(kClientEnabledOption))
         return;
     SyncItemList list(profile);
-    bool queued = false;
-    LQVItemSyncUpdateRecordItems(list, document, queued, false);
+    LQVItemSyncUpdateRecordItemsOnce(list, document, intent.GetId(), false);
 }
 
 // The intent of a recurring run: the type, the template, the last run the template showed,
@@ -261,7 +263,7 @@ bool RunRecurring(LProfile& profile, LOperationIntent& intent, LRecord& argument
     AddStockChanges(generated, changes);
     LItemChangeQuantitiesOnce(profile, changes, intent);
     if (!arguments.GetBool(kQueuedField, false)) {
-        QueueStockSync(profile, generated);
+        QueueStockSync(profile, generated, intent);
         arguments.SetBool(kQueuedField, true);
         intent.Rewrite(arguments);
     }
@@ -518,36 +520,9 @@ bool LRecurringUpdatePrice(LProfile& profile, LQVItemCollectionRecord& document)
 void RecurringChargeCreditCard(LProfile& profile, LInvoice& invoice) {
     if (!invoice.GetBool("RecurCharge", false))
         return;
-    LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
-    long long total = invoice.GetInt64("Total", 0);
-    for (;;) {
-        char key[kLFixedBufferSize];
-        if (!LPaymentCreatePrimaryKey(profile, key))
-            return;
-        // The allocation is derived from "InvoiceNumber" when the payment is first read.
-        LPayment payment;
-        payments.CreateNewRecordExclusive(payment, key);
-        char text[kLFixedBufferSize];
-        invoice.GetString("Date", "", text);
-        payment.SetString("Date", text);
-        payment.SetInt64("Amount", total);
-        payment.SetString("PaymentMethod", kCardPaymentMethod);
-        invoice.GetString("Customer", "", text);
-        payment.SetString("Customer", text);
-        payment.SetString("InvoiceNumber", invoice.GetPrimaryKey());
-        LFileStoreSaveResult result = payments.Save(payment, true);
-        payment.ClearUnsavedChanges();
-        if (result == kLFileStoreSaved)
-            break;
-        if (result != kLFileStoreKeyTaken)
-            return;
-    }
     // The payment settles what the invoice added to the customer's balance.
-    char customer[kLFixedBufferSize];
-    invoice.GetString("Customer", "", customer);
-    if (customer[0])
-        LCustomerChangeBalance(profile, customer, -total);
-    invoice.SetInt64("AmountPaid", total);
+    char key[kLFixedBufferSize];
+    LInvoiceRecordSettlingPayment(profile, invoice, kCardPaymentMethod, key);
 }
 
 bool LRecurringTest(LProfile& profile) {

@@ -7,6 +7,7 @@
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
+#include "app/data/LQVDraftOwner.h"
 #include "app/data/LRecordWalk.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
@@ -122,8 +123,10 @@ std::string SelectionSum(const LProfile& profile,
 LSalesListRows LOrderListQueryRows(LProfile& profile, const LOrderListQuery& query) {
     LSalesListRows result;
     RowCollector collector(profile, query.filter, result);
-    auto walk = [&](const LFileStoreListBase& list) {
+    auto walk = [&](const LFileStoreListBase& list, bool drafts) {
         LForEachRecord<LOrder>(list, [&](LOrder& order) {
+            if (drafts && LQVIsAbandonedDraft(list, order))
+                return true;
             const HeaderFields fields(order);
             if (query.hideInvoiced && fields.status == kLOrderStatusInvoiced)
                 return true;
@@ -146,9 +149,9 @@ LSalesListRows LOrderListQueryRows(LProfile& profile, const LOrderListQuery& que
     };
     const LListWalkedLists lists = WalkedLists(query.selectMode, query.filter);
     if (lists.recorded)
-        walk(profile.GetOrders());
+        walk(profile.GetOrders(), false);
     if (lists.drafts)
-        walk(profile.GetOrdersDrafts());
+        walk(profile.GetOrdersDrafts(), true);
     return result;
 }
 
@@ -162,8 +165,10 @@ LSalesListRows LQuoteListQueryRows(LProfile& profile, const LQuoteListQuery& que
                LListContains(quote.GetPrimaryKey(), word.exact) ||
                LListLinesContain(quote, word.exact);
     };
-    auto walk = [&](const LFileStoreListBase& list) {
+    auto walk = [&](const LFileStoreListBase& list, bool drafts) {
         LForEachRecord<LQuote>(list, [&](LQuote& quote) {
+            if (drafts && LQVIsAbandonedDraft(list, quote))
+                return true;
             const HeaderFields fields(quote);
             if ((query.hideOrdered && fields.status == kLQuoteStatusOrdered) ||
                 (query.hideInvoiced && fields.status == kLQuoteStatusInvoiced))
@@ -186,17 +191,19 @@ LSalesListRows LQuoteListQueryRows(LProfile& profile, const LQuoteListQuery& que
     };
     const LListWalkedLists lists = WalkedLists(query.selectMode, query.filter);
     if (lists.recorded)
-        walk(profile.GetQuotes());
+        walk(profile.GetQuotes(), false);
     if (lists.drafts)
-        walk(profile.GetQuotesDrafts());
+        walk(profile.GetQuotesDrafts(), true);
     return result;
 }
 
 LSalesListRows LCreditNoteListQueryRows(LProfile& profile, const LCreditNoteListQuery& query) {
     LSalesListRows result;
     RowCollector collector(profile, query.filter, result);
-    auto walk = [&](const LFileStoreListBase& list) {
+    auto walk = [&](const LFileStoreListBase& list, bool drafts) {
         LForEachRecord<LCreditNote>(list, [&](LCreditNote& creditNote) {
+            if (drafts && LQVIsAbandonedDraft(list, creditNote))
+                return true;
             const HeaderFields fields(creditNote);
             const char* key = creditNote.GetPrimaryKey();
             if (!query.excludedKey.empty() && query.excludedKey == key)
@@ -225,9 +232,9 @@ LSalesListRows LCreditNoteListQueryRows(LProfile& profile, const LCreditNoteList
     };
     const LListWalkedLists lists = LListTypeLists(query.filter.type);
     if (lists.recorded)
-        walk(profile.GetCreditNotes());
+        walk(profile.GetCreditNotes(), false);
     if (lists.drafts)
-        walk(profile.GetCreditNotesDrafts());
+        walk(profile.GetCreditNotesDrafts(), true);
     return result;
 }
 

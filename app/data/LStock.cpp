@@ -4,6 +4,7 @@
 #include "app/data/LDocuments.h"
 #include "app/data/LOperationJournal.h"
 #include "app/data/LProfile.h"
+#include "llib/gen/LPrintf.h"
 
 #include <cmath>
 
@@ -191,4 +192,23 @@ void LQVItemSyncUpdateRecordItems(SyncItemList& list, LQVItemCollectionRecord& d
     LQVItemSyncBuildItemMap(document, lines);
     for (auto* node = lines.GetNodes().GetFirst(); node; node = node->pNext)
         QueueChange(list, node->key.sz, asIs ? node->value : -node->value, queued);
+}
+
+void LQVItemSyncUpdateRecordItemsOnce(SyncItemList& list, LQVItemCollectionRecord& document,
+                                      const char* operationId, bool asIs) {
+    LQVItemQuantityMap lines;
+    LQVItemSyncBuildItemMap(document, lines);
+    int n = 0;
+    for (auto* node = lines.GetNodes().GetFirst(); node; node = node->pNext) {
+        char key[kLFixedBufferSize];
+        if (tplsnprintf(key, sizeof key, "%s-%d", operationId, ++n) >= sizeof key)
+            return;
+        LRecord change;
+        list.CreateNewRecordExclusive(change, key);
+        change.SetString("Name", node->key.sz);
+        change.SetFloat("Qty", asIs ? node->value : -node->value);
+        // A change of that key is there already: queued by an earlier run.
+        list.Save(change, true);
+        change.ClearUnsavedChanges();
+    }
 }

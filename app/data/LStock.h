@@ -60,3 +60,8 @@ void LQVItemSyncUpdateRecordItemDifferences(LProfile& profile, LQVItemCollection
 // comes back), else minus it.
 void LQVItemSyncUpdateRecordItems(SyncItemList& list, LQVItemCollectionRecord& document,
                                   bool& queued, bool asIs);
+// The same for an operation with an intent: each change is queued under a key of the
+// operation ("<id>-<n>") and only when no change of that key is queued, so that the
+// operation run again after a crash queues nothing twice.
+void LQVItemSyncUpdateRecordItemsOnce(SyncItemList& list, LQVItemCollectionRecord& document,
+                                      const char* operationId, bool asIs);

@@ -175,6 +175,7 @@ private:
     bool m_bFromInvoice;
     bool m_bEditable = true;
     bool m_bPromptApply;
+    bool m_bRecordedNow = false; // the last OK wrote the credit note to the records
     bool m_bUseOldRates = false;
     bool m_bTaxPromptShown = false;
     LToolTip m_toolTip;

@@ -70,6 +70,7 @@ bool LCreditNoteDialog::CmOk() {
     if (!m_bEditable)
         return true;
     const bool firstTime = IsFirstTimeUse();
+    m_bRecordedNow = false;
     const bool done = RunRecordMethod();
     if (firstTime) {
         LFileStoreListBase(m_business.GetDataStore(), kLListMisc, kLListKeyField)
@@ -79,7 +80,8 @@ bool LCreditNoteDialog::CmOk() {
             });
         ApplyRecordMethodButtonText();
     }
-    if (done)
+    // A credit note written to the records is followed up even when its output failed.
+    if (done || m_bRecordedNow)
         AfterRecording();
     return done;
 }
@@ -106,6 +108,9 @@ bool LCreditNoteDialog::RunRecordMethod() {
 void LCreditNoteDialog::AfterRecording() {
     if (m_bPromptApply && PromptApplyCreditNote())
         LOpenApplyCreditNoteDialog(hWindow, m_business, m_szCreditNoteKey, "");
+    // An editor left open after a failed output asks once.
+    if (m_bRecordedNow)
+        m_bPromptApply = false;
     // The credit note's own stocked lines come back, once it is recorded; a draft keeps
     // the stock as it is.
     if (m_szSourceInvoice[0] && IsKeyOf(kLListCreditNotes, m_szCreditNoteKey)) {
@@ -200,6 +205,7 @@ bool LCreditNoteDialog::CmRecord() {
     if (!recorded.Flush())
         return false;
     m_bNew = false;
+    m_bRecordedNow = true;
     return true;
 }
 

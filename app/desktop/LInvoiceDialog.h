@@ -285,6 +285,7 @@ private:
     // --- Commands (LInvoiceDialogCommands.cpp) ---
     void CmRecordMethodChosen(int method);
     void ChooseOrderOrQuote();
+    void TakeChosenSources(const char* keys, bool orders);
     void CmGridTaxSettingsClosed();
     bool IsDraftKey() const;
 

@@ -241,11 +241,28 @@ void LInvoiceDialog::ChooseOrderOrQuote() {
     } else if (std::strcmp(entry, "注文書...") == 0) {
         const std::string keys = LSelectOrders(hWindow, m_business);
         if (!keys.empty())
-            ApplyOrder(keys.c_str());
+            TakeChosenSources(keys.c_str(), true);
     } else if (std::strcmp(entry, "見積書...") == 0) {
         const std::string keys = LSelectQuotes(hWindow, m_business, false);
         if (!keys.empty())
-            ApplyQuote(keys.c_str());
+            TakeChosenSources(keys.c_str(), false);
+    }
+}
+
+// Chosen orders or quotes become the invoice's sources as given ones do: recording then
+// names them, marks them invoiced and hands the orders' stock to the invoice.
+void LInvoiceDialog::TakeChosenSources(const char* keys, bool orders) {
+    utf8strlcpy(m_szGivenSourceNumbers, keys, sizeof m_szGivenSourceNumbers);
+    if (orders) {
+        ApplyOrder(keys);
+        m_szSourceOrder[0] = 0;
+        FindSourceDocument(kLListOrders, m_szSourceOrder);
+        m_bFromQuote = false;
+    } else {
+        ApplyQuote(keys);
+        m_szSourceQuote[0] = 0;
+        FindSourceDocument(kLListQuotes, m_szSourceQuote);
+        m_bFromQuote = true;
     }
 }
 

@@ -158,12 +158,18 @@ bool LInvoiceDialog::CmRecord() {
     // The stock the invoice held before, and that of its order, come back once
     // the invoice was recorded: a recording stopped before that moves nothing.
     LQVItemQuantityMap stock;
+    bool orderHandedOver = false;
     {
         LInvoice stored;
-        if (LInvoiceOpen(m_business, stored, m_szInvoiceKey) && !stored.IsDraft())
+        if (LInvoiceOpen(m_business, stored, m_szInvoiceKey) && !stored.IsDraft()) {
             LInvoiceAddStockChanges(stored, 1, stock);
+            char storedOrder[kLFixedBufferSize];
+            stored.GetString("OrderNumber", "", storedOrder);
+            orderHandedOver = std::strcmp(storedOrder, m_szSourceOrder) == 0;
+        }
     }
-    if (m_bNewInvoice && m_szSourceOrder[0]) {
+    // An order chosen for a recorded invoice hands its stock over as a new invoice's does.
+    if (m_szSourceOrder[0] && (m_bNewInvoice || !orderHandedOver)) {
         LOrder order;
         if (LOrderOpen(m_business, order, m_szSourceOrder))
             LOrderAddStockChanges(order, 1, stock);

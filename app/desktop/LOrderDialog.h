@@ -184,6 +184,7 @@ private:
     bool CustomerExists(const char* name) const;
     bool QuoteExists(const char* key) const;
     bool IsKeyOf(const char* listName, const char* key) const;
+    bool IsDraftKey() const;
     void GetCustomerName(char* name);
     void ShowBubble(int id, const char* text, const char* title, int kind = 2);
 

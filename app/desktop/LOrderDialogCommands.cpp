@@ -41,11 +41,15 @@ constexpr int kFrozenByOldRates[] = {kIdOrdTax,          kIdOrdCustomer,  kIdOrd
 
 void LOrderDialog::ApplyTotals() {
     LOrder stored;
-    const bool opened = strncmp(m_szOrderKey, kDraftKeyPrefix, strlen(kDraftKeyPrefix)) != 0 &&
-                        !m_bFromQuotes && LOrderOpen(m_business, stored, m_szOrderKey);
+    const bool opened =
+        !IsDraftKey() && !m_bFromQuotes && LOrderOpen(m_business, stored, m_szOrderKey);
     LSalesEditorApplyTotals(hWindow, m_business, LSalesDocumentKind::kOrder, grid,
                             opened ? &stored : nullptr, PDLGetCurSel(kIdOrdTax) == kTaxExempt,
                             m_bTaxQuestionAsked, m_bKeepOldTax, totalsBox);
+}
+
+bool LOrderDialog::IsDraftKey() const {
+    return strncmp(m_szOrderKey, kDraftKeyPrefix, strlen(kDraftKeyPrefix)) == 0;
 }
 
 void LOrderDialog::Command(int id, int detail) {

@@ -255,9 +255,12 @@ bool LOrderDialog::CmCancel() {
         if (answer != 3)
             return false;
     }
-    LOrderDelete(m_business, m_szOrderKey);
-    LQVDecrementDraftNumber(m_business, kLQVDocumentOrder);
-    m_szOrderKey[0] = 0;
+    // The draft made at the start goes with its number; a template saved meanwhile stays.
+    if (IsDraftKey()) {
+        LOrderDelete(m_business, m_szOrderKey);
+        LQVDecrementDraftNumber(m_business, kLQVDocumentOrder);
+        m_szOrderKey[0] = 0;
+    }
     return true;
 }
 

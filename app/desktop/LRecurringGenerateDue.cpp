@@ -18,5 +18,5 @@ bool LRecurringGenerateFirstOrder(QWidget* parentView, LProfile& business, const
     LOrder recurring;
     if (!business.GetOrdersRecurring().Open(recurring, key))
         return false;
-    return LRecurringRunOrderOnce(parentView, business, recurring) == kLProcessDone;
+    return LRecurringRunFirstOrder(parentView, business, recurring);
 }

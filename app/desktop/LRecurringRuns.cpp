@@ -28,6 +28,7 @@ constexpr const char* kSendFailedText =
     "定期請求のコピーは記録されました：請求書 %s\n（記録済み）請求書一覧をご覧ください。";
 constexpr const char* kFaxFailedCaption = "Faxの送信に失敗しました。";
 constexpr const char* kEmailFailedCaption = "電子メールの送信に失敗しました";
+constexpr const char* kOrderNotRecordedText = "定期注文%sから注文書を作成できませんでした。";
 constexpr const char* kNoCustomerText =
     "定期発行の取引先「%s」が見つかりません：%s は発行されませんでした。";
 
@@ -135,6 +136,19 @@ bool SkipParentDate(LProfile& business, LOrder& recurring) {
     recurring.SetString("RecurLast", text);
     return recurring.Flush() &&
            StoredDueDate<LOrder>(business, kLListOrdersRecurring, recurring.GetPrimaryKey()) > due;
+}
+
+// A run of an order template that failed at its action: which action, unless stopped.
+void AlertOrderActionFailed(QWidget* parentView, const LOrder& recurring, LProcessResult result) {
+    static const char* const kFailedTexts[kLRecurActionCount] = {
+        nullptr, "定期注文%sの印刷に失敗しました。", "定期注文%sの電子メール送信に失敗しました。",
+        "定期注文%sのFax送信に失敗しました。"};
+    const int action = ActionOf(recurring);
+    if (action <= kLRecurRecordOnly || action >= kLRecurActionCount || result == kLProcessStopped)
+        return;
+    char text[kLFixedBufferSize * 2];
+    tplsnprintf(text, sizeof text, kFailedTexts[action], recurring.GetPrimaryKey());
+    PopupBoxInfo(parentView, text, kResultCaption);
 }
 
 } // namespace
@@ -286,23 +300,33 @@ LProcessResult LRecurringRunOrderOnce(QWidget* parentView, LProfile& business, L
     return progress.result;
 }
 
+bool LRecurringRunFirstOrder(QWidget* parentView, LProfile& business, LOrder& recurring) {
+    const time_t before = LRecurringGetDueDate(recurring).t;
+    const LProcessResult result = LRecurringRunOrderOnce(parentView, business, recurring);
+    if (result == kLProcessDone)
+        return true;
+    if (result == kLProcessStopped)
+        return false;
+    const bool recorded =
+        StoredDueDate<LOrder>(business, kLListOrdersRecurring, recurring.GetPrimaryKey()) > before;
+    if (recorded) {
+        AlertOrderActionFailed(parentView, recurring, result);
+    } else if (ReadRecipient(business, recurring).exists) {
+        // A template without its customer was told so by the run.
+        char text[kLFixedBufferSize * 2];
+        tplsnprintf(text, sizeof text, kOrderNotRecordedText, recurring.GetPrimaryKey());
+        PopupBoxError(text, kResultCaption);
+    }
+    return false;
+}
+
 int LRecurringRunOrderUntilDue(QWidget* parentView, LProfile& business, LOrder& recurring) {
     const time_t now = LClockGetTime();
     int made = 0;
     for (time_t due = LRecurringGetDueDate(recurring).t; due <= now;) {
         const LProcessResult result = LRecurringRunOrderOnce(parentView, business, recurring);
         if (result != kLProcessDone) {
-            static const char* const kFailedTexts[kLRecurActionCount] = {
-                nullptr, "定期注文%sの印刷に失敗しました。",
-                "定期注文%sの電子メール送信に失敗しました。",
-                "定期注文%sのFax送信に失敗しました。"};
-            const int action = ActionOf(recurring);
-            if (action > kLRecurRecordOnly && action < kLRecurActionCount &&
-                result != kLProcessStopped) {
-                char text[kLFixedBufferSize * 2];
-                tplsnprintf(text, sizeof text, kFailedTexts[action], recurring.GetPrimaryKey());
-                PopupBoxInfo(parentView, text, kResultCaption);
-            }
+            AlertOrderActionFailed(parentView, recurring, result);
             break;
         }
         ++made;

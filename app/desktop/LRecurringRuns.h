@@ -40,5 +40,8 @@ int LRecurringRunInvoiceUntilDue(QWidget* parentView, LProfile& business, LInvoi
 LProcessResult LRecurringRunOrderOnce(QWidget* parentView, LProfile& business, LOrder& recurring);
 // The same for an order template; a failed run ends it after an alert by the action.
 int LRecurringRunOrderUntilDue(QWidget* parentView, LProfile& business, LOrder& recurring);
+// The first order of a new template: true when it was made and sent; a failure is told
+// to the operator, be it the recording or the template's action.
+bool LRecurringRunFirstOrder(QWidget* parentView, LProfile& business, LOrder& recurring);
 // Every due order template under a progress window; the job's result.
 LProcessResult LRecurringRunAllOrders(QWidget* parentView, LProfile& business);

@@ -5,6 +5,7 @@
 #include "app/data/LDocumentOptions.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LOptions.h"
+#include "app/data/LQVDraftOwner.h"
 #include "app/data/LRecordMigrations.h"
 #include "app/data/LTaxOptions.h"
 #include "app/desktop/LSVariant.h"
@@ -111,6 +112,8 @@ void MainDialog::InitDialog() {
     _LUserSettingGetString("MultipleBusiness", "WorkingFolder", "", folder);
     if (folder[0] && strcmp(folder, profile.GetDatabaseName()) != 0 && LFile::IsFolder(folder))
         profile.SetDatabaseName(folder);
+    // Drafts left empty by editors that died go before any list shows them.
+    LQVRemoveAbandonedDrafts(profile);
     // 4.-5.
     LUserSettingSetString("InfoBar", "ShownRecurringInvoices", "0");
     RebuildDatabase();

@@ -290,6 +290,21 @@ LFileStoreSaveResult LFileStoreListBase::Save(LRecord& record, bool createOnly) 
     return renameRefused ? kLFileStoreSaveFailed : kLFileStoreSaved;
 }
 
+bool LDataStoreRecordStore<LFileStoreListBase>::Update(LRecord& record,
+                                                       LRecordModifyFunction modify,
+                                                       void* context) {
+    LRecord written;
+    const bool updated = m_list.Update(record.GetPrimaryKey(), [&](LRecord& stored) {
+        if (!modify(stored, context))
+            return false;
+        written.CopyRecord(stored);
+        return true;
+    });
+    if (updated)
+        record.TakeStoredFields(written);
+    return updated;
+}
+
 bool LFileStoreListBase::UpdateWith(const char* key, ModifyFunction modify, void* context) const {
     char path[kLFixedBufferSize];
     if (!MakeRecordPath(path, key))

@@ -121,6 +121,7 @@ public:
     bool Save(LRecord& record) override {
         return m_list.Save(record, m_bCreateOnly) == kLFileStoreSaved;
     }
+    bool Update(LRecord& record, LRecordModifyFunction modify, void* context) override;
 
 private:
     LFileStoreListBase m_list;

@@ -263,6 +263,35 @@ bool LRecord::Invalidate() {
     return saved;
 }
 
+bool LRecordStore::Update(LRecord& record, LRecordModifyFunction modify, void* context) {
+    return modify(record, context) && Save(record);
+}
+
+bool LRecord::UpdateStoredWith(LRecordModifyFunction modify, void* context) {
+    if (!m_pStore || !Flush())
+        return false;
+    if (!m_pStore->Update(*this, modify, context))
+        return false;
+    m_bUnsavedChanges = false;
+    return true;
+}
+
+void LRecord::TakeStoredFields(const LRecord& written) {
+    for (const LRecordField* field = written.m_fields.GetFirst(); field; field = field->pNext) {
+        if (field->bDeleted)
+            continue;
+        LRecordField* mine = FindField(field->szName);
+        if (!mine) {
+            mine = new LRecordField(field->szName, field->GetValue().c_str());
+            AppendField(mine);
+        } else {
+            mine->SetValue(field->GetValue().c_str());
+        }
+        mine->bChanged = false;
+        mine->bDeleted = false;
+    }
+}
+
 bool LRecord::Flush() {
     if (!m_pStore || !m_bUnsavedChanges)
         return true;

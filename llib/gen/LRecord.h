@@ -10,6 +10,7 @@
 
 #include <ctime>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -24,11 +25,17 @@ struct LRecordKeptPart {
     LStringLongTemplate<char> text;
 };
 
+// Changes a record in a read-modify-write; false to write nothing.
+using LRecordModifyFunction = bool (*)(LRecord& record, void* context);
+
 // What a bound record saves through: a record list, or an in-memory storage.
 class LRecordStore {
 public:
     virtual ~LRecordStore() = default;
     virtual bool Save(LRecord& record) = 0;
+    // Runs modify on the stored copy of record under one lock and writes it; record then
+    // holds the written fields. A store no other writer shares modifies record itself.
+    virtual bool Update(LRecord& record, LRecordModifyFunction modify, void* context);
 };
 
 class LRecord {
@@ -64,6 +71,22 @@ public:
     // failed and the changes are lost.
     bool Invalidate();
     bool Flush();
+    // A change that builds on what another writer may have stored meanwhile (a line
+    // appended to a log): pending changes are saved first, then modify runs on the stored
+    // fields under the record's lock, and this copy takes the fields as written. False
+    // when unbound, when modify declined or when nothing could be written.
+    template <class Modify>
+    bool UpdateStored(Modify&& modify) {
+        using Function = std::remove_reference_t<Modify>;
+        return UpdateStoredWith(
+            [](LRecord& record, void* context) {
+                return (*static_cast<Function*>(context))(record);
+            },
+            const_cast<void*>(static_cast<const void*>(&modify)));
+    }
+    bool UpdateStoredWith(LRecordModifyFunction modify, void* context);
+    // Takes the visible fields of written as stored values: nothing left to save for them.
+    void TakeStoredFields(const LRecord& written);
 
     bool IsBound() const { return m_pStore != nullptr; }
     bool HasUnsavedChanges() const { return m_bUnsavedChanges; }

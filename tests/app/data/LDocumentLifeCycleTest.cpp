@@ -1,5 +1,6 @@
 #include "app/data/LDocumentLifeCycle.h"
 
+#include "app/data/LOperationJournal.h"
 #include "app/data/LStock.h"
 #include "app/data/LTotals.h"
 #include "llib/gen/LClock.h"
@@ -450,6 +451,69 @@ TEST_F(LDocumentLifeCycleTest, AKilledWriterLeavesNoDeletionHalfDone) {
         ASSERT_EQ(std::stod(Field("Items", "P", "Quantity")), 1000 - taken) << round;
     }
     printf("%d kills, %d left a deletion to finish\n", killCount, finished);
+}
+
+// Opening the business finishes what writers that died left, before anything reads it: an
+// allocation that died after moving the invoice's amount is repaired, and no recording
+// stays half done however no operation ran since the kill.
+TEST_F(LDocumentLifeCycleTest, OpeningTheBusinessFinishesWhatAKillLeft) {
+    MakeCustomer("A");
+    Profile();
+    MakeRecord(
+        "Invoices", "I",
+        {{"Customer", "A"}, {"Total", "100"}, {"AmountPaid", "70"}, {"AmountRefunded", "0"}});
+    MakeRecord("Payments", "P",
+               {{"Customer", "A"},
+                {"Amount", "40"},
+                {"IsRefund", "0"},
+                {"InvoiceNumber", "I"},
+                {"InvoiceAmounts", "\"40\""}});
+    {
+        LOperationIntent intent;
+        LRecord arguments;
+        arguments.SetString("Operation", "Allocation");
+        arguments.SetString("Invoices", "I");
+        ASSERT_TRUE(intent.Begin(Profile(), arguments));
+    }
+    {
+        LProfile opened;
+        EXPECT_EQ(Field("Invoices", "I", "AmountPaid"), "40");
+        EXPECT_TRUE(ListFolder(SharedFolder() + "/.Intents").empty());
+    }
+    List("Invoices").Delete("I");
+    List("Payments").Delete("P");
+
+    std::mt19937 random(11);
+    int left = 0;
+    for (int round = 0; round < 12; ++round) {
+        ASSERT_TRUE(KillWriterDuringItsWork(random, 60000, [&](int i) {
+            LInvoice draft;
+            if (!LInvoiceCreateDraft(Profile(), draft))
+                _exit(1);
+            draft.SetString("Customer", "A");
+            draft.SetString("Tag", (std::to_string(round) + "." + std::to_string(i)).c_str());
+            draft.SetInt64("Total", 100 + i);
+            if (!draft.Flush())
+                _exit(1);
+            char key[kLFixedBufferSize];
+            snprintf(key, sizeof key, "%s", draft.GetPrimaryKey());
+            draft.Invalidate();
+            return LInvoiceRecord(Profile(), key, false, "", false);
+        }));
+        left += ListFolder(SharedFolder() + "/.Intents").empty() ? 0 : 1;
+        LProfile opened;
+        ASSERT_TRUE(ListFolder(SharedFolder() + "/.Intents").empty()) << round;
+        long long balance = 0;
+        std::set<std::string> tags;
+        for (const std::string& key : Keys("Invoices")) {
+            balance += std::stoll(Field("Invoices", key.c_str(), "Total"));
+            tags.insert(Field("Invoices", key.c_str(), "Tag"));
+        }
+        for (const std::string& key : Keys("InvoicesDrafts"))
+            EXPECT_EQ(tags.count(Field("InvoicesDrafts", key.c_str(), "Tag")), 0u) << key;
+        ASSERT_EQ(Field("Customers", "A", "Balance"), std::to_string(balance)) << round;
+    }
+    printf("12 kills, %d left a recording to finish\n", left);
 }
 
 TEST_F(LDocumentLifeCycleTest, DueDates) {

@@ -224,7 +224,7 @@ TEST_F(LInvoiceListRowsTest, UnreadableRecordsShowTheirTextAndAddNothing) {
     all.searchWord = "/1%";
     EXPECT_EQ(Keys(all), std::vector<std::string>{"請求/1%"});
     // Letters whose lower case is longer, and a word longer than any customer.
-    MakeRecord("InvoicesDrafts", "DFT1", {{"Customer", "ⱥⱥⱥⱥⱥⱥⱥⱥⱥⱥ商会"}});
+    MakeRecord("InvoicesDrafts", "DFT1", {{"Customer", "ⱥⱥⱥⱥⱥⱥⱥⱥⱥⱥ商会"}, {"IsDraft", "1"}});
     const std::string longWord(300, 'w');
     MakeRecord("InvoicesDrafts", "DFT2",
                {{"Customer", std::string(250, 'w')},

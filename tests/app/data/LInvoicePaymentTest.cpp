@@ -1,6 +1,7 @@
 // The payment taken for one invoice at once, without a window: a key another writer holds
-// is passed over, nothing is written for an amount not above 0, and typed amounts are read
-// in the business's own money format.
+// is passed over, nothing is written for an amount not above 0, a writer killed half-way
+// leaves a payment that is whole once the business opens, and typed amounts are read in
+// the business's own money format.
 #include "app/data/LInvoicePayment.h"
 
 #include "app/data/LDocumentAccess.h"
@@ -9,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -54,6 +58,53 @@ TEST_F(LInvoicePaymentTest, WritesNothingForAnAmountNotAboveZero) {
     }
     EXPECT_TRUE(Payments().empty());
     EXPECT_EQ(Field("Customers", "A", "Balance"), "900");
+}
+
+// Kills a writer that takes payments for invoices, pay-now and card charges of recurring
+// runs, at random moments; opening the business then finishes what it left: a payment
+// that exists is applied (or settles its invoice) and lowered the balance exactly once,
+// and none is written twice. TALLION_KILL_ROUNDS sets the number of kills.
+TEST_F(LInvoicePaymentTest, AKilledPaymentIsWholeOnceTheBusinessOpens) {
+    const char* rounds = getenv("TALLION_KILL_ROUNDS");
+    const int killCount = rounds ? atoi(rounds) : 12;
+    std::mt19937 random(17);
+    long long expected = 900;
+    int left = 0;
+    for (int round = 0; round < killCount; ++round) {
+        const bool settles = round % 2 == 1;
+        const std::string invoiceKey = "K" + std::to_string(round);
+        const std::string tag = "T" + std::to_string(round);
+        MakeRecord("Invoices", invoiceKey.c_str(),
+                   {{"Customer", "A"}, {"Date", "2026-01-06"}, {"Total", "100"}});
+        ASSERT_TRUE(tallion_test::KillWriterDuringItsWork(random, 20000, [&](int step) {
+            if (step == 1) {
+                LInvoice invoice;
+                char key[kLFixedBufferSize];
+                if (!LInvoiceOpen(Profile(), invoice, invoiceKey.c_str()) ||
+                    !(settles ? LInvoiceRecordSettlingPayment(Profile(), invoice, tag.c_str(), key)
+                              : LInvoiceRecordPayment(Profile(), invoice, 100, "現金", tag.c_str(),
+                                                      key)))
+                    _exit(1);
+            }
+            return step < 2;
+        }));
+        left += tallion_test::ListFolder(SharedFolder() + "/.Intents").empty() ? 0 : 1;
+        LProfile opened;
+        ASSERT_TRUE(tallion_test::ListFolder(SharedFolder() + "/.Intents").empty()) << round;
+        int written = 0;
+        for (const std::string& key : Payments())
+            written +=
+                Field("Payments", key.c_str(), settles ? "PaymentMethod" : "PayRefNumber") == tag;
+        ASSERT_LE(written, 1) << "round " << round;
+        if (written == 1) {
+            expected -= 100;
+            ASSERT_EQ(Field("Invoices", invoiceKey.c_str(), "AmountPaid"), "100") << round;
+        } else {
+            ASSERT_NE(Field("Invoices", invoiceKey.c_str(), "AmountPaid"), "100") << round;
+        }
+        ASSERT_EQ(Field("Customers", "A", "Balance"), std::to_string(expected)) << round;
+    }
+    printf("%d kills, %d left a payment to finish\n", killCount, left);
 }
 
 // Cents with "," as the decimal symbol and "." between thousands; full-width forms fold.

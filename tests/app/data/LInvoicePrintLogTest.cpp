@@ -60,6 +60,38 @@ TEST_F(LInvoicePrintLogTest, AttemptsAppendTheirLinesAndPrintsMarkTheInvoice) {
     }
 }
 
+// A line written by another window after this copy was read stays before the new one,
+// and this copy then shows the log as stored; a copy of an invoice deleted meanwhile
+// makes no file again.
+TEST_F(LInvoicePrintLogTest, AnotherWritersLineStays) {
+    LClockSetFixedTime(kMay10At9);
+    MakeRecord("Invoices", "INV7", {{"Customer", "山田商店"}});
+    LInvoice stale;
+    ASSERT_TRUE(LInvoiceOpen(Profile(), stale, "INV7"));
+    stale.SetString("Notes", "編集中");
+    {
+        LInvoice other;
+        ASSERT_TRUE(LInvoiceOpen(Profile(), other, "INV7"));
+        LInvoicePrintLog(other, false);
+    }
+    LClockSetFixedTime(kMay10At9 + 60);
+    LInvoicePrintLog(stale, true);
+    const std::string log = "2024-05-10 09:00:00 請求書INV7の印刷に失敗しました。\r\n"
+                            "2024-05-10 09:01:00 請求書INV7が印刷されました。\r\n";
+    EXPECT_EQ(Field("Invoices", "INV7", "InvLog"), log);
+    EXPECT_EQ(Field("Invoices", "INV7", "Notes"), "編集中");
+    LStringLongTemplate<char> shown;
+    stale.GetString("InvLog", "", shown);
+    EXPECT_EQ(std::string(shown.c_str()), log);
+    EXPECT_FALSE(stale.HasUnsavedChanges());
+
+    LInvoice gone;
+    ASSERT_TRUE(LInvoiceOpen(Profile(), gone, "INV7"));
+    ASSERT_TRUE(Profile().GetInvoices().Delete("INV7"));
+    LInvoicePrintLog(gone, true);
+    EXPECT_TRUE(Fields("Invoices", "INV7").empty());
+}
+
 // A record of no list gets no line and makes no file.
 TEST_F(LInvoicePrintLogTest, AnUnstoredRecordIsLeftAlone) {
     LInvoice invoice;

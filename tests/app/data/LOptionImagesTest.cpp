@@ -2,12 +2,15 @@
 
 #include "app/data/LCompanyOptions.h"
 #include "app/data/LInvoiceOptions.h"
+#include "llib/gen/LFileStore.h"
 #include "tests/app/data/LDataTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +127,86 @@ TEST_F(LOptionImagesTest, CopyWebPublishesOnlyPNGAndJPEGFromTheImagesFolder) {
     }
     EXPECT_EQ(tallion_test::ListFolder(WebFolder()),
               (std::vector<std::string>{"leftinvoicestamp.png", "middleinvoicestamp.jpg"}));
+}
+
+// A logo chosen for one business: another business's file of the same name is never
+// overwritten (the copy takes a free name, a file of the same bytes is shared); the logo
+// replaced goes only when no image field of any business names it; a record that cannot
+// be saved keeps its logo and its file, and the copy made for it goes.
+TEST_F(LOptionImagesTest, ChosenLogosNeverTakeAnotherBusinesssFile) {
+    char folderText[kLFixedBufferSize];
+    LOptionImagesGetFolder(folderText);
+    const std::string folder = folderText;
+    auto inImages = [&](const char* name) {
+        return (std::filesystem::path(folder) / name).lexically_normal().string();
+    };
+    auto chosen = [&](const char* name, const std::string& bytes) {
+        const std::string path = Home().Path(name);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        WriteFileBytes(path, bytes);
+        return path;
+    };
+    auto logo = [&] { return Field("Misc", "Company", "LogoJpeg"); };
+    auto set = [&](const std::string& path) {
+        char target[kLFixedBufferSize];
+        const LOptionImageSetResult result =
+            LOptionImagesSet(Profile(), kLCompanyLogoImage, path.c_str(), target);
+        if (result == kLOptionImageSet) {
+            EXPECT_EQ(std::string(target), logo());
+        }
+        return result;
+    };
+    // Another business's logo and this business's stamp.
+    const std::string theirs = Image("logo.png", kPNGBytes);
+    const std::string other = SharedFolder() + "/MultiBus/1";
+    std::filesystem::create_directories(other + "/Misc");
+    {
+        LFileStoreDataStore store(other.c_str());
+        LRecord company;
+        LFileStoreListBase(store, "Misc", "ID").CreateNewRecord(company, "Company");
+        company.SetString("LogoJpeg", theirs.c_str());
+        ASSERT_TRUE(company.Flush());
+    }
+    const std::string stamp = Image("seal.png", kPNGBytes + "seal");
+    {
+        LRecord invoice;
+        LFileStoreListBase(Profile().GetDataStore(), "Misc", "ID")
+            .OpenAlways(invoice, kLInvoiceOptionsRecord);
+        invoice.SetString("LeftStampPath", stamp.c_str());
+        ASSERT_TRUE(invoice.Flush());
+    }
+
+    ASSERT_EQ(set(chosen("a/logo.png", kJPEGBytes)), kLOptionImageSet);
+    EXPECT_EQ(logo(), inImages("logo_0.png"));
+    EXPECT_EQ(Field("Misc", "Company", "LogoImage"), "1");
+    EXPECT_EQ(ReadFileBytes(theirs), kPNGBytes);
+    EXPECT_EQ(ReadFileBytes(inImages("logo_0.png")), kJPEGBytes);
+
+    ASSERT_EQ(set(chosen("b/logo.png", kPNGBytes)), kLOptionImageSet);
+    EXPECT_EQ(logo(), theirs);
+    EXPECT_FALSE(std::filesystem::exists(inImages("logo_0.png"))) << "named by nobody";
+
+    ASSERT_EQ(set(stamp), kLOptionImageSet);
+    EXPECT_EQ(logo(), stamp);
+    EXPECT_TRUE(std::filesystem::exists(theirs)) << "named by the other business";
+
+    ASSERT_EQ(set(chosen("c/new.png", kPNGBytes + "new")), kLOptionImageSet);
+    EXPECT_TRUE(std::filesystem::exists(stamp)) << "named by this business's stamp";
+
+    // Files may not grow beyond a few bytes: the record cannot be written.
+    const std::string kept = logo(), tiny = chosen("d/tiny.png", "\x89PNG");
+    struct rlimit limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const struct rlimit small = {16, limit.rlim_max};
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const LOptionImageSetResult unsaved = set(tiny);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, previous);
+    EXPECT_EQ(unsaved, kLOptionImageNotSaved);
+    EXPECT_EQ(logo(), kept);
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_FALSE(std::filesystem::exists(inImages("tiny.png")));
 }
 
 TEST_F(LOptionImagesTest, TheDecodeCheckHasTheLastWord) {

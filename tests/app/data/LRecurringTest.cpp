@@ -176,9 +176,11 @@ TEST_F(LRecurringDocumentTest, GeneratingInvoices) {
     EXPECT_EQ(Field("Invoices", "10000", "Total"), "2969");
     EXPECT_EQ(Field("Customers", "A", "Balance"), "3069");
     EXPECT_EQ(Field("Items", "W", "Quantity"), "8.000000");
-    EXPECT_EQ(ListFolder(SharedFolder() + "/SyncItems").size(), 1u);
-    EXPECT_EQ(Field("SyncItems", "1", "Name"), "W");
-    EXPECT_EQ(Field("SyncItems", "1", "Qty"), "-2.000000");
+    const std::vector<std::string> queued = ListFolder(SharedFolder() + "/SyncItems");
+    ASSERT_EQ(queued.size(), 1u);
+    const std::string change = queued[0].substr(0, queued[0].size() - 4);
+    EXPECT_EQ(Field("SyncItems", change.c_str(), "Name"), "W");
+    EXPECT_EQ(Field("SyncItems", change.c_str(), "Qty"), "-2.000000");
     // The template keeps its own texts and moves on by a month.
     EXPECT_EQ(Field("InvoicesRecurring", "RCR1", "RecurLast"), "2024-05-10");
     EXPECT_EQ(Field("InvoicesRecurring", "RCR1", "Item1Description"), "保守 %period% (%x%)");
@@ -240,7 +242,8 @@ TEST_F(LRecurringDocumentTest, OneDueDateIsGeneratedOnceByTwoProcesses) {
 // Kills a writer that generates invoices and orders from weekly templates at random moments;
 // after each kill the next operation finishes the run the writer left. Then every due date
 // up to the templates' last run has exactly one document, the balance holds every invoice
-// once and the stock every line once. TALLION_KILL_ROUNDS sets the number of kills.
+// once, the stock every line once and so does the queue of the inventory link.
+// TALLION_KILL_ROUNDS sets the number of kills.
 TEST_F(LRecurringDocumentTest, AKilledWriterLeavesNoRunHalfDone) {
     const char* rounds = getenv("TALLION_KILL_ROUNDS");
     int killCount = rounds ? atoi(rounds) : 8;
@@ -262,6 +265,7 @@ TEST_F(LRecurringDocumentTest, AKilledWriterLeavesNoRunHalfDone) {
         recurring->Invalidate();
     }
     LClockSetFixedTime(At("2030-01-01", "12:00:00"));
+    SetOption("Options", "ClientEnabled", "1");
     std::mt19937 random(11);
     int finished = 0;
     for (int round = 0; round < killCount; ++round) {
@@ -303,6 +307,8 @@ TEST_F(LRecurringDocumentTest, AKilledWriterLeavesNoRunHalfDone) {
             generated += dates.size();
         }
         ASSERT_EQ(Field("Customers", "A", "Balance"), std::to_string(balance)) << "round " << round;
+        // The inventory link is told of each generated document's line once.
+        ASSERT_EQ(ListFolder(SharedFolder() + "/SyncItems").size(), generated) << "round " << round;
         char stock[64];
         snprintf(stock, sizeof stock, "%f", kStock - 2.0 * static_cast<double>(generated));
         ASSERT_EQ(Field("Items", "W", "Quantity"), stock) << "round " << round;

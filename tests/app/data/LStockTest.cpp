@@ -121,6 +121,14 @@ TEST_F(LStockTest, LinkSyncQueue) {
     LQVItemSyncUpdateRecordItems(list, invoice, queued, true);
     EXPECT_TRUE(queued);
     EXPECT_EQ(Queued(), (std::map<std::string, std::string>{{"P", "8.000000"}, {"R", "1.000000"}}));
+
+    // An operation run again after a crash queues its changes once.
+    for (const std::string& file : tallion_test::ListFolder(SharedFolder() + "/SyncItems"))
+        List("SyncItems").Delete(file.substr(0, file.size() - 4).c_str());
+    for (int run = 0; run < 2; ++run)
+        LQVItemSyncUpdateRecordItemsOnce(list, invoice, "0123456789abcdef", false);
+    EXPECT_EQ(Queued(),
+              (std::map<std::string, std::string>{{"P", "-8.000000"}, {"R", "-1.000000"}}));
 }
 
 } // namespace

@@ -117,6 +117,33 @@ TEST_F(CreditNoteDialogTest, StockReturnedForOwnLinesWhenRecorded) {
     EXPECT_EQ(Stock("A"), "12.000000");
 }
 
+// Recording goes through even when its output then fails: the stock comes back and the
+// apply question is asked then, and the editor cancelled afterwards keeps both.
+TEST_F(CreditNoteDialogTest, StockReturnedWhenOutputFailsAfterRecording) {
+    MakeCustomer(kCrnCustomer, 5000);
+    MakeItem("A", 10);
+    MakeDocument("Invoices", "1003", {Line{.code = "A", .qty = 5, .unit = 1000, .tax = "消費税"}},
+                 {{"Customer", kCrnCustomer}, {"Total", "5000"}, {"Item1Description", "部品A"}});
+    LCreditNoteDialog dialog(Profile(), "", "", false, false);
+    dialog.recordMethod = kLCreditNoteRecordAndEmail;
+    AnswerApplyQuestion(0);
+    EXPECT_FALSE(RunCreditNoteEditor(dialog, kCrnNewCaption, [&](UserSteps& user) {
+        Kit().When(kLInvoiceListCaptionText, [&](UserSteps& list) {
+            list.SelectRows(kLInvoiceListView, {0});
+            list.Key(Qt::Key_Return);
+        });
+        user.Press(kIdCrnSourceList);
+        UserSteps(Kit(), dialog.grid).EditCell(kIdItemsList, 0, kLInvCellQty, "2");
+        Kit().When("電子メールアドレス", [](UserSteps& address) { address.Press(kCmCancel); });
+        user.Press(kCmOk);
+        EXPECT_TRUE(user.IsOpen());
+        EXPECT_TRUE(Stored("CreditNotes", dialog.GetCreditNoteKey()).Exists());
+        user.Press(kCmCancel);
+        EXPECT_FALSE(user.IsOpen());
+    }));
+    EXPECT_EQ(Stock("A"), "12.000000");
+}
+
 // A credit note applied to an invoice opens read-only: every input and the record button
 // are disabled, the invoices it is applied to are shown, and nothing is written.
 TEST_F(CreditNoteDialogTest, AppliedCreditNoteOpensReadOnly) {

@@ -30,6 +30,7 @@ using tallion_test::UserSteps;
 
 constexpr const char* kRate = "10.000000/0.000000/0";
 constexpr const char* kEditCaption = "請求書を編集 [10005]";
+constexpr int kSalesListView = 121; // the order and quote lists
 const Line kTwoOfA{.code = "A", .qty = 2, .unit = 1000, .tax = "消費税", .rate = kRate};
 
 class InvoiceRecordingTest : public InvoiceEditorFixture {
@@ -339,6 +340,49 @@ TEST_F(InvoiceRecordingTest, FromOrdersAndQuotes) {
     EXPECT_TRUE(RunEditor(fromQuote, kInvNewCaption, [&](UserSteps& user) { user.Press(kCmOk); }));
     EXPECT_EQ(Stored("Quotes", "Q2").Get("Status"), "2");
     EXPECT_EQ(Stored("Invoices", "10001").Get("QuoteNumber"), "Q2");
+}
+
+// Orders and quotes chosen through the create-from list are the invoice's sources as
+// given ones are: named in the invoice, marked invoiced, and the order's stock is handed
+// over to the invoice rather than taken a second time.
+TEST_F(InvoiceRecordingTest, SourcesChosenFromTheCreateFromList) {
+    MakeRecord("Customers", "山田商店", {{"Name", "山田商店"}});
+    MakeItem("A", 8); // the order holds two
+    MakeDocument("Orders", "O1", {kTwoOfA},
+                 {{"Customer", "山田商店"}, {"Status", "0"}, {"Item1Description", "A"}});
+    MakeDocument("Quotes", "Q2", {kTwoOfA},
+                 {{"Customer", "山田商店"}, {"Status", "0"}, {"Item1Description", "A"}});
+    struct Case {
+        const char* entry;
+        const char* listCaption;
+        const char* sourceField;
+        const char* sourceList;
+        const char* sourceKey;
+        const char* invoicedStatus;
+        const char* quantity;
+    };
+    const Case cases[] = {
+        {"注文書...", "受注書", "OrderNumber", "Orders", "O1", "1", "8.000000"},
+        {"見積書...", "見積書", "QuoteNumber", "Quotes", "Q2", "2", "6.000000"},
+    };
+    int number = 10000;
+    for (const Case& c : cases) {
+        LInvoiceDialog dialog(Profile(), "", "", false, false, false, false);
+        EXPECT_TRUE(RunEditor(dialog, kInvNewCaption, [&](UserSteps& user) {
+            Kit().When(c.listCaption, [](UserSteps& list) {
+                list.SelectRows(kSalesListView, {0});
+                list.Key(Qt::Key_Return);
+            });
+            user.Choose(kIdInvCreateFrom, c.entry);
+            Kit().RunUntilIdle();
+            EXPECT_EQ(user.Text(kIdInvCustomer), "山田商店");
+            user.Press(kCmOk);
+        }));
+        const std::string key = std::to_string(number++);
+        EXPECT_EQ(Stored("Invoices", key).Get(c.sourceField), c.sourceKey) << c.entry;
+        EXPECT_EQ(Stored(c.sourceList, c.sourceKey).Get("Status"), c.invoicedStatus) << c.entry;
+        EXPECT_EQ(Stored("Items", "A").Get("Quantity"), c.quantity) << c.entry;
+    }
 }
 
 // The first OK of a business asks how to record; dismissing it records nothing, and the

@@ -3,6 +3,7 @@
 // stopped save, drafts kept or thrown away on Cancel, the conversion into an invoice and
 // saving as a recurring order.
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LRecurring.h"
 #include "app/layouts/DlgGendlgRECURRINGORDERDIALOG.h"
 #include "llib/gen/LUserSettings.h"
 #include "tests/app/desktop/orders/OrderEditorTestSupport.h"
@@ -232,6 +233,35 @@ TEST_F(OrderRecordingTest, SaveAsRecurring) {
     ASSERT_EQ(orders.size(), 1u);
     EXPECT_EQ(Stored("Orders", orders[0]).Get("Date"), "2026-03-13");
     EXPECT_EQ(Stored("Orders", orders[0]).Get("Total"), "2200");
+}
+
+// A new recurring order whose first run fails tells the operator so and keeps the editor
+// open; cancelling then throws nothing away: the saved template and the order made stay.
+TEST_F(OrderRecordingTest, FailedFirstRunThenCancelKeepsTheTemplate) {
+    MakeItem("A", 10);
+    LOrderDialog dialog(Profile(), "", "", false, false);
+    dialog.recordMethod = kLOrderSaveAsRecurring;
+    RunOrderEditor(dialog, kOrdNewCaption, [&](UserSteps& user) {
+        TypeCustomerAndLine(dialog, user, "Acme"); // a customer without an e-mail address
+        Kit().When(kDlgGendlgRECURRINGORDERDIALOGCaption, [](UserSteps& schedule) {
+            schedule.Choose(kIdRecurringAction, szaRecurringActions[kLRecurEmail]);
+            schedule.Press(kCmOk);
+        });
+        Kit().Answer("メールの受信人が入力されていません。", "続行する");
+        Kit().Answer("定期注文RCR1の電子メール送信に失敗しました。", "OK");
+        user.Press(kCmOk);
+        EXPECT_TRUE(user.IsOpen());
+        ASSERT_FALSE(Kit().Questions().empty());
+        EXPECT_EQ(Kit().Questions().back().text, "定期注文RCR1の電子メール送信に失敗しました。");
+        EXPECT_EQ(std::string(dialog.GetOrderKey()), "RCR1");
+        Kit().Answer(kOrdDraftQuestion, "破棄");
+        user.Press(kCmCancel);
+        EXPECT_FALSE(user.IsOpen());
+    });
+    EXPECT_EQ(StoredRecord::Keys(SharedFolder(), "OrdersRecurring"),
+              std::vector<std::string>{"RCR1"});
+    EXPECT_EQ(StoredRecord::Keys(SharedFolder(), "Orders").size(), 1u);
+    EXPECT_TRUE(StoredRecord::Keys(SharedFolder(), "OrdersDrafts").empty());
 }
 
 // "記録" on a recurring order records the template in place: no order, no stock.

@@ -1,0 +1,30 @@
+#pragma once
+// The owners of reserved drafts. An editor reserves its draft's key at once by making the
+// draft's record file; until the editor first saves the draft it holds nothing but its
+// "Customer". While the reserving process lives it holds a lock on a hidden owner file
+// beside the draft (".<key>.owner"), so that such an unsaved draft whose owner file nobody
+// holds was left by a process that died: it is never listed, and opening the business
+// removes it.
+
+#include "app/data/LRecordWalk.h"
+
+class LFileStoreListBase;
+class LProfile;
+class LRecord;
+
+// Takes the owner lock of key in the drafts list for this process; false when another
+// process holds it (the key is then another's) or the file could not be made. The lock is
+// given up once the draft is saved or gone.
+bool LQVHoldDraft(const LFileStoreListBase& drafts, const char* key);
+// A draft of the drafts list that no editor ever saved and whose owner is gone.
+bool LQVIsAbandonedDraft(const LFileStoreListBase& drafts, const LRecord& draft);
+// Removes the abandoned drafts of every document type, and owner files left by dead
+// processes; the number of drafts removed.
+int LQVRemoveAbandonedDrafts(LProfile& profile);
+
+// LForEachRecord over a drafts list, passing over the abandoned drafts.
+template <class T, class Visit>
+void LForEachDraft(const LFileStoreListBase& drafts, Visit&& visit) {
+    LForEachRecord<T>(drafts,
+                      [&](T& draft) { return LQVIsAbandonedDraft(drafts, draft) || visit(draft); });
+}

@@ -1,0 +1,126 @@
+#include "app/data/LQVDraftOwner.h"
+
+#include "app/data/LDocumentAccess.h"
+#include "app/data/LInvoiceListRows.h"
+#include "app/data/LListRowTexts.h"
+#include "app/data/LSalesListRows.h"
+#include "tests/app/data/LDocumentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tallion_test::DocumentTest;
+using Keys = std::set<std::string>;
+
+class LQVDraftOwnerTest : public DocumentTest {
+protected:
+    // An editor process that reserves a draft as the editors do, optionally saves it, and
+    // is killed while it edits.
+    void EditorDies(const std::function<bool(LProfile&, LQVItemCollectionRecord&)>& create,
+                    bool saved) {
+        std::mt19937 random(1);
+        ASSERT_TRUE(tallion_test::KillWriterDuringItsWork(random, 1000, [&](int step) {
+            if (step > 0) {
+                pause();
+                return false;
+            }
+            LInvoice draft;
+            if (!create(Profile(), draft))
+                _exit(1);
+            draft.SetString("Customer", "");
+            if (saved)
+                draft.SetString("Date", "2026-03-13");
+            return draft.Flush();
+        }));
+    }
+    Keys StoredKeys(const LFileStoreListBase& list) {
+        Keys keys;
+        for (const std::string& name : tallion_test::ListFolder(list.GetListFolder()))
+            keys.insert(name.substr(0, name.size() - 4));
+        return keys;
+    }
+    Keys ListedInvoiceDrafts() {
+        LInvoiceListQuery query;
+        query.types = kLInvoiceTypesDrafts;
+        Keys keys;
+        for (const LInvoiceListRow& row : LInvoiceListQueryRows(Profile(), query).rows)
+            keys.insert(row.key);
+        return keys;
+    }
+    Keys ListedOrderDrafts() {
+        LOrderListQuery query;
+        query.filter.type = szaListTypes[kLListTypeDrafts];
+        Keys keys;
+        for (const LSalesListRow& row : LOrderListQueryRows(Profile(), query).rows)
+            keys.insert(row.key);
+        return keys;
+    }
+    bool HasOwnerFile(const LFileStoreListBase& list, const std::string& key) {
+        return std::filesystem::exists(std::string(list.GetListFolder()) + "/." + key + ".owner");
+    }
+};
+
+auto createInvoiceDraft = [](LProfile& profile, LQVItemCollectionRecord& draft) {
+    return LInvoiceCreateDraft(profile, static_cast<LInvoice&>(draft));
+};
+
+// Drafts reserved by editors that died before saving them are never listed and go when
+// the business is opened; the draft of a living editor, a saved draft and the owner file
+// of the living editor stay.
+TEST_F(LQVDraftOwnerTest, DraftsOfDeadEditorsAreNeitherListedNorKept) {
+    const LFileStoreListBase& invoices = Profile().GetInvoicesDrafts();
+    const LFileStoreListBase& orders = Profile().GetOrdersDrafts();
+    EditorDies(createInvoiceDraft, false);
+    const Keys deadUnsaved = StoredKeys(invoices);
+    EditorDies(createInvoiceDraft, true);
+    Keys deadSaved = StoredKeys(invoices);
+    for (const std::string& key : deadUnsaved)
+        deadSaved.erase(key);
+    EditorDies(
+        [](LProfile& profile, LQVItemCollectionRecord&) {
+            LOrder order;
+            return LOrderCreateDraft(profile, order);
+        },
+        false);
+    ASSERT_EQ(deadUnsaved.size(), 1u);
+    ASSERT_EQ(deadSaved.size(), 1u);
+    ASSERT_EQ(StoredKeys(orders).size(), 1u);
+    // A draft of this process's editor, and an unsaved one left before owners were kept.
+    LInvoice living;
+    ASSERT_TRUE(LInvoiceCreateDraft(Profile(), living));
+    const std::string livingKey = living.GetPrimaryKey();
+    MakeRecord("InvoicesDrafts", "DFT90", {{"Customer", "山田商店"}});
+
+    const Keys kept = {livingKey, *deadSaved.begin()};
+    EXPECT_EQ(ListedInvoiceDrafts(), kept);
+    EXPECT_TRUE(ListedOrderDrafts().empty());
+
+    EXPECT_EQ(LQVRemoveAbandonedDrafts(Profile()), 3);
+    EXPECT_EQ(StoredKeys(invoices), kept);
+    EXPECT_TRUE(StoredKeys(orders).empty());
+    EXPECT_TRUE(HasOwnerFile(invoices, livingKey));
+    for (const std::string& key : {*deadUnsaved.begin(), *deadSaved.begin()})
+        EXPECT_FALSE(HasOwnerFile(invoices, key)) << key;
+    EXPECT_EQ(ListedInvoiceDrafts(), kept);
+
+    // Saved, the living editor's draft no longer needs its owner.
+    living.SetString("Date", "2026-03-13");
+    ASSERT_TRUE(living.Flush());
+    LInvoice next;
+    ASSERT_TRUE(LInvoiceCreateDraft(Profile(), next));
+    EXPECT_FALSE(HasOwnerFile(invoices, livingKey));
+    EXPECT_TRUE(HasOwnerFile(invoices, next.GetPrimaryKey()));
+}
+
+} // namespace
