@@ -331,7 +331,7 @@ TEST_F(AutomatedEmailTest, AnAddressListIsTakenWholeOrRefused) {
         }
         EXPECT_TRUE(messages.empty());
         EXPECT_EQ(Field("Quotes", "Q1", "LastAutomatedEmail"), "");
-        for (const std::string what :
+        for (const std::string& what :
              {std::string("quote follow-up Q1"),
               std::string("statement to customer ") + print_test::kCustomerName,
               std::string("invoice reminders to customer ") + print_test::kCustomerName})
