@@ -5,8 +5,8 @@
 #include "llib/gen/LString.h"
 #include "llib/gen/LUnixApp.h"
 #include "llib/gen/LUserSettings.h"
-#include "llib/qt/LQtMainLoop.h"
 #include "llib/qt/LQtGuiSystemServices.h"
+#include "llib/qt/LQtMainLoop.h"
 #include "llib/qt/LQtPrintPanel.h"
 #include "llib/qt/LQtTranslations.h"
 
@@ -80,6 +80,7 @@ int RunDesktop(const LAppMainWindowFactory& factory) {
     });
     QApplication::exec();
     delegate.ApplicationWillTerminate();
+    LAppStartupEnd();
     return 0;
 }
 

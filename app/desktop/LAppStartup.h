@@ -8,5 +8,11 @@
 void LAppConnectHooks();
 
 // Loads the program's fonts, makes IPA Gothic the application font, connects the hooks,
-// installs the send window steps and fills the start-up tables. Needs the QApplication.
+// installs the send window steps, fills the start-up tables and makes the error-report
+// e-mailer, which mails the log's error lines once "EmailErrors"/"On" is set. Needs the
+// QApplication.
 void LAppStartupInit();
+
+// Stops and frees the error-report e-mailer; the process entry calls it once the
+// application has ended.
+void LAppStartupEnd();

@@ -2,6 +2,7 @@
 
 #include "app/data/LBusinessStore.h"
 #include "app/data/LCompanyOptions.h"
+#include "app/data/LCustomer.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LOptionRecord.h"
 #include "app/desktop/LEmailPromptDlg.h"
@@ -323,8 +324,12 @@ void LQVPrintPreviewWindowBase::CmEmail() {
     LRecord customer;
     if (CustomerKey(customerKey)[0] &&
         LFileStoreListBase(pProfile.GetDataStore(), kLListCustomers, kLListKeyField)
-            .Open(customer, customerKey))
-        customer.GetString("Email", "", address);
+            .Open(customer, customerKey) &&
+        !LCustomerGetEmail(customer, address)) {
+        // Never cut: the box starts empty, and the user is told why.
+        LAlert alert(hWindow, kLCustomerEmailTooLongText, kLCustomerEmailTooLongCaption);
+        alert._Run();
+    }
     // The customer record stays as it is, whatever the box says.
     bool remember = false;
     LStringLongTemplate<char> comment;

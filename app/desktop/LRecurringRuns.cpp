@@ -16,6 +16,7 @@
 #include "llib/qt/LAlert.h"
 #include "llib/qt/LProcessDialog.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -26,6 +27,7 @@ constexpr const char* kAllOrdersCaption = "定期注文書を発行";
 constexpr const char* kResultCaption = "結果";
 constexpr const char* kSendFailedText =
     "定期請求のコピーは記録されました：請求書 %s\n（記録済み）請求書一覧をご覧ください。";
+constexpr const char* kOrderNotSentText = "定期注文書は記録されました：注文書 %s";
 constexpr const char* kFaxFailedCaption = "Faxの送信に失敗しました。";
 constexpr const char* kEmailFailedCaption = "電子メールの送信に失敗しました";
 constexpr const char* kOrderNotRecordedText = "定期注文%sから注文書を作成できませんでした。";
@@ -35,6 +37,8 @@ constexpr const char* kNoCustomerText =
 // What a run sends to: the template's customer's addresses.
 struct Recipient {
     bool exists = false;
+    // False when the address text is too long to take whole; email is then empty.
+    bool emailWhole = true;
     char email[kLFixedBufferSize] = {};
     char fax[kLFixedBufferSize] = {};
 };
@@ -51,7 +55,7 @@ Recipient ReadRecipient(LProfile& business, const LRecord& recurring) {
     if (!customer[0] || !Customers(business).Open(record, customer))
         return recipient;
     recipient.exists = true;
-    record.GetString("Email", "", recipient.email);
+    recipient.emailWhole = LCustomerGetEmail(record, recipient.email);
     record.GetString("Fax", "", recipient.fax);
     record.Invalidate();
     return recipient;
@@ -76,6 +80,15 @@ void AlertSendFailed(const char* key, const char* caption) {
     char text[kLFixedBufferSize * 2];
     tplsnprintf(text, sizeof text, kSendFailedText, key);
     PopupBoxError(text, caption);
+}
+
+// Nothing is sent to a cut address; the operator is told why, with the document's number.
+void AlertAddressTooLong(const char* sentText, const char* key) {
+    char text[kLFixedBufferSize * 3];
+    tplsnprintf(text, sizeof text, sentText, key);
+    const size_t used = strlen(text);
+    tplsnprintf(text + used, sizeof text - used, "\n%s", kLCustomerEmailTooLongText);
+    PopupBoxError(text, kLCustomerEmailTooLongCaption);
 }
 
 template <class Data>
@@ -179,6 +192,11 @@ LProcessResult Process(LProcessInterface& process, LRecurringRunData& data) {
         break;
     }
     case kLRecurEmail: {
+        if (!recipient.emailWhole) {
+            LInvoiceEmailLog(business, recurring, false, "");
+            AlertAddressTooLong(kSendFailedText, key);
+            break;
+        }
         const bool sent = SendEmail(process, business, LSendInvoiceMember(), printerData,
                                     recipient.email) == kLProcessDone;
         LInvoiceEmailLog(business, recurring, sent, recipient.email);
@@ -222,6 +240,10 @@ LProcessResult Process(LProcessInterface& process, LRecurringOrderRunData& data)
     case kLRecurFax:
         return SendFax(process, printerData, recipient.fax);
     case kLRecurEmail:
+        if (!recipient.emailWhole) {
+            AlertAddressTooLong(kOrderNotSentText, key);
+            return kLProcessFailed;
+        }
         return SendEmail(process, business, LSendOrderMember(), printerData, recipient.email);
     // A printout that did not go out is a failed run.
     case kLRecurPrint:

@@ -80,11 +80,10 @@ void MainDialog::EvEngineNotify(unsigned type, const void*, unsigned long) {
 void MainDialog::EvQueuedNotifyData(unsigned type, const void* data, unsigned long length) {
     switch (type) {
     case kQueuedSyncError: {
-        char text[kLFixedBufferSize] = {};
-        std::string payload(static_cast<const char*>(data),
-                            data ? strnlen(static_cast<const char*>(data), length) : 0);
-        utf8strlcpy(text, payload.c_str(), sizeof text);
-        NotifyTray(text, "同期エラー", kSyncErrorSeconds);
+        // Whole: the notice may join two errors, and the second must not be cut off.
+        const std::string text(static_cast<const char*>(data),
+                               data ? strnlen(static_cast<const char*>(data), length) : 0);
+        NotifyTray(text.c_str(), "同期エラー", kSyncErrorSeconds);
         return;
     }
     case kQueuedSyncDone:

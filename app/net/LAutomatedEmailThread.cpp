@@ -40,6 +40,10 @@ void LogNotSent(const LProfile& business, const char* what, const char* key, con
              business.GetDatabaseName(), error);
 }
 
+constexpr const char* kAddressTooLong =
+    "the customer's e-mail address text is longer than 259 bytes; it is not cut, and nothing is "
+    "sent until it is shortened";
+
 void LogStopped(const LProfile& business, const char* what, const char* key) {
     LogNotSent(business, what, key, "stopped before sending; the rest of this pass is left");
 }
@@ -59,10 +63,17 @@ struct Recipient {
     std::string email;
 };
 
-Recipient ReadRecipient(const LRecord& customer, const LAutomatedCustomerRules& rules, time_t now) {
+// An address text too long to take whole counts as none; a due customer's gets a line in
+// the day log.
+Recipient ReadRecipient(const LProfile& business, const char* what, const LRecord& customer,
+                        const LAutomatedCustomerRules& rules, time_t now) {
     Recipient recipient;
     char email[kLFixedBufferSize];
-    customer.GetString("Email", "", email);
+    if (!LCustomerGetEmail(customer, email)) {
+        if (LAutomatedCustomerIsDue(customer, rules, now))
+            LogNotSent(business, what, customer.GetPrimaryKey(), kAddressTooLong);
+        return recipient;
+    }
     recipient.email = email;
     recipient.due = email[0] && LAutomatedCustomerIsDue(customer, rules, now);
     return recipient;
@@ -152,10 +163,13 @@ bool LAutomatedEmailThread::CheckAndEmailQuotes(LProfile& business) {
         LCustomer customer;
         if (!customerKey[0] || !customers.Open(customer, customerKey))
             return true;
-        customer.GetString("Email", "", email);
+        const char* key = quote.GetPrimaryKey();
+        if (!LCustomerGetEmail(customer, email)) {
+            LogNotSent(business, "quote follow-up", key, kAddressTooLong);
+            return true;
+        }
         if (!email[0])
             return true;
-        const char* key = quote.GetPrimaryKey();
         if (IsToStop()) {
             LogStopped(business, "quote follow-up", key);
             return false;
@@ -208,7 +222,8 @@ bool LAutomatedEmailThread::SendStatements(LProfile& business, const LCompanyOpt
     const LAutomatedCustomerRules rules = LAutomatedReadCustomerRules(company);
     const time_t now = LClockGetTime();
     return LForEachRecord<LCustomer>(List(business, kLListCustomers), [&](LCustomer& customer) {
-        const Recipient recipient = ReadRecipient(customer, rules, now);
+        const Recipient recipient =
+            ReadRecipient(business, "statement to customer", customer, rules, now);
         if (!recipient.due)
             return true;
         const char* key = customer.GetPrimaryKey();
@@ -246,7 +261,8 @@ bool LAutomatedEmailThread::SendReminders(LProfile& business, const LCompanyOpti
             LCustomer customer;
             Recipient recipient;
             if (customers.Open(customer, customerKey))
-                recipient = ReadRecipient(customer, rules, now);
+                recipient =
+                    ReadRecipient(business, "invoice reminders to customer", customer, rules, now);
             found = recipients.emplace(customerKey, recipient).first;
         }
         if (!found->second.due)

@@ -78,7 +78,7 @@ void NumberedDocument(LProfile& profile, const char* record, const char* fixedTi
 }
 
 // The notes block of an HTML message: each text expanded, escaped and with "<br>" for its
-// CRs, "<br><br>" after each non-empty one but the last, "<br><br>" at the end.
+// line ends, "<br><br>" after each non-empty one but the last, "<br><br>" at the end.
 template <class Expand>
 void NotesBlock(LStringLongTemplate<char>* texts, int count, Expand expand,
                 LStringLongTemplate<char>& block) {
@@ -90,7 +90,7 @@ void NotesBlock(LStringLongTemplate<char>* texts, int count, Expand expand,
         return;
     for (int k = 0; k < count; ++k) {
         expand(texts[k]);
-        LHTMLEscapeWithBreaks(texts[k], "\r");
+        LHTMLEscapeWithBreaks(texts[k]);
         block.Append(texts[k]);
         if (k + 1 < count && !texts[k].IsEmpty())
             block.Append("<br><br>");
@@ -103,8 +103,10 @@ void HTMLClosingMessage(const CompanyDetails& company, const char* title, const 
                         const char* comment, LStringLongTemplate<char>& message) {
     LHTMLText name(company.name), escapedTitle(title), escapedNumber(number);
     LStringLongTemplate<char> address, contact, footer;
-    LHTMLAppendEscaped(address, company.address.c_str());
-    LHTMLAppendEscaped(contact, company.contact.c_str());
+    address = company.address;
+    contact = company.contact;
+    LHTMLEscapeWithBreaks(address);
+    LHTMLEscapeWithBreaks(contact);
     if (company.name[0] || !address.IsEmpty() || !contact.IsEmpty()) {
         footer = "\r\n<br><br><br><br>";
         if (company.name[0])

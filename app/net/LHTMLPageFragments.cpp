@@ -98,11 +98,21 @@ void LHTMLAppendEscaped(LStringLongTemplate<char>& out, const char* text) {
     out.Append(run);
 }
 
-void LHTMLEscapeWithBreaks(LStringLongTemplate<char>& text, const char* lineEnd) {
-    LStringLongTemplate<char> escaped;
+void LHTMLEscapeWithBreaks(LStringLongTemplate<char>& text) {
+    LStringLongTemplate<char> escaped, broken;
     LHTMLAppendEscaped(escaped, text.c_str());
-    escaped.ReplaceText(lineEnd, "<br>");
-    text = escaped;
+    const char* run = escaped.c_str();
+    for (const char* p = run; *p; ++p) {
+        if (*p != '\r' && *p != '\n')
+            continue;
+        broken.Append(run, static_cast<size_t>(p - run));
+        broken.Append("<br>");
+        if (p[0] == '\r' && p[1] == '\n')
+            ++p;
+        run = p + 1;
+    }
+    broken.Append(run);
+    text = broken;
 }
 
 void LHTMLClosingMessageToText(const char* html, LStringLongTemplate<char>& text) {
@@ -353,7 +363,7 @@ void LHTMLReadLine(LProfile& profile, const LQVItemCollectionRecord& document, i
     bool article = text[0] != 0 || table.everyLine;
     document.GetItemDescription(i, line.descriptionText);
     line.description = line.descriptionText;
-    LHTMLEscapeWithBreaks(line.description, "\r");
+    LHTMLEscapeWithBreaks(line.description);
     line.descriptionText.ReplaceText("\r", "<br>");
     // Quantity.
     double quantity = document.GetItemQty(i);

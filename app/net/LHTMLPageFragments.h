@@ -26,8 +26,10 @@ enum LHTMLPageKind : int {
 
 // Appends text with "&", "<", ">", """ and "'" written as character references.
 void LHTMLAppendEscaped(LStringLongTemplate<char>& out, const char* text);
-// Replaces text by its escaped form, then every lineEnd by "<br>".
-void LHTMLEscapeWithBreaks(LStringLongTemplate<char>& text, const char* lineEnd);
+// Replaces text by its escaped form with "<br>" for each line end: "\r\n", "\r" and "\n"
+// alike, as texts typed on this system end their lines in "\n" and older or imported ones
+// in "\r" or "\r\n".
+void LHTMLEscapeWithBreaks(LStringLongTemplate<char>& text);
 // The plain text of a page's closing message: "<br>" a CR, "&nbsp;" a blank, the
 // escapes of LHTMLAppendEscaped their characters again.
 void LHTMLClosingMessageToText(const char* html, LStringLongTemplate<char>& text);

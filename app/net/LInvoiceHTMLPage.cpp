@@ -180,10 +180,10 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     if (!hideLabels)
         text.tsprintfappend("%s\r\n", labels.billing.raw);
     text.tsprintfappend("%s\r\n%s\r\n\r\n", page.customer.raw, page.addressText.c_str());
-    LHTMLEscapeWithBreaks(page.address, "\r");
-    LHTMLEscapeWithBreaks(page.shippingAddress, "\r");
-    LHTMLEscapeWithBreaks(company.address, "\r");
-    LHTMLEscapeWithBreaks(company.contact, "\r");
+    LHTMLEscapeWithBreaks(page.address);
+    LHTMLEscapeWithBreaks(page.shippingAddress);
+    LHTMLEscapeWithBreaks(company.address);
+    LHTMLEscapeWithBreaks(company.contact);
     LHTMLText companyName(company.name), companyNumber(company.number);
     // The colours.
     LHTMLColours colours;
@@ -325,7 +325,7 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     invoice.GetString("Notes", "", notes);
     if (!notes.IsEmpty()) {
         LStringLongArgumentExpander::ExpandNumberAmountAndCustomer(profile, invoice, notes);
-        LHTMLEscapeWithBreaks(notes, "\r");
+        LHTMLEscapeWithBreaks(notes);
         html.tsprintfappend("<br>%s<br>", notes.c_str());
     }
     // Closing message and bottom custom fields.

@@ -63,15 +63,15 @@ void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
     order.GetString("Date", "", field);
     LStringLongTemplate<char> date, address, shippingAddress;
     LHTMLFormatDate(options, field, date);
-    LHTMLEscapeWithBreaks(date, "\r\n");
+    LHTMLEscapeWithBreaks(date);
     order.GetString("Address", "", address);
     order.GetString("ShippingAddress", "", shippingAddress);
-    LHTMLEscapeWithBreaks(address, "\r\n");
-    LHTMLEscapeWithBreaks(shippingAddress, "\r\n");
+    LHTMLEscapeWithBreaks(address);
+    LHTMLEscapeWithBreaks(shippingAddress);
     LHTMLCompany company;
     LHTMLReadCompany(profile, withLogo, company);
-    LHTMLEscapeWithBreaks(company.address, "\r\n");
-    LHTMLEscapeWithBreaks(company.contact, "\r\n");
+    LHTMLEscapeWithBreaks(company.address);
+    LHTMLEscapeWithBreaks(company.contact);
     LHTMLText companyName(company.name), companyNumber(company.number);
 
     // Header, logo and company.
@@ -186,7 +186,7 @@ void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
     LStringLongTemplate<char> notes;
     order.GetString("Notes", "", notes);
     if (!notes.IsEmpty()) {
-        LHTMLEscapeWithBreaks(notes, "\r");
+        LHTMLEscapeWithBreaks(notes);
         html.tsprintfappend("<br>%s<br>", notes.c_str());
     }
     LHTMLAppendClosingMessage(html, closingMessage);

@@ -24,7 +24,7 @@ constexpr const char* kInvoiceNumberLabel = "請求書番号：";
 constexpr const char* kMethodLabel = "入金方法：";
 constexpr const char* kAmountLabel = "入金額：";
 constexpr const char* kReceivedLabel = "預り額";
-// A description cell holds at most this many bytes, "<br>" counted for each CR.
+// A description cell holds at most this many bytes, "<br>" counted for each line end.
 constexpr size_t kCellBytes = kLFixedBufferSize - 1;
 constexpr size_t kBreakBytes = 4;
 
@@ -45,7 +45,10 @@ void CutDescription(LStringLongTemplate<char>& description, size_t prefixBytes) 
     while (text[end]) {
         size_t step = CharacterBytes(static_cast<unsigned char>(text[end]));
         step = std::min(step, description.GetLength() - end);
-        size_t cost = text[end] == '\r' ? kBreakBytes : step;
+        // "\r\n" is one line end: its "\n" costs nothing more.
+        const bool breaks =
+            text[end] == '\r' || (text[end] == '\n' && (!end || text[end - 1] != '\r'));
+        size_t cost = breaks ? kBreakBytes : text[end] == '\n' ? 0 : step;
         if (used + cost > kCellBytes)
             break;
         used += cost;
@@ -162,9 +165,9 @@ void LPaymentMultipartBodyGenerate(LProfile& profile, const char* key, const cha
         text.tsprintfappend("\r\n%s %s", kMethodLabel, method.raw);
     text.tsprintfappend("\r\n%s %s", kAmountLabel, amount.c_str());
     text.tsprintfappend("\r\n\r\n%s\r\n%s\r\n\r\n", customer.raw, fullAddress.c_str());
-    LHTMLEscapeWithBreaks(fullAddress, "\r");
-    LHTMLEscapeWithBreaks(company.address, "\r");
-    LHTMLEscapeWithBreaks(company.contact, "\r");
+    LHTMLEscapeWithBreaks(fullAddress);
+    LHTMLEscapeWithBreaks(company.address);
+    LHTMLEscapeWithBreaks(company.contact);
     LHTMLText companyName(company.name), companyNumber(company.number);
     // The colours.
     LHTMLColours colours;
@@ -239,7 +242,7 @@ void LPaymentMultipartBodyGenerate(LProfile& profile, const char* key, const cha
             LStringLongTemplate<char> described = raw;
             described.ReplaceText("\r", "<br>");
             line.descriptionText.Append(described);
-            LHTMLEscapeWithBreaks(raw, "\r");
+            LHTMLEscapeWithBreaks(raw);
             line.description = prefixHTML;
             line.description.Append(raw);
             LHTMLAppendItemRow(html, table, line, textColour);

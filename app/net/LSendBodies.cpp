@@ -150,18 +150,14 @@ bool FinishSend(const SendChannel& channel, const LSendMember& member, LSendSett
     return sent;
 }
 
-// The comment as the HTML message takes it: the user's text escaped and, for a row that
-// keeps its layout, line ends and blanks as the user typed them.
+// The comment as the HTML message takes it: the user's text escaped with its line ends
+// and, for a row that keeps its layout, blanks as the user typed them.
 void CommentAsHTML(const LSendMember& member, const LStringLongTemplate<char>& comment,
                    LStringLongTemplate<char>& html) {
-    if (!member.htmlCommentLayout) {
-        html.Empty();
-        LHTMLAppendEscaped(html, comment.c_str());
-        return;
-    }
     html = comment;
-    LHTMLEscapeWithBreaks(html, "\r\n");
-    html.ReplaceText(" ", "&nbsp;");
+    LHTMLEscapeWithBreaks(html);
+    if (member.htmlCommentLayout)
+        html.ReplaceText(" ", "&nbsp;");
 }
 
 } // namespace

@@ -80,8 +80,8 @@ struct LSendMember {
     LSendSettingsTarget faxSettings;
     // A cancelled fax prompt empties the caller's error text.
     bool faxCancelEmptiesError;
-    // The comment of an HTML message keeps the user's line ends and blanks; otherwise it
-    // is only escaped.
+    // The comment of an HTML message keeps the user's blanks; otherwise only its line
+    // ends.
     bool htmlCommentLayout;
     // The callers take no error text back: a refused recipient is told in an alert over
     // the view, and without a view every failure goes to the day log.

@@ -56,10 +56,10 @@ void LInfoBarBase::Show(const char* message, const char* text1, int command1, co
             m_buttons[i].command = commands[i];
         }
     }
-    CopyText(m_message, message);
+    m_message.assign(message ? message : "");
     m_close.command = closeCommand == -1 ? 0 : closeCommand;
     if (view)
-        view->setToolTip(QString::fromUtf8(m_message));
+        view->setToolTip(QString::fromUtf8(m_message.c_str()));
     Update();
     if (m_bVisible || !view)
         return;
@@ -169,10 +169,10 @@ void LInfoBarBase::Prepaint(LPaintContext& context) {
     int closeLeft = m_close.rect.left;
     int available = closeLeft - reserved - Chars(2);
     float oneLineWidth = 0, oneLineHeight = 0, wrappedWidth = 0, wrappedHeight = 0;
-    LPaintSurface::MeasureText(context, oneLineWidth, oneLineHeight, m_message,
+    LPaintSurface::MeasureText(context, oneLineWidth, oneLineHeight, m_message.c_str(),
                                LBoundingBox2T<float>(), LDrawTextFormat());
     LPaintSurface::MeasureText(
-        context, wrappedWidth, wrappedHeight, m_message,
+        context, wrappedWidth, wrappedHeight, m_message.c_str(),
         LBoundingBox2T<float>(0, 0, float(available), kUnboundedHeight),
         LDrawTextFormat(kLAlignLeft, kLAlignTop, kLTextWrap, kLTextTrimClip));
     int textWidth = int(std::ceil(wrappedWidth));
@@ -180,8 +180,8 @@ void LInfoBarBase::Prepaint(LPaintContext& context) {
     int textX = (closeLeft - reserved - textWidth) / 2;
     int textY = (height - 1 - textHeight) / 2 + 1;
     bool wraps = int(std::ceil(oneLineWidth)) > available;
-    LPaintSurface::DrawText(context, m_message, textX, textY, textWidth, textHeight, kLAlignLeft,
-                            kLAlignTop, wraps ? kLTextWrap : kLTextNoWrapping,
+    LPaintSurface::DrawText(context, m_message.c_str(), textX, textY, textWidth, textHeight,
+                            kLAlignLeft, kLAlignTop, wraps ? kLTextWrap : kLTextNoWrapping,
                             wraps ? kLTextTrimClip : kLTextTrimEllipsis);
 
     int x = textX + textWidth + (anyButton ? Chars(2) : 0);

@@ -11,6 +11,8 @@
 #include "llib/graphics/LGuiFont.h"
 #include "llib/qt/LPaintControl.h"
 
+#include <string>
+
 inline constexpr int kIdInfoBar = 9599;
 inline constexpr int kInfoBarButtonCount = 3;
 
@@ -48,7 +50,7 @@ public:
     // False when it was hidden already; otherwise hides it and lays the owner out again.
     bool Hide();
     bool IsVisible() const { return m_bVisible; }
-    const char* GetMessageText() const { return m_message; }
+    const char* GetMessageText() const { return m_message.c_str(); }
     // Places the shown bar along the bottom of width x height and takes its height off.
     void Layout(int& x, int& y, int& width, int& height);
     int MeasureCommandButtonWidth(const LPaintContext& context, const char* text) const;
@@ -80,7 +82,8 @@ private:
 
     LMacWindow& m_owner;
     bool m_bVisible = false;
-    char m_message[kLFixedBufferSize] = {};
+    // Whole, as a notice may be longer than a line; what the bar cannot show is in its tip.
+    std::string m_message;
     LInfoBarButton m_buttons[kInfoBarButtonCount];
     LInfoBarCloseButton m_close;
     int m_hover = -1;

@@ -86,6 +86,17 @@ TEST_F(MainDialogEventsTest, SyncNotificationsReachTheStatusBarAndTheSignal) {
     EXPECT_TRUE(asker.questions.empty());
 }
 
+TEST_F(MainDialogEventsTest, ALongSyncErrorIsShownWhole) {
+    // Two errors joined by the inventory sync, together past 259 bytes.
+    const std::string first = "在庫の同期に失敗しました：" + std::string(200, 'a');
+    const std::string second = "サーバーに接続できませんでした（二つ目のエラー）";
+    const std::string notice = first + "\n" + second;
+    ASSERT_GT(notice.size(), 259u);
+    window->EvQueuedNotifyData(400, notice.c_str(), notice.size() + 1);
+    ASSERT_TRUE(window->infoBar.IsVisible());
+    EXPECT_EQ(std::string(window->infoBar.GetMessageText()), notice);
+}
+
 TEST_F(MainDialogEventsTest, LoginFailureOffersARetry) {
     asker.script = {1};
     window->EvQueuedNotifyData(503, nullptr, 0);

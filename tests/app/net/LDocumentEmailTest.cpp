@@ -164,12 +164,12 @@ TEST_F(DocumentEmailTest, HTMLClosingMessageCarriesNotesAndEscapedCompany) {
     LInvoiceEmailSubjectAndMultipartBody(Profile(), "INV1", "", subject, html, text);
     EXPECT_STREQ(subject, "A&B <商事>請求書（INV1）");
     std::string page = html.c_str();
-    EXPECT_NE(page.find("<br><b>振込先<br>\n三井銀行<br><br>この電子メールには請求書 #INV1が添付さ"
+    EXPECT_NE(page.find("<br><b>振込先<br>三井銀行<br><br>この電子メールには請求書 #INV1が添付さ"
                         "れています（「A&amp;B &lt;商事&gt;」発行）。"),
               std::string::npos);
     // The plain text takes the message with line ends and the characters themselves.
     std::string plain = text.c_str();
-    EXPECT_NE(plain.find("振込先\r\n三井銀行\r\rこの電子メールには請求書 #INV1が添付されています"
+    EXPECT_NE(plain.find("振込先\r三井銀行\r\rこの電子メールには請求書 #INV1が添付されています"
                          "（「A&B <商事>」発行）"),
               std::string::npos);
 }
@@ -281,6 +281,63 @@ TEST_F(DocumentPageTest, InvoicePageIsWholeEscapedAndWritesNothing) {
     // Logo and two stamps inline; the text file gives the empty square.
     EXPECT_EQ(CountFacts(facts, "img data:image/png;base64,"), 3u);
     EXPECT_EQ(CountFacts(facts, "tag img"), 3u);
+}
+
+// Every multi-line text of a page turns each line end, "\n", "\r\n" or "\r" alike, into
+// one "<br>": the invoice's, order's and receipt's addresses, notes and line descriptions,
+// and the closing message's notes and company address.
+TEST_F(DocumentPageTest, EveryLineEndOfAMultiLineTextIsOneBreak) {
+    for (const std::string lineEnd : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(lineEnd));
+        auto two = [&](const char* first, const char* second) {
+            return std::string(first) + lineEnd + second;
+        };
+        SetOptions("Company", {{"Address", two("東京都", "千代田区")}});
+        const Fields fields = {{"Address", two("大阪府", "梅田")},
+                               {"ShippingAddress", two("京都府", "下京区")},
+                               {"ShippingAddressRequired", "1"},
+                               {"Notes", two("備考一", "備考二")},
+                               {"CommonFootNotes", two("振込先", "三井銀行")},
+                               {"Item1Description", two("ペン", "青")}};
+        WriteInvoice("Invoices", "INV1", 1, fields);
+        WriteInvoice("Orders", "ORD1", 1, fields);
+        LRecord payment;
+        LFileStoreListBase(Profile().GetDataStore(), "Payments").CreateNewRecord(payment, "PAY1");
+        LRecord customer;
+        ASSERT_TRUE(LFileStoreListBase(Profile().GetDataStore(), "Customers")
+                        .Open(customer, print_test::kCustomerName));
+        customer.SetString("Address", two("大阪府", "梅田").c_str());
+        ASSERT_TRUE(customer.Flush());
+        print_test::SetFields(payment, {{"Customer", print_test::kCustomerName},
+                                        {"Date", "2024-06-30"},
+                                        {"Amount", "7000"},
+                                        {"InvoiceNumber", "INV1"}});
+        ASSERT_TRUE(payment.Flush());
+
+        struct Page {
+            const char* name;
+            std::string html;
+            std::vector<const char*> broken;
+        };
+        LStringLongTemplate<char> html, text;
+        char subject[kLFixedBufferSize];
+        std::vector<Page> pages;
+        LInvoiceEmailSubjectAndMultipartBody(Profile(), "INV1", "", subject, html, text);
+        pages.push_back(
+            {"invoice", html.c_str(), {"東京都", "大阪府", "京都府", "備考一", "振込先", "ペン"}});
+        OrderHTMLBodyGenerate(Profile(), "ORD1", "", html, false);
+        pages.push_back({"order", html.c_str(), {"東京都", "大阪府", "京都府", "備考一", "ペン"}});
+        LPaymentMultipartBodyGenerate(Profile(), "PAY1", "", html, text, false);
+        pages.push_back({"receipt", html.c_str(), {"東京都", "大阪府", "ペン"}});
+        for (const Page& page : pages)
+            for (const char* first : page.broken) {
+                EXPECT_NE(page.html.find(std::string(first) + "<br>"), std::string::npos)
+                    << page.name << " " << first << "\n"
+                    << page.html;
+                EXPECT_EQ(page.html.find(std::string(first) + lineEnd), std::string::npos)
+                    << page.name << " " << first;
+            }
+    }
 }
 
 TEST_F(DocumentPageTest, OrderPageListsShippingAndItsAddress) {

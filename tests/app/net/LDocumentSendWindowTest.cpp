@@ -4,6 +4,8 @@
 
 #include "app/net/LDocumentEmailTexts.h"
 #include "app/net/LDocumentSend.h"
+#include "app/net/LSendBodies.h"
+#include "app/net/LSendMembers.h"
 #include "app/net/LSendWindowSteps.h"
 #include "llib/gen/LFileStore.h"
 #include "llib/gen/LUserSettings.h"
@@ -132,6 +134,37 @@ TEST_F(DocumentSendWindowTest, InvoiceInTheMessageBodyCarriesTheCommentEscaped) 
     EXPECT_TRUE(messages[0].attachments.empty());
     EXPECT_TRUE(LeftPdfs().empty());
     EXPECT_NE(InvLog(kKey).find("請求書10001が電子メール送信されました"), std::string::npos);
+}
+
+// A comment of two lines keeps its line break in the HTML message whatever its line end,
+// in the invoice (which keeps the blanks too) and in the receipt.
+TEST_F(DocumentSendWindowTest, TheCommentKeepsItsLineBreakWhateverItsLineEnd) {
+    LRecord payment;
+    LFileStoreListBase(Profile().GetDataStore(), "Payments").CreateNewRecord(payment, "PAY1");
+    payment.SetString("Customer", print_test::kCustomerName);
+    payment.SetString("Date", "2024-06-30");
+    payment.SetString("Amount", "1000");
+    payment.SetString("InvoiceNumber", kKey);
+    ASSERT_TRUE(payment.Flush());
+    steps.attachPDF = false;
+    size_t sent = 0;
+    for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(lineEnd));
+        steps.comment = std::string("一行目") + lineEnd + "二行目";
+        char error[kLFixedBufferSize] = {};
+        ASSERT_TRUE(LInvoiceEmail(Profile(), kKey, "", false, true, true, view, error)) << error;
+        ASSERT_TRUE(LSendDocumentEmail(LSendPaymentMember(), Profile(), "PAY1",
+                                       LSendRecipientOf("", false, true, true), view, nullptr,
+                                       error))
+            << error;
+        const std::vector<Received> messages = MessagesFrom(sent);
+        ASSERT_EQ(messages.size(), 2u);
+        sent += messages.size();
+        for (const Received& message : messages) {
+            EXPECT_NE(message.html.find("一行目<br>二行目"), std::string::npos) << message.html;
+            EXPECT_EQ(message.html.find(std::string("一行目") + lineEnd), std::string::npos);
+        }
+    }
 }
 
 // What each send asks of the windows: which prompt with which label, what a cancel does

@@ -272,6 +272,46 @@ TEST_F(DocumentPreviewTest, CtrlESendsTheShownDocument) {
     EXPECT_EQ(MessageCount(), 1u);
 }
 
+// The customer's address list fills the box whole or not at all: a 259-byte list is sent
+// to every address; a 260- or 263-byte one leaves the box empty and says why, where a cut
+// at 259 bytes would have ended inside the last address.
+TEST_F(DocumentPreviewTest, TheAddressListIsOfferedWholeOrNotAtAll) {
+    for (size_t bytes : {259u, 260u, 263u}) {
+        SCOPED_TRACE(bytes);
+        std::string list;
+        for (int i = 10; i < 20; ++i)
+            list += "user" + std::to_string(i) + "@example.test, ";
+        const std::string last = "boss@example.company";
+        list += std::string(bytes - list.size() - last.size() - 15, 'p') + "@example.test, " + last;
+        ASSERT_EQ(list.size(), bytes);
+        SetCustomer({{"Email", list}});
+        const size_t asked = Kit().Questions().size();
+        if (bytes > 259)
+            Kit().Answer("259バイト", "OK");
+        Kit().When(kLPrintPreviewCaption, [&](UserSteps& user) {
+            Kit().When("電子メールアドレス", [&](UserSteps& prompt) {
+                EXPECT_EQ(prompt.Text(kIdEmailPromptAddress), bytes == 259 ? list : "");
+                prompt.Press(bytes == 259 ? kCmOk : kCmCancel);
+            });
+            user.Key(Qt::Key_E, Qt::ControlModifier);
+            user.Key(Qt::Key_Escape);
+        });
+        const size_t before = MessageCount();
+        Kit().Run(
+            [&] { return LInvoicePrintPreview(Kit().HostView(), Profile(), kKey, "請求書"); });
+        if (bytes == 259) {
+            const std::vector<Received> messages = MessagesFrom(before);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].envelope.find("\nboss@example.company\n"), std::string::npos);
+            EXPECT_EQ(Kit().Questions().size(), asked);
+        } else {
+            EXPECT_EQ(MessageCount(), before);
+            ASSERT_EQ(Kit().Questions().size(), asked + 1);
+            EXPECT_EQ(Kit().Questions().back().caption, "メールアドレスが長すぎます");
+        }
+    }
+}
+
 // Save as PDF starts where the same kind was last saved, and keeps the folder per kind.
 TEST_F(DocumentPreviewTest, TheSaveFolderIsKeptPerKind) {
     const std::string invoices = Home().Path("invoices"), quotes = Home().Path("quotes");

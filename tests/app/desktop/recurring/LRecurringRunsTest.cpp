@@ -185,5 +185,46 @@ TEST_F(RecurringEmailTest, EmailActionSendsAndAFailedSendRecordsNothingMore) {
     EXPECT_EQ(net_test::StoredMessages(m_store).size(), 1u);
 }
 
+// The customer's address list goes whole or not at all: at 259 bytes every address gets the
+// invoice; at 263, where a cut at 259 bytes would end in "boss@example.com", the invoice is
+// recorded, nothing is sent, the template's log says so and the operator is told why.
+TEST_F(RecurringEmailTest, AnAddressListIsTakenWholeOrRefused) {
+    for (size_t bytes : {259u, 263u}) {
+        SCOPED_TRACE(bytes);
+        std::string list;
+        for (int i = 10; i < 20; ++i)
+            list += "user" + std::to_string(i) + "@example.test, ";
+        const std::string last = "boss@example.company";
+        list += std::string(bytes - list.size() - last.size() - 15, 'p') + "@example.test, " + last;
+        ASSERT_EQ(list.size(), bytes);
+        MakeRecord("Customers", "山田商店", {{"Email", list}});
+        const std::string key = "RCR" + std::to_string(bytes);
+        MakeTemplate("InvoicesRecurring", key.c_str(),
+                     {{"RecurStart", "2026-03-13"}, {"RecurAction", "2"}});
+        const size_t sentBefore = net_test::StoredMessages(m_store).size();
+        const size_t askedBefore = Kit().Questions().size();
+        if (bytes > 259)
+            Kit().Answer("259バイト", "OK");
+        EXPECT_TRUE(Kit().Run([&] {
+            return LRecurringGenerateDueInvoices(Kit().HostView(), Profile(), key.c_str());
+        }));
+        const std::vector<std::string> messages = net_test::StoredMessages(m_store);
+        const std::string log = Stored("InvoicesRecurring", key.c_str()).Get("InvLog");
+        if (bytes == 259) {
+            ASSERT_EQ(messages.size(), sentBefore + 1);
+            const std::string envelope = net_test::ReadFile(messages.back() + "/envelope.txt");
+            EXPECT_NE(envelope.find("\nboss@example.company\n"), std::string::npos) << envelope;
+            EXPECT_NE(envelope.find("\nuser10@example.test\n"), std::string::npos) << envelope;
+            EXPECT_EQ(Kit().Questions().size(), askedBefore);
+            continue;
+        }
+        EXPECT_EQ(messages.size(), sentBefore);
+        ASSERT_EQ(Kit().Questions().size(), askedBefore + 1);
+        EXPECT_EQ(Kit().Questions().back().caption, "メールアドレスが長すぎます");
+        EXPECT_NE(log.find("電子メール送信に失敗しました"), std::string::npos) << log;
+        EXPECT_EQ(log.find("boss@example.com"), std::string::npos) << log;
+    }
+}
+
 } // namespace
 } // namespace tallion_test

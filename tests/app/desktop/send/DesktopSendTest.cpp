@@ -2,11 +2,14 @@
 // progress window, alerts and save panel answered through the question seam, and the
 // messages received by the SMTP stand-in.
 
+#include "app/desktop/LAppStartup.h"
 #include "app/desktop/LEmailDetailPromptDlg.h"
 #include "app/desktop/LEmailPromptDlg.h"
 #include "app/desktop/LFaxNumberDlg.h"
 #include "app/net/LDocumentSend.h"
 #include "llib/gen/LFileStore.h"
+#include "llib/gen/LLog.h"
+#include "llib/gen/LUserSettings.h"
 #include "llib/qt/LDialog.h"
 #include "tests/app/desktop/kit/DesktopKit.h"
 #include "tests/app/net/SendTestSupport.h"
@@ -20,10 +23,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace send_test;
 using tallion_test::DesktopKit;
@@ -197,6 +203,31 @@ TEST_F(DesktopSendTest, SaveAsPDFThroughThePanel) {
     EXPECT_FALSE(
         Kit().Run([&] { return LInvoiceSaveToPDF(Profile(), kKey, Kit().HostView(), start); }));
     EXPECT_EQ(net_test::ReadFile(chosen), before);
+}
+
+// The start-up makes the error-report e-mailer: with "EmailErrors"/"On" set, an error line
+// of the log reaches the chosen address through the SMTP stand-in; while it is off, the
+// log's errors are not mailed.
+TEST_F(DesktopSendTest, TheStartUpMakesTheErrorMailer) {
+    ASSERT_TRUE(LUserSettingSetString("EmailErrors", "Email", "admin@example.test"));
+    ASSERT_TRUE(LUserSettingSetString("EmailErrors", "DelayAfterError", "0"));
+    ASSERT_TRUE(LUserSettingSetString("EmailErrors", "On", "0"));
+    LAppStartupInit();
+    LOGERRORF("%s", "switched off");
+    ASSERT_TRUE(LUserSettingSetString("EmailErrors", "On", "1"));
+    LOGERRORF("%s", "在庫ファイルを読めませんでした");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (MessageCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    LAppStartupEnd();
+    const std::vector<Received> messages = MessagesFrom(0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].subject, "Tallion 請求書作成ソフト エラー");
+    EXPECT_NE(messages[0].envelope.find("\nadmin@example.test\n"), std::string::npos)
+        << messages[0].envelope;
+    EXPECT_NE(messages[0].text.find("在庫ファイルを読めませんでした"), std::string::npos)
+        << messages[0].text;
+    EXPECT_EQ(messages[0].text.find("switched off"), std::string::npos) << messages[0].text;
 }
 
 } // namespace

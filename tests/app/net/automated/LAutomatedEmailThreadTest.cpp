@@ -15,8 +15,10 @@
 #include <chrono>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -273,6 +275,69 @@ TEST_F(AutomatedEmailTest, StatementsAndRemindersToDueCustomersFailuresLogged) {
     std::string log = DayLog();
     EXPECT_NE(log.find("statement to customer 拒否商事 of business"), std::string::npos) << log;
     EXPECT_NE(log.find(send_test::kEmailFailed), std::string::npos) << log;
+}
+
+// A list of addresses of the given length ending in "boss@example.company": cut at 259
+// bytes, the 263-byte one would end in "boss@example.com".
+std::string AddressList(size_t bytes) {
+    std::string list;
+    for (int i = 10; i < 20; ++i)
+        list += "user" + std::to_string(i) + "@example.test, ";
+    const std::string last = "boss@example.company";
+    list += std::string(bytes - list.size() - last.size() - 15, 'p') + "@example.test, ";
+    return list + last;
+}
+
+// The recipients of a message: the envelope's lines after the sender, before the TLS line.
+std::vector<std::string> Recipients(const send_test::Received& message) {
+    std::vector<std::string> lines;
+    std::istringstream envelope(message.envelope);
+    std::string line;
+    std::getline(envelope, line);
+    while (std::getline(envelope, line) && line.rfind("tls=", 0) != 0)
+        lines.push_back(line);
+    return lines;
+}
+
+// A customer's address list goes whole or not at all: at 259 bytes every address gets the
+// follow-up, the statement and the reminder; longer, nothing goes out and the day log says
+// why.
+TEST_F(AutomatedEmailTest, AnAddressListIsTakenWholeOrRefused) {
+    SetOptions("Quote", {{"AutomatedFollowUp", "1"}, {"AutomatedExpiry", "30"}});
+    WriteInvoice("Invoices", "R1", 1, {{"Date", Day(-31)}});
+    for (size_t bytes : {259u, 260u, 263u}) {
+        SCOPED_TRACE(bytes);
+        const std::string list = AddressList(bytes);
+        ASSERT_EQ(list.size(), bytes);
+        SetCustomer({{"Email", list}, {"Balance", "100000"}, {"OldestDue", Day(-40)}});
+        WriteInvoice("Quotes", "Q1", 1, {{"Date", Day(-2)}, {"LastAutomatedEmail", ""}});
+        SetOptions("Company", {{"AutomatedStatement", "1"},
+                               {"AutomatedStatementType", "2"},
+                               {"LastAutoStatement", ""}});
+        const size_t before = MessageCount();
+        const size_t logBefore = DayLog().size();
+        EXPECT_TRUE(Pass());
+        const std::vector<send_test::Received> messages = MessagesFrom(before);
+        const std::string log = DayLog().substr(logBefore);
+        if (bytes == 259) {
+            ASSERT_EQ(messages.size(), 3u);
+            for (const send_test::Received& message : messages) {
+                const std::vector<std::string> to = Recipients(message);
+                EXPECT_EQ(to.size(), 12u);
+                EXPECT_EQ(to.back(), "boss@example.company");
+            }
+            EXPECT_EQ(log.find("longer than 259 bytes"), std::string::npos) << log;
+            continue;
+        }
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(Field("Quotes", "Q1", "LastAutomatedEmail"), "");
+        for (const std::string& what :
+             {std::string("quote follow-up Q1"),
+              std::string("statement to customer ") + print_test::kCustomerName,
+              std::string("invoice reminders to customer ") + print_test::kCustomerName})
+            EXPECT_NE(log.find(what + " of business"), std::string::npos) << what << "\n" << log;
+        EXPECT_NE(log.find("longer than 259 bytes"), std::string::npos) << log;
+    }
 }
 
 TEST_F(AutomatedEmailTest, StatementStepDueByDateDurationAndType) {
