@@ -5,8 +5,11 @@
 #include "app/data/LQVItemCollectionRecord.h"
 #include "app/data/LRecordWalk.h"
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LRecordText.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -19,6 +22,9 @@ constexpr const char* kRenameCustomerOperation = "RenameCustomer";
 constexpr const char* kRenameSalesPersonOperation = "RenameSalesPerson";
 constexpr const char* kOldNameField = "Old";
 constexpr const char* kNewNameField = "New";
+// The record of the old name is renamed too, and it has been.
+constexpr const char* kRenameRecordField = "Record";
+constexpr const char* kRecordMovedField = "Moved";
 constexpr char kComponentSeparator = '+';
 
 // The lists of a tax rename and whether their documents carry shipping taxes.
@@ -112,18 +118,6 @@ bool BeginRename(LOperationIntent& intent, const LProfile& profile, const char* 
     return intent.Begin(profile, arguments);
 }
 
-template <class Job, size_t N, class Rename>
-LProcessResult RunOverLists(LProcessInterface& process, const Job& job,
-                            const char* const (&lists)[N], Rename rename) {
-    if (process.IsToStop())
-        return kLProcessStopped;
-    for (size_t i = 0; i < N; ++i) {
-        rename(List(*job.pProfile, lists[i]));
-        process.SetProgress(static_cast<double>(i + 1) / N);
-    }
-    return kLProcessDone;
-}
-
 // Steps 2 and 3 of a tax rename.
 LProcessResult RenameTaxes(LProcessInterface& process, ProcessChangeTaxName& job) {
     constexpr size_t kCount = sizeof kTaxLists / sizeof kTaxLists[0];
@@ -137,6 +131,151 @@ LProcessResult RenameTaxes(LProcessInterface& process, ProcessChangeTaxName& job
     return kLProcessDone;
 }
 
+// Every record of the list whose field equals oldValue byte for byte takes newValue, each
+// read and written under its own lock; a record gone meanwhile is left. False when a record
+// could not be read or written: the walk does not skip what it cannot see.
+bool ChangeFieldOfEach(const LFileStoreListBase& list, const char* field, const char* oldValue,
+                       const char* newValue) {
+    std::vector<std::string> keys;
+    LFile::FolderIterator listing;
+    for (bool more = listing.Open(list.GetListFolder(), "*.dat"); more; more = listing.Next()) {
+        char name[kLFixedBufferSize], key[kLFixedBufferSize];
+        LFile::_GetFileNameFromPath(name, listing.GetFileName());
+        if (LRecordDecodeKey(name, key))
+            keys.emplace_back(key);
+    }
+    bool all = true;
+    for (const std::string& key : keys) {
+        bool left = false;
+        const bool written = list.Update(key.c_str(), [&](LRecord& record) {
+            char value[kLFixedBufferSize];
+            record.GetString(field, "", value);
+            left = !record.GetFields().GetFirst() || strcmp(value, oldValue) != 0;
+            if (left)
+                return false;
+            record.SetString(field, newValue);
+            return true;
+        });
+        all = (written || left) && all;
+    }
+    return all;
+}
+
+// What renaming one kind of record takes: its operation, its list and the lists that refer
+// to it.
+using ChangeReferences = bool (*)(const LFileStoreListBase&, const char*, const char*);
+struct RenameSteps {
+    const char* pszOperation;
+    const char* pszRecordList;
+    const char* const* pLists;
+    size_t nLists;
+    ChangeReferences change;
+};
+
+enum class MoveOutcome { kMoved, kTaken, kGone, kFailed };
+
+// Gives the record of oldKey the key newKey, never over another record; its "Name", where it
+// has one, follows. A record already under the new key with none left under the old one was
+// moved by an earlier run.
+MoveOutcome MoveRecord(const LFileStoreListBase& list, const char* oldKey, const char* newKey) {
+    const bool newExists = list.TestRecordExists(newKey);
+    LRecord record;
+    if (!list.Open(record, oldKey))
+        return newExists ? MoveOutcome::kMoved : MoveOutcome::kGone;
+    if (newExists)
+        return MoveOutcome::kTaken;
+    record.SetPrimaryKey(newKey);
+    if (record.TestFieldExists("Name"))
+        record.SetString("Name", newKey);
+    if (record.Flush())
+        return MoveOutcome::kMoved;
+    record.ClearUnsavedChanges();
+    if (!list.TestRecordExists(oldKey))
+        return list.TestRecordExists(newKey) ? MoveOutcome::kMoved : MoveOutcome::kFailed;
+    return list.TestRecordExists(newKey) ? MoveOutcome::kTaken : MoveOutcome::kFailed;
+}
+
+// The steps of a rename under its intent: the record, unless an earlier run moved it, then
+// the references. The intent ends when they all succeeded, or when the record could not
+// take the new key and so nothing changed; a replay keeps an intent whose move failed, for
+// the next one to try again.
+LProcessResult RunRename(LProcessInterface& process, const LProfile& profile,
+                         LOperationIntent& intent, LRecord& arguments, const RenameSteps& steps,
+                         bool replay, bool& recordRenamed, bool& nameTaken) {
+    char oldName[kLFixedBufferSize], newName[kLFixedBufferSize];
+    arguments.GetString(kOldNameField, "", oldName);
+    arguments.GetString(kNewNameField, "", newName);
+    if (arguments.GetBool(kRenameRecordField, false)) {
+        if (!arguments.GetBool(kRecordMovedField, false)) {
+            const MoveOutcome moved =
+                MoveRecord(List(profile, steps.pszRecordList), oldName, newName);
+            switch (moved) {
+            case MoveOutcome::kMoved:
+                break;
+            case MoveOutcome::kTaken:
+            case MoveOutcome::kGone:
+                nameTaken = moved == MoveOutcome::kTaken;
+                intent.End();
+                return kLProcessFailed;
+            case MoveOutcome::kFailed:
+                if (!replay)
+                    intent.End();
+                return kLProcessFailed;
+            }
+            // Should the rewrite fail, a replay still finds the record under its new key.
+            arguments.SetBool(kRecordMovedField, true);
+            intent.Rewrite(arguments);
+        }
+        recordRenamed = true;
+    }
+    bool all = true;
+    for (size_t i = 0; i < steps.nLists; ++i) {
+        all = steps.change(List(profile, steps.pLists[i]), oldName, newName) && all;
+        process.SetProgress(static_cast<double>(i + 1) / steps.nLists);
+    }
+    if (!all)
+        return kLProcessFailed;
+    intent.End();
+    return kLProcessDone;
+}
+
+// Step 1 of a customer or salesperson rename: the checks that refuse it before anything
+// changes, then the intent.
+LProcessResult BeginAndRunRename(LProcessInterface& process, const LProfile& profile,
+                                 const RenameSteps& steps, const char* oldName, const char* newName,
+                                 bool renameRecord, bool& recordRenamed, bool& nameTaken) {
+    recordRenamed = nameTaken = false;
+    if (process.IsToStop())
+        return kLProcessStopped;
+    renameRecord = renameRecord && newName[0] && strcmp(oldName, newName) != 0;
+    if (renameRecord) {
+        const LFileStoreListBase list = List(profile, steps.pszRecordList);
+        if (!list.TestRecordExists(oldName))
+            return kLProcessFailed;
+        if (list.TestRecordExists(newName)) {
+            nameTaken = true;
+            return kLProcessFailed;
+        }
+    }
+    LRecord arguments;
+    arguments.SetString(kOperationField, steps.pszOperation);
+    arguments.SetString(kOldNameField, oldName);
+    arguments.SetString(kNewNameField, newName);
+    if (renameRecord)
+        arguments.SetBool(kRenameRecordField, true);
+    LOperationIntent intent;
+    if (!intent.Begin(profile, arguments))
+        return kLProcessFailed;
+    return RunRename(process, profile, intent, arguments, steps, false, recordRenamed, nameTaken);
+}
+
+constexpr RenameSteps kCustomerSteps = {kRenameCustomerOperation, kLListCustomers, kCustomerLists,
+                                        sizeof kCustomerLists / sizeof kCustomerLists[0],
+                                        &LCustomerChangeRefT};
+constexpr RenameSteps kSalesPersonSteps = {
+    kRenameSalesPersonOperation, kLListSalesPerson, kSalesPersonLists,
+    sizeof kSalesPersonLists / sizeof kSalesPersonLists[0], &LSalesPersonChangeRefT};
+
 } // namespace
 
 ProcessChangeTaxName::ProcessChangeTaxName(LProfile& profile, const char* oldName,
@@ -147,15 +286,15 @@ ProcessChangeTaxName::ProcessChangeTaxName(LProfile& profile, const char* oldNam
 }
 
 LCustomerChangeRefProcess::LCustomerChangeRefProcess(LProfile& profile, const char* oldKey,
-                                                     const char* newKey)
-    : pProfile(&profile) {
+                                                     const char* newKey, bool renameRecord)
+    : pProfile(&profile), bRenameRecord(renameRecord) {
     CopyName(szOldKey, oldKey);
     CopyName(szNewKey, newKey);
 }
 
 LSalesPersonChangeRefProcess::LSalesPersonChangeRefProcess(LProfile& profile, const char* oldName,
-                                                           const char* newName)
-    : pProfile(&profile) {
+                                                           const char* newName, bool renameRecord)
+    : pProfile(&profile), bRenameRecord(renameRecord) {
     CopyName(szOldName, oldName);
     CopyName(szNewName, newName);
 }
@@ -186,13 +325,13 @@ void ChangeShippingTaxNameInList(const LFileStoreListBase& list, const char* old
     });
 }
 
-void LCustomerChangeRefT(const LFileStoreListBase& list, const char* oldKey, const char* newKey) {
-    LChangeFieldOfEach(list, "Customer", oldKey, newKey);
+bool LCustomerChangeRefT(const LFileStoreListBase& list, const char* oldKey, const char* newKey) {
+    return ChangeFieldOfEach(list, "Customer", oldKey, newKey);
 }
 
-void LSalesPersonChangeRefT(const LFileStoreListBase& list, const char* oldName,
+bool LSalesPersonChangeRefT(const LFileStoreListBase& list, const char* oldName,
                             const char* newName) {
-    LChangeFieldOfEach(list, "SalesPerson", oldName, newName);
+    return ChangeFieldOfEach(list, "SalesPerson", oldName, newName);
 }
 
 LProcessResult Process(LProcessInterface& process, ProcessChangeTaxName& job) {
@@ -210,28 +349,13 @@ LProcessResult Process(LProcessInterface& process, ProcessChangeTaxName& job) {
 }
 
 LProcessResult Process(LProcessInterface& process, LCustomerChangeRefProcess& job) {
-    LOperationIntent intent;
-    if (!BeginRename(intent, *job.pProfile, kRenameCustomerOperation, job.szOldKey, job.szNewKey))
-        return kLProcessFailed;
-    LProcessResult result =
-        RunOverLists(process, job, kCustomerLists, [&job](const LFileStoreListBase& list) {
-            LCustomerChangeRefT(list, job.szOldKey, job.szNewKey);
-        });
-    intent.End();
-    return result;
+    return BeginAndRunRename(process, *job.pProfile, kCustomerSteps, job.szOldKey, job.szNewKey,
+                             job.bRenameRecord, job.bRecordRenamed, job.bNameTaken);
 }
 
 LProcessResult Process(LProcessInterface& process, LSalesPersonChangeRefProcess& job) {
-    LOperationIntent intent;
-    if (!BeginRename(intent, *job.pProfile, kRenameSalesPersonOperation, job.szOldName,
-                     job.szNewName))
-        return kLProcessFailed;
-    LProcessResult result =
-        RunOverLists(process, job, kSalesPersonLists, [&job](const LFileStoreListBase& list) {
-            LSalesPersonChangeRefT(list, job.szOldName, job.szNewName);
-        });
-    intent.End();
-    return result;
+    return BeginAndRunRename(process, *job.pProfile, kSalesPersonSteps, job.szOldName,
+                             job.szNewName, job.bRenameRecord, job.bRecordRenamed, job.bNameTaken);
 }
 
 bool LChangeRefFinish(LProfile& profile, LOperationIntent& intent, const LRecord& arguments) {
@@ -243,19 +367,19 @@ bool LChangeRefFinish(LProfile& profile, LOperationIntent& intent, const LRecord
     if (strcmp(operation, kRenameTaxOperation) == 0) {
         ProcessChangeTaxName job(profile, oldName, newName);
         RenameTaxes(quiet, job);
-    } else if (strcmp(operation, kRenameCustomerOperation) == 0) {
-        LCustomerChangeRefProcess job(profile, oldName, newName);
-        RunOverLists(quiet, job, kCustomerLists, [&job](const LFileStoreListBase& list) {
-            LCustomerChangeRefT(list, job.szOldKey, job.szNewKey);
-        });
-    } else if (strcmp(operation, kRenameSalesPersonOperation) == 0) {
-        LSalesPersonChangeRefProcess job(profile, oldName, newName);
-        RunOverLists(quiet, job, kSalesPersonLists, [&job](const LFileStoreListBase& list) {
-            LSalesPersonChangeRefT(list, job.szOldName, job.szNewName);
-        });
-    } else {
-        return false;
+        intent.End();
+        return true;
     }
-    intent.End();
+    const RenameSteps* steps = nullptr;
+    if (strcmp(operation, kRenameCustomerOperation) == 0)
+        steps = &kCustomerSteps;
+    else if (strcmp(operation, kRenameSalesPersonOperation) == 0)
+        steps = &kSalesPersonSteps;
+    else
+        return false;
+    LRecord state;
+    state.CopyRecord(arguments);
+    bool recordRenamed = false, nameTaken = false;
+    RunRename(quiet, profile, intent, state, *steps, true, recordRenamed, nameTaken);
     return true;
 }

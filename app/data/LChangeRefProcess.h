@@ -6,7 +6,13 @@
 //
 // A job that has started runs to its end, so that a business never refers to one thing by
 // two names: a stop request is honoured only before the first record, and a job cut short
-// by a crash is run again by the next LQVFinishInterruptedOperations.
+// by a crash or a failed write is finished by the next LQVFinishInterruptedOperations (the
+// next operation, or the next opening of the business).
+//
+// A customer or salesperson job made with renameRecord is the whole rename as one journaled
+// operation: its intent is written first, then the record takes the new key (never over
+// another record), then the references are rewritten; the intent ends only when every step
+// succeeded, and a replay moves the record at most once.
 
 #include "llib/gen/LProcessInterface.h"
 #include "llib/gen/LString.h"
@@ -25,19 +31,29 @@ struct ProcessChangeTaxName {
 };
 
 struct LCustomerChangeRefProcess {
-    LCustomerChangeRefProcess(LProfile& profile, const char* oldKey, const char* newKey);
+    LCustomerChangeRefProcess(LProfile& profile, const char* oldKey, const char* newKey,
+                              bool renameRecord = false);
 
     LProfile* pProfile;
     char szOldKey[kLFixedBufferSize];
     char szNewKey[kLFixedBufferSize];
+    bool bRenameRecord;
+    // After the job: whether the record holds the new key, and whether the new key was
+    // refused because another record holds it (nothing changed then).
+    bool bRecordRenamed = false;
+    bool bNameTaken = false;
 };
 
 struct LSalesPersonChangeRefProcess {
-    LSalesPersonChangeRefProcess(LProfile& profile, const char* oldName, const char* newName);
+    LSalesPersonChangeRefProcess(LProfile& profile, const char* oldName, const char* newName,
+                                 bool renameRecord = false);
 
     LProfile* pProfile;
     char szOldName[kLFixedBufferSize];
     char szNewName[kLFixedBufferSize];
+    bool bRenameRecord;
+    bool bRecordRenamed = false;
+    bool bNameTaken = false;
 };
 
 // The line taxes of every document list, recurring templates included, and the shipping
@@ -46,13 +62,18 @@ struct LSalesPersonChangeRefProcess {
 // name renames nothing.
 LProcessResult Process(LProcessInterface& process, ProcessChangeTaxName& job);
 // "Customer" of every document list, recurring templates included, and of "Payments",
-// where it equals the old key byte for byte. The caller renames the customer record first.
+// where it equals the old key byte for byte; with bRenameRecord the customer record is
+// renamed first, else the caller has renamed it. kLProcessFailed when a step failed: a
+// refused new key (bNameTaken) or a record gone changes nothing, a failure after the record
+// moved leaves the intent for the next operation to finish.
 LProcessResult Process(LProcessInterface& process, LCustomerChangeRefProcess& job);
-// "SalesPerson" of every document list, recurring templates included, and of "Customers".
+// "SalesPerson" of every document list, recurring templates included, and of "Customers",
+// the same way. An empty new name (a deletion) renames no record.
 LProcessResult Process(LProcessInterface& process, LSalesPersonChangeRefProcess& job);
 
-// Runs again from the start a rename whose writer died (an intent of LOperationJournal.h)
-// and ends it; false when the intent is no rename.
+// Runs again a rename whose writer died (an intent of LOperationJournal.h): the record's
+// move unless it was done, then the references; ends it when every step succeeded. False
+// when the intent is no rename.
 bool LChangeRefFinish(LProfile& profile, LOperationIntent& intent, const LRecord& arguments);
 
 // One list of each job. A combined name longer than 259 bytes after the rename is cut at a
@@ -60,6 +81,7 @@ bool LChangeRefFinish(LProfile& profile, LOperationIntent& intent, const LRecord
 void ChangeTaxNameInList(const LFileStoreListBase& list, const char* oldName, const char* newName);
 void ChangeShippingTaxNameInList(const LFileStoreListBase& list, const char* oldName,
                                  const char* newName);
-void LCustomerChangeRefT(const LFileStoreListBase& list, const char* oldKey, const char* newKey);
-void LSalesPersonChangeRefT(const LFileStoreListBase& list, const char* oldName,
+// False when a record that names the old value could not be rewritten.
+bool LCustomerChangeRefT(const LFileStoreListBase& list, const char* oldKey, const char* newKey);
+bool LSalesPersonChangeRefT(const LFileStoreListBase& list, const char* oldName,
                             const char* newName);

@@ -130,17 +130,12 @@ LCustomerSheetCheck LCustomerSaveMain(LProfile& profile, char* key, const LCusto
         return Refuse(LCustomerSheetField::kName,
                       renamed ? kLCustomerRenameTaken : kLCustomerNewTaken);
     }
-    if (!existing) {
+    if (!existing)
         customers.CreateNewRecordExclusive(customer, name);
-    } else if (renamed) {
-        customer.SetPrimaryKey(name);
-        if (customer.TestFieldExists("Name"))
-            customer.SetString("Name", name);
-    }
-    // The fields; the save moves a renamed record, never over another one.
+    // The fields; a renamed record keeps its key until the rename job moves it.
     WriteMainFields(profile, customer, entry);
     if (!customer.Flush()) {
-        const bool taken = (!existing || renamed) && customers.TestRecordExists(name);
+        const bool taken = !existing && customers.TestRecordExists(name);
         customer.ClearUnsavedChanges();
         if (taken)
             return Refuse(LCustomerSheetField::kName,

@@ -24,6 +24,13 @@ inline constexpr const char* kLCustomerEmailForEmail =
 inline constexpr const char* kLCustomerEmailInvalid =
     "電子メールアドレスが、無効です。「taro.yamada@example.co.jp」のように、名前、「@」、"
     "ドメイン名の順に入力してください。複数のアドレスはカンマで区切ります。";
+// A rename whose job failed: nothing changed, or the record took the new name and the rest is
+// finished by the next operation on the business or when it is next opened.
+inline constexpr const char* kLCustomerRenameFailed =
+    "取引先名を変更できませんでした。もう一度お試しください。";
+inline constexpr const char* kLCustomerRenameUnfinished =
+    "取引先名を変更しましたが、書類の取引先名を全て変更できませんでした。残りは次回この事業所を"
+    "開いたときに変更されます。";
 // A save that the record store refused (the folder cannot be written, a lock timed out).
 inline constexpr const char* kLCustomerSaveFailed = "取引先を保存できませんでした。";
 
@@ -79,11 +86,12 @@ bool LCustomerIsRename(const char* key, const std::string& name);
 LCustomerSheetCheck LCustomerCheckContacts(const LCustomerMainEntry& entry,
                                            const std::string& method,
                                            bool (*validAddress)(const char*));
-// Writes the main tab onto the customer of key (260 bytes), renaming its record when the
-// name differs, or as a new customer; key then holds the name. A name that another record
-// holds byte for byte is refused, even when it differs from the customer's own only in
-// letter case. renamedFrom is the old key after a rename (the references still name it),
-// else empty.
+// Writes the main tab onto the customer of key (260 bytes), or as a new customer; key then
+// holds the name. A name that another record holds byte for byte is refused, even when it
+// differs from the customer's own only in letter case. When the name differs, renamedFrom
+// is the old key, under which the fields were saved: the caller renames the record and its
+// references with LCustomerChangeRefProcess (renameRecord) and, should that fail, keeps the
+// key the record has then (bRecordRenamed). Else renamedFrom is empty.
 LCustomerSheetCheck LCustomerSaveMain(LProfile& profile, char* key, const LCustomerMainEntry& entry,
                                       std::string& renamedFrom);
 

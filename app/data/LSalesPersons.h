@@ -22,6 +22,9 @@ enum LSalesPersonSaveResult {
     // The record to rename is gone.
     kLSalesPersonMissing,
     kLSalesPersonSaveFailed,
+    // The record took the new name; what names the old one is finished by the next
+    // operation on the business, or when it is next opened.
+    kLSalesPersonRenameUnfinished,
 };
 
 LSalesPersonNameCheck LSalesPersonCheckName(const LProfile& profile, const char* name);

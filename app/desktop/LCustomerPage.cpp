@@ -8,6 +8,7 @@
 #include "app/data/LProfile.h"
 #include "app/desktop/LMailClientMessage.h"
 #include "app/desktop/ProcessDialogs.h"
+#include "llib/gen/LCharsets.h"
 #include "llib/gen/LFileStore.h"
 #include "llib/gen/LWebPage.h"
 #include "llib/net/LEmail.h"
@@ -213,7 +214,7 @@ bool LCustomerPage::CmOk() {
         return false;
     }
     if (!renamedFrom.empty())
-        RenameReferences(renamedFrom.c_str(), m_shared.key);
+        return RenameRecordAndReferences(renamedFrom.c_str());
     return true;
 }
 
@@ -228,10 +229,24 @@ bool LCustomerPage::ConfirmRename(const char* oldName, const char* newName) {
     return alert._Run() == 1;
 }
 
-void LCustomerPage::RenameReferences(const char* oldName, const char* newName) {
-    LCustomerChangeRefProcess job(m_business, oldName, newName);
+bool LCustomerPage::RenameRecordAndReferences(const std::string& oldName) {
+    LCustomerChangeRefProcess job(m_business, oldName.c_str(), m_shared.key, true);
     LProcessDialog<LCustomerChangeRefProcess> progress(kCustomerRenameProgress, job);
     progress.Open(hWindow);
+    if (progress.result == kLProcessDone)
+        return true;
+    // The sheet goes on with the key the record has now.
+    if (!job.bRecordRenamed)
+        utf8strlcpy(m_shared.key, oldName.c_str(), kLFixedBufferSize);
+    if (job.bNameTaken) {
+        Refuse({LCustomerSheetField::kName, kLCustomerRenameTaken});
+        return false;
+    }
+    LAlert alert(hWindow, job.bRecordRenamed ? kLCustomerRenameUnfinished : kLCustomerRenameFailed,
+                 kCustomerRenameCaption);
+    alert.iStyle = kLAlertStyleWarning;
+    alert._Run();
+    return false;
 }
 
 void LCustomerPage::CmSendEmail() {

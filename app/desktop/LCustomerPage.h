@@ -55,7 +55,9 @@ private:
     void TakeShipping();
     void ReadEntry(LCustomerMainEntry& entry);
     bool ConfirmRename(const char* oldName, const char* newName);
-    void RenameReferences(const char* oldName, const char* newName);
+    // Renames the record saved under oldName to the key and what names it; a failure is told
+    // and answers false.
+    bool RenameRecordAndReferences(const std::string& oldName);
     void CmSendEmail();
     void Refuse(const LCustomerSheetCheck& check);
 

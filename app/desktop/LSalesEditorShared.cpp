@@ -3,6 +3,7 @@
 #include "app/data/LBusinessStore.h"
 #include "app/data/LChangeRefProcess.h"
 #include "app/data/LCustomerHelpers.h"
+#include "app/data/LCustomerSheetRules.h"
 #include "app/data/LInvoiceOptions.h"
 #include "app/data/LItem.h"
 #include "app/data/LOptions.h"
@@ -171,22 +172,23 @@ LSalesCustomerChange LSalesEditorAskCustomerChange(QWidget* parent, const char* 
 
 bool LSalesEditorRenameCustomer(QWidget* parent, LProfile& business, const char* stored,
                                 const char* name) {
-    LFileStoreListBase customers(business.GetDataStore(), kLListCustomers, kLListKeyField);
-    LCustomer old;
-    if (customers.Open(old, stored)) {
-        LCustomer renamed;
-        customers.CreateNewRecordExclusive(renamed, name);
-        renamed.CopyRecord(old);
-        renamed.SetString("Name", name);
-        if (customers.Save(renamed, true) != kLFileStoreSaved)
-            return false;
-        old.Invalidate();
-        customers.Delete(stored);
-    }
-    LCustomerChangeRefProcess job(business, stored, name);
+    // The record and what names it, as one operation; without a record only the references.
+    const bool hasRecord =
+        LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
+            .TestRecordExists(stored);
+    LCustomerChangeRefProcess job(business, stored, name, hasRecord);
     LProcessDialog<LCustomerChangeRefProcess> progress("取引先情報を変換中", job);
     progress.Open(parent);
-    return true;
+    if (progress.result == kLProcessDone)
+        return true;
+    const char* text = job.bNameTaken       ? kLCustomerRenameTaken
+                       : job.bRecordRenamed ? kLCustomerRenameUnfinished
+                                            : kLCustomerRenameFailed;
+    LAlert alert(parent, text, "取引先名を変更");
+    alert.iStyle = kLAlertStyleWarning;
+    alert._Run();
+    // A customer under its new name is the document's, the rest of the rename follows later.
+    return job.bRecordRenamed;
 }
 
 bool LSalesEditorWarnAboutStock(QWidget* parent, LProfile& business, const LInvItemsList& grid,

@@ -68,19 +68,26 @@ bool LSalesPersonDialog::CmOk() {
     // A changed name is confirmed.
     if (editing && strcmp(m_name, newName) != 0 && !ConfirmRename(newName))
         return false;
-    // Rename or add.
-    const LSalesPersonSaveResult saved = editing ? LSalesPersonRename(m_business, m_name, newName)
-                                                 : LSalesPersonAdd(m_business, newName);
+    // Add, or rename the record and what names it as one operation.
+    LSalesPersonSaveResult saved;
+    if (!editing)
+        saved = LSalesPersonAdd(m_business, newName);
+    else if (strcmp(m_name, newName) == 0)
+        saved = LSalesPersonRename(m_business, m_name, newName);
+    else
+        saved = LSalesPersonRunChangeRef(hWindow, m_business, m_name, newName, true);
     if (saved == kLSalesPersonNameTaken) {
         Refuse(kNameTakenText);
         return false;
     }
-    if (saved != kLSalesPersonSaved) {
-        Refuse(kSaveFailedText);
+    if (saved == kLSalesPersonRenameUnfinished) {
+        LAlert alert(hWindow, kSalesPersonChangeRefUnfinishedText, "営業担当者名を変更する");
+        alert.iStyle = kLAlertStyleWarning;
+        alert._Run();
+    } else if (saved != kLSalesPersonSaved) {
+        Refuse(editing ? kSalesPersonChangeRefFailedText : kSaveFailedText);
         return false;
     }
-    if (editing)
-        LSalesPersonRunChangeRef(hWindow, m_business, m_name, newName);
     utf8strlcpy(m_name, newName, kLFixedBufferSize);
     return true;
 }
@@ -96,9 +103,15 @@ bool LOpenSalesPersonDialog(QWidget* parent, LProfile& business, char* name) {
     return dialog.Open(parent, gen);
 }
 
-void LSalesPersonRunChangeRef(QWidget* parent, LProfile& business, const char* oldName,
-                              const char* newName) {
-    LSalesPersonChangeRefProcess job(business, oldName, newName);
+LSalesPersonSaveResult LSalesPersonRunChangeRef(QWidget* parent, LProfile& business,
+                                                const char* oldName, const char* newName,
+                                                bool renameRecord) {
+    LSalesPersonChangeRefProcess job(business, oldName, newName, renameRecord);
     LProcessDialog<LSalesPersonChangeRefProcess> progress(kSalesPersonChangeRefCaption, job);
     progress.Open(parent);
+    if (progress.result == kLProcessDone)
+        return kLSalesPersonSaved;
+    if (job.bNameTaken)
+        return kLSalesPersonNameTaken;
+    return job.bRecordRenamed ? kLSalesPersonRenameUnfinished : kLSalesPersonSaveFailed;
 }

@@ -3,6 +3,7 @@
 // same name, rewrites every document and customer that names the old one under a
 // progress window.
 
+#include "app/data/LSalesPersons.h"
 #include "llib/qt/LDialog.h"
 
 class LProfile;
@@ -37,6 +38,14 @@ private:
 // salesperson's name as saved.
 bool LOpenSalesPersonDialog(QWidget* parent, LProfile& business, char* name);
 
-// Rewrites what names oldName to newName (empty: delete) under the progress window.
-void LSalesPersonRunChangeRef(QWidget* parent, LProfile& business, const char* oldName,
-                              const char* newName);
+// Rewrites what names oldName to newName (empty: delete) under the progress window; with
+// renameRecord the salesperson's record takes the new name first, in the same operation.
+LSalesPersonSaveResult LSalesPersonRunChangeRef(QWidget* parent, LProfile& business,
+                                                const char* oldName, const char* newName,
+                                                bool renameRecord = false);
+// The message of a failed rename or deletion.
+inline constexpr const char* kSalesPersonChangeRefFailedText =
+    "営業担当者名を変更できませんでした。もう一度お試しください。";
+inline constexpr const char* kSalesPersonChangeRefUnfinishedText =
+    "営業担当者名を変更しましたが、全てのデータを変更できませんでした。残りは次回この事業所を"
+    "開いたときに変更されます。";

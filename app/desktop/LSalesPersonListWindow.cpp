@@ -145,7 +145,15 @@ void LSalesPersonListWindow::CmDelete() {
         // One already gone is skipped.
         if (!LSalesPersonExists(m_business, name.c_str()))
             continue;
-        LSalesPersonRunChangeRef(hWindow, m_business, name.c_str(), "");
+        // A salesperson whose references could not all be cleared stays; the rest is
+        // finished later.
+        if (LSalesPersonRunChangeRef(hWindow, m_business, name.c_str(), "") != kLSalesPersonSaved) {
+            LAlert alert(hWindow, "営業担当者を削除できませんでした。もう一度お試しください。",
+                         "営業担当者を削除");
+            alert.iStyle = kLAlertStyleWarning;
+            alert._Run();
+            continue;
+        }
         LSalesPersonDelete(m_business, name.c_str());
     }
     FillList();

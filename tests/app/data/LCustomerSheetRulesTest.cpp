@@ -36,7 +36,7 @@ protected:
         std::string renamedFrom;
         LCustomerSheetCheck check = LCustomerSaveMain(Profile(), key, entry, renamedFrom);
         if (check.Passed() && !renamedFrom.empty()) {
-            LCustomerChangeRefProcess job(Profile(), renamedFrom.c_str(), key);
+            LCustomerChangeRefProcess job(Profile(), renamedFrom.c_str(), key, true);
             LProcessInterfaceVoid quiet;
             EXPECT_EQ(Process(quiet, job), kLProcessDone);
         }

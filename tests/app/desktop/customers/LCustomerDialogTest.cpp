@@ -3,12 +3,17 @@
 // addresses, the sending method of the other tab, names), the shared ship-to address, the
 // info tab's opening balance, and the invoice editor's edit-customer button.
 #include "app/data/LCustomerSheetRules.h"
+#include "app/data/LDocumentLifeCycle.h"
 #include "app/desktop/LInvoiceDialog.h"
+#include "llib/gen/LFileLock.h"
 #include "tests/app/desktop/customers/CustomerSheetTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tallion_test {
@@ -104,6 +109,38 @@ TEST_F(CustomerSheetTest, RenameAskedAndCarriedThrough) {
         EXPECT_EQ(Stored(list, "1").Get("Customer"), "Acme KK") << list;
         EXPECT_EQ(Stored(list, "1").Get("Total"), "5000") << list;
     }
+}
+
+// A rename whose references cannot all be written (an invoice held by another writer) is
+// told: the record has its new name, the sheet stays open on it, and the next operation
+// rewrites the rest.
+TEST_F(CustomerSheetTest, ARenameThatCannotFinishIsTold) {
+    MakeRecord("Customers", "Acme", {{"Balance", "5000"}});
+    for (const char* list : {"Invoices", "Payments"})
+        MakeRecord(list, "1", {{"Customer", "Acme"}, {"Total", "5000"}});
+    int held = open((SharedFolder() + "/Invoices/1.dat").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    LFileLockSetWaitDivisor(1000);
+    char key[kLFixedBufferSize] = "Acme";
+    EXPECT_TRUE(RunSheet(key, [&](UserSteps& sheet) {
+        UserSteps main = Tab(sheet, kMainTab);
+        main.Type(kIdCustomerName, "Acme KK");
+        Kit().Answer(kRenameQuestion, "続行する");
+        Kit().Answer(kLCustomerRenameUnfinished, "OK");
+        sheet.Press(kCmOk);
+        ASSERT_TRUE(sheet.IsOpen());
+        close(held);
+        LFileLockSetWaitDivisor(1);
+        sheet.Press(kCmOk);
+    }));
+    EXPECT_STREQ(key, "Acme KK");
+    EXPECT_FALSE(Stored("Customers", "Acme").Exists());
+    EXPECT_EQ(Field("Acme KK", "Balance"), "5000");
+    EXPECT_EQ(Stored("Payments", "1").Get("Customer"), "Acme KK");
+    EXPECT_EQ(Stored("Invoices", "1").Get("Customer"), "Acme");
+    LQVFinishInterruptedOperations(Profile());
+    EXPECT_EQ(Stored("Invoices", "1").Get("Customer"), "Acme KK");
 }
 
 // The main tab's refusals, each a bubble at its field with the sheet left open and nothing

@@ -2,6 +2,13 @@
 // salespeople, with every document and customer that names them rewritten.
 #include "tests/app/desktop/salespeople/SalesPeopleTestSupport.h"
 
+#include "app/data/LDocumentLifeCycle.h"
+#include "llib/gen/LFileLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace tallion_test {
 namespace {
 
@@ -76,6 +83,37 @@ TEST_F(SalesPeopleTest, RenameRewritesEveryList) {
     EXPECT_EQ(Stored("Quotes", "K3").Get("SalesPerson"), "ito");
     EXPECT_EQ(Stored("Invoices", "K2").Get("SalesPerson"), "Sato");
     EXPECT_EQ(Kit().ShownWindows().back(), kSalesPersonChangeRefCaption);
+}
+
+// A rename whose references cannot all be written (a customer held by another writer) is
+// told; the salesperson has the new name and the next operation rewrites the rest.
+TEST_F(SalesPeopleTest, ARenameThatCannotFinishIsTold) {
+    int held = open((SharedFolder() + "/Customers/K1.dat").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    LFileLockSetWaitDivisor(1000);
+    Kit().Answer("営業担当者名を「伊藤」から「Ito」に変更しようとしています。", "続行する");
+    Kit().Answer(kSalesPersonChangeRefUnfinishedText, "OK");
+    Kit().When(kLSalesPersonListCaption, [&](UserSteps& list) {
+        list.SelectRows(kLSalesPersonListView, {1});
+        ASSERT_EQ(Current(list), "伊藤");
+        list.Key(Qt::Key_Return, Qt::AltModifier);
+        EXPECT_EQ(Names(list), (std::vector<std::string>{"Ito", "Sato"}));
+        list.Key(Qt::Key_Escape);
+    });
+    Kit().When(kDlgGendlgSALESPERSONCaption, [&](UserSteps& dialog) {
+        dialog.Type(kIdSalesPersonName, "Ito");
+        dialog.Press(kCmOk);
+    });
+    OpenList();
+    close(held);
+    LFileLockSetWaitDivisor(1);
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Ito", "Sato"}));
+    EXPECT_EQ(Stored("Invoices", "K1").Get("SalesPerson"), "Ito");
+    EXPECT_EQ(Stored("Customers", "K1").Get("SalesPerson"), "伊藤");
+    LQVFinishInterruptedOperations(Profile());
+    for (const char* list : kSalesPersonLists)
+        EXPECT_EQ(Stored(list, "K1").Get("SalesPerson"), "Ito") << list;
 }
 
 // Forward Delete on two rows, answered "削除": both records go, every reference to them is
