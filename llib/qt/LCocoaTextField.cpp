@@ -205,8 +205,8 @@ void LCocoaTextInputImpl::setFormatDecimal(bool decimal) {
 
 void LCocoaTextInputImpl::focusInEvent(QFocusEvent* event) {
     LCocoaLineEditBase::focusInEvent(event);
-    if (IsRealFocusMove(*event))
-        SendWithKey(keyCmdTextFocusSet, false);
+    // Also when the window comes back: a window opening gives its field the focus so.
+    SendWithKey(keyCmdTextFocusSet, false);
 }
 
 void LCocoaTextInputImpl::focusOutEvent(QFocusEvent* event) {

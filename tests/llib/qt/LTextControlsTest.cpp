@@ -201,8 +201,6 @@ TEST_F(TextFieldTest, OnlyARealFocusMoveEndsEditing) {
         window.commands.clear();
         QFocusEvent out(QEvent::FocusOut, reason);
         QApplication::sendEvent(field, &out);
-        QFocusEvent in(QEvent::FocusIn, reason);
-        QApplication::sendEvent(field, &in);
         EXPECT_TRUE(window.commands.empty()) << reason;
         EXPECT_TRUE(field->hasSelectedText()) << reason;
     }
