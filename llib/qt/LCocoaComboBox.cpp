@@ -4,6 +4,7 @@
 #include "llib/qt/LMacWindow.h"
 #include "llib/qt/LQtText.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -60,6 +61,7 @@ LCocoaComboBoxImpl::LCocoaComboBoxImpl(const QRect& rect, LMacWindow* window, QW
 }
 
 LCocoaComboBoxImpl::~LCocoaComboBoxImpl() {
+    DropOpeningRelease(false);
     lineEdit()->removeEventFilter(this);
 }
 
@@ -172,6 +174,7 @@ void LCocoaComboBoxImpl::showPopup() {
 }
 
 void LCocoaComboBoxImpl::hidePopup() {
+    DropOpeningRelease(false);
     QComboBox::hidePopup();
     if (m_pManager)
         m_pManager->comboBoxWillDismiss();
@@ -181,7 +184,18 @@ bool LCocoaComboBoxImpl::ButtonZonePress(int x) {
     if (x <= width() - kButtonZone)
         return false;
     showPopup();
+    DropOpeningRelease(view()->isVisible());
     return true;
+}
+
+void LCocoaComboBoxImpl::DropOpeningRelease(bool drop) {
+    if (drop == m_bDropRelease)
+        return;
+    m_bDropRelease = drop;
+    if (drop)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
 }
 
 void LCocoaComboBoxImpl::mousePressEvent(QMouseEvent* event) {
@@ -216,6 +230,19 @@ void LCocoaComboBoxImpl::focusOutEvent(QFocusEvent* event) {
 }
 
 bool LCocoaComboBoxImpl::eventFilter(QObject* watched, QEvent* event) {
+    if (m_bDropRelease && watched->isWidgetType()) {
+        // A click opens the list and it stays open; pressing, dragging into the list and
+        // releasing there still picks.
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const bool overBox = rect().contains(mapFromGlobal(mouse->globalPosition().toPoint()));
+            DropOpeningRelease(false);
+            if (overBox)
+                return true;
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            DropOpeningRelease(false);
+        }
+    }
     if (watched == lineEdit()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {

@@ -82,6 +82,9 @@ protected:
 private:
     // True when the press was in the button part and the list was opened.
     bool ButtonZonePress(int x);
+    // The release of the press that opened the list goes to the list, which would take
+    // it for a pick and close: it is dropped while it stays over the box.
+    void DropOpeningRelease(bool drop);
     void ShowRefusal();
 
     LMacWindow* pWindow;
@@ -89,4 +92,5 @@ private:
     int m_tag = 0;
     bool m_bNumeric = false;
     bool m_bExtended = false;
+    bool m_bDropRelease = false;
 };

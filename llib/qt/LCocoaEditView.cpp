@@ -88,7 +88,9 @@ LCocoaEditViewImpl::LCocoaEditViewImpl(const QRect& rect, LMacWindow* window,
     bIsNumber = flags.bNumber;
     setReadonly(flags.bReadOnly);
     setFrameShape(flags.bBorder ? QFrame::StyledPanel : QFrame::NoFrame);
-    setTabChangesFocus(false);
+    // Tab and Shift+Tab move the focus out of a multi-line view (Ctrl+Tab types a tab);
+    // a single-line view swallows them.
+    setTabChangesFocus(!bIsSingleline);
 
     m_clickTimer.setSingleShot(true);
     QObject::connect(&m_clickTimer, &QTimer::timeout, this, [this] {
@@ -247,22 +249,37 @@ void LCocoaEditViewImpl::InsertFiltered(QString text) {
 
 void LCocoaEditViewImpl::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
-    if (bIsSingleline && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
-                          key == Qt::Key_Backtab)) {
+    const bool isReturn = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool isTab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    if (bIsSingleline && (isReturn || isTab)) {
         event->accept();
+        return;
+    }
+    const Qt::KeyboardModifiers commandKeys = Qt::ControlModifier | Qt::MetaModifier;
+    // Every key that puts text in goes through the filter: Return with or without Shift
+    // or Meta is a line break (Qt would put a line separator past the filter), Ctrl+Tab a
+    // tab.
+    if (isReturn) {
+        if (event->modifiers() & Qt::ControlModifier) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        InsertFiltered(QStringLiteral("\n"));
+        return;
+    }
+    if (key == Qt::Key_Tab && (event->modifiers() & Qt::ControlModifier) &&
+        !(event->modifiers() & Qt::ShiftModifier)) {
+        event->accept();
+        InsertFiltered(QStringLiteral("\t"));
         return;
     }
     const QString text = event->text();
-    const bool typed = !text.isEmpty() && text[0].isPrint() &&
-                       !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    const bool typed =
+        !text.isEmpty() && !isTab && text[0].isPrint() && !(event->modifiers() & commandKeys);
     if (typed) {
         event->accept();
         InsertFiltered(text);
-        return;
-    }
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !event->modifiers()) {
-        event->accept();
-        InsertFiltered(QStringLiteral("\n"));
         return;
     }
     QTextEdit::keyPressEvent(event);

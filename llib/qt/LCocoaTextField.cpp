@@ -98,6 +98,25 @@ LCocoaLineEditBase::LCocoaLineEditBase(const QRect& rect, LMacWindow* window, QW
     setValidator(new LCocoaTextFieldFormatter(this));
 }
 
+void LCocoaLineEditBase::SetTextHeld(const QString& text) {
+    if (auto* formatter = dynamic_cast<LInputFormatter*>(const_cast<QValidator*>(validator())))
+        formatter->HoldText(text);
+    QLineEdit::setText(text);
+}
+
+void LCocoaLineEditBase::ReplaceFormatter(LInputFormatter* formatter) {
+    formatter->HoldText(text());
+    const QValidator* old = validator();
+    setValidator(formatter);
+    if (old && old->parent() == this)
+        delete old;
+}
+
+bool LCocoaLineEditBase::IsRealFocusMove(const QFocusEvent& event) {
+    // Another window or a pop-up taking the focus is no focus move of the field.
+    return event.reason() != Qt::ActiveWindowFocusReason && event.reason() != Qt::PopupFocusReason;
+}
+
 void LCocoaLineEditBase::setMaximumTextLength(unsigned length) {
     LFormatterSetMaximumTextLength(const_cast<QValidator*>(validator()), length);
 }
@@ -146,7 +165,7 @@ LCocoaTextInputImpl::LCocoaTextInputImpl(const QRect& rect, LMacWindow* window, 
 void LCocoaTextInputImpl::setText(const char* text) {
     {
         QSignalBlocker blocker(this);
-        QLineEdit::setText(LQtString(text));
+        SetTextHeld(LQtString(text));
     }
     TextDidChange();
 }
@@ -175,28 +194,25 @@ void LCocoaTextInputImpl::setNumberOnly() {
     size_t limit = LFormatterMaximumTextLength(validator());
     auto* formatter = new LNumberValueFormatter(this);
     formatter->setMaximumTextLength(limit);
-    const QValidator* old = validator();
-    setValidator(formatter);
-    if (old && old->parent() == this)
-        delete old;
+    ReplaceFormatter(formatter);
 }
 
 void LCocoaTextInputImpl::setFormatDecimal(bool decimal) {
     auto* formatter = new LNumberValueFormatter(this);
     formatter->setDecimalFormat(decimal);
-    const QValidator* old = validator();
-    setValidator(formatter);
-    if (old && old->parent() == this)
-        delete old;
+    ReplaceFormatter(formatter);
 }
 
 void LCocoaTextInputImpl::focusInEvent(QFocusEvent* event) {
     LCocoaLineEditBase::focusInEvent(event);
+    // Also when the window comes back: a window opening gives its field the focus so.
     SendWithKey(keyCmdTextFocusSet, false);
 }
 
 void LCocoaTextInputImpl::focusOutEvent(QFocusEvent* event) {
     LCocoaLineEditBase::focusOutEvent(event);
+    if (!IsRealFocusMove(*event))
+        return;
     // The selection collapses to the start, so a later focus by Tab starts there.
     deselect();
     setCursorPosition(0);
@@ -237,10 +253,11 @@ LCocoaTextInputPasswdImpl::LCocoaTextInputPasswdImpl(const QRect& rect, LMacWind
 
 void LCocoaTextInputPasswdImpl::setText(const char* text) {
     QSignalBlocker blocker(this);
-    QLineEdit::setText(LQtString(text));
+    SetTextHeld(LQtString(text));
 }
 
 void LCocoaTextInputPasswdImpl::focusOutEvent(QFocusEvent* event) {
     LCocoaLineEditBase::focusOutEvent(event);
-    SendWithKey(keyCmdTextFocusLost, false);
+    if (IsRealFocusMove(*event))
+        SendWithKey(keyCmdTextFocusLost, false);
 }

@@ -20,6 +20,7 @@
 #include <QPointer>
 
 class QValidator;
+class LInputFormatter;
 
 // The common messages of text fields.
 class LTextFieldAdditions {
@@ -97,6 +98,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool SendWithKey(LCommandKey key, bool fallBackToId);
+    // Sets a text of the program's own, which the formatter holds even if it refuses it.
+    void SetTextHeld(const QString& text);
+    // Takes a new formatter (holding the present text) and drops the old one.
+    void ReplaceFormatter(LInputFormatter* formatter);
+    static bool IsRealFocusMove(const QFocusEvent& event);
 
     LMacWindow* pWindow;
     bool bReadOnlyFlag = false;

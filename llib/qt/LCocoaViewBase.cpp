@@ -258,10 +258,8 @@ bool LCocoaViewBase::HandleKeyDown(const QKeyEvent& event) {
         return true;
     if (event.modifiers() & Qt::ControlModifier)
         return false;
-    const QString text = event.text();
-    if (text.isEmpty())
-        return false;
-    return m_pKeyHandler->EvChar(static_cast<char>(text.at(0).unicode() & 0xFF));
+    const char32_t ch = LKeyTypedChar(event);
+    return ch && m_pKeyHandler->EvChar(ch);
 }
 
 bool LCocoaViewBase::HandleKeyUp(const QKeyEvent& event) {

@@ -44,6 +44,25 @@ bool LNumberTextAcceptable(const QString& text, bool decimal, size_t maxLength, 
     return true;
 }
 
+bool LInputFormatter::IsHeld(const QString& text) const {
+    if (m_held.isEmpty() || text.size() > m_held.size())
+        return false;
+    if (text == m_held)
+        return true;
+    // A deletion: the shorter text is the held one with one run taken out.
+    const qsizetype n = text.size();
+    qsizetype prefix = 0;
+    while (prefix < n && text[prefix] == m_held[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < n - prefix && text[n - 1 - suffix] == m_held[m_held.size() - 1 - suffix])
+        ++suffix;
+    if (prefix + suffix < n)
+        return false;
+    m_held = text;
+    return true;
+}
+
 QValidator::State LInputFormatter::Verdict(bool accepted, const QString& error) const {
     m_lastError = accepted ? QString() : error;
     return accepted ? Acceptable : Invalid;
@@ -52,17 +71,17 @@ QValidator::State LInputFormatter::Verdict(bool accepted, const QString& error) 
 QValidator::State LNumberValueFormatter::validate(QString& text, int&) const {
     QString error;
     bool accepted = LNumberTextAcceptable(text, m_bDecimal, m_maximumTextLength, &error);
-    return Verdict(accepted, error);
+    return Verdict(accepted || IsHeld(text), error);
 }
 
 QValidator::State LCocoaTextFieldFormatter::validate(QString& text, int&) const {
-    return Verdict(LTextLengthAcceptable(text, m_maximumTextLength));
+    return Verdict(LTextLengthAcceptable(text, m_maximumTextLength) || IsHeld(text));
 }
 
 QValidator::State LEditControlFormatter::validate(QString& text, int&) const {
     if (!m_pFunc || !m_pWindow)
-        return Verdict(false);
-    return Verdict(m_pFunc(*m_pWindow, text.toUtf8().constData()));
+        return Verdict(IsHeld(text));
+    return Verdict(m_pFunc(*m_pWindow, text.toUtf8().constData()) || IsHeld(text));
 }
 
 size_t LFormatterMaximumTextLength(const QValidator* formatter) {

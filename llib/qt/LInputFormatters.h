@@ -21,17 +21,24 @@ bool LNumberTextAcceptable(const QString& text, bool decimal, size_t maxLength, 
 // The plain length rule: limit 0 never refuses, otherwise a text of at most limit units.
 bool LTextLengthAcceptable(const QString& text, size_t maxLength);
 
-// The common base: the message of the last refusal, empty when it had none.
+// The common base: the message of the last refusal, empty when it had none. A text the
+// program puts in the field is held: it passes even when the rule would refuse it, and
+// so does a deletion from it (which is held in turn), so the field stays valid and goes
+// on refusing what the user types (a field whose text fails its formatter would take
+// any edit).
 class LInputFormatter : public QValidator {
 public:
     using QValidator::QValidator;
     QString LastErrorDescription() const { return m_lastError; }
+    void HoldText(const QString& text) { m_held = text; }
 
 protected:
+    bool IsHeld(const QString& text) const;
     State Verdict(bool accepted, const QString& error = QString()) const;
 
 private:
     mutable QString m_lastError;
+    mutable QString m_held;
 };
 
 // Numbers-only formatter: integer mode at creation.

@@ -107,6 +107,11 @@ const LKeyToCommandMap* FindLast(uint32_t key, const LKeyToCommandMap* map, size
 
 } // namespace
 
+char32_t LKeyTypedChar(const QKeyEvent& event) {
+    const auto chars = event.text().toUcs4();
+    return chars.isEmpty() ? 0 : static_cast<char32_t>(chars.first());
+}
+
 bool LKeyIsModifierEvent(const QKeyEvent& event) {
     return ModifierKeyBit(event.key()) || event.key() == Qt::Key_CapsLock;
 }

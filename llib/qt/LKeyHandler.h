@@ -20,8 +20,9 @@ class LKeyHandler {
 public:
     virtual ~LKeyHandler() = default;
 
-    // Each answers true when it consumed the key.
-    virtual bool EvChar(char ch) {
+    // Each answers true when it consumed the key. EvChar gets the whole character typed
+    // (a code point), not a byte of it.
+    virtual bool EvChar(char32_t ch) {
         (void)ch;
         return false;
     }
@@ -63,5 +64,7 @@ public:
 // carry their virtual key code; a shifted punctuation key is its unshifted US key with
 // shift (Ctrl+Shift+/ arrives as Key_Question and gives 0x3002F).
 LKey LKeyFromQKeyEvent(const QKeyEvent& event);
+// The first character the event types (a whole code point), 0 for none.
+char32_t LKeyTypedChar(const QKeyEvent& event);
 // Whether the event is a modifier key itself.
 bool LKeyIsModifierEvent(const QKeyEvent& event);

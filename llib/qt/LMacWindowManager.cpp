@@ -276,8 +276,9 @@ void LCocoaWindowContentView::keyPressEvent(QKeyEvent* event) {
         LKeyHandler::KeyDown = LKeyFromQKeyEvent(*event);
         LKey key = LKeyHandler::KeyDown;
         bool handled = event->isAutoRepeat() ? handler->EvKeyRepeat(key) : handler->EvKeyDown(key);
-        if (!handled && !(event->modifiers() & Qt::ControlModifier) && !event->text().isEmpty())
-            handled = handler->EvChar(static_cast<char>(event->text().at(0).unicode() & 0xFF));
+        const char32_t ch = LKeyTypedChar(*event);
+        if (!handled && !(event->modifiers() & Qt::ControlModifier) && ch)
+            handled = handler->EvChar(ch);
         if (handled) {
             event->accept();
             return;

@@ -197,6 +197,7 @@ void LMacWindow::HandleEditControlFilter(int id, EditControlFilter fn) {
     auto* formatter = new LEditControlFormatter(line);
     formatter->setFilterFunction(fn);
     formatter->setLlibWindow(this);
+    formatter->HoldText(line->text());
     const QValidator* old = line->validator();
     line->setValidator(formatter);
     if (old && old->parent() == line)

@@ -80,7 +80,7 @@ private:
         if (key.uKey & kLKeyCommand)
             return false;
         const char16_t ch = key.GetCharUCS2();
-        return ch && m_window.EvChar(static_cast<char>(ch & 0xFF));
+        return ch && m_window.EvChar(ch);
     }
     bool KeyUp(const QKeyEvent& event) {
         LKey key = LKeyFromQKeyEvent(event);

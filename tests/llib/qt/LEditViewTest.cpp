@@ -119,6 +119,63 @@ TEST_F(EditViewTest, LimitAllowsItsLengthAndDeletingFromAnOverLongText) {
     EXPECT_EQ(window.commands, (std::vector<int>{12}));
 }
 
+TEST_F(EditViewTest, TabMovesOnAndEveryInsertingKeyPassesTheFilter) {
+    LCocoaEditViewImpl* address = Add(10);
+    address->setText("東京都");
+    address->setFocus();
+    address->moveCursor(QTextCursor::End);
+    QTest::keyClick(address, Qt::Key_Tab);
+    EXPECT_TRUE(other->hasFocus());
+    address->setFocus();
+    QTest::keyClick(address, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_FALSE(address->hasFocus());
+    EXPECT_EQ(address->toPlainText(), QString::fromUtf8("東京都"));
+    address->setFocus();
+    address->moveCursor(QTextCursor::End);
+    QTest::keyClick(address, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(address->toPlainText(), QString::fromUtf8("東京都\t"));
+
+    // Shift+Return, Ctrl+Tab and an input-method commit keep the limit and the rules.
+    struct Row {
+        bool digits;
+        bool upper;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* commit;
+        const char* after;
+    };
+    const Row rows[] = {
+        {false, false, Qt::Key_Return, Qt::ShiftModifier, nullptr, "1234"},
+        {false, false, Qt::Key_Tab, Qt::ControlModifier, nullptr, "1234"},
+        {false, false, Qt::Key_unknown, {}, "56", "1234"},
+        {true, false, Qt::Key_Return, Qt::ShiftModifier, nullptr, "12"},
+        {true, false, Qt::Key_Tab, Qt::ControlModifier, nullptr, "12"},
+        {true, false, Qt::Key_unknown, {}, "3x", "123"},
+        {false, true, Qt::Key_unknown, {}, "ab", "12AB"},
+    };
+    int id = 20;
+    for (const Row& row : rows) {
+        LEditFlags flags;
+        flags.bNumber = row.digits;
+        flags.bUppercase = row.upper;
+        LCocoaEditViewImpl* view = Add(id, flags);
+        id += 10;
+        view->setText(row.digits || row.upper ? "12" : "1234");
+        if (!row.digits && !row.upper)
+            view->setMaximumTextLength(4);
+        view->setFocus();
+        view->moveCursor(QTextCursor::End);
+        if (row.commit) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString::fromUtf8(row.commit));
+            QApplication::sendEvent(view, &commit);
+        } else {
+            QTest::keyClick(view, row.key, row.modifiers);
+        }
+        EXPECT_EQ(view->toPlainText(), QString::fromUtf8(row.after)) << row.after;
+    }
+}
+
 TEST_F(EditViewTest, ConversionsMarkTheViewChanged) {
     LEditFlags upper;
     upper.bUppercase = true;

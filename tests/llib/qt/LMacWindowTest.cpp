@@ -245,7 +245,12 @@ public:
         keys.push_back(key.uKey);
         return key.uKey == kLKeyEscape;
     }
+    bool EvChar(char32_t ch) override {
+        chars.push_back(ch);
+        return ch > 0x7F;
+    }
     std::vector<uint32_t> keys;
+    std::vector<char32_t> chars;
 };
 
 TEST_F(WindowTest, KeysReachTheKeyHandlerFirstAndFieldsKeepTheirEditingKeys) {
@@ -267,6 +272,21 @@ TEST_F(WindowTest, KeysReachTheKeyHandlerFirstAndFieldsKeepTheirEditingKeys) {
     ASSERT_FALSE(handler.keys.empty());
     EXPECT_EQ(handler.keys.front(), kLKeyEscape);
     EXPECT_EQ(handler.keys.back(), 0x1004Eu);
+    handler.DestroyKeyHandler();
+}
+
+TEST_F(WindowTest, KeyHandlersReceiveTheWholeCharacter) {
+    window.Open();
+    Settle();
+    EscapeTaker handler;
+    static_cast<LCocoaViewBase*>(window.hWindow)->SetKeyHandler(&handler);
+    // Hiragana a, a character outside the basic plane, and a plain letter.
+    for (const char* typed : {"あ", "𠮷", "x"}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                        QString::fromUtf8(typed));
+        QApplication::sendEvent(window.hWindow, &press);
+    }
+    EXPECT_EQ(handler.chars, (std::vector<char32_t>{U'あ', U'𠮷', U'x'}));
     handler.DestroyKeyHandler();
 }
 

@@ -151,6 +151,65 @@ TEST_F(TextFieldTest, RefusedKeystrokeShowsItsMessageAtTheField) {
     EXPECT_FALSE(window.bubbleTip.pPanel->isShown());
 }
 
+TEST_F(TextFieldTest, AProgramSetTextTheFormatterRefusesLeavesItsRulesInForce) {
+    struct Row {
+        const char* set;
+        bool numbers;
+        unsigned limit;
+        const char* typed;
+        const char* after;
+    };
+    const Row rows[] = {
+        // Deleting from the set text passes step by step.
+        {"12a", true, 0, "b", "12a"},           {"12a", true, 0, "\b\b", "1"},
+        {"1234567", false, 5, "x", "1234567"},  {"1234567", false, 5, "\b\bx", "12345"},
+        {"1234567", false, 5, "\bx", "123456"},
+    };
+    int id = 80;
+    for (const Row& row : rows) {
+        auto* field = AddInput(id++);
+        field->setMaximumTextLength(row.limit);
+        if (row.numbers)
+            field->setNumberOnly();
+        field->setText(row.set);
+        EXPECT_EQ(field->text(), row.set);
+        field->setFocus();
+        field->end(false);
+        for (const char* c = row.typed; *c; ++c) {
+            if (*c == '\b')
+                QTest::keyClick(field, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(field, QString(QLatin1Char(*c)));
+        }
+        EXPECT_EQ(field->text(), row.after) << row.set << " " << row.typed;
+        // Now within the rules, the refused keys stay refused.
+        QTest::keyClicks(field, row.numbers ? "z" : "yz");
+        EXPECT_EQ(field->text(), row.after) << row.set;
+    }
+}
+
+TEST_F(TextFieldTest, OnlyARealFocusMoveEndsEditing) {
+    auto* field = AddInput(90);
+    auto* next = AddInput(91);
+    LSetCommandId(field, keyCmdTextFocusSet, 92);
+    LSetCommandId(field, keyCmdTextFocusLost, 93);
+    field->setFocus();
+    QTest::keyClicks(field, "1200");
+    field->selectAll();
+    // Another window or an alert taking the activation, or a pop-up: no focus change.
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        window.commands.clear();
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(field, &out);
+        EXPECT_TRUE(window.commands.empty()) << reason;
+        EXPECT_TRUE(field->hasSelectedText()) << reason;
+    }
+    window.commands.clear();
+    next->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(window.commands, (std::vector<int>{93}));
+    EXPECT_FALSE(field->hasSelectedText());
+}
+
 TEST_F(TextFieldTest, PasteRefusedAndUndoPerField) {
     auto* a = AddInput(60);
     auto* b = AddInput(61);

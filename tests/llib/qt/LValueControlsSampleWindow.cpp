@@ -2,8 +2,9 @@
 // a combo box with a separator, a track bar with its value bubble, a hyperlink, tabs,
 // an up-down input and a date picker. While the script drags the track bar's knob the
 // dialog puts an out-of-range number into the up-down and leaves it, so its range
-// message shows too; after the release it opens the combo box's list. It prints each
-// state it reaches so the script can take its screenshots.
+// message shows too; after the release it shows where the combo box's arrow is, and
+// the script clicks it: the list must open and stay open once the button is up. It
+// prints each state it reaches so the script can take its screenshots.
 #include "llib/qt/LCocoaComboBox.h"
 #include "llib/qt/LCocoaDateTime.h"
 #include "llib/qt/LCocoaHyperLink.h"
@@ -141,11 +142,22 @@ private:
             Say("range message shown");
             m_step = 2;
         } else if (m_step == 2 && !m_pDiscount->isSliderDown()) {
-            m_pCustomer->showPopup();
+            QPoint arrow(m_pCustomer->width() - LCocoaComboBoxImpl::kButtonZone / 2,
+                         m_pCustomer->height() / 2);
+            arrow = m_pCustomer->mapTo(m_pCustomer->window(), arrow);
+            Say("arrow %ld %ld", arrow.x(), arrow.y());
             m_step = 3;
-        } else if (m_step == 3 && m_pCustomer->manager()->isPopupMenuOpen()) {
-            Say("combo list open");
-            m_step = 4;
+        } else if (m_step == 3) {
+            // Open, and still open a while after the click's release.
+            const bool open = m_pCustomer->manager()->isPopupMenuOpen();
+            if (open && QApplication::mouseButtons() == Qt::NoButton)
+                ++m_openTicks;
+            else if (!open && m_openTicks > 0)
+                Say("combo list closed after the click");
+            if (m_openTicks >= 6) {
+                Say("combo list open");
+                m_step = 4;
+            }
         } else if (m_step == 4 && !m_pCustomer->manager()->isPopupMenuOpen()) {
             m_step = 5;
             QTimer::singleShot(0, qApp, [this] { Close(kCmOk); });
@@ -167,6 +179,7 @@ private:
     LCocoaTrackBarImpl* m_pDiscount = nullptr;
     LCocoaInputUpDownImpl* m_pQuantity = nullptr;
     int m_step = 0;
+    int m_openTicks = 0;
 };
 
 } // namespace

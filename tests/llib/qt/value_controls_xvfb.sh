@@ -2,7 +2,8 @@
 # Runs under xvfb-run with openbox as the window manager: drags the knob of the choice
 # and value controls dialog's track bar with the mouse held down, waits for its value
 # bubble and the up-down's range message, takes the first screenshot, releases the
-# mouse, waits for the combo box's open list and takes the second one.
+# mouse, clicks the combo box's arrow, waits for its list to stay open and takes the
+# second one.
 set -eu
 program=$1
 out=$2
@@ -32,6 +33,11 @@ wait_for '^range message shown'
 sleep 0.3
 import -window root "$out/value_controls.png"
 xdotool mouseup 1
+wait_for '^arrow'
+set -- $(sed -n 's/^arrow //p' "$log")
+xdotool mousemove --window "$win" "$1" "$2"
+sleep 0.1
+xdotool click 1
 wait_for '^combo list open'
 sleep 0.3
 import -window root "$out/value_controls_list.png"

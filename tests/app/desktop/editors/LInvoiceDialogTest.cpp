@@ -511,6 +511,24 @@ TEST_F(InvoiceEditorTest, CustomerTypedIn) {
     });
 }
 
+// Tab leaves the address box instead of typing a tab; Ctrl+Tab types one.
+TEST_F(InvoiceEditorTest, TabMovesOnFromTheAddresses) {
+    MakeYamada();
+    LInvoiceDialog dialog(Profile(), "", "", false, false, false, false);
+    RunEditor(dialog, kNewCaption, [&](UserSteps& user) {
+        user.Type(kIdInvBillTo, "札幌市3-3");
+        user.Key(Qt::Key_Tab);
+        EXPECT_EQ(user.Text(kIdInvBillTo), "札幌市3-3");
+        QWidget* next = QApplication::focusWidget();
+        user.Key(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_NE(QApplication::focusWidget(), next);
+        EXPECT_EQ(user.Text(kIdInvBillTo), "札幌市3-3");
+        user.TypeMore(kIdInvBillTo, "");
+        user.Key(Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(user.Text(kIdInvBillTo), "札幌市3-3\t");
+    });
+}
+
 // A business without customers says at the combo how a new one is made.
 TEST_F(InvoiceEditorTest, NoCustomersBubble) {
     LInvoiceDialog dialog(Profile(), "", "", false, false, false, false);
