@@ -144,13 +144,29 @@ void LMacWindow::InitCommon(LCocoaDialogCenterMode mode, bool show) {
     bReadyToLayout = true;
     if (pWindowManager)
         pWindowManager->RelayoutControls();
-    if (hWindow) {
-        QWidget* first = hWindow->nextInFocusChain();
-        if (first && hWindow->isAncestorOf(first))
-            first->setFocus(Qt::TabFocusReason);
-    }
+    FocusFirstControlUnlessSet();
     if (!IsWindowVisible())
         ShowWindow(show);
+}
+
+// The first control that takes Tab, unless InitDialog already gave the focus to one of
+// this window's controls.
+void LMacWindow::FocusFirstControlUnlessSet() {
+    if (!hWindow)
+        return;
+    QWidget* top = hWindow->window();
+    QWidget* set = top->focusWidget();
+    if (set && hWindow->isAncestorOf(set))
+        return;
+    for (QWidget* next = hWindow->nextInFocusChain(); next && next != hWindow;
+         next = next->nextInFocusChain()) {
+        if (!hWindow->isAncestorOf(next))
+            continue;
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(top)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 QWidget* LMacWindow::PaneView() const {
@@ -228,6 +244,19 @@ void LMacWindow::DestroyCommon() {
         rememberedParent->pCocoaWindow->SetEnabledFlag(true);
 }
 
+void LMacWindow::WindowWidgetsDestroyed() {
+    ClosePostTarget();
+    if (auto* content = dynamic_cast<LCocoaViewBase*>(hWindow))
+        content->SetLlibWindow(nullptr);
+    // The manager's widget is the one going: deleting the manager touches no widget.
+    delete pWindowManager;
+    pWindowManager = nullptr;
+    pCocoaWindow = nullptr;
+    hWindow = nullptr;
+    bReadyToLayout = false;
+    bClosing = false;
+}
+
 void LMacWindow::Command(int id, int detail) {
     (void)detail;
     switch (id) {
@@ -247,6 +276,11 @@ void LMacWindow::Command(int id, int detail) {
         return;
     case kCmWindowReady:
         EvWindowReady();
+        break;
+    case kCmToggleToolbar:
+        if (pCocoaWindow)
+            if (QWidget* toolBar = pCocoaWindow->GetToolBarWidget())
+                pCocoaWindow->ShowToolBar(toolBar->isHidden());
         break;
     default:
         break;
