@@ -6,6 +6,7 @@
 #include "llib/qt/LWindowPostTarget.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScreen>
 
 namespace {
@@ -149,8 +150,9 @@ void LMacWindow::InitCommon(LCocoaDialogCenterMode mode, bool show) {
         ShowWindow(show);
 }
 
-// The first control that takes Tab, unless InitDialog already gave the focus to one of
-// this window's controls.
+// Unless InitDialog already gave the focus to one of this window's controls: the first
+// text field that takes Tab, else the first widget of the chain as before (a list or a
+// page view keeps its keys then).
 void LMacWindow::FocusFirstControlUnlessSet() {
     if (!hWindow)
         return;
@@ -162,11 +164,16 @@ void LMacWindow::FocusFirstControlUnlessSet() {
          next = next->nextInFocusChain()) {
         if (!hWindow->isAncestorOf(next))
             continue;
-        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(top)) {
+        auto* field = qobject_cast<QLineEdit*>(next);
+        if (field && !field->isReadOnly() && (next->focusPolicy() & Qt::TabFocus) &&
+            next->isEnabled() && next->isVisibleTo(top)) {
             next->setFocus(Qt::TabFocusReason);
             return;
         }
     }
+    QWidget* first = hWindow->nextInFocusChain();
+    if (first && hWindow->isAncestorOf(first))
+        first->setFocus(Qt::TabFocusReason);
 }
 
 QWidget* LMacWindow::PaneView() const {
