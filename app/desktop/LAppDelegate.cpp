@@ -25,7 +25,8 @@ bool IsSettingSet(const char* section, const char* key) {
 
 } // namespace
 
-LAppDelegate::LAppDelegate(LAppMainWindowFactory factory) : m_factory(std::move(factory)) {}
+LAppDelegate::LAppDelegate(LAppMainWindowFactory factory, LAppSingleInstance& instance)
+    : m_factory(std::move(factory)), m_instance(instance) {}
 
 LAppDelegate::~LAppDelegate() {
     ApplicationWillTerminate();
@@ -45,10 +46,6 @@ bool LAppDelegate::ApplicationWillFinishLaunching() {
 
 bool LAppDelegate::ApplicationDidFinishLaunching() {
     if (!m_pMainDialog)
-        return false;
-    CopyData data;
-    CopyDataBuild(data, gargc, gargv);
-    if (m_instance.Claim(data) != LAppSingleInstance::Role::First)
         return false;
     // The service and system checks come after the window's own: the library main window
     // cannot reach the service layer.

@@ -15,7 +15,9 @@ class LAppQuitSignals;
 
 class LAppDelegate {
 public:
-    explicit LAppDelegate(LAppMainWindowFactory factory);
+    // The instance was claimed before the application was made: a later launch hands
+    // its arguments over without a display.
+    LAppDelegate(LAppMainWindowFactory factory, LAppSingleInstance& instance);
     ~LAppDelegate();
     LAppDelegate(const LAppDelegate&) = delete;
     LAppDelegate& operator=(const LAppDelegate&) = delete;
@@ -41,7 +43,7 @@ private:
 
     LAppMainWindowFactory m_factory;
     std::unique_ptr<LAppMainWindow> m_pMainDialog;
-    LAppSingleInstance m_instance;
+    LAppSingleInstance& m_instance;
     std::unique_ptr<LAppQuitSignals> m_pQuitSignals;
     bool m_bTerminating = false;
 };

@@ -1,6 +1,7 @@
 #include "app/desktop/LAppEntry.h"
 
 #include "app/desktop/LAppPlatformSteps.h"
+#include "app/desktop/LAppSingleInstance.h"
 #include "app/desktop/LAppStartup.h"
 #include "llib/gen/LString.h"
 #include "llib/gen/LUnixApp.h"
@@ -14,7 +15,9 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -57,7 +60,56 @@ int RunAuxiliaryMode() {
     return -1;
 }
 
+bool IsEnvironmentSet(const char* name) {
+    const char* value = getenv(name);
+    return value && *value;
+}
+
+// Qt ends the process when its platform finds no display, so the platform it would choose
+// is judged here first: "-platform" before the environment; of a list ("wayland;xcb") any
+// usable entry will do; platforms other than the window systems need no display.
+bool HasDisplay() {
+    const char* platforms = getenv("QT_QPA_PLATFORM");
+    for (int i = 1; i + 1 < gargc; ++i)
+        if (strcmp(gargv[i], "-platform") == 0)
+            platforms = gargv[i + 1];
+    if (!platforms || !*platforms)
+        return IsEnvironmentSet("DISPLAY") || IsEnvironmentSet("WAYLAND_DISPLAY");
+    std::string_view rest(platforms);
+    while (!rest.empty()) {
+        size_t end = rest.find(';');
+        std::string_view entry = rest.substr(0, end);
+        entry = entry.substr(0, entry.find(':'));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (entry.empty())
+            continue;
+        if (entry == "xcb") {
+            if (IsEnvironmentSet("DISPLAY"))
+                return true;
+        } else if (entry.substr(0, 7) == "wayland") {
+            if (IsEnvironmentSet("WAYLAND_DISPLAY"))
+                return true;
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
 int RunDesktop(const LAppMainWindowFactory& factory) {
+    // A later launch hands its arguments to the running instance before anything needs a
+    // display: it may come from a terminal or a job that has none.
+    LAppSingleInstance instance;
+    CopyData data;
+    CopyDataBuild(data, gargc, gargv);
+    if (instance.Claim(data) != LAppSingleInstance::Role::First)
+        return 0;
+    if (!HasDisplay()) {
+        fprintf(
+            stderr,
+            "Tallion: 画面に接続できません (DISPLAY も WAYLAND_DISPLAY も設定されていません)。\n");
+        return 1;
+    }
     LComponentInstallBundledComponentsFromResourcesFolder();
     LComponentSetPermissionsForAllComponents();
     // Qt takes its own options out of the vector it gets, so it gets a copy.
@@ -72,7 +124,7 @@ int RunDesktop(const LAppMainWindowFactory& factory) {
     LQtGuiSystemServices systemServices;
     LQtPrintPanel printPanel;
     LAppStartupInit();
-    LAppDelegate delegate(factory);
+    LAppDelegate delegate(factory, instance);
     bool launched = delegate.ApplicationWillFinishLaunching();
     QTimer::singleShot(0, &application, [&] {
         if (!launched || !delegate.ApplicationDidFinishLaunching())

@@ -7,5 +7,6 @@
 // The version the installer record is compared with.
 inline constexpr const char* kLAppProgramVersion = "10.24";
 
-// Answers the process's exit status: 0, or 1 for a mode this build cannot run yet.
+// Answers the process's exit status: 0, or 1 for a mode this build cannot run yet or for a
+// first instance without a display.
 int LAppMain(int argc, char** argv, const LAppMainWindowFactory& factory);

@@ -148,6 +148,7 @@ void LInvItemsList::InitDialog() {
     LVShowColumn(kIdItemsList, kLInvCellDiscount, !m_lines.IsDiscountHidden());
     ApplyColumnOrder();
     HandleLVDoubleClick(kIdItemsList, kIdItemsEdit);
+    HandleLVClick(kIdItemsList, kCmItemsClicked);
     HandleLVSelChange(kIdItemsList, kCmItemsSelectionChanged);
     HandleLVRightClick(kIdItemsList, kCmItemsRightClick);
     const DocumentTexts& texts = TextsOf(m_documentWord);
@@ -196,6 +197,11 @@ void LInvItemsList::Command(int id, int detail) {
         break;
     case kCmItemsRightClick:
         CmPopupMenu();
+        break;
+    case kCmItemsClicked:
+        // The placeholder says "click here to add": it is the add button of an empty list.
+        if (LVGetCount(kIdItemsList) == 0)
+            CmAddInvoiceItem();
         break;
     case kCmItemsSelectionChanged:
         EnableControls();

@@ -22,6 +22,8 @@ inline constexpr int kIdItemsDiscount = 6504;
 // Commands of the list.
 inline constexpr int kCmItemsRightClick = 6521;
 inline constexpr int kCmItemsSelectionChanged = 6522;
+// A click in the list: on the empty list's placeholder it adds a line.
+inline constexpr int kCmItemsClicked = 6523;
 // Posted to the editor once the tax settings were shown: it reads the taxes again.
 inline constexpr int kCmItemsTaxSettingsClosed = 2000;
 // Timers: the column titles after start, the tax settings after a pull-down choice.

@@ -340,6 +340,16 @@ void LEmbeddedWindow::Destroy() {
     m_pView = nullptr;
 }
 
+void LEmbeddedWindow::WindowWidgetsDestroyed() {
+    LDialog::WindowWidgetsDestroyed();
+    // The scroll view is going with the view: it is not asked to forget the page.
+    LScrollView::operator=(LScrollView());
+    SetParent(nullptr);
+    parentWindow = nullptr;
+    m_pSharedManager = nullptr;
+    m_pView = nullptr;
+}
+
 void LEmbeddedWindow::ResetScrollPart() {
     if (LCustomCocoaScrollView* scroll = GetScrollView())
         if (scroll->GetLlibScrollView() == this)

@@ -56,6 +56,8 @@ public:
     int GetClientAreaHeight() const;
     // Removes the view; the object can be initialised again.
     void Destroy();
+    // The host took the view with it: the page forgets it and can be initialised again.
+    void WindowWidgetsDestroyed() override;
 
     bool IsScrolling() const { return bHorizontalScrolling || bVerticalScrolling; }
     // The thickness of a scroller, in pixels.

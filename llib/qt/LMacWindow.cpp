@@ -6,6 +6,7 @@
 #include "llib/qt/LWindowPostTarget.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScreen>
 
 namespace {
@@ -144,13 +145,35 @@ void LMacWindow::InitCommon(LCocoaDialogCenterMode mode, bool show) {
     bReadyToLayout = true;
     if (pWindowManager)
         pWindowManager->RelayoutControls();
-    if (hWindow) {
-        QWidget* first = hWindow->nextInFocusChain();
-        if (first && hWindow->isAncestorOf(first))
-            first->setFocus(Qt::TabFocusReason);
-    }
+    FocusFirstControlUnlessSet();
     if (!IsWindowVisible())
         ShowWindow(show);
+}
+
+// Unless InitDialog already gave the focus to one of this window's controls: the first
+// text field that takes Tab, else the first widget of the chain as before (a list or a
+// page view keeps its keys then).
+void LMacWindow::FocusFirstControlUnlessSet() {
+    if (!hWindow)
+        return;
+    QWidget* top = hWindow->window();
+    QWidget* set = top->focusWidget();
+    if (set && hWindow->isAncestorOf(set))
+        return;
+    for (QWidget* next = hWindow->nextInFocusChain(); next && next != hWindow;
+         next = next->nextInFocusChain()) {
+        if (!hWindow->isAncestorOf(next))
+            continue;
+        auto* field = qobject_cast<QLineEdit*>(next);
+        if (field && !field->isReadOnly() && (next->focusPolicy() & Qt::TabFocus) &&
+            next->isEnabled() && next->isVisibleTo(top)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    QWidget* first = hWindow->nextInFocusChain();
+    if (first && hWindow->isAncestorOf(first))
+        first->setFocus(Qt::TabFocusReason);
 }
 
 QWidget* LMacWindow::PaneView() const {
@@ -228,6 +251,19 @@ void LMacWindow::DestroyCommon() {
         rememberedParent->pCocoaWindow->SetEnabledFlag(true);
 }
 
+void LMacWindow::WindowWidgetsDestroyed() {
+    ClosePostTarget();
+    if (auto* content = dynamic_cast<LCocoaViewBase*>(hWindow))
+        content->SetLlibWindow(nullptr);
+    // The manager's widget is the one going: deleting the manager touches no widget.
+    delete pWindowManager;
+    pWindowManager = nullptr;
+    pCocoaWindow = nullptr;
+    hWindow = nullptr;
+    bReadyToLayout = false;
+    bClosing = false;
+}
+
 void LMacWindow::Command(int id, int detail) {
     (void)detail;
     switch (id) {
@@ -247,6 +283,11 @@ void LMacWindow::Command(int id, int detail) {
         return;
     case kCmWindowReady:
         EvWindowReady();
+        break;
+    case kCmToggleToolbar:
+        if (pCocoaWindow)
+            if (QWidget* toolBar = pCocoaWindow->GetToolBarWidget())
+                pCocoaWindow->ShowToolBar(toolBar->isHidden());
         break;
     default:
         break;

@@ -215,6 +215,9 @@ public:
     bool RunFloating(LMacWindow* parent, LCocoaDialogCenterMode mode, bool show);
     void ShowWindow(bool show);
     void DestroyCommon();
+    // The widgets went before the object (a host or parent window destroyed them): the
+    // object lets go of them without touching them, and later posts find no window.
+    virtual void WindowWidgetsDestroyed();
     bool IsReadyToCallLayoutControls() const { return bReadyToLayout; }
     void UpdateScrollEmbeddedWindow();
     void ResizableHandlerSet(LResizable* handler);
@@ -852,6 +855,7 @@ public:
 
 private:
     QWidget* PaneView() const;
+    void FocusFirstControlUnlessSet();
     bool IsTitled() const;
 
     // id -> the widgets registered under it, in creation order.

@@ -1,5 +1,6 @@
 #include "llib/qt/LMacWindow.h"
 
+#include "llib/qt/LCocoaButton.h"
 #include "llib/qt/LMacWindowManager.h"
 #include "llib/qt/LScrollView.h"
 
@@ -198,8 +199,16 @@ bool LMacWindow::_IsControlVisible(QWidget* view) {
 }
 
 void LMacWindow::SetFocus(int id) {
-    if (QWidget* control = GetControl(id))
-        control->setFocus(Qt::OtherFocusReason);
+    QWidget* control = GetControl(id);
+    if (!control)
+        return;
+    // A cool button focused becomes the window's Return button: focus alone would leave
+    // Return with the key handler, which does not press it.
+    if (LCocoaButtonImpl* button = LCocoaButtonImpl::From(control))
+        if (button->isTypeCoolButton())
+            if (auto* top = dynamic_cast<LCocoaWindowImpl*>(control->window()))
+                top->SetReturnButton(button->Button());
+    control->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* LMacWindow::GetFocus() {
@@ -232,8 +241,13 @@ void LMacWindow::SetWindowFocusNoTop(QWidget* view) {
     if (!view)
         return;
     QWidget* top = view->window();
-    if (top->windowFlags() & Qt::WindowStaysOnTopHint)
+    if (top->windowFlags() & Qt::WindowStaysOnTopHint) {
+        // Changing the flags hides a shown window: it comes back at the normal level.
+        bool shown = top->isVisible();
         top->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        if (shown)
+            top->show();
+    }
     if (top->isMinimized())
         top->showNormal();
     top->raise();

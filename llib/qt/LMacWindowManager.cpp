@@ -3,6 +3,7 @@
 #include "llib/graphics/LGuiFont.h"
 #include "llib/qt/LKeyHandler.h"
 #include "llib/qt/LMacWindow.h"
+#include "llib/qt/LMouseHandler.h"
 #include "llib/qt/LResizable.h"
 
 #include <QCloseEvent>
@@ -93,14 +94,29 @@ void LMacWindowManager::WindowDidBecomeKey() {
         pWindow->EvWindowDidBecomeKey();
 }
 
+// A window in the background or in the Dock keeps no capture and shows no tip: the
+// mouse-up or the click that would end them goes elsewhere.
 void LMacWindowManager::WindowDidResignKey() {
-    if (pWindow)
+    ReleaseCaptureInWindow();
+    if (pWindow) {
+        pWindow->BubbleTipHide();
         pWindow->EvWindowDidResignKey();
+    }
 }
 
 void LMacWindowManager::WindowWillMiniaturize() {
-    if (pWindow)
+    ReleaseCaptureInWindow();
+    if (pWindow) {
+        pWindow->BubbleTipHide();
         pWindow->EvHide();
+    }
+}
+
+void LMacWindowManager::ReleaseCaptureInWindow() {
+    LCocoaMouseCaptureImpl& capture = LCocoaMouseCaptureImpl::sharedMouseCapture();
+    QWidget* view = capture.getCaptureView();
+    if (capture.getCapture() && view && view->window() == m_pWindow)
+        capture.releaseCapture();
 }
 
 void LMacWindowManager::WindowDidDeminiaturize() {
@@ -116,6 +132,14 @@ void LMacWindowManager::WindowDidResize() {
 LCocoaWindowImpl::LCocoaWindowImpl(QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags) {
     setSizeGripEnabled(false);
+}
+
+// Destroyed while still bound: its parent window went first.
+LCocoaWindowImpl::~LCocoaWindowImpl() {
+    LMacWindowManager* manager = m_pManager;
+    m_pManager = nullptr;
+    if (LMacWindow* window = manager ? manager->GetLlibWindow() : nullptr)
+        window->WindowWidgetsDestroyed();
 }
 
 void LCocoaWindowImpl::reject() {
@@ -140,8 +164,16 @@ void LCocoaWindowImpl::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    // Return and Enter are the key handler's, not a default button's.
+    // Return and Enter reach here when the key handler left them: only a button made the
+    // Return button presses, never QDialog's default button.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QAbstractButton* button = m_pReturnButton;
+        if (button && !(event->modifiers() & ~Qt::KeypadModifier) && button->isVisible() &&
+            button->isEnabled() && m_pManager) {
+            event->accept();
+            button->click();
+            return;
+        }
         event->ignore();
         return;
     }
@@ -237,6 +269,13 @@ LCocoaWindowContentView::LCocoaWindowContentView(QWidget* parent, LMacWindow* wi
                                                  bool insideEmbeddedWindow)
     : LCocoaViewBase(parent, window), m_bParentEmbeddedWindow(insideEmbeddedWindow) {
     setAutoFillBackground(true);
+}
+
+// Destroyed while still bound: the host of an embedded window went first.
+LCocoaWindowContentView::~LCocoaWindowContentView() {
+    LMacWindow* window = GetLlibWindow();
+    if (window && window->hWindow == this)
+        window->WindowWidgetsDestroyed();
 }
 
 void LCocoaWindowContentView::SetContentEnabled(bool enable) {

@@ -13,6 +13,7 @@
 #include "llib/qt/LCocoaViewBase.h"
 #include "llib/qt/LKeyHandler.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QList>
 #include <QPointer>
@@ -47,6 +48,7 @@ public:
     void WindowWillMiniaturize();
     void WindowDidDeminiaturize();
     void WindowDidResize();
+    void ReleaseCaptureInWindow();
 
     float fCharWidthPixels = 8;
     float fCharHeightPixels = 17;
@@ -64,6 +66,7 @@ private:
 class LCocoaWindowImpl : public QDialog {
 public:
     LCocoaWindowImpl(QWidget* parent, Qt::WindowFlags flags);
+    ~LCocoaWindowImpl() override;
 
     LMacWindowManager* GetManager() const { return m_pManager; }
     void SetManager(LMacWindowManager* manager) { m_pManager = manager; }
@@ -83,6 +86,10 @@ public:
     // The height of the visible tool bar (0 without one).
     int ToolBarHeight() const;
     void ShowToolBar(bool show);
+    // The button Return presses when neither the focused control nor the key handler
+    // took it; none by default.
+    void SetReturnButton(QAbstractButton* button) { m_pReturnButton = button; }
+    QAbstractButton* GetReturnButton() const { return m_pReturnButton; }
 
     void reject() override;
 
@@ -100,12 +107,14 @@ private:
     QPointer<QWidget> m_pContent;
     QPointer<QWidget> m_pMenuBar;
     QPointer<QWidget> m_pToolBar;
+    QPointer<QAbstractButton> m_pReturnButton;
     bool m_bEnabled = true;
 };
 
 class LCocoaWindowContentView : public LCocoaViewBase {
 public:
     LCocoaWindowContentView(QWidget* parent, LMacWindow* window, bool insideEmbeddedWindow);
+    ~LCocoaWindowContentView() override;
 
     // Disabling keeps a record of the children that were already disabled, so enabling
     // again leaves them disabled.

@@ -266,6 +266,29 @@ TEST_F(AppEntryTest, BareSecondLaunchBringsTheFirstForwardAndExits) {
     StopFirst();
 }
 
+// A launch from a terminal without a display: the running instance takes its arguments;
+// with none running, the program says why it cannot start instead of aborting.
+TEST_F(AppEntryTest, LaunchWithoutDisplayHandsOverOrSaysSo) {
+    auto noDisplay = CurrentEnvironment({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    for (const char* platform : {"", "xcb", "wayland;xcb"}) {
+        auto environment = noDisplay;
+        if (*platform)
+            environment.push_back(std::string("QT_QPA_PLATFORM=") + platform);
+        std::string errors = Home().Path("stderr.txt");
+        pid_t pid = Spawn({TALLION_PROGRAM, "--createinvoice", "x"}, environment, errors);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(WaitExit(pid, kStartTime), 1) << platform;
+        std::ifstream file(errors);
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("DISPLAY"), std::string::npos) << text;
+    }
+    StartFirst();
+    pid_t later = Spawn({TALLION_PROGRAM, "--createinvoice", "x"}, noDisplay);
+    EXPECT_EQ(WaitExit(later, kStartTime), 0);
+    EXPECT_TRUE(FirstLogHas("args 3\t--createinvoice\tx"));
+    StopFirst();
+}
+
 TEST_F(AppEntryTest, HandedOverArgumentsArriveCutAndCounted) {
     std::vector<std::string> many;
     std::string manyLine = "args 128";

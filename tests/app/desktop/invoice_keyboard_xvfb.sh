@@ -2,7 +2,7 @@
 # Runs under xvfb-run: the program itself on a business with one customer and one item.
 # Ctrl+N opens a new invoice; "Acme" is typed into the customer field, which has the
 # focus; Shift+Tab reaches the grid's add button (the address fields keep Tab for
-# themselves), and Space opens the line dialog: Tab, quantity, Tab, the item's code (which
+# themselves), and Space opens the line dialog: quantity, Tab, the item's code (which
 # fills description and price), Return. Shift+Tab reaches the record button, and Space
 # records the invoice. The invoice file is
 # then read back from the business folder: customer, line and total with its tax.
@@ -52,8 +52,7 @@ for _ in $(seq 17); do xdotool key shift+Tab; done
 xdotool key space
 wait_window "品目を追加"
 sleep 0.5
-# The dialog opens with no field focused: Tab reaches the quantity.
-xdotool key Tab
+# The dialog opens with the quantity focused.
 xdotool type --delay 60 "2"
 xdotool key Tab
 xdotool type --delay 60 "W1"

@@ -188,6 +188,11 @@ TEST_F(EmbeddedWindowTest, PageOutlivingItsHostIsSafe) {
         other.DestroyCommon();
         Settle();
     }
+    // Nothing posted after the host went reaches the page.
+    EXPECT_FALSE(page.IsWindowValid());
+    page.PostCommand(kCmHelp);
+    Settle();
+    EXPECT_EQ(page.GetScrollView(), nullptr);
     page.Destroy();
     EXPECT_EQ(page.hWindow, nullptr);
     page.Init(host, 200, 100);

@@ -4,9 +4,11 @@
 #include "llib/qt/LMacWindow.h"
 #include "llib/gen/LQueuedNotify.h"
 #include "llib/gen/LThread.h"
+#include "llib/qt/LCocoaTooltip.h"
 #include "llib/qt/LGuiQuestions.h"
 #include "llib/qt/LKeyHandler.h"
 #include "llib/qt/LMacWindowManager.h"
+#include "llib/qt/LMouseHandler.h"
 #include "llib/qt/LTimerHandler.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -328,6 +332,139 @@ public:
     void EvScrollY(int y) override { log.push_back("EvScrollY " + std::to_string(y)); }
     std::vector<std::string> log;
 };
+
+// Leaving the foreground or going to the Dock ends a capture and hides the tip: the
+// mouse-up or click that would have ended them goes to another window.
+TEST_F(WindowTest, DeactivationAndMinimiseEndCaptureAndTip) {
+    window.Open();
+    auto* field = new QLineEdit(window.hWindow);
+    ASSERT_TRUE(window.RegisterControl(field, 10));
+    field->setGeometry(20, 20, 200, 28);
+    field->show();
+    QWidget* top = window.GetCocoaWindow();
+    QWidget other;
+    LMouseHandler handler;
+    LCocoaMouseCaptureImpl& capture = LCocoaMouseCaptureImpl::sharedMouseCapture();
+    const std::function<void()> leaves[] = {
+        [&] {
+            other.show();
+            QApplication::setActiveWindow(&other);
+        },
+        [&] { top->setWindowState(Qt::WindowMinimized); },
+    };
+    for (const auto& leave : leaves) {
+        top->setWindowState(Qt::WindowNoState);
+        top->show();
+        QApplication::setActiveWindow(top);
+        Settle();
+        window.BubbleTipShow(window.bubbleTip, 10, "数字のみ入力できます。");
+        capture.setCapture(&handler, window.hWindow);
+        ASSERT_TRUE(window.bubbleTip.pPanel && window.bubbleTip.pPanel->isShown());
+        leave();
+        Settle();
+        EXPECT_EQ(capture.getCapture(), nullptr);
+        EXPECT_FALSE(window.bubbleTip.pPanel && window.bubbleTip.pPanel->isShown());
+    }
+    capture.releaseCapture();
+}
+
+TEST_F(WindowTest, ToolBarToggleKeepsTheContentAndStayOnTopLosesOnlyItsLevel) {
+    window.Open();
+    auto* top = static_cast<LCocoaWindowImpl*>(window.GetCocoaWindow());
+    auto* bar = new QWidget;
+    bar->setFixedHeight(30);
+    top->SetToolBarWidget(bar);
+    const QSize content = window.hWindow->size();
+    window.SendCommand(kCmToggleToolbar);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(window.hWindow->size(), content);
+    window.SendCommand(kCmToggleToolbar);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(window.hWindow->size(), content);
+
+    top->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    top->show();
+    Settle();
+    LMacWindow::SetWindowFocusNoTop(window.hWindow);
+    Settle();
+    EXPECT_FALSE(top->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(top->isVisible());
+}
+
+// A parent window destroyed first takes the widgets of its child windows and panes with
+// it: the objects let go of them, and what is posted to them later is dropped.
+TEST_F(WindowTest, WindowsWhoseWidgetsWentFirstAreUnbound) {
+    window.Open();
+    RecordingWindow child;
+    child.CreateCocoaWindow(200, 100, kLWindowStyleTitled, false, window.hWindow);
+    child.InitCommon(kLDialogCenterToParent, true);
+    Pane plain, scrolled;
+    plain.hWindow = plain.CreateEmbeddedWindow(window, false, false);
+    scrolled.hWindow = scrolled.CreateEmbeddedWindow(window, true, true);
+    plain.InitCommon(kLDialogCenterNone, true);
+    scrolled.InitCommon(kLDialogCenterNone, true);
+    Settle();
+    child.log.clear();
+    window.log.clear();
+
+    delete window.GetCocoaWindow();
+    for (LMacWindow* each :
+         std::initializer_list<LMacWindow*>{&window, &child, &plain, &scrolled}) {
+        EXPECT_EQ(each->hWindow, nullptr);
+        EXPECT_FALSE(each->IsWindowValid());
+        each->PostCommand(5);
+        EXPECT_FALSE(LPostCommand(6, 0, each));
+    }
+    Settle();
+    EXPECT_TRUE(child.log.empty());
+    EXPECT_TRUE(window.log.empty());
+    // Destroying them afterwards touches nothing that is gone.
+    child.DestroyCommon();
+    plain.DestroyCommon();
+    scrolled.DestroyCommon();
+}
+
+// A label, two fields and a cool button; InitDialog focuses focusId when set.
+class FocusWindow : public RecordingWindow {
+public:
+    explicit FocusWindow(int focusId) : m_focusId(focusId) {}
+    ~FocusWindow() override {
+        if (hWindow)
+            DestroyCommon();
+    }
+    void InitDialog() override {
+        AddStatic(9, "取引先", LStaticFlags(), 10, 10, 80, 20);
+        AddInput(1, LInputFlags(), 100, 10, 150);
+        AddInput(2, LInputFlags(), 100, 40, 150);
+        AddButton(3, "記録", LButtonFlags(), 100, 80, 100, 28);
+        if (m_focusId)
+            SetFocus(m_focusId);
+    }
+
+private:
+    int m_focusId;
+};
+
+// The focus InitDialog sets stays; without one the first field gets it, not the label.
+// A cool button given the focus is pressed by Return from a field.
+TEST_F(WindowTest, OpeningFocusStaysAndFocusedCoolButtonTakesReturn) {
+    for (int focusId : {0, 2, 3}) {
+        FocusWindow opened(focusId);
+        opened.Open();
+        QApplication::setActiveWindow(opened.GetCocoaWindow());
+        Settle();
+        QWidget* expected = opened.GetControl(focusId == 0 ? 1 : focusId);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && (focus == expected || expected->isAncestorOf(focus))) << focusId;
+
+        QWidget* field = opened.GetControl(1);
+        field->setFocus(Qt::MouseFocusReason);
+        opened.log.clear();
+        QTest::keyClick(field, Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(opened.Count("Command 3/0"), focusId == 3 ? 1 : 0) << focusId;
+    }
+}
 
 TEST_F(WindowTest, EmbeddedWindowsLiveInTheirParent) {
     window.Open();

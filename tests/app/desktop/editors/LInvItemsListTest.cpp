@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTest>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -120,6 +124,10 @@ TEST_F(GridTest, AddsALineThroughTheLineDialogAndCancelsAnother) {
     RunGrid(host, [&](UserSteps& user) {
         EXPECT_EQ(user.Text(kIdItemsAdd), "品目を追加");
         Kit().When("品目を追加", [](UserSteps& dialog) {
+            // The dialog opens with its first field focused.
+            QWidget* focus = QApplication::focusWidget();
+            QWidget* quantity = dialog.Control(kIdItemDlgQuantity);
+            EXPECT_TRUE(focus && (focus == quantity || quantity->isAncestorOf(focus)));
             dialog.Type(kIdItemDlgQuantity, "2");
             dialog.Type(kIdItemDlgCode, "W1");
             dialog.Type(kIdItemDlgDescription, "ウィジェット");
@@ -150,6 +158,30 @@ TEST_F(GridTest, AddsALineThroughTheLineDialogAndCancelsAnother) {
     });
     // New items wait for the document to be recorded.
     EXPECT_FALSE(Stored("Items", "W1").Exists());
+}
+
+// The empty grid's placeholder invites a click: it adds a line; with lines a click only
+// selects.
+TEST_F(GridTest, ClickOnTheEmptyGridAddsALine) {
+    GridHost host(Profile(), true);
+    RunGrid(host, [&](UserSteps& user) {
+        auto* list = dynamic_cast<QAbstractItemView*>(user.Control(kIdItemsList));
+        ASSERT_NE(list, nullptr);
+        Kit().When("品目を追加", [](UserSteps& dialog) {
+            dialog.Type(kIdItemDlgQuantity, "1");
+            dialog.Type(kIdItemDlgCode, "W1");
+            dialog.Type(kIdItemDlgDescription, "ウィジェット");
+            dialog.Type(kIdItemDlgPrice, "500");
+            dialog.Press(kCmOk);
+        });
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+        Kit().RunUntilIdle();
+        EXPECT_EQ(Codes(user), std::vector<std::string>{"W1"});
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          QPoint(40, list->viewport()->height() - 4));
+        Kit().RunUntilIdle();
+        EXPECT_EQ(Codes(user), std::vector<std::string>{"W1"});
+    });
 }
 
 TEST_F(GridTest, CellsEditedInPlace) {

@@ -11,6 +11,7 @@
 #include "app/desktop/LInvoiceDialog.h"
 #include "tests/app/desktop/kit/DesktopTest.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -99,6 +100,12 @@ protected:
                 added.push_back(key);
         return added;
     }
+    // The field the dialog focused while opening still has the focus.
+    static bool Focused(UserSteps& user, int id) {
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* control = user.Control(id);
+        return focus && control && (focus == control || control->isAncestorOf(focus));
+    }
     static bool SameNumber(const std::string& stored, LQVDecimal expected) {
         return LQVDecimalSame(LQVDecimalFromText(stored.c_str()), expected);
     }
@@ -114,6 +121,7 @@ TEST_F(QuickSaleTest, CashThenChequeSalesRecordAnInvoiceAndAPaymentEach) {
         sale.Type(kIdQInvoiceNotes, "ありがとうございました");
         sale.Type(kIdQInvoiceSalesPerson, "佐藤");
         Kit().When("現金で支払い", [&](UserSteps& cash) {
+            EXPECT_TRUE(Focused(cash, kIdCashDlgTendered));
             EXPECT_EQ(cash.Text(kIdCashDlgAmountDue), "￥2,750");
             EXPECT_TRUE(cash.Checked(kIdCashDlgPrintReceipt));
             cash.Type(kIdCashDlgTendered, "2000");
@@ -168,6 +176,7 @@ TEST_F(QuickSaleTest, CashThenChequeSalesRecordAnInvoiceAndAPaymentEach) {
         EXPECT_EQ(sale.Entries(kIdQInvoiceSalesPerson), std::vector<std::string>{"佐藤"});
         AddLines(sale, {{"3", "W1", "ウィジェット", "1,000"}});
         Kit().When("小切手で支払う", [&](UserSteps& cheque) {
+            EXPECT_TRUE(Focused(cheque, kIdCheckDlgNumber));
             EXPECT_EQ(cheque.Text(kIdCheckDlgAmountDue), "￥3,300");
             cheque.Type(kIdCheckDlgNumber, "  ");
             cheque.Press(kCmOk);
