@@ -87,19 +87,7 @@ Written RunInvoicePayment(LProfile& profile, LOperationIntent& intent, const LRe
                 LPaymentApplyToInvoice(payment, invoice, applied, profile, false);
             payment.Flush();
         }
-        char customer[kLFixedBufferSize];
-        arguments.GetString("Customer", "", customer);
-        long long delta;
-        if (customer[0] && LMoneyNegate(amount, delta)) {
-            LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
-            intent.UpdateOnce(customers, customer, [delta](LRecord& record) {
-                long long balance = record.GetInt64("Balance", 0);
-                if (!record.GetFields().GetFirst() || !LMoneyAdd(balance, delta))
-                    return false;
-                record.SetInt64("Balance", balance);
-                return true;
-            });
-        }
+        LOperationLowerBalanceOnce(profile, intent, arguments, amount);
     }
     intent.End();
     return written;

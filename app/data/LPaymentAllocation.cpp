@@ -652,6 +652,23 @@ long long LInvoiceGetAmountOwed(LProfile& profile, LInvoice& invoice) {
     return LMoneySubtractSaturated(invoice.GetInt64("Total", 0), invoice.GetAmountPaid(profile));
 }
 
+void LOperationLowerBalanceOnce(LProfile& profile, LOperationIntent& intent,
+                                const LRecord& arguments, long long amount) {
+    char customer[kLFixedBufferSize];
+    arguments.GetString("Customer", "", customer);
+    long long delta;
+    if (!customer[0] || !LMoneyNegate(amount, delta))
+        return;
+    LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
+    intent.UpdateOnce(customers, customer, [delta](LRecord& record) {
+        long long balance = record.GetInt64("Balance", 0);
+        if (!record.GetFields().GetFirst() || !LMoneyAdd(balance, delta))
+            return false;
+        record.SetInt64("Balance", balance);
+        return true;
+    });
+}
+
 namespace {
 
 // The application and its balance change, from the start and when an interrupted one is
@@ -663,19 +680,7 @@ void RunAllocationBalance(LProfile& profile, LOperationIntent& intent, const LRe
         LPaymentApplyToInvoice(*payment, invoice, amount, profile, false);
     if (creditNote && creditNote->GetAppliedAmount(invoice.GetPrimaryKey(), profile) != amount)
         LCreditNoteApplyToInvoice(*creditNote, invoice, amount, profile);
-    char customer[kLFixedBufferSize];
-    arguments.GetString("Customer", "", customer);
-    long long delta;
-    if (customer[0] && LMoneyNegate(arguments.GetInt64(kReductionField, 0), delta)) {
-        LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
-        intent.UpdateOnce(customers, customer, [delta](LRecord& record) {
-            long long balance = record.GetInt64("Balance", 0);
-            if (!record.GetFields().GetFirst() || !LMoneyAdd(balance, delta))
-                return false;
-            record.SetInt64("Balance", balance);
-            return true;
-        });
-    }
+    LOperationLowerBalanceOnce(profile, intent, arguments, arguments.GetInt64(kReductionField, 0));
     intent.End();
 }
 

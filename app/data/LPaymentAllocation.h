@@ -46,6 +46,10 @@ bool LPaymentAllocationFinish(LProfile& profile, LOperationIntent& intent,
 // Whether the intent is an allocation's, which interrupted operations finish first: the
 // other operations read the amounts it repairs.
 bool LPaymentAllocationIsRepair(const LRecord& arguments);
+// A journaled step: lowers the balance of the intent's "Customer" by amount, once however
+// often the operation is finished.
+void LOperationLowerBalanceOnce(LProfile& profile, LOperationIntent& intent,
+                                const LRecord& arguments, long long amount);
 
 // The computed status of an invoice.
 enum LInvoiceStatus : int {
