@@ -6,6 +6,7 @@
 #include "llib/gen/LString.h"
 #include "llib/gen/LUnixApp.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/platform/LOnlineHelp.h"
 #include "llib/qt/LQtGuiSystemServices.h"
 #include "llib/qt/LQtMainLoop.h"
 #include "llib/qt/LQtPrintPanel.h"
@@ -24,8 +25,9 @@ namespace {
 
 constexpr size_t kInstallRelatedPrefixLength = 15;
 
-// An installer of another version leaves no record behind.
-void UpdateInstallerVersionRecord() {
+} // namespace
+
+void LAppUpdateInstallerVersionRecord() {
     char version[kLFixedBufferSize];
     char installedBy[kLFixedBufferSize];
     LUserSettingGetString("Software", "InstalledByVersion", "", version);
@@ -39,6 +41,8 @@ void UpdateInstallerVersionRecord() {
     }
 }
 
+namespace {
+
 int ModeNotAvailable(const char* mode) {
     fprintf(stderr, "Tallion: \"%s\" はこのバージョンではまだ使用できません。\n", mode);
     return 1;
@@ -49,8 +53,6 @@ int RunAuxiliaryMode() {
     if (gargc < 2)
         return -1;
     const char* mode = gargv[1];
-    if (strcmp(mode, "-service") == 0)
-        return ModeNotAvailable(gargc == 2 ? "-service" : gargv[2]);
     if (strcmp(mode, "-installer") == 0)
         bInstallerShouldRun = true;
     if (strncmp(mode, "-installrelated", kInstallRelatedPrefixLength) == 0)
@@ -140,7 +142,8 @@ int RunDesktop(const LAppMainWindowFactory& factory) {
 
 int LAppMain(int argc, char** argv, const LAppMainWindowFactory& factory) {
     LUnixAppInitCommon(argc, argv);
-    UpdateInstallerVersionRecord();
+    LAppUpdateInstallerVersionRecord();
+    LPlatformSetOnlineHelpPageFunction();
     int status = RunAuxiliaryMode();
     if (status >= 0)
         return status;

@@ -56,29 +56,14 @@ LAppSingleInstance::LAppSingleInstance() = default;
 
 LAppSingleInstance::~LAppSingleInstance() {
     StopListening();
-    if (m_lockDescriptor >= 0)
-        close(m_lockDescriptor);
 }
 
 bool LAppSingleInstance::MakeLockPath(char* out) {
-    char socketPath[kLFixedBufferSize];
-    if (!LNamedPipeRef::MakeFilePath(socketPath, kInstancePipeName))
-        return false;
-    LStringShortTemplate<char> path(LStringPrintFormatTemplate<char>("%s.lock"), socketPath);
-    utf8strlcpy(out, path.c_str(), kLFixedBufferSize);
-    return true;
+    return LPipeLock::MakeLockPath(out, kInstancePipeName);
 }
 
 bool LAppSingleInstance::TryLock() {
-    if (m_lockDescriptor < 0) {
-        char path[kLFixedBufferSize];
-        if (!MakeLockPath(path))
-            return false;
-        m_lockDescriptor = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (m_lockDescriptor < 0)
-            return false;
-    }
-    return flock(m_lockDescriptor, LOCK_EX | LOCK_NB) == 0;
+    return m_lock.TryLock(kInstancePipeName);
 }
 
 LAppSingleInstance::Role LAppSingleInstance::Claim(const CopyData& data) {
@@ -87,7 +72,7 @@ LAppSingleInstance::Role LAppSingleInstance::Claim(const CopyData& data) {
         if (TryLock())
             return Role::First;
         // Without a lock file nobody can be first; run, but without a listener.
-        if (m_lockDescriptor < 0) {
+        if (!m_lock.HasLockFile()) {
             LOGERRORF("ロックファイルを作成できません。");
             return Role::First;
         }
@@ -126,7 +111,7 @@ bool LAppSingleInstance::Send(int descriptor, const CopyData& data) {
 }
 
 bool LAppSingleInstance::Listen(ArgumentsHandler handler) {
-    if (m_lockDescriptor < 0)
+    if (!m_lock.HasLockFile())
         return false;
     m_pListener = std::make_unique<LPipeListenerWithThreads>(
         sizeof(CopyData), kReadTimeoutMs, kMaxConnections,

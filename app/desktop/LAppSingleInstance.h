@@ -3,7 +3,8 @@
 // beside its socket for its whole life and listens on the socket; a later launch hands
 // its arguments over as one fixed-size block and ends.
 
-#include "app/desktop/LPipeListenerWithThreads.h"
+#include "llib/unix/LPipeListenerWithThreads.h"
+#include "llib/unix/LPipeLock.h"
 
 #include <cstdint>
 #include <functional>
@@ -51,6 +52,6 @@ private:
     bool TryLock();
     bool Send(int descriptor, const CopyData& data);
 
-    int m_lockDescriptor = -1;
+    LPipeLock m_lock;
     std::unique_ptr<LPipeListenerWithThreads> m_pListener;
 };

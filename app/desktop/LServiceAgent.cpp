@@ -2,14 +2,13 @@
 
 #include "app/desktop/LAppPlatformSteps.h"
 #include "llib/gen/LFile.h"
+#include "llib/gen/LProductInfo.h"
 #include "llib/gen/LSystemFigures.h"
 #include "llib/gen/LUserSettings.h"
 
 #include <cstring>
 
 namespace {
-
-constexpr const char* kServiceVersion = "10.24JP";
 
 bool SettingEmptyOrZero(const char* section, const char* key) {
     char value[kLFixedBufferSize];

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -23,8 +24,11 @@ void LNamedPipeRef::_Open(LNamedPipeRef& pipe, const char* name) {
     pipe.m_descriptor = -1;
     char path[kLFixedBufferSize];
     sockaddr_un address{};
-    if (!MakeFilePath(path, name) || strlen(path) >= sizeof address.sun_path ||
-        !LFile::TestFileExists(path))
+    if (!MakeFilePath(path, name) || strlen(path) >= sizeof address.sun_path)
+        return;
+    // Only a socket of this user is spoken to.
+    struct stat status {};
+    if (lstat(path, &status) != 0 || !S_ISSOCK(status.st_mode) || status.st_uid != getuid())
         return;
     int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (descriptor < 0)

@@ -13,7 +13,8 @@ public:
     // other one in the program's caches folder. False when the path does not fit.
     static bool MakeFilePath(char* out, const char* name);
     // Connects, non-blocking and close-on-exec; leaves -1 when the socket file is
-    // missing or the connection is refused. The caller closes the descriptor.
+    // missing, is not a socket of this user or the connection is refused. The caller
+    // closes the descriptor.
     static void _Open(LNamedPipeRef& pipe, const char* name);
 
     int GetDescriptor() const { return m_descriptor; }

@@ -5,3 +5,6 @@
 inline constexpr const char* kLProductName = "Tallion 請求書作成ソフト";
 inline constexpr const char* kLProductShortName = "Tallion";
 inline constexpr const char* kLProductVersion = "10.24";
+// The version the background service answers over its pipe; a desktop takes a service
+// that answers anything else for one of another build.
+inline constexpr const char* kServiceVersion = "10.24JP";

@@ -201,8 +201,8 @@ protected:
 
 TEST_F(AppEntryTest, AuxiliaryModesWithoutDisplayReportAndExit) {
     const std::vector<std::vector<std::string>> cases = {
-        {"-service"},        {"-service", "-install"},  {"-service", "-uninstall"},
-        {"-installrelated"}, {"-installrelated", "1f"}, {"-crashhandler"},
+        {"-service", "-install"},  {"-service", "-uninstall"}, {"-installrelated"},
+        {"-installrelated", "1f"}, {"-crashhandler"},
     };
     auto environment = CurrentEnvironment({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
     for (const auto& arguments : cases) {
@@ -242,7 +242,7 @@ TEST_F(AppEntryTest, InstallerRecordIsKeptOnlyForThisVersion) {
             else
                 LUserSettingDeleteItem("Software", key);
         }
-        pid_t pid = Spawn({TALLION_PROGRAM, "-service"}, environment);
+        pid_t pid = Spawn({TALLION_PROGRAM, "-service", "-install"}, environment);
         ASSERT_EQ(WaitExit(pid, kStartTime), 1);
         char by[kLFixedBufferSize];
         char version[kLFixedBufferSize];

@@ -1,4 +1,4 @@
-#include "app/desktop/LPipeListenerWithThreads.h"
+#include "llib/unix/LPipeListenerWithThreads.h"
 
 #include "llib/gen/LLog.h"
 #include "llib/gen/LMainLoop.h"

@@ -1,0 +1,59 @@
+#include "app/web/MainEngine.h"
+
+#include "app/net/LFileStoreSyncThread.h"
+#include "llib/gen/LLog.h"
+#include "llib/gen/LServiceMessage.h"
+#include "llib/net/LEmailBackground.h"
+#include "llib/platform/LWebletServerSettings.h"
+
+namespace {
+
+void LogWebStop(const LWebControl& web) {
+    if (web.IsListening())
+        gLLog.LogWithoutEmailing("Web サーバーを停止 (セキュリティで保護されていない)",
+                                 kLLogInformation);
+}
+
+} // namespace
+
+MainEngine::MainEngine() : m_pNotifyHandler(&m_stub) {}
+
+void MainEngine::SetNotifyHandler(LEngineNotifyHandler* handler) {
+    m_pNotifyHandler = handler ? handler : &m_stub;
+}
+
+void MainEngine::Start() {
+    LOG("サーバーエンジンを起動しています...");
+    if (LWebletServerIsEnabled()) {
+        LOG("Webサーバーを起動しています...");
+        webControl.Start();
+    }
+}
+
+bool MainEngine::Stop() {
+    LOG("サーバーエンジンを停止しています...");
+    LSendEmailBackgroundStopSoon();
+    LogWebStop(webControl);
+    bool ended = webControl.StopServer();
+    LFileStoreSyncStop();
+    LSendEmailBackgroundStopNow();
+    return ended;
+}
+
+bool MainEngine::CtlRestart() {
+    LogWebStop(webControl);
+    webControl.StopServer();
+    LFileStoreSyncStop();
+    if (!LWebletServerIsEnabled())
+        return false;
+    LOG("Web サーバーを再スタート");
+    return webControl.Start();
+}
+
+void MainEngine::Control(unsigned command, const void* data, unsigned long length) {
+    if (command == kServiceCommandRestartWeb) {
+        CtlRestart();
+        return;
+    }
+    m_pNotifyHandler.load()->EvEngineNotify(command, data, length);
+}

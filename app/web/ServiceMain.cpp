@@ -1,0 +1,129 @@
+#include "app/web/ServiceMain.h"
+
+#include "llib/gen/LLog.h"
+#include "llib/gen/LNamedPipe.h"
+#include "llib/gen/LServiceMessage.h"
+#include "llib/gen/LUnixApp.h"
+#include "llib/gen/LUserSettings.h"
+#include "llib/platform/LOnlineHelp.h"
+#include "llib/unix/LPipeLock.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <poll.h>
+#include <unistd.h>
+
+LServiceEngine<MainEngine>* pServiceEngine = nullptr;
+
+namespace {
+
+constexpr int kListenerPriority = 20;
+constexpr int kDefaultDelayMs = 1000;
+
+volatile sig_atomic_t gStopDescriptor = -1;
+volatile sig_atomic_t gStopRequested = 0;
+
+void InstallSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = LServiceTermSignalHandler;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    // A desktop that goes away mid-send must not end the service.
+    signal(SIGPIPE, SIG_IGN);
+}
+
+// Waits the delay out unless the stop signal comes first; a signal does not cut it short.
+void WaitDelay(int stopDescriptor, int delayMs) {
+    const long long end = ServiceMessageNowMs() + delayMs;
+    for (;;) {
+        long long left = end - ServiceMessageNowMs();
+        if (left <= 0)
+            return;
+        pollfd entry{stopDescriptor, POLLIN, 0};
+        int ready = poll(&entry, 1, static_cast<int>(left));
+        if (ready > 0)
+            return;
+        if (ready < 0 && errno != EINTR)
+            return;
+    }
+}
+
+int ModeNotAvailable(const char* mode) {
+    fprintf(stderr, "Tallion: \"%s\" はこのバージョンではまだ使用できません。\n", mode);
+    return 1;
+}
+
+} // namespace
+
+void LServiceTermSignalHandler(int) {
+    gStopRequested = 1;
+    int descriptor = gStopDescriptor;
+    if (descriptor >= 0) {
+        int saved = errno;
+        char byte = 1;
+        ssize_t ignored = write(descriptor, &byte, 1);
+        (void)ignored;
+        errno = saved;
+    }
+}
+
+int ServiceMain() {
+    // 1. The service runs as the user who started it.
+    gAppIsRunningAsService = true;
+    LPlatformSetOnlineHelpPageFunction();
+    InstallSignalHandlers();
+    // One service per user: the lock beside the pipe's socket decides it.
+    LPipeLock lock;
+    if (!lock.TryLock(kLServicePipeName)) {
+        if (!lock.HasLockFile()) {
+            LOGERRORF("バックグラウンド サービスのロックファイルを作成できません。");
+            return 1;
+        }
+        LOG("バックグラウンド サービスは既に実行されています。");
+        return 0;
+    }
+    lock.WritePid();
+    // 2.
+    auto engine = std::make_unique<LServiceEngine<MainEngine>>();
+    if (!engine->SetPipeName(kLServicePipeName))
+        LOGERRORF("サービスパイプのパスが長すぎます。");
+    else
+        engine->Start(kListenerPriority);
+    gStopDescriptor = engine->GetStopDescriptor();
+    if (gStopRequested)
+        engine->SetStop();
+    // 3.
+    fputs(kServiceStartedMarker, stdout);
+    fflush(stdout);
+    // 4.
+    int delay = LUserSettingGet<int>("Service", "Delay", kDefaultDelayMs);
+    WaitDelay(engine->GetStopReadDescriptor(), delay < 0 ? 0 : delay);
+    // 5.
+    if (!engine->IsStopSet())
+        engine->mainEngine.Start();
+    // 6.
+    pServiceEngine = engine.get();
+    engine->Wait();
+    bool ended = engine->Stop();
+    pServiceEngine = nullptr;
+    gStopDescriptor = -1;
+    if (!ended) {
+        // Threads that did not end still use the engine: leave without destroying it.
+        LOGWARNF("バックグラウンド サービスを終了します (終了しないスレッドがあります)。");
+        fflush(nullptr);
+        _exit(0);
+    }
+    engine.reset();
+    return 0;
+}
+
+int ServiceHelper(const char* action) {
+    // The launch agent comes with the service control; nothing is installed yet.
+    if (strcmp(action, "-install") == 0 || strcmp(action, "-uninstall") == 0)
+        return ModeNotAvailable(action);
+    return 0;
+}

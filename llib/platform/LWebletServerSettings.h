@@ -1,0 +1,19 @@
+#pragma once
+// The web server's user settings as both processes read them, and the desktop's
+// switches that store them and tell the service (through the proxy or the service
+// control) to act on them.
+
+#include <cstdint>
+
+inline constexpr uint16_t kLWebletServerDefaultPort = 1096;
+
+// "WebServer"/"Enabled" and "PublicEnabled": on when not empty and not "0".
+bool LWebletServerIsEnabled();
+bool LWebletServerIsPublicEnabled();
+// "WebServer"/"Port"; the default when missing, 0 or not a port.
+uint16_t LWebletServerGetPort();
+// Stores a changed port and tells the service that the web settings changed.
+void LWebletServerSetPort(uint16_t port);
+// Desktop: stores the switch and has the proxy start the service and restart its web
+// server, or stop the service.
+void LWebletServerEnable(bool on);

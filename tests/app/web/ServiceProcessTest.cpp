@@ -1,0 +1,130 @@
+// The service process itself: its start marker and delay, one service per user, and its
+// end on SIGTERM, all without a display.
+#include "tests/app/web/ServicePipeClient.h"
+#include "tests/app/web/ServiceTestSupport.h"
+
+#include "llib/gen/LNamedPipe.h"
+#include "llib/gen/LUserSettings.h"
+#include "llib/unix/LPipeLock.h"
+#include "tests/common/LTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace tallion_test;
+
+constexpr const char* kEngineStartLine = "サーバーエンジンを起動しています...";
+
+class ServiceProcessTest : public TestWithTemporaryHome {
+protected:
+    // The service's day log.
+    std::string ServiceLog() const {
+        std::string folder = Home().Path(".local/share/Tallion/Shared/Logs");
+        std::string text;
+        if (DIR* directory = opendir(folder.c_str())) {
+            while (dirent* entry = readdir(directory))
+                if (strstr(entry->d_name, " Service"))
+                    text += ReadWholeFile(folder + "/" + entry->d_name);
+            closedir(directory);
+        }
+        return text;
+    }
+
+    // The time from the marker until the engine's start line is in the service's log.
+    ServiceClock::duration EngineStartDelay(const char* delay) {
+        EXPECT_TRUE(LUserSettingSetString("Service", "Delay", delay));
+        const size_t seen = CountStartLines();
+        ServiceProcess service;
+        EXPECT_TRUE(service.Spawn(Home().Root()));
+        EXPECT_TRUE(service.WaitMarker());
+        EXPECT_TRUE(WaitUntil([&] { return CountStartLines() > seen; }, 10s));
+        return ServiceClock::now() - service.MarkerTime();
+    }
+
+    size_t CountStartLines() const {
+        std::string log = ServiceLog();
+        size_t count = 0;
+        for (size_t at = log.find(kEngineStartLine); at != std::string::npos;
+             at = log.find(kEngineStartLine, at + 1))
+            ++count;
+        return count;
+    }
+};
+
+TEST_F(ServiceProcessTest, EngineStartsAfterTheConfiguredDelay) {
+    EXPECT_LT(EngineStartDelay("0"), 1500ms);
+    EXPECT_GE(EngineStartDelay("2500"), 2400ms);
+}
+
+TEST_F(ServiceProcessTest, SigtermEndsTheServiceWithinTheBound) {
+    ASSERT_TRUE(LUserSettingSetString("Service", "Delay", "0"));
+    ServiceProcess service;
+    ASSERT_TRUE(service.Spawn(Home().Root()));
+    ASSERT_TRUE(service.WaitReady()) << service.Errors();
+    EXPECT_EQ(service.Output(), "<STOP_PIPE_BLOCKING>");
+    EXPECT_EQ(LPipeLock::GetHolder(kLServicePipeName), service.Pid());
+    // A connected desktop does not hold the end up.
+    ServicePipeClient client;
+    ASSERT_TRUE(client.Connect());
+    auto started = ServiceClock::now();
+    ASSERT_TRUE(service.Signal(SIGTERM));
+    EXPECT_EQ(service.WaitExit(10s), 0) << service.Errors();
+    EXPECT_LT(ServiceClock::now() - started, 5s);
+    struct stat status {};
+    EXPECT_NE(lstat(ServicePipePath().c_str(), &status), 0);
+    EXPECT_EQ(LPipeLock::GetHolder(kLServicePipeName), 0);
+    EXPECT_TRUE(client.ClosedByPeer(1000));
+}
+
+// A SIGTERM during the start delay ends the service at once.
+TEST_F(ServiceProcessTest, SigtermDuringTheDelayEndsAtOnce) {
+    ASSERT_TRUE(LUserSettingSetString("Service", "Delay", "60000"));
+    ServiceProcess service;
+    ASSERT_TRUE(service.Spawn(Home().Root()));
+    ASSERT_TRUE(service.WaitMarker());
+    ASSERT_TRUE(service.Signal(SIGTERM));
+    EXPECT_EQ(service.WaitExit(5s), 0);
+}
+
+TEST_F(ServiceProcessTest, SecondServiceLeavesTheFirstInCharge) {
+    ASSERT_TRUE(LUserSettingSetString("Service", "Delay", "0"));
+    ServiceProcess first;
+    ASSERT_TRUE(first.Spawn(Home().Root()));
+    ASSERT_TRUE(first.WaitReady());
+    struct stat before {};
+    ASSERT_EQ(lstat(ServicePipePath().c_str(), &before), 0);
+    ServicePipeClient connected;
+    ASSERT_TRUE(connected.Connect());
+    ServiceProcess second;
+    ASSERT_TRUE(second.Spawn(Home().Root()));
+    EXPECT_EQ(second.WaitExit(10s), 0);
+    EXPECT_EQ(second.Output(), "");
+    struct stat after {};
+    ASSERT_EQ(lstat(ServicePipePath().c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    PipeMessage answer;
+    ASSERT_TRUE(connected.Ask(kServiceKindControlWithResult, kServiceCommandAlive, answer));
+    EXPECT_EQ(answer.header.command, 1u);
+    EXPECT_EQ(LPipeLock::GetHolder(kLServicePipeName), first.Pid());
+}
+
+TEST_F(ServiceProcessTest, HelperModesStartNoEngine) {
+    for (const char* action : {"-install", "-uninstall", "-other"}) {
+        ServiceProcess helper;
+        ASSERT_TRUE(helper.Spawn(Home().Root(), {action}));
+        EXPECT_EQ(helper.WaitExit(10s), action == std::string("-other") ? 0 : 1) << action;
+        EXPECT_EQ(helper.Output(), "") << action;
+        struct stat status {};
+        EXPECT_NE(lstat(ServicePipePath().c_str(), &status), 0) << action;
+    }
+}
+
+} // namespace
