@@ -1,0 +1,201 @@
+// The desktop's proxy against the real service process, and against a stand-in service
+// where the real one cannot misbehave (late answers, oversized messages).
+#include "llib/platform/LServiceEngineProxy.h"
+
+#include "llib/gen/LMainLoop.h"
+#include "llib/gen/LUserSettings.h"
+#include "llib/platform/LServiceControl.h"
+#include "llib/web/LServiceRunLoop.h"
+#include "tests/app/web/ServicePipeClient.h"
+#include "tests/app/web/ServiceTestSupport.h"
+#include "tests/common/LTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace tallion_test;
+
+std::string Bytes(const LSizedArray<unsigned char>& data) {
+    return std::string(reinterpret_cast<const char*>(data.GetArray()), data.GetSize());
+}
+
+class LServiceEngineProxyTest : public TestWithTemporaryHome {
+protected:
+    void SetUp() override {
+        TestWithTemporaryHome::SetUp();
+        ASSERT_TRUE(LUserSettingSetString("Service", "Delay", "0"));
+    }
+    void TearDown() override {
+        LServiceEngineProxy::SetTimeoutsForTest(0, 0);
+        TestWithTemporaryHome::TearDown();
+    }
+
+    void StartService(ServiceProcess& service) {
+        ASSERT_TRUE(service.Spawn(Home().Root()));
+        ASSERT_TRUE(service.WaitReady()) << service.Errors();
+    }
+};
+
+TEST_F(LServiceEngineProxyTest, StoppedServiceAnswersNothingAtOnce) {
+    MainEngineProxy proxy;
+    EXPECT_EQ(LServiceEngineProxy::pInstance.load(), &proxy);
+    EXPECT_FALSE(proxy.Start());
+    auto started = ServiceClock::now();
+    EXPECT_EQ(proxy.ControlWithResult(kServiceCommandAlive, nullptr, 0), 0);
+    LSizedArray<unsigned char> data;
+    EXPECT_EQ(proxy.ControlWithReturnData(kServiceCommandGetVersion, nullptr, 0, data), 0);
+    EXPECT_EQ(data.GetSize(), 0u);
+    EXPECT_LT(ServiceClock::now() - started, 100ms);
+}
+
+TEST_F(LServiceEngineProxyTest, EightThreadsEachGetTheirOwnAnswer) {
+    ServiceProcess service;
+    StartService(service);
+    MainEngineProxy proxy;
+    ASSERT_TRUE(proxy.Start());
+    LSizedArray<unsigned char> version;
+    ASSERT_EQ(proxy.ControlWithReturnData(kServiceCommandGetVersion, nullptr, 0, version), 1);
+    EXPECT_EQ(Bytes(version), std::string("10.24JP", 8));
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 40; ++i) {
+                if ((i + t) % 2) {
+                    LSizedArray<unsigned char> data;
+                    if (proxy.ControlWithReturnData(kServiceCommandGetVersion, nullptr, 0, data) !=
+                            1 ||
+                        Bytes(data) != std::string("10.24JP", 8))
+                        ++wrong;
+                } else if (proxy.ControlWithResult(kServiceCommandAlive, nullptr, 0) != 1 ||
+                           proxy.ControlWithResult(kServiceCommandStartSoon, nullptr, 0) != 0) {
+                    ++wrong;
+                }
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(LServiceEngineProxyTest, RestartedServiceIsFoundAgain) {
+    MainEngineProxy proxy;
+    {
+        ServiceProcess first;
+        StartService(first);
+        ASSERT_TRUE(proxy.Start());
+        ASSERT_EQ(proxy.ControlWithResult(kServiceCommandAlive, nullptr, 0), 1);
+        ASSERT_TRUE(first.Signal(SIGKILL));
+        EXPECT_EQ(first.WaitExit(5s), 128 + SIGKILL);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !proxy.IsConnected(); }, 5s));
+    EXPECT_EQ(proxy.ControlWithResult(kServiceCommandAlive, nullptr, 0), 0);
+    ServiceProcess second;
+    StartService(second);
+    EXPECT_TRUE(WaitUntil([&] { return proxy.IsConnected(); }, 5s));
+    EXPECT_EQ(proxy.ControlWithResult(kServiceCommandAlive, nullptr, 0), 1);
+}
+
+// The service control reaches the service through the proxy; the service's broadcast comes
+// back to the proxy's target on the main thread.
+TEST_F(LServiceEngineProxyTest, NotificationsReachTheTargetOnTheMainThread) {
+    ServiceProcess service;
+    StartService(service);
+    auto loop = std::make_shared<LServiceRunLoop>();
+    auto previous = LMainLoopInstall(loop);
+    struct Target : LEngineNotifyHandler {
+        void EvEngineNotify(unsigned command, const void* data, unsigned long length) override {
+            if (command != kServiceCommandWebSettingsChanged)
+                return;
+            text.assign(static_cast<const char*>(data), length);
+            onMainThread = LMainLoopIsMainThread();
+            done.Set();
+        }
+        std::string text;
+        bool onMainThread = false;
+        LSignalObject done;
+    } target;
+    {
+        MainEngineProxy proxy;
+        proxy.SetNotifyTarget(&target);
+        ASSERT_TRUE(proxy.Start());
+        LServiceControl<MainEngine>(kServiceCommandWebSettingsChanged, "abc", 3);
+        loop->Watch(target.done.GetReadDescriptor());
+        std::atomic<bool> timedOut{false};
+        std::thread guard([&] {
+            if (!target.done.WaitSignal(10000)) {
+                timedOut = true;
+                target.done.Set();
+            }
+        });
+        loop->Run([](int) { return false; });
+        guard.join();
+        EXPECT_FALSE(timedOut);
+        proxy.SetNotifyTarget(nullptr);
+    }
+    LMainLoopInstall(previous);
+    EXPECT_EQ(target.text, "abc");
+    EXPECT_TRUE(target.onMainThread);
+}
+
+// A stand-in service answers late, then sends more than a message may hold.
+TEST_F(LServiceEngineProxyTest, LateAnswersAndOversizedMessagesAreDropped) {
+    LServiceEngineProxy::SetTimeoutsForTest(200, 200);
+    const std::string path = ServicePipePath();
+    int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listening, 5), 0);
+    std::atomic<int> accepted{0};
+    std::thread peer([&] {
+        int connection = accept(listening, nullptr, nullptr);
+        ++accepted;
+        ServiceMessageHeader first{}, second{};
+        ServiceMessagePayload payload;
+        ServiceMessageWaitReadable(connection, -1, 5000);
+        ServiceMessageReceive(connection, first, payload, -1);
+        std::this_thread::sleep_for(400ms);
+        ServiceMessageHeader late{kServiceMessageMagic, kServiceKindReply, 1, 4, first.sequence};
+        ServiceMessageSend(connection, late, "late", 4, 1000);
+        ServiceMessageWaitReadable(connection, -1, 5000);
+        ServiceMessageReceive(connection, second, payload, -1);
+        ServiceMessageHeader next{kServiceMessageMagic, kServiceKindReply, 1, 4, second.sequence};
+        ServiceMessageSend(connection, next, "next", 4, 1000);
+        ServiceMessageHeader huge{kServiceMessageMagic, kServiceKindNotify, 7,
+                                  uint32_t(kServiceMessageMaxPayload + 1), 0};
+        ServiceMessageSend(connection, huge, nullptr, 0, 1000);
+        int again = accept(listening, nullptr, nullptr);
+        ++accepted;
+        close(again);
+        close(connection);
+    });
+    MainEngineProxy proxy;
+    ASSERT_TRUE(proxy.Start());
+    LSizedArray<unsigned char> data;
+    EXPECT_EQ(proxy.ControlWithReturnData(kServiceCommandGetVersion, nullptr, 0, data), 0);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(proxy.ControlWithReturnData(kServiceCommandGetVersion, nullptr, 0, data), 1);
+    EXPECT_EQ(Bytes(data), "next");
+    // The oversized message ends the connection; the proxy connects again by itself.
+    EXPECT_TRUE(WaitUntil([&] { return accepted == 2; }, 5s));
+    proxy.Disconnect();
+    peer.join();
+    close(listening);
+    unlink(path.c_str());
+}
+
+} // namespace
