@@ -144,7 +144,9 @@ void MainDialog::InitDialog() {
     ConvertSalespeopleFromRegistry(profile);
     UpdateCreditNoteRecords(profile);
     UpdateExplorerBar();
-    // The service client comes with the background service.
+    // 16.-17.
+    mainEngineProxy.SetNotifyTarget(this);
+    mainEngineProxy.Start();
     TimerSet(kMainTimerWebServerState, kStartTimerDelayMs);
     // Template thumbnails.
     templatesPreviewLoadThread.pProfile = &profile;
@@ -196,7 +198,11 @@ void MainDialog::DestroyDialog() {
     // Link sync.
     if (itemSyncThread && MainDialogStopThread(*itemSyncThread, "The link-sync thread"))
         itemSyncThread.reset();
-    // 6.-7. Stopping the agent and the service client come with the background service.
+    // 6. Stopping the agent comes with the service control.
+    // 7.
+    if (mainEngineProxy.IsConnected())
+        mainEngineProxy.Disconnect();
+    mainEngineProxy.SetNotifyTarget(nullptr);
     QueuedNotifyDataHandlerDestroy();
 }
 

@@ -9,8 +9,11 @@
 #include "app/net/ItemSyncThread.h"
 #include "app/net/LAutomatedEmailThread.h"
 #include "app/print/LoadTemplatesPreviewThread.h"
+#include "llib/gen/LEngineNotifyHandler.h"
 #include "llib/gen/LQueuedNotify.h"
 #include "llib/gen/LSignalObject.h"
+#include "llib/gen/LTEVAPIServerHandler.h"
+#include "llib/platform/LServiceEngineProxy.h"
 #include "llib/qt/LBlockDiagramPanel.h"
 #include "llib/qt/LCommandRouting.h"
 #include "llib/qt/LExplorerBar.h"
@@ -44,8 +47,10 @@ inline constexpr int kMainDialogDiagramBlocks = 13;
 
 class MainDialog : public LMainWindow,
                    public LTimerHandler,
+                   public LEngineNotifyHandler,
                    public LQueuedNotifyDataHandler,
-                   public LInterWinMessageHandler {
+                   public LInterWinMessageHandler,
+                   public LTEVAPIServerHandler {
 public:
     // Opens the default business; starts no thread and shows nothing.
     MainDialog();
@@ -140,11 +145,11 @@ public:
     // --- Timers, notifications and handed-over commands ---
     void EvTimer(int id) override;
     // Notifications of the background service, already on the main thread.
-    void EvEngineNotify(unsigned type, const void* data, unsigned long size);
+    void EvEngineNotify(unsigned type, const void* data, unsigned long size) override;
     void EvQueuedNotifyData(unsigned type, const void* data, unsigned long length) override;
     void EvRunArguments(char** argv, int count) override;
     // Runs handed-over switches; answers 0 or -1 and writes at most 259 bytes of reply.
-    int EvAPICommand(int argc, char** argv, char* reply);
+    int EvAPICommand(int argc, char** argv, char* reply) override;
     void UpdateItemSyncThread();
     // Stops the automated e-mail thread within the join limit.
     void StopAutomatedEmailThread();
@@ -179,4 +184,6 @@ protected:
     // Set once cloud sync reports its first pass done.
     LSignalObject soInitialSync;
     bool bStartWizard = true;
+    // The client of the background service; the process's proxy while the window lives.
+    MainEngineProxy mainEngineProxy;
 };

@@ -11,10 +11,14 @@
 #include "app/net/LFileStoreSyncThread.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFile.h"
+#include "llib/gen/LServiceMessage.h"
+#include "llib/gen/LWebPage.h"
 #include "llib/net/LCloud.h"
+#include "llib/platform/LWebletServerDesktop.h"
 #include "llib/qt/LAlert.h"
 #include "llib/qt/LNotYetAvailable.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,8 +60,20 @@ void MainDialog::EvTimer(int id) {
     case kMainTimerTodo:
         UpdateTodo();
         return;
+    case kMainTimerWebServerState:
+        LWebletServerEnable(LWebletServerIsEnabled());
+        return;
+    case kMainTimerWebServerRestart:
+        mainEngineProxy.Control(kServiceCommandRestartWeb, nullptr, 0);
+        return;
+    case kMainTimerOpenWebAddress: {
+        char address[kLFixedBufferSize];
+        snprintf(address, sizeof address, "http://127.0.0.1:%u/",
+                 static_cast<unsigned>(LWebletServerGetPort()));
+        LOpenWebPage(address);
+        return;
+    }
     default:
-        // 2, 9 and 12 drive the web server, which comes with the background service.
         return;
     }
 }
@@ -71,8 +87,11 @@ void MainDialog::EvEngineNotify(unsigned type, const void*, unsigned long) {
     case kEngineRestartItemSync:
         UpdateItemSyncThread();
         return;
+    case kServiceCommandWebSettingsChanged:
+        mainEngineProxy.Control(kServiceCommandRestartWeb, nullptr, 0);
+        return;
     default:
-        // The web-server notifications come with the background service.
+        // The routing assistant (0x100000C) comes with the web access settings.
         return;
     }
 }
@@ -125,15 +144,9 @@ void MainDialog::EvQueuedNotifyData(unsigned type, const void* data, unsigned lo
 void MainDialog::EvRunArguments(char** argv, int count) {
     if (count <= 1)
         return;
+    // The reply stays here: the hand-over is one-way.
     std::vector<char> reply(kHandedOverReplySize);
-    const char* command = argv[1];
-    // The two commands the program answers itself; the reply stays here (one-way hand-over).
-    if (strcmp(command, "-testapi") == 0)
-        SetReply(reply.data(), "OK");
-    else if (strcmp(command, "-version") == 0)
-        SetReply(reply.data(), kLAppProgramVersion);
-    else
-        EvAPICommand(count - 1, argv + 1, reply.data());
+    ExecuteCommand(count - 1, argv + 1, reply.data());
 }
 
 int MainDialog::EvAPICommand(int argc, char** argv, char* reply) {

@@ -2,7 +2,7 @@
 
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LLog.h"
-#include "llib/platform/LWebletServerSettings.h"
+#include "llib/platform/LWebletServerDesktop.h"
 
 #include <atomic>
 

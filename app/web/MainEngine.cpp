@@ -4,7 +4,7 @@
 #include "llib/gen/LLog.h"
 #include "llib/gen/LServiceMessage.h"
 #include "llib/net/LEmailBackground.h"
-#include "llib/platform/LWebletServerSettings.h"
+#include "llib/platform/LWebletServerDesktop.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "llib/platform/LWebletServerSettings.h"
+#include "llib/platform/LWebletServerDesktop.h"
 
 #include "llib/gen/LServiceMessage.h"
 #include "llib/gen/LString.h"
