@@ -5,6 +5,7 @@
 // buffer of 64 KiB, which goes out when full and when the script returns.
 
 #include "llib/gen/LHashTable.h"
+#include "llib/gen/LPrintfArg.h"
 #include "llib/gen/LProcessInterface.h"
 #include "llib/gen/LString.h"
 
@@ -121,6 +122,12 @@ public:
     bool Flush();
     // Sends the buffered bytes and then these at once, with this time-out.
     bool SendNow(const void* bytes, size_t length, unsigned timeoutMs);
+    // Formats into the output buffer (wfprintf); answers the formatted length.
+    size_t PrintArgs(const char* format, const LPrintfArg* args, size_t count);
+    // The free room of the output buffer, for writers that fill it directly (a file
+    // read): Commit counts what they put there.
+    char* GetOutputRoom(size_t& room);
+    void CommitOutput(size_t length);
     bool IsSendFailed() const { return m_bSendFailed; }
     // Bytes written since the last reset (buffered or sent): tells whether a script
     // answered at all.
@@ -131,6 +138,8 @@ public:
     void SetOutputBuffer(char* buffer) { m_pOutput = buffer; }
 
 private:
+    bool SendRaw(const void* bytes, size_t length, unsigned timeoutMs);
+
     char* m_pOutput = nullptr;
     size_t m_outputLength = 0;
     unsigned long long m_bytesWritten = 0;

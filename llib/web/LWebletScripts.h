@@ -71,11 +71,18 @@ bool LWebletIsServablePath(const char* scriptPath);
 // regular file. -1 when there is none (errno tells).
 int LWebletOpenBeneath(const char* root, const char* relativePath);
 
+// The same beneath an open folder.
+int LWebletOpenBeneathAt(int root, const char* relativePath);
+
 // Answers the request with the file relativePath beneath root (no root: the path is
 // used as given, for the library's own downloads). True when the whole answer was sent;
 // false also when no file was found, after its 404 (notFound tells).
 bool LWebletServeFile(LWebletForm& form, const char* root, const char* relativePath,
                       bool* notFound = nullptr);
+
+// The file from the first root that has it; the 404 when none has.
+bool LWebletServeFileFromRoots(LWebletForm& form, const char* const* roots, size_t rootCount,
+                               const char* relativePath, bool* notFound = nullptr);
 
 // A complete download of a memory buffer; name is cleaned for the header.
 bool LWebletServeBuffer(LWebletForm& form, const void* data, size_t length, const char* type,
