@@ -395,6 +395,9 @@ TEST_F(WebServerTest, SessionLookupsAreLimitedPerAddress) {
     // A valid session white-lists the address.
     Response r = Exchange(m_port, Get("/echo", "Cookie: tallion_sess=good\r\n"), "127.0.0.12");
     EXPECT_NE(r.body.find("session=1"), std::string::npos);
+    // The session is written back after the answer went out.
+    for (int i = 0; i < 200 && sessions.flushes == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(sessions.flushes, 1);
     EXPECT_TRUE(gNetIPRateLimitSessions.IsWhiteListed(peer));
     EXPECT_TRUE(gNetIPRateLimitConnections.IsWhiteListed(peer));
