@@ -803,6 +803,12 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
                               requestNumber < m_limits.keepAliveMaxRequests;
 
     if (contentLength > 0) {
+        // A client that waits for leave to send its body gets it at once.
+        if (strcasecmp(m_form.GetHeader("Expect"), "100-continue") == 0 && version >= 11) {
+            static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+            if (!m_form.SendNow(kContinue, sizeof kContinue - 1, m_limits.answerTimeoutMs))
+                return false;
+        }
         const Read body = ReadBody(contentLength, SteadyMs() + m_limits.bodyTimeoutMs);
         if (body != Read::Ok)
             return false;

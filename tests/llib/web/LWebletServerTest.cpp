@@ -1,3 +1,4 @@
+#include "llib/gen/LUserSettings.h"
 #include "llib/web/LNetIPRateLimit.h"
 #include "llib/web/LWebletForm.h"
 #include "llib/web/LWebletScripts.h"
@@ -5,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -438,6 +441,70 @@ TEST_F(WebServerTest, StopIsBounded) {
     EXPECT_TRUE(Counters().blockingEnded.WaitSignal(5000));
     EXPECT_TRUE(blocked.WaitClosed(2000));
     Counters().releaseBlocking.Reset();
+}
+
+TEST_F(WebServerTest, ListensOnTheConfiguredAddressOnly) {
+    Start();
+    WriteFile("a.css", "x");
+    // Bound to 127.0.0.1: another loopback address of this computer is not served.
+    EXPECT_EQ(Exchange(m_port, Get("/a.css")).status, 200);
+    {
+        int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(m_port));
+        inet_pton(AF_INET, "127.0.0.2", &address.sin_addr);
+        EXPECT_NE(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(s);
+    }
+    m_server.StopServer();
+    Start([](LWebletServerSettings& s) { strcpy(s.szListenAddress, "0.0.0.0"); });
+    {
+        int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(m_port));
+        inet_pton(AF_INET, "127.0.0.2", &address.sin_addr);
+        EXPECT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(s);
+    }
+    // Anything but a dotted address is refused before a thread starts.
+    m_server.StopServer();
+    LWebletServerSettings bad;
+    strcpy(bad.szListenAddress, "localhost");
+    EXPECT_FALSE(m_server.StartServer(bad));
+}
+
+TEST_F(WebServerTest, SettingsFromTheUserSettings) {
+    LWebletServerSettings settings;
+    settings.ReadUserSettings();
+    EXPECT_STREQ(settings.szListenAddress, "127.0.0.1");
+    EXPECT_TRUE(std::string(settings.szWebFolder).ends_with("/Web"));
+    EXPECT_TRUE(std::string(settings.szResourcesWebFolder).ends_with("/web"));
+    EXPECT_STREQ(settings.strRateLimitExempt.c_str(), "");
+    LUserSettingSetString("WebServer", "ListenAddress", "0.0.0.0");
+    LUserSettingSetString("WebServer", "AllowedHosts", "shop.example, office");
+    LUserSettingSetString("WebServer", "RateLimitExempt", "127.0.0.1");
+    LUserSettingSetString("Routing", "StaticIPAddress", "203.0.113.5");
+    LUserSettingSetString("Routing", "DomainName", "tallion.example.jp");
+    settings.ReadUserSettings();
+    EXPECT_STREQ(settings.szListenAddress, "0.0.0.0");
+    EXPECT_STREQ(settings.strAllowedHosts.c_str(),
+                 "shop.example, office,203.0.113.5,tallion.example.jp");
+    EXPECT_STREQ(settings.strRateLimitExempt.c_str(), "127.0.0.1");
+    EXPECT_EQ(settings.port, LWebletServerSettings::kDefaultPort);
+}
+
+TEST_F(WebServerTest, ExpectContinueGetsLeaveAtOnce) {
+    Start();
+    RawClient client;
+    ASSERT_TRUE(client.Connect(m_port));
+    ASSERT_TRUE(client.Send("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 3\r\n"
+                            "Expect: 100-continue\r\n\r\n"));
+    Response interim = client.Read(1000);
+    EXPECT_EQ(interim.status, 100);
+    ASSERT_TRUE(client.Send("a=5"));
+    EXPECT_EQ(client.Read().body, "path=echo;a=5;b=;mobile=0;post=1;body=3;cookie=;session=0");
 }
 
 } // namespace
