@@ -24,17 +24,21 @@ void LTCPListenerBase<Socket, Data>::ListenOnce() {
         return;
     int reuse = 1;
     setsockopt(listening, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    // Every local address at the port.
     sockaddr_in address = {};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_addr.s_addr = htonl(m_bindAddress);
     address.sin_port = htons(m_port);
     if (bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         if (errno == EADDRINUSE)
             BindConflict();
     } else if (listen(listening, kBacklog) == 0) {
+        sockaddr_in bound = {};
+        socklen_t length = sizeof bound;
+        if (getsockname(listening, reinterpret_cast<sockaddr*>(&bound), &length) == 0)
+            m_boundPort = ntohs(bound.sin_port);
         Listening();
         AcceptLoop(listening);
+        m_boundPort = 0;
     }
     close(listening);
 }

@@ -1,0 +1,207 @@
+#include "llib/web/LWebletForm.h"
+
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LEscape.h"
+#include "llib/gen/LPrintf.h"
+#include "llib/net/LSSLSocket.h"
+
+#include <atomic>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+std::atomic<LWebletSessionSteps*> gpSessionSteps{nullptr};
+
+// Pages and downloads: the length plus 60 s, as the writers of the pages expect.
+constexpr unsigned kWriteTimeoutBaseMs = 60000;
+
+unsigned WriteTimeout(size_t length) {
+    const unsigned long long total = kWriteTimeoutBaseMs + static_cast<unsigned long long>(length);
+    return total >= kLWaitForever ? kLWaitForever - 1 : static_cast<unsigned>(total);
+}
+
+} // namespace
+
+void LWebletSetSessionSteps(LWebletSessionSteps* steps) {
+    gpSessionSteps.store(steps);
+}
+
+LWebletSessionSteps* LWebletGetSessionSteps() {
+    return gpSessionSteps.load();
+}
+
+void LWebletCookieData::LoadCookieData(const char* text) {
+    const char* p = text ? text : "";
+    while (*p) {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        const char* name = p;
+        while (*p && *p != '=' && *p != ';')
+            ++p;
+        size_t nameLength = static_cast<size_t>(p - name);
+        while (nameLength > 0 && (name[nameLength - 1] == ' ' || name[nameLength - 1] == '\t'))
+            --nameLength;
+        const char* value = p;
+        size_t valueLength = 0;
+        if (*p == '=') {
+            value = ++p;
+            while (*p && *p != ';')
+                ++p;
+            valueLength = static_cast<size_t>(p - value);
+        }
+        if (*p == ';')
+            ++p;
+        if (nameLength == 0 || nameLength >= kLFixedBufferSize)
+            continue;
+        char nameText[kLFixedBufferSize];
+        memcpy(nameText, name, nameLength);
+        nameText[nameLength] = 0;
+        // At most 259 bytes of the raw value, then of the decoded one, each on a whole
+        // character.
+        char raw[kLFixedBufferSize];
+        LCharsetsCopyCut(raw, sizeof raw, value, valueLength);
+        char decoded[kLFixedBufferSize];
+        LFixedLengthStringWriterTemplate<char> writer(decoded, sizeof decoded - 1);
+        LURIDecodeToWriterDirect(writer, raw);
+        const size_t length =
+            LCharsetsUTF8CutLength(decoded, writer.GetLength(), kLFixedBufferSize - 1);
+        decoded[length] = 0;
+        SetString(nameText, decoded);
+    }
+}
+
+const char* LWebletHeaders::Get(const char* name, const char* defaultText) const {
+    for (size_t i = m_count; i-- > 0;)
+        if (strcasecmp(m_items[i].pName, name) == 0)
+            return m_items[i].pValue;
+    return defaultText;
+}
+
+size_t LWebletHeaders::Count(const char* name) const {
+    size_t count = 0;
+    for (size_t i = 0; i < m_count; ++i)
+        count += strcasecmp(m_items[i].pName, name) == 0;
+    return count;
+}
+
+bool LWebletHeaders::Add(const char* name, const char* value) {
+    if (m_count == kMaxCount)
+        return false;
+    m_items[m_count++] = {name, value};
+    return true;
+}
+
+LWebletForm::~LWebletForm() = default;
+
+void LWebletForm::GetClientAddressText(char* out) const {
+    tplsnprintf(out, 16, "%d.%d.%d.%d", ipAddress[0], ipAddress[1], ipAddress[2], ipAddress[3]);
+}
+
+bool LWebletForm::Write(const void* bytes, size_t length) {
+    if (m_bSendFailed)
+        return false;
+    m_bytesWritten += length;
+    if (!m_pOutput)
+        return SendRaw(bytes, length, WriteTimeout(length));
+    const char* next = static_cast<const char*>(bytes);
+    while (length > 0) {
+        if (m_outputLength == kOutputBufferSize && !Flush())
+            return false;
+        // A piece larger than the whole buffer goes straight out.
+        if (m_outputLength == 0 && length >= kOutputBufferSize)
+            return SendRaw(next, length, WriteTimeout(length));
+        const size_t room = kOutputBufferSize - m_outputLength;
+        const size_t piece = length < room ? length : room;
+        memcpy(m_pOutput + m_outputLength, next, piece);
+        m_outputLength += piece;
+        next += piece;
+        length -= piece;
+    }
+    return true;
+}
+
+bool LWebletForm::Flush() {
+    if (m_bSendFailed)
+        return false;
+    if (m_outputLength == 0)
+        return true;
+    const size_t length = m_outputLength;
+    m_outputLength = 0;
+    if (!pSocket || !pProcess ||
+        ProcessSend(*pProcess, *pSocket, m_pOutput, length, WriteTimeout(length)) != kLProcessDone)
+        m_bSendFailed = true;
+    return !m_bSendFailed;
+}
+
+bool LWebletForm::SendNow(const void* bytes, size_t length, unsigned timeoutMs) {
+    m_bytesWritten += length;
+    return SendRaw(bytes, length, timeoutMs);
+}
+
+size_t LWebletForm::PrintArgs(const char* format, const LPrintfArg* args, size_t count) {
+    if (m_bSendFailed)
+        return 0;
+    if (m_pOutput) {
+        // Straight into the buffer; what does not fit goes after a flush, and a text
+        // larger than the whole buffer is formatted apart.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const size_t start = m_outputLength;
+            LFixedLengthStringWriterTemplate<char> writer(m_pOutput, kOutputBufferSize, start);
+            tplprintf(writer, format, args, count);
+            if (!writer.WasCut()) {
+                m_outputLength = writer.GetLength();
+                m_bytesWritten += m_outputLength - start;
+                return m_outputLength - start;
+            }
+            if (start == 0 || !Flush())
+                break;
+        }
+        if (m_bSendFailed)
+            return 0;
+    }
+    LStringLongTemplate<char> text;
+    LUTF8EncodeWriter writer(text);
+    tplprintf(writer, format, args, count);
+    const size_t length = writer.GetLength();
+    writer.Terminate();
+    Write(text.c_str(), length);
+    return length;
+}
+
+char* LWebletForm::GetOutputRoom(size_t& room) {
+    room = m_pOutput && !m_bSendFailed ? kOutputBufferSize - m_outputLength : 0;
+    return m_pOutput ? m_pOutput + m_outputLength : nullptr;
+}
+
+void LWebletForm::CommitOutput(size_t length) {
+    m_outputLength += length;
+    m_bytesWritten += length;
+}
+
+bool LWebletForm::SendRaw(const void* bytes, size_t length, unsigned timeoutMs) {
+    if (!Flush())
+        return false;
+    if (length == 0)
+        return true;
+    if (!pSocket || !pProcess ||
+        ProcessSend(*pProcess, *pSocket, bytes, length, timeoutMs) != kLProcessDone)
+        m_bSendFailed = true;
+    return !m_bSendFailed;
+}
+
+void LWebletForm::Reset() {
+    parameters.Clear();
+    cookies.Clear();
+    headers.Clear();
+    szScriptPath[0] = 0;
+    pSession = nullptr;
+    bKeepAlive = false;
+    bMobile = false;
+    bPost = false;
+    strAnswerHeaders.Empty();
+    strBody.Empty();
+    m_outputLength = 0;
+    m_bytesWritten = 0;
+    m_bSendFailed = false;
+}

@@ -1,0 +1,147 @@
+#pragma once
+// One HTTP request as the connection thread hands it to a script: its parameters,
+// cookies and headers, the client, the session, and the connection the answer goes to.
+// Scripts write their answer with wfprintf (LWebletScripts.h) into the form's output
+// buffer of 64 KiB, which goes out when full and when the script returns.
+
+#include "llib/gen/LHashTable.h"
+#include "llib/gen/LPrintfArg.h"
+#include "llib/gen/LProcessInterface.h"
+#include "llib/gen/LString.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class LSSLSocketTCP;
+class LWebletForm;
+// The session of a request; the session store defines it.
+class LWebletSessionDataFileBased;
+
+// Cookies of the "Cookie" header, values URL-decoded and cut to 259 bytes on a whole
+// character; a repeated name keeps the later value.
+class LWebletCookieData : public LHashTableTemplate<char> {
+public:
+    void LoadCookieData(const char* text);
+};
+
+// The request's header lines: names compared ignoring case (as HTTP has them), a name
+// sent twice answers its later value. At most kMaxCount lines.
+class LWebletHeaders {
+public:
+    static constexpr size_t kMaxCount = 64;
+
+    // The value, or defaultText when the header was not sent.
+    const char* Get(const char* name, const char* defaultText = "") const;
+    // How often the header was sent.
+    size_t Count(const char* name) const;
+    size_t GetCount() const { return m_count; }
+    const char* GetName(size_t i) const { return m_items[i].pName; }
+    const char* GetValue(size_t i) const { return m_items[i].pValue; }
+
+    void Clear() { m_count = 0; }
+    // Keeps the pointers, which must outlive the request; false when full.
+    bool Add(const char* name, const char* value);
+
+private:
+    struct Item {
+        const char* pName;
+        const char* pValue;
+    };
+    Item m_items[kMaxCount] = {};
+    size_t m_count = 0;
+};
+
+// What the connection thread asks of the session store. Until one is installed
+// (LWebletSetSessionSteps) a script gets no session.
+class LWebletSessionSteps {
+public:
+    virtual ~LWebletSessionSteps() = default;
+    // Loads the session named by the id into form.pSession; false when the id names no
+    // valid session (form.pSession then stays null).
+    virtual bool LoadSession(LWebletForm& form, const char* id) = 0;
+    // After the request: writes the session back when it changed and frees it.
+    virtual void FlushSession(LWebletForm& form) = 0;
+};
+
+// Installs the session store for every connection (null removes it); the store must
+// live while a web server runs.
+void LWebletSetSessionSteps(LWebletSessionSteps* steps);
+LWebletSessionSteps* LWebletGetSessionSteps();
+
+class LWebletForm {
+public:
+    static constexpr size_t kOutputBufferSize = 65536;
+
+    LWebletForm() = default;
+    ~LWebletForm();
+    LWebletForm(const LWebletForm&) = delete;
+    LWebletForm& operator=(const LWebletForm&) = delete;
+
+    // The connection thread (for sends, time-outs and stop tests).
+    LProcessInterface* pProcess = nullptr;
+    // The connection; every answer is written to it.
+    LSSLSocketTCP* pSocket = nullptr;
+    // Query parameters, then those of the body, URL-decoded.
+    LHashTableTemplate<char> parameters;
+    LWebletCookieData cookies;
+    LWebletHeaders headers;
+    // The decoded request path without its leading "/" and without the query.
+    char szScriptPath[kLFixedBufferSize] = {};
+    // IPv4 address of the client, first octet first.
+    uint8_t ipAddress[4] = {};
+    LWebletSessionDataFileBased* pSession = nullptr;
+    // Set by a script after a complete answer that lets the connection stay open.
+    bool bKeepAlive = false;
+    // The User-Agent names a phone.
+    bool bMobile = false;
+    // The connection is TLS.
+    bool bTLS = false;
+    // The method was POST (else GET).
+    bool bPost = false;
+    // Header lines ("Name: value\r\n" each) that the page writing the answer puts into it.
+    LStringLongTemplate<char> strAnswerHeaders;
+    // The request body as received (empty without one).
+    LStringLongTemplate<char> strBody;
+
+    // Parameter lookups by exact name.
+    const char* GetParm(const char* name, const char* defaultText = "") const {
+        return parameters.GetParm(name, defaultText);
+    }
+    const char* GetHeader(const char* name, const char* defaultText = "") const {
+        return headers.Get(name, defaultText);
+    }
+    const char* GetCookie(const char* name, const char* defaultText = "") const {
+        return cookies.GetParm(name, defaultText);
+    }
+    // The client address in dotted form (16 bytes).
+    void GetClientAddressText(char* out) const;
+
+    // Output: bytes are buffered and sent when the buffer is full or on Flush; a failed
+    // send drops everything after it (IsSendFailed tells).
+    bool Write(const void* bytes, size_t length);
+    bool Flush();
+    // Sends the buffered bytes and then these at once, with this time-out.
+    bool SendNow(const void* bytes, size_t length, unsigned timeoutMs);
+    // Formats into the output buffer (wfprintf); answers the formatted length.
+    size_t PrintArgs(const char* format, const LPrintfArg* args, size_t count);
+    // The free room of the output buffer, for writers that fill it directly (a file
+    // read): Commit counts what they put there.
+    char* GetOutputRoom(size_t& room);
+    void CommitOutput(size_t length);
+    bool IsSendFailed() const { return m_bSendFailed; }
+    // Bytes written since the last reset (buffered or sent): tells whether a script
+    // answered at all.
+    unsigned long long GetBytesWritten() const { return m_bytesWritten; }
+
+    // The connection thread's part: a fresh request on the same connection.
+    void Reset();
+    void SetOutputBuffer(char* buffer) { m_pOutput = buffer; }
+
+private:
+    bool SendRaw(const void* bytes, size_t length, unsigned timeoutMs);
+
+    char* m_pOutput = nullptr;
+    size_t m_outputLength = 0;
+    unsigned long long m_bytesWritten = 0;
+    bool m_bSendFailed = false;
+};

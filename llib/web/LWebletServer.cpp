@@ -1,0 +1,1011 @@
+#include "llib/web/LWebletServer.h"
+
+#include "llib/gen/LClock.h"
+#include "llib/gen/LDebugThreads.h"
+#include "llib/gen/LDetachedThread.h"
+#include "llib/gen/LFile.h"
+#include "llib/gen/LLog.h"
+#include "llib/gen/LUserSettings.h"
+#include "llib/net/LIPAddress.h"
+#include "llib/net/LSSLSocket.h"
+#include "llib/net/LTCPListener.h"
+#include "llib/web/LNetIPRateLimit.h"
+#include "llib/web/LWebletLog.h"
+#include "llib/web/LWebletScripts.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <strings.h>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr const char* kNoSniff = "X-Content-Type-Options: nosniff\r\n";
+constexpr const char* kSessionCookie = "tallion_sess";
+constexpr unsigned kSessionRefusedPauseMs = 550;
+constexpr long long kRateLogPeriodMs = 30000;
+// After an answer that closes: how long unread request bytes are drained, so that the
+// close does not reset the connection before the client read the answer.
+constexpr unsigned kLingerMs = 500;
+constexpr size_t kLingerBytes = 65536;
+constexpr size_t kInitialInputSize = 16384;
+constexpr unsigned kStopPollMs = 20;
+
+constexpr const char* kGreyListPaths[] = {
+    "/.env",
+    "/.git",
+    "/_asterisk/",
+    "/_ignition/execute-solution",
+    "/actuator/health",
+    "/api/jsonws/invoke",
+    "/Autodiscover/Autodiscover.xml",
+    "/ecp/Current/exporttool/microsoft.exchange.ediscovery.exporttool.application",
+    "/GponForm/diag_Form",
+    "/manager/html",
+    "/mifs/.;/services/LogService",
+    "/mgmt/tm/util/bash",
+    "/owa/auth/logon.aspx",
+    "/owa/auth/x.js",
+    "/solr/",
+    "/solr/admin/info/system",
+    "/webadmin/Index.action",
+    "/webfig/",
+    "/wp-admin",
+    "/wp-content/plugins/wp-file-manager/readme.txt",
+};
+
+using SteadyClock = std::chrono::steady_clock;
+
+long long SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               SteadyClock::now().time_since_epoch())
+        .count();
+}
+
+// A warning written at most once per period (the rate-limit lines, which a flood would
+// otherwise write for every connection).
+template <class... A>
+void WarnRateLimited(std::atomic<long long>& last, const char* format, const A&... args) {
+    const long long now = SteadyMs();
+    long long previous = last.load();
+    if (previous != 0 && now - previous < kRateLogPeriodMs)
+        return;
+    if (!last.compare_exchange_strong(previous, now))
+        return;
+    LOGWARNF(format, args...);
+}
+
+std::atomic<long long> gLastConnectionLimitLog{0};
+std::atomic<long long> gLastSessionLimitLog{0};
+
+bool IsHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int HexValue(char c) {
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+// Every "%" followed by two hexadecimal digits.
+bool IsPercentEncodingValid(const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] == '%') {
+            if (i + 2 >= length || !IsHex(text[i + 1]) || !IsHex(text[i + 2]))
+                return false;
+            i += 2;
+        }
+    return true;
+}
+
+enum class PathDecode { Ok, Bad, TooLong, HasNul };
+
+// The request path decoded strictly ("+" stays): a bad escape is refused, a decoded NUL
+// noted, nothing cut.
+PathDecode DecodePath(const char* path, size_t length, char* out, size_t size) {
+    size_t written = 0;
+    bool hasNul = false;
+    for (size_t i = 0; i < length; ++i) {
+        char c = path[i];
+        if (c == '%') {
+            if (i + 2 >= length || !IsHex(path[i + 1]) || !IsHex(path[i + 2]))
+                return PathDecode::Bad;
+            c = static_cast<char>(HexValue(path[i + 1]) * 16 + HexValue(path[i + 2]));
+            i += 2;
+        }
+        if (c == 0) {
+            hasNul = true;
+            continue;
+        }
+        if (written + 1 >= size)
+            return PathDecode::TooLong;
+        out[written++] = c;
+    }
+    out[written] = 0;
+    return hasNul ? PathDecode::HasNul : PathDecode::Ok;
+}
+
+bool ContainsIgnoringCase(const char* text, const char* word) {
+    return strcasestr(text, word) != nullptr;
+}
+
+bool IsMobileAgent(const char* agent) {
+    return strstr(agent, "iPhone") || (strstr(agent, "Android") && strstr(agent, "Mobile")) ||
+           strstr(agent, "BlackBerry") || strstr(agent, "IEMobile") || strstr(agent, "Windows CE");
+}
+
+bool IsBotPath(const char* path) {
+    for (const char* entry : kGreyListPaths)
+        if (strcmp(path, entry) == 0)
+            return true;
+    const char* dot = strrchr(path, '.');
+    return dot && strcasecmp(dot, ".php") == 0 && !strchr(dot, '/');
+}
+
+void AppendList(std::vector<std::string>& out, const char* text) {
+    const char* p = text ? text : "";
+    while (*p) {
+        while (*p == ',' || *p == ';' || *p == ' ' || *p == '\t')
+            ++p;
+        const char* start = p;
+        while (*p && *p != ',' && *p != ';' && *p != ' ' && *p != '\t')
+            ++p;
+        if (p > start) {
+            std::string item(start, p);
+            for (char& c : item)
+                c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+            out.push_back(item);
+        }
+    }
+}
+
+void JoinFolder(char* out, const char* folder, const char* name) {
+    const size_t length = strlen(folder);
+    tplsnprintf(out, kLFixedBufferSize, "%s%s%s", folder,
+                length > 0 && folder[length - 1] == '/' ? "" : "/", name);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// The listener and its connections.
+
+class LWebletConnectionThread;
+
+template <class Listener>
+class LWebletServerListener : public Listener {
+public:
+    LWebletServerListener(LWebletServer& server, const LWebletServerSettings& settings,
+                          uint32_t bindAddress);
+    ~LWebletServerListener() override { this->StopThreadNow(); }
+
+    // Host header check (DNS rebinding): this computer's names and addresses and the
+    // configured ones.
+    bool IsHostAllowed(LProcessInterface& process, const char* host);
+    void ConnectionEnded(uint32_t address);
+
+    LWebletServer& m_server;
+    LWebletServerSettings m_settings;
+    std::vector<std::string> m_allowedHosts;
+    std::atomic<bool> m_bBindConflict{false};
+    std::atomic<bool> m_bListening{false};
+    LSignalObject m_listeningSignal;
+    std::atomic<size_t> m_connectionCount{0};
+
+    // Declared before the owner: connection threads use them until the owner is gone.
+    std::mutex m_mtxAddresses;
+    std::unordered_map<uint32_t, size_t> m_addressCounts;
+    LDetachedThreadsOwner m_owner;
+
+protected:
+    void ThreadFunction() override {
+        LDebugThreadSetName("WEBL");
+        Listener::ThreadFunction();
+    }
+    void NewConnection(LIPSocketTCP& socket) override;
+    void BindConflict() override;
+    void Listening() override;
+};
+
+class LWebletConnectionThread : public LDetachedThread {
+public:
+    LWebletConnectionThread(LWebletServerListener<LTCPListener>& listener, int descriptor,
+                            uint32_t address);
+    ~LWebletConnectionThread() override;
+
+    void SetError(const char* text) override;
+
+protected:
+    void ThreadFunction() override;
+
+private:
+    enum class Read { Ok, Closed, TimedOut, Stopped, LineTooLong, TooManyLines };
+
+    void Serve();
+    // One request; false when the connection ends after it.
+    bool ServeRequest(unsigned requestNumber);
+    // Waits until bytes arrive or the deadline (steady ms) passes.
+    Read Fill(long long deadline);
+    Read ReadHead(long long deadline, size_t& headEnd, size_t& lines);
+    Read ReadBody(unsigned long long length, long long deadline);
+    void AnswerAndClose(const char* status, const char* extra = "");
+    void LingeringClose();
+    void LogRequest(bool warning, const char* format, const char* a, const char* b = nullptr);
+
+    LWebletServerListener<LTCPListener>& m_listener;
+    const LWebletServerLimits& m_limits;
+    LSSLSocketTCP m_socket;
+    uint32_t m_address;
+    char m_szAddress[16];
+    char m_szError[kLFixedBufferSize] = {};
+    std::vector<char> m_input;
+    size_t m_inputStart = 0;
+    size_t m_inputEnd = 0;
+    char* m_pOutput = nullptr;
+    LWebletForm m_form;
+};
+
+template <class Listener>
+LWebletServerListener<Listener>::LWebletServerListener(LWebletServer& server,
+                                                       const LWebletServerSettings& settings,
+                                                       uint32_t bindAddress)
+    : Listener(settings.port), m_server(server), m_settings(settings) {
+    this->SetBindAddress(bindAddress);
+    m_allowedHosts = {"localhost", "127.0.0.1"};
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) == 0 && name[0]) {
+        AppendList(m_allowedHosts, name);
+        std::string local = std::string(name) + ".local";
+        AppendList(m_allowedHosts, local.c_str());
+    }
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) == 0) {
+        for (ifaddrs* entry = interfaces; entry; entry = entry->ifa_next)
+            if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET) {
+                char text[INET_ADDRSTRLEN];
+                const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+                if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
+                    AppendList(m_allowedHosts, text);
+            }
+        freeifaddrs(interfaces);
+    }
+    AppendList(m_allowedHosts, settings.strAllowedHosts.c_str());
+}
+
+template <class Listener>
+bool LWebletServerListener<Listener>::IsHostAllowed(LProcessInterface& process, const char* host) {
+    // The name without its port and a final dot, in lower case.
+    std::string name(host);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+        name.pop_back();
+    const size_t colon = name.rfind(':');
+    if (colon != std::string::npos && name.find(']') == std::string::npos) {
+        const std::string port = name.substr(colon + 1);
+        if (port.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        name.erase(colon);
+    }
+    if (!name.empty() && name.back() == '.')
+        name.pop_back();
+    if (name.empty())
+        return false;
+    for (char& c : name)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    for (const std::string& allowed : m_allowedHosts)
+        if (name == allowed)
+            return true;
+    // The fully qualified name needs a look-up, kept for the process once made.
+    char fqdn[kLFixedBufferSize];
+    if (LIPGetLocalFQDN(process, fqdn) != kLProcessDone)
+        return false;
+    return strcasecmp(name.c_str(), fqdn) == 0;
+}
+
+template <class Listener>
+void LWebletServerListener<Listener>::ConnectionEnded(uint32_t address) {
+    {
+        std::lock_guard<std::mutex> guard(m_mtxAddresses);
+        auto found = m_addressCounts.find(address);
+        if (found != m_addressCounts.end() && --found->second == 0)
+            m_addressCounts.erase(found);
+    }
+    --m_connectionCount;
+}
+
+template <class Listener>
+void LWebletServerListener<Listener>::NewConnection(LIPSocketTCP& socket) {
+    // 1. The client's address.
+    const uint32_t address = ntohl(this->GetPeerAddress().sin_addr.s_addr);
+    const uint8_t octets[4] = {static_cast<uint8_t>(address >> 24),
+                               static_cast<uint8_t>(address >> 16),
+                               static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address)};
+    char dotted[16];
+    tplsnprintf(dotted, sizeof dotted, "%d.%d.%d.%d", octets[0], octets[1], octets[2], octets[3]);
+    // 2. The connection rate of the address; a flood is closed unanswered.
+    const bool exempt = gNetIPRateLimitConnections.IsExempt(octets);
+    if (gNetIPRateLimitConnections.IncrementCountAndTestExceedsRateThreshold(
+            octets, kLNetRateConnectionsShort, kLNetRateConnectionsLong)) {
+        WarnRateLimited(gLastConnectionLimitLog,
+                        "IPRateLimit: HTTP接続が制限を超えました。IPをブロック %s", dotted);
+        return;
+    }
+    // 3. Connections at once, in all and per address.
+    const LWebletServerLimits& limits = m_settings.limits;
+    bool refused = false;
+    {
+        std::lock_guard<std::mutex> guard(m_mtxAddresses);
+        size_t& count = m_addressCounts[address];
+        if (m_connectionCount.load() >= limits.maxConnections ||
+            (!exempt && count >= limits.maxConnectionsPerAddress)) {
+            refused = true;
+            if (count == 0)
+                m_addressCounts.erase(address);
+        } else {
+            ++count;
+            ++m_connectionCount;
+        }
+    }
+    if (refused) {
+        static constexpr char kBusy[] = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: "
+                                        "0\r\nConnection: close\r\nRetry-After: 5\r\n"
+                                        "X-Content-Type-Options: nosniff\r\n\r\n";
+        // One try on the fresh socket, whose buffer has room: the listener never waits.
+        (void)!send(socket.GetDescriptor(), kBusy, sizeof kBusy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        return;
+    }
+    // 4. A thread of its own takes the connection.
+    auto* thread = new LWebletConnectionThread(*this, socket.Detach(), address);
+    if (thread->StartDetached(m_owner, kLThreadPriorityNormal) != 0) {
+        delete thread;
+        ConnectionEnded(address);
+    }
+}
+
+template <class Listener>
+void LWebletServerListener<Listener>::BindConflict() {
+    gLLog.Log("Web サーバーはTCP/IPポートにバインドできませんでした。", kLLogError);
+    m_bBindConflict = true;
+    LOGERRORF(
+        "ポート%dは他のプログラムが使っている可能性があります。",
+        static_cast<int>(m_settings.port ? m_settings.port : LWebletServerSettings::kDefaultPort));
+}
+
+template <class Listener>
+void LWebletServerListener<Listener>::Listening() {
+    m_bBindConflict = false;
+    m_bListening = true;
+    m_listeningSignal.Set();
+    m_server.Listening();
+}
+
+template class LWebletServerListener<LTCPListener>;
+
+LWebletConnectionThread::LWebletConnectionThread(LWebletServerListener<LTCPListener>& listener,
+                                                 int descriptor, uint32_t address)
+    : m_listener(listener), m_limits(listener.m_settings.limits), m_address(address) {
+    m_socket.AttachDescriptor(descriptor);
+    tplsnprintf(m_szAddress, sizeof m_szAddress, "%d.%d.%d.%d", address >> 24,
+                (address >> 16) & 255, (address >> 8) & 255, address & 255);
+}
+
+LWebletConnectionThread::~LWebletConnectionThread() {
+    StopThreadNow();
+    delete[] m_pOutput;
+}
+
+void LWebletConnectionThread::SetError(const char* text) {
+    tplsnprintf(m_szError, sizeof m_szError, "%s", text);
+}
+
+void LWebletConnectionThread::ThreadFunction() {
+    LDebugThreadSetName("WEBC");
+    Serve();
+    m_socket.CloseSocketAndContext();
+    m_listener.ConnectionEnded(m_address);
+}
+
+void LWebletConnectionThread::Serve() {
+    m_pOutput = new char[LWebletForm::kOutputBufferSize];
+    m_input.resize(kInitialInputSize);
+    m_form.pProcess = this;
+    m_form.pSocket = &m_socket;
+    m_form.SetOutputBuffer(m_pOutput);
+    for (unsigned request = 1; request <= m_limits.keepAliveMaxRequests; ++request)
+        if (!ServeRequest(request))
+            return;
+}
+
+LWebletConnectionThread::Read LWebletConnectionThread::Fill(long long deadline) {
+    if (m_inputStart > 0 && m_inputStart == m_inputEnd)
+        m_inputStart = m_inputEnd = 0;
+    if (m_inputEnd == m_input.size()) {
+        if (m_inputStart > 0) {
+            memmove(m_input.data(), m_input.data() + m_inputStart, m_inputEnd - m_inputStart);
+            m_inputEnd -= m_inputStart;
+            m_inputStart = 0;
+        } else {
+            m_input.resize(m_input.size() * 2);
+        }
+    }
+    for (;;) {
+        const ssize_t got = recv(m_socket.GetDescriptor(), m_input.data() + m_inputEnd,
+                                 m_input.size() - m_inputEnd, 0);
+        if (got > 0) {
+            m_inputEnd += static_cast<size_t>(got);
+            return Read::Ok;
+        }
+        if (got == 0)
+            return Read::Closed;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return Read::Closed;
+        const long long left = deadline - SteadyMs();
+        if (left <= 0)
+            return Read::TimedOut;
+        pollfd entries[2] = {{m_socket.GetDescriptor(), POLLIN, 0},
+                             {m_stop.GetReadDescriptor(), POLLIN, 0}};
+        const int ready = poll(entries, 2, static_cast<int>(left));
+        if (ready < 0 && errno != EINTR)
+            return Read::Closed;
+        if (entries[1].revents)
+            return Read::Stopped;
+    }
+}
+
+LWebletConnectionThread::Read LWebletConnectionThread::ReadHead(long long deadline, size_t& headEnd,
+                                                                size_t& lines) {
+    // Lines end at LF (a CR before it is dropped later); empty lines before the request
+    // line are skipped. The head ends at the first empty line after it.
+    lines = 0;
+    size_t scan = m_inputStart;
+    for (;;) {
+        while (scan < m_inputEnd) {
+            const char* begin = m_input.data() + scan;
+            const char* newline = static_cast<const char*>(memchr(begin, '\n', m_inputEnd - scan));
+            if (!newline)
+                break;
+            size_t length = static_cast<size_t>(newline - begin);
+            const size_t content = length > 0 && begin[length - 1] == '\r' ? length - 1 : length;
+            if (content > m_limits.maxLineBytes)
+                return Read::LineTooLong;
+            scan += length + 1;
+            if (content == 0) {
+                if (lines == 0) {
+                    m_inputStart = scan;
+                    continue;
+                }
+                headEnd = scan;
+                return Read::Ok;
+            }
+            if (++lines > m_limits.maxHeaderLines + 1)
+                return Read::TooManyLines;
+        }
+        if (m_inputEnd - scan > m_limits.maxLineBytes)
+            return Read::LineTooLong;
+        const size_t offset = scan - m_inputStart;
+        const Read read = Fill(deadline);
+        if (read != Read::Ok)
+            return read;
+        scan = m_inputStart + offset;
+    }
+}
+
+LWebletConnectionThread::Read LWebletConnectionThread::ReadBody(unsigned long long length,
+                                                                long long deadline) {
+    LStringLongTemplate<char>& body = m_form.strBody;
+    if (!body.GrowToSize(static_cast<size_t>(length) + 1))
+        return Read::Closed;
+    size_t have = std::min<size_t>(static_cast<size_t>(length), m_inputEnd - m_inputStart);
+    memcpy(body.GetData(), m_input.data() + m_inputStart, have);
+    m_inputStart += have;
+    while (have < length) {
+        const ssize_t got = recv(m_socket.GetDescriptor(), body.GetData() + have,
+                                 static_cast<size_t>(length) - have, 0);
+        if (got > 0) {
+            have += static_cast<size_t>(got);
+            continue;
+        }
+        if (got == 0)
+            return Read::Closed;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return Read::Closed;
+        const long long left = deadline - SteadyMs();
+        if (left <= 0)
+            return Read::TimedOut;
+        pollfd entries[2] = {{m_socket.GetDescriptor(), POLLIN, 0},
+                             {m_stop.GetReadDescriptor(), POLLIN, 0}};
+        if (poll(entries, 2, static_cast<int>(left)) < 0 && errno != EINTR)
+            return Read::Closed;
+        if (entries[1].revents)
+            return Read::Stopped;
+    }
+    body.GetData()[have] = 0;
+    body.SetLength(have);
+    return Read::Ok;
+}
+
+void LWebletConnectionThread::AnswerAndClose(const char* status, const char* extra) {
+    char answer[512];
+    const size_t length = tplsnprintf(
+        answer, sizeof answer, "HTTP/1.1 %s\r\nContent-Length: 0\r\nConnection: close\r\n%s%s\r\n",
+        status, extra, kNoSniff);
+    m_form.SendNow(answer, length, m_limits.answerTimeoutMs);
+}
+
+void LWebletConnectionThread::LingeringClose() {
+    // Unread request bytes would make the close a reset, which can destroy the answer
+    // before the client read it: drain what is there, briefly.
+    const int descriptor = m_socket.GetDescriptor();
+    if (descriptor < 0)
+        return;
+    shutdown(descriptor, SHUT_WR);
+    char scratch[4096];
+    size_t drained = 0;
+    const long long deadline = SteadyMs() + kLingerMs;
+    bool pending = m_inputEnd > m_inputStart;
+    for (;;) {
+        const ssize_t got = recv(descriptor, scratch, sizeof scratch, MSG_DONTWAIT);
+        if (got == 0)
+            return;
+        if (got > 0) {
+            pending = true;
+            drained += static_cast<size_t>(got);
+            if (drained > kLingerBytes)
+                return;
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || !pending)
+            return;
+        const long long left = deadline - SteadyMs();
+        if (left <= 0)
+            return;
+        pollfd entries[2] = {{descriptor, POLLIN, 0}, {m_stop.GetReadDescriptor(), POLLIN, 0}};
+        if (poll(entries, 2, static_cast<int>(left)) <= 0 || entries[1].revents)
+            return;
+    }
+}
+
+void LWebletConnectionThread::LogRequest(bool warning, const char* format, const char* a,
+                                         const char* b) {
+    char first[kLWebletLogRequestSize];
+    char second[kLWebletLogRequestSize];
+    LWebletLogEscape(first, sizeof first, a);
+    LWebletLogEscape(second, sizeof second, b ? b : "");
+    if (warning)
+        LOGWARNF(format, first, second);
+    else
+        LOGF(format, first, second);
+}
+
+bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
+    // 2. The head: the first request within the head time from the connection, a later
+    // one within the idle time for its first byte and the head time from there.
+    if (requestNumber > 1 && m_inputEnd == m_inputStart) {
+        const Read idle = Fill(SteadyMs() + m_limits.keepAliveIdleMs);
+        if (idle != Read::Ok)
+            return false;
+    }
+    size_t headEnd = 0;
+    size_t lines = 0;
+    const Read head = ReadHead(SteadyMs() + m_limits.headTimeoutMs, headEnd, lines);
+    if (head == Read::LineTooLong) {
+        AnswerAndClose(lines == 0 ? "414 URI Too Long" : "431 Request Header Fields Too Large");
+        LingeringClose();
+        return false;
+    }
+    if (head == Read::TooManyLines) {
+        AnswerAndClose("431 Request Header Fields Too Large");
+        LingeringClose();
+        return false;
+    }
+    if (head != Read::Ok)
+        return false;
+
+    // The head's lines, terminated in place.
+    char* const text = m_input.data() + m_inputStart;
+    const size_t headLength = headEnd - m_inputStart;
+    m_inputStart = headEnd;
+    std::vector<char*> lineStarts;
+    lineStarts.reserve(lines);
+    for (size_t i = 0, start = 0; i < headLength; ++i)
+        if (text[i] == '\n') {
+            size_t end = i;
+            if (end > start && text[end - 1] == '\r')
+                --end;
+            text[end] = 0;
+            text[i] = 0;
+            if (end > start)
+                lineStarts.push_back(text + start);
+            start = i + 1;
+        }
+    if (lineStarts.empty())
+        return false;
+
+    // 3. Method, target and version.
+    char* requestLine = lineStarts[0];
+    char* method = requestLine;
+    char* target = strchr(method, ' ');
+    if (target) {
+        *target++ = 0;
+        while (*target == ' ')
+            ++target;
+    } else {
+        target = method + strlen(method);
+    }
+    char* afterTarget = strchr(target, ' ');
+    int version = 0;
+    if (afterTarget) {
+        *afterTarget++ = 0;
+        const char* slash = strchr(afterTarget, '/');
+        if (slash) {
+            int major = 0, minor = 0;
+            const char* p = slash + 1;
+            while (*p >= '0' && *p <= '9' && major < 10)
+                major = major * 10 + (*p++ - '0');
+            if (*p == '.' && p[1] >= '0' && p[1] <= '9')
+                minor = p[1] - '0';
+            version = major * 10 + minor;
+        }
+    }
+
+    // 4. GET and POST only.
+    const bool isGet = strcmp(method, "GET") == 0;
+    const bool isPost = strcmp(method, "POST") == 0;
+    if (!isGet && !isPost) {
+        if (strcmp(method, "OPTIONS") == 0)
+            LogRequest(false, "Weblet: OPTIONS requested: %s (return error 501 Not Implemented)%s",
+                       m_szAddress);
+        else if (strcmp(method, "HEAD") == 0)
+            LogRequest(false, "Weblet: HEAD requested: %s (return error 501 Not Implemented)%s",
+                       m_szAddress);
+        else if (*method && strcmp(method, "PROPFIND") != 0)
+            LogRequest(true, "Weblet: Bad request method: %s %s", m_szAddress, method);
+        AnswerAndClose("501 Not Implemented");
+        LingeringClose();
+        return false;
+    }
+
+    // 5. A fresh request.
+    m_form.Reset();
+    m_form.bPost = isPost;
+    m_form.bTLS = m_socket.HasSession();
+    m_form.ipAddress[0] = static_cast<uint8_t>(m_address >> 24);
+    m_form.ipAddress[1] = static_cast<uint8_t>(m_address >> 16);
+    m_form.ipAddress[2] = static_cast<uint8_t>(m_address >> 8);
+    m_form.ipAddress[3] = static_cast<uint8_t>(m_address);
+
+    // 6. The query.
+    char* query = strchr(target, '?');
+    size_t pathLength = query ? static_cast<size_t>(query - target) : strlen(target);
+    if (query) {
+        *query++ = 0;
+        if (!IsPercentEncodingValid(query, strlen(query))) {
+            LogRequest(true, "Weblet: Bad query encoding: %s %s", m_szAddress, query);
+            AnswerAndClose("400 Bad Request");
+            LingeringClose();
+            return false;
+        }
+        m_form.parameters.LoadHTTPStringUTF8(query);
+    }
+
+    // 7. The decoded path, never cut.
+    char path[kLFixedBufferSize];
+    const PathDecode decoded = DecodePath(target, pathLength, path, sizeof path);
+    if (decoded == PathDecode::Bad) {
+        LogRequest(true, "Weblet: Bad request URI encoding: %s %s", m_szAddress, target);
+        AnswerAndClose("400 Bad Request");
+        LingeringClose();
+        return false;
+    }
+    // 8. An origin-form target.
+    if (decoded == PathDecode::TooLong || path[0] != '/') {
+        LogRequest(true, "Weblet: Invalid Request URI: %s %s", m_szAddress, target);
+        AnswerAndClose("404 Not Found");
+        LingeringClose();
+        return false;
+    }
+    // 9. Bot probes raise the address's counts.
+    if (IsBotPath(path)) {
+        gNetIPRateLimitConnections.IPGreyListSet(m_form.ipAddress);
+        LogRequest(false, "Weblet: Bot access request URI: %s %s", m_szAddress, path);
+        AnswerAndClose("404 Not Found");
+        LingeringClose();
+        return false;
+    }
+    // 10. The script path.
+    memcpy(m_form.szScriptPath, path + 1, strlen(path));
+
+    // 11. Header lines.
+    for (size_t i = 1; i < lineStarts.size(); ++i) {
+        char* line = lineStarts[i];
+        char* colon = strchr(line, ':');
+        const char* blank = strpbrk(line, " \t");
+        if (!colon || colon == line || (blank && blank < colon)) {
+            LogRequest(true, "Weblet: Bad header line: %s %s", m_szAddress, line);
+            AnswerAndClose("400 Bad Request");
+            LingeringClose();
+            return false;
+        }
+        *colon = 0;
+        char* value = colon + 1;
+        while (*value && static_cast<unsigned char>(*value) <= ' ')
+            ++value;
+        if (strcasecmp(line, "User-Agent") == 0 && IsMobileAgent(value))
+            m_form.bMobile = true;
+        m_form.headers.Add(line, value);
+    }
+
+    // The host the browser asked for must be this server (DNS rebinding).
+    const size_t hosts = m_form.headers.Count("Host");
+    if (hosts > 1 || (hosts == 0 && version >= 11)) {
+        AnswerAndClose("400 Bad Request");
+        LingeringClose();
+        return false;
+    }
+    if (hosts == 1 && !m_listener.IsHostAllowed(*this, m_form.GetHeader("Host"))) {
+        LogRequest(true, "Weblet: Host not allowed: %s %s", m_szAddress, m_form.GetHeader("Host"));
+        AnswerAndClose("421 Misdirected Request");
+        LingeringClose();
+        return false;
+    }
+    if (m_form.headers.Count("Transfer-Encoding") > 0) {
+        AnswerAndClose("501 Not Implemented");
+        LingeringClose();
+        return false;
+    }
+    // The body's length: one decimal number within the cap.
+    unsigned long long contentLength = 0;
+    const size_t lengths = m_form.headers.Count("Content-Length");
+    if (lengths > 1) {
+        AnswerAndClose("400 Bad Request");
+        LingeringClose();
+        return false;
+    }
+    if (lengths == 1) {
+        const char* p = m_form.GetHeader("Content-Length");
+        const char* start = p;
+        while (*p >= '0' && *p <= '9' && p - start < 19)
+            contentLength = contentLength * 10 + static_cast<unsigned>(*p++ - '0');
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (p == start || *p) {
+            AnswerAndClose("400 Bad Request");
+            LingeringClose();
+            return false;
+        }
+    }
+    if (contentLength > m_limits.maxBodyBytes) {
+        LogRequest(true, "Weblet: Content too long: %s %s", m_szAddress, m_form.szScriptPath);
+        AnswerAndClose("500 Content Length Too Long");
+        LingeringClose();
+        return false;
+    }
+
+    // 12. Keep-alive for a static file.
+    const bool mayKeepAlive = version >= 11 && isGet &&
+                              !ContainsIgnoringCase(m_form.GetHeader("Connection"), "close") &&
+                              requestNumber < m_limits.keepAliveMaxRequests;
+
+    if (contentLength > 0) {
+        // A client that waits for leave to send its body gets it at once.
+        if (strcasecmp(m_form.GetHeader("Expect"), "100-continue") == 0 && version >= 11) {
+            static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+            if (!m_form.SendNow(kContinue, sizeof kContinue - 1, m_limits.answerTimeoutMs))
+                return false;
+        }
+        const Read body = ReadBody(contentLength, SteadyMs() + m_limits.bodyTimeoutMs);
+        if (body != Read::Ok)
+            return false;
+    }
+
+    bool keepOpen = false;
+    bool readBody = false;
+    const LWebletScriptTreeItemTemplated* script = LWebletFindScript(m_form, isPost, readBody);
+    LWebletSessionSteps* steps = LWebletGetSessionSteps();
+    if (script) {
+        // 13. A script.
+        char threadName[32];
+        tplsnprintf(threadName, sizeof threadName, "WEB-%s", m_form.szScriptPath);
+        LDebugThreadSetName(threadName);
+        if (script->bChangesState && !isPost) {
+            AnswerAndClose("405 Method Not Allowed", "Allow: POST\r\n");
+            LingeringClose();
+            LDebugThreadSetName("WEBC");
+            return false;
+        }
+        m_form.cookies.LoadCookieData(m_form.GetHeader("Cookie"));
+        const char* id = m_form.GetCookie(kSessionCookie);
+        if (script->bNeedsSession) {
+            if (gNetIPRateLimitSessions.TestExceedsRateThreshold(
+                    m_form.ipAddress, kLNetRateSessionsShort, kLNetRateSessionsLong)) {
+                gNetIPRateLimitSessions.IncrementCount(m_form.ipAddress);
+                WarnRateLimited(gLastSessionLimitLog,
+                                "IPRateLimit: "
+                                "セッションログインを試みる回数が制限を超えました。IPをブロック %s",
+                                m_szAddress);
+                if (*id)
+                    ProcessWait(kSessionRefusedPauseMs);
+            } else if (steps) {
+                if (steps->LoadSession(m_form, id)) {
+                    gNetIPRateLimitConnections.IPWhiteListSet(m_form.ipAddress);
+                    gNetIPRateLimitSessions.IPWhiteListSet(m_form.ipAddress);
+                } else {
+                    gNetIPRateLimitSessions.IncrementCount(m_form.ipAddress);
+                }
+            }
+        }
+        if (readBody && !m_form.strBody.IsEmpty()) {
+            const char* type = m_form.GetHeader("Content-Type");
+            if (!*type || strncasecmp(type, "application/x-www-form-urlencoded", 33) == 0) {
+                if (!IsPercentEncodingValid(m_form.strBody.c_str(), m_form.strBody.GetLength())) {
+                    AnswerAndClose("400 Bad Request");
+                    LingeringClose();
+                    if (steps && m_form.pSession)
+                        steps->FlushSession(m_form);
+                    LDebugThreadSetName("WEBC");
+                    return false;
+                }
+                m_form.parameters.LoadHTTPStringUTF8(m_form.strBody.c_str());
+            }
+        }
+        m_form.bKeepAlive = false;
+        script->handler(m_form);
+        m_form.Flush();
+        LDebugThreadSetName("WEBC");
+        keepOpen = m_form.bKeepAlive && requestNumber < m_limits.keepAliveMaxRequests;
+    } else if (!LWebletIsServablePath(m_form.szScriptPath) || decoded == PathDecode::HasNul) {
+        // 14. Nothing outside the web roots, nothing hidden.
+        LogRequest(true, "Weblet: Bad request: %s %s", m_szAddress, path);
+        AnswerAndClose("404 Not Found");
+        LingeringClose();
+        return false;
+    } else {
+        // 15. A static file: the data folder's first, then the shipped one.
+        m_form.bKeepAlive = mayKeepAlive;
+        const char* roots[2] = {m_listener.m_settings.szWebFolder,
+                                m_listener.m_settings.szResourcesWebFolder};
+        LWebletServeFileFromRoots(m_form, roots, 2, m_form.szScriptPath, nullptr);
+        keepOpen = mayKeepAlive;
+    }
+    // 16. Clean-up.
+    if (steps && m_form.pSession)
+        steps->FlushSession(m_form);
+    const bool failed = m_form.IsSendFailed();
+    m_form.Reset();
+    if (failed || IsToStop())
+        return false;
+    if (!keepOpen) {
+        LingeringClose();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Settings and the controller.
+
+void LWebletServerSettings::ReadUserSettings() {
+    char folder[kLFixedBufferSize];
+    LFile::GetSharedDataFolderAppSubFolder("Web", szWebFolder);
+    LFile::GetResourcesFolder(folder);
+    JoinFolder(szResourcesWebFolder, folder, "web");
+    char value[kLFixedBufferSize];
+    LUserSettingGetString("WebServer", "ListenAddress", "", value);
+    tplsnprintf(szListenAddress, sizeof szListenAddress, "%s", value[0] ? value : "127.0.0.1");
+    LStringLongTemplate<char> hosts;
+    _LSettingGetString(kLSettingCurrentUser, "WebServer", "AllowedHosts", "", hosts);
+    strAllowedHosts = hosts.c_str();
+    LUserSettingGetString("Routing", "StaticIPAddress", "", value);
+    if (value[0]) {
+        strAllowedHosts.Append(",");
+        strAllowedHosts.Append(value);
+    }
+    LUserSettingGetString("Routing", "DomainName", "", value);
+    if (value[0]) {
+        strAllowedHosts.Append(",");
+        strAllowedHosts.Append(value);
+    }
+    LStringLongTemplate<char> exempt;
+    _LSettingGetString(kLSettingCurrentUser, "WebServer", "RateLimitExempt", "", exempt);
+    strRateLimitExempt = exempt.c_str();
+}
+
+LWebletServer::LWebletServer() = default;
+
+LWebletServer::~LWebletServer() {
+    StopServer();
+}
+
+bool LWebletServer::StartServer(const LWebletServerSettings& settings) {
+    StopServer();
+    in_addr bind = {};
+    const char* listenAddress =
+        settings.szListenAddress[0] ? settings.szListenAddress : "127.0.0.1";
+    if (inet_pton(AF_INET, listenAddress, &bind) != 1) {
+        LOGERRORF("Web サーバーの待ち受けアドレスが正しくありません: %s", listenAddress);
+        return false;
+    }
+    // Every connection holds a socket and its thread's signal pipes.
+    rlimit files = {};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    uint32_t exempt[LNetIPRateLimit::kMaxExempt];
+    const size_t exemptCount = LNetIPRateLimit::ParseAddressList(
+        settings.strRateLimitExempt.c_str(), exempt, LNetIPRateLimit::kMaxExempt);
+    gNetIPRateLimitConnections.SetExemptAddresses(exempt, exemptCount);
+    gNetIPRateLimitSessions.SetExemptAddresses(exempt, exemptCount);
+
+    m_pListener = new LWebletServerListener<LTCPListener>(*this, settings, ntohl(bind.s_addr));
+    m_pListener->Start(kLThreadPriorityNormal);
+    return m_pListener->IsRunning();
+}
+
+bool LWebletServer::StopServer() {
+    LWebletServerListener<LTCPListener>* listener = m_pListener;
+    if (!listener)
+        return true;
+    m_pListener = nullptr;
+    const long long deadline = SteadyMs() + listener->m_settings.limits.stopTimeoutMs;
+    // No new connections; the running ones are asked to end.
+    listener->StopThreadNow();
+    listener->m_owner.StopThreadsSoon();
+    while (listener->m_connectionCount.load() > 0 && SteadyMs() < deadline)
+        usleep(kStopPollMs * 1000);
+    const size_t left = listener->m_connectionCount.load();
+    if (left > 0) {
+        // Left behind with what they use (and kept reachable): the process ends soon.
+        LOGWARNF("Web サーバーの接続 %zu 件が時間内に終了しませんでした。", left);
+        static std::mutex mtxLeftBehind;
+        static auto* leftBehind = new std::vector<LWebletServerListener<LTCPListener>*>;
+        std::lock_guard<std::mutex> guard(mtxLeftBehind);
+        leftBehind->push_back(listener);
+        return false;
+    }
+    delete listener;
+    return true;
+}
+
+bool LWebletServer::IsRunning() const {
+    return m_pListener && m_pListener->IsRunning();
+}
+
+bool LWebletServer::IsListening() const {
+    return m_pListener && m_pListener->GetBoundPort() != 0;
+}
+
+bool LWebletServer::WaitListening(unsigned timeoutMs) const {
+    if (!m_pListener)
+        return false;
+    m_pListener->m_listeningSignal.WaitSignal(timeoutMs);
+    return IsListening();
+}
+
+uint16_t LWebletServer::GetListeningPort() const {
+    return m_pListener ? m_pListener->GetBoundPort() : 0;
+}
+
+bool LWebletServer::HasBindConflict() const {
+    return m_pListener && m_pListener->m_bBindConflict.load();
+}
+
+size_t LWebletServer::GetConnectionCount() const {
+    return m_pListener ? m_pListener->m_connectionCount.load() : 0;
+}

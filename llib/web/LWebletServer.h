@@ -1,0 +1,101 @@
+#pragma once
+// The program's HTTP server: a listener thread on one address and port that hands each
+// accepted connection to a thread of its own, within caps on connections, lines,
+// headers, bodies and time. A request goes to a registered script (LWebletScripts.h) or
+// to a static file beneath the web roots.
+//
+// The server is configured through LWebletServerSettings, which the service fills
+// (ReadUserSettings reads the server's own keys; the port and the roots are the
+// caller's). Stopping is bounded: what did not end in time is logged and left behind.
+
+#include "llib/gen/LString.h"
+
+#include <cstddef>
+#include <cstdint>
+
+template <class Listener>
+class LWebletServerListener;
+class LTCPListener;
+
+// Caps of one server; the defaults are the shipped values, tests shorten the times.
+struct LWebletServerLimits {
+    size_t maxLineBytes = 8192;
+    size_t maxHeaderLines = 64;
+    unsigned headTimeoutMs = 30000;
+    unsigned long long maxBodyBytes = 3000000;
+    unsigned bodyTimeoutMs = 60000;
+    size_t maxConnections = 256;
+    size_t maxConnectionsPerAddress = 32;
+    unsigned keepAliveIdleMs = 15000;
+    unsigned keepAliveMaxRequests = 100;
+    // Answers the connection thread writes itself.
+    unsigned answerTimeoutMs = 20000;
+    // Connections and listener together.
+    unsigned stopTimeoutMs = 10000;
+};
+
+struct LWebletServerSettings {
+    static constexpr uint16_t kDefaultPort = 1096;
+
+    // 0 lets the system choose (tests; GetListeningPort tells which).
+    uint16_t port = kDefaultPort;
+    // Dotted IPv4 address to bind; empty means 127.0.0.1.
+    char szListenAddress[kLFixedBufferSize] = "127.0.0.1";
+    // Static files: the data folder's "Web" first, then the shipped files.
+    char szWebFolder[kLFixedBufferSize] = {};
+    char szResourcesWebFolder[kLFixedBufferSize] = {};
+    // Host names the browser may use beyond this computer's own names and addresses
+    // (separated by commas, blanks or semicolons): the public address or domain and
+    // "WebServer/AllowedHosts".
+    LStringLongTemplate<char> strAllowedHosts;
+    // Peers exempt from the connection and session limits (dotted IPv4 addresses).
+    LStringLongTemplate<char> strRateLimitExempt;
+    LWebletServerLimits limits;
+
+    // Fills the folders ("Web" in the shared data folder and "web" in the resources),
+    // the listen address ("WebServer/ListenAddress"), the allowed hosts
+    // ("Routing/StaticIPAddress", "Routing/DomainName", "WebServer/AllowedHosts") and
+    // the exemptions ("WebServer/RateLimitExempt") from the user settings. The port is
+    // left as it is.
+    void ReadUserSettings();
+};
+
+class LWebletServer {
+public:
+    LWebletServer();
+    virtual ~LWebletServer();
+    LWebletServer(const LWebletServer&) = delete;
+    LWebletServer& operator=(const LWebletServer&) = delete;
+
+    // Stops a running listener (bounded, as StopServer) and starts one with these
+    // settings; false when the listen address is not a dotted IPv4 address or the thread
+    // could not start. Binding happens on the listener's thread: a taken port is logged
+    // (BindConflict) and retried every 30 s.
+    virtual bool StartServer(const LWebletServerSettings& settings);
+    // Asks the connection threads and the listener to stop and waits for them, within the
+    // settings' stop time in all; true when everything ended. What did not is logged and
+    // left running (the process is about to end).
+    bool StopServer();
+
+    bool IsRunning() const;
+    // True once the listener is bound and listening.
+    bool IsListening() const;
+    // Waits up to timeoutMs until the listener listens; true when it does.
+    bool WaitListening(unsigned timeoutMs) const;
+    // The port the listener is bound to (the system's choice for port 0); 0 when not
+    // listening.
+    uint16_t GetListeningPort() const;
+    // The last bind failed because the port is in use.
+    bool HasBindConflict() const;
+    // Connection threads running now.
+    size_t GetConnectionCount() const;
+
+protected:
+    // Called on the listener's thread once it listens (the service notifies the
+    // desktops).
+    virtual void Listening() {}
+
+private:
+    friend class LWebletServerListener<LTCPListener>;
+    LWebletServerListener<LTCPListener>* m_pListener = nullptr;
+};

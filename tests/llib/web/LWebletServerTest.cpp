@@ -1,0 +1,511 @@
+#include "llib/gen/LUserSettings.h"
+#include "llib/web/LNetIPRateLimit.h"
+#include "llib/web/LWebletForm.h"
+#include "llib/web/LWebletScripts.h"
+#include "tests/llib/web/WebServerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace web_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long MsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+struct RequestCase {
+    const char* name;
+    std::string request;
+    int status;
+    // The server closes after the answer.
+    bool closes;
+};
+
+void RunCases(int port, const std::vector<RequestCase>& cases) {
+    for (const RequestCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient client;
+        ASSERT_TRUE(client.Connect(port));
+        ASSERT_TRUE(client.Send(c.request));
+        Response response = client.Read();
+        EXPECT_EQ(response.status, c.status) << response.statusLine;
+        if (response.status != 0) {
+            EXPECT_EQ(response.Header("x-content-type-options"), "nosniff");
+        }
+        if (c.closes)
+            EXPECT_TRUE(client.WaitClosed(2000));
+        else
+            EXPECT_FALSE(client.WaitClosed(150));
+    }
+}
+
+TEST_F(WebServerTest, MethodsAndTargets) {
+    Start();
+    WriteFile("index.html", "<p>hello</p>");
+    const int runsBefore = Counters().echoRuns;
+    RunCases(
+        m_port,
+        {
+            {"GET of a file stays open", Get("/index.html"), 200, false},
+            {"POST to a script",
+             "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 3\r\n\r\na=1", 200, true},
+            {"HEAD", "HEAD /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 501, true},
+            {"lower-case get", "get /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 501, true},
+            {"OPTIONS", "OPTIONS * HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 501, true},
+            {"PROPFIND", "PROPFIND / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 501, true},
+            {"unknown method", "BREW /pot HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 501, true},
+            {"target without slash", Get("index.html"), 404, true},
+            {"absolute target", Get("http://127.0.0.1/index.html"), 404, true},
+            {"bad percent-encoding in the path", Get("/ind%zzex.html"), 400, true},
+            {"percent at the end", Get("/index.html%2"), 400, true},
+            {"bad percent-encoding in the query", Get("/echo?a=%g1"), 400, true},
+            {"header line without colon", Get("/index.html", "Broken header\r\n"), 400, true},
+            {"blank before the colon", Get("/index.html", "Accept : */*\r\n"), 400, true},
+            {"missing file keeps the connection", Get("/missing.html"), 404, false},
+        });
+    EXPECT_EQ(Counters().echoRuns, runsBefore + 1);
+}
+
+TEST_F(WebServerTest, BotProbesAreGreyListed) {
+    Start();
+    const uint8_t peer[4] = {127, 0, 0, 7};
+    for (const char* path : {"/wp-admin", "/index.PHP", "/.env", "/x/y.php"}) {
+        SCOPED_TRACE(path);
+        gNetIPRateLimitConnections.Clear();
+        RawClient client;
+        ASSERT_TRUE(client.Connect(m_port, "127.0.0.7"));
+        ASSERT_TRUE(client.Send(Get(path)));
+        EXPECT_EQ(client.Read().status, 404);
+        EXPECT_TRUE(client.WaitClosed(2000));
+        uint32_t shortCount = 0, longCount = 0;
+        gNetIPRateLimitConnections.GetCounts(peer, shortCount, longCount);
+        EXPECT_GE(shortCount, 16u);
+        EXPECT_GE(longCount, 64u);
+    }
+}
+
+TEST_F(WebServerTest, HeaderNamesIgnoreCase) {
+    Start();
+    // Lower-case names: the body length is honoured (else the body would be read as the
+    // next request), the phone is recognised and "close" closes.
+    Response r = Exchange(m_port, "POST /echo HTTP/1.1\r\nhost: 127.0.0.1\r\ncontent-length: 7\r\n"
+                                  "user-agent: Mozilla (iPhone)\r\n\r\na=1&b=2");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "path=echo;a=1;b=2;mobile=1;post=1;body=7;cookie=;session=0");
+    RawClient client;
+    ASSERT_TRUE(client.Connect(m_port));
+    WriteFile("a.css", "body{}");
+    ASSERT_TRUE(client.Send(Get("/a.css", "connection: Close\r\n")));
+    EXPECT_EQ(client.Read().status, 200);
+    EXPECT_TRUE(client.WaitClosed(2000));
+    // A name sent twice answers its later value; query before body.
+    r = Exchange(m_port, "POST /echo?a=q HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: c=1; c=%41b\r\n"
+                         "Content-Length: 3\r\n\r\na=b");
+    EXPECT_EQ(r.body, "path=echo;a=q;b=;mobile=0;post=1;body=3;cookie=Ab;session=0");
+}
+
+TEST_F(WebServerTest, KeepAliveByVersionMethodAndScript) {
+    Start([](LWebletServerSettings& s) { s.limits.keepAliveMaxRequests = 3; });
+    WriteFile("a.js", "var a;");
+    RunCases(m_port, {
+                         {"HTTP/1.0 closes", "GET /a.js HTTP/1.0\r\n\r\n", 200, true},
+                         {"HTTP/1.1 stays", Get("/a.js"), 200, false},
+                         {"POST to a file closes", "POST /a.js HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+                          200, true},
+                         {"script closes by default", Get("/echo"), 200, true},
+                         {"script that keeps it", Get("/echo?keep=1"), 200, false},
+                     });
+    // At most three requests on one connection; the third says so.
+    RawClient client;
+    ASSERT_TRUE(client.Connect(m_port));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(client.Send(Get("/a.js")));
+        Response r = client.Read();
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.HasHeader("connection"), i == 2);
+    }
+    EXPECT_TRUE(client.WaitClosed(2000));
+    // Pipelined requests are answered in order.
+    ASSERT_TRUE(client.Connect(m_port));
+    ASSERT_TRUE(client.Send(Get("/a.js") + Get("/echo?a=2")));
+    EXPECT_EQ(client.Read().body, "var a;");
+    EXPECT_EQ(client.Read().body, "path=echo;a=2;b=;mobile=0;post=0;body=0;cookie=;session=0");
+}
+
+TEST_F(WebServerTest, ContentLengthLimits) {
+    Start();
+    const int before = Counters().echoRuns;
+    RawClient client;
+    ASSERT_TRUE(client.Connect(m_port));
+    std::string body(3000000, 'x');
+    body.replace(0, 4, "a=1&");
+    ASSERT_TRUE(
+        client.Send("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 3000000\r\n\r\n"));
+    ASSERT_TRUE(client.Send(body));
+    Response r = client.Read(10000);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_NE(r.body.find(";a=1;"), std::string::npos);
+    EXPECT_NE(r.body.find(";body=3000000;"), std::string::npos);
+    EXPECT_EQ(Counters().echoRuns, before + 1);
+
+    RunCases(
+        m_port,
+        {
+            {"one byte too long",
+             "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 3000001\r\n\r\n", 500,
+             true},
+            {"repeated",
+             "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1\r\n"
+             "Content-Length: 1\r\n\r\nx",
+             400, true},
+            {"not a number", "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1x\r\n\r\n",
+             400, true},
+            {"negative", "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: -1\r\n\r\n",
+             400, true},
+            {"huge",
+             "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: "
+             "99999999999999999999999\r\n\r\n",
+             400, true},
+            {"chunked",
+             "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: "
+             "chunked\r\n\r\n0\r\n\r\n",
+             501, true},
+        });
+    EXPECT_EQ(Counters().echoRuns, before + 1);
+}
+
+TEST_F(WebServerTest, HostAllowList) {
+    Start();
+    WriteFile("a.css", "x");
+    RunCases(
+        m_port,
+        {
+            {"loopback with port", Get("/a.css"), 200, false},
+            {"localhost", "GET /a.css HTTP/1.1\r\nHost: LocalHost:1096\r\n\r\n", 200, false},
+            {"configured name", "GET /a.css HTTP/1.1\r\nHost: Tallion.Test\r\n\r\n", 200, false},
+            {"fully qualified name", "GET /a.css HTTP/1.1\r\nHost: testhost.example.\r\n\r\n", 200,
+             false},
+            {"another site", "GET /a.css HTTP/1.1\r\nHost: evil.example\r\n\r\n", 421, true},
+            {"rebinding with our port", "GET /a.css HTTP/1.1\r\nHost: evil.example:1096\r\n\r\n",
+             421, true},
+            {"bad port", "GET /a.css HTTP/1.1\r\nHost: localhost:x\r\n\r\n", 421, true},
+            {"HTTP/1.1 without Host", "GET /a.css HTTP/1.1\r\n\r\n", 400, true},
+            {"two Hosts", "GET /a.css HTTP/1.1\r\nHost: localhost\r\nHost: evil.example\r\n\r\n",
+             400, true},
+            {"HTTP/1.0 without Host", "GET /a.css HTTP/1.0\r\n\r\n", 200, true},
+        });
+}
+
+TEST_F(WebServerTest, CapsOnLinesHeadersAndTime) {
+    Start([](LWebletServerSettings& s) {
+        s.limits.maxLineBytes = 1024;
+        s.limits.maxHeaderLines = 8;
+        s.limits.headTimeoutMs = 400;
+        s.limits.bodyTimeoutMs = 400;
+        s.limits.keepAliveIdleMs = 300;
+    });
+    WriteFile("a.css", "x");
+    // Host and seven more, then Host and eight more.
+    std::string headers;
+    for (int i = 0; i < 7; ++i)
+        headers += "X-" + std::to_string(i) + ": y\r\n";
+    RunCases(m_port, {
+                         {"long request line", Get("/" + std::string(1100, 'a')), 414, true},
+                         {"long header line",
+                          Get("/a.css", "X: " + std::string(1100, 'a') + "\r\n"), 431, true},
+                         {"eight headers", Get("/a.css", headers), 200, false},
+                         {"nine headers", Get("/a.css", headers + "X-8: y\r\n"), 431, true},
+                         {"line of exactly the limit",
+                          Get("/a.css", "X: " + std::string(1021, 'a') + "\r\n"), 200, false},
+                     });
+    // An unfinished head, an unfinished body and an idle connection are closed in time.
+    struct Timed {
+        const char* name;
+        std::string bytes;
+        bool answerFirst;
+    };
+    for (const Timed& t : std::vector<Timed>{
+             {"head", "GET /a.css HTTP/1.1\r\nHost: 127.0.0.1\r\n", false},
+             {"body", "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 10\r\n\r\nab",
+              false},
+             {"idle", Get("/a.css"), true}}) {
+        SCOPED_TRACE(t.name);
+        RawClient client;
+        ASSERT_TRUE(client.Connect(m_port));
+        ASSERT_TRUE(client.Send(t.bytes));
+        if (t.answerFirst) {
+            EXPECT_EQ(client.Read().status, 200);
+        }
+        auto start = Clock::now();
+        EXPECT_TRUE(client.WaitClosed(3000));
+        EXPECT_GE(MsSince(start), 250);
+        EXPECT_LT(MsSince(start), 1500);
+    }
+}
+
+TEST_F(WebServerTest, SlowDripClientIsClosedWhileOthersAreServed) {
+    Start([](LWebletServerSettings& s) { s.limits.headTimeoutMs = 600; });
+    WriteFile("a.css", "x");
+    RawClient drip;
+    ASSERT_TRUE(drip.Connect(m_port));
+    auto start = Clock::now();
+    std::thread dripper([&drip] {
+        // One byte every 50 ms: each piece is in time, the head as a whole is not.
+        std::string request = Get("/a.css", "X-Padding: " + std::string(200, 'p') + "\r\n");
+        for (char c : request) {
+            if (!drip.Send(std::string(1, c)))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    for (int i = 0; i < 5; ++i) {
+        auto asked = Clock::now();
+        EXPECT_EQ(Exchange(m_port, Get("/a.css")).status, 200);
+        EXPECT_LT(MsSince(asked), 300);
+    }
+    EXPECT_TRUE(drip.WaitClosed(3000));
+    EXPECT_LT(MsSince(start), 1500);
+    shutdown(drip.Descriptor(), SHUT_RDWR);
+    dripper.join();
+}
+
+TEST_F(WebServerTest, ConnectionsAtOnceInAllAndPerAddress) {
+    Start([](LWebletServerSettings& s) {
+        s.limits.maxConnections = 4;
+        s.limits.maxConnectionsPerAddress = 2;
+        s.strRateLimitExempt = "127.0.0.9";
+    });
+    WriteFile("a.css", "x");
+    // Two idle connections from one address; the third is refused with 503.
+    RawClient a, b, c;
+    ASSERT_TRUE(a.Connect(m_port, "127.0.0.8"));
+    ASSERT_TRUE(b.Connect(m_port, "127.0.0.8"));
+    for (int i = 0; i < 100 && m_server.GetConnectionCount() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(c.Connect(m_port, "127.0.0.8"));
+    EXPECT_EQ(c.Read().status, 503);
+    EXPECT_TRUE(c.WaitClosed(2000));
+    // The exempt address is not held to two, but to four in all.
+    RawClient d, e, f;
+    ASSERT_TRUE(d.Connect(m_port, "127.0.0.9"));
+    ASSERT_TRUE(e.Connect(m_port, "127.0.0.9"));
+    for (int i = 0; i < 100 && m_server.GetConnectionCount() < 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(m_server.GetConnectionCount(), 4u);
+    ASSERT_TRUE(f.Connect(m_port, "127.0.0.9"));
+    EXPECT_EQ(f.Read().status, 503);
+    // A closed connection frees its place.
+    a.Close();
+    for (int i = 0; i < 100 && m_server.GetConnectionCount() > 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(Exchange(m_port, Get("/a.css"), "127.0.0.8").status, 200);
+}
+
+TEST_F(WebServerTest, ConnectionFloodIsClosedUnanswered) {
+    Start([](LWebletServerSettings& s) { s.strRateLimitExempt = "127.0.0.11"; });
+    WriteFile("a.css", "x");
+    for (int i = 1; i <= 75; ++i) {
+        RawClient client;
+        ASSERT_TRUE(client.Connect(m_port, "127.0.0.10"));
+        client.Close();
+    }
+    RawClient refused;
+    ASSERT_TRUE(refused.Connect(m_port, "127.0.0.10"));
+    refused.Send(Get("/a.css"));
+    Response r = refused.Read(2000);
+    EXPECT_EQ(r.status, 0);
+    // The exempt address goes on.
+    for (int i = 1; i <= 100; ++i) {
+        RawClient client;
+        ASSERT_TRUE(client.Connect(m_port, "127.0.0.11"));
+    }
+    EXPECT_EQ(Exchange(m_port, Get("/a.css"), "127.0.0.11").status, 200);
+}
+
+TEST_F(WebServerTest, ScriptTableAnswersOncePerPathAndRefusesGetForChanges) {
+    Start();
+    const size_t count = LWebletGetScriptCount();
+    // A second registration of every path adds nothing (a restart of the web server).
+    InstallTestScripts();
+    EXPECT_FALSE(LWebletInstallScript(
+        "echo", [](LWebletForm&) {}, true));
+    EXPECT_FALSE(LWebletInstallScript(
+        "logon", [](LWebletForm&) {}, true, kLWebletScriptLibrary));
+    EXPECT_EQ(LWebletGetScriptCount(), count);
+    for (int restart = 0; restart < 3; ++restart) {
+        m_server.StopServer();
+        Start();
+    }
+    EXPECT_EQ(LWebletGetScriptCount(), count);
+    EXPECT_EQ(Exchange(m_port, Get("/logon")).body, "application");
+    const int changes = Counters().changeRuns;
+    RunCases(m_port, {
+                         {"GET of a state change", Get("/change"), 405, true},
+                         {"POST of a state change",
+                          "POST /change HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 200, true},
+                         {"a script path as a folder", Get("/echo/x"), 404, false},
+                         {"a script in a folder", Get("/dir/echo"), 200, true},
+                     });
+    EXPECT_EQ(Counters().changeRuns, changes + 1);
+    Response r = Exchange(m_port, Get("/change"));
+    EXPECT_EQ(r.Header("allow"), "POST");
+}
+
+TEST_F(WebServerTest, PrintsBeyondTheOutputBuffer) {
+    Start();
+    Response r = Exchange(m_port, Get("/big"));
+    ASSERT_EQ(r.status, 200);
+    ASSERT_EQ(r.body.size(), 2048u * 100 + 70000);
+    EXPECT_EQ(r.body.substr(0, 100), std::string(99, 'x') + "\n");
+    EXPECT_EQ(r.body.substr(r.body.size() - 10), std::string(10, 'y'));
+}
+
+class CountingSessions : public LWebletSessionSteps {
+public:
+    bool LoadSession(LWebletForm& form, const char* id) override {
+        ++loads;
+        if (strcmp(id, "good") != 0)
+            return false;
+        form.pSession = reinterpret_cast<LWebletSessionDataFileBased*>(this);
+        return true;
+    }
+    void FlushSession(LWebletForm& form) override {
+        ++flushes;
+        form.pSession = nullptr;
+    }
+    std::atomic<int> loads{0};
+    std::atomic<int> flushes{0};
+};
+
+TEST_F(WebServerTest, SessionLookupsAreLimitedPerAddress) {
+    CountingSessions sessions;
+    LWebletSetSessionSteps(&sessions);
+    Start();
+    const uint8_t peer[4] = {127, 0, 0, 12};
+    // A valid session white-lists the address.
+    Response r = Exchange(m_port, Get("/echo", "Cookie: tallion_sess=good\r\n"), "127.0.0.12");
+    EXPECT_NE(r.body.find("session=1"), std::string::npos);
+    // The session is written back after the answer went out.
+    for (int i = 0; i < 200 && sessions.flushes == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(sessions.flushes, 1);
+    EXPECT_TRUE(gNetIPRateLimitSessions.IsWhiteListed(peer));
+    EXPECT_TRUE(gNetIPRateLimitConnections.IsWhiteListed(peer));
+    // 36 failed look-ups from another address: the next is not tried and answers late.
+    const uint8_t other[4] = {127, 0, 0, 13};
+    for (int i = 0; i < 36; ++i)
+        gNetIPRateLimitSessions.IncrementCount(other);
+    const int loads = sessions.loads;
+    auto start = Clock::now();
+    r = Exchange(m_port, Get("/echo", "Cookie: tallion_sess=good\r\n"), "127.0.0.13");
+    EXPECT_GE(MsSince(start), 500);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_NE(r.body.find("session=0"), std::string::npos);
+    EXPECT_EQ(sessions.loads, loads);
+    LWebletSetSessionSteps(nullptr);
+}
+
+TEST_F(WebServerTest, StopIsBounded) {
+    Start([](LWebletServerSettings& s) { s.limits.stopTimeoutMs = 300; });
+    WriteFile("a.css", "x");
+    // Idle keep-alive connections end at once on a stop.
+    RawClient idle;
+    ASSERT_TRUE(idle.Connect(m_port));
+    ASSERT_TRUE(idle.Send(Get("/a.css")));
+    EXPECT_EQ(idle.Read().status, 200);
+    RawClient blocked;
+    ASSERT_TRUE(blocked.Connect(m_port));
+    ASSERT_TRUE(blocked.Send(Get("/blocking")));
+    for (int i = 0; i < 200 && Counters().blockingRuns == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    auto start = Clock::now();
+    EXPECT_FALSE(m_server.StopServer());
+    EXPECT_LT(MsSince(start), 1000);
+    EXPECT_TRUE(idle.WaitClosed(1000));
+    // The script that did not look ends on its own later; nothing more is sent once the
+    // stop was asked for.
+    Counters().releaseBlocking.Set();
+    EXPECT_TRUE(Counters().blockingEnded.WaitSignal(5000));
+    EXPECT_TRUE(blocked.WaitClosed(2000));
+    Counters().releaseBlocking.Reset();
+}
+
+TEST_F(WebServerTest, ListensOnTheConfiguredAddressOnly) {
+    Start();
+    WriteFile("a.css", "x");
+    // Bound to 127.0.0.1: another loopback address of this computer is not served.
+    EXPECT_EQ(Exchange(m_port, Get("/a.css")).status, 200);
+    {
+        int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(m_port));
+        inet_pton(AF_INET, "127.0.0.2", &address.sin_addr);
+        EXPECT_NE(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(s);
+    }
+    m_server.StopServer();
+    Start([](LWebletServerSettings& s) { strcpy(s.szListenAddress, "0.0.0.0"); });
+    {
+        int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(m_port));
+        inet_pton(AF_INET, "127.0.0.2", &address.sin_addr);
+        EXPECT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(s);
+    }
+    // Anything but a dotted address is refused before a thread starts.
+    m_server.StopServer();
+    LWebletServerSettings bad;
+    strcpy(bad.szListenAddress, "localhost");
+    EXPECT_FALSE(m_server.StartServer(bad));
+}
+
+TEST_F(WebServerTest, SettingsFromTheUserSettings) {
+    LWebletServerSettings settings;
+    settings.ReadUserSettings();
+    EXPECT_STREQ(settings.szListenAddress, "127.0.0.1");
+    EXPECT_TRUE(std::string(settings.szWebFolder).ends_with("/Web"));
+    EXPECT_TRUE(std::string(settings.szResourcesWebFolder).ends_with("/web"));
+    EXPECT_STREQ(settings.strRateLimitExempt.c_str(), "");
+    LUserSettingSetString("WebServer", "ListenAddress", "0.0.0.0");
+    LUserSettingSetString("WebServer", "AllowedHosts", "shop.example, office");
+    LUserSettingSetString("WebServer", "RateLimitExempt", "127.0.0.1");
+    LUserSettingSetString("Routing", "StaticIPAddress", "203.0.113.5");
+    LUserSettingSetString("Routing", "DomainName", "tallion.example.jp");
+    settings.ReadUserSettings();
+    EXPECT_STREQ(settings.szListenAddress, "0.0.0.0");
+    EXPECT_STREQ(settings.strAllowedHosts.c_str(),
+                 "shop.example, office,203.0.113.5,tallion.example.jp");
+    EXPECT_STREQ(settings.strRateLimitExempt.c_str(), "127.0.0.1");
+    EXPECT_EQ(settings.port, LWebletServerSettings::kDefaultPort);
+}
+
+TEST_F(WebServerTest, ExpectContinueGetsLeaveAtOnce) {
+    Start();
+    RawClient client;
+    ASSERT_TRUE(client.Connect(m_port));
+    ASSERT_TRUE(client.Send("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 3\r\n"
+                            "Expect: 100-continue\r\n\r\n"));
+    Response interim = client.Read(1000);
+    EXPECT_EQ(interim.status, 100);
+    ASSERT_TRUE(client.Send("a=5"));
+    EXPECT_EQ(client.Read().body, "path=echo;a=5;b=;mobile=0;post=1;body=3;cookie=;session=0");
+}
+
+} // namespace
+} // namespace web_test
