@@ -2,15 +2,21 @@
 
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LLog.h"
+#include "llib/gen/LServiceMessage.h"
 #include "llib/platform/LWebletServerDesktop.h"
 
-#include <atomic>
+#include <memory>
 
 namespace {
 
 std::atomic<bool> gScriptsRegistered{false};
 
 } // namespace
+
+LWebControl::~LWebControl() {
+    m_pNotifyHandler = nullptr;
+    StopServer();
+}
 
 void LWebControl::SetWebFolder(const char* folder) {
     utf8strlcpy(m_szWebFolder, folder, sizeof m_szWebFolder);
@@ -27,15 +33,15 @@ bool LWebControl::Start() {
     // 4.
     gLLog.LogWithoutEmailing("Web サーバーを開始 (セキュリティで保護されていない)",
                              kLLogInformation);
-    const unsigned port = LWebletServerGetPort();
-    StopServer();
-    // The HTTP server is started here once it is built; until then nothing listens.
-    LOGWARNF("Web サーバーはこのバージョンではまだ使用できません (ポート %u)。", port);
-    m_bListening = false;
-    return false;
+    auto settings = std::make_unique<LWebletServerSettings>();
+    settings->ReadUserSettings();
+    if (m_szWebFolder[0])
+        utf8strlcpy(settings->szWebFolder, m_szWebFolder, sizeof settings->szWebFolder);
+    settings->port = LWebletServerGetPort();
+    return StartServer(*settings);
 }
 
-bool LWebControl::StopServer() {
-    m_bListening = false;
-    return true;
+void LWebControl::Listening() {
+    if (LEngineNotifyHandler* handler = m_pNotifyHandler.load())
+        handler->EvEngineNotify(kServiceNotifyWebListening, nullptr, 0);
 }

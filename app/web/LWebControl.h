@@ -1,22 +1,31 @@
 #pragma once
 // The application's web server controller in the service: registers the application's
-// web scripts once per process and starts the HTTP server on the configured port.
+// web scripts once per process and starts the HTTP server on the configured address and
+// port; tells the desktops once it listens.
 
+#include "llib/gen/LEngineNotifyHandler.h"
 #include "llib/gen/LString.h"
+#include "llib/web/LWebletServer.h"
 
-class LWebControl {
+#include <atomic>
+
+class LWebControl : public LWebletServer {
 public:
+    ~LWebControl() override;
+
     void SetWebFolder(const char* folder);
     const char* GetWebFolder() const { return m_szWebFolder; }
+    // Receives the listening notification; null for none.
+    void SetNotifyHandler(LEngineNotifyHandler* handler) { m_pNotifyHandler = handler; }
 
     // Registers the scripts and starts the server; false when the server is disabled or
     // does not start.
     bool Start();
-    // Stops the server and its connections; false when something did not end in time.
-    bool StopServer();
-    bool IsListening() const { return m_bListening; }
+
+protected:
+    void Listening() override;
 
 private:
     char m_szWebFolder[kLFixedBufferSize] = {};
-    bool m_bListening = false;
+    std::atomic<LEngineNotifyHandler*> m_pNotifyHandler{nullptr};
 };

@@ -9,7 +9,7 @@
 namespace {
 
 void LogWebStop(const LWebControl& web) {
-    if (web.IsListening())
+    if (web.IsRunning())
         gLLog.LogWithoutEmailing("Web サーバーを停止 (セキュリティで保護されていない)",
                                  kLLogInformation);
 }
@@ -20,6 +20,7 @@ MainEngine::MainEngine() : m_pNotifyHandler(&m_stub) {}
 
 void MainEngine::SetNotifyHandler(LEngineNotifyHandler* handler) {
     m_pNotifyHandler = handler ? handler : &m_stub;
+    webControl.SetNotifyHandler(handler);
 }
 
 void MainEngine::Start() {

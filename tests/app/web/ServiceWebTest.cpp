@@ -1,0 +1,139 @@
+// The service with its web server on: a file placed in "Web" is served on 127.0.0.1
+// only, a client's restart command restarts the server, and the stop command ends all.
+#include "tests/app/web/ServicePipeClient.h"
+#include "tests/app/web/ServiceTestSupport.h"
+
+#include "llib/gen/LFile.h"
+#include "llib/gen/LString.h"
+#include "llib/gen/LUserSettings.h"
+#include "tests/common/LTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace tallion_test;
+
+uint16_t FreePort() {
+    int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length);
+    close(descriptor);
+    return ntohs(address.sin_port);
+}
+
+// One GET over a fresh connection; the whole answer, or "" when nobody listens.
+std::string Get(uint16_t port, const std::string& path) {
+    int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        std::string request =
+            "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        send(descriptor, request.data(), request.size(), MSG_NOSIGNAL);
+        timeval timeout{5, 0};
+        setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        char bytes[4096];
+        for (ssize_t got; (got = recv(descriptor, bytes, sizeof bytes, 0)) > 0;)
+            answer.append(bytes, size_t(got));
+    }
+    close(descriptor);
+    return answer;
+}
+
+// The local addresses listening on the port, as /proc/net/tcp writes them.
+std::vector<std::string> ListeningAddresses(uint16_t port) {
+    std::vector<std::string> result;
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    char wanted[8];
+    snprintf(wanted, sizeof wanted, "%04X", port);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        if (state == "0A" && local.substr(local.find(':') + 1) == wanted)
+            result.push_back(local.substr(0, local.find(':')));
+    }
+    return result;
+}
+
+class ServiceWebTest : public TestWithTemporaryHome {
+protected:
+    std::string ServiceLog() const {
+        std::string folder = Home().Path(".local/share/Tallion/Shared/Logs");
+        std::string text;
+        if (DIR* directory = opendir(folder.c_str())) {
+            while (dirent* entry = readdir(directory))
+                if (strstr(entry->d_name, " Service"))
+                    text += ReadWholeFile(folder + "/" + entry->d_name);
+            closedir(directory);
+        }
+        return text;
+    }
+};
+
+TEST_F(ServiceWebTest, ServesTheWebFolderOnLoopbackAndRestartsOnCommand) {
+    const uint16_t port = FreePort();
+    ASSERT_TRUE(LUserSettingSetString("Service", "Delay", "0"));
+    ASSERT_TRUE(LUserSettingSetString("WebServer", "Enabled", "1"));
+    ASSERT_TRUE(LUserSettingSetString("WebServer", "Port", std::to_string(port).c_str()));
+    char web[kLFixedBufferSize];
+    LFile::GetSharedDataFolderAppSubFolder("Web", web);
+    std::ofstream(std::string(web) + "/hello.txt") << "こんにちは";
+    ServiceProcess service;
+    ASSERT_TRUE(service.Spawn(Home().Root()));
+    ASSERT_TRUE(service.WaitReady()) << service.Errors();
+    std::string answer;
+    ASSERT_TRUE(WaitUntil([&] { return !(answer = Get(port, "/hello.txt")).empty(); }, 10s));
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+    EXPECT_EQ(answer.substr(answer.size() - strlen("こんにちは")), "こんにちは");
+    EXPECT_EQ(ListeningAddresses(port), std::vector<std::string>{"0100007F"});
+    // A desktop's restart command.
+    ServicePipeClient client;
+    ASSERT_TRUE(client.Connect());
+    ASSERT_TRUE(client.Request(kServiceKindControl, kServiceCommandRestartWeb));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ServiceLog().find("Web サーバーを再スタート") != std::string::npos; }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return !(answer = Get(port, "/hello.txt")).empty(); }, 10s));
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+    std::string log = ServiceLog();
+    size_t stopped = log.find("Web サーバーを停止 (セキュリティで保護されていない)");
+    size_t restarted = log.find("Web サーバーを再スタート");
+    size_t started = log.find("Web サーバーを開始 (セキュリティで保護されていない)", restarted);
+    EXPECT_NE(stopped, std::string::npos) << log;
+    EXPECT_LT(stopped, restarted);
+    EXPECT_NE(started, std::string::npos) << log;
+    // The pipe tool's version and stop.
+    int status = -1;
+    EXPECT_EQ(RunPipeTool({"version"}, status), "10.24JP\n");
+    EXPECT_EQ(RunPipeTool({"stop"}, status), "1\n");
+    auto stopping = ServiceClock::now();
+    EXPECT_EQ(service.WaitExit(10s), 0);
+    EXPECT_LT(ServiceClock::now() - stopping, 5s);
+    struct stat gone {};
+    EXPECT_NE(lstat(ServicePipePath().c_str(), &gone), 0);
+    EXPECT_TRUE(ListeningAddresses(port).empty());
+}
+
+} // namespace
