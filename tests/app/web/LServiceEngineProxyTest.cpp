@@ -2,7 +2,9 @@
 // where the real one cannot misbehave (late answers, oversized messages).
 #include "llib/platform/LServiceEngineProxy.h"
 
+#include "llib/gen/LLog.h"
 #include "llib/gen/LMainLoop.h"
+#include "llib/gen/LStatusWindow.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/platform/LServiceControl.h"
 #include "llib/web/LServiceRunLoop.h"
@@ -147,6 +149,32 @@ TEST_F(LServiceEngineProxyTest, NotificationsReachTheTargetOnTheMainThread) {
     LMainLoopInstall(previous);
     EXPECT_EQ(target.text, "abc");
     EXPECT_TRUE(target.onMainThread);
+}
+
+// A line the service logs is shown in the desktop's status window.
+TEST_F(LServiceEngineProxyTest, ServiceLogLinesReachTheStatusWindow) {
+    ServiceProcess service;
+    StartService(service);
+    struct Window : LStatusWindow {
+        void QueueTextColor(unsigned short, unsigned short, unsigned short) override {}
+        void PostQueueNotify() override {}
+        void SetTextViewColor(double, double, double, double) override {}
+        std::string Text() {
+            LStringLongTemplate<char> text;
+            GetText(text);
+            return text.c_str();
+        }
+    } window;
+    gLLog.AttachStatusWindow(&window);
+    {
+        MainEngineProxy proxy;
+        ASSERT_TRUE(proxy.Start());
+        // A refused command is logged by the service.
+        proxy.Control(42, nullptr, 0);
+        EXPECT_TRUE(WaitUntil([&] { return window.Text().find("(42)") != std::string::npos; }, 5s));
+    }
+    gLLog.AttachStatusWindow(nullptr);
+    EXPECT_NE(window.Text().find("受け付けないコマンド"), std::string::npos) << window.Text();
 }
 
 // A stand-in service answers late, then sends more than a message may hold.
