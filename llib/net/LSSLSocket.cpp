@@ -88,8 +88,10 @@ void LSSLSocketTCP::CloseSocketAndContext() {
         }
         SSL_free(m_pSession);
         m_pSession = nullptr;
+        ERR_clear_error();
     }
-    ERR_clear_error();
+    // A plain socket leaves OpenSSL's per-thread state alone: it is not made for threads
+    // that never use TLS.
     if (m_socket >= 0)
         close(m_socket);
     m_socket = -1;

@@ -239,7 +239,8 @@ TEST_F(ServicePipeTest, AnotherUsersClientIsClosedUnread) {
     EXPECT_NE(procStatus.find("Uid:\t" + uid + "\t"), std::string::npos) << procStatus;
     ServicePipeClient client;
     ASSERT_TRUE(client.Connect(socket));
-    EXPECT_TRUE(client.Request(kServiceKindControlWithResult, kServiceCommandStopSoon));
+    // The service may close the connection before the request is even sent.
+    client.Request(kServiceKindControlWithResult, kServiceCommandStopSoon);
     ExpectClosedWithoutAnswer(client, "another user");
     // Still running: the stop came from a stranger.
     EXPECT_EQ(m_service.WaitExit(300ms), -1);

@@ -129,7 +129,7 @@ TEST_F(ServiceWebTest, ServesTheWebFolderOnLoopbackAndRestartsOnCommand) {
     EXPECT_EQ(RunPipeTool({"version"}, status), "10.24JP\n");
     EXPECT_EQ(RunPipeTool({"stop"}, status), "1\n");
     auto stopping = ServiceClock::now();
-    EXPECT_EQ(service.WaitExit(10s), 0);
+    EXPECT_EQ(service.WaitExit(10s), 0) << service.Errors();
     EXPECT_LT(ServiceClock::now() - stopping, 5s);
     struct stat gone {};
     EXPECT_NE(lstat(ServicePipePath().c_str(), &gone), 0);
