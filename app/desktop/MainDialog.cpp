@@ -199,9 +199,8 @@ void MainDialog::DestroyDialog() {
     if (itemSyncThread && MainDialogStopThread(*itemSyncThread, "The link-sync thread"))
         itemSyncThread.reset();
     // 6. Stopping the agent comes with the service control.
-    // 7.
-    if (mainEngineProxy.IsConnected())
-        mainEngineProxy.Disconnect();
+    // 7. Also a reader that is still trying to reconnect.
+    mainEngineProxy.Disconnect();
     mainEngineProxy.SetNotifyTarget(nullptr);
     QueuedNotifyDataHandlerDestroy();
 }

@@ -61,6 +61,32 @@ TEST_F(LServiceEngineProxyTest, StoppedServiceAnswersNothingAtOnce) {
     EXPECT_LT(ServiceClock::now() - started, 100ms);
 }
 
+// The service-control functions' handle makes a connected proxy exist while it lives and
+// leaves the main window's proxy as it is.
+TEST_F(LServiceEngineProxyTest, HandleConnectsATemporaryProxyWhileItLives) {
+    ServiceProcess service;
+    StartService(service);
+    ASSERT_EQ(LServiceEngineProxy::pInstance.load(), nullptr);
+    LServiceEngineProxy* temporary = nullptr;
+    {
+        LServiceEngineProxyHandle handle;
+        temporary = LServiceEngineProxy::pInstance.load();
+        ASSERT_NE(temporary, nullptr);
+        EXPECT_TRUE(temporary->IsConnected());
+        EXPECT_EQ(temporary->ControlWithResult(kServiceCommandAlive, nullptr, 0), 1);
+    }
+    EXPECT_FALSE(temporary->IsConnected());
+    {
+        MainEngineProxy proxy;
+        ASSERT_TRUE(proxy.Start());
+        {
+            LServiceEngineProxyHandle handle;
+            EXPECT_EQ(LServiceEngineProxy::pInstance.load(), &proxy);
+        }
+        EXPECT_TRUE(proxy.IsConnected());
+    }
+}
+
 TEST_F(LServiceEngineProxyTest, EightThreadsEachGetTheirOwnAnswer) {
     ServiceProcess service;
     StartService(service);

@@ -26,8 +26,9 @@ constexpr const char* kEngineStartLine = "サーバーエンジンを起動し�
 class ServiceProcessTest : public TestWithTemporaryHome {
 protected:
     // The service's day log.
-    std::string ServiceLog() const {
-        std::string folder = Home().Path(".local/share/Tallion/Shared/Logs");
+    std::string ServiceLog(std::string folder = "") const {
+        if (folder.empty())
+            folder = Home().Path(".local/share/Tallion/Shared/Logs");
         std::string text;
         if (DIR* directory = opendir(folder.c_str())) {
             while (dirent* entry = readdir(directory))
@@ -114,6 +115,30 @@ TEST_F(ServiceProcessTest, SecondServiceLeavesTheFirstInCharge) {
     ASSERT_TRUE(connected.Ask(kServiceKindControlWithResult, kServiceCommandAlive, answer));
     EXPECT_EQ(answer.header.command, 1u);
     EXPECT_EQ(LPipeLock::GetHolder(kLServicePipeName), first.Pid());
+}
+
+// A socket path longer than a socket address holds is refused, never cut: the service
+// runs without its pipe and binds nothing elsewhere.
+TEST_F(ServiceProcessTest, SocketPathTooLongIsRefused) {
+    const std::string data = Home().Path(std::string(120, 'd'));
+    ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
+    ScopedVariable variable("XDG_DATA_HOME", data.c_str());
+    ASSERT_TRUE(LUserSettingSetString("Service", "Delay", "0"));
+    ServiceProcess service;
+    ASSERT_TRUE(service.Spawn(Home().Root()));
+    ASSERT_TRUE(service.WaitMarker());
+    const std::string path = data + "/Tallion/Shared/.spipe.raridura";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return ServiceLog(data + "/Tallion/Shared/Logs").find("パスが長すぎます") !=
+                   std::string::npos;
+        },
+        10s));
+    struct stat status {};
+    EXPECT_NE(lstat(path.c_str(), &status), 0);
+    EXPECT_NE(lstat(path.substr(0, 107).c_str(), &status), 0);
+    ASSERT_TRUE(service.Signal(SIGTERM));
+    EXPECT_EQ(service.WaitExit(10s), 0);
 }
 
 TEST_F(ServiceProcessTest, HelperModesStartNoEngine) {
