@@ -17,6 +17,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -85,6 +86,31 @@ TEST_F(LServiceEngineProxyTest, HandleConnectsATemporaryProxyWhileItLives) {
         }
         EXPECT_TRUE(proxy.IsConnected());
     }
+}
+
+// Switching web access on starts the proxy; without a service (and, for now, without the
+// agent that would start one) that fails with its log line.
+TEST_F(LServiceEngineProxyTest, ServiceStartAndStopFromTheDesktop) {
+    MainEngineProxy proxy;
+    proxy.ServiceStart();
+    EXPECT_FALSE(proxy.IsConnected());
+    std::string logs = Home().Path(".local/share/Tallion/Shared/Logs");
+    std::string text;
+    if (DIR* directory = opendir(logs.c_str())) {
+        while (dirent* entry = readdir(directory))
+            if (entry->d_name[0] != '.')
+                text += ReadWholeFile(logs + "/" + entry->d_name);
+        closedir(directory);
+    }
+    EXPECT_NE(text.find("バックグラウンド　サービスが開始できません!"), std::string::npos) << text;
+    ServiceProcess service;
+    StartService(service);
+    proxy.ServiceStart();
+    EXPECT_TRUE(proxy.IsConnected());
+    EXPECT_EQ(proxy.ControlWithResult(kServiceCommandAlive, nullptr, 0), 1);
+    proxy.ServiceStop();
+    EXPECT_FALSE(proxy.IsConnected());
+    EXPECT_EQ(proxy.ControlWithResult(kServiceCommandAlive, nullptr, 0), 0);
 }
 
 TEST_F(LServiceEngineProxyTest, EightThreadsEachGetTheirOwnAnswer) {
