@@ -30,9 +30,11 @@ namespace {
 class LPipeConnectionThread : public LDetachedThread {
 public:
     LPipeConnectionThread(int descriptor, size_t blockSize, unsigned timeoutMs,
-                          std::function<void(std::vector<char>&&)> deliver)
+                          std::function<void(std::vector<char>&&)> deliver,
+                          LPipeListenerWithThreads::PayloadLength payloadLength, size_t maxPayload)
         : m_descriptor(descriptor), m_blockSize(blockSize), m_timeoutMs(timeoutMs),
-          m_deliver(std::move(deliver)) {}
+          m_deliver(std::move(deliver)), m_payloadLength(std::move(payloadLength)),
+          m_maxPayload(maxPayload) {}
     ~LPipeConnectionThread() override {
         StopThreadNow();
         close(m_descriptor);
@@ -40,15 +42,26 @@ public:
 
 protected:
     void ThreadFunction() override {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs);
         std::vector<char> block(m_blockSize);
-        if (ReadWhole(block))
-            m_deliver(std::move(block));
+        if (!ReadWhole(block, 0, deadline))
+            return;
+        if (m_payloadLength) {
+            const size_t payload = m_payloadLength(block);
+            if (payload > m_maxPayload) {
+                LOGWARNF("パイプのメッセージが大きすぎるため閉じました。");
+                return;
+            }
+            block.resize(m_blockSize + payload);
+            if (!ReadWhole(block, m_blockSize, deadline))
+                return;
+        }
+        m_deliver(std::move(block));
     }
 
 private:
-    bool ReadWhole(std::vector<char>& block) {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs);
-        size_t have = 0;
+    // Fills the block from byte have on.
+    bool ReadWhole(std::vector<char>& block, size_t have, Clock::time_point deadline) {
         while (have < block.size()) {
             auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -77,6 +90,8 @@ private:
     size_t m_blockSize;
     unsigned m_timeoutMs;
     std::function<void(std::vector<char>&&)> m_deliver;
+    LPipeListenerWithThreads::PayloadLength m_payloadLength;
+    size_t m_maxPayload;
 };
 
 } // namespace
@@ -85,6 +100,14 @@ LPipeListenerWithThreads::LPipeListenerWithThreads(size_t blockSize, unsigned re
                                                    size_t maxConnections, BlockHandler handler)
     : m_blockSize(blockSize), m_readTimeoutMs(readTimeoutMs), m_maxConnections(maxConnections),
       m_pDelivery(std::make_shared<Delivery>(std::move(handler))) {}
+
+LPipeListenerWithThreads::LPipeListenerWithThreads(size_t blockSize, unsigned readTimeoutMs,
+                                                   size_t maxConnections, BlockHandler handler,
+                                                   PayloadLength payloadLength, size_t maxPayload)
+    : LPipeListenerWithThreads(blockSize, readTimeoutMs, maxConnections, std::move(handler)) {
+    m_payloadLength = std::move(payloadLength);
+    m_maxPayload = maxPayload;
+}
 
 LPipeListenerWithThreads::~LPipeListenerWithThreads() {
     StopAll();
@@ -111,8 +134,8 @@ void LPipeListenerWithThreads::NewConnection(LServerPipe& pipe) {
                 delivery->handler(*shared);
         });
     };
-    auto* thread =
-        new LPipeConnectionThread(pipe.GetDescriptor(), m_blockSize, m_readTimeoutMs, deliver);
+    auto* thread = new LPipeConnectionThread(pipe.GetDescriptor(), m_blockSize, m_readTimeoutMs,
+                                             deliver, m_payloadLength, m_maxPayload);
     pipe.Release();
     if (thread->StartDetached(m_connections, kConnectionThreadPriority) != 0)
         delete thread;
