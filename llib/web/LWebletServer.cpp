@@ -1057,6 +1057,22 @@ bool LWebletServer::StartServer(const LWebletServerSettings& settings) {
     return m_pListener->IsRunning();
 }
 
+bool LWebletServer::UpdateServerUnsecure(const LWebletServerSettings& settings, bool enabled) {
+    if (enabled) {
+        char text[kLLogFormattedSize];
+        tplsnprintf(text, sizeof text, "%s (セキュリティで保護されていない)",
+                    IsRunning() ? "Web サーバーを再スタート" : "Web サーバーを開始");
+        gLLog.LogWithoutEmailing(text, kLLogInformation);
+        return StartServer(settings);
+    }
+    if (IsRunning()) {
+        gLLog.LogWithoutEmailing("Web サーバーを停止 (セキュリティで保護されていない)",
+                                 kLLogInformation);
+        StopServer();
+    }
+    return false;
+}
+
 bool LWebletServer::StopServer() {
     LWebletServerListener<LTCPListener>* listener = m_pListener;
     if (!listener)

@@ -72,6 +72,9 @@ public:
     // could not start. Binding happens on the listener's thread: a taken port is logged
     // (BindConflict) and retried every 30 s.
     virtual bool StartServer(const LWebletServerSettings& settings);
+    // Restarts the server with these settings when enabled, stops it when not, and logs
+    // which it did; answers whether a server runs afterwards.
+    virtual bool UpdateServerUnsecure(const LWebletServerSettings& settings, bool enabled);
     // Asks the connection threads and the listener to stop and waits for them, within the
     // settings' stop time in all; true when everything ended. What did not is logged and
     // left running (the process is about to end).

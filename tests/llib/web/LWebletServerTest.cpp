@@ -115,6 +115,16 @@ TEST_F(WebServerTest, HeaderNamesIgnoreCase) {
     r = Exchange(m_port, "POST /echo?a=q HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: c=1; c=%41b\r\n"
                          "Content-Length: 3\r\n\r\na=b");
     EXPECT_EQ(r.body, "path=echo;a=q;b=;mobile=0;post=1;body=3;cookie=Ab;session=0");
+    // Cookie values are cut to 259 bytes on a whole character, before and after decoding.
+    std::string encoded, plain;
+    for (int i = 0; i < 100; ++i) {
+        encoded += "%E3%81%82";
+        plain += "あ";
+    }
+    r = Exchange(m_port, Get("/echo", "Cookie: c=" + encoded + "\r\n"));
+    EXPECT_NE(r.body.find("cookie=" + plain.substr(0, 28 * 3) + ";"), std::string::npos) << r.body;
+    r = Exchange(m_port, Get("/echo", "Cookie: c=" + plain + "\r\n"));
+    EXPECT_NE(r.body.find("cookie=" + plain.substr(0, 86 * 3) + ";"), std::string::npos) << r.body;
 }
 
 TEST_F(WebServerTest, KeepAliveByVersionMethodAndScript) {
