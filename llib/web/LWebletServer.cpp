@@ -537,19 +537,8 @@ LWebletConnectionThread::Read LWebletConnectionThread::Fill(long long deadline) 
             m_input.resize(m_input.size() * 2);
         }
     }
+    // Called when the bytes at hand are not enough: wait first, then take what came.
     for (;;) {
-        const ssize_t got = recv(m_socket.GetDescriptor(), m_input.data() + m_inputEnd,
-                                 m_input.size() - m_inputEnd, 0);
-        if (got > 0) {
-            m_inputEnd += static_cast<size_t>(got);
-            return Read::Ok;
-        }
-        if (got == 0)
-            return Read::Closed;
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            return Read::Closed;
         const long long left = deadline - SteadyMs();
         if (left <= 0)
             return Read::TimedOut;
@@ -560,6 +549,16 @@ LWebletConnectionThread::Read LWebletConnectionThread::Fill(long long deadline) 
             return Read::Closed;
         if (entries[1].revents)
             return Read::Stopped;
+        if (ready <= 0 || entries[0].revents == 0)
+            continue;
+        const ssize_t got = recv(m_socket.GetDescriptor(), m_input.data() + m_inputEnd,
+                                 m_input.size() - m_inputEnd, 0);
+        if (got > 0) {
+            m_inputEnd += static_cast<size_t>(got);
+            return Read::Ok;
+        }
+        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            return Read::Closed;
     }
 }
 
