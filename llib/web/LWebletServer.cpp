@@ -272,6 +272,7 @@ private:
     char m_szAddress[16] = {};
     char m_szError[kLFixedBufferSize] = {};
     std::vector<char> m_input;
+    std::vector<char*> m_lineStarts;
     size_t m_inputStart = 0;
     size_t m_inputEnd = 0;
     char* m_pOutput = nullptr;
@@ -590,7 +591,8 @@ LWebletConnectionThread::Read LWebletConnectionThread::ReadHead(long long deadli
             if (++lines > m_limits.maxHeaderLines + 1)
                 return Read::TooManyLines;
         }
-        if (m_inputEnd - scan > m_limits.maxLineBytes)
+        // The unfinished line, with room for its CR.
+        if (m_inputEnd - scan > m_limits.maxLineBytes + 1)
             return Read::LineTooLong;
         const size_t offset = scan - m_inputStart;
         const Read read = Fill(deadline);
@@ -719,8 +721,8 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
     char* const text = m_input.data() + m_inputStart;
     const size_t headLength = headEnd - m_inputStart;
     m_inputStart = headEnd;
-    std::vector<char*> lineStarts;
-    lineStarts.reserve(lines);
+    std::vector<char*>& lineStarts = m_lineStarts;
+    lineStarts.clear();
     for (size_t i = 0, start = 0; i < headLength; ++i)
         if (text[i] == '\n') {
             size_t end = i;
@@ -811,8 +813,8 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
         LingeringClose();
         return false;
     }
-    // 8. An origin-form target.
-    if (decoded == PathDecode::TooLong || path[0] != '/') {
+    // 8. An origin-form target, without NUL.
+    if (decoded == PathDecode::TooLong || decoded == PathDecode::HasNul || path[0] != '/') {
         LogRequest(true, "Weblet: Invalid Request URI: %s %s", m_szAddress, target);
         AnswerAndClose("404 Not Found");
         LingeringClose();
@@ -967,7 +969,7 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
         m_form.Flush();
         LDebugThreadSetName("WEBC");
         keepOpen = m_form.bKeepAlive && requestNumber < m_limits.keepAliveMaxRequests;
-    } else if (!LWebletIsServablePath(m_form.szScriptPath) || decoded == PathDecode::HasNul) {
+    } else if (!LWebletIsServablePath(m_form.szScriptPath)) {
         // 14. Nothing outside the web roots, nothing hidden.
         LogRequest(true, "Weblet: Bad request: %s %s", m_szAddress, path);
         AnswerAndClose("404 Not Found");

@@ -94,7 +94,8 @@ public:
     size_t GetConnectionCount() const;
 
 protected:
-    // Called on the listener's thread once it listens (the service notifies the
+    // Called on the listener's thread once it listens (a derived class that overrides it
+    // stops the server in its own destructor) (the service notifies the
     // desktops).
     virtual void Listening() {}
 

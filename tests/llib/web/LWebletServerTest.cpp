@@ -368,6 +368,7 @@ TEST_F(WebServerTest, ScriptTableAnswersOncePerPathAndRefusesGetForChanges) {
                           "POST /change HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 200, true},
                          {"a script path as a folder", Get("/echo/x"), 404, false},
                          {"a script in a folder", Get("/dir/echo"), 200, true},
+                         {"a script path with NUL", Get("/echo%00"), 404, true},
                      });
     EXPECT_EQ(Counters().changeRuns, changes + 1);
     Response r = Exchange(m_port, Get("/change"));
