@@ -384,6 +384,21 @@ TEST_F(WebServerTest, PrintsBeyondTheOutputBuffer) {
     EXPECT_EQ(r.body.substr(r.body.size() - 10), std::string(10, 'y'));
 }
 
+TEST_F(WebServerTest, DownloadNameIsOneCleanHeaderLine) {
+    Start();
+    RawClient client;
+    ASSERT_TRUE(client.Connect(m_port));
+    ASSERT_TRUE(client.Send(Get("/download")));
+    Response r = client.Read();
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "%PDF-1.4 test");
+    EXPECT_FALSE(r.HasHeader("set-cookie"));
+    EXPECT_EQ(r.Header("content-disposition"),
+              "attachment; filename=\"請求書Set-Cookie: x=12.pdf\"; "
+              "filename*=UTF-8''%E8%AB%8B%E6%B1%82%E6%9B%B8Set-Cookie%3A%20x%3D12.pdf");
+    EXPECT_EQ(r.Header("x-content-type-options"), "nosniff");
+}
+
 class CountingSessions : public LWebletSessionSteps {
 public:
     bool LoadSession(LWebletForm& form, const char* id) override {
