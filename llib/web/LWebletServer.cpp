@@ -21,6 +21,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -285,6 +286,9 @@ LWebletServerListener<Listener>::LWebletServerListener(LWebletServer& server,
                                                        uint32_t bindAddress)
     : Listener(settings.port), m_server(server), m_settings(settings) {
     this->SetBindAddress(bindAddress);
+    // A burst of new connections waits in the queue rather than being dropped (the
+    // client would retry after a second).
+    this->SetBacklog(static_cast<int>(std::max<size_t>(settings.limits.maxConnections, 50)));
     m_allowedHosts = {"localhost", "127.0.0.1"};
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) == 0 && name[0]) {
