@@ -399,6 +399,39 @@ TEST_F(WebServerTest, DownloadNameIsOneCleanHeaderLine) {
     EXPECT_EQ(r.Header("x-content-type-options"), "nosniff");
 }
 
+class NotifyingServer : public LWebletServer {
+public:
+    ~NotifyingServer() override { StopServer(); }
+    std::atomic<int> listening{0};
+
+protected:
+    void Listening() override { ++listening; }
+};
+
+TEST_F(WebServerTest, BindConflictListeningAndUpdate) {
+    Start();
+    NotifyingServer second;
+    LWebletServerSettings settings;
+    settings.port = static_cast<uint16_t>(m_port);
+    // The port is taken: reported, and tried again later while the first keeps it.
+    ASSERT_TRUE(second.UpdateServerUnsecure(settings, true));
+    for (int i = 0; i < 200 && !second.HasBindConflict(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(second.HasBindConflict());
+    EXPECT_FALSE(second.IsListening());
+    EXPECT_EQ(second.listening, 0);
+    // Another port: listening, and the derived server hears of it.
+    settings.port = 0;
+    ASSERT_TRUE(second.UpdateServerUnsecure(settings, true));
+    EXPECT_TRUE(second.WaitListening(5000));
+    EXPECT_FALSE(second.HasBindConflict());
+    EXPECT_EQ(second.listening, 1);
+    // Switched off: stopped.
+    EXPECT_FALSE(second.UpdateServerUnsecure(settings, false));
+    EXPECT_FALSE(second.IsRunning());
+    EXPECT_EQ(Exchange(m_port, Get("/missing.css")).status, 404);
+}
+
 class CountingSessions : public LWebletSessionSteps {
 public:
     bool LoadSession(LWebletForm& form, const char* id) override {
