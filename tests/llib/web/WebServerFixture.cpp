@@ -75,6 +75,10 @@ void DownloadScript(LWebletForm& form) {
                        "請求書\r\nSet-Cookie: x=\"1\\2\".pdf", false);
 }
 
+void FullPathScript(LWebletForm& form) {
+    LWebletServeFile(form, nullptr, Counters().fullPath.c_str());
+}
+
 } // namespace
 
 ScriptCounters& Counters() {
@@ -91,6 +95,7 @@ void InstallTestScripts() {
         LWebletInstallScript("big", BigScript, false);
         LWebletInstallScript("blocking", BlockingScript, false);
         LWebletInstallScript("download", DownloadScript, false);
+        LWebletInstallScript("fullpath", FullPathScript, false);
         LWebletInstallScript("logon", LogonLibrary, true, kLWebletScriptLibrary);
         LWebletInstallScript("logon", LogonApplication, true);
     });
