@@ -1,7 +1,8 @@
 #pragma once
 // The program's HTTP server: a listener thread on one address and port that hands each
-// accepted connection to a thread of its own, within caps on connections, lines,
-// headers, bodies and time. A request goes to a registered script (LWebletScripts.h) or
+// accepted connection to a connection thread (one per connection at a time; a thread
+// takes the next waiting connection and ends after 2 s without one), within caps on
+// connections, lines, headers, bodies and time. A request goes to a registered script (LWebletScripts.h) or
 // to a static file beneath the web roots.
 //
 // The server is configured through LWebletServerSettings, which the service fills
