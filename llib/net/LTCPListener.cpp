@@ -31,7 +31,7 @@ void LTCPListenerBase<Socket, Data>::ListenOnce() {
     if (bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         if (errno == EADDRINUSE)
             BindConflict();
-    } else if (listen(listening, kBacklog) == 0) {
+    } else if (listen(listening, m_backlog) == 0) {
         sockaddr_in bound = {};
         socklen_t length = sizeof bound;
         if (getsockname(listening, reinterpret_cast<sockaddr*>(&bound), &length) == 0)

@@ -34,6 +34,8 @@ public:
     // The address to bind, in host order (INADDR_ANY by default); set before Start.
     void SetBindAddress(uint32_t address) { m_bindAddress = address; }
     uint32_t GetBindAddress() const { return m_bindAddress; }
+    // The queue of connections not yet accepted (kBacklog by default); set before Start.
+    void SetBacklog(int backlog) { m_backlog = backlog; }
     // The port bound while listening (the system's choice for port 0); 0 otherwise.
     uint16_t GetBoundPort() const { return m_boundPort.load(); }
     // The peer being served; valid during NewConnection.
@@ -55,6 +57,7 @@ private:
 
     uint16_t m_port;
     uint32_t m_bindAddress = INADDR_ANY;
+    int m_backlog = kBacklog;
     std::atomic<uint16_t> m_boundPort{0};
     sockaddr_in m_peerAddress = {};
 };

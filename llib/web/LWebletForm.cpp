@@ -5,7 +5,10 @@
 #include "llib/gen/LPrintf.h"
 #include "llib/net/LSSLSocket.h"
 
+#include <sys/socket.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <strings.h>
 
@@ -19,6 +22,25 @@ constexpr unsigned kWriteTimeoutBaseMs = 60000;
 unsigned WriteTimeout(size_t length) {
     const unsigned long long total = kWriteTimeoutBaseMs + static_cast<unsigned long long>(length);
     return total >= kLWaitForever ? kLWaitForever - 1 : static_cast<unsigned>(total);
+}
+
+// Most answers fit the socket's buffer: one send without the stop test's poll, the
+// rest through the sliced wait.
+bool SendAll(LProcessInterface& process, LSSLSocketTCP& socket, const char* bytes, size_t length,
+             unsigned timeoutMs) {
+    if (!socket.HasSession() && socket.GetDescriptor() >= 0) {
+        const ssize_t sent =
+            send(socket.GetDescriptor(), bytes, length, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            bytes += sent;
+            length -= static_cast<size_t>(sent);
+        } else if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            return false;
+        }
+        if (length == 0)
+            return true;
+    }
+    return ProcessSend(process, socket, bytes, length, timeoutMs) == kLProcessDone;
 }
 
 } // namespace
@@ -64,9 +86,7 @@ void LWebletCookieData::LoadCookieData(const char* text) {
         char decoded[kLFixedBufferSize];
         LFixedLengthStringWriterTemplate<char> writer(decoded, sizeof decoded - 1);
         LURIDecodeToWriterDirect(writer, raw);
-        const size_t length =
-            LCharsetsUTF8CutLength(decoded, writer.GetLength(), kLFixedBufferSize - 1);
-        decoded[length] = 0;
+        decoded[LCharsetsUTF8CompleteLength(decoded, writer.GetLength())] = 0;
         SetString(nameText, decoded);
     }
 }
@@ -129,7 +149,7 @@ bool LWebletForm::Flush() {
     const size_t length = m_outputLength;
     m_outputLength = 0;
     if (!pSocket || !pProcess ||
-        ProcessSend(*pProcess, *pSocket, m_pOutput, length, WriteTimeout(length)) != kLProcessDone)
+        !SendAll(*pProcess, *pSocket, m_pOutput, length, WriteTimeout(length)))
         m_bSendFailed = true;
     return !m_bSendFailed;
 }
@@ -185,7 +205,7 @@ bool LWebletForm::SendRaw(const void* bytes, size_t length, unsigned timeoutMs) 
     if (length == 0)
         return true;
     if (!pSocket || !pProcess ||
-        ProcessSend(*pProcess, *pSocket, bytes, length, timeoutMs) != kLProcessDone)
+        !SendAll(*pProcess, *pSocket, static_cast<const char*>(bytes), length, timeoutMs))
         m_bSendFailed = true;
     return !m_bSendFailed;
 }

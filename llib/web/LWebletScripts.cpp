@@ -88,10 +88,13 @@ bool OpenRegular(int descriptor, struct stat& status) {
     return true;
 }
 
-// "Content-Disposition: attachment; ..." for a file that is downloaded, else nothing.
-void DispositionLine(char* out, size_t size, const char* kind, const char* path) {
+// "Content-Disposition: ..." of a file (its last component) or of a download's name.
+void DispositionLine(char* out, size_t size, const char* kind, const char* path, bool whole) {
     char name[kLFixedBufferSize];
-    LWebletDispositionName(path, name);
+    if (whole)
+        LWebletCleanDispositionName(path, name);
+    else
+        LWebletDispositionName(path, name);
     tplsnprintf(out, size, "Content-Disposition: %s; filename=\"%s\"; filename*=UTF-8''%U\r\n",
                 kind, name, name);
 }
@@ -148,7 +151,7 @@ bool ServeOpenFile(LWebletForm& form, int descriptor, const struct stat& status,
     }
     char disposition[3 * kLFixedBufferSize + 128] = {};
     if (!inlineFlag)
-        DispositionLine(disposition, sizeof disposition, "attachment", relativePath);
+        DispositionLine(disposition, sizeof disposition, "attachment", relativePath, false);
 
     const char* range = form.GetHeader("Range");
     if (*range) {
@@ -335,7 +338,11 @@ int LWebletParseRange(const char* range, uint64_t size, uint64_t& start, uint64_
 }
 
 void LWebletDispositionName(const char* path, char* out) {
-    const char* name = LastComponent(path ? path : "");
+    LWebletCleanDispositionName(LastComponent(path ? path : ""), out);
+}
+
+void LWebletCleanDispositionName(const char* name, char* out) {
+    name = name ? name : "";
     size_t length = 0;
     for (const char* p = name; *p && length < kLFixedBufferSize - 1; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
@@ -460,7 +467,7 @@ bool LWebletServeBuffer(LWebletForm& form, const void* data, size_t length, cons
                         const char* fileName, bool inlineFlag) {
     char disposition[3 * kLFixedBufferSize + 128];
     DispositionLine(disposition, sizeof disposition, inlineFlag ? "inline" : "attachment",
-                    fileName ? fileName : "");
+                    fileName ? fileName : "", true);
     wfprintf(form,
              "HTTP/1.1 200 OK\r\nContent-Length: %zu\r\nContent-Type: %s\r\n%sCache-Control: "
              "private\r\nExpires: Sun, 01 Jan 2012 00:00:01 GMT\r\n%s%s\r\n",

@@ -62,6 +62,8 @@ int LWebletParseRange(const char* range, uint64_t size, uint64_t& start, uint64_
 // quotes, backslashes and control bytes, at most 259 bytes on a whole character (260
 // bytes out).
 void LWebletDispositionName(const char* path, char* out);
+// The same for a name as it is (a download's), without taking its last component.
+void LWebletCleanDispositionName(const char* name, char* out);
 
 // Whether a decoded request path may name a static file: no NUL, control byte or
 // backslash, and no empty, ".", ".." or dot-first segment.

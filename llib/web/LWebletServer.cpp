@@ -15,15 +15,19 @@
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <strings.h>
@@ -42,6 +46,9 @@ constexpr unsigned kLingerMs = 500;
 constexpr size_t kLingerBytes = 65536;
 constexpr size_t kInitialInputSize = 16384;
 constexpr unsigned kStopPollMs = 20;
+// A connection thread without a connection for this long ends, so that threads go back
+// to their number before a load.
+constexpr unsigned kIdleThreadMs = 2000;
 
 constexpr const char* kGreyListPaths[] = {
     "/.env",
@@ -194,6 +201,11 @@ public:
     // configured ones.
     bool IsHostAllowed(LProcessInterface& process, const char* host);
     void ConnectionEnded(uint32_t address);
+    // A connection thread's wait for its next connection: false when it should end (a
+    // stop, or idle for kIdleThreadMs).
+    bool TakeConnection(LThread& thread, bool first, int& descriptor, uint32_t& address);
+    // Stops handing out connections and closes the queued ones.
+    void StopHandingOut();
 
     LWebletServer& m_server;
     LWebletServerSettings m_settings;
@@ -206,6 +218,18 @@ public:
     // Declared before the owner: connection threads use them until the owner is gone.
     std::mutex m_mtxAddresses;
     std::unordered_map<uint32_t, size_t> m_addressCounts;
+    // Accepted connections waiting for a thread, and the threads waiting for one (a
+    // thread serves one connection after another and ends when idle).
+    struct Pending {
+        int descriptor;
+        uint32_t address;
+    };
+    std::mutex m_mtxQueue;
+    std::condition_variable m_queueChanged;
+    std::deque<Pending> m_queue;
+    size_t m_idleThreads = 0;
+    size_t m_threads = 0;
+    bool m_bStopping = false;
     LDetachedThreadsOwner m_owner;
 
 protected:
@@ -220,8 +244,7 @@ protected:
 
 class LWebletConnectionThread : public LDetachedThread {
 public:
-    LWebletConnectionThread(LWebletServerListener<LTCPListener>& listener, int descriptor,
-                            uint32_t address);
+    explicit LWebletConnectionThread(LWebletServerListener<LTCPListener>& listener);
     ~LWebletConnectionThread() override;
 
     void SetError(const char* text) override;
@@ -232,7 +255,7 @@ protected:
 private:
     enum class Read { Ok, Closed, TimedOut, Stopped, LineTooLong, TooManyLines };
 
-    void Serve();
+    void Serve(int descriptor, uint32_t address);
     // One request; false when the connection ends after it.
     bool ServeRequest(unsigned requestNumber);
     // Waits until bytes arrive or the deadline (steady ms) passes.
@@ -246,10 +269,11 @@ private:
     LWebletServerListener<LTCPListener>& m_listener;
     const LWebletServerLimits& m_limits;
     LSSLSocketTCP m_socket;
-    uint32_t m_address;
-    char m_szAddress[16];
+    uint32_t m_address = 0;
+    char m_szAddress[16] = {};
     char m_szError[kLFixedBufferSize] = {};
     std::vector<char> m_input;
+    std::vector<char*> m_lineStarts;
     size_t m_inputStart = 0;
     size_t m_inputEnd = 0;
     char* m_pOutput = nullptr;
@@ -262,6 +286,9 @@ LWebletServerListener<Listener>::LWebletServerListener(LWebletServer& server,
                                                        uint32_t bindAddress)
     : Listener(settings.port), m_server(server), m_settings(settings) {
     this->SetBindAddress(bindAddress);
+    // A burst of new connections waits in the queue rather than being dropped (the
+    // client would retry after a second).
+    this->SetBacklog(static_cast<int>(std::max<size_t>(settings.limits.maxConnections, 50)));
     m_allowedHosts = {"localhost", "127.0.0.1"};
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) == 0 && name[0]) {
@@ -364,11 +391,75 @@ void LWebletServerListener<Listener>::NewConnection(LIPSocketTCP& socket) {
         (void)!send(socket.GetDescriptor(), kBusy, sizeof kBusy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
         return;
     }
-    // 4. A thread of its own takes the connection.
-    auto* thread = new LWebletConnectionThread(*this, socket.Detach(), address);
+    // 4. A waiting connection thread takes it, else a new one.
+    const int descriptor = socket.Detach();
+    bool needsThread = false;
+    {
+        std::lock_guard<std::mutex> guard(m_mtxQueue);
+        m_queue.push_back({descriptor, address});
+        needsThread = m_idleThreads < m_queue.size();
+    }
+    if (!needsThread) {
+        m_queueChanged.notify_one();
+        return;
+    }
+    auto* thread = new LWebletConnectionThread(*this);
     if (thread->StartDetached(m_owner, kLThreadPriorityNormal) != 0) {
         delete thread;
-        ConnectionEnded(address);
+        // No thread: the connection is closed unanswered, unless one became free.
+        std::lock_guard<std::mutex> guard(m_mtxQueue);
+        for (auto it = m_queue.begin(); it != m_queue.end(); ++it)
+            if (it->descriptor == descriptor) {
+                m_queue.erase(it);
+                close(descriptor);
+                ConnectionEnded(address);
+                break;
+            }
+    }
+}
+
+template <class Listener>
+bool LWebletServerListener<Listener>::TakeConnection(LThread& thread, bool first, int& descriptor,
+                                                     uint32_t& address) {
+    std::unique_lock<std::mutex> lock(m_mtxQueue);
+    if (first)
+        ++m_threads;
+    ++m_idleThreads;
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(kIdleThreadMs);
+    for (;;) {
+        if (m_bStopping || thread.IsToStop())
+            break;
+        if (!m_queue.empty()) {
+            descriptor = m_queue.front().descriptor;
+            address = m_queue.front().address;
+            m_queue.pop_front();
+            --m_idleThreads;
+            return true;
+        }
+        if (m_queueChanged.wait_until(lock, deadline) == std::cv_status::timeout && m_queue.empty())
+            break;
+    }
+    --m_idleThreads;
+    // The last thread of a load gives the memory its connections used back.
+    const bool last = --m_threads == 0;
+    lock.unlock();
+    if (last)
+        malloc_trim(0);
+    return false;
+}
+
+template <class Listener>
+void LWebletServerListener<Listener>::StopHandingOut() {
+    std::deque<Pending> queued;
+    {
+        std::lock_guard<std::mutex> guard(m_mtxQueue);
+        m_bStopping = true;
+        queued.swap(m_queue);
+    }
+    m_queueChanged.notify_all();
+    for (const Pending& pending : queued) {
+        close(pending.descriptor);
+        ConnectionEnded(pending.address);
     }
 }
 
@@ -391,13 +482,8 @@ void LWebletServerListener<Listener>::Listening() {
 
 template class LWebletServerListener<LTCPListener>;
 
-LWebletConnectionThread::LWebletConnectionThread(LWebletServerListener<LTCPListener>& listener,
-                                                 int descriptor, uint32_t address)
-    : m_listener(listener), m_limits(listener.m_settings.limits), m_address(address) {
-    m_socket.AttachDescriptor(descriptor);
-    tplsnprintf(m_szAddress, sizeof m_szAddress, "%d.%d.%d.%d", address >> 24,
-                (address >> 16) & 255, (address >> 8) & 255, address & 255);
-}
+LWebletConnectionThread::LWebletConnectionThread(LWebletServerListener<LTCPListener>& listener)
+    : m_listener(listener), m_limits(listener.m_settings.limits) {}
 
 LWebletConnectionThread::~LWebletConnectionThread() {
     StopThreadNow();
@@ -410,17 +496,35 @@ void LWebletConnectionThread::SetError(const char* text) {
 
 void LWebletConnectionThread::ThreadFunction() {
     LDebugThreadSetName("WEBC");
-    Serve();
-    m_socket.CloseSocketAndContext();
-    m_listener.ConnectionEnded(m_address);
-}
-
-void LWebletConnectionThread::Serve() {
     m_pOutput = new char[LWebletForm::kOutputBufferSize];
     m_input.resize(kInitialInputSize);
     m_form.pProcess = this;
     m_form.pSocket = &m_socket;
     m_form.SetOutputBuffer(m_pOutput);
+    int descriptor = -1;
+    uint32_t address = 0;
+    for (bool first = true; m_listener.TakeConnection(*this, first, descriptor, address);
+         first = false) {
+        Serve(descriptor, address);
+        m_socket.CloseSocketAndContext();
+        m_listener.ConnectionEnded(address);
+    }
+}
+
+void LWebletConnectionThread::Serve(int descriptor, uint32_t address) {
+    m_socket.AttachDescriptor(descriptor);
+    m_address = address;
+    tplsnprintf(m_szAddress, sizeof m_szAddress, "%d.%d.%d.%d", address >> 24,
+                (address >> 16) & 255, (address >> 8) & 255, address & 255);
+    m_inputStart = m_inputEnd = 0;
+    // A long head of the last connection does not stay with the thread.
+    if (m_input.size() > kInitialInputSize) {
+        m_input.resize(kInitialInputSize);
+        m_input.shrink_to_fit();
+    }
+    m_form.Reset();
+    if (m_form.strBody.GetCapacity() > LWebletForm::kOutputBufferSize)
+        m_form.strBody.Free();
     for (unsigned request = 1; request <= m_limits.keepAliveMaxRequests; ++request)
         if (!ServeRequest(request))
             return;
@@ -438,19 +542,8 @@ LWebletConnectionThread::Read LWebletConnectionThread::Fill(long long deadline) 
             m_input.resize(m_input.size() * 2);
         }
     }
+    // Called when the bytes at hand are not enough: wait first, then take what came.
     for (;;) {
-        const ssize_t got = recv(m_socket.GetDescriptor(), m_input.data() + m_inputEnd,
-                                 m_input.size() - m_inputEnd, 0);
-        if (got > 0) {
-            m_inputEnd += static_cast<size_t>(got);
-            return Read::Ok;
-        }
-        if (got == 0)
-            return Read::Closed;
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            return Read::Closed;
         const long long left = deadline - SteadyMs();
         if (left <= 0)
             return Read::TimedOut;
@@ -461,6 +554,16 @@ LWebletConnectionThread::Read LWebletConnectionThread::Fill(long long deadline) 
             return Read::Closed;
         if (entries[1].revents)
             return Read::Stopped;
+        if (ready <= 0 || entries[0].revents == 0)
+            continue;
+        const ssize_t got = recv(m_socket.GetDescriptor(), m_input.data() + m_inputEnd,
+                                 m_input.size() - m_inputEnd, 0);
+        if (got > 0) {
+            m_inputEnd += static_cast<size_t>(got);
+            return Read::Ok;
+        }
+        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            return Read::Closed;
     }
 }
 
@@ -492,7 +595,8 @@ LWebletConnectionThread::Read LWebletConnectionThread::ReadHead(long long deadli
             if (++lines > m_limits.maxHeaderLines + 1)
                 return Read::TooManyLines;
         }
-        if (m_inputEnd - scan > m_limits.maxLineBytes)
+        // The unfinished line, with room for its CR.
+        if (m_inputEnd - scan > m_limits.maxLineBytes + 1)
             return Read::LineTooLong;
         const size_t offset = scan - m_inputStart;
         const Read read = Fill(deadline);
@@ -621,8 +725,8 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
     char* const text = m_input.data() + m_inputStart;
     const size_t headLength = headEnd - m_inputStart;
     m_inputStart = headEnd;
-    std::vector<char*> lineStarts;
-    lineStarts.reserve(lines);
+    std::vector<char*>& lineStarts = m_lineStarts;
+    lineStarts.clear();
     for (size_t i = 0, start = 0; i < headLength; ++i)
         if (text[i] == '\n') {
             size_t end = i;
@@ -713,8 +817,8 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
         LingeringClose();
         return false;
     }
-    // 8. An origin-form target.
-    if (decoded == PathDecode::TooLong || path[0] != '/') {
+    // 8. An origin-form target, without NUL.
+    if (decoded == PathDecode::TooLong || decoded == PathDecode::HasNul || path[0] != '/') {
         LogRequest(true, "Weblet: Invalid Request URI: %s %s", m_szAddress, target);
         AnswerAndClose("404 Not Found");
         LingeringClose();
@@ -869,7 +973,7 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
         m_form.Flush();
         LDebugThreadSetName("WEBC");
         keepOpen = m_form.bKeepAlive && requestNumber < m_limits.keepAliveMaxRequests;
-    } else if (!LWebletIsServablePath(m_form.szScriptPath) || decoded == PathDecode::HasNul) {
+    } else if (!LWebletIsServablePath(m_form.szScriptPath)) {
         // 14. Nothing outside the web roots, nothing hidden.
         LogRequest(true, "Weblet: Bad request: %s %s", m_szAddress, path);
         AnswerAndClose("404 Not Found");
@@ -958,6 +1062,22 @@ bool LWebletServer::StartServer(const LWebletServerSettings& settings) {
     return m_pListener->IsRunning();
 }
 
+bool LWebletServer::UpdateServerUnsecure(const LWebletServerSettings& settings, bool enabled) {
+    if (enabled) {
+        char text[kLLogFormattedSize];
+        tplsnprintf(text, sizeof text, "%s (セキュリティで保護されていない)",
+                    IsRunning() ? "Web サーバーを再スタート" : "Web サーバーを開始");
+        gLLog.LogWithoutEmailing(text, kLLogInformation);
+        return StartServer(settings);
+    }
+    if (IsRunning()) {
+        gLLog.LogWithoutEmailing("Web サーバーを停止 (セキュリティで保護されていない)",
+                                 kLLogInformation);
+        StopServer();
+    }
+    return false;
+}
+
 bool LWebletServer::StopServer() {
     LWebletServerListener<LTCPListener>* listener = m_pListener;
     if (!listener)
@@ -966,6 +1086,7 @@ bool LWebletServer::StopServer() {
     const long long deadline = SteadyMs() + listener->m_settings.limits.stopTimeoutMs;
     // No new connections; the running ones are asked to end.
     listener->StopThreadNow();
+    listener->StopHandingOut();
     listener->m_owner.StopThreadsSoon();
     while (listener->m_connectionCount.load() > 0 && SteadyMs() < deadline)
         usleep(kStopPollMs * 1000);

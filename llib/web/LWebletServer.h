@@ -1,7 +1,8 @@
 #pragma once
 // The program's HTTP server: a listener thread on one address and port that hands each
-// accepted connection to a thread of its own, within caps on connections, lines,
-// headers, bodies and time. A request goes to a registered script (LWebletScripts.h) or
+// accepted connection to a connection thread (one per connection at a time; a thread
+// takes the next waiting connection and ends after 2 s without one), within caps on
+// connections, lines, headers, bodies and time. A request goes to a registered script (LWebletScripts.h) or
 // to a static file beneath the web roots.
 //
 // The server is configured through LWebletServerSettings, which the service fills
@@ -72,6 +73,9 @@ public:
     // could not start. Binding happens on the listener's thread: a taken port is logged
     // (BindConflict) and retried every 30 s.
     virtual bool StartServer(const LWebletServerSettings& settings);
+    // Restarts the server with these settings when enabled, stops it when not, and logs
+    // which it did; answers whether a server runs afterwards.
+    virtual bool UpdateServerUnsecure(const LWebletServerSettings& settings, bool enabled);
     // Asks the connection threads and the listener to stop and waits for them, within the
     // settings' stop time in all; true when everything ended. What did not is logged and
     // left running (the process is about to end).
@@ -91,7 +95,8 @@ public:
     size_t GetConnectionCount() const;
 
 protected:
-    // Called on the listener's thread once it listens (the service notifies the
+    // Called on the listener's thread once it listens (a derived class that overrides it
+    // stops the server in its own destructor) (the service notifies the
     // desktops).
     virtual void Listening() {}
 

@@ -115,6 +115,16 @@ TEST_F(WebServerTest, HeaderNamesIgnoreCase) {
     r = Exchange(m_port, "POST /echo?a=q HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: c=1; c=%41b\r\n"
                          "Content-Length: 3\r\n\r\na=b");
     EXPECT_EQ(r.body, "path=echo;a=q;b=;mobile=0;post=1;body=3;cookie=Ab;session=0");
+    // Cookie values are cut to 259 bytes on a whole character, before and after decoding.
+    std::string encoded, plain;
+    for (int i = 0; i < 100; ++i) {
+        encoded += "%E3%81%82";
+        plain += "あ";
+    }
+    r = Exchange(m_port, Get("/echo", "Cookie: c=" + encoded + "\r\n"));
+    EXPECT_NE(r.body.find("cookie=" + plain.substr(0, 28 * 3) + ";"), std::string::npos) << r.body;
+    r = Exchange(m_port, Get("/echo", "Cookie: c=" + plain + "\r\n"));
+    EXPECT_NE(r.body.find("cookie=" + plain.substr(0, 86 * 3) + ";"), std::string::npos) << r.body;
 }
 
 TEST_F(WebServerTest, KeepAliveByVersionMethodAndScript) {
@@ -358,6 +368,7 @@ TEST_F(WebServerTest, ScriptTableAnswersOncePerPathAndRefusesGetForChanges) {
                           "POST /change HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 200, true},
                          {"a script path as a folder", Get("/echo/x"), 404, false},
                          {"a script in a folder", Get("/dir/echo"), 200, true},
+                         {"a script path with NUL", Get("/echo%00"), 404, true},
                      });
     EXPECT_EQ(Counters().changeRuns, changes + 1);
     Response r = Exchange(m_port, Get("/change"));
@@ -371,6 +382,54 @@ TEST_F(WebServerTest, PrintsBeyondTheOutputBuffer) {
     ASSERT_EQ(r.body.size(), 2048u * 100 + 70000);
     EXPECT_EQ(r.body.substr(0, 100), std::string(99, 'x') + "\n");
     EXPECT_EQ(r.body.substr(r.body.size() - 10), std::string(10, 'y'));
+}
+
+TEST_F(WebServerTest, DownloadNameIsOneCleanHeaderLine) {
+    Start();
+    RawClient client;
+    ASSERT_TRUE(client.Connect(m_port));
+    ASSERT_TRUE(client.Send(Get("/download")));
+    Response r = client.Read();
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "%PDF-1.4 test");
+    EXPECT_FALSE(r.HasHeader("set-cookie"));
+    EXPECT_EQ(r.Header("content-disposition"),
+              "attachment; filename=\"請求書Set-Cookie: x=12.pdf\"; "
+              "filename*=UTF-8''%E8%AB%8B%E6%B1%82%E6%9B%B8Set-Cookie%3A%20x%3D12.pdf");
+    EXPECT_EQ(r.Header("x-content-type-options"), "nosniff");
+}
+
+class NotifyingServer : public LWebletServer {
+public:
+    ~NotifyingServer() override { StopServer(); }
+    std::atomic<int> listening{0};
+
+protected:
+    void Listening() override { ++listening; }
+};
+
+TEST_F(WebServerTest, BindConflictListeningAndUpdate) {
+    Start();
+    NotifyingServer second;
+    LWebletServerSettings settings;
+    settings.port = static_cast<uint16_t>(m_port);
+    // The port is taken: reported, and tried again later while the first keeps it.
+    ASSERT_TRUE(second.UpdateServerUnsecure(settings, true));
+    for (int i = 0; i < 200 && !second.HasBindConflict(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(second.HasBindConflict());
+    EXPECT_FALSE(second.IsListening());
+    EXPECT_EQ(second.listening, 0);
+    // Another port: listening, and the derived server hears of it.
+    settings.port = 0;
+    ASSERT_TRUE(second.UpdateServerUnsecure(settings, true));
+    EXPECT_TRUE(second.WaitListening(5000));
+    EXPECT_FALSE(second.HasBindConflict());
+    EXPECT_EQ(second.listening, 1);
+    // Switched off: stopped.
+    EXPECT_FALSE(second.UpdateServerUnsecure(settings, false));
+    EXPECT_FALSE(second.IsRunning());
+    EXPECT_EQ(Exchange(m_port, Get("/missing.css")).status, 404);
 }
 
 class CountingSessions : public LWebletSessionSteps {

@@ -231,6 +231,19 @@ TEST_F(StaticFileTest, CompressedTwinDispositionAndRoots) {
     EXPECT_EQ(Exchange(m_port, Get("/folder/%69nner.css")).body, "inner");
 }
 
+TEST_F(StaticFileTest, LibraryDownloadsNameTheirFileInFull) {
+    Counters().fullPath = m_dataWeb + "/report.pdf";
+    Response r = Exchange(m_port, Get("/fullpath"));
+    EXPECT_EQ(r.body, "%PDF");
+    EXPECT_EQ(r.Header("content-disposition"),
+              "attachment; filename=\"report.pdf\"; filename*=UTF-8''report.pdf");
+    // Even so, a link or a folder is not served.
+    Counters().fullPath = m_dataWeb + "/passwd.css";
+    EXPECT_EQ(Exchange(m_port, Get("/fullpath")).status, 404);
+    Counters().fullPath = m_dataWeb + "/folder";
+    EXPECT_EQ(Exchange(m_port, Get("/fullpath")).status, 404);
+}
+
 TEST_F(StaticFileTest, NothingOutsideTheRootsOrHidden) {
     for (const char* target :
          {"/../../../../etc/passwd", "/%2e%2e/%2e%2e/etc/passwd", "/folder/%2E%2E/app.js",

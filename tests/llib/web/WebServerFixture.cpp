@@ -68,6 +68,17 @@ void BlockingScript(LWebletForm& form) {
     Counters().blockingEnded.Set();
 }
 
+// A download whose name comes from a key holding CR LF, a quote and a backslash.
+void DownloadScript(LWebletForm& form) {
+    static const char kData[] = "%PDF-1.4 test";
+    LWebletServeBuffer(form, kData, sizeof kData - 1, "application/pdf",
+                       "請求書\r\nSet-Cookie: x=\"1\\2\".pdf", false);
+}
+
+void FullPathScript(LWebletForm& form) {
+    LWebletServeFile(form, nullptr, Counters().fullPath.c_str());
+}
+
 } // namespace
 
 ScriptCounters& Counters() {
@@ -83,6 +94,8 @@ void InstallTestScripts() {
         LWebletInstallScript("change", ChangeScript, true, kLWebletScriptChangesState);
         LWebletInstallScript("big", BigScript, false);
         LWebletInstallScript("blocking", BlockingScript, false);
+        LWebletInstallScript("download", DownloadScript, false);
+        LWebletInstallScript("fullpath", FullPathScript, false);
         LWebletInstallScript("logon", LogonLibrary, true, kLWebletScriptLibrary);
         LWebletInstallScript("logon", LogonApplication, true);
     });

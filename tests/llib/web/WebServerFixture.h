@@ -23,6 +23,8 @@ struct ScriptCounters {
     // The blocking script waits for this and ignores stop requests.
     LSignalObject releaseBlocking;
     LSignalObject blockingEnded;
+    // The file the script "fullpath" answers with, named in full.
+    std::string fullPath;
 };
 ScriptCounters& Counters();
 
