@@ -31,11 +31,15 @@ void LAppConnectHooks() {
     LOptionImagesSetDecodeCheck(ImageDecodes);
 }
 
-void LAppStartupInit() {
+void LAppSetApplicationFont() {
     LFontConfigLoadProgramFonts();
     QFont font(kApplicationFontFamily);
     font.setStyleHint(QFont::SansSerif);
     QApplication::setFont(font);
+}
+
+void LAppStartupInit() {
+    LAppSetApplicationFont();
     LAppConnectHooks();
     // Sends from the desktop's windows ask through these; the service installs none.
     LSendSetWindowSteps(&LDesktopSendWindowStepsInstance());

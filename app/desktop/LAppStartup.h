@@ -7,6 +7,10 @@
 // Connects the lower layers' hooks to the layers above them; also run by the service.
 void LAppConnectHooks();
 
+// Loads the program's fonts and makes IPA Gothic the application font. Needs the
+// QApplication.
+void LAppSetApplicationFont();
+
 // Loads the program's fonts, makes IPA Gothic the application font, connects the hooks,
 // installs the send window steps, fills the start-up tables and makes the error-report
 // e-mailer, which mails the log's error lines once "EmailErrors"/"On" is set. Needs the

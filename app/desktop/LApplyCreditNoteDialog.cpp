@@ -6,6 +6,7 @@
 #include "app/data/LDocumentOptions.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
+#include "app/desktop/LAmountColumns.h"
 #include "app/desktop/LCreditNoteDialog.h"
 #include "app/desktop/LCreditNoteListWindow.h"
 #include "app/desktop/MainDialogRules.h"
@@ -80,6 +81,7 @@ void LApplyCreditNoteDialog::InitDialog() {
     SetButtonImage(kIdApcCreditNoteList, kIconCreditNoteList);
     SetButtonImage(kIdApcEditCreditNote, kIconEditCreditNote);
     LVInit(kIdApcInvoices, kInvoiceColumns, *this, kEditedColumns, false);
+    LFitAmountColumns(*this, kIdApcInvoices, m_business, {3, 4, 5});
     LVSetStyleGridLines(kIdApcInvoices);
     char label[kLFixedBufferSize];
     tplsnprintf(label, sizeof label, "%sをアップデート",

@@ -4,6 +4,7 @@
 // them, apply a recorded one to invoices and take its applications back. Opened as a
 // selector it hands back the chosen credit note's key.
 
+#include "app/data/LSalesListRows.h"
 #include "app/desktop/LSalesListWindow.h"
 
 #include <string>
@@ -36,6 +37,11 @@ public:
 
 protected:
     const LListWindowTables& Tables() const override;
+    const int* AmountColumns() const override {
+        static constexpr int kAmountColumns[] = {kLCreditNoteListColAmount,
+                                                 kLCreditNoteListColRemaining, -1};
+        return kAmountColumns;
+    }
     const char* const* TypeEntries() const override { return kLListTypeEntries; }
     int DefaultTypeEntry() const override { return m_type; }
     bool TypeLocked() const override { return m_typeLocked; }

@@ -5,6 +5,7 @@
 #include "app/data/LCustomer.h"
 #include "app/data/LCustomerSheetRules.h"
 #include "app/data/LProfile.h"
+#include "app/desktop/LAmountColumns.h"
 #include "app/desktop/LInvoiceJobs.h"
 #include "app/desktop/LInvoiceOpeners.h"
 #include "app/desktop/MainDialogTables.h"
@@ -38,6 +39,7 @@ std::string TrimmedText(LMacWindow& window, int id) {
 
 void LCustomerInfoPage::InitDialog() {
     LVInit(kIdCustomerInvoices, kInvoiceColumns);
+    LFitAmountColumns(*this, kIdCustomerInvoices, m_profile, {kAmountColumn});
     LVSorterInit(this, kIdCustomerInvoices, kSortSettings);
     AddMoneyColumn(kAmountColumn);
     LVSetStyleDefaultText(kIdCustomerInvoices,

@@ -4,6 +4,7 @@
 // their salesperson or group (in the cells too), start documents for a customer and
 // recompute balances. Opened as a selector it hands back the name of the customer chosen.
 
+#include "app/data/LCustomerListRows.h"
 #include "app/desktop/LCustomerListReport.h"
 #include "app/desktop/LListWindowBase.h"
 
@@ -35,6 +36,10 @@ protected:
     int FindCommand() const override;
     int FindNextCommand() const override;
     const LListWindowTables& Tables() const override;
+    const int* AmountColumns() const override {
+        static constexpr int kAmountColumns[] = {kLCustomerListColBalance, -1};
+        return kAmountColumns;
+    }
     LListWindowShape Shape() const override;
     void CreateOwnControls() override;
     int LayoutOwnControls(int x, int y, int width) override;

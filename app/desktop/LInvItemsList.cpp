@@ -6,6 +6,7 @@
 #include "app/data/LProfile.h"
 #include "app/data/LQVItemCollectionRecord.h"
 #include "app/data/LTotals.h"
+#include "app/desktop/LAmountColumns.h"
 #include "app/desktop/LEditInvoiceItemDlg.h"
 #include "app/desktop/LInvoiceDiscountDialog.h"
 #include "llib/gen/LCharsets.h"
@@ -141,6 +142,7 @@ void LInvItemsList::InitDialog() {
     AddButton(kIdItemsDiscount, "割引を適用...");
     LVInit(kIdItemsList, ItemListColsDiscountTaxPercentageTaxAmount, *this, kEditableColumns,
            false);
+    LFitAmountColumns(*this, kIdItemsList, m_profile, {kLInvCellUnitPrice, kLInvCellTotal});
     LVSetMultipleSelection(kIdItemsList, true);
     LVSetStyleGridLines(kIdItemsList);
     LListViewAlternateColorHandler().LVAlternateColorInit(this, kIdItemsList,

@@ -61,6 +61,11 @@ public:
 
 protected:
     const LListWindowTables& Tables() const override;
+    const int* AmountColumns() const override {
+        static constexpr int kAmountColumns[] = {kLInvoiceListColAmount, kLInvoiceListColBalance,
+                                                 -1};
+        return kAmountColumns;
+    }
     const char* const* TypeEntries() const override;
     int DefaultTypeEntry() const override;
     bool TypeLocked() const override { return m_lockTypes; }

@@ -4,6 +4,7 @@
 // that changes an item's tax in place. Opened as a selector it hands back the code of
 // the item chosen.
 
+#include "app/data/LItemListRows.h"
 #include "app/desktop/LListWindowBase.h"
 
 #include <string>
@@ -35,6 +36,10 @@ protected:
     int FindCommand() const override;
     int FindNextCommand() const override;
     const LListWindowTables& Tables() const override;
+    const int* AmountColumns() const override {
+        static constexpr int kAmountColumns[] = {kLItemListColPrice, -1};
+        return kAmountColumns;
+    }
     LListWindowShape Shape() const override;
     void CreateOwnControls() override;
     int LayoutOwnControls(int x, int y, int width) override;

@@ -3,6 +3,7 @@
 #include "app/data/LBusinessDates.h"
 #include "app/data/LListRowTexts.h"
 #include "app/data/LProfile.h"
+#include "app/desktop/LAmountColumns.h"
 #include "app/desktop/LAppEntry.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
@@ -61,6 +62,7 @@ void LListWindowBase::InitDialog() {
     LVSorterInit(this, tables.listId, sortName.c_str());
     for (const int* column = tables.moneyColumns; *column >= 0; ++column)
         AddMoneyColumn(*column);
+    LFitAmountColumns(*this, tables.listId, m_profile, AmountColumns());
     HandleLVRightClick(tables.listId, kLListCmRightClick);
     HandleLVDoubleClick(tables.listId, kLListCmDoubleClick);
     HandleLVSelChange(tables.listId, kLListCmSelectionChanged);

@@ -128,6 +128,8 @@ protected:
     // The list's own tables, read once the window opens.
     virtual const LListWindowTables& Tables() const = 0;
     virtual LListWindowShape Shape() const { return {}; }
+    // The columns that show amounts, ended by -1; none when null.
+    virtual const int* AmountColumns() const { return nullptr; }
     // A list without the filter bar: its controls above the rows, and their layout from
     // the top of the controls' area, answering where the rows begin.
     virtual void CreateOwnControls() {}

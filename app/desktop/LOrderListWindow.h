@@ -3,6 +3,7 @@
 // and customer, with the commands that create, edit, delete, print and send them and turn
 // them into an invoice. Opened as a selector it hands back the chosen orders' keys.
 
+#include "app/data/LSalesListRows.h"
 #include "app/desktop/LSalesListWindow.h"
 
 #include <string>
@@ -33,6 +34,10 @@ protected:
     int FindCommand() const override { return kLOrderListCmFind; }
     int FindNextCommand() const override { return kLOrderListCmFindNext; }
     const LListWindowTables& Tables() const override;
+    const int* AmountColumns() const override {
+        static constexpr int kAmountColumns[] = {kLOrderListColAmount, -1};
+        return kAmountColumns;
+    }
     const char* const* TypeEntries() const override { return kLListTypeEntries; }
     int DefaultTypeEntry() const override { return m_type; }
     bool TypeLocked() const override { return m_typeLocked; }

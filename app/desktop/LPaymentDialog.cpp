@@ -8,6 +8,7 @@
 #include "app/data/LPayment.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
+#include "app/desktop/LAmountColumns.h"
 #include "app/desktop/LCustomerDialog.h"
 #include "app/desktop/LCustomerListWindow.h"
 #include "app/desktop/MainDialogRules.h"
@@ -24,6 +25,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -67,6 +69,15 @@ void FormatDate(time_t t, char* out) {
     out[0] = '\0';
     if (t)
         LDateTime::GetDateYYYYHMMHDD(t, out);
+}
+
+// Date columns as wide as a date of the list's format.
+void FitDateColumns(LMacWindow& window, std::initializer_list<int> columns) {
+    constexpr time_t kSampleDate = 4102358400; // 2099-12-31
+    char date[kLFixedBufferSize];
+    FormatDate(kSampleDate, date);
+    for (int column : columns)
+        window.LVFitColumnToText(kIdPaymentInvoices, column, date);
 }
 
 // A row showing the edit icon in column 0 and the texts in the columns after it.
@@ -137,11 +148,19 @@ void LPaymentDialog::InitDialog() {
     AddCoolButtonOkTextOnlyDropDown();
     CoolButtonContainerInit(*this);
     CoolButtonInitDropDown(kCmOk, kCmPaymentRecordMenu, false);
-    MoveControlPixels(kCmOk, lineX + lineW - kButtonWidth, rowY, kButtonWidth, kButtonHeight);
     AddButton(kCmCancel, "キャンセル");
     _SetButtonStyleCancel(kCmCancel);
-    MoveControlPixels(kCmCancel, lineX + lineW - 2 * kButtonWidth - kButtonGap, rowY, kButtonWidth,
-                      kButtonHeight);
+    // As wide as their captions need, whichever record action OK names.
+    int okWidth = kButtonWidth;
+    for (const char* caption :
+         {kPaymentRecordAndPrintText, kPaymentRecordSelectText, kPaymentRecordOnlyText}) {
+        SetButtonText(kCmOk, caption);
+        okWidth = std::max(okWidth, MeasureButtonWidthPixels(kCmOk));
+    }
+    const int cancelWidth = std::max(kButtonWidth, MeasureButtonWidthPixels(kCmCancel));
+    MoveControlPixels(kCmOk, lineX + lineW - okWidth, rowY, okWidth, kButtonHeight);
+    MoveControlPixels(kCmCancel, lineX + lineW - okWidth - kButtonGap - cancelWidth, rowY,
+                      cancelWidth, kButtonHeight);
     SetButtonImage(kIdPaymentCustomerList, kIconCustomerList);
     SetButtonImage(kIdPaymentEditCustomer, kIconEdit);
     LRecord options;
@@ -186,9 +205,13 @@ void LPaymentDialog::InitColumns() {
     if (m_bRefund) {
         LVInit(kIdPaymentInvoices, kRefundColumns, *this, kRefundEditCells, false);
         LVSetColumnOrderArray(kIdPaymentInvoices, 6, kRefundColumnOrder);
+        LFitAmountColumns(*this, kIdPaymentInvoices, m_business, {3, 4, 5});
+        FitDateColumns(*this, {2});
     } else {
         LVInit(kIdPaymentInvoices, kPaymentColumns, *this, kPaymentEditCells, false);
         LVSetColumnOrderArray(kIdPaymentInvoices, 7, kPaymentColumnOrder);
+        LFitAmountColumns(*this, kIdPaymentInvoices, m_business, {4, 5, 6});
+        FitDateColumns(*this, {2, 3});
     }
     LListViewAlternateColorHandler().LVAlternateColorInit(this, kIdPaymentInvoices,
                                                           LGuiColor::GetSysWindowBackgroundColor());

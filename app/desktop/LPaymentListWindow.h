@@ -4,6 +4,7 @@
 // delete and refund them and print, preview, e-mail, fax and save their receipts. It fills
 // at once and keeps the program's banner in its status bar.
 
+#include "app/data/LPaymentListRows.h"
 #include "app/desktop/LSalesListWindow.h"
 
 #include <string>
@@ -31,6 +32,10 @@ public:
 
 protected:
     const LListWindowTables& Tables() const override;
+    const int* AmountColumns() const override {
+        static constexpr int kAmountColumns[] = {kLPaymentListColAmount, -1};
+        return kAmountColumns;
+    }
     LListWindowShape Shape() const override { return {true, false, false, false}; }
     void CreateFilterField() override;
     std::string AddRows() override;

@@ -4,6 +4,7 @@
 // copy, edit, delete, print and send them and turn them into an order or an invoice.
 // Opened as a selector it hands back the chosen quotes' keys.
 
+#include "app/data/LSalesListRows.h"
 #include "app/desktop/LSalesListWindow.h"
 
 #include <string>
@@ -35,6 +36,10 @@ protected:
     int FindCommand() const override { return kLQuoteListCmFind; }
     int FindNextCommand() const override { return kLQuoteListCmFindNext; }
     const LListWindowTables& Tables() const override;
+    const int* AmountColumns() const override {
+        static constexpr int kAmountColumns[] = {kLQuoteListColAmount, -1};
+        return kAmountColumns;
+    }
     const char* const* TypeEntries() const override { return kLListTypeEntries; }
     int DefaultTypeEntry() const override { return m_type; }
     bool TypeLocked() const override { return m_typeLocked; }

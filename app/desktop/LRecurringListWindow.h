@@ -4,6 +4,7 @@
 // generate window derives from the invoice list and shows only the templates that are due.
 
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LRecurringListRows.h"
 #include "app/desktop/LListWindowBase.h"
 
 #include <string>
@@ -43,6 +44,10 @@ public:
 
 protected:
     LListWindowShape Shape() const override;
+    const int* AmountColumns() const override {
+        static constexpr int kAmountColumns[] = {kLRecurringColTotal, -1};
+        return kAmountColumns;
+    }
     std::string AddRows() override;
     std::string SelectionLine() override { return std::string(); }
     void EnableCommands() override;

@@ -1,6 +1,7 @@
 #include "app/desktop/LRefundsReturns.h"
 
 #include "app/data/LProfile.h"
+#include "app/desktop/LAmountColumns.h"
 #include "app/desktop/LCreditNoteDialog.h"
 #include "app/desktop/LInvoiceListWindow.h"
 #include "app/desktop/LInvoiceOpeners.h"
@@ -73,6 +74,7 @@ void LRefundsReturns::InitDialog() {
         if (QWidget* control = GetControl(button))
             control->installEventFilter(m_pPressFilter.get());
     LVInit(kLRefundsReturnsIdList, kColumns);
+    LFitAmountColumns(*this, kLRefundsReturnsIdList, m_business, {1});
     // Several customers can be selected, and are told to choose one.
     LVSetMultipleSelection(kLRefundsReturnsIdList, true);
     LVSorterInit(this, kLRefundsReturnsIdList);

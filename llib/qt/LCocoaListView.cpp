@@ -11,7 +11,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +34,17 @@ double StoredWidth(const char* section, const char* key, double defaultWidth) {
     if (end == text || *end || !std::isfinite(width) || width < 0 || width > kMaxStoredWidth)
         return defaultWidth;
     return width;
+}
+
+// The width a header section needs for its title with room for the sort arrow.
+int HeaderTitleWidth(QHeaderView* header, const QString& title) {
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.text = title;
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    return header->style()
+        ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header)
+        .width();
 }
 } // namespace
 
@@ -228,7 +242,8 @@ LCocoaListViewManager::LCocoaListViewManager(LCocoaListViewImpl* view,
             column.alignment = int(row.alignment);
             column.dataColumn = i;
             column.stretch = row.stretch != 0;
-            column.minWidth = int(charWidth * float(row.width));
+            column.minWidth = std::max(int(charWidth * float(row.width)),
+                                       HeaderTitleWidth(header(), column.title));
             column.editable = view->editable() && i == 0;
             m_columns.push_back(column);
             m_prototypeAscending.push_back(true);
@@ -299,7 +314,8 @@ void LCocoaListViewManager::adjustColumns(const LVColDynamicGlobal* table) {
         QString prefix = QString::fromUtf8(table[i].title) + QLatin1Char('_');
         for (auto& column : m_columns)
             if (column.dataColumn >= 0 && column.identifier.startsWith(prefix)) {
-                column.minWidth = std::max(8 * table[i].width - kColumnSpacing, 0);
+                column.minWidth = std::max({8 * table[i].width - kColumnSpacing,
+                                            HeaderTitleWidth(header(), column.title), 0});
                 int logical = int(&column - m_columns.data());
                 if (header()->sectionSize(logical) < column.minWidth)
                     header()->resizeSection(logical, column.minWidth);
@@ -396,6 +412,21 @@ void LCocoaListViewManager::setColumnWidth(int width, int column) {
         header()->resizeSection(logical, std::max(width, m_columns[size_t(logical)].minWidth));
 }
 
+void LCocoaListViewManager::fitColumnToText(int column, const QString& text) {
+    int logical = modelColumnOfData(column);
+    if (logical < 0)
+        return;
+    QStyle* style = m_pView->style();
+    // The item views' text margin on each side of a cell.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pView) + 1;
+    const int width = m_pView->fontMetrics().horizontalAdvance(text) + 2 * margin;
+    LCocoaOutlineViewColumn& fitted = m_columns[size_t(logical)];
+    fitted.minWidth = std::max(fitted.minWidth, width);
+    if (header()->sectionSize(logical) < fitted.minWidth)
+        header()->resizeSection(logical, fitted.minWidth);
+    stretchColumns();
+}
+
 void LCocoaListViewManager::showHideColumn(int column, bool hide) {
     int logical = modelColumnOfData(column);
     if (logical < 0)
@@ -417,7 +448,11 @@ void LCocoaListViewManager::setColumnHeaderTitle(const char* title, int column) 
     int logical = modelColumnOfData(column);
     if (logical < 0)
         return;
-    m_columns[size_t(logical)].title = QString::fromUtf8(title ? title : "");
+    LCocoaOutlineViewColumn& named = m_columns[size_t(logical)];
+    named.title = QString::fromUtf8(title ? title : "");
+    named.minWidth = std::max(named.minWidth, HeaderTitleWidth(header(), named.title));
+    if (header()->sectionSize(logical) < named.minWidth)
+        header()->resizeSection(logical, named.minWidth);
     m_pModel->HeaderChanged(logical);
 }
 

@@ -114,6 +114,8 @@ public:
     void loadColumnWidths(const char* section);
     int getColumnWidth(int column) const;
     void setColumnWidth(int width, int column);
+    // Raises the column's minimum width (data column) so that the text fits a cell.
+    void fitColumnToText(int column, const QString& text);
     void showHideColumn(int column, bool hide);
     bool isColumnHidden(int column) const;
     void setColumnHeaderTitle(const char* title, int column);

@@ -4,6 +4,8 @@
 #include "llib/qt/LCommandLinkButton.h"
 #include "llib/qt/LMacWindowManager.h"
 
+#include <QLabel>
+
 #include <algorithm>
 
 namespace {
@@ -63,6 +65,10 @@ void LDialogMenu::InitDialog() {
     }
     if (hasText)
         AddStatic(kIdDialogMenuText, text);
+    // Laid out at their wrapped heights below: a long heading or text takes more lines.
+    for (int id : {kIdDialogMenuHeading, kIdDialogMenuText})
+        if (auto* label = qobject_cast<QLabel*>(GetControl(id)))
+            label->setWordWrap(true);
 
     // One link per item; the content is as wide as the widest.
     int widest = 0;

@@ -309,6 +309,9 @@ public:
     void MinimumSizeSet(int w, int h);
     void WindowSizeSettingsRestore(const char* name, int defaultW, int defaultH, int minW, int minH,
                                    bool defaultMaximized);
+    // Places a restored window again as it first shows: only then are its bars and the
+    // window manager's frame known, so only then can it be fitted to the screen.
+    void ApplyPendingSizeRestore();
 
     // --- Measuring and the standard button row (pixels; 0 for a missing control or
     // one without a font; id < 1 measures in the label font). See LControlFont.h.
@@ -649,6 +652,8 @@ public:
     void LVSetColumnName(int id, unsigned long column, const char* text);
     int LVGetColumnWidth(int id, int column);
     void LVSetColumnWidth(int id, int column, int pixels);
+    // The column never gets narrower than a cell that shows the text in full.
+    void LVFitColumnToText(int id, int column, const char* text);
     void LVShowColumn(int id, int column, bool show);
     bool LVIsColumnHidden(int id, int column);
     void LVResizeColumns(int id, int count, int columnToStretch, int minWidthPixels);
@@ -865,6 +870,15 @@ private:
     QPointer<QWidget> m_pParentHandle;
     LMacWindow* m_pLogicalParent = nullptr;
     unsigned long m_styleMask = 0;
+    // What WindowSizeSettingsRestore was asked, kept until the window first shows.
+    struct PendingSizeRestore {
+        std::string name;
+        int minW = 0;
+        int minH = 0;
+        bool defaultMaximized = false;
+    };
+    std::unique_ptr<PendingSizeRestore> m_pPendingSizeRestore;
+    void RestoreSize(const PendingSizeRestore& request, int defaultW, int defaultH);
 };
 
 using LWindow = LMacWindow;

@@ -7,13 +7,52 @@
 #include "llib/qt/LStatusBar.h"
 #include "llib/qt/LWindowSizeSettings.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
+
+// At least the frame most window managers draw around a resizable window, for a window
+// placed before it has shown.
+constexpr QMargins kLikelyFrame(2, 24, 2, 6);
+
+QMargins FrameOf(const QWidget* top) {
+    const QRect frame = top->frameGeometry();
+    const QRect client = top->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+// The window manager's frame around the window: its own once shown; before, the widest of
+// the likely frame and those of the windows shown (a dialog's frame may lack the handles
+// of a resizable window's).
+QMargins WindowFrameMargins(const QWidget* top) {
+    if (top->isVisible() && !FrameOf(top).isNull())
+        return FrameOf(top);
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && platform != QLatin1String("wayland"))
+        return QMargins();
+    QMargins widest = kLikelyFrame;
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != top && other->isVisible()) {
+            const QMargins frame = FrameOf(other);
+            widest = QMargins(
+                std::max(widest.left(), frame.left()), std::max(widest.top(), frame.top()),
+                std::max(widest.right(), frame.right()), std::max(widest.bottom(), frame.bottom()));
+        }
+    return widest;
+}
+
+// The menu bar, tool-bar band and status bar around the window's content.
+int BarsHeight(const QWidget* top, QWidget* content) {
+    return top->height() - content->height() + LMacWindow::GetStatusBarHeightPixels(content);
+}
 
 QRect AvailableArea(QWidget* window) {
     QScreen* screen = window ? window->screen() : nullptr;
@@ -267,36 +306,54 @@ void LMacWindow::MinimumSizeSet(int w, int h) {
 void LMacWindow::WindowSizeSettingsStore(const char* name) {
     if (!hWindow || !pCocoaWindow)
         return;
-    char text[32];
-    bool zoomed = (m_styleMask & kLWindowStyleResizable) && pCocoaWindow->isMaximized();
+    const bool zoomed = (m_styleMask & kLWindowStyleResizable) && pCocoaWindow->isMaximized();
     LUserSettingSetString(name, "Maximized", zoomed ? "1" : "0");
-    int x = 0, y = 0, w = 0, h = 0;
-    GetWindowPosition(x, y);
-    GetClientSizeMinusToolbarMinusStatusBar(w, h);
-    if (zoomed) {
-        // The size to come back to when the window is no longer maximised.
-        QRect normal = pCocoaWindow->normalGeometry();
-        x = normal.x();
-        y = normal.y();
-        w = normal.width();
-        h = normal.height() - GetStatusBarHeightPixels(hWindow);
+    // A maximised window keeps the place it comes back to.
+    QRect client = zoomed ? pCocoaWindow->normalGeometry() : pCocoaWindow->geometry();
+    if (client.isEmpty())
+        client = pCocoaWindow->geometry();
+    const int values[] = {client.x(), client.y(), client.width(),
+                          client.height() - BarsHeight(pCocoaWindow, hWindow)};
+    const char* keys[] = {"X", "Y", "Width", "Height"};
+    char text[32];
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        snprintf(text, sizeof text, "%d", values[i]);
+        LUserSettingSetString(name, keys[i], text);
     }
-    snprintf(text, sizeof text, "%d", x);
-    LUserSettingSetString(name, "X", text);
-    snprintf(text, sizeof text, "%d", y);
-    LUserSettingSetString(name, "Y", text);
-    snprintf(text, sizeof text, "%d", w);
-    LUserSettingSetString(name, "Width", text);
-    snprintf(text, sizeof text, "%d", h);
-    LUserSettingSetString(name, "Height", text);
 }
 
 void LMacWindow::WindowSizeSettingsRestore(const char* name, int defaultW, int defaultH, int minW,
                                            int minH, bool defaultMaximized) {
-    if (!IsWindowValid())
+    if (!IsWindowValid() || !pCocoaWindow || !hWindow)
         return;
+    auto request = std::make_unique<PendingSizeRestore>(
+        PendingSizeRestore{name, minW, minH, defaultMaximized});
+    RestoreSize(*request, defaultW, defaultH);
+    if (!pCocoaWindow->isVisible())
+        m_pPendingSizeRestore = std::move(request);
+    if (bReadyToLayout)
+        ShowWindow(true);
+}
+
+void LMacWindow::ApplyPendingSizeRestore() {
+    if (!m_pPendingSizeRestore || !IsWindowValid() || !pCocoaWindow || !hWindow)
+        return;
+    const std::unique_ptr<PendingSizeRestore> request = std::move(m_pPendingSizeRestore);
+    // Nothing stored: the size it has now is the default, and so is the place unless the
+    // window was centred meanwhile.
+    int w = 0, h = 0;
+    GetClientSizeMinusToolbarMinusStatusBar(w, h);
+    RestoreSize(*request, w, h);
+}
+
+void LMacWindow::RestoreSize(const PendingSizeRestore& request, int defaultW, int defaultH) {
+    const char* name = request.name.c_str();
     LRectangle area;
     LMonitorInfo::GetMonitorRect(hWindow, area);
+    const QMargins frame = WindowFrameMargins(pCocoaWindow);
+    const int bars = BarsHeight(pCocoaWindow, hWindow);
+    const LRectangle inside = LWindowSizeAreaInside(
+        area, {frame.left(), frame.top(), frame.right(), frame.bottom(), bars});
     char x[kLFixedBufferSize], y[kLFixedBufferSize], w[kLFixedBufferSize], h[kLFixedBufferSize],
         maximized[kLFixedBufferSize];
     _LUserSettingGetString(name, "X", "", x);
@@ -304,17 +361,25 @@ void LMacWindow::WindowSizeSettingsRestore(const char* name, int defaultW, int d
     _LUserSettingGetString(name, "Width", "", w);
     _LUserSettingGetString(name, "Height", "", h);
     _LUserSettingGetString(name, "Maximized", "", maximized);
-    LWindowSizeStored stored{x, y, w, h, maximized};
-    LWindowSizeRestored r =
-        LWindowSizeRestoreCompute(area, stored, defaultW, defaultH, minW, minH, defaultMaximized);
-    if (r.bMaximized) {
-        pCocoaWindow->showMaximized();
-        return;
+    // A window centred since the first restore stays centred, kept on the screen.
+    if (iPositionMode == 1 || iPositionMode == 2) {
+        const QPoint corner = pCocoaWindow->geometry().topLeft();
+        snprintf(x, sizeof x, "%d", corner.x());
+        snprintf(y, sizeof y, "%d", corner.y());
     }
-    // The stored size is the client size: the frame adds the bars.
-    MoveWindowPixels(r.x, r.y, r.width,
-                     r.height + GetToolbarHeightPixels(hWindow) + GetStatusBarHeightPixels(hWindow),
-                     false);
-    if (bReadyToLayout)
-        ShowWindow(true);
+    LWindowSizeStored stored{x, y, w, h, maximized};
+    LWindowSizeRestored r = LWindowSizeRestoreCompute(
+        inside, stored, defaultW, defaultH, request.minW, request.minH, request.defaultMaximized);
+    const QRect client(r.x, r.y, std::max(r.width, 1), std::max(r.height, 1) + bars);
+    // A minimum larger than the screen gives way to it.
+    pCocoaWindow->setMinimumSize(std::min(pCocoaWindow->minimumWidth(), client.width()),
+                                 std::min(pCocoaWindow->minimumHeight(), client.height()));
+    const Qt::WindowStates state = pCocoaWindow->windowState();
+    if (state & Qt::WindowMaximized)
+        pCocoaWindow->setWindowState(state & ~Qt::WindowMaximized);
+    const int mode = iPositionMode;
+    pCocoaWindow->setGeometry(client);
+    iPositionMode = mode == 1 || mode == 2 ? mode : 3;
+    if (r.bMaximized)
+        pCocoaWindow->setWindowState(pCocoaWindow->windowState() | Qt::WindowMaximized);
 }

@@ -131,6 +131,12 @@ void LMacWindow::LVSetColumnWidth(int id, int column, int pixels) {
         list->manager()->setColumnWidth(int(pixels / GetBackingScaleFactor(list)), column);
 }
 
+void LMacWindow::LVFitColumnToText(int id, int column, const char* text) {
+    LCocoaListViewImpl* list = LListOfId(*this, id);
+    if (list && list->manager() && text)
+        list->manager()->fitColumnToText(column, QString::fromUtf8(text));
+}
+
 void LMacWindow::LVShowColumn(int id, int column, bool show) {
     if (LCocoaListViewManager* manager = LListManagerOfId(*this, id))
         manager->showHideColumn(column, !show);

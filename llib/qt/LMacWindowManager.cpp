@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
@@ -263,6 +264,14 @@ void LCocoaWindowImpl::resizeEvent(QResizeEvent* event) {
     LayoutBars();
     if (m_pManager)
         m_pManager->WindowDidResize();
+}
+
+void LCocoaWindowImpl::showEvent(QShowEvent* event) {
+    // Before the window reaches the screen: a restored size is fitted with the bars it has.
+    if (!event->spontaneous() && m_pManager)
+        if (LMacWindow* window = m_pManager->GetLlibWindow())
+            window->ApplyPendingSizeRestore();
+    QDialog::showEvent(event);
 }
 
 LCocoaWindowContentView::LCocoaWindowContentView(QWidget* parent, LMacWindow* window,

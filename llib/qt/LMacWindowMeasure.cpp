@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -119,8 +120,10 @@ int LMacWindow::MeasureCheckBoxWidthPixels(int id) const {
     if (!button)
         return 0;
     QString caption = LQtUnescapeMnemonic(button->text());
-    return MeasureStaticTextWidthPixels(caption.toUtf8().constData()) +
-           int(kCheckBoxExtraChars * fCharWidthPixels + 0.5f);
+    // Never narrower than the style draws its box, the gap and the caption in.
+    return std::max(MeasureStaticTextWidthPixels(caption.toUtf8().constData()) +
+                        int(kCheckBoxExtraChars * fCharWidthPixels + 0.5f),
+                    button->sizeHint().width());
 }
 
 int LMacWindow::GetScrollBarWidthPixels() const {

@@ -223,9 +223,10 @@ void LMainWindow::MainWindowDestroy() {
         aboutBox.Close(kCmOk);
     if (m_pTrayIcon)
         delete m_pTrayIcon.data();
+    // Stored while still shown: hiding may take the maximised state away.
+    WindowSizeSettingsStore(kLMainWindowSettings);
     ShowWindow(false);
     ResizableHandlerSet(nullptr);
-    WindowSizeSettingsStore(kLMainWindowSettings);
     UnregisterKeyHandler();
     RemoveMonitors();
     if (LMainMenu::theMainMenu.pNSMenu == m_pMenuBar.data())

@@ -22,6 +22,16 @@ int ReadInt(const char* text, int defaultValue) {
 
 } // namespace
 
+LRectangle LWindowSizeAreaInside(const LRectangle& workArea, const LWindowSizeSurround& around) {
+    LRectangle inside{workArea.left + around.frameLeft, workArea.top + around.frameTop,
+                      workArea.right - around.frameRight,
+                      workArea.bottom - around.frameBottom - around.bars};
+    // A screen too small for even the surround leaves an empty area at its top left.
+    inside.right = std::max(inside.right, inside.left);
+    inside.bottom = std::max(inside.bottom, inside.top);
+    return inside;
+}
+
 LWindowSizeRestored LWindowSizeRestoreCompute(const LRectangle& workArea,
                                               const LWindowSizeStored& stored, int defaultW,
                                               int defaultH, int minW, int minH,

@@ -69,4 +69,26 @@ TEST(LWindowSizeSettings, RestoreClampsToTheWorkArea) {
     }
 }
 
+// The stored rectangle lies inside the work area less the frame and the bars, so that the
+// whole window fits; a screen smaller than the surround leaves an empty area.
+TEST(LWindowSizeSettings, AreaInsideLeavesRoomForFrameAndBars) {
+    const LWindowSizeSurround openbox{1, 20, 1, 5, 60};
+    const LRectangle inside = LWindowSizeAreaInside({0, 0, 1280, 800}, openbox);
+    EXPECT_EQ(inside.left, 1);
+    EXPECT_EQ(inside.top, 20);
+    EXPECT_EQ(inside.right, 1279);
+    EXPECT_EQ(inside.bottom, 735);
+    const LWindowSizeStored tooLarge{"-300", "-200", "5000", "4000", "0"};
+    const LWindowSizeRestored r =
+        LWindowSizeRestoreCompute(inside, tooLarge, 700, 500, 300, 200, false);
+    EXPECT_EQ(r.x, 1);
+    EXPECT_EQ(r.y, 20);
+    EXPECT_EQ(r.width, 1278);
+    EXPECT_EQ(r.height, 715);
+
+    const LRectangle none = LWindowSizeAreaInside({0, 0, 1, 40}, openbox);
+    EXPECT_EQ(none.right, none.left);
+    EXPECT_EQ(none.bottom, none.top);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The balance job under its progress window, started from a small window holding the
 // customer list's list view: only the selected customers are recomputed.
 #include "app/desktop/LCustomerJobs.h"
+#include "app/desktop/LAmountColumns.h"
 
 #include "llib/qt/LDialog.h"
 #include "llib/qt/LListViewHandlers.h"
@@ -33,6 +34,7 @@ public:
         static const LVColDynamicGlobal kColumns[] = {
             {"取引先", 16, 0, 1}, {"残高 ", 10, 1, 0}, {nullptr, -1, 0, 0}};
         LVInit(kLCustomerListView, kColumns);
+        LFitAmountColumns(*this, kLCustomerListView, m_profile, {1});
         for (const char* name : {"Acme", "Beta", "acme"})
             LVAddRow(kLCustomerListView, name, "");
     }

@@ -1,6 +1,7 @@
 // The invoice search and delete jobs under their progress windows, started from a small
 // window that holds the list views they work on, over a business folder.
 #include "app/desktop/LInvoiceJobs.h"
+#include "app/desktop/LAmountColumns.h"
 
 #include "llib/qt/LDialog.h"
 #include "llib/qt/LListViewHandlers.h"
@@ -49,6 +50,8 @@ public:
                                                       {nullptr, -1, 0, 0}};
         LVInit(kLInvoiceSearchListView, kColumns);
         LVInit(kLInvoiceListView, kColumns);
+        for (int list : {kLInvoiceSearchListView, kLInvoiceListView})
+            LFitAmountColumns(*this, list, m_profile, {3});
         LVAddRow(kLInvoiceSearchListView, "古い行", "", "", "");
         for (const auto& row : m_invoiceRows)
             LVAddRow(kLInvoiceListView, row[0].c_str(), row[1].c_str(), "", row[2].c_str());

@@ -1,5 +1,6 @@
 #include "tests/app/desktop/kit/DesktopKit.h"
 
+#include "app/desktop/LAppStartup.h"
 #include "app/desktop/LDesktopSendWindowSteps.h"
 #include "llib/qt/LCocoaTooltip.h"
 #include "llib/qt/LCommandRouting.h"
@@ -7,6 +8,7 @@
 #include "llib/qt/LMacWindowManager.h"
 #include "llib/qt/LNotYetAvailable.h"
 #include "llib/qt/LProgressDialog.h"
+#include "tests/app/desktop/kit/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +79,10 @@ public:
 
 DesktopKit::DesktopKit()
     : m_pPreviousAsker(LGuiGetQuestionAsker()), m_pPreviousSendSteps(LSendGetWindowSteps()) {
-    // Sends reach the desktop's real prompts and windows, as in the program.
+    // Sends reach the desktop's real prompts and windows, as in the program, and its
+    // windows draw in the program's font.
     LSendSetWindowSteps(&LDesktopSendWindowStepsInstance());
+    LAppSetApplicationFont();
     m_pHost = std::make_unique<KitHostWindow>();
     QApplication::setActiveWindow(m_pHost->GetCocoaWindow());
     LGuiSetQuestionAsker(this);
@@ -248,6 +252,9 @@ void DesktopKit::StartScript(QWidget* shownTop) {
     // A progress window runs its job and closes itself: nobody drives it.
     if (dynamic_cast<LProgressDialog*>(window))
         return;
+    if (m_widestAmount)
+        for (const std::string& cut : CutTextsIn(top, m_widestAmount()))
+            ADD_FAILURE() << "«" << caption << "»: " << cut;
     auto script = std::find_if(m_scripts.begin(), m_scripts.end(),
                                [&](const WindowScript& s) { return !s.used && s.match(*window); });
     if (script == m_scripts.end()) {

@@ -125,6 +125,12 @@ public:
     const std::vector<std::string>& ShownWindows() const { return m_shownWindows; }
     IdleMainLoop& Loop() { return m_loop.Loop(); }
     void SetWatchdog(int ms) { m_watchdogMs = ms; }
+    // Every window fails the test that shows a text cut off as it first shows, at its
+    // default size: buttons, labels, column titles, and amount columns too narrow for the
+    // widest amount, as the business formats it then (TextFit.h).
+    void CheckTextFit(std::function<std::string()> widestAmount) {
+        m_widestAmount = std::move(widestAmount);
+    }
 
     // --- For the steps ---
     // After each step: runs until idle and notes the bubbles shown.
@@ -169,6 +175,7 @@ private:
     std::vector<QPointer<QWidget>> m_openWindows;
     QTimer m_watchdog;
     int m_watchdogMs = kDefaultWatchdogMs;
+    std::function<std::string()> m_widestAmount;
     uint64_t m_lastProgress = 0;
     qint64 m_lastProgressAt = 0;
     uint64_t m_steps = 0;

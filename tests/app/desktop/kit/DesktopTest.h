@@ -4,6 +4,7 @@
 // fixed, and the kit that drives the windows over its host window. Record files are read
 // back with the kit's own reader.
 
+#include "app/data/LListRowTexts.h"
 #include "llib/gen/LClock.h"
 #include "tests/app/data/LDocumentTestSupport.h"
 #include "tests/app/desktop/kit/DesktopKit.h"
@@ -19,12 +20,15 @@ class DesktopTest : public DocumentTest {
 protected:
     // 2026-03-13 10:00 in Tokyo.
     static constexpr time_t kFixedTime = 1773363600;
+    // The widest amount an amount column shows whole: twelve digits.
+    static constexpr long long kWidestAmount = 999999999999;
 
     void SetUp() override {
         DocumentTest::SetUp();
         LClockSetFixedTime(kFixedTime);
         Profile();
         m_pKit = std::make_unique<DesktopKit>();
+        m_pKit->CheckTextFit([this] { return LListMoneyText(Profile(), kWidestAmount); });
     }
     void TearDown() override {
         m_pKit.reset();

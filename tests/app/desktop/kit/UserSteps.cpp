@@ -116,8 +116,11 @@ QRect CellRect(LCocoaListViewImpl* list, int row, int column) {
     LCocoaOutlineViewNode* node = manager->treeNodeOfRow(row);
     if (!node)
         return QRect();
-    return list->visualRect(
-        manager->model()->IndexOfNode(node, manager->modelColumnOfData(column)));
+    const QModelIndex cell =
+        manager->model()->IndexOfNode(node, manager->modelColumnOfData(column));
+    // A user scrolls a cell beyond the list's edge into view first.
+    list->scrollTo(cell);
+    return list->visualRect(cell);
 }
 
 // A column whose cells a click only selects: plain and not edited in place.

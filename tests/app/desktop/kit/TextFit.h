@@ -1,0 +1,21 @@
+#pragma once
+// Texts a window shows cut off, measured in the fonts the window draws with: a button's,
+// check box's or label's text wider than its control (a wrapped label taller), a list
+// column's title wider than its header, an amount column narrower than a cell showing
+// the widest amount.
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace tallion_test {
+
+// Whether a column of that title shows amounts.
+bool IsAmountColumnTitle(const std::string& title);
+
+// One line per text cut off among the visible controls of the top-level widget; the
+// amount columns are measured with widestAmount.
+std::vector<std::string> CutTextsIn(QWidget* top, const std::string& widestAmount);
+
+} // namespace tallion_test
