@@ -123,6 +123,7 @@ void LPaymentDialog::InitDialog() {
     DTPInitDateTimeLocal(kIdPaymentDate);
     HandleEditTextFocusLost(kIdPaymentAmount, kCmPaymentAmountChanged);
     InitColumns();
+    WidenToShowEveryColumn();
     FillMethods();
     FillCustomers();
     // The button row on the line's row, OK as a split button.
@@ -141,7 +142,9 @@ void LPaymentDialog::InitDialog() {
         const int shift = lineY - (groupBottom + kGroupToLine);
         lineY -= shift;
         MoveControlPixels(kIdPaymentLine, lineX, lineY, lineW, lineH);
-        SizeDialogPixels(kDlgGendlgPAYMENTWidth, kDlgGendlgPAYMENTHeight - shift);
+        int dialogW = 0, dialogH = 0;
+        GetClientSize(dialogW, dialogH);
+        SizeDialogPixels(dialogW, kDlgGendlgPAYMENTHeight - shift);
     }
     const int rowY = lineY + kLineToButtons;
     AddHelp(lineX, rowY);
@@ -199,6 +202,32 @@ void LPaymentDialog::InitDialog() {
     };
     AddTools(m_toolTips, tips, sizeof tips / sizeof tips[0], nullptr, 0);
     SetRecordAction(LOptionGetInt(options, kPaymentOptionsRecord, "PreferredRecordAction"));
+}
+
+void LPaymentDialog::WidenToShowEveryColumn() {
+    int x = 0, y = 0, w = 0, h = 0;
+    GetControlPixels(kIdPaymentInvoices, x, y, w, h);
+    // The columns, the vertical scroll bar and the list's frame.
+    int needed = GetScrollBarWidthPixels() + 4;
+    for (int column = 0; column < (m_bRefund ? 6 : 7); ++column)
+        if (!LVIsColumnHidden(kIdPaymentInvoices, column))
+            needed += LVGetColumnWidth(kIdPaymentInvoices, column);
+    const int grow = needed - w;
+    if (grow <= 0)
+        return;
+    for (int id :
+         {kIdPaymentGroup, kIdPaymentDate, kIdPaymentCustomer, kIdPaymentAmount, kIdPaymentMethod,
+          kIdPaymentReference, kIdPaymentUpdateAccounts, kIdPaymentInvoiceGroup, kIdPaymentInvoices,
+          kIdPaymentShowPaid, kIdPaymentLine}) {
+        GetControlPixels(id, x, y, w, h);
+        MoveControlPixels(id, x, y, w + grow, h);
+    }
+    for (int id : {kIdPaymentCustomerList, kIdPaymentEditCustomer, kIdPaymentAmountLeft}) {
+        GetControlPixels(id, x, y, w, h);
+        MoveControlPixels(id, x + grow, y, w, h);
+    }
+    GetClientSize(w, h);
+    SizeDialogPixels(w + grow, h);
 }
 
 void LPaymentDialog::InitColumns() {

@@ -84,6 +84,8 @@ public:
 private:
     // LPaymentDialog.cpp: the form.
     void InitColumns();
+    // Widens the dialog, its groups and fields so that the list shows every column whole.
+    void WidenToShowEveryColumn();
     void FillMethods();
     void FillCustomers();
     void LoadRecord();
