@@ -97,11 +97,14 @@ void GetNameWithoutExtension(char* out, const char* path) {
     LFile::_GetFileNameFromPath(out, path);
 }
 
-// The common part of the runs that wait: the runner thread of LProcessRun with the vector.
-LProcessResult RunArgumentsWithExitCode(LProcessInterface& process,
-                                        const LStringListTemplate<char>& arguments,
-                                        unsigned timeoutMs, int& exitCode) {
+} // namespace
+
+LProcessResult LRunArgumentsWithExitCode(LProcessInterface& process,
+                                         const LStringListTemplate<char>& arguments,
+                                         unsigned timeoutMs, int& exitCode, bool* timedOut) {
     exitCode = -1;
+    if (timedOut)
+        *timedOut = false;
     if (!arguments.GetCount())
         return kLProcessFailed;
     auto* run = new ProcessRunData;
@@ -120,6 +123,8 @@ LProcessResult RunArgumentsWithExitCode(LProcessInterface& process,
         if (result == kLProcessDone) {
             result = run->result;
             exitCode = run->exitCode;
+        } else if (result == kLProcessFailed && timedOut) {
+            *timedOut = true;
         }
     }
     // A program that outlives the wait finishes on its own; the thread then frees the data.
@@ -127,6 +132,8 @@ LProcessResult RunArgumentsWithExitCode(LProcessInterface& process,
     pthread_detach(thread);
     return result;
 }
+
+namespace {
 
 LProcessResult LaunchArguments(LProcessInterface& process,
                                const LStringListTemplate<char>& arguments) {
@@ -211,7 +218,7 @@ LProcessResult LRunExternalExecutable(LProcessInterface& process, const char* ex
     vector.Add(path);
     AddSplitArguments(vector, arguments);
     if (waitForExit)
-        return RunArgumentsWithExitCode(process, vector, kLExternalRunTimeoutMs, exitCode);
+        return LRunArgumentsWithExitCode(process, vector, kLExternalRunTimeoutMs, exitCode);
     return LaunchArguments(process, vector);
 }
 
@@ -245,7 +252,7 @@ LProcessResult ProcessRunCommandLineProcessWithExitCode(LProcessInterface& proce
     resolved.Add(path);
     for (size_t i = 1; i < arguments.GetCount(); ++i)
         resolved.Add(arguments[i]);
-    return RunArgumentsWithExitCode(process, resolved, timeoutMs, exitCode);
+    return LRunArgumentsWithExitCode(process, resolved, timeoutMs, exitCode);
 }
 
 bool LGetProcessSerialNumber(LProcessInterface& process, pid_t& pid, const char* path) {

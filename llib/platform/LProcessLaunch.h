@@ -8,6 +8,7 @@
 #include "llib/gen/LProcessInterface.h"
 #include "llib/gen/LSignalObject.h"
 #include "llib/gen/LString.h"
+#include "llib/gen/LStringList.h"
 
 #include <sys/types.h>
 
@@ -50,6 +51,13 @@ LProcessResult LLaunchApplicationWithCocoa(LProcessInterface& process, const cha
 LProcessResult ProcessRunCommandLineProcessWithExitCode(LProcessInterface& process,
                                                         const char* commandLine, unsigned timeoutMs,
                                                         int& exitCode);
+
+// The same for an argument vector, the program's path first; timedOut (may be null) is
+// set when the program was started and still ran at the time-out.
+LProcessResult LRunArgumentsWithExitCode(LProcessInterface& process,
+                                         const LStringListTemplate<char>& arguments,
+                                         unsigned timeoutMs, int& exitCode,
+                                         bool* timedOut = nullptr);
 
 // A program that this process launched (LLaunchApplicationWithCocoa) and that still runs,
 // found by its exact path; false with pid 0 when there is none or a stop is asked for.

@@ -17,7 +17,7 @@ inline void WriteStandIn(const std::string& path, const std::string& record,
                          const std::string& body = "") {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '"
-                        << record << ".part'\nmv '" << record << ".part' '" << record << "'\n"
+                        << record << ".part'\n/bin/mv '" << record << ".part' '" << record << "'\n"
                         << body << "\n";
     chmod(path.c_str(), 0700);
 }
