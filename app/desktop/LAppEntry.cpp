@@ -6,7 +6,9 @@
 #include "llib/gen/LString.h"
 #include "llib/gen/LUnixApp.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/platform/LEmailSendProcessAppleMail.h"
 #include "llib/platform/LOnlineHelp.h"
+#include "llib/qt/LDropTarget.h"
 #include "llib/qt/LQtGuiSystemServices.h"
 #include "llib/qt/LQtMainLoop.h"
 #include "llib/qt/LQtPrintPanel.h"
@@ -126,6 +128,9 @@ int RunDesktop(const LAppMainWindowFactory& factory) {
     LQtGuiSystemServices systemServices;
     LQtPrintPanel printPanel;
     LAppStartupInit();
+    // Only the desktop hands messages to the user's mail client and takes drags.
+    LEmailInstallMailClientRoute();
+    LInstallDragFormatRegistry();
     LAppDelegate delegate(factory, instance);
     bool launched = delegate.ApplicationWillFinishLaunching();
     QTimer::singleShot(0, &application, [&] {

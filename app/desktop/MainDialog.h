@@ -60,6 +60,10 @@ public:
     // The first start and the allowed users; false ends the program before the window
     // is built.
     bool InitApplication() override;
+    // With launch at login: the registration of a session's end taken back.
+    void MainWindowInitCommon() override;
+    // With launch at login: registered when the session ends.
+    void MainWindowDestroy() override;
     void InitDialog() override;
     void EvWindowReady() override;
     void DestroyDialog() override;
