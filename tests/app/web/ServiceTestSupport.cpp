@@ -119,7 +119,7 @@ bool ServiceProcess::Spawn(const std::string& folder, const std::vector<std::str
     m_output = stem + ".out";
     m_errors = stem + ".err";
     std::vector<std::string> argv = prefix;
-    argv.push_back(TALLION_PROGRAM);
+    argv.push_back(m_program.empty() ? TALLION_PROGRAM : m_program);
     argv.push_back("-service");
     argv.insert(argv.end(), extra.begin(), extra.end());
     m_pid = SpawnWithOutput(argv, m_output, m_errors, environment);
