@@ -310,6 +310,11 @@ bool LWebPage::SendAJAXCommands() {
     const char* id = m_form.GetParm("MainControlId");
     if (ajax[0] != '1' || !*id)
         return false;
+    // The pages' calls post with the session's token; nothing else gets an answer.
+    if (!LWebletIsSessionTokenValid(m_form)) {
+        WLWritePlainAnswer(m_form, "", 0);
+        return true;
+    }
     WLWriteAnswerHead(m_form, "200 OK", "text/plain; charset=utf-8");
     CommandAJAX(atoi(id), id);
     return true;

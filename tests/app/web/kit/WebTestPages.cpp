@@ -114,4 +114,5 @@ void WebTestPagesInstall() {
     LWebletInstallScript("testdialog", WLWebDialogRun<TestDialog>, true);
     LWebletInstallScript("testecho", WLWebPageRun<TestEchoPage>, true);
     LWebletInstallScript("testchange", TestChange, true, kLWebletScriptChangesState);
+    LWebletInstallScript("testdownloadredirect", WLWebPageRun<LWebPageDownloadAndRedirect>, true);
 }

@@ -7,7 +7,8 @@
 //   empty, the text of 101 itself beside 101 when it begins with "!", and otherwise
 //   goes to "onok";
 // - "testecho": the request's value "v" through every writer of the page framework;
-// - "testchange": a change of stored data (POST with the token only).
+// - "testchange": a change of stored data (POST with the token only);
+// - "testdownloadredirect": the download-and-redirect page.
 // Every OK, Cancel or special submit of the dialog and every run of "testchange" appends
 // one line to TestRunsPath(), so that a test can tell that nothing ran.
 
