@@ -72,7 +72,9 @@ int MeasureArgon2() {
     for (int i = 0; i < 21; ++i) {
         const auto start = std::chrono::steady_clock::now();
         LWebPasswordVerify(hash, "correct horse battery staple");
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(times.begin(), times.end());
     printf("argon2id verify median %.1f ms\n", times[times.size() / 2]);
