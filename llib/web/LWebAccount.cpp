@@ -12,7 +12,6 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <strings.h>
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "llib/gen/LFile.h"
 #include "llib/gen/LLog.h"
-#include "llib/gen/LThread.h"
 #include "llib/net/LEmail.h"
 #include "llib/web/LNetIPRateLimit.h"
 #include "llib/web/LWebAccount.h"

@@ -51,6 +51,8 @@ private:
 };
 
 bool WaitUntil(const std::function<bool()>& condition, ServiceClock::duration timeout);
+// A loopback port that nothing listens on now.
+int FreeLoopbackPort();
 std::string ReadWholeFile(const std::string& path);
 // Runs the raw pipe tool; its standard output, and its exit status in status.
 std::string RunPipeTool(const std::vector<std::string>& arguments, int& status);

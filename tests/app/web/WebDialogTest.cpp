@@ -4,6 +4,10 @@
 #include "tests/app/web/kit/WebKit.h"
 #include "tests/app/web/kit/WebTestPages.h"
 
+#include "app/data/LOptionRecord.h"
+#include "app/data/LProfile.h"
+#include "llib/gen/LUserSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -166,7 +170,7 @@ TEST_F(WebDialogTest, SessionCookiesLogOnLogOffAndRedirectsToTheLogOnPage) {
     // cookie is replaced, a remembered one lives as long as the server keeps it.
     browser.SetCookie("tallion_sess", "s" + std::string(32, 'b'));
     ASSERT_TRUE(browser.LogOn("sato@example.jp", "secret-one", true));
-    const std::string id = browser.Cookie("tallion_sess");
+    std::string id = browser.Cookie("tallion_sess");
     EXPECT_EQ(id.size(), 33u);
     EXPECT_EQ(id[0], 'l');
     web_kit::WebClient second(Port());
@@ -188,6 +192,21 @@ TEST_F(WebDialogTest, SessionCookiesLogOnLogOffAndRedirectsToTheLogOnPage) {
         << cookie;
     EXPECT_EQ(cookie.find("Secure"), std::string::npos) << cookie;
     EXPECT_EQ(answer.body.find("document.cookie"), std::string::npos);
+
+    // A log-on with a session (its page sends the browser on) starts a new one and ends
+    // the old.
+    EXPECT_EQ(browser.Get("logon?onok=testecho").Header("location"), "testecho");
+    answer = browser.Post("logon",
+                          "101=sato%40example.jp&102=secret-one&csrftoken=" +
+                              browser.Cookie("tallion_form") + "&submit=" + Encode("  ログイン  "),
+                          false);
+    EXPECT_EQ(answer.body, "window.location = 'main';\n");
+    const std::string previous = id;
+    id = browser.Cookie("tallion_sess");
+    EXPECT_NE(id, previous);
+    web_kit::WebClient old(Port());
+    old.SetCookie("tallion_sess", previous);
+    EXPECT_EQ(old.Get("main").status, 302);
 
     // A GET of "logoff" asks; its form's POST ends the session and clears the cookie.
     answer = browser.Get("logoff");
@@ -231,6 +250,39 @@ TEST_F(WebDialogTest, ChangedPasswordEndsTheOtherSessions) {
     web_kit::WebClient third(Port(), "127.0.0.4");
     EXPECT_FALSE(third.LogOn("a@example.jp", "secret-one"));
     EXPECT_TRUE(third.LogOn("a@example.jp", "123456"));
+}
+
+TEST_F(WebDialogTest, HeaderNamesTheMakerFromTheSettings) {
+    ASSERT_TRUE(LUserSettingSetString("MakerPages", "Name", "テスト<社>"));
+    ASSERT_TRUE(LUserSettingSetString("MakerPages", "Home", "https://maker.example/?a=1&b=2"));
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient client(Port());
+    const Response page = client.Get("logon");
+    EXPECT_NE(page.body.find(
+                  "v&nbsp;10.24&nbsp;<a href='https://maker.example/?a=1&amp;b=2' target=_blank "
+                  "rel=noopener>テスト&lt;社&gt;</a>"),
+              std::string::npos)
+        << page.body;
+    // An empty name is left out.
+    ASSERT_TRUE(LUserSettingSetString("MakerPages", "Name", ""));
+    EXPECT_EQ(client.Get("logon").body.find("maker.example"), std::string::npos);
+}
+
+TEST_F(WebDialogTest, KitSeedsABusinessAndAccounts) {
+    web_kit::SeedBusiness("テスト商事");
+    web_kit::SeedAccount(
+        {"Viewer@Example.jp", "secret-one", "閲覧者", false, true, 3, "\"テスト商事\","});
+    LProfile profile;
+    profile.Create();
+    LFileStoreListBase misc(profile.GetDataStore(), kLListMisc);
+    LRecord company;
+    ASSERT_TRUE(misc.Open(company, kLCompanyOptionsRecord));
+    char name[kLFixedBufferSize];
+    company.GetString("CompanyName", "", name);
+    EXPECT_STREQ(name, "テスト商事");
+    EXPECT_EQ(web_kit::AccountField("Viewer@Example.jp", "Priviligies"), "3");
+    EXPECT_EQ(web_kit::AccountField("Viewer@Example.jp", "Profiles"), "\"テスト商事\",");
+    EXPECT_EQ(web_kit::AccountField("Viewer@Example.jp", "Password").rfind("$argon2id$", 0), 0u);
 }
 
 } // namespace

@@ -89,6 +89,9 @@ TEST_F(WebLostPasswordTest, MailsAOneTimeLinkAndSetsThePasswordOnlyThere) {
                   .find("http://127.0.0.1:" + std::to_string(Port()) + "/"),
               std::string::npos);
 
+    // One mail per account in 15 minutes (the count of mails at the end tells).
+    AskForReset(client, "a@example.jp");
+
     // The old password works until a new one is set.
     web_kit::WebClient other(Port(), "127.0.0.6");
     EXPECT_TRUE(other.LogOn("a@example.jp", kOldPassword)) << other.LastError();

@@ -27,18 +27,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kElementKey = "element-6066-11e4-a52e-4f735466cecf";
 
-int FreePort() {
-    const int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length);
-    close(descriptor);
-    return ntohs(address.sin_port);
-}
-
 void AppendUTF8(std::string& out, unsigned code) {
     if (code < 0x80) {
         out += static_cast<char>(code);
@@ -135,7 +123,7 @@ Browser::~Browser() {
 }
 
 bool Browser::Start() {
-    m_port = FreePort();
+    m_port = tallion_test::FreeLoopbackPort();
     char folder[] = "/tmp/tallion-chromium-XXXXXX";
     if (!mkdtemp(folder)) {
         m_error = "no profile folder";

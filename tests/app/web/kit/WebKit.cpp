@@ -20,18 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-int FreePort() {
-    const int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length);
-    close(descriptor);
-    return ntohs(address.sin_port);
-}
-
 // The value of an attribute written as name='value' after marker in html.
 std::string QuotedAfter(const std::string& html, const std::string& marker) {
     const size_t at = html.find(marker);
@@ -190,7 +178,7 @@ void WebKitTest::TearDown() {
 }
 
 bool WebKitTest::StartService() {
-    m_port = FreePort();
+    m_port = tallion_test::FreeLoopbackPort();
     LUserSettingSetString("Service", "Delay", "0");
     LUserSettingSetString("WebServer", "Enabled", "1");
     LUserSettingSetString("WebServer", "Port", std::to_string(m_port).c_str());
