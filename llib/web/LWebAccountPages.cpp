@@ -195,8 +195,8 @@ bool LWebAccountChangePasswordPage::CmOk() {
 }
 
 void LWebAccountChangePasswordChangedPage::Generate() {
-    wfprintf(m_form, "<center>パスワードが変更されました。<p><a "
-                     "href='main'>こちら</a>をクリックしてメインページに戻ってください。</center>");
+    wfprintf(m_form, "<center>Your password has been changed.<p>Click <a href='main'>here</a> to "
+                     "return.</center>");
 }
 
 // ---- lost and reset password
