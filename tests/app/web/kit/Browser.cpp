@@ -130,16 +130,26 @@ bool Browser::Start() {
         return false;
     }
     m_profile = folder;
-    const std::string port = "--port=" + std::to_string(m_port);
+    // chromedriver and the browser run in a process group of their own under a shell
+    // that ends the whole group when the pipe from this process closes: at Stop, and
+    // also when a test program dies without stopping them.
     const std::string log = m_profile + "/chromedriver.log";
-    std::vector<const char*> argv{"chromedriver", port.c_str(), nullptr};
+    const std::string script = "chromedriver --port=" + std::to_string(m_port) + " > '" + log +
+                               "' 2>&1 & read line; kill -TERM 0";
+    int lifeline[2];
+    if (pipe2(lifeline, O_CLOEXEC) != 0) {
+        m_error = "no pipe";
+        return false;
+    }
+    std::vector<const char*> argv{"setsid", "sh", "-c", script.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const int spawned = posix_spawnp(&m_driver, "chromedriver", &actions, nullptr,
+    posix_spawn_file_actions_adddup2(&actions, lifeline[0], 0);
+    const int spawned = posix_spawnp(&m_driver, "setsid", &actions, nullptr,
                                      const_cast<char* const*>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
+    close(lifeline[0]);
+    m_lifeline = lifeline[1];
     if (spawned != 0) {
         m_driver = -1;
         m_error = "chromedriver did not start";
@@ -174,17 +184,17 @@ void Browser::Stop() {
     if (!m_session.empty())
         Call("DELETE", SessionPath(""), "");
     m_session.clear();
+    if (m_lifeline >= 0) {
+        close(m_lifeline);
+        m_lifeline = -1;
+    }
     if (m_driver > 0) {
-        kill(m_driver, SIGTERM);
-        for (int i = 0; i < 200; ++i) {
-            int status = 0;
-            if (waitpid(m_driver, &status, WNOHANG) == m_driver)
-                break;
-            if (i == 199) {
-                kill(m_driver, SIGKILL);
-                waitpid(m_driver, &status, 0);
-            }
+        int status = 0;
+        for (int i = 0; i < 500 && waitpid(m_driver, &status, WNOHANG) == 0; ++i)
             std::this_thread::sleep_for(10ms);
+        if (waitpid(m_driver, &status, WNOHANG) == 0) {
+            kill(-m_driver, SIGKILL);
+            waitpid(m_driver, &status, 0);
         }
         m_driver = -1;
     }

@@ -45,7 +45,9 @@ private:
     std::string SessionPath(const std::string& rest) const;
     std::string FindElement(const std::string& css);
 
+    // The shell that holds chromedriver's process group, and the pipe that keeps it.
     pid_t m_driver = -1;
+    int m_lifeline = -1;
     int m_port = 0;
     std::string m_session;
     std::string m_profile;
