@@ -11,6 +11,7 @@
 // catalogue, the related-programs dialog, machine data for a bug report) and the about
 // box go through hooks that do nothing until they are set.
 
+#include "llib/gen/LProductInfo.h"
 #include "llib/gen/LString.h"
 #include "llib/qt/LDialog.h"
 #include "llib/qt/LInfoBar.h"
@@ -48,7 +49,6 @@ inline constexpr int kCmFrameBugReportPage = 9008;
 inline constexpr int kCmFrameIndexPage = 9009;
 inline constexpr int kCmFrameForumPage = 9014;
 inline constexpr int kCmFrameAbout = 9090;
-inline constexpr const char* kLMakerPagesSection = "MakerPages";
 
 // What command 9007 or 9008 opens, into out: the page address from the settings with
 // the query values added; empty when the address is not set. At most 8,193 bytes.
