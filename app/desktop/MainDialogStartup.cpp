@@ -11,10 +11,8 @@
 #include "llib/qt/LAlert.h"
 
 #include <cstring>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -71,15 +69,6 @@ void CopyTreeKeepingExisting(const char* source, const char* target, int depth =
     });
 }
 
-// The login name of the real user, from the user database.
-void RealUserName(char* out) {
-    out[0] = 0;
-    passwd entry, *found = nullptr;
-    std::vector<char> buffer(16384);
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        utf8strlcpy(out, found->pw_name, kLFixedBufferSize);
-}
-
 // Whether name is one of the comma-separated names of list (spaces around names ignored).
 bool ListHoldsName(const char* list, const char* name) {
     const size_t length = strlen(name);
@@ -112,7 +101,7 @@ bool UserIsAllowed(const LProfile& business) {
     if (!list[0])
         return true;
     char user[kLFixedBufferSize];
-    RealUserName(user);
+    LGetLoginName(user);
     return ListHoldsName(list, user);
 }
 
