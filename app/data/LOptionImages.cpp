@@ -129,6 +129,28 @@ bool PlaceImage(const char* path, char* out, bool& copied) {
     return true;
 }
 
+// The record names the new file (or none) before the old one may go; the old one goes
+// only from the images folder and when no image field of any business names it.
+bool SaveFieldAndRelease(const LBusinessStore& business, const LOptionImageField& field,
+                         const char* path) {
+    char old[kLFixedBufferSize] = "";
+    const bool saved = LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
+                           .Update(field.record, [&](LRecord& record) {
+                               record.GetString(field.pathField, "", old);
+                               record.SetString(field.pathField, path);
+                               if (field.onField)
+                                   record.SetString(field.onField, path[0] ? "1" : "0");
+                               return true;
+                           });
+    if (!saved)
+        return false;
+    char oldInside[kLFixedBufferSize];
+    if (old[0] && strcmp(old, path) != 0 && LOptionImagesAcceptPath(old, oldInside) &&
+        !AnyBusinessNamesImage(old))
+        unlink(oldInside);
+    return true;
+}
+
 } // namespace
 
 void LOptionImagesGetFolder(char* out) {
@@ -190,26 +212,16 @@ LOptionImageSetResult LOptionImagesSet(const LBusinessStore& business,
         out[0] = 0;
         return kLOptionImageNotCopied;
     }
-    // The record names the new file before the old one may go.
-    char old[kLFixedBufferSize] = "";
-    const bool saved = LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
-                           .Update(field.record, [&](LRecord& record) {
-                               record.GetString(field.pathField, "", old);
-                               record.SetString(field.pathField, out);
-                               if (field.onField)
-                                   record.SetString(field.onField, "1");
-                               return true;
-                           });
-    if (!saved) {
+    if (!SaveFieldAndRelease(business, field, out)) {
         if (copied)
             unlink(out);
         out[0] = 0;
         return kLOptionImageNotSaved;
     }
     LFileStoreSyncFileChanged(out);
-    char oldInside[kLFixedBufferSize];
-    if (old[0] && strcmp(old, out) != 0 && LOptionImagesAcceptPath(old, oldInside) &&
-        !AnyBusinessNamesImage(old))
-        unlink(oldInside);
     return kLOptionImageSet;
+}
+
+bool LOptionImagesClear(const LBusinessStore& business, const LOptionImageField& field) {
+    return SaveFieldAndRelease(business, field, "");
 }
