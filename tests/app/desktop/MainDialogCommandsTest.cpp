@@ -66,6 +66,8 @@ TEST_F(MainDialogCommandsTest, EveryIdOfMenuToolBarExplorerAndDiagramReachesAHan
     EXPECT_EQ(Effect(1304), std::vector<std::string>{"window|取引先"});
     EXPECT_EQ(Effect(1307), std::vector<std::string>{"window|定期請求"});
     EXPECT_EQ(Effect(1308), std::vector<std::string>{"window|定期注文"});
+    for (int id : {1015, 1410})
+        EXPECT_EQ(Effect(id), std::vector<std::string>{"window|Tallionの環境設定"}) << id;
 }
 
 TEST_F(MainDialogCommandsTest, CompanionProgramsStartWhenTheUserSetThemUp) {
