@@ -13,6 +13,7 @@
 #include "llib/qt/LQtMainLoop.h"
 #include "llib/qt/LQtPrintPanel.h"
 #include "llib/qt/LQtTranslations.h"
+#include "llib/qt/LResourceIcons.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -122,6 +123,7 @@ int RunDesktop(const LAppMainWindowFactory& factory) {
     QApplication application(qtArgc, qtArgv.data());
     QApplication::setQuitOnLastWindowClosed(false);
     LQtInstallJapaneseTranslations(application);
+    LQtInstallResourceIcons();
     LQtMainLoop mainLoop;
     // The screen, the system colours and the colour panel come from Qt; printing with a
     // panel belongs to the desktop, the service prints without one.
