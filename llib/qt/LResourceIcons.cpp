@@ -52,9 +52,9 @@ const LResourceIconRow kLResourceIcons[] = {
     {349, "dialog-information", kSmall},         // information
     {350, "edit-undo", kTool},                   // take a credit note back
     {351, "view-pim-tasks", kTool},              // order
-    {352, "document-edit", kTool},               // quote from a customer
+    {352, "document-edit-sign", kTool},          // quote from a customer
     {354, "view-pim-journal", kTool},            // statement
-    {355, "document-edit", kTool},               // new quote
+    {355, "document-edit-sign", kTool},          // new quote
     {357, "document-new", kTool},                // new invoice
     {358, "view-financial-account-cash", kTool}, // payment
     {359, "office-report", kTool},               // reports
@@ -95,7 +95,7 @@ const LResourceIconRow kLResourceIcons[] = {
     // The explorer bar's topics.
     {430, "view-task", kTopic},                   // to do
     {431, "view-financial-list", kTopic},         // invoices
-    {432, "document-edit", kTopic},               // quotes and orders
+    {432, "document-edit-sign", kTopic},          // quotes and orders
     {433, "view-financial-account-cash", kTopic}, // payments
     {434, "view-pim-contacts", kTopic},           // customers
     {435, "package", kTopic},                     // items
