@@ -81,8 +81,6 @@ constexpr LListFindTexts kOrderFindTexts = {
     "「%s」に一致する注文書はこれ以上見つかりませんでした。",
 };
 
-} // namespace
-
 const LMenuItem kInvoiceMenu[] = {
     LMenuOpen("請求書(&I)"),
     LMenuRow(kLRecurringCmNew, "新規請求書(&N)"),
@@ -122,6 +120,8 @@ const LMenuItem kGenerateMenu[] = {
     LMenuRow(kLRecurringCmRun, "選択した定期請求書を発行"),
     kLMenuEnd,
 };
+
+} // namespace
 
 const LListWindowTables& LRecurringInvoiceListTables() {
     static const LListWindowTables tables = {

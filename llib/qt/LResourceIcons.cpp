@@ -24,7 +24,7 @@ constexpr const char* kDrawn = nullptr;
 } // namespace
 
 const LResourceIconRow kLResourceIcons[] = {
-    {50, "x-office-spreadsheet", 96},            // the workflow diagram's background picture
+    {50, "financial-list", 96, nullptr, 70},     // the workflow diagram's watermark
     {300, kDrawn, 64},                           // the program: progress windows, the about box
     {301, "configure", kTool},                   // settings
     {302, "help-contents", kTool},               // help
@@ -52,9 +52,9 @@ const LResourceIconRow kLResourceIcons[] = {
     {349, "dialog-information", kSmall},         // information
     {350, "edit-undo", kTool},                   // take a credit note back
     {351, "view-pim-tasks", kTool},              // order
-    {352, "document-edit", kTool},               // quote from a customer
+    {352, "document-edit-sign", kTool},          // quote from a customer
     {354, "view-pim-journal", kTool},            // statement
-    {355, "document-edit", kTool},               // new quote
+    {355, "document-edit-sign", kTool},          // new quote
     {357, "document-new", kTool},                // new invoice
     {358, "view-financial-account-cash", kTool}, // payment
     {359, "office-report", kTool},               // reports
@@ -82,11 +82,11 @@ const LResourceIconRow kLResourceIcons[] = {
     {410, "x-office-address-book", kBlock},                     // customer list
     {411, "x-office-document", kBlock, "list-add"},             // new quote
     {412, "x-office-spreadsheet", kBlock, "list-add"},          // new invoice
-    {413, "wallet-open", kBlock},                               // payments
-    {414, "x-office-presentation", kBlock},                     // unpaid invoices report
+    {413, "financial-account", kBlock},                         // payments
+    {414, "financial-report", kBlock},                          // unpaid invoices report
     {415, "x-office-document", kBlock, "view-list-details"},    // quote list
     {416, "x-office-spreadsheet", kBlock, "view-list-details"}, // invoice list
-    {417, "x-office-presentation", kBlock, "system-users"},     // sales by customer
+    {417, "financial-report", kBlock, "system-users"},          // sales by customer
     {418, "accessories-calculator", kBlock},                    // quick entry
     {419, "x-office-spreadsheet", kBlock, "edit-undo"},         // refunds and returns
     {420, "text-x-generic", kBlock, "list-add"},                // new credit note
@@ -95,7 +95,7 @@ const LResourceIconRow kLResourceIcons[] = {
     // The explorer bar's topics.
     {430, "view-task", kTopic},                   // to do
     {431, "view-financial-list", kTopic},         // invoices
-    {432, "document-edit", kTopic},               // quotes and orders
+    {432, "document-edit-sign", kTopic},          // quotes and orders
     {433, "view-financial-account-cash", kTopic}, // payments
     {434, "view-pim-contacts", kTopic},           // customers
     {435, "package", kTopic},                     // items
@@ -118,8 +118,10 @@ QImage ComposedImage(const LResourceIconRow& row, const QIcon& icon, int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
+    painter.setOpacity(row.alpha / 255.0);
     icon.paint(&painter, 0, 0, size, size);
     if (row.emblemName) {
+        painter.setOpacity(1.0);
         const QIcon emblem = QIcon::fromTheme(QString::fromUtf8(row.emblemName));
         const int side = size / 2;
         // A pale disc keeps a dark emblem readable on any document.
@@ -177,7 +179,7 @@ QIcon LResourceThemeIcon(int resource) {
     if (!row || !row->themeName)
         return QIcon();
     const QIcon icon = QIcon::fromTheme(QString::fromUtf8(row->themeName));
-    if (icon.isNull() || !row->emblemName)
+    if (icon.isNull() || (!row->emblemName && row->alpha == 255))
         return icon;
     return ComposedIcon(*row, icon);
 }

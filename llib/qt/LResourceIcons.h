@@ -16,6 +16,8 @@ struct LResourceIconRow {
     int pixels;
     // An icon of the theme drawn over the lower right quarter; null for none.
     const char* emblemName = nullptr;
+    // The picture's opacity, 255 for a solid one.
+    int alpha = 255;
 };
 
 // The icon theme the program's pictures come from.

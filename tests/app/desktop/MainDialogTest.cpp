@@ -205,6 +205,9 @@ TEST_F(MainDialogTest, StatusBarNamesTheCompanyAndItsCurrency) {
     Start();
     EXPECT_STREQ(window->GetPart(1).text, "会社概要：山田商店 (円) ");
     EXPECT_NE(std::string(window->GetPart(0).text).find("v 10.24"), std::string::npos);
+    // The business part shows its drop-down picture, and a click on it chooses a business.
+    EXPECT_TRUE(window->GetPart(1).icon.image.HasImage());
+    EXPECT_EQ(window->GetPart(1).command, 1007);
 
     // A business of another currency under a parent company shows the parent's name.
     const std::string child = SharedFolder() + "/MultiBus/3";
