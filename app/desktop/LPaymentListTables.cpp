@@ -128,6 +128,41 @@ const LSalesMenuRow kRefundRowsSelected[] = {
 
 } // namespace
 
+const LMenuItem kPaymentBarMenu[] = {
+    LMenuOpen("入金処理(&P)"),
+    LMenuRow(kLListCmNew, "新規入金(&P)"),
+    LMenuRow(kLListCmDelete, "入金を削除"),
+    LMenuRow(kLListCmEdit, "入金を編集"),
+    LMenuRow(kLPaymentListCmRefund, "返金"),
+    kLMenuSeparator,
+    LMenuRow(kLPaymentListCmFind, "入金を検索"),
+    LMenuRow(kLPaymentListCmFindNext, "次の入金を検索"),
+    kLMenuSeparator,
+    LMenuRow(kLSalesListCmPreview, "印刷プレビュー"),
+    LMenuRow(kLSalesListCmPrint, "領収書を印刷(&P)"),
+    LMenuRow(kLSalesListCmEmail, "領収書をメールで送付(&E)"),
+    LMenuRow(kLSalesListCmFax, "領収書をFaxで送付(&F)"),
+    LMenuRow(kLSalesListCmSavePDF, "PDFで保存"),
+    kLMenuEnd,
+};
+
+const LMenuItem kRefundBarMenu[] = {
+    LMenuOpen("返金 (&R)"),
+    LMenuRow(kLListCmNew, "新規返金 (&N)"),
+    LMenuRow(kLListCmDelete, "返金を削除"),
+    LMenuRow(kLListCmEdit, "返金を編集"),
+    kLMenuSeparator,
+    LMenuRow(kLPaymentListCmFind, "返金を検索"),
+    LMenuRow(kLPaymentListCmFindNext, "次の返金を検索"),
+    kLMenuSeparator,
+    LMenuRow(kLSalesListCmPreview, "印刷プレビュー"),
+    LMenuRow(kLSalesListCmPrint, "領収書を印刷(&P)"),
+    LMenuRow(kLSalesListCmEmail, "領収書をメールで送付(&E)"),
+    LMenuRow(kLSalesListCmFax, "領収書をFaxで送付(&F)"),
+    LMenuRow(kLSalesListCmSavePDF, "PDFで保存"),
+    kLMenuEnd,
+};
+
 const LListWindowTables& LPaymentListTables(bool refund) {
     // The tool bar keeps no state of its own: it has no name.
     static const LListWindowTables payments = {
@@ -146,6 +181,8 @@ const LListWindowTables& LPaymentListTables(bool refund) {
         std::size(kKeys),
         "",
         nullptr,
+        kPaymentBarMenu,
+        std::size(kPaymentBarMenu),
     };
     static const LListWindowTables refunds = {
         kLPaymentListName,
@@ -163,6 +200,8 @@ const LListWindowTables& LPaymentListTables(bool refund) {
         std::size(kKeys),
         "",
         nullptr,
+        kRefundBarMenu,
+        std::size(kRefundBarMenu),
     };
     return refund ? refunds : payments;
 }

@@ -13,6 +13,7 @@
 
 #include "llib/gen/LProductInfo.h"
 #include "llib/gen/LString.h"
+#include "llib/qt/LCocoaMenu.h"
 #include "llib/qt/LDialog.h"
 #include "llib/qt/LInfoBar.h"
 #include "llib/qt/LKeyHandler.h"
@@ -78,7 +79,14 @@ public:
     // The controls' area: below the tool-bar band, above the status and info bars.
     void LayoutBase(int& x, int& y, int& width, int& height) { _LayoutBase(x, y, width, height); }
     virtual void _LayoutBase(int& x, int& y, int& width, int& height);
-    void AddStandardMenuItems() {}
+    // The window's own menu bar: the table with each command's shortcut from the key map,
+    // then the frame's standard items; the window keeps its frame.
+    void SetMenu(const LMenuItem* items, size_t count, const LKeyToCommandMap* keys,
+                 size_t keyCount);
+    // After the table: closing the window at the end of its first menu, and a help menu
+    // with the maker's pages and the about box.
+    void AddStandardMenuItems();
+    void EnableMenuItem(int command, bool enable) { windowMenu.EnableMenuItem(command, enable); }
     // Saves the size and position under the window's name, then closes.
     void Close(int code) override;
     using LDialog::Close;
@@ -92,6 +100,7 @@ public:
 
     LInfoBar<LFrameWindow> infoBar;
     LMacWindow::LToolTip toolTip;
+    LMenuContainer windowMenu;
 
 private:
     void OpenMakerPage(int command);
