@@ -34,7 +34,7 @@ struct Account {
     // 1 administrator, 2 user, 3 view only.
     int privileges = 1;
     // Company names of the businesses the account may use.
-    std::string profiles;
+    std::string profiles{};
     // Store the password as it is (data of an older version) instead of its hash.
     bool plainPassword = false;
 };
