@@ -215,6 +215,18 @@ void LQVGetDTRangeLastMonth(LDateTime& start, LDateTime& end) {
     MonthRange(year, month, start, end);
 }
 
+void LQVGetDTRangeThisYear(LDateTime& start, LDateTime& end) {
+    int year = Year(LocalTime(LClockGetTime()));
+    start.t = StartOfDay(year, 1, 1);
+    end.t = EndOfDay(year, kMonthsPerYear, LDateTime::GetNumberOfDaysInMonth(year, kMonthsPerYear));
+}
+
+void LQVGetDTRangeLastYear(LDateTime& start, LDateTime& end) {
+    int year = Year(LocalTime(LClockGetTime())) - 1;
+    start.t = StartOfDay(year, 1, 1);
+    end.t = EndOfDay(year, kMonthsPerYear, LDateTime::GetNumberOfDaysInMonth(year, kMonthsPerYear));
+}
+
 void LQVGetDTRangeText(ListFilterPeriodTypes period, char* start, char* end) {
     LDateTime first, last;
     LQVGetDTRange(period, first, last);

@@ -54,5 +54,8 @@ void LQVGetDTRangeThisWeek(LDateTime& start, LDateTime& end);
 void LQVGetDTRangeLastWeek(LDateTime& start, LDateTime& end);
 void LQVGetDTRangeThisMonth(LDateTime& start, LDateTime& end);
 void LQVGetDTRangeLastMonth(LDateTime& start, LDateTime& end);
+// 1 January 00:00:00 to 31 December 23:59:59 of this year, or of the year before.
+void LQVGetDTRangeThisYear(LDateTime& start, LDateTime& end);
+void LQVGetDTRangeLastYear(LDateTime& start, LDateTime& end);
 // The two dates of the period as "%.4d-%.2d-%.2d".
 void LQVGetDTRangeText(ListFilterPeriodTypes period, char* start, char* end);

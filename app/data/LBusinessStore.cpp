@@ -25,6 +25,7 @@ void LBusinessStore::Create() {
     if (!LFile::TestFileExists(m_szFolder))
         LFile::CreateFolderTree(m_szFolder);
     m_pStore.Set(new LFileStoreDataStore(m_szFolder));
+    m_pStore->SetStagingFolder(m_szStagingFolder);
     for (int list = 0; list < kHeldListCount; ++list)
         m_lists[list].Set(new LFileStoreListBase(*m_pStore, kHeldListNames[list], kLListKeyField));
 }
@@ -40,4 +41,8 @@ void LBusinessStore::SetFolder(const char* folder) {
         utf8strlcpy(m_szFolder, folder, sizeof m_szFolder);
     else
         LFile::GetSharedDataFolderApp(m_szFolder);
+}
+
+void LBusinessStore::SetStagingFolder(const char* folder) {
+    utf8strlcpy(m_szStagingFolder, folder ? folder : "", sizeof m_szStagingFolder);
 }

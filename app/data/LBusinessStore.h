@@ -63,6 +63,8 @@ protected:
     void Destroy();
     // The folder of Create; null or empty names the default business.
     void SetFolder(const char* folder);
+    // The staging folder of Create's store (LFileStoreDataStore::SetStagingFolder).
+    void SetStagingFolder(const char* folder);
 
 private:
     // The held lists, in the order they are made.
@@ -84,4 +86,5 @@ private:
     LPtr<LFileStoreListBase> m_lists[kHeldListCount];
     LPtr<LFileStoreDataStore> m_pStore;
     char m_szFolder[kLFixedBufferSize];
+    char m_szStagingFolder[kLFixedBufferSize] = {};
 };

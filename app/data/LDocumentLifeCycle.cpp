@@ -12,6 +12,7 @@
 #include "app/data/LRecordWalk.h"
 #include "app/data/LRecurring.h"
 #include "app/data/LSortedInvoiceList.h"
+#include "app/data/LStagedUnit.h"
 #include "app/data/LStock.h"
 #include "app/data/LTaxOptions.h"
 #include "app/data/ProcessChangeCurrencyFormat.h"
@@ -427,7 +428,8 @@ void LQVFinishInterruptedOperations(LProfile& profile) {
             LInvoicePaymentFinish(profile, intent, arguments) ||
             LRecurringFinish(profile, intent, arguments) ||
             LRecordMigrationsFinish(profile, intent, arguments) ||
-            ProcessChangeCurrencyFormatFinish(profile, intent, arguments))
+            ProcessChangeCurrencyFormatFinish(profile, intent, arguments) ||
+            LStagedUnitFinish(profile, intent, arguments))
             return true;
         if (strcmp(operation, kRecordOperation) == 0)
             RunRecording(profile, intent, arguments);

@@ -105,6 +105,18 @@ void SeedNumber(const LRecord& options, const char* field, int& value, int seede
         value = seeded;
 }
 
+// The country's defaults into the open records; all but "Options" are saved here.
+void ApplyRegionalDefaults(const LBusinessStore& business, const char* country, LOptions& options,
+                           LInvoiceOptions& invoiceOptions, LOrderOptions& orderOptions) {
+    LTaxOptions taxOptions;
+    LOptionRecordOpen(business, taxOptions);
+    LOptionsSetRegionalDefaults(business, country, options, taxOptions, invoiceOptions,
+                                orderOptions);
+    taxOptions.Invalidate();
+    orderOptions.Invalidate();
+    invoiceOptions.Invalidate();
+}
+
 } // namespace
 
 int LNewBusinessSystemMeasurementUnits() {
@@ -143,18 +155,20 @@ void LNewBusinessSeed(const LBusinessStore& business, LLocaleCurrencyProfile& cu
     char country[kLFixedBufferSize];
     LGetLocationCountryISO3166(country);
     options.SetString("CountryCode", country);
-    // The country's defaults.
-    LTaxOptions taxOptions;
-    LOptionRecordOpen(business, taxOptions);
-    LOptionsSetRegionalDefaults(business, country, options, taxOptions, invoiceOptions,
-                                orderOptions);
-    // The mark of a seeded business.
+    ApplyRegionalDefaults(business, country, options, invoiceOptions, orderOptions);
+    // The mark of a seeded business; "Options" is saved last.
     options.SetString("Init", "1");
-    // Saved as closed, "Options" last.
-    taxOptions.Invalidate();
-    orderOptions.Invalidate();
-    invoiceOptions.Invalidate();
     options.Invalidate();
+}
+
+void LSetDefaultOptions(const LBusinessStore& business, const char* country) {
+    LOptions options;
+    LInvoiceOptions invoiceOptions;
+    LOrderOptions orderOptions;
+    LOptionRecordOpen(business, options);
+    LOptionRecordOpen(business, invoiceOptions);
+    LOptionRecordOpen(business, orderOptions);
+    ApplyRegionalDefaults(business, country, options, invoiceOptions, orderOptions);
 }
 
 void LNewBusinessSetNotesAndFooterText(const LBusinessStore& business) {

@@ -18,6 +18,10 @@ int LNewBusinessSystemMeasurementUnits();
 void LNewBusinessSeed(const LBusinessStore& business, LLocaleCurrencyProfile& currency,
                       LOptions& options);
 
+// The country's regional defaults (tax rates, titles, tax label, paper, payment methods),
+// written as its records close; country is a two-letter code.
+void LSetDefaultOptions(const LBusinessStore& business, const char* country);
+
 // The default notes and footer texts of the quote, receipt, credit-note and packing slip
 // options.
 void LNewBusinessSetNotesAndFooterText(const LBusinessStore& business);

@@ -51,6 +51,13 @@ bool SameFile(int descriptor, const char* path) {
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+// A staged business keeps its intents in its staging folder: an operation of staged work
+// that a crash cut short must never be finished on the business itself.
+const char* IntentsParent(const LBusinessStore& business) {
+    const char* staging = business.GetDataStore().GetStagingFolder();
+    return staging[0] ? staging : business.GetDatabaseName();
+}
+
 } // namespace
 
 LOperationIntent::~LOperationIntent() {
@@ -64,7 +71,7 @@ void LOperationIntent::Release() {
 }
 
 bool LOperationIntent::MakeFolder(const LBusinessStore& business) {
-    LFile::_MakeFilePath(m_szFolder, business.GetDatabaseName(), kIntentFolderName, "");
+    LFile::_MakeFilePath(m_szFolder, IntentsParent(business), kIntentFolderName, "");
     return mkdir(m_szFolder, 0777) == 0 || errno == EEXIST;
 }
 
@@ -253,7 +260,7 @@ LAllocationLock::LAllocationLock(const LBusinessStore& business, Mode mode) {
         return;
     }
     char folder[kLFixedBufferSize], path[kLFixedBufferSize];
-    LFile::_MakeFilePath(folder, business.GetDatabaseName(), kIntentFolderName, "");
+    LFile::_MakeFilePath(folder, IntentsParent(business), kIntentFolderName, "");
     if ((mkdir(folder, 0777) != 0 && errno != EEXIST) ||
         !LFile::MakeFilePathWhole(path, folder, kAllocationLockName, ""))
         return;
@@ -289,7 +296,7 @@ LAllocationLock::~LAllocationLock() {
 void LOperationJournalListIntents(const LBusinessStore& business,
                                   bool (*visit)(const char* id, void* context), void* context) {
     char folder[kLFixedBufferSize];
-    LFile::_MakeFilePath(folder, business.GetDatabaseName(), kIntentFolderName, "");
+    LFile::_MakeFilePath(folder, IntentsParent(business), kIntentFolderName, "");
     LFile::FolderIterator listing;
     for (bool more = listing.Open(folder, kIntentPattern); more; more = listing.Next()) {
         char id[kLFixedBufferSize];

@@ -1,5 +1,6 @@
 #include "app/data/LOptionImages.h"
 
+#include "app/data/LBusinessFolders.h"
 #include "app/data/LBusinessStore.h"
 #include "app/data/LOptionRecord.h"
 #include "llib/gen/LFile.h"
@@ -46,7 +47,6 @@ constexpr LOptionImageField kImageFields[] = {
     {kLInvoiceOptionsRecord, "MiddleStampPath", nullptr},
     {kLInvoiceOptionsRecord, "RightStampPath", nullptr},
 };
-constexpr const char* kArchiveMetadataFolder = "__MACOSX";
 constexpr size_t kCompareChunk = 8192;
 
 bool SameContent(const char* first, const char* second) {
@@ -92,24 +92,11 @@ bool BusinessNamesImage(const char* businessFolder, const char* image) {
     return false;
 }
 
-// The default business lives in the shared data folder, the others in its "MultiBus".
+// Every folder counts, a business or not yet: a file is deleted only when none names it.
 bool AnyBusinessNamesImage(const char* image) {
-    char shared[kLFixedBufferSize], multiBus[kLFixedBufferSize];
-    LFile::GetSharedDataFolderApp(shared);
-    if (BusinessNamesImage(shared, image))
-        return true;
-    if (!LFile::MakeFilePathWhole(multiBus, shared, kLMultiBusinessFolderName, ""))
-        return false;
-    LFile::FolderIterator listing;
-    for (bool more = listing.Open(multiBus, "*"); more; more = listing.Next()) {
-        const char* name = listing.GetFileName();
-        char folder[kLFixedBufferSize];
-        if (name[0] == '.' || strcmp(name, kArchiveMetadataFolder) == 0 ||
-            !listing.GetFilePath(folder) || !LFile::IsFolder(folder))
-            continue;
-        if (BusinessNamesImage(folder, image))
+    for (const std::string& folder : LBusinessFolderList(LBusinessFolderScope::kAll))
+        if (BusinessNamesImage(folder.c_str(), image))
             return true;
-    }
     return false;
 }
 
@@ -139,6 +126,28 @@ bool PlaceImage(const char* path, char* out, bool& copied) {
     if (!LFile::CopyFile(path, out))
         return false;
     copied = true;
+    return true;
+}
+
+// The record names the new file (or none) before the old one may go; the old one goes
+// only from the images folder and when no image field of any business names it.
+bool SaveFieldAndRelease(const LBusinessStore& business, const LOptionImageField& field,
+                         const char* path) {
+    char old[kLFixedBufferSize] = "";
+    const bool saved = LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
+                           .Update(field.record, [&](LRecord& record) {
+                               record.GetString(field.pathField, "", old);
+                               record.SetString(field.pathField, path);
+                               if (field.onField)
+                                   record.SetString(field.onField, path[0] ? "1" : "0");
+                               return true;
+                           });
+    if (!saved)
+        return false;
+    char oldInside[kLFixedBufferSize];
+    if (old[0] && strcmp(old, path) != 0 && LOptionImagesAcceptPath(old, oldInside) &&
+        !AnyBusinessNamesImage(old))
+        unlink(oldInside);
     return true;
 }
 
@@ -203,26 +212,16 @@ LOptionImageSetResult LOptionImagesSet(const LBusinessStore& business,
         out[0] = 0;
         return kLOptionImageNotCopied;
     }
-    // The record names the new file before the old one may go.
-    char old[kLFixedBufferSize] = "";
-    const bool saved = LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
-                           .Update(field.record, [&](LRecord& record) {
-                               record.GetString(field.pathField, "", old);
-                               record.SetString(field.pathField, out);
-                               if (field.onField)
-                                   record.SetString(field.onField, "1");
-                               return true;
-                           });
-    if (!saved) {
+    if (!SaveFieldAndRelease(business, field, out)) {
         if (copied)
             unlink(out);
         out[0] = 0;
         return kLOptionImageNotSaved;
     }
     LFileStoreSyncFileChanged(out);
-    char oldInside[kLFixedBufferSize];
-    if (old[0] && strcmp(old, out) != 0 && LOptionImagesAcceptPath(old, oldInside) &&
-        !AnyBusinessNamesImage(old))
-        unlink(oldInside);
     return kLOptionImageSet;
+}
+
+bool LOptionImagesClear(const LBusinessStore& business, const LOptionImageField& field) {
+    return SaveFieldAndRelease(business, field, "");
 }

@@ -54,3 +54,7 @@ enum LOptionImageSetResult : int {
 // image field of any business names. No Qt: the desktop and the settings pages call it.
 LOptionImageSetResult LOptionImagesSet(const LBusinessStore& business,
                                        const LOptionImageField& field, const char* path, char* out);
+// Turns the image of field off and names no file; the file it named is then deleted under
+// the rule of LOptionImagesSet. False, with nothing changed, when the record cannot be
+// saved.
+bool LOptionImagesClear(const LBusinessStore& business, const LOptionImageField& field);

@@ -26,6 +26,15 @@ LProfile::LProfile() : m_measurementUnits(LNewBusinessSystemMeasurementUnits() !
     FinishOrphanedOperations();
 }
 
+LProfile::LProfile(const char* folder, const char* stagingFolder)
+    : m_measurementUnits(LNewBusinessSystemMeasurementUnits() != 0) {
+    SetFolder(folder);
+    SetStagingFolder(stagingFolder);
+    Create();
+    Reload();
+    FinishOrphanedOperations();
+}
+
 LProfile::~LProfile() {
     Destroy();
 }

@@ -14,6 +14,9 @@ public:
     // business, here and by SetDatabaseName, finishes the operations that writers which
     // died left half done.
     LProfile();
+    // Opens the business of folder staged in stagingFolder (LFileStore.h): what it writes
+    // goes only to the staging folder.
+    LProfile(const char* folder, const char* stagingFolder);
     ~LProfile();
 
     using LBusinessStore::Create;

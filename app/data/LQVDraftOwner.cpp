@@ -186,6 +186,16 @@ bool LQVIsAbandonedDraft(const LFileStoreListBase& drafts, const LRecord& draft)
     return free;
 }
 
+bool LQVIsListedDraft(const LFileStoreListBase& drafts, const LRecord& draft) {
+    char date[kLFixedBufferSize];
+    char customer[kLFixedBufferSize];
+    draft.GetString("Date", "", date);
+    draft.GetString("Customer", "", customer);
+    if (!date[0] || (!customer[0] && draft.GetInt("ItemCount", 0) <= 0))
+        return false;
+    return !LQVIsAbandonedDraft(drafts, draft);
+}
+
 int LQVRemoveAbandonedDrafts(LProfile& profile) {
     int removed = 0;
     for (const LFileStoreListBase* drafts :

@@ -22,9 +22,14 @@ bool LQVIsAbandonedDraft(const LFileStoreListBase& drafts, const LRecord& draft)
 // processes; the number of drafts removed.
 int LQVRemoveAbandonedDrafts(LProfile& profile);
 
-// LForEachRecord over a drafts list, passing over the abandoned drafts.
+// Whether a draft is a document to list: one an editor saved, with its date, and with a
+// customer or at least one line. A reservation no editor has saved yet, an abandoned one,
+// and a draft holding neither customer nor lines are no documents of their own.
+bool LQVIsListedDraft(const LFileStoreListBase& drafts, const LRecord& draft);
+
+// LForEachRecord over a drafts list, passing over the drafts not to list.
 template <class T, class Visit>
 void LForEachDraft(const LFileStoreListBase& drafts, Visit&& visit) {
     LForEachRecord<T>(drafts,
-                      [&](T& draft) { return LQVIsAbandonedDraft(drafts, draft) || visit(draft); });
+                      [&](T& draft) { return !LQVIsListedDraft(drafts, draft) || visit(draft); });
 }

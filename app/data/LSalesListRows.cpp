@@ -125,7 +125,7 @@ LSalesListRows LOrderListQueryRows(LProfile& profile, const LOrderListQuery& que
     RowCollector collector(profile, query.filter, result);
     auto walk = [&](const LFileStoreListBase& list, bool drafts) {
         LForEachRecord<LOrder>(list, [&](LOrder& order) {
-            if (drafts && LQVIsAbandonedDraft(list, order))
+            if (drafts && !LQVIsListedDraft(list, order))
                 return true;
             const HeaderFields fields(order);
             if (query.hideInvoiced && fields.status == kLOrderStatusInvoiced)
@@ -167,7 +167,7 @@ LSalesListRows LQuoteListQueryRows(LProfile& profile, const LQuoteListQuery& que
     };
     auto walk = [&](const LFileStoreListBase& list, bool drafts) {
         LForEachRecord<LQuote>(list, [&](LQuote& quote) {
-            if (drafts && LQVIsAbandonedDraft(list, quote))
+            if (drafts && !LQVIsListedDraft(list, quote))
                 return true;
             const HeaderFields fields(quote);
             if ((query.hideOrdered && fields.status == kLQuoteStatusOrdered) ||
@@ -202,7 +202,7 @@ LSalesListRows LCreditNoteListQueryRows(LProfile& profile, const LCreditNoteList
     RowCollector collector(profile, query.filter, result);
     auto walk = [&](const LFileStoreListBase& list, bool drafts) {
         LForEachRecord<LCreditNote>(list, [&](LCreditNote& creditNote) {
-            if (drafts && LQVIsAbandonedDraft(list, creditNote))
+            if (drafts && !LQVIsListedDraft(list, creditNote))
                 return true;
             const HeaderFields fields(creditNote);
             const char* key = creditNote.GetPrimaryKey();

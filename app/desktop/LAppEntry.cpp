@@ -6,11 +6,14 @@
 #include "llib/gen/LString.h"
 #include "llib/gen/LUnixApp.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/platform/LEmailSendProcessAppleMail.h"
 #include "llib/platform/LOnlineHelp.h"
+#include "llib/qt/LDropTarget.h"
 #include "llib/qt/LQtGuiSystemServices.h"
 #include "llib/qt/LQtMainLoop.h"
 #include "llib/qt/LQtPrintPanel.h"
 #include "llib/qt/LQtTranslations.h"
+#include "llib/qt/LResourceIcons.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -120,12 +123,16 @@ int RunDesktop(const LAppMainWindowFactory& factory) {
     QApplication application(qtArgc, qtArgv.data());
     QApplication::setQuitOnLastWindowClosed(false);
     LQtInstallJapaneseTranslations(application);
+    LQtInstallResourceIcons();
     LQtMainLoop mainLoop;
     // The screen, the system colours and the colour panel come from Qt; printing with a
     // panel belongs to the desktop, the service prints without one.
     LQtGuiSystemServices systemServices;
     LQtPrintPanel printPanel;
     LAppStartupInit();
+    // Only the desktop hands messages to the user's mail client and takes drags.
+    LEmailInstallMailClientRoute();
+    LInstallDragFormatRegistry();
     LAppDelegate delegate(factory, instance);
     bool launched = delegate.ApplicationWillFinishLaunching();
     QTimer::singleShot(0, &application, [&] {

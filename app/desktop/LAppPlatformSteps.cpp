@@ -1,5 +1,7 @@
 #include "app/desktop/LAppPlatformSteps.h"
 
+#include "llib/platform/LLaunchAtLogin.h"
+
 bool bInstallerShouldRun = false;
 
 void LComponentInstallBundledComponentsFromResourcesFolder() {}
@@ -13,7 +15,9 @@ bool LInstallerInstall() {
 
 void LInstallerAddToDock(const char*) {}
 
-void LLaunchAtLoginRemove() {}
+void LLaunchAtLoginRemove() {
+    LLaunchAtLoginRemoveAtExit();
+}
 
 void LDebugHangDetectorSetCurrentCommand(int) {}
 

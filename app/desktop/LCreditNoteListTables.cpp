@@ -99,8 +99,38 @@ const LSalesMenuRow kRowsSelectedMenu[] = {
     {kLCreditNoteListCmSavePDF, "PDFで保存", N::kNothing, true},
 };
 
+const LMenuItem kBarMenu[] = {
+    LMenuOpen("貸方票(&C)"),
+    LMenuRow(kLListCmNew, "新規貸方票(&N)"),
+    LMenuRow(kLListCmDelete, "貸方票を削除"),
+    LMenuRow(kLListCmEdit, "貸方票を編集"),
+    LMenuRow(kLCreditNoteListCmApply, "貸方票を割り当てる"),
+    LMenuRow(kLCreditNoteListCmTakeBack, "貸方票の取り消し"),
+    kLMenuSeparator,
+    LMenuRow(kLListCmFind, "貸方票を検索"),
+    LMenuRow(kLListCmFindNext, "次の貸方票を検索"),
+    kLMenuSeparator,
+    LMenuRow(kLSalesListCmPrint, "貸方票を印刷(&P)"),
+    LMenuRow(kLCreditNoteListCmPreview, "印刷プレビュー"),
+    LMenuRow(kLSalesListCmEmail, "貸方票をメールで送信(&E)"),
+    LMenuRow(kLSalesListCmFax, "貸方票をFaxで送信(&F)"),
+    LMenuRow(kLCreditNoteListCmSavePDF, "PDFで保存"),
+    kLMenuEnd,
+};
+
+const LMenuItem kSelectBarMenu[] = {
+    LMenuOpen("貸方票(&C)"),
+    LMenuRow(kLListCmChoose, "貸方票を選択(&S)"),
+    kLMenuSeparator,
+    LMenuRow(kLListCmFind, "貸方票を検索"),
+    LMenuRow(kLListCmFindNext, "次の貸方票を検索"),
+    kLMenuEnd,
+};
+
+template <size_t MenuCount>
 LListWindowTables MakeTables(const char* toolBarName, const LToolBar::ToolBarItem* toolBar,
-                             size_t toolBarCount, const LKeyToCommandMap* keys, size_t keyCount) {
+                             size_t toolBarCount, const LKeyToCommandMap* keys, size_t keyCount,
+                             const LMenuItem (&menu)[MenuCount]) {
     return {kLCreditNoteListName,
             "貸方票",
             kListView,
@@ -115,19 +145,23 @@ LListWindowTables MakeTables(const char* toolBarName, const LToolBar::ToolBarIte
             keys,
             keyCount,
             kChooseText,
-            kSortName};
+            kSortName,
+            menu,
+            MenuCount};
 }
 
 } // namespace
 
 const LListWindowTables& LCreditNoteListTables(LCreditNoteListLook look) {
-    static const LListWindowTables normal = MakeTables(
-        "CreditNoteListWithoutSelect", kToolBar, std::size(kToolBar), kKeys, std::size(kKeys));
-    static const LListWindowTables selectMode = MakeTables(
-        "CreditNoteListWithSelect", kToolBar, std::size(kToolBar), kKeys, std::size(kKeys));
+    static const LListWindowTables normal =
+        MakeTables("CreditNoteListWithoutSelect", kToolBar, std::size(kToolBar), kKeys,
+                   std::size(kKeys), kBarMenu);
+    static const LListWindowTables selectMode =
+        MakeTables("CreditNoteListWithSelect", kToolBar, std::size(kToolBar), kKeys,
+                   std::size(kKeys), kBarMenu);
     static const LListWindowTables selectOnly =
         MakeTables("CreditNoteListWithSelect", kSelectToolBar, std::size(kSelectToolBar),
-                   kSelectKeys, std::size(kSelectKeys));
+                   kSelectKeys, std::size(kSelectKeys), kSelectBarMenu);
     switch (look) {
     case LCreditNoteListLook::kSelectMode:
         return selectMode;

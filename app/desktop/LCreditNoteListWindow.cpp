@@ -114,14 +114,14 @@ void LCreditNoteListWindow::EnableCommands() {
     const LSalesListRow* row = selected == 1 ? QueryRow(LVGetFirstSel(list)) : nullptr;
     const bool one = row != nullptr;
     const bool chooser = IsSelectMode() || m_selectOnly;
-    EnableToolBarItem(kLListCmChoose, one && IsSelectMode());
-    EnableToolBarItem(kLListCmDelete, selected > 0);
-    EnableToolBarItem(kLListCmEdit, one);
-    EnableToolBarItem(kLCreditNoteListCmPreview, one);
-    EnableToolBarItem(kLCreditNoteListCmApply, one && row->remaining > 0 && !chooser);
-    EnableToolBarItem(kLCreditNoteListCmTakeBack, one && row->remaining < row->amount);
+    EnableCommandItem(kLListCmChoose, one && IsSelectMode());
+    EnableCommandItem(kLListCmDelete, selected > 0);
+    EnableCommandItem(kLListCmEdit, one);
+    EnableCommandItem(kLCreditNoteListCmPreview, one);
+    EnableCommandItem(kLCreditNoteListCmApply, one && row->remaining > 0 && !chooser);
+    EnableCommandItem(kLCreditNoteListCmTakeBack, one && row->remaining < row->amount);
     for (int id = kLSalesListCmPrint; id <= kLCreditNoteListCmSavePDF; ++id)
-        EnableToolBarItem(id, selected > 0);
+        EnableCommandItem(id, selected > 0);
 }
 
 void LCreditNoteListWindow::CmNew() {

@@ -29,6 +29,17 @@ constexpr LListFindTexts kFindTexts = {
     "「%s」と一致するグループはこれ以上見つかりませんでした。 ",
 };
 
+const LMenuItem kMenu[] = {
+    LMenuOpen("取引先グループ(&C)"),
+    LMenuRow(kLListCmNew, "新規グループを追加"),
+    LMenuRow(kLListCmDelete, "グループを削除(&D)"),
+    LMenuRow(kLListCmEdit, "グループの詳細を編集(&E)"),
+    kLMenuSeparator,
+    LMenuRow(kLListCmFind, "取引先グループを検索"),
+    LMenuRow(kLListCmFindNext, "次の取引先グループを検索"),
+    kLMenuEnd,
+};
+
 LListWindowTables TablesOfMode(const char* toolBarName) {
     return {
         kLCustomerGroupListName,
@@ -45,6 +56,9 @@ LListWindowTables TablesOfMode(const char* toolBarName) {
         LCustomerGroupListWindowKeyToCommandMapList,
         std::size(LCustomerGroupListWindowKeyToCommandMapList),
         "取引先グループを選択してください",
+        nullptr,
+        kMenu,
+        std::size(kMenu),
     };
 }
 

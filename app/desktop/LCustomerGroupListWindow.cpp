@@ -70,9 +70,9 @@ std::string LCustomerGroupListWindow::AddRows() {
 void LCustomerGroupListWindow::EnableCommands() {
     const int selected = LVGetSelCount(kLCustomerGroupListView);
     const bool one = selected == 1 && LVGetFirstSel(kLCustomerGroupListView) >= 0;
-    EnableToolBarItem(kLListCmDelete, selected >= 1);
-    EnableToolBarItem(kLListCmEdit, one);
-    EnableToolBarItem(kLListCmChoose, one);
+    EnableCommandItem(kLListCmDelete, selected >= 1);
+    EnableCommandItem(kLListCmEdit, one);
+    EnableCommandItem(kLListCmChoose, one);
 }
 
 bool LCustomerGroupListWindow::AskName(char* name) {

@@ -40,6 +40,67 @@ const LToolBar::ToolBarItem kSelectToolBar[] = {
     {0, kLListCmEdit, 373, "編集", "編集", "選択した取引先の情報を編集"},
 };
 
+const LMenuItem kMenu[] = {
+    LMenuOpen("取引先(&C)"),
+    LMenuRow(kLListCmNew, "新規取引先を追加"),
+    LMenuRow(kLListCmDelete, "取引先を削除(&D)"),
+    LMenuRow(kLListCmEdit, "取引先情報を編集(&E)"),
+    LMenuRow(kLCustomerListCmChangeSalesPerson, "営業担当者を変更(&L)"),
+    LMenuRow(kLCustomerListCmChangeGroup, "グループを変更(&G)"),
+    kLMenuSeparator,
+    LMenuRow(kLCustomerListCmNewQuote, "見積書作成(&Q)"),
+    LMenuRow(kLCustomerListCmNewOrder, "注文書作成(&O)"),
+    LMenuRow(kLCustomerListCmNewInvoice, "請求先を作成(&I)"),
+    LMenuRow(kLCustomerListCmNewPayment, "入金処理(&Y)"),
+    kLMenuSeparator,
+    LMenuRow(kLCustomerListCmEmail, "取引先にメール送信(&E)"),
+    kLMenuSeparator,
+    LMenuRow(kLCustomerListCmFind, "取引先検索(&F)"),
+    LMenuRow(kLCustomerListCmFindNext, "次の取引先を検索(&N)"),
+    kLMenuSeparator,
+    LMenuRow(kLCustomerListCmGroups, "取引先グループを管理(&G)"),
+    LMenuRow(kLCustomerListCmImportCSV, "CSVから取引先をインポート(&I)"),
+    LMenuRow(kLCustomerListCmImportAddressBook, "Outlookから取引先をインポート"),
+    LMenuRow(kLCustomerListCmImportBusiness, "他の会社から取引先をインポート"),
+    LMenuRow(kLCustomerListCmMailMergeCSV, "CSVにエクスポート（差し込み印刷用）"),
+    kLMenuSeparator,
+    LMenuRow(kLCustomerListCmRecalculate, "取引先残高を再計算"),
+    LMenuOpen("封筒印刷"),
+    LMenuRow(kLCustomerListCmEnvelopePrint, "印刷(&P)"),
+    LMenuRow(kLCustomerListCmEnvelopePreview, "印刷プレビュー(&V)"),
+    LMenuRow(kLCustomerListCmEnvelopePDF, "PDFファイルで保存(&D)"),
+    kLMenuEnd,
+    kLMenuEnd,
+    LMenuOpen("報告書(&R)"),
+    LMenuRow(kLCustomerListCmReportPrint, "印刷(&P)"),
+    LMenuRow(kLCustomerListCmReportPreview, "印刷プレビュー(&V)"),
+    LMenuRow(kLCustomerListCmReportEmail, "電子メールへ送信"),
+    LMenuRow(kLCustomerListCmReportFax, "Faxで送信（&F）"),
+    LMenuRow(kLCustomerListCmReportPDF, "PDFで保存(&S)"),
+    LMenuRow(kLCustomerListCmReportCSV, "CSVで保存"),
+    kLMenuEnd,
+    LMenuOpen("出荷ラベル"),
+    LMenuRow(kLCustomerListCmShipLabelPreview, "出荷ラベルをプレビュー"),
+    LMenuRow(kLCustomerListCmShipLabelPrint, "出荷ラベルを印刷(&P)"),
+    LMenuRow(kLCustomerListCmShipLabelEmail, "出荷ラベルをメールで送信(&E)"),
+    LMenuRow(kLCustomerListCmShipLabelFax, "出荷ラベルをFaxで送信(&F)"),
+    LMenuRow(kLCustomerListCmShipLabelPDF, "PDFとして保存"),
+    kLMenuEnd,
+};
+
+const LMenuItem kSelectMenu[] = {
+    LMenuOpen("取引先(&C)"),
+    LMenuRow(kLListCmChoose, "取引先を選択(&C)"),
+    kLMenuSeparator,
+    LMenuRow(kLListCmNew, "新規取引先を追加"),
+    LMenuRow(kLListCmDelete, "取引先を削除(&D)"),
+    LMenuRow(kLListCmEdit, "取引先情報を編集(&E)"),
+    kLMenuSeparator,
+    LMenuRow(kLCustomerListCmFind, "取引先検索(&F)"),
+    LMenuRow(kLCustomerListCmFindNext, "次の取引先を検索(&N)"),
+    kLMenuEnd,
+};
+
 constexpr LListFindTexts kFindTexts = {
     "取引先検索",
     "「%s」に一致する取引先が見つかりませんでした。",
@@ -47,11 +108,11 @@ constexpr LListFindTexts kFindTexts = {
     "「%s」に一致する取引先はこれ以上見つかりませんでした。",
 };
 
-template <size_t ToolBarCount, size_t KeyCount>
-LListWindowTables TablesOfMode(const char* toolBarName,
-                               const LToolBar::ToolBarItem (&toolBar)[ToolBarCount],
-                               const LKeyToCommandMap (&keys)[KeyCount]) {
-    return {
+template <size_t ToolBarCount, size_t KeyCount, size_t MenuCount>
+LListWindowTables
+TablesOfMode(const char* toolBarName, const LToolBar::ToolBarItem (&toolBar)[ToolBarCount],
+             const LKeyToCommandMap (&keys)[KeyCount], const LMenuItem (&menu)[MenuCount]) {
+    LListWindowTables tables = {
         kLCustomerListName, kLCustomerListCaptionText,
         kLCustomerListView, kLCustomerListColName,
         kColumns,           kMoneyColumns,
@@ -60,14 +121,18 @@ LListWindowTables TablesOfMode(const char* toolBarName,
         ToolBarCount,       keys,
         KeyCount,           "取引先を選択してください",
     };
+    tables.menu = menu;
+    tables.menuCount = MenuCount;
+    return tables;
 }
 
 } // namespace
 
 const LListWindowTables& LCustomerListTables(bool selectMode) {
-    static const LListWindowTables normal =
-        TablesOfMode("CustomerListWithoutSelect", kToolBar, LCustomerListWindowKeyToCommandMapList);
-    static const LListWindowTables select = TablesOfMode(
-        "CustomerListWithSelect", kSelectToolBar, LCustomerListWindowSelectKeyToCommandMapList);
+    static const LListWindowTables normal = TablesOfMode(
+        "CustomerListWithoutSelect", kToolBar, LCustomerListWindowKeyToCommandMapList, kMenu);
+    static const LListWindowTables select =
+        TablesOfMode("CustomerListWithSelect", kSelectToolBar,
+                     LCustomerListWindowSelectKeyToCommandMapList, kSelectMenu);
     return selectMode ? select : normal;
 }

@@ -101,6 +101,8 @@ LListWindowShape LCustomerListWindow::Shape() const {
 
 void LCustomerListWindow::InitDialog() {
     LListWindowBase::InitDialog();
+    if (!IsSelectMode())
+        EnableMenuItem(kLCustomerListCmImportBusiness, LQVMultiBusinessCheck());
     LVExtColumnHandlerInitFromWindow(this, kLCustomerListView, kDropDownCells, false);
     LVExtColumnHandlerInitDropDownHandlerFromWindow(this, kLCustomerListView, kDropDownCells);
     LListViewAlternateColorHandler().LVAlternateColorInit(this, kLCustomerListView,
@@ -182,7 +184,7 @@ void LCustomerListWindow::EnableCommands() {
     const bool current = LVGetFirstSel(kLCustomerListView) >= 0;
     const bool one = current && SingleSelectedRow() >= 0;
     for (int id : {kLListCmDelete, kLListCmEdit, kLListCmDoubleClick, kLListCmChoose})
-        EnableToolBarItem(id, current);
+        EnableCommandItem(id, current);
     const int needOne[] = {kLListCmEdit,
                            kLCustomerListCmNewQuote,
                            kLCustomerListCmNewOrder,
@@ -191,8 +193,24 @@ void LCustomerListWindow::EnableCommands() {
                            kLListCmChoose,
                            kLCustomerListCmStatement};
     for (int id : needOne)
-        EnableToolBarItem(id, one);
-    EnableToolBarItem(kLCustomerListCmReportSave, LVGetCount(kLCustomerListView) > 0);
+        EnableCommandItem(id, one);
+    const bool rows = LVGetCount(kLCustomerListView) > 0;
+    EnableCommandItem(kLCustomerListCmReportSave, rows);
+    // The menu bar's own items.
+    for (int id :
+         {kLCustomerListCmChangeSalesPerson, kLCustomerListCmChangeGroup,
+          kLCustomerListCmMailMergeCSV, kLCustomerListCmRecalculate, kLCustomerListCmEnvelopePrint,
+          kLCustomerListCmEnvelopePDF, kLCustomerListCmShipLabelPrint,
+          kLCustomerListCmShipLabelEmail, kLCustomerListCmShipLabelPDF})
+        EnableMenuItem(id, current);
+    for (int id :
+         {kLCustomerListCmEmail, kLCustomerListCmStatementPrint, kLCustomerListCmStatementPreview,
+          kLCustomerListCmStatementEmail, kLCustomerListCmStatementFax,
+          kLCustomerListCmStatementPDF, kLCustomerListCmEnvelopePreview,
+          kLCustomerListCmShipLabelPreview, kLCustomerListCmShipLabelFax})
+        EnableMenuItem(id, one);
+    for (int id = kLCustomerListCmReportPreview; id <= kLCustomerListCmReportCSV; ++id)
+        EnableMenuItem(id, rows);
 }
 
 std::string LCustomerListWindow::CurrentKey() {

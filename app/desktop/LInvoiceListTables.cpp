@@ -3,6 +3,7 @@
 
 #include "app/data/LInvoiceListRows.h"
 #include "app/desktop/LInvoiceJobs.h"
+#include "app/desktop/LInvoiceListWindow.h"
 
 #include <iterator>
 
@@ -67,6 +68,67 @@ const LKeyToCommandMap kSelectKeys[] = {
     {LKey(kLKeyCommand | 'G', false), kLListCmFindNext},
 };
 
+const LMenuItem kMenu[] = {
+    LMenuOpen("請求書(&I)"),
+    LMenuRow(kLListCmNew, "新規請求書(&N)"),
+    LMenuRow(kLListCmCopy, "請求書をコピー"),
+    LMenuRow(kLListCmDelete, "請求書を削除"),
+    LMenuRow(kLListCmEdit, "請求書を編集"),
+    LMenuOpen("請求書の環境設定..."),
+    LMenuRow(1045, "会社ロゴ"),
+    LMenuRow(1046, "テンプレート"),
+    LMenuRow(1048, "名称"),
+    LMenuRow(1049, "カスタム化"),
+    LMenuRow(1044, "環境設定"),
+    kLMenuEnd,
+    kLMenuSeparator,
+    LMenuRow(kLListCmFind, "請求書を検索"),
+    LMenuRow(kLListCmFindNext, "次の請求書を検索"),
+    kLMenuSeparator,
+    LMenuRow(kLInvoiceListCmPrint, "請求書を印刷(&P)"),
+    LMenuRow(kLInvoiceListCmPreview, "印刷プレビュー"),
+    LMenuRow(kLInvoiceListCmEmail, "請求書をメールで送信(&E)"),
+    LMenuRow(kLInvoiceListCmFax, "請求書をFaxで送信(&F)"),
+    LMenuRow(kLInvoiceListCmSavePDF, "PDFで保存"),
+    LMenuRow(kLInvoiceListCmShowLog, "履歴を表示"),
+    LMenuRow(kLInvoiceListCmImportCSV, "CSVから請求書をインポート"),
+    LMenuRow(kLInvoiceListCmSaveEDI, "請求書をEDI用の書式で保存"),
+    kLMenuSeparator,
+    LMenuRow(kLInvoiceListCmPayment, "入金処理(&Y)"),
+    LMenuRow(kLInvoiceListCmApplyCreditNote, "貸方票を割り当て(&C)..."),
+    kLMenuEnd,
+    LMenuOpen("梱包明細書(&P)"),
+    LMenuRow(kLInvoiceListCmPackingSlipPreview, "梱包明細書のプレビューを表示"),
+    LMenuRow(kLInvoiceListCmPackingSlipPrint, "梱包明細書を印刷(&P)"),
+    LMenuRow(kLInvoiceListCmPackingSlipEmail, "梱包明細書をメールで送信(&E)"),
+    LMenuRow(kLInvoiceListCmPackingSlipFax, "梱包明細書をFaxで送信(&F)"),
+    LMenuRow(kLInvoiceListCmPackingSlipPDF, "PDFとして保存"),
+    kLMenuEnd,
+    LMenuOpen("納品書"),
+    LMenuRow(kLInvoiceListCmDeliveryPreview, "納品書をプレビュー"),
+    LMenuRow(kLInvoiceListCmDeliveryPrint, "納品書を印刷"),
+    LMenuRow(kLInvoiceListCmDeliveryEmail, "納品書を電子メール送信"),
+    LMenuRow(kLInvoiceListCmDeliveryFax, "納品書をFax送信"),
+    LMenuRow(kLInvoiceListCmDeliveryPDF, "PDFとして保存"),
+    kLMenuEnd,
+    LMenuOpen("出荷ラベル"),
+    LMenuRow(kLInvoiceListCmShipLabelPreview, "出荷ラベルをプレビュー"),
+    LMenuRow(kLInvoiceListCmShipLabelPrint, "出荷ラベルを印刷(&P)"),
+    LMenuRow(kLInvoiceListCmShipLabelEmail, "出荷ラベルをメールで送信(&E)"),
+    LMenuRow(kLInvoiceListCmShipLabelFax, "出荷ラベルをFaxで送信(&F)"),
+    LMenuRow(kLInvoiceListCmShipLabelPDF, "PDFとして保存"),
+    kLMenuEnd,
+};
+
+const LMenuItem kSelectMenu[] = {
+    LMenuOpen("請求書(&I)"),
+    LMenuRow(kLListCmChoose, "請求書を選択(&S)"),
+    kLMenuSeparator,
+    LMenuRow(kLListCmFind, "請求書を検索"),
+    LMenuRow(kLListCmFindNext, "次の請求書を検索"),
+    kLMenuEnd,
+};
+
 constexpr LListFindTexts kFindTexts = {
     "請求書を検索",
     "「%s」に一致する情報は見つかりませんでした。",
@@ -74,11 +136,11 @@ constexpr LListFindTexts kFindTexts = {
     "「%s」に一致する請求書はこれ以上見つかりませんでした。",
 };
 
-template <size_t ToolBarCount, size_t KeyCount>
-LListWindowTables TablesOfMode(const char* toolBarName,
-                               const LToolBar::ToolBarItem (&toolBar)[ToolBarCount],
-                               const LKeyToCommandMap (&keys)[KeyCount]) {
-    return {
+template <size_t ToolBarCount, size_t KeyCount, size_t MenuCount>
+LListWindowTables
+TablesOfMode(const char* toolBarName, const LToolBar::ToolBarItem (&toolBar)[ToolBarCount],
+             const LKeyToCommandMap (&keys)[KeyCount], const LMenuItem (&menu)[MenuCount]) {
+    LListWindowTables tables = {
         kLInvoiceListName, kLInvoiceListCaptionText,
         kLInvoiceListView, kLInvoiceListKeyColumn,
         kColumns,          kMoneyColumns,
@@ -87,14 +149,17 @@ LListWindowTables TablesOfMode(const char* toolBarName,
         ToolBarCount,      keys,
         KeyCount,          "請求書を選択してください",
     };
+    tables.menu = menu;
+    tables.menuCount = MenuCount;
+    return tables;
 }
 
 } // namespace
 
 const LListWindowTables& LInvoiceListTables(bool selectMode) {
     static const LListWindowTables normal =
-        TablesOfMode("InvoiceListWithoutSelect", kToolBar, kKeys);
+        TablesOfMode("InvoiceListWithoutSelect", kToolBar, kKeys, kMenu);
     static const LListWindowTables select =
-        TablesOfMode("InvoiceListWithSelect", kSelectToolBar, kSelectKeys);
+        TablesOfMode("InvoiceListWithSelect", kSelectToolBar, kSelectKeys, kSelectMenu);
     return selectMode ? select : normal;
 }

@@ -107,22 +107,26 @@ bool LInvoiceListWindow::SelectedIsPaid() {
 
 void LInvoiceListWindow::EnableCommands() {
     if (IsSelectMode()) {
-        EnableToolBarItem(kLListCmChoose, SingleSelectedRow() >= 0);
+        EnableCommandItem(kLListCmChoose, SingleSelectedRow() >= 0);
         return;
     }
     const bool current = LVGetFirstSel(kLInvoiceListView) >= 0;
     const bool one = SingleSelectedRow() >= 0;
     const bool unpaid = one && !SelectedIsPaid();
-    EnableToolBarItem(kLListCmDelete, current);
-    EnableToolBarItem(kLListCmEdit, one);
-    EnableToolBarItem(kLListCmCopy, one);
+    EnableCommandItem(kLListCmDelete, current);
+    EnableCommandItem(kLListCmEdit, one);
+    EnableCommandItem(kLListCmCopy, one);
     for (int id : {1011, 1012, 1013, 1015})
-        EnableToolBarItem(id, current);
-    EnableToolBarItem(kLInvoiceListCmPreview, one);
-    EnableToolBarItem(kLInvoiceListCmSaveEDI, one);
-    EnableToolBarItem(kLInvoiceListCmPayment, unpaid);
-    EnableToolBarItem(kLInvoiceListCmApplyCreditNote, unpaid);
-    EnableToolBarItem(kLInvoiceListCmPackingSlip, one);
+        EnableCommandItem(id, current);
+    EnableCommandItem(kLInvoiceListCmPreview, one);
+    EnableCommandItem(kLInvoiceListCmSaveEDI, one);
+    EnableCommandItem(kLInvoiceListCmPayment, unpaid);
+    EnableCommandItem(kLInvoiceListCmApplyCreditNote, unpaid);
+    EnableCommandItem(kLInvoiceListCmPackingSlip, one);
+    EnableMenuItem(kLInvoiceListCmShowLog, one);
+    for (int id :
+         {1050, 1051, 1052, 1053, 1054, 1060, 1061, 1062, 1063, 1064, 2050, 2051, 2052, 2053, 2054})
+        EnableMenuItem(id, LInvoiceListOutputNeedsOneRow(id) ? one : current);
 }
 
 void LInvoiceListWindow::CmNew() {

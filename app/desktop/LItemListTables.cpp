@@ -33,8 +33,24 @@ constexpr LListFindTexts kFindTexts = {
     "「%s」に一致する品目はこれ以上見つかりませんでした。",
 };
 
+const LMenuItem kMenu[] = {
+    LMenuOpen("品目(&I)"),
+    LMenuRow(kLListCmChoose, "この品目を選択(&S)"),
+    LMenuRow(kLListCmNew, "新規品目を追加(&N)"),
+    LMenuRow(kLListCmDelete, "この品目を削除"),
+    LMenuRow(kLListCmEdit, "この品目を編集"),
+    kLMenuSeparator,
+    LMenuRow(kLItemListCmFind, "品目を検索"),
+    LMenuRow(kLItemListCmFindNext, "次の品目を検索"),
+    kLMenuSeparator,
+    LMenuRow(kLItemListCmReport, "報告書"),
+    LMenuRow(kLItemListCmImportCSV, "CSVから品目をインポート(&I)"),
+    LMenuRow(kLItemListCmImportBusiness, "他の会社から品目をインポート"),
+    kLMenuEnd,
+};
+
 LListWindowTables TablesOfMode(const char* toolBarName) {
-    return {
+    LListWindowTables tables = {
         kLItemListName,
         kLItemListCaptionText,
         kLItemListView,
@@ -50,6 +66,9 @@ LListWindowTables TablesOfMode(const char* toolBarName) {
         std::size(LItemListWindowKeyToCommandMapList),
         "品目を選択してください",
     };
+    tables.menu = kMenu;
+    tables.menuCount = std::size(kMenu);
+    return tables;
 }
 
 } // namespace

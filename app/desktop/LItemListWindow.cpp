@@ -61,8 +61,11 @@ LListWindowShape LItemListWindow::Shape() const {
 
 void LItemListWindow::InitDialog() {
     LListWindowBase::InitDialog();
-    if (!IsSelectMode())
+    if (!IsSelectMode()) {
         HideToolBarItem(kLListCmChoose, true);
+        windowMenu.RemoveMenuItem(kLListCmChoose);
+    }
+    EnableMenuItem(kLItemListCmImportBusiness, LQVMultiBusinessCheck());
     LVExtColumnHandlerInitFromWindow(this, kLItemListView, kTaxCell, false);
     LVExtColumnHandlerInitDropDownHandlerFromWindow(this, kLItemListView, kTaxCell);
     LVSetColumnName(kLItemListView, kLItemListColCode, LItemListCodeTitle(m_profile).c_str());
@@ -112,10 +115,10 @@ std::string LItemListWindow::AddRows() {
 void LItemListWindow::EnableCommands() {
     const bool current = LVGetFirstSel(kLItemListView) >= 0;
     const bool one = current && SingleSelectedRow() >= 0;
-    EnableToolBarItem(kLListCmDelete, current);
-    EnableToolBarItem(kLListCmEdit, one);
-    EnableToolBarItem(kLListCmChoose, one);
-    EnableToolBarItem(kLItemListCmReport, LVGetCount(kLItemListView) > 0);
+    EnableCommandItem(kLListCmDelete, current);
+    EnableCommandItem(kLListCmEdit, one);
+    EnableCommandItem(kLListCmChoose, one);
+    EnableCommandItem(kLItemListCmReport, LVGetCount(kLItemListView) > 0);
 }
 
 std::string LItemListWindow::CurrentCode() {

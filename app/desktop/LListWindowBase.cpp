@@ -51,6 +51,8 @@ void LListWindowBase::InitDialog() {
     SetCaption(tables.caption);
 
     SetToolBarName(tables.toolBarName);
+    if (tables.menu)
+        SetMenu(tables.menu, tables.menuCount, tables.keys, tables.keyCount);
     SetToolBar(*this, tables.toolBar, tables.toolBarCount, tables.keys, tables.keyCount);
 
     AddList(tables.listId, LListFlags{});
@@ -247,6 +249,9 @@ void LListWindowBase::EnableControls() {
         StatusBarSetText(status.c_str(), 0);
     }
     EnableCommands();
+    const bool rows = LVGetCount(Tables().listId) > 0;
+    EnableMenuItem(FindCommand(), rows);
+    EnableMenuItem(FindNextCommand(), rows && HasFindText());
     if (!shape.filterBar)
         return;
     const bool dates = PDLGetCurSel(kLListIdPeriod) != int(kLListFilterPeriodAll);

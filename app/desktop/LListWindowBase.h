@@ -79,6 +79,9 @@ struct LListWindowTables {
     const char* chooseText;
     // The sort settings' name when it is not the name followed by "SortSettings".
     const char* sortName = nullptr;
+    // The window's menu bar of the mode, its shortcuts from the mode's key map.
+    const LMenuItem* menu = nullptr;
+    size_t menuCount = 0;
 };
 
 // Where a list differs from the shape of the invoice list.
@@ -175,6 +178,11 @@ protected:
     bool SelectKey(const std::string& key);
     // Copies the key of the one selected row into the chosen key.
     virtual bool Choose();
+    // A command's tool bar item and menu item alike.
+    void EnableCommandItem(int command, bool enable) {
+        EnableToolBarItem(command, enable);
+        EnableMenuItem(command, enable);
+    }
     // Whether Find has a text for Find next.
     bool HasFindText() const { return m_finder.HasFindText(); }
 

@@ -9,7 +9,6 @@ inline constexpr const char* kLMailClientStartFailed =
     "設定してください。";
 
 // Opens the message to the checked address list with the subject and body, without
-// attachments; shows kLMailClientStartFailed over the parent when no client starts. Until
-// the mail-client route exists it says that it is not available.
+// attachments; shows kLMailClientStartFailed over the parent when no client starts.
 void LMailClientOpenMessage(QWidget* parentView, const char* recipients, const char* subject,
                             const char* body);

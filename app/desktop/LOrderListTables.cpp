@@ -96,13 +96,55 @@ const LSalesMenuRow kRowsSelectedMenu[] = {
     {kLSalesListCmSavePDF, "PDFで保存", N::kNothing, true},
 };
 
+const LMenuItem kBarMenu[] = {
+    LMenuOpen("注文書(&O)"),
+    LMenuRow(kLListCmNew, "新規注文書(&N)"),
+    LMenuRow(kLListCmDelete, "注文書を削除"),
+    LMenuRow(kLListCmEdit, "注文書を編集"),
+    LMenuRow(kLOrderListCmCreateInvoice, "この注文書を請求書に変換"),
+    kLMenuSeparator,
+    LMenuRow(kLOrderListCmFind, "注文書検索"),
+    LMenuRow(kLOrderListCmFindNext, "次の注文書を検索"),
+    kLMenuSeparator,
+    LMenuRow(kLSalesListCmPrint, "注文書を印刷(&P)"),
+    LMenuRow(kLSalesListCmPreview, "印刷プレビュー"),
+    LMenuRow(kLSalesListCmEmail, "注文書をメールで送付(&E)"),
+    LMenuRow(kLSalesListCmFax, "注文書をFaxで送付(&F)"),
+    LMenuRow(kLSalesListCmSavePDF, "PDFで保存"),
+    LMenuRow(kLSalesListCmImportCSV, "CSVから注文書をインポート"),
+    kLMenuEnd,
+};
+
+const LMenuItem kSelectBarMenu[] = {
+    LMenuOpen("注文書(&O)"),
+    LMenuRow(kLListCmChoose, "注文書を選択(&S)"),
+    kLMenuSeparator,
+    LMenuRow(kLOrderListCmFind, "注文書検索"),
+    LMenuRow(kLOrderListCmFindNext, "次の注文書を検索"),
+    kLMenuEnd,
+};
+
 } // namespace
 
 const LListWindowTables& LOrderListTables(bool selectMode) {
     static const LListWindowTables normal = {
-        kLOrderListName,     "受注書",     kListView,        kLOrderListColNumber,       kColumns,
-        kMoneyColumns,       kFindColumns, kFindTexts,       "OrderListWithoutSelect",   kToolBar,
-        std::size(kToolBar), kKeys,        std::size(kKeys), "注文書を選択してください", kSortName,
+        kLOrderListName,
+        "受注書",
+        kListView,
+        kLOrderListColNumber,
+        kColumns,
+        kMoneyColumns,
+        kFindColumns,
+        kFindTexts,
+        "OrderListWithoutSelect",
+        kToolBar,
+        std::size(kToolBar),
+        kKeys,
+        std::size(kKeys),
+        "注文書を選択してください",
+        kSortName,
+        kBarMenu,
+        std::size(kBarMenu),
     };
     static const LListWindowTables select = {
         kLOrderListName,
@@ -120,6 +162,8 @@ const LListWindowTables& LOrderListTables(bool selectMode) {
         std::size(kSelectKeys),
         "注文書を選択してください",
         kSortName,
+        kSelectBarMenu,
+        std::size(kSelectBarMenu),
     };
     return selectMode ? select : normal;
 }

@@ -5,7 +5,9 @@
 #include "app/data/LPaymentListRows.h"
 #include "app/desktop/LPaymentListWindow.h"
 
+#include <initializer_list>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -126,6 +128,44 @@ const LSalesMenuRow kRefundRowsSelected[] = {
     {kLSalesListCmSavePDF, "PDFで保存", N::kNothing, false},
 };
 
+// The window's menu: its own rows, then the receipt rows both lists end with.
+std::vector<LMenuItem> BarMenu(std::initializer_list<LMenuItem> rows) {
+    std::vector<LMenuItem> menu(rows);
+    menu.insert(menu.end(), {kLMenuSeparator, LMenuRow(kLSalesListCmPreview, "印刷プレビュー"),
+                             LMenuRow(kLSalesListCmPrint, "領収書を印刷(&P)"),
+                             LMenuRow(kLSalesListCmEmail, "領収書をメールで送付(&E)"),
+                             LMenuRow(kLSalesListCmFax, "領収書をFaxで送付(&F)"),
+                             LMenuRow(kLSalesListCmSavePDF, "PDFで保存"), kLMenuEnd});
+    return menu;
+}
+
+const std::vector<LMenuItem>& PaymentBarMenu() {
+    static const std::vector<LMenuItem> menu = BarMenu({
+        LMenuOpen("入金処理(&P)"),
+        LMenuRow(kLListCmNew, "新規入金(&P)"),
+        LMenuRow(kLListCmDelete, "入金を削除"),
+        LMenuRow(kLListCmEdit, "入金を編集"),
+        LMenuRow(kLPaymentListCmRefund, "返金"),
+        kLMenuSeparator,
+        LMenuRow(kLPaymentListCmFind, "入金を検索"),
+        LMenuRow(kLPaymentListCmFindNext, "次の入金を検索"),
+    });
+    return menu;
+}
+
+const std::vector<LMenuItem>& RefundBarMenu() {
+    static const std::vector<LMenuItem> menu = BarMenu({
+        LMenuOpen("返金 (&R)"),
+        LMenuRow(kLListCmNew, "新規返金 (&N)"),
+        LMenuRow(kLListCmDelete, "返金を削除"),
+        LMenuRow(kLListCmEdit, "返金を編集"),
+        kLMenuSeparator,
+        LMenuRow(kLPaymentListCmFind, "返金を検索"),
+        LMenuRow(kLPaymentListCmFindNext, "次の返金を検索"),
+    });
+    return menu;
+}
+
 } // namespace
 
 const LListWindowTables& LPaymentListTables(bool refund) {
@@ -146,6 +186,8 @@ const LListWindowTables& LPaymentListTables(bool refund) {
         std::size(kKeys),
         "",
         nullptr,
+        PaymentBarMenu().data(),
+        PaymentBarMenu().size(),
     };
     static const LListWindowTables refunds = {
         kLPaymentListName,
@@ -163,6 +205,8 @@ const LListWindowTables& LPaymentListTables(bool refund) {
         std::size(kKeys),
         "",
         nullptr,
+        RefundBarMenu().data(),
+        RefundBarMenu().size(),
     };
     return refund ? refunds : payments;
 }

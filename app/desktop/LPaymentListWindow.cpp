@@ -93,11 +93,12 @@ std::string LPaymentListWindow::AddRows() {
 void LPaymentListWindow::EnableCommands() {
     const bool current = LVGetCurSel(Tables().listId) >= 0;
     const bool one = SingleSelectedRow() >= 0;
-    EnableToolBarItem(kLListCmDelete, current);
-    EnableToolBarItem(kLListCmEdit, one);
+    EnableCommandItem(kLListCmDelete, current);
+    EnableCommandItem(kLListCmEdit, one);
     for (int id = kLSalesListCmPrint; id <= kLSalesListCmSavePDF; ++id)
-        EnableToolBarItem(id, current);
-    EnableToolBarItem(kLSalesListCmPreview, one);
+        EnableCommandItem(id, current);
+    EnableCommandItem(kLSalesListCmPreview, one);
+    EnableMenuItem(kLPaymentListCmRefund, one);
 }
 
 void LPaymentListWindow::OpenPaymentDialog(const std::string& key, bool refund) {

@@ -16,11 +16,8 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
 #include "llib/qt/LAlert.h"
-#include "llib/qt/LCocoaMenuImpl.h"
 #include "llib/qt/LMacWindowManager.h"
 #include "llib/qt/LNotYetAvailable.h"
-
-#include <QMenuBar>
 
 #include <cstdio>
 #include <cstring>
@@ -172,21 +169,8 @@ void LQVPrintPreviewWindowBase::InstallMenu(bool logoSet) {
         m_menuItems.push_back({commands[i], commands[i] ? MenuCaption(commands[i]) : nullptr, 0});
     }
     m_menuItems.push_back({-1, nullptr, 0});
-    if (!pCocoaWindow)
-        return;
-    // A window of its own holds its menu bar; its items send their commands here.
-    auto* bar = new QMenuBar();
-    pCocoaWindow->SetMenuBarWidget(bar);
-    LCocoaMenuImpl::setMenuWindow(bar, this);
-    m_menu.pNSMenu = bar;
-    m_menu.pOwnerWindow = this;
-    m_menu.pKeyMap = LQVPreviewWindowKeyToCommandMapList;
-    m_menu.nKeyMapCount = std::size(LQVPreviewWindowKeyToCommandMapList);
-    for (size_t index = 0; index < m_menuItems.size();)
-        index = LMenuAdd(m_menu, m_menuItems.data(), index, m_menuItems.size(),
-                         LQVPreviewWindowKeyToCommandMapList,
-                         std::size(LQVPreviewWindowKeyToCommandMapList));
-    AddStandardMenuItems();
+    SetMenu(m_menuItems.data(), m_menuItems.size(), LQVPreviewWindowKeyToCommandMapList,
+            std::size(LQVPreviewWindowKeyToCommandMapList));
 }
 
 void LQVPrintPreviewWindowBase::InstallToolBar(bool logoSet) {
@@ -206,15 +190,15 @@ void LQVPrintPreviewWindowBase::InstallToolBar(bool logoSet) {
 
 void LQVPrintPreviewWindowBase::EnablePreviewCommand(int id, bool enable) {
     EnableToolBarItem(id, enable);
-    m_menu.EnableMenuItem(id, enable);
+    windowMenu.EnableMenuItem(id, enable);
 }
 
 bool LQVPrintPreviewWindowBase::HasMenuItem(int command) const {
-    return m_menu.pNSMenu && LCocoaMenuImpl::findFirstItem(m_menu.pNSMenu, command);
+    return windowMenu.HasMenuItem(command);
 }
 
 bool LQVPrintPreviewWindowBase::IsMenuItemEnabled(int command) const {
-    return m_menu.pNSMenu && LCocoaMenuImpl::isItemEnabled(m_menu.pNSMenu, command);
+    return windowMenu.IsMenuItemEnabled(command);
 }
 
 void LQVPrintPreviewWindowBase::EnableApplyPayment() {
@@ -255,7 +239,7 @@ void LQVPrintPreviewWindowBase::ApplyDocumentState() {
     if (draft)
         for (int command : kRecordCommands) {
             HideToolBarItem(command, true);
-            m_menu.EnableMenuItem(command, false);
+            windowMenu.EnableMenuItem(command, false);
         }
     if (IsKind(kLPreviewKindRecurringInvoice))
         HideToolBarItem(kCmPreviewApplyPayment, true);

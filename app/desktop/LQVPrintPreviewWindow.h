@@ -110,7 +110,6 @@ private:
     void EnableApplyPayment();
     const char* CustomerKey(char* out) const;
 
-    LCocoaMenu m_menu;
     std::vector<LMenuItem> m_menuItems;
 };
 

@@ -105,6 +105,36 @@ const LSalesMenuRow kRowsSelectedMenu[] = {
     {kLSalesListCmSavePDF, "PDFで保存", N::kNothing, true},
 };
 
+const LMenuItem kBarMenu[] = {
+    LMenuOpen("見積書(&Q)"),
+    LMenuRow(kLListCmNew, "新規見積書(&N)"),
+    LMenuRow(kLQuoteListCmCopy, "見積書をコピー"),
+    LMenuRow(kLListCmDelete, "見積書を削除"),
+    LMenuRow(kLListCmEdit, "見積書編集"),
+    LMenuRow(kLQuoteListCmCreateOrder, "注文書作成"),
+    LMenuRow(kLQuoteListCmCreateInvoice, "請求書作成"),
+    kLMenuSeparator,
+    LMenuRow(kLQuoteListCmFind, "見積書検索"),
+    LMenuRow(kLQuoteListCmFindNext, "次の見積書を検索"),
+    kLMenuSeparator,
+    LMenuRow(kLSalesListCmPrint, "見積書を印刷(&P)"),
+    LMenuRow(kLSalesListCmPreview, "印刷プレビュー"),
+    LMenuRow(kLSalesListCmEmail, "見積書をメールで送信(&E)"),
+    LMenuRow(kLSalesListCmFax, "見積書をFaxで送信(&F)"),
+    LMenuRow(kLSalesListCmSavePDF, "PDFで保存"),
+    LMenuRow(kLSalesListCmImportCSV, "CSVから見積書をインポート"),
+    kLMenuEnd,
+};
+
+const LMenuItem kSelectBarMenu[] = {
+    LMenuOpen("見積書(&Q)"),
+    LMenuRow(kLListCmChoose, "見積書を選択(&S)"),
+    kLMenuSeparator,
+    LMenuRow(kLQuoteListCmFind, "見積書検索"),
+    LMenuRow(kLQuoteListCmFindNext, "次の見積書を検索"),
+    kLMenuEnd,
+};
+
 LListWindowTables MakeTables(bool selectMode, const LVColDynamicGlobal* columns) {
     return {
         kLQuoteListName,
@@ -121,6 +151,9 @@ LListWindowTables MakeTables(bool selectMode, const LVColDynamicGlobal* columns)
         selectMode ? kSelectKeys : kKeys,
         selectMode ? std::size(kSelectKeys) : std::size(kKeys),
         kChooseText,
+        nullptr,
+        selectMode ? kSelectBarMenu : kBarMenu,
+        selectMode ? std::size(kSelectBarMenu) : std::size(kBarMenu),
     };
 }
 

@@ -71,9 +71,9 @@ void LRecurringInvoiceGenerateWindow::CmRunChecked() {
 
 void LRecurringInvoiceGenerateWindow::EnableCommands() {
     const bool one = SingleSelectedRow() >= 0;
-    EnableToolBarItem(kLRecurringCmEditTemplate, one);
-    EnableToolBarItem(kLRecurringCmPreview, one);
-    EnableToolBarItem(kLRecurringCmRun, !CheckedKeys().empty());
+    EnableCommandItem(kLRecurringCmEditTemplate, one);
+    EnableCommandItem(kLRecurringCmPreview, one);
+    EnableCommandItem(kLRecurringCmRun, !CheckedKeys().empty());
 }
 
 void LRecurringInvoiceGenerateWindow::Command(int id, int detail) {

@@ -81,6 +81,46 @@ constexpr LListFindTexts kOrderFindTexts = {
     "「%s」に一致する注文書はこれ以上見つかりませんでした。",
 };
 
+const LMenuItem kInvoiceMenu[] = {
+    LMenuOpen("請求書(&I)"),
+    LMenuRow(kLRecurringCmNew, "新規請求書(&N)"),
+    LMenuRow(kLRecurringCmDelete, "定期請求を削除(&D)"),
+    LMenuRow(kLRecurringCmSchedule, "定期発行スケジュールを編集(&S)"),
+    LMenuRow(kLRecurringCmEditTemplate, "定期請求を編集(&E)"),
+    LMenuRow(kLRecurringCmPreview, "定期請求をプレビュー(&P)"),
+    LMenuRow(kLRecurringCmShowLog, "履歴を表示"),
+    kLMenuSeparator,
+    LMenuRow(kLRecurringCmFind, "定期請求を検索"),
+    LMenuRow(kLRecurringCmFindNext, "次の定期請求を検索"),
+    kLMenuSeparator,
+    LMenuRow(kLRecurringCmRun, "選択した請求書を今すぐ発行(&R)"),
+    kLMenuEnd,
+};
+
+const LMenuItem kOrderMenu[] = {
+    LMenuOpen("注文書(&O)"),
+    LMenuRow(kLRecurringCmNew, "新規定期発行注文書"),
+    LMenuRow(kLRecurringCmDelete, "定期注文書を削除(&D)"),
+    LMenuRow(kLRecurringCmSchedule, "定期注文書のスケジュールを編集(&S)"),
+    LMenuRow(kLRecurringCmEditTemplate, "定期注文書の順序を編集(&E)"),
+    LMenuRow(kLRecurringCmPreview, "定期注文書の順序をプレビュー(&P)"),
+    kLMenuSeparator,
+    LMenuRow(kLRecurringCmFind, "定期注文書を検索"),
+    LMenuRow(kLRecurringCmFindNext, "次の定期注文書を検索"),
+    kLMenuSeparator,
+    LMenuRow(kLRecurringCmRun, "選択した注文書を今すぐ発行(&R)"),
+    kLMenuEnd,
+};
+
+const LMenuItem kGenerateMenu[] = {
+    LMenuOpen("請求書(&I)"),
+    LMenuRow(kLRecurringCmEditTemplate, "定期請求を編集(&E)"),
+    LMenuRow(kLRecurringCmPreview, "定期請求をプレビュー(&P)"),
+    kLMenuSeparator,
+    LMenuRow(kLRecurringCmRun, "選択した定期請求書を発行"),
+    kLMenuEnd,
+};
+
 } // namespace
 
 const LListWindowTables& LRecurringInvoiceListTables() {
@@ -99,6 +139,9 @@ const LListWindowTables& LRecurringInvoiceListTables() {
         LRecurringInvoiceListWindowKeyToCommandMapList,
         std::size(LRecurringInvoiceListWindowKeyToCommandMapList),
         "",
+        nullptr,
+        kInvoiceMenu,
+        std::size(kInvoiceMenu),
     };
     return tables;
 }
@@ -119,6 +162,9 @@ const LListWindowTables& LRecurringOrderListTables() {
         LRecurringOrderListWindowKeyToCommandMapList,
         std::size(LRecurringOrderListWindowKeyToCommandMapList),
         "",
+        nullptr,
+        kOrderMenu,
+        std::size(kOrderMenu),
     };
     return tables;
 }
@@ -139,6 +185,9 @@ const LListWindowTables& LRecurringGenerateWindowTables() {
         LRecurringInvoiceGenerateWindowKeyToCommandMapList,
         std::size(LRecurringInvoiceGenerateWindowKeyToCommandMapList),
         "",
+        nullptr,
+        kGenerateMenu,
+        std::size(kGenerateMenu),
     };
     return tables;
 }

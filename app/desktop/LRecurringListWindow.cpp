@@ -71,12 +71,12 @@ void LRecurringListWindow::AddRow(const LRecurringListRow& row) {
 void LRecurringListWindow::EnableCommands() {
     const bool current = LVGetFirstSel(kLRecurringListView) >= 0;
     const bool one = SingleSelectedRow() >= 0;
-    EnableToolBarItem(kLRecurringCmDelete, m_type == kLQVDocumentInvoice
+    EnableCommandItem(kLRecurringCmDelete, m_type == kLQVDocumentInvoice
                                                ? current
                                                : LVGetSelCount(kLRecurringListView) > 0);
     for (int command : {kLRecurringCmSchedule, kLRecurringCmEditTemplate, kLRecurringCmPreview,
                         kLRecurringCmRun, kLRecurringCmShowLog})
-        EnableToolBarItem(command, one);
+        EnableCommandItem(command, one);
 }
 
 std::string LRecurringListWindow::SingleKey() {

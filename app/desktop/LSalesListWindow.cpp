@@ -312,17 +312,17 @@ void LSalesListWindow::EnableSalesCommands(int editCommand, int copyCommand,
     const int list = Tables().listId;
     const bool one = SingleSelectedRow() >= 0;
     if (IsSelectMode()) {
-        EnableToolBarItem(kLListCmChoose, one);
+        EnableCommandItem(kLListCmChoose, one);
         return;
     }
     const bool current = LVGetFirstSel(list) >= 0;
-    EnableToolBarItem(kLListCmDelete, current);
-    EnableToolBarItem(editCommand, one);
+    EnableCommandItem(kLListCmDelete, current);
+    EnableCommandItem(editCommand, one);
     if (copyCommand)
-        EnableToolBarItem(copyCommand, one);
+        EnableCommandItem(copyCommand, one);
     for (int command : conversions)
-        EnableToolBarItem(command, ConversionAllowed(command, false));
+        EnableCommandItem(command, ConversionAllowed(command, false));
     for (int id = kLSalesListCmPrint; id <= kLSalesListCmSavePDF; ++id)
-        EnableToolBarItem(id, current);
-    EnableToolBarItem(kLSalesListCmPreview, one);
+        EnableCommandItem(id, current);
+    EnableCommandItem(kLSalesListCmPreview, one);
 }

@@ -14,6 +14,7 @@
 #include <QCursor>
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -38,6 +39,17 @@ constexpr LListFindTexts kFindTexts = {
     "「%s」に一致する情報は見つかりませんでした。",
     "営業担当者が見つかりませんでした",
     "「%s」に一致する営業担当者はこれ以上見つかりませんでした。",
+};
+
+const LMenuItem kMenu[] = {
+    LMenuOpen("営業担当者"),
+    LMenuRow(kLSalesPersonCmNew, "新規営業担当者を追加(&N)"),
+    LMenuRow(kLSalesPersonCmDelete, "この営業担当者を削除"),
+    LMenuRow(kLSalesPersonCmEdit, "この営業担当者を編集"),
+    kLMenuSeparator,
+    LMenuRow(kLSalesPersonCmFind, "営業担当者を検索"),
+    LMenuRow(kLSalesPersonCmFindNext, "次の営業担当者を検索"),
+    kLMenuEnd,
 };
 
 const LKeyToCommandMap* Keys() {
@@ -73,6 +85,7 @@ void LSalesPersonListWindow::InitDialog() {
     SetCaption(kLSalesPersonListCaption);
     // The tool bar with the key map.
     SetToolBarName("SalesPersonListWithoutSelect");
+    SetMenu(kMenu, std::size(kMenu), Keys(), kKeyCount);
     SetToolBar(*this, kToolBarItems, std::size(kToolBarItems), Keys(), kKeyCount);
     AddList(kLSalesPersonListView, LListFlags{});
     LVInit(kLSalesPersonListView, kLSalesPersonListCols, kColumnWidthsName);
@@ -183,16 +196,24 @@ void LSalesPersonListWindow::CmContextMenu() {
 
 void LSalesPersonListWindow::EnableSelectionCommands() {
     const bool current = LVGetFirstSel(kLSalesPersonListView) >= 0;
-    EnableToolBarItem(kLSalesPersonCmEdit, current);
-    EnableToolBarItem(kLSalesPersonCmDelete, current);
+    for (int command : {kLSalesPersonCmEdit, kLSalesPersonCmDelete}) {
+        EnableToolBarItem(command, current);
+        EnableMenuItem(command, current);
+    }
 }
 
 void LSalesPersonListWindow::EnableControls() {
     if (!IsWindowValid())
         return;
     const int selected = LVGetSelCount(kLSalesPersonListView);
-    EnableToolBarItem(kLSalesPersonCmDelete, selected >= 1);
-    EnableToolBarItem(kLSalesPersonCmEdit, selected == 1);
+    const bool rows = LVGetCount(kLSalesPersonListView) > 0;
+    for (auto [command, enable] : {std::pair{kLSalesPersonCmDelete, selected >= 1},
+                                   std::pair{kLSalesPersonCmEdit, selected == 1}}) {
+        EnableToolBarItem(command, enable);
+        EnableMenuItem(command, enable);
+    }
+    EnableMenuItem(kLSalesPersonCmFind, rows);
+    EnableMenuItem(kLSalesPersonCmFindNext, rows && m_finder.HasFindText());
 }
 
 bool LSalesPersonListWindow::CmOk() {

@@ -129,6 +129,7 @@ void MainDialog::InitDialog() {
     // Explorer bar.
     explorerBar.SetExplorerBar(*this, kMainDialogExplorerBarId, kMainExplorerTopics,
                                kMainExplorerItems);
+    explorerBar.SetTopicPictures(kMainExplorerTopicPictures, std::size(kMainExplorerTopicPictures));
     MainExplorerSetInitialState(explorerBar, LClockGetTime());
     // 9.-11.
     AddBlockDiagram();

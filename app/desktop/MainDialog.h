@@ -26,7 +26,28 @@
 enum SETTINGS_PAGE : int {
     kSettingsPageBusiness = 0,
     kSettingsPageLogo = 1,
+    kSettingsPageRegional = 2,
+    kSettingsPageCurrency = 3,
+    kSettingsPageTax = 4,
+    kSettingsPageInventory = 5,
+    kSettingsPageLayout = 6,
+    kSettingsPageInvoice = 7,
+    kSettingsPageInvoiceOther = 8,
+    kSettingsPageInvoiceCustomize = 9,
+    kSettingsPageInvoiceText = 10,
+    kSettingsPageInvoiceTemplate = 11,
+    kSettingsPageQuote = 12,
+    kSettingsPageOrder = 13,
+    kSettingsPageCreditNote = 14,
+    kSettingsPagePackingSlip = 15,
+    kSettingsPageDeliveryStatement = 16,
+    kSettingsPageReceipt = 17,
+    kSettingsPageStatement = 18,
     kSettingsPageWebAccess = 19,
+    kSettingsPageSyncDevices = 20,
+    kSettingsPageEmail = 21,
+    kSettingsPageOther = 22,
+    kSettingsPageCount = 23,
 };
 
 // Control ids and the inter-window message of the main window.
@@ -60,6 +81,10 @@ public:
     // The first start and the allowed users; false ends the program before the window
     // is built.
     bool InitApplication() override;
+    // With launch at login: the registration of a session's end taken back.
+    void MainWindowInitCommon() override;
+    // With launch at login: registered when the session ends.
+    void MainWindowDestroy() override;
     void InitDialog() override;
     void EvWindowReady() override;
     void DestroyDialog() override;

@@ -1,11 +1,45 @@
 // The main window's backup, restore, settings, start-wizard and web-access commands.
-// Backup and restore, the settings sheet, the start wizard and web access come with
-// their own parts of the program; until then their commands say they are not available.
+// Backup, restore and web access come with their own parts of the program; until then
+// their commands say they are not available.
 
 #include "app/data/LCompanyOptions.h"
+#include "app/data/LOptions.h"
+#include "app/desktop/LSettingsSheet.h"
 #include "app/desktop/MainDialog.h"
 #include "app/desktop/MainDialogRules.h"
+#include "llib/gen/LUserSettings.h"
 #include "llib/qt/LNotYetAvailable.h"
+
+#include <string>
+
+namespace {
+
+// The status bar's split when cloud sync is not wanted.
+constexpr double kStatusSplitWithoutSync = 0.55;
+
+// The options that decide how the link-sync thread connects.
+struct LinkSyncOptions {
+    std::string key, server, location;
+    int port = 0;
+    bool operator==(const LinkSyncOptions&) const = default;
+};
+
+LinkSyncOptions ReadLinkSyncOptions(const LProfile& business) {
+    LOptions options;
+    LOptionRecordOpen(business, options);
+    char text[kLFixedBufferSize];
+    LinkSyncOptions read;
+    options.GetString("ClientAuthKey", "", text);
+    read.key = text;
+    options.GetString("ServerAddress", "", text);
+    read.server = text;
+    options.GetString("ClientLocation", "", text);
+    read.location = text;
+    read.port = options.GetInt("ServerPort", 0);
+    return read;
+}
+
+} // namespace
 
 void MainDialog::CmBackup() {
     LShowNotYetAvailable(hWindow);
@@ -16,9 +50,25 @@ void MainDialog::CmRestore() {
     LShowNotYetAvailable(hWindow);
 }
 
-bool MainDialog::CmSettings(SETTINGS_PAGE) {
-    LShowNotYetAvailable(hWindow);
-    return false;
+bool MainDialog::CmSettings(SETTINGS_PAGE page) {
+    // 1.
+    const LinkSyncOptions before = ReadLinkSyncOptions(profile);
+    // 2.
+    const bool confirmed = OpenSettingsDialog(profile, hWindow, page, this);
+    // 3.
+    profile.Reload();
+    if (!(ReadLinkSyncOptions(profile) == before))
+        UpdateItemSyncThread();
+    // 4.
+    if (confirmed)
+        LUserSettingSetString("Settings", "Viewed", "1");
+    // 5.
+    SyncFileStore(kStatusSplitWithoutSync);
+    // 6.
+    UpdateCompanyName();
+    UpdateExplorerBar();
+    UpdateTodo();
+    return confirmed;
 }
 
 void MainDialog::CmSettings() {

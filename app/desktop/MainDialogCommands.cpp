@@ -6,6 +6,8 @@
 #include "app/desktop/MainDialogContent.h"
 #include "app/desktop/MainDialogRules.h"
 #include "app/desktop/MainDialogTables.h"
+#include "app/desktop/ProcessDialogs.h"
+#include "llib/gen/LPrintf.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
 #include "llib/qt/LAlert.h"
@@ -22,17 +24,19 @@ bool InRange(int id, int first, int last) {
     return id >= first && id <= last;
 }
 
-// Commands into parts of the program that are not built yet: the companion programs and
-// the CSV imports.
+// Commands into parts of the program that are not built yet: the CSV imports.
 bool IsNotYetAvailable(int id) {
-    switch (id) {
-    case kMainCmAccountingProgram:
-    case kMainCmFinanceProgram:
-    case kMainCmInventoryProgram:
-        return true;
-    default:
-        return InRange(id, 1501, 1505);
-    }
+    return InRange(id, 1501, 1505);
+}
+
+// Starts one of the maker's companion programs, which the job reports when it is missing.
+void RunCompanionProgram(QWidget* parentView, int id) {
+    const char* key = MainCompanionProgramName(id);
+    LLaunchApplication job(false, key, "", "co");
+    char caption[kLFixedBufferSize];
+    tplsnprintf(caption, sizeof caption, "%sを実行します", key);
+    LProcessDialog<LLaunchApplication> progress(caption, job);
+    progress.Open(parentView);
 }
 
 } // namespace
@@ -43,6 +47,10 @@ void MainDialog::Command(int id, int detail) {
         return;
     }
     switch (id) {
+    case kMainCmAccountingProgram:
+    case kMainCmFinanceProgram:
+    case kMainCmInventoryProgram:
+        return RunCompanionProgram(hWindow, id);
     case kCmMainReportPopup:
         return CmReport();
     case kCmMainNewInvoice:

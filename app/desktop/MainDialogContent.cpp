@@ -182,6 +182,10 @@ constexpr ArrowRow kNarrowArrows[] = {
 constexpr float kArrowLineWidth = 0.15f;
 const LGuiColor kArrowColour(99, 116, 133);
 const LGuiColor kBlockTextColour(255, 255, 255);
+// Picture sides in character units, and the height from which a block counts as tall.
+constexpr float kBlockPicture = 3.6f;
+constexpr float kTallBlockPicture = 5.0f;
+constexpr float kTallBlockHeight = 10.0f;
 
 size_t FindRow(int command) {
     for (size_t row = 0; row < kMainDiagramBlockCount; ++row)
@@ -190,8 +194,8 @@ size_t FindRow(int command) {
     return 0;
 }
 
-LBlockDiagramBlock* MakeBlock(LBlockDiagramPanel& panel, const MainDiagramBlockRow& row,
-                              bool narrow) {
+LBlockDiagramBlock* MakeBlock(LBlockDiagramPanel& panel, size_t index, bool narrow) {
+    const MainDiagramBlockRow& row = kMainDiagramBlocks[index];
     auto* block = new LBlockDiagramBlock;
     const float* box = narrow ? row.narrow : row.wide;
     block->left = box[0];
@@ -210,6 +214,10 @@ LBlockDiagramBlock* MakeBlock(LBlockDiagramPanel& panel, const MainDiagramBlockR
     block->textColor = kBlockTextColour;
     block->shape = kLBlockRectangle;
     block->textPlacement = kLBlockTextBottom;
+    // A picture of what the block opens, larger in the tall blocks.
+    block->iconId = kMainDiagramFirstPicture + int(index);
+    block->iconWidth = block->iconHeight =
+        block->height > kTallBlockHeight ? kTallBlockPicture : kBlockPicture;
     block->SetTitle(row.title);
     block->SetTip(row.tip);
     block->command = row.command;
@@ -235,13 +243,13 @@ void AddArrows(LBlockDiagramPanel& panel, LBlockDiagramLayout& layout, const Arr
 void MainDiagramAddContent(LBlockDiagramPanel& panel, LBlockDiagramBlock* wide[],
                            LBlockDiagramBlock* narrow[]) {
     for (size_t i = 0; i < kMainDiagramBlockCount; ++i) {
-        wide[i] = MakeBlock(panel, kMainDiagramBlocks[i], false);
+        wide[i] = MakeBlock(panel, i, false);
         panel.AddBlock(wide[i]);
     }
     AddArrows(panel, panel.normal, kWideArrows, std::size(kWideArrows));
     for (int command : kMainDiagramNarrowOrder) {
         size_t row = FindRow(command);
-        narrow[row] = MakeBlock(panel, kMainDiagramBlocks[row], true);
+        narrow[row] = MakeBlock(panel, row, true);
         panel.AddNarrowBlock(narrow[row]);
     }
     AddArrows(panel, panel.narrow, kNarrowArrows, std::size(kNarrowArrows));

@@ -12,11 +12,16 @@ class LBlockDiagramPanel;
 struct LBlockDiagramBlock;
 
 inline constexpr int kMainDiagramBackgroundIcon = 50;
+// The blocks' pictures: this resource number and the next twelve, in block table order.
+inline constexpr int kMainDiagramFirstPicture = 410;
 
 // Topic indexes of the explorer bar.
 inline constexpr int kMainTopicTodo = 0;
 inline constexpr int kMainTopicOrders = 2;
 inline constexpr int kMainTopicCount = 7;
+// The topics' pictures by resource number, in topic order.
+inline constexpr int kMainExplorerTopicPictures[kMainTopicCount] = {430, 431, 432, 433,
+                                                                    434, 435, 436};
 
 // The topics, ending with a null caption.
 extern const LExplorerBarTopicBase kMainExplorerTopics[kMainTopicCount + 1];

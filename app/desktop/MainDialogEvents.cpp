@@ -10,10 +10,10 @@
 #include "app/desktop/MainDialogThreads.h"
 #include "app/net/LFileStoreSyncThread.h"
 #include "llib/gen/LCharsets.h"
-#include "llib/gen/LFile.h"
 #include "llib/gen/LServiceMessage.h"
 #include "llib/gen/LWebPage.h"
 #include "llib/net/LCloud.h"
+#include "llib/platform/LCompanionPrograms.h"
 #include "llib/platform/LWebletServerDesktop.h"
 #include "llib/qt/LAlert.h"
 #include "llib/qt/LNotYetAvailable.h"
@@ -202,8 +202,6 @@ void MainDialog::UpdateInfoBar() {
 void MainDialog::TmInfoBarShow() {
     if (!MainSeventhRunOfferDue())
         return;
-    char path[kLFixedBufferSize];
-    if (!LFile::GetInstalledApplicationExePath(path,
-                                               MainCompanionProgramName(kMainCmAccountingProgram)))
+    if (!LIsProgramInstalled(MainCompanionProgramName(kMainCmAccountingProgram)))
         ShowHint(infoBar, MainSeventhRunOfferHint());
 }

@@ -7,6 +7,7 @@
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LFileStore.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/platform/LCompanionPrograms.h"
 
 #include <cstdio>
 
@@ -199,11 +200,11 @@ MainInfoBarHint MainSeventhRunOfferHint() {
 const char* MainCompanionProgramName(int command) {
     switch (command) {
     case kMainCmAccountingProgram:
-        return "Tallion 会計ソフト";
+        return kLCompanionAccounting;
     case kMainCmFinanceProgram:
-        return "Tallion 家計簿";
+        return kLCompanionFinance;
     case kMainCmInventoryProgram:
-        return "Tallion 在庫管理";
+        return kLCompanionInventory;
     default:
         return "";
     }

@@ -1,5 +1,6 @@
 // The checks before the main window is built (first start, allowed users) and the
 // business folders' "Misc" folders.
+#include "app/data/LBusinessFolders.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LOptions.h"
 #include "app/desktop/MainDialog.h"
@@ -10,10 +11,8 @@
 #include "llib/qt/LAlert.h"
 
 #include <cstring>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -21,10 +20,6 @@ constexpr const char* kInstallResourcesFolder = "install";
 constexpr mode_t kFolderMode = 0777;
 // Deep enough for any business folder; guards against link loops.
 constexpr int kMaxFolderDepth = 8;
-
-bool IsSkippedBusinessFolder(const char* name) {
-    return name[0] == '.' || strcmp(name, "__MACOSX") == 0;
-}
 
 // Calls visit with the path and name of every entry of the folder but "." and "..".
 template <class Visit>
@@ -74,15 +69,6 @@ void CopyTreeKeepingExisting(const char* source, const char* target, int depth =
     });
 }
 
-// The login name of the real user, from the user database.
-void RealUserName(char* out) {
-    out[0] = 0;
-    passwd entry, *found = nullptr;
-    std::vector<char> buffer(16384);
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        utf8strlcpy(out, found->pw_name, kLFixedBufferSize);
-}
-
 // Whether name is one of the comma-separated names of list (spaces around names ignored).
 bool ListHoldsName(const char* list, const char* name) {
     const size_t length = strlen(name);
@@ -115,7 +101,7 @@ bool UserIsAllowed(const LProfile& business) {
     if (!list[0])
         return true;
     char user[kLFixedBufferSize];
-    RealUserName(user);
+    LGetLoginName(user);
     return ListHoldsName(list, user);
 }
 
@@ -157,15 +143,8 @@ void MainDialog::CopyInstallResources() {
 }
 
 void MainDialog::RebuildDatabase() {
-    char shared[kLFixedBufferSize], multi[kLFixedBufferSize];
-    LFile::GetSharedDataFolderApp(shared);
-    MoveOptions(shared);
-    if (!LFile::MakeFilePathWhole(multi, shared, kLMultiBusinessFolderName, ""))
-        return;
-    ForEachEntry(multi, [this](const char* path, const char* name) {
-        if (!IsSkippedBusinessFolder(name) && IsRealFolder(path))
-            MoveOptions(path);
-    });
+    for (const std::string& folder : LBusinessFolderList(LBusinessFolderScope::kAll))
+        MoveOptions(folder.c_str());
 }
 
 void MainDialog::MoveOptions(const char* folder) {

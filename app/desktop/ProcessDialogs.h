@@ -1,14 +1,16 @@
 #pragma once
-// The progress windows of the long jobs of the data model, the inventory link and the
-// e-mail settings test. Each is instantiated once, in ProcessDialogs.cpp; a caller
-// constructs one with a caption and the job's data, opens it over its window and reads
-// the result.
+// The progress windows of the long jobs of the data model, the inventory link, the
+// e-mail settings test, the folder copy and the companion programs' launch. Each is
+// instantiated once, in ProcessDialogs.cpp; a caller constructs one with a caption and the
+// job's data, opens it over its window and reads the result.
 
 #include "app/data/LChangeRefProcess.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/ProcessChangeCurrencyFormat.h"
 #include "app/net/ItemSyncThread.h"
 #include "llib/net/LEmailSMTP.h"
+#include "llib/platform/LCompanionPrograms.h"
+#include "llib/platform/ProcessCopyFolderTree.h"
 #include "llib/qt/LProcessDialog.h"
 
 extern template class LProcessDialog<LCoreDataRetotalCustomerData>;
@@ -19,3 +21,5 @@ extern template class LProcessDialogConfirmCancel<ProcessChangeCurrencyFormat>;
 extern template class LProcessDialog<LinkSyncItemUpdateData>;
 extern template class LProcessDialog<LinkSyncQuantityChangeData>;
 extern template class LProcessDialog<EmailSMTPVerifyProcess>;
+extern template class LProcessDialog<ProcessCopyFolderTree>;
+extern template class LProcessDialog<LLaunchApplication>;

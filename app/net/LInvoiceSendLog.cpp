@@ -6,6 +6,7 @@
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LFileStore.h"
+#include "llib/net/LEmailSend.h"
 
 namespace {
 
@@ -58,7 +59,10 @@ void AppendLine(const LProfile& profile, LInvoice& invoice, const LStringLongTem
 void LInvoiceEmailLog(LProfile& profile, LInvoice& invoice, bool sent, const char* recipient) {
     LStringLongTemplate<char> line;
     const char* key = invoice.GetPrimaryKey();
-    if (sent)
+    if (sent && LEmailIsMailClientRoute())
+        FormatLine(line, "%s %s 請求書%sをメールクライアントに渡しました（送信先：%s）\r\n", key,
+                   recipient);
+    else if (sent)
         FormatLine(line, "%s %s 請求書%sが電子メール送信されました（送信先：%s）\r\n", key,
                    recipient);
     else if (recipient[0])

@@ -9,7 +9,8 @@
 class LInvoice;
 class LProfile;
 
-// recipient may be empty for a failed send. The record forms take the invoice's business,
+// recipient may be empty for a failed send. A message sent through the mail client is logged
+// as handed over to it. The record forms take the invoice's business,
 // whose lists the stored invoice is looked up in.
 void LInvoiceEmailLog(LProfile& profile, LInvoice& invoice, bool sent, const char* recipient);
 void LInvoiceEmailLog(LProfile& profile, const char* number, bool sent, const char* recipient);

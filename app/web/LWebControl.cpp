@@ -4,12 +4,16 @@
 #include "llib/gen/LLog.h"
 #include "llib/gen/LServiceMessage.h"
 #include "llib/platform/LWebletServerDesktop.h"
+#include "llib/web/LWebAccountPages.h"
+#include "llib/web/LWebletSession.h"
 
 #include <memory>
 
 namespace {
 
 std::atomic<bool> gScriptsRegistered{false};
+// The sessions of every connection, for the life of the process.
+LWebletFileSessionSteps gSessionSteps;
 
 } // namespace
 
@@ -23,9 +27,12 @@ void LWebControl::SetWebFolder(const char* folder) {
 }
 
 bool LWebControl::Start() {
-    // 1. The application's pages register here, once per process; they come with the
-    // web core.
-    gScriptsRegistered.exchange(true);
+    // 1. The library's pages register here, once per process, with the session store;
+    // the application's pages come with the web core.
+    if (!gScriptsRegistered.exchange(true)) {
+        LWebAccountInstallScripts();
+        LWebletSetSessionSteps(&gSessionSteps);
+    }
     // 2. The port-mapping runner for public access comes with the routing settings.
     // 3.
     if (!LWebletServerIsEnabled())

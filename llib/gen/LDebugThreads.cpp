@@ -82,3 +82,7 @@ void LDebugThreadSetName(const char* name) {
         LCharsetsCopyCut(entry->name, kLDebugThreadNameSize, name, strlen(name));
     SetOSThreadName(name);
 }
+
+void LDebugThreadSetLastDialog(const char*) {
+    // Crash reports do not record dialogs yet.
+}

@@ -38,6 +38,10 @@ void LDebugThreadDataEndThread();
 // debuggers.
 void LDebugThreadSetName(const char* name);
 
+// Records the name of the dialog the calling thread last opened, for crash reports; it
+// changes no behaviour.
+void LDebugThreadSetLastDialog(const char* name);
+
 class LDebugObject {
 public:
     LDebugObject() = default;

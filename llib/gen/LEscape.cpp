@@ -193,8 +193,23 @@ void LJSONEscapeStringToWriter(W& writer, const char* text) {
         case '\r':
             PutLiteral(writer, "\\r");
             break;
+        case '<':
+        case '>':
+        case '&': {
+            // JSON data is also written into script blocks and HTML.
+            const char unit[] = {'\\', 'u', '0', '0', kHexDigits[c >> 4], kHexDigits[c & 15]};
+            writer.PutUnit(unit, sizeof unit);
+            break;
+        }
         default:
-            if (c < 0x20) {
+            if (c == 0xE2 && static_cast<unsigned char>(text[1]) == 0x80 &&
+                (static_cast<unsigned char>(text[2]) == 0xA8 ||
+                 static_cast<unsigned char>(text[2]) == 0xA9)) {
+                // U+2028 and U+2029 end a line inside a script.
+                PutLiteral(writer,
+                           static_cast<unsigned char>(text[2]) == 0xA8 ? "\\u2028" : "\\u2029");
+                text += 2;
+            } else if (c < 0x20) {
                 const char unit[] = {'\\', 'u', '0', '0', kHexDigits[c >> 4], kHexDigits[c & 15]};
                 writer.PutUnit(unit, sizeof unit);
             } else {
@@ -211,16 +226,18 @@ void LJavaScriptEscapeToWriter(W& writer, const char* text) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     for (; *p; ++p) {
         unsigned char c = *p;
-        if (c == '"' || c == '\'' || c == '\\') {
-            const char unit[] = {'\\', static_cast<char>(c)};
+        if (c == '\\') {
+            PutLiteral(writer, "\\\\");
+        } else if (c == '"' || c == '\'' || c == '<' || c == '>' || c == '&') {
+            // As \xHH: a quote must not end a quoted event attribute (which the browser
+            // decodes before the script runs), "</script>" and "<!--" must not end or
+            // change a script block.
+            const char unit[] = {'\\', 'x', kHexDigits[c >> 4], kHexDigits[c & 15]};
             writer.PutUnit(unit, sizeof unit);
         } else if (c == '\n') {
             PutLiteral(writer, "\\n");
         } else if (c == '\r') {
             PutLiteral(writer, "\\r");
-        } else if (c == '<') {
-            // "</script>" and "<!--" must not end or change a script block.
-            PutLiteral(writer, "\\x3C");
         } else if (c == 0xE2 && p[1] == 0x80 && (p[2] == 0xA8 || p[2] == 0xA9)) {
             // U+2028 and U+2029 end a line inside a script.
             PutLiteral(writer, p[2] == 0xA8 ? "\\u2028" : "\\u2029");

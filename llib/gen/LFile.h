@@ -25,6 +25,9 @@ enum LFileSpecialFolderKind : int {
 // the home folder, created (mode 0777) when it does not exist.
 void GetUserSpecialFolder(char* out, int kind, const char* fallbackName);
 
+// The user settings section of the paths of the maker's programs, by application key.
+inline constexpr const char* kLCompanionsSection = "Companions";
+
 class LFile {
 public:
     // Path text, no file-system access.
@@ -87,6 +90,9 @@ public:
     static void GetResourcesFolder(char* out);
     static void GetApplicationsFolder(char* out);
     static void GetHelpFolder(char* out);
+    // The program that the user set up for an application (its key, or the key followed by
+    // ".app"): the absolute path under kLCompanionsSection when it names a regular file that
+    // may be run; false, with out empty, otherwise.
     static bool GetInstalledApplicationExePath(char* out, const char* bundleName);
 
     // Lists a folder; the only way the program lists one. While it is open the current

@@ -60,10 +60,20 @@ bool LoadRecordFile(const char* path, LStringLongTemplate<char>& content) {
     return file.IsOpen() && locked && LLoadTextFromDescriptor(file.Get(), content);
 }
 
+// Writes data whole at path, replacing what is there.
+bool WriteWhole(const char* folder, const char* path, const char* data, size_t length) {
+    LTemporaryFile temporary;
+    return temporary.Write(folder, data, length, kRecordFileMode) && temporary.MoveOver(path);
+}
+
 } // namespace
 
 LFileStoreDataStore::LFileStoreDataStore(const char* folder) {
     utf8strlcpy(m_szFolder, folder, sizeof m_szFolder);
+}
+
+void LFileStoreDataStore::SetStagingFolder(const char* folder) {
+    utf8strlcpy(m_szStagingFolder, folder ? folder : "", sizeof m_szStagingFolder);
 }
 
 bool LFileStoreDataStore::MakeDataFilePath(char* out, const char* listFolder, const char* key) {
@@ -79,24 +89,84 @@ LFileStoreDataStoreAppFolder::LFileStoreDataStoreAppFolder() {
 
 LFileStoreListBase::LFileStoreListBase(const LFileStoreDataStore& store, const char* listName,
                                        const char*) {
-    LFile::_MakeFilePath(m_szFolder, store.GetStoreFolder(), listName, "");
     utf8strlcpy(m_szName, listName, sizeof m_szName);
+    if (store.GetStagingFolder()[0]) {
+        // Staged: the business's folder is only read, and not made when it is missing.
+        LFile::_MakeFilePath(m_szBaseFolder, store.GetStoreFolder(), listName, "");
+        LFile::_MakeFilePath(m_szFolder, store.GetStagingFolder(), listName, "");
+    } else {
+        LFile::_MakeFilePath(m_szFolder, store.GetStoreFolder(), listName, "");
+    }
     mkdir(m_szFolder, 0777);
+}
+
+bool LFileStoreListBase::SyncsToCloud() const {
+    return !IsStaged() && IsSyncToCloudActive();
 }
 
 bool LFileStoreListBase::MakeRecordPath(char* out, const char* key) const {
     return LFileStoreDataStore::MakeDataFilePath(out, m_szFolder, key);
 }
 
+bool LFileStoreListBase::MakeCompanionPath(char* out, const char* key, const char* suffix) const {
+    char encoded[kLFixedBufferSize];
+    out[0] = 0;
+    return LRecordEncodeKey(key, encoded, kLFixedBufferSize - 1) &&
+           LFile::MakeFilePathWhole(out, m_szFolder, encoded, suffix);
+}
+
+bool LFileStoreListBase::ResolveReadPath(char* out, const char* key) const {
+    if (!MakeRecordPath(out, key))
+        return false;
+    if (!IsStaged() || LFile::TestFileExists(out))
+        return true;
+    char marker[kLFixedBufferSize];
+    if (!MakeCompanionPath(marker, key, kLStagedDeletedSuffix) || LFile::TestFileExists(marker))
+        return false;
+    return LFileStoreDataStore::MakeDataFilePath(out, m_szBaseFolder, key);
+}
+
+bool LFileStoreListBase::StageForWrite(const char* key) const {
+    if (!IsStaged())
+        return true;
+    char staged[kLFixedBufferSize], snapshot[kLFixedBufferSize], fresh[kLFixedBufferSize];
+    if (!MakeRecordPath(staged, key) || !MakeCompanionPath(snapshot, key, kLStagedBaseSuffix) ||
+        !MakeCompanionPath(fresh, key, kLStagedNewSuffix))
+        return false;
+    if (LFile::TestFileExists(snapshot) || LFile::TestFileExists(fresh))
+        return true;
+    // First write: what the business holds now is what the commit expects to find.
+    char base[kLFixedBufferSize];
+    if (!LFileStoreDataStore::MakeDataFilePath(base, m_szBaseFolder, key))
+        return false;
+    if (!LFile::TestFileExists(base))
+        return WriteWhole(m_szFolder, fresh, "", 0);
+    LStringLongTemplate<char> content;
+    if (!LoadRecordFile(base, content))
+        return false;
+    char marker[kLFixedBufferSize];
+    const bool deleted =
+        MakeCompanionPath(marker, key, kLStagedDeletedSuffix) && LFile::TestFileExists(marker);
+    if (!deleted && !WriteWhole(m_szFolder, staged, content.c_str(), content.GetLength()))
+        return false;
+    return WriteWhole(m_szFolder, snapshot, content.c_str(), content.GetLength());
+}
+
+bool LFileStoreListBase::IsStagedOver(const char* key) const {
+    char path[kLFixedBufferSize], marker[kLFixedBufferSize];
+    return MakeRecordPath(path, key) && MakeCompanionPath(marker, key, kLStagedDeletedSuffix) &&
+           (LFile::TestFileExists(path) || LFile::TestFileExists(marker));
+}
+
 bool LFileStoreListBase::TestRecordExists(const char* key) const {
     char path[kLFixedBufferSize];
-    return MakeRecordPath(path, key) && LFile::TestFileExists(path);
+    return ResolveReadPath(path, key) && LFile::TestFileExists(path);
 }
 
 bool LFileStoreListBase::Load(const char* key, LRecord& record) const {
     char path[kLFixedBufferSize];
     LStringLongTemplate<char> content;
-    if (!MakeRecordPath(path, key) || !LoadRecordFile(path, content))
+    if (!ResolveReadPath(path, key) || !LoadRecordFile(path, content))
         return false;
     record.ClearFields();
     LRecordParseText(std::move(content), record);
@@ -143,6 +213,12 @@ void LFileStoreListBase::CreateNewRecordExclusive(LRecord& record, const char* k
 LFileStoreSaveResult LFileStoreListBase::CreateNewRecordReserved(LRecord& record,
                                                                  const char* key) const {
     record.Invalidate();
+    if (IsStaged()) {
+        if (TestRecordExists(key))
+            return kLFileStoreKeyTaken;
+        if (!StageForWrite(key))
+            return kLFileStoreSaveFailed;
+    }
     char path[kLFixedBufferSize];
     LTemporaryFile temporary;
     if (!MakeRecordPath(path, key) || !temporary.Write(m_szFolder, "", 0, kRecordFileMode))
@@ -151,16 +227,24 @@ LFileStoreSaveResult LFileStoreListBase::CreateNewRecordReserved(LRecord& record
         return errno == EEXIST ? kLFileStoreKeyTaken : kLFileStoreSaveFailed;
     record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(*this));
     record.SetKeys(key, key);
-    if (IsSyncToCloudActive())
+    if (SyncsToCloud())
         LFileStoreSyncFileChanged(path);
     return kLFileStoreSaved;
 }
 
 bool LFileStoreListBase::Delete(const char* key) const {
     char path[kLFixedBufferSize];
+    if (IsStaged()) {
+        char marker[kLFixedBufferSize];
+        if (!TestRecordExists(key) || !StageForWrite(key) || !MakeRecordPath(path, key) ||
+            !MakeCompanionPath(marker, key, kLStagedDeletedSuffix))
+            return false;
+        unlink(path);
+        return WriteWhole(m_szFolder, marker, "", 0);
+    }
     if (!MakeRecordPath(path, key) || unlink(path) != 0)
         return false;
-    if (IsSyncToCloudActive())
+    if (SyncsToCloud())
         LFileStoreSyncFileChanged(path);
     return true;
 }
@@ -181,6 +265,8 @@ bool LFileStoreListBase::RenameRecordFile(LRecord& record, bool& renamed) const 
     if (!MakeRecordPath(oldPath, record.GetLoadedKey()) ||
         !MakeRecordPath(newPath, record.GetPrimaryKey()))
         return true;
+    if (IsStaged())
+        return RenameStaged(record, oldPath, newPath, renamed);
     // A writer of the old file finishes before the file moves.
     LFileUpdateLock lock;
     LFileUpdateLock::Outcome outcome =
@@ -192,7 +278,7 @@ bool LFileStoreListBase::RenameRecordFile(LRecord& record, bool& renamed) const 
     lock.Unlock();
     renamed = true;
     record.SetLoadedKey(record.GetPrimaryKey());
-    if (IsSyncToCloudActive()) {
+    if (SyncsToCloud()) {
         LFileStoreSyncFileChanged(oldPath);
         LFileStoreSyncFileChanged(newPath);
     }
@@ -232,6 +318,27 @@ LFileStoreSaveResult LFileStoreListBase::WriteKeyed(LRecord& record, const char*
     }
 }
 
+// The old key's record moves to the new key inside the staging folder; the old key is marked
+// deleted.
+bool LFileStoreListBase::RenameStaged(LRecord& record, const char* oldPath, const char* newPath,
+                                      bool& renamed) const {
+    const char* oldKey = record.GetLoadedKey();
+    const char* newKey = record.GetPrimaryKey();
+    char marker[kLFixedBufferSize];
+    if (!TestRecordExists(oldKey) || TestRecordExists(newKey))
+        return true;
+    if (!StageForWrite(oldKey) || !StageForWrite(newKey) ||
+        !MakeCompanionPath(marker, oldKey, kLStagedDeletedSuffix))
+        return false;
+    if (!LFileMoveExclusive(oldPath, newPath))
+        return true;
+    if (!WriteWhole(m_szFolder, marker, "", 0))
+        return false;
+    renamed = true;
+    record.SetLoadedKey(newKey);
+    return true;
+}
+
 bool LFileStoreListBase::WriteWithNewKey(LRecord& record) const {
     LTemporaryFile temporary;
     if (!WriteTemporary(m_szFolder, record, temporary))
@@ -242,6 +349,8 @@ bool LFileStoreListBase::WriteWithNewKey(LRecord& record) const {
         tplsnprintf(key, sizeof key, "%llu", n);
         if (!MakeRecordPath(path, key))
             break;
+        if (IsStaged() && (TestRecordExists(key) || !StageForWrite(key)))
+            continue;
         if (temporary.MoveExclusive(path)) {
             record.SetKeys(key, key);
             return true;
@@ -274,8 +383,13 @@ LFileStoreSaveResult LFileStoreListBase::Save(LRecord& record, bool createOnly) 
         char path[kLFixedBufferSize];
         // Only a record not yet in the list can be kept from merging into another.
         bool create = createOnly && !record.GetLoadedKey()[0];
-        result = MakeRecordPath(path, fileKey) ? WriteKeyed(record, path, create)
-                                               : kLFileStoreSaveFailed;
+        if (IsStaged() && create && TestRecordExists(fileKey))
+            result = kLFileStoreKeyTaken;
+        else if (!StageForWrite(fileKey))
+            result = kLFileStoreSaveFailed;
+        else
+            result = MakeRecordPath(path, fileKey) ? WriteKeyed(record, path, create)
+                                                   : kLFileStoreSaveFailed;
         if (result == kLFileStoreSaved && !record.GetLoadedKey()[0])
             record.SetLoadedKey(fileKey);
     } else {
@@ -284,7 +398,7 @@ LFileStoreSaveResult LFileStoreListBase::Save(LRecord& record, bool createOnly) 
     if (result != kLFileStoreSaved)
         return result;
     ClearChangedFlags(record);
-    if (IsSyncToCloudActive())
+    if (SyncsToCloud())
         SyncToCloud(fileKey[0] ? fileKey : record.GetPrimaryKey());
     // A rename onto another record's key is refused: the content went to the old key.
     return renameRefused ? kLFileStoreSaveFailed : kLFileStoreSaved;
@@ -307,7 +421,7 @@ bool LDataStoreRecordStore<LFileStoreListBase>::Update(LRecord& record,
 
 bool LFileStoreListBase::UpdateWith(const char* key, ModifyFunction modify, void* context) const {
     char path[kLFixedBufferSize];
-    if (!MakeRecordPath(path, key))
+    if (!StageForWrite(key) || !MakeRecordPath(path, key))
         return false;
     for (;;) {
         LFileUpdateLock lock;
@@ -338,7 +452,7 @@ bool LFileStoreListBase::UpdateWith(const char* key, ModifyFunction modify, void
             if (!written && errno == EEXIST)
                 continue;
         }
-        if (written && IsSyncToCloudActive())
+        if (written && SyncsToCloud())
             LFileStoreSyncFileChanged(path);
         return written;
     }
@@ -358,13 +472,22 @@ void LFileStoreIteratorBase::Next(LRecord& record) {
         // The flag belongs to the record just left, not to the next one.
         record.ClearUnsavedChanges();
     }
-    while (m_listing.IsOpen()) {
+    for (;;) {
+        if (!m_listing.IsOpen()) {
+            if (!m_list.IsStaged() || m_bBasePass)
+                break;
+            m_bBasePass = true;
+            m_listing.Open(m_list.GetBaseListFolder(), "*.dat");
+            continue;
+        }
         record.ClearFields();
         char name[kLFixedBufferSize];
         LFile::_GetFileNameFromPath(name, m_listing.GetFileName());
         m_listing.Next();
         char key[kLFixedBufferSize];
-        if (LRecordDecodeKey(name, key) && m_list.Load(key, record)) {
+        if (!LRecordDecodeKey(name, key) || (m_bBasePass && m_list.IsStagedOver(key)))
+            continue;
+        if (m_list.Load(key, record)) {
             record.SetKeys(key, key);
             return;
         }

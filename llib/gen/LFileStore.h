@@ -10,6 +10,13 @@
 //   unlocked;
 // - new keys and renames never replace another record.
 // Keys are compared byte for byte.
+//
+// A store may be staged (SetStagingFolder): reads see the store's folder with the staged
+// changes over it, and every write goes only to the staging folder, so that work that must
+// happen whole (an import) changes nothing of the business until it is committed. A record
+// is copied into the staging folder when it is first written there, with a snapshot of what
+// the business held then ("<name>.base", or "<name>.new" when it held nothing); a deletion
+// leaves "<name>.deleted". LStagedUnit (app/data) commits or discards such a folder.
 
 #include "llib/gen/LFile.h"
 #include "llib/gen/LRecord.h"
@@ -34,6 +41,10 @@ public:
     virtual ~LFileStoreDataStore() = default;
 
     const char* GetStoreFolder() const { return m_szFolder; }
+    // Lists made after this see the store with the staged changes of folder over it; empty
+    // ends staging for lists made later.
+    void SetStagingFolder(const char* folder);
+    const char* GetStagingFolder() const { return m_szStagingFolder; }
     // The record file of key in a list folder; false when the key is empty or the path
     // would not fit.
     static bool MakeDataFilePath(char* out, const char* listFolder, const char* key);
@@ -41,7 +52,13 @@ public:
 protected:
     LFileStoreDataStore() { m_szFolder[0] = 0; }
     char m_szFolder[kLFixedBufferSize];
+    char m_szStagingFolder[kLFixedBufferSize] = {};
 };
+
+// The suffixes of a staged record's companions in its staging list folder.
+inline constexpr const char* kLStagedBaseSuffix = ".base";
+inline constexpr const char* kLStagedNewSuffix = ".new";
+inline constexpr const char* kLStagedDeletedSuffix = ".deleted";
 
 // The store of what all businesses share, in the "Shared" sub-folder of the user data
 // folder.
@@ -90,7 +107,13 @@ public:
                           const_cast<void*>(static_cast<const void*>(&modify)));
     }
 
+    // The folder written to: the staging list folder of a staged store.
     const char* GetListFolder() const { return m_szFolder; }
+    bool IsStaged() const { return m_szBaseFolder[0] != 0; }
+    // The business's list folder of a staged list, and whether the staging folder holds key
+    // (written or deleted) over it.
+    const char* GetBaseListFolder() const { return m_szBaseFolder; }
+    bool IsStagedOver(const char* key) const;
     const char* GetListName() const { return m_szName; }
     bool MakeRecordPath(char* out, const char* key) const;
 
@@ -104,9 +127,18 @@ private:
     bool RenameRecordFile(LRecord& record, bool& renamed) const;
     LFileStoreSaveResult WriteKeyed(LRecord& record, const char* path, bool createOnly) const;
     bool WriteWithNewKey(LRecord& record) const;
+    // Of a staged list: where key is read from (false when the view holds no such record),
+    // and the copy of the business's record into the staging folder before its first write.
+    bool ResolveReadPath(char* out, const char* key) const;
+    bool StageForWrite(const char* key) const;
+    bool RenameStaged(LRecord& record, const char* oldPath, const char* newPath,
+                      bool& renamed) const;
+    bool SyncsToCloud() const;
+    bool MakeCompanionPath(char* out, const char* key, const char* suffix) const;
 
     char m_szFolder[kLFixedBufferSize];
     char m_szName[kLFixedBufferSize];
+    char m_szBaseFolder[kLFixedBufferSize] = {}; // the business's list folder when staged
 };
 
 // What a record bound to a list saves through.
@@ -144,4 +176,7 @@ public:
 private:
     LFileStoreListBase m_list;
     LFile::FolderIterator m_listing;
+    // A staged list is walked in two passes: the staging folder, then the business's
+    // records that were neither staged nor deleted.
+    bool m_bBasePass = false;
 };

@@ -8,3 +8,6 @@ inline constexpr const char* kLProductVersion = "10.24";
 // The version the background service answers over its pipe; a desktop takes a service
 // that answers anything else for one of another build.
 inline constexpr const char* kServiceVersion = "10.24JP";
+// The user settings section of the maker's pages: "Name" (the maker's name), "Home",
+// "Support" and the other page addresses; an empty value is left out.
+inline constexpr const char* kLMakerPagesSection = "MakerPages";

@@ -8,6 +8,7 @@
 #include "llib/gen/LFileLock.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LReadFile.h"
+#include "llib/gen/LUserSettings.h"
 
 #include <climits>
 #include <cstdlib>
@@ -28,7 +29,6 @@ constexpr const char* kInstalledResourcesFolder = "share/tallion";
 constexpr const char* kHelpFolder = "/help";
 constexpr const char* kUserDirsFile = "user-dirs.dirs";
 constexpr const char* kApplicationBundleExtension = ".app";
-constexpr const char* kDesktopEntryExtension = ".desktop";
 constexpr const char* kDefaultSystemDataFolders = "/usr/local/share:/usr/share";
 constexpr const char* kDefaultApplicationsFolder = "/usr/share/applications";
 constexpr mode_t kFolderMode = 0777;
@@ -140,15 +140,13 @@ bool IsBaseFolderKind(int kind) {
            kind == kLFolderApplications;
 }
 
-// The name of the desktop entry that stands for an application bundle name.
-void GetDesktopEntryName(char* out, const char* bundleName) {
-    char name[kLFixedBufferSize];
-    utf8strlcpy(name, bundleName, sizeof name);
-    size_t length = strlen(name);
+// The application key that an application bundle name stands for: the name without ".app".
+void GetApplicationKeyOfBundle(char* out, const char* bundleName) {
+    utf8strlcpy(out, bundleName ? bundleName : "", kLFixedBufferSize);
+    size_t length = strlen(out);
     size_t extension = strlen(kApplicationBundleExtension);
-    if (length >= extension && strcmp(name + length - extension, kApplicationBundleExtension) == 0)
-        name[length - extension] = 0;
-    LFile::_MakeFilePath(out, "", name, kDesktopEntryExtension);
+    if (length >= extension && strcmp(out + length - extension, kApplicationBundleExtension) == 0)
+        out[length - extension] = 0;
 }
 
 } // namespace
@@ -272,15 +270,19 @@ void LFile::GetHelpFolder(char* out) {
 }
 
 bool LFile::GetInstalledApplicationExePath(char* out, const char* bundleName) {
-    // An application is installed when its desktop entry is, for the user first.
-    char entry[kLFixedBufferSize], folder[kLFixedBufferSize];
-    GetDesktopEntryName(entry, bundleName);
-    GetUserSpecialFolder(folder, kLFolderApplications, ".local/share/applications");
-    _MakeFilePath(out, folder, entry, "");
+    // An application is installed when the user's setting names a program that may be run;
+    // a path that does not fit whole names no program.
+    out[0] = 0;
+    char key[kLFixedBufferSize];
+    GetApplicationKeyOfBundle(key, bundleName);
+    LStringLongTemplate<char> path;
+    if (!key[0] || !_LSettingGetString(kLSettingCurrentUser, kLCompanionsSection, key, "", path))
+        return false;
     struct stat status;
-    if (stat(out, &status) == 0 && S_ISREG(status.st_mode))
-        return true;
-    GetApplicationsFolder(folder);
-    _MakeFilePath(out, folder, entry, "");
-    return TestFileExists(out);
+    if (path.c_str()[0] != '/' || strlen(path.c_str()) >= kLFixedBufferSize ||
+        stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        access(path.c_str(), X_OK) != 0)
+        return false;
+    utf8strlcpy(out, path.c_str(), kLFixedBufferSize);
+    return true;
 }

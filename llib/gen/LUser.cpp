@@ -34,14 +34,6 @@ bool IsInSupplementaryGroup(gid_t id) {
     return false;
 }
 
-bool CopyVariable(char* out, const char* variable) {
-    const char* value = getenv(variable);
-    if (!value || !value[0])
-        return false;
-    utf8strlcpy(out, value, kLFixedBufferSize);
-    return true;
-}
-
 } // namespace
 
 bool LIsUserRoot() {
@@ -61,8 +53,6 @@ bool LIsUserRunningAsAdministrator() {
 }
 
 void LGetLoginName(char* out) {
-    if (CopyVariable(out, "LOGNAME") || CopyVariable(out, "USER"))
-        return;
     passwd entry, *found = nullptr;
     std::vector<char> buffer(kDatabaseEntrySize);
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)

@@ -12,6 +12,6 @@ bool LIsUserAdministrator();
 // The same as LIsUserAdministrator.
 bool LIsUserRunningAsAdministrator();
 
-// The login name into out (260 bytes): LOGNAME, else USER, else the name of the real
-// user id in the user database; empty when none is known.
+// The login name into out (260 bytes): the name of the real user id in the user database
+// (the environment can name anyone); empty when none is known.
 void LGetLoginName(char* out);

@@ -122,6 +122,12 @@ bool LOpenWebPage(const char* address) {
     return LUnixStartDetached(arguments);
 }
 
+void LHelpGetOnlineHelpPageURL(char* out, const char* pageName, bool withoutUsage) {
+    out[0] = 0;
+    if (LHelpOnlineHelpPageURLFunction online = gOnlineHelpPageURLFunction)
+        online(out, pageName, withoutUsage);
+}
+
 void LHelpSetOnlineHelpPageURLFunction(LHelpOnlineHelpPageURLFunction function) {
     gOnlineHelpPageURLFunction = function;
 }

@@ -24,6 +24,8 @@ bool LOpenWebPage(const char* address);
 // maker's site; until then no online address is known.
 using LHelpOnlineHelpPageURLFunction = void (*)(char* out, const char* pageName, bool withoutUsage);
 void LHelpSetOnlineHelpPageURLFunction(LHelpOnlineHelpPageURLFunction function);
+// The online address of a help page through that function; empty until it is set.
+void LHelpGetOnlineHelpPageURL(char* out, const char* pageName, bool withoutUsage);
 
 // Into out (kLWebAddressSize bytes): "file://" and the path of pageName + ".html" in
 // helpFolder when that file exists, else the page's online address with usage figures.

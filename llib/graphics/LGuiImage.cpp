@@ -13,6 +13,7 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -25,6 +26,7 @@ constexpr unsigned kImageFileLockTimeoutMs = 3000;
 
 std::mutex gResourcesFolderLock;
 char gResourcesFolderOverride[kLFixedBufferSize];
+std::atomic<LGuiResourceImageSource> gResourceImageSource{nullptr};
 
 int SurfaceWidth(cairo_surface_t* surface) {
     return cairo_image_surface_get_width(surface);
@@ -90,6 +92,10 @@ void LGuiSetImageResourcesFolder(const char* folder) {
     utf8strlcpy(gResourcesFolderOverride, folder ? folder : "", kLFixedBufferSize);
 }
 
+void LGuiSetResourceImageSource(LGuiResourceImageSource source) {
+    gResourceImageSource.store(source);
+}
+
 // LGuiCocoaImage
 
 LGuiCocoaImage::~LGuiCocoaImage() {
@@ -122,7 +128,9 @@ bool LGuiCocoaImage::LoadFromResource(const char* name) {
     for (const char* type : kImageResourceTypes)
         if (FindResourceFile(path, name, type))
             return LoadFromFile(path);
-    return false;
+    if (LGuiResourceImageSource source = gResourceImageSource.load())
+        m_pImage = source(name);
+    return m_pImage != nullptr;
 }
 
 void LGuiCocoaImage::GetSize(int& width, int& height) const {

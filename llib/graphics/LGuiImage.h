@@ -21,6 +21,11 @@ void LGuiGetImageResourcesFolder(char* out);
 bool LGuiGetImageResourcePath(char* out, const char* name, const char* type);
 // Reads resource images from folder instead (null goes back to the default).
 void LGuiSetImageResourcesFolder(const char* folder);
+// Where a resource image comes from when the resource folder holds no file of its name
+// (the desktop's icon theme): a new reference to an ARGB32 image, or null. Null source:
+// files only, as in the service.
+using LGuiResourceImageSource = cairo_surface_t* (*)(const char* name);
+void LGuiSetResourceImageSource(LGuiResourceImageSource source);
 
 class LGuiCocoaImage {
 public:
@@ -33,7 +38,8 @@ public:
     // other by the image decoders, whatever its content. Whether an image was made.
     bool LoadFromFile(const char* path);
     // The first existing file of "tiff/<name>.tiff", "icns/<name>.icns" and
-    // "png/<name>.png" in the resource images; false, without an image, when none exists.
+    // "png/<name>.png" in the resource images, else the resource image source's image;
+    // false, without an image, when neither has one.
     bool LoadFromResource(const char* name);
     // The image's size in pixels; 0 x 0 without an image.
     void GetSize(int& width, int& height) const;

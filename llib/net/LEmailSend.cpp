@@ -113,6 +113,10 @@ void LEmailSetSendProcessAppleMail(LEmailSendProcessAppleMailHook hook) {
     gpAppleMail.store(hook);
 }
 
+bool LEmailIsMailClientRoute() {
+    return SettingIsOn("UseAppleMail", false, false);
+}
+
 void LEmailFindSendMailTool(char* out) {
     const char* path = getenv("PATH");
     std::string folders = path ? path : "";
@@ -141,7 +145,7 @@ LProcessResult Process(LProcessInterface& process, LEmailSendProcess& job) {
     process.SetStatusF(0, "送信先: %s", job.recipients);
     process.SetStatus("メッセージを準備中", 1);
     // The desktop mail client, only when chosen: it cannot send at once here.
-    if (SettingIsOn("UseAppleMail", false, false)) {
+    if (LEmailIsMailClientRoute()) {
         LEmailSendProcessAppleMailHook hook = gpAppleMail.load();
         if (!hook) {
             process.SetError("デスクトップのメールクライアントからは送信できません。電子メール設定"

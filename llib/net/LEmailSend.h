@@ -45,6 +45,9 @@ using LEmailSendProcessAppleMailHook = LProcessResult (*)(LProcessInterface& pro
                                                           const char* const* attachments,
                                                           int attachmentCount, bool sendNow);
 void LEmailSetSendProcessAppleMail(LEmailSendProcessAppleMailHook hook);
+// Whether the settings choose the mail client: a message "sent" that way was handed over to
+// the user, who sends it.
+bool LEmailIsMailClientRoute();
 
 // The sendmail tool: "sendmail" found on PATH, else /usr/sbin/sendmail (260 bytes).
 void LEmailFindSendMailTool(char* out);

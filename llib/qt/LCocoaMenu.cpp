@@ -6,7 +6,9 @@
 #include "llib/qt/LGuiIconQt.h"
 #include "llib/qt/LGuiQuestions.h"
 #include "llib/qt/LMacWindow.h"
+#include "llib/qt/LMacWindowManager.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
@@ -260,9 +262,10 @@ size_t LMenuAdd(LCocoaMenu& menu, const LMenuItem* items, size_t index, size_t c
     if (index >= count)
         return count;
     const LMenuItem& row = items[index];
-    // Adding a table again replaces the menus it adds.
+    // Adding a table again replaces the menus it adds, in the bar it adds them to (a
+    // window's own menu bar leaves the application menu alone).
     if (iChild == 0)
-        if (QMenu* existing = LMainMenu::theMainMenu.GetMenuByCaption(row.szCaption))
+        if (QMenu* existing = menu.GetMenuByCaption(row.szCaption))
             if (menu.pNSMenu) {
                 menu.pNSMenu->removeAction(existing->menuAction());
                 existing->deleteLater();
@@ -306,4 +309,43 @@ void LMenuAddItems(LCocoaMenu& menu, const LMenuItem* items, size_t& index, size
             ++index;
         }
     }
+}
+
+// LMenuContainer
+
+void LMenuContainer::SetMenu(LMacWindow& window, const LMenuItem* items, size_t count,
+                             const LKeyToCommandMap* keys, size_t keyCount) {
+    if (!window.pCocoaWindow)
+        return;
+    if (pNSMenu) {
+        for (QAction* action : pNSMenu->actions()) {
+            pNSMenu->removeAction(action);
+            if (QMenu* submenu = action->menu())
+                submenu->deleteLater();
+            action->deleteLater();
+        }
+    } else {
+        auto* bar = new QMenuBar();
+        window.pCocoaWindow->SetMenuBarWidget(bar);
+        pNSMenu = bar;
+    }
+    pOwnerWindow = &window;
+    LCocoaMenuImpl::setMenuWindow(pNSMenu, &window);
+    pKeyMap = keys;
+    nKeyMapCount = keyCount;
+    for (size_t index = 0; items && index < count;)
+        index = LMenuAdd(*this, items, index, count, keys, keyCount);
+}
+
+bool LMenuContainer::HasMenuItem(int command) const {
+    return pNSMenu && LCocoaMenuImpl::findFirstItem(pNSMenu, command);
+}
+
+bool LMenuContainer::IsMenuItemEnabled(int command) const {
+    return pNSMenu && LCocoaMenuImpl::isItemEnabled(pNSMenu, command);
+}
+
+void LMenuContainer::RemoveMenuItem(int command) {
+    if (pNSMenu)
+        LCocoaMenuImpl::removeItem(pNSMenu, command);
 }

@@ -27,6 +27,16 @@ struct LMenuItem {
     int iImageID;
 };
 
+// Rows of menu tables.
+constexpr LMenuItem LMenuRow(int command, const char* caption) {
+    return {command, caption, -1};
+}
+constexpr LMenuItem LMenuOpen(const char* caption) {
+    return {-1, caption, -1};
+}
+inline constexpr LMenuItem kLMenuSeparator = {0, nullptr, -1};
+inline constexpr LMenuItem kLMenuEnd = {-1, nullptr, -1};
+
 // The caption as shown: "(&X)" accelerators and single "&" removed, "&&" made "&", cut
 // at the first tab; out holds kLFixedBufferSize bytes.
 void LPrepareForMenuItem(char* out, const char* caption);
@@ -115,10 +125,19 @@ public:
     LMainMenuModalScope& operator=(const LMainMenuModalScope&) = delete;
 };
 
-// Windows other than the main window have no menu bar of their own.
-class LMenuContainer {
+// The menu bar of a window other than the main window: each carries its own, above its
+// tool bar, and its items send their commands to it. The window owns the native bar.
+class LMenuContainer : public LCocoaMenu {
 public:
-    void SetMenu(LMacWindow&, const LMenuItem*, size_t, const LKeyToCommandMap*, size_t) {}
+    LMenuContainer() { bOwnsMenu = false; }
+
+    // Builds the window's menu bar from the table, anew when it had one, each command's
+    // shortcut from the key map. Nothing without the window's native window.
+    void SetMenu(LMacWindow& window, const LMenuItem* items, size_t count,
+                 const LKeyToCommandMap* keys, size_t keyCount);
+    bool HasMenuItem(int command) const;
+    bool IsMenuItemEnabled(int command) const;
+    void RemoveMenuItem(int command);
 };
 
 // Adds one item: a key-map row of the command gives it its shortcut, else an image id

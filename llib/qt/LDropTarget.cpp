@@ -1,7 +1,6 @@
 #include "llib/qt/LDropTarget.h"
 
 #include "llib/qt/LMacWindow.h"
-#include "llib/qt/LQtText.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -38,6 +37,35 @@ void LSetDragFormatNames(const LDragFormatNames* names) {
 
 const LDragFormatNames& LGetDragFormatNames() {
     return *gNames.load();
+}
+
+LDragFormatRegistry::LDragFormatRegistry() {
+    m_ids[kLDragFileUrlType] = kLDropFormatFiles;
+}
+
+unsigned LDragFormatRegistry::GetDragFormatIdFromString(const char* type) const {
+    if (!type || !type[0] || strlen(type) >= kLFixedBufferSize)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    unsigned& id = m_ids[type];
+    if (!id)
+        id = m_nextId++;
+    return id;
+}
+
+const char* LDragFormatRegistry::GetStringFromDragFormatId(unsigned id) const {
+    if (!id)
+        return "";
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& [type, typeId] : m_ids)
+        if (typeId == id)
+            return type.c_str();
+    return "";
+}
+
+void LInstallDragFormatRegistry() {
+    static const LDragFormatRegistry registry;
+    LSetDragFormatNames(&registry);
 }
 
 LDropDataByteArray::LDropDataByteArray(const char* bytes, size_t length)
@@ -85,12 +113,18 @@ bool LDropTarget::ReadDraggedFilePaths() {
     filePaths.Clear();
     if (!pasteboard || !pasteboard->hasUrls())
         return false;
-    for (const QUrl& url : pasteboard->urls())
-        if (url.isLocalFile()) {
-            char path[sizeof LDropDataFilePath::path];
-            LQtCopyText(url.toLocalFile(), path, sizeof path);
-            filePaths.Add(path);
+    for (const QUrl& url : pasteboard->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        // A path cut to fit, or cut at a NUL, would name another file: the drag is refused.
+        const QByteArray path = url.toLocalFile().toUtf8();
+        if (path.isEmpty() || size_t(path.size()) >= sizeof LDropDataFilePath::path ||
+            path.contains('\0')) {
+            filePaths.Clear();
+            return false;
         }
+        filePaths.Add(path.constData());
+    }
     return filePaths.GetCount() > 0;
 }
 

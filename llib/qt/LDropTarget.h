@@ -11,7 +11,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 
 class LMacWindow;
 class QDropEvent;
@@ -36,6 +39,23 @@ public:
 // Null goes back to the default; the names stay the caller's.
 void LSetDragFormatNames(const LDragFormatNames* names);
 const LDragFormatNames& LGetDragFormatNames();
+
+// The registry of the desktop: every MIME type (at most 259 bytes, compared exactly) gets an
+// id when first named, from 1 up; the file-URL type is kLDropFormatFiles. Ids live as long
+// as the registry; it may be asked from any thread.
+class LDragFormatRegistry : public LDragFormatNames {
+public:
+    LDragFormatRegistry();
+    unsigned GetDragFormatIdFromString(const char* type) const override;
+    const char* GetStringFromDragFormatId(unsigned id) const override;
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::map<std::string, unsigned> m_ids;
+    mutable unsigned m_nextId = 1;
+};
+// Makes a registry of the process the drag-format names.
+void LInstallDragFormatRegistry();
 
 // What a drop hands over. The receiver may keep it by setting the pointer it gets to
 // null; otherwise it is deleted after EvDrop.

@@ -61,15 +61,8 @@ void LEditSliderDouble::InitDialog() {
 
     AddInputUpDown(kEditSliderUpDown, LInputFlags());
     decimalInput.Init(*this, kEditSliderUpDown);
+    SetRange(minimum, maximum);
     auto* updown = dynamic_cast<LCocoaInputUpDownImpl*>(GetControl(kEditSliderUpDown));
-    if (decimalInput.IsInitialised() && updown) {
-        decimalInput.SetMinValue(minimum);
-        decimalInput.SetMaxValue(maximum);
-        decimalInput.step = (maximum - minimum) / 32;
-        updown->setMin(minimum);
-        updown->setMax(maximum);
-        updown->setStep(decimalInput.step);
-    }
     const uint8_t places = bDecimalMode ? (decimalPlaces ? decimalPlaces : 3) : 0;
     decimalInput.decimals = places;
     if (updown)
@@ -81,6 +74,20 @@ void LEditSliderDouble::InitDialog() {
     AddHTrackBar(kEditSliderTrackBar);
     TBSetRange(kEditSliderTrackBar, 0, kTrackBarRange);
     HandleHTBChange(kEditSliderTrackBar, kEditSliderTrackBarChanged);
+}
+
+void LEditSliderDouble::SetRange(double lowest, double highest) {
+    minimum = lowest;
+    maximum = highest;
+    auto* updown = dynamic_cast<LCocoaInputUpDownImpl*>(GetControl(kEditSliderUpDown));
+    if (!decimalInput.IsInitialised() || !updown)
+        return;
+    decimalInput.SetMinValue(minimum);
+    decimalInput.SetMaxValue(maximum);
+    decimalInput.step = (maximum - minimum) / 32;
+    updown->setMin(minimum);
+    updown->setMax(maximum);
+    updown->setStep(decimalInput.step);
 }
 
 void LEditSliderDouble::Command(int id, int detail) {

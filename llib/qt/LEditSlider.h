@@ -58,6 +58,8 @@ public:
     void SetValueDouble(double value);
     // The field's value kept within the range.
     double GetValueDouble();
+    // A new range for both halves (a unit changed); the value is set afterwards.
+    void SetRange(double lowest, double highest);
 
 private:
     void UpdateFromTrackbar();

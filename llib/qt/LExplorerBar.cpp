@@ -2,6 +2,7 @@
 
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/graphics/LPaintSurface.h"
 #include "llib/qt/LCocoaHyperLink.h"
 #include "llib/qt/LControlFont.h"
 #include "llib/qt/LMacWindowManager.h"
@@ -126,6 +127,16 @@ void LExplorerBar::AddTopic(const char* caption) {
     }
     AddDisclosureTriangle(topic->triangleId);
     topics.AddTail(topic);
+}
+
+void LExplorerBar::SetTopicPictures(const int* resources, size_t count) {
+    size_t index = 0;
+    for (LExplorerBarTopic* topic = topics.GetFirst(); topic && index < count;
+         topic = topic->pNext, ++index)
+        if (resources[index] > 0)
+            topic->picture.LoadFromResource(resources[index]);
+    if (hWindow)
+        hWindow->update();
 }
 
 void LExplorerBar::AddItem(const LExplorerBarItemBase& row) {
@@ -372,6 +383,12 @@ void LExplorerBar::PaintSubBackground(LPaintContext& context) {
         }
         FillRect(context, LGuiSolidBrush(kTopicBoxColour), float(boxLeft), float(y),
                  float(boxWidth), float(boxHeight));
+        if (topic->picture.image.HasImage()) {
+            const int side = MeasureTextHeight(kExplorerBarMeasuringText, wrapWidth);
+            LPaintSurface::DrawImage(context, topic->picture,
+                                     float(boxLeft + boxWidth - side - CharsX(0.5)), float(y),
+                                     float(side), float(side), 1.0f, kLImageInterpolationDefault);
+        }
         y += boxHeight + (open ? CharsY(1) : CharsY(0.5));
     }
     SetItemColours();

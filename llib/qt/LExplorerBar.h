@@ -15,6 +15,7 @@
 #include "llib/gen/LList.h"
 #include "llib/gen/LString.h"
 #include "llib/graphics/LGuiFont.h"
+#include "llib/graphics/LGuiImage.h"
 #include "llib/qt/LMacWindow.h"
 #include "llib/qt/LMouseHandler.h"
 #include "llib/qt/LPaintBackground.h"
@@ -75,6 +76,8 @@ struct LExplorerBarTopic {
     int linkId = 0;
     bool bVisible = true;
     LGuiFont font;
+    // Painted at the right end of the title line; none until the owner sets one.
+    LGuiIcon picture;
 };
 
 class LExplorerBar : public LMacWindow, public LPaintBackground, public LMouseHandler {
@@ -97,6 +100,8 @@ public:
     void UpdateContentSize();
     // The bar follows its own size; the owner's layout needs to do nothing more.
     void EvSize() {}
+    // Pictures of the topics by resource number, one per topic in table order; 0 for none.
+    void SetTopicPictures(const int* resources, size_t count);
     // Stores every topic's collapse state and destroys the bar's window.
     void DestroyExplorerBar();
 

@@ -4,10 +4,15 @@
 #include "llib/gen/LProductInfo.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
+#include "llib/qt/LCocoaMenuImpl.h"
 #include "llib/qt/LCocoaViewBase.h"
 #include "llib/qt/LMacWindowManager.h"
 
+#include <QAction>
+#include <QMenu>
+
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -17,6 +22,28 @@ constexpr const char* kProductLanguage = "jp";
 constexpr size_t kMaxPageAddress = 8193;
 // The help row the tool bar adds: Ctrl+Shift+/.
 constexpr uint32_t kHelpKey = 0x3002F;
+
+// Ctrl+W, which the lists' key handling takes as Cancel.
+constexpr uint32_t kCloseKey = 0x10057;
+
+const LKeyToCommandMap kStandardKeys[] = {
+    {LKey(kCloseKey, false), kCmFrameClose},
+    {LKey(kHelpKey, false), kCmHelp},
+};
+
+const LMenuItem kHelpMenu[] = {
+    {-1, "ヘルプ", -1},
+    {kCmHelp, "Tallion 請求書作成ソフト ヘルプ", -1},
+    {0, nullptr, -1},
+    {kCmFrameHomePage, "Tallion ホームページ", -1},
+    {kCmFrameSupportPage, "テクニカルサポートのページ", -1},
+    {kCmFrameSuggestionsPage, "改善の提案またはフィードバックを送信", -1},
+    {kCmFrameBugReportPage, "バグレポートを送信", -1},
+    {kCmFrameForumPage, "ユーザーフォーラム", -1},
+    {0, nullptr, -1},
+    {kCmFrameAbout, "Tallion 情報", -1},
+    {-1, nullptr, -1},
+};
 
 LFrameWindowHooks gHooks;
 
@@ -155,6 +182,28 @@ void LFrameWindow::SetToolBar(LWindow& window, const ToolBarItem* items, size_t 
         pCocoaWindow->setGeometry(frame);
     m_keyMap.assign(keys, keys + (keys ? keyCount : 0));
     m_keyMap.push_back({LKey(kHelpKey, false), kCmHelp});
+}
+
+void LFrameWindow::SetMenu(const LMenuItem* items, size_t count, const LKeyToCommandMap* keys,
+                           size_t keyCount) {
+    const QRect frame = pCocoaWindow ? pCocoaWindow->geometry() : QRect();
+    windowMenu.SetMenu(*this, items, count, keys, keyCount);
+    AddStandardMenuItems();
+    if (pCocoaWindow)
+        pCocoaWindow->setGeometry(frame);
+}
+
+void LFrameWindow::AddStandardMenuItems() {
+    if (!windowMenu.pNSMenu)
+        return;
+    const QList<QAction*> menus = windowMenu.pNSMenu->actions();
+    if (QMenu* first = menus.isEmpty() ? nullptr : menus.first()->menu()) {
+        if (!first->actions().isEmpty())
+            LCocoaMenuImpl::addSeparator(first);
+        LCocoaMenuImpl::addItem(first, kCmFrameClose, "ウインドウを閉じる", LKey(kCloseKey, false));
+    }
+    LMenuAdd(windowMenu, kHelpMenu, 0, std::size(kHelpMenu), kStandardKeys,
+             std::size(kStandardKeys));
 }
 
 void LFrameWindow::LayoutControls(int width, int height) {

@@ -11,7 +11,9 @@
 // catalogue, the related-programs dialog, machine data for a bug report) and the about
 // box go through hooks that do nothing until they are set.
 
+#include "llib/gen/LProductInfo.h"
 #include "llib/gen/LString.h"
+#include "llib/qt/LCocoaMenu.h"
 #include "llib/qt/LDialog.h"
 #include "llib/qt/LInfoBar.h"
 #include "llib/qt/LKeyHandler.h"
@@ -48,7 +50,6 @@ inline constexpr int kCmFrameBugReportPage = 9008;
 inline constexpr int kCmFrameIndexPage = 9009;
 inline constexpr int kCmFrameForumPage = 9014;
 inline constexpr int kCmFrameAbout = 9090;
-inline constexpr const char* kLMakerPagesSection = "MakerPages";
 
 // What command 9007 or 9008 opens, into out: the page address from the settings with
 // the query values added; empty when the address is not set. At most 8,193 bytes.
@@ -78,7 +79,14 @@ public:
     // The controls' area: below the tool-bar band, above the status and info bars.
     void LayoutBase(int& x, int& y, int& width, int& height) { _LayoutBase(x, y, width, height); }
     virtual void _LayoutBase(int& x, int& y, int& width, int& height);
-    void AddStandardMenuItems() {}
+    // The window's own menu bar: the table with each command's shortcut from the key map,
+    // then the frame's standard items; the window keeps its frame.
+    void SetMenu(const LMenuItem* items, size_t count, const LKeyToCommandMap* keys,
+                 size_t keyCount);
+    // After the table: closing the window at the end of its first menu, and a help menu
+    // with the maker's pages and the about box.
+    void AddStandardMenuItems();
+    void EnableMenuItem(int command, bool enable) { windowMenu.EnableMenuItem(command, enable); }
     // Saves the size and position under the window's name, then closes.
     void Close(int code) override;
     using LDialog::Close;
@@ -92,6 +100,7 @@ public:
 
     LInfoBar<LFrameWindow> infoBar;
     LMacWindow::LToolTip toolTip;
+    LMenuContainer windowMenu;
 
 private:
     void OpenMakerPage(int command);

@@ -1,6 +1,7 @@
 #include "llib/qt/LGuiIconQt.h"
 
 #include "llib/graphics/LGuiImage.h"
+#include "llib/qt/LResourceIcons.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -8,6 +9,10 @@
 #include <cairo.h>
 
 QIcon LGuiIconFromResource(int resource) {
+    // The theme's icon keeps its drawing at every size a tool bar or menu asks for.
+    QIcon themed = LResourceThemeIcon(resource);
+    if (!themed.isNull())
+        return themed;
     LGuiIcon icon;
     if (resource < 1 || !icon.LoadFromResource(resource))
         return QIcon();

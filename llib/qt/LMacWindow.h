@@ -483,6 +483,9 @@ public:
     // With extended mode on: entries keep image positions.
     void AddComboBoxExtend(int id);
     void CBSetExtendedUI(int id, bool on);
+    // Typing is no longer completed from the entries, so a text such as "$" that begins
+    // other entries stays as typed.
+    void CBNoAutoComplete(int id);
     void CBFill(int id, const char* const* texts);
     int CBAddString(int id, const char* text);
     int CBAddString(int id, const char* text, int image, int selectedImage, uint64_t data);

@@ -189,6 +189,11 @@ void LMacWindow::CBSetExtendedUI(int id, bool on) {
         box->setIsExtended(on);
 }
 
+void LMacWindow::CBNoAutoComplete(int id) {
+    if (LCocoaComboBoxImpl* box = ComboOf(*this, id))
+        box->setCompleter(nullptr);
+}
+
 void LMacWindow::CBFill(int id, const char* const* texts) {
     size_t count = 0;
     while (texts && texts[count])

@@ -61,6 +61,9 @@ public:
     virtual bool LoadSession(LWebletForm& form, const char* id) = 0;
     // After the request: writes the session back when it changed and frees it.
     virtual void FlushSession(LWebletForm& form) = 0;
+    // Whether a script that changes stored data may run for this request (the
+    // session's token and the origin).
+    virtual bool IsChangeAllowed(const LWebletForm&) { return true; }
 };
 
 // Installs the session store for every connection (null removes it); the store must

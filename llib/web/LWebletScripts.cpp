@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <shared_mutex>
+#include <string>
 #include <string_view>
 #include <strings.h>
 
@@ -478,4 +479,49 @@ bool LWebletServeBuffer(LWebletForm& form, const void* data, size_t length, cons
 
 size_t wfprintfArgs(LWebletForm& form, const char* format, const LPrintfArg* args, size_t count) {
     return form.PrintArgs(format, args, count);
+}
+
+namespace {
+
+struct WebRoots {
+    std::shared_mutex mutex;
+    std::string data;
+    std::string shipped;
+};
+
+WebRoots& Roots() {
+    static WebRoots* roots = new WebRoots;
+    return *roots;
+}
+
+} // namespace
+
+bool LWebletIsScriptPath(const char* path) {
+    ScriptTable& table = Scripts();
+    std::shared_lock lock(table.mutex);
+    return table.scripts.count(std::string_view(path ? path : "")) > 0;
+}
+
+void LWebletSetWebRoots(const char* dataWeb, const char* shippedWeb) {
+    WebRoots& roots = Roots();
+    std::unique_lock lock(roots.mutex);
+    roots.data = dataWeb ? dataWeb : "";
+    roots.shipped = shippedWeb ? shippedWeb : "";
+}
+
+bool LWebletIsWebRootFile(const char* relativePath) {
+    if (!LWebletIsServablePath(relativePath))
+        return false;
+    WebRoots& roots = Roots();
+    std::shared_lock lock(roots.mutex);
+    for (const std::string* root : {&roots.data, &roots.shipped}) {
+        if (root->empty())
+            continue;
+        const int descriptor = LWebletOpenBeneath(root->c_str(), relativePath);
+        if (descriptor >= 0) {
+            close(descriptor);
+            return true;
+        }
+    }
+    return false;
 }

@@ -41,6 +41,13 @@ bool LWebletInstallScript(const char* path, LWebletScriptHandler handler, bool n
 const LWebletScriptTreeItemTemplated* LWebletFindScript(const LWebletForm& form, bool isPost,
                                                         bool& readBody);
 size_t LWebletGetScriptCount();
+// Whether a script is registered at path.
+bool LWebletIsScriptPath(const char* path);
+
+// The web roots of the running server, for the redirect check (the server sets them).
+void LWebletSetWebRoots(const char* dataWeb, const char* shippedWeb);
+// Whether a decoded relative path names a file beneath a web root.
+bool LWebletIsWebRootFile(const char* relativePath);
 
 // MIME type of a path by its extension (ignoring case), with the cache age and whether
 // the browser shows it (else it is a download).

@@ -476,8 +476,9 @@ template <class Listener>
 void LWebletServerListener<Listener>::Listening() {
     m_bBindConflict = false;
     m_bListening = true;
-    m_listeningSignal.Set();
+    // The derived server hears of it before anyone waiting is woken.
     m_server.Listening();
+    m_listeningSignal.Set();
 }
 
 template class LWebletServerListener<LTCPListener>;
@@ -968,8 +969,22 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
                 m_form.parameters.LoadHTTPStringUTF8(m_form.strBody.c_str());
             }
         }
+        // A change needs the session's token from this server's own pages.
+        if (script->bChangesState && steps && !steps->IsChangeAllowed(m_form)) {
+            LogRequest(true, "Weblet: Change refused without token: %s %s", m_szAddress,
+                       m_form.szScriptPath);
+            AnswerAndClose("403 Forbidden");
+            LingeringClose();
+            steps->FlushSession(m_form);
+            LDebugThreadSetName("WEBC");
+            return false;
+        }
         m_form.bKeepAlive = false;
         script->handler(m_form);
+        // The session is written before the answer's last bytes leave: a browser that
+        // goes on at once finds it.
+        if (steps && m_form.pSession)
+            steps->FlushSession(m_form);
         m_form.Flush();
         LDebugThreadSetName("WEBC");
         keepOpen = m_form.bKeepAlive && requestNumber < m_limits.keepAliveMaxRequests;
@@ -1045,6 +1060,7 @@ bool LWebletServer::StartServer(const LWebletServerSettings& settings) {
         LOGERRORF("Web サーバーの待ち受けアドレスが正しくありません: %s", listenAddress);
         return false;
     }
+    LWebletSetWebRoots(settings.szWebFolder, settings.szResourcesWebFolder);
     // Every connection holds a socket and its thread's signal pipes.
     rlimit files = {};
     if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {

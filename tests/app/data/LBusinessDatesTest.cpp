@@ -1,5 +1,6 @@
 #include "app/data/LBusinessDates.h"
 
+#include "app/data/LDTPeriod.h"
 #include "app/data/LOptions.h"
 #include "llib/gen/LClock.h"
 #include "tests/app/data/LDataTestSupport.h"
@@ -128,6 +129,28 @@ TEST_F(LBusinessDatesTest, MonthRangesAcrossYearsAndLeapYears) {
     EXPECT_EQ(Range(kLListFilterPeriodThisMonth), "2100-02-01 00:00:00 / 2100-02-28 23:59:59");
     LClockSetFixedTime(LocalTime(2100, 3, 10, 12, 0, 0));
     EXPECT_EQ(Range(kLListFilterPeriodLastMonth), "2100-02-01 00:00:00 / 2100-02-28 23:59:59");
+}
+
+// The report presets on 31 December and in January; a period of one day; the last day of
+// a period includes its documents, an undated document lies in none.
+TEST_F(LBusinessDatesTest, ReportPresetsAndPeriods) {
+    auto text = [](const LDTPeriod& period) {
+        return DateTimeText(period.start.t) + " / " + DateTimeText(period.end.t);
+    };
+    LClockSetFixedTime(LocalTime(2024, 12, 31, 23, 0, 0));
+    EXPECT_EQ(text(LDTPeriod::GetToday()), "2024-12-31 00:00:00 / 2024-12-31 23:59:59");
+    EXPECT_EQ(text(LDTPeriod::GetThisMonth()), "2024-12-01 00:00:00 / 2024-12-31 23:59:59");
+    EXPECT_EQ(text(LDTPeriod::GetThisYear()), "2024-01-01 00:00:00 / 2024-12-31 23:59:59");
+    LClockSetFixedTime(LocalTime(2025, 1, 1, 0, 0, 0));
+    EXPECT_EQ(text(LDTPeriod::GetLastMonth()), "2024-12-01 00:00:00 / 2024-12-31 23:59:59");
+    EXPECT_EQ(text(LDTPeriod::GetLastYear()), "2024-01-01 00:00:00 / 2024-12-31 23:59:59");
+
+    LDTPeriod day = LDTPeriod::FromDates("2024-05-31", "2024-05-31");
+    EXPECT_EQ(text(day), "2024-05-31 00:00:00 / 2024-05-31 23:59:59");
+    EXPECT_TRUE(day.ContainsDate("2024-05-31"));
+    EXPECT_FALSE(day.ContainsDate("2024-06-01"));
+    EXPECT_FALSE(day.ContainsDate("2024-05-30"));
+    EXPECT_FALSE(day.ContainsDate(""));
 }
 
 } // namespace

@@ -224,10 +224,12 @@ TEST_F(LInvoiceListRowsTest, UnreadableRecordsShowTheirTextAndAddNothing) {
     all.searchWord = "/1%";
     EXPECT_EQ(Keys(all), std::vector<std::string>{"請求/1%"});
     // Letters whose lower case is longer, and a word longer than any customer.
-    MakeRecord("InvoicesDrafts", "DFT1", {{"Customer", "ⱥⱥⱥⱥⱥⱥⱥⱥⱥⱥ商会"}, {"IsDraft", "1"}});
+    MakeRecord("InvoicesDrafts", "DFT1",
+               {{"Customer", "ⱥⱥⱥⱥⱥⱥⱥⱥⱥⱥ商会"}, {"Date", "2026-01-05"}, {"IsDraft", "1"}});
     const std::string longWord(300, 'w');
     MakeRecord("InvoicesDrafts", "DFT2",
                {{"Customer", std::string(250, 'w')},
+                {"Date", "2026-01-05"},
                 {"ItemCount", "1"},
                 {"Item1Description", "<" + longWord + ">"}});
     all.searchWord = "ȺȺȺȺȺȺȺȺȺȺ";

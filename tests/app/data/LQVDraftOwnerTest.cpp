@@ -39,8 +39,10 @@ protected:
             if (!create(Profile(), draft))
                 _exit(1);
             draft.SetString("Customer", "");
-            if (saved)
+            if (saved) {
+                draft.SetString("Customer", "山田商店");
                 draft.SetString("Date", "2026-03-13");
+            }
             return draft.Flush();
         }));
     }
@@ -77,7 +79,8 @@ auto createInvoiceDraft = [](LProfile& profile, LQVItemCollectionRecord& draft) 
 
 // Drafts reserved by editors that died before saving them are never listed and go when
 // the business is opened; the draft of a living editor, a saved draft and the owner file
-// of the living editor stay.
+// of the living editor stay. Only the saved draft is listed: the living editor's has no
+// date and no customer yet.
 TEST_F(LQVDraftOwnerTest, DraftsOfDeadEditorsAreNeitherListedNorKept) {
     const LFileStoreListBase& invoices = Profile().GetInvoicesDrafts();
     const LFileStoreListBase& orders = Profile().GetOrdersDrafts();
@@ -103,7 +106,8 @@ TEST_F(LQVDraftOwnerTest, DraftsOfDeadEditorsAreNeitherListedNorKept) {
     MakeRecord("InvoicesDrafts", "DFT90", {{"Customer", "山田商店"}});
 
     const Keys kept = {livingKey, *deadSaved.begin()};
-    EXPECT_EQ(ListedInvoiceDrafts(), kept);
+    const Keys listed = {*deadSaved.begin()};
+    EXPECT_EQ(ListedInvoiceDrafts(), listed);
     EXPECT_TRUE(ListedOrderDrafts().empty());
 
     EXPECT_EQ(LQVRemoveAbandonedDrafts(Profile()), 3);
@@ -112,11 +116,13 @@ TEST_F(LQVDraftOwnerTest, DraftsOfDeadEditorsAreNeitherListedNorKept) {
     EXPECT_TRUE(HasOwnerFile(invoices, livingKey));
     for (const std::string& key : {*deadUnsaved.begin(), *deadSaved.begin()})
         EXPECT_FALSE(HasOwnerFile(invoices, key)) << key;
-    EXPECT_EQ(ListedInvoiceDrafts(), kept);
+    EXPECT_EQ(ListedInvoiceDrafts(), listed);
 
-    // Saved, the living editor's draft no longer needs its owner.
+    // Saved, the living editor's draft no longer needs its owner, and is listed.
     living.SetString("Date", "2026-03-13");
+    living.SetString("Customer", "田中工業");
     ASSERT_TRUE(living.Flush());
+    EXPECT_EQ(ListedInvoiceDrafts(), kept);
     LInvoice next;
     ASSERT_TRUE(LInvoiceCreateDraft(Profile(), next));
     EXPECT_FALSE(HasOwnerFile(invoices, livingKey));

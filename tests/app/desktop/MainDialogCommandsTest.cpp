@@ -3,7 +3,9 @@
 #include "MainDialogTestSupport.h"
 
 #include "app/desktop/LStartupTables.h"
+#include "app/desktop/MainDialogRules.h"
 #include "app/desktop/MainDialogTables.h"
+#include "tests/llib/platform/PlatformStandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +55,8 @@ TEST_F(MainDialogCommandsTest, EveryIdOfMenuToolBarExplorerAndDiagramReachesAHan
         EXPECT_FALSE(Effect(id).empty()) << id;
         EXPECT_TRUE(window->IsWindowValid()) << id;
     }
-    // The companion programs and the CSV imports are not built yet.
-    for (int id : {1101, 1103, 1104, 1501, 1503, 1505})
+    // The CSV imports are not built yet.
+    for (int id : {1501, 1503, 1505})
         EXPECT_EQ(Effect(id), kNotYet) << id;
     EXPECT_EQ(Effect(1310), std::vector<std::string>{"window|営業担当者"});
     EXPECT_EQ(Effect(1309), std::vector<std::string>{"window|貸方票"});
@@ -64,6 +66,26 @@ TEST_F(MainDialogCommandsTest, EveryIdOfMenuToolBarExplorerAndDiagramReachesAHan
     EXPECT_EQ(Effect(1304), std::vector<std::string>{"window|取引先"});
     EXPECT_EQ(Effect(1307), std::vector<std::string>{"window|定期請求"});
     EXPECT_EQ(Effect(1308), std::vector<std::string>{"window|定期注文"});
+    for (int id : {1015, 1410})
+        EXPECT_EQ(Effect(id), std::vector<std::string>{"window|Tallionの環境設定"}) << id;
+}
+
+TEST_F(MainDialogCommandsTest, CompanionProgramsStartWhenTheUserSetThemUp) {
+    // None set up: the launch job says which is missing.
+    for (int id : {1101, 1103, 1104})
+        EXPECT_EQ(Effect(id),
+                  std::vector<std::string>{std::string(MainCompanionProgramName(id)) +
+                                           "を実行します|" + MainCompanionProgramName(id) +
+                                           "がインストールされていません。"})
+            << id;
+    // Set up: started once, without arguments.
+    const std::string program = Home().Path("bin/accounting");
+    const std::string record = Home().Path("started");
+    platform_test::WriteStandIn(program, record);
+    ASSERT_TRUE(LUserSettingSetString("Companions", "TallionAccounting", program.c_str()));
+    EXPECT_TRUE(Effect(1101).empty());
+    EXPECT_EQ(platform_test::ReadRecordedArguments(record), std::vector<std::string>{});
+    EXPECT_FALSE(Effect(1104).empty());
 }
 
 TEST_F(MainDialogCommandsTest, AliasesDoWhatTheirOriginalsDo) {

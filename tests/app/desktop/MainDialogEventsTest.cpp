@@ -3,6 +3,8 @@
 
 #include "llib/gen/LFile.h"
 
+#include "tests/llib/platform/PlatformStandIns.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -114,6 +116,13 @@ TEST_F(MainDialogEventsTest, SeventhRunOfferAppearsInTheInfoBar) {
     EXPECT_EQ(window->infoBar.GetButton(0).command, 1101);
     // Offered once per multiple of seven.
     window->infoBar.Hide();
+    window->EvTimer(kMainTimerSeventhRunOffer);
+    EXPECT_FALSE(window->infoBar.IsVisible());
+    // Not offered once the user set the accounting program up.
+    const std::string program = Home().Path("bin/accounting");
+    platform_test::WriteStandIn(program, Home().Path("started"));
+    ASSERT_TRUE(LUserSettingSetString("Companions", "TallionAccounting", program.c_str()));
+    LUserSettingSetString("Settings", "Runs", "21");
     window->EvTimer(kMainTimerSeventhRunOffer);
     EXPECT_FALSE(window->infoBar.IsVisible());
 }

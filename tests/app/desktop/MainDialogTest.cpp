@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <ftw.h>
 #include <functional>
@@ -204,6 +205,9 @@ TEST_F(MainDialogTest, StatusBarNamesTheCompanyAndItsCurrency) {
     Start();
     EXPECT_STREQ(window->GetPart(1).text, "会社概要：山田商店 (円) ");
     EXPECT_NE(std::string(window->GetPart(0).text).find("v 10.24"), std::string::npos);
+    // The business part shows its drop-down picture, and a click on it chooses a business.
+    EXPECT_TRUE(window->GetPart(1).icon.image.HasImage());
+    EXPECT_EQ(window->GetPart(1).command, 1007);
 
     // A business of another currency under a parent company shows the parent's name.
     const std::string child = SharedFolder() + "/MultiBus/3";
@@ -333,6 +337,34 @@ TEST_F(MainDialogTest, QuitAsksOnlyWhileTheServiceRuns) {
         }
     }
     EXPECT_EQ(window->terminations, 1);
+}
+
+TEST_F(MainDialogTest, AProgramThatTheSessionEndsStartsAtTheNextLogIn) {
+    const std::string entry = Home().Path(".config/autostart/jp.tev.tallion.desktop");
+    auto setting = [](const char* key) {
+        char value[kLFixedBufferSize];
+        LUserSettingGetString("Settings", key, "", value);
+        return std::string(value);
+    };
+    // Closed by the user: nothing registered.
+    Start();
+    Close();
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    // Closed by the session's end: registered, and taken back at the next start.
+    Start();
+    window->SetShutdownFlag(true);
+    Close();
+    EXPECT_TRUE(std::filesystem::exists(entry));
+    EXPECT_EQ(setting("MacLaunchAtLogin"), "1");
+    Start();
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_EQ(setting("MacLaunchAtLogin"), "0");
+    EXPECT_EQ(setting("DisableLaunchAtLogin"), "1");
+    // A user who said thanks is never registered.
+    LUserSettingSetString("Settings", "Thanks", "1");
+    window->SetShutdownFlag(true);
+    Close();
+    EXPECT_FALSE(std::filesystem::exists(entry));
 }
 
 } // namespace

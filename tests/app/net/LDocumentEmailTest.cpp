@@ -8,6 +8,7 @@
 #include "app/net/LInvoiceSendLog.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LFileStore.h"
+#include "llib/gen/LUserSettings.h"
 #include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
 
@@ -183,13 +184,19 @@ TEST_F(DocumentEmailTest, SendLogLinesAtAFixedClock) {
     LInvoiceEmailLog(Profile(), "INV1", false, "");
     LInvoiceFaxLog(Profile(), invoice, true, "03-1111");
     LInvoiceFaxLog(Profile(), invoice, false, "03-1111");
+    // Through the mail client a message is handed over, not sent.
+    LUserSettingSetString("Email", "UseAppleMail", "1");
+    LInvoiceEmailLog(Profile(), invoice, true, "a@example.com");
+    LUserSettingDeleteItem("Email", "UseAppleMail");
     EXPECT_EQ(
         InvLog("INV1"),
         "2024-07-01 09:30:15 請求書INV1が電子メール送信されました（送信先：a@example.com）\r\n"
         "2024-07-01 09:30:15 請求書INV1の電子メール送信に失敗しました（送信先：a@example.com）\r\n"
         "2024-07-01 09:30:15請求書 INV1の電子メール送信に失敗しました。\r\n"
         "2024-07-01 09:30:15 請求書INV1がファックス送信されました（送信先：03-1111）\r\n"
-        "2024-07-01 09:30:15 請求書INV1のファックス送信に失敗しました（送信先：03-1111）\r\n");
+        "2024-07-01 09:30:15 請求書INV1のファックス送信に失敗しました（送信先：03-1111）\r\n"
+        "2024-07-01 09:30:15 請求書INV1をメールクライアントに渡しました（送信先：a@example.com）"
+        "\r\n");
     // The caller's record has the log as stored, not marked changed.
     LStringLongTemplate<char> held;
     invoice.GetString("InvLog", "", held);

@@ -3,11 +3,14 @@
 #include "app/web/ServiceMain.h"
 #include "tests/app/web/ServicePipeClient.h"
 
+#include <arpa/inet.h>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -33,6 +36,18 @@ std::vector<std::string> ServiceEnvironment() {
     }
     result.push_back("QT_QPA_PLATFORM=xcb");
     return result;
+}
+
+int FreeLoopbackPort() {
+    const int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length);
+    close(descriptor);
+    return ntohs(address.sin_port);
 }
 
 bool WaitUntil(const std::function<bool()>& condition, ServiceClock::duration timeout) {
@@ -119,7 +134,7 @@ bool ServiceProcess::Spawn(const std::string& folder, const std::vector<std::str
     m_output = stem + ".out";
     m_errors = stem + ".err";
     std::vector<std::string> argv = prefix;
-    argv.push_back(TALLION_PROGRAM);
+    argv.push_back(m_program.empty() ? TALLION_PROGRAM : m_program);
     argv.push_back("-service");
     argv.insert(argv.end(), extra.begin(), extra.end());
     m_pid = SpawnWithOutput(argv, m_output, m_errors, environment);

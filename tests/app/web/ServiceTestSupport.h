@@ -24,6 +24,8 @@ public:
     // Starts "-service" (and the extra arguments) with its output in files under folder;
     // prefix runs before the program (another user's setpriv), environment replaces the
     // service environment when not empty.
+    // The program to start ("-service" of the program itself by default).
+    void SetProgram(std::string program) { m_program = std::move(program); }
     bool Spawn(const std::string& folder, const std::vector<std::string>& extra = {},
                const std::vector<std::string>& prefix = {},
                const std::vector<std::string>& environment = {});
@@ -42,12 +44,15 @@ public:
 
 private:
     pid_t m_pid = -1;
+    std::string m_program;
     std::string m_output;
     std::string m_errors;
     ServiceClock::time_point m_markerTime{};
 };
 
 bool WaitUntil(const std::function<bool()>& condition, ServiceClock::duration timeout);
+// A loopback port that nothing listens on now.
+int FreeLoopbackPort();
 std::string ReadWholeFile(const std::string& path);
 // Runs the raw pipe tool; its standard output, and its exit status in status.
 std::string RunPipeTool(const std::vector<std::string>& arguments, int& status);

@@ -26,18 +26,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace tallion_test;
 
-uint16_t FreePort() {
-    int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length);
-    close(descriptor);
-    return ntohs(address.sin_port);
-}
-
 // One GET over a fresh connection; the whole answer, or "" when nobody listens.
 std::string Get(uint16_t port, const std::string& path) {
     int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -94,7 +82,7 @@ protected:
 };
 
 TEST_F(ServiceWebTest, ServesTheWebFolderOnLoopbackAndRestartsOnCommand) {
-    const uint16_t port = FreePort();
+    const uint16_t port = static_cast<uint16_t>(FreeLoopbackPort());
     ASSERT_TRUE(LUserSettingSetString("Service", "Delay", "0"));
     ASSERT_TRUE(LUserSettingSetString("WebServer", "Enabled", "1"));
     ASSERT_TRUE(LUserSettingSetString("WebServer", "Port", std::to_string(port).c_str()));

@@ -58,10 +58,17 @@ TEST(LEscape, JsonAndJavaScript) {
                    "請"),
               "\\u001F請");
 
-    EXPECT_EQ(Js("it's \"q\" \\"), "it\\'s \\\"q\\\" \\\\");
+    // JSON data is also written into script blocks.
+    EXPECT_EQ(Json("</script>&x\xE2\x80\xA8\xE2\x80\xA9"),
+              "\\u003C/script\\u003E\\u0026x\\u2028\\u2029");
+
+    // Quotes as \xHH: "\'" would end a quoted event attribute whose value the browser
+    // decodes first ("&#39;"), so "&" goes too.
+    EXPECT_EQ(Js("it's \"q\" \\"), "it\\x27s \\x22q\\x22 \\\\");
+    EXPECT_EQ(Js("&#39;"), "\\x26#39;");
     // Nothing can leave a string literal or a script block.
     EXPECT_EQ(Js("a\nb\rc"), "a\\nb\\rc");
-    EXPECT_EQ(Js("</script><!--"), "\\x3C/script>\\x3C!--");
+    EXPECT_EQ(Js("</script><!--"), "\\x3C/script\\x3E\\x3C!--");
     EXPECT_EQ(Js("x\xE2\x80\xA8y\xE2\x80\xA9z\xE2\x80\x94"), "x\\u2028y\\u2029z\xE2\x80\x94");
 }
 

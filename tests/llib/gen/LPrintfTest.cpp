@@ -40,7 +40,7 @@ TEST(LPrintf, Conversions) {
         {Format("%U", "a b&c"), "a%20b%26c"},
         {Format("%H", "one\ntwo"), "one<br>two"},
         {Format("%J", "q\"\t"), "q\\\"\\t"},
-        {Format("%V", "it's"), "it\\'s"},
+        {Format("%V", "it's"), "it\\x27s"},
         {Format("%.2*U", 5), "%.2*U"},
         {Format("%-10s", 1), "%-10s"},
         {Format("%n", 1), "%n"},

@@ -1,4 +1,5 @@
 #include "llib/gen/LFile.h"
+#include "llib/gen/LUserSettings.h"
 
 #include "tests/common/LTestEnvironment.h"
 #include "tests/llib/gen/LFileTestSupport.h"
@@ -77,13 +78,37 @@ TEST_F(LProgramFoldersTest, ProgramResourcesAndInstalledApplications) {
     EXPECT_EQ(help, Get(LFile::GetResourcesFolder) + "/help");
     EXPECT_EQ(help.substr(help.size() - 15), "/resources/help");
 
+    // An application is the companion its setting names, when that may be run.
     char out[kLFixedBufferSize];
-    EXPECT_FALSE(LFile::GetInstalledApplicationExePath(out, "Tallion Books.app"));
-    std::string entry = Home().Path(".local/share/applications/Tallion Books.desktop");
-    tallion_test::WriteFileBytes(entry, "[Desktop Entry]\n");
-    EXPECT_TRUE(LFile::GetInstalledApplicationExePath(out, "Tallion Books.app"));
-    EXPECT_EQ(std::string(out), entry);
+    EXPECT_FALSE(LFile::GetInstalledApplicationExePath(out, "TallionBooks.app"));
+    const std::string companion = Home().Path("bin/tallion-books");
+    mkdir(Home().Path("bin").c_str(), 0700);
+    tallion_test::WriteFileBytes(companion, "#!/bin/sh\n");
+    struct Case {
+        const char* setting;
+        mode_t mode;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"bin/tallion-books", 0700, false}, // not absolute
+        {"", 0600, false},                  // not runnable
+        {"", 0700, true},
+        {"bin", 0700, false}, // a folder
+    };
+    for (const Case& c : cases) {
+        const std::string setting =
+            c.setting[0] == '/' || !c.setting[0]
+                ? companion
+                : (std::string(c.setting) == "bin" ? Home().Path("bin") : c.setting);
+        ASSERT_TRUE(LUserSettingSetString(kLCompanionsSection, "TallionBooks", setting.c_str()));
+        chmod(companion.c_str(), c.mode);
+        EXPECT_EQ(LFile::GetInstalledApplicationExePath(out, "TallionBooks.app"), c.installed)
+            << setting;
+        EXPECT_EQ(LFile::GetInstalledApplicationExePath(out, "TallionBooks"), c.installed);
+        EXPECT_EQ(std::string(out), c.installed ? companion : "");
+    }
 
+    mkdir(Home().Path(".local/share/applications").c_str(), 0700);
     setenv("XDG_DATA_DIRS", (Home().Path("none") + ":" + Home().Path(".local/share")).c_str(), 1);
     EXPECT_EQ(Get(LFile::GetApplicationsFolder), Home().Path(".local/share/applications"));
     setenv("XDG_DATA_DIRS", Home().Path("none").c_str(), 1);

@@ -147,26 +147,17 @@ TEST(LUser, RightsComeFromTheProcessNotTheEnvironment) {
     }
 }
 
-TEST(LUser, LoginNameFromTheEnvironmentThenTheUserDatabase) {
+TEST(LUser, LoginNameFromTheUserDatabaseWhateverTheEnvironmentSays) {
     passwd* own = getpwuid(getuid());
     ASSERT_TRUE(own);
-    std::string ownName = own->pw_name;
-    std::string longName(300, 'n');
-    struct Case {
-        const char* logname;
-        const char* user;
-        std::string expected;
-    } cases[] = {
-        {"alice", "bob", "alice"}, {"", "bob", "bob"},
-        {nullptr, "bob", "bob"},   {nullptr, nullptr, ownName},
-        {"", "", ownName},         {longName.c_str(), nullptr, std::string(259, 'n')},
-    };
-    for (const Case& c : cases) {
-        tallion_test::ScopedVariable logname("LOGNAME", c.logname);
-        tallion_test::ScopedVariable user("USER", c.user);
+    const std::string ownName = own->pw_name;
+    const char* values[] = {"alice", "", nullptr};
+    for (const char* value : values) {
+        tallion_test::ScopedVariable logname("LOGNAME", value);
+        tallion_test::ScopedVariable user("USER", value ? "bob" : nullptr);
         char out[kLFixedBufferSize] = "stale";
         LGetLoginName(out);
-        EXPECT_EQ(std::string(out), c.expected);
+        EXPECT_EQ(std::string(out), ownName) << (value ? value : "(unset)");
     }
 }
 

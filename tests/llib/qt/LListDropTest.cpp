@@ -133,4 +133,54 @@ TEST_F(ListDropTest, FilesFromOutsideReachTheTargetOfListsAndTrees) {
     }
 }
 
+TEST(DragFormatRegistry, NewTypesGetIdsFromOneAndTheFileTypeIsHfs) {
+    LDragFormatRegistry registry;
+    EXPECT_STREQ(registry.GetStringFromDragFormatId(0), "");
+    EXPECT_EQ(registry.GetDragFormatIdFromString("text/uri-list"), kLDropFormatFiles);
+    EXPECT_STREQ(registry.GetStringFromDragFormatId(kLDropFormatFiles), "text/uri-list");
+    EXPECT_EQ(registry.GetDragFormatIdFromString("application/x-tallion-item"), 1u);
+    EXPECT_EQ(registry.GetDragFormatIdFromString("text/plain"), 2u);
+    EXPECT_EQ(registry.GetDragFormatIdFromString("application/x-tallion-item"), 1u);
+    // Compared exactly.
+    EXPECT_EQ(registry.GetDragFormatIdFromString("Text/Plain"), 3u);
+    EXPECT_STREQ(registry.GetStringFromDragFormatId(2), "text/plain");
+    EXPECT_STREQ(registry.GetStringFromDragFormatId(9), "");
+    EXPECT_EQ(registry.GetDragFormatIdFromString(std::string(260, 'x').c_str()), 0u);
+    EXPECT_EQ(registry.GetDragFormatIdFromString(""), 0u);
+}
+
+TEST_F(ListDropTest, DroppedFilesArriveAsWholePathsOrNotAtAll) {
+    static const LVColDynamicGlobal columns[] = {{"ファイル", 20, 0, 0}, {nullptr, -1, 0, 0}};
+    auto* list = LCocoaListViewImpl::Create(window, 70, LListFlags{}, QRect(10, 10, 280, 300));
+    LCocoaListViewManager::Create(list, columns, nullptr, &window);
+    QWidget* viewport = list->viewport();
+    FileDropTarget target(&window, kLDropFormatFiles);
+    list->setDropTarget(&target);
+    const QPoint at(12, 30);
+    const QUrl first = QUrl::fromLocalFile(QString::fromStdString((folder / "b.csv").string()));
+    const QUrl second = QUrl::fromLocalFile(QString::fromStdString((folder / "A.csv").string()));
+
+    // Two files, and a web address that is no file, arrive as the two paths.
+    QMimeData two;
+    two.setUrls({first, QUrl("http://example.com/a.csv"), second});
+    ASSERT_TRUE(Drag(viewport, two, at, true));
+    EXPECT_EQ(target.names, (std::vector<std::string>{"A.csv", "b.csv"}));
+
+    // A path too long for the drop, or one with a NUL, refuses the drag.
+    const std::string longName = std::string(300, 'x') + ".csv";
+    const std::vector<QUrl> refused = {
+        QUrl::fromLocalFile(QString::fromStdString((folder / longName).string())),
+        QUrl(QString::fromStdString("file://" + (folder / "a%00.csv").string())),
+    };
+    for (const QUrl& url : refused) {
+        SCOPED_TRACE(url.toString().left(60).toStdString());
+        target.names.clear();
+        QMimeData bad;
+        bad.setUrls({first, url});
+        EXPECT_FALSE(Drag(viewport, bad, at, true));
+        EXPECT_TRUE(target.names.empty());
+    }
+    list->setDropTarget(nullptr);
+}
+
 } // namespace

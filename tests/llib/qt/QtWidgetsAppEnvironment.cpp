@@ -3,6 +3,7 @@
 // on the one TALLION_TEST_QPA_PLATFORM names (the X server of a screenshot script).
 #include "llib/qt/LQtMainLoop.h"
 #include "llib/qt/LQtTranslations.h"
+#include "llib/qt/LResourceIcons.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ public:
         static char* argv[] = {name, nullptr};
         m_pApp = std::make_unique<QApplication>(argc, argv);
         LQtInstallJapaneseTranslations(*m_pApp);
+        LQtInstallResourceIcons();
         m_pLoop = std::make_unique<LQtMainLoop>();
     }
     void TearDown() override {
@@ -40,8 +42,8 @@ const ::testing::Environment* const kEnvironment =
 
 } // namespace
 
-// Fontconfig, Pango's font map and, on an X server, the accessibility bus keep caches for the life of the
-// process that the leak checker cannot see being reachable.
+// Fontconfig, Pango's font map and, on an X server, the accessibility bus keep caches for the life
+// of the process that the leak checker cannot see being reachable.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:libpangoft2-1.0.so\nleak:libdbus-1.so\n";
 }

@@ -68,7 +68,7 @@ bool RawClient::Fill(int timeoutMs) {
     return true;
 }
 
-Response RawClient::Read(int timeoutMs) {
+Response RawClient::Read(int timeoutMs, bool bodyToClose) {
     Response response;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     size_t end;
@@ -94,6 +94,15 @@ Response RawClient::Read(int timeoutMs) {
             c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
         size_t value = line.find_first_not_of(' ', colon + 1);
         response.headers[name] = value == std::string::npos ? "" : line.substr(value);
+        if (name == "set-cookie")
+            response.setCookies.push_back(response.headers[name]);
+    }
+    if (bodyToClose && !response.HasHeader("content-length")) {
+        while (Fill(LeftMs(deadline))) {
+        }
+        response.body = m_pending;
+        m_pending.clear();
+        return response;
     }
     size_t length = static_cast<size_t>(atoll(response.Header("content-length").c_str()));
     while (m_pending.size() < length)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace web_test {
 
@@ -16,6 +17,8 @@ struct Response {
     // Names in lower case.
     std::map<std::string, std::string> headers;
     std::string body;
+    // Every Set-Cookie line, in order.
+    std::vector<std::string> setCookies;
 
     std::string Header(const std::string& lowerName) const {
         auto found = headers.find(lowerName);
@@ -35,8 +38,9 @@ public:
     // the rate counts of tests apart).
     bool Connect(int port, const char* source = "127.0.0.1");
     bool Send(const std::string& bytes);
-    // One answer (head, then a body of its Content-Length); status 0 on time-out or close.
-    Response Read(int timeoutMs = 3000);
+    // One answer (head, then a body of its Content-Length, or with bodyToClose and no
+    // length everything until the server closes); status 0 on time-out or close.
+    Response Read(int timeoutMs = 3000, bool bodyToClose = false);
     // True when the server closed (end of stream or reset) within the time.
     bool WaitClosed(int timeoutMs = 3000);
     void Close();

@@ -110,6 +110,23 @@ TEST_F(LCustomerListOutputTest, ReportHasTheRowsAsShownInTheirOrder) {
     EXPECT_EQ(text.find("卸売"), std::string::npos) << "the group column is not printed";
 }
 
+// The report's commands have no button of their own: the window's menu bar reaches them,
+// enabled while the list has rows; the statement items wait for one selected customer.
+TEST_F(LCustomerListOutputTest, TheMenuBarReachesTheReportAndWaitsForASelection) {
+    const std::string pdf = m_folder + "/menu.pdf";
+    Kit().AnswerPath("PDFとして保存", pdf);
+    WithCustomers({}, [&](UserSteps& list) {
+        EXPECT_FALSE(list.MenuItemEnabled("取引先", "取引先にメール送信"));
+        EXPECT_TRUE(list.MenuItemEnabled("取引先", "取引先検索"));
+        EXPECT_TRUE(list.MenuItemEnabled("報告書", "CSVで保存"));
+        list.ChooseMenuItem("報告書", "PDFで保存");
+        list.SelectRows(kCustomerList, {RowOf(list, "ABC商事")});
+        EXPECT_TRUE(list.MenuItemEnabled("取引先", "取引先にメール送信"));
+        EXPECT_TRUE(list.MenuItemEnabled("ヘルプ", "Tallion 情報"));
+    });
+    EXPECT_NE(PdfText(pdf).find("ABC商事"), std::string::npos) << PdfText(pdf);
+}
+
 // Envelopes print one job per selected customer, each through its own panel; the report
 // prints once with every row shown.
 TEST_F(LCustomerListOutputTest, PrintsEnvelopesOneJobEachAndTheReportOnce) {

@@ -10,6 +10,7 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LStockDialogs.h"
 #include "tests/app/desktop/customerlist/CustomerListTestSupport.h"
+#include "tests/llib/platform/PlatformStandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,9 @@ TEST_F(CustomerListTest, DocumentKeysStartDocumentsAndNeverQuit) {
 
 // E-mail needs an address the check accepts before the mail client is asked.
 TEST_F(CustomerListTest, EmailNeedsAValidAddress) {
+    const std::string record = Home().Path("mail");
+    platform_test::WriteStandIn(Home().Path("bin/xdg-email"), record);
+    ScopedVariable path("PATH", Home().Path("bin").c_str());
     MakeRecord("Customers", "Aoki", {{"Email", "aoki@example.com"}});
     MakeRecord("Customers", "Chiba", {{"Email", "chiba@example.com?bcc=x@y.z"}});
     Kit().Answer("この取引先のメールアドレスが設定されていません。", "OK");
@@ -278,13 +282,14 @@ TEST_F(CustomerListTest, EmailNeedsAValidAddress) {
             list.SelectRows(kCustomerList, {RowOf(list, name)});
             list.Key(Qt::Key_E, Qt::ControlModifier);
         }
-        Kit().ExpectNotYetAvailable();
+        EXPECT_FALSE(std::filesystem::exists(record));
         list.SelectRows(kCustomerList, {RowOf(list, "Aoki")});
         list.Key(Qt::Key_E, Qt::ControlModifier);
         list.Key(Qt::Key_Escape);
     });
     Kit().Run([&] { LOpenCustomerList(Kit().HostView(), Profile()); });
-    ASSERT_EQ(Kit().Questions().size(), 3u);
+    EXPECT_EQ(platform_test::ReadRecordedArguments(record).back(), "mailto:aoki%40example.com");
+    ASSERT_EQ(Kit().Questions().size(), 2u);
     EXPECT_EQ(Kit().Questions()[0].caption, "メールアドレスがありません");
 }
 

@@ -5,12 +5,15 @@
 #include "app/data/LCustomerSheetRules.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/desktop/LInvoiceDialog.h"
+#include "app/desktop/LMailClientMessage.h"
 #include "llib/gen/LFileLock.h"
 #include "tests/app/desktop/customers/CustomerSheetTestSupport.h"
+#include "tests/llib/platform/PlatformStandIns.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <sys/file.h>
 #include <unistd.h>
@@ -186,9 +189,13 @@ TEST_F(CustomerSheetTest, MainTabRefusals) {
     }
 }
 
-// The send button checks the address first; a good one goes to the mail client, which is
-// not built yet.
+// The send button checks the address first; a good one opens a new message in the mail
+// client, and a client that does not start is said so.
 TEST_F(CustomerSheetTest, SendButtonChecksTheAddress) {
+    const std::string record = Home().Path("mail"), fail = Home().Path("fail");
+    platform_test::WriteStandIn(Home().Path("bin/xdg-email"), record,
+                                "[ -e '" + fail + "' ] && exit 3; exit 0");
+    ScopedVariable path("PATH", Home().Path("bin").c_str());
     char key[kLFixedBufferSize] = {};
     EXPECT_FALSE(RunSheet(key, [&](UserSteps& sheet) {
         UserSteps main = Tab(sheet, kMainTab);
@@ -197,7 +204,12 @@ TEST_F(CustomerSheetTest, SendButtonChecksTheAddress) {
         EXPECT_EQ(main.BubbleId(), kIdCustomerEmail);
         EXPECT_EQ(main.BubbleText(), kCustomerEmailBubble);
         main.Type(kIdCustomerEmail, " taro@example.jp ");
-        Kit().ExpectNotYetAvailable();
+        main.Press(kIdCustomerSendEmail);
+        EXPECT_EQ(platform_test::ReadRecordedArguments(record),
+                  (std::vector<std::string>{"--utf8", "--subject", "<title>", "--body", "<message>",
+                                            "mailto:taro%40example.jp"}));
+        std::ofstream(fail).put('1');
+        Kit().Answer(kLMailClientStartFailed, "OK");
         main.Press(kIdCustomerSendEmail);
         EXPECT_TRUE(sheet.IsOpen());
         sheet.Press(kCmCancel);

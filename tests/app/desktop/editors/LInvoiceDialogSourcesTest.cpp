@@ -294,7 +294,7 @@ TEST_F(InvoiceEditorSourcesTest, ADraftTakenOver) {
 TEST_F(InvoiceEditorSourcesTest, ChosenFromTheInvoiceList) {
     MakeDocument("Invoices", "10005", {kLineA}, {{"IsDraft", "0"}, {"Customer", "佐藤"}});
     MakeDocument("InvoicesDrafts", "DFT9", {kLineB, kLineC},
-                 {{"IsDraft", "1"}, {"Customer", "高橋"}});
+                 {{"IsDraft", "1"}, {"Customer", "高橋"}, {"Date", "2026-03-10"}});
     std::vector<std::vector<std::string>> listed;
     auto choose = [&](UserSteps& list) {
         std::vector<std::string> keys;

@@ -42,6 +42,25 @@ TEST_F(LInvoiceListWindowTest, RowsAndStatusLinesFollowTheFilters) {
     Kit().Run([&] { LOpenInvoiceList(Kit().HostView(), Profile()); });
 }
 
+// The drafts show only documents: no row for a draft without a date (a reservation no
+// editor saved) or without a customer and lines; a draft the operator saved with lines
+// but no customer yet stays reachable.
+TEST_F(LInvoiceListWindowTest, DraftsShowNoRowWithoutACustomerOrADate) {
+    MakeRecord("InvoicesDrafts", "DFT5", {{"Customer", "山田商店"}, {"IsDraft", "1"}});
+    MakeRecord("InvoicesDrafts", "DFT6", {{"Date", "2026-03-12"}, {"IsDraft", "1"}});
+    MakeRecord("InvoicesDrafts", "DFT7", {{"Customer", ""}, {"Date", "2026-03-12"}});
+    MakeInvoice("InvoicesDrafts", "DFT8", "2026-03-13", "", "300", "部品");
+    Kit().When(kLInvoiceListCaptionText, [&](UserSteps& list) {
+        list.Choose(kLListIdType, "下書き");
+        EXPECT_EQ(Keys(list), (std::vector<std::string>{"DFT1", "DFT8"}));
+        for (int row = 0; row < list.Rows(kList); ++row)
+            EXPECT_NE(list.Cell(kList, row, kLInvoiceListColDate), "") << row;
+        EXPECT_EQ(Status(list), "2通の請求書。合計金額：￥1,100");
+        list.Key(Qt::Key_Escape);
+    });
+    Kit().Run([&] { LOpenInvoiceList(Kit().HostView(), Profile()); });
+}
+
 // The selector lists only what its opener allows and hands back the chosen key; closed
 // with Escape it hands back nothing.
 TEST_F(LInvoiceListWindowTest, SelectModeHandsBackTheKey) {

@@ -6,6 +6,7 @@
 #include "llib/qt/LCocoaTextField.h"
 #include "llib/qt/LCocoaTooltip.h"
 #include "llib/qt/LMacWindow.h"
+#include "llib/qt/LMacWindowManager.h"
 #include "tests/app/desktop/kit/DesktopKit.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -175,6 +178,38 @@ QWidget* UserSteps::UsableControl(int id, const char* step) const {
 
 void UserSteps::Done() {
     m_kit.AfterStep();
+}
+
+QAction* UserSteps::MenuBarItem(const std::string& menu, const std::string& item) const {
+    QMenuBar* bar = m_window.pCocoaWindow ? m_window.pCocoaWindow->findChild<QMenuBar*>() : nullptr;
+    if (!bar)
+        return nullptr;
+    for (QAction* top : bar->actions())
+        if (top->menu() && top->menu()->title().toStdString() == menu)
+            for (QAction* action : top->menu()->actions())
+                // The shortcut follows the caption after a tab.
+                if (action->text().section(QLatin1Char('\t'), 0, 0).toStdString() == item)
+                    return action;
+    return nullptr;
+}
+
+void UserSteps::ChooseMenuItem(const std::string& menu, const std::string& item) {
+    QAction* action = MenuBarItem(menu, item);
+    if (!action) {
+        ADD_FAILURE() << "choose " << menu << " > " << item << ": no such menu item";
+        return;
+    }
+    if (!action->isEnabled()) {
+        ADD_FAILURE() << "choose " << menu << " > " << item << ": disabled";
+        return;
+    }
+    action->trigger();
+    Done();
+}
+
+bool UserSteps::MenuItemEnabled(const std::string& menu, const std::string& item) const {
+    QAction* action = MenuBarItem(menu, item);
+    return action && action->isEnabled();
 }
 
 void UserSteps::Type(int id, const std::string& text) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class LMacWindow;
+class QAction;
 class QWidget;
 
 namespace tallion_test {
@@ -67,6 +68,12 @@ public:
     int BubbleId() const;
     std::string BubbleText() const;
     int BubbleKind() const;
+    // Chooses the item of the window's own menu bar, by the menu's and the item's texts
+    // as shown; the item must be there and enabled.
+    void ChooseMenuItem(const std::string& menu, const std::string& item);
+    // Whether the menu bar holds that item and it is enabled.
+    bool MenuItemEnabled(const std::string& menu, const std::string& item) const;
+
     // The window as it is drawn now, as a PNG file.
     void Grab(const std::string& path) const;
 
@@ -75,6 +82,7 @@ public:
 
 private:
     QWidget* UsableControl(int id, const char* step) const;
+    QAction* MenuBarItem(const std::string& menu, const std::string& item) const;
     void Done();
 
     DesktopKit& m_kit;

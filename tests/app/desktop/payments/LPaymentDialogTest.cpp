@@ -246,7 +246,8 @@ TEST_F(PaymentTest, TheFirstRecordingAsksForTheRecordAction) {
 // The invoice list's payment command pays the selected invoice in full; a draft is refused.
 TEST_F(PaymentTest, TheInvoiceListPaysTheSelectedInvoice) {
     PassFirstUse();
-    MakeRecord("InvoicesDrafts", "DFT1", {{"Customer", "A"}, {"Total", "800"}});
+    MakeRecord("InvoicesDrafts", "DFT1",
+               {{"Customer", "A"}, {"Date", "2026-03-10"}, {"Total", "800"}});
     Kit().Answer("下書きの請求書に入金処理を行うことはできません。", "OK");
     Kit().When(kLInvoiceListCaptionText, [&](UserSteps& list) {
         list.Choose(kLListIdType, "全て");

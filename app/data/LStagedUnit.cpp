@@ -1,0 +1,325 @@
+#include "app/data/LStagedUnit.h"
+
+#include "app/data/LOperationJournal.h"
+#include "app/data/LOptionRecord.h"
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LFile.h"
+#include "llib/gen/LFileStoreSync.h"
+#include "llib/gen/LFileUpdateLock.h"
+#include "llib/gen/LLoadText.h"
+#include "llib/gen/LLog.h"
+#include "llib/gen/LPrintf.h"
+#include "llib/gen/LRecordText.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr const char* kOperationField = "Operation";
+constexpr const char* kCommitOperation = "StagedCommit";
+constexpr const char* kStagingField = "Staging";
+constexpr const char* kRecordExtension = ".dat";
+constexpr const char* kDraftPrefix = "DFT";
+constexpr mode_t kRecordFileMode = 0666;
+
+// The counters of option records: a unit that took numbers moves them on from the values
+// other writers left.
+bool IsCounterField(const char* name) {
+    return strcmp(name, "DraftNumber") == 0 || strcmp(name, "Number") == 0;
+}
+
+bool EndsWith(const std::string& text, const char* suffix) {
+    const size_t length = strlen(suffix);
+    return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
+}
+
+bool Exists(const std::string& path) {
+    return LFile::TestFileExists(path.c_str());
+}
+
+bool SameText(const LStringLongTemplate<char>& a, const LStringLongTemplate<char>& b) {
+    return a.GetLength() == b.GetLength() && memcmp(a.c_str(), b.c_str(), a.GetLength()) == 0;
+}
+
+bool WriteWhole(const std::string& folder, const std::string& path,
+                const LStringLongTemplate<char>& content) {
+    LTemporaryFile temporary;
+    return temporary.Write(folder.c_str(), content.c_str(), content.GetLength(), kRecordFileMode) &&
+           temporary.MoveOver(path.c_str());
+}
+
+// One record the unit wrote or deleted: "<list>/<name>.dat" of the staging folder.
+struct StagedEntry {
+    std::string list;
+    std::string name; // the encoded key
+    bool deleted = false;
+};
+
+std::string Join(const char* folder, const std::string& name) {
+    std::string path(folder);
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    return path + name;
+}
+
+// The staged records in the order of their lists and names: the order of the locks.
+std::vector<StagedEntry> ListEntries(const char* staging) {
+    std::vector<StagedEntry> entries;
+    LFile::FolderIterator lists;
+    for (bool more = lists.Open(staging, "*"); more; more = lists.Next()) {
+        const std::string list = lists.GetFileName();
+        if (list[0] == '.' || !LFile::IsFolder(Join(staging, list).c_str()))
+            continue;
+        const std::string folder = Join(staging, list);
+        LFile::FolderIterator files;
+        for (bool file = files.Open(folder.c_str(), "*"); file; file = files.Next()) {
+            const std::string name = files.GetFileName();
+            if (name[0] == '.')
+                continue;
+            if (EndsWith(name, kRecordExtension)) {
+                entries.push_back({list, name.substr(0, name.size() - strlen(kRecordExtension))});
+            } else if (EndsWith(name, kLStagedDeletedSuffix)) {
+                const std::string key = name.substr(0, name.size() - strlen(kLStagedDeletedSuffix));
+                if (!Exists(Join(folder.c_str(), key + kRecordExtension)))
+                    entries.push_back({list, key, true});
+            }
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const StagedEntry& a, const StagedEntry& b) {
+        return a.list != b.list ? a.list < b.list : a.name < b.name;
+    });
+    return entries;
+}
+
+// Puts the staged records in place: each written record replaces the business's file whole,
+// each deleted one is removed. Running it again does the same, so a crash in between is
+// completed by running it once more.
+bool ApplyStaged(const char* staging, const char* business) {
+    bool whole = true;
+    for (const StagedEntry& entry : ListEntries(staging)) {
+        const std::string target = Join(business, entry.list);
+        mkdir(target.c_str(), 0777);
+        const std::string path = Join(target.c_str(), entry.name + kRecordExtension);
+        if (entry.deleted) {
+            if (unlink(path.c_str()) != 0 && errno != ENOENT)
+                whole = false;
+        } else {
+            LStringLongTemplate<char> content;
+            const std::string source =
+                Join(Join(staging, entry.list).c_str(), entry.name + kRecordExtension);
+            if (!LLoadText(source.c_str(), content) || !WriteWhole(target, path, content)) {
+                whole = false;
+                continue;
+            }
+        }
+        if (IsSyncToCloudActive())
+            LFileStoreSyncFileChanged(path.c_str());
+    }
+    return whole;
+}
+
+// Three-way merge of an option record that another writer changed meanwhile: the unit's
+// changes go over the current record, counters move on by what the unit took; false when
+// both changed one field.
+bool MergeOptionRecord(const char* recordKey, LStringLongTemplate<char>&& original,
+                       LStringLongTemplate<char>&& staged, LStringLongTemplate<char>&& current,
+                       LStringLongTemplate<char>& merged) {
+    LRecord before, mine, now;
+    LRecordParseText(std::move(original), before);
+    LRecordParseText(std::move(staged), mine);
+    LRecordParseText(std::move(current), now);
+    for (const LRecordField* field = mine.GetFields().GetFirst(); field; field = field->pNext) {
+        if (field->bDeleted)
+            continue;
+        const LRecordField* old = before.FindField(field->szName);
+        const char* value = field->GetValue().c_str();
+        const char* oldValue = old && !old->bDeleted ? old->GetValue().c_str() : nullptr;
+        if (oldValue && strcmp(oldValue, value) == 0)
+            continue;
+        if (IsCounterField(field->szName)) {
+            // Absent counters count from their defaults.
+            const long long taken =
+                strtoll(value, nullptr, 10) - LOptionGetInt(before, recordKey, field->szName);
+            const long long base = LOptionGetInt(now, recordKey, field->szName);
+            char text[32];
+            tplsnprintf(text, sizeof text, "%lld", base + taken);
+            now.SetString(field->szName, text);
+            continue;
+        }
+        const LRecordField* theirs = now.FindField(field->szName);
+        const char* theirValue = theirs && !theirs->bDeleted ? theirs->GetValue().c_str() : nullptr;
+        const bool untouched =
+            oldValue ? theirValue && strcmp(theirValue, oldValue) == 0 : theirValue == nullptr;
+        if (!untouched && !(theirValue && strcmp(theirValue, value) == 0))
+            return false;
+        now.SetString(field->szName, value);
+    }
+    LRecordFormatText(now, merged);
+    return true;
+}
+
+// The first draft key from the staged one on that neither the business nor the unit holds.
+bool FindFreeDraftName(const std::string& businessList, const std::string& stagedList,
+                       const std::string& name, std::string& freeName) {
+    if (name.compare(0, strlen(kDraftPrefix), kDraftPrefix) != 0)
+        return false;
+    long long number = strtoll(name.c_str() + strlen(kDraftPrefix), nullptr, 10);
+    for (int tries = 0; tries < 100000; ++tries) {
+        char candidate[64];
+        tplsnprintf(candidate, sizeof candidate, "%s%lld", kDraftPrefix, ++number);
+        const std::string file = std::string(candidate) + kRecordExtension;
+        if (!Exists(Join(businessList.c_str(), file)) && !Exists(Join(stagedList.c_str(), file)) &&
+            !Exists(Join(stagedList.c_str(), std::string(candidate) + kLStagedDeletedSuffix))) {
+            freeName = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+LStagedUnit::LStagedUnit(LProfile& business) : m_business(business) {
+    // Beside the business, hidden, so that no walk of businesses lists it.
+    std::string folder = business.GetDatabaseName();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    const size_t slash = folder.rfind('/');
+    if (slash == std::string::npos)
+        return;
+    std::string pattern =
+        folder.substr(0, slash + 1) + "." + folder.substr(slash + 1) + ".staging.XXXXXX";
+    if (pattern.size() >= sizeof m_szStaging || !mkdtemp(pattern.data())) {
+        LOGERRORF("作業フォルダを作れませんでした: %s", pattern.c_str());
+        return;
+    }
+    utf8strlcpy(m_szStaging, pattern.c_str(), sizeof m_szStaging);
+    m_pStaged.Set(new LProfile(business.GetDatabaseName(), m_szStaging));
+}
+
+LStagedUnit::~LStagedUnit() {
+    Discard();
+}
+
+void LStagedUnit::Discard() {
+    m_pStaged.Set(nullptr);
+    if (m_szStaging[0])
+        LFile::DeleteFolderTreeAlways(m_szStaging);
+    m_szStaging[0] = 0;
+}
+
+LStagedCommitResult LStagedUnit::Commit() {
+    if (!IsOpen())
+        return kLStagedFailed;
+    // Drafts held by the staged view are let go with it.
+    m_pStaged.Set(nullptr);
+    const char* business = m_business.GetDatabaseName();
+    std::vector<StagedEntry> entries = ListEntries(m_szStaging);
+    std::vector<std::unique_ptr<LFileUpdateLock>> locks;
+    LStagedCommitResult result = kLStagedCommitted;
+    // 1. Every touched record locked in one order and checked against what the unit found.
+    for (StagedEntry& entry : entries) {
+        const std::string stagedList = Join(m_szStaging, entry.list);
+        const std::string businessList = Join(business, entry.list);
+        const std::string staged = Join(stagedList.c_str(), entry.name + kRecordExtension);
+        const std::string snapshot = Join(stagedList.c_str(), entry.name + kLStagedBaseSuffix);
+        const std::string path = Join(businessList.c_str(), entry.name + kRecordExtension);
+        const bool wasNew = Exists(Join(stagedList.c_str(), entry.name + kLStagedNewSuffix));
+        auto lock = std::make_unique<LFileUpdateLock>();
+        const LFileUpdateLock::Outcome outcome =
+            lock->LockExisting(path.c_str(), kRecordFileMode, kLRecordLockTimeoutMs);
+        if (outcome == LFileUpdateLock::kFailed) {
+            result = kLStagedFailed;
+            break;
+        }
+        LStringLongTemplate<char> current;
+        if (outcome == LFileUpdateLock::kLocked &&
+            !LLoadTextFromDescriptor(lock->GetDescriptor(), current)) {
+            result = kLStagedFailed;
+            break;
+        }
+        locks.push_back(std::move(lock));
+        if (wasNew) {
+            if (outcome == LFileUpdateLock::kMissing)
+                continue;
+            // A key taken meanwhile: a new draft moves on to a free key, anything else refuses.
+            std::string freeName;
+            if (entry.deleted || !EndsWith(entry.list, "Drafts") ||
+                !FindFreeDraftName(businessList, stagedList, entry.name, freeName) ||
+                !LFileMoveExclusive(
+                    staged.c_str(),
+                    Join(stagedList.c_str(), freeName + kRecordExtension).c_str())) {
+                result = kLStagedConflict;
+                break;
+            }
+            entry.name = freeName;
+            continue;
+        }
+        LStringLongTemplate<char> original;
+        if (!LLoadText(snapshot.c_str(), original)) {
+            result = kLStagedFailed;
+            break;
+        }
+        if (outcome == LFileUpdateLock::kLocked && SameText(original, current))
+            continue;
+        LStringLongTemplate<char> mine, merged;
+        if (entry.deleted || outcome == LFileUpdateLock::kMissing ||
+            strcmp(entry.list.c_str(), kLListMisc) != 0 || !LLoadText(staged.c_str(), mine) ||
+            !MergeOptionRecord(entry.name.c_str(), std::move(original), std::move(mine),
+                               std::move(current), merged) ||
+            !WriteWhole(stagedList, staged, merged)) {
+            result = kLStagedConflict;
+            break;
+        }
+    }
+    if (result != kLStagedCommitted) {
+        locks.clear();
+        Discard();
+        return result;
+    }
+    // 2. The changes go in as one operation.
+    LRecord arguments;
+    arguments.SetString(kOperationField, kCommitOperation);
+    arguments.SetString(kStagingField, m_szStaging);
+    LOperationIntent intent;
+    if (!intent.Begin(m_business, arguments)) {
+        locks.clear();
+        Discard();
+        return kLStagedFailed;
+    }
+    const bool whole = ApplyStaged(m_szStaging, business);
+    locks.clear();
+    if (!whole) {
+        // The intent stays: the next opening of the business completes the commit.
+        LOGERRORF("インポートを書き終えられませんでした: %s", business);
+        m_szStaging[0] = 0;
+        return kLStagedCommitted;
+    }
+    intent.End();
+    Discard();
+    return kLStagedCommitted;
+}
+
+bool LStagedUnitFinish(LProfile& profile, LOperationIntent& intent, const LRecord& arguments) {
+    char operation[kLFixedBufferSize];
+    arguments.GetString(kOperationField, "", operation);
+    if (strcmp(operation, kCommitOperation) != 0)
+        return false;
+    char staging[kLFixedBufferSize];
+    arguments.GetString(kStagingField, "", staging);
+    if (staging[0] && LFile::IsFolder(staging)) {
+        if (!ApplyStaged(staging, profile.GetDatabaseName()))
+            return true;
+        LFile::DeleteFolderTreeAlways(staging);
+    }
+    intent.End();
+    return true;
+}

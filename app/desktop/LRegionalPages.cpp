@@ -1,0 +1,249 @@
+#include "app/desktop/LRegionalPages.h"
+
+#include "app/data/LBusinessDates.h"
+#include "app/data/LCompanyOptions.h"
+#include "app/data/LCurrencyTables.h"
+#include "app/data/LOptions.h"
+#include "app/data/LProfile.h"
+#include "app/desktop/ProcessDialogs.h"
+#include "llib/gen/LCountryTable.h"
+#include "llib/gen/LStringFunctions.h"
+#include "llib/gen/LWebPage.h"
+#include "llib/qt/LAlert.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The date the date-format list shows each row with.
+constexpr const char* kSampleDate = "2000-12-25";
+constexpr const char* kDefaultDecimalSymbol = ".";
+
+// A stored choice outside its list selects nothing.
+void SelectIndex(LMacWindow& window, int id, int index, int count) {
+    window.PDLSetCurSel(id, index >= 0 && index < count ? index : -1);
+}
+
+} // namespace
+
+// --- Regional page ---
+
+LRegionalPage::LRegionalPage(LProfile& business)
+    : LEmbeddedPage(false, true, false), m_business(business) {}
+
+LRegionalPage::~LRegionalPage() {
+    Destroy();
+}
+
+void LRegionalPage::InitDialog() {
+    LEmbeddedPage::InitDialog();
+    LOptions options;
+    LOptionRecordOpen(m_business, options);
+    char text[kLFixedBufferSize];
+    PDLFill(kIdRegionalCountry, szaCountryOptions);
+    options.GetOptionText("CountryCode", text);
+    const char* country = text[0] ? LGetCountryFromCountryCode(text) : "";
+    PDLSetCurSel(kIdRegionalCountry, country[0] ? PDLFindString(kIdRegionalCountry, country) : -1);
+    options.GetOptionText("DecimalSymbol", text);
+    SetText(kIdRegionalDecimal, text);
+    options.GetOptionText("ThousandsSymbol", text);
+    SetText(kIdRegionalThousands, text);
+    for (const LDateFormatRow& row : aDateFormats) {
+        LQVFormatDate(eDateFormat(row.format), eDateOrder(row.order), row.separator, kSampleDate,
+                      text);
+        PDLAddString(kIdRegionalDate, text);
+    }
+    const char separator[2] = {options.GetPrintedDateSeparator(), 0};
+    PDLSetCurSel(kIdRegionalDate, LDateFormatRowFind(options.GetOptionInt("PrintedDateFormat"),
+                                                     options.GetPrintedDateOrder(), separator));
+    PDLFill(kIdRegionalUnits, szaUnits);
+    SelectIndex(*this, kIdRegionalUnits, options.GetOptionInt("MeasurementUnits"), 2);
+}
+
+bool LRegionalPage::CmOk() {
+    LOptions options;
+    LOptionRecordOpen(m_business, options);
+    char text[kLFixedBufferSize];
+    GetTextAndTrim(kIdRegionalDecimal, text);
+    options.SetString("DecimalSymbol", text[0] ? text : kDefaultDecimalSymbol);
+    GetTextAndTrim(kIdRegionalThousands, text);
+    options.SetString("ThousandsSymbol", text);
+    const int row = PDLGetCurSel(kIdRegionalDate);
+    if (row >= 0 && row < kDateFormatRowCount) {
+        const LDateFormatRow& date = aDateFormats[row];
+        const char separator[2] = {date.separator, 0};
+        options.SetInt("PrintedDateFormat", date.format);
+        options.SetInt("PrintedDateOrder", date.order);
+        options.SetString("PrintedDateSeparator", separator);
+    }
+    if (PDLGetCurSel(kIdRegionalUnits) >= 0)
+        options.SetInt("MeasurementUnits", PDLGetCurSel(kIdRegionalUnits));
+    text[0] = 0;
+    if (PDLGetCurSel(kIdRegionalCountry) >= 0)
+        PDLGetText(kIdRegionalCountry, text);
+    options.SetString("CountryCode", text[0] ? LGetCountryCodeFromCountry(text) : "");
+    return true;
+}
+
+void LRegionalPage::Deactivate() {
+    const int units = PDLGetCurSel(kIdRegionalUnits);
+    if (units < 0)
+        return;
+    {
+        LOptions options;
+        LOptionRecordOpen(m_business, options);
+        options.SetInt("MeasurementUnits", units);
+    }
+    m_business.Reload();
+}
+
+void LRegionalPage::CmHelp() {
+    LOpenHelpPage(hWindow, "regional");
+}
+
+// --- Currency page ---
+
+LCurrencyPage::LCurrencyPage(LProfile& business)
+    : LEmbeddedPage(false, true, false), m_business(business) {}
+
+LCurrencyPage::~LCurrencyPage() {
+    Destroy();
+}
+
+void LCurrencyPage::FillComboboxList(int id, const char* const* texts, const char* current) {
+    CBClear(id);
+    if (current[0])
+        CBAddString(id, current);
+    for (; *texts; ++texts)
+        if (strcmp(*texts, current) != 0)
+            CBAddString(id, *texts);
+    SetText(id, current);
+}
+
+void LCurrencyPage::InitDialog() {
+    LEmbeddedPage::InitDialog();
+    LOptions options;
+    LOptionRecordOpen(m_business, options);
+    char text[kLFixedBufferSize];
+    options.GetOptionText("CurrencySymbol", text);
+    FillComboboxList(kIdCurrencySymbol, szaCommonCurrencySymbols, text);
+    options.GetOptionText("CurrencyName", text);
+    FillComboboxList(kIdCurrencyName, szaCommonCurrencyNames, text);
+    PDLFill(kIdCurrencyOrder, szaCurrencyOrder);
+    SelectIndex(*this, kIdCurrencyOrder, options.GetOptionInt("CurrencyOrder"),
+                kCurrencyOrderCount);
+    PDLFill(kIdCurrencyDigits, szaCurrencyDigits);
+    SelectIndex(*this, kIdCurrencyDigits, options.GetOptionInt("CurrencyDigits"),
+                kCurrencyDigitsCount);
+    for (int id : {kIdCurrencySymbol, kIdCurrencyName}) {
+        const int command =
+            id == kIdCurrencySymbol ? kCmCurrencySymbolChanged : kCmCurrencyNameChanged;
+        CBNoAutoComplete(id);
+        HandleCBTextChange(id, command);
+        HandleCBSelChange(id, command);
+    }
+}
+
+void LCurrencyPage::CmUpdateCurrencyNamePDL() {
+    char symbol[kLFixedBufferSize], name[kLFixedBufferSize];
+    GetText(kIdCurrencySymbol, symbol);
+    GetText(kIdCurrencyName, name);
+    if (const char* matching = LCurrencyNameForSymbol(symbol, name))
+        CBSetText(kIdCurrencyName, matching);
+}
+
+void LCurrencyPage::CmUpdateCurrencySymbolPDL() {
+    char symbol[kLFixedBufferSize], name[kLFixedBufferSize];
+    GetText(kIdCurrencySymbol, symbol);
+    GetText(kIdCurrencyName, name);
+    if (const char* matching = LCurrencySymbolForName(name, symbol))
+        CBSetText(kIdCurrencySymbol, matching);
+}
+
+void LCurrencyPage::Command(int id, int detail) {
+    switch (id) {
+    case kCmCurrencySymbolChanged:
+        CmUpdateCurrencyNamePDL();
+        return;
+    case kCmCurrencyNameChanged:
+        CmUpdateCurrencySymbolPDL();
+        return;
+    default:
+        LEmbeddedPage::Command(id, detail);
+    }
+}
+
+bool LCurrencyPage::CmOk() {
+    int storedDigits = 0;
+    {
+        LOptions options;
+        LOptionRecordOpen(m_business, options);
+        char text[kLFixedBufferSize];
+        GetText(kIdCurrencySymbol, text);
+        options.SetString("CurrencySymbol", text);
+        GetTextAndTrim(kIdCurrencyName, text);
+        options.SetString("CurrencyName", text);
+        if (PDLGetCurSel(kIdCurrencyOrder) >= 0)
+            options.SetInt("CurrencyOrder", PDLGetCurSel(kIdCurrencyOrder));
+        storedDigits = options.GetOptionInt("CurrencyDigits");
+    }
+    // The conversion stores the digits itself, after the record above is closed.
+    const int digits = PDLGetCurSel(kIdCurrencyDigits);
+    if (digits >= 0 && digits != storedDigits)
+        LCurrencyDigitsChange(*this, m_business, storedDigits, digits);
+    return true;
+}
+
+void LCurrencyPage::Deactivate() {
+    char symbol[kLFixedBufferSize];
+    GetTextAndTrim(kIdCurrencySymbol, symbol);
+    {
+        LOptions options;
+        LOptionRecordOpen(m_business, options);
+        options.SetString("CurrencySymbol", symbol);
+    }
+    m_business.Reload();
+}
+
+void LCurrencyPage::CmHelp() {
+    LOpenHelpPage(hWindow, "currency");
+}
+
+bool LCurrencyDigitsChange(LMacWindow& parent, LProfile& business, int oldDigits, int newDigits) {
+    LAlert question(parent.hWindow,
+                    "金額の桁数を変更すると、作成済み請求書の金額が破損します。続行してもよろしいで"
+                    "すか？",
+                    "桁数変更の確認");
+    question.iStyle = kLAlertStyleWarning;
+    question.SetButtonText(1, "変更");
+    question.SetButtonText(2, "変更しない");
+    if (question._Run() != 1)
+        return false;
+    int statementMin = 0;
+    {
+        LCompanyOptions company;
+        LOptionRecordOpen(business, company);
+        statementMin = company.GetOptionInt("AutoStatementMin");
+    }
+    // Stored digits outside the list are taken as the nearest they can mean.
+    ProcessChangeCurrencyFormat job{&business, std::clamp(oldDigits, 0, kCurrencyDigitsCount - 1),
+                                    newDigits, statementMin};
+    LProcessDialogConfirmCancel<ProcessChangeCurrencyFormat> progress(
+        "通貨のフォーマットを変更",
+        "金額の桁数変更処理をキャンセルすると既存のデータが破損する可能性があります。変更をキー"
+        "プしキャンセルを中止する場合はここをクリック。",
+        job);
+    progress.Open(parent.hWindow);
+    business.Reload();
+    if (progress.result == kLProcessDone)
+        return true;
+    if (progress.result == kLProcessStopped) {
+        LAlert cancelled(parent.hWindow, "通貨のフォーマット変更処理がキャンセルされました。",
+                         "通貨フォーマットの変更に失敗しました");
+        cancelled.iStyle = kLAlertStyleCritical;
+        cancelled.SetButtonText(1, "OK");
+        cancelled._Run();
+    }
+    return false;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The settings pages of numbers, dates and money: "地域" (country, number symbols, printed
+// date format, unit of length) and its child "通貨" (currency symbol, name, position and
+// digits). Each also stores one setting the moment it is left (the unit, the symbol) and
+// reloads the business, so the pages shown next see it.
+
+#include "llib/qt/LEmbeddedWindow.h"
+
+class LMacWindow;
+class LProfile;
+
+inline constexpr int kIdRegionalCountry = 10001;
+inline constexpr int kIdRegionalDecimal = 10003;
+inline constexpr int kIdRegionalThousands = 10005;
+inline constexpr int kIdRegionalDate = 10007;
+inline constexpr int kIdRegionalUnits = 10009;
+
+inline constexpr int kIdCurrencySymbol = 10001;
+inline constexpr int kIdCurrencyName = 10003;
+inline constexpr int kIdCurrencyOrder = 10005;
+inline constexpr int kIdCurrencyDigits = 10007;
+inline constexpr int kCmCurrencySymbolChanged = 4001;
+inline constexpr int kCmCurrencyNameChanged = 4002;
+
+class LRegionalPage : public LEmbeddedPage {
+public:
+    explicit LRegionalPage(LProfile& business);
+    ~LRegionalPage() override;
+
+    void InitDialog() override;
+    bool CmOk() override;
+    void Deactivate() override;
+    void CmHelp() override;
+
+private:
+    LProfile& m_business;
+};
+
+class LCurrencyPage : public LEmbeddedPage {
+public:
+    explicit LCurrencyPage(LProfile& business);
+    ~LCurrencyPage() override;
+
+    void InitDialog() override;
+    // The current value first (when not empty), then every text of the list but it.
+    void FillComboboxList(int id, const char* const* texts, const char* current);
+    bool CmOk() override;
+    void Command(int id, int detail) override;
+    void CmUpdateCurrencyNamePDL();
+    void CmUpdateCurrencySymbolPDL();
+    void Deactivate() override;
+    void CmHelp() override;
+
+private:
+    LProfile& m_business;
+};
+
+// Asks whether to change the number of digits amounts are stored in; on "変更" converts
+// every stored amount of the business under a progress window, all or nothing. True when
+// the digits changed (the job stored them); false when declined, cancelled or failed,
+// with everything as it was.
+bool LCurrencyDigitsChange(LMacWindow& parent, LProfile& business, int oldDigits, int newDigits);

@@ -1,0 +1,108 @@
+#include "app/desktop/LSettingsSheet.h"
+
+#include "app/data/LOptions.h"
+#include "app/data/LProfile.h"
+#include "app/desktop/LBusinessPages.h"
+#include "app/desktop/LRegionalPages.h"
+#include "app/desktop/MainDialog.h"
+#include "app/layouts/DlgGendlgCOMPANY.h"
+#include "app/layouts/DlgGendlgCURRENCY.h"
+#include "app/layouts/DlgGendlgLOGO.h"
+#include "app/layouts/DlgGendlgREGIONAL.h"
+#include "llib/qt/LAlert.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+constexpr const char* kSheetSettingsName = "EmbeddedSheet";
+// Initial and least size, in dialog units.
+constexpr int kSheetWidth = 126;
+constexpr int kSheetHeight = 40;
+constexpr const char* kLogoPageTitle = "会社ロゴ";
+
+LDialog::OpenGenData PageLayout(int width, int height, LDialogGenData::Builder builder) {
+    return LDialog::OpenGenData("", width, height, builder, true);
+}
+
+} // namespace
+
+OptionsSheet::OptionsSheet(LProfile& business) : business(business) {}
+
+OptionsSheet::~OptionsSheet() = default;
+
+void OptionsSheet::InitDialog() {
+    LEmbeddedSheet::InitDialog();
+    SetButtonText(kCmOk, "保存");
+}
+
+bool OptionsSheet::CmSaveForPreview() {
+    return LEmbeddedSheet::CmOk();
+}
+
+void OptionsSheet::CmUpdateLogoField() {
+    for (LEmbeddedPage* page : PageList())
+        if (page && page->bInitialised && strcmp(page->szTitle, kLogoPageTitle) == 0)
+            if (auto* logo = dynamic_cast<LLogoPage*>(page))
+                logo->CmUpdateLogoField();
+}
+
+bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE first, MainDialog*) {
+    OptionsSheet sheet(business);
+    LCompanyPage company(business);
+    LLogoPage logo(business);
+    LRegionalPage regional(business);
+    LCurrencyPage currency(business);
+    // The rows of the page table that have their page; a row without one is left out of
+    // the tree, and the indices of the others stay what they are.
+    struct Row {
+        SETTINGS_PAGE index;
+        LEmbeddedPage* page;
+        LEmbeddedPage* parent;
+        const char* title;
+        LDialog::OpenGenData layout;
+    };
+    const Row rows[] = {
+        {kSettingsPageBusiness, &company, nullptr, "ビジネス",
+         PageLayout(kDlgGendlgCOMPANYWidth, kDlgGendlgCOMPANYHeight, DlgGendlgCOMPANY<LDialog>)},
+        {kSettingsPageLogo, &logo, &company, kLogoPageTitle,
+         PageLayout(kDlgGendlgLOGOWidth, kDlgGendlgLOGOHeight, DlgGendlgLOGO<LDialog>)},
+        {kSettingsPageRegional, &regional, nullptr, "地域",
+         PageLayout(kDlgGendlgREGIONALWidth, kDlgGendlgREGIONALHeight, DlgGendlgREGIONAL<LDialog>)},
+        {kSettingsPageCurrency, &currency, &regional, "通貨",
+         PageLayout(kDlgGendlgCURRENCYWidth, kDlgGendlgCURRENCYHeight, DlgGendlgCURRENCY<LDialog>)},
+    };
+    for (const Row& row : rows) {
+        if (row.index == first)
+            sheet.initialPage = int(sheet.pages.GetSize());
+        if (row.parent)
+            sheet.AddPageAsChild(row.parent, row.page, row.layout, row.title);
+        else
+            sheet.AddPage(row.page, row.layout, row.title);
+    }
+    return sheet.Open(parentView, kSheetSettingsName, kSheetWidth, kSheetHeight, kSheetWidth,
+                      kSheetHeight);
+}
+
+bool LInvoiceSettingsPromptSave(LProfile& business, QWidget* parentView) {
+    {
+        LOptions options;
+        LOptionRecordOpen(business, options);
+        if (!options.GetOptionBool("PromptSaveOnPreview"))
+            return true;
+    }
+    LAlertWithButtonTextAndCheckBox alert(
+        parentView, "プレビューするには、設定を保存する必要があります。続行しますか？",
+        "保存を確認");
+    alert.SetButtonText(1, "続行する");
+    alert.SetButtonText(2, "キャンセル");
+    alert.bCheckBoxShown = true;
+    LAlert::SetField(alert.szCheckBoxText, "このメッセージを今後表示しない。");
+    if (alert._Run() != 1)
+        return false;
+    LOptions options;
+    LOptionRecordOpen(business, options);
+    options.SetString("PromptSaveOnPreview", alert.bCheckBoxState ? "0" : "1");
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The settings sheet: the one modal window in which the open business's options are
+// edited, a tree of pages beside the page shown. Pages are made when first shown, OK
+// saves the pages that were shown in page order and stops at the first that refuses
+// (those before it stay saved), Cancel saves nothing the sheet had not saved already.
+
+#include "llib/qt/LEmbeddedSheet.h"
+
+class LProfile;
+class MainDialog;
+class QWidget;
+enum SETTINGS_PAGE : int;
+
+class OptionsSheet : public LEmbeddedSheet {
+public:
+    explicit OptionsSheet(LProfile& business);
+    ~OptionsSheet() override;
+
+    void InitDialog() override;
+    // Saves every page shown so far, as OK does, without closing; false with the page
+    // that refused brought to the front.
+    bool CmSaveForPreview();
+    // The logo page (when shown) reloads its file field from the stored logo.
+    void CmUpdateLogoField();
+
+    LProfile& business;
+};
+
+// Runs the sheet over the parent on the page of that index (the first page when the
+// index has no page); true when it was closed with OK. The caller reloads the business.
+bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE first,
+                        MainDialog* mainWindow);
+
+// Whether a preview may go on: asks, unless the business turned the question off, that
+// the settings be saved first; a ticked box turns the question off.
+bool LInvoiceSettingsPromptSave(LProfile& business, QWidget* parentView);

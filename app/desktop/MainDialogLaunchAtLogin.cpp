@@ -1,0 +1,34 @@
+// The main window's launch at login: a program that the session ends registers itself to
+// start at the next log-in, and takes the registration back once it started.
+#include "app/desktop/MainDialog.h"
+#include "llib/gen/LUserSettings.h"
+#include "llib/platform/LLaunchAtLogin.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsSettingEmptyOrZero(const char* section, const char* key) {
+    char value[kLFixedBufferSize];
+    LUserSettingGetString(section, key, "", value);
+    return !value[0] || strcmp(value, "0") == 0;
+}
+
+} // namespace
+
+void MainDialog::MainWindowInitCommon() {
+    LMainWindow::MainWindowInitCommon();
+    if (!IsSettingEmptyOrZero("Settings", "Thanks") ||
+        IsSettingEmptyOrZero("Settings", "MacLaunchAtLogin"))
+        return;
+    if (LIsLaunchAtLoginUser())
+        LLaunchAtLoginUserRemove();
+    LUserSettingSetString("Settings", "MacLaunchAtLogin", "0");
+}
+
+void MainDialog::MainWindowDestroy() {
+    if (GetShutdownFlag() && IsSettingEmptyOrZero("Settings", "Thanks") &&
+        !LIsLaunchAtLoginUser() && LLaunchAtLoginUser())
+        LUserSettingSetString("Settings", "MacLaunchAtLogin", "1");
+    LMainWindow::MainWindowDestroy();
+}

@@ -1,0 +1,86 @@
+#include "app/import/LProcessImportBusiness.h"
+
+#include "llib/gen/LPrintf.h"
+
+namespace {
+
+constexpr const char* kSavingStatus = "インポートしたデータを保存しています...";
+constexpr const char* kStoppedText = "インポートが中止されました";
+constexpr const char* kFailedText = "ファイルを最後まで読めませんでした";
+constexpr const char* kNoStagingText = "作業フォルダを作れませんでした";
+constexpr const char* kCommitFailedText = "データを保存できませんでした";
+
+} // namespace
+
+LProcessImportBusiness::LProcessImportBusiness(LProfile& business, const char* settingsSection,
+                                               const LCSVField* fields)
+    : LProcessImportCSV(settingsSection, fields), m_business(business),
+      m_cells(static_cast<size_t>(LCSVFieldCount(fields))),
+      m_given(static_cast<size_t>(LCSVFieldCount(fields)), false) {}
+
+bool LProcessImportBusiness::OnImportBegin(LProcessInterface&) {
+    m_pUnit.Set(new LStagedUnit(m_business));
+    if (m_pUnit->IsOpen())
+        return true;
+    m_pUnit.Set(nullptr);
+    SetErrorText(kNoStagingText);
+    return false;
+}
+
+LProcessResult LProcessImportBusiness::OnImportEnd(LProcessInterface& process,
+                                                   LProcessResult result) {
+    const char* reason = nullptr;
+    if (result == kLProcessDone && !OnRowsDone(process))
+        result = kLProcessFailed, reason = kCommitFailedText;
+    if (result == kLProcessDone) {
+        process.SetStatus(kSavingStatus, 1);
+        switch (m_pUnit->Commit()) {
+        case kLStagedCommitted:
+            break;
+        case kLStagedConflict:
+            result = kLProcessFailed, reason = kLStagedConflictText;
+            break;
+        case kLStagedFailed:
+            result = kLProcessFailed, reason = kCommitFailedText;
+            break;
+        }
+    } else if (!reason) {
+        reason = result == kLProcessStopped ? kStoppedText : kFailedText;
+    }
+    m_pUnit.Set(nullptr);
+    if (result != kLProcessDone) {
+        DropImported();
+        char line[kTextSize * 2];
+        tplsnprintf(line, sizeof line, "%s%s", kLImportNothingKeptText, reason);
+        AddLogLine(line);
+        SetErrorText(reason);
+    }
+    return result;
+}
+
+LProcessResult LProcessImportBusiness::OnCSVRowStart(LProcessInterface&) {
+    for (size_t field = 0; field < m_cells.size(); ++field) {
+        m_cells[field].clear();
+        m_given[field] = false;
+    }
+    return kLProcessDone;
+}
+
+LProcessResult LProcessImportBusiness::CellDataImport(LProcessInterface&, int field,
+                                                      const char* cell) {
+    if (field >= 0 && static_cast<size_t>(field) < m_cells.size()) {
+        m_cells[field] = cell;
+        m_given[field] = true;
+    }
+    return kLProcessDone;
+}
+
+LProcessResult LProcessImportBusiness::FailRow(const char* reason) {
+    SetErrorText(reason);
+    return kLProcessFailed;
+}
+
+LProcessResult LProcessImportBusiness::FailRow(const char* format, const char* argument) {
+    SetErrorTextF(format, argument);
+    return kLProcessFailed;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The row processors of one business: every CSV run is one staged unit (LStagedUnit.h), so
+// that a stopped, failed or refused run keeps nothing and a finished one goes in whole. A
+// row's cells are kept by field until the row is finished; a field whose column is not
+// assigned was not given and writes nothing.
+
+#include "app/data/LStagedUnit.h"
+#include "llib/business/LProcessImportCSV.h"
+
+#include <string>
+#include <vector>
+
+class LProcessImportBusiness : public LProcessImportCSV {
+public:
+    LProcessImportBusiness(LProfile& business, const char* settingsSection,
+                           const LCSVField* fields);
+
+    bool OnImportBegin(LProcessInterface& process) override;
+    LProcessResult OnImportEnd(LProcessInterface& process, LProcessResult result) override;
+    LProcessResult CellDataImport(LProcessInterface& process, int field, const char* cell) override;
+    LProcessResult OnCSVRowStart(LProcessInterface& process) override;
+    LProcessResult OnCSVRowCancel(LProcessInterface&) override { return kLProcessDone; }
+
+    LProfile& GetBusiness() { return m_business; }
+
+protected:
+    // The staged view the rows write to, while the run lasts.
+    LProfile& Staged() { return m_pUnit->GetProfile(); }
+    // Work on the staged view after the last row and before the commit (balances).
+    virtual bool OnRowsDone(LProcessInterface& process) { return (void)process, true; }
+    // Whether the row gave the field a cell, and its text ("" when not).
+    bool Given(int field) const { return m_given[field]; }
+    const char* Cell(int field) const { return m_cells[field].c_str(); }
+    // Fails the row with a reason after its row number.
+    LProcessResult FailRow(const char* reason);
+    LProcessResult FailRow(const char* format, const char* argument);
+
+private:
+    LProfile& m_business;
+    LPtr<LStagedUnit> m_pUnit;
+    std::vector<std::string> m_cells;
+    std::vector<bool> m_given;
+};
+
+// Why a run kept nothing, as its last log line says.
+inline constexpr const char* kLImportNothingKeptText = "何もインポートされていません：";

@@ -1,0 +1,456 @@
+#include "app/import/ProcessImportSalesDocuments.h"
+
+#include "app/data/LCustomer.h"
+#include "app/data/LCustomerBalance.h"
+#include "app/data/LItem.h"
+#include "app/data/LOptionRecord.h"
+#include "app/data/LOptions.h"
+#include "app/data/LQVItemCollectionRecord.h"
+#include "app/data/LSalesPersons.h"
+#include "app/data/LStock.h"
+#include "app/data/LTotals.h"
+#include "app/import/LImportCells.h"
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LDateTime.h"
+#include "llib/gen/LNumberFormat.h"
+#include "llib/gen/LPrintf.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t kTextBytes = 259;
+constexpr int kDefaultPaymentTermsDays = 30;
+constexpr const char* kSaveFailedText = "保存できませんでした";
+
+//                                       type                   key src cus dat  pt ptd  sp adr shp
+//                                       po  by cst ctx tax trk qty cod des uni dis ltx not nin tot
+constexpr LSalesImportColumns kInvoiceColumns{kLQVDocumentInvoice,
+                                              0,
+                                              1,
+                                              2,
+                                              3,
+                                              4,
+                                              5,
+                                              6,
+                                              7,
+                                              8,
+                                              9,
+                                              10,
+                                              11,
+                                              12,
+                                              13,
+                                              14,
+                                              15,
+                                              16,
+                                              17,
+                                              18,
+                                              19,
+                                              20,
+                                              21,
+                                              22,
+                                              23};
+constexpr LSalesImportColumns kOrderColumns{kLQVDocumentOrder,
+                                            0,
+                                            1,
+                                            2,
+                                            3,
+                                            4,
+                                            5,
+                                            6,
+                                            7,
+                                            8,
+                                            9,
+                                            10,
+                                            -1,
+                                            -1,
+                                            11,
+                                            12,
+                                            13,
+                                            14,
+                                            15,
+                                            16,
+                                            17,
+                                            18,
+                                            19,
+                                            20,
+                                            21};
+constexpr LSalesImportColumns kQuoteColumns{kLQVDocumentQuote,
+                                            0,
+                                            -1,
+                                            1,
+                                            2,
+                                            -1,
+                                            -1,
+                                            3,
+                                            4,
+                                            5,
+                                            -1,
+                                            -1,
+                                            -1,
+                                            -1,
+                                            6,
+                                            -1,
+                                            7,
+                                            8,
+                                            9,
+                                            10,
+                                            11,
+                                            12,
+                                            13,
+                                            14,
+                                            15};
+
+// The field a required column names, for the message of a row without it: the title
+// without its mark.
+const char* RequiredName(const LCSVField* fields, int field) {
+    const char* name = fields[field].name;
+    for (const char* mark : {"(必須)", "（必須）"})
+        if (strncmp(name, mark, strlen(mark)) == 0)
+            return name + strlen(mark);
+    return name;
+}
+
+void AddOnce(LStringListTemplate<char>* list, const char* text) {
+    if (list && list->Find(text) < 0)
+        list->Add(text);
+}
+
+} // namespace
+
+const LCSVField kLInvoiceImportFields[] = {
+    {"請求書のコード", false}, {"注文番号", false},       {"(必須)請求先", true},
+    {"日付", false},           {"支払条件", false},       {"支払期日", false},
+    {"営業担当者", false},     {"請求先住所", false},     {"送付先住所", false},
+    {"取引先参照番号", false}, {"発送方法", false},       {"送料", false},
+    {"送料への課税", false},   {"税金", false},           {"配送伝票番号", false},
+    {"数量", false},           {"品目コード", false},     {"(必須)品名", true},
+    {"単価", false},           {"割引", false},           {"品目別税率", false},
+    {"コメント", false},       {"社内用コメント", false}, {"合計", false},
+    {nullptr, false},
+};
+
+const LCSVField kLOrderImportFields[] = {
+    {"注文コード", false},     {"見積書番号", false}, {"（必須）発注元", true},
+    {"日付", false},           {"支払条件", false},   {"支払期日", false},
+    {"営業担当者", false},     {"請求先住所", false}, {"送付先住所", false},
+    {"取引先参照番号", false}, {"発送方法", false},   {"税金", false},
+    {"配送伝票番号", false},   {"数量", false},       {"品目コード", false},
+    {"(必須)品名", true},      {"単価", false},       {"割引", false},
+    {"品目別税率", false},     {"コメント", false},   {"社内用コメント", false},
+    {"合計", false},           {nullptr, false},
+};
+
+const LCSVField kLQuoteImportFields[] = {
+    {"見積書のコード", false}, {"(必須)見積先", true}, {"日付", false},
+    {"営業担当者", false},     {"請求先住所", false},  {"送付先住所", false},
+    {"税金", false},           {"数量", false},        {"品目コード", false},
+    {"(必須)品名", true},      {"単価", false},        {"割引", false},
+    {"品目別税率", false},     {"コメント", false},    {"社内用コメント", false},
+    {"合計", false},           {nullptr, false},
+};
+
+ProcessImportSalesDocuments::ProcessImportSalesDocuments(
+    LProfile& business, const LSalesImportColumns& columns, const char* section,
+    const LCSVField* table, LStringListTemplate<char>* touchedCustomers,
+    LStringListTemplate<char>* lowStock, LStringListTemplate<char>* shortDocuments)
+    : LProcessImportBusiness(business, section, table), m_columns(columns),
+      m_pTouchedCustomers(touchedCustomers), m_pLowStock(lowStock),
+      m_pShortDocuments(shortDocuments) {}
+
+ProcessImportInvoices::ProcessImportInvoices(LProfile& business,
+                                             LStringListTemplate<char>& customers,
+                                             LStringListTemplate<char>& lowStock,
+                                             LStringListTemplate<char>& shortDocuments,
+                                             const char* section, const LCSVField* table)
+    : ProcessImportSalesDocuments(business, kInvoiceColumns, section, table, &customers, &lowStock,
+                                  &shortDocuments) {}
+
+ProcessImportOrders::ProcessImportOrders(LProfile& business, LStringListTemplate<char>& lowStock,
+                                         LStringListTemplate<char>& shortDocuments,
+                                         const char* section, const LCSVField* table)
+    : ProcessImportSalesDocuments(business, kOrderColumns, section, table, nullptr, &lowStock,
+                                  &shortDocuments) {}
+
+ProcessImportQuotes::ProcessImportQuotes(LProfile& business, const char* section,
+                                         const LCSVField* table)
+    : ProcessImportSalesDocuments(business, kQuoteColumns, section, table, nullptr, nullptr,
+                                  nullptr) {}
+
+void ProcessImportSalesDocuments::ReadDate(char* out) const {
+    out[0] = 0;
+    const char* cell = Cell(m_columns.date);
+    // An invoice keeps a stored-form date as it is; anything else is read in the order of
+    // the business's date format.
+    if (m_columns.type == kLQVDocumentInvoice && LDateTime::ValidateDateYYYYHMMHDD(cell) &&
+        strlen(cell) == 10)
+        utf8strlcpy(out, cell, kLFixedBufferSize);
+    else if (cell[0])
+        LLocaleFormatLocalToDate(
+            const_cast<ProcessImportSalesDocuments*>(this)->Staged().GetDateProfile(), cell, out);
+    if (!out[0])
+        LImportToday(out);
+}
+
+bool ProcessImportSalesDocuments::OpenDocument(LQVItemCollectionRecord& document, const char* key) {
+    const LQVDocumentLists& lists = LQVGetDocumentLists(m_columns.type);
+    if (!key[0]) {
+        switch (m_columns.type) {
+        case kLQVDocumentInvoice:
+            return LInvoiceCreateDraft(Staged(), static_cast<LInvoice&>(document));
+        case kLQVDocumentOrder:
+            return LOrderCreateDraft(Staged(), static_cast<LOrder&>(document));
+        default:
+            return LQuoteCreateDraft(Staged(), static_cast<LQuote&>(document));
+        }
+    }
+    LFileStoreListBase recorded(Staged().GetDataStore(), lists.pszRecorded, kLListKeyField);
+    if (m_documentsOfRun.count(key))
+        return recorded.Open(document, key);
+    recorded.CreateNewRecordExclusive(document, key);
+    m_documentsOfRun.insert(key);
+    return document.IsBound();
+}
+
+bool ProcessImportSalesDocuments::WriteCustomer(const char* name, const char* key) {
+    LFileStoreListBase customers(Staged().GetDataStore(), kLListCustomers, kLListKeyField);
+    LCustomer customer;
+    customers.OpenAlways(customer, name);
+    if (!customer.IsBound())
+        return false;
+    const bool isNew = !customer.GetLoadedKey()[0];
+    if (m_columns.type == kLQVDocumentInvoice) {
+        customer.SetString("LastInvoice", key);
+        if (m_columns.salesPerson >= 0 && Given(m_columns.salesPerson)) {
+            char salesPerson[kTextBytes + 1];
+            LImportCutText(salesPerson, kTextBytes, Cell(m_columns.salesPerson));
+            customer.SetString("SalesPerson", salesPerson);
+        }
+    }
+    if (isNew && !customer.HasUnsavedChanges())
+        customer.SetString("Name", name);
+    return customer.Flush();
+}
+
+void ProcessImportSalesDocuments::WriteHeader(LQVItemCollectionRecord& document, bool isNew,
+                                              const char* customer) {
+    const LSalesImportColumns& c = m_columns;
+    auto given = [this](int field) { return field >= 0 && Given(field); };
+    auto writeCut = [&](int field, const char* name) {
+        if (!given(field))
+            return;
+        char text[kTextBytes + 1];
+        LImportCutText(text, kTextBytes, Cell(field));
+        document.SetString(name, text);
+    };
+    auto writeWhole = [&](int field, const char* name, bool trim) {
+        if (!given(field))
+            return;
+        LStringLongTemplate<char> text;
+        if (trim)
+            LImportTrimText(text, Cell(field));
+        else
+            text = Cell(field);
+        document.SetString(name, text.c_str());
+    };
+    writeCut(c.sourceNumber, c.type == kLQVDocumentInvoice ? "OrderNumber" : "QuoteNumber");
+    document.SetString("Customer", customer);
+    if (given(c.date) || isNew) {
+        char date[kLFixedBufferSize];
+        ReadDate(date);
+        document.SetString("Date", date);
+    }
+    if (given(c.paymentTerms)) {
+        // An order reads its leading digits, an invoice a number.
+        const char* cell = Cell(c.paymentTerms);
+        const LImportNumber terms = LImportReadNumber(Staged(), cell);
+        document.SetInt("PaymentTerms", c.type == kLQVDocumentOrder && terms.negative
+                                            ? 0
+                                            : static_cast<int>(terms.whole));
+    }
+    if (given(c.paymentTermsDays))
+        document.SetInt(
+            "PaymentTermsDays",
+            static_cast<int>(LImportReadNumber(Staged(), Cell(c.paymentTermsDays)).whole));
+    else if (isNew && c.paymentTermsDays >= 0)
+        document.SetInt("PaymentTermsDays", kDefaultPaymentTermsDays);
+    writeCut(c.salesPerson, "SalesPerson");
+    writeWhole(c.address, "Address", true);
+    writeWhole(c.shippingAddress, "ShippingAddress", true);
+    writeCut(c.customerPO, "CustomerPO");
+    writeCut(c.shipBy, "ShipBy");
+    if (given(c.taxRate))
+        document.SetInt("TaxRate",
+                        static_cast<int>(LImportReadNumber(Staged(), Cell(c.taxRate)).whole));
+    writeCut(c.trackingRef, "TrackingRef");
+    if (given(c.shippingCosts)) {
+        char text[kTextBytes + 1];
+        LImportCutText(text, kTextBytes, Cell(c.shippingCosts));
+        document.SetInt64("ShippingCosts", LImportReadMoney(Staged(), text));
+    }
+    if (given(c.shippingTaxRate)) {
+        char rate[kLFixedBufferSize];
+        LQVFormatTaxRate(rate, ttofl(LImportReadNumber(Staged(), Cell(c.shippingTaxRate)).szText),
+                         0, false);
+        document.SetString("ShippingTaxRate", rate);
+    }
+    writeWhole(c.notes, "Notes", false);
+    writeWhole(c.notesInternal, "NotesIternal", false);
+}
+
+LProcessResult ProcessImportSalesDocuments::WriteLine(LQVItemCollectionRecord& document,
+                                                      const char* key) {
+    const LSalesImportColumns& c = m_columns;
+    auto given = [this](int field) { return field >= 0 && Given(field); };
+    const int line = document.GetInt("ItemCount", 0);
+    char code[kTextBytes + 1], description[kTextBytes + 1], today[kLFixedBufferSize];
+    LImportCutText(code, kTextBytes, Cell(c.code));
+    LImportCutText(description, kTextBytes, Cell(c.description));
+    LImportToday(today);
+    const long long unitValue =
+        given(c.unitValue) ? LImportReadMoney(Staged(), Cell(c.unitValue)) : 0;
+    // A missing, zero or unreadable quantity is 1, as in the editors.
+    LImportNumber quantity = LImportReadNumber(Staged(), Cell(c.quantity));
+    if (quantity.zero)
+        quantity = LImportReadNumber(Staged(), "1");
+    // The item.
+    LFileStoreListBase items(Staged().GetDataStore(), kLListItems, kLListKeyField);
+    LItem item;
+    if (code[0]) {
+        items.OpenAlways(item, code);
+        if (!item.IsBound())
+            return FailRow("品目コード「%s」は使えません", code);
+        const bool isNew = !item.GetLoadedKey()[0];
+        if (isNew) {
+            item.SetString("Description", description);
+            item.SetInt64("Value", unitValue);
+        }
+        if (!isNew || c.type == kLQVDocumentInvoice)
+            item.SetString("LastUsed", today);
+        if (!item.Flush())
+            return FailRow(kSaveFailedText);
+        // Stock.
+        if (m_pLowStock && item.GetBool("ManageInventory", false)) {
+            double sold = ttofl(quantity.szText);
+            if (m_iWarnAboutQty == -1) {
+                LOptions options;
+                LOptionRecordOpen(Staged(), options);
+                m_iWarnAboutQty = options.GetOptionBool("WarnAboutQty") ? 1 : 0;
+                options.Invalidate();
+            }
+            if (m_iWarnAboutQty == 1) {
+                const double stock = item.GetFloat("Quantity", 0);
+                if (item.GetFloat("WarnQuantity", 0) >= stock - sold)
+                    AddOnce(m_pLowStock, code);
+                if (stock < sold) {
+                    quantity = LImportNumber();
+                    sold = 0;
+                    AddOnce(m_pShortDocuments, key);
+                }
+            }
+            if (sold != 0 && !LItemChangeQuantity(Staged(), item, -sold))
+                return FailRow(kSaveFailedText);
+        }
+    }
+    // The line.
+    document.SetItemTaxRate(
+        line,
+        given(c.lineTaxRate) ? ttofl(LImportReadNumber(Staged(), Cell(c.lineTaxRate)).szText) : 0,
+        0, false);
+    document.SetString(LQVItemField(line, "Qty"), quantity.szText);
+    document.SetString(LQVItemField(line, "Code"), code);
+    document.SetString(LQVItemField(line, "Description"), description);
+    document.SetInt64(LQVItemField(line, "UnitValue"), unitValue);
+    document.SetString(LQVItemField(line, "Discount"),
+                       given(c.discount) ? LImportReadNumber(Staged(), Cell(c.discount)).szText
+                                         : "0");
+    document.SetInt("ItemCount", line + 1);
+    if (given(c.total))
+        document.SetInt64("Total", LImportReadMoney(Staged(), Cell(c.total)));
+    return kLProcessDone;
+}
+
+bool ProcessImportSalesDocuments::SumTotals(LQVItemCollectionRecord& document) {
+    switch (m_columns.type) {
+    case kLQVDocumentInvoice:
+        return LInvoiceSumTotals(Staged(), static_cast<LInvoice&>(document));
+    case kLQVDocumentOrder:
+        return LOrderSumTotals(Staged(), static_cast<LOrder&>(document));
+    default:
+        return LQuoteSumTotals(Staged(), static_cast<LQuote&>(document));
+    }
+}
+
+LProcessResult ProcessImportSalesDocuments::OnCSVRowFinish(LProcessInterface&) {
+    const LSalesImportColumns& c = m_columns;
+    // 1.
+    char customer[kTextBytes + 1], description[kTextBytes + 1], key[kTextBytes + 1];
+    LImportCutText(customer, kTextBytes, Cell(c.customer));
+    LImportCutText(description, kTextBytes, Cell(c.description));
+    if (!customer[0])
+        return FailRow("「%s」がありません", RequiredName(GetFields(), c.customer));
+    if (!description[0])
+        return FailRow("「%s」がありません", RequiredName(GetFields(), c.description));
+    // 3. A key of a document that was there before the run is refused.
+    LImportCutText(key, kTextBytes, Cell(c.key));
+    const LQVDocumentLists& lists = LQVGetDocumentLists(c.type);
+    if (key[0] && !m_documentsOfRun.count(key) &&
+        LFileStoreListBase(Staged().GetDataStore(), lists.pszRecorded, kLListKeyField)
+            .TestRecordExists(key))
+        return FailRow("「%s」は既にあります", key);
+    LInvoice invoice;
+    LOrder order;
+    LQuote quote;
+    LQVItemCollectionRecord& document =
+        c.type == kLQVDocumentInvoice ? static_cast<LQVItemCollectionRecord&>(invoice)
+        : c.type == kLQVDocumentOrder ? static_cast<LQVItemCollectionRecord&>(order)
+                                      : quote;
+    const bool isNew = !key[0] || !m_documentsOfRun.count(key);
+    if (!OpenDocument(document, key))
+        return FailRow("「%s」を作れませんでした", key);
+    // 4. to 7.
+    AddOnce(m_pTouchedCustomers, customer);
+    if (!WriteCustomer(customer, key))
+        return FailRow("取引先「%s」を保存できませんでした", customer);
+    if (c.salesPerson >= 0 && Given(c.salesPerson)) {
+        char salesPerson[kTextBytes + 1];
+        LImportCutText(salesPerson, kTextBytes, Cell(c.salesPerson));
+        if (salesPerson[0] && !LSalesPersonExists(Staged(), salesPerson) &&
+            LSalesPersonCheckName(Staged(), salesPerson) == kLSalesPersonNameOk)
+            LSalesPersonAdd(Staged(), salesPerson);
+    }
+    // 8. and 9.
+    WriteHeader(document, isNew, customer);
+    // 10. to 16.
+    const LProcessResult line = WriteLine(document, key);
+    if (line != kLProcessDone)
+        return line;
+    // 17. and 18.
+    if (!SumTotals(document) || !document.Flush())
+        return FailRow(kSaveFailedText);
+    return kLProcessDone;
+}
+
+bool ProcessImportSalesDocuments::OnRowsDone(LProcessInterface&) {
+    if (!m_pTouchedCustomers || GetImported() < 1)
+        return true;
+    LFileStoreListBase customers(Staged().GetDataStore(), kLListCustomers, kLListKeyField);
+    for (size_t i = 0; i < m_pTouchedCustomers->GetCount(); ++i) {
+        LCustomer customer;
+        if (!customers.Open(customer, (*m_pTouchedCustomers)[i]))
+            continue;
+        long long balance = 0;
+        if (!LCustomerCalculateBalance(Staged(), customer, true, balance))
+            return false;
+        long long opening = customer.GetInt64("OpeningBalance", 0);
+        if (__builtin_add_overflow(opening, balance, &balance))
+            return false;
+        customer.SetInt64("Balance", balance);
+        char oldest[kLFixedBufferSize];
+        LCustomerCalculateOldestDueDate(Staged(), customer, oldest);
+        customer.SetString("OldestDue", oldest);
+        if (!customer.Flush())
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// CSV imports of invoices, orders and quotes: every row is one line item; rows of one run
+// that carry the same document key are gathered into one document, line after line, and a
+// row without key is a draft of its own. A key that names a document that was there before
+// the run fails its row: an import never appends lines to a stored document. Customers,
+// salespeople and items that rows name are made when missing; invoices and orders take the
+// sold quantity from managed stock and collect items that run low and documents that run
+// short, which their drivers report after the run.
+
+#include "app/data/LDocumentAccess.h"
+#include "app/import/LProcessImportBusiness.h"
+
+#include <set>
+#include <string>
+
+extern const LCSVField kLInvoiceImportFields[];
+extern const LCSVField kLOrderImportFields[];
+extern const LCSVField kLQuoteImportFields[];
+inline constexpr const char* kLInvoicesCSVImportSection = "InvoicesCSVImport";
+inline constexpr const char* kLOrdersCSVImportSection = "OrdersCSVImport";
+inline constexpr const char* kLQuotesCSVImportSection = "QuotesCSVImport";
+
+// The columns of one document type, by what they hold; -1 where the type has none.
+struct LSalesImportColumns {
+    LQVDocumentType type;
+    int key, sourceNumber, customer, date, paymentTerms, paymentTermsDays, salesPerson, address,
+        shippingAddress, customerPO, shipBy, shippingCosts, shippingTaxRate, taxRate, trackingRef,
+        quantity, code, description, unitValue, discount, lineTaxRate, notes, notesInternal, total;
+};
+
+class ProcessImportSalesDocuments : public LProcessImportBusiness {
+public:
+    LProcessResult OnCSVRowFinish(LProcessInterface& process) override;
+
+protected:
+    ProcessImportSalesDocuments(LProfile& business, const LSalesImportColumns& columns,
+                                const char* section, const LCSVField* table,
+                                LStringListTemplate<char>* touchedCustomers,
+                                LStringListTemplate<char>* lowStock,
+                                LStringListTemplate<char>* shortDocuments);
+    // Invoices: the balances of the customers the run touched, before the commit.
+    bool OnRowsDone(LProcessInterface& process) override;
+
+private:
+    bool OpenDocument(LQVItemCollectionRecord& document, const char* key);
+    void WriteHeader(LQVItemCollectionRecord& document, bool isNew, const char* customer);
+    bool WriteCustomer(const char* name, const char* key);
+    LProcessResult WriteLine(LQVItemCollectionRecord& document, const char* key);
+    bool SumTotals(LQVItemCollectionRecord& document);
+    void ReadDate(char* out) const;
+
+    const LSalesImportColumns& m_columns;
+    LStringListTemplate<char>* m_pTouchedCustomers;
+    LStringListTemplate<char>* m_pLowStock;
+    LStringListTemplate<char>* m_pShortDocuments;
+    std::set<std::string> m_documentsOfRun;
+    int m_iWarnAboutQty = -1; // read at the first row
+};
+
+class ProcessImportInvoices : public ProcessImportSalesDocuments {
+public:
+    ProcessImportInvoices(LProfile& business, LStringListTemplate<char>& customers,
+                          LStringListTemplate<char>& lowStock,
+                          LStringListTemplate<char>& shortDocuments, const char* section,
+                          const LCSVField* table);
+};
+
+class ProcessImportOrders : public ProcessImportSalesDocuments {
+public:
+    ProcessImportOrders(LProfile& business, LStringListTemplate<char>& lowStock,
+                        LStringListTemplate<char>& shortDocuments, const char* section,
+                        const LCSVField* table);
+};
+
+class ProcessImportQuotes : public ProcessImportSalesDocuments {
+public:
+    ProcessImportQuotes(LProfile& business, const char* section, const LCSVField* table);
+};

@@ -1,0 +1,268 @@
+#include "llib/business/LProcessImportCSV.h"
+
+#include "llib/gen/LCSVFileReader.h"
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LPrintf.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr unsigned kFileLockTimeoutMs = 5000;
+constexpr const char* kImportingStatus = "CSVからデータをインポートしています...";
+constexpr const char* kFinishedStatus = "インポート完了";
+constexpr const char* kReadingRowStatus = "%d行目（計%d行）を読み込み中。";
+constexpr const char* kRowLogLine = "行番号#%04d：%s";
+constexpr const char* kCancelledText = "インポート作業がユーザーによりキャンセルされました";
+constexpr const char* kNotUTF8Text = "UTF-8 として読めない文字が含まれています";
+
+// Trailing characters below "!" are no part of an unquoted last cell.
+bool EndsWithEmptyCell(const char* row) {
+    size_t length = strlen(row);
+    while (length > 0 && static_cast<unsigned char>(row[length - 1]) < '!')
+        --length;
+    return length > 0 && row[length - 1] == ',';
+}
+
+} // namespace
+
+int LCSVFieldCount(const LCSVField* fields) {
+    int count = 0;
+    while (fields && fields[count].name)
+        ++count;
+    return count;
+}
+
+const char* LCSVReadErrorText(int error) {
+    switch (error) {
+    case kLCSVReadCannotOpen:
+        return "ファイルを開けませんでした";
+    case kLCSVReadConversionFailed:
+        return "UTF-16 の文字を変換できませんでした";
+    case kLCSVReadRowTooLong:
+        return "行が長すぎます（8,191 バイトまで）";
+    case kLCSVReadUnclosedQuote:
+        return "引用符が閉じられていません";
+    default:
+        return "";
+    }
+}
+
+bool LIsValidUTF8(const char* text, size_t length) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (size_t i = 0; i < length;) {
+        const unsigned char lead = bytes[i];
+        size_t count;
+        unsigned minimum;
+        unsigned code;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if ((lead & 0xE0) == 0xC0) {
+            count = 1, minimum = 0x80, code = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            count = 2, minimum = 0x800, code = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            count = 3, minimum = 0x10000, code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (length - i <= count)
+            return false;
+        for (size_t k = 1; k <= count; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (bytes[i + k] & 0x3F);
+        }
+        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += count + 1;
+    }
+    return true;
+}
+
+LProcessImportCSV::LProcessImportCSV(const char* settingsSection, const LCSVField* fields)
+    : m_pFields(fields) {
+    // A trailing "/" of the section name is dropped.
+    utf8strlcpy(m_szSettingsSection, settingsSection, sizeof m_szSettingsSection);
+    size_t length = strlen(m_szSettingsSection);
+    if (length > 0 && m_szSettingsSection[length - 1] == '/')
+        m_szSettingsSection[length - 1] = 0;
+}
+
+void LProcessImportCSV::SetFilePath(const char* path) {
+    LCharsetsCopyCut(m_szFilePath, sizeof m_szFilePath, path, strlen(path));
+}
+
+void LProcessImportCSV::ClearAssignments() {
+    m_fieldToColumn.Clear();
+    m_columnToField.Clear();
+}
+
+void LProcessImportCSV::Assign(int field, int column) {
+    const int previous = GetAssignedColumn(field);
+    if (previous >= 0)
+        m_columnToField.Delete(previous);
+    if (column < 0) {
+        m_fieldToColumn.Delete(field);
+        return;
+    }
+    m_fieldToColumn.SetValue(field, column);
+    m_columnToField.SetValue(column, field);
+}
+
+int LProcessImportCSV::GetAssignedColumn(int field) const {
+    return m_fieldToColumn.GetValue(field, -1);
+}
+
+bool LProcessImportCSV::IsColumnAssigned(int column) const {
+    return m_columnToField.GetValue(column, -1) >= 0;
+}
+
+void LProcessImportCSV::SetErrorText(const char* text) {
+    LCharsetsCopyCut(m_szErrorText, sizeof m_szErrorText, text, strlen(text));
+}
+
+void LProcessImportCSV::SetErrorTextF(const char* format, const char* argument) {
+    char text[kLFixedBufferSize * 2];
+    tplsnprintf(text, sizeof text, format, argument);
+    SetErrorText(text);
+}
+
+void LProcessImportCSV::AddLogLine(const char* text) {
+    char line[kTextSize];
+    LCharsetsCopyCut(line, sizeof line, text, strlen(text));
+    m_resultLog.Add(line);
+}
+
+void LProcessImportCSV::LogRow(int rowNumber, const char* text) {
+    char line[kLFixedBufferSize * 2];
+    tplsnprintf(line, sizeof line, kRowLogLine, rowNumber, text);
+    AddLogLine(line);
+}
+
+LProcessResult LProcessImportCSV::CheckForErrorAndCancel(LProcessInterface& process, int row,
+                                                         LProcessResult result) {
+    if (result == kLProcessFailed) {
+        ++m_iFailed;
+        if (m_bLogErrors)
+            LogRow(row, m_szErrorText);
+        const LProcessResult cancel = OnCSVRowCancel(process);
+        if (m_bLogErrors) {
+            if (cancel == kLProcessFailed)
+                LogRow(row, m_szErrorText);
+            else if (cancel == kLProcessStopped)
+                LogRow(row, kCancelledText);
+        }
+        m_szErrorText[0] = 0;
+        return cancel;
+    }
+    if (result == kLProcessStopped) {
+        if (m_bLogErrors)
+            LogRow(row, kCancelledText);
+        OnCSVRowCancel(process);
+        return kLProcessStopped;
+    }
+    return kLProcessDone;
+}
+
+LProcessResult LProcessImportCSV::Process(LProcessInterface& process) {
+    // 1.
+    process.SetStatus(kImportingStatus, 0);
+    // 2. Counting pass: a file that cannot be read to its end fails before anything begins.
+    int rows = 0;
+    {
+        LCSVFileReader reader(m_szFilePath, kFileLockTimeoutMs);
+        for (; reader.IsRowValid(); reader.Next())
+            ++rows;
+        if (reader.GetError() != kLCSVReadOK && reader.GetError() != kLCSVReadCannotOpen) {
+            ++m_iFailed;
+            LogRow(rows + 1, LCSVReadErrorText(reader.GetError()));
+            return kLProcessFailed;
+        }
+    }
+    // 3.
+    const int rowsToImport = rows + 1 - m_iFirstRow;
+    if (rowsToImport <= 0)
+        return kLProcessDone;
+    // 4. to 6.
+    if (!OnImportBegin(process)) {
+        AddLogLine(m_szErrorText);
+        return kLProcessFailed;
+    }
+    LProcessResult result = ImportRows(process, rowsToImport);
+    result = OnImportEnd(process, result);
+    if (result == kLProcessDone)
+        process.SetStatus(kFinishedStatus, 0);
+    return result;
+}
+
+LProcessResult LProcessImportCSV::ImportRows(LProcessInterface& process, int rowsToImport) {
+    ExcelCSVFileReader reader(m_szFilePath, kFileLockTimeoutMs);
+    const double step = 1.0 / rowsToImport;
+    double progress = 0;
+    int rowNumber = 1;
+    for (; reader.IsRowValid(); reader.Next(), ++rowNumber) {
+        if (rowNumber < m_iFirstRow)
+            continue;
+        if (process.IsToStop())
+            return kLProcessStopped;
+        progress += step;
+        process.SetProgress(progress < 1 ? progress : 1);
+        process.SetStatusF(1, kReadingRowStatus, rowNumber, rowsToImport);
+        const LProcessResult result = ImportRow(process, reader, rowNumber);
+        if (result != kLProcessDone)
+            return result;
+    }
+    // A row the reader could not deliver fails the run: nothing after it was read.
+    if (reader.GetError() != kLCSVReadOK) {
+        ++m_iFailed;
+        LogRow(rowNumber, LCSVReadErrorText(reader.GetError()));
+        return kLProcessFailed;
+    }
+    return kLProcessDone;
+}
+
+LProcessResult LProcessImportCSV::ImportRow(LProcessInterface& process,
+                                            const LCSVFileReader& reader, int rowNumber) {
+    LProcessResult result = OnCSVRowStart(process);
+    LProcessResult checked = CheckForErrorAndCancel(process, rowNumber, result);
+    if (checked != kLProcessDone || result != kLProcessDone)
+        return checked;
+    // A row that is not text fails whole: no key or text of it is written.
+    if (!LIsValidUTF8(reader.GetRow(), strlen(reader.GetRow()))) {
+        SetErrorText(kNotUTF8Text);
+        return CheckForErrorAndCancel(process, rowNumber, kLProcessFailed);
+    }
+    LStringLongTemplate<char> cell;
+    int column = 0;
+    for (LCSVReaderRow row(reader); !row.IsFinished(); ++column) {
+        const int field = m_columnToField.GetValue(column, -1);
+        if (field < 0) {
+            row.SkipCol();
+            continue;
+        }
+        row.GetCol(cell);
+        result = CellDataImport(process, field, cell.c_str());
+        checked = CheckForErrorAndCancel(process, rowNumber, result);
+        if (checked != kLProcessDone || result == kLProcessFailed)
+            return checked;
+    }
+    // A row that ends in a comma ends in an empty cell, which the splitter does not deliver.
+    if (EndsWithEmptyCell(reader.GetRow())) {
+        const int field = m_columnToField.GetValue(column, -1);
+        if (field >= 0) {
+            result = CellDataImport(process, field, "");
+            checked = CheckForErrorAndCancel(process, rowNumber, result);
+            if (checked != kLProcessDone || result == kLProcessFailed)
+                return checked;
+        }
+    }
+    result = OnCSVRowFinish(process);
+    checked = CheckForErrorAndCancel(process, rowNumber, result);
+    if (checked != kLProcessDone)
+        return checked;
+    if (result != kLProcessFailed)
+        ++m_iImported;
+    return kLProcessDone;
+}

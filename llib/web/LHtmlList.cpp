@@ -1,0 +1,265 @@
+#include "llib/web/LHtmlList.h"
+
+#include "llib/web/LWebletScripts.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const std::string kEmpty;
+
+const char* AlignText(unsigned char alignment) {
+    switch (alignment) {
+    case kLHtmlAlignCentre:
+    case kLHtmlAlignCentreFixed:
+        return "center";
+    case kLHtmlAlignRight:
+        return "right";
+    default:
+        return "left";
+    }
+}
+
+int CompareIgnoringCase(const std::string& a, const std::string& b) {
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// A whole decimal number of the request, or fallback.
+long long RequestNumber(const LWebletForm& form, const char* name, long long fallback) {
+    const char* text = form.GetParm(name, nullptr);
+    if (!text || !*text)
+        return fallback;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = strtoll(text, &end, 10);
+    return errno == 0 && end && !*end ? value : fallback;
+}
+
+} // namespace
+
+LHtmlListCell::LHtmlListCell(std::string sort, std::string html)
+    : text(std::move(html)), sortValue(std::move(sort)) {
+    // At most 63 bytes, on a whole character.
+    if (sortValue.size() > 63) {
+        size_t cut = 63;
+        while (cut > 0 && (static_cast<unsigned char>(sortValue[cut]) & 0xC0) == 0x80)
+            --cut;
+        sortValue.resize(cut);
+    }
+}
+
+// ---- rows
+
+const std::string& LHtmlListRow::SortValue(int column) const {
+    return column >= 0 && static_cast<size_t>(column) < m_cells.size() ? m_cells[column].sortValue
+                                                                       : kEmpty;
+}
+
+int LHtmlListRow::CompareValues(const LHtmlListRow& other) const {
+    return CompareIgnoringCase(SortValue(m_sortColumn), other.SortValue(m_sortColumn));
+}
+
+bool LHtmlListRow::operator<(const LHtmlListRow& other) const {
+    if (m_priority != other.m_priority)
+        return m_priority < other.m_priority;
+    const int c = CompareValues(other);
+    return m_bAscending ? c < 0 : c > 0;
+}
+
+int LHtmlListRowExB::CompareValues(const LHtmlListRow& other) const {
+    if (!m_numericColumns.count(m_sortColumn))
+        return LHtmlListRow::CompareValues(other);
+    const double a = strtod(SortValue(m_sortColumn).c_str(), nullptr);
+    const double b = strtod(other.GetCells().size() > static_cast<size_t>(m_sortColumn)
+                                ? other.GetCells()[m_sortColumn].sortValue.c_str()
+                                : "",
+                            nullptr);
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+void LHtmlListRow::SetLinkArguments(const char* arguments) {
+    m_linkArguments = arguments ? arguments : "";
+    if (m_linkArguments.size() > 263)
+        m_linkArguments.resize(263);
+}
+
+void LHtmlListRow::AddCellTextLink(const char* link, const char* text) {
+    LStringLongTemplate<char> html;
+    if (!m_linkArguments.empty())
+        html.sprintf("<a href=\"%H?%H\">%H</a>", link, m_linkArguments.c_str(), text);
+    else
+        html.sprintf("<a href=\"%H\">%H</a>", link, text);
+    m_cells.emplace_back(text ? text : "", html.c_str());
+}
+
+void LHtmlListRow::AddCellImageLink(const char* link, const char* image, const char* tip) {
+    LStringLongTemplate<char> html;
+    html.sprintf("<a href=\"%H%s%H\"><img src=\"%H\" height=16 width=16 title=\"%H\" alt=\"%H\" "
+                 "border=0></a>",
+                 link, m_linkArguments.empty() ? "" : "?", m_linkArguments.c_str(), image, tip,
+                 tip);
+    m_cells.emplace_back(html.c_str());
+}
+
+void LHtmlListRow::AddCellWithOrder(int value, const char* text) {
+    char sort[16];
+    tplsnprintf(sort, sizeof sort, "%10u",
+                static_cast<unsigned>(static_cast<unsigned>(value) + 2147483647u));
+    m_cells.emplace_back(sort, text ? text : "");
+}
+
+// ---- the list
+
+LHtmlList::LHtmlList(const LWebletForm& form, int defaultColumn, bool defaultAscending)
+    : m_sortColumn(defaultColumn), m_bSorting(true), m_defaultColumn(defaultColumn) {
+    m_requestedColumn = RequestNumber(form, "iCol", -1);
+    const char* ascending = form.GetParm("bAsc", nullptr);
+    m_bAscending = ascending && *ascending ? RequestNumber(form, "bAsc", 0) == 1 : defaultAscending;
+    if (m_requestedColumn >= 0 && m_requestedColumn <= 0x7FFFFFFF)
+        m_sortColumn = static_cast<int>(m_requestedColumn);
+}
+
+void LHtmlList::SetColumns(const Col* table) {
+    m_columns.clear();
+    for (; table && table->pTitle; ++table)
+        AddColumnRawHTML(table->pTitle, table->width, table->alignment, table->bSortable,
+                         table->pTip);
+}
+
+void LHtmlList::AddColumn(const char* title, int width, unsigned char alignment, bool sortable,
+                          const char* tip) {
+    LStringLongTemplate<char> html;
+    html.sprintf("%H", title);
+    AddColumnRawHTML(html.c_str(), width, alignment, sortable, tip);
+}
+
+void LHtmlList::AddColumnRawHTML(const char* title, int width, unsigned char alignment,
+                                 bool sortable, const char* tip) {
+    LHtmlListColumnHeader column;
+    column.title = title ? title : "";
+    column.width = width;
+    column.alignment = alignment;
+    column.bSortable = sortable;
+    column.tip = tip ? tip : "";
+    m_columns.push_back(std::move(column));
+}
+
+void LHtmlList::AddRow(std::unique_ptr<LHtmlListRow> row) {
+    if (!row)
+        return;
+    if (m_bSorting) {
+        row->m_sortColumn = m_sortColumn;
+        row->m_bAscending = m_bAscending;
+    }
+    if (m_bOrderedInsert) {
+        // After equal rows.
+        auto at = std::upper_bound(m_rows.begin(), m_rows.end(), row,
+                                   [](const auto& a, const auto& b) { return *a < *b; });
+        m_rows.insert(at, std::move(row));
+    } else {
+        m_rows.push_back(std::move(row));
+    }
+}
+
+int LHtmlList::WriteHeader(LWebletForm& form, int width, int id) {
+    LStringLongTemplate<char> attributes;
+    if (m_bSorting && !m_bOrderedInsert)
+        attributes.sprintf(" data-sortcolumn=%d data-asc=%d", m_sortColumn, m_bAscending ? 1 : 0);
+    if (id != -1)
+        attributes.tsprintfappend(" id=%d", id);
+    wfprintf(
+        form,
+        "<table style='width:%d%%' class='hltbl'%s><thead><tr style='height:25px' class=hlhtr>",
+        width, attributes.c_str());
+    int written = 0;
+    for (const LHtmlListColumnHeader& column : m_columns) {
+        if (column.width == 0)
+            continue;
+        LStringLongTemplate<char> tip;
+        if (!column.tip.empty())
+            tip.sprintf(" title='%H'", column.tip.c_str());
+        if (column.alignment == kLHtmlAlignCentreFixed)
+            wfprintf(form, "<th style='text-align:center; width:%d%%;' class=hlhtd%s>%s</th>",
+                     column.width, tip.c_str(), column.title.c_str());
+        else if (column.bSortable && !m_bOrderedInsert)
+            wfprintf(form,
+                     "<th data-sort='true' style='width:%d%%; text-align:%s; cursor:pointer'><span "
+                     "class=hlhtd%s>%s</span></th>",
+                     column.width, AlignText(column.alignment), tip.c_str(), column.title.c_str());
+        else
+            wfprintf(form, "<th style='width:%d%%; text-align:%s;' class=hlhtd%s>%s</th>",
+                     column.width, AlignText(column.alignment), tip.c_str(), column.title.c_str());
+        ++written;
+    }
+    wfprintf(form, "</tr></thead>");
+    return written;
+}
+
+void LHtmlList::WriteDirectRow(LWebletForm& form, const LHtmlListRow& row) {
+    wfprintf(form, "<tr>");
+    const std::vector<LHtmlListCell>& cells = row.GetCells();
+    const size_t n = cells.size();
+    const size_t k = m_columns.size();
+    for (size_t i = 0; i < n && i < k; ++i) {
+        const LHtmlListColumnHeader& column = m_columns[i];
+        LStringLongTemplate<char> tip;
+        if (!column.tip.empty())
+            tip.sprintf(" title='%H'", column.tip.c_str());
+        LStringLongTemplate<char> style;
+        if (column.width == 0 || m_bTopAligned)
+            style.sprintf(" style='%s%s'", m_bTopAligned ? "vertical-align:top; " : "",
+                          column.width == 0 ? "display:none" : "");
+        LStringLongTemplate<char> order;
+        if (!m_bOrderedInsert && column.bSortable)
+            order.sprintf("data-order=\"%H\" ", cells[i].sortValue.c_str());
+        LStringLongTemplate<char> span;
+        if (i + 1 == n && n < k)
+            span.sprintf(" colspan=%lu", static_cast<unsigned long>(k - n + 1));
+        wfprintf(form, "<td %salign=%s class=hltd%s%s%s>%s</td>", order.c_str(),
+                 AlignText(column.alignment), style.c_str(), tip.c_str(), span.c_str(),
+                 cells[i].text.c_str());
+    }
+    wfprintf(form, "</tr>");
+    ++m_rowsWritten;
+}
+
+void LHtmlList::WriteDirectEnd(LWebletForm& form) {
+    if (m_rowsWritten == 0)
+        wfprintf(form,
+                 "<tr style='height:20px'><td colspan=%d style='text-align:center' "
+                 "class=hltd>まだ何も入力されていません</td></tr>",
+                 static_cast<int>(m_columns.size()));
+    wfprintf(form, "</tbody></table>");
+}
+
+void LHtmlList::Write(LWebletForm& form, int width, int id, bool topAligned) {
+    m_bTopAligned = topAligned;
+    if (m_bSorting && (m_sortColumn < 0 || static_cast<size_t>(m_sortColumn) >= m_columns.size())) {
+        // A column this list does not have: the page's own order.
+        m_sortColumn = m_defaultColumn;
+        for (auto& row : m_rows)
+            row->m_sortColumn = m_sortColumn;
+    }
+    WriteHeader(form, width, id);
+    wfprintf(form, "<tbody>");
+    if (m_bSorting && !m_bOrderedInsert)
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [](const auto& a, const auto& b) { return *a < *b; });
+    for (const auto& row : m_rows)
+        WriteDirectRow(form, *row);
+    WriteDirectEnd(form);
+}

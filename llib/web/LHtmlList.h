@@ -1,0 +1,154 @@
+#pragma once
+// The sortable HTML table of every list in the browser pages: columns, then rows of
+// cells, then one Write. Rows are sorted on the server by the request's "iCol" and
+// "bAsc" (a stable sort; a column outside the list means the page's default), and the
+// table carries the attributes the browser's "table.js" sorts by ("data-sort",
+// "data-sortcolumn", "data-asc", "data-order").
+
+#include "llib/gen/LPrintf.h"
+#include "llib/gen/LString.h"
+#include "llib/web/LWebletForm.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+enum LHtmlListAlign : unsigned char {
+    kLHtmlAlignLeft = 0,
+    kLHtmlAlignCentre = 1,
+    kLHtmlAlignRight = 2,
+    // Centred, not sortable in the header.
+    kLHtmlAlignCentreFixed = 3,
+};
+
+struct LHtmlListColumnHeader {
+    std::string title; // HTML
+    int width = 0;     // percent; 0 hides the column
+    unsigned char alignment = kLHtmlAlignLeft;
+    bool bSortable = false;
+    std::string tip;
+};
+
+struct LHtmlListCell {
+    explicit LHtmlListCell(std::string html) : text(std::move(html)), sortValue(text) {}
+    LHtmlListCell(std::string sort, std::string html);
+    std::string text;
+    std::string sortValue;
+};
+
+class LHtmlListRow {
+public:
+    virtual ~LHtmlListRow() = default;
+
+    // A strict weak ordering: priority, then the sort column's values ignoring ASCII
+    // case, a missing cell as an empty one.
+    virtual bool operator<(const LHtmlListRow& other) const;
+
+    template <class... A>
+    void AddCellPrintF(const char* format, const A&... args) {
+        LStringLongTemplate<char> text;
+        text.sprintf(format, args...);
+        m_cells.emplace_back(text.c_str());
+    }
+    template <class... A>
+    void AddCellPrintFWithOrder(const char* sortValue, const char* format, const A&... args) {
+        LStringLongTemplate<char> text;
+        text.sprintf(format, args...);
+        AddCell(LHtmlListCell(sortValue, text.c_str()));
+    }
+    void AddCellTextLink(const char* link, const char* text);
+    void AddCellImageLink(const char* link, const char* image, const char* tip);
+    // The sort value orders signed values as text.
+    void AddCellWithOrder(int value, const char* text);
+    void AddCell(LHtmlListCell cell) { m_cells.push_back(std::move(cell)); }
+
+    void SetLinkArguments(const char* arguments);
+    void SetPriority(int priority) { m_priority = priority; }
+    const std::vector<LHtmlListCell>& GetCells() const { return m_cells; }
+
+    // Set by the list when the row is added.
+    int m_sortColumn = 0;
+    bool m_bAscending = true;
+
+protected:
+    // The sort value of column, empty when the row has fewer cells.
+    const std::string& SortValue(int column) const;
+    // Comparison of the two rows' values at the sort column (<0, 0, >0).
+    virtual int CompareValues(const LHtmlListRow& other) const;
+
+    std::string m_linkArguments;
+    std::vector<LHtmlListCell> m_cells;
+    int m_priority = 0;
+};
+
+// A row whose listed columns compare as numbers.
+class LHtmlListRowExB : public LHtmlListRow {
+public:
+    void AddNumericColumn(int column) { m_numericColumns.insert(column); }
+
+protected:
+    int CompareValues(const LHtmlListRow& other) const override;
+
+private:
+    std::set<int> m_numericColumns;
+};
+
+class LHtmlList {
+public:
+    struct Col {
+        const char* pTitle;
+        int width;
+        unsigned char alignment;
+        bool bSortable;
+        const char* pTip;
+    };
+
+    // Empty list, sorting off.
+    LHtmlList() = default;
+    // Sorting by the request's "iCol" and "bAsc", or the defaults.
+    LHtmlList(const LWebletForm& form, int defaultColumn, bool defaultAscending);
+    virtual ~LHtmlList() = default;
+
+    void SetColumns(const Col* table);
+    // Title escaped.
+    void AddColumn(const char* title, int width, unsigned char alignment, bool sortable,
+                   const char* tip = nullptr);
+    template <class... A>
+    void AddColumnPrintF(const char* format, unsigned char alignment, bool sortable, int width,
+                         const A&... args) {
+        LStringLongTemplate<char> title;
+        title.sprintf(format, args...);
+        AddColumnRawHTML(title.c_str(), width, alignment, sortable, nullptr);
+    }
+    void AddColumnRawHTML(const char* title, int width, unsigned char alignment, bool sortable,
+                          const char* tip = nullptr);
+
+    void AddRow(std::unique_ptr<LHtmlListRow> row);
+    void SetOrderedInsert(bool ordered) { m_bOrderedInsert = ordered; }
+    size_t GetRowCount() const { return m_rows.size(); }
+    size_t GetColumnCount() const { return m_columns.size(); }
+    int GetSortColumn() const { return m_sortColumn; }
+    bool IsAscending() const { return m_bAscending; }
+
+    void Write(LWebletForm& form, int width, bool topAligned = false) {
+        Write(form, width, -1, topAligned);
+    }
+    void Write(LWebletForm& form, int width, int id, bool topAligned);
+    int WriteHeader(LWebletForm& form, int width, int id = -1);
+    void WriteDirectRow(LWebletForm& form, const LHtmlListRow& row);
+    void WriteDirectEnd(LWebletForm& form);
+
+protected:
+    std::vector<LHtmlListColumnHeader> m_columns;
+    std::vector<std::unique_ptr<LHtmlListRow>> m_rows;
+    int m_sortColumn = 0;
+    bool m_bAscending = true;
+    bool m_bSorting = false;
+    bool m_bOrderedInsert = false;
+    size_t m_rowsWritten = 0;
+    bool m_bTopAligned = false;
+    // The request's "iCol" before the columns are known; -1 when it named none.
+    long long m_requestedColumn = -1;
+    int m_defaultColumn = 0;
+};

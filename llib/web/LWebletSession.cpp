@@ -1,0 +1,376 @@
+#include "llib/web/LWebletSession.h"
+
+#include "llib/gen/LClock.h"
+#include "llib/gen/LFile.h"
+#include "llib/gen/LFileLock.h"
+#include "llib/gen/LFileStore.h"
+#include "llib/gen/LLog.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kFolderName = "SessionData";
+constexpr const char* kExtension = ".sess";
+constexpr const char* kTemporaryPrefix = ".tmp-";
+constexpr time_t kPruneIntervalSeconds = 60;
+// A temporary file that a crash left behind.
+constexpr time_t kTemporaryMaxAge = 3600;
+constexpr int kLockAttempts = 5;
+
+std::atomic<time_t> gLastPrune{0};
+std::atomic<bool> gPruneNext{true};
+
+bool EndsWith(const char* text, const char* end) {
+    const size_t length = strlen(text);
+    const size_t endLength = strlen(end);
+    return length >= endLength && strcmp(text + length - endLength, end) == 0;
+}
+
+// The whole file of descriptor; false when it cannot be read.
+bool ReadAll(int descriptor, std::string& out) {
+    out.clear();
+    char bytes[4096];
+    for (;;) {
+        ssize_t got = read(descriptor, bytes, sizeof bytes);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        out.append(bytes, static_cast<size_t>(got));
+    }
+}
+
+bool WriteAll(int descriptor, const char* bytes, size_t length) {
+    while (length > 0) {
+        ssize_t put = write(descriptor, bytes, length);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        bytes += put;
+        length -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+bool ReadSessionFile(const char* path, LHashTableTemplate<char>& values) {
+    const int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return false;
+    std::string content;
+    const bool read = ReadAll(descriptor, content);
+    close(descriptor);
+    if (read)
+        values.LoadHTTPString(content.c_str());
+    return read;
+}
+
+void RemoveValue(LHashTableTemplate<char>& values, const char* name) {
+    while (auto* node = values.GetTree().FindNode(name))
+        values.GetTree().DeleteNode(node);
+}
+
+void MakePath(std::string& out, const char* id) {
+    char folder[kLFixedBufferSize];
+    LWebletSessionDataFileBased::GetFolder(folder);
+    out = folder;
+    out += '/';
+    out += id;
+    out += kExtension;
+}
+
+} // namespace
+
+void LWebletSessionDataFileBased::GetFolder(char* out) {
+    LFile::GetSharedDataFolderAppSubFolder(kFolderName, out);
+}
+
+bool LWebletSessionDataFileBased::IsSessionId(const char* text) {
+    return text && (text[0] == 'l' || text[0] == 's') && LWebIsToken(text + 1);
+}
+
+void LWebletSessionDataFileBased::ResetPruneTime() {
+    gPruneNext = true;
+}
+
+void LWebletSessionDataFileBased::Prune(time_t now) {
+    time_t last = gLastPrune.load();
+    const bool due =
+        gPruneNext.exchange(false) || now < last || now - last >= kPruneIntervalSeconds;
+    if (!due || !gLastPrune.compare_exchange_strong(last, now))
+        return;
+    char folder[kLFixedBufferSize];
+    GetFolder(folder);
+    const int folderDescriptor = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor < 0)
+        return;
+    LFile::FolderIterator listing;
+    for (bool more = listing.Open(folder, "*"); more; more = listing.Next()) {
+        const char* name = listing.GetFileName();
+        struct stat status {};
+        if (fstatat(folderDescriptor, name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode))
+            continue;
+        time_t maxAge = 0;
+        if (EndsWith(name, kExtension))
+            maxAge = name[0] == 'l' ? kLWebletSessionRememberedMaxAge : kLWebletSessionMaxAge;
+        else if (strncmp(name, kTemporaryPrefix, strlen(kTemporaryPrefix)) == 0)
+            maxAge = kTemporaryMaxAge;
+        else
+            continue;
+        if (status.st_mtime < now - maxAge)
+            unlinkat(folderDescriptor, name, 0);
+    }
+    close(folderDescriptor);
+}
+
+bool LWebletSessionDataFileBased::LoadSession(const char* id) {
+    Prune(LClockGetTime());
+    m_values.Clear();
+    m_changes.clear();
+    m_id.clear();
+    m_path.clear();
+    m_bNew = false;
+    if (!IsSessionId(id))
+        return false;
+    std::string path;
+    MakePath(path, id);
+    if (!ReadSessionFile(path.c_str(), m_values)) {
+        m_values.Clear();
+        return false;
+    }
+    m_id = id;
+    m_path = path;
+    return true;
+}
+
+bool LWebletSessionDataFileBased::CreateNewSession(bool remember) {
+    m_values.Clear();
+    m_changes.clear();
+    m_id.clear();
+    m_path.clear();
+    char random[kLWebTokenSize];
+    char token[kLWebTokenSize];
+    if (!LWebRandomToken(random) || !LWebRandomToken(token))
+        return false;
+    m_id = remember ? "l" : "s";
+    m_id += random;
+    MakePath(m_path, m_id.c_str());
+    m_bNew = true;
+    SetString(kLWebletSessionCsrfKey, token);
+    return true;
+}
+
+void LWebletSessionDataFileBased::DeleteSession() {
+    if (!m_path.empty())
+        unlink(m_path.c_str());
+    m_values.Clear();
+    m_changes.clear();
+    m_id.clear();
+    m_path.clear();
+    m_bNew = false;
+}
+
+void LWebletSessionDataFileBased::SetString(const char* name, const char* value) {
+    if (m_path.empty() || !name || !*name)
+        return;
+    m_values.SetString(name, value ? value : "");
+    m_changes[name] = std::string(value ? value : "");
+}
+
+void LWebletSessionDataFileBased::DeleteField(const char* name) {
+    if (m_path.empty() || !name)
+        return;
+    RemoveValue(m_values, name);
+    m_changes[name] = std::nullopt;
+}
+
+bool LWebletSessionDataFileBased::FlushSession() {
+    if (m_path.empty() || (m_changes.empty() && !m_bNew))
+        return true;
+    char folder[kLFixedBufferSize];
+    GetFolder(folder);
+    if (m_bNew && mkdir(folder, 0700) != 0 && errno == ENOENT) {
+        char parent[kLFixedBufferSize];
+        LFile::GetSharedDataFolderApp(parent);
+        LFile::CreateFolderTree(parent);
+        mkdir(folder, 0700);
+    }
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        // The lock is the current file's: a writer that finds the path renamed to another
+        // file meanwhile starts again on that one.
+        const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (m_bNew ? O_CREAT | O_EXCL : 0);
+        const int lock = open(m_path.c_str(), flags, 0600);
+        if (lock < 0) {
+            // An ended session is not brought back; a new id that exists already is not
+            // taken over.
+            m_changes.clear();
+            return false;
+        }
+        if (!flocktimed(lock, LOCK_EX, kLRecordLockTimeoutMs)) {
+            close(lock);
+            LOGERRORF("セッションファイルをロックできません。");
+            return false;
+        }
+        struct stat locked {};
+        struct stat named {};
+        if (fstat(lock, &locked) != 0 || stat(m_path.c_str(), &named) != 0 ||
+            locked.st_ino != named.st_ino || locked.st_dev != named.st_dev) {
+            close(lock);
+            if (m_bNew)
+                return false;
+            continue;
+        }
+        // The request's changes over what is stored now.
+        LHashTableTemplate<char> merged;
+        std::string content;
+        if (!m_bNew && ReadAll(lock, content))
+            merged.LoadHTTPString(content.c_str());
+        for (const auto& [name, value] : m_changes) {
+            if (value) {
+                merged.SetString(name.c_str(), value->c_str());
+                continue;
+            }
+            RemoveValue(merged, name.c_str());
+        }
+        LStringLongTemplate<char> text;
+        merged.SaveHTTPString(text);
+        std::string temporary = std::string(folder) + "/" + kTemporaryPrefix + m_id + "-XXXXXX";
+        const int out = mkostemp(temporary.data(), O_CLOEXEC);
+        bool written = out >= 0 && WriteAll(out, text.c_str(), text.GetLength());
+        if (out >= 0 && close(out) != 0)
+            written = false;
+        if (written && rename(temporary.c_str(), m_path.c_str()) != 0)
+            written = false;
+        if (!written && out >= 0)
+            unlink(temporary.c_str());
+        close(lock);
+        if (!written) {
+            LOGERRORF("セッションファイルを書き込めません。");
+            return false;
+        }
+        m_changes.clear();
+        m_bNew = false;
+        return true;
+    }
+    return false;
+}
+
+void LWebletSessionDataFileBased::DeleteUserSessions(const char* user, const char* keepId) {
+    if (!user || !*user)
+        return;
+    char folder[kLFixedBufferSize];
+    GetFolder(folder);
+    LFile::FolderIterator listing;
+    for (bool more = listing.Open(folder, "*.sess"); more; more = listing.Next()) {
+        const std::string name = listing.GetFileName();
+        const std::string id = name.substr(0, name.size() - strlen(kExtension));
+        if (!IsSessionId(id.c_str()) || (keepId && id == keepId))
+            continue;
+        const std::string path = std::string(folder) + "/" + name;
+        LHashTableTemplate<char> values;
+        if (ReadSessionFile(path.c_str(), values) &&
+            strcmp(values.GetParm(kLWebletSessionUserKey, ""), user) == 0)
+            unlink(path.c_str());
+    }
+}
+
+bool LWebletFileSessionSteps::LoadSession(LWebletForm& form, const char* id) {
+    auto* session = new LWebletSessionDataFileBased;
+    if (!session->LoadSession(id)) {
+        delete session;
+        return false;
+    }
+    delete form.pSession;
+    form.pSession = session;
+    return true;
+}
+
+void LWebletFileSessionSteps::FlushSession(LWebletForm& form) {
+    if (!form.pSession)
+        return;
+    form.pSession->FlushSession();
+    delete form.pSession;
+    form.pSession = nullptr;
+}
+
+bool LWebletFileSessionSteps::IsChangeAllowed(const LWebletForm& form) {
+    return LWebletIsSessionTokenValid(form);
+}
+
+LWebletSessionDataFileBased& LWebletFormSession(LWebletForm& form) {
+    if (!form.pSession)
+        form.pSession = new LWebletSessionDataFileBased;
+    return *form.pSession;
+}
+
+bool LWebletHasSession(const LWebletForm& form) {
+    return form.pSession && form.pSession->HasSession();
+}
+
+bool LWebletIsOriginAllowed(const LWebletForm& form) {
+    if (form.headers.Count("Origin") == 0)
+        return true;
+    if (form.headers.Count("Origin") > 1)
+        return false;
+    const char* origin = form.GetHeader("Origin");
+    const char* scheme = form.bTLS ? "https://" : "http://";
+    const size_t schemeLength = strlen(scheme);
+    return strncasecmp(origin, scheme, schemeLength) == 0 &&
+           strcasecmp(origin + schemeLength, form.GetHeader("Host")) == 0;
+}
+
+bool LWebletIsSessionTokenValid(const LWebletForm& form) {
+    if (!form.bPost || !LWebletHasSession(form) || !LWebletIsOriginAllowed(form))
+        return false;
+    const char* expected = form.pSession->GetCsrfToken();
+    const char* sent = form.GetParm(kLWebletSessionCsrfKey);
+    if (!*sent)
+        sent = form.GetHeader("X-Tallion-CSRF");
+    return LWebIsToken(expected) && LWebEqualConstantTime(sent, expected);
+}
+
+void LWebletSetSessionCookie(LWebletForm& form, const char* id) {
+    if (!id || !*id) {
+        form.strAnswerHeaders.tsprintfappend(
+            "Set-Cookie: %s=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict%s\r\n",
+            kLWebletSessionCookie, form.bTLS ? "; Secure" : "");
+        return;
+    }
+    form.strAnswerHeaders.tsprintfappend(
+        "Set-Cookie: %s=%s; Path=/; HttpOnly; SameSite=Strict%s%s\r\n", kLWebletSessionCookie, id,
+        form.bTLS ? "; Secure" : "", id[0] == 'l' ? "; Max-Age=15768000" : "");
+}
+
+void LWebletSetFormToken(LWebletForm& form, char (&token)[kLWebTokenSize]) {
+    const char* held = form.GetCookie(kLWebletFormCookie);
+    if (LWebIsToken(held)) {
+        memcpy(token, held, kLWebTokenSize);
+        return;
+    }
+    if (!LWebRandomToken(token))
+        return;
+    form.strAnswerHeaders.tsprintfappend(
+        "Set-Cookie: %s=%s; Path=/; HttpOnly; SameSite=Strict%s\r\n", kLWebletFormCookie, token,
+        form.bTLS ? "; Secure" : "");
+}
+
+bool LWebletIsFormTokenValid(const LWebletForm& form) {
+    if (!form.bPost || !LWebletIsOriginAllowed(form))
+        return false;
+    const char* cookie = form.GetCookie(kLWebletFormCookie);
+    return LWebIsToken(cookie) &&
+           LWebEqualConstantTime(form.GetParm(kLWebletSessionCsrfKey), cookie);
+}

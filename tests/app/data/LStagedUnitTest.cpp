@@ -1,0 +1,181 @@
+#include "app/data/LStagedUnit.h"
+
+#include "app/data/LDocumentAccess.h"
+#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LOperationJournal.h"
+#include "app/data/LRecordWalk.h"
+#include "tests/app/data/LDocumentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file of a folder tree with its bytes.
+std::map<std::string, std::string> Tree(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        files[fs::relative(entry.path(), folder).string()] = bytes.str();
+    }
+    return files;
+}
+
+// Siblings of the business folder that a unit left.
+int StagingFolders(const std::string& business) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(business).parent_path()))
+        count += entry.path().filename().string().find(".staging.") != std::string::npos;
+    return count;
+}
+
+class LStagedUnitTest : public tallion_test::DocumentTest {};
+
+TEST_F(LStagedUnitTest, WritesStayStagedUntilTheCommit) {
+    MakeCustomer("A");
+    MakeCustomer("B");
+    MakeRecord("Items", "X", {{"Description", "old"}});
+    Profile();
+    const auto before = Tree(SharedFolder());
+    {
+        LStagedUnit unit(Profile());
+        ASSERT_TRUE(unit.IsOpen());
+        LProfile& staged = unit.GetProfile();
+        LFileStoreListBase customers(staged.GetDataStore(), kLListCustomers);
+        LFileStoreListBase items(staged.GetDataStore(), kLListItems);
+        LRecord record;
+        customers.CreateNewRecord(record, "C");
+        record.SetString("Phone", "1");
+        ASSERT_TRUE(record.Flush());
+        ASSERT_TRUE(items.Update("X", [](LRecord& item) {
+            item.SetString("Description", "new");
+            return true;
+        }));
+        ASSERT_TRUE(customers.Delete("B"));
+        EXPECT_FALSE(customers.Delete("B"));
+        LInvoice draft;
+        ASSERT_TRUE(LInvoiceCreateDraft(staged, draft));
+        draft.SetString("Customer", "C");
+        ASSERT_TRUE(draft.Flush());
+
+        // The staged view: its own changes over the business.
+        EXPECT_TRUE(customers.TestRecordExists("C"));
+        EXPECT_FALSE(customers.TestRecordExists("B"));
+        ASSERT_TRUE(items.Open(record, "X"));
+        char description[kLFixedBufferSize];
+        record.GetString("Description", "", description);
+        EXPECT_STREQ(description, "new");
+        std::set<std::string> walked;
+        LForEachRecord<LRecord>(customers, [&](LRecord& customer) {
+            walked.insert(customer.GetPrimaryKey());
+            return true;
+        });
+        EXPECT_EQ(walked, (std::set<std::string>{"A", "C"}));
+        // The business itself has not changed at all.
+        EXPECT_EQ(Tree(SharedFolder()), before);
+        EXPECT_EQ(unit.Commit(), kLStagedCommitted);
+    }
+    EXPECT_EQ(Field("Customers", "C", "Phone"), "1");
+    EXPECT_EQ(Field("Customers", "B", "Phone"), "(none)");
+    EXPECT_FALSE(fs::exists(SharedFolder() + "/Customers/B.dat"));
+    EXPECT_EQ(Field("Items", "X", "Description"), "new");
+    EXPECT_EQ(Field("InvoicesDrafts", "DFT1", "Customer"), "C");
+    EXPECT_EQ(Field("Misc", "Invoice", "DraftNumber"), "2");
+    EXPECT_EQ(StagingFolders(SharedFolder()), 0);
+    EXPECT_TRUE(tallion_test::ListFolder(SharedFolder() + "/.Intents").empty());
+}
+
+TEST_F(LStagedUnitTest, ADiscardedUnitLeavesTheBusinessAsItWas) {
+    MakeCustomer("A");
+    Profile();
+    const auto before = Tree(SharedFolder());
+    {
+        LStagedUnit unit(Profile());
+        LFileStoreListBase customers(unit.GetProfile().GetDataStore(), kLListCustomers);
+        ASSERT_TRUE(customers.Delete("A"));
+        LInvoice draft;
+        ASSERT_TRUE(LInvoiceCreateDraft(unit.GetProfile(), draft));
+        ASSERT_TRUE(draft.Flush());
+    }
+    EXPECT_EQ(Tree(SharedFolder()), before);
+    EXPECT_EQ(StagingFolders(SharedFolder()), 0);
+}
+
+// What another writer did meanwhile: a changed record refuses the commit and keeps the other
+// writer's change; a draft key taken meanwhile moves on and the counter with it.
+TEST_F(LStagedUnitTest, OtherWritersMeanwhile) {
+    MakeCustomer("A");
+    Profile();
+    {
+        LStagedUnit unit(Profile());
+        LFileStoreListBase staged(unit.GetProfile().GetDataStore(), kLListCustomers);
+        ASSERT_TRUE(staged.Update("A", [](LRecord& customer) {
+            customer.SetString("Phone", "import");
+            return true;
+        }));
+        LFileStoreListBase customers(Profile().GetDataStore(), kLListCustomers);
+        ASSERT_TRUE(customers.Update("A", [](LRecord& customer) {
+            customer.SetString("Phone", "other");
+            return true;
+        }));
+        const auto before = Tree(SharedFolder());
+        EXPECT_EQ(unit.Commit(), kLStagedConflict);
+        EXPECT_EQ(Tree(SharedFolder()), before);
+        EXPECT_EQ(Field("Customers", "A", "Phone"), "other");
+    }
+    {
+        LStagedUnit unit(Profile());
+        LInvoice mine;
+        ASSERT_TRUE(LInvoiceCreateDraft(unit.GetProfile(), mine));
+        mine.SetString("Tag", "import");
+        ASSERT_TRUE(mine.Flush());
+        LInvoice theirs;
+        ASSERT_TRUE(LInvoiceCreateDraft(Profile(), theirs));
+        theirs.SetString("Tag", "other");
+        ASSERT_TRUE(theirs.Flush());
+        EXPECT_EQ(unit.Commit(), kLStagedCommitted);
+    }
+    EXPECT_EQ(Field("InvoicesDrafts", "DFT1", "Tag"), "other");
+    EXPECT_EQ(Field("InvoicesDrafts", "DFT2", "Tag"), "import");
+    EXPECT_EQ(Field("Misc", "Invoice", "DraftNumber"), "3");
+}
+
+// A commit cut short by a crash is completed when the business is next opened.
+TEST_F(LStagedUnitTest, AnInterruptedCommitIsCompletedOnOpening) {
+    Profile();
+    LStagedUnit unit(Profile());
+    LFileStoreListBase staged(unit.GetProfile().GetDataStore(), kLListCustomers);
+    for (const char* key : {"A", "B"}) {
+        LRecord customer;
+        staged.CreateNewRecord(customer, key);
+        customer.SetString("Phone", key);
+        ASSERT_TRUE(customer.Flush());
+    }
+    // What a commit leaves when it dies after its intent: the intent and the staging folder.
+    LRecord arguments;
+    arguments.SetString("Operation", "StagedCommit");
+    arguments.SetString("Staging", unit.GetStagingFolder());
+    {
+        LOperationIntent intent;
+        ASSERT_TRUE(intent.Begin(Profile(), arguments));
+    }
+    LProfile reopened;
+    EXPECT_EQ(Field("Customers", "A", "Phone"), "A");
+    EXPECT_EQ(Field("Customers", "B", "Phone"), "B");
+    EXPECT_FALSE(fs::exists(unit.GetStagingFolder()));
+    EXPECT_TRUE(tallion_test::ListFolder(SharedFolder() + "/.Intents").empty());
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+// The settings sheet driven as a user drives it: the page it opens on, OK saving the pages
+// shown in order and stopping at the first that refuses, Cancel, and the business,
+// regional and currency pages with what they store.
+#include "app/data/LOptions.h"
+#include "app/desktop/LBusinessPages.h"
+#include "app/desktop/LRegionalPages.h"
+#include "tests/app/desktop/settings/SettingsTestSupport.h"
+
+namespace tallion_test {
+namespace {
+
+class SettingsSheetTest : public SettingsTest {};
+
+TEST_F(SettingsSheetTest, OpensOnTheAskedPageAndAnIndexWithoutAPageOnTheFirst) {
+    const std::pair<int, const char*> cases[] = {
+        {kSettingsPageBusiness, "ビジネス"}, {kSettingsPageLogo, "会社ロゴ"},
+        {kSettingsPageRegional, "地域"},     {kSettingsPageCurrency, "通貨"},
+        {kSettingsPageInvoice, "ビジネス"},  {kSettingsPageCount, "ビジネス"},
+    };
+    for (const auto& [page, title] : cases) {
+        OpenSheet(page, [&](OptionsSheet&, UserSteps& sheet) {
+            EXPECT_EQ(Title(sheet), title) << page;
+            EXPECT_EQ(sheet.Text(kCmOk), "保存");
+            sheet.Press(kCmCancel);
+        });
+    }
+}
+
+// OK asks only the pages that were shown, in page order; the first refusal keeps the sheet
+// open on that page, and what the pages before it (and the refusing page's earlier fields)
+// stored stays stored.
+TEST_F(SettingsSheetTest, OkSavesTheShownPagesInOrderAndStopsAtTheFirstRefusal) {
+    const std::string company = Option("Company", "Name");
+    const std::string logo = Option("Company", "LogoJpeg");
+    EXPECT_TRUE(OpenSheet(kSettingsPageRegional, [&](OptionsSheet& sheet, UserSteps& steps) {
+        UserSteps regional = ShowPage(sheet, kSettingsPageRegional);
+        regional.Type(kIdRegionalDecimal, "");
+        regional.Type(kIdRegionalThousands, " ' ");
+        UserSteps business = ShowPage(sheet, kSettingsPageBusiness);
+        business.Type(kIdCompanyName, "  ");
+        steps.Press(kCmOk);
+        EXPECT_TRUE(steps.IsOpen());
+        EXPECT_EQ(Title(steps), "ビジネス");
+        EXPECT_EQ(business.BubbleText(), "会社名を入力してください。");
+        EXPECT_EQ(Option("Options", "DecimalSymbol"), ".") << "not reached yet";
+        business.Type(kIdCompanyName, " 山田商店 ");
+        business.Type(kIdCompanyNumber, "T1234");
+        business.Type(kIdCompanyAddress, std::string(kCompanyTextMaxBytes, 'a'));
+        business.Type(kIdCompanyContact, std::string(kCompanyTextMaxBytes + 1, 'c'));
+        steps.Press(kCmOk);
+        EXPECT_EQ(business.BubbleText(), "お問い合わせ先詳細を短くしてください。");
+        EXPECT_EQ(Option("Company", "Name"), "山田商店");
+        EXPECT_EQ(Option("Company", "Number"), "T1234");
+        EXPECT_EQ(Option("Company", "Address").size(), kCompanyTextMaxBytes);
+        EXPECT_EQ(Option("Company", "Contact"), "(none)");
+        business.Type(kIdCompanyAddress, std::string(kCompanyTextMaxBytes + 1, 'a'));
+        steps.Press(kCmOk);
+        EXPECT_EQ(business.BubbleText(), "住所を短くしてください。");
+        business.Type(kIdCompanyAddress, "東京都");
+        business.Type(kIdCompanyContact, "03-1234-5678");
+        steps.Press(kCmOk);
+    }));
+    EXPECT_EQ(Option("Company", "Address"), "東京都");
+    EXPECT_EQ(Option("Options", "DecimalSymbol"), ".") << "an empty symbol stores the default";
+    EXPECT_EQ(Option("Options", "ThousandsSymbol"), "'");
+    EXPECT_EQ(Option("Company", "LogoJpeg"), logo) << "the logo page was never shown";
+    (void)company;
+}
+
+TEST_F(SettingsSheetTest, CancelWritesNothingButWhatLeavingThePagesWrote) {
+    const std::string name = Option("Company", "Name");
+    const std::string units = Option("Options", "MeasurementUnits");
+    EXPECT_FALSE(OpenSheet(kSettingsPageRegional, [&](OptionsSheet& sheet, UserSteps& steps) {
+        UserSteps regional = ShowPage(sheet, kSettingsPageRegional);
+        regional.Choose(kIdRegionalUnits, units == "0" ? "インチ" : "ミリ");
+        regional.Type(kIdRegionalDecimal, ",");
+        UserSteps logo = ShowPage(sheet, kSettingsPageLogo);
+        EXPECT_EQ(logo.Text(kIdLogoHeightLabel),
+                  units == "0" ? "ロゴの高さ (インチ)：" : "ロゴの高さ (ミリ)：")
+            << "the unit left behind is the logo's unit at once";
+        UserSteps business = ShowPage(sheet, kSettingsPageBusiness);
+        business.Type(kIdCompanyName, "変更");
+        steps.Press(kCmCancel);
+    }));
+    EXPECT_EQ(Option("Options", "MeasurementUnits"), units == "0" ? "1" : "0");
+    EXPECT_NE(Option("Options", "DecimalSymbol"), ",");
+    EXPECT_EQ(Option("Company", "Name"), name);
+}
+
+TEST_F(SettingsSheetTest, RegionalPageShowsAndStoresCountryAndDateRows) {
+    {
+        LOptions options;
+        LOptionRecordOpen(Profile(), options);
+        options.SetString("CountryCode", "CA");
+        options.SetInt("PrintedDateFormat", 2);
+        options.SetInt("PrintedDateOrder", 2);
+        options.SetString("PrintedDateSeparator", "-");
+    }
+    OpenSheet(kSettingsPageRegional, [&](OptionsSheet& sheet, UserSteps& steps) {
+        UserSteps regional = ShowPage(sheet, kSettingsPageRegional);
+        EXPECT_EQ(regional.Text(kIdRegionalCountry), "カナダ");
+        EXPECT_EQ(regional.Text(kIdRegionalDate), "2000-12-25");
+        EXPECT_EQ(regional.Entries(kIdRegionalDate).size(), 15u);
+        regional.Choose(kIdRegionalCountry, "日本");
+        regional.Choose(kIdRegionalDate, "25.12.00");
+        steps.Press(kCmOk);
+    });
+    EXPECT_EQ(Option("Options", "CountryCode"), "JP");
+    EXPECT_EQ(Option("Options", "PrintedDateFormat"), "3");
+    EXPECT_EQ(Option("Options", "PrintedDateOrder"), "1");
+    EXPECT_EQ(Option("Options", "PrintedDateSeparator"), ".");
+
+    // A format the list does not offer, an unknown country: no row, and OK keeps the dates.
+    {
+        LOptions options;
+        LOptionRecordOpen(Profile(), options);
+        options.SetInt("PrintedDateFormat", 0);
+        options.SetString("CountryCode", "XX");
+    }
+    OpenSheet(kSettingsPageRegional, [&](OptionsSheet& sheet, UserSteps& steps) {
+        UserSteps regional = ShowPage(sheet, kSettingsPageRegional);
+        EXPECT_EQ(regional.Text(kIdRegionalDate), "");
+        EXPECT_EQ(regional.Text(kIdRegionalCountry), "");
+        steps.Press(kCmOk);
+    });
+    EXPECT_EQ(Option("Options", "PrintedDateFormat"), "0");
+    EXPECT_EQ(Option("Options", "PrintedDateSeparator"), ".");
+    EXPECT_EQ(Option("Options", "CountryCode"), "");
+}
+
+TEST_F(SettingsSheetTest, CurrencyNameAndSymbolFollowEachOther) {
+    struct Case {
+        const char* symbol;
+        const char* name;
+        bool typeSymbol;
+        const char* text;
+        const char* expectedSymbol;
+        const char* expectedName;
+    } cases[] = {
+        {"$", "ドル", true, "¥", "¥", "円"},       {"¥", "円", true, "$", "$", "ドル"},
+        {"$", "ペソ", true, "$", "$", "ペソ"},     {"$", "ドル", false, "円", "¥", "円"},
+        {"$", "ドル", true, "XYZ", "XYZ", "ドル"}, {"€", "ユーロ", false, "ポンド", "£", "ポンド"},
+    };
+    for (const Case& c : cases) {
+        {
+            LOptions options;
+            LOptionRecordOpen(Profile(), options);
+            options.SetString("CurrencySymbol", c.symbol);
+            options.SetString("CurrencyName", c.name);
+        }
+        OpenSheet(kSettingsPageCurrency, [&](OptionsSheet& sheet, UserSteps& steps) {
+            UserSteps currency = ShowPage(sheet, kSettingsPageCurrency);
+            EXPECT_EQ(currency.Entries(kIdCurrencySymbol).front(), c.symbol);
+            if (c.typeSymbol)
+                currency.Type(kIdCurrencySymbol, c.text);
+            else
+                currency.Choose(kIdCurrencyName, c.text);
+            EXPECT_EQ(currency.Text(kIdCurrencySymbol), c.expectedSymbol) << c.text;
+            EXPECT_EQ(currency.Text(kIdCurrencyName), c.expectedName) << c.text;
+            steps.Press(kCmCancel);
+        });
+    }
+}
+
+TEST_F(SettingsSheetTest, ChangingTheDigitsConvertsTheAmountsOnlyWhenConfirmed) {
+    SetCurrencyDigits(2);
+    MakeRecord("Items", "W", {{"Value", "12345"}, {"ValueDigits", "2"}});
+    const struct {
+        const char* answer;
+        const char* digits;
+        const char* value;
+    } cases[] = {{"変更しない", "2", "12345"}, {"変更", "0", "123"}};
+    for (const auto& c : cases) {
+        Kit().Answer("金額の桁数を変更すると", c.answer);
+        OpenSheet(kSettingsPageCurrency, [&](OptionsSheet& sheet, UserSteps& steps) {
+            UserSteps currency = ShowPage(sheet, kSettingsPageCurrency);
+            currency.Choose(kIdCurrencyDigits, "$18");
+            currency.Type(kIdCurrencyName, "円");
+            steps.Press(kCmOk);
+        });
+        EXPECT_EQ(Option("Options", "CurrencyDigits"), c.digits) << c.answer;
+        EXPECT_EQ(Stored("Items", "W").Get("Value"), c.value) << c.answer;
+        EXPECT_EQ(Option("Options", "CurrencyName"), "円") << "stored whatever the answer";
+    }
+}
+
+} // namespace
+} // namespace tallion_test

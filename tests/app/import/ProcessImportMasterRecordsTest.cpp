@@ -1,0 +1,140 @@
+#include "app/import/ProcessImportMasterRecords.h"
+
+#include "tests/app/import/ImportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tallion_test::FolderTree;
+
+class ProcessImportMasterRecordsTest : public tallion_test::ImportTest {
+protected:
+    void SetUp() override {
+        ImportTest::SetUp();
+        SetCurrencyDigits(2);
+        SetTaxes({LTaxRate("消費税", 10), LTaxRate("軽減", 8)}, 1);
+    }
+};
+
+TEST_F(ProcessImportMasterRecordsTest, Items) {
+    MakeRecord("Items", "OLD",
+               {{"Description", "old"},
+                {"Value", "500"},
+                {"ManageInventory", "1"},
+                {"Quantity", "9"},
+                {"TaxRate", "1"}});
+    const std::string code100(120, 'c');
+    const std::string kanji =
+        "品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目"
+        "品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目"
+        "品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目"
+        "品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目品目"
+        "品目品目品目品目品目品目品目品目品目品目品目品目";
+    ProcessImportItems processor(Profile(), kLItemsCSVImportSection, kLItemImportFields);
+    // code, description, price, quantity, ideal, warn, tax
+    EXPECT_EQ(Run(processor,
+                  "code,desc,price,qty,ideal,warn,tax\n"
+                  "A, りんご ,1.15,0.5,,,2.9\n"
+                  "A,りんご2,0.125,nan,inf,1e999,9\n"
+                  ",no code,1,1,1,1,1\n"
+                  "OLD,,,0,0,0,-1\n"
+                  "a/../b%00,slash,,,,,\n" +
+                      code100 + ",long\n" + "K," + kanji + "\n",
+                  {0, 1, 2, 3, 4, 5, 6}),
+              kLProcessDone);
+    EXPECT_EQ(processor.GetImported(), 6);
+    EXPECT_EQ(processor.GetFailed(), 1);
+    EXPECT_EQ(Log(processor), std::vector<std::string>{"行番号#0004：「品目コード」がありません"});
+    // The later row wins; amounts from their decimal text; numbers read as plain decimals.
+    EXPECT_EQ(Field("Items", "A", "Description"), "りんご2");
+    EXPECT_EQ(Field("Items", "A", "Value"), "12");
+    EXPECT_EQ(Field("Items", "A", "Quantity"), "0");
+    EXPECT_EQ(Field("Items", "A", "IdealQuantity"), "0");
+    EXPECT_EQ(Field("Items", "A", "WarnQuantity"), "1");
+    EXPECT_EQ(Field("Items", "A", "ManageInventory"), "1");
+    EXPECT_EQ(Field("Items", "A", "TaxRate"), "0");
+    // An assigned empty cell clears; zero quantities keep ManageInventory.
+    EXPECT_EQ(Field("Items", "OLD", "Description"), "");
+    EXPECT_EQ(Field("Items", "OLD", "Value"), "0");
+    EXPECT_EQ(Field("Items", "OLD", "Quantity"), "0");
+    EXPECT_EQ(Field("Items", "OLD", "ManageInventory"), "1");
+    EXPECT_EQ(Field("Items", "OLD", "TaxRate"), "0");
+    // Hostile keys stay inside the list folder; long codes are cut to 99 bytes.
+    EXPECT_EQ(Field("Items", "a/../b%00", "Description"), "slash");
+    EXPECT_EQ(Field("Items", std::string(99, 'c').c_str(), "Description"), "long");
+    // 259 bytes at most, ending on a whole character.
+    const std::string cut = Field("Items", "K", "Description");
+    EXPECT_EQ(cut.size(), 258u);
+    EXPECT_EQ(cut, kanji.substr(0, 258));
+
+    // Unassigned columns write nothing; 1.15 is 115 and 2.9 is tax 2.
+    ProcessImportItems again(Profile(), kLItemsCSVImportSection, kLItemImportFields);
+    EXPECT_EQ(Run(again, "code,price,tax\nOLD2,1.15,2.9\nA,3,\n", {0, -1, 1, -1, -1, -1, 2}),
+              kLProcessDone);
+    EXPECT_EQ(Field("Items", "OLD2", "Value"), "115");
+    EXPECT_EQ(Field("Items", "OLD2", "TaxRate"), "2");
+    EXPECT_EQ(Field("Items", "A", "Description"), "りんご2");
+    EXPECT_EQ(Field("Items", "A", "Value"), "300");
+    EXPECT_EQ(Field("Items", "A", "WarnQuantity"), "1");
+}
+
+TEST_F(ProcessImportMasterRecordsTest, Customers) {
+    MakeRecord("Customers", "既存",
+               {{"FullAddress", "東京都"}, {"Phone", "03"}, {"SalesPerson", "田中"}});
+    ProcessImportCustomers processor(Profile(), kLCustomerCSVImportSection, kLCustomerImportFields);
+    // name, address, phone, salesperson
+    EXPECT_EQ(Run(processor,
+                  "name,address,phone,sales\n"
+                  "既存,,0120,\n"
+                  "新規,\"大阪府\r\n北区 \",06,佐藤\n"
+                  "新規2,,,佐藤\n"
+                  ",x,y,z\n",
+                  {0, -1, -1, 1, -1, 2, -1, -1, -1, -1, 3, -1}),
+              kLProcessDone);
+    EXPECT_EQ(processor.GetImported(), 3);
+    EXPECT_EQ(Log(processor), std::vector<std::string>{"行番号#0005：「取引先名」がありません"});
+    EXPECT_EQ(Field("Customers", "既存", "FullAddress"), "");
+    EXPECT_EQ(Field("Customers", "既存", "Phone"), "0120");
+    EXPECT_EQ(Field("Customers", "既存", "SalesPerson"), "");
+    EXPECT_EQ(Field("Customers", "新規", "FullAddress"), "大阪府\r\n北区");
+    EXPECT_EQ(Field("Customers", "新規2", "SalesPerson"), "佐藤");
+    EXPECT_EQ(tallion_test::ListFolder(SharedFolder() + "/SalesPerson").size(), 1u);
+    EXPECT_TRUE(List("SalesPerson").TestRecordExists("佐藤"));
+
+    // Without a salesperson column, nobody's salesperson changes.
+    ProcessImportCustomers again(Profile(), kLCustomerCSVImportSection, kLCustomerImportFields);
+    EXPECT_EQ(Run(again, "name,phone\n新規,07\n", {0, -1, -1, -1, -1, 1}), kLProcessDone);
+    EXPECT_EQ(Field("Customers", "新規", "SalesPerson"), "佐藤");
+    EXPECT_EQ(Field("Customers", "新規", "Phone"), "07");
+}
+
+// A run that is stopped, or that meets a row the reader cannot deliver, keeps nothing.
+TEST_F(ProcessImportMasterRecordsTest, AStoppedOrFailedRunKeepsNothing) {
+    MakeRecord("Items", "X", {{"Description", "x"}});
+    Profile();
+    const auto before = FolderTree(SharedFolder());
+    struct Case {
+        const char* title;
+        std::string bytes;
+        int stopAt;
+        LProcessResult result;
+        std::string reason;
+    } cases[] = {
+        {"stopped at row 3", "c,d\nA,a\nB,b\nC,c\n", 2, kLProcessStopped,
+         "何もインポートされていません：インポートが中止されました"},
+        {"reader error at row 3", "c,d\nA,a\nX,changed\n\"B,b\n", INT_MAX, kLProcessFailed,
+         "行番号#0004：引用符が閉じられていません"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.title);
+        ProcessImportItems processor(Profile(), kLItemsCSVImportSection, kLItemImportFields);
+        EXPECT_EQ(Run(processor, test.bytes, {0, 1}, test.stopAt), test.result);
+        EXPECT_EQ(processor.GetImported(), 0);
+        EXPECT_EQ(Log(processor).back(), test.reason);
+        EXPECT_EQ(FolderTree(SharedFolder()), before);
+        EXPECT_EQ(tallion_test::StagingFolders(SharedFolder()), 0);
+    }
+}
+
+} // namespace

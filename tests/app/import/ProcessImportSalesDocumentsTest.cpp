@@ -1,0 +1,148 @@
+#include "app/import/ProcessImportSalesDocuments.h"
+
+#include "app/data/LStagedUnit.h"
+#include "tests/app/import/ImportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tallion_test::FolderTree;
+
+class ProcessImportSalesDocumentsTest : public tallion_test::ImportTest {
+protected:
+    void SetUp() override {
+        ImportTest::SetUp();
+        SetCurrencyDigits(0);
+        SetTaxes({LTaxRate("消費税", 10), LTaxRate("軽減", 8)}, 1);
+    }
+    // Invoice columns: key, customer, date, salesperson, qty, code, description, unit value,
+    // line tax rate.
+    static std::vector<int> InvoiceColumns() {
+        std::vector<int> columns(24, -1);
+        columns[0] = 0, columns[2] = 1, columns[3] = 2, columns[6] = 3, columns[15] = 4;
+        columns[16] = 5, columns[17] = 6, columns[18] = 7, columns[20] = 8;
+        return columns;
+    }
+    static constexpr const char* kHeader = "key,customer,date,sales,qty,code,desc,price,tax\n";
+};
+
+TEST_F(ProcessImportSalesDocumentsTest, InvoicesGatheredByKey) {
+    MakeRecord("Invoices", "OLD", {{"Customer", "X"}, {"ItemCount", "1"}, {"Total", "5"}});
+    MakeRecord("Customers", "A社", {{"SalesPerson", "田中"}, {"Balance", "0"}});
+    MakeItem("P", 10);
+    LStringListTemplate<char> customers, lowStock, shortDocuments;
+    ProcessImportInvoices processor(Profile(), customers, lowStock, shortDocuments,
+                                    kLInvoicesCSVImportSection, kLInvoiceImportFields);
+    std::vector<int> columns = InvoiceColumns();
+    EXPECT_EQ(Run(processor,
+                  std::string(kHeader) + "INV-1,A社,2024-03-01,,2,P,りんご,100,8.5\n"
+                                         ",B社,2024-03-02,佐藤,,,手数料,50,\n"
+                                         "INV-1,A社,2024-03-01,,0.5,Q,みかん,1.15,\n"
+                                         "OLD,A社,,,1,,重複,1,\n"
+                                         "INV-1,,2024-03-01,,1,,無名,1,\n"
+                                         "INV-1,A社,2024-03-01,,-2,P,返品,100,\n",
+                  columns),
+              kLProcessDone);
+    EXPECT_EQ(processor.GetImported(), 4);
+    EXPECT_EQ(Log(processor), (std::vector<std::string>{"行番号#0005：「OLD」は既にあります",
+                                                        "行番号#0006：「請求先」がありません"}));
+    // One recorded invoice of three lines under the file's key, one draft of one line.
+    EXPECT_EQ(Field("Invoices", "INV-1", "ItemCount"), "3");
+    EXPECT_EQ(Field("Invoices", "INV-1", "Item1Qty"), "2");
+    EXPECT_EQ(Field("Invoices", "INV-1", "Item1TaxRate").substr(0, 3), "8.5");
+    EXPECT_EQ(Field("Invoices", "INV-1", "Item2Qty"), "0.5");
+    EXPECT_EQ(Field("Invoices", "INV-1", "Item2UnitValue"), "1");
+    EXPECT_EQ(Field("Invoices", "INV-1", "Item3Qty"), "-2");
+    EXPECT_EQ(Field("InvoicesDrafts", "DFT1", "ItemCount"), "1");
+    EXPECT_EQ(Field("InvoicesDrafts", "DFT1", "Item1Qty"), "1");
+    EXPECT_EQ(Field("Invoices", "OLD", "ItemCount"), "1");
+    // Stock moved by the lines; the new item was made with the line's text.
+    EXPECT_EQ(std::stod(Field("Items", "P", "Quantity")), 10.0);
+    EXPECT_EQ(Field("Items", "Q", "Description"), "みかん");
+    // The customer's salesperson stays when the cell is empty... it was given empty: cleared.
+    EXPECT_EQ(Field("Customers", "A社", "SalesPerson"), "");
+    EXPECT_EQ(Field("Customers", "B社", "SalesPerson"), "佐藤");
+    EXPECT_EQ(Field("Customers", "A社", "Balance"), Field("Invoices", "INV-1", "Total"));
+    EXPECT_EQ(Field("Customers", "A社", "LastInvoice"), "INV-1");
+
+    // Without a salesperson column nobody's salesperson is cleared.
+    LStringListTemplate<char> customers2, lowStock2, shortDocuments2;
+    ProcessImportInvoices again(Profile(), customers2, lowStock2, shortDocuments2,
+                                kLInvoicesCSVImportSection, kLInvoiceImportFields);
+    columns[6] = -1;
+    EXPECT_EQ(Run(again, std::string(kHeader) + "INV-2,B社,2024-03-05,,1,,x,1,\n", columns),
+              kLProcessDone);
+    EXPECT_EQ(Field("Customers", "B社", "SalesPerson"), "佐藤");
+}
+
+TEST_F(ProcessImportSalesDocumentsTest, StockWarningAndShortDocuments) {
+    SetOption("Options", "WarnAboutQty", "1");
+    MakeRecord("Items", "P", {{"ManageInventory", "1"}, {"Quantity", "5"}, {"WarnQuantity", "2"}});
+    LStringListTemplate<char> customers, lowStock, shortDocuments;
+    ProcessImportInvoices processor(Profile(), customers, lowStock, shortDocuments,
+                                    kLInvoicesCSVImportSection, kLInvoiceImportFields);
+    EXPECT_EQ(Run(processor,
+                  std::string(kHeader) + "I1,A,,,2,P,a,1,\nI2,A,,,2,P,b,1,\nI3,A,,,4,P,c,1,\n",
+                  InvoiceColumns()),
+              kLProcessDone);
+    EXPECT_EQ(std::stod(Field("Items", "P", "Quantity")), 1.0);
+    ASSERT_EQ(lowStock.GetCount(), 1u);
+    EXPECT_STREQ(lowStock[0], "P");
+    ASSERT_EQ(shortDocuments.GetCount(), 1u);
+    EXPECT_STREQ(shortDocuments[0], "I3");
+    EXPECT_EQ(Field("Invoices", "I3", "Item1Qty"), "0");
+}
+
+TEST_F(ProcessImportSalesDocumentsTest, OrdersAndQuotes) {
+    LStringListTemplate<char> lowStock, shortDocuments;
+    ProcessImportOrders orders(Profile(), lowStock, shortDocuments, kLOrdersCSVImportSection,
+                               kLOrderImportFields);
+    std::vector<int> columns(22, -1);
+    columns[0] = 0, columns[2] = 1, columns[4] = 2, columns[13] = 3, columns[15] = 4;
+    EXPECT_EQ(Run(orders, "key,customer,terms,qty,desc\nO1,A,1x,3,品\n,B,,,品\n", columns),
+              kLProcessDone);
+    EXPECT_EQ(Field("Orders", "O1", "PaymentTerms"), "1");
+    EXPECT_EQ(Field("Orders", "O1", "PaymentTermsDays"), "30");
+    EXPECT_EQ(Field("OrdersDrafts", "DFT1", "Customer"), "B");
+
+    ProcessImportQuotes quotes(Profile(), kLQuotesCSVImportSection, kLQuoteImportFields);
+    std::vector<int> quoteColumns(16, -1);
+    quoteColumns[1] = 0, quoteColumns[9] = 1, quoteColumns[12] = 2;
+    EXPECT_EQ(Run(quotes, "customer,desc,tax\nA,品,8.5\n", quoteColumns), kLProcessDone);
+    EXPECT_EQ(Field("QuotesDrafts", "DFT1", "Item1TaxRate").substr(0, 3), "8.5");
+}
+
+// A customer that another process changes during the run refuses the commit: the business
+// keeps that change and nothing of the run.
+TEST_F(ProcessImportSalesDocumentsTest, AChangeByAnotherWriterRefusesTheRun) {
+    MakeRecord("Customers", "A", {{"Phone", "1"}});
+    Profile();
+    LStringListTemplate<char> customers, lowStock, shortDocuments;
+    ProcessImportInvoices processor(Profile(), customers, lowStock, shortDocuments,
+                                    kLInvoicesCSVImportSection, kLInvoiceImportFields);
+    processor.SetFilePath(
+        WriteFile(std::string(kHeader) + "I1,A,,,1,,a,1,\nI2,B,,,1,,b,1,\n").c_str());
+    const std::vector<int> columns = InvoiceColumns();
+    for (size_t field = 0; field < columns.size(); ++field)
+        processor.Assign(static_cast<int>(field), columns[field]);
+    tallion_test::RecordingProcess process;
+    std::map<std::string, std::string> before;
+    process.onStatus = [&](const char* text, int) {
+        if (strncmp(text, "3行目", strlen("3行目")) != 0)
+            return;
+        LFileStoreListBase other(Profile().GetDataStore(), kLListCustomers);
+        ASSERT_TRUE(other.Update("A", [](LRecord& customer) {
+            customer.SetString("Phone", "2");
+            return true;
+        }));
+        before = FolderTree(SharedFolder());
+    };
+    EXPECT_EQ(processor.Process(process), kLProcessFailed);
+    EXPECT_EQ(processor.GetImported(), 0);
+    EXPECT_EQ(Log(processor).back(), std::string(kLImportNothingKeptText) + kLStagedConflictText);
+    EXPECT_EQ(FolderTree(SharedFolder()), before);
+    EXPECT_EQ(Field("Customers", "A", "Phone"), "2");
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// Lost password against the SMTP test peer: one answer for every address, a mail with a
+// one-time link and no password, the old password good until the new one is set, used
+// and expired links refused; no password anywhere in the run's files.
+#include "tests/app/web/kit/WebKit.h"
+#include "tests/llib/net/MailTestPeers.h"
+
+#include "llib/gen/LUserSettings.h"
+#include "llib/web/LWebAccount.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+using namespace std::chrono_literals;
+using web_kit::Encode;
+using web_kit::Response;
+
+constexpr const char* kOldPassword = "OldPassword-9x7q";
+constexpr const char* kNewPassword = "NewPassword-4k2w";
+
+class WebLostPasswordTest : public web_kit::WebKitTest {
+protected:
+    // The form's double-submit token (the client keeps its cookie).
+    static std::string FormToken(web_kit::WebClient& client, const std::string& target) {
+        const Response form = client.Get(target);
+        const size_t at = form.body.find("name=csrftoken value='");
+        return at == std::string::npos ? "" : form.body.substr(at + 22, 32);
+    }
+    static Response AskForReset(web_kit::WebClient& client, const std::string& email) {
+        const std::string token = FormToken(client, "lostpassword");
+        return client.Post("lostpassword",
+                           "101=" + Encode(email) + "&onok=lostpasswordsent&csrftoken=" + token +
+                               "&submit=" + Encode("  OK  "),
+                           false);
+    }
+    static void SetField(const char* name, long long value) {
+        LWebAccountGetList().Update("a@example.jp", [&](LRecord& record) {
+            record.SetInt64(name, value);
+            return true;
+        });
+    }
+    // The link of the n-th mail.
+    std::string MailedLink(size_t n) {
+        const auto mails = net_test::StoredMessages(m_store);
+        if (mails.size() <= n)
+            return "";
+        const std::string text = net_test::ReadFile(mails[n] + "/text.txt");
+        std::smatch found;
+        if (!std::regex_search(
+                text, found, std::regex("/(resetpassword\\?account=[^&\\s]+&token=[0-9a-f]{32})")))
+            return "";
+        return found[1];
+    }
+    std::string m_store;
+};
+
+TEST_F(WebLostPasswordTest, MailsAOneTimeLinkAndSetsThePasswordOnlyThere) {
+    m_store = Home().Path("smtp-store");
+    auto smtp = net_test::StartSMTPServer(m_store, {});
+    ASSERT_TRUE(smtp->IsRunning());
+    ASSERT_TRUE(LUserSettingSetString("Email", "MailSMTPHost",
+                                      ("127.0.0.1:" + std::to_string(smtp->Port())).c_str()));
+    ASSERT_TRUE(LUserSettingSetString("Email", "SendDirect", "0"));
+    ASSERT_TRUE(LUserSettingSetString("Email", "UseSMTPHost", "1"));
+    ASSERT_TRUE(LUserSettingSetString("Email", "DefaultsSet", "1"));
+    web_kit::SeedAccount({"a@example.jp", kOldPassword});
+    web_kit::SeedAccount({"off@example.jp", kOldPassword, "止めた", false, false, 2});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+
+    // Known, unknown and disabled addresses: one answer.
+    web_kit::WebClient client(Port(), "127.0.0.5");
+    const Response known = AskForReset(client, "A@Example.jp");
+    const Response unknown = AskForReset(client, "nobody@example.jp");
+    const Response disabled = AskForReset(client, "off@example.jp");
+    EXPECT_EQ(known.body, "window.location = 'lostpasswordsent';\n");
+    EXPECT_EQ(unknown.body, known.body);
+    EXPECT_EQ(disabled.body, known.body);
+    ASSERT_TRUE(tallion_test::WaitUntil([&] { return !MailedLink(0).empty(); }, 20s))
+        << ServiceLog();
+    const auto mails = net_test::StoredMessages(m_store);
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_NE(net_test::ReadFile(mails[0] + "/envelope.txt").find("a@example.jp"),
+              std::string::npos);
+    const std::string link = MailedLink(0);
+    EXPECT_NE(net_test::ReadFile(mails[0] + "/text.txt")
+                  .find("http://127.0.0.1:" + std::to_string(Port()) + "/"),
+              std::string::npos);
+
+    // One mail per account in 15 minutes (the count of mails at the end tells).
+    AskForReset(client, "a@example.jp");
+
+    // The old password works until a new one is set.
+    web_kit::WebClient other(Port(), "127.0.0.6");
+    EXPECT_TRUE(other.LogOn("a@example.jp", kOldPassword)) << other.LastError();
+
+    // An expired link is refused.
+    SetField("ResetTokenExpires", 1);
+    web_kit::WebClient resetter(Port(), "127.0.0.7");
+    EXPECT_NE(resetter.Get(link).body.find("有効期限が切れています"), std::string::npos);
+    std::string token;
+
+    // A second mail once the 15 minutes are over; its link sets the password once.
+    SetField("ResetMailTime", 0);
+    AskForReset(client, "a@example.jp");
+    ASSERT_TRUE(tallion_test::WaitUntil([&] { return !MailedLink(1).empty(); }, 20s));
+    const std::string second = MailedLink(1);
+    ASSERT_NE(second, link);
+    token = FormToken(resetter, second);
+    ASSERT_EQ(token.size(), 32u);
+    const std::string query = second.substr(second.find('?') + 1);
+    const std::string set = query + "&102=" + Encode(kNewPassword) +
+                            "&103=" + Encode(kNewPassword) + "&onok=logon&csrftoken=" + token +
+                            "&submit=" + Encode("  OK  ");
+    EXPECT_NE(
+        resetter
+            .Post("resetpassword",
+                  query + "&102=12345&103=12345&csrftoken=" + token + "&submit=" + Encode("  OK  "),
+                  false)
+            .body.find("6文字以上"),
+        std::string::npos);
+    EXPECT_EQ(resetter.Post("resetpassword", set, false).body, "window.location = 'logon';\n");
+    EXPECT_NE(resetter.Post("resetpassword", set, false).body.find("LPopupBoxError"),
+              std::string::npos);
+    EXPECT_NE(resetter.Get(link).body.find("有効期限が切れています"), std::string::npos);
+
+    // The old password's session ended with the reset.
+    EXPECT_EQ(other.Get("main").status, 302);
+    web_kit::WebClient after(Port(), "127.0.0.8");
+    EXPECT_FALSE(after.LogOn("a@example.jp", kOldPassword));
+    EXPECT_TRUE(after.LogOn("a@example.jp", kNewPassword))
+        << web_kit::AccountField("a@example.jp", "LogonFailures") << ServiceLog();
+    EXPECT_EQ(net_test::StoredMessages(m_store).size(), 2u);
+
+    // No password in any file of the run: logs, sessions, accounts, mails.
+    EXPECT_EQ(StopService(), 0);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Home().Root())) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string content = net_test::ReadFile(entry.path().string());
+        EXPECT_EQ(content.find(kOldPassword), std::string::npos) << entry.path();
+        EXPECT_EQ(content.find(kNewPassword), std::string::npos) << entry.path();
+    }
+}
+
+} // namespace

@@ -1,0 +1,229 @@
+#include "tests/app/web/kit/WebKit.h"
+
+#include "app/data/LOptionRecord.h"
+#include "app/data/LProfile.h"
+#include "llib/gen/LFile.h"
+#include "llib/gen/LUserSettings.h"
+#include "llib/web/LWebAccount.h"
+#include "llib/web/LWebSecrets.h"
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace web_kit {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The value of an attribute written as name='value' after marker in html.
+std::string QuotedAfter(const std::string& html, const std::string& marker) {
+    const size_t at = html.find(marker);
+    if (at == std::string::npos)
+        return "";
+    const size_t start = at + marker.size();
+    const size_t end = html.find('\'', start);
+    return end == std::string::npos ? "" : html.substr(start, end - start);
+}
+
+} // namespace
+
+std::string Encode(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (isalnum(c) || c == '-' || c == '_' || c == '.' || c == '!' || c == '~' || c == '*' ||
+            c == '\'' || c == '(' || c == ')') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+void SeedAccount(const Account& account) {
+    LFileStoreListBase list = LWebAccountGetList();
+    LRecord record;
+    list.OpenAlways(record, account.email.c_str());
+    record.SetString("DisplayName", account.displayName.c_str());
+    char hash[kLWebPasswordHashSize];
+    if (account.plainPassword || !LWebPasswordHash(account.password.c_str(), hash))
+        record.SetString("Password", account.password.c_str());
+    else
+        record.SetString("Password", hash);
+    record.SetBool("Enabled", account.enabled);
+    record.SetBool("Administrator", account.administrator);
+    record.SetInt("Priviligies", account.privileges);
+    record.SetString("Profiles", account.profiles.c_str());
+    list.Save(record);
+}
+
+std::string AccountField(const std::string& email, const std::string& field) {
+    LFileStoreListBase list = LWebAccountGetList();
+    LRecord record;
+    if (!list.Open(record, email.c_str()))
+        return "";
+    char value[kLFixedBufferSize];
+    record.GetString(field.c_str(), "", value);
+    return value;
+}
+
+void SeedBusiness(const std::string& companyName) {
+    LProfile profile;
+    profile.Create();
+    profile.Reload();
+    LFileStoreListBase misc(profile.GetDataStore(), kLListMisc);
+    misc.Update(kLCompanyOptionsRecord, [&](LRecord& record) {
+        record.SetString("CompanyName", companyName.c_str());
+        return true;
+    });
+}
+
+// ---- the client
+
+WebClient::WebClient(int port, std::string source) : m_port(port), m_source(std::move(source)) {}
+
+std::string WebClient::Origin() const {
+    return "http://127.0.0.1:" + std::to_string(m_port);
+}
+
+std::string WebClient::CookieHeader() const {
+    std::string header;
+    for (const auto& [name, value] : m_cookies)
+        header += (header.empty() ? "" : "; ") + name + "=" + value;
+    return header.empty() ? "" : "Cookie: " + header + "\r\n";
+}
+
+Response WebClient::Exchange(const std::string& request) {
+    web_test::RawClient client;
+    Response response;
+    if (!client.Connect(m_port, m_source.c_str()) || !client.Send(request))
+        return response;
+    response = client.Read(20000, true);
+    for (const std::string& line : response.setCookies) {
+        const size_t equals = line.find('=');
+        const size_t end = line.find(';');
+        if (equals == std::string::npos)
+            continue;
+        const std::string name = line.substr(0, equals);
+        const std::string value =
+            line.substr(equals + 1, end == std::string::npos ? end : end - equals - 1);
+        if (line.find("Max-Age=0") != std::string::npos)
+            m_cookies.erase(name);
+        else
+            m_cookies[name] = value;
+    }
+    const std::string token = QuotedAfter(response.body, "<meta name=csrf-token content='");
+    if (!token.empty())
+        m_token = token;
+    return response;
+}
+
+Response WebClient::Get(const std::string& target, const std::string& extraHeaders) {
+    return Exchange("GET /" + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(m_port) +
+                    "\r\nConnection: close\r\n" + CookieHeader() + extraHeaders + "\r\n");
+}
+
+Response WebClient::Post(const std::string& target, const std::string& body, bool withToken,
+                         const std::string& extraHeaders) {
+    std::string content = body;
+    if (withToken && !m_token.empty())
+        content += (content.empty() ? "" : "&") + std::string("csrftoken=") + m_token;
+    return Exchange(
+        "POST /" + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(m_port) +
+        "\r\nConnection: close\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+        "Content-Length: " +
+        std::to_string(content.size()) + "\r\n" +
+        (extraHeaders.find("Origin:") == std::string::npos ? "Origin: " + Origin() + "\r\n" : "") +
+        CookieHeader() + extraHeaders + "\r\n" + content);
+}
+
+bool WebClient::LogOn(const std::string& email, const std::string& password, bool remember) {
+    const Response form = Get("logon");
+    const std::string formToken = QuotedAfter(form.body, "name=csrftoken value='");
+    if (form.status != 200 || formToken.empty())
+        return false;
+    std::string body = "101=" + Encode(email) + "&102=" + Encode(password) +
+                       "&csrftoken=" + formToken + "&onok=main&submit=" + Encode("  ログイン  ");
+    if (remember)
+        body += "&103=on";
+    const Response answer = Post("logon", body, false);
+    if (answer.status != 200 || Cookie("tallion_sess").empty()) {
+        m_lastError = answer.statusLine + "\n" + answer.body;
+        return false;
+    }
+    const Response main = Get("main");
+    m_lastError = main.statusLine;
+    return main.status == 200;
+}
+
+std::string WebClient::Cookie(const std::string& name) const {
+    auto found = m_cookies.find(name);
+    return found == m_cookies.end() ? "" : found->second;
+}
+
+// ---- the service
+
+void WebKitTest::TearDown() {
+    if (m_pService)
+        StopService();
+    TestWithTemporaryHome::TearDown();
+}
+
+bool WebKitTest::StartService() {
+    m_port = tallion_test::FreeLoopbackPort();
+    LUserSettingSetString("Service", "Delay", "0");
+    LUserSettingSetString("WebServer", "Enabled", "1");
+    LUserSettingSetString("WebServer", "Port", std::to_string(m_port).c_str());
+    LUserSettingSetString("WebServer", "RateLimitExempt", "127.0.0.1");
+    m_pService = std::make_unique<tallion_test::ServiceProcess>();
+    m_pService->SetProgram(TALLION_WEB_TEST_SERVICE);
+    if (!m_pService->Spawn(Home().Root()) || !m_pService->WaitReady())
+        return false;
+    return tallion_test::WaitUntil(
+        [&] {
+            web_test::RawClient client;
+            return client.Connect(m_port);
+        },
+        20s);
+}
+
+int WebKitTest::StopService() {
+    if (!m_pService)
+        return -1;
+    m_pService->Signal(SIGTERM);
+    const int status = m_pService->WaitExit(15s);
+    m_pService.reset();
+    return status;
+}
+
+std::string WebKitTest::Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/" + path;
+}
+
+std::string WebKitTest::SharedFolder() const {
+    char folder[kLFixedBufferSize];
+    LFile::GetSharedDataFolderApp(folder);
+    return folder;
+}
+
+std::string WebKitTest::ServiceLog() const {
+    const std::string folder = Home().Path(".local/share/Tallion/Shared/Logs");
+    std::string text;
+    if (DIR* directory = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(directory))
+            if (entry->d_name[0] != '.')
+                text += tallion_test::ReadWholeFile(folder + "/" + entry->d_name);
+        closedir(directory);
+    }
+    return text;
+}
+
+} // namespace web_kit

@@ -1,0 +1,110 @@
+#pragma once
+// The web test kit: the real service (the program's own service with a few test pages
+// added, see WebTestPages.h) in the test's temporary home on a free loopback port, the
+// records it serves seeded through the record store, an HTTP client that keeps the
+// session and its token, and a headless Chromium (Browser.h).
+//
+//   class MyPageTest : public web_kit::WebKitTest {};
+//   TEST_F(MyPageTest, Shows) {
+//       SeedAccount({"a@b.jp", "secret1"});
+//       ASSERT_TRUE(StartService());
+//       web_kit::WebClient client(Port());
+//       ASSERT_TRUE(client.LogOn("a@b.jp", "secret1"));
+//       EXPECT_EQ(client.Get("main").status, 200);
+//   }
+
+#include "tests/app/web/ServiceTestSupport.h"
+#include "tests/common/LTestEnvironment.h"
+#include "tests/llib/web/WebTestClient.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace web_kit {
+
+using web_test::Response;
+
+struct Account {
+    std::string email;
+    std::string password;
+    std::string displayName = "テスト ユーザー";
+    bool administrator = true;
+    bool enabled = true;
+    // 1 administrator, 2 user, 3 view only.
+    int privileges = 1;
+    // Company names of the businesses the account may use.
+    std::string profiles{};
+    // Store the password as it is (data of an older version) instead of its hash.
+    bool plainPassword = false;
+};
+
+// Writes the account through the record store (its key lower-cased).
+void SeedAccount(const Account& account);
+// Opens the default business (seeding its option records) and names it.
+void SeedBusiness(const std::string& companyName);
+
+// A field of a stored account ("" when missing).
+std::string AccountField(const std::string& email, const std::string& field);
+
+// URI-encodes a form value (as the browser's encodeURIComponent).
+std::string Encode(const std::string& text);
+
+// An HTTP client of one browser: it keeps the cookies it is given and the page's token,
+// and sends the token and this server's Origin with every POST.
+class WebClient {
+public:
+    // source: the loopback address to connect from (log-on limits count per address).
+    explicit WebClient(int port, std::string source = "127.0.0.1");
+
+    Response Get(const std::string& target, const std::string& extraHeaders = "");
+    // body: "name=value&..." (encoded); the token is added unless withToken is false, and
+    // this server's Origin unless extraHeaders name another.
+    Response Post(const std::string& target, const std::string& body, bool withToken = true,
+                  const std::string& extraHeaders = "");
+    // The log-on through the real dialog: GET "logon", then its OK.
+    bool LogOn(const std::string& email, const std::string& password, bool remember = false);
+
+    std::string Cookie(const std::string& name) const;
+    void SetCookie(const std::string& name, const std::string& value) { m_cookies[name] = value; }
+    void ForgetCookies() { m_cookies.clear(); }
+    // The session's token from the last page that carried one.
+    const std::string& Token() const { return m_token; }
+    std::string Origin() const;
+    // Why the last log-on failed.
+    const std::string& LastError() const { return m_lastError; }
+
+private:
+    Response Exchange(const std::string& request);
+    std::string CookieHeader() const;
+
+    int m_port;
+    std::string m_source;
+    std::map<std::string, std::string> m_cookies;
+    std::string m_token;
+    std::string m_lastError;
+};
+
+// A test in a temporary home with the service of the kit.
+class WebKitTest : public tallion_test::TestWithTemporaryHome {
+protected:
+    void TearDown() override;
+
+    // Writes the web server's settings (enabled, a free port, the rate-limit exemption
+    // for loopback, no start delay) and starts the service; true once it answers.
+    bool StartService();
+    // Stops it by SIGTERM; its exit status.
+    int StopService();
+    int Port() const { return m_port; }
+    std::string Url(const std::string& path) const;
+    // Everything the service logged.
+    std::string ServiceLog() const;
+    std::string SharedFolder() const;
+    const tallion_test::ServiceProcess& Service() const { return *m_pService; }
+
+private:
+    std::unique_ptr<tallion_test::ServiceProcess> m_pService;
+    int m_port = 0;
+};
+
+} // namespace web_kit

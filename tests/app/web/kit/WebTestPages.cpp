@@ -1,0 +1,153 @@
+#include "tests/app/web/kit/WebTestPages.h"
+
+#include "llib/gen/LFile.h"
+#include "llib/web/LHtmlList.h"
+#include "llib/web/LWebDialog.h"
+#include "llib/web/LWebPage.h"
+#include "llib/web/LWebletSession.h"
+
+#include <fstream>
+
+namespace {
+
+void NoteRun(const std::string& what) {
+    std::ofstream(WebTestRunsPath(), std::ios::app) << what << "\n";
+}
+
+class TestMainPage : public LWebPage {
+public:
+    explicit TestMainPage(LWebletForm& form) : LWebPage(form) {
+        SetTitle("テスト メイン");
+        static const LNavLinkData kLinks[] = {{"testdialog", "ダイアログ", false},
+                                              {"logoff", "ログオフ", false},
+                                              {nullptr, nullptr, false}};
+        SetNavLinks(kLinks);
+    }
+    void Generate() override {
+        wfprintf(m_form, "<p id=welcome>ようこそ %H さん</p>",
+                 m_form.pSession->GetParm(kLWebletSessionUserKey));
+    }
+};
+
+class TestDialog : public LWebDialog {
+public:
+    explicit TestDialog(LWebletForm& form) : LWebDialog(form, 0) {
+        SetDialogTitle("テスト ダイアログ");
+        AddSpecialSubmit("Special", "main");
+        static const LNavLinkData kLinks[] = {
+            {"main", "メイン", false}, {"logoff", "ログオフ", false}, {nullptr, nullptr, false}};
+        SetNavLinks(kLinks);
+    }
+    void InitDialog() override {
+        SetToolTip(101, m_form.GetParm("tip"));
+        if (*m_form.GetParm("message"))
+            PopupControlDataInvalid(101, m_form.GetParm("message"));
+    }
+    void Generate() override {
+        AddInput(101, "名前:", 30);
+        AddPullDownList(102, "種類:", {"請求書", "見積書", "注文書"}, true);
+        AddCheckBox(103, "確認済み", false);
+    }
+    bool CmOk() override {
+        NoteRun(std::string("ok ") + GetControlValue(101));
+        const std::string name = GetTextAndTrim(101);
+        if (name.empty()) {
+            PopupControlDataInvalid(101, "名前を入力してください。");
+            return false;
+        }
+        if (name[0] == '!') {
+            PopupControlDataInvalid(101, name.c_str() + 1);
+            return false;
+        }
+        m_form.pSession->SetString("testname", name.c_str());
+        return true;
+    }
+    void CmCancel() override { NoteRun("cancel"); }
+};
+
+class TestEchoPage : public LWebPage {
+public:
+    explicit TestEchoPage(LWebletForm& form) : LWebPage(form) { SetTitle(form.GetParm("v")); }
+    void Generate() override {
+        const char* v = m_form.GetParm("v");
+        wfprintf(m_form, "<p id=html>%H</p>", v);
+        wfprintf(m_form, "<p><a id=attr href='main' title='%H' data-v='%H'>link</a></p>", v, v);
+        wfprintf(m_form,
+                 "<button id=click type=button "
+                 "onclick='document.getElementById(\"out\").textContent = \"%V\"'>x</button>",
+                 v);
+        wfprintf(m_form,
+                 "<button id=click2 type=button "
+                 "onclick=\"document.getElementById('out').textContent = '%V'\">y</button>",
+                 v);
+        wfprintf(m_form, "<p id=out></p>");
+        wfprintf(m_form, "<script type='application/json' id=json>{\"v\":\"%J\"}</script>", v);
+        AddJScriptFunctionPrintf("var echoScript = '%V';var echoJson = "
+                                 "JSON.parse(document.getElementById('json').textContent).v;",
+                                 v);
+        LHtmlList list(m_form, 0, true);
+        list.AddColumn(v, 50, kLHtmlAlignLeft, true, v);
+        list.AddColumn("b", 50, kLHtmlAlignLeft, true);
+        auto row = std::make_unique<LHtmlListRow>();
+        row->AddCellPrintF("%H", v);
+        row->AddCellTextLink("main", v);
+        list.AddRow(std::move(row));
+        list.Write(m_form, 100);
+    }
+};
+
+class TestTabsPage : public LWebPageWithNavTabs {
+public:
+    explicit TestTabsPage(LWebletForm& form)
+        : LWebPageWithNavTabs(form, LWebNavTabs(kTabs, kSubLinks)) {
+        SetTitle("タブ");
+    }
+    void Generate() override { wfprintf(m_form, "<p id=tabbody>本文</p>"); }
+    void CommandAJAX(int id, const char*) override { wfprintf(m_form, "control=%d", id); }
+
+private:
+    static constexpr LWebNavTabs::Tab kTabs[] = {
+        {"main", "メイン", false}, {"testtabs", "タブ", true}, {nullptr, nullptr, false}};
+    static constexpr LWebNavTabs::SubLink kSubLinks[] = {{
+                                                             "testecho?v=1",
+                                                             "一",
+                                                         },
+                                                         {"testecho?v=2", "二"},
+                                                         {nullptr, nullptr}};
+};
+
+class TestTasksPage : public LWebPageMain {
+public:
+    explicit TestTasksPage(LWebletForm& form) : LWebPageMain(form, kTasks, kCommon) {
+        SetTitle("作業");
+    }
+
+private:
+    static constexpr Task kTasks[] = {
+        {"testdialog", "ダイアログ", "<i>説明</i>", "cal.gif", "", ""},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    static constexpr CommonTask kCommon[] = {{"testecho?v=x", "エコー"}, {nullptr, nullptr}};
+};
+
+void TestChange(LWebletForm& form) {
+    NoteRun("change");
+    WLWritePlainAnswer(form, "changed", 7);
+}
+
+} // namespace
+
+std::string WebTestRunsPath() {
+    char folder[kLFixedBufferSize];
+    LFile::GetSharedDataFolderApp(folder);
+    return std::string(folder) + "/test-runs.txt";
+}
+
+void WebTestPagesInstall() {
+    LWebletInstallScript("main", WLWebPageRun<TestMainPage>, true);
+    LWebletInstallScript("testdialog", WLWebDialogRun<TestDialog>, true);
+    LWebletInstallScript("testecho", WLWebPageRun<TestEchoPage>, true);
+    LWebletInstallScript("testchange", TestChange, true, kLWebletScriptChangesState);
+    LWebletInstallScript("testtabs", WLWebPageRun<TestTabsPage>, true);
+    LWebletInstallScript("testtasks", WLWebPageRun<TestTasksPage>, true);
+    LWebletInstallScript("testdownloadredirect", WLWebPageRun<LWebPageDownloadAndRedirect>, true);
+}

@@ -1,0 +1,172 @@
+// Web accounts: the lock-out rule with the clock, parallel wrong passwords under the
+// record's lock, older plain passwords upgraded, keys with capitals, the account rules.
+#include "llib/web/LWebAccount.h"
+
+#include "llib/gen/LClock.h"
+#include "llib/web/LWebSecrets.h"
+#include "tests/common/LTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class LWebAccountTest : public tallion_test::TestWithTemporaryHome {
+protected:
+    void TearDown() override {
+        LClockUseSystemTime();
+        TestWithTemporaryHome::TearDown();
+    }
+    void Seed(const char* key, const char* password, bool plain = false, bool administrator = true,
+              bool enabled = true) {
+        LFileStoreListBase list = LWebAccountGetList();
+        LRecord record;
+        list.OpenAlways(record, key);
+        char hash[kLWebPasswordHashSize];
+        ASSERT_TRUE(plain || LWebPasswordHash(password, hash));
+        record.SetString("Password", plain ? password : hash);
+        record.SetBool("Enabled", enabled);
+        record.SetBool("Administrator", administrator);
+        ASSERT_TRUE(list.Save(record));
+    }
+    std::string Field(const char* key, const char* name) {
+        LWebAccount account;
+        if (!LWebAccountGetList().Open(account, key))
+            return "";
+        char value[kLFixedBufferSize];
+        account.GetString(name, "", value);
+        return value;
+    }
+};
+
+TEST_F(LWebAccountTest, LocksAfterTheSixthWrongPasswordUntil1200SecondsAfterIt) {
+    Seed("a@b.jp", "right-one");
+    const time_t t = 1800000000;
+    // Six wrong passwords in a row, each within the window.
+    for (int i = 0; i < 6; ++i) {
+        LClockSetFixedTime(t - 5 + i);
+        EXPECT_EQ(LWebAccountValidateLogon("a@b.jp", "wrong"), kLWebLogonWrongPassword) << i;
+    }
+    EXPECT_EQ(Field("a@b.jp", "LogonFailures"), "6");
+    struct Case {
+        time_t at;
+        int expected;
+    };
+    // The sixth came at t: refused until t + 1,200, the counters unchanged meanwhile.
+    const Case cases[] = {{t + 1, kLWebLogonLockedOut},
+                          {t + 1199, kLWebLogonLockedOut},
+                          {t + 1200, kLWebLogonAccepted}};
+    for (const Case& c : cases) {
+        LClockSetFixedTime(c.at);
+        EXPECT_EQ(LWebAccountValidateLogon("a@b.jp", "right-one"), c.expected) << c.at - t;
+    }
+    EXPECT_EQ(Field("a@b.jp", "LogonFailures"), "0");
+    EXPECT_EQ(Field("a@b.jp", "LogonFailTime"), "0");
+
+    // Wrong passwords 1,200 s apart never lock: the count starts again at 1.
+    for (int i = 0; i < 8; ++i) {
+        LClockSetFixedTime(t + 10000 + i * 1200);
+        EXPECT_EQ(LWebAccountValidateLogon("a@b.jp", "wrong"), kLWebLogonWrongPassword);
+        EXPECT_EQ(Field("a@b.jp", "LogonFailures"), "1");
+    }
+    EXPECT_EQ(LWebAccountValidateLogon("a@b.jp", "right-one"), kLWebLogonAccepted);
+}
+
+TEST_F(LWebAccountTest, ParallelWrongPasswordsAllCountAndLock) {
+    Seed("a@b.jp", "right-one");
+    LClockSetFixedTime(1800000000);
+    std::vector<std::thread> attempts;
+    for (int i = 0; i < 12; ++i)
+        attempts.emplace_back([] { LWebAccountValidateLogon("a@b.jp", "wrong"); });
+    for (auto& attempt : attempts)
+        attempt.join();
+    EXPECT_EQ(Field("a@b.jp", "LogonFailures"), "6");
+    EXPECT_EQ(LWebAccountValidateLogon("a@b.jp", "right-one"), kLWebLogonLockedOut);
+}
+
+TEST_F(LWebAccountTest, PlainPasswordsAreUpgradedAndOlderKeysFoundIgnoringCase) {
+    Seed("Tanaka@Example.JP", "plain-secret", true);
+    char key[kLFixedBufferSize];
+    ASSERT_TRUE(LWebAccountFindKey("  tanaka@example.jp ", key));
+    EXPECT_STREQ(key, "Tanaka@Example.JP");
+    EXPECT_EQ(LWebAccountValidateLogon("tanaka@example.jp", "plain-secret x"),
+              kLWebLogonWrongPassword);
+    EXPECT_EQ(Field(key, "Password"), "plain-secret");
+    EXPECT_EQ(LWebAccountValidateLogon("TANAKA@example.jp", "plain-secret"), kLWebLogonAccepted);
+    const std::string stored = Field(key, "Password");
+    EXPECT_EQ(stored.rfind("$argon2id$v=19$m=19456,t=2,p=1$", 0), 0u) << stored;
+    EXPECT_EQ(LWebAccountValidateLogon("tanaka@example.jp", "plain-secret"), kLWebLogonAccepted);
+    EXPECT_EQ(LWebAccountValidateLogon("nobody@example.jp", "plain-secret"), kLWebLogonNoAccount);
+    // Too long to hash: refused before any work.
+    EXPECT_EQ(LWebAccountValidateLogon("tanaka@example.jp", std::string(1025, 'x').c_str()),
+              kLWebLogonWrongPassword);
+}
+
+TEST_F(LWebAccountTest, DisabledAccountsAreRefusedAfterTheirPassword) {
+    Seed("off@b.jp", "right-one", false, false, false);
+    EXPECT_EQ(LWebAccountValidateLogon("off@b.jp", "right-one"), kLWebLogonDisabled);
+    EXPECT_EQ(LWebAccountValidateLogon("off@b.jp", "wrong"), kLWebLogonWrongPassword);
+}
+
+TEST_F(LWebAccountTest, AccountRules) {
+    struct PasswordCase {
+        std::string password;
+        bool accepted;
+    };
+    const PasswordCase passwords[] = {
+        {"", false},
+        {"12345", false},
+        {"123456", true},
+        {"パスワード", false},
+        {"パスワード1", true},
+        {std::string(1024, 'x'), true},
+        {std::string(1025, 'x'), false},
+    };
+    for (const PasswordCase& c : passwords)
+        EXPECT_EQ(LWebAccountPasswordProblem(c.password.c_str()) == nullptr, c.accepted)
+            << c.password.size();
+
+    char key[kLFixedBufferSize];
+    LWebAccountNormaliseKey(" Tanaka@Example.JP\t", key);
+    EXPECT_STREQ(key, "tanaka@example.jp");
+
+    // The last enabled administrator stays one.
+    Seed("admin@b.jp", "secret-1");
+    Seed("user@b.jp", "secret-1", false, false);
+    Seed("off-admin@b.jp", "secret-1", false, true, false);
+    struct RightsCase {
+        const char* key;
+        bool administrator;
+        bool enabled;
+        bool allowed;
+    };
+    const RightsCase rights[] = {
+        {"admin@b.jp", false, true, false},     {"admin@b.jp", true, false, false},
+        {"admin@b.jp", true, true, true},       {"user@b.jp", false, false, true},
+        {"off-admin@b.jp", false, false, true},
+    };
+    for (const RightsCase& c : rights)
+        EXPECT_EQ(LWebAccountMayChangeRights(c.key, c.administrator, c.enabled), c.allowed)
+            << c.key;
+    EXPECT_FALSE(LWebAccountDelete("admin@b.jp"));
+    EXPECT_FALSE(LWebAccountDelete(""));
+    EXPECT_TRUE(LWebAccountDelete("USER@b.jp"));
+    Seed("second@b.jp", "secret-1");
+    EXPECT_TRUE(LWebAccountMayChangeRights("admin@b.jp", false, true));
+    EXPECT_TRUE(LWebAccountDelete("admin@b.jp"));
+    EXPECT_FALSE(LWebAccountDelete("second@b.jp"));
+}
+
+TEST_F(LWebAccountTest, ChangedPasswordIsStoredAsItsHash) {
+    Seed("a@b.jp", "old-secret");
+    EXPECT_FALSE(LWebAccountChangePassword("a@b.jp", "short", nullptr));
+    ASSERT_TRUE(LWebAccountChangePassword("a@b.jp", "new-secret", nullptr));
+    EXPECT_EQ(Field("a@b.jp", "Password").find("new-secret"), std::string::npos);
+    EXPECT_EQ(LWebAccountValidateLogon("a@b.jp", "old-secret"), kLWebLogonWrongPassword);
+    EXPECT_EQ(LWebAccountValidateLogon("a@b.jp", "new-secret"), kLWebLogonAccepted);
+}
+
+} // namespace
