@@ -3,11 +3,10 @@
 // record a file "<encoded key>.dat" in its list's folder. The record files are the only
 // truth; the desktop program, its threads and the service share them through per-file
 // locks and a field-by-field merge on save:
-// - readers hold a shared lock while they read; writers hold the exclusive lock over
-//   their whole read-merge-write and replace the file whole, so a reader sees the old or
-//   the new content, never a torn or empty file (see LFileUpdateLock.h);
-// - a lock that cannot be had in time fails the operation, it never reads or writes
-//   unlocked;
+// - writers hold the exclusive lock over their whole read-merge-write and replace the
+//   file whole by a rename, so a reader, which takes no lock, sees the old or the new
+//   content, never a torn or empty file (see LFileUpdateLock.h);
+// - a lock that cannot be had in time fails the write, it never writes unlocked;
 // - new keys and renames never replace another record.
 // Keys are compared byte for byte.
 
@@ -25,7 +24,7 @@ enum LFileStoreSaveResult : int {
     kLFileStoreSaveFailed,
 };
 
-// How long a reader or writer waits for a record file's lock.
+// How long a writer waits for a record file's lock.
 inline constexpr unsigned kLRecordLockTimeoutMs = 10000;
 
 class LFileStoreDataStore {
