@@ -95,9 +95,8 @@ bool LFileStoreListBase::TestRecordExists(const char* key) const {
 }
 
 bool LFileStoreListBase::Load(const char* key, LRecord& record) const {
-    char path[kLFixedBufferSize];
     LStringLongTemplate<char> content;
-    if (!MakeRecordPath(path, key) || !LoadRecordFile(path, content))
+    if (!ReadRecordText(key, content))
         return false;
     record.ClearFields();
     LRecordParseText(std::move(content), record);
@@ -118,6 +117,22 @@ void LFileStoreListBase::OpenAlways(LRecord& record, const char* key) const {
     bool loaded = Load(key, record);
     record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(*this));
     record.SetKeys(key, loaded ? key : "");
+}
+
+bool LFileStoreListBase::ReadRecordText(const char* key, LStringLongTemplate<char>& content) const {
+    char path[kLFixedBufferSize];
+    return MakeRecordPath(path, key) && LoadRecordFile(path, content);
+}
+
+void LFileStoreListBase::OpenAlwaysFrom(LRecord& record, const char* key,
+                                        const LStringLongTemplate<char>* content) const {
+    record.Invalidate();
+    if (content) {
+        LStringLongTemplate<char> text(*content);
+        LRecordParseText(std::move(text), record);
+    }
+    record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(*this));
+    record.SetKeys(key, content ? key : "");
 }
 
 void LFileStoreListBase::CreateNewRecord(LRecord& record) const {

@@ -58,6 +58,11 @@ public:
     bool TestRecordExists(const char* key) const;
     bool Open(LRecord& record, const char* key) const;
     void OpenAlways(LRecord& record, const char* key) const;
+    // The text of the record's file, for OpenAlwaysFrom; false when there is none.
+    bool ReadRecordText(const char* key, LStringLongTemplate<char>& content) const;
+    // As OpenAlways, from the file's text read before (null: no file then).
+    void OpenAlwaysFrom(LRecord& record, const char* key,
+                        const LStringLongTemplate<char>* content) const;
     void CreateNewRecord(LRecord& record) const;
     void CreateNewRecord(LRecord& record, const char* key) const;
     // Binds the record as a new record of key whose first save creates the file only when
