@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kHeldListNames[] = {
     kLListInvoices,        kLListInvoicesRecurring, kLListInvoicesDrafts, kLListOrders,
     kLListOrdersRecurring, kLListOrdersDrafts,      kLListQuotes,         kLListQuotesDrafts,
-    kLListCreditNotes,     kLListCreditNotesDrafts, kLListSalesPerson,
+    kLListCreditNotes,     kLListCreditNotesDrafts, kLListSalesPerson,    kLListMisc,
 };
 
 } // namespace

@@ -50,6 +50,7 @@ public:
     const LFileStoreListBase& GetCreditNotes() const { return *m_lists[kCreditNotes]; }
     const LFileStoreListBase& GetCreditNotesDrafts() const { return *m_lists[kCreditNotesDrafts]; }
     const LFileStoreListBase& GetSalesPersons() const { return *m_lists[kSalesPerson]; }
+    const LFileStoreListBase& GetMisc() const { return *m_lists[kMisc]; }
 
 protected:
     // The default business (the "Shared" folder of the user data folder), not yet made.
@@ -80,6 +81,7 @@ private:
         kCreditNotes,
         kCreditNotesDrafts,
         kSalesPerson,
+        kMisc,
         kHeldListCount
     };
 

@@ -6,6 +6,9 @@
 #include "llib/gen/LUser.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -30,6 +33,17 @@ constexpr LOptionTable kOptionTables[] = {
     {kLInvoiceStyleOptionsRecord, kLInvoiceStyleOptionsFields},
 };
 
+// A record file as the outermost read scope of the thread first read it.
+struct ScopeReading {
+    bool found = false;
+    LStringLongTemplate<char> text;
+};
+// By list folder and key.
+using ScopeReadings = std::unordered_map<std::string, ScopeReading>;
+
+thread_local ScopeReadings* tScopeReadings = nullptr;
+thread_local int tScopeDepth = 0;
+
 double DefaultNumber(const char* recordKey, const char* field) {
     const LOptionField* entry = LOptionRecordFindField(recordKey, field);
     return entry ? entry->dDefaultNumber : 0;
@@ -45,11 +59,22 @@ const LOptionField* LOptionRecordGetFields(const char* recordKey) {
 }
 
 const LOptionField* LOptionRecordFindField(const char* recordKey, const char* field) {
-    const LOptionField* entry = LOptionRecordGetFields(recordKey);
-    for (; entry && entry->pszName; ++entry)
-        if (strcmp(entry->pszName, field) == 0)
-            return entry;
-    return nullptr;
+    // A document asks for hundreds of defaults: the tables by name, made once.
+    using Fields = std::unordered_map<std::string_view, const LOptionField*>;
+    static const std::unordered_map<std::string_view, Fields> index = [] {
+        std::unordered_map<std::string_view, Fields> made;
+        for (const LOptionTable& table : kOptionTables) {
+            Fields& fields = made[table.pszRecordKey];
+            for (const LOptionField* entry = table.pFields; entry->pszName; ++entry)
+                fields.emplace(entry->pszName, entry);
+        }
+        return made;
+    }();
+    auto table = index.find(recordKey);
+    if (table == index.end())
+        return nullptr;
+    auto entry = table->second.find(field);
+    return entry == table->second.end() ? nullptr : entry->second;
 }
 
 void LOptionGetText(const LRecord& record, const char* recordKey, const char* field, char* out) {
@@ -82,6 +107,27 @@ long long LOptionGetInt64(const LRecord& record, const char* recordKey, const ch
 }
 
 void LOptionRecordOpen(const LBusinessStore& business, LRecord& record, const char* recordKey) {
-    LFileStoreListBase misc(business.GetDataStore(), kLListMisc, kLListKeyField);
-    misc.OpenAlways(record, recordKey);
+    const LFileStoreListBase& misc = business.GetMisc();
+    ScopeReadings* readings = tScopeReadings;
+    if (!readings) {
+        misc.OpenAlways(record, recordKey);
+        return;
+    }
+    std::string name = std::string(misc.GetListFolder()) + '\0' + recordKey;
+    auto [reading, isNew] = readings->try_emplace(std::move(name));
+    if (isNew)
+        reading->second.found = misc.ReadRecordText(recordKey, reading->second.text);
+    misc.OpenAlwaysFrom(record, recordKey, reading->second.found ? &reading->second.text : nullptr);
+}
+
+LOptionRecordReadScope::LOptionRecordReadScope() {
+    if (tScopeDepth++ == 0)
+        tScopeReadings = new ScopeReadings;
+}
+
+LOptionRecordReadScope::~LOptionRecordReadScope() {
+    if (--tScopeDepth == 0) {
+        delete tScopeReadings;
+        tScopeReadings = nullptr;
+    }
 }

@@ -60,6 +60,19 @@ long long LOptionGetInt64(const LRecord& record, const char* recordKey, const ch
 // when it is closed with changes.
 void LOptionRecordOpen(const LBusinessStore& business, LRecord& record, const char* recordKey);
 
+// While one lives on a thread, each option record is read from its file once there (at
+// its first open) and later opens take that reading: a document composed in the scope
+// reads each record once and sees one version of it. For work that only reads options:
+// what is saved to an option record inside the scope is not seen by later opens in it.
+// Scopes nest; the outermost one keeps the readings.
+class LOptionRecordReadScope {
+public:
+    LOptionRecordReadScope();
+    ~LOptionRecordReadScope();
+    LOptionRecordReadScope(const LOptionRecordReadScope&) = delete;
+    LOptionRecordReadScope& operator=(const LOptionRecordReadScope&) = delete;
+};
+
 // A typed view of one option record: a record with operations of its own and no data of
 // its own. View names its record in kRecordKey.
 template <class View>

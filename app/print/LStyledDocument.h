@@ -86,6 +86,8 @@ public:
     LStyledOpening& operator=(const LStyledOpening&) = delete;
 
 private:
+    // Made first and gone last: the document reads each option record once.
+    LOptionRecordReadScope m_readScope;
     LOptions m_ownOptions;
 
 public:

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -52,12 +53,12 @@ bool WriteTemporary(const char* folder, const LRecord& record, LTemporaryFile& t
     return temporary.Write(folder, content.c_str(), content.GetLength(), kRecordFileMode);
 }
 
-// Reads a record file under a shared lock; false when it is missing, unreadable or stays
-// locked beyond the time-out.
+// Reads a record file; false when it is missing or unreadable. No lock is needed: every
+// writer renames a whole new file over the name, so the file opened here is an old or a
+// new version in full, and stays so while it is read.
 bool LoadRecordFile(const char* path, LStringLongTemplate<char>& content) {
-    bool locked = false;
-    LFileDescriptor file(LFileOpenForReading(path, kLRecordLockTimeoutMs, &locked));
-    return file.IsOpen() && locked && LLoadTextFromDescriptor(file.Get(), content);
+    LFileDescriptor file(open(path, O_RDONLY | O_CLOEXEC));
+    return file.IsOpen() && LLoadTextFromDescriptor(file.Get(), content);
 }
 
 // Writes data whole at path, replacing what is there.
@@ -164,9 +165,8 @@ bool LFileStoreListBase::TestRecordExists(const char* key) const {
 }
 
 bool LFileStoreListBase::Load(const char* key, LRecord& record) const {
-    char path[kLFixedBufferSize];
     LStringLongTemplate<char> content;
-    if (!ResolveReadPath(path, key) || !LoadRecordFile(path, content))
+    if (!ReadRecordText(key, content))
         return false;
     record.ClearFields();
     LRecordParseText(std::move(content), record);
@@ -187,6 +187,22 @@ void LFileStoreListBase::OpenAlways(LRecord& record, const char* key) const {
     bool loaded = Load(key, record);
     record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(*this));
     record.SetKeys(key, loaded ? key : "");
+}
+
+bool LFileStoreListBase::ReadRecordText(const char* key, LStringLongTemplate<char>& content) const {
+    char path[kLFixedBufferSize];
+    return ResolveReadPath(path, key) && LoadRecordFile(path, content);
+}
+
+void LFileStoreListBase::OpenAlwaysFrom(LRecord& record, const char* key,
+                                        const LStringLongTemplate<char>* content) const {
+    record.Invalidate();
+    if (content) {
+        LStringLongTemplate<char> text(*content);
+        LRecordParseText(std::move(text), record);
+    }
+    record.Bind(new LDataStoreRecordStore<LFileStoreListBase>(*this));
+    record.SetKeys(key, content ? key : "");
 }
 
 void LFileStoreListBase::CreateNewRecord(LRecord& record) const {

@@ -3,11 +3,10 @@
 // record a file "<encoded key>.dat" in its list's folder. The record files are the only
 // truth; the desktop program, its threads and the service share them through per-file
 // locks and a field-by-field merge on save:
-// - readers hold a shared lock while they read; writers hold the exclusive lock over
-//   their whole read-merge-write and replace the file whole, so a reader sees the old or
-//   the new content, never a torn or empty file (see LFileUpdateLock.h);
-// - a lock that cannot be had in time fails the operation, it never reads or writes
-//   unlocked;
+// - writers hold the exclusive lock over their whole read-merge-write and replace the
+//   file whole by a rename, so a reader, which takes no lock, sees the old or the new
+//   content, never a torn or empty file (see LFileUpdateLock.h);
+// - a lock that cannot be had in time fails the write, it never writes unlocked;
 // - new keys and renames never replace another record.
 // Keys are compared byte for byte.
 //
@@ -32,7 +31,7 @@ enum LFileStoreSaveResult : int {
     kLFileStoreSaveFailed,
 };
 
-// How long a reader or writer waits for a record file's lock.
+// How long a writer waits for a record file's lock.
 inline constexpr unsigned kLRecordLockTimeoutMs = 10000;
 
 class LFileStoreDataStore {
@@ -76,6 +75,11 @@ public:
     bool TestRecordExists(const char* key) const;
     bool Open(LRecord& record, const char* key) const;
     void OpenAlways(LRecord& record, const char* key) const;
+    // The text of the record's file, for OpenAlwaysFrom; false when there is none.
+    bool ReadRecordText(const char* key, LStringLongTemplate<char>& content) const;
+    // As OpenAlways, from the file's text read before (null: no file then).
+    void OpenAlwaysFrom(LRecord& record, const char* key,
+                        const LStringLongTemplate<char>* content) const;
     void CreateNewRecord(LRecord& record) const;
     void CreateNewRecord(LRecord& record, const char* key) const;
     // Binds the record as a new record of key whose first save creates the file only when

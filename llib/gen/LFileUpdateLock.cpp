@@ -230,6 +230,19 @@ void LTemporaryFile::Drop() {
     errno = error;
 }
 
+int LFileCreateLockedTemporary(char* path, const char* folder, mode_t mode) {
+    SweepOnceInAWhile(folder);
+    int descriptor = CreateTemporaryFile(path, folder, mode);
+    if (descriptor >= 0 && flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        unlink(path);
+        close(descriptor);
+        descriptor = -1;
+    }
+    if (descriptor < 0)
+        path[0] = 0;
+    return descriptor;
+}
+
 int LFileRemoveStaleTemporaries(const char* folder) {
     DIR* listing = opendir(folder[0] ? folder : ".");
     if (!listing)

@@ -83,6 +83,11 @@ private:
     char m_szPath[kLFixedBufferSize] = {};
 };
 
+// A new hidden file in folder, named as LTemporaryFile names its files and locked as
+// they are, open for writing with mode (less the process's creation mask), for a writer
+// that renames it into place itself. Its name goes to path; -1 when it cannot be made.
+int LFileCreateLockedTemporary(char* path, const char* folder, mode_t mode);
+
 // Removes the temporary files of folder that no writer holds any more and that are older
 // than a minute (a writer locks its file just after creating it); answers how many.
 int LFileRemoveStaleTemporaries(const char* folder);

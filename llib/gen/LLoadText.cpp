@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -44,33 +43,62 @@ void ConvertAutoChar(LStringLongTemplate<char>& data, LStringLongTemplate<char>&
         text = std::move(data);
 }
 
+// Records and option files fit; the rare larger file is read on into its string.
+constexpr size_t kScratchBytes = 65536;
+
+enum ReadResult { kReadEnd, kReadFull, kReadFailed };
+
+// Reads up to size bytes at offset into buffer: kReadEnd when the file ended before,
+// kReadFull when the buffer filled. length is what was read.
+ReadResult ReadAt(int descriptor, char* buffer, size_t size, off_t offset, size_t& length) {
+    length = 0;
+    while (length < size) {
+        ssize_t n =
+            pread(descriptor, buffer + length, size - length, offset + static_cast<off_t>(length));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return kReadFailed;
+        if (n == 0)
+            return kReadEnd;
+        length += static_cast<size_t>(n);
+    }
+    return kReadFull;
+}
+
 } // namespace
 
 bool LLoadTextFromDescriptor(int descriptor, LStringLongTemplate<char>& text) {
     text.Empty();
-    struct stat status;
-    if (descriptor < 0 || fstat(descriptor, &status) != 0)
+    if (descriptor < 0)
         return false;
-    unsigned long long size = static_cast<unsigned long long>(status.st_size);
-    if (size > kLLoadTextMaxSize)
-        return false;
-    text.GrowToSize(size + 1);
-    // A read gives at most about 2 GiB at once, and a file may shrink meanwhile.
+    // Read to the end rather than to a size asked first: most files fit the thread's
+    // scratch buffer and are then copied once into a string of their own size.
+    thread_local std::unique_ptr<char[]> scratch(new char[kScratchBytes]);
     size_t length = 0;
-    while (length < size) {
-        ssize_t n =
-            pread(descriptor, text.GetData() + length, size - length, static_cast<off_t>(length));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            text.SetLength(0);
+    ReadResult result = ReadAt(descriptor, scratch.get(), kScratchBytes, 0, length);
+    if (result == kReadFailed)
+        return false;
+    text.GrowToSize(length + 1);
+    memcpy(text.GetData(), scratch.get(), length);
+    text.SetLength(length);
+    // A larger file continues in the string, its buffer doubling.
+    while (result == kReadFull) {
+        if (length >= kLLoadTextMaxSize) {
+            text.Empty();
             return false;
         }
-        if (n == 0)
-            break;
-        length += static_cast<size_t>(n);
+        text.GrowToSize(2 * length + 1);
+        size_t more = 0;
+        result =
+            ReadAt(descriptor, text.GetData() + length, length, static_cast<off_t>(length), more);
+        length += more;
+        text.SetLength(length);
+        if (result == kReadFailed) {
+            text.Empty();
+            return false;
+        }
     }
-    text.SetLength(length);
     return true;
 }
 

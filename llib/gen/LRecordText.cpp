@@ -47,6 +47,13 @@ constexpr Stops kNameStops("=&");
 // Decodes a name up to "=" or "&" into a 260-byte buffer (longer names are cut; they are
 // cut to 63 bytes anyway); answers the bytes consumed.
 size_t DecodeName(const char* text, char* name) {
+    // Most names have nothing to decode: copied as they are.
+    size_t plain = strcspn(text, "=&%+");
+    if (plain < kLFixedBufferSize && text[plain] != '%' && text[plain] != '+') {
+        memcpy(name, text, plain);
+        name[plain] = 0;
+        return plain;
+    }
     LURIDecodeResult result =
         LURIDecodeToBuffer(text, kNameStops.bytes, name, kLFixedBufferSize - 1);
     name[result.written] = 0;
@@ -83,25 +90,25 @@ size_t EncodedValueLength(const char* text, size_t remaining) {
 // the search for one from costing every pair of every file a look through the fields.
 class NameFilter {
 public:
-    bool MayHave(const char* name) const {
-        uint64_t hash = Hash(name);
-        return (m_bits[hash % 4] >> ((hash >> 8) % 64)) &
-               (m_bits[(hash >> 16) % 4] >> ((hash >> 24) % 64)) & 1;
-    }
-    void Add(const char* name) {
-        uint64_t hash = Hash(name);
-        m_bits[hash % 4] |= uint64_t{1} << ((hash >> 8) % 64);
-        m_bits[(hash >> 16) % 4] |= uint64_t{1} << ((hash >> 24) % 64);
-    }
-
-private:
     static uint64_t Hash(const char* name) {
         uint64_t hash = 14695981039346656037ull;
         for (; *name; ++name)
             hash = (hash ^ static_cast<unsigned char>(*name)) * 1099511628211ull;
         return hash;
     }
-    uint64_t m_bits[4] = {};
+    bool MayHave(uint64_t hash) const {
+        return (m_bits[hash % kWords] >> ((hash >> 8) % 64)) &
+               (m_bits[(hash >> 16) % kWords] >> ((hash >> 24) % 64)) & 1;
+    }
+    void Add(uint64_t hash) {
+        m_bits[hash % kWords] |= uint64_t{1} << ((hash >> 8) % 64);
+        m_bits[(hash >> 16) % kWords] |= uint64_t{1} << ((hash >> 24) % 64);
+    }
+
+private:
+    // 1,024 bits: a record of 40 fields meets a false "maybe" about once in 200 names.
+    static constexpr size_t kWords = 16;
+    uint64_t m_bits[kWords] = {};
 };
 
 } // namespace
@@ -133,11 +140,12 @@ void LRecordParseText(LStringLongTemplate<char>&& content, LRecord& out) {
         }
         char cut[kLRecordFieldNameSize];
         LCharsetsCopyCut(cut, sizeof cut, name, strlen(name));
-        if (!cut[0] || (seen.MayHave(cut) && out.FindField(cut))) {
+        uint64_t hash = NameFilter::Hash(cut);
+        if (!cut[0] || (seen.MayHave(hash) && out.FindField(cut))) {
             if (pairEnd > pair)
                 out.KeepPart(cut, pair, static_cast<size_t>(pairEnd - pair));
         } else {
-            seen.Add(cut);
+            seen.Add(hash);
             out.AppendField(new LRecordField(cut, LRecordEncodedValue{value}));
             if (pairEnd > p)
                 out.KeepPart("", p, static_cast<size_t>(pairEnd - p));

@@ -22,6 +22,7 @@ constexpr int kPagesObject = 2;
 constexpr int kInfoObject = 3;
 constexpr int kResourcesObject = 4;
 constexpr int kDeflateLevel = 6;
+constexpr int kFastDeflateLevel = 1;
 constexpr int kThousandths = 1000;
 // What an image may hold: beyond this its RGB copy alone would be gigabytes.
 constexpr int64_t kMaxImagePixels = int64_t(1) << 28;
@@ -49,7 +50,7 @@ std::string LiteralString(const std::string& text) {
 }
 
 struct Compressor {
-    Compressor() : pCompressor(libdeflate_alloc_compressor(kDeflateLevel)) {}
+    explicit Compressor(int level) : pCompressor(libdeflate_alloc_compressor(level)) {}
     ~Compressor() { libdeflate_free_compressor(pCompressor); }
     Compressor(const Compressor&) = delete;
     Compressor& operator=(const Compressor&) = delete;
@@ -57,15 +58,16 @@ struct Compressor {
 };
 
 // The data deflated in zlib form; empty when it cannot be.
-std::string Deflate(const std::string& data) {
-    thread_local Compressor compressor;
-    if (!compressor.pCompressor)
+std::string Deflate(const std::string& data, bool fast) {
+    thread_local Compressor normal(kDeflateLevel), quick(kFastDeflateLevel);
+    libdeflate_compressor* compressor = fast ? quick.pCompressor : normal.pCompressor;
+    if (!compressor)
         return {};
-    size_t bound = libdeflate_zlib_compress_bound(compressor.pCompressor, data.size());
+    size_t bound = libdeflate_zlib_compress_bound(compressor, data.size());
     std::string out;
     out.resize(bound);
-    size_t length = libdeflate_zlib_compress(compressor.pCompressor, data.data(), data.size(),
-                                             out.data(), bound);
+    size_t length =
+        libdeflate_zlib_compress(compressor, data.data(), data.size(), out.data(), bound);
     out.resize(length);
     return out;
 }
@@ -197,10 +199,11 @@ void LPDFDocument::WriteObject(int number, const std::string& body) {
 }
 
 void LPDFDocument::WriteStream(int number, const std::string& dictionary, const std::string& data,
-                               bool deflate) {
+                               LPDFStreamPacking packing) {
     std::string packed;
+    bool deflate = packing != kLPDFStreamStored;
     if (deflate) {
-        packed = Deflate(data);
+        packed = Deflate(data, packing == kLPDFStreamDeflatedFast);
         if (packed.empty() && !data.empty()) {
             Fail("a stream could not be compressed");
             deflate = false;
@@ -267,9 +270,9 @@ bool LPDFDocument::Finish(std::string& file) {
         void WriteObject(int number, const std::string& body) override {
             document.WriteObject(number, body);
         }
-        void WriteStream(int number, const std::string& dictionary,
-                         const std::string& data) override {
-            document.WriteStream(number, dictionary, data);
+        void WriteStream(int number, const std::string& dictionary, const std::string& data,
+                         LPDFStreamPacking packing) override {
+            document.WriteStream(number, dictionary, data, packing);
         }
     } sink(*this);
     for (size_t i = 0; i < m_fonts.size(); ++i) {
@@ -612,7 +615,8 @@ int LPDFDocument::ImageResource(cairo_surface_t* image) {
                             : components == 3 ? "/DeviceRGB"
                                               : "/DeviceCMYK /Decode [1 0 1 0 1 0 1 0]";
         WriteStream(object, size + " /ColorSpace " + space + " /Filter /DCTDecode",
-                    std::string(reinterpret_cast<const char*>(jpeg), jpegLength), false);
+                    std::string(reinterpret_cast<const char*>(jpeg), jpegLength),
+                    kLPDFStreamStored);
     } else {
         if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) {
             Fail("an image of an unknown pixel format cannot be written");

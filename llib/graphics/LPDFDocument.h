@@ -7,6 +7,8 @@
 // are embedded as subsets with ToUnicode maps built from Pango's clusters; streams are
 // deflated. The same drawing at the same clock time gives the same bytes.
 
+#include "llib/graphics/LPDFFont.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -81,7 +83,7 @@ private:
     void BeginObject(int number);
     void WriteObject(int number, const std::string& body);
     void WriteStream(int number, const std::string& dictionary, const std::string& data,
-                     bool deflate = true);
+                     LPDFStreamPacking packing = kLPDFStreamDeflated);
     void Fail(const std::string& reason);
 
     // Content helpers.

@@ -308,10 +308,10 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
     sink.WriteStream(file,
                      m_face.bCFF ? std::string("/Subtype /OpenType")
                                  : "/Length1 " + std::to_string(program.size()),
-                     program);
-    sink.WriteStream(toUnicode, "", ToUnicodeCMap());
+                     program, kLPDFStreamDeflatedFast);
+    sink.WriteStream(toUnicode, "", ToUnicodeCMap(), kLPDFStreamDeflated);
     if (map)
-        sink.WriteStream(map, "", glyphMap);
+        sink.WriteStream(map, "", glyphMap, kLPDFStreamDeflatedFast);
     return true;
 }
 

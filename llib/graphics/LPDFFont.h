@@ -12,6 +12,12 @@
 
 typedef struct hb_face_t hb_face_t;
 
+// How a stream's data is stored: as it is (data already compressed), deflated, or
+// deflated quickly (the font program and its glyph map, binary tables that gain little
+// more from the default level: level 1 takes half its time, the file grows by about
+// one per cent).
+enum LPDFStreamPacking : int { kLPDFStreamStored, kLPDFStreamDeflated, kLPDFStreamDeflatedFast };
+
 // A font file as it is embedded. Read-only once made, shared by every thread.
 struct LPDFFontFace {
     ~LPDFFontFace();
@@ -58,8 +64,8 @@ public:
         virtual ~ObjectSink() = default;
         virtual int NewObject() = 0;
         virtual void WriteObject(int number, const std::string& body) = 0;
-        virtual void WriteStream(int number, const std::string& dictionary,
-                                 const std::string& data) = 0;
+        virtual void WriteStream(int number, const std::string& dictionary, const std::string& data,
+                                 LPDFStreamPacking packing) = 0;
     };
     bool Write(ObjectSink& sink, int fontObject, std::string& error) const;
 

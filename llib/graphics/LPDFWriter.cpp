@@ -1,5 +1,7 @@
 #include "llib/graphics/LPDFWriter.h"
 
+#include "llib/gen/LFile.h"
+#include "llib/gen/LFileUpdateLock.h"
 #include "llib/graphics/LPDFDocument.h"
 
 #include <cairo.h>
@@ -16,6 +18,8 @@ namespace {
 constexpr double kMillimetresPerInch = 25.4;
 constexpr double kPointsPerInch = 72;
 constexpr double kPixelCentre = 0.5;
+// Created for everybody; the process mask makes the file private.
+constexpr mode_t kFileMode = 0666;
 
 } // namespace
 
@@ -78,13 +82,17 @@ void LPDFWriter::Open(const char* path, double widthMm, double heightMm) {
         m_error = document->GetError();
         return;
     }
-    // The file is made now, so that a path that cannot be written fails at once.
-    m_fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A new file beside the path is made now, so that a folder that cannot be written
+    // fails at once; it replaces the path whole when it is finished.
+    char folder[kLFixedBufferSize], temporary[kLFixedBufferSize];
+    LFile::_GetFolderFromPath(folder, path);
+    m_fd = LFileCreateLockedTemporary(temporary, folder, kFileMode);
     if (m_fd < 0) {
         m_error = std::string("cannot create ") + path + ": " + std::strerror(errno);
         return;
     }
     m_path = path;
+    m_temporaryPath = temporary;
     m_pDocument = std::move(document);
     // Drawing is in pixels of the resolution.
     cairo_t* cr = m_pDocument->GetContext();
@@ -121,8 +129,12 @@ bool LPDFWriter::Finish() {
         whole = false;
     }
     m_fd = -1;
+    if (whole && rename(m_temporaryPath.c_str(), m_path.c_str()) != 0) {
+        m_error = "cannot write " + m_path + ": " + std::strerror(errno);
+        whole = false;
+    }
     if (!whole)
-        unlink(m_path.c_str());
+        unlink(m_temporaryPath.c_str());
     return whole;
 }
 

@@ -29,8 +29,9 @@ public:
 
     // Whether a file is being written; without one, drawing draws nothing.
     bool IsOpen() const { return m_pDocument != nullptr; }
-    // Completes the file and answers whether it was written whole; a file that could not
-    // be written whole is removed. Drawing afterwards draws nothing. The destructor
+    // Completes the file and answers whether it was written whole. It is written beside
+    // the path and renamed over it only when whole: a file that could not be written
+    // leaves what was at the path as it was. Drawing afterwards draws nothing. The destructor
     // finishes a writer that was not finished.
     bool Finish();
     // Why the file could not be made or written (empty when it was).
@@ -50,11 +51,13 @@ public:
     int openPages = 0;
 
 private:
-    // Creates the file with a page of the paper's size in points.
+    // Creates the new file with a page of the paper's size in points.
     void Open(const char* path, double widthMm, double heightMm);
 
     std::unique_ptr<LPDFDocument> m_pDocument;
     int m_fd = -1;
     std::string m_path;
+    // Written first, then renamed over m_path.
+    std::string m_temporaryPath;
     std::string m_error;
 };

@@ -213,7 +213,7 @@ PangoLayout* MakeLayout(const std::string& text, const PangoFontDescription* fon
 // The calling thread's recent layouts. Shaping is most of the cost of text, and a
 // document measures its texts, often more than once, before it draws them. A layout is
 // only ever read once made, so one layout serves every call that asks for the same. A
-// full cache lets go of the layout used longest ago.
+// full cache lets go of the layouts used longest ago.
 class ThreadLayoutCache {
 public:
     ThreadLayoutCache() = default;
@@ -237,16 +237,25 @@ public:
                 return PANGO_LAYOUT(g_object_ref(entry.pLayout));
             }
         }
-        if (m_recent.size() >= kMaxLayouts)
+        size_t cost = kEntryBytes + text.size() * kBytesPerTextByte;
+        while (!m_recent.empty() && m_totalCost + cost > kMaxBytes)
             EvictOldest();
         PangoLayout* layout = MakeLayout(text, font, settings);
-        m_recent.push_front(Entry{hash, text, pango_font_description_copy(font), settings, layout});
+        m_totalCost += cost;
+        m_recent.push_front(
+            Entry{hash, text, pango_font_description_copy(font), settings, layout, cost});
         m_index.emplace(hash, m_recent.begin());
         return PANGO_LAYOUT(g_object_ref(layout));
     }
 
 private:
-    static constexpr size_t kMaxLayouts = 1024;
+    // A bound in bytes rather than layouts, so that a long document's texts (a 300-line
+    // invoice lays out about 1,800) are still there when it is drawn again. What an
+    // entry holds, roughly: the text, Pango's items, glyphs and clusters for it, and
+    // some fixed objects.
+    static constexpr size_t kMaxBytes = size_t(8) << 20;
+    static constexpr size_t kEntryBytes = 1024;
+    static constexpr size_t kBytesPerTextByte = 24;
 
     struct Entry {
         size_t hash;
@@ -254,6 +263,7 @@ private:
         PangoFontDescription* pFont;
         LayoutSettings settings;
         PangoLayout* pLayout;
+        size_t cost;
     };
     using Recent = std::list<Entry>;
 
@@ -283,6 +293,7 @@ private:
                 m_index.erase(it);
                 break;
             }
+        m_totalCost -= oldest->cost;
         Release(*oldest);
         m_recent.erase(oldest);
     }
@@ -290,6 +301,7 @@ private:
     // Most recently used first.
     Recent m_recent;
     std::unordered_multimap<size_t, Recent::iterator> m_index;
+    size_t m_totalCost = 0;
 };
 
 PangoLayout* GetThreadLayout(const std::string& text, const PangoFontDescription* font,

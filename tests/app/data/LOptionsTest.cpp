@@ -108,6 +108,44 @@ TEST_F(LOptionsTest, OpeningAndReadingAMissingRecordWritesNothing) {
     EXPECT_NE(stat((SharedFolder() + "/Misc/Statement.dat").c_str(), &status), 0);
 }
 
+TEST_F(LOptionsTest, AReadScopeReadsEachRecordOnceAndSeesOneVersion) {
+    auto setTitle = [&](const char* title) {
+        LRecord invoice;
+        LOptionRecordOpen(Profile(), invoice, "Invoice");
+        invoice.SetString("Title", title);
+    };
+    auto title = [&] {
+        LRecord invoice;
+        LOptionRecordOpen(Profile(), invoice, "Invoice");
+        char text[kLFixedBufferSize];
+        LOptionGetText(invoice, "Invoice", "Title", text);
+        return std::string(text);
+    };
+    setTitle("請求書A");
+    {
+        LOptionRecordReadScope scope;
+        EXPECT_EQ(title(), "請求書A");
+        // Another writer (the service, a settings sheet) changes it meanwhile.
+        LFileStoreListBase misc(Profile().GetDataStore(), kLListMisc, kLListKeyField);
+        LRecord other;
+        ASSERT_TRUE(misc.Open(other, "Invoice"));
+        other.SetString("Title", "請求書B");
+        ASSERT_TRUE(other.Flush());
+        {
+            LOptionRecordReadScope inner;
+            EXPECT_EQ(title(), "請求書A");
+        }
+        EXPECT_EQ(title(), "請求書A");
+        // A record missing at the first read stays missing, and writes nothing.
+        LRecord statement;
+        LOptionRecordOpen(Profile(), statement, "Statement");
+        EXPECT_FALSE(statement.TestFieldExists("Title"));
+    }
+    EXPECT_EQ(title(), "請求書B");
+    struct stat status;
+    EXPECT_NE(stat((SharedFolder() + "/Misc/Statement.dat").c_str(), &status), 0);
+}
+
 TEST_F(LOptionsTest, PaperSizeKeepsOnlyKnownCodes) {
     LOptions options;
     LOptionRecordOpen(Profile(), options);

@@ -186,6 +186,40 @@ TEST_F(LFileStoreProcessesTest, AKilledWriterNeverLeavesATornRecord) {
     EXPECT_TRUE(TemporaryNames(folder).empty());
 }
 
+TEST_F(LFileStoreProcessesTest, ReadersBesideAWriterSeeWholeVersionsOnly) {
+    {
+        LRecord record;
+        m_pList->CreateNewRecord(record, "R");
+        record.SetString("Tag", "a");
+        record.SetString("Body", std::string(20000, 'a').c_str());
+        ASSERT_TRUE(record.Flush());
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        LFileStoreListBase list(*m_pStore, "Invoices");
+        for (int version = 0;; ++version) {
+            LRecord record;
+            list.CreateNewRecord(record, "R");
+            std::string tag(1, static_cast<char>('b' + version % 20));
+            record.SetString("Tag", tag.c_str());
+            record.SetString("Body", std::string(20000, tag[0]).c_str());
+            record.Flush();
+        }
+    }
+    std::set<std::string> seen;
+    for (int read = 0; read < 200000 && seen.size() < 3; ++read) {
+        LRecord record;
+        ASSERT_TRUE(m_pList->Open(record, "R"));
+        ASSERT_TRUE(IsWholeVersion(record)) << "read " << read;
+        char tag[kLFixedBufferSize];
+        record.GetString("Tag", "", tag);
+        seen.insert(tag);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    EXPECT_GE(seen.size(), 2u) << "the reads met the writer";
+}
+
 TEST_F(LFileStoreProcessesTest, ALockHeldElsewhereFailsTheSave) {
     {
         LRecord record;
@@ -198,8 +232,10 @@ TEST_F(LFileStoreProcessesTest, ALockHeldElsewhereFailsTheSave) {
     tallion_test::ShortLockWaits shortWaits;
     tallion_test::LockHeldByChild holder(path, LOCK_EX);
 
+    // A reader takes no lock: it sees the whole stored version.
     LRecord record;
-    ASSERT_FALSE(m_pList->Open(record, "L"));
+    ASSERT_TRUE(m_pList->Open(record, "L"));
+    EXPECT_EQ(record.GetInt("A", 0), 1);
     m_pList->CreateNewRecord(record, "L");
     record.SetString("A", "2");
     auto start = std::chrono::steady_clock::now();
