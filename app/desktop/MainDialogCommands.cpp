@@ -1,5 +1,7 @@
 // The main window's command dispatch, keys, tray menu, pop-up menus and the quit question.
 #include "app/data/LCompanyOptions.h"
+#include "app/desktop/LImportCSVDrivers.h"
+#include "app/desktop/LItemListWindow.h"
 #include "app/desktop/LServiceAgent.h"
 #include "app/desktop/LStartupTables.h"
 #include "app/desktop/MainDialog.h"
@@ -18,12 +20,7 @@ namespace {
 
 constexpr int kCmMainTutorialVideo = 1412;
 
-bool InRange(int id, int first, int last) {
-    return id >= first && id <= last;
-}
-
-// Commands into parts of the program that are not built yet: the companion programs and
-// the CSV imports.
+// Commands into parts of the program that are not built yet: the companion programs.
 bool IsNotYetAvailable(int id) {
     switch (id) {
     case kMainCmAccountingProgram:
@@ -31,7 +28,30 @@ bool IsNotYetAvailable(int id) {
     case kMainCmInventoryProgram:
         return true;
     default:
-        return InRange(id, 1501, 1505);
+        return false;
+    }
+}
+
+// The CSV imports of the main menu, items to orders.
+bool ImportCommand(int id, LProfile& business, QWidget* parent) {
+    switch (id) {
+    case 1501:
+        LItemListWindow::ImportItemsFromCSV(business, parent);
+        return true;
+    case 1502:
+        ImportCustomersFromCSV(business, parent);
+        return true;
+    case 1503:
+        ImportInvoicesFromCSV(business, parent);
+        return true;
+    case 1504:
+        ImportQuotesFromCSV(business, parent);
+        return true;
+    case 1505:
+        ImportOrdersFromCSV(business, parent);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -42,6 +62,8 @@ void MainDialog::Command(int id, int detail) {
         LShowNotYetAvailable(hWindow);
         return;
     }
+    if (ImportCommand(id, profile, hWindow))
+        return;
     switch (id) {
     case kCmMainReportPopup:
         return CmReport();

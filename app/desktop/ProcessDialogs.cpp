@@ -8,3 +8,4 @@ template class LProcessDialogConfirmCancel<ProcessChangeCurrencyFormat>;
 template class LProcessDialog<LinkSyncItemUpdateData>;
 template class LProcessDialog<LinkSyncQuantityChangeData>;
 template class LProcessDialog<EmailSMTPVerifyProcess>;
+template class LProcessDialog<LProcessImportCSV>;

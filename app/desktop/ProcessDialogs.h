@@ -8,6 +8,7 @@
 #include "app/data/LCustomerBalance.h"
 #include "app/data/ProcessChangeCurrencyFormat.h"
 #include "app/net/ItemSyncThread.h"
+#include "llib/business/LProcessImportCSV.h"
 #include "llib/net/LEmailSMTP.h"
 #include "llib/qt/LProcessDialog.h"
 
@@ -19,3 +20,4 @@ extern template class LProcessDialogConfirmCancel<ProcessChangeCurrencyFormat>;
 extern template class LProcessDialog<LinkSyncItemUpdateData>;
 extern template class LProcessDialog<LinkSyncQuantityChangeData>;
 extern template class LProcessDialog<EmailSMTPVerifyProcess>;
+extern template class LProcessDialog<LProcessImportCSV>;
