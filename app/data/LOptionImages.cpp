@@ -1,5 +1,6 @@
 #include "app/data/LOptionImages.h"
 
+#include "app/data/LBusinessFolders.h"
 #include "app/data/LBusinessStore.h"
 #include "app/data/LOptionRecord.h"
 #include "llib/gen/LFile.h"
@@ -46,7 +47,6 @@ constexpr LOptionImageField kImageFields[] = {
     {kLInvoiceOptionsRecord, "MiddleStampPath", nullptr},
     {kLInvoiceOptionsRecord, "RightStampPath", nullptr},
 };
-constexpr const char* kArchiveMetadataFolder = "__MACOSX";
 constexpr size_t kCompareChunk = 8192;
 
 bool SameContent(const char* first, const char* second) {
@@ -92,24 +92,11 @@ bool BusinessNamesImage(const char* businessFolder, const char* image) {
     return false;
 }
 
-// The default business lives in the shared data folder, the others in its "MultiBus".
+// Every folder counts, a business or not yet: a file is deleted only when none names it.
 bool AnyBusinessNamesImage(const char* image) {
-    char shared[kLFixedBufferSize], multiBus[kLFixedBufferSize];
-    LFile::GetSharedDataFolderApp(shared);
-    if (BusinessNamesImage(shared, image))
-        return true;
-    if (!LFile::MakeFilePathWhole(multiBus, shared, kLMultiBusinessFolderName, ""))
-        return false;
-    LFile::FolderIterator listing;
-    for (bool more = listing.Open(multiBus, "*"); more; more = listing.Next()) {
-        const char* name = listing.GetFileName();
-        char folder[kLFixedBufferSize];
-        if (name[0] == '.' || strcmp(name, kArchiveMetadataFolder) == 0 ||
-            !listing.GetFilePath(folder) || !LFile::IsFolder(folder))
-            continue;
-        if (BusinessNamesImage(folder, image))
+    for (const std::string& folder : LBusinessFolderList(LBusinessFolderScope::kAll))
+        if (BusinessNamesImage(folder.c_str(), image))
             return true;
-    }
     return false;
 }
 

@@ -1,15 +1,11 @@
 #include "app/data/LQVMultiBusinessCheck.h"
 
+#include "app/data/LBusinessFolders.h"
 #include "app/data/LBusinessStore.h"
 #include "app/data/LOptionRecord.h"
-#include "llib/gen/LFile.h"
 #include "llib/gen/LFileStore.h"
 
-#include <cstring>
-
 namespace {
-
-constexpr const char* kArchiveMetadataFolder = "__MACOSX";
 
 bool HasCompanyName(const char* businessFolder) {
     LFileStoreDataStore store(businessFolder);
@@ -25,19 +21,10 @@ bool HasCompanyName(const char* businessFolder) {
 } // namespace
 
 bool LQVMultiBusinessCheck() {
-    char shared[kLFixedBufferSize], multiBus[kLFixedBufferSize];
-    LFile::GetSharedDataFolderApp(shared);
-    if (!LFile::MakeFilePathWhole(multiBus, shared, kLMultiBusinessFolderName, ""))
-        return false;
-    LFile::FolderIterator listing;
-    for (bool more = listing.Open(multiBus, "*"); more; more = listing.Next()) {
-        const char* name = listing.GetFileName();
-        char folder[kLFixedBufferSize];
-        if (name[0] == '.' || strcmp(name, kArchiveMetadataFolder) == 0 ||
-            !listing.GetFilePath(folder) || !LFile::IsFolder(folder))
-            continue;
-        if (HasCompanyName(folder))
+    const std::vector<std::string> folders = LBusinessFolderList();
+    // The first is the default business.
+    for (size_t i = 1; i < folders.size(); ++i)
+        if (HasCompanyName(folders[i].c_str()))
             return true;
-    }
     return false;
 }

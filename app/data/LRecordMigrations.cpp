@@ -1,5 +1,6 @@
 #include "app/data/LRecordMigrations.h"
 
+#include "app/data/LBusinessFolders.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOperationJournal.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr const char* kSalesPersonSection = "SalesPersonList";
 constexpr const char* kCountKey = "Count";
 constexpr const char* kItemKeyFormat = "Item %d";
-constexpr const char* kArchiveMetadataPrefix = "__MACOSX";
 constexpr const char* kOldInvoiceField = "Invoice";
 
 void ItemKey(char* out, int i) {
@@ -89,25 +89,13 @@ void ConvertSalespeopleFromRegistry(LProfile& profile) {
     int n = LUserSettingGet<int>(kSalesPersonSection, kCountKey, 0);
     char current[kLFixedBufferSize];
     utf8strlcpy(current, profile.GetDatabaseName(), sizeof current);
-    // The further businesses.
-    char shared[kLFixedBufferSize], multiBusiness[kLFixedBufferSize];
-    LFile::GetSharedDataFolderApp(shared);
-    LFile::_MakeFilePath(multiBusiness, shared, kLMultiBusinessFolderName, "");
-    LFile::FolderIterator listing;
-    for (bool more = listing.Open(multiBusiness, "*"); more; more = listing.Next()) {
-        const char* name = listing.GetFileName();
-        char folder[kLFixedBufferSize];
-        if (name[0] == '.' ||
-            strncmp(name, kArchiveMetadataPrefix, strlen(kArchiveMetadataPrefix)) == 0 ||
-            !listing.GetFilePath(folder) || !LFile::IsFolder(folder))
-            continue;
-        // Switching reloads the business's options.
-        profile.SetDatabaseName(folder);
+    // Every business folder, also one that holds no options yet; switching reloads the
+    // business's options.
+    const std::vector<std::string> folders = LBusinessFolderList(LBusinessFolderScope::kAll);
+    for (size_t i = 0; i < folders.size(); ++i) {
+        profile.SetDatabaseName(i == 0 ? nullptr : folders[i].c_str());
         AddSalespeople(profile, n);
     }
-    // The default business.
-    profile.SetDatabaseName(nullptr);
-    AddSalespeople(profile, n);
     for (int i = 1; i <= n; ++i) {
         char key[kLFixedBufferSize];
         ItemKey(key, i);

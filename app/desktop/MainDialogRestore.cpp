@@ -1,5 +1,6 @@
 #include "app/desktop/MainDialogRestore.h"
 
+#include "app/data/LBusinessFolders.h"
 #include "app/data/LCompanyOptions.h"
 #include "app/data/LOptionImages.h"
 #include "app/data/LProfile.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr const char* kSalesPersonSection = "SalesPersonList";
 // On this system the user data folder of the program lies in this folder of a home.
 constexpr const char* kDataHomeMarker = "/.local/share/";
-constexpr const char* kArchiveMetadataFolder = "__MACOSX";
 
 // The components of an absolute path without empty and "." ones; false for a relative
 // path or one with "..".
@@ -187,18 +187,10 @@ void RestoreRepairLogo(const LProfile& business) {
 }
 
 void RestoreRepairSecondaryBusinesses() {
-    char shared[kLFixedBufferSize], multiBus[kLFixedBufferSize];
+    char shared[kLFixedBufferSize];
     LFile::GetSharedDataFolderApp(shared);
-    LFile::_MakeFilePath(multiBus, shared, kLMultiBusinessFolderName, "");
-    LFile::FolderIterator listing;
-    if (!listing.Open(multiBus, "*"))
-        return;
-    do {
-        const char* name = listing.GetFileName();
-        char folder[kLFixedBufferSize];
-        if (name[0] == '.' || strcmp(name, kArchiveMetadataFolder) == 0 ||
-            !listing.GetFilePath(folder) || !LFile::IsFolder(folder))
-            continue;
-        RepairCompanyRecord(folder, shared);
-    } while (listing.Next());
+    const std::vector<std::string> folders = LBusinessFolderList();
+    // The first is the default business.
+    for (size_t i = 1; i < folders.size(); ++i)
+        RepairCompanyRecord(folders[i].c_str(), shared);
 }

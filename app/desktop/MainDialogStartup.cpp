@@ -1,5 +1,6 @@
 // The checks before the main window is built (first start, allowed users) and the
 // business folders' "Misc" folders.
+#include "app/data/LBusinessFolders.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LOptions.h"
 #include "app/desktop/MainDialog.h"
@@ -21,10 +22,6 @@ constexpr const char* kInstallResourcesFolder = "install";
 constexpr mode_t kFolderMode = 0777;
 // Deep enough for any business folder; guards against link loops.
 constexpr int kMaxFolderDepth = 8;
-
-bool IsSkippedBusinessFolder(const char* name) {
-    return name[0] == '.' || strcmp(name, "__MACOSX") == 0;
-}
 
 // Calls visit with the path and name of every entry of the folder but "." and "..".
 template <class Visit>
@@ -157,15 +154,8 @@ void MainDialog::CopyInstallResources() {
 }
 
 void MainDialog::RebuildDatabase() {
-    char shared[kLFixedBufferSize], multi[kLFixedBufferSize];
-    LFile::GetSharedDataFolderApp(shared);
-    MoveOptions(shared);
-    if (!LFile::MakeFilePathWhole(multi, shared, kLMultiBusinessFolderName, ""))
-        return;
-    ForEachEntry(multi, [this](const char* path, const char* name) {
-        if (!IsSkippedBusinessFolder(name) && IsRealFolder(path))
-            MoveOptions(path);
-    });
+    for (const std::string& folder : LBusinessFolderList(LBusinessFolderScope::kAll))
+        MoveOptions(folder.c_str());
 }
 
 void MainDialog::MoveOptions(const char* folder) {

@@ -1,5 +1,6 @@
 #include "app/net/LAutomatedEmailThread.h"
 
+#include "app/data/LBusinessFolders.h"
 #include "app/data/LBusinessStore.h"
 #include "app/data/LCustomer.h"
 #include "app/data/LDocumentOptions.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr const char* kArchiveMetadataPrefix = "__MACOSX";
 constexpr int kStatementTypeStatements = 0;
 constexpr int kStatementTypeInvoices = 1;
 constexpr int kStatementTypeBoth = 2;
@@ -46,15 +46,6 @@ constexpr const char* kAddressTooLong =
 
 void LogStopped(const LProfile& business, const char* what, const char* key) {
     LogNotSent(business, what, key, "stopped before sending; the rest of this pass is left");
-}
-
-// A folder under "MultiBus" holds a business when its "Company" record exists; looking
-// makes nothing.
-bool HoldsBusiness(const char* folder) {
-    char misc[kLFixedBufferSize], company[kLFixedBufferSize];
-    return LFile::IsFolder(folder) && LFile::MakeFilePathWhole(misc, folder, kLListMisc, "") &&
-           LFileStoreDataStore::MakeDataFilePath(company, misc, kLCompanyOptionsRecord) &&
-           LFile::TestFileExists(company);
 }
 
 // The customer's address when the customer exists and is due under the rules.
@@ -111,18 +102,10 @@ bool LAutomatedEmailThread::RunPass() {
     LProfile business;
     if (!CheckBusiness(business))
         return false;
-    char shared[kLFixedBufferSize], multiBus[kLFixedBufferSize];
-    LFile::GetSharedDataFolderApp(shared);
-    if (!LFile::MakeFilePathWhole(multiBus, shared, kLMultiBusinessFolderName, ""))
-        return true;
-    LFile::FolderIterator listing;
-    for (bool more = listing.Open(multiBus, "*"); more; more = listing.Next()) {
-        const char* name = listing.GetFileName();
-        char folder[kLFixedBufferSize];
-        if (name[0] == '.' ||
-            strncmp(name, kArchiveMetadataPrefix, strlen(kArchiveMetadataPrefix)) == 0 ||
-            !listing.GetFilePath(folder) || !HoldsBusiness(folder))
-            continue;
+    const std::vector<std::string> folders = LBusinessFolderList();
+    // The first is the default business, checked above.
+    for (size_t i = 1; i < folders.size(); ++i) {
+        const char* folder = folders[i].c_str();
         LCompanyOptions company;
         LFileStoreListBase(LFileStoreDataStore(folder), kLListMisc, kLListKeyField)
             .Open(company, kLCompanyOptionsRecord);

@@ -1,0 +1,28 @@
+#pragma once
+// The business folders of this installation: the default business is the shared data
+// folder itself, every further business (and every currency copy) a folder inside its
+// "MultiBus". Everything that visits "every business" walks them through here, so that
+// all of it agrees on which folders count.
+
+#include <string>
+#include <vector>
+
+enum class LBusinessFolderScope {
+    // Folders holding a "Company" record in "Misc": the businesses and currency copies.
+    kWithCompany,
+    // Every real folder, a business or not yet (the start-up repairs make "Misc").
+    kAll,
+};
+
+// The default business first (always, whatever it holds), then the folders inside
+// "MultiBus" in the order the folder listing gives them. Names beginning with "." or
+// "__MACOSX", files, links and paths too long for a path buffer are never listed.
+std::vector<std::string>
+LBusinessFolderList(LBusinessFolderScope scope = LBusinessFolderScope::kWithCompany);
+
+// Whether folder is one that LBusinessFolderList(scope) lists (compared byte for byte).
+bool LBusinessFolderIsListed(const char* folder,
+                             LBusinessFolderScope scope = LBusinessFolderScope::kWithCompany);
+
+// Whether the folder holds a "Company" record in "Misc"; looking makes nothing.
+bool LBusinessFolderHoldsCompany(const char* folder);
