@@ -60,7 +60,8 @@ TEST_F(ImportCrashTest, AKilledImportLeavesEachRunWholeOrAbsent) {
         }
         for (const std::string& key : keys) {
             const std::string unit = key.substr(0, key.size() - 2);
-            EXPECT_TRUE(keys.count(unit + "-1") && keys.count(unit + "-2")) << "half a run: " << key;
+            EXPECT_TRUE(keys.count(unit + "-1") && keys.count(unit + "-2"))
+                << "half a run: " << key;
         }
         EXPECT_EQ(Field("Customers", "A", "Balance"), std::to_string(balanceA)) << round;
         EXPECT_EQ(Field("Customers", "B", "Balance"), std::to_string(balanceB)) << round;
