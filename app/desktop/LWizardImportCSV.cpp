@@ -104,7 +104,7 @@ void LWizardPageCSVIntro::CmBrowseFile() {
 
 void LWizardPageCSVIntro::EnableControls() {
     if (pWizard)
-        pWizard->SetText(kCmOk, "次へ");
+        pWizard->SetButtonText(kCmOk, "次へ");
 }
 
 bool LWizardPageCSVIntro::CmOk() {
@@ -239,7 +239,7 @@ void LWizardPageCSVMatch::Command(int id, int detail) {
 
 void LWizardPageCSVMatch::EnableControls() {
     if (pWizard)
-        pWizard->SetText(kCmOk, "インポート");
+        pWizard->SetButtonText(kCmOk, "インポート");
 }
 
 bool LWizardPageCSVMatch::CmOk() {

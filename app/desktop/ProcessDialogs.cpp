@@ -9,3 +9,5 @@ template class LProcessDialog<LinkSyncItemUpdateData>;
 template class LProcessDialog<LinkSyncQuantityChangeData>;
 template class LProcessDialog<EmailSMTPVerifyProcess>;
 template class LProcessDialog<LProcessImportCSV>;
+template class LProcessDialog<LItemCopyFromBusiness>;
+template class LProcessDialog<LCustomerCopyFromBusiness>;

@@ -7,6 +7,7 @@
 #include "app/data/LChangeRefProcess.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/ProcessChangeCurrencyFormat.h"
+#include "app/import/LImportFromBusiness.h"
 #include "app/net/ItemSyncThread.h"
 #include "llib/business/LProcessImportCSV.h"
 #include "llib/net/LEmailSMTP.h"
@@ -21,3 +22,5 @@ extern template class LProcessDialog<LinkSyncItemUpdateData>;
 extern template class LProcessDialog<LinkSyncQuantityChangeData>;
 extern template class LProcessDialog<EmailSMTPVerifyProcess>;
 extern template class LProcessDialog<LProcessImportCSV>;
+extern template class LProcessDialog<LItemCopyFromBusiness>;
+extern template class LProcessDialog<LCustomerCopyFromBusiness>;
