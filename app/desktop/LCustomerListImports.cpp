@@ -1,13 +1,7 @@
 #include "app/desktop/LCustomerListImports.h"
 
-#include "llib/qt/LNotYetAvailable.h"
+#include "app/desktop/LImportCSVDrivers.h"
 
-bool LCustomerListImportFromCSV(QWidget* parentView, LProfile&) {
-    LShowNotYetAvailable(parentView);
-    return false;
-}
-
-bool LCustomerListImportFromBusiness(QWidget* parentView, LProfile&) {
-    LShowNotYetAvailable(parentView);
-    return false;
+bool LCustomerListImportFromCSV(QWidget* parentView, LProfile& business) {
+    return ImportCustomersFromCSV(business, parentView);
 }

@@ -5,7 +5,7 @@
 class LProfile;
 class QWidget;
 
-// Runs the import over the parent view; true when customers were imported. Until the
-// wizards exist each says that it is not available and answers false.
+// Runs the import over the parent view; true when the wizard was finished or the dialog
+// closed with "インポート".
 bool LCustomerListImportFromCSV(QWidget* parentView, LProfile& business);
 bool LCustomerListImportFromBusiness(QWidget* parentView, LProfile& business);

@@ -3,6 +3,7 @@
 #include "app/data/LDocuments.h"
 #include "app/data/LInvoiceSearchRows.h"
 #include "app/data/LProfile.h"
+#include "app/desktop/LImportCSVDrivers.h"
 #include "app/desktop/LInvoiceJobs.h"
 #include "app/desktop/LInvoiceListTables.h"
 #include "app/desktop/LInvoiceLogDialog.h"
@@ -20,10 +21,9 @@ constexpr const char* kDeleteCaption = "請求書を削除";
 constexpr const char* kDeleteButton = "削除";
 constexpr const char* kCancelButton = "キャンセル";
 
-// Commands whose windows are not built yet: settings pages and the CSV import.
+// Commands whose windows are not built yet: settings pages.
 bool IsNotYetAvailable(int id) {
-    return id == kLInvoiceListCmImportCSV ||
-           (id > kLInvoiceListCmApplyCreditNote && id <= 1049 && id != kLInvoiceListCmSaveEDI);
+    return id > kLInvoiceListCmApplyCreditNote && id <= 1049 && id != kLInvoiceListCmSaveEDI;
 }
 
 // An alert of the two delete buttons; true for "削除".
@@ -215,6 +215,12 @@ void LInvoiceListWindow::CmDelete() {
 }
 
 void LInvoiceListWindow::Command(int id, int detail) {
+    if (id == kLInvoiceListCmImportCSV) {
+        if (ImportInvoicesFromCSV(m_profile, hWindow))
+            FillList();
+        EnableControls();
+        return;
+    }
     if (IsNotYetAvailable(id)) {
         LShowNotYetAvailable(hWindow);
         return;

@@ -5,6 +5,5 @@ class LProfile;
 class QWidget;
 
 // Copies chosen items of another business of the installation into this one
-// ("他の会社から品目をインポート"); true when it copied. Until that dialog exists it says
-// that it is not available and answers false.
+// ("他の会社から品目をインポート"); true when its dialog closed with "インポート".
 bool LItemListImportFromBusiness(QWidget* parentView, LProfile& business);

@@ -2,6 +2,7 @@
 
 #include "app/data/LProfile.h"
 #include "app/data/LSalesListRules.h"
+#include "app/desktop/LImportCSVDrivers.h"
 #include "app/desktop/LInvoiceOpeners.h"
 #include "app/desktop/LOrderDialog.h"
 #include "app/desktop/LOrderListTables.h"
@@ -128,6 +129,10 @@ void LOrderListWindow::CmCreateInvoice() {
 
 const LSalesListOutput& LOrderListWindow::Output() const {
     return kOrderOutput;
+}
+
+bool LOrderListWindow::ImportFromCSV() {
+    return ImportOrdersFromCSV(m_profile, hWindow);
 }
 
 void LOrderListWindow::Command(int id, int detail) {

@@ -28,6 +28,7 @@ public:
 
     void InitDialog() override;
     void Command(int id, int detail) override;
+    bool ImportFromCSV() override;
     void CmHelp() override;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "app/data/LProfile.h"
 #include "app/data/LSalesListRules.h"
+#include "app/desktop/LImportCSVDrivers.h"
 #include "app/desktop/LInvoiceOpeners.h"
 #include "app/desktop/LOrderDialog.h"
 #include "app/desktop/LOrderPrintPreview.h"
@@ -144,6 +145,10 @@ void LQuoteListWindow::CmCreateInvoice() {
 
 const LSalesListOutput& LQuoteListWindow::Output() const {
     return kQuoteOutput;
+}
+
+bool LQuoteListWindow::ImportFromCSV() {
+    return ImportQuotesFromCSV(m_profile, hWindow);
 }
 
 void LQuoteListWindow::Command(int id, int detail) {

@@ -30,6 +30,7 @@ public:
     void Open(QWidget* parentView);
 
     void Command(int id, int detail) override;
+    bool ImportFromCSV() override;
     void CmHelp() override;
 
 protected:

@@ -45,7 +45,8 @@ void LSalesListWindow::Command(int id, int detail) {
             LListWindowBase::Command(id, detail);
         return;
     case kLSalesListCmImportCSV:
-        LShowNotYetAvailable(hWindow);
+        if (ImportFromCSV())
+            FillList();
         EnableControls();
         return;
     case kLListCmSyncCloud:
@@ -55,6 +56,11 @@ void LSalesListWindow::Command(int id, int detail) {
         LListWindowBase::Command(id, detail);
         return;
     }
+}
+
+bool LSalesListWindow::ImportFromCSV() {
+    LShowNotYetAvailable(hWindow);
+    return false;
 }
 
 bool LSalesListWindow::Choose() {

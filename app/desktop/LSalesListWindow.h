@@ -91,6 +91,9 @@ protected:
     // Whether the selection allows the conversion command.
     virtual bool ConversionAllowed(int command, bool fromMenu) = 0;
     virtual const LSalesListMenus& Menus() const = 0;
+    // The list's CSV import; true when it ran. Lists without one say that it is not
+    // available.
+    virtual bool ImportFromCSV();
     // How the list's document type is printed, previewed, sent and saved.
     virtual const LSalesListOutput& Output() const = 0;
 

@@ -1,5 +1,7 @@
 // The main window's command dispatch, keys, tray menu, pop-up menus and the quit question.
 #include "app/data/LCompanyOptions.h"
+#include "app/desktop/LImportCSVDrivers.h"
+#include "app/desktop/LItemListWindow.h"
 #include "app/desktop/LServiceAgent.h"
 #include "app/desktop/LStartupTables.h"
 #include "app/desktop/MainDialog.h"
@@ -12,22 +14,12 @@
 #include "llib/gen/LWebPage.h"
 #include "llib/qt/LAlert.h"
 #include "llib/qt/LFrameWindow.h"
-#include "llib/qt/LNotYetAvailable.h"
 
 #include <iterator>
 
 namespace {
 
 constexpr int kCmMainTutorialVideo = 1412;
-
-bool InRange(int id, int first, int last) {
-    return id >= first && id <= last;
-}
-
-// Commands into parts of the program that are not built yet: the CSV imports.
-bool IsNotYetAvailable(int id) {
-    return InRange(id, 1501, 1505);
-}
 
 // Starts one of the maker's companion programs, which the job reports when it is missing.
 void RunCompanionProgram(QWidget* parentView, int id) {
@@ -39,13 +31,34 @@ void RunCompanionProgram(QWidget* parentView, int id) {
     progress.Open(parentView);
 }
 
+// The CSV imports of the main menu, items to orders.
+bool ImportCommand(int id, LProfile& business, QWidget* parent) {
+    switch (id) {
+    case 1501:
+        LItemListWindow::ImportItemsFromCSV(business, parent);
+        return true;
+    case 1502:
+        ImportCustomersFromCSV(business, parent);
+        return true;
+    case 1503:
+        ImportInvoicesFromCSV(business, parent);
+        return true;
+    case 1504:
+        ImportQuotesFromCSV(business, parent);
+        return true;
+    case 1505:
+        ImportOrdersFromCSV(business, parent);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void MainDialog::Command(int id, int detail) {
-    if (IsNotYetAvailable(id)) {
-        LShowNotYetAvailable(hWindow);
+    if (ImportCommand(id, profile, hWindow))
         return;
-    }
     switch (id) {
     case kMainCmAccountingProgram:
     case kMainCmFinanceProgram:

@@ -3,6 +3,7 @@
 #include "app/data/LOptionRecord.h"
 #include "app/data/LOptions.h"
 #include "app/desktop/LAppEntry.h"
+#include "app/desktop/LImportXMLDesktop.h"
 #include "app/desktop/LSVariant.h"
 #include "app/desktop/MainDialog.h"
 #include "app/desktop/MainDialogRules.h"
@@ -16,11 +17,12 @@
 #include "llib/platform/LCompanionPrograms.h"
 #include "llib/platform/LWebletServerDesktop.h"
 #include "llib/qt/LAlert.h"
-#include "llib/qt/LNotYetAvailable.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -152,27 +154,37 @@ void MainDialog::EvRunArguments(char** argv, int count) {
 int MainDialog::EvAPICommand(int argc, char** argv, char* reply) {
     SetReply(reply, "OK");
     int result = 0;
+    // Only a regular file imported whole in this run may be deleted, after all imports.
+    std::string imported;
+    bool deleteImported = false;
     for (int i = 0; i < argc; ++i) {
         const char* argument = argv[i];
         const bool invoice = strcmp(argument, "--createinvoice") == 0;
         const bool order = strcmp(argument, "--createorder") == 0;
         if ((invoice || order) && i + 1 < argc) {
-            ++i; // the file path
+            const char* path = argv[++i];
             BringToFront();
-            // The invoice and order import comes with the import subsystem; until then
-            // nothing is imported, so nothing may be deleted.
-            LShowNotYetAvailable(hWindow);
-            SetReply(reply, kLNotYetAvailableText);
-            result = -1;
+            const bool whole = invoice ? ImportInvoice(path, profile, hWindow)
+                                       : ImportOrder(path, profile, hWindow);
+            if (whole) {
+                imported = path;
+            } else {
+                SetReply(reply, std::string("インポートできませんでした： ") + path);
+                result = -1;
+            }
             UpdateExplorerBar();
             UpdateTodo();
         } else if (strcmp(argument, "--deleteimportfile") == 0) {
-            // Deletes only a file imported in this run: none yet.
+            deleteImported = true;
         } else {
             SetReply(reply, std::string("不明なコマンド： ") + argument);
             result = -1;
         }
     }
+    struct stat status;
+    if (deleteImported && !imported.empty() && lstat(imported.c_str(), &status) == 0 &&
+        S_ISREG(status.st_mode))
+        unlink(imported.c_str());
     return result;
 }
 

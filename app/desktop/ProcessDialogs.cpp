@@ -10,3 +10,6 @@ template class LProcessDialog<LinkSyncQuantityChangeData>;
 template class LProcessDialog<EmailSMTPVerifyProcess>;
 template class LProcessDialog<ProcessCopyFolderTree>;
 template class LProcessDialog<LLaunchApplication>;
+template class LProcessDialog<LProcessImportCSV>;
+template class LProcessDialog<LItemCopyFromBusiness>;
+template class LProcessDialog<LCustomerCopyFromBusiness>;

@@ -7,7 +7,9 @@
 #include "app/data/LChangeRefProcess.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/ProcessChangeCurrencyFormat.h"
+#include "app/import/LImportFromBusiness.h"
 #include "app/net/ItemSyncThread.h"
+#include "llib/business/LProcessImportCSV.h"
 #include "llib/net/LEmailSMTP.h"
 #include "llib/platform/LCompanionPrograms.h"
 #include "llib/platform/ProcessCopyFolderTree.h"
@@ -23,3 +25,6 @@ extern template class LProcessDialog<LinkSyncQuantityChangeData>;
 extern template class LProcessDialog<EmailSMTPVerifyProcess>;
 extern template class LProcessDialog<ProcessCopyFolderTree>;
 extern template class LProcessDialog<LLaunchApplication>;
+extern template class LProcessDialog<LProcessImportCSV>;
+extern template class LProcessDialog<LItemCopyFromBusiness>;
+extern template class LProcessDialog<LCustomerCopyFromBusiness>;

@@ -49,6 +49,7 @@ LProcessResult LProcessImportBusiness::OnImportEnd(LProcessInterface& process,
     }
     m_pUnit.Set(nullptr);
     if (result != kLProcessDone) {
+        m_bKeptNothing = true;
         DropImported();
         char line[kTextSize * 2];
         tplsnprintf(line, sizeof line, "%s%s", kLImportNothingKeptText, reason);

@@ -22,6 +22,8 @@ public:
     LProcessResult OnCSVRowCancel(LProcessInterface&) override { return kLProcessDone; }
 
     LProfile& GetBusiness() { return m_business; }
+    // Whether a run that began kept nothing (stopped, failed or refused); its log says why.
+    bool KeptNothing() const { return m_bKeptNothing; }
 
 protected:
     // The staged view the rows write to, while the run lasts.
@@ -40,6 +42,7 @@ private:
     LPtr<LStagedUnit> m_pUnit;
     std::vector<std::string> m_cells;
     std::vector<bool> m_given;
+    bool m_bKeptNothing = false;
 };
 
 // Why a run kept nothing, as its last log line says.

@@ -105,3 +105,8 @@ private:
 const char* LCSVReadErrorText(int error);
 // Whether text is well-formed UTF-8.
 bool LIsValidUTF8(const char* text, size_t length);
+
+// The job of the import's progress window.
+inline LProcessResult Process(LProcessInterface& process, LProcessImportCSV& processor) {
+    return processor.Process(process);
+}

@@ -55,9 +55,9 @@ TEST_F(MainDialogCommandsTest, EveryIdOfMenuToolBarExplorerAndDiagramReachesAHan
         EXPECT_FALSE(Effect(id).empty()) << id;
         EXPECT_TRUE(window->IsWindowValid()) << id;
     }
-    // The CSV imports are not built yet.
-    for (int id : {1501, 1503, 1505})
-        EXPECT_EQ(Effect(id), kNotYet) << id;
+    // The CSV imports open their wizard.
+    for (int id = 1501; id <= 1505; ++id)
+        EXPECT_EQ(Effect(id), std::vector<std::string>{"window|CSVインポートウィザード"}) << id;
     EXPECT_EQ(Effect(1310), std::vector<std::string>{"window|営業担当者"});
     EXPECT_EQ(Effect(1309), std::vector<std::string>{"window|貸方票"});
     EXPECT_EQ(Effect(1305), std::vector<std::string>{"window|入金"});

@@ -42,11 +42,11 @@ TEST_F(MainDialogEventsTest, HandedOverCommandsReplyAndDeleteNothingNotImported)
         std::vector<std::string> arguments;
         int result;
         std::string reply;
-        int messages;
+        size_t questions;
     };
-    const std::string notYet = kLNotYetAvailableText;
+    const std::string refused = "インポートできませんでした： " + file;
     const Case cases[] = {
-        {{"--createinvoice", file, "--deleteimportfile"}, -1, notYet, 1},
+        {{"--createinvoice", file, "--deleteimportfile"}, -1, refused, 1},
         {{"--createorder", file, "-bogus"}, -1, "不明なコマンド： -bogus", 1},
         {{"-bogus", "--deleteimportfile"}, -1, "不明なコマンド： -bogus", 0},
         {{"--deleteimportfile"}, 0, "OK", 0},
@@ -59,7 +59,7 @@ TEST_F(MainDialogEventsTest, HandedOverCommandsReplyAndDeleteNothingNotImported)
         std::string reply;
         EXPECT_EQ(Run(c.arguments, reply), c.result) << c.arguments[0];
         EXPECT_EQ(reply, c.reply) << c.arguments[0];
-        EXPECT_EQ(asker.NotYetAvailableCount(), c.messages) << c.arguments[0];
+        EXPECT_EQ(asker.questions.size(), c.questions) << c.arguments[0];
         EXPECT_TRUE(Exists(file));
     }
 }
@@ -70,7 +70,8 @@ TEST_F(MainDialogEventsTest, StartUpArgumentsRunAsHandedOverCommands) {
     window->EvRunArguments(argv, 1);
     EXPECT_TRUE(asker.questions.empty());
     window->EvRunArguments(argv, 3);
-    EXPECT_EQ(asker.NotYetAvailableCount(), 1);
+    ASSERT_EQ(asker.questions.size(), 1u);
+    EXPECT_EQ(asker.questions[0].caption, "請求書のインポートエラーです");
 }
 
 TEST_F(MainDialogEventsTest, SyncNotificationsReachTheStatusBarAndTheSignal) {

@@ -106,7 +106,7 @@ TEST_F(LInvoiceListWindowTest, DeleteTwoSelectedInvoices) {
 }
 
 // The context menu: in select mode its first item chooses; in normal mode without a
-// selection it offers new, find and the import, which is not built yet.
+// selection it offers new, find and the import.
 TEST_F(LInvoiceListWindowTest, ContextMenuByModeAndSelection) {
     Kit().Answer("請求書を選択\t↩", "請求書を選択\t↩");
     Kit().When(kLInvoiceListCaptionText, [&](UserSteps& list) {
@@ -119,13 +119,13 @@ TEST_F(LInvoiceListWindowTest, ContextMenuByModeAndSelection) {
               "1001");
 
     Kit().Answer("CSVから請求書をインポート", "CSVから請求書をインポート");
-    Kit().ExpectNotYetAvailable();
+    Kit().When("CSVインポートウィザード", [](UserSteps& wizard) { wizard.Key(Qt::Key_Escape); });
     Kit().When(kLInvoiceListCaptionText, [&](UserSteps& list) {
         list.Window().SendCommand(kLListCmRightClick);
         list.Key(Qt::Key_Escape);
     });
     Kit().Run([&] { LOpenInvoiceList(Kit().HostView(), Profile()); });
-    const AskedQuestion& menu = Kit().Questions().at(Kit().Questions().size() - 2);
+    const AskedQuestion& menu = Kit().Questions().back();
     EXPECT_EQ(menu.choices, (std::vector<std::string>{
                                 "新規請求書\tCtrl+N", "", "請求書を検索\tCtrl+F",
                                 "次の請求書を検索\tCtrl+G", "", "CSVから請求書をインポート"}));

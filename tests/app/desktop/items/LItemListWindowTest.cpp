@@ -151,7 +151,7 @@ TEST_F(ItemListTest, LastUsedAscendingListsTheLatestFirst) {
 }
 
 // The context menu by mode: in select mode its first item chooses; in normal mode it
-// offers the item commands, find and the imports, which are not built yet.
+// offers the item commands, find and the imports.
 TEST_F(ItemListTest, ContextMenuByMode) {
     Kit().Answer("この品目を選択\t↩", "この品目を選択\t↩");
     Kit().When(kLItemListCaptionText, [&](UserSteps& list) {
@@ -161,13 +161,13 @@ TEST_F(ItemListTest, ContextMenuByMode) {
     EXPECT_EQ(Kit().Run([&] { return LSelectItem(Kit().HostView(), Profile()); }), "BOLT");
 
     Kit().Answer("CSVから品目をインポート", "CSVから品目をインポート");
-    Kit().ExpectNotYetAvailable();
+    Kit().When("CSVインポートウィザード", [](UserSteps& wizard) { wizard.Key(Qt::Key_Escape); });
     Kit().When(kLItemListCaptionText, [&](UserSteps& list) {
         list.Window().SendCommand(kLListCmRightClick);
         list.Key(Qt::Key_Escape);
     });
     Kit().Run([&] { LOpenItemList(Kit().HostView(), Profile()); });
-    const AskedQuestion& menu = Kit().Questions().at(Kit().Questions().size() - 2);
+    const AskedQuestion& menu = Kit().Questions().back();
     EXPECT_EQ(menu.choices,
               (std::vector<std::string>{"新規品目を追加\tCtrl+N", "この品目を削除\tCtrl+⌫",
                                         "この品目を編集\tAlt+↩", "", "品目を検索\tCtrl+F",

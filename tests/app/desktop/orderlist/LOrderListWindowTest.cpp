@@ -118,7 +118,7 @@ TEST_F(LSalesListWindowTest, CombinedConversionOfTwoCustomers) {
 }
 
 // The context menu by mode and selection: the selector's first item chooses; the list
-// without a selection offers new, find and the import, which is not built yet.
+// without a selection offers new, find and the import.
 TEST_F(LSalesListWindowTest, ContextMenuByModeAndSelection) {
     Kit().Answer("見積書を選択\t↩", "見積書を選択\t↩");
     Kit().When(kQuoteCaption, [&](UserSteps& list) {
@@ -128,9 +128,9 @@ TEST_F(LSalesListWindowTest, ContextMenuByModeAndSelection) {
     EXPECT_EQ(Kit().Run([&] { return LSelectQuotes(Kit().HostView(), Profile(), false); }), "3002");
 
     Kit().Answer("CSVから注文書をインポート", "CSVから注文書をインポート");
-    Kit().ExpectNotYetAvailable();
+    Kit().When("CSVインポートウィザード", [](UserSteps& wizard) { wizard.Key(Qt::Key_Escape); });
     OpenOrders([&](UserSteps& list) { list.Window().SendCommand(kLListCmRightClick); });
-    const AskedQuestion& menu = Kit().Questions().at(Kit().Questions().size() - 2);
+    const AskedQuestion& menu = Kit().Questions().back();
     EXPECT_EQ(menu.choices, (Strings{"新規注文書\tCtrl+N", "", "注文書検索\tCtrl+F",
                                      "次の注文書を検索\tCtrl+G", "", "CSVから注文書をインポート"}));
 }

@@ -1,0 +1,442 @@
+#include "app/import/LImportXMLDocuments.h"
+
+#include "app/data/LCustomer.h"
+#include "app/data/LCustomerHelpers.h"
+#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LItem.h"
+#include "app/data/LOptionRecord.h"
+#include "app/data/LProfile.h"
+#include "app/data/LQVItemCollectionRecord.h"
+#include "app/data/LStagedUnit.h"
+#include "app/data/LStock.h"
+#include "app/data/LTotals.h"
+#include "app/import/LImportCells.h"
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LDateTime.h"
+#include "llib/gen/LNumberFormat.h"
+#include "llib/gen/LPrintf.h"
+#include "llib/gen/LXMLElement.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr size_t kTextBytes = 259;
+constexpr size_t kMessageBytes = 258;
+constexpr int kDefaultPaymentTerms = 2;
+constexpr int kDefaultPaymentTermsDays = 30;
+
+// The texts of one document type.
+struct XMLDocumentType {
+    LQVDocumentType type;
+    const char* element;
+    const char* optionRecord;
+    const char* errorCaption;
+    const char* errorText;
+};
+
+constexpr XMLDocumentType kInvoiceType{
+    kLQVDocumentInvoice, "invoice", kLInvoiceOptionsRecord, "請求書のインポートエラーです",
+    "請求書のインポートを試みましたが、ファイルにエラーが発生しました：\n\r%s"};
+constexpr XMLDocumentType kOrderType{
+    kLQVDocumentOrder, "order", kLOrderOptionsRecord, "注文書のインポートエラーです",
+    "注文書のインポートを試みましたが、ファイルにエラーが発生しました：\n\r%s"};
+
+// What ended a document.
+enum class Outcome { kAccepted, kLineRefused, kHeaderRefused };
+
+// Digits only, at least one.
+bool IsAllDigits(const char* text) {
+    if (!*text)
+        return false;
+    for (; *text; ++text)
+        if (*text < '0' || *text > '9')
+            return false;
+    return true;
+}
+
+// After leading blanks and an optional sign the text begins with a digit, possibly after
+// points.
+bool LEBCheckDouble(const char* text) {
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    if (*text == '-' || *text == '+')
+        ++text;
+    while (*text == '.')
+        ++text;
+    return *text >= '0' && *text <= '9';
+}
+
+// An element's text cut to 259 bytes at a whole character, trimmed of white space when
+// asked; null when the element is missing.
+bool ElementText(const LXMLElement& parent, const char* name, char* out, bool trim = true) {
+    const LXMLElement* element = parent.GetElement(name);
+    if (!element)
+        return false;
+    if (trim) {
+        LImportCutText(out, kTextBytes, element->GetElementData());
+    } else {
+        const char* data = element->GetElementData();
+        LCharsetsCopyCut(out, kTextBytes + 1, data, strlen(data));
+    }
+    return true;
+}
+
+// The amount of a decimal text in minor units of the currency's digits, truncated toward
+// zero: from the digits, never through a binary fraction.
+bool AmountFromText(const char* text, int digits, long long& amount) {
+    const char* p = text;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    long long value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        if (__builtin_mul_overflow(value, 10LL, &value) ||
+            __builtin_add_overflow(value, *p - '0', &value))
+            return false;
+    if (*p == '.')
+        ++p;
+    for (int d = 0; d < digits; ++d) {
+        const int digit = *p >= '0' && *p <= '9' ? *p++ - '0' : 0;
+        if (__builtin_mul_overflow(value, 10LL, &value) ||
+            __builtin_add_overflow(value, digit, &value))
+            return false;
+    }
+    amount = negative ? -value : value;
+    return true;
+}
+
+// An address element: its own text, then one line per child whose name begins with
+// "address", joined by CR LF, every part trimmed.
+void AddressText(const LXMLElement& element, LStringLongTemplate<char>& out) {
+    out.Empty();
+    char part[kTextBytes + 1];
+    for (const LXMLElement* child = element.GetFirstChild(); child; child = child->pNext) {
+        const bool own = child->IsText();
+        if (!own && strncmp(child->GetName(), "address", strlen("address")) != 0)
+            continue;
+        LImportCutText(part, kTextBytes, own ? child->GetData() : child->GetElementData());
+        // White space of the element's own text between its children is no line.
+        size_t length = strlen(part);
+        while (length && (part[length - 1] == '\n' || part[length - 1] == '\r' ||
+                          part[length - 1] == '\t' || part[length - 1] == ' '))
+            part[--length] = 0;
+        const char* start = part;
+        while (*start == '\n' || *start == '\r' || *start == '\t' || *start == ' ')
+            ++start;
+        if (!*start)
+            continue;
+        if (!out.IsEmpty())
+            out.Append("\r\n");
+        out.Append(start);
+    }
+}
+
+class DocumentImport {
+public:
+    DocumentImport(const XMLDocumentType& type, LProfile& staged, const LXMLElement& element)
+        : m_type(type), m_business(staged), m_element(element) {}
+
+    Outcome Run(char* key);
+    const char* Message() const { return m_szMessage; }
+
+private:
+    bool Create(LQVItemCollectionRecord& document);
+    Outcome Header(LQVItemCollectionRecord& document);
+    Outcome Lines(LQVItemCollectionRecord& document);
+    bool Record(LQVItemCollectionRecord& document, char* key);
+    Outcome Refuse(Outcome outcome, const char* message) {
+        LCharsetsCopyCut(m_szMessage, kMessageBytes + 1, message, strlen(message));
+        return outcome;
+    }
+
+    const XMLDocumentType& m_type;
+    LProfile& m_business;
+    const LXMLElement& m_element;
+    char m_szMessage[kMessageBytes + 1] = {};
+};
+
+bool DocumentImport::Create(LQVItemCollectionRecord& document) {
+    return m_type.type == kLQVDocumentInvoice
+               ? LInvoiceCreateDraft(m_business, static_cast<LInvoice&>(document))
+               : LOrderCreateDraft(m_business, static_cast<LOrder&>(document));
+}
+
+Outcome DocumentImport::Header(LQVItemCollectionRecord& document) {
+    char text[kTextBytes + 1];
+    // The customer, made when missing.
+    char customerName[kTextBytes + 1];
+    if (!ElementText(m_element, "customer", customerName))
+        return Refuse(Outcome::kHeaderRefused, "");
+    if (!customerName[0])
+        return Refuse(Outcome::kHeaderRefused, "「customer」が空です");
+    document.SetString("Customer", customerName);
+    LFileStoreListBase customers(m_business.GetDataStore(), kLListCustomers, kLListKeyField);
+    LCustomer customer;
+    if (!customers.Open(customer, customerName)) {
+        if (customers.CreateNewRecordReserved(customer, customerName) != kLFileStoreSaved)
+            return Refuse(Outcome::kHeaderRefused, "「customer」の取引先を作れませんでした");
+    }
+    LRecord options;
+    LOptionRecordOpen(m_business, options, m_type.optionRecord);
+    // The order type.
+    if (m_type.type == kLQVDocumentOrder) {
+        if (!ElementText(m_element, "type", text))
+            return Refuse(Outcome::kHeaderRefused, "");
+        const long orderType = strtol(text, nullptr, 10);
+        document.SetInt("OrderType", orderType == 0 || orderType == 1 ? int(orderType) : 2);
+    }
+    // The date.
+    if (ElementText(m_element, "date", text, false)) {
+        if (!CheckDate(text))
+            return Refuse(Outcome::kHeaderRefused, "「日付」が間違っています");
+        document.SetString("Date", text);
+    } else {
+        char today[kLFixedBufferSize];
+        LImportToday(today);
+        document.SetString("Date", today);
+    }
+    // Payment terms and days.
+    int terms = customer.GetInt("PaymentTerms",
+                                LOptionGetInt(options, m_type.optionRecord, "PaymentTerms"));
+    if (ElementText(m_element, "paymentterms", text)) {
+        if (!IsAllDigits(text))
+            return Refuse(Outcome::kHeaderRefused, "「支払条件」は数字でなければなりません");
+        if (strlen(text) > 1 || text[0] > '2')
+            return Refuse(Outcome::kHeaderRefused, "「支払条件」は 0、1、2 でなければなりません");
+        terms = text[0] - '0';
+    }
+    document.SetInt("PaymentTerms", terms == 0 || terms == 1 ? terms : kDefaultPaymentTerms);
+    int days = customer.GetInt("PaymentTermsDays", kDefaultPaymentTermsDays);
+    if (!customer.TestFieldExists("PaymentTermsDays") &&
+        options.TestFieldExists("PaymentTermsDays"))
+        days = options.GetInt("PaymentTermsDays", kDefaultPaymentTermsDays);
+    if (ElementText(m_element, "paymenttermsdays", text)) {
+        if (!IsAllDigits(text) || strlen(text) > 6)
+            return Refuse(Outcome::kHeaderRefused, "「支払条件」は数字でなければなりません");
+        days = atoi(text);
+    }
+    document.SetInt("PaymentTermsDays", days);
+    // Tax.
+    int tax = customer.GetInt("Tax", 0) == 1 ? 1 : 0;
+    if (ElementText(m_element, "taxrate", text)) {
+        if (!IsAllDigits(text))
+            return Refuse(Outcome::kHeaderRefused, "「税率」は数字でなければなりません");
+        if (strlen(text) > 1 || text[0] > '1')
+            return Refuse(Outcome::kHeaderRefused,
+                          "「税率」は、0、1 のいずれかでなければなりません");
+        tax = text[0] - '0';
+    }
+    document.SetInt("TaxRate", tax);
+    // Salesperson, addresses, shipping and notes.
+    if (ElementText(m_element, "salesperson", text, false))
+        document.SetString("SalesPerson", text);
+    else {
+        customer.GetString("SalesPerson", "", text);
+        document.SetString("SalesPerson", text);
+    }
+    LStringLongTemplate<char> address;
+    if (const LXMLElement* element = m_element.GetElement("address"))
+        AddressText(*element, address);
+    else
+        LCustomerReadFullAddress(customer, "Address", "City", "State", "ZIPCode", "Country",
+                                 "FullAddress", address);
+    document.SetString("Address", address.c_str());
+    if (const LXMLElement* element = m_element.GetElement("shippingaddress"))
+        AddressText(*element, address);
+    else
+        LCustomerReadFullAddress(customer, "ShippingAddress", "ShipCity", "ShipState",
+                                 "ShipZIPCode", "ShipCountry", "FullShipAddress", address);
+    document.SetString("ShippingAddress", address.c_str());
+    for (const char* name : {"shipby", "trackingref", "customerpo"}) {
+        if (strcmp(name, "customerpo") == 0 && m_type.type != kLQVDocumentInvoice)
+            continue;
+        if (ElementText(m_element, name, text))
+            document.SetString(strcmp(name, "shipby") == 0        ? "ShipBy"
+                               : strcmp(name, "trackingref") == 0 ? "TrackingRef"
+                                                                  : "CustomerPO",
+                               text);
+    }
+    if (ElementText(m_element, "notes", text))
+        document.SetString("Notes", text);
+    else {
+        LStringLongTemplate<char> notes;
+        options.GetString("NotesText", "", notes);
+        document.SetString("Notes", notes.c_str());
+    }
+    options.Invalidate();
+    return Outcome::kAccepted;
+}
+
+Outcome DocumentImport::Lines(LQVItemCollectionRecord& document) {
+    const LXMLElement* items = m_element.GetElement("items");
+    if (!items)
+        return Refuse(Outcome::kHeaderRefused, "");
+    LFileStoreListBase itemList(m_business.GetDataStore(), kLListItems, kLListKeyField);
+    char today[kLFixedBufferSize];
+    LImportToday(today);
+    const int digits = m_business.GetCurrencyProfile().iCurrencyDigits;
+    int line = 0;
+    for (LXMLElement::NamedElementIterator it(*items, "item"); it.Get(); it.Next(), ++line) {
+        char code[kTextBytes + 1], description[kTextBytes + 1], quantity[kTextBytes + 1],
+            unitValue[kTextBytes + 1], taxRate[kTextBytes + 1];
+        for (const char* required : {"itemcode", "itemqty", "itemunitvalue"})
+            if (!it->GetElement(required)) {
+                char message[kLFixedBufferSize];
+                tplsnprintf(message, sizeof message, "%d行目の「%s」がありません", line + 1,
+                            required);
+                return Refuse(Outcome::kLineRefused, message);
+            }
+        ElementText(*it.Get(), "itemcode", code, false);
+        const bool hasDescription = ElementText(*it.Get(), "itemdescription", description, false);
+        ElementText(*it.Get(), "itemqty", quantity);
+        ElementText(*it.Get(), "itemunitvalue", unitValue);
+        if (!LEBCheckDouble(quantity))
+            return Refuse(Outcome::kLineRefused, "「品目数量」は数字でなければなりません");
+        long long amount = 0;
+        if (!LEBCheckDouble(unitValue) || !AmountFromText(unitValue, digits, amount))
+            return Refuse(Outcome::kLineRefused, "「品目単価」は数字でなければなりません");
+        if (ElementText(*it.Get(), "itemtaxrate", taxRate)) {
+            if (!IsAllDigits(taxRate))
+                return Refuse(Outcome::kLineRefused, "「品目別税率」は数字でなければなりません");
+            if (strlen(taxRate) > 1 || taxRate[0] > '4')
+                return Refuse(Outcome::kLineRefused,
+                              "「品目別税率」は0～4の値でなければなりません");
+            document.SetItemTaxRate(line, taxRate[0] - '0', 0, false);
+        }
+        document.SetString(LQVItemField(line, "Code"), code);
+        if (hasDescription)
+            document.SetString(LQVItemField(line, "Description"), description);
+        document.SetString(LQVItemField(line, "Qty"),
+                           LImportReadNumber(m_business, quantity).szText);
+        document.SetInt64(LQVItemField(line, "UnitValue"), amount);
+        // The item of the line, made when missing.
+        if (!code[0])
+            continue;
+        LItem item;
+        itemList.OpenAlways(item, code);
+        if (!item.IsBound())
+            return Refuse(Outcome::kLineRefused, "「品目コード」が使えません");
+        if (!item.GetLoadedKey()[0]) {
+            if (hasDescription)
+                item.SetString("Description", description);
+            item.SetInt64("Value", 0);
+            if (m_type.type == kLQVDocumentOrder)
+                item.SetString("ManageInventory", "1");
+        }
+        item.SetString("LastUsed", today);
+        if (!item.Flush())
+            return Refuse(Outcome::kLineRefused, "品目を保存できませんでした");
+    }
+    document.SetInt("ItemCount", line);
+    return Outcome::kAccepted;
+}
+
+bool DocumentImport::Record(LQVItemCollectionRecord& document, char* key) {
+    const bool totalled = m_type.type == kLQVDocumentInvoice
+                              ? LInvoiceSumTotals(m_business, static_cast<LInvoice&>(document))
+                              : LOrderSumTotals(m_business, static_cast<LOrder&>(document));
+    if (!totalled || !document.Flush())
+        return false;
+    utf8strlcpy(key, document.GetPrimaryKey(), kLFixedBufferSize);
+    document.Invalidate();
+    if (m_type.type == kLQVDocumentInvoice) {
+        if (!LInvoiceRecord(m_business, key, false, "", false))
+            return false;
+        LInvoiceDecrementQuantity(m_business, key);
+    } else {
+        if (!LOrderRecord(m_business, key, false, false))
+            return false;
+        LOrderDecrementQuantity(m_business, key);
+    }
+    return true;
+}
+
+Outcome DocumentImport::Run(char* key) {
+    LInvoice invoice;
+    LOrder order;
+    LQVItemCollectionRecord& document = m_type.type == kLQVDocumentInvoice
+                                            ? static_cast<LQVItemCollectionRecord&>(invoice)
+                                            : static_cast<LQVItemCollectionRecord&>(order);
+    if (!Create(document))
+        return Refuse(Outcome::kHeaderRefused, "下書きを作れませんでした");
+    Outcome outcome = Header(document);
+    if (outcome == Outcome::kAccepted)
+        outcome = Lines(document);
+    if (outcome != Outcome::kAccepted)
+        return outcome;
+    if (!Record(document, key))
+        return Refuse(Outcome::kLineRefused, "記録できませんでした");
+    return Outcome::kAccepted;
+}
+
+bool IsRegularFile(const char* path) {
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+} // namespace
+
+LXMLImportOutcome LImportXMLDocuments(LQVDocumentType documentType, const char* path,
+                                      LProfile& business, LXMLImportWindowSteps& steps) {
+    const XMLDocumentType& type = documentType == kLQVDocumentOrder ? kOrderType : kInvoiceType;
+    LXMLImportOutcome result;
+    // 1. Only a regular file is read: a pipe or a device could block or never end.
+    LXMLDocument file;
+    char error[260] = {};
+    LProcessInterfaceVoid process;
+    if (!IsRegularFile(path)) {
+        steps.ShowAlert("ファイルが見つからないか、通常のファイルではありません。",
+                        type.errorCaption);
+        return result;
+    }
+    if (file.LoadFromFile(process, path, error) != kLProcessDone || error[0]) {
+        steps.ShowAlert(error, type.errorCaption);
+        return result;
+    }
+    // 2. and 3.
+    char message[kMessageBytes + 1] = {};
+    bool lastRecorded = false;
+    for (LXMLElement::NamedElementIterator it(file, type.element); it.Get(); it.Next()) {
+        ++result.documents;
+        LStagedUnit unit(business);
+        if (!unit.IsOpen()) {
+            utf8strlcpy(message, "作業フォルダを作れませんでした", sizeof message);
+            lastRecorded = false;
+            break;
+        }
+        DocumentImport document(type, unit.GetProfile(), *it.Get());
+        char key[kLFixedBufferSize] = {};
+        const Outcome outcome = document.Run(key);
+        lastRecorded = false;
+        if (outcome != Outcome::kAccepted) {
+            unit.Discard();
+            utf8strlcpy(message, document.Message(), sizeof message);
+            if (outcome == Outcome::kHeaderRefused)
+                break;
+            continue;
+        }
+        const LStagedCommitResult committed = unit.Commit();
+        if (committed != kLStagedCommitted) {
+            utf8strlcpy(message,
+                        committed == kLStagedConflict ? kLStagedConflictText
+                                                      : "データを保存できませんでした",
+                        sizeof message);
+            continue;
+        }
+        ++result.recorded;
+        lastRecorded = true;
+        steps.OpenRecorded(type.type, key);
+    }
+    // 5. and 6.
+    if (result.documents > 0 && lastRecorded && result.IsWhole())
+        return result;
+    char text[kLFixedBufferSize * 2];
+    tplsnprintf(text, sizeof text, type.errorText, message);
+    steps.ShowAlert(text, type.errorCaption);
+    return result;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The generated layout of the CSV import wizard's first page: the file box with its
+// browse button, the icon with its explanation and the list of the fields that can be
+// imported. Rectangles in pixels offset by (x, y); a wizard page has no button row.
+
+#include "llib/qt/LListViewHandlers.h"
+#include "llib/qt/LMacWindow.h"
+
+inline constexpr int kDlgGendlgCSVINTRODUCTIONWidth = 960;
+inline constexpr int kDlgGendlgCSVINTRODUCTIONHeight = 391;
+inline constexpr const char* kDlgGendlgCSVINTRODUCTIONCaption = "CSVインポート";
+
+template <class TDialog>
+void DlgGendlgCSVINTRODUCTION(TDialog& d, int x, int y, bool) {
+    d.AddStatic(19600, "インポートするデータが含まれたファイルを選択します。", LStaticFlags(),
+                x + 18, y + 14, 924, 21);
+    d.AddStatic(19603, "CSVインポートファイル：", LStaticFlags(), x + 18, y + 58, 454, 21);
+    d.AddInput(19602, LInputFlags(), x + 480, y + 56, 360);
+    d.AddPushButton(19604, "...", x + 848, y + 56, 48, 21);
+    d.AddIcon(19609, 349, x + 18, y + 120, 16, 16);
+    d.AddStatic(19610,
+                "インポートウィザードはCSVファイル内のデータから以下の項目に該当する情報を"
+                "インポートすることができます。",
+                LStaticFlags(), x + 48, y + 120, 894, 21);
+    d.AddList(19612, LListFlags(), x + 18, y + 160, 880, 221);
+}

@@ -1,0 +1,71 @@
+#include "app/data/LDocumentLifeCycle.h"
+#include "app/import/ProcessImportSalesDocuments.h"
+#include "tests/app/import/ImportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <set>
+
+namespace {
+
+using tallion_test::KillWriterDuringItsWork;
+using tallion_test::ListFolder;
+
+class ImportCrashTest : public tallion_test::ImportTest {};
+
+// A writer killed at random moments of its imports leaves every unit whole or absent once
+// the business is opened again: every record readable, the balances those of the invoices.
+TEST_F(ImportCrashTest, AKilledImportLeavesEachRunWholeOrAbsent) {
+    const char* rounds = getenv("TALLION_KILL_ROUNDS");
+    const int killCount = rounds ? atoi(rounds) : 12;
+    SetCurrencyDigits(0);
+    SetTaxes({LTaxRate("消費税", 10)}, 1);
+    MakeCustomer("A");
+    MakeCustomer("B");
+    Profile();
+    std::mt19937 random(11);
+    for (int round = 0; round < killCount; ++round) {
+        const bool ran = KillWriterDuringItsWork(random, 40000, [&](int i) {
+            const std::string tag = std::to_string(round) + "-" + std::to_string(i);
+            const std::string path = Home().Path("run" + tag + ".csv");
+            std::ofstream(path) << "key,customer,qty,desc,price\n"
+                                << "U" << tag << "-1,A,1,x,100\n"
+                                << "U" << tag << "-2,B,2,y,50\n"
+                                << "U" << tag << "-1,A,3,z,10\n";
+            LStringListTemplate<char> customers, lowStock, shortDocuments;
+            ProcessImportInvoices processor(Profile(), customers, lowStock, shortDocuments,
+                                            kLInvoicesCSVImportSection, kLInvoiceImportFields);
+            processor.SetFilePath(path.c_str());
+            const int columns[][2] = {{0, 0}, {2, 1}, {15, 2}, {17, 3}, {18, 4}};
+            for (const auto& pair : columns)
+                processor.Assign(pair[0], pair[1]);
+            tallion_test::RecordingProcess process;
+            return processor.Process(process) == kLProcessDone;
+        });
+        ASSERT_TRUE(ran) << "the writer failed in round " << round;
+        LProfile reopened;
+        ASSERT_TRUE(ListFolder(SharedFolder() + "/.Intents").empty());
+        std::set<std::string> keys;
+        long long balanceA = 0, balanceB = 0;
+        for (const std::string& file : ListFolder(SharedFolder() + "/Invoices")) {
+            const std::string key = file.substr(0, file.size() - 4);
+            const std::string total = Field("Invoices", key.c_str(), "Total");
+            ASSERT_NE(total, "(none)") << key;
+            keys.insert(key);
+            (Field("Invoices", key.c_str(), "Customer") == "A" ? balanceA : balanceB) +=
+                std::stoll(total);
+        }
+        for (const std::string& key : keys) {
+            const std::string unit = key.substr(0, key.size() - 2);
+            EXPECT_TRUE(keys.count(unit + "-1") && keys.count(unit + "-2"))
+                << "half a run: " << key;
+        }
+        EXPECT_EQ(Field("Customers", "A", "Balance"), std::to_string(balanceA)) << round;
+        EXPECT_EQ(Field("Customers", "B", "Balance"), std::to_string(balanceB)) << round;
+    }
+}
+
+} // namespace

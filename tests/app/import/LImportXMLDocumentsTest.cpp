@@ -1,0 +1,182 @@
+#include "app/import/LImportXMLDocuments.h"
+
+#include "tests/app/import/ImportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using tallion_test::FolderTree;
+
+class RecordingSteps : public LXMLImportWindowSteps {
+public:
+    void ShowAlert(const char* text, const char* caption) override {
+        alerts.push_back(std::string(caption) + "|" + text);
+    }
+    void OpenRecorded(LQVDocumentType, const char* key) override { opened.push_back(key); }
+    std::vector<std::string> alerts;
+    std::vector<std::string> opened;
+};
+
+constexpr const char* kError =
+    "請求書のインポートエラーです|"
+    "請求書のインポートを試みましたが、ファイルにエラーが発生しました：\n\r";
+
+std::string Invoice(const std::string& header, const std::string& items) {
+    return "<invoice><customer> 山田商事 </customer>" + header + items + "</invoice>";
+}
+
+const std::string kTwoItems = "<items><item><itemcode>A</itemcode><itemqty>2</itemqty>"
+                              "<itemunitvalue>1.15</itemunitvalue><itemtaxrate>1</itemtaxrate>"
+                              "</item><item><itemcode>B</itemcode><itemdescription>新品"
+                              "</itemdescription><itemqty>1</itemqty><itemunitvalue>0.125"
+                              "</itemunitvalue></item></items>";
+
+class LImportXMLDocumentsTest : public tallion_test::ImportTest {
+protected:
+    void SetUp() override {
+        ImportTest::SetUp();
+        SetCurrencyDigits(2);
+        SetTaxes({LTaxRate("消費税", 10)}, 1);
+        MakeRecord("Customers", "山田商事",
+                   {{"PaymentTerms", "3"}, {"SalesPerson", "佐藤"}, {"FullAddress", "東京都"}});
+        MakeItem("A", 10);
+    }
+    LXMLImportOutcome Import(const std::string& xml, LQVDocumentType type = kLQVDocumentInvoice) {
+        return LImportXMLDocuments(type, WriteFile(xml, "import.xml").c_str(), Profile(), steps);
+    }
+    RecordingSteps steps;
+};
+
+TEST_F(LImportXMLDocumentsTest, AWholeInvoiceIsRecordedAndOpened) {
+    const LXMLImportOutcome outcome =
+        Import("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e \"boom\">]>" +
+               Invoice("<paymentterms>1</paymentterms>", kTwoItems));
+    EXPECT_TRUE(outcome.IsWhole());
+    EXPECT_TRUE(steps.alerts.empty());
+    ASSERT_EQ(steps.opened.size(), 1u);
+    const char* key = steps.opened[0].c_str();
+    EXPECT_EQ(Field("Invoices", key, "Customer"), "山田商事");
+    EXPECT_EQ(Field("Invoices", key, "ItemCount"), "2");
+    EXPECT_EQ(Field("Invoices", key, "Item1UnitValue"), "115");
+    EXPECT_EQ(Field("Invoices", key, "Item2UnitValue"), "12");
+    EXPECT_EQ(Field("Invoices", key, "PaymentTerms"), "1");
+    EXPECT_EQ(Field("Invoices", key, "SalesPerson"), "佐藤");
+    EXPECT_EQ(Field("Invoices", key, "Address"), "東京都");
+    EXPECT_EQ(Field("Invoices", key, "Date"), Field("Items", "A", "LastUsed"));
+    EXPECT_EQ(std::stod(Field("Items", "A", "Quantity")), 8.0);
+    EXPECT_EQ(Field("Items", "B", "Description"), "新品");
+    EXPECT_EQ(Field("Items", "B", "ManageInventory"), "(none)");
+    EXPECT_TRUE(tallion_test::ListFolder(SharedFolder() + "/InvoicesDrafts").empty());
+}
+
+// Each document's outcome is its own: a refused one leaves nothing, the next good one is
+// recorded; a header error ends the file.
+TEST_F(LImportXMLDocumentsTest, RefusedDocumentsLeaveNothing) {
+    Profile();
+    const auto before = FolderTree(SharedFolder());
+    struct Case {
+        const char* title;
+        std::string xml;
+        std::string alert;
+    } refused[] = {
+        {"paymentterms 3", Invoice("<paymentterms>3</paymentterms>", kTwoItems),
+         "「支払条件」は 0、1、2 でなければなりません"},
+        {"date", Invoice("<date>2024-02-30</date>", kTwoItems), "「日付」が間違っています"},
+        {"taxrate", Invoice("<taxrate>x</taxrate>", kTwoItems),
+         "「税率」は数字でなければなりません"},
+        {"no items", Invoice("", ""), ""},
+        {"empty customer", "<invoice><customer> </customer>" + kTwoItems + "</invoice>",
+         "「customer」が空です"},
+        {"item tax 5",
+         Invoice("", "<items><item><itemcode>NEW</itemcode><itemqty>1</itemqty><itemunitvalue>1"
+                     "</itemunitvalue><itemtaxrate>5</itemtaxrate></item></items>"),
+         "「品目別税率」は0～4の値でなければなりません"},
+        {"no itemqty",
+         Invoice("", "<items><item><itemcode>NEW</itemcode><itemunitvalue>1</itemunitvalue>"
+                     "</item></items>"),
+         "1行目の「itemqty」がありません"},
+        {"quantity not a number",
+         Invoice("", "<items><item><itemcode>NEW</itemcode><itemqty>abc</itemqty>"
+                     "<itemunitvalue>1</itemunitvalue></item></items>"),
+         "「品目数量」は数字でなければなりません"},
+        {"NUL and nesting",
+         std::string("<invoice><customer>a\0b</customer>", 34) + std::string(300, '<') + "x", ""},
+    };
+    for (const Case& test : refused) {
+        SCOPED_TRACE(test.title);
+        steps.alerts.clear();
+        EXPECT_FALSE(Import(test.xml).IsWhole());
+        ASSERT_EQ(steps.alerts.size(), 1u);
+        if (!test.alert.empty()) {
+            EXPECT_EQ(steps.alerts[0], kError + test.alert);
+        }
+        EXPECT_TRUE(steps.opened.empty());
+        EXPECT_EQ(FolderTree(SharedFolder()), before);
+        EXPECT_EQ(tallion_test::StagingFolders(SharedFolder()), 0);
+    }
+    // A FIFO is never read.
+    const std::string fifo = Home().Path("pipe.xml");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    steps.alerts.clear();
+    EXPECT_FALSE(
+        LImportXMLDocuments(kLQVDocumentInvoice, fifo.c_str(), Profile(), steps).IsWhole());
+    EXPECT_EQ(steps.alerts.size(), 1u);
+
+    // The first of two documents is bad: the second is recorded all the same.
+    steps.alerts.clear();
+    const LXMLImportOutcome outcome =
+        Import("<root>" +
+               Invoice("", "<items><item><itemcode>A</itemcode><itemunitvalue>1</itemunitvalue>"
+                           "</item></items>") +
+               Invoice("", kTwoItems) + "</root>");
+    EXPECT_EQ(outcome.documents, 0) << "documents are top-level elements";
+    const LXMLImportOutcome two = Import(
+        Invoice("", "<items><item><itemcode>A</itemcode><itemunitvalue>1e400</itemunitvalue>"
+                    "</item></items>") +
+        Invoice("<notes>-0</notes>", "<items><item><itemcode>A</itemcode><itemqty>-0</itemqty>"
+                                     "<itemunitvalue>1e400</itemunitvalue></item></items>"));
+    EXPECT_EQ(two.documents, 2);
+    EXPECT_EQ(two.recorded, 1);
+    ASSERT_EQ(steps.opened.size(), 1u);
+    const char* key = steps.opened[0].c_str();
+    EXPECT_EQ(Field("Invoices", key, "Item1UnitValue"), "100");
+    EXPECT_EQ(Field("Invoices", key, "Item1Qty"), "0");
+    EXPECT_EQ(steps.alerts.back(), std::string(kError) + "1行目の「itemqty」がありません");
+}
+
+TEST_F(LImportXMLDocumentsTest, OrdersAndLongTexts) {
+    const std::string longName(400, 'n');
+    const std::string kanji =
+        std::string(100, 'x') + std::string("漢字漢字漢字漢字漢字漢字漢字漢字"
+                                            "漢字漢字漢字漢字漢字漢字漢字漢字"
+                                            "漢字漢字漢字漢字漢字漢字漢字漢字"
+                                            "漢字漢字漢字漢字漢字漢字漢字漢字");
+    const LXMLImportOutcome outcome = Import(
+        "<order><customer>C</customer><type>7</type><notes>" + kanji +
+            "</notes><address>本社<address1> 1丁目 </address1><other>x</other><address2>2号"
+            "</address2></address><items><item><itemcode>NEWO</itemcode><itemqty>0.5</itemqty>"
+            "<itemunitvalue>3</itemunitvalue></item></items></order>",
+        kLQVDocumentOrder);
+    EXPECT_TRUE(outcome.IsWhole());
+    ASSERT_EQ(steps.opened.size(), 1u);
+    const char* key = steps.opened[0].c_str();
+    EXPECT_EQ(Field("Orders", key, "OrderType"), "2");
+    EXPECT_EQ(Field("Orders", key, "Address"), "本社\r\n1丁目\r\n2号");
+    EXPECT_EQ(Field("Orders", key, "Item1Qty"), "0.5");
+    const std::string notes = Field("Orders", key, "Notes");
+    EXPECT_LE(notes.size(), 259u);
+    EXPECT_EQ(notes, kanji.substr(0, notes.size()));
+    EXPECT_EQ((notes.size() - 100) % 3, 0u);
+    EXPECT_EQ(Field("Items", "NEWO", "ManageInventory"), "1");
+    // Without type the file stops.
+    steps.alerts.clear();
+    EXPECT_FALSE(Import("<order><customer>C</customer>" + kTwoItems + "</order>", kLQVDocumentOrder)
+                     .IsWhole());
+    EXPECT_EQ(steps.alerts.size(), 1u);
+    (void)longName;
+}
+
+} // namespace
