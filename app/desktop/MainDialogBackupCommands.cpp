@@ -5,9 +5,12 @@
 #include "app/data/LCompanyOptions.h"
 #include "app/data/LOptions.h"
 #include "app/desktop/LSettingsSheet.h"
+#include "app/desktop/LStartWizard.h"
 #include "app/desktop/MainDialog.h"
 #include "app/desktop/MainDialogRules.h"
+#include "llib/gen/LPrintf.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/qt/LAlert.h"
 #include "llib/qt/LNotYetAvailable.h"
 
 #include <string>
@@ -90,7 +93,20 @@ void MainDialog::OpenStartWizard() {
 }
 
 void MainDialog::TmWizard() {
-    // Until the wizard exists a business without a name starts like a named one.
+    if (!LStartWizardRun(profile, hWindow)) {
+        char text[kLFixedBufferSize];
+        tplsnprintf(text, sizeof text,
+                    "ウィザードがキャンセルされました。\n\nデフォルトの会社名が作成されました。後か"
+                    "ら社名を変更する場合は%s内のビジネスタブから行います。\n\n",
+                    "環境設定");
+        LAlert alert(hWindow, text, "ウィザードがキャンセルされました");
+        alert.SetButtonText(1, "OK");
+        alert._Run();
+    }
+    UpdateCompanyName();
+    UpdateExplorerBar();
+    UpdateTodo();
+    // The to-do refreshes start as after any start.
     TimerSet(kMainTimerTodo, 0);
 }
 

@@ -189,6 +189,14 @@ TEST_F(MainDialogTest, EveryBusinessFolderGetsItsMiscFolderAndKeepsItsFiles) {
 TEST_F(MainDialogTest, RemembersTheWorkingFolderOnlyWhenItExists) {
     const std::string second = SharedFolder() + "/MultiBus/2";
     LFile::CreateFolderTree(second.c_str());
+    {
+        // Named, so that it does not start the quick-start wizard.
+        LProfile business;
+        business.SetDatabaseName(second.c_str());
+        LRecord company;
+        LOptionRecordOpen(business, company, "Company");
+        company.SetString("Name", "支店");
+    }
     LUserSettingSetString("MultipleBusiness", "WorkingFolder", second.c_str());
     Start();
     EXPECT_EQ(std::string(window->GetProfile().GetDatabaseName()).rfind(second, 0), 0u);

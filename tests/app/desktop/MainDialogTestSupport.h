@@ -129,6 +129,8 @@ protected:
                               "TALLIONWebacctbbtnonTALLIONInfobarRunRecurringon");
         LUserSettingSetString("Settings", "Runs", "1");
         LUserSettingSetString("Settings", "FirstRun", "1");
+        // A named business: one without a name starts the quick-start wizard.
+        MakeRecord("Misc", "Company", {{"Name", "山田商店"}});
     }
     void TearDown() override {
         Close();
