@@ -185,24 +185,25 @@ void LReportViewWindow::LayoutControls(int left, int top, int w, int h) {
     const int titleW = std::max(0, w / 2 - m - s);
     MoveControlPixels(kIdTitle, titleX, titleY, titleW, th);
     MoveControlPixels(kIdSubTitle, titleX, titleY + g / 2 + th, titleW, lh);
-    // The pairs at the top right, labels right-aligned in one column.
+    // The pairs at the top right, labels right-aligned in one column, measured in the
+    // statics' own font with room for the platform's text margins.
     int lw = 0, vw = 0;
-    if (m_report.szSummaryValue[0][0]) {
-        lw = std::max(lw, MeasureStaticTextWidthPixels(m_report.szSummaryLabel[0]));
-        vw = std::max(vw, MeasureStaticTextWidthPixels(m_report.szSummaryValue[0]));
-    }
-    if (m_bSecondPair) {
-        lw = std::max(lw, MeasureStaticTextWidthPixels(m_report.szSummaryLabel[1]));
-        vw = std::max(vw, MeasureStaticTextWidthPixels(m_report.szSummaryValue[1]));
+    const int slack = Round(cw / 2);
+    const int pairCount = m_bSecondPair ? 2 : (m_report.szSummaryValue[0][0] ? 1 : 0);
+    const int labelIds[] = {kIdLabel1, kIdLabel2}, valueIds[] = {kIdValue1, kIdValue2};
+    for (int pair = 0; pair < pairCount; ++pair) {
+        if (GetControl(labelIds[pair]))
+            lw = std::max(lw, MeasureTextWidth(labelIds[pair]) + slack);
+        if (GetControl(valueIds[pair]))
+            vw = std::max(vw, MeasureTextWidth(valueIds[pair]) + slack);
     }
     const int labelX = left + w - 2 * m - lw - vw;
     const int rows[] = {titleY, titleY + lh};
-    const int labels[] = {kIdLabel1, kIdLabel2}, values[] = {kIdValue1, kIdValue2};
     for (int pair = 0; pair < 2; ++pair) {
-        if (GetControl(labels[pair]))
-            MoveControlPixels(labels[pair], labelX, rows[pair], lw, lh);
-        if (GetControl(values[pair]))
-            MoveControlPixels(values[pair], labelX + lw + m, rows[pair], vw, lh);
+        if (GetControl(labelIds[pair]))
+            MoveControlPixels(labelIds[pair], labelX, rows[pair], lw, lh);
+        if (GetControl(valueIds[pair]))
+            MoveControlPixels(valueIds[pair], labelX + lw + m, rows[pair], vw, lh);
     }
     const int listY =
         g + std::max(titleY - top + s, m_bSecondPair ? titleY - top + 2 * lh : titleY - top);
