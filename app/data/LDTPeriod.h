@@ -23,3 +23,17 @@ struct LDTPeriod {
     // an empty or unreadable date reads as 0 and lies in no period of a real day.
     bool ContainsDate(const char* date) const;
 };
+
+// The same test for many documents at once: the first and last day whose noon lies in the
+// period, so that a stored date is compared as text without a time conversion; a date
+// not stored as "%.4d-%.2d-%.2d" is converted as ContainsDate does.
+class LDTPeriodDays {
+public:
+    explicit LDTPeriodDays(const LDTPeriod& period);
+    bool Contains(const char* date) const;
+
+private:
+    LDTPeriod m_period;
+    char m_szFirst[16] = {};
+    char m_szLast[16] = {};
+};

@@ -1,8 +1,24 @@
 #include "app/desktop/LReportInventory.h"
 
-#include "llib/qt/LNotYetAvailable.h"
+#include "app/desktop/LReportPrompts.h"
+#include "app/desktop/LReportView.h"
+#include "app/print/LReportItems.h"
 
-bool LReportInventoryRun(QWidget* parentView, LProfile&) {
-    LShowNotYetAvailable(parentView);
-    return false;
+namespace {
+
+constexpr int kQuantityColumn = 2;
+
+} // namespace
+
+bool LReportInventoryRun(QWidget* parentView, LProfile& business, bool managedOnly) {
+    LStringListTemplate<char> columns;
+    for (const LVColDynamicGlobal* column = LReportInventory::reportCols; column->title; ++column)
+        columns.Add(column->title);
+    int sortColumn = kQuantityColumn;
+    bool ascending = false;
+    if (!LPromptForSortColumn(parentView, business, columns, sortColumn, ascending))
+        return false;
+    LReportInventory report(business, sortColumn, ascending, managedOnly);
+    LReportView(report, parentView);
+    return true;
 }

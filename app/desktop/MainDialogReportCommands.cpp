@@ -1,5 +1,4 @@
-// The main window's report, recurring-run and statement commands. The report windows are
-// not built yet; until then their commands say they are not available.
+// The main window's report, recurring-run and statement commands.
 
 #include "app/data/LRecurring.h"
 #include "app/desktop/LAutoStatementDlg.h"
@@ -7,11 +6,11 @@
 #include "app/desktop/LCustomerStatementsDialog.h"
 #include "app/desktop/LRecurringGenerateWindow.h"
 #include "app/desktop/LRecurringRuns.h"
+#include "app/desktop/LReportRuns.h"
 #include "app/desktop/MainDialog.h"
 #include "app/desktop/MainDialogReports.h"
 #include "app/desktop/MainDialogRules.h"
 #include "llib/qt/LAlert.h"
-#include "llib/qt/LNotYetAvailable.h"
 
 namespace {
 
@@ -25,7 +24,8 @@ void RunReport(MainDialog& window, int command) {
         PopupBoxInfo(window.hWindow, kMainNoReportDataText, kMainReportCaption);
         return;
     }
-    LShowNotYetAvailable(window.hWindow);
+    if (report)
+        LReportRun(window.hWindow, window.GetProfile(), *report);
 }
 
 } // namespace

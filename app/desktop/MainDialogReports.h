@@ -1,7 +1,9 @@
 #pragma once
 // The report commands of the main window: for each, the column titles it offers to sort
-// by, the column chosen at first, the prompt that asks for its options and whether it
-// prints in landscape.
+// by (the report's own column table), the column chosen at first, the prompt that asks
+// for its options and whether it prints in landscape.
+
+#include "llib/gen/LStringList.h"
 
 // The report prompts, by what they ask besides the sort column.
 enum MainReportPrompt : int {
@@ -15,10 +17,9 @@ enum MainReportPrompt : int {
 
 struct MainReportCommand {
     int command;
-    // The first titles of the report's column table, in table order; for the sales-tax
+    // Appends the titles of the report's column table, in table order; for the sales-tax
     // report the types its prompt offers instead.
-    const char* const* columns;
-    int columnCount;
+    void (*columnTitles)(LStringListTemplate<char>& titles);
     int defaultColumn;
     MainReportPrompt prompt;
     bool landscape;

@@ -13,6 +13,7 @@
 #include "llib/gen/LProcessInterface.h"
 #include "llib/graphics/LPaperSize.h"
 
+class LReportPrinter;
 class QWidget;
 
 // The e-mail job. Pointers are the caller's for the job's run.
@@ -84,3 +85,5 @@ template <class Data>
 bool LAppSaveToPDF(QWidget* parent, Data& data);
 // The statement's second form: path (kLFixedBufferSize bytes) proposes and receives the file.
 bool LAppSaveToPDF(QWidget* parent, LStatementPrinterData& data, char* path);
+// A report's, likewise.
+bool LAppSaveToPDF(QWidget* parent, LReportPrinter& data, char* path);

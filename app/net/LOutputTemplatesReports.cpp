@@ -21,3 +21,9 @@ bool LAppSaveToPDF(QWidget* parent, LStatementPrinterData& data, char* path) {
     LOutputGetSavePDFFolder(folder);
     return LOutputSavePDFThroughPanel(parent, data, path, folder, true);
 }
+
+bool LAppSaveToPDF(QWidget* parent, LReportPrinter& data, char* path) {
+    char folder[kLFixedBufferSize];
+    LOutputGetSavePDFFolder(folder);
+    return LOutputSavePDFThroughPanel(parent, data, path, folder, true);
+}

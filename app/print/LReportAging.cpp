@@ -37,7 +37,8 @@ const LVColDynamicGlobal LReportAccountsReceivableAgingReport::reportCols[] = {
 
 LReportAccountsReceivableAgingReport::LReportAccountsReceivableAgingReport(
     LProfile& profile, int sortColumn, bool ascending, LStringListTemplate<char>& customers)
-    : LReportBase(profile, reportCols, true, true), pCustomers(&customers), bAscending(ascending) {
+    : LReportBase(profile, reportCols, true, true), pCustomers(&customers), bAscending(ascending),
+      m_customerFilter(customers) {
     utf8strlcpy(szTitle, "売掛金年齢表", sizeof szTitle);
     LReportSetTodaySubTitle(*this, "日付：%s");
     table.SetSortColumn(sortColumn);
@@ -86,6 +87,14 @@ void LReportAccountsReceivableAgingReport::ReadCreditNotes() {
     });
 }
 
+// Documents share few dates: each is converted once per report.
+time_t LReportAccountsReceivableAgingReport::DayStart(const char* date) {
+    auto [entry, added] = m_dayStarts.emplace(date, 0);
+    if (added)
+        LDateTime::SetDateTime(entry->second, date, "00:00:00");
+    return entry->second;
+}
+
 void LReportAccountsReceivableAgingReport::AddInvoice(LInvoice& invoice, time_t now) {
     LProfile& profile = *table.GetProfile();
     const int status = LInvoiceGetStatus(invoice, profile);
@@ -93,13 +102,12 @@ void LReportAccountsReceivableAgingReport::AddInvoice(LInvoice& invoice, time_t 
         return;
     char customer[kLFixedBufferSize];
     invoice.GetString("Customer", "", customer);
-    if (!IsCustomerInList(*pCustomers, customer))
+    if (!m_customerFilter.Admits(customer))
         return;
     // An undated invoice reads as 1970 and lands in the oldest band, so it is still shown.
     char date[kLFixedBufferSize];
     invoice.GetString("Date", "", date);
-    time_t t0 = 0;
-    LDateTime::SetDateTime(t0, date, "00:00:00");
+    const time_t t0 = DayStart(date);
     const long long outstanding =
         LMoneySubtractSaturated(invoice.GetInt64("Total", 0), invoice.GetAmountPaid(profile));
     const long long span = TermSeconds(invoice);
@@ -122,6 +130,7 @@ void LReportAccountsReceivableAgingReport::GenerateReport() {
     const time_t now = LClockGetTime();
     iCount = 0;
     ReadCreditNotes();
+    m_dayStarts.clear();
     LForEachRecord<LInvoice>(profile.GetInvoices(), [&](LInvoice& invoice) {
         AddInvoice(invoice, now);
         return true;

@@ -44,9 +44,12 @@ public:
 private:
     void AddInvoice(LInvoice& invoice, time_t now);
     void ReadCreditNotes();
+    time_t DayStart(const char* date);
 
     LStringListTemplate<char>* pCustomers;
     bool bAscending;
     LReportEntries<AgingData> agingList;
+    LReportCustomerFilter m_customerFilter;
     std::unordered_map<std::string, long long> m_unappliedCredit;
+    std::unordered_map<std::string, time_t> m_dayStarts;
 };

@@ -140,8 +140,8 @@ const LVColDynamicGlobal LReportCustomerSales::reportCols[] = {
 
 LReportCustomerSales::LReportCustomerSales(LProfile& profile, LDTPeriod& period, int sortColumn,
                                            bool ascending, LStringListTemplate<char>& customers)
-    : LReportBase(profile, reportCols, true, true), pPeriod(&period), pCustomers(&customers),
-      bAscending(ascending) {
+    : LReportBase(profile, reportCols, true, true), pPeriod(&period), m_days(period),
+      pCustomers(&customers), bAscending(ascending), m_customerFilter(customers) {
     utf8strlcpy(szTitle, "取引先別売上", sizeof szTitle);
     LReportSetPeriodSubTitle(*this, period, kPeriodSubTitle);
     table.SetSortColumn(sortColumn);
@@ -168,7 +168,7 @@ void LReportCustomerSales::GenerateReport() {
     LForEachRecord<LInvoice>(profile.GetInvoices(), [&](LInvoice& invoice) {
         char customer[kLFixedBufferSize];
         invoice.GetString("Customer", "", customer);
-        if (LReportRecordInPeriod(invoice, *pPeriod) && IsCustomerInList(*pCustomers, customer))
+        if (LReportRecordInPeriod(invoice, m_days) && m_customerFilter.Admits(customer))
             AddCustomer(customer, invoice.GetInt64("Total", 0), invoice.GetAmountPaid(profile));
         return true;
     });
@@ -205,14 +205,15 @@ const LVColDynamicGlobal LReportSalesPerson::reportCols[] = {
 
 LReportSalesPerson::LReportSalesPerson(LProfile& profile, LDTPeriod& period, int sortColumn,
                                        bool ascending)
-    : LReportBase(profile, reportCols, true, true), pPeriod(&period), bAscending(ascending) {
+    : LReportBase(profile, reportCols, true, true), pPeriod(&period), m_days(period),
+      bAscending(ascending) {
     utf8strlcpy(szTitle, "営業担当者報告書", sizeof szTitle);
     LReportSetPeriodSubTitle(*this, period, kPeriodSubTitle);
     table.SetSortColumn(sortColumn);
 }
 
 long long LReportSalesPerson::AddInvoice(LInvoice& invoice) {
-    if (!LReportRecordInPeriod(invoice, *pPeriod))
+    if (!LReportRecordInPeriod(invoice, m_days))
         return 0;
     long long amount =
         LMoneySubtractSaturated(invoice.GetInt64("Total", 0), invoice.GetInt64("ShippingCosts", 0));

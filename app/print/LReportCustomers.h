@@ -48,9 +48,11 @@ public:
 
 private:
     LDTPeriod* pPeriod;
+    LDTPeriodDays m_days;
     LStringListTemplate<char>* pCustomers;
     bool bAscending;
     LReportEntries<CustomerData> customerList;
+    LReportCustomerFilter m_customerFilter;
 };
 
 class LReportSalesPerson : public LReportBase {
@@ -64,6 +66,7 @@ public:
 
 private:
     LDTPeriod* pPeriod;
+    LDTPeriodDays m_days;
     bool bAscending;
     LReportSubtotaler subtotaler;
 };

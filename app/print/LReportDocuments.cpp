@@ -59,8 +59,10 @@ bool AddStatusDocument(LReportTable& table, const LProfile& profile, Document& d
     char total[kLFixedBufferSize];
     amount = document.GetInt64("Total", 0);
     LReportFormatMoney(profile, amount, parentheses, total);
-    table.AddRow(kLReportRowDetail, {texts.date, document.GetPrimaryKey(), texts.customer,
-                                     texts.salesPerson, statusText, total});
+    LReportTableRow* row =
+        table.AddRow(kLReportRowDetail, {texts.date, document.GetPrimaryKey(), texts.customer,
+                                         texts.salesPerson, statusText, total});
+    LReportSortByAmount(*row, 5, amount);
     return true;
 }
 
@@ -93,19 +95,19 @@ void GenerateStatusReport(LReportBase& report, const LFileStoreListBase& list, b
 LReportDocumentsBase::LReportDocumentsBase(LProfile& profile, const LVColDynamicGlobal* columns,
                                            const char* title, LDTPeriod& period, int sortColumn,
                                            bool ascending, LStringListTemplate<char>& customers)
-    : LReportBase(profile, columns, true, true), pPeriod(&period), pCustomers(&customers),
-      bAscending(ascending) {
+    : LReportBase(profile, columns, true, true), pPeriod(&period), m_days(period),
+      pCustomers(&customers), bAscending(ascending), m_customerFilter(customers) {
     utf8strlcpy(szTitle, title, sizeof szTitle);
     LReportSetPeriodSubTitle(*this, period, kPeriodSubTitle);
     table.SetSortColumn(sortColumn);
 }
 
 bool LReportDocumentsBase::Admits(const LRecord& document) const {
-    if (!LReportRecordInPeriod(document, *pPeriod))
+    if (!LReportRecordInPeriod(document, m_days))
         return false;
     char customer[kLFixedBufferSize];
     document.GetString("Customer", "", customer);
-    return LReportCustomerInList(*pCustomers, customer);
+    return m_customerFilter.Admits(customer);
 }
 
 // ---- invoices ----
@@ -142,11 +144,16 @@ bool LReportInvoices::AddInvoice(LInvoice& invoice, long long& amount, long long
     amount = invoice.GetInt64("Total", 0);
     DocumentTexts texts(invoice);
     char shipping[kLFixedBufferSize], taxText[kLFixedBufferSize], total[kLFixedBufferSize];
-    LReportFormatMoney(profile, invoice.GetInt64("ShippingCosts", 0), parentheses, shipping);
+    const long long shippingCosts = invoice.GetInt64("ShippingCosts", 0);
+    LReportFormatMoney(profile, shippingCosts, parentheses, shipping);
     LReportFormatMoney(profile, tax, parentheses, taxText);
     LReportFormatMoney(profile, amount, parentheses, total);
-    table.AddRow(kLReportRowDetail, {texts.date, invoice.GetPrimaryKey(), texts.customer,
-                                     texts.salesPerson, status, shipping, taxText, total});
+    LReportTableRow* row =
+        table.AddRow(kLReportRowDetail, {texts.date, invoice.GetPrimaryKey(), texts.customer,
+                                         texts.salesPerson, status, shipping, taxText, total});
+    LReportSortByAmount(*row, 5, shippingCosts);
+    LReportSortByAmount(*row, 6, tax);
+    LReportSortByAmount(*row, 7, amount);
     return true;
 }
 
@@ -264,8 +271,9 @@ bool LReportPayments::AddPayment(LPayment& payment, long long& amount) {
     char method[kLFixedBufferSize], amountText[kLFixedBufferSize];
     payment.GetString("PaymentMethod", "", method);
     LReportFormatMoney(profile, amount, false, amountText);
-    table.AddRow(kLReportRowDetail,
-                 {texts.date, texts.customer, invoices.c_str(), method, amountText});
+    LReportTableRow* row = table.AddRow(
+        kLReportRowDetail, {texts.date, texts.customer, invoices.c_str(), method, amountText});
+    LReportSortByAmount(*row, 4, amount);
     subtotaler.Add(method, amount, 0);
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "app/data/LDTPeriod.h"
 #include "app/print/LReportBase.h"
+#include "app/print/LReportGenerate.h"
 #include "app/print/LReportSubtotaler.h"
 #include "llib/gen/LStringList.h"
 
@@ -25,8 +26,10 @@ protected:
     bool Admits(const LRecord& document) const;
 
     LDTPeriod* pPeriod;
+    LDTPeriodDays m_days;
     LStringListTemplate<char>* pCustomers;
     bool bAscending;
+    LReportCustomerFilter m_customerFilter;
 };
 
 class LReportInvoices : public LReportDocumentsBase {

@@ -48,10 +48,20 @@ bool LReportCustomerInList(const LStringListTemplate<char>& customers, const cha
     return false;
 }
 
-bool LReportRecordInPeriod(const LRecord& record, const LDTPeriod& period) {
+LReportCustomerFilter::LReportCustomerFilter(const LStringListTemplate<char>& customers) {
+    for (size_t i = 0; i < customers.GetCount(); ++i)
+        m_names.insert(customers[i]);
+}
+
+bool LReportRecordInPeriod(const LRecord& record, const LDTPeriodDays& period) {
     char date[kLFixedBufferSize];
     record.GetString("Date", "", date);
-    return period.ContainsDate(date);
+    return period.Contains(date);
+}
+
+void LReportSortByAmount(LReportTableRow& row, int column, long long amount) {
+    if (row.GetTable().GetSortColumn() == column)
+        row.SetSortValue(amount);
 }
 
 void LReportSort(LReportTable& table, bool ascending) {

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class LProfile;
@@ -25,8 +26,21 @@ void LReportGetTaxLabel(const LProfile& profile, char* out);
 // An entry of the list equal to the name byte for byte; an empty list or name admits
 // nothing.
 bool LReportCustomerInList(const LStringListTemplate<char>& customers, const char* name);
+// The same test in constant time, for a walk over many documents.
+class LReportCustomerFilter {
+public:
+    explicit LReportCustomerFilter(const LStringListTemplate<char>& customers);
+    bool Admits(const char* name) const { return name[0] && m_names.count(name) != 0; }
+
+private:
+    std::unordered_set<std::string> m_names;
+};
 // The record's "Date" lies in the period (read at 12:00:00 of the day).
-bool LReportRecordInPeriod(const LRecord& record, const LDTPeriod& period);
+bool LReportRecordInPeriod(const LRecord& record, const LDTPeriodDays& period);
+
+// A row sorted by an amount column orders by the amount itself, as its text would order
+// when read back, without reading the text at every comparison.
+void LReportSortByAmount(LReportTableRow& row, int column, long long amount);
 
 // Sorts the entry rows: ascending, or by the descending comparison.
 void LReportSort(LReportTable& table, bool ascending);

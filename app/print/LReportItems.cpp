@@ -59,7 +59,8 @@ const LVColDynamicGlobal LReportItems::reportCols[] = {
 };
 
 LReportItems::LReportItems(LProfile& profile, LDTPeriod& period, int sortColumn, bool ascending)
-    : LReportBase(profile, reportCols, true, true), pPeriod(&period), bAscending(ascending) {
+    : LReportBase(profile, reportCols, true, true), pPeriod(&period), m_days(period),
+      bAscending(ascending) {
     utf8strlcpy(szTitle, "品目別売上", sizeof szTitle);
     LReportSetPeriodSubTitle(*this, period, kPeriodSubTitle);
     table.SetSortColumn(sortColumn);
@@ -78,7 +79,7 @@ void LReportItems::AddItem(const char* code, const char* description, double qua
 }
 
 bool LReportItems::AddInvoice(LInvoice& invoice, long long& amount) {
-    if (!LReportRecordInPeriod(invoice, *pPeriod))
+    if (!LReportRecordInPeriod(invoice, m_days))
         return false;
     const LProfile& profile = *table.GetProfile();
     const int lines = invoice.GetItemCount();
@@ -145,7 +146,7 @@ LReportItemsPerCustomer::LReportItemsPerCustomer(LProfile& profile, LDTPeriod& p
                                                  const char* customer, int sortColumn,
                                                  bool ascending)
     : LReportBase(profile, reportCols, true, true), szCustomer(customer), bAscending(ascending),
-      pPeriod(&period) {
+      pPeriod(&period), m_days(period) {
     utf8strlcpy(szTitle, "取引先別品目", sizeof szTitle);
     LReportSetPeriodSubTitle(*this, period, kPeriodSubTitle);
     table.SetSortColumn(sortColumn);
@@ -161,7 +162,7 @@ void LReportItemsPerCustomer::AddItem(const char* code, const char* description,
 bool LReportItemsPerCustomer::AddInvoice(LInvoice& invoice) {
     char customer[kLFixedBufferSize];
     invoice.GetString("Customer", "", customer);
-    if (!LReportRecordInPeriod(invoice, *pPeriod) || strcmp(customer, szCustomer) != 0)
+    if (!LReportRecordInPeriod(invoice, m_days) || strcmp(customer, szCustomer) != 0)
         return false;
     const int lines = invoice.GetItemCount();
     for (int i = 0; i < lines; ++i) {

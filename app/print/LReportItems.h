@@ -33,6 +33,7 @@ public:
 
 private:
     LDTPeriod* pPeriod;
+    LDTPeriodDays m_days;
     bool bAscending;
     LReportEntries<ItemData> itemList;
 };
@@ -56,6 +57,7 @@ private:
     const char* szCustomer;
     bool bAscending;
     LDTPeriod* pPeriod;
+    LDTPeriodDays m_days;
     LReportEntries<ItemPerCustomerData> itemList;
 };
 

@@ -39,7 +39,7 @@ const LVColDynamicGlobal LReportSalesTaxBase::reportCols[] = {
 
 LReportSalesTaxBase::LReportSalesTaxBase(LProfile& profile, LDTPeriod& period,
                                          const char* titleFormat)
-    : LReportBase(profile, reportCols, true, true), pPeriod(&period) {
+    : LReportBase(profile, reportCols, true, true), pPeriod(&period), m_days(period) {
     char label[kLFixedBufferSize];
     LReportGetTaxLabel(profile, label);
     tplsnprintf(szTitle, sizeof szTitle, titleFormat, label);
@@ -87,7 +87,7 @@ void LReportSalesTaxBase::GenerateReport() {
     sums.Clear();
     long long credited = 0;
     LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
-        if (LReportRecordInPeriod(creditNote, *pPeriod) && !LReportIsTaxExempt(creditNote))
+        if (LReportRecordInPeriod(creditNote, m_days) && !LReportIsTaxExempt(creditNote))
             LReportForEachTaxAmount(
                 creditNote, !m_bCombinedSeparately,
                 [&](const char* name, long long tax) { AddTax(sums, name, tax, credited); });
@@ -114,7 +114,7 @@ LReportSalesTax::LReportSalesTax(LProfile& profile, LDTPeriod& period)
 
 void LReportSalesTax::CollectInvoiceTaxes(TaxSums& sums, long long& collected) {
     LForEachRecord<LInvoice>(table.GetProfile()->GetInvoices(), [&](LInvoice& invoice) {
-        if (LReportRecordInPeriod(invoice, *pPeriod) && !LReportIsTaxExempt(invoice))
+        if (LReportRecordInPeriod(invoice, m_days) && !LReportIsTaxExempt(invoice))
             LReportForEachTaxAmount(
                 invoice, !CombinedSeparately(),
                 [&](const char* name, long long tax) { AddTax(sums, name, tax, collected); });
@@ -133,7 +133,7 @@ void QVReportCashSalesTax::CollectInvoiceTaxes(TaxSums& sums, long long& collect
     std::vector<std::string> paidInvoices;
     std::unordered_map<std::string, long long> paidInPeriod, paidBefore;
     LForEachRecord<LPayment>(payments, [&](LPayment& payment) {
-        if (!LReportRecordInPeriod(payment, *pPeriod))
+        if (!LReportRecordInPeriod(payment, m_days))
             return true;
         ForEachApplication(payment, profile, [&](const char* key, long long amount) {
             auto [entry, added] = paidInPeriod.emplace(key, 0);

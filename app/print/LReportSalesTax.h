@@ -23,6 +23,7 @@ protected:
     bool CombinedSeparately() const { return m_bCombinedSeparately; }
 
     LDTPeriod* pPeriod;
+    LDTPeriodDays m_days;
 
 private:
     bool m_bCombinedSeparately = true;

@@ -151,6 +151,17 @@ TEST_F(LBusinessDatesTest, ReportPresetsAndPeriods) {
     EXPECT_FALSE(day.ContainsDate("2024-06-01"));
     EXPECT_FALSE(day.ContainsDate("2024-05-30"));
     EXPECT_FALSE(day.ContainsDate(""));
+
+    // The text comparison agrees with the conversion, also for ends away from midnight.
+    LDTPeriod afternoon{LDateTime(LocalTime(2024, 5, 1, 13, 0, 0)),
+                        LDateTime(LocalTime(2024, 5, 31, 11, 0, 0))};
+    for (const LDTPeriod& period : {day, afternoon, LDTPeriod::GetLastMonth()}) {
+        LDTPeriodDays days(period);
+        for (const char* date : {"2024-04-30", "2024-05-01", "2024-05-02", "2024-05-30",
+                                 "2024-05-31", "2024-06-01", "2024-12-01", "", "2024-5-3",
+                                 "2024-02-30"})
+            EXPECT_EQ(days.Contains(date), period.ContainsDate(date)) << date;
+    }
 }
 
 } // namespace

@@ -68,6 +68,13 @@ TEST_F(MainDialogCommandsTest, EveryIdOfMenuToolBarExplorerAndDiagramReachesAHan
     EXPECT_EQ(Effect(1308), std::vector<std::string>{"window|定期注文"});
     for (int id : {1015, 1410})
         EXPECT_EQ(Effect(id), std::vector<std::string>{"window|Tallionの環境設定"}) << id;
+    // The reports ask for their options first.
+    const std::pair<int, const char*> prompts[] = {
+        {1201, "並べ替えの基準値を選択"}, {1202, "報告書用を作成する取引先と期間を選択"},
+        {1206, "報告書用の期間を選択"},   {1208, "並べ替えの基準値を選択"},
+        {1211, "取引先別品目報告書"},     {1214, "報告書用の期間を選択"}};
+    for (const auto& [id, caption] : prompts)
+        EXPECT_EQ(Effect(id), std::vector<std::string>{std::string("window|") + caption}) << id;
 }
 
 TEST_F(MainDialogCommandsTest, CompanionProgramsStartWhenTheUserSetThemUp) {

@@ -13,7 +13,6 @@ namespace tallion_test {
 namespace {
 
 constexpr const char* kNoData = "報告書|この報告書に関する情報はありません。";
-const std::string kNotYet = std::string("Tallion|") + kLNotYetAvailableText;
 
 std::string Setting(const char* section, const char* key) {
     char value[kLFixedBufferSize];
@@ -84,10 +83,14 @@ TEST_F(MainDialogContentTest, CustomerSalesAndAgingNeedInvoices) {
     Start();
     for (int id : {1212, 1213})
         EXPECT_EQ(Questions(id), std::vector<std::string>{kNoData}) << id;
-    EXPECT_EQ(Questions(1202), std::vector<std::string>{kNotYet});
+    EXPECT_TRUE(Questions(1202).empty());
+    EXPECT_EQ(windows.shown, std::vector<std::string>{"報告書用を作成する取引先と期間を選択"});
     MakeRecord("Invoices", "1", {{"Total", "1000"}});
+    windows.shown.clear();
     for (int id : {1212, 1213})
-        EXPECT_EQ(Questions(id), std::vector<std::string>{kNotYet}) << id;
+        EXPECT_TRUE(Questions(id).empty()) << id;
+    EXPECT_EQ(windows.shown,
+              (std::vector<std::string>{"報告書用を作成する取引先と期間を選択", "売掛金年齢表"}));
 }
 
 TEST_F(MainDialogContentTest, RecurringRunsWithNothingDueSaySoInTheInfoBar) {

@@ -75,7 +75,10 @@ public:
         "営業担当者",   "定期請求", "定期注文",       "新規受注書",       "新規見積書",
         "受注書",       "見積書",   "取引先別明細書", "明細書の自動発行", "貸方票",
         "入金",         "返金",     "返品/返金",      "新規貸方票",       "Tallionの環境設定",
-        "CSVインポートウィザード", "請求書を編集 [1]"};
+        "CSVインポートウィザード", "請求書を編集 [1]",
+        // The report prompts.
+        "並べ替えの基準値を選択", "売掛金年齢表", "報告書用の期間を選択",
+        "報告書用を作成する取引先と期間を選択", "取引先別品目報告書"};
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(watched);

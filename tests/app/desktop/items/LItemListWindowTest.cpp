@@ -176,9 +176,8 @@ TEST_F(ItemListTest, ContextMenuByMode) {
 }
 
 // New and edit run the item sheet and select the item's row under its new code; the
-// report says it is not available yet.
+// report asks for its sort column.
 TEST_F(ItemListTest, NewAndEditSelectTheItem) {
-    Kit().ExpectNotYetAvailable();
     Kit().When(kLItemListCaptionText, [&](UserSteps& list) {
         Kit().When(kItemSheetCaption, [&](UserSteps& sheet) { Enter(sheet, "AXE", "斧", "900"); });
         list.Key(Qt::Key_N, Qt::ControlModifier);
@@ -191,7 +190,13 @@ TEST_F(ItemListTest, NewAndEditSelectTheItem) {
         list.Key(Qt::Key_Return, Qt::AltModifier);
         EXPECT_EQ(Codes(list), (std::vector<std::string>{"AXE", "BOLT", "WID-1", "wid-4", "ZNUT"}));
         EXPECT_EQ(list.Window().LVGetFirstSel(kItemList), 4);
+        bool prompted = false;
+        Kit().When("並べ替えの基準値を選択", [&](UserSteps& prompt) {
+            prompted = true;
+            prompt.Key(Qt::Key_Escape);
+        });
         ClickToolBar(list, "報告書");
+        EXPECT_TRUE(prompted);
         list.Key(Qt::Key_Escape);
     });
     Kit().Run([&] { LOpenItemList(Kit().HostView(), Profile()); });

@@ -1,0 +1,93 @@
+// The report window and the six report prompts, grabbed for review with their Japanese
+// texts; the items-per-customer prompt at a wide and a narrow width.
+
+#include "app/desktop/LReportPrompts.h"
+#include "app/desktop/LReportRuns.h"
+#include "app/desktop/LReportView.h"
+#include "app/desktop/MainDialogReports.h"
+#include "app/layouts/DlgGendlgDATETIMEPERIODSORTCOLUMN.h"
+#include "app/layouts/DlgGendlgDATETIMEPERIODSORTCOLUMNCUSTOMERS.h"
+#include "app/layouts/DlgGendlgDATETIMEPERIODTYPE.h"
+#include "app/layouts/DlgGendlgREPORTAGINGACCOUNTSRECEIVABLE.h"
+#include "app/layouts/DlgGendlgREPORTITEMSPERCUSTOMER.h"
+#include "app/layouts/DlgGendlgSORTCOLUMN.h"
+#include "tests/app/desktop/reports/ReportsDesktopTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QRect>
+
+namespace tallion_test {
+namespace {
+
+class ReportScreensTest : public ReportsDesktopTest {
+protected:
+    static void Grab(UserSteps& user, const char* name) {
+        const std::string path = ScreenshotPath(name);
+        if (!path.empty())
+            user.Grab(path);
+    }
+    static QRect At(UserSteps& user, int id) {
+        int x = 0, y = 0, w = 0, h = 0;
+        user.Window().GetControlPixels(id, x, y, w, h);
+        return QRect(x, y, w, h);
+    }
+    // The prompt of the command grabbed under the name, then cancelled.
+    void GrabPrompt(int command, const char* caption, const char* name) {
+        Kit().When(caption, [&](UserSteps& prompt) {
+            Grab(prompt, name);
+            prompt.Press(kCmCancel);
+        });
+        Kit().Run(
+            [&] { LReportRun(Kit().HostView(), Profile(), *MainFindReportCommand(command)); });
+    }
+};
+
+// The invoices report at 1280 x 800: title, sub-title, the two pairs at the top right, the
+// rows below them; no summary text overlaps the title.
+TEST_F(ReportScreensTest, ReportWindowScreens) {
+    Kit().When(kDlgGendlgDATETIMEPERIODSORTCOLUMNCUSTOMERSCaption,
+               [](UserSteps& prompt) { prompt.Press(kCmOk); });
+    Kit().When("報告書: 請求書", [&](UserSteps& window) {
+        window.Window().SizeDialogPixels(1280, 800);
+        Kit().RunUntilIdle();
+        Grab(window, "report_window");
+        EXPECT_LE(At(window, 111).right(), At(window, 116).left());
+        EXPECT_LE(At(window, 119).bottom(), At(window, kLReportViewList).top());
+        EXPECT_EQ(window.Rows(kLReportViewList), 4);
+        window.Key(Qt::Key_Escape);
+    });
+    Kit().Run([&] { LReportRun(Kit().HostView(), Profile(), *MainFindReportCommand(1202)); });
+}
+
+TEST_F(ReportScreensTest, PromptScreens) {
+    GrabPrompt(1201, kDlgGendlgSORTCOLUMNCaption, "prompt_sort_column");
+    GrabPrompt(1213, kDlgGendlgREPORTAGINGACCOUNTSRECEIVABLECaption, "prompt_aging");
+    GrabPrompt(1206, kDlgGendlgDATETIMEPERIODSORTCOLUMNCaption, "prompt_period");
+    GrabPrompt(1202, kDlgGendlgDATETIMEPERIODSORTCOLUMNCUSTOMERSCaption, "prompt_customers");
+    GrabPrompt(1214, kDlgGendlgDATETIMEPERIODTYPECaption, "prompt_sales_tax");
+}
+
+// Wide and narrow, every control stays inside the window and above the button row.
+TEST_F(ReportScreensTest, ItemsPerCustomerPromptScreens) {
+    Kit().When(kDlgGendlgREPORTITEMSPERCUSTOMERCaption, [&](UserSteps& dialog) {
+        int width = 0, height = 0;
+        dialog.Window().GetClientSize(width, height);
+        dialog.Window().SizeDialogPixels(width * 3 / 2, height);
+        Kit().RunUntilIdle();
+        Grab(dialog, "prompt_items_per_customer_wide");
+        EXPECT_LE(At(dialog, kIdItemsAscending).bottom(), At(dialog, kCmOk).top());
+        dialog.Window().SizeDialogPixels(width * 3 / 5, height + height / 2);
+        Kit().RunUntilIdle();
+        Grab(dialog, "prompt_items_per_customer_narrow");
+        int narrow = 0, tall = 0;
+        dialog.Window().GetClientSize(narrow, tall);
+        EXPECT_LE(At(dialog, kIdItemsCustomer).right(), narrow);
+        EXPECT_LE(At(dialog, kIdItemsAscending).bottom(), At(dialog, kCmOk).top());
+        dialog.Press(kCmCancel);
+    });
+    Kit().Run([&] { LReportRun(Kit().HostView(), Profile(), *MainFindReportCommand(1211)); });
+}
+
+} // namespace
+} // namespace tallion_test
