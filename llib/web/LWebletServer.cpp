@@ -476,8 +476,9 @@ template <class Listener>
 void LWebletServerListener<Listener>::Listening() {
     m_bBindConflict = false;
     m_bListening = true;
-    m_listeningSignal.Set();
+    // The derived server hears of it before anyone waiting is woken.
     m_server.Listening();
+    m_listeningSignal.Set();
 }
 
 template class LWebletServerListener<LTCPListener>;

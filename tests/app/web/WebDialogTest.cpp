@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -192,6 +193,14 @@ TEST_F(WebDialogTest, SessionCookiesLogOnLogOffAndRedirectsToTheLogOnPage) {
         << cookie;
     EXPECT_EQ(cookie.find("Secure"), std::string::npos) << cookie;
     EXPECT_EQ(answer.body.find("document.cookie"), std::string::npos);
+
+    // The service's session files are the user's alone.
+    struct stat status {};
+    const std::string sessions = SharedFolder() + "/SessionData";
+    ASSERT_EQ(stat(sessions.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat((sessions + "/" + id + ".sess").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
 
     // A log-on with a session (its page sends the browser on) starts a new one and ends
     // the old.

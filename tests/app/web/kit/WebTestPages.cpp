@@ -96,6 +96,39 @@ public:
     }
 };
 
+class TestTabsPage : public LWebPageWithNavTabs {
+public:
+    explicit TestTabsPage(LWebletForm& form)
+        : LWebPageWithNavTabs(form, LWebNavTabs(kTabs, kSubLinks)) {
+        SetTitle("タブ");
+    }
+    void Generate() override { wfprintf(m_form, "<p id=tabbody>本文</p>"); }
+    void CommandAJAX(int id, const char*) override { wfprintf(m_form, "control=%d", id); }
+
+private:
+    static constexpr LWebNavTabs::Tab kTabs[] = {
+        {"main", "メイン", false}, {"testtabs", "タブ", true}, {nullptr, nullptr, false}};
+    static constexpr LWebNavTabs::SubLink kSubLinks[] = {{
+                                                             "testecho?v=1",
+                                                             "一",
+                                                         },
+                                                         {"testecho?v=2", "二"},
+                                                         {nullptr, nullptr}};
+};
+
+class TestTasksPage : public LWebPageMain {
+public:
+    explicit TestTasksPage(LWebletForm& form) : LWebPageMain(form, kTasks, kCommon) {
+        SetTitle("作業");
+    }
+
+private:
+    static constexpr Task kTasks[] = {
+        {"testdialog", "ダイアログ", "<i>説明</i>", "cal.gif", "", ""},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    static constexpr CommonTask kCommon[] = {{"testecho?v=x", "エコー"}, {nullptr, nullptr}};
+};
+
 void TestChange(LWebletForm& form) {
     NoteRun("change");
     WLWritePlainAnswer(form, "changed", 7);
@@ -114,5 +147,7 @@ void WebTestPagesInstall() {
     LWebletInstallScript("testdialog", WLWebDialogRun<TestDialog>, true);
     LWebletInstallScript("testecho", WLWebPageRun<TestEchoPage>, true);
     LWebletInstallScript("testchange", TestChange, true, kLWebletScriptChangesState);
+    LWebletInstallScript("testtabs", WLWebPageRun<TestTabsPage>, true);
+    LWebletInstallScript("testtasks", WLWebPageRun<TestTasksPage>, true);
     LWebletInstallScript("testdownloadredirect", WLWebPageRun<LWebPageDownloadAndRedirect>, true);
 }

@@ -8,7 +8,9 @@
 //   goes to "onok";
 // - "testecho": the request's value "v" through every writer of the page framework;
 // - "testchange": a change of stored data (POST with the token only);
-// - "testdownloadredirect": the download-and-redirect page.
+// - "testdownloadredirect": the download-and-redirect page;
+// - "testtabs": a page with tabs and sub-links whose AJAX command answers "control=<id>";
+// - "testtasks": a main page with one task and one common task.
 // Every OK, Cancel or special submit of the dialog and every run of "testchange" appends
 // one line to TestRunsPath(), so that a test can tell that nothing ran.
 

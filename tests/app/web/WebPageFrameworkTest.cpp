@@ -1,0 +1,61 @@
+// The page framework over HTTP: tabs, the main page's tasks, a phone's header, AJAX
+// commands of a page (with the session's token only) and the headers every page carries.
+#include "tests/app/web/kit/WebKit.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using web_kit::Response;
+
+class WebPageFrameworkTest : public web_kit::WebKitTest {};
+
+TEST_F(WebPageFrameworkTest, TabsTasksPhonesAndAjaxCommands) {
+    web_kit::SeedAccount({"a@example.jp", "secret-one"});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient client(Port());
+    ASSERT_TRUE(client.LogOn("a@example.jp", "secret-one"));
+
+    Response page = client.Get("testtabs");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_NE(
+        page.body.find("<td class=activetab><div style='padding: 2px 15px;'><a href='testtabs' "
+                       "class=active>タブ</a></div></td>"),
+        std::string::npos)
+        << page.body;
+    EXPECT_NE(page.body.find("<a href='testecho?v=1' class=subnavlink>一</a>&nbsp;|&nbsp;<a "
+                             "href='testecho?v=2' class=subnavlink>二</a>"),
+              std::string::npos);
+    EXPECT_NE(page.body.find("<meta name=csrf-token content='" + client.Token() + "'>"),
+              std::string::npos);
+    EXPECT_NE(page.body.find("<td class=headeruser>ログイン a@example.jp</td>"), std::string::npos);
+    EXPECT_EQ(page.body.find("sess="), std::string::npos);
+
+    page = client.Get("testtasks");
+    EXPECT_NE(
+        page.body.find("<td class=tasklink><a href='testdialog' >ダイアログ</a>&nbsp;&nbsp;<img "
+                       "src='cal.gif'></td></tr><tr><td><i>説明</i></td></tr>"),
+        std::string::npos)
+        << page.body;
+    EXPECT_NE(page.body.find(
+                  "<div class=commonheader>作業項目:</div><a href='testecho?v=x'>エコー</a><br>"),
+              std::string::npos);
+
+    // A phone: the viewport, no header table, the links in their bar.
+    page = client.Get("testtabs", "User-Agent: Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)\r\n");
+    EXPECT_NE(page.body.find("<meta name='viewport' content='width=device-width'>"),
+              std::string::npos);
+    EXPECT_EQ(page.body.find("class=headertable"), std::string::npos);
+    EXPECT_NE(page.body.find("style='font-size:17pt' class=active"), std::string::npos);
+
+    // A page's AJAX command answers plain text, only to a post with the token.
+    page = client.Post("testtabs", "isComAJAX=1&MainControlId=5");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.body, "control=5");
+    EXPECT_EQ(page.Header("content-type"), "text/plain; charset=utf-8");
+    EXPECT_EQ(page.Header("cache-control"), "no-store");
+    EXPECT_EQ(client.Post("testtabs", "isComAJAX=1&MainControlId=5", false).body, "");
+    EXPECT_EQ(client.Get("testtabs?isComAJAX=1&MainControlId=5").body, "");
+}
+
+} // namespace
