@@ -1,5 +1,6 @@
 #include "app/web/LWebControl.h"
 
+#include "app/web/LWebScriptArray.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LLog.h"
 #include "llib/gen/LServiceMessage.h"
@@ -27,10 +28,11 @@ void LWebControl::SetWebFolder(const char* folder) {
 }
 
 bool LWebControl::Start() {
-    // 1. The library's pages register here, once per process, with the session store;
-    // the application's pages come with the web core.
+    // 1. The library's pages and the application's URL table register here, once per
+    // process, with the session store.
     if (!gScriptsRegistered.exchange(true)) {
         LWebAccountInstallScripts();
+        WLInstallWebScripts();
         LWebletSetSessionSteps(&gSessionSteps);
     }
     // 2. The port-mapping runner for public access comes with the routing settings.

@@ -3,9 +3,9 @@
 // informational alert with "OK" over the parent view's window, asked through the
 // question seam with the main menu held disabled. Never a stand-in window.
 
-class QWidget;
+#include "llib/gen/LNotYetAvailableText.h"
 
-inline constexpr const char* kLNotYetAvailableText = "この機能はまだ使用できません。";
+class QWidget;
 
 void LShowNotYetAvailable(QWidget* parentView);
 

@@ -5,6 +5,7 @@
 #include "llib/gen/LLog.h"
 #include "llib/web/LWebletLog.h"
 
+#include <atomic>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -212,6 +213,18 @@ bool ServeOpenFile(LWebletForm& form, int descriptor, const struct stat& status,
 
 } // namespace
 
+namespace {
+std::atomic<LWebletAccessCheck> gAccessCheck{nullptr};
+} // namespace
+
+void LWebletSetAccessCheck(LWebletAccessCheck check) {
+    gAccessCheck = check;
+}
+
+LWebletAccessCheck LWebletGetAccessCheck() {
+    return gAccessCheck.load();
+}
+
 bool LWebletInstallScript(const char* path, LWebletScriptHandler handler, bool needsSession,
                           unsigned flags) {
     if (!path || !handler)
@@ -222,6 +235,7 @@ bool LWebletInstallScript(const char* path, LWebletScriptHandler handler, bool n
     item.bNeedsSession = needsSession;
     item.bChangesState = (flags & kLWebletScriptChangesState) != 0;
     item.bLibrary = (flags & kLWebletScriptLibrary) != 0;
+    item.flags = flags;
     ScriptTable& table = Scripts();
     std::unique_lock lock(table.mutex);
     auto found = table.scripts.find(std::string_view(path));

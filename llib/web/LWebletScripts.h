@@ -20,6 +20,9 @@ enum : unsigned {
     // Registered by the library; an application's script of the same path answers
     // instead.
     kLWebletScriptLibrary = 1u << 1,
+    // Bits from here on are the application's own (access rules, kinds); the server keeps
+    // them for the access check.
+    kLWebletScriptApplicationFlags = 1u << 8,
 };
 
 struct LWebletScriptTreeItemTemplated {
@@ -29,7 +32,17 @@ struct LWebletScriptTreeItemTemplated {
     bool bNeedsSession = false;
     bool bChangesState = false;
     bool bLibrary = false;
+    // Every flag it was registered with.
+    unsigned flags = 0;
 };
+
+// The application's check of a request against its script's flags, run after the
+// session, the method and the token and before the script: false when it refused, after
+// writing the answer itself.
+using LWebletAccessCheck = bool (*)(LWebletForm& form,
+                                    const LWebletScriptTreeItemTemplated& script);
+void LWebletSetAccessCheck(LWebletAccessCheck check);
+LWebletAccessCheck LWebletGetAccessCheck();
 
 // Each path is registered once per process: a repeat is ignored (false), except that an
 // application's script replaces a library's of the same path (true). path must outlive

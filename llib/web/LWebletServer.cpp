@@ -980,7 +980,9 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
             return false;
         }
         m_form.bKeepAlive = false;
-        script->handler(m_form);
+        const LWebletAccessCheck check = LWebletGetAccessCheck();
+        if (!check || check(m_form, *script))
+            script->handler(m_form);
         // The session is written before the answer's last bytes leave: a browser that
         // goes on at once finds it.
         if (steps && m_form.pSession)

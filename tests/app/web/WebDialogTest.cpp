@@ -287,7 +287,7 @@ TEST_F(WebDialogTest, KitSeedsABusinessAndAccounts) {
     LRecord company;
     ASSERT_TRUE(misc.Open(company, kLCompanyOptionsRecord));
     char name[kLFixedBufferSize];
-    company.GetString("CompanyName", "", name);
+    company.GetString("Name", "", name);
     EXPECT_STREQ(name, "テスト商事");
     EXPECT_EQ(web_kit::AccountField("Viewer@Example.jp", "Priviligies"), "3");
     EXPECT_EQ(web_kit::AccountField("Viewer@Example.jp", "Profiles"), "\"テスト商事\",");

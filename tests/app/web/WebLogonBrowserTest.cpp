@@ -38,8 +38,9 @@ TEST_F(WebLogonBrowserTest, LogsOnThroughThePageWithAnHttpOnlyStrictCookie) {
     ASSERT_TRUE(browser.Click("#\\35 4546"));
     ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'"))
         << browser.Eval("return document.body.innerText;");
-    EXPECT_EQ(browser.Eval("return document.getElementById('welcome').textContent;"),
-              "ようこそ tanaka@example.jp さん");
+    EXPECT_EQ(browser.Eval("return String(document.body.innerText.indexOf('tanaka@example.jp') "
+                           ">= 0 && document.querySelectorAll('.tasklink a').length);"),
+              "8");
     EXPECT_EQ(browser.Eval("return document.cookie.indexOf('tallion_sess');"), "-1");
     const std::string cookies = browser.CookiesJson();
     const size_t at = cookies.find("\"tallion_sess\"");

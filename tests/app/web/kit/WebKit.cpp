@@ -81,7 +81,7 @@ void SeedBusiness(const std::string& companyName) {
     profile.Reload();
     LFileStoreListBase misc(profile.GetDataStore(), kLListMisc);
     misc.Update(kLCompanyOptionsRecord, [&](LRecord& record) {
-        record.SetString("CompanyName", companyName.c_str());
+        record.SetString("Name", companyName.c_str());
         return true;
     });
 }
@@ -159,9 +159,11 @@ bool WebClient::LogOn(const std::string& email, const std::string& password, boo
         m_lastError = answer.statusLine + "\n" + answer.body;
         return false;
     }
-    const Response main = Get("main");
-    m_lastError = main.statusLine;
-    return main.status == 200;
+    // The token from a page that needs only the session (the main page also asks for the
+    // account's right to the business, which some tests refuse on purpose).
+    const Response page = Get("changepassword");
+    m_lastError = page.statusLine;
+    return page.status == 200;
 }
 
 std::string WebClient::Cookie(const std::string& name) const {

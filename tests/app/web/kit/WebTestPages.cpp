@@ -14,21 +14,6 @@ void NoteRun(const std::string& what) {
     std::ofstream(WebTestRunsPath(), std::ios::app) << what << "\n";
 }
 
-class TestMainPage : public LWebPage {
-public:
-    explicit TestMainPage(LWebletForm& form) : LWebPage(form) {
-        SetTitle("テスト メイン");
-        static const LNavLinkData kLinks[] = {{"testdialog", "ダイアログ", false},
-                                              {"logoff", "ログオフ", false},
-                                              {nullptr, nullptr, false}};
-        SetNavLinks(kLinks);
-    }
-    void Generate() override {
-        wfprintf(m_form, "<p id=welcome>ようこそ %H さん</p>",
-                 m_form.pSession->GetParm(kLWebletSessionUserKey));
-    }
-};
-
 class TestDialog : public LWebDialog {
 public:
     explicit TestDialog(LWebletForm& form) : LWebDialog(form, 0) {
@@ -143,7 +128,6 @@ std::string WebTestRunsPath() {
 }
 
 void WebTestPagesInstall() {
-    LWebletInstallScript("main", WLWebPageRun<TestMainPage>, true);
     LWebletInstallScript("testdialog", WLWebDialogRun<TestDialog>, true);
     LWebletInstallScript("testecho", WLWebPageRun<TestEchoPage>, true);
     LWebletInstallScript("testchange", TestChange, true, kLWebletScriptChangesState);

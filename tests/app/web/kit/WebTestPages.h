@@ -1,7 +1,5 @@
 #pragma once
 // Pages that the kit's service serves beside the library's, for the page tests:
-// - "main": a page that needs a session and shows its user (a stand-in of the
-//   application's main page);
 // - "testdialog": a dialog with an input 101, a pull-down 102 and the special submit
 //   "Special"; its OK shows the message "名前を入力してください。" beside 101 when 101 is
 //   empty, the text of 101 itself beside 101 when it begins with "!", and otherwise

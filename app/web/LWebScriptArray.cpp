@@ -1,0 +1,149 @@
+#include "app/web/LWebScriptArray.h"
+
+#include "app/web/LAppWebAccess.h"
+#include "app/web/LAppWebPages.h"
+#include "llib/gen/LNotYetAvailableText.h"
+#include "llib/web/LWebAccountPages.h"
+#include "llib/web/LWebPage.h"
+
+namespace {
+
+constexpr unsigned kChanges = kLWebletScriptChangesState;
+// A list or record page, a dialog (GET draws it; its posts carry the token).
+constexpr unsigned kPage = kWLKindPage | kWLAccessBusiness;
+constexpr unsigned kDialog = kWLKindDialog | kWLAccessBusiness;
+// An AJAX answer that reads; one that stores a setting (view-only users get the answer,
+// the handler writes nothing for them).
+constexpr unsigned kAJAX = kWLKindAJAX | kWLAccessBusiness;
+constexpr unsigned kAJAXStore = kAJAX | kChanges;
+// Creates or changes records.
+constexpr unsigned kAction = kWLKindAction | kWLAccessBusiness | kChanges | kWLNeedsEditing;
+// A delete: GET asks, the question's form posts with the token (see WLConfirmYesNo).
+constexpr unsigned kDelete = kWLKindAction | kWLAccessBusiness | kWLNeedsEditing;
+constexpr unsigned kDownload = kWLKindDownload | kWLAccessBusiness;
+
+} // namespace
+
+const LWebScriptRow WebScriptArray[] = {
+    {"", WLWebPageRun<InvMainPage>, kPage},
+    // The library's log-on until the application's own.
+    {"logon", WLLogon, kWLKindDialog},
+    {"logoff", WLLogout, kWLKindPage | kWLAccessSession},
+    {"main", WLWebPageRun<InvMainPage>, kPage},
+    {"quotelist", WLNotYetAvailable, kPage},
+    {"quoteprop", WLNotYetAvailable, kDialog},
+    {"quoteprintview", WLNotYetAvailable, kPage},
+    {"quotedelete", WLNotYetAvailable, kDelete},
+    {"quoteco", WLNotYetAvailable, kAction},
+    {"orderlist", WLNotYetAvailable, kPage},
+    {"orderprop", WLNotYetAvailable, kDialog},
+    {"orderprintview", WLNotYetAvailable, kPage},
+    {"orderdelete", WLNotYetAvailable, kDelete},
+    {"orderci", WLNotYetAvailable, kAction},
+    {"quoteci", WLNotYetAvailable, kAction},
+    {"invoicelist", WLNotYetAvailable, kPage},
+    {"invoiceprintview", WLNotYetAvailable, kPage},
+    {"creditnotelist", WLNotYetAvailable, kPage},
+    {"invoiceprop", WLNotYetAvailable, kDialog},
+    {"invoicelog", WLNotYetAvailable, kDialog},
+    {"creditnoteprop", WLNotYetAvailable, kDialog},
+    {"orderschedule", WLNotYetAvailable, kDialog},
+    {"orderschedulesave", WLNotYetAvailable, kDialog},
+    {"invoiceschedule", WLNotYetAvailable, kDialog},
+    {"invoiceschedulesave", WLNotYetAvailable, kDialog},
+    {"invoicedelete", WLNotYetAvailable, kDelete},
+    {"creditnotedelete", WLNotYetAvailable, kDelete},
+    {"invoiceitemssave", WLNotYetAvailable, kAction},
+    {"invoiceapplypayment", WLNotYetAvailable, kAction},
+    {"packingslipsaveaspdf", WLNotYetAvailable, kDownload},
+    {"shiplabelsaveaspdf", WLNotYetAvailable, kDownload},
+    {"receiptsaveaspdf", WLNotYetAvailable, kDownload},
+    {"shiplabelinstructions", WLNotYetAvailable, kDialog},
+    {"quoteitemssave", WLNotYetAvailable, kAction},
+    {"orderitemssave", WLNotYetAvailable, kAction},
+    {"creditnoteitemssave", WLNotYetAvailable, kAction},
+    {"recordemailinfo", WLNotYetAvailable, kDialog},
+    {"userlist", WLNotYetAvailable, kWLKindPage | kWLAccessAdministrator},
+    {"userprop", WLNotYetAvailable, kWLKindDialog | kWLAccessAdministrator},
+    {"userdelete", WLUserDelete, kWLKindAction | kWLAccessAdministrator | kWLNeedsEditing},
+    {"itemlist", WLNotYetAvailable, kPage},
+    {"itemprop", WLNotYetAvailable, kDialog},
+    {"itemdelete", WLNotYetAvailable, kDelete},
+    {"customerlist", WLNotYetAvailable, kPage},
+    {"customerprop", WLNotYetAvailable, kDialog},
+    {"customstatement", WLNotYetAvailable, kDialog},
+    {"customerdelete", WLNotYetAvailable, kDelete},
+    {"cbitemselchange", WLNotYetAvailable, kAJAX},
+    {"cbcustselchange", WLNotYetAvailable, kAJAX},
+    {"cbuseselchange", WLNotYetAvailable, kAJAX},
+    {"getreportitemcount", WLNotYetAvailable, kAJAX},
+    {"pdltaxselchange", WLNotYetAvailable, kAJAXStore},
+    {"runrecurringinvoice", WLNotYetAvailable, kAction},
+    {"runrecurringorder", WLNotYetAvailable, kAction},
+    {"searchinvoices", WLNotYetAvailable, kAJAXStore},
+    {"applypayment", WLNotYetAvailable, kAction},
+    {"reports", WLNotYetAvailable, kPage},
+    {"generatereport", WLNotYetAvailable, kDownload},
+    {"reportperiod", WLNotYetAvailable, kDialog},
+    {"cbrpselchange", WLNotYetAvailable, kAJAX},
+    {"paymentlist", WLNotYetAvailable, kPage},
+    {"paymentprop", WLNotYetAvailable, kDialog},
+    {"paymentdelete", WLNotYetAvailable, kDelete},
+    {"paymentdeletefi", WLNotYetAvailable, kDelete},
+    // Choosing another business needs only an enabled account.
+    {"chooseprofile", WLNotYetAvailable, kWLKindDialog | kWLAccessAccount},
+    {"getCustomerBalance", WLNotYetAvailable, kAJAX},
+    {"getInvoiceInfo", WLNotYetAvailable, kAJAX},
+    {"getInvoiceDueInfo", WLNotYetAvailable, kAJAX},
+    {"orderlistperiod", WLNotYetAvailable, kDialog},
+    {"invoicelistperiod", WLNotYetAvailable, kDialog},
+    {"quotelistperiod", WLNotYetAvailable, kDialog},
+    {"paymentlistperiod", WLNotYetAvailable, kDialog},
+    {"creditnotelistperiod", WLNotYetAvailable, kDialog},
+    {"prdselchange", WLNotYetAvailable, kAJAX},
+    {"invoicelistperiodchange", WLNotYetAvailable, kAJAXStore},
+    {"quotelistperiodchange", WLNotYetAvailable, kAJAXStore},
+    {"orderlistperiodchange", WLNotYetAvailable, kAJAXStore},
+    {"paymentlistperiodchange", WLNotYetAvailable, kAJAXStore},
+    {"creditnotelistperiodchange", WLNotYetAvailable, kAJAXStore},
+    {"invoicelistdatechange", WLNotYetAvailable, kAJAXStore},
+    {"quotelistdatechange", WLNotYetAvailable, kAJAXStore},
+    {"orderlistdatechange", WLNotYetAvailable, kAJAXStore},
+    {"paymentlistdatechange", WLNotYetAvailable, kAJAXStore},
+    {"creditnotelistdatechange", WLNotYetAvailable, kAJAXStore},
+    {"invoicelistcustomerchange", WLNotYetAvailable, kAJAXStore},
+    {"quotelistcustomerchange", WLNotYetAvailable, kAJAXStore},
+    {"orderlistcustomerchange", WLNotYetAvailable, kAJAXStore},
+    {"paymentlistcustomerchange", WLNotYetAvailable, kAJAXStore},
+    {"creditnotelistcustomerchange", WLNotYetAvailable, kAJAXStore},
+    {"reportredirect", WLWebPageRun<LWebPageDownloadAndRedirect>, kPage},
+    {"generatereportperiod", WLNotYetAvailable, kDownload},
+    {"generateStatement", WLNotYetAvailable, kDownload},
+    {"generatepdf", WLNotYetAvailable, kDownload},
+    {"generatelog", WLNotYetAvailable, kDownload},
+    {"ratechanged", WLUseOldTaxRate, kPage},
+    {"invoicepay", WLNotYetAvailable, kDialog},
+    {"getallcustomers", WLNotYetAvailable, kAJAX},
+    {"invoiceprintlog", WLNotYetAvailable, kWLKindAction | kWLAccessBusiness | kChanges},
+    {"recordemailfromlist", WLNotYetAvailable, kPage},
+};
+const size_t kWebScriptCount = sizeof WebScriptArray / sizeof WebScriptArray[0];
+
+void WLNotYetAvailable(LWebletForm& form) {
+    LStringLongTemplate<char> page;
+    page.sprintf("<!DOCTYPE html><html><head><meta charset=utf-8><title>Tallion</title>"
+                 "<link href=s.css type='text/css' rel=stylesheet></head><body><center><p "
+                 "id=notyet>%H</p><p><a href=\"main\">メイン</a></p></center></body></html>",
+                 kLNotYetAvailableText);
+    WLWriteAnswerHead(form, "501 Not Implemented", "text/html; charset=utf-8",
+                      static_cast<long long>(page.GetLength()));
+    form.Write(page.c_str(), page.GetLength());
+}
+
+void WLInstallWebScripts() {
+    for (size_t i = 0; i < kWebScriptCount; ++i) {
+        const LWebScriptRow& row = WebScriptArray[i];
+        LWebletInstallScript(row.pPath, row.handler, true, row.flags);
+    }
+    LWebletSetAccessCheck(WLAppAccessCheck);
+}
