@@ -1,8 +1,7 @@
 #pragma once
 // The address book that the customer import reads: opened, read entry by entry, closed.
-// The user's own book (on this system a vCard file the user chooses) comes with its reader;
-// until then opening it says that it is not available yet. A book can also be made of
-// entries handed in.
+// The user's own book is a vCard file that the user chooses when it is opened; a book can
+// also be made of entries handed in.
 
 #include "app/data/LMacAddressBookEntry.h"
 
@@ -17,7 +16,8 @@ public:
     // A book of these entries, in this order.
     explicit LMacAddressBook(std::vector<LMacAddressBookEntry> entries);
 
-    // Reads the people; false when the book cannot be had, which leaves it empty.
+    // Reads the people; false when the book cannot be had (the panel cancelled, the file not
+    // readable, which is said), which leaves it empty.
     bool Open(QWidget* parentView);
     bool IsOpen() const { return m_open; }
     int GetCount() const;
