@@ -1,5 +1,9 @@
 #include "tests/app/web/kit/WebTestPages.h"
 
+#include "app/data/LDocuments.h"
+#include "app/data/LProfile.h"
+#include "app/web/LAppWebAccess.h"
+#include "app/web/LWebDialogQV.h"
 #include "llib/gen/LFile.h"
 #include "llib/web/LHtmlList.h"
 #include "llib/web/LWebDialog.h"
@@ -127,7 +131,59 @@ std::string WebTestRunsPath() {
     return std::string(folder) + "/test-runs.txt";
 }
 
+// An item-lines editor with the header controls the editor script needs: the document
+// tax list 123, the shipping cost 138, the totals and the record button. Its record
+// writes the posted lines into the invoice "WEB-1".
+class TestEditor : public LWebDialogQV {
+public:
+    explicit TestEditor(LWebletForm& form) : LWebDialogQV(form, 0) {
+        SetDialogTitle("テスト 請求書");
+        m_bHasOk = false;
+        m_bHasCancel = false;
+        AddSpecialSubmit("記録方法", "main");
+        AddJScriptText("var bDontShowDiscountColumn = true;\nvar iDiscountFixed = -2;\n"
+                       "var szDiscountText = '割引';\nvar iNoDiscountFixedItem = -2;\n"
+                       "var szDiscountPercentageButton = 236;\nvar bAllowEditing = true;\n"
+                       "function testInput() { if (testListInput()) enableSubmitButtons(); else "
+                       "disableSubmitButtons(); }\nfunction generateRequestTax() { "
+                       "requestTaxTotals(); }\n");
+    }
+    void Generate() override {
+        StartRow(123, false);
+        wfprintf(m_form, "%s",
+                 "税金:</td><td><select id=123 name=123 "
+                 "onchange='generateRequestTax()'><option>デフォルト</option>"
+                 "<option>無し</option></select></td></tr>");
+        AddInput(138, "送料: ", 10, "onblur='generateRequestTax()'");
+        StartRow(236, true);
+        AddButtonEA(235, "品目を追加", "onclick='doAddRow(0)'");
+        AddButtonEA(236, "低率割引", "onclick='doAddRow(2)'");
+        wfprintf(m_form, "%s", "</td></tr>");
+        AddItemList(0, true, false);
+        StartRow(300, true);
+        wfprintf(m_form, "%s",
+                 "<div id=text1></div><div id=text2></div><div id=textst></div><div "
+                 "id=textsc></div><div id=textt></div></td></tr>");
+    }
+    bool CmOk() override {
+        if (!ValidateItems(kWLFirstItemRowId, false))
+            return false;
+        LProfile* business = GetBusiness();
+        LInvoice invoice;
+        business->GetInvoices().OpenAlways(invoice, "WEB-1");
+        if (!SaveItemsToRecord(invoice, kWLFirstItemRowId, 1)) {
+            PopupBoxError("保存できません。");
+            return false;
+        }
+        business->GetInvoices().Save(invoice);
+        NoteRun("testeditor");
+        return true;
+    }
+};
+
 void WebTestPagesInstall() {
+    LWebletInstallScript("testeditor", WLWebDialogRun<TestEditor>, true,
+                         kWLKindDialog | kWLAccessBusiness);
     LWebletInstallScript("testdialog", WLWebDialogRun<TestDialog>, true);
     LWebletInstallScript("testecho", WLWebPageRun<TestEchoPage>, true);
     LWebletInstallScript("testchange", TestChange, true, kLWebletScriptChangesState);
