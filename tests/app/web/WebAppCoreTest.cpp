@@ -315,3 +315,53 @@ TEST_F(WebAppCoreTest, DeletesAskWithAFormAndUserDeletionKeepsAdministrators) {
 }
 
 } // namespace
+
+namespace {
+
+// The main page deletes only the session's own working copy: a saved draft of another
+// list bearing the same key, or one without the session's token, stays.
+TEST_F(WebAppCoreTest, MainPageDeletesOnlyTheSessionsOwnWorkingCopy) {
+    web_kit::SeedBusiness("本社");
+    web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
+    {
+        LProfile business;
+        for (const LFileStoreListBase* list :
+             {&business.GetInvoicesDrafts(), &business.GetQuotesDrafts()}) {
+            LRecord draft;
+            list->CreateNewRecord(draft, "DFT1");
+            draft.SetString("WebWorkingCopy", "tok");
+            ASSERT_TRUE(list->Save(draft));
+        }
+        LRecord other;
+        business.GetOrdersDrafts().CreateNewRecord(other, "DFT2");
+        other.SetString("WebWorkingCopy", "another");
+        ASSERT_TRUE(business.GetOrdersDrafts().Save(other));
+    }
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient client(Port());
+    ASSERT_TRUE(client.LogOn("admin@example.jp", "secret-one"));
+    const auto exists = [](const LFileStoreListBase& (LProfile::*list)() const, const char* key) {
+        LProfile business;
+        return (business.*list)().TestRecordExists(key);
+    };
+    const auto setSession = [&](const std::string& values) {
+        const std::string path =
+            SharedFolder() + "/SessionData/" + client.Cookie("tallion_sess") + ".sess";
+        const std::string content = ReadWhole(path);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content << values;
+    };
+    // Another order's draft, not the session's copy: only the session forgets it.
+    setSession("&draftid=DFT2&draftkind=1&drafttoken=tok");
+    ASSERT_EQ(client.Get("main").status, 200);
+    EXPECT_TRUE(exists(&LProfile::GetOrdersDrafts, "DFT2"));
+    // The session's invoice copy goes; the quote draft of the same key stays.
+    setSession("&draftid=DFT1&draftkind=0&drafttoken=tok");
+    ASSERT_EQ(client.Get("main").status, 200);
+    EXPECT_FALSE(exists(&LProfile::GetInvoicesDrafts, "DFT1"));
+    EXPECT_TRUE(exists(&LProfile::GetQuotesDrafts, "DFT1"));
+    // Cleared from the session: a second visit deletes nothing more.
+    ASSERT_EQ(client.Get("main").status, 200);
+    EXPECT_TRUE(exists(&LProfile::GetQuotesDrafts, "DFT1"));
+}
+
+} // namespace
