@@ -8,6 +8,8 @@
 #include "app/data/LOptionRecord.h"
 #include "app/data/LRecordWalk.h"
 #include "app/data/LSalesListRows.h"
+#include "app/print/LReportCustomers.h"
+#include "app/print/LReportItems.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebItemForm.h"
 #include "llib/gen/LClock.h"
@@ -89,15 +91,6 @@ const char* FilterListName(int type) {
     default:
         return nullptr;
     }
-}
-
-// A whole number of a request, or fallback when the text is not one.
-long long RequestNumber(const LWebletForm& form, const char* name, long long fallback) {
-    const char* text = form.GetParm(name);
-    char* end = nullptr;
-    errno = 0;
-    const long long value = strtoll(text, &end, 10);
-    return *text && end && !*end && errno == 0 ? value : fallback;
 }
 
 // The sum of Total (less the amount paid) of the listed invoices.
@@ -214,7 +207,7 @@ void VWAJAXCBCustSelChange(LWebletForm& form) {
 }
 
 void VWAJAXCBUseSelChange(LWebletForm& form) {
-    const long long type = RequestNumber(form, "type", -1);
+    const long long type = WLFormNumber(form, "type", -1);
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(form);
     if (!*form.GetParm("cust") || type < 0 || !business) {
         WLAJAXReply(form, LWLAjaxFrame::kNoContent);
@@ -242,6 +235,29 @@ void VWAJAXCBUseSelChange(LWebletForm& form) {
     else
         list(business->GetInvoicesDrafts(), nullptr);
     WLAJAXReply(form, LWLAjaxFrame::kPlain, body);
+}
+
+void VWAJAXGetReportItemCount(LWebletForm& form) {
+    const long long rep = WLFormNumber(form, "rep", -1);
+    std::unique_ptr<LProfile> business = WLOpenSessionBusiness(form);
+    std::unique_ptr<LReportBase> report;
+    if (business && rep == 1)
+        report = std::make_unique<LReportUnpaidInvoices>(*business, 2, false);
+    else if (business && rep == 8)
+        report = std::make_unique<LReportInventory>(*business, 0, false, true);
+    else if (business && rep == 10)
+        report = std::make_unique<LReportCustomers>(*business, 2, false);
+    std::string body;
+    WLAJAXAppendPair(body, "id", std::to_string(rep).c_str());
+    if (!report) {
+        WLAJAXAppendPair(body, "count", "");
+        WLAJAXReply(form, LWLAjaxFrame::kSpaced, body);
+        return;
+    }
+    report->GenerateReport();
+    WLAJAXAppendPair(body, "count", std::to_string(report->table.GetRowCount()).c_str());
+    WLAJAXAppendPair(body, "csv", form.GetParm("csv", "0"));
+    WLAJAXReply(form, LWLAjaxFrame::kSpaced, body);
 }
 
 void VWAJAXPDLTaxSelChange(LWebletForm& form) {
@@ -279,7 +295,7 @@ void VWAJAXPDLTaxSelChange(LWebletForm& form) {
 void VWAJAXCBRPSelChange(LWebletForm& form) {
     LDateTime start, end;
     std::string first, last;
-    switch (RequestNumber(form, "rps", 0)) {
+    switch (WLFormNumber(form, "rps", 0)) {
     case 1:
         LQVGetDTRangeThisMonth(start, end);
         first = DateText(start.t);
@@ -307,7 +323,7 @@ void VWAJAXCBRPSelChange(LWebletForm& form) {
 }
 
 void VWAJAXPeriodSelChange(LWebletForm& form) {
-    const long long rps = RequestNumber(form, "rps", 2);
+    const long long rps = WLFormNumber(form, "rps", 2);
     char start[kLFixedBufferSize] = "", end[kLFixedBufferSize] = "";
     if (rps != kLListFilterPeriodDates)
         LQVGetDTRangeText(rps >= kLListFilterPeriodToday && rps < kLListFilterPeriodCount
@@ -365,7 +381,7 @@ void VWAJAXGetAllCustomers(LWebletForm& form) {
 
 void VWAJAXListPeriodChange(LWebletForm& form, int type) {
     const char* list = FilterListName(type);
-    const long long rps = RequestNumber(form, "rps", -1);
+    const long long rps = WLFormNumber(form, "rps", -1);
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(form);
     std::string start, end;
     bool store = list && business && WLMayEdit(form);

@@ -20,6 +20,8 @@ void WLAJAXAppendPair(std::string& body, const char* name, const char* value);
 void VWAJAXCBItemSelChange(LWebletForm& form);
 void VWAJAXCBCustSelChange(LWebletForm& form);
 void VWAJAXCBUseSelChange(LWebletForm& form);
+// The rows of the unpaid-invoices (1), inventory (8) or customers (10) report.
+void VWAJAXGetReportItemCount(LWebletForm& form);
 void VWAJAXPDLTaxSelChange(LWebletForm& form);
 void VWAJAXCBRPSelChange(LWebletForm& form);
 void VWAJAXPeriodSelChange(LWebletForm& form);

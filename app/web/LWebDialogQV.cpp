@@ -34,14 +34,6 @@ std::string Trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-long long Number(const LWebletForm& form, const char* name, long long fallback) {
-    const char* text = form.GetParm(name);
-    char* end = nullptr;
-    errno = 0;
-    const long long value = strtoll(text, &end, 10);
-    return *text && end && !*end && errno == 0 ? value : fallback;
-}
-
 bool IsNothing(const std::string& text) {
     return text.empty() || text == "0";
 }
@@ -60,9 +52,9 @@ const char* DeleteQuestion(const char* path) {
 
 bool WLReadPostedItemRows(const LWebletForm& form, LProfile& business, int firstId,
                           LInvItemLines& lines, std::string& problem) {
-    const int rows =
-        static_cast<int>(std::clamp<long long>(Number(form, "iRowLength", 0), 0, kWLMaxItemRows));
-    const long long fixedRow = Number(form, "iDiscountFixed", kLNoDiscountItem);
+    const int rows = static_cast<int>(
+        std::clamp<long long>(WLFormNumber(form, "iRowLength", 0), 0, kWLMaxItemRows));
+    const long long fixedRow = WLFormNumber(form, "iDiscountFixed", kLNoDiscountItem);
     const std::vector<std::string> taxes = lines.TaxChoices();
     for (int r = 1; r <= rows; ++r) {
         const int base = firstId + 10 * (r - 1);
@@ -211,8 +203,10 @@ int LWebDialogQV::AddItemTitleRow(bool hideDiscount, bool readOnly) {
             ++count;
     }
     if (!readOnly && m_privileges != kWLPrivilegeViewOnly) {
-        wfprintf(m_form, "<td class=hlhtd width='2%%' style='white-space:nowrap'><b>&nbsp;%s&nbsp;</b></td>",
-                 small ? "" : "削除");
+        wfprintf(
+            m_form,
+            "<td class=hlhtd width='2%%' style='white-space:nowrap'><b>&nbsp;%s&nbsp;</b></td>",
+            small ? "" : "削除");
         ++count;
     }
     return count;

@@ -10,14 +10,6 @@
 
 namespace {
 
-long long Number(const LWebletForm& form, const char* name, long long fallback) {
-    const char* text = form.GetParm(name);
-    char* end = nullptr;
-    errno = 0;
-    const long long value = strtoll(text, &end, 10);
-    return *text && end && !*end && errno == 0 ? value : fallback;
-}
-
 std::string Parm(const LWebletForm& form, const char* format, int i) {
     char name[32];
     snprintf(name, sizeof name, format, i);
@@ -31,18 +23,26 @@ std::string TaxName(const std::vector<std::string>& list, long long index) {
 
 } // namespace
 
+long long WLFormNumber(const LWebletForm& form, const char* name, long long fallback) {
+    const char* text = form.GetParm(name);
+    char* end = nullptr;
+    errno = 0;
+    const long long value = strtoll(text, &end, 10);
+    return *text && end && !*end && errno == 0 ? value : fallback;
+}
+
 std::vector<std::string> WLWebTaxList(LInvItemLines& lines) {
     return lines.TaxChoices();
 }
 
 void WLReadTaxRequestLines(const LWebletForm& form, LInvItemLines& lines) {
     const std::vector<std::string> taxes = WLWebTaxList(lines);
-    const int count =
-        static_cast<int>(std::clamp<long long>(Number(form, "itemcount", 0), 0, kWLMaxItemRows));
-    const long long fixed = Number(form, "iDiscountFixed", kLNoDiscountItem);
+    const int count = static_cast<int>(
+        std::clamp<long long>(WLFormNumber(form, "itemcount", 0), 0, kWLMaxItemRows));
+    const long long fixed = WLFormNumber(form, "iDiscountFixed", kLNoDiscountItem);
     const int percentageLine = fixed >= 1 && fixed <= count ? static_cast<int>(fixed - 1) : -1;
     // The whole document under one tax: every line takes it.
-    const long long documentTax = Number(form, "cbtax", 0);
+    const long long documentTax = WLFormNumber(form, "cbtax", 0);
     const std::string documentTaxName = documentTax >= 2 ? TaxName(taxes, documentTax) : "";
     for (int i = 0; i < count; ++i) {
         lines.AppendNewLine();
@@ -80,10 +80,10 @@ bool WLApplyTotalsFromForm(const LWebletForm& form, LProfile& business, LWebTota
     LSalesTotalsChoices choices;
     choices.shipping =
         LLocaleFormatTextToCurrency(business.GetCurrencyProfile(), form.GetParm("sc"));
-    const long long shippingTax = Number(form, "cbshtax", 0);
+    const long long shippingTax = WLFormNumber(form, "cbshtax", 0);
     const std::string shippingTaxName = shippingTax >= 1 ? TaxName(taxes, shippingTax) : "";
     choices.shippingTaxName = shippingTaxName.c_str();
-    choices.exempt = Number(form, "cbtax", 0) == 1 && taxes.size() > 1;
+    choices.exempt = WLFormNumber(form, "cbtax", 0) == 1 && taxes.size() > 1;
     LSalesDocumentTotals computed(business, LSalesDocumentKind::kInvoice);
     if (!computed.Compute(lines, choices))
         return false;

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// A whole number of the request, or fallback when the text is not one.
+long long WLFormNumber(const LWebletForm& form, const char* name, long long fallback);
+
 // Rows a posted form may have; more are cut off.
 inline constexpr int kWLMaxItemRows = 500;
 

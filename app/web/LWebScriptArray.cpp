@@ -77,7 +77,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"cbitemselchange", VWAJAXCBItemSelChange, kAJAX},
     {"cbcustselchange", VWAJAXCBCustSelChange, kAJAX},
     {"cbuseselchange", VWAJAXCBUseSelChange, kAJAX},
-    {"getreportitemcount", WLNotYetAvailable, kAJAX},
+    {"getreportitemcount", VWAJAXGetReportItemCount, kAJAX},
     {"pdltaxselchange", VWAJAXPDLTaxSelChange, kAJAXStore},
     {"runrecurringinvoice", WLNotYetAvailable, kAction},
     {"runrecurringorder", WLNotYetAvailable, kAction},

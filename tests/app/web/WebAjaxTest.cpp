@@ -103,6 +103,10 @@ TEST_F(WebAjaxTest, FramesAndValuesThatHoldSeparators) {
     EXPECT_EQ(answer.status, 204);
     EXPECT_EQ(answer.body, "");
 
+    // Report rows: the one customer; an unknown report has no count.
+    EXPECT_EQ(client.Get("getreportitemcount?rep=10&csv=1").body, " id=10&count=1&csv=1");
+    EXPECT_EQ(client.Get("getreportitemcount?rep=3").body, " id=3&count=");
+
     // Separators in values come back whole.
     answer = client.Get("cbitemselchange?item=A-1");
     EXPECT_EQ(Value(answer.body, "description"), "a&b=c") << answer.body;

@@ -141,7 +141,7 @@ TEST_F(WebAppCoreTest, AuthenticateExOverAccountsAndBusinessesAndEveryKindOfHand
         EXPECT_EQ(dialog.Post("invoicelistperiod", "submit=OK").status, c.allowed ? 501 : 403);
         web_kit::WebClient ajax(Port(), address);
         logOn(ajax);
-        EXPECT_EQ(ajax.Get("getreportitemcount?rep=1").status, c.allowed ? 501 : 403);
+        EXPECT_EQ(ajax.Get("getreportitemcount?rep=1").status, c.allowed ? 200 : 403);
         web_kit::WebClient download(Port(), address);
         logOn(download);
         EXPECT_EQ(download.Get("generatepdf?id=1").status, c.allowed ? 501 : 403);
