@@ -180,8 +180,9 @@ TEST_F(WebAppCoreTest, EveryRowOfTheTableKeepsItsRules) {
             EXPECT_EQ(admin.Post(path, body + "&csrftoken=" + user.Token(), false).status, 403);
             EXPECT_EQ(admin.Post(path, body, true, "Origin: http://evil.example\r\n").status, 403);
         }
-        if (row.flags & kWLNeedsEditing)
+        if (row.flags & kWLNeedsEditing) {
             EXPECT_EQ(viewer.Post(path, body).status, 403);
+        }
         if ((row.flags & kWLAccessMask) == kWLAccessAdministrator) {
             EXPECT_EQ(user.Post(path, body).status, 403);
             const Response page = user.Get(path);
@@ -192,9 +193,10 @@ TEST_F(WebAppCoreTest, EveryRowOfTheTableKeepsItsRules) {
             // Without a session: to the log-on, or the session-expired page.
             const Response answer = stranger.Get(path);
             EXPECT_NE(answer.status, 501);
-            if (answer.status == 200)
+            if (answer.status == 200) {
                 EXPECT_NE(answer.body.find("セッションが時間切れになりました。"),
                           std::string::npos);
+            }
         }
     }
     const auto after = Snapshot(SharedFolder());
@@ -247,8 +249,9 @@ TEST_F(WebAppCoreTest, MainPageTasksFollowTheAccountAndTheDevice) {
             << page.body.substr(common);
         EXPECT_EQ(page.body.find("sess="), std::string::npos);
         EXPECT_EQ(page.body.find("userlist") != std::string::npos, c.tasks == 8);
-        if (!*c.extraHeaders)
+        if (!*c.extraHeaders) {
             EXPECT_NE(page.body.find("src='side_image.jpg'"), std::string::npos);
+        }
         // The root is the main page too.
         EXPECT_EQ(client.Get("").status, 200);
     }
