@@ -62,6 +62,13 @@ void LListFilterStoreType(const LBusinessStore& business, const char* listName, 
     options.SetString(FieldName(listName, "FilterType").c_str(), type);
 }
 
+void LListFilterStoreCustomer(const LBusinessStore& business, const char* listName,
+                              const char* customer) {
+    LRecord options;
+    LOptionRecordOpen(business, options, kLOptionsRecord);
+    options.SetString(FieldName(listName, "FilterCustomer").c_str(), customer);
+}
+
 bool LListFilterGetDays(const LListFilter& filter, std::string& first, std::string& last) {
     if (filter.period == kLListFilterPeriodAll)
         return false;

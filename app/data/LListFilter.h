@@ -27,6 +27,9 @@ void LListFilterStorePeriod(const LBusinessStore& business, const char* listName
 void LListFilterStoreDates(const LBusinessStore& business, const char* listName,
                            const char* dateStart, const char* dateEnd);
 void LListFilterStoreType(const LBusinessStore& business, const char* listName, const char* type);
+// The chosen customer ("<List>FilterCustomer"), as the customer pull-down's text.
+void LListFilterStoreCustomer(const LBusinessStore& business, const char* listName,
+                              const char* customer);
 
 // The first and last day ("%.4d-%.2d-%.2d") the filter shows; false for "全て", which
 // filters nothing. "日にちを指定" without two readable dates gives today.

@@ -1,5 +1,6 @@
 #include "app/desktop/LSalesListWindow.h"
 
+#include "app/data/LListFilter.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
@@ -139,10 +140,12 @@ void LSalesListWindow::FillCustomerFilter(const char* filterKey, const std::stri
 void LSalesListWindow::CustomerFilterChanged(const char* filterKey) {
     char customer[kLFixedBufferSize] = {};
     PDLGetText(kLListIdSearch, customer);
-    LOptions options;
-    LOptionRecordOpen(m_profile, options);
-    if (options.IsBound())
-        options.SetString(filterKey, customer);
+    // The key is the list's name and "FilterCustomer"; the browser's lists store it alike.
+    static constexpr char kSuffix[] = "FilterCustomer";
+    std::string list = filterKey;
+    if (list.size() > sizeof kSuffix - 1)
+        list.resize(list.size() - (sizeof kSuffix - 1));
+    LListFilterStoreCustomer(m_profile, list.c_str(), customer);
     if (Shape().timedFill)
         TimerSet(kFillTimer, 0);
     else

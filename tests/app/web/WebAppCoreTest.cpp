@@ -141,7 +141,7 @@ TEST_F(WebAppCoreTest, AuthenticateExOverAccountsAndBusinessesAndEveryKindOfHand
         EXPECT_EQ(dialog.Post("invoicelistperiod", "submit=OK").status, c.allowed ? 501 : 403);
         web_kit::WebClient ajax(Port(), address);
         logOn(ajax);
-        EXPECT_EQ(ajax.Get("getreportitemcount?rep=1").status, c.allowed ? 501 : 403);
+        EXPECT_EQ(ajax.Get("getreportitemcount?rep=1").status, c.allowed ? 200 : 403);
         web_kit::WebClient download(Port(), address);
         logOn(download);
         EXPECT_EQ(download.Get("generatepdf?id=1").status, c.allowed ? 501 : 403);
@@ -180,8 +180,9 @@ TEST_F(WebAppCoreTest, EveryRowOfTheTableKeepsItsRules) {
             EXPECT_EQ(admin.Post(path, body + "&csrftoken=" + user.Token(), false).status, 403);
             EXPECT_EQ(admin.Post(path, body, true, "Origin: http://evil.example\r\n").status, 403);
         }
-        if (row.flags & kWLNeedsEditing)
+        if (row.flags & kWLNeedsEditing) {
             EXPECT_EQ(viewer.Post(path, body).status, 403);
+        }
         if ((row.flags & kWLAccessMask) == kWLAccessAdministrator) {
             EXPECT_EQ(user.Post(path, body).status, 403);
             const Response page = user.Get(path);
@@ -192,9 +193,10 @@ TEST_F(WebAppCoreTest, EveryRowOfTheTableKeepsItsRules) {
             // Without a session: to the log-on, or the session-expired page.
             const Response answer = stranger.Get(path);
             EXPECT_NE(answer.status, 501);
-            if (answer.status == 200)
+            if (answer.status == 200) {
                 EXPECT_NE(answer.body.find("セッションが時間切れになりました。"),
                           std::string::npos);
+            }
         }
     }
     const auto after = Snapshot(SharedFolder());
@@ -247,8 +249,9 @@ TEST_F(WebAppCoreTest, MainPageTasksFollowTheAccountAndTheDevice) {
             << page.body.substr(common);
         EXPECT_EQ(page.body.find("sess="), std::string::npos);
         EXPECT_EQ(page.body.find("userlist") != std::string::npos, c.tasks == 8);
-        if (!*c.extraHeaders)
+        if (!*c.extraHeaders) {
             EXPECT_NE(page.body.find("src='side_image.jpg'"), std::string::npos);
+        }
         // The root is the main page too.
         EXPECT_EQ(client.Get("").status, 200);
     }
@@ -312,6 +315,56 @@ TEST_F(WebAppCoreTest, DeletesAskWithAFormAndUserDeletionKeepsAdministrators) {
     page = admin.Get("invoicelist");
     EXPECT_EQ(page.status, 501);
     EXPECT_NE(page.body.find("この機能はまだ使用できません。"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The main page deletes only the session's own working copy: a saved draft of another
+// list bearing the same key, or one without the session's token, stays.
+TEST_F(WebAppCoreTest, MainPageDeletesOnlyTheSessionsOwnWorkingCopy) {
+    web_kit::SeedBusiness("本社");
+    web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
+    {
+        LProfile business;
+        for (const LFileStoreListBase* list :
+             {&business.GetInvoicesDrafts(), &business.GetQuotesDrafts()}) {
+            LRecord draft;
+            list->CreateNewRecord(draft, "DFT1");
+            draft.SetString("WebWorkingCopy", "tok");
+            ASSERT_TRUE(list->Save(draft));
+        }
+        LRecord other;
+        business.GetOrdersDrafts().CreateNewRecord(other, "DFT2");
+        other.SetString("WebWorkingCopy", "another");
+        ASSERT_TRUE(business.GetOrdersDrafts().Save(other));
+    }
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient client(Port());
+    ASSERT_TRUE(client.LogOn("admin@example.jp", "secret-one"));
+    const auto exists = [](const LFileStoreListBase& (LProfile::*list)() const, const char* key) {
+        LProfile business;
+        return (business.*list)().TestRecordExists(key);
+    };
+    const auto setSession = [&](const std::string& values) {
+        const std::string path =
+            SharedFolder() + "/SessionData/" + client.Cookie("tallion_sess") + ".sess";
+        const std::string content = ReadWhole(path);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content << values;
+    };
+    // Another order's draft, not the session's copy: only the session forgets it.
+    setSession("&draftid=DFT2&draftkind=1&drafttoken=tok");
+    ASSERT_EQ(client.Get("main").status, 200);
+    EXPECT_TRUE(exists(&LProfile::GetOrdersDrafts, "DFT2"));
+    // The session's invoice copy goes; the quote draft of the same key stays.
+    setSession("&draftid=DFT1&draftkind=0&drafttoken=tok");
+    ASSERT_EQ(client.Get("main").status, 200);
+    EXPECT_FALSE(exists(&LProfile::GetInvoicesDrafts, "DFT1"));
+    EXPECT_TRUE(exists(&LProfile::GetQuotesDrafts, "DFT1"));
+    // Cleared from the session: a second visit deletes nothing more.
+    ASSERT_EQ(client.Get("main").status, 200);
+    EXPECT_TRUE(exists(&LProfile::GetQuotesDrafts, "DFT1"));
 }
 
 } // namespace

@@ -1,11 +1,18 @@
 #include "tests/app/web/kit/WebTestPages.h"
 
+#include "app/data/LDocuments.h"
+#include "app/data/LInvoiceListRows.h"
+#include "app/data/LProfile.h"
+#include "app/web/LAppWebAccess.h"
+#include "app/web/LAppWebPages.h"
+#include "app/web/LWebDialogQV.h"
 #include "llib/gen/LFile.h"
 #include "llib/web/LHtmlList.h"
 #include "llib/web/LWebDialog.h"
 #include "llib/web/LWebPage.h"
 #include "llib/web/LWebletSession.h"
 
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -127,7 +134,100 @@ std::string WebTestRunsPath() {
     return std::string(folder) + "/test-runs.txt";
 }
 
+// An item-lines editor with the header controls the editor script needs: the document
+// tax list 123, the shipping cost 138, the totals and the record button. Its record
+// writes the posted lines into the invoice "WEB-1".
+class TestEditor : public LWebDialogQV {
+public:
+    explicit TestEditor(LWebletForm& form) : LWebDialogQV(form, 0) {
+        SetDialogTitle("テスト 請求書");
+        m_bHasOk = false;
+        m_bHasCancel = false;
+        AddSpecialSubmit("記録方法", "main");
+        AddJScriptText("var bDontShowDiscountColumn = true;\nvar iDiscountFixed = -2;\n"
+                       "var szDiscountText = '割引';\nvar iNoDiscountFixedItem = -2;\n"
+                       "var szDiscountPercentageButton = 236;\nvar bAllowEditing = true;\n"
+                       "function testInput() { if (testListInput()) enableSubmitButtons(); else "
+                       "disableSubmitButtons(); }\nfunction generateRequestTax() { "
+                       "requestTaxTotals(); }\n");
+    }
+    void Generate() override {
+        StartRow(123, false);
+        wfprintf(m_form, "%s",
+                 "税金:</td><td><select id=123 name=123 "
+                 "onchange='generateRequestTax()'><option>デフォルト</option>"
+                 "<option>無し</option></select></td></tr>");
+        AddInput(138, "送料: ", 10, "onblur='generateRequestTax()'");
+        StartRow(236, true);
+        AddButtonEA(235, "品目を追加", "onclick='doAddRow(0)'");
+        AddButtonEA(236, "低率割引", "onclick='doAddRow(2)'");
+        wfprintf(m_form, "%s", "</td></tr>");
+        AddItemList(0, true, false);
+        StartRow(300, true);
+        wfprintf(m_form, "%s",
+                 "<div id=text1></div><div id=text2></div><div id=textst></div><div "
+                 "id=textsc></div><div id=textt></div></td></tr>");
+    }
+    bool CmOk() override {
+        if (!ValidateItems(kWLFirstItemRowId, false))
+            return false;
+        LProfile* business = GetBusiness();
+        LInvoice invoice;
+        business->GetInvoices().OpenAlways(invoice, "WEB-1");
+        if (!SaveItemsToRecord(invoice, kWLFirstItemRowId, 1)) {
+            PopupBoxError("保存できません。");
+            return false;
+        }
+        business->GetInvoices().Save(invoice);
+        NoteRun("testeditor");
+        return true;
+    }
+};
+
+// A stand-in of the invoice list page for the framework's timings: the invoice list's
+// rows in fifteen columns on a page with tabs; "stub=1" makes 1,000 rows without reading
+// a record.
+class TestInvoiceListPage : public LWebPageWithNavTabsEx {
+public:
+    explicit TestInvoiceListPage(LWebletForm& form) : LWebPageWithNavTabsEx(form, "請求書") {}
+    void Generate() override {
+        LInvoiceListRows rows;
+        if (strcmp(m_form.GetParm("stub"), "1") == 0) {
+            rows.rows.resize(1000);
+            for (size_t i = 0; i < rows.rows.size(); ++i) {
+                LInvoiceListRow& row = rows.rows[i];
+                row.key = std::to_string(10000 + i);
+                row.texts = {"2026/12/01", row.key,   "",   "株式会社テスト商事",
+                             "田中",       "¥12,345", "¥0", "支払済"};
+            }
+        } else if (std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form)) {
+            LInvoiceListQuery query;
+            query.types = kLInvoiceTypesAll;
+            rows = LInvoiceListQueryRows(*business, query);
+        }
+        LHtmlList list(m_form, 0, false);
+        for (const char* title : {"日付", "番号", "注文", "取引先", "担当者", "金額", "残高",
+                                  "状態", "送付", "印刷", "メール", "入金", "複製", "PDF", "削除"})
+            list.AddColumn(title, 6, 0, true);
+        for (const LInvoiceListRow& source : rows.rows) {
+            auto row = std::make_unique<LHtmlListRow>();
+            row->AddCellTextLink(("invoiceprop?id=" + source.key).c_str(), source.texts[0].c_str());
+            for (size_t c = 1; c < source.texts.size(); ++c)
+                row->AddCellPrintF("%H", source.texts[c].c_str());
+            for (const char* action : {"invoicesend", "invoiceprintview", "recordemailfromlist",
+                                       "invoicepay", "invoicecopy", "generatepdf", "invoicedelete"})
+                row->AddCellTextLink((std::string(action) + "?id=" + source.key).c_str(), "・");
+            list.AddRow(std::move(row));
+        }
+        list.Write(m_form, 100);
+    }
+};
+
 void WebTestPagesInstall() {
+    LWebletInstallScript("testinvoicelist", WLWebPageRun<TestInvoiceListPage>, true,
+                         kWLKindPage | kWLAccessBusiness);
+    LWebletInstallScript("testeditor", WLWebDialogRun<TestEditor>, true,
+                         kWLKindDialog | kWLAccessBusiness);
     LWebletInstallScript("testdialog", WLWebDialogRun<TestDialog>, true);
     LWebletInstallScript("testecho", WLWebPageRun<TestEchoPage>, true);
     LWebletInstallScript("testchange", TestChange, true, kLWebletScriptChangesState);

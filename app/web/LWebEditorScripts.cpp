@@ -1,0 +1,369 @@
+// The browser side of the item-lines editors: program text that every editor page
+// carries. Values reach the page only through value and textContent.
+#include "app/web/LWebDialogQV.h"
+
+const char* const kWLAJAXHelperScript = R"JS(
+function getURLParam(name) {
+  var params = new URLSearchParams(window.location.search);
+  for (const [key, value] of params) if (key.toLowerCase() == name.toLowerCase()) return value;
+  return '';
+}
+function getPartUrl(name) { return getURLParam(name); }
+function csrfToken() {
+  var meta = document.querySelector('meta[name=csrf-token]');
+  return meta ? meta.content : '';
+}
+function initAJAXRequest() { return new XMLHttpRequest(); }
+function parseReply(text) {
+  var values = {};
+  text.split('&').forEach(function (pair) {
+    var at = pair.indexOf('=');
+    if (at < 0) return;
+    var name = pair.substring(0, at).trim();
+    try { values[name] = decodeURIComponent(pair.substring(at + 1)); } catch (e) { values[name] = ''; }
+  });
+  return values;
+}
+// Answers may come back out of order: only the last request's is shown.
+var iTaxRequestSequence = 0;
+function cbTaxSelChange(query, body) {
+  var request = initAJAXRequest();
+  var sequence = ++iTaxRequestSequence;
+  request.open('POST', 'pdltaxselchange?' + query, true);
+  request.setRequestHeader('Content-Type', 'application/x-www-form-urlencoded');
+  request.setRequestHeader('X-Tallion-CSRF', csrfToken());
+  request.onreadystatechange = function () {
+    if (sequence == iTaxRequestSequence) processCallBackTax(request);
+  };
+  request.send(body);
+}
+function processCallBackTax(request) {
+  if (request.readyState == 4 && request.status == 200) UpdateTotalInfo(request.responseText);
+}
+function isListBlank() {
+  var rows = itemRows();
+  for (var i = 0; i < rows.length; i++) if (rowInput(rows[i], 0).value != '-1') return false;
+  return true;
+}
+function testListInput() {
+  var rows = itemRows();
+  if (rows.length == 0) return false;
+  for (var i = 0; i < rows.length; i++) {
+    if (rowInput(rows[i], 0).value == '-1') continue;
+    if (!IsNumber(rowInput(rows[i], 0).value) || !IsCurrency(rowInput(rows[i], 3).value)) return false;
+  }
+  return true;
+}
+)JS";
+
+const char* const kWLItemEditorScript = R"JS(
+var szDiscountRangeMessage = '割引率は100以下の正の数でなければなりません。';
+function findTable() { return document.querySelector('table.hltbl'); }
+function itemRows() {
+  var table = findTable();
+  var rows = [];
+  if (!table) return rows;
+  for (var i = 1; i < table.rows.length; i++)
+    if (table.rows[i].querySelector('input')) rows.push(table.rows[i]);
+  return rows;
+}
+function rowBase(row) { return parseInt(row.querySelector('input').id, 10); }
+function rowInput(row, offset) { return document.getElementById(String(rowBase(row) + offset)); }
+function trimAll(text) { return String(text).trim(); }
+function digitsOf(text) { return String(text).replace(/[０-９]/g, function (c) { return String.fromCharCode(c.charCodeAt(0) - 0xFEE0); }); }
+function IsNumber(text) {
+  var t = digitsOf(trimAll(text)).split(szThousandsSymbol).join('').replace(cDecimalCharacter, '.');
+  return t != '' && /^-?[0-9]*\.?[0-9]*$/.test(t) && /[0-9]/.test(t);
+}
+function LLocaleFormatTextToFloat(text) {
+  if (!IsNumber(text)) return 0;
+  return parseFloat(digitsOf(trimAll(text)).split(szThousandsSymbol).join('').replace(cDecimalCharacter, '.'));
+}
+function LLocaleFormatPercentagesToFloat(text) { return LLocaleFormatTextToFloat(String(text).replace('%', '')); }
+// Minor units with their own decimals: [amount, decimals].
+function LFormatPriceTextToCurrencyExtraDigits(text) {
+  var t = digitsOf(String(text));
+  var negative = t.indexOf('-') >= 0;
+  var whole = '', fraction = '', inFraction = false;
+  for (var i = 0; i < t.length; i++) {
+    var c = t.charAt(i);
+    if (c == cDecimalCharacter) inFraction = true;
+    else if (c >= '0' && c <= '9') { if (inFraction) { if (fraction.length < 5) fraction += c; } else whole += c; }
+  }
+  var decimals = Math.max(fraction.length, iCurrencyDigits);
+  while (fraction.length < decimals) fraction += '0';
+  var limit = Math.pow(10, 13);
+  var amount = Math.min(parseInt(whole || '0', 10), limit) * Math.pow(10, decimals) + parseInt(fraction || '0', 10);
+  return [negative ? -amount : amount, decimals];
+}
+function LLocaleFormatTextToCurrency(text) { return LFormatPriceTextToCurrencyExtraDigits(text)[0]; }
+function IsCurrency(text) { var t = trimAll(text); return t == '' || /[0-9０-９]/.test(t); }
+function LLocaleFormatCurrencyToTextNoCurrencySymbol(amount, decimals) {
+  var negative = amount < 0;
+  var digits = String(Math.abs(amount));
+  while (digits.length <= decimals) digits = '0' + digits;
+  var whole = digits.substring(0, digits.length - decimals);
+  var fraction = digits.substring(digits.length - decimals);
+  whole = whole.replace(/\B(?=(\d{3})+(?!\d))/g, szThousandsSymbol);
+  return (negative ? '-' : '') + whole + (decimals > 0 ? cDecimalCharacter + fraction : '');
+}
+function LLocaleFormatCurrencyToText(amount, decimals) {
+  if (decimals === undefined) decimals = iCurrencyDigits;
+  var text = LLocaleFormatCurrencyToTextNoCurrencySymbol(Math.abs(amount), decimals);
+  text = iCurrencyOrder == 0 ? szCurrencySymbol + text : text + szCurrencySymbol;
+  return (amount < 0 ? '-' : '') + text;
+}
+function calcLineTotal(row, percentageLine) {
+  var price = LFormatPriceTextToCurrencyExtraDigits(rowInput(row, 3).value);
+  var qty = LLocaleFormatTextToFloat(rowInput(row, 0).value);
+  var discount = percentageLine ? 0 : LLocaleFormatPercentagesToFloat(rowInput(row, 4).value);
+  var total = price[0] * qty;
+  if (discount != 0) total = total * (100 - discount) / 100;
+  if (price[1] > iCurrencyDigits) total = total / Math.pow(10, price[1] - iCurrencyDigits);
+  return Math.floor(total + 0.5);
+}
+function isPercentageRow(row) { return iDiscountFixed == itemRows().indexOf(row) + 1; }
+function updateRow(row) {
+  rowInput(row, 6).value = LLocaleFormatCurrencyToText(calcLineTotal(row, isPercentageRow(row)));
+}
+function discountInRange(row) {
+  var text = trimAll(rowInput(row, 4).value);
+  if (text == '') return true;
+  var value = LLocaleFormatPercentagesToFloat(text);
+  if (!IsNumber(text.replace('%', '')) || value < 0 || value > 100) {
+    alert(szDiscountRangeMessage);
+    rowInput(row, 4).value = '';
+    return false;
+  }
+  return true;
+}
+function fillCombos() {
+  var codes = document.getElementById('itemcodes');
+  var descriptions = document.getElementById('itemdescriptions');
+  if (!codes || codes.options.length) return;
+  aItems.forEach(function (item) {
+    var code = document.createElement('option');
+    code.value = item[0];
+    codes.appendChild(code);
+    var description = document.createElement('option');
+    description.value = item[1];
+    descriptions.appendChild(description);
+  });
+}
+function createEditableSelect(input) { if (input) input.setAttribute('autocomplete', 'off'); }
+function qvcomboItemMatchesShow() {}
+function qvcomboItemDescriptionMatchesShow() {}
+function newCell(row, align, hidden) {
+  var cell = row.insertCell(-1);
+  cell.className = 'hltd';
+  cell.align = align;
+  if (hidden) cell.style.display = 'none';
+  return cell;
+}
+function newInput(cell, id, size, value) {
+  var input = document.createElement('input');
+  input.type = 'text';
+  input.id = input.name = String(id);
+  input.size = size;
+  input.value = value;
+  cell.appendChild(input);
+  return input;
+}
+function doAddRow(kind) {
+  var table = findTable();
+  if (!table) return;
+  fillCombos();
+  for (var i = table.rows.length - 1; i >= 1; i--)
+    if (!table.rows[i].querySelector('input')) table.deleteRow(i);
+  if (kind == 2) showDiscountColumn();
+  var count = itemRows().length;
+  var base = 400 + 10 * count;
+  var row = table.insertRow(-1);
+  row.className = count % 2 == 0 ? 'tr1' : 'tr0';
+  var qty = newInput(newCell(row, 'center'), base, bSmallScreen ? 3 : 5, '1');
+  qty.onblur = function () { doQtyChange(qty); };
+  var code = newInput(newCell(row, 'center'), base + 1, 15, kind ? szDiscountText : '');
+  code.setAttribute('list', 'itemcodes');
+  code.onchange = function () { doItemChange(code); };
+  var description = newInput(newCell(row, 'left'), base + 2, 15, kind ? szDiscountText : '');
+  description.setAttribute('list', 'itemdescriptions');
+  description.onchange = function () { doItemChangeDescr(description); };
+  var price = newInput(newCell(row, 'right'), base + 3, bSmallScreen ? 8 : 10, LLocaleFormatCurrencyToText(0));
+  price.onblur = function () { doUnitValueChange(price); };
+  var discount = newInput(newCell(row, 'right', bDontShowDiscountColumn || bSmallScreen), base + 4, 10,
+                          (0).toFixed(2).replace('.', cDecimalCharacter) + '%');
+  discount.onblur = function () { doUnitValueChange(discount); };
+  var tax = document.createElement('select');
+  tax.id = tax.name = String(base + 5);
+  aItemTax.forEach(function (text, index) {
+    var option = document.createElement('option');
+    option.value = index + '$' + text;
+    option.textContent = text;
+    tax.appendChild(option);
+  });
+  if (kind && aItemTax.length > 1) tax.selectedIndex = 1;
+  tax.onchange = function () { generateRequestTax(); };
+  newCell(row, 'center', bSmallScreen).appendChild(tax);
+  var total = newInput(newCell(row, 'right'), base + 6, bSmallScreen ? 8 : 10, LLocaleFormatCurrencyToText(0));
+  total.readOnly = true;
+  var trash = document.createElement('img');
+  trash.src = 'trash.gif';
+  trash.width = trash.height = 16;
+  trash.title = '品目を削除';
+  trash.onclick = function () { doDeleteRow(trash); };
+  newCell(row, 'center').appendChild(trash);
+  document.getElementsByName('iRowLength')[0].value = String(count + 1);
+  if (kind == 2) {
+    qty.readOnly = price.readOnly = true;
+    tax.disabled = true;
+    iDiscountFixed = count + 1;
+    document.getElementsByName('iDiscountFixed')[0].value = String(iDiscountFixed);
+    var button = document.getElementById(String(szDiscountPercentageButton));
+    if (button) button.disabled = true;
+  }
+  testInput();
+}
+function doDeleteRow(image) {
+  if (!confirm(szDeleteRowQuestion)) return;
+  var row = image.closest('tr');
+  rowInput(row, 0).value = '-1';
+  row.style.display = 'none';
+  if (isPercentageRow(row)) {
+    iDiscountFixed = iNoDiscountFixedItem;
+    document.getElementsByName('iDiscountFixed')[0].value = String(iNoDiscountFixedItem);
+    var button = document.getElementById(String(szDiscountPercentageButton));
+    if (button) button.disabled = false;
+  }
+  if (isListBlank()) disableSubmitButtons(); else enableSubmitButtons();
+  generateRequestTax();
+}
+function showDiscountColumn() {
+  bDontShowDiscountColumn = false;
+  var table = findTable();
+  if (!table) return;
+  for (var i = 0; i < table.rows.length; i++)
+    if (table.rows[i].cells.length > 4) table.rows[i].cells[4].style.display = '';
+}
+function afterChange(row) {
+  if (!discountInRange(row)) return;
+  updateRow(row);
+  testInput();
+  generateRequestTax();
+}
+function doQtyChange(input) {
+  var row = input.closest('tr');
+  if (!IsNumber(input.value)) input.value = rowInput(row, 1).value ? '0' : '';
+  if (!IsCurrency(rowInput(row, 3).value)) return;
+  afterChange(row);
+}
+function itemByField(field, text) {
+  for (var i = 0; i < aItems.length; i++) if (aItems[i][field] == text) return aItems[i];
+  return null;
+}
+function takeItem(row, item) {
+  rowInput(row, 1).value = item[0];
+  rowInput(row, 2).value = item[1];
+  rowInput(row, 3).value = item[2];
+  var documentTax = document.getElementById('123');
+  var tax = documentTax && documentTax.selectedIndex > 0 ? documentTax.selectedIndex : item[3];
+  var select = rowInput(row, 5);
+  select.selectedIndex = tax >= 0 && tax < select.options.length ? tax : 0;
+}
+function doItemChange(input) {
+  var row = input.closest('tr');
+  if (isPercentageRow(row)) { input.value = szDiscountText; return; }
+  var item = itemByField(0, input.value);
+  if (item) takeItem(row, item);
+  afterChange(row);
+}
+function doItemChangeDescr(input) {
+  var row = input.closest('tr');
+  if (isPercentageRow(row)) { input.value = szDiscountText; return; }
+  var item = itemByField(1, input.value);
+  if (item) takeItem(row, item);
+  afterChange(row);
+}
+function doUnitValueChange(input) {
+  var row = input.closest('tr');
+  if (!IsNumber(rowInput(row, 0).value) && !isPercentageRow(row)) return;
+  var price = rowInput(row, 3);
+  if (rowInput(row, 1).value == szDiscountText && !isPercentageRow(row) &&
+      LLocaleFormatTextToCurrency(price.value) > 0) {
+    alert('Please enter a proper value. Discount should be negative');
+    price.value = '';
+  }
+  if (!IsCurrency(price.value)) { alert('正しい単価を入力してください。'); return; }
+  var parsed = LFormatPriceTextToCurrencyExtraDigits(price.value);
+  if (price.value != '') price.value = LLocaleFormatCurrencyToText(parsed[0], parsed[1]);
+  var discount = rowInput(row, 4);
+  if (!discountInRange(row)) return;
+  if (trimAll(discount.value) != '')
+    discount.value = LLocaleFormatPercentagesToFloat(discount.value).toFixed(2).replace('.', cDecimalCharacter) + '%';
+  updateRow(row);
+  testInput();
+  generateRequestTax();
+}
+var aSubmitCaptions = ['記録方法', 'PDFを作成', '下書きとして保存', '定期発行として保存', '記録後印刷',
+  '記録してFAX送信', '記録してメール送信', '履歴を保存', '記録して入金処理', '記録して適用'];
+function setSubmitButtons(disabled, ignorePrivileges) {
+  if (nPrivileges == 3 && !ignorePrivileges) return;
+  document.querySelectorAll('[name=submit]').forEach(function (button) {
+    if (aSubmitCaptions.indexOf(trimAll(button.value)) >= 0) button.disabled = disabled;
+  });
+}
+function disableSubmitButtons(ignorePrivileges) { setSubmitButtons(true, ignorePrivileges); }
+function enableSubmitButtons(ignorePrivileges) { setSubmitButtons(false, ignorePrivileges); }
+function requestTaxTotals() {
+  if (!testListInput() && isListBlank() && itemRows().length == 0) return;
+  var documentTax = document.getElementById('123');
+  var rows = itemRows(), body = 'reservedpara=0', n = 0, fixed = iNoDiscountFixedItem;
+  for (var i = 0; i < rows.length; i++) {
+    if (rowInput(rows[i], 0).value == '-1') continue;
+    if (isPercentageRow(rows[i])) fixed = n + 1;
+    var price = LFormatPriceTextToCurrencyExtraDigits(rowInput(rows[i], 3).value);
+    body += '&Qty' + n + '=' + encodeURIComponent(rowInput(rows[i], 0).value) +
+            '&UnitValue' + n + '=' + encodeURIComponent(LLocaleFormatCurrencyToTextNoCurrencySymbol(price[0], price[1])) +
+            '&Discount' + n + '=' + encodeURIComponent(LLocaleFormatPercentagesToFloat(rowInput(rows[i], 4).value)) +
+            '&TaxIndex' + n + '=' + rowInput(rows[i], 5).selectedIndex;
+    n++;
+  }
+  var shipping = document.getElementById('138');
+  cbTaxSelChange('cbtax=' + (documentTax ? documentTax.selectedIndex : 0) + '&itemcount=' + n +
+                 '&bDontShowDiscountColumn=' + (bDontShowDiscountColumn ? 'true' : 'false') +
+                 '&iDiscountFixed=' + fixed + (shipping ? '&sc=' + encodeURIComponent(shipping.value) : ''),
+                 body);
+}
+function setText(id, text) {
+  var element = document.getElementById(id);
+  if (!element) return;
+  element.textContent = '';
+  var bold = document.createElement('b');
+  bold.textContent = text;
+  element.appendChild(bold);
+  element.style.display = text ? '' : 'none';
+}
+function UpdateTotalInfo(reply) {
+  for (var i = 1; i <= iTaxRatesCount; i++) setText('text' + i, '');
+  ['textt', 'textst', 'textsc'].forEach(function (id) { setText(id, ''); });
+  var values = parseReply(reply);
+  for (var name in values) {
+    if (name == 'textt' || name == 'textst' || name == 'textsc') setText(name, values[name]);
+    else if (/^tax[0-9]+$/.test(name)) setText('text' + name.substring(3), values[name]);
+  }
+  if (values.fixeddisc !== undefined && iDiscountFixed != iNoDiscountFixedItem) {
+    var row = itemRows()[iDiscountFixed - 1];
+    if (row) rowInput(row, 3).value = rowInput(row, 6).value = values.fixeddisc;
+  }
+}
+function doOnLoad() {
+  fillCombos();
+  if (nPrivileges == 3 || (typeof bAllowEditing != 'undefined' && !bAllowEditing)) disableSubmitButtons(true);
+  else enableSubmitButtons();
+  if (iDiscountFixed != iNoDiscountFixedItem) {
+    var button = document.getElementById(String(szDiscountPercentageButton));
+    if (button) button.disabled = true;
+  }
+  if (typeof EvOnLoad == 'function') EvOnLoad();
+}
+window.addEventListener('load', doOnLoad);
+)JS";

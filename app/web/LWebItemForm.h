@@ -1,0 +1,40 @@
+#pragma once
+// The item lines a browser editor posts, read into the desktop editors' own line code
+// (LInvItemLines), so that the browser and the desktop check, total and save lines alike.
+// Totals come from LSalesDocumentTotals; nothing here computes money.
+
+#include "app/data/LInvItemLines.h"
+#include "app/data/LProfile.h"
+#include "llib/web/LWebletForm.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A whole number of the request, or fallback when the text is not one.
+long long WLFormNumber(const LWebletForm& form, const char* name, long long fallback);
+
+// Rows a posted form may have; more are cut off.
+inline constexpr int kWLMaxItemRows = 500;
+
+// The tax pull-down of a line and of the document, as the desktop grid lists it:
+// "デフォルト", "無し" and the tax names; "無し" alone without taxes.
+std::vector<std::string> WLWebTaxList(LInvItemLines& lines);
+
+struct LWebTotals {
+    // "name:amount" in name order.
+    std::vector<std::string> taxLines;
+    std::string totalText;
+    std::string subtotalText;
+    std::string shippingText;
+    std::string totalAmount;
+    std::string fixedDiscountAmount;
+};
+
+// The totals of the lines of the tax request ("itemcount", "Qty%d", "UnitValue%d",
+// "Discount%d", "TaxIndex%d", "iDiscountFixed" 1-based or -2, the document tax "cbtax",
+// the shipping "sc" and its tax "cbshtax"). False when an amount does not fit.
+bool WLApplyTotalsFromForm(const LWebletForm& form, LProfile& business, LWebTotals& totals);
+
+// The lines of the tax request as the editor's line code holds them.
+void WLReadTaxRequestLines(const LWebletForm& form, LInvItemLines& lines);
