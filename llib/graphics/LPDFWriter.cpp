@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -91,6 +92,10 @@ void LPDFWriter::Open(const char* path, double widthMm, double heightMm) {
         m_error = std::string("cannot create ") + path + ": " + std::strerror(errno);
         return;
     }
+    // A file the caller put in place (a private spool file, say) keeps its permissions.
+    struct stat existing;
+    if (stat(path, &existing) == 0 && S_ISREG(existing.st_mode))
+        fchmod(m_fd, existing.st_mode & 07777);
     m_path = path;
     m_temporaryPath = temporary;
     m_pDocument = std::move(document);

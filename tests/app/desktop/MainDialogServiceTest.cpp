@@ -100,7 +100,10 @@ TEST_F(MainDialogServiceTest, WebTimersAndNotificationsCommandTheService) {
     const Request changed{kServiceKindControl, kServiceCommandWebSettingsChanged};
     ASSERT_TRUE(service.WaitRequests(3));
     auto requests = service.Requests();
-    // The start-up's own timer 2 may have sent its change before the three above.
+    // The start-up's own timer 2 may have sent its change before the three above: then
+    // the third of ours may still be on its way.
+    if (requests.front() == changed && service.WaitRequests(4))
+        requests = service.Requests();
     if (requests.size() == 4)
         requests.erase(requests.begin());
     EXPECT_EQ(requests, (std::vector<Request>{restart, restart, changed}));
