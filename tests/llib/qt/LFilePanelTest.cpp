@@ -63,6 +63,15 @@ TEST(LParseFileTypesTest, FillsGroupsTypesIndicesAndDefault) {
         // A group without "*." patterns has no index entry; "*.*" later in a group adds nothing.
         {FILTER("何でも\0*\0表\0*.tsv;*.*\0"), "csv", 0, {"何でも", "表"}, {"tsv"}, {0}, 0},
         {FILTER(""), "pdf", 5, {}, {}, {}, 5},
+        {FILTER("PDF\0*.pdf\0CSV\0*.csv;*.txt\0All\0*.*\0"),
+         ".csv",
+         0,
+         {"PDF", "CSV", "All"},
+         {"pdf", "csv", "txt"},
+         {0, 1, -1},
+         2},
+        // Only an all-files group: no types.
+        {FILTER("すべて\0*.*\0"), "pdf", 0, {"すべて"}, {}, {-1}, 0},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.filter);

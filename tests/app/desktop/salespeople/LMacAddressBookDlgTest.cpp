@@ -5,8 +5,6 @@
 #include "app/layouts/DlgGendlgMACADDRESSBOOK.h"
 #include "tests/app/desktop/salespeople/SalesPeopleTestSupport.h"
 
-#include <fstream>
-
 namespace tallion_test {
 namespace {
 
@@ -54,21 +52,13 @@ TEST_F(LMacAddressBookDlgTest, CheckedPeopleBecomeCustomers) {
     EXPECT_FALSE(Stored("Customers", "花子").Has("Phone"));
 }
 
-// The user's book: a vCard file chosen in the open panel, here a phone's Shift_JIS card
-// and a mail program's UTF-8 one.
+// The user's book: a vCard file chosen in the open panel.
 TEST_F(LMacAddressBookDlgTest, TheUsersBookIsAVCardFile) {
     const std::string path = Home().Path("連絡先.vcf");
-    std::ofstream(path, std::ios::binary)
-        << "BEGIN:VCARD\r\nVERSION:2.1\r\n"
-           "N;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:=8E=52=93=63;=91=BE=98=59\r\n"
-           "ORG;CHARSET=SHIFT_JIS:\x8e\x52\x93\x63\x8f\xa4\x93\x58\r\n"
-           "TEL;WORK;VOICE:03-1111-2222\r\nEMAIL;INTERNET;HOME:taro@yamada.jp\r\nEND:VCARD\r\n"
-           "BEGIN:VCARD\r\nVERSION:3.0\r\nN:佐藤;花子;;;\r\n"
-           "EMAIL;TYPE=INTERNET,WORK:w@sato.jp\r\nEMAIL;TYPE=HOME:hanako@sato.jp\r\n"
-           "END:VCARD\r\n";
+    WriteJapaneseVCard(path);
     Kit().AnswerPath("vCard", path);
     Kit().When(kDlgGendlgMACADDRESSBOOKCaption, [&](UserSteps& dialog) {
-        ASSERT_EQ(dialog.Rows(kIdMacAddressBookList), 2);
+        ASSERT_EQ(dialog.Rows(kIdMacAddressBookList), 3);
         EXPECT_EQ(dialog.Cell(kIdMacAddressBookList, 0, 0), "山田商店");
         EXPECT_EQ(dialog.Cell(kIdMacAddressBookList, 0, 1), "太郎 山田");
         EXPECT_EQ(dialog.Cell(kIdMacAddressBookList, 0, 3), "03-1111-2222");
@@ -78,7 +68,7 @@ TEST_F(LMacAddressBookDlgTest, TheUsersBookIsAVCardFile) {
     });
     EXPECT_TRUE(Kit().Run([&] { return LOpenMacAddressBookDlg(Kit().HostView(), Profile()); }));
     EXPECT_EQ(StoredRecord::Keys(SharedFolder(), "Customers"),
-              (std::vector<std::string>{"山田商店", "花子"}));
+              (std::vector<std::string>{"Smith Trading", "山田商店", "花子"}));
     EXPECT_EQ(Stored("Customers", "山田商店").Get("Email"), "taro@yamada.jp");
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,5 +58,20 @@ protected:
             steps.Grab(path);
     }
 };
+
+// A vCard file of the address-book import: a phone's 2.1 card in Shift_JIS and
+// quoted-printable (山田 太郎 of 山田商店), a 3.0 card (佐藤 花子) and a 4.0 one (John Smith).
+inline void WriteJapaneseVCard(const std::string& path) {
+    std::ofstream(path, std::ios::binary)
+        << "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+           "N;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:=8E=52=93=63;=91=BE=98=59\r\n"
+           "ORG;CHARSET=SHIFT_JIS:\x8e\x52\x93\x63\x8f\xa4\x93\x58\r\n"
+           "TEL;WORK;VOICE:03-1111-2222\r\nEMAIL;INTERNET;HOME:taro@yamada.jp\r\nEND:VCARD\r\n"
+           "BEGIN:VCARD\r\nVERSION:3.0\r\nN:佐藤;花子;;;\r\n"
+           "EMAIL;TYPE=INTERNET,WORK:w@sato.jp\r\nEMAIL;TYPE=HOME:hanako@sato.jp\r\n"
+           "TEL;TYPE=WORK:045-222-3333\r\nEND:VCARD\r\n"
+           "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Smith;John;;;\r\nORG:Smith Trading\r\n"
+           "EMAIL;TYPE=work:john@smith.example\r\nEND:VCARD\r\n";
+}
 
 } // namespace tallion_test
