@@ -6,6 +6,7 @@
 #include "llib/gen/LString.h"
 #include "llib/gen/LUnixApp.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/graphics/LPDFFont.h"
 #include "llib/platform/LOnlineHelp.h"
 #include "llib/qt/LQtGuiSystemServices.h"
 #include "llib/qt/LQtMainLoop.h"
@@ -126,6 +127,8 @@ int RunDesktop(const LAppMainWindowFactory& factory) {
     LQtGuiSystemServices systemServices;
     LQtPrintPanel printPanel;
     LAppStartupInit();
+    // The first print or preview finds its fonts ready.
+    LPDFFontFace::PrepareDocumentFacesInBackground();
     LAppDelegate delegate(factory, instance);
     bool launched = delegate.ApplicationWillFinishLaunching();
     QTimer::singleShot(0, &application, [&] {
