@@ -1,10 +1,11 @@
 // The invoice composer end to end: a stored business and an invoice key in, a finished
 // PDF file out (records read, style, header, tables, notes, page furniture, the file
 // written). A one-page invoice of 3 lines, one of 300 lines, and one whose only line has a
-// description of 1 MB without a break point (wrapped in its cell over many pages). The
-// program's PDF writer side by side with cairo's PDF output (the "Cairo" figures) on a
-// one-page invoice, on 200 one-page invoices of different texts (so that text is shaped,
-// not found in the layout cache) and on a 300-line invoice whose lines all differ.
+// description of 1 MB without a break point (wrapped in its cell over many pages; its
+// letters repeating, and not). The program's PDF writer side by side with cairo's PDF
+// output (the "Cairo" figures) on a one-page invoice, on 200 one-page invoices of different texts
+// (so that text is shaped, not found in the layout cache) and on a 300-line invoice whose lines all
+// differ.
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/print/LInvoiceComposer.h"
@@ -89,10 +90,25 @@ struct Business {
         invoice.SetString(LQVItemField(0, "Description"), MegabyteWord().c_str());
         invoice.Flush();
         WriteInvoice(profile, "INV10004", 300, kDistinctInvoices);
+        WriteInvoice(profile, "INV10005", 1);
+        LFileStoreListBase(profile.GetDataStore(), kLListInvoices).Open(invoice, "INV10005");
+        invoice.SetString(LQVItemField(0, "Description"), MegabyteRandomWord().c_str());
+        invoice.Flush();
         for (int i = 0; i < kDistinctInvoices; ++i)
             WriteInvoice(profile, ("INV" + std::to_string(kDistinctFirstKey + i)).c_str(), 3, i);
     }
-    // 1 MB of letters without a space.
+    // 1 MB of letters without a space that do not repeat, from a fixed seed: no two
+    // leading parts of a page share a layout.
+    static std::string MegabyteRandomWord() {
+        std::string word;
+        unsigned state = 12345;
+        while (word.size() < (1u << 20)) {
+            state = state * 1103515245u + 12345;
+            word += char('a' + (state >> 16) % 26);
+        }
+        return word;
+    }
+    // 1 MB of letters without a space: "abc...z" repeated.
     static std::string MegabyteWord() {
         std::string word;
         for (int i = 0; word.size() < (1u << 20); ++i)
@@ -183,5 +199,10 @@ void BM_MegabyteDescriptionInvoiceToPdf(benchmark::State& state) {
     InvoiceToPdf<LPDFWriter>(state, "INV10003");
 }
 BENCHMARK(BM_MegabyteDescriptionInvoiceToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_MegabyteRandomDescriptionInvoiceToPdf(benchmark::State& state) {
+    InvoiceToPdf<LPDFWriter>(state, "INV10005");
+}
+BENCHMARK(BM_MegabyteRandomDescriptionInvoiceToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "llib/gen/LString.h"
 #include "llib/gen/LUnixApp.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/graphics/LPDFFont.h"
 #include "llib/platform/LEmailSendProcessAppleMail.h"
 #include "llib/platform/LOnlineHelp.h"
 #include "llib/qt/LDropTarget.h"
@@ -133,6 +134,8 @@ int RunDesktop(const LAppMainWindowFactory& factory) {
     // Only the desktop hands messages to the user's mail client and takes drags.
     LEmailInstallMailClientRoute();
     LInstallDragFormatRegistry();
+    // The first print or preview finds its fonts ready.
+    LPDFFontFace::PrepareDocumentFacesInBackground();
     LAppDelegate delegate(factory, instance);
     bool launched = delegate.ApplicationWillFinishLaunching();
     QTimer::singleShot(0, &application, [&] {

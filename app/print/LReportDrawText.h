@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 // The drawing alignment of a text-attribute code: 2 centre, 4 right, anything else left.
@@ -151,14 +152,44 @@ void PrintTextCustomSettings(S& s, const char* text, int x, int y, int width, in
     LReportSurfaceDrawText(s, text, x, y, width, height, format);
 }
 
-// Splits off into first the longest leading part of text whose wrapped height in width
-// is at most heightLimit (all of it for a negative limit); text keeps the rest. The cut
-// lies between whole UTF-8 characters, and relies on a longer prefix never measuring
-// shorter. A long text is probed with leading parts of doubling length first, so the
-// work follows what fits rather than the whole text.
+// Splits off into first the leading lines of text that fit in heightLimit when wrapped in
+// width (all of it for a negative limit); text keeps the rest. One leading part is laid
+// out a page at a time (its length doubling until it holds a line that does not fit) and
+// cut at the end of the last line that fits, so the work follows what fits rather than
+// the whole text. Text that is not valid UTF-8 is cut by measuring leading parts.
+template <class S>
+void LFitFirstStringBySearch(S& s, LStringLongTemplate<char>& text, int width, int heightLimit,
+                             LStringLongTemplate<char>& first);
+
 template <class S>
 void LFitFirstString(S& s, LStringLongTemplate<char>& text, int width, int heightLimit,
                      LStringLongTemplate<char>& first) {
+    const char* bytes = text.c_str();
+    size_t n = text.GetLength();
+    size_t fits = n;
+    LStringLongTemplate<char> part;
+    for (size_t probe = kLReportFirstProbeBytes; heightLimit >= 0; probe *= 2) {
+        size_t cut = probe < n ? LCharsetsUTF8CutLength(bytes, n, probe) : n;
+        part.AssignSubStringInternal(bytes, n, 0, cut);
+        fits = LReportSurfaceMeasureFittingLength(s, part.c_str(), width, heightLimit);
+        if (fits == SIZE_MAX) {
+            LFitFirstStringBySearch(s, text, width, heightLimit, first);
+            return;
+        }
+        // A line that does not fit ends the search: the lines before it are final.
+        if (fits < cut || cut == n)
+            break;
+    }
+    first.AssignSubStringInternal(bytes, n, 0, fits);
+    memmove(text.GetData(), bytes + fits, n - fits);
+    text.SetLength(n - fits);
+}
+
+// The longest leading part whose wrapped height is at most heightLimit, found between
+// whole characters by measuring leading parts.
+template <class S>
+void LFitFirstStringBySearch(S& s, LStringLongTemplate<char>& text, int width, int heightLimit,
+                             LStringLongTemplate<char>& first) {
     // The whole text.
     const char* bytes = text.c_str();
     size_t n = text.GetLength();

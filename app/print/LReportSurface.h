@@ -102,6 +102,9 @@ struct LReportSurfaceOps {
                             const LBoundingBox2T<float>& box, const LDrawTextFormat& format) {
         LPaintSurface::MeasureText(s.context, width, height, text, box, format);
     }
+    static size_t MeasureFittingLength(S& s, const char* text, int width, int height) {
+        return LPaintSurface::MeasureFittingLength(s.context, text, float(width), float(height));
+    }
     static void DrawText(S& s, const char* text, int x, int y, int width, int height,
                          const LDrawTextFormat& format) {
         LPaintSurface::DrawText(s.context, text, x, y, width, height, format.alignmentX,
@@ -164,6 +167,12 @@ template <class S>
 void LReportSurfaceMeasureText(S& s, float& width, float& height, const char* text,
                                const LBoundingBox2T<float>& box, const LDrawTextFormat& format) {
     LReportSurfaceOps<S>::MeasureText(s, width, height, text, box, format);
+}
+// The leading bytes of the text whose lines wrapped in width lie within height; SIZE_MAX
+// when the surface cannot tell (text that is not valid UTF-8).
+template <class S>
+size_t LReportSurfaceMeasureFittingLength(S& s, const char* text, int width, int height) {
+    return LReportSurfaceOps<S>::MeasureFittingLength(s, text, width, height);
 }
 template <class S>
 void LReportSurfaceDrawText(S& s, const char* text, int x, int y, int width, int height,

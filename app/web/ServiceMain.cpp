@@ -5,6 +5,7 @@
 #include "llib/gen/LServiceMessage.h"
 #include "llib/gen/LUnixApp.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/graphics/LPDFFont.h"
 #include "llib/platform/LOnlineHelp.h"
 #include "llib/unix/LPipeLock.h"
 
@@ -87,6 +88,8 @@ int ServiceMain() {
         return 0;
     }
     lock.WritePid();
+    // The first document a browser asks for finds its fonts ready.
+    LPDFFontFace::PrepareDocumentFacesInBackground();
     // 2.
     auto engine = std::make_unique<LServiceEngine<MainEngine>>();
     if (!engine->SetPipeName(kLServicePipeName))

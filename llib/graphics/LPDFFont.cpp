@@ -1,5 +1,8 @@
 #include "llib/graphics/LPDFFont.h"
 
+#include "llib/graphics/LFontConfig.h"
+
+#include <fontconfig/fontconfig.h>
 #include <hb-ot.h>
 #include <hb-subset.h>
 #include <hb.h>
@@ -9,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -113,6 +117,47 @@ std::unique_ptr<LPDFFontFace> MakeFace(const char* path, int index, std::string&
     return face;
 }
 
+// The faces prepared in this process, and the files that could not be.
+struct PreparedFaces {
+    std::mutex mutex;
+    std::map<std::string, std::unique_ptr<LPDFFontFace>> faces;
+    std::map<std::string, std::string> failures;
+};
+
+PreparedFaces& GetPreparedFaces() {
+    static PreparedFaces prepared;
+    return prepared;
+}
+
+// The faces documents name, as the program's font rules map them.
+constexpr const char* kDocumentFaces[] = {"MS Gothic", "MS PGothic", "MS Mincho", "Helvetica"};
+// Fontconfig keeps a named instance of a variable font above these bits of the index.
+constexpr unsigned kFontIndexMask = 0xFFFF;
+
+void PrepareDocumentFaces() {
+    LFontConfigLoadProgramFonts();
+    for (const char* name : kDocumentFaces) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+        if (!pattern)
+            continue;
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            std::string error;
+            LPDFFontFace::Get(reinterpret_cast<const char*>(file),
+                              int(unsigned(index) & kFontIndexMask), error);
+        }
+        if (match)
+            FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+    }
+}
+
 void AppendHex4(std::string& out, uint32_t value) {
     static const char kDigits[] = "0123456789ABCDEF";
     for (int shift = 12; shift >= 0; shift -= 4)
@@ -126,23 +171,31 @@ LPDFFontFace::~LPDFFontFace() {
 }
 
 const LPDFFontFace* LPDFFontFace::Get(const char* path, int index, std::string& error) {
-    static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<LPDFFontFace>> faces;
-    static std::map<std::string, std::string> failures;
+    PreparedFaces& prepared = GetPreparedFaces();
     std::string key = std::string(path ? path : "") + '\n' + std::to_string(index);
-    std::lock_guard<std::mutex> lock(mutex);
-    if (auto it = faces.find(key); it != faces.end())
+    std::lock_guard<std::mutex> lock(prepared.mutex);
+    if (auto it = prepared.faces.find(key); it != prepared.faces.end())
         return it->second.get();
-    if (auto it = failures.find(key); it != failures.end()) {
+    if (auto it = prepared.failures.find(key); it != prepared.failures.end()) {
         error = it->second;
         return nullptr;
     }
     std::unique_ptr<LPDFFontFace> face = MakeFace(path ? path : "", index, error);
     if (!face) {
-        failures[key] = error;
+        prepared.failures[key] = error;
         return nullptr;
     }
-    return faces.emplace(key, std::move(face)).first->second.get();
+    return prepared.faces.emplace(key, std::move(face)).first->second.get();
+}
+
+void LPDFFontFace::PrepareDocumentFacesInBackground() {
+    // The faces outlive the thread: made first, they go last.
+    GetPreparedFaces();
+    struct Preparer {
+        std::thread thread{PrepareDocumentFaces};
+        ~Preparer() { thread.join(); }
+    };
+    static Preparer preparer;
 }
 
 uint16_t LPDFFont::GetWidth(uint32_t glyph) const {

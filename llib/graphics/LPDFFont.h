@@ -39,6 +39,11 @@ struct LPDFFontFace {
     // The face at index of the font file, made on first use; null with the reason when
     // the file cannot be read, or it has no character map to shape text with.
     static const LPDFFontFace* Get(const char* path, int index, std::string& error);
+    // Prepares, on a thread of its own, the faces the program's font rules give the
+    // faces documents name, so that the first document of the process finds them ready
+    // (a document that needs one meanwhile waits for it rather than preparing it twice).
+    // Once per process; the thread is joined when the process ends.
+    static void PrepareDocumentFacesInBackground();
 };
 
 class LPDFFont {

@@ -171,6 +171,11 @@ public:
     static void MeasureText(const LPaintContext& context, float& width, float& height,
                             const char* text, const LBoundingBox2T<float>& rectangle,
                             const LDrawTextFormat& format);
+    // The leading bytes of text whose lines, wrapped in width as MeasureText wraps a
+    // left, top-aligned, clipped text of unbounded height, lie within height (see
+    // LTextLayout::GetFittingLength).
+    static size_t MeasureFittingLength(const LPaintContext& context, const char* text, float width,
+                                       float height);
 
     int width = 0;
     int height = 0;

@@ -10,6 +10,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -495,6 +496,44 @@ int LTextLayout::GetLineCount() {
     return pango_layout_get_line_count(GetLayout());
 }
 
+size_t LTextLayout::GetFittingLength(double height) {
+    PangoLayout* layout = GetLayout();
+    // The end of the last line that fits, in the layout's text.
+    int fitEnd = 0;
+    bool all = true;
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    do {
+        PangoRectangle line;
+        pango_layout_iter_get_line_extents(it, nullptr, &line);
+        if (std::ceil(float(FromPango(line.y + line.height))) > height) {
+            all = false;
+            break;
+        }
+        PangoLayoutLine* shown = pango_layout_iter_get_line_readonly(it);
+        fitEnd = shown->start_index + shown->length;
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    if (all)
+        return m_text.size();
+    // The layout's text is ours with line separators put into long words.
+    const char* shown = pango_layout_get_text(layout);
+    const size_t separator = sizeof kLineSeparator - 1;
+    size_t j = 0;
+    for (size_t i = 0; i < size_t(fitEnd);) {
+        bool inserted = strncmp(shown + i, kLineSeparator, separator) == 0 &&
+                        m_text.compare(j, separator, kLineSeparator) != 0;
+        if (inserted) {
+            i += separator;
+            continue;
+        }
+        if (j >= m_text.size() || shown[i] != m_text[j])
+            return SIZE_MAX;
+        ++i;
+        ++j;
+    }
+    return j;
+}
+
 bool LTextLayout::IsEllipsized() {
     return pango_layout_is_ellipsized(GetLayout());
 }
@@ -527,6 +566,17 @@ void LPaintSurface::DrawTextVertHorzCenter(LPaintContext& context, const char* t
                                            int width, int height) {
     _DrawText(context, text, float(x), float(y), float(width), float(height), kLAlignCentreX,
               kLAlignCentreY, kLTextWrap, kLTextTrimCharacter, false);
+}
+
+size_t LPaintSurface::MeasureFittingLength(const LPaintContext& context, const char* text,
+                                           float width, float height) {
+    if (!text || !text[0])
+        return 0;
+    LTextLayout layout(context);
+    layout.SetText(text);
+    layout.SetBoundingRect(0, 0, width, FLT_MAX);
+    layout.SetFormat(LDrawTextFormat(kLAlignLeft, kLAlignTop, kLTextWrap, kLTextTrimClip));
+    return layout.GetFittingLength(height);
 }
 
 void LPaintSurface::MeasureText(const LPaintContext& context, float& width, float& height,

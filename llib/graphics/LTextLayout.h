@@ -31,6 +31,11 @@ public:
     void Draw(cairo_t* cr);
 
     int GetLineCount();
+    // How many bytes of the text, from its start, its whole lines fill whose bottoms,
+    // rounded up, are at most height (up to the end of the last such line, before its
+    // paragraph's end); the text's length when all of them are. SIZE_MAX when the text
+    // is not valid UTF-8 (its layout shows other bytes).
+    size_t GetFittingLength(double height);
     bool IsEllipsized();
 
 private:

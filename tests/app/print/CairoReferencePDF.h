@@ -55,6 +55,9 @@ struct LReportSurfaceOps<print_test::CairoReferencePDF> {
                             const LBoundingBox2T<float>& box, const LDrawTextFormat& format) {
         LPaintSurface::MeasureText(s.context, width, height, text, box, format);
     }
+    static size_t MeasureFittingLength(S& s, const char* text, int width, int height) {
+        return LPaintSurface::MeasureFittingLength(s.context, text, float(width), float(height));
+    }
     static void DrawText(S& s, const char* text, int x, int y, int width, int height,
                          const LDrawTextFormat& format) {
         LPaintSurface::DrawText(s.context, text, x, y, width, height, format.alignmentX,

@@ -145,6 +145,8 @@ struct LReportSurfaceOps<print_test::RecordingSurfaceOf<K>> {
                             const LBoundingBox2T<float>& box, const LDrawTextFormat& format) {
         s.Measure(s.context.font, width, height, text, box, format);
     }
+    // Its measures know no lines: text is cut by measuring leading parts.
+    static size_t MeasureFittingLength(S&, const char*, int, int) { return SIZE_MAX; }
     static void DrawText(S& s, const char* text, int x, int y, int width, int height,
                          const LDrawTextFormat& format) {
         s.Record(print_test::TextOp(s.context, text, x, y, width, height, format));

@@ -241,6 +241,24 @@ TEST(LPDFWriter, JapaneseTextIsEmbeddedAndExtractable) {
     EXPECT_EQ(found, 4u) << text;
 }
 
+TEST(LPDFWriter, FacesPreparedInTheBackgroundServeTheFirstDocument) {
+    // The first document of the process meets the preparation under way.
+    LPDFFontFace::PrepareDocumentFacesInBackground();
+    LPDFFontFace::PrepareDocumentFacesInBackground();
+    std::string path = image_test::TempPath("prepared.pdf");
+    {
+        LPDFWriter writer(path.c_str(), LPrint::kPaperA4At96);
+        writer.StartPage();
+        writer.context.font = LGuiFont(12, false, false, false, "MS Gothic", false);
+        LPaintSurface::DrawText(writer.context, kJapanese, 40, 40, 700, 60, 0, 0, 1, 0);
+        writer.EndPage();
+        ASSERT_TRUE(writer.Finish()) << writer.GetError();
+    }
+    EXPECT_NE(ToolOutput({"pdffonts", path}).find("IPAGothic"), std::string::npos);
+    EXPECT_NE(ToolOutput({"pdftotext", "-enc", "UTF-8", path, "-"}).find(kJapanese),
+              std::string::npos);
+}
+
 TEST(LPDFWriter, DrawingInPixelsLandsOnThePaperInPoints) {
     std::string path = image_test::TempPath("scaled.pdf");
     {
