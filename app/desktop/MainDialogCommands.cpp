@@ -1,5 +1,6 @@
 // The main window's command dispatch, keys, tray menu, pop-up menus and the quit question.
 #include "app/data/LCompanyOptions.h"
+#include "app/desktop/LAboutVersionCheck.h"
 #include "app/desktop/LServiceAgent.h"
 #include "app/desktop/LStartupTables.h"
 #include "app/desktop/MainDialog.h"
@@ -10,6 +11,7 @@
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
+#include "llib/platform/LMakerServices.h"
 #include "llib/qt/LAlert.h"
 #include "llib/qt/LFrameWindow.h"
 #include "llib/qt/LNotYetAvailable.h"
@@ -165,6 +167,12 @@ void MainDialog::Command(int id, int detail) {
     }
     case kCmMainWebAccess:
         return CmWebControlPanel();
+    case kCmMainCheckForUpdate:
+        LAboutCheckForVersionUpdate(hWindow);
+        return;
+    case kCmMainFeedback:
+        CmHelpSendFeedback("");
+        return;
     case kCmMainDockOpen:
         BringToFront();
         return;
