@@ -59,8 +59,10 @@ int RunAuxiliaryMode() {
     const char* mode = gargv[1];
     if (strcmp(mode, "-installer") == 0)
         bInstallerShouldRun = true;
+    // No related program of the maker exists for this platform, and the program installs
+    // none: the related-program run ends at once, as with an empty mask.
     if (strncmp(mode, "-installrelated", kInstallRelatedPrefixLength) == 0)
-        return ModeNotAvailable("-installrelated");
+        return 0;
     if (strcmp(mode, "-crashhandler") == 0 && gargc == 2)
         return ModeNotAvailable("-crashhandler");
     return -1;

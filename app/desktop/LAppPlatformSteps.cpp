@@ -20,8 +20,3 @@ void LLaunchAtLoginRemove() {
 }
 
 void LDebugHangDetectorSetCurrentCommand(int) {}
-
-// No check exists yet, so there is nothing to refuse.
-bool LAboutCheckOSVersion(bool) {
-    return true;
-}

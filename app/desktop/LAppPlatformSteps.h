@@ -16,5 +16,3 @@ void LInstallerAddToDock(const char* programFolder);
 void LLaunchAtLoginRemove();
 // The hang detector's marker of the command that runs.
 void LDebugHangDetectorSetCurrentCommand(int command);
-// The system compatibility and update check; false ends the program.
-bool LAboutCheckOSVersion(bool required);

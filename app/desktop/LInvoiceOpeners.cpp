@@ -7,8 +7,8 @@
 #include "app/desktop/LInvoicePayNow.h"
 #include "app/desktop/LInvoicePrintPreview.h"
 #include "app/desktop/LInvoiceRecordMethods.h"
-#include "app/desktop/LSVariant.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/platform/LSVariant.h"
 
 namespace {
 

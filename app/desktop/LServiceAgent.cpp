@@ -1,5 +1,6 @@
 #include "app/desktop/LServiceAgent.h"
 
+#include "app/desktop/LAboutVersionCheck.h"
 #include "app/desktop/LAppPlatformSteps.h"
 #include "llib/gen/LFile.h"
 #include "llib/gen/LProductInfo.h"
@@ -48,7 +49,7 @@ void LServiceSetAutoRun(bool) {}
 bool LServiceStartupChecks() {
     char required[kLFixedBufferSize];
     LUserSettingGetString("Settings", "OSCheckRequired", "", required);
-    if (!LAboutCheckOSVersion(required[0] != 0))
+    if (!LAboutCheckOSVersion(required[0] && strcmp(required, "0") != 0))
         return false;
     LUserSettingDeleteItem("Settings", "OSCheckRequired");
     if (SettingEmptyOrZero("Settings", "FirstRun")) {

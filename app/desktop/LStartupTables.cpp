@@ -1,5 +1,7 @@
 #include "app/desktop/LStartupTables.h"
 
+#include "llib/platform/LMakerServices.h"
+#include "llib/qt/LFrameWindow.h"
 #include "llib/qt/LLibraryStartup.h"
 #include "llib/qt/LNotYetAvailable.h"
 
@@ -165,4 +167,7 @@ void LStartupTablesInit() {
     // The platform-integration commands of the frame windows answer with the message
     // until that layer exists.
     LFrameWindowHooksUseNotYetAvailable();
+    LFrameWindowHooks hooks = LFrameWindowGetHooks();
+    hooks.getWebPageURL = LGetTEVWebPageURL;
+    LFrameWindowSetHooks(hooks);
 }

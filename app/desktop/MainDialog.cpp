@@ -1,5 +1,7 @@
 // The main window's construction, start-up sequence, layout and shutdown.
 #include "app/desktop/MainDialog.h"
+#include "app/desktop/LRateItDialog.h"
+#include "llib/platform/LUsageStats.h"
 
 #include "app/data/LCompanyOptions.h"
 #include "app/data/LDocumentOptions.h"
@@ -8,7 +10,6 @@
 #include "app/data/LQVDraftOwner.h"
 #include "app/data/LRecordMigrations.h"
 #include "app/data/LTaxOptions.h"
-#include "app/desktop/LSVariant.h"
 #include "app/desktop/LStartupTables.h"
 #include "app/desktop/MainDialogContent.h"
 #include "app/desktop/MainDialogTables.h"
@@ -21,6 +22,7 @@
 #include "llib/gen/LSharedSettings.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LCloud.h"
+#include "llib/platform/LSVariant.h"
 #include "llib/qt/LAlert.h"
 #include "llib/qt/LProgressDialog.h"
 
@@ -117,6 +119,7 @@ void MainDialog::InitDialog() {
     // 4.-5.
     LUserSettingSetString("InfoBar", "ShownRecurringInvoices", "0");
     RebuildDatabase();
+    LOptionsCountLoad();
     // Menu; the help links come with the platform integration.
     SetMenu(kMainDialogMenu, kMainDialogMenuRows, MainDialogKeyMap, std::size(MainDialogKeyMap));
     // Tool bar.
@@ -204,6 +207,7 @@ void MainDialog::DestroyDialog() {
     mainEngineProxy.Disconnect();
     mainEngineProxy.SetNotifyTarget(nullptr);
     QueuedNotifyDataHandlerDestroy();
+    LMainWindowUsageStepsAtClose();
 }
 
 void MainDialog::LayoutControls(int width, int height) {

@@ -1,5 +1,6 @@
 // The main window's command dispatch, keys, tray menu, pop-up menus and the quit question.
 #include "app/data/LCompanyOptions.h"
+#include "app/desktop/LAboutVersionCheck.h"
 #include "app/desktop/LImportCSVDrivers.h"
 #include "app/desktop/LItemListWindow.h"
 #include "app/desktop/LServiceAgent.h"
@@ -12,6 +13,7 @@
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
+#include "llib/platform/LMakerServices.h"
 #include "llib/qt/LAlert.h"
 #include "llib/qt/LFrameWindow.h"
 
@@ -178,6 +180,12 @@ void MainDialog::Command(int id, int detail) {
     }
     case kCmMainWebAccess:
         return CmWebControlPanel();
+    case kCmMainCheckForUpdate:
+        LAboutCheckForVersionUpdate(hWindow);
+        return;
+    case kCmMainFeedback:
+        CmHelpSendFeedback("");
+        return;
     case kCmMainDockOpen:
         BringToFront();
         return;

@@ -4,7 +4,6 @@
 #include "app/data/LOptions.h"
 #include "app/desktop/LAppEntry.h"
 #include "app/desktop/LImportXMLDesktop.h"
-#include "app/desktop/LSVariant.h"
 #include "app/desktop/MainDialog.h"
 #include "app/desktop/MainDialogRules.h"
 #include "app/desktop/MainDialogTables.h"
@@ -15,6 +14,7 @@
 #include "llib/gen/LWebPage.h"
 #include "llib/net/LCloud.h"
 #include "llib/platform/LCompanionPrograms.h"
+#include "llib/platform/LSVariant.h"
 #include "llib/platform/LWebletServerDesktop.h"
 #include "llib/qt/LAlert.h"
 

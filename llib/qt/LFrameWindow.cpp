@@ -57,8 +57,6 @@ const char* MakerPageKey(int command) {
         return "Suggestions";
     case kCmFrameBugReportPage:
         return "BugReport";
-    case kCmFrameIndexPage:
-        return "Index";
     case kCmFrameForumPage:
         return "Forum";
     default:
@@ -103,6 +101,12 @@ const LFrameWindowHooks& LFrameWindowGetHooks() {
 
 void LFrameWindowMakerPageAddress(int command, LStringLongTemplate<char>& out) {
     out = "";
+    if (command == kCmFrameIndexPage) {
+        char page[kLFixedBufferSize] = {};
+        if (gHooks.getWebPageURL && gHooks.getWebPageURL(page, "+jp/index"))
+            out = page;
+        return;
+    }
     const char* key = MakerPageKey(command);
     if (!key)
         return;

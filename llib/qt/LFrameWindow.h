@@ -6,8 +6,9 @@
 // layout table between the tool bar and the status and info bars.
 //
 // The standard help commands: the maker's pages are settings (section "MakerPages":
-// "Home", "Support", "Suggestions", "BugReport", "Index", "Forum"; an empty one opens
-// nothing), and what belongs to the platform-integration layer (the companion-program
+// "Home", "Support", "Suggestions", "BugReport", "Forum"; an empty one opens
+// nothing; the maker's home page 9009 comes from the getWebPageURL hook), and what belongs
+// to the platform-integration layer (the companion-program
 // catalogue, the related-programs dialog, machine data for a bug report) and the about
 // box go through hooks that do nothing until they are set.
 
@@ -35,6 +36,9 @@ struct LFrameWindowHooks {
     void (*getLatestFault)(LStringLongTemplate<char>& out) = nullptr;
     // Command 9090: the about box over the view.
     void (*openAboutBox)(QWidget* view) = nullptr;
+    // The address of a page of the maker's sites by its page key (260 bytes, "" when the
+    // site is not set): the frame windows' 9009 and the main window's 3334 open "+jp/index".
+    bool (*getWebPageURL)(char* out, const char* pageKey) = nullptr;
 };
 void LFrameWindowSetHooks(const LFrameWindowHooks& hooks);
 const LFrameWindowHooks& LFrameWindowGetHooks();

@@ -39,8 +39,6 @@ const LKeyToCommandMap kStandardKeys[] = {
 // The maker's pages this window opens, by their "MakerPages" key.
 const char* MakerPageKey(int command) {
     switch (command) {
-    case kCmMainMakerHomePage:
-        return "Maker";
     case kCmMainFacebookPage:
         return "Facebook";
     case kCmMainTwitterPage:
@@ -69,10 +67,8 @@ void AppendEncoded(std::string& out, const char* text) {
 bool IsNotYetAvailable(int id) {
     switch (id) {
     case kCmMainCompanionCatalogue:
-    case kCmMainFeedback:
     case kCmMainBugReport:
     case kCmMainInstallRelated:
-    case kCmMainCheckForUpdate:
         return true;
     default:
         return id >= kCmMainShareFirst && id <= kCmMainShareLast;
@@ -345,6 +341,9 @@ void LMainWindow::OpenMakerPage(int command) {
         break;
     case kCmMainNewsletter:
         LMainWindowNewsletterAddress(address);
+        break;
+    case kCmMainMakerHomePage:
+        LFrameWindowMakerPageAddress(kCmFrameIndexPage, address);
         break;
     default:
         if (const char* key = MakerPageKey(command)) {

@@ -201,8 +201,9 @@ protected:
 
 TEST_F(AppEntryTest, AuxiliaryModesWithoutDisplayReportAndExit) {
     const std::vector<std::vector<std::string>> cases = {
-        {"-service", "-install"},  {"-service", "-uninstall"}, {"-installrelated"},
-        {"-installrelated", "1f"}, {"-crashhandler"},
+        {"-service", "-install"},
+        {"-service", "-uninstall"},
+        {"-crashhandler"},
     };
     auto environment = CurrentEnvironment({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
     for (const auto& arguments : cases) {
@@ -214,9 +215,16 @@ TEST_F(AppEntryTest, AuxiliaryModesWithoutDisplayReportAndExit) {
         EXPECT_EQ(WaitExit(pid, kStartTime), 1) << arguments[0];
         std::ifstream file(errors);
         std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        EXPECT_NE(text.find(arguments.back() == "1f" ? "-installrelated" : arguments.back()),
-                  std::string::npos)
-            << text;
+        EXPECT_NE(text.find(arguments.back()), std::string::npos) << text;
+    }
+    // The related-program run installs nothing and ends at once.
+    for (const char* mask : {"", "1f"}) {
+        std::vector<std::string> argv{TALLION_PROGRAM, "-installrelated"};
+        if (*mask)
+            argv.push_back(mask);
+        pid_t pid = Spawn(argv, environment, Home().Path("stderr.txt"));
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(WaitExit(pid, kStartTime), 0) << mask;
     }
 }
 

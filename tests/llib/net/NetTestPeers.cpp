@@ -220,8 +220,11 @@ const Certificates& TestCertificates() {
     return c;
 }
 
-PeerProcess* StartHTTPServer(const std::string& certificate, int plainPort) {
+PeerProcess* StartHTTPServer(const std::string& certificate, int plainPort,
+                             const std::string& root) {
     std::vector<std::string> argv = {kPython, PeerScript("http_server.py")};
+    if (!root.empty())
+        argv.insert(argv.end(), {"--root", root});
     if (!certificate.empty()) {
         argv.insert(argv.end(), {"--cert", certificate, "--key", TestCertificates().key});
     }

@@ -57,8 +57,10 @@ struct Certificates {
 // Makes them on first use and points SSL_CERT_FILE at the test CA.
 const Certificates& TestCertificates();
 
-// The Python HTTP stand-in, plain or over TLS with the given certificate.
-PeerProcess* StartHTTPServer(const std::string& certificate = "", int plainPort = 0);
+// The Python HTTP stand-in, plain or over TLS with the given certificate; with a root
+// folder it serves that folder's files and logs the paths asked for in its requests.log.
+PeerProcess* StartHTTPServer(const std::string& certificate = "", int plainPort = 0,
+                             const std::string& root = "");
 
 // Asks to stop once its time has come; waits are polls in short steps.
 class StopAfterProcess : public LProcessInterface {

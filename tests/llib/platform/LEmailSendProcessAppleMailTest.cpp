@@ -26,8 +26,7 @@ class LEmailSendProcessAppleMailTest : public tallion_test::TestWithTemporaryHom
 protected:
     void SetUp() override {
         TestWithTemporaryHome::SetUp();
-        m_path = std::make_unique<tallion_test::ScopedVariable>(
-            "PATH", Home().Path("bin").c_str());
+        m_path = std::make_unique<tallion_test::ScopedVariable>("PATH", Home().Path("bin").c_str());
         fs::create_directories(Home().Path("bin"));
     }
     void TearDown() override {

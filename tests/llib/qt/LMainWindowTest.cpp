@@ -217,7 +217,7 @@ TEST_F(MainWindowTest, SharedCommands) {
     LMainWindowTestHost window;
     Open(window);
 
-    const int notYet[] = {98, 3337, 3338, 9036, 9405, 9303, 9310, 9320};
+    const int notYet[] = {98, 3338, 9036, 9303, 9310, 9320};
     for (int id : notYet)
         window.SendCommand(id);
     EXPECT_EQ(gNotYetAvailableCalls, int(std::size(notYet)));

@@ -3,7 +3,10 @@
 
 Prints its port on the first line of standard output, then serves until killed.
 --cert/--key make it speak TLS; --silent makes it accept connections and never speak.
+--root serves the files of a folder as they are when they are asked for, and appends
+every path asked for to requests.log in that folder.
 """
+import os
 import argparse
 import http.server
 import socket
@@ -49,6 +52,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         path = self.path
+        if self.server.root:
+            with open(os.path.join(self.server.root, "requests.log"), "a") as log:
+                log.write(path + "\n")
+            served = os.path.join(self.server.root, path.lstrip("/").split("?")[0])
+            if os.path.isfile(served):
+                with open(served, "rb") as f:
+                    self.reply(200, f.read())
+                return
         base = "%s://127.0.0.1:%d" % ("https" if self.server.secure else "http",
                                       self.server.server_address[1])
         if path.startswith("/file/"):
@@ -153,6 +164,7 @@ def main():
     parser.add_argument("--key")
     parser.add_argument("--plain-port", type=int, default=0)
     parser.add_argument("--silent", action="store_true")
+    parser.add_argument("--root")
     args = parser.parse_args()
     if args.silent:
         serve_silent()
@@ -160,6 +172,7 @@ def main():
     Handler.plain_port = args.plain_port
     server = Server(("127.0.0.1", 0), Handler)
     server.secure = bool(args.cert)
+    server.root = args.root
     if args.cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(args.cert, args.key)

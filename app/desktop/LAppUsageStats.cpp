@@ -1,3 +1,0 @@
-#include "app/desktop/LAppUsageStats.h"
-
-void LAppUsageStatsSuccess(const char*) {}
