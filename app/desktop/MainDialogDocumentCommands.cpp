@@ -12,6 +12,7 @@
 #include "app/desktop/LInvoiceOpeners.h"
 #include "app/desktop/LItemDialog.h"
 #include "app/desktop/LItemListWindow.h"
+#include "app/desktop/LMultipleBusinessDlg.h"
 #include "app/desktop/LOrderDialog.h"
 #include "app/desktop/LOrderListWindow.h"
 #include "app/desktop/LPaymentDialog.h"
@@ -25,6 +26,7 @@
 #include "app/desktop/MainDialog.h"
 #include "app/desktop/MainDialogRules.h"
 #include "llib/gen/LClock.h"
+#include "llib/gen/LUserSettings.h"
 #include "llib/qt/LNotYetAvailable.h"
 
 void MainDialog::CmInvoiceNew() {
@@ -85,7 +87,15 @@ void MainDialog::CmRefundsAndReturns() {
 }
 
 void MainDialog::CmMultipleBusinesses() {
-    LShowNotYetAvailable(hWindow);
+    const std::string before = profile.GetDatabaseName();
+    LMultipleBusinessSelect(hWindow, profile);
+    // The next start opens the business chosen; choosing the same one writes nothing.
+    if (before != profile.GetDatabaseName())
+        LUserSettingSetString("MultipleBusiness", "WorkingFolder", profile.GetDatabaseName());
+    UpdateTodo();
+    UpdateCompanyName();
+    UpdateExplorerBar();
+    UpdateItemSyncThread();
 }
 
 void MainDialog::CmMultipleCurrencies() {
