@@ -30,7 +30,7 @@ void SelectIndex(LMacWindow& window, int id, int index, int count) {
 // --- Regional page ---
 
 LRegionalPage::LRegionalPage(LProfile& business)
-    : LEmbeddedPage(false, true, false), m_business(business) {}
+    : LEmbeddedPage(false, false, false), m_business(business) {}
 
 LRegionalPage::~LRegionalPage() {
     Destroy();
@@ -105,7 +105,7 @@ void LRegionalPage::CmHelp() {
 // --- Currency page ---
 
 LCurrencyPage::LCurrencyPage(LProfile& business)
-    : LEmbeddedPage(false, true, false), m_business(business) {}
+    : LEmbeddedPage(false, false, false), m_business(business) {}
 
 LCurrencyPage::~LCurrencyPage() {
     Destroy();
