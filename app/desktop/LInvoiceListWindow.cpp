@@ -7,8 +7,11 @@
 #include "app/desktop/LInvoiceListTables.h"
 #include "app/desktop/LInvoiceLogDialog.h"
 #include "app/desktop/LInvoiceOpeners.h"
+#include "app/desktop/LSettingsSheet.h"
+#include "app/desktop/MainDialog.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LAlert.h"
+#include "llib/qt/LMainWindow.h"
 #include "llib/qt/LNotYetAvailable.h"
 
 #include <cstdio>
@@ -20,10 +23,14 @@ constexpr const char* kDeleteCaption = "請求書を削除";
 constexpr const char* kDeleteButton = "削除";
 constexpr const char* kCancelButton = "キャンセル";
 
+// The main window's command that refreshes it after the settings changed.
+constexpr int kMainCmSettingsChanged = 5033;
+
 // Commands whose windows are not built yet: settings pages and the CSV import.
 bool IsNotYetAvailable(int id) {
     return id == kLInvoiceListCmImportCSV ||
-           (id > kLInvoiceListCmApplyCreditNote && id <= 1049 && id != kLInvoiceListCmSaveEDI);
+           (id > kLInvoiceListCmApplyCreditNote && id <= 1049 && id != kLInvoiceListCmSaveEDI &&
+            id != kLInvoiceListCmCompanyLogo);
 }
 
 // An alert of the two delete buttons; true for "削除".
@@ -210,6 +217,13 @@ void LInvoiceListWindow::CmDelete() {
     FillList();
 }
 
+void LInvoiceListWindow::CmCompanyLogo() {
+    OpenSettingsDialog(m_profile, hWindow, kSettingsPageLogo, nullptr);
+    m_profile.Reload();
+    if (LMainWindow::pInstance)
+        LMainWindow::pInstance->PostCommand(kMainCmSettingsChanged);
+}
+
 void LInvoiceListWindow::Command(int id, int detail) {
     if (IsNotYetAvailable(id)) {
         LShowNotYetAvailable(hWindow);
@@ -220,6 +234,9 @@ void LInvoiceListWindow::Command(int id, int detail) {
         return;
     }
     switch (id) {
+    case kLInvoiceListCmCompanyLogo:
+        CmCompanyLogo();
+        break;
     case kLListCmCopy:
         CmCopy();
         break;
