@@ -6,6 +6,7 @@
 
 #include "app/desktop/LCreditNoteDialog.h"
 #include "app/desktop/LCreditNoteListWindow.h"
+#include "app/desktop/LCurrencyDialogs.h"
 #include "app/desktop/LCustomerDialog.h"
 #include "app/desktop/LCustomerListWindow.h"
 #include "app/desktop/LInvoiceListWindow.h"
@@ -27,7 +28,6 @@
 #include "app/desktop/MainDialogRules.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LUserSettings.h"
-#include "llib/qt/LNotYetAvailable.h"
 
 void MainDialog::CmInvoiceNew() {
     LOpenInvoiceDialog(hWindow, profile, "", "", false, false, false, false);
@@ -99,7 +99,14 @@ void MainDialog::CmMultipleBusinesses() {
 }
 
 void MainDialog::CmMultipleCurrencies() {
-    LShowNotYetAvailable(hWindow);
+    const std::string before = profile.GetDatabaseName();
+    MultipleCurrenciesSelect(hWindow, profile);
+    UpdateTodo();
+    UpdateCompanyName();
+    UpdateExplorerBar();
+    UpdateItemSyncThread();
+    if (before != profile.GetDatabaseName())
+        LUserSettingSetString("MultipleBusiness", "WorkingFolder", profile.GetDatabaseName());
 }
 
 void MainDialog::CmViewInvoices() {

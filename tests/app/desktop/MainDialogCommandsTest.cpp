@@ -68,6 +68,7 @@ TEST_F(MainDialogCommandsTest, EveryIdOfMenuToolBarExplorerAndDiagramReachesAHan
         EXPECT_EQ(Effect(id), std::vector<std::string>{"window|Tallionの環境設定"}) << id;
     // Closing the business chooser keeps the business and writes no working folder.
     EXPECT_EQ(Effect(1007), std::vector<std::string>{"window|複数の会社"});
+    EXPECT_EQ(Effect(1008), std::vector<std::string>{"window|複数の通貨"});
     EXPECT_FALSE(LUserSettingTestExists("MultipleBusiness", "WorkingFolder"));
 }
 

@@ -71,11 +71,11 @@ class OpenedWindowCloser : public QObject {
 public:
     // The captions of the windows closed this way.
     inline static const char* const kCaptions[] = {
-        "クイック入力", "品目",     "取引先",         "新規請求書",       "請求書",
-        "営業担当者",   "定期請求", "定期注文",       "新規受注書",       "新規見積書",
-        "受注書",       "見積書",   "取引先別明細書", "明細書の自動発行", "貸方票",
-        "入金",         "返金",     "返品/返金",      "新規貸方票",       "Tallionの環境設定",
-        "複数の会社"};
+        "クイック入力", "品目",      "取引先",         "新規請求書",       "請求書",
+        "営業担当者",   "定期請求",  "定期注文",       "新規受注書",       "新規見積書",
+        "受注書",       "見積書",    "取引先別明細書", "明細書の自動発行", "貸方票",
+        "入金",         "返金",      "返品/返金",      "新規貸方票",       "Tallionの環境設定",
+        "複数の会社",   "複数の通貨"};
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(watched);

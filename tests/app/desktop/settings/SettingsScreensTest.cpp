@@ -1,8 +1,12 @@
 // The settings sheet on each of its pages, the quick-start
-// wizard's pages and the business chooser, grabbed for review with their Japanese texts.
+// wizard's pages, the business chooser and the two currency dialogs, grabbed for review with their
+// Japanese texts.
+#include "app/desktop/LCurrencyDialogs.h"
 #include "app/desktop/LMultipleBusinessDlg.h"
 #include "app/desktop/LStartWizard.h"
+#include "app/layouts/DlgGendlgCHANGECURRENCY.h"
 #include "app/layouts/DlgGendlgMULTIBUSINESS.h"
+#include "app/layouts/DlgGendlgMULTICURRENCIES.h"
 #include "tests/app/desktop/settings/SettingsTestSupport.h"
 
 namespace tallion_test {
@@ -37,6 +41,18 @@ TEST_F(SettingsTest, SettingsScreens) {
         dialog.Press(kCmCancel);
     });
     Kit().Run([&] { return LMultipleBusinessSelect(Kit().HostView(), Profile()); });
+
+    Kit().When(kDlgGendlgCHANGECURRENCYCaption, [&](UserSteps& change) {
+        change.Type(kIdChangeCurrencySymbol, "€");
+        Grab(change, "change_currency");
+        change.Press(kCmOk);
+    });
+    Kit().When(kDlgGendlgMULTICURRENCIESCaption, [&](UserSteps& dialog) {
+        dialog.Press(kIdMultiCurrencyAdd);
+        Grab(dialog, "multiple_currencies");
+        dialog.Press(kCmCancel);
+    });
+    Kit().Run([&] { return MultipleCurrenciesSelect(Kit().HostView(), Profile()); });
 }
 
 } // namespace
