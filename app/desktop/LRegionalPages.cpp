@@ -111,14 +111,19 @@ LCurrencyPage::~LCurrencyPage() {
     Destroy();
 }
 
-void LCurrencyPage::FillComboboxList(int id, const char* const* texts, const char* current) {
-    CBClear(id);
+void LFillComboboxWithCurrent(LMacWindow& window, int id, const char* const* texts,
+                              const char* current) {
+    window.CBClear(id);
     if (current[0])
-        CBAddString(id, current);
+        window.CBAddString(id, current);
     for (; *texts; ++texts)
         if (strcmp(*texts, current) != 0)
-            CBAddString(id, *texts);
-    SetText(id, current);
+            window.CBAddString(id, *texts);
+    window.SetText(id, current);
+}
+
+void LCurrencyPage::FillComboboxList(int id, const char* const* texts, const char* current) {
+    LFillComboboxWithCurrent(*this, id, texts, current);
 }
 
 void LCurrencyPage::InitDialog() {
