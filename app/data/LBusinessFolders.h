@@ -26,3 +26,24 @@ bool LBusinessFolderIsListed(const char* folder,
 
 // Whether the folder holds a "Company" record in "Misc"; looking makes nothing.
 bool LBusinessFolderHoldsCompany(const char* folder);
+
+// A business folder's own options: its name, and what makes it a currency copy.
+struct LBusinessFolderInfo {
+    std::string folder;
+    std::string name;
+    std::string parent;         // "ParentCompany": set on a currency copy
+    std::string activeCurrency; // "ActiveCurrency"
+    bool isCurrency = false;    // "IsCurrency"
+};
+LBusinessFolderInfo LBusinessFolderRead(const char* folder);
+// The businesses (no parent, not a currency copy), the default one first.
+std::vector<LBusinessFolderInfo> LBusinessFolderBusinesses();
+// The folder to open for a business: its active currency when that names a listed
+// folder, else the business's own.
+std::string LBusinessFolderOpenTarget(const LBusinessFolderInfo& business);
+// Makes the next free numbered folder inside "MultiBus" (created exclusively, so that two
+// callers never share one); false when none could be made.
+bool LBusinessFolderCreate(std::string& out);
+// Deletes a business of "MultiBus" and its currency copies; never the default business,
+// never through a link. False when nothing was deleted.
+bool LBusinessFolderDelete(const char* folder);

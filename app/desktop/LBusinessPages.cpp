@@ -84,7 +84,7 @@ void FileNamePart(char* out, const char* path) {
 // --- Company page ---
 
 LCompanyPage::LCompanyPage(LProfile& business)
-    : LEmbeddedPage(false, true, false), m_business(business) {}
+    : LEmbeddedPage(false, false, false), m_business(business) {}
 
 LCompanyPage::~LCompanyPage() {
     Destroy();
@@ -142,7 +142,7 @@ void LCompanyPage::CmHelp() {
 // --- Logo page ---
 
 LLogoPage::LLogoPage(LProfile& business)
-    : LEmbeddedPage(false, true, false), m_business(business) {}
+    : LEmbeddedPage(false, false, false), m_business(business) {}
 
 LLogoPage::~LLogoPage() {
     Destroy();

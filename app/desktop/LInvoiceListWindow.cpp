@@ -8,8 +8,11 @@
 #include "app/desktop/LInvoiceListTables.h"
 #include "app/desktop/LInvoiceLogDialog.h"
 #include "app/desktop/LInvoiceOpeners.h"
+#include "app/desktop/LSettingsSheet.h"
+#include "app/desktop/MainDialog.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LAlert.h"
+#include "llib/qt/LMainWindow.h"
 #include "llib/qt/LNotYetAvailable.h"
 
 #include <cstdio>
@@ -21,9 +24,13 @@ constexpr const char* kDeleteCaption = "請求書を削除";
 constexpr const char* kDeleteButton = "削除";
 constexpr const char* kCancelButton = "キャンセル";
 
+// The main window's command that refreshes it after the settings changed.
+constexpr int kMainCmSettingsChanged = 5033;
+
 // Commands whose windows are not built yet: settings pages.
 bool IsNotYetAvailable(int id) {
-    return id > kLInvoiceListCmApplyCreditNote && id <= 1049 && id != kLInvoiceListCmSaveEDI;
+    return id > kLInvoiceListCmApplyCreditNote && id <= 1049 && id != kLInvoiceListCmSaveEDI &&
+           id != kLInvoiceListCmCompanyLogo;
 }
 
 // An alert of the two delete buttons; true for "削除".
@@ -214,6 +221,13 @@ void LInvoiceListWindow::CmDelete() {
     FillList();
 }
 
+void LInvoiceListWindow::CmCompanyLogo() {
+    OpenSettingsDialog(m_profile, hWindow, kSettingsPageLogo, nullptr);
+    m_profile.Reload();
+    if (LMainWindow::pInstance)
+        LMainWindow::pInstance->PostCommand(kMainCmSettingsChanged);
+}
+
 void LInvoiceListWindow::Command(int id, int detail) {
     if (id == kLInvoiceListCmImportCSV) {
         if (ImportInvoicesFromCSV(m_profile, hWindow))
@@ -230,6 +244,9 @@ void LInvoiceListWindow::Command(int id, int detail) {
         return;
     }
     switch (id) {
+    case kLInvoiceListCmCompanyLogo:
+        CmCompanyLogo();
+        break;
     case kLListCmCopy:
         CmCopy();
         break;

@@ -21,6 +21,7 @@ enum LInvoiceListCommands : int {
     kLInvoiceListCmPayment = 1041,
     kLInvoiceListCmShowLog = 1042,
     kLInvoiceListCmApplyCreditNote = 1043,
+    kLInvoiceListCmCompanyLogo = 1045,
     kLInvoiceListCmSaveEDI = 1047,
     kLInvoiceListCmCreateCreditNote = 1055,
     kLInvoiceListCmPackingSlipPreview = 1050,
@@ -79,6 +80,7 @@ private:
     void CmCopy();
     void CmDelete() override;
     void CmShowLog();
+    void CmCompanyLogo();
     // A new payment of the selected invoice's customer, applied to that invoice.
     void CmApplyPayment();
     // LInvoiceListCredit.cpp.

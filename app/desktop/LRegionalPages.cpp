@@ -30,7 +30,7 @@ void SelectIndex(LMacWindow& window, int id, int index, int count) {
 // --- Regional page ---
 
 LRegionalPage::LRegionalPage(LProfile& business)
-    : LEmbeddedPage(false, true, false), m_business(business) {}
+    : LEmbeddedPage(false, false, false), m_business(business) {}
 
 LRegionalPage::~LRegionalPage() {
     Destroy();
@@ -105,20 +105,25 @@ void LRegionalPage::CmHelp() {
 // --- Currency page ---
 
 LCurrencyPage::LCurrencyPage(LProfile& business)
-    : LEmbeddedPage(false, true, false), m_business(business) {}
+    : LEmbeddedPage(false, false, false), m_business(business) {}
 
 LCurrencyPage::~LCurrencyPage() {
     Destroy();
 }
 
-void LCurrencyPage::FillComboboxList(int id, const char* const* texts, const char* current) {
-    CBClear(id);
+void LFillComboboxWithCurrent(LMacWindow& window, int id, const char* const* texts,
+                              const char* current) {
+    window.CBClear(id);
     if (current[0])
-        CBAddString(id, current);
+        window.CBAddString(id, current);
     for (; *texts; ++texts)
         if (strcmp(*texts, current) != 0)
-            CBAddString(id, *texts);
-    SetText(id, current);
+            window.CBAddString(id, *texts);
+    window.SetText(id, current);
+}
+
+void LCurrencyPage::FillComboboxList(int id, const char* const* texts, const char* current) {
+    LFillComboboxWithCurrent(*this, id, texts, current);
 }
 
 void LCurrencyPage::InitDialog() {

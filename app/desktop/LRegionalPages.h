@@ -55,6 +55,11 @@ private:
     LProfile& m_business;
 };
 
+// Fills a combo box with current (when not empty) and then every text of the list but it,
+// and shows current.
+void LFillComboboxWithCurrent(LMacWindow& window, int id, const char* const* texts,
+                              const char* current);
+
 // Asks whether to change the number of digits amounts are stored in; on "変更" converts
 // every stored amount of the business under a progress window, all or nothing. True when
 // the digits changed (the job stored them); false when declined, cancelled or failed,

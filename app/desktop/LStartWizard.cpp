@@ -10,6 +10,7 @@
 #include "app/data/LSalesPersons.h"
 #include "app/data/LTaxDefaults.h"
 #include "app/data/LTaxOptions.h"
+#include "app/desktop/LRegionalPages.h"
 #include "app/layouts/DlgGendlgSTARTWIZARD.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFileStore.h"
@@ -121,13 +122,7 @@ bool StartWizardPageCompanyName::CmOk() {
 
 void StartWizardPageCurrencySettings::FillComboboxList(int id, const char* const* texts,
                                                        const char* current) {
-    CBClear(id);
-    if (current[0])
-        CBAddString(id, current);
-    for (; *texts; ++texts)
-        if (strcmp(*texts, current) != 0)
-            CBAddString(id, *texts);
-    SetText(id, current);
+    LFillComboboxWithCurrent(*this, id, texts, current);
 }
 
 void StartWizardPageCurrencySettings::InitDialog() {

@@ -6,12 +6,14 @@
 
 #include "app/desktop/LCreditNoteDialog.h"
 #include "app/desktop/LCreditNoteListWindow.h"
+#include "app/desktop/LCurrencyDialogs.h"
 #include "app/desktop/LCustomerDialog.h"
 #include "app/desktop/LCustomerListWindow.h"
 #include "app/desktop/LInvoiceListWindow.h"
 #include "app/desktop/LInvoiceOpeners.h"
 #include "app/desktop/LItemDialog.h"
 #include "app/desktop/LItemListWindow.h"
+#include "app/desktop/LMultipleBusinessDlg.h"
 #include "app/desktop/LOrderDialog.h"
 #include "app/desktop/LOrderListWindow.h"
 #include "app/desktop/LPaymentDialog.h"
@@ -25,7 +27,7 @@
 #include "app/desktop/MainDialog.h"
 #include "app/desktop/MainDialogRules.h"
 #include "llib/gen/LClock.h"
-#include "llib/qt/LNotYetAvailable.h"
+#include "llib/gen/LUserSettings.h"
 
 void MainDialog::CmInvoiceNew() {
     LOpenInvoiceDialog(hWindow, profile, "", "", false, false, false, false);
@@ -85,11 +87,26 @@ void MainDialog::CmRefundsAndReturns() {
 }
 
 void MainDialog::CmMultipleBusinesses() {
-    LShowNotYetAvailable(hWindow);
+    const std::string before = profile.GetDatabaseName();
+    LMultipleBusinessSelect(hWindow, profile);
+    // The next start opens the business chosen; choosing the same one writes nothing.
+    if (before != profile.GetDatabaseName())
+        LUserSettingSetString("MultipleBusiness", "WorkingFolder", profile.GetDatabaseName());
+    UpdateTodo();
+    UpdateCompanyName();
+    UpdateExplorerBar();
+    UpdateItemSyncThread();
 }
 
 void MainDialog::CmMultipleCurrencies() {
-    LShowNotYetAvailable(hWindow);
+    const std::string before = profile.GetDatabaseName();
+    MultipleCurrenciesSelect(hWindow, profile);
+    UpdateTodo();
+    UpdateCompanyName();
+    UpdateExplorerBar();
+    UpdateItemSyncThread();
+    if (before != profile.GetDatabaseName())
+        LUserSettingSetString("MultipleBusiness", "WorkingFolder", profile.GetDatabaseName());
 }
 
 void MainDialog::CmViewInvoices() {

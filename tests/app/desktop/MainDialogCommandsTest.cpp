@@ -75,6 +75,10 @@ TEST_F(MainDialogCommandsTest, EveryIdOfMenuToolBarExplorerAndDiagramReachesAHan
         {1211, "取引先別品目報告書"},     {1214, "報告書用の期間を選択"}};
     for (const auto& [id, caption] : prompts)
         EXPECT_EQ(Effect(id), std::vector<std::string>{std::string("window|") + caption}) << id;
+    // Closing the business chooser keeps the business and writes no working folder.
+    EXPECT_EQ(Effect(1007), std::vector<std::string>{"window|複数の会社"});
+    EXPECT_EQ(Effect(1008), std::vector<std::string>{"window|複数の通貨"});
+    EXPECT_FALSE(LUserSettingTestExists("MultipleBusiness", "WorkingFolder"));
 }
 
 TEST_F(MainDialogCommandsTest, CompanionProgramsStartWhenTheUserSetThemUp) {

@@ -78,7 +78,9 @@ public:
         "CSVインポートウィザード", "請求書を編集 [1]",
         // The report prompts.
         "並べ替えの基準値を選択", "売掛金年齢表", "報告書用の期間を選択",
-        "報告書用を作成する取引先と期間を選択", "取引先別品目報告書"};
+        "報告書用を作成する取引先と期間を選択", "取引先別品目報告書",
+        // The business and currency dialogs.
+        "複数の会社", "複数の通貨"};
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(watched);

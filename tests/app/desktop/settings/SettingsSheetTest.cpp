@@ -3,6 +3,8 @@
 // regional and currency pages with what they store.
 #include "app/data/LOptions.h"
 #include "app/desktop/LBusinessPages.h"
+#include "app/desktop/LInvoiceListTables.h"
+#include "app/desktop/LInvoiceListWindow.h"
 #include "app/desktop/LRegionalPages.h"
 #include "tests/app/desktop/settings/SettingsTestSupport.h"
 
@@ -182,6 +184,18 @@ TEST_F(SettingsSheetTest, ChangingTheDigitsConvertsTheAmountsOnlyWhenConfirmed) 
         EXPECT_EQ(Stored("Items", "W").Get("Value"), c.value) << c.answer;
         EXPECT_EQ(Option("Options", "CurrencyName"), "円") << "stored whatever the answer";
     }
+}
+
+TEST_F(SettingsSheetTest, TheInvoiceListsLogoCommandOpensTheLogoPage) {
+    Kit().When(kSheetCaption, [&](UserSteps& sheet) {
+        EXPECT_EQ(Title(sheet), "会社ロゴ");
+        sheet.Press(kCmCancel);
+    });
+    Kit().When(kLInvoiceListCaptionText, [&](UserSteps& list) {
+        list.Window().SendCommand(kLInvoiceListCmCompanyLogo);
+        list.Key(Qt::Key_Escape);
+    });
+    Kit().Run([&] { LOpenInvoiceList(Kit().HostView(), Profile()); });
 }
 
 } // namespace
