@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -185,6 +186,16 @@ bool FindFreeDraftName(const std::string& businessList, const std::string& stage
     return false;
 }
 
+// Flushes the file system that holds folder: every staged file and folder reaches the disk.
+bool SyncTree(const char* folder) {
+    const int descriptor = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = syncfs(descriptor) == 0;
+    close(descriptor);
+    return synced;
+}
+
 } // namespace
 
 LStagedUnit::LStagedUnit(LProfile& business) : m_business(business) {
@@ -202,6 +213,8 @@ LStagedUnit::LStagedUnit(LProfile& business) : m_business(business) {
         return;
     }
     utf8strlcpy(m_szStaging, pattern.c_str(), sizeof m_szStaging);
+    // A crash discards the staged work: it is flushed once, whole, before the commit.
+    LFileMarkUnsyncedTree(m_szStaging);
     m_pStaged.Set(new LProfile(business.GetDatabaseName(), m_szStaging));
 }
 
@@ -211,8 +224,10 @@ LStagedUnit::~LStagedUnit() {
 
 void LStagedUnit::Discard() {
     m_pStaged.Set(nullptr);
-    if (m_szStaging[0])
+    if (m_szStaging[0]) {
         LFile::DeleteFolderTreeAlways(m_szStaging);
+        LFileUnmarkUnsyncedTree(m_szStaging);
+    }
     m_szStaging[0] = 0;
 }
 
@@ -285,7 +300,13 @@ LStagedCommitResult LStagedUnit::Commit() {
         Discard();
         return result;
     }
-    // 2. The changes go in as one operation.
+    // 2. The changes go in as one operation, replayed from the staging folder after a crash:
+    // that folder reaches the disk first.
+    if (!SyncTree(m_szStaging)) {
+        locks.clear();
+        Discard();
+        return kLStagedFailed;
+    }
     LRecord arguments;
     arguments.SetString(kOperationField, kCommitOperation);
     arguments.SetString(kStagingField, m_szStaging);
@@ -300,6 +321,7 @@ LStagedCommitResult LStagedUnit::Commit() {
     if (!whole) {
         // The intent stays: the next opening of the business completes the commit.
         LOGERRORF("インポートを書き終えられませんでした: %s", business);
+        LFileUnmarkUnsyncedTree(m_szStaging);
         m_szStaging[0] = 0;
         return kLStagedCommitted;
     }

@@ -138,6 +138,20 @@ int TaxByName(const LTaxOptions& other, const LTaxOptions& open, int taxRate) {
     return number ? number + 1 : 1;
 }
 
+// The copy goes in whole; error says why not.
+LProcessResult Commit(LStagedUnit& unit, std::string& error) {
+    switch (unit.Commit()) {
+    case kLStagedCommitted:
+        return kLProcessDone;
+    case kLStagedConflict:
+        error = kLStagedConflictText;
+        return kLProcessFailed;
+    default:
+        error = "データを保存できませんでした";
+        return kLProcessFailed;
+    }
+}
+
 } // namespace
 
 std::vector<std::string> LOtherBusinessFolders(const LProfile& open) {
@@ -220,14 +234,7 @@ LProcessResult Process(LProcessInterface& process, LItemCopyFromBusiness& copy) 
             return kLProcessStopped;
     }
     // 5.
-    switch (unit.Commit()) {
-    case kLStagedCommitted:
-        return kLProcessDone;
-    case kLStagedConflict:
-        return copy.error = kLStagedConflictText, kLProcessFailed;
-    default:
-        return copy.error = "データを保存できませんでした", kLProcessFailed;
-    }
+    return Commit(unit, copy.error);
 }
 
 LProcessResult Process(LProcessInterface& process, LCustomerCopyFromBusiness& copy) {
@@ -284,12 +291,5 @@ LProcessResult Process(LProcessInterface& process, LCustomerCopyFromBusiness& co
         if (process.IsToStop())
             return kLProcessStopped;
     }
-    switch (unit.Commit()) {
-    case kLStagedCommitted:
-        return kLProcessDone;
-    case kLStagedConflict:
-        return copy.error = kLStagedConflictText, kLProcessFailed;
-    default:
-        return copy.error = "データを保存できませんでした", kLProcessFailed;
-    }
+    return Commit(unit, copy.error);
 }

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -75,9 +76,31 @@ bool IsTemporaryName(const char* name) {
     return true;
 }
 
+std::mutex& UnsyncedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<std::string>& UnsyncedTrees() {
+    static std::vector<std::string> trees;
+    return trees;
+}
+
+// Whether path lies in a tree marked unsynced.
+bool IsUnsynced(const char* path) {
+    std::lock_guard<std::mutex> lock(UnsyncedMutex());
+    for (const std::string& tree : UnsyncedTrees())
+        if (strncmp(path, tree.c_str(), tree.size()) == 0 &&
+            (path[tree.size()] == '/' || path[tree.size()] == 0))
+            return true;
+    return false;
+}
+
 // Flushes the folder's entries, so that a rename in it survives a power cut. Best effort:
 // the rename is done whatever this answers.
 void SyncFolder(const char* folder) {
+    if (IsUnsynced(folder))
+        return;
     int descriptor = open(folder[0] ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return;
@@ -176,7 +199,8 @@ bool LTemporaryFile::Write(const char* folder, const void* data, size_t length, 
         return false;
     }
     bool written = flock(m_descriptor, LOCK_EX | LOCK_NB) == 0 &&
-                   LWriteFileRef(m_descriptor).WriteBytes(data, length) && fsync(m_descriptor) == 0;
+                   LWriteFileRef(m_descriptor).WriteBytes(data, length) &&
+                   (IsUnsynced(folder) || fsync(m_descriptor) == 0);
     if (!written)
         Drop();
     return written;
@@ -278,4 +302,19 @@ bool LFileMoveExclusive(const char* from, const char* to) {
         return false;
     SyncFolderOf(to);
     return true;
+}
+
+void LFileMarkUnsyncedTree(const char* folder) {
+    std::lock_guard<std::mutex> lock(UnsyncedMutex());
+    UnsyncedTrees().push_back(folder);
+}
+
+void LFileUnmarkUnsyncedTree(const char* folder) {
+    std::lock_guard<std::mutex> lock(UnsyncedMutex());
+    std::vector<std::string>& trees = UnsyncedTrees();
+    for (auto it = trees.begin(); it != trees.end(); ++it)
+        if (*it == folder) {
+            trees.erase(it);
+            return;
+        }
 }

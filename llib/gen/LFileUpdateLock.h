@@ -91,6 +91,12 @@ int LFileCreateLockedTemporary(char* path, const char* folder, mode_t mode);
 // Removes the temporary files of folder that no writer holds any more and that are older
 // than a minute (a writer locks its file just after creating it); answers how many.
 int LFileRemoveStaleTemporaries(const char* folder);
+// Files written below folder are not flushed one by one to the disk: work that a crash
+// discards anyway (a staged import), which its owner flushes whole before it relies on it.
+// Unmark when the folder goes.
+void LFileMarkUnsyncedTree(const char* folder);
+void LFileUnmarkUnsyncedTree(const char* folder);
+
 // Renames from to to only when nothing is at to; false with errno EEXIST when something
 // is. The folder of to is flushed after the rename.
 bool LFileMoveExclusive(const char* from, const char* to);

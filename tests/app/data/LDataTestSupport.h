@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -35,6 +36,11 @@ inline FieldList ReadRecordFields(const LProfile& profile, const char* list, con
 
 // The file names of a folder, sorted.
 std::vector<std::string> ListFolder(const std::string& folder);
+
+// Every file of a folder tree with its bytes.
+std::map<std::string, std::string> FolderTree(const std::string& folder);
+// The staging folders that units left beside a business.
+int StagingFolders(const std::string& business);
 
 // Forks a writer that runs step (0), step (1), ... until a step answers false (a writer that
 // fails exits with 1 itself), and kills it at a random moment within maxMicros after its

@@ -19,27 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file of a folder tree with its bytes.
-std::map<std::string, std::string> Tree(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file())
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        files[fs::relative(entry.path(), folder).string()] = bytes.str();
-    }
-    return files;
-}
-
-// Siblings of the business folder that a unit left.
-int StagingFolders(const std::string& business) {
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator(fs::path(business).parent_path()))
-        count += entry.path().filename().string().find(".staging.") != std::string::npos;
-    return count;
-}
+using tallion_test::FolderTree;
+using tallion_test::StagingFolders;
 
 class LStagedUnitTest : public tallion_test::DocumentTest {};
 
@@ -48,7 +29,7 @@ TEST_F(LStagedUnitTest, WritesStayStagedUntilTheCommit) {
     MakeCustomer("B");
     MakeRecord("Items", "X", {{"Description", "old"}});
     Profile();
-    const auto before = Tree(SharedFolder());
+    const auto before = FolderTree(SharedFolder());
     {
         LStagedUnit unit(Profile());
         ASSERT_TRUE(unit.IsOpen());
@@ -84,7 +65,7 @@ TEST_F(LStagedUnitTest, WritesStayStagedUntilTheCommit) {
         });
         EXPECT_EQ(walked, (std::set<std::string>{"A", "C"}));
         // The business itself has not changed at all.
-        EXPECT_EQ(Tree(SharedFolder()), before);
+        EXPECT_EQ(FolderTree(SharedFolder()), before);
         EXPECT_EQ(unit.Commit(), kLStagedCommitted);
     }
     EXPECT_EQ(Field("Customers", "C", "Phone"), "1");
@@ -100,7 +81,7 @@ TEST_F(LStagedUnitTest, WritesStayStagedUntilTheCommit) {
 TEST_F(LStagedUnitTest, ADiscardedUnitLeavesTheBusinessAsItWas) {
     MakeCustomer("A");
     Profile();
-    const auto before = Tree(SharedFolder());
+    const auto before = FolderTree(SharedFolder());
     {
         LStagedUnit unit(Profile());
         LFileStoreListBase customers(unit.GetProfile().GetDataStore(), kLListCustomers);
@@ -109,7 +90,7 @@ TEST_F(LStagedUnitTest, ADiscardedUnitLeavesTheBusinessAsItWas) {
         ASSERT_TRUE(LInvoiceCreateDraft(unit.GetProfile(), draft));
         ASSERT_TRUE(draft.Flush());
     }
-    EXPECT_EQ(Tree(SharedFolder()), before);
+    EXPECT_EQ(FolderTree(SharedFolder()), before);
     EXPECT_EQ(StagingFolders(SharedFolder()), 0);
 }
 
@@ -130,9 +111,9 @@ TEST_F(LStagedUnitTest, OtherWritersMeanwhile) {
             customer.SetString("Phone", "other");
             return true;
         }));
-        const auto before = Tree(SharedFolder());
+        const auto before = FolderTree(SharedFolder());
         EXPECT_EQ(unit.Commit(), kLStagedConflict);
-        EXPECT_EQ(Tree(SharedFolder()), before);
+        EXPECT_EQ(FolderTree(SharedFolder()), before);
         EXPECT_EQ(Field("Customers", "A", "Phone"), "other");
     }
     {

@@ -15,32 +15,6 @@
 
 namespace tallion_test {
 
-// Every file of a folder tree with its bytes.
-inline std::map<std::string, std::string> FolderTree(const std::string& folder) {
-    namespace fs = std::filesystem;
-    std::map<std::string, std::string> files;
-    if (!fs::exists(folder))
-        return files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file())
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        files[fs::relative(entry.path(), folder).string()] = bytes.str();
-    }
-    return files;
-}
-
-// Staging folders that units left beside a business.
-inline int StagingFolders(const std::string& business) {
-    namespace fs = std::filesystem;
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator(fs::path(business).parent_path()))
-        count += entry.path().filename().string().find(".staging.") != std::string::npos;
-    return count;
-}
-
 class ImportTest : public DocumentTest {
 protected:
     std::string WriteFile(const std::string& bytes, const char* name = "import.csv") {

@@ -128,8 +128,9 @@ TEST(LConvertCurrencyDigitsTest, Table) {
     for (const auto& c : cases) {
         long long out = 0;
         EXPECT_EQ(LConvertCurrencyDigits(c.value, c.p, c.q, out), c.fits) << c.value;
-        if (c.fits)
+        if (c.fits) {
             EXPECT_EQ(out, c.out) << c.value;
+        }
     }
 }
 
