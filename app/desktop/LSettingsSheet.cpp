@@ -3,10 +3,12 @@
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
 #include "app/desktop/LBusinessPages.h"
+#include "app/desktop/LInvoiceLayoutPage.h"
 #include "app/desktop/LRegionalPages.h"
 #include "app/desktop/MainDialog.h"
 #include "app/layouts/DlgGendlgCOMPANY.h"
 #include "app/layouts/DlgGendlgCURRENCY.h"
+#include "app/layouts/DlgGendlgINVOICELAYOUT.h"
 #include "app/layouts/DlgGendlgLOGO.h"
 #include "app/layouts/DlgGendlgREGIONAL.h"
 #include "llib/qt/LAlert.h"
@@ -54,6 +56,7 @@ bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE f
     LLogoPage logo(business);
     LRegionalPage regional(business);
     LCurrencyPage currency(business);
+    LInvoiceLayoutPage layout(business);
     // The rows of the page table that have their page; a row without one is left out of
     // the tree, and the indices of the others stay what they are.
     struct Row {
@@ -72,6 +75,9 @@ bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE f
          PageLayout(kDlgGendlgREGIONALWidth, kDlgGendlgREGIONALHeight, DlgGendlgREGIONAL<LDialog>)},
         {kSettingsPageCurrency, &currency, &regional, "通貨",
          PageLayout(kDlgGendlgCURRENCYWidth, kDlgGendlgCURRENCYHeight, DlgGendlgCURRENCY<LDialog>)},
+        {kSettingsPageLayout, &layout, nullptr, "レイアウト",
+         PageLayout(kDlgGendlgINVOICELAYOUTWidth, kDlgGendlgINVOICELAYOUTHeight,
+                    DlgGendlgINVOICELAYOUT<LDialog>)},
     };
     for (const Row& row : rows) {
         if (row.index == first)
