@@ -5,6 +5,7 @@
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/data/LTaxOptions.h"
+#include "app/desktop/LAmountColumns.h"
 #include "app/desktop/LCustomerListImports.h"
 #include "app/desktop/LItemListImports.h"
 #include "app/desktop/ProcessDialogs.h"
@@ -29,6 +30,7 @@ constexpr int kColumnFolder = 1;
 
 const LVColDynamicGlobal kBusinessColumns[] = {
     {"ファイル名", 15, 0, 1}, {"フォルダ", 0, 0, 0}, {nullptr, -1, 0, 0}};
+constexpr int kItemPriceColumn = 2;
 const LVColDynamicGlobal kItemColumns[] = {{"品目コード", 20, 0, 0},
                                            {"品名", 30, 0, 1},
                                            {"価格", 10, 1, 0},
@@ -70,9 +72,15 @@ bool RunCopy(QWidget* parent, const char* caption, Job& job) {
 
 } // namespace
 
+const int* LImportMultiBusDlgBase::AmountColumns() const {
+    static const int none[] = {-1};
+    return none;
+}
+
 void LImportMultiBusDlgBase::InitDialog() {
     LVInit(kIdBusinesses, kBusinessColumns);
     LVInit(kIdRecords, RecordColumns());
+    LFitAmountColumns(*this, kIdRecords, m_business, AmountColumns());
     LVSetStyleCheck(kIdRecords);
     HandleLVSelChange(kIdBusinesses, kCmBusinessChanged);
     m_businessSorter.LVSorterInit(this, kIdBusinesses);
@@ -160,6 +168,11 @@ void LImportMultiBusDlgBase::DestroyDialog() {
 
 const LVColDynamicGlobal* LItemListImportMultiBusDlg::RecordColumns() const {
     return kItemColumns;
+}
+
+const int* LItemListImportMultiBusDlg::AmountColumns() const {
+    static const int columns[] = {kItemPriceColumn, -1};
+    return columns;
 }
 
 const char* LItemListImportMultiBusDlg::RecordList() const {

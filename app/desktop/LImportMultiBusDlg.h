@@ -23,6 +23,8 @@ public:
 
 protected:
     virtual const LVColDynamicGlobal* RecordColumns() const = 0;
+    // The record columns that show amounts, ended by -1.
+    virtual const int* AmountColumns() const;
     virtual const char* RecordList() const = 0;
     // The texts of one record's row.
     virtual std::vector<std::string> RowTexts(const LRecord& record, const char* key,
@@ -49,6 +51,7 @@ public:
 
 private:
     const LVColDynamicGlobal* RecordColumns() const override;
+    const int* AmountColumns() const override;
     const char* RecordList() const override;
     std::vector<std::string> RowTexts(const LRecord& record, const char* key,
                                       int otherDigits) override;

@@ -1,5 +1,6 @@
 #include "app/desktop/LReportView.h"
 
+#include "app/desktop/LAmountColumns.h"
 #include "app/desktop/LAppEntry.h"
 #include "app/desktop/LReportOutput.h"
 #include "app/desktop/LStartupTables.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -160,6 +162,16 @@ void LReportViewWindow::InitDialog() {
     // 7. The list, filled on the first tick.
     AddList(kLReportViewList);
     m_pColumns->Init(*this, kLReportViewList);
+    // The reports right-align their amounts: those columns show the widest amount whole.
+    std::vector<int> rightAligned;
+    int index = 0;
+    for (const LVColDynamicGlobal* column = m_report.table.GetColumns(); column && column->title;
+         ++column, ++index)
+        if (column->alignment == kLColumnAlignRight)
+            rightAligned.push_back(index);
+    rightAligned.push_back(-1);
+    if (const LProfile* business = m_report.table.GetProfile())
+        LFitAmountColumns(*this, kLReportViewList, *business, rightAligned.data());
     TimerSet(kFillTimer, 0);
 }
 

@@ -51,13 +51,23 @@ bool CloudSyncWanted() {
     return SettingIsSet(value);
 }
 
-void SetStatusParts(LStatusBar& bar, std::initializer_list<double> shares, int width) {
+// Parts at shares of the width, the first one wide enough for the program's name and
+// copyright while that leaves the others a third of the bar.
+void SetStatusParts(MainDialog& window, std::initializer_list<double> shares, int width) {
+    const int programText = window.MeasureStaticTextWidthPixels(kProgramStatusText) +
+                            int(3 * window.fCharWidthPixels + 0.5f);
     int edges[kStatusBarMaxParts] = {};
     int count = 0;
-    for (double share : shares)
-        edges[count++] = int(share * width);
+    for (double share : shares) {
+        edges[count] = int(share * width);
+        if (count == 0)
+            edges[0] = std::max(edges[0], std::min(programText, width * 2 / 3));
+        else
+            edges[count] = std::max(edges[count], edges[count - 1]);
+        ++count;
+    }
     edges[count++] = -1;
-    bar.StatusBarSetParts(count, edges);
+    window.StatusBarSetParts(count, edges);
 }
 
 // Waits, with a stop button, until cloud sync has made its first pass.
@@ -141,6 +151,8 @@ void MainDialog::InitDialog() {
     // Status bar.
     SetStatusParts(*this, {0.6}, ClientWidth(*this));
     StatusBarSetText(kProgramStatusText, 0);
+    // A narrow window trims the copyright: the tip shows it whole.
+    StatusBarSetTipText(kProgramStatusText, 0);
     StatusBarHandleDropDown(this, kStatusBarPartCompany, kCmMultipleBusinesses);
     TimerInit(*this);
     TimerSet(kMainTimerItemSync, kStartTimerDelayMs);

@@ -1,5 +1,6 @@
 // Writes the business of the report run from the main window's menu into the home folder
-// it is given: yen, one customer with one invoice dated today; past its first start.
+// it is given: a named company in yen, one customer with one invoice dated today; past its
+// first start.
 #include "app/data/LBusinessStore.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
@@ -11,6 +12,11 @@
 
 int main() {
     LProfile business;
+    {
+        LRecord company;
+        LOptionRecordOpen(business, company, kLCompanyOptionsRecord);
+        company.SetString("Name", "山田商店");
+    }
     {
         LRecord options;
         LOptionRecordOpen(business, options, "Options");
