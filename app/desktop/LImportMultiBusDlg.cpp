@@ -257,9 +257,14 @@ std::vector<std::string> LCustomerListImportMultiBusDlg::RowTexts(const LRecord&
                                                                   const char* key, int) {
     std::string address;
     for (const char* field : {"Address", "City", "State", "ZIPCode", "Country", "FullAddress"}) {
-        std::string part = Text(customer, field);
-        for (size_t at; (at = part.find("\r\n")) != std::string::npos;)
-            part.replace(at, 2, " ");
+        const std::string text = Text(customer, field);
+        // Each line end becomes one space.
+        std::string part;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const bool lineEnd = text.compare(i, 2, "\r\n") == 0;
+            part += lineEnd ? ' ' : text[i];
+            i += lineEnd ? 1 : 0;
+        }
         if (part.empty())
             continue;
         address += address.empty() ? part : " " + part;
