@@ -191,6 +191,7 @@ void MainDialog::InitDialog() {
         LTemplateMergeNewParameters(profile);
         LUserSettingSetString("UpdateFunctions", "TemplateUpdate", "1");
     }
+    pushNotificationClient.Init(*this);
 }
 
 void MainDialog::EvWindowReady() {
@@ -205,6 +206,7 @@ void MainDialog::DestroyDialog() {
         templatesPreviewLoadThread.pProfile = nullptr;
     templatesPreviewLoadThread.ReleaseThumbnails();
     StopAutomatedEmailThread();
+    MainDialogStopThread(pushNotificationClient, "The notice thread");
     explorerBar.DestroyExplorerBar();
     blockDiagram.Destroy();
     // Cloud sync.

@@ -6,6 +6,7 @@
 // their openers. Main thread only; other threads reach it through queued notifications.
 
 #include "app/data/LProfile.h"
+#include "app/desktop/LPushNotificationClient.h"
 #include "app/net/ItemSyncThread.h"
 #include "app/net/LAutomatedEmailThread.h"
 #include "app/print/LoadTemplatesPreviewThread.h"
@@ -211,4 +212,6 @@ protected:
     bool bStartWizard = true;
     // The client of the background service; the process's proxy while the window lives.
     MainEngineProxy mainEngineProxy;
+    // Notices from the maker, shown in the info bar.
+    LPushNotificationClient pushNotificationClient;
 };

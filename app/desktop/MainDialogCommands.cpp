@@ -204,6 +204,8 @@ void MainDialog::Command(int id, int detail) {
         CmClose();
         return;
     default:
+        if (pushNotificationClient.Command(id, detail))
+            return;
         LMainWindow::Command(id, detail);
         return;
     }
