@@ -316,7 +316,8 @@ bool LInvoiceContentPage::StampPathSaveInd(eIndividualStampLocation location) {
     if (std::strcmp(shown, storedName) == 0 || std::strcmp(shown, stored) == 0)
         return true;
     char copy[kLFixedBufferSize];
-    if (LOptionImagesSet(m_business, stamp.field, shown, copy) == kLOptionImageSet) {
+    if (LOptionImagesCheckDecodable(shown) != kLOptionImageNone &&
+        LOptionImagesSet(m_business, stamp.field, shown, copy) == kLOptionImageSet) {
         char name[kLFixedBufferSize];
         LFile::_GetFileFromPath(name, copy);
         SetText(stamp.box + 1, name);

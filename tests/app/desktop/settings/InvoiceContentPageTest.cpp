@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace tallion_test {
 namespace {
@@ -274,6 +275,50 @@ TEST_F(InvoiceContentPageTest, StampsAreCopiedIntoTheImagesFolderAndDeletedAgain
     });
     EXPECT_EQ(Option("Invoice", "LeftStampPath"), "");
     EXPECT_FALSE(std::filesystem::exists(copy));
+}
+
+// A file that is no image is refused with nothing stored; a copy two locations name stays
+// until neither does.
+TEST_F(InvoiceContentPageTest, AStampThatIsNoImageIsRefusedAndASharedCopyIsKept) {
+    const std::string fake = Home().Path("Desktop/fake.png");
+    std::filesystem::create_directories(Home().Path("Desktop"));
+    { std::ofstream(fake) << "not an image"; }
+    Kit().AnswerPath("印鑑画像を参照", fake);
+    Kit().Answer("印鑑画像を読み込めませんでした。", "OK");
+    OnContentPage([&](UserSteps& page, UserSteps& sheet) {
+        page.Tick(kIdContentStamps);
+        page.Tick(kIdContentStampLeft);
+        page.Press(kIdContentStampLeft + 2);
+        sheet.Press(kCmOk);
+        EXPECT_TRUE(sheet.IsOpen());
+        sheet.Press(kCmCancel);
+    });
+    EXPECT_EQ(Option("Invoice", "LeftStampPath"), "(none)");
+    EXPECT_FALSE(std::filesystem::exists(Images() + "/fake.png"));
+
+    const std::string seal = Home().Path("Desktop/seal.png");
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(QString::fromStdString(seal), "PNG"));
+    const std::string copy = Images() + "/seal.png";
+    Kit().AnswerPath("印鑑画像を参照", seal);
+    Kit().AnswerPath("印鑑画像を参照", seal);
+    OnContentPage([&](UserSteps& page, UserSteps& sheet) {
+        page.Tick(kIdContentStamps);
+        page.Tick(kIdContentStampLeft);
+        page.Tick(kIdContentStampRight);
+        page.Press(kIdContentStampLeft + 2);
+        page.Press(kIdContentStampRight + 2);
+        sheet.Press(kCmOk);
+    });
+    EXPECT_EQ(Option("Invoice", "LeftStampPath"), copy);
+    EXPECT_EQ(Option("Invoice", "RightStampPath"), copy);
+    OnContentPage([&](UserSteps& page, UserSteps& sheet) {
+        page.Type(kIdContentStampLeft + 1, "");
+        sheet.Press(kCmOk);
+    });
+    EXPECT_EQ(Option("Invoice", "LeftStampPath"), "");
+    EXPECT_TRUE(std::filesystem::exists(copy)) << "the right stamp still names it";
 }
 
 // A style that carries stamps ticks every box; changing one makes it the customised style.
