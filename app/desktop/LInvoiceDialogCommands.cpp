@@ -5,6 +5,8 @@
 
 #include "app/data/LCustomerHelpers.h"
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LInvoiceOptions.h"
+#include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
 #include "app/desktop/LCustomerDialog.h"
 #include "app/desktop/LCustomerListWindow.h"
@@ -12,15 +14,21 @@
 #include "app/desktop/LInvoiceRecordMethods.h"
 #include "app/desktop/LOrderListWindow.h"
 #include "app/desktop/LQuoteListWindow.h"
+#include "app/desktop/LSettingsSheet.h"
+#include "app/desktop/MainDialog.h"
+#include "app/desktop/MainDialogTables.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LStringFunctions.h"
+#include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
 #include "llib/qt/LCocoaMenu.h"
-#include "llib/qt/LNotYetAvailable.h"
 
 #include <cstring>
 
 namespace {
+
+// The customer tax pull-down's entry for a tax-exempt customer.
+constexpr int kCustomerTaxExempt = 1;
 
 constexpr const char* kDraftKeyPrefix = "DFT";
 constexpr int kTermsOnAccount = 1;
@@ -217,9 +225,47 @@ void LInvoiceDialog::CmCustomerTabChange() {
 }
 
 bool LInvoiceDialog::CmOpenInvoiceOptions() {
-    // The settings sheet comes with its own part of the program.
-    LShowNotYetAvailable(hWindow);
-    return false;
+    const bool confirmed = OpenSettingsDialog(m_business, hWindow, kSettingsPageInvoice, nullptr);
+    m_business.Reload();
+    if (confirmed) {
+        char viewed[kLFixedBufferSize];
+        LUserSettingGetString("Settings", "Viewed", "", viewed);
+        if (!viewed[0] || std::strcmp(viewed, "0") == 0)
+            LUserSettingSetString("Settings", "Viewed", "1");
+        {
+            LInvoiceOptions invoiceOptions;
+            LOptionRecordOpen(m_business, invoiceOptions);
+            LStringLongTemplate<char> text;
+            invoiceOptions.GetString("NotesText", "", text);
+            SetText(kIdInvCommonNotes, text);
+            invoiceOptions.GetString("FooterText", "", text);
+            SetText(kIdInvFooterNotes, text);
+        }
+        LoadCustomFields();
+        FillCustomFields(m_szInvoiceKey);
+        AddCustomFields();
+        SetCustomFields();
+        // A discount already typed keeps its column.
+        if (IsDiscountColumnHiddenInProfile(m_business) && grid.IsAnyItemDiscounted()) {
+            LOptions options;
+            LOptionRecordOpen(m_business, options);
+            options.SetString("DontShowDiscountColumn", "0");
+        }
+        grid.ShowHideDiscountColumn(IsDiscountColumnHiddenInProfile(m_business));
+        if (m_bNewInvoice)
+            SetInvoiceNumberFromOptions();
+        RelayoutControls(*this);
+    }
+    grid.ApplyRegionalSettings();
+    if (!m_bKeepOldTax && confirmed)
+        grid.ApplyTaxRate(PDLGetCurSel(kIdInvCustomerTax) == kCustomerTaxExempt ? kCustomerTaxExempt
+                                                                                : 0);
+    ApplyTotals();
+    char shippingTax[kLFixedBufferSize];
+    PDLGetText(kIdInvShippingTax, shippingTax);
+    InitPDLShippingCostsTax(shippingTax);
+    PostParentCommand(kCmMainSyncFileStore);
+    return confirmed;
 }
 
 void LInvoiceDialog::ChooseOrderOrQuote() {

@@ -3,11 +3,13 @@
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
 #include "app/desktop/LBusinessPages.h"
+#include "app/desktop/LInvoiceContentPage.h"
 #include "app/desktop/LInvoiceLayoutPage.h"
 #include "app/desktop/LRegionalPages.h"
 #include "app/desktop/MainDialog.h"
 #include "app/layouts/DlgGendlgCOMPANY.h"
 #include "app/layouts/DlgGendlgCURRENCY.h"
+#include "app/layouts/DlgGendlgINVOICECONTENT.h"
 #include "app/layouts/DlgGendlgINVOICELAYOUT.h"
 #include "app/layouts/DlgGendlgLOGO.h"
 #include "app/layouts/DlgGendlgREGIONAL.h"
@@ -57,6 +59,7 @@ bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE f
     LRegionalPage regional(business);
     LCurrencyPage currency(business);
     LInvoiceLayoutPage layout(business);
+    LInvoiceContentPage content(business);
     // The rows of the page table that have their page; a row without one is left out of
     // the tree, and the indices of the others stay what they are.
     struct Row {
@@ -78,6 +81,9 @@ bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE f
         {kSettingsPageLayout, &layout, nullptr, "レイアウト",
          PageLayout(kDlgGendlgINVOICELAYOUTWidth, kDlgGendlgINVOICELAYOUTHeight,
                     DlgGendlgINVOICELAYOUT<LDialog>)},
+        {kSettingsPageInvoice, &content, nullptr, "請求書",
+         PageLayout(kDlgGendlgINVOICECONTENTWidth, kDlgGendlgINVOICECONTENTHeight,
+                    DlgGendlgINVOICECONTENT<LDialog>)},
     };
     for (const Row& row : rows) {
         if (row.index == first)

@@ -6,8 +6,10 @@
 
 #include "app/data/LDocuments.h"
 #include "app/desktop/LEditInvoiceItemDlg.h"
+#include "app/desktop/LInvoiceContentPage.h"
 #include "app/desktop/LInvoiceDiscountDialog.h"
 #include "app/desktop/LInvoiceRecordMethods.h"
+#include "app/desktop/LSettingsSheet.h"
 #include "llib/qt/LCocoaTabView.h"
 #include "tests/app/desktop/editors/InvoiceEditorTestSupport.h"
 
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -562,19 +565,29 @@ TEST_F(InvoiceEditorTest, CancelAndOkOfANewInvoice) {
     EXPECT_EQ(Stored("Misc", "Invoice").Get("DraftNumber"), "1");
 }
 
-// What the editor opens that is not built yet says so, and the editor stays as it was.
-TEST_F(InvoiceEditorTest, WindowsNotBuiltSayNotYetAvailable) {
+// The options button opens the settings on the invoice page; after OK the editor shows
+// what was saved there.
+TEST_F(InvoiceEditorTest, TheOptionsButtonOpensTheInvoiceSettings) {
     MakeYamada();
     LInvoiceDialog dialog(Profile(), "", "山田商店", false, false, false, false);
     RunEditor(dialog, kNewCaption, [&](UserSteps& user) {
-        // The settings sheet.
-        Kit().ExpectNotYetAvailable();
+        Kit().When("Tallionの環境設定", [&](UserSteps& sheet) {
+            EXPECT_EQ(sheet.Text(LEmbeddedSheet::kIdTitle), "請求書");
+            auto& options = dynamic_cast<OptionsSheet&>(sheet.Window());
+            for (size_t i = 0; i < options.pages.GetSize(); ++i)
+                if (std::strcmp(options.pages[i]->szTitle, "請求書") == 0) {
+                    UserSteps page(Kit(), *options.pages[i]);
+                    page.Type(kIdContentNumber, "500");
+                }
+            sheet.Press(kCmOk);
+        });
         user.Press(kIdInvOptions);
         EXPECT_TRUE(user.IsOpen());
+        EXPECT_EQ(user.Text(kIdInvNumber), "500");
         EXPECT_EQ(user.Text(kIdInvCustomer), "山田商店");
         EXPECT_EQ(user.Text(kIdInvBillTo), "東京都千代田区1-1");
     });
-    EXPECT_EQ(Kit().Questions().size(), 1u);
+    EXPECT_EQ(Stored("Misc", "Invoice").Get("Number"), "500");
 }
 
 TEST(InvoiceRecordMethods, FromPreferredMethod) {

@@ -17,7 +17,8 @@ TEST_F(SettingsSheetTest, OpensOnTheAskedPageAndAnIndexWithoutAPageOnTheFirst) {
     const std::pair<int, const char*> cases[] = {
         {kSettingsPageBusiness, "ビジネス"}, {kSettingsPageLogo, "会社ロゴ"},
         {kSettingsPageRegional, "地域"},     {kSettingsPageCurrency, "通貨"},
-        {kSettingsPageInvoice, "ビジネス"},  {kSettingsPageCount, "ビジネス"},
+        {kSettingsPageInvoice, "請求書"},    {kSettingsPageInvoiceOther, "ビジネス"},
+        {kSettingsPageCount, "ビジネス"},
     };
     for (const auto& [page, title] : cases) {
         OpenSheet(page, [&](OptionsSheet&, UserSteps& sheet) {
