@@ -11,12 +11,30 @@
 #include "app/desktop/LOrderPrintPreview.h"
 #include "app/desktop/LPreviewRecordKinds.h"
 #include "app/desktop/LQVAppPrintPreview.h"
+#include "app/desktop/LQVPrintPreviewWindow.h"
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LClock.h"
 #include "llib/gen/LCommaSeparatedList.h"
+#include "llib/gen/LDateTime.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LQVTempRecordStorage.h"
 
 namespace {
+
+constexpr const char* kSampleCustomer = "[取引先名]";
+constexpr const char* kSampleCustomerAddress = "[住所]";
+constexpr const char* kSamplePayment = "[下書き]";
+
+// The sample customer in the in-memory store; dropped by the caller.
+bool MakeSampleCustomer(LProfile& business) {
+    LRecord customer;
+    LQVTempRecordStorage& customers = business.GetCustomerTempStorage();
+    if (!customers.Open(customer, kSampleCustomer) &&
+        !customers.CreateNewRecord(customer, kSampleCustomer))
+        return false;
+    customer.SetString("FullAddress", kSampleCustomerAddress);
+    return customer.Flush();
+}
 
 // "<name>：" for each name of the option's list into "<prefix>1", "<prefix>2", ..., and
 // the number of names into countField.
@@ -115,4 +133,46 @@ void LSettingsPreviewQuote(LProfile& business, QWidget* parentView) {
     PreviewSample<LQuote>(
         business, LQuoteCreateTemp, LQuoteSumTotals, &LProfile::GetQuoteTempStorage, NoMore,
         [&](const char* key) { LQuotePrintPreview(business, key, parentView, true, true, false); });
+}
+
+void LSettingsPreviewReceipt(LProfile& business, QWidget* parentView) {
+    if (!MakeSampleCustomer(business))
+        return;
+    auto fill = [&](LInvoice& invoice) {
+        LRecord payment;
+        LQVTempRecordStorage& payments = business.GetPaymentTempStorage();
+        if (!payments.Open(payment, kSamplePayment) &&
+            !payments.CreateNewRecord(payment, kSamplePayment))
+            return;
+        char today[kLFixedBufferSize];
+        LDateTime::GetDateYYYYHMMHDD(LClockGetTime(), today);
+        const long long total = invoice.GetInt64("Total", 0);
+        char amounts[kLFixedBufferSize];
+        tplsnprintf(amounts, sizeof amounts, "\"%lld\"", total);
+        payment.SetString("Date", today);
+        payment.SetString("PaymentMethod", "現金");
+        payment.SetString("Customer", kSampleCustomer);
+        payment.SetString("InvoiceNumber", invoice.GetPrimaryKey());
+        payment.SetString("InvoiceAmounts", amounts);
+        payment.SetInt64("Amount", total);
+        payment.Flush();
+    };
+    PreviewSample<LInvoice>(business, LInvoiceCreateTemp, LInvoiceSumTotals,
+                            &LProfile::GetInvoiceTempStorage, fill, [&](const char*) {
+                                if (business.GetPaymentTempStorage().FindRecord(kSamplePayment))
+                                    LPaymentPrintPreview(business, kSamplePayment, parentView,
+                                                         true);
+                            });
+    business.GetPaymentTempStorage().Delete(kSamplePayment);
+    business.GetCustomerTempStorage().Delete(kSampleCustomer);
+}
+
+void LSettingsPreviewStatement(LProfile& business, QWidget* parentView) {
+    if (!MakeSampleCustomer(business))
+        return;
+    LStatementPrinterData data(business, kSampleCustomer);
+    data.sortByDate = true;
+    data.sortAscending = true;
+    LQVAppPrintPreview(parentView, data, true, kLPreviewKindStatement, false, false);
+    business.GetCustomerTempStorage().Delete(kSampleCustomer);
 }

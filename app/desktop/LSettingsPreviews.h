@@ -12,3 +12,7 @@ void LSettingsPreviewCreditNote(LProfile& business, QWidget* parentView);
 void LSettingsPreviewPackingSlip(LProfile& business, QWidget* parentView);
 void LSettingsPreviewOrder(LProfile& business, QWidget* parentView);
 void LSettingsPreviewQuote(LProfile& business, QWidget* parentView);
+// The receipt of a sample payment of the sample invoice, and the statement of the sample
+// customer, both held in memory beside any real records of those keys.
+void LSettingsPreviewReceipt(LProfile& business, QWidget* parentView);
+void LSettingsPreviewStatement(LProfile& business, QWidget* parentView);

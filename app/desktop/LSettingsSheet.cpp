@@ -36,6 +36,8 @@ constexpr SamplePreview kSamplePreviews[] = {
     {kCmSettingsPreviewPackingSlip, LSettingsPreviewPackingSlip, false},
     {kCmSettingsPreviewOrder, LSettingsPreviewOrder, true},
     {kCmSettingsPreviewQuote, LSettingsPreviewQuote, true},
+    {kCmSettingsPreviewReceipt, LSettingsPreviewReceipt, false},
+    {kCmSettingsPreviewStatement, LSettingsPreviewStatement, false},
 };
 
 LDialog::OpenGenData PageLayout(int width, int height, LDialogGenData::Builder builder) {

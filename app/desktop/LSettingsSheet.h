@@ -17,6 +17,8 @@ inline constexpr int kCmSettingsPreviewCreditNote = 2002;
 inline constexpr int kCmSettingsPreviewPackingSlip = 2003;
 inline constexpr int kCmSettingsPreviewOrder = 2004;
 inline constexpr int kCmSettingsPreviewQuote = 2005;
+inline constexpr int kCmSettingsPreviewReceipt = 2006;
+inline constexpr int kCmSettingsPreviewStatement = 2007;
 
 class OptionsSheet : public LEmbeddedSheet {
 public:

@@ -58,7 +58,9 @@ protected:
 };
 
 TEST_F(SettingsPreviewTest, EachPreviewShowsItsSampleFromMemoryAndWritesNoRecord) {
+    // A draft and a customer holding the samples' keys are left as they are.
     MakeRecord("InvoicesDrafts", "DFT0", {{"Customer", "A"}});
+    MakeRecord("Customers", "[取引先名]", {{"FullAddress", "東京都"}});
     const std::map<std::string, std::string> before = SnapshotBesideOptions();
     const struct {
         int command;
@@ -73,6 +75,10 @@ TEST_F(SettingsPreviewTest, EachPreviewShowsItsSampleFromMemoryAndWritesNoRecord
          "DFT-1"},
         {kCmSettingsPreviewOrder, kLPreviewKindOrder, &LProfile::GetOrderTempStorage, "DFT0"},
         {kCmSettingsPreviewQuote, kLPreviewKindQuote, &LProfile::GetQuoteTempStorage, "DFT0"},
+        {kCmSettingsPreviewReceipt, kLPreviewKindPayment, &LProfile::GetPaymentTempStorage,
+         "[下書き]"},
+        {kCmSettingsPreviewStatement, kLPreviewKindStatement, &LProfile::GetCustomerTempStorage,
+         "[取引先名]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -98,6 +104,8 @@ TEST_F(SettingsPreviewTest, EachPreviewShowsItsSampleFromMemoryAndWritesNoRecord
         EXPECT_EQ(shownKind, c.kind);
         EXPECT_TRUE(sampleHeld);
         EXPECT_EQ((Profile().*c.storage)().GetCount(), 0u);
+        EXPECT_EQ(Profile().GetCustomerTempStorage().GetCount(), 0u);
+        EXPECT_EQ(Profile().GetInvoiceTempStorage().GetCount(), 0u);
     }
     EXPECT_EQ(SnapshotBesideOptions(), before);
     for (const char* record : {"Invoice", "Order", "Quote", "CreditNote"})
