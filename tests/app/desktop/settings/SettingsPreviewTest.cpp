@@ -3,6 +3,7 @@
 // stay as they were, and declining the save question writes nothing at all.
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
+#include "app/desktop/LBusinessPages.h"
 #include "app/desktop/LInvoiceLayoutPage.h"
 #include "app/desktop/LPreviewRecordKinds.h"
 #include "app/desktop/LQVPrintPreviewWindow.h"
@@ -125,6 +126,26 @@ TEST_F(SettingsPreviewTest, DecliningTheSaveQuestionShowsNothingAndWritesNothing
     const std::vector<std::string>& shown = Kit().ShownWindows();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), kPreviewCaption), 0);
     EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(SettingsPreviewTest, AnInvalidValueOnAnotherPageStopsThePreviewThere) {
+    OpenSheet(kSettingsPageLayout, [&](OptionsSheet& sheet, UserSteps& steps) {
+        UserSteps business = ShowPage(sheet, kSettingsPageBusiness);
+        business.Type(kIdCompanyName, "  ");
+        int layoutIndex = 0;
+        for (size_t i = 0; i < sheet.pages.GetSize(); ++i)
+            if (strcmp(sheet.pages[i]->szTitle, "レイアウト") == 0)
+                layoutIndex = int(i);
+        UserSteps layout = ShowPage(sheet, layoutIndex);
+        Kit().Answer(kSaveQuestion, "続行する");
+        layout.Press(kIdLayoutPreview);
+        Kit().AfterStep();
+        EXPECT_EQ(Title(steps), "ビジネス");
+        steps.Press(kCmCancel);
+    });
+    const std::vector<std::string>& shown = Kit().ShownWindows();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), kPreviewCaption), 0);
+    EXPECT_EQ(Profile().GetInvoiceTempStorage().GetCount(), 0u);
 }
 
 } // namespace
