@@ -19,6 +19,7 @@ namespace {
 constexpr const char* kDraftNumberField = "DraftNumber";
 constexpr const char* kNumberField = "Number";
 constexpr const char* kDraftKeyPrefix = "DFT";
+constexpr int kSampleKeyTries = 1000;
 // Document numbers never read like draft or recurring keys: such a prefix gets "-".
 constexpr const char* kReservedPrefixes[] = {"DFT", "RCR"};
 constexpr const char* kReservedPrefixSeparator = "-";
@@ -96,16 +97,24 @@ bool CreateDraft(LProfile& profile, LQVItemCollectionRecord& document,
                                     type.pszOptionRecord, kDraftNumberField, kDraftKeyPrefix, true);
 }
 
+bool FindSampleKey(LProfile& profile, const LQVDocumentLists& type, char* key) {
+    for (int n = 0; n > -kSampleKeyTries; --n) {
+        if (!FormatKey(key, kDraftKeyPrefix, n))
+            return false;
+        bool taken = Previews(profile, type).FindRecord(key) != nullptr;
+        for (const char* list : {type.pszRecorded, type.pszRecurring, type.pszDrafts})
+            taken = taken || (list && List(profile, list).TestRecordExists(key));
+        if (!taken)
+            return true;
+    }
+    return false;
+}
+
 bool CreateTemp(LProfile& profile, LQVItemCollectionRecord& document,
                 const LQVDocumentLists& type) {
-    LQVTempRecordStorage& previews = Previews(profile, type);
-    for (;;) {
-        char key[kLFixedBufferSize];
-        if (!LQVTakeKey(profile, type.pszOptionRecord, kDraftNumberField, kDraftKeyPrefix, key))
-            return false;
-        if (!previews.FindRecord(key))
-            return previews.CreateNewRecord(document, key);
-    }
+    char key[kLFixedBufferSize];
+    return FindSampleKey(profile, type, key) &&
+           Previews(profile, type).CreateNewRecord(document, key);
 }
 
 // Of the document number: the wanted key when no record holds it, else the next
@@ -295,6 +304,12 @@ bool LQuoteCreateTemp(LProfile& profile, LQuote& quote) {
 
 bool LCreditNoteCreateTemp(LProfile& profile, LCreditNote& creditNote) {
     return CreateTemp(profile, creditNote, kCreditNoteType);
+}
+
+bool LFindSampleKey(LProfile& profile, int type, char* key) {
+    if (type < kLQVDocumentInvoice || type > kLQVDocumentCreditNote)
+        return false;
+    return FindSampleKey(profile, *kDocumentTypes[type], key);
 }
 
 bool LInvoiceCreateRecorded(LProfile& profile, LInvoice& invoice, const char* wanted) {

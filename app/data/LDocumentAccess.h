@@ -61,12 +61,15 @@ bool LCreditNoteCreateDraft(LProfile& profile, LCreditNote& creditNote);
 // Gives back a draft number after a draft was recorded or dropped.
 void LQVDecrementDraftNumber(LProfile& profile, int type);
 
-// Bind the view to a new preview document in the type's in-memory store, keyed like a
-// draft.
+// Bind the view to a new preview document in the type's in-memory store, under a free
+// draft-like key ("DFT0" downwards); the draft counter is left alone.
 bool LInvoiceCreateTemp(LProfile& profile, LInvoice& invoice);
 bool LOrderCreateTemp(LProfile& profile, LOrder& order);
 bool LQuoteCreateTemp(LProfile& profile, LQuote& quote);
 bool LCreditNoteCreateTemp(LProfile& profile, LCreditNote& creditNote);
+// A key for a sample document of the type that none of its lists nor its in-memory store
+// holds: "DFT0", then "DFT-1" and downwards; false when none of the first thousand is free.
+bool LFindSampleKey(LProfile& profile, int type, char* key);
 
 // Bind the view to a new, empty recorded document under the next free number, or under
 // wanted (which advances "Number" only when it is the next number), reserved at once. A

@@ -34,6 +34,9 @@ public:
     LQVTempRecordStorage& GetOrderTempStorage() { return m_orderTempStorage; }
     LQVTempRecordStorage& GetQuoteTempStorage() { return m_quoteTempStorage; }
     LQVTempRecordStorage& GetCreditNoteTempStorage() { return m_creditNoteTempStorage; }
+    // The settings previews' sample payment and customer (LSampleRecords.h).
+    LQVTempRecordStorage& GetPaymentTempStorage() { return m_paymentTempStorage; }
+    LQVTempRecordStorage& GetCustomerTempStorage() { return m_customerTempStorage; }
 
     const LLocaleCurrencyProfile& GetCurrencyProfile() const { return m_currencyProfile; }
     const LLocaleDateProfile& GetDateProfile() const { return m_dateProfile; }
@@ -50,6 +53,8 @@ private:
     LQVTempRecordStorage m_orderTempStorage;
     LQVTempRecordStorage m_quoteTempStorage;
     LQVTempRecordStorage m_creditNoteTempStorage;
+    LQVTempRecordStorage m_paymentTempStorage;
+    LQVTempRecordStorage m_customerTempStorage;
 };
 
 // The records of type T of one list of the open business.

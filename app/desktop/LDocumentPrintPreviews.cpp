@@ -2,6 +2,7 @@
 
 #include "app/data/LBusinessStore.h"
 #include "app/data/LProfile.h"
+#include "app/data/LSampleRecords.h"
 #include "app/desktop/LQVAppPrintPreview.h"
 #include "app/desktop/LQVPrintPreviewWindow.h"
 #include "llib/gen/LFileStore.h"
@@ -15,8 +16,7 @@ bool LCreditNotePrintPreview(LProfile& business, const char* number, QWidget* pa
 bool LPaymentPrintPreview(LProfile& business, const char* key, QWidget* parent, bool noPrint) {
     LPaymentPrinterData data(business, key);
     LRecord payment;
-    if (!key || !LFileStoreListBase(business.GetDataStore(), kLListPayments, kLListKeyField)
-                     .Open(payment, key))
+    if (!LPaymentOpenWithSample(business, payment, key))
         return false;
     const char* kind =
         payment.GetBool("IsRefund", false) ? kLPreviewKindRefund : kLPreviewKindPayment;

@@ -6,6 +6,7 @@
 #include "app/desktop/LInvoiceContentPage.h"
 #include "app/desktop/LInvoiceLayoutPage.h"
 #include "app/desktop/LRegionalPages.h"
+#include "app/desktop/LSettingsPreviews.h"
 #include "app/desktop/MainDialog.h"
 #include "app/layouts/DlgGendlgCOMPANY.h"
 #include "app/layouts/DlgGendlgCURRENCY.h"
@@ -26,6 +27,21 @@ constexpr int kSheetWidth = 126;
 constexpr int kSheetHeight = 40;
 constexpr const char* kLogoPageTitle = "会社ロゴ";
 
+struct SamplePreview {
+    int command;
+    void (*show)(LProfile&, QWidget*);
+    bool refreshesLogo;
+};
+constexpr SamplePreview kSamplePreviews[] = {
+    {kCmSettingsPreview, LSettingsPreviewInvoice, true},
+    {kCmSettingsPreviewCreditNote, LSettingsPreviewCreditNote, true},
+    {kCmSettingsPreviewPackingSlip, LSettingsPreviewPackingSlip, false},
+    {kCmSettingsPreviewOrder, LSettingsPreviewOrder, true},
+    {kCmSettingsPreviewQuote, LSettingsPreviewQuote, true},
+    {kCmSettingsPreviewReceipt, LSettingsPreviewReceipt, false},
+    {kCmSettingsPreviewStatement, LSettingsPreviewStatement, false},
+};
+
 LDialog::OpenGenData PageLayout(int width, int height, LDialogGenData::Builder builder) {
     return LDialog::OpenGenData("", width, height, builder, true);
 }
@@ -39,6 +55,20 @@ OptionsSheet::~OptionsSheet() = default;
 void OptionsSheet::InitDialog() {
     LEmbeddedSheet::InitDialog();
     SetButtonText(kCmOk, "保存");
+}
+
+void OptionsSheet::Command(int id, int detail) {
+    for (const SamplePreview& preview : kSamplePreviews) {
+        if (preview.command != id)
+            continue;
+        if (!CmSaveForPreview())
+            return;
+        preview.show(business, hWindow);
+        if (preview.refreshesLogo)
+            CmUpdateLogoField();
+        return;
+    }
+    LEmbeddedSheet::Command(id, detail);
 }
 
 bool OptionsSheet::CmSaveForPreview() {

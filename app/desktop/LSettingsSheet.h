@@ -11,12 +11,22 @@ class MainDialog;
 class QWidget;
 enum SETTINGS_PAGE : int;
 
+// Posted to the sheet by the document pages' preview buttons (the invoice pages post
+// kCmSettingsPreview, 2000): save every page shown, then show that document's sample.
+inline constexpr int kCmSettingsPreviewCreditNote = 2002;
+inline constexpr int kCmSettingsPreviewPackingSlip = 2003;
+inline constexpr int kCmSettingsPreviewOrder = 2004;
+inline constexpr int kCmSettingsPreviewQuote = 2005;
+inline constexpr int kCmSettingsPreviewReceipt = 2006;
+inline constexpr int kCmSettingsPreviewStatement = 2007;
+
 class OptionsSheet : public LEmbeddedSheet {
 public:
     explicit OptionsSheet(LProfile& business);
     ~OptionsSheet() override;
 
     void InitDialog() override;
+    void Command(int id, int detail) override;
     // Saves every page shown so far, as OK does, without closing; false with the page
     // that refused brought to the front.
     bool CmSaveForPreview();

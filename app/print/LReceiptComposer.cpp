@@ -3,6 +3,7 @@
 #include "app/data/LBusinessDates.h"
 #include "app/data/LCustomerHelpers.h"
 #include "app/data/LMoneyArithmetic.h"
+#include "app/data/LSampleRecords.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LMoneyFormat.h"
@@ -22,10 +23,6 @@ constexpr int kRefundColumnsSmall[] = {kLItemColumnDescription, kLItemColumnLine
                                        kLItemColumnEnd};
 constexpr int kRefundColumns[] = {kLItemColumnDescription, kLItemColumnUnitPrice,
                                   kLItemColumnLineTotal, kLItemColumnEnd};
-
-bool OpenRecord(const LFileStoreListBase& list, const char* key, LRecord& record) {
-    return key[0] && list.Open(record, key);
-}
 
 // The last totals row's label.
 const char* SettledLabel(bool refund, bool smallPaper) {
@@ -56,15 +53,13 @@ void LReceiptGetDetailsTexts(const LPayment& payment, const LPaymentPrinterData&
 }
 
 void LReceiptReadPayment(LProfile& profile, const char* key, LReceiptPayment& out) {
-    OpenRecord(LFileStoreListBase(profile.GetDataStore(), kLListPayments, kLListKeyField), key,
-               out.payment);
+    LPaymentOpenWithSample(profile, out.payment, key);
     out.refund = out.payment.GetBool("IsRefund", false);
     out.payment.GetString("Customer", "", out.customer);
     out.payment.GetString("PayRefNumber", "", out.reference);
     out.amount = out.payment.GetInt64("Amount", 0);
     LCustomer customer;
-    LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
-    out.customerFound = OpenRecord(customers, out.customer, customer);
+    out.customerFound = LCustomerOpenWithSample(profile, customer, out.customer);
     if (!out.customerFound)
         return;
     utf8strlcpy(out.customerKey, customer.GetPrimaryKey(), sizeof out.customerKey);

@@ -5,6 +5,7 @@
 #include "app/data/LCustomerHelpers.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LRecordWalk.h"
+#include "app/data/LSampleRecords.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
@@ -140,8 +141,7 @@ const LVColDynamicGlobal StatementTableCols[8] = {
 };
 
 void LStatementReadCustomer(LProfile& profile, const char* key, LStatementCustomer& out) {
-    LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
-    if (!key[0] || !customers.Open(out.record, key))
+    if (!LCustomerOpenWithSample(profile, out.record, key))
         return;
     utf8strlcpy(out.name, out.record.GetPrimaryKey(), sizeof out.name);
     LCustomerReadFullAddress(out.record, "Address", "City", "State", "ZIPCode", "Country",

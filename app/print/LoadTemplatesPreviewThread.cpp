@@ -29,19 +29,6 @@ constexpr const char* kCustomisedTemplateName = "カスタム化";
 constexpr size_t kCustomisedPrefixBytes = 12;
 constexpr uint64_t kFixedSlots = 2;
 
-// A key for the sample invoice that no list of the business holds; its draft counter is
-// left alone.
-bool FindSampleKey(LProfile& business, char* key) {
-    for (int n = 0; n > -1000; --n) {
-        tplsnprintf(key, kLFixedBufferSize, "DFT%d", n);
-        if (!business.GetInvoices().TestRecordExists(key) &&
-            !business.GetInvoicesRecurring().TestRecordExists(key) &&
-            !business.GetInvoicesDrafts().TestRecordExists(key))
-            return true;
-    }
-    return false;
-}
-
 bool SkipsOwnSlot(const char* name) {
     return strcasecmp(name, kDefaultSlotName) == 0 ||
            strncasecmp(name, kCustomisedSlotName, kCustomisedPrefixBytes) == 0;
@@ -91,10 +78,10 @@ void LoadTemplatesPreviewThread::ThreadFunction() {
     business.SetDatabaseName(m_szFolder);
     LOptions options;
     LOptionRecordOpen(business, options);
-    LQVTempRecordStorage& storage = business.GetInvoiceTempStorage();
-    char key[kLFixedBufferSize];
     LInvoice invoice;
-    if (FindSampleKey(business, key) && storage.CreateNewRecord(invoice, key)) {
+    if (LInvoiceCreateTemp(business, invoice)) {
+        char key[kLFixedBufferSize];
+        utf8strlcpy(key, invoice.GetPrimaryKey(), sizeof key);
         LQVRecordPreviewInfoSet(business, options, invoice);
         LInvoiceSumTotals(business, invoice);
         invoice.Flush();
@@ -108,7 +95,7 @@ void LoadTemplatesPreviewThread::ThreadFunction() {
             return true;
         });
         invoice.Invalidate();
-        storage.Delete(key);
+        business.GetInvoiceTempStorage().Delete(key);
     }
     {
         std::lock_guard<std::mutex> guard(m_mutex);

@@ -151,26 +151,34 @@ TEST_F(LDocumentLifeCycleTest, DraftNumbersAndPreviews) {
     ASSERT_TRUE(draft.Flush());
     EXPECT_EQ(Keys("InvoicesDrafts"), (std::vector<std::string>{"DFT7", "DFT8"}));
 
-    // Previews share the draft counter and stay in memory.
+    // Previews take a free key from "DFT0" downwards, leave the draft counter alone and
+    // stay in memory; a second preview beside the first takes the next free key.
+    MakeRecord("InvoicesDrafts", "DFT0", {{"Customer", "A"}});
     LInvoice preview;
     ASSERT_TRUE(LInvoiceCreateTemp(Profile(), preview));
-    EXPECT_STREQ(preview.GetPrimaryKey(), "DFT9");
+    EXPECT_STREQ(preview.GetPrimaryKey(), "DFT-1");
+    LInvoice second;
+    ASSERT_TRUE(LInvoiceCreateTemp(Profile(), second));
+    EXPECT_STREQ(second.GetPrimaryKey(), "DFT-2");
+    second.Invalidate();
+    LInvoiceDelete(Profile(), "DFT-2");
+    EXPECT_EQ(Field("Misc", "Invoice", "DraftNumber"), "9");
     preview.SetString("Total", "5");
     ASSERT_TRUE(preview.Flush());
-    EXPECT_EQ(Keys("InvoicesDrafts").size(), 2u);
+    EXPECT_EQ(Keys("InvoicesDrafts").size(), 3u);
     LInvoice opened;
-    ASSERT_TRUE(LInvoiceOpen(Profile(), opened, "DFT9"));
+    ASSERT_TRUE(LInvoiceOpen(Profile(), opened, "DFT-1"));
     EXPECT_EQ(opened.GetInt64("Total", 0), 5);
     opened.Invalidate();
-    LInvoiceDelete(Profile(), "DFT9");
-    EXPECT_FALSE(LInvoiceOpen(Profile(), opened, "DFT9"));
+    LInvoiceDelete(Profile(), "DFT-1");
+    EXPECT_FALSE(LInvoiceOpen(Profile(), opened, "DFT-1"));
 
     // Keeping the draft keeps it and its number.
     char kept[kLFixedBufferSize] = "DFT7";
     ASSERT_TRUE(LInvoiceRecord(Profile(), kept, true, "", false));
     EXPECT_STREQ(kept, "10001");
-    EXPECT_EQ(Field("Misc", "Invoice", "DraftNumber"), "10");
-    EXPECT_EQ(Keys("InvoicesDrafts"), (std::vector<std::string>{"DFT7", "DFT8"}));
+    EXPECT_EQ(Field("Misc", "Invoice", "DraftNumber"), "9");
+    EXPECT_EQ(Keys("InvoicesDrafts"), (std::vector<std::string>{"DFT0", "DFT7", "DFT8"}));
     // A key that is no draft records nothing.
     char recorded[kLFixedBufferSize] = "10001";
     EXPECT_FALSE(LInvoiceRecord(Profile(), recorded, false, "", false));
