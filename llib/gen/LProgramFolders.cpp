@@ -222,6 +222,12 @@ void LFile::GetUserConfigFolderApp(char* out) {
     mkdir(out, kPrivateFolderMode);
 }
 
+void LFile::GetUserConfigFolderAppPath(char* out) {
+    char base[kLFixedBufferSize];
+    GetConfigBaseFolder(base);
+    _MakeFilePath(out, base, kProductFolderName, "");
+}
+
 void LFile::GetProgramFolderApp(char* out) {
     char executable[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", executable, sizeof executable - 1);
