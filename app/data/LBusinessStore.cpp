@@ -3,6 +3,8 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFile.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr const char* kHeldListNames[] = {
@@ -34,6 +36,13 @@ void LBusinessStore::Destroy() {
     for (LPtr<LFileStoreListBase>& list : m_lists)
         list.Set(nullptr);
     m_pStore.Set(nullptr);
+}
+
+const LFileStoreListBase* LBusinessStore::FindHeldList(const char* name) const {
+    for (int list = 0; list < kHeldListCount; ++list)
+        if (strcmp(kHeldListNames[list], name) == 0)
+            return m_lists[list].Get();
+    return nullptr;
 }
 
 void LBusinessStore::SetFolder(const char* folder) {

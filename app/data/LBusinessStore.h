@@ -51,6 +51,8 @@ public:
     const LFileStoreListBase& GetCreditNotesDrafts() const { return *m_lists[kCreditNotesDrafts]; }
     const LFileStoreListBase& GetSalesPersons() const { return *m_lists[kSalesPerson]; }
     const LFileStoreListBase& GetMisc() const { return *m_lists[kMisc]; }
+    // The held list of that name (one of those above); null for any other.
+    const LFileStoreListBase* FindHeldList(const char* name) const;
 
 protected:
     // The default business (the "Shared" folder of the user data folder), not yet made.

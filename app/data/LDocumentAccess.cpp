@@ -159,9 +159,14 @@ bool OpenDocument(LProfile& profile, LQVItemCollectionRecord& document,
     document.Invalidate();
     if (!key[0])
         return false;
-    for (const char* list : {type.pszRecorded, type.pszRecurring, type.pszDrafts})
-        if (list && List(profile, list).Open(document, key))
+    // The business's held lists, when open, spare a look at their folders per document.
+    for (const char* list : {type.pszRecorded, type.pszRecurring, type.pszDrafts}) {
+        if (!list)
+            continue;
+        const LFileStoreListBase* held = profile.FindHeldList(list);
+        if (held ? held->Open(document, key) : List(profile, list).Open(document, key))
             return true;
+    }
     return Previews(profile, type).Open(document, key);
 }
 

@@ -65,8 +65,10 @@ long long YearFromTyped(long long year) {
     return kTmYearBase + year;
 }
 
-// Local time of the fields through mktime (month 1-12, out-of-range fields carry over);
-// false when the system cannot convert them.
+// Local time of the fields as mktime makes it (month 1-12, out-of-range fields carry
+// over); false when the system cannot convert them. The fields are read as UTC and moved
+// by the zone's offset at that time through localtime_r, which keeps the zone it loaded:
+// mktime looks at the zone file again on every call, several times per document.
 bool MakeLocalTime(time_t& t, long long year, long long month, long long day, long long hour,
                    long long minute, long long second) {
     long long tmYear = Clamp(year) - kTmYearBase;
@@ -77,11 +79,19 @@ bool MakeLocalTime(time_t& t, long long year, long long month, long long day, lo
     fields.tm_hour = static_cast<int>(Clamp(hour));
     fields.tm_min = static_cast<int>(Clamp(minute));
     fields.tm_sec = static_cast<int>(Clamp(second));
-    fields.tm_isdst = -1;
-    fields.tm_wday = -1; // mktime sets it only when it succeeds
-    time_t converted = mktime(&fields);
+    fields.tm_wday = -1; // timegm sets it only when it succeeds
+    time_t universal = timegm(&fields);
     if (fields.tm_wday < 0)
         return false;
+    // The offset at the first guess, then at the time it gives: twice reaches the
+    // offset in force at the result, across a change of daylight saving time too.
+    time_t converted = universal;
+    for (int pass = 0; pass < 2; ++pass) {
+        tm local;
+        if (!localtime_r(&converted, &local))
+            return false;
+        converted = universal - local.tm_gmtoff;
+    }
     t = converted;
     return true;
 }

@@ -168,9 +168,7 @@ bool MakeCandidatePath(char* out, const char* folder, const char* name, const ch
 bool LFile::TestFileExists(const char* path) {
     if (!path || !path[0])
         return false;
-    if (access(path, F_OK) == 0)
-        return true;
-    // A link whose target is missing still names an entry.
+    // A link whose target is missing still names an entry: one lstat answers for both.
     struct stat status;
     return lstat(path, &status) == 0;
 }

@@ -86,6 +86,8 @@ public:
     // "$XDG_CONFIG_HOME/Tallion" (by default "~/.config/Tallion"), made private to the
     // user when it is missing: it holds the user settings.
     static void GetUserConfigFolderApp(char* out);
+    // Its path, without making it: for reads, where a missing folder is a missing file.
+    static void GetUserConfigFolderAppPath(char* out);
     static void GetProgramFolderApp(char* out);
     static void GetResourcesFolder(char* out);
     static void GetApplicationsFolder(char* out);

@@ -13,8 +13,16 @@ LFileSnapshotCacheBase::~LFileSnapshotCacheBase() {
 std::shared_ptr<const void>
 LFileSnapshotCacheBase::GetValue(const char* path,
                                  std::shared_ptr<const void> (*parse)(const char* text)) {
-    int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    // The common case, an unchanged file, costs one stat of its path.
     struct stat status;
+    if (stat(path, &status) != 0)
+        return parse("");
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if (IsCurrent(path, status))
+            return m_value;
+    }
+    int descriptor = open(path, O_RDONLY | O_CLOEXEC);
     if (descriptor < 0 || fstat(descriptor, &status) != 0) {
         if (descriptor >= 0)
             close(descriptor);

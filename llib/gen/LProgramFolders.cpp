@@ -149,19 +149,25 @@ void GetApplicationKeyOfBundle(char* out, const char* bundleName) {
         out[length - extension] = 0;
 }
 
-} // namespace
-
-void GetUserSpecialFolder(char* out, int kind, const char* fallbackName) {
-    if (FindSpecialFolder(out, kind)) {
-        // The XDG base folders are made when they are missing.
-        if (IsBaseFolderKind(kind) && !LFile::TestFileExists(out))
-            LFile::CreateFolderTree(out);
-        return;
-    }
+// The folder of that kind, or fallbackName in the home folder, without making it; true
+// when the platform named it.
+bool GetUserSpecialFolderPath(char* out, int kind, const char* fallbackName) {
+    if (FindSpecialFolder(out, kind))
+        return true;
     char home[kLFixedBufferSize];
     GetHomeFolder(home);
     LFile::_MakeFilePath(out, home, fallbackName, "");
-    if (!LFile::TestFileExists(out))
+    return false;
+}
+
+constexpr const char* kUserDataFallbackName = ".local/share";
+
+} // namespace
+
+void GetUserSpecialFolder(char* out, int kind, const char* fallbackName) {
+    // The XDG base folders are made when they are missing, and so is a fallback.
+    bool found = GetUserSpecialFolderPath(out, kind, fallbackName);
+    if ((!found || IsBaseFolderKind(kind)) && !LFile::TestFileExists(out))
         LFile::CreateFolderTree(out);
 }
 
@@ -187,7 +193,7 @@ void LFile::GetTempFolder(char* out) {
 
 void LFile::GetUserDataFolderApp(char* out, const char*) {
     char base[kLFixedBufferSize];
-    GetUserSpecialFolder(base, kLFolderApplicationSupport, ".local/share");
+    GetUserSpecialFolder(base, kLFolderApplicationSupport, kUserDataFallbackName);
     _MakeFilePath(out, base, kProductFolderName, "");
     mkdir(out, kFolderMode);
 }
@@ -204,13 +210,18 @@ void LFile::GetSharedDataFolderApp(char* out) {
 }
 
 void LFile::GetSharedDataFolderAppSubFolder(const char* name, char* out) {
-    char shared[kLFixedBufferSize];
+    // The folders above one that exists exist: a folder asked for often costs one look.
+    char base[kLFixedBufferSize], product[kLFixedBufferSize], shared[kLFixedBufferSize];
+    GetUserSpecialFolderPath(base, kLFolderApplicationSupport, kUserDataFallbackName);
+    _MakeFilePath(product, base, kProductFolderName, "");
+    _MakeFilePath(shared, product, kSharedFolderName, "");
+    _MakeFilePath(out, shared, name, "");
+    if (TestFileExists(out))
+        return;
     GetSharedDataFolderApp(shared);
     _MakeFilePath(out, shared, name, "");
-    if (!TestFileExists(out)) {
-        CreateFolderTree(out);
-        SetFolderSecurityAllAccess(out);
-    }
+    CreateFolderTree(out);
+    SetFolderSecurityAllAccess(out);
 }
 
 void LFile::GetUserConfigFolderApp(char* out) {
@@ -220,6 +231,12 @@ void LFile::GetUserConfigFolderApp(char* out) {
         CreateFolderTree(base);
     _MakeFilePath(out, base, kProductFolderName, "");
     mkdir(out, kPrivateFolderMode);
+}
+
+void LFile::GetUserConfigFolderAppPath(char* out) {
+    char base[kLFixedBufferSize];
+    GetConfigBaseFolder(base);
+    _MakeFilePath(out, base, kProductFolderName, "");
 }
 
 void LFile::GetProgramFolderApp(char* out) {

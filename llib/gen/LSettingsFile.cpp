@@ -69,6 +69,15 @@ std::shared_ptr<const LSettingsEntries> ParseShared(const char* text) {
 
 LFileSnapshotCache<LSettingsEntries> g_lastRead;
 
+bool GetDomainPathIn(char* out, const char* domain, void (*getFolder)(char* out)) {
+    out[0] = 0;
+    if (!IsPlainFileName(domain))
+        return false;
+    char folder[kLFixedBufferSize];
+    getFolder(folder);
+    return folder[0] && LFile::MakeFilePathWhole(out, folder, domain, kDomainFileExtension);
+}
+
 } // namespace
 
 int LSettingsCompareIgnoringCase(const char* a, const char* b) {
@@ -97,17 +106,13 @@ bool LSettingsKeyLess::operator()(const std::string& a, const std::string& b) co
 }
 
 bool LSettingsFile::GetDomainPath(char* out, const char* domain) {
-    out[0] = 0;
-    if (!IsPlainFileName(domain))
-        return false;
-    char folder[kLFixedBufferSize];
-    LFile::GetUserConfigFolderApp(folder);
-    return folder[0] && LFile::MakeFilePathWhole(out, folder, domain, kDomainFileExtension);
+    return GetDomainPathIn(out, domain, LFile::GetUserConfigFolderApp);
 }
 
 std::shared_ptr<const LSettingsEntries> LSettingsFile::Read(const char* domain) {
+    // A read makes no folder: a missing one holds no keys.
     char path[kLFixedBufferSize];
-    if (!GetDomainPath(path, domain))
+    if (!GetDomainPathIn(path, domain, LFile::GetUserConfigFolderAppPath))
         return ParseShared("");
     return g_lastRead.Get<ParseShared>(path);
 }
