@@ -34,19 +34,27 @@ struct LaunchedProgram {
     std::vector<LSignalObjectRef> watchers;
 };
 
-std::mutex gLaunchedMutex;
-std::list<LaunchedProgram> gLaunched;
+struct LaunchedPrograms {
+    std::mutex mutex;
+    std::list<LaunchedProgram> programs;
+};
+
+// Never destroyed: a waiting thread may still take the lock while the process exits.
+LaunchedPrograms& Launched() {
+    static LaunchedPrograms* const launched = new LaunchedPrograms;
+    return *launched;
+}
 
 void WaitForLaunchedProgram(pid_t pid) {
     int status;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    std::lock_guard<std::mutex> lock(gLaunchedMutex);
-    for (auto it = gLaunched.begin(); it != gLaunched.end(); ++it)
+    std::lock_guard<std::mutex> lock(Launched().mutex);
+    for (auto it = Launched().programs.begin(); it != Launched().programs.end(); ++it)
         if (it->pid == pid) {
             for (const LSignalObjectRef& watcher : it->watchers)
                 watcher.Set();
-            gLaunched.erase(it);
+            Launched().programs.erase(it);
             return;
         }
 }
@@ -140,16 +148,16 @@ LProcessResult LaunchArguments(LProcessInterface& process,
     (void)process;
     if (!arguments.GetCount())
         return kLProcessFailed;
-    std::lock_guard<std::mutex> lock(gLaunchedMutex);
+    std::lock_guard<std::mutex> lock(Launched().mutex);
     pid_t pid;
     if (!SpawnLaunched(pid, arguments))
         return kLProcessFailed;
-    gLaunched.push_back({pid, arguments[0], {}});
+    Launched().programs.push_back({pid, arguments[0], {}});
     try {
         std::thread(WaitForLaunchedProgram, pid).detach();
     } catch (const std::system_error&) {
         // Without a thread of its own the program is still waited for, here.
-        gLaunched.pop_back();
+        Launched().programs.pop_back();
         int status;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
@@ -259,8 +267,8 @@ bool LGetProcessSerialNumber(LProcessInterface& process, pid_t& pid, const char*
     pid = 0;
     if (process.IsToStop() || !path)
         return false;
-    std::lock_guard<std::mutex> lock(gLaunchedMutex);
-    for (const LaunchedProgram& program : gLaunched)
+    std::lock_guard<std::mutex> lock(Launched().mutex);
+    for (const LaunchedProgram& program : Launched().programs)
         if (program.path == path) {
             pid = program.pid;
             return true;
@@ -273,8 +281,8 @@ LMacApplicationObserver::LMacApplicationObserver(LProcessInterface& process, con
     : m_process(process), m_pid(pid) {
     LFile::_GetFileNameFromPath(m_szName, path ? path : "");
     {
-        std::lock_guard<std::mutex> lock(gLaunchedMutex);
-        for (LaunchedProgram& program : gLaunched)
+        std::lock_guard<std::mutex> lock(Launched().mutex);
+        for (LaunchedProgram& program : Launched().programs)
             if (program.pid == pid && pid > 0) {
                 program.watchers.push_back(m_signal.GetRef());
                 m_bFailed = false;
@@ -286,9 +294,9 @@ LMacApplicationObserver::LMacApplicationObserver(LProcessInterface& process, con
 }
 
 LMacApplicationObserver::~LMacApplicationObserver() {
-    std::lock_guard<std::mutex> lock(gLaunchedMutex);
+    std::lock_guard<std::mutex> lock(Launched().mutex);
     const int descriptor = m_signal.GetReadDescriptor();
-    for (LaunchedProgram& program : gLaunched)
+    for (LaunchedProgram& program : Launched().programs)
         if (program.pid == m_pid)
             for (auto it = program.watchers.begin(); it != program.watchers.end(); ++it)
                 if (it->GetReadDescriptor() == descriptor) {

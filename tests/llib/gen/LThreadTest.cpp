@@ -193,11 +193,12 @@ TEST(LThread, ProcessWaitSignalPrefersStop) {
 TEST(LThread, ProcessWaitSignalWakesWhenStopArrivesLater) {
     IdleThread thread;
     LSignalObject never;
+    // Timed from before the stopper starts, so that a busy machine cannot shorten it.
+    auto start = Clock::now();
     std::thread stopper([&] {
         std::this_thread::sleep_for(milliseconds(50));
         thread.StopThreadSoon();
     });
-    auto start = Clock::now();
     EXPECT_EQ(thread.ProcessWaitSignalForever(never), kLProcessStopped);
     EXPECT_GE(Since(start), milliseconds(40));
     stopper.join();
