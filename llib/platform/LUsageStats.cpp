@@ -5,6 +5,7 @@
 #include "llib/gen/LFile.h"
 #include "llib/gen/LFileLock.h"
 #include "llib/gen/LOSVersion.h"
+#include "llib/gen/LPrintf.h"
 #include "llib/gen/LSettingsFile.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/platform/LMakerServices.h"
@@ -73,17 +74,11 @@ void LTrackingURL::Append(const std::string& text) {
 }
 
 void LTrackingURL::AppendEncoded(const char* text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        if (LURIIsUnreservedByte(*p)) {
-            encoded += char(*p);
-        } else {
-            encoded += '%';
-            encoded += kHex[*p >> 4];
-            encoded += kHex[*p & 15];
-        }
-    }
+    LStringLongTemplate<char> escaped;
+    LStringLongTemplateAppender<char> writer(escaped);
+    LURIEncodeToWriter(writer, text);
+    writer.Terminate();
+    std::string encoded = escaped.c_str();
     // An escape is never cut.
     if (m_text.size() + encoded.size() > kLTrackingURLLimit) {
         size_t keep = kLTrackingURLLimit - m_text.size();

@@ -1,6 +1,7 @@
 #include "llib/qt/LFrameWindow.h"
 
 #include "llib/gen/LEscape.h"
+#include "llib/gen/LPrintf.h"
 #include "llib/gen/LProductInfo.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
@@ -68,17 +69,11 @@ void AddQueryValue(std::string& address, const char* name, const char* value) {
     address += address.find('?') == std::string::npos ? '?' : '&';
     address += name;
     address += '=';
-    static const char kHex[] = "0123456789ABCDEF";
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(value ? value : ""); *p;
-         ++p) {
-        if (LURIIsUnreservedByte(*p)) {
-            address += char(*p);
-        } else {
-            address += '%';
-            address += kHex[*p >> 4];
-            address += kHex[*p & 15];
-        }
-    }
+    LStringLongTemplate<char> encoded;
+    LStringLongTemplateAppender<char> writer(encoded);
+    LURIEncodeToWriter(writer, value);
+    writer.Terminate();
+    address += encoded.c_str();
 }
 
 std::string HookText(void (*hook)(LStringLongTemplate<char>&)) {
