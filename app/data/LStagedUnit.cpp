@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -35,6 +36,33 @@ constexpr mode_t kRecordFileMode = 0666;
 // other writers left.
 bool IsCounterField(const char* name) {
     return strcmp(name, "DraftNumber") == 0 || strcmp(name, "Number") == 0;
+}
+
+// The business folder's parent and the name its staging folders begin with:
+// ".<business>.staging."; false for a folder without a parent.
+bool StagingPlace(const char* business, std::string& parent, std::string& prefix) {
+    std::string folder = business;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    const size_t slash = folder.rfind('/');
+    if (slash == std::string::npos)
+        return false;
+    parent = folder.substr(0, slash + 1);
+    prefix = "." + folder.substr(slash + 1) + ".staging.";
+    return true;
+}
+
+// The folder opened and locked for as long as the descriptor lives, so that a unit's
+// staging folder is known to be in use; -1 when another holds it or it cannot be opened.
+int LockFolder(const char* path) {
+    const int descriptor = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        close(descriptor);
+        return -1;
+    }
+    return descriptor;
 }
 
 bool EndsWith(const std::string& text, const char* suffix) {
@@ -200,19 +228,17 @@ bool SyncTree(const char* folder) {
 
 LStagedUnit::LStagedUnit(LProfile& business) : m_business(business) {
     // Beside the business, hidden, so that no walk of businesses lists it.
-    std::string folder = business.GetDatabaseName();
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    const size_t slash = folder.rfind('/');
-    if (slash == std::string::npos)
+    std::string parent, prefix;
+    if (!StagingPlace(business.GetDatabaseName(), parent, prefix))
         return;
-    std::string pattern =
-        folder.substr(0, slash + 1) + "." + folder.substr(slash + 1) + ".staging.XXXXXX";
+    std::string pattern = parent + prefix + "XXXXXX";
     if (pattern.size() >= sizeof m_szStaging || !mkdtemp(pattern.data())) {
         LOGERRORF("作業フォルダを作れませんでした: %s", pattern.c_str());
         return;
     }
     utf8strlcpy(m_szStaging, pattern.c_str(), sizeof m_szStaging);
+    // Held while the unit lives: a folder nobody holds was left by a unit that died.
+    m_iLockDescriptor = LockFolder(m_szStaging);
     // A crash discards the staged work: it is flushed once, whole, before the commit.
     LFileMarkUnsyncedTree(m_szStaging);
     m_pStaged.Set(new LProfile(business.GetDatabaseName(), m_szStaging));
@@ -229,6 +255,13 @@ void LStagedUnit::Discard() {
         LFileUnmarkUnsyncedTree(m_szStaging);
     }
     m_szStaging[0] = 0;
+    ReleaseLock();
+}
+
+void LStagedUnit::ReleaseLock() {
+    if (m_iLockDescriptor >= 0)
+        close(m_iLockDescriptor);
+    m_iLockDescriptor = -1;
 }
 
 LStagedCommitResult LStagedUnit::Commit() {
@@ -323,6 +356,7 @@ LStagedCommitResult LStagedUnit::Commit() {
         LOGERRORF("インポートを書き終えられませんでした: %s", business);
         LFileUnmarkUnsyncedTree(m_szStaging);
         m_szStaging[0] = 0;
+        ReleaseLock();
         return kLStagedCommitted;
     }
     intent.End();
@@ -344,4 +378,31 @@ bool LStagedUnitFinish(LProfile& profile, LOperationIntent& intent, const LRecor
     }
     intent.End();
     return true;
+}
+
+void LStagedUnitRemoveAbandoned(LProfile& profile) {
+    // A folder an interrupted commit names is the commit's to finish.
+    bool pending = false;
+    LOperationJournalForEachIntent(profile, [&pending](const char*) {
+        pending = true;
+        return false;
+    });
+    std::string parent, prefix;
+    if (pending || !StagingPlace(profile.GetDatabaseName(), parent, prefix))
+        return;
+    LFile::FolderIterator entries;
+    std::vector<std::string> abandoned;
+    for (bool more = entries.Open(parent.c_str(), "*"); more; more = entries.Next()) {
+        const char* name = entries.GetFileName();
+        if (strncmp(name, prefix.c_str(), prefix.size()) == 0)
+            abandoned.push_back(parent + name);
+    }
+    for (const std::string& path : abandoned) {
+        const int descriptor = LockFolder(path.c_str());
+        if (descriptor < 0)
+            continue;
+        LFile::DeleteFolderTreeAlways(path.c_str());
+        LFileUnmarkUnsyncedTree(path.c_str());
+        close(descriptor);
+    }
 }
