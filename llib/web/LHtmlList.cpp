@@ -260,7 +260,7 @@ void LHtmlList::WriteDirectRow(LWebletForm& form, const LHtmlListRow& row) {
     const size_t k = m_columns.size();
     for (size_t i = 0; i < n && i < k; ++i) {
         out += "<td ";
-        if (!m_bOrderedInsert && m_columns[i].bSortable) {
+        if (!m_bOrderedInsert && m_columns[i].bSortable && cells[i].NeedsOrderAttribute()) {
             out += "data-order=\"";
             AppendHTMLEscaped(out, cells[i].SortValue());
             out += "\" ";

@@ -39,6 +39,10 @@ struct LHtmlListCell {
     explicit LHtmlListCell(std::string html) : text(std::move(html)), m_bSortsByText(true) {}
     LHtmlListCell(std::string sort, std::string html);
     const std::string& SortValue() const { return m_bSortsByText ? text : m_sortValue; }
+    // The browser sorts a cell without "data-order" by its text: a plain text needs none.
+    bool NeedsOrderAttribute() const {
+        return !m_bSortsByText || text.find_first_of("<&") != std::string::npos;
+    }
     std::string text;
 
 private:

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +27,33 @@ std::string RunWrk(const std::string& command) {
         pclose(pipe);
     }
     return output;
+}
+
+// The CPU time the process has used, in milliseconds (user and system).
+double ProcessCpuMs(pid_t pid) {
+    FILE* file = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!file)
+        return 0;
+    char text[1024] = "";
+    const size_t n = fread(text, 1, sizeof text - 1, file);
+    fclose(file);
+    text[n] = 0;
+    // The fields after the command's closing parenthesis; utime and stime are 14 and 15.
+    const char* p = strrchr(text, ')');
+    unsigned long long utime = 0, stime = 0;
+    if (!p ||
+        sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
+        return 0;
+    return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The requests wrk reports.
+double Requests(const std::string& output) {
+    const size_t at = output.find(" requests in ");
+    if (at == std::string::npos)
+        return 0;
+    size_t start = output.rfind('\n', at);
+    return strtod(output.c_str() + (start == std::string::npos ? 0 : start + 1), nullptr);
 }
 
 TEST_F(WebListLoadTest, DISABLED_ListPageUnderWrk) {
@@ -55,7 +83,13 @@ TEST_F(WebListLoadTest, DISABLED_ListPageUnderWrk) {
                                         (connections[1] ? "2" : "1") + " -c" + connections + " -d" +
                                         (duration ? duration : "10s") + " -H '" + cookie + "' '" +
                                         Url(target) + "' 2>&1";
-            printf("-- %s connections\n%s", connections, RunWrk(command).c_str());
+            const double before = ProcessCpuMs(Service().Pid());
+            const std::string output = RunWrk(command);
+            const double used = ProcessCpuMs(Service().Pid()) - before;
+            const double requests = Requests(output);
+            // CPU time per answer does not depend on what else the machine runs.
+            printf("-- %s connections\n%s   CPU per request: %.2f ms\n", connections,
+                   output.c_str(), requests > 0 ? used / requests : 0.0);
             fflush(stdout);
         }
     }

@@ -1,5 +1,6 @@
 // The page framework over HTTP: tabs, the main page's tasks, a phone's header, AJAX
 // commands of a page (with the session's token only) and the headers every page carries.
+#include "tests/app/web/kit/Browser.h"
 #include "tests/app/web/kit/WebKit.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,29 @@ TEST_F(WebPageFrameworkTest, ListFilterBar) {
     EXPECT_EQ(page.body.find("disabled=\"disabled\""), std::string::npos);
     EXPECT_NE(page.body.find("document.getElementById(\"203\").disabled = false;"),
               std::string::npos);
+}
+
+// Lists sort in the browser by a cell's "data-order", or by its text where it has none.
+TEST_F(WebPageFrameworkTest, ListsSortInTheBrowser) {
+    web_kit::SeedBusiness("本社");
+    web_kit::SeedAccount({"a@example.jp", "secret-one"});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::Browser browser;
+    ASSERT_TRUE(browser.Start()) << browser.Error();
+    ASSERT_TRUE(browser.Open(Url("logon")));
+    ASSERT_TRUE(browser.Type("#\\31 01", "a@example.jp"));
+    ASSERT_TRUE(browser.Type("#\\31 02", "secret-one"));
+    ASSERT_TRUE(browser.Click("#\\35 4546"));
+    ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'"));
+    ASSERT_TRUE(browser.Open(Url("testinvoicelist?stub=1&rows=20")));
+    ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'"));
+    const std::string firstKey =
+        "return document.querySelector('table.hltbl').tBodies[0].rows[0].cells[1].textContent;";
+    EXPECT_EQ(browser.Eval(firstKey), "10000");
+    // The number's header twice: ascending, then descending.
+    ASSERT_TRUE(browser.Click("table.hltbl th:nth-child(2)"));
+    ASSERT_TRUE(browser.Click("table.hltbl th:nth-child(2)"));
+    EXPECT_EQ(browser.Eval(firstKey), "10019");
 }
 
 } // namespace

@@ -84,8 +84,9 @@ TEST(LHtmlList, RowsSortStablyByTheRequestedColumnWithPrioritiesOnTop) {
     list.Write(request.form, 100);
     const std::string html = request.Output();
     EXPECT_EQ(FirstCells(html), (std::vector<std::string>{"5", "2", "4", "1", "3"})) << html;
-    // A short row's last cell spans the rest; a hidden column's cells are hidden.
-    EXPECT_NE(html.find("<td data-order=\"3\" align=left class=hltd colspan=3>3</td>"),
+    // A short row's last cell spans the rest; a hidden column's cells are hidden; a plain
+    // text sorts in the browser by itself, without "data-order".
+    EXPECT_NE(html.find("<td align=left class=hltd colspan=3>3</td>"),
               std::string::npos)
         << html;
     EXPECT_NE(html.find("style='display:none'>x</td>"), std::string::npos) << html;
@@ -168,7 +169,7 @@ TEST(LHtmlList, RowsAreWrittenByteForByte) {
         const std::string body = html.substr(html.find("<tbody>"));
         const std::string top = topAligned ? "vertical-align:top; " : "";
         const std::string topStyle = topAligned ? " style='vertical-align:top; '" : "";
-        EXPECT_EQ(body, "<tbody><tr><td data-order=\"1\" align=left class=hltd" + topStyle +
+        EXPECT_EQ(body, "<tbody><tr><td align=left class=hltd" + topStyle +
                             " title='並べ替え &#39;a&#39;'>1</td><td align=center class=hltd "
                             "style='" +
                             top + "display:none'>2</td><td align=right class=hltd" + topStyle +

@@ -14,6 +14,7 @@
 #include "llib/web/LWebPage.h"
 #include "llib/web/LWebletSession.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -220,12 +221,13 @@ public:
 };
 
 // A stand-in of the invoice list page for the framework's timings: the invoice list's
-// rows in fifteen columns on a page with tabs and the filter bar; "stub=1" makes 1,000 rows without
-// reading a record.
+// rows in fifteen columns on a page with tabs and the filter bar; "stub=1" makes 1,000 rows
+// (or "rows" of them) without reading a record.
 class TestInvoiceListPage : public LWebPageWithNavTabsControls {
 public:
     explicit TestInvoiceListPage(LWebletForm& form) : LWebPageWithNavTabsControls(form, "請求書") {}
     void Generate() override {
+        IncludeScriptFile("table.js");
         // The filter bar: period, the two dates (usable only for "期間指定"), a button.
         DateTimeInit();
         const bool dates = strcmp(m_form.GetParm("200"), "1") == 0;
@@ -238,7 +240,9 @@ public:
         EnableControl("201_datepick", dates);
         LInvoiceListRows rows;
         if (strcmp(m_form.GetParm("stub"), "1") == 0) {
-            rows.rows.resize(1000);
+            // "rows": fewer rows (a browser test).
+            const int count = atoi(m_form.GetParm("rows", "1000"));
+            rows.rows.resize(count > 0 && count < 1000 ? count : 1000);
             for (size_t i = 0; i < rows.rows.size(); ++i) {
                 LInvoiceListRow& row = rows.rows[i];
                 row.key = std::to_string(10000 + i);
