@@ -13,4 +13,4 @@ program=$build/tests/app/web/test_app_web
 command -v wrk >/dev/null || { echo "web_list_load: wrk is missing (scripts/bootstrap)" >&2; exit 1; }
 TALLION_WRK_DURATION=${2:-10s} "$program" --gtest_also_run_disabled_tests \
   --gtest_filter='WebListLoadTest.DISABLED_ListPageUnderWrk' |
-  grep -E '^(==|--)|Latency|50%|99%|Requests/sec'
+  grep -E '^(==|--)|50%|99%|Requests\/sec|CPU per request'
