@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -50,19 +51,26 @@ long long RequestNumber(const LWebletForm& form, const char* name, long long fal
 }
 
 // HTML-escaped as %H escapes it; most values need nothing.
-void AppendHTMLEscaped(std::string& out, const std::string& text) {
-    if (text.find_first_of("\"&'<>\r\n") == std::string::npos) {
+void AppendHTMLEscaped(std::string& out, std::string_view text) {
+    if (text.find_first_of("\"&'<>\r\n") == std::string_view::npos) {
         out += text;
         return;
     }
     LStringLongTemplate<char> escaped;
-    escaped.sprintf("%H", text.c_str());
+    escaped.sprintf("%H", std::string(text).c_str());
     out.append(escaped.c_str(), escaped.GetLength());
 }
 
 } // namespace
 
 std::string LHtmlFormatArgs(const char* format, const LPrintfArg* args, size_t count) {
+    // The most common cell: one text, escaped.
+    if (count == 1 && args[0].kind == LPrintfArg::Kind::String && format &&
+        strcmp(format, "%H") == 0) {
+        std::string text;
+        AppendHTMLEscaped(text, args[0].s ? args[0].s : "");
+        return text;
+    }
     char buffer[1024];
     LFixedLengthStringWriterTemplate<char> writer(buffer, sizeof buffer - 1);
     tplprintf(writer, format, args, count);
@@ -121,16 +129,19 @@ void LHtmlListRow::SetLinkArguments(const char* arguments) {
 }
 
 void LHtmlListRow::AddCellTextLink(const char* link, const char* text) {
-    std::string html =
-        m_linkArguments.empty()
-            ? LHtmlFormatArgs("<a href=\"%H\">%H</a>",
-                              LPrintfArgs<const char*, const char*>(link, text).items, 2)
-            : LHtmlFormatArgs("<a href=\"%H?%H\">%H</a>",
-                              LPrintfArgs<const char*, const char*, const char*>(
-                                  link, m_linkArguments.c_str(), text)
-                                  .items,
-                              3);
-    m_cells.emplace_back(text ? text : "", std::move(html));
+    const std::string_view linkText = link ? link : "", shown = text ? text : "";
+    std::string html;
+    html.reserve(20 + linkText.size() + m_linkArguments.size() + shown.size());
+    html += "<a href=\"";
+    AppendHTMLEscaped(html, linkText);
+    if (!m_linkArguments.empty()) {
+        html += '?';
+        AppendHTMLEscaped(html, m_linkArguments);
+    }
+    html += "\">";
+    AppendHTMLEscaped(html, shown);
+    html += "</a>";
+    m_cells.emplace_back(std::string(shown), std::move(html));
 }
 
 void LHtmlListRow::AddCellImageLink(const char* link, const char* image, const char* tip) {
