@@ -299,7 +299,8 @@ TEST_F(WebItemEditorTest, ViewOnlyButtonsStayDisabled) {
     EXPECT_EQ(browser.Eval("var b = document.querySelector('[name=submit]'); return String(b && "
                            "b.disabled);"),
               "true");
-    browser.Eval("enableSubmitButtons(); return '';");
+    browser.Eval("enableSubmitButtons(); enablePayButton(); return '';");
+    EXPECT_EQ(browser.Eval("return String(payButton().disabled);"), "true");
     EXPECT_EQ(browser.Eval("return String(document.querySelector('[name=submit]').disabled);"),
               "true");
     // No delete column for view-only accounts.
@@ -425,6 +426,37 @@ TEST_F(WebItemEditorTest, HeaderControlsFollowTheCustomerAndTheSourceDocuments) 
                  "return '';");
     ASSERT_TRUE(browser.WaitFor("location.pathname == '/invoiceprop'"));
     EXPECT_EQ(browser.Eval("return location.search;"), "?type=recorded&id=W%261&orderid=A-2");
+
+    // A quote or an invoice as the source: the order or credit-note editor on it, the
+    // current document named unless the editor was reached from elsewhere ("cncl").
+    const struct {
+        const char* query;
+        const char* call;
+        const char* target;
+    } sources[] = {
+        {"type=recorded&id=W1&oldrate=true&cncl=orderlist", "doChangeQuote()",
+         "/orderprop?type=recorded&oldrate=true&cncl=orderlist&quoteid=S%201"},
+        {"type=draft&id=W1&oldrate=false", "doChangeInvoice()",
+         "/creditnoteprop?type=draft&id=W1&oldrate=false&invoiceid=S%201"},
+    };
+    for (const auto& source : sources) {
+        ASSERT_TRUE(browser.Open(Url(std::string("testeditor?") + source.query)));
+        ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'"));
+        browser.Eval(std::string("document.getElementById('110').value = 'S 1'; ") + source.call +
+                     "; return '';");
+        ASSERT_TRUE(browser.WaitFor("location.pathname != '/testeditor'")) << source.call;
+        EXPECT_EQ(browser.Eval("return location.pathname + location.search;"), source.target);
+    }
+
+    // A document made from another: its stock is not coloured.
+    ASSERT_TRUE(browser.Open(Url("testeditor?origid=O1")));
+    ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'"));
+    CatchMessages(browser);
+    ASSERT_TRUE(browser.Click("#\\32 35"));
+    browser.Eval("var c = document.getElementById('401'); c.value = 'INK'; doItemChange(c);"
+                 "var q = document.getElementById('400'); q.value = '6'; doQtyChange(q);"
+                 "return '';");
+    EXPECT_EQ(browser.Eval(colour), "");
 
     // Starting from a quote of the customer: its key offered, the editor opened on it.
     ASSERT_TRUE(browser.Open(Url("testeditor")));
