@@ -128,9 +128,20 @@ std::vector<StagedEntry> ListEntries(const char* staging) {
     return entries;
 }
 
-// Puts the staged records in place: each written record replaces the business's file whole,
-// each deleted one is removed. Running it again does the same, so a crash in between is
-// completed by running it once more.
+// Flushes the file system that holds folder: every staged file and folder reaches the disk.
+bool SyncTree(const char* folder) {
+    const int descriptor = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = syncfs(descriptor) == 0;
+    close(descriptor);
+    return synced;
+}
+
+// Puts the staged records in place: each written record is renamed over the business's
+// file (the staging folder is beside the business, on the same file system), each deleted
+// one is removed; then one flush of the file system. A record already moved is no longer
+// listed, so running it again after a crash completes the rest.
 bool ApplyStaged(const char* staging, const char* business) {
     bool whole = true;
     for (const StagedEntry& entry : ListEntries(staging)) {
@@ -141,10 +152,9 @@ bool ApplyStaged(const char* staging, const char* business) {
             if (unlink(path.c_str()) != 0 && errno != ENOENT)
                 whole = false;
         } else {
-            LStringLongTemplate<char> content;
             const std::string source =
                 Join(Join(staging, entry.list).c_str(), entry.name + kRecordExtension);
-            if (!LLoadText(source.c_str(), content) || !WriteWhole(target, path, content)) {
+            if (rename(source.c_str(), path.c_str()) != 0) {
                 whole = false;
                 continue;
             }
@@ -152,7 +162,7 @@ bool ApplyStaged(const char* staging, const char* business) {
         if (IsSyncToCloudActive())
             LFileStoreSyncFileChanged(path.c_str());
     }
-    return whole;
+    return whole && SyncTree(business);
 }
 
 // Three-way merge of an option record that another writer changed meanwhile: the unit's
@@ -214,15 +224,6 @@ bool FindFreeDraftName(const std::string& businessList, const std::string& stage
     return false;
 }
 
-// Flushes the file system that holds folder: every staged file and folder reaches the disk.
-bool SyncTree(const char* folder) {
-    const int descriptor = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool synced = syncfs(descriptor) == 0;
-    close(descriptor);
-    return synced;
-}
 
 } // namespace
 
