@@ -3,6 +3,7 @@
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LAppWebPages.h"
 #include "app/web/LWebAJAX.h"
+#include "app/web/LWebDownloads.h"
 #include "llib/gen/LNotYetAvailableText.h"
 #include "llib/web/LWebAccountPages.h"
 #include "llib/web/LWebPage.h"
@@ -56,9 +57,9 @@ const LWebScriptRow WebScriptArray[] = {
     {"creditnotedelete", WLNotYetAvailable, kDelete},
     {"invoiceitemssave", WLNotYetAvailable, kAction},
     {"invoiceapplypayment", WLNotYetAvailable, kAction},
-    {"packingslipsaveaspdf", WLNotYetAvailable, kDownload},
-    {"shiplabelsaveaspdf", WLNotYetAvailable, kDownload},
-    {"receiptsaveaspdf", WLNotYetAvailable, kDownload},
+    {"packingslipsaveaspdf", WLPackingSlipSaveAsPDF, kDownload},
+    {"shiplabelsaveaspdf", WLShipLabelSaveAsPDF, kDownload},
+    {"receiptsaveaspdf", WLReceiptSaveAsPDF, kDownload},
     {"shiplabelinstructions", WLNotYetAvailable, kDialog},
     {"quoteitemssave", WLNotYetAvailable, kAction},
     {"orderitemssave", WLNotYetAvailable, kAction},
@@ -118,14 +119,14 @@ const LWebScriptRow WebScriptArray[] = {
     {"paymentlistcustomerchange", VWAJAXPaymentListCustomerChange, kAJAXStore},
     {"creditnotelistcustomerchange", VWAJAXCreditNoteListCustomerChange, kAJAXStore},
     {"reportredirect", WLWebPageRun<LWebPageDownloadAndRedirect>, kPage},
-    {"generatereportperiod", WLNotYetAvailable, kDownload},
-    {"generateStatement", WLNotYetAvailable, kDownload},
-    {"generatepdf", WLNotYetAvailable, kDownload},
-    {"generatelog", WLNotYetAvailable, kDownload},
+    {"generatereportperiod", WLGenerateReportPeriod, kDownload},
+    {"generateStatement", WLGenerateStatement, kDownload},
+    {"generatepdf", WLGeneratePDF, kDownload},
+    {"generatelog", WLGenerateLog, kDownload},
     {"ratechanged", WLUseOldTaxRate, kPage},
     {"invoicepay", WLNotYetAvailable, kDialog},
     {"getallcustomers", VWAJAXGetAllCustomers, kAJAX},
-    {"invoiceprintlog", WLNotYetAvailable, kWLKindAction | kWLAccessBusiness | kChanges},
+    {"invoiceprintlog", WLInvoicePrintLog, kWLKindAction | kWLAccessBusiness | kChanges},
     {"recordemailfromlist", WLNotYetAvailable, kPage},
 };
 const size_t kWebScriptCount = sizeof WebScriptArray / sizeof WebScriptArray[0];
