@@ -4,6 +4,7 @@
 #include "app/web/LAppWebPages.h"
 #include "app/web/LWebAJAX.h"
 #include "app/web/LWebDownloads.h"
+#include "app/web/LWebJobs.h"
 #include "llib/gen/LNotYetAvailableText.h"
 #include "llib/web/LWebAccountPages.h"
 #include "llib/web/LWebPage.h"
@@ -80,10 +81,10 @@ const LWebScriptRow WebScriptArray[] = {
     {"cbuseselchange", VWAJAXCBUseSelChange, kAJAX},
     {"getreportitemcount", VWAJAXGetReportItemCount, kAJAX},
     {"pdltaxselchange", VWAJAXPDLTaxSelChange, kAJAXStore},
-    {"runrecurringinvoice", WLNotYetAvailable, kAction},
-    {"runrecurringorder", WLNotYetAvailable, kAction},
-    {"searchinvoices", WLNotYetAvailable, kAJAXStore},
-    {"applypayment", WLNotYetAvailable, kAction},
+    {"runrecurringinvoice", VWAJAXProcessFunction<WLProcessRunRecurringInvoice>, kAction},
+    {"runrecurringorder", VWAJAXProcessFunction<WLProcessRunRecurringOrder>, kAction},
+    {"searchinvoices", VWAJAXProcessFunction<WLProcessSearchInvoices>, kAJAX},
+    {"applypayment", VWAJAXProcessFunction<WLProcessApplyPayment>, kAction},
     {"reports", WLNotYetAvailable, kPage},
     {"generatereport", WLNotYetAvailable, kDownload},
     {"reportperiod", WLNotYetAvailable, kDialog},
