@@ -5,6 +5,7 @@
 #include "app/web/LWebAJAX.h"
 #include "app/web/LWebDownloads.h"
 #include "app/web/LWebJobs.h"
+#include "app/web/LWebRecordDialogs.h"
 #include "llib/gen/LNotYetAvailableText.h"
 #include "llib/web/LWebAccountPages.h"
 #include "llib/web/LWebPage.h"
@@ -61,11 +62,11 @@ const LWebScriptRow WebScriptArray[] = {
     {"packingslipsaveaspdf", WLPackingSlipSaveAsPDF, kDownload},
     {"shiplabelsaveaspdf", WLShipLabelSaveAsPDF, kDownload},
     {"receiptsaveaspdf", WLReceiptSaveAsPDF, kDownload},
-    {"shiplabelinstructions", WLNotYetAvailable, kDialog},
+    {"shiplabelinstructions", WLShipLabelInstructionsRun, kDialog},
     {"quoteitemssave", WLNotYetAvailable, kAction},
     {"orderitemssave", WLNotYetAvailable, kAction},
     {"creditnoteitemssave", WLNotYetAvailable, kAction},
-    {"recordemailinfo", WLNotYetAvailable, kDialog},
+    {"recordemailinfo", WLRecordEmailInfoRun, kDialog | kWLNeedsEditing},
     {"userlist", WLNotYetAvailable, kWLKindPage | kWLAccessAdministrator},
     {"userprop", WLNotYetAvailable, kWLKindDialog | kWLAccessAdministrator},
     {"userdelete", WLUserDelete, kWLKindAction | kWLAccessAdministrator | kWLNeedsEditing},
@@ -128,7 +129,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"invoicepay", WLNotYetAvailable, kDialog},
     {"getallcustomers", VWAJAXGetAllCustomers, kAJAX},
     {"invoiceprintlog", WLInvoicePrintLog, kWLKindAction | kWLAccessBusiness | kChanges},
-    {"recordemailfromlist", WLNotYetAvailable, kPage},
+    {"recordemailfromlist", WLRecordEmailInfoRedirect, kPage},
 };
 const size_t kWebScriptCount = sizeof WebScriptArray / sizeof WebScriptArray[0];
 
