@@ -110,16 +110,20 @@ void WLProcessRunRecurringInvoice::ThreadFunction() {
                                LRecurringRunInvoice, m_made, m_notices);
 }
 
+void WLProcessRunRecurringInvoice::Sentence(char* text) const {
+    if (m_made == 0)
+        tplsnprintf(text, kLFixedBufferSize, "記録予定の定期請求はありません。");
+    else
+        tplsnprintf(text, kLFixedBufferSize, "%d通の定期請求が作成されました。", m_made);
+}
+
 void WLProcessRunRecurringInvoice::Answer() {
     if (!m_valid) {
         WLAnswerNotFound(request);
         return;
     }
     char text[kLFixedBufferSize];
-    if (m_made == 0)
-        tplsnprintf(text, sizeof text, "記録予定の定期請求はありません。");
-    else
-        tplsnprintf(text, sizeof text, "%d通の定期請求が作成されました。", m_made);
+    Sentence(text);
     WLAJAXReply(request, LWLAjaxFrame::kSpaced, text + m_notices);
 }
 
@@ -130,14 +134,8 @@ void WLProcessRunRecurringOrder::ThreadFunction() {
                              LRecurringRunOrder, m_made, m_notices);
 }
 
-void WLProcessRunRecurringOrder::Answer() {
-    if (!m_valid) {
-        WLAnswerNotFound(request);
-        return;
-    }
-    char text[kLFixedBufferSize];
-    tplsnprintf(text, sizeof text, "%d通の定期注文書が作成されました。", m_made);
-    WLAJAXReply(request, LWLAjaxFrame::kSpaced, text + m_notices);
+void WLProcessRunRecurringOrder::Sentence(char* text) const {
+    tplsnprintf(text, kLFixedBufferSize, "%d通の定期注文書が作成されました。", m_made);
 }
 
 // ---- search

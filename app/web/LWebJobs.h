@@ -53,6 +53,8 @@ public:
 
 protected:
     void ThreadFunction() override;
+    // The answer's sentence (kLFixedBufferSize bytes).
+    virtual void Sentence(char* text) const;
     // Whether every template named exists in the list (the answer is then the count).
     bool ReadTemplates(const char* list);
     std::vector<std::string> m_templates;
@@ -64,10 +66,10 @@ protected:
 class WLProcessRunRecurringOrder : public WLProcessRunRecurringInvoice {
 public:
     using WLProcessRunRecurringInvoice::WLProcessRunRecurringInvoice;
-    void Answer() override;
 
 protected:
     void ThreadFunction() override;
+    void Sentence(char* text) const override;
 };
 
 // "searchinvoices": the invoices and draft invoices of customer "cust", one line each
