@@ -18,6 +18,12 @@ fail() {
     exit 1
 }
 
+# Every run of the program, installed or packaged, in a home of its own.
+home="$work/home"
+mkdir -p "$home"
+export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
+    XDG_CACHE_HOME="$home/.cache"
+
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr > /dev/null
 root="$work/stage/usr"
 [ "$("$root/bin/tallion" -version)" = "10.24" ] || fail "installed -version"
@@ -30,10 +36,7 @@ desktop-file-validate "$root/share/applications/jp.tev.tallion.desktop" || fail 
 # A shipped file in the staged tree: the first start of the installed desktop copies it.
 mkdir -p "$root/share/tallion/install/Templates"
 echo shipped > "$root/share/tallion/install/Templates/default.dat"
-home="$work/home"
-mkdir -p "$home"
-HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
-XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb \
+XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb \
     xvfb-run -a sh -c 'echo $$ > "$1"; exec "$2"' sh "$work/program.pid" "$root/bin/tallion" \
     > "$work/program.log" 2>&1 &
 xvfb_pid=$!
