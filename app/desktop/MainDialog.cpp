@@ -1,5 +1,6 @@
 // The main window's construction, start-up sequence, layout and shutdown.
 #include "app/desktop/MainDialog.h"
+#include "app/desktop/LDiagnostics.h"
 #include "app/desktop/LRateItDialog.h"
 #include "llib/platform/LUsageStats.h"
 
@@ -221,7 +222,12 @@ void MainDialog::DestroyDialog() {
     mainEngineProxy.Disconnect();
     mainEngineProxy.SetNotifyTarget(nullptr);
     QueuedNotifyDataHandlerDestroy();
-    LMainWindowUsageStepsAtClose();
+    // A program the session ends asks nothing and opens nothing.
+    EvMainWindowUtilBaseDestroy(GetShutdownFlag());
+}
+
+void MainDialog::EvClosingToBackground() {
+    LMainWindowCloseChecks();
 }
 
 void MainDialog::LayoutControls(int width, int height) {

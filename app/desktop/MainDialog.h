@@ -104,6 +104,7 @@ public:
     // --- Menu, tool bar and command dispatch ---
     void Command(int id, int detail) override;
     void EvNotifyIconContextMenu() override;
+    void EvClosingToBackground() override;
     void EvInterWinMessage(int message, long data1, long data2) override;
     bool CmCancel() override;
     void CmReport();

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <poll.h>
@@ -203,7 +204,6 @@ TEST_F(AppEntryTest, AuxiliaryModesWithoutDisplayReportAndExit) {
     const std::vector<std::vector<std::string>> cases = {
         {"-service", "-install"},
         {"-service", "-uninstall"},
-        {"-crashhandler"},
     };
     auto environment = CurrentEnvironment({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
     for (const auto& arguments : cases) {
@@ -217,6 +217,15 @@ TEST_F(AppEntryTest, AuxiliaryModesWithoutDisplayReportAndExit) {
         std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         EXPECT_NE(text.find(arguments.back()), std::string::npos) << text;
     }
+    // Nobody can be asked about a crash: the handler ends quietly and keeps the report.
+    const std::string reports = Home().Path(".cache/Tallion/CrashReports");
+    std::filesystem::create_directories(reports);
+    std::ofstream(reports + "/Tallion_test.crash") << "Process: Tallion\n";
+    pid_t handler =
+        Spawn({TALLION_PROGRAM, "-crashhandler"}, environment, Home().Path("stderr.txt"));
+    ASSERT_GT(handler, 0);
+    EXPECT_EQ(WaitExit(handler, kStartTime), 0);
+    EXPECT_TRUE(std::filesystem::exists(reports + "/Tallion_test.crash"));
     // The related-program run installs nothing and ends at once.
     for (const char* mask : {"", "1f"}) {
         std::vector<std::string> argv{TALLION_PROGRAM, "-installrelated"};
