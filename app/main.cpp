@@ -3,11 +3,14 @@
 #include "app/desktop/MainDialog.h"
 #include "app/web/ServiceMain.h"
 #include "llib/gen/LUnixApp.h"
+#include "llib/platform/LServiceAgent.h"
 
 #include <cstdio>
 #include <cstring>
 
 int main(int argc, char** argv) {
+    // This executable is the service that the agent installs and starts.
+    LServiceAgent::SetProgramToThisExecutable();
     if (argc > 1 && strcmp(argv[1], "-version") == 0) {
         printf("%s\n", kLAppProgramVersion);
         return 0;

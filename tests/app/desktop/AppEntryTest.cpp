@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <poll.h>
@@ -201,8 +202,6 @@ protected:
 
 TEST_F(AppEntryTest, AuxiliaryModesWithoutDisplayReportAndExit) {
     const std::vector<std::vector<std::string>> cases = {
-        {"-service", "-install"},
-        {"-service", "-uninstall"},
         {"-crashhandler"},
     };
     auto environment = CurrentEnvironment({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
@@ -216,6 +215,15 @@ TEST_F(AppEntryTest, AuxiliaryModesWithoutDisplayReportAndExit) {
         std::ifstream file(errors);
         std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         EXPECT_NE(text.find(arguments.back()), std::string::npos) << text;
+    }
+    // The service's helper installs the agent's unit and takes the service down, without a
+    // display.
+    const std::string unit = Home().Path(".config/systemd/user/jp.tev.tallion.agent.service");
+    for (const char* action : {"-install", "-uninstall"}) {
+        pid_t pid = Spawn({TALLION_PROGRAM, "-service", action}, environment);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(WaitExit(pid, kStartTime), 0) << action;
+        EXPECT_TRUE(std::filesystem::exists(unit)) << action;
     }
     // The related-program run installs nothing and ends at once.
     for (const char* mask : {"", "1f"}) {
@@ -251,7 +259,7 @@ TEST_F(AppEntryTest, InstallerRecordIsKeptOnlyForThisVersion) {
                 LUserSettingDeleteItem("Software", key);
         }
         pid_t pid = Spawn({TALLION_PROGRAM, "-service", "-install"}, environment);
-        ASSERT_EQ(WaitExit(pid, kStartTime), 1);
+        ASSERT_EQ(WaitExit(pid, kStartTime), 0);
         char by[kLFixedBufferSize];
         char version[kLFixedBufferSize];
         LUserSettingGetString("Software", "InstalledBy", "", by);
