@@ -76,6 +76,7 @@ TEST_F(LServiceAgentTest, UnitTextQuotesThePathAndVerifies) {
         {"with blank", "/with blank/tallion\" -service"},
         {"100%", "/100%%/tallion\" -service"},
         {"$HOME", "/$HOME/tallion\" -service"},
+        {"$(touch x)", "/$(touch x)/tallion\" -service"},
     };
     for (const Case& c : cases) {
         const std::string folder = Home().Path(c.folder);
@@ -101,6 +102,7 @@ TEST_F(LServiceAgentTest, UnitTextQuotesThePathAndVerifies) {
         EXPECT_EQ(pclose(pipe), 0) << c.folder << ": " << output;
         EXPECT_EQ(output.find("tallion"), std::string::npos) << output;
     }
+    EXPECT_FALSE(LFile::TestFileExists(Home().Path("x").c_str()));
     std::string text;
     for (const char* refused : {"/a\nb/tallion", "/a\"b/tallion", "/a'b/tallion", "/a\\b/tallion"})
         EXPECT_FALSE(LServiceAgent::MakeUnitText(refused, "0", text)) << refused;

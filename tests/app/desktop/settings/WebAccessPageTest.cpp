@@ -76,6 +76,12 @@ TEST_F(WebAccessPageTest, NetworkAccessIsTheOperatorsChoice) {
         EXPECT_EQ(Setting("WebServer", "Enabled"), "0");
         EXPECT_EQ(Setting("WebServer", "ListenAddress"), "(none)");
         EXPECT_EQ(page.Text(kIdWebAccessLocalLink), "http://127.0.0.1:1096");
+        // A tested configuration shows in green.
+        LUserSettingSetString("Routing", "Tested", "1");
+        dynamic_cast<LWebRoutingPage&>(page.Window()).UpdateUI();
+        EXPECT_EQ(page.Text(kIdWebAccessStatus), "ネットワークは正しく設定されています");
+        EXPECT_FALSE(page.Visible(kIdWebAccessHelpLink));
+        GrabLarge(steps, "web_access_page_tested");
         // A stored routing error shows in red.
         LUserSettingSetString("Routing", "Error", "ルーターが見つかりませんでした。");
         LUserSettingSetString("Routing", "ErrorKB", "12");
