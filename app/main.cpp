@@ -4,6 +4,7 @@
 #include "app/web/ServiceMain.h"
 #include "llib/gen/LUnixApp.h"
 #include "llib/platform/LCrashCatcher.h"
+#include "llib/platform/LServiceAgent.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     // the version query and the crash handler itself start no handler.
     LCrashCatcherInstall(!IsMode(argc, argv, "-service") && !IsMode(argc, argv, "-version") &&
                          !IsMode(argc, argv, kLCrashHandlerArgument));
+    // This executable is the service that the agent installs and starts.
+    LServiceAgent::SetProgramToThisExecutable();
     if (IsMode(argc, argv, "-version")) {
         printf("%s\n", kLAppProgramVersion);
         return 0;

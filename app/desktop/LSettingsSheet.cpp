@@ -7,6 +7,7 @@
 #include "app/desktop/LInvoiceLayoutPage.h"
 #include "app/desktop/LRegionalPages.h"
 #include "app/desktop/LSettingsPreviews.h"
+#include "app/desktop/LWebRoutingPage.h"
 #include "app/desktop/MainDialog.h"
 #include "app/layouts/DlgGendlgCOMPANY.h"
 #include "app/layouts/DlgGendlgCURRENCY.h"
@@ -14,6 +15,7 @@
 #include "app/layouts/DlgGendlgINVOICELAYOUT.h"
 #include "app/layouts/DlgGendlgLOGO.h"
 #include "app/layouts/DlgGendlgREGIONAL.h"
+#include "app/layouts/DlgGendlgWEBACCESS.h"
 #include "llib/qt/LAlert.h"
 
 #include <cstring>
@@ -90,6 +92,7 @@ bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE f
     LCurrencyPage currency(business);
     LInvoiceLayoutPage layout(business);
     LInvoiceContentPage content(business);
+    LWebRoutingPage webAccess;
     // The rows of the page table that have their page; a row without one is left out of
     // the tree, and the indices of the others stay what they are.
     struct Row {
@@ -114,6 +117,9 @@ bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE f
         {kSettingsPageInvoice, &content, nullptr, "請求書",
          PageLayout(kDlgGendlgINVOICECONTENTWidth, kDlgGendlgINVOICECONTENTHeight,
                     DlgGendlgINVOICECONTENT<LDialog>)},
+        {kSettingsPageWebAccess, &webAccess, nullptr, "Webアクセス",
+         PageLayout(kDlgGendlgWEBACCESSWidth, kDlgGendlgWEBACCESSHeight,
+                    DlgGendlgWEBACCESS<LDialog>)},
     };
     for (const Row& row : rows) {
         if (row.index == first)

@@ -1,7 +1,9 @@
 // The main window's construction, start-up sequence, layout and shutdown.
 #include "app/desktop/MainDialog.h"
+
 #include "app/desktop/LDiagnostics.h"
 #include "app/desktop/LRateItDialog.h"
+#include "app/desktop/LServiceAgent.h"
 #include "llib/platform/LUsageStats.h"
 
 #include "app/data/LCompanyOptions.h"
@@ -200,6 +202,21 @@ void MainDialog::EvWindowReady() {
     OpenStartWizard();
 }
 
+void MainDialog::Close() {
+    if (AreOtherModalsOpen()) {
+        LMainWindow::Close();
+        return;
+    }
+    // 3.-4.
+    LServiceAgent::hwndDlg = hWindow;
+    const bool serviceRan = LServiceIsRunning();
+    if (serviceRan)
+        LServiceAgent::Stop();
+    LMainWindow::Close();
+    if (serviceRan && !hWindow)
+        LServiceSetAutoRun(true);
+}
+
 void MainDialog::DestroyDialog() {
     // 1.-2.
     TimerDestroy(*this);
@@ -217,7 +234,9 @@ void MainDialog::DestroyDialog() {
     // Link sync.
     if (itemSyncThread && MainDialogStopThread(*itemSyncThread, "The link-sync thread"))
         itemSyncThread.reset();
-    // 6. Stopping the agent comes with the service control.
+    // 6.
+    LServiceStop();
+    LServiceAgent::hwndDlg = nullptr;
     // 7. Also a reader that is still trying to reconnect.
     mainEngineProxy.Disconnect();
     mainEngineProxy.SetNotifyTarget(nullptr);

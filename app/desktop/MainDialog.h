@@ -107,6 +107,10 @@ public:
     void EvClosingToBackground() override;
     void EvInterWinMessage(int message, long data1, long data2) override;
     bool CmCancel() override;
+    // Quitting while the service runs stops it (web access goes off) and lets it start
+    // again with the next program.
+    void Close() override;
+    using LMainWindow::Close;
     void CmReport();
     void CmViewList();
 

@@ -7,9 +7,11 @@
 #include "app/desktop/MainDialogTables.h"
 #include "app/net/LFileStoreSyncThread.h"
 #include "llib/gen/LFile.h"
+#include "llib/gen/LNamedPipe.h"
 #include "llib/qt/LEmbeddedSheet.h"
 #include "llib/qt/LMacWindowManager.h"
 #include "llib/qt/LToolBar.h"
+#include "llib/unix/LPipeLock.h"
 
 #include <gtest/gtest.h>
 
@@ -364,32 +366,17 @@ TEST_F(MainDialogTest, LinkSyncThreadFollowsItsOption) {
     EXPECT_EQ(window->itemSyncThread, nullptr);
 }
 
-// A process whose name is the agent's: a copy of sleep under that name.
+// The service as the desktop sees it: its lock, held here.
 class AgentProcess {
 public:
-    explicit AgentProcess(const std::string& folder) {
-        const std::string path = folder + "/" + kLServiceAgentProcessName;
-        LFile::CopyFile("/usr/bin/sleep", path.c_str());
-        chmod(path.c_str(), 0700);
-        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("60"), nullptr};
-        if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0)
-            pid = -1;
-        RunUntil([] { return LServiceIsRunning(); }, 3000);
-    }
-    ~AgentProcess() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    pid_t pid = -1;
+    AgentProcess() { lock.TryLock(kLServicePipeName); }
+    LPipeLock lock;
 };
 
 // One test for both, so that its own agent process never meets the quit without one.
 TEST_F(MainDialogTest, QuitAsksOnlyWhileTheServiceRuns) {
     Start();
-    // A process of that name started elsewhere on the machine makes the first half moot.
-    if (!LServiceIsRunning()) {
+    {
         EXPECT_TRUE(window->CmExit());
         EXPECT_TRUE(asker.questions.empty());
         EXPECT_EQ(window->terminations, 1);
@@ -397,7 +384,7 @@ TEST_F(MainDialogTest, QuitAsksOnlyWhileTheServiceRuns) {
     }
     Close();
 
-    AgentProcess agent(Home().Root());
+    AgentProcess agent;
     ASSERT_TRUE(LServiceIsRunning());
     Start();
 
