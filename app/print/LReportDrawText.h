@@ -20,6 +20,7 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LString.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -47,22 +48,45 @@ int LReportMeasureTextHeight(S& s, const char* text, int width) {
 // Leading parts of a long text are measured from this length on, doubling.
 inline constexpr size_t kLReportFirstProbeBytes = 4096;
 
+// Where a long text's measures start. A caller that measures and then cuts one text page
+// by page keeps one: the cut lays out the part the measure ended on (the layout cache
+// answers it), and the next page's measure starts from a part sized by what the last
+// cut took for its height, not from kLReportFirstProbeBytes again.
+struct LReportTextProbe {
+    // The length of the leading part measured last.
+    size_t bytes = kLReportFirstProbeBytes;
+    // The last cut: its length and the height it was cut to.
+    size_t cutBytes = 0;
+    int cutHeight = 0;
+};
+
 // The height of the text wrapped in width when it is at most limit; otherwise some
-// height above limit, measured on the shortest leading part (of doubling lengths) that
-// shows it, so that asking about a long text costs about what fits in the limit.
+// height above limit, measured on the shortest leading part (of doubling lengths from
+// the probe's) that shows it, so that asking about a long text costs about what fits in
+// the limit. After a cut, the first part is what the cut took scaled to the limit, and
+// an eighth more (a line or two past it).
 template <class S>
 int LReportMeasureTextHeightBeyond(S& s, const LStringLongTemplate<char>& text, int width,
-                                   int limit) {
+                                   int limit, LReportTextProbe& probe) {
     const char* bytes = text.c_str();
     size_t n = text.GetLength();
+    if (probe.cutHeight > 0 && limit > 0)
+        probe.bytes = size_t(double(probe.cutBytes) * limit / probe.cutHeight) + probe.cutBytes / 8;
     LStringLongTemplate<char> part;
-    for (size_t probe = kLReportFirstProbeBytes; probe < n; probe *= 2) {
-        part.AssignSubStringInternal(bytes, n, 0, LCharsetsUTF8CutLength(bytes, n, probe));
+    for (probe.bytes = std::max(probe.bytes, kLReportFirstProbeBytes); probe.bytes < n;
+         probe.bytes *= 2) {
+        part.AssignSubStringInternal(bytes, n, 0, LCharsetsUTF8CutLength(bytes, n, probe.bytes));
         int height = LReportMeasureTextHeight(s, part.c_str(), width);
         if (height > limit)
             return height;
     }
     return LReportMeasureTextHeight(s, bytes, width);
+}
+template <class S>
+int LReportMeasureTextHeightBeyond(S& s, const LStringLongTemplate<char>& text, int width,
+                                   int limit) {
+    LReportTextProbe probe;
+    return LReportMeasureTextHeightBeyond(s, text, width, limit, probe);
 }
 
 // Width of the text on one line per paragraph, rounded up.
@@ -154,22 +178,24 @@ void PrintTextCustomSettings(S& s, const char* text, int x, int y, int width, in
 
 // Splits off into first the leading lines of text that fit in heightLimit when wrapped in
 // width (all of it for a negative limit); text keeps the rest. One leading part is laid
-// out a page at a time (its length doubling until it holds a line that does not fit) and
-// cut at the end of the last line that fits, so the work follows what fits rather than
-// the whole text. Text that is not valid UTF-8 is cut by measuring leading parts.
+// out a page at a time (from the probe's length, doubling until it holds a line that
+// does not fit) and cut at the end of the last line that fits, so the work follows what
+// fits rather than the whole text. The probe keeps what was cut for the next page's
+// measure. Text that is not valid UTF-8 is cut by measuring leading parts.
 template <class S>
 void LFitFirstStringBySearch(S& s, LStringLongTemplate<char>& text, int width, int heightLimit,
                              LStringLongTemplate<char>& first);
 
 template <class S>
 void LFitFirstString(S& s, LStringLongTemplate<char>& text, int width, int heightLimit,
-                     LStringLongTemplate<char>& first) {
+                     LStringLongTemplate<char>& first, LReportTextProbe& probe) {
     const char* bytes = text.c_str();
     size_t n = text.GetLength();
     size_t fits = n;
     LStringLongTemplate<char> part;
-    for (size_t probe = kLReportFirstProbeBytes; heightLimit >= 0; probe *= 2) {
-        size_t cut = probe < n ? LCharsetsUTF8CutLength(bytes, n, probe) : n;
+    for (probe.bytes = std::max(probe.bytes, kLReportFirstProbeBytes); heightLimit >= 0;
+         probe.bytes *= 2) {
+        size_t cut = probe.bytes < n ? LCharsetsUTF8CutLength(bytes, n, probe.bytes) : n;
         part.AssignSubStringInternal(bytes, n, 0, cut);
         fits = LReportSurfaceMeasureFittingLength(s, part.c_str(), width, heightLimit);
         if (fits == SIZE_MAX) {
@@ -180,9 +206,17 @@ void LFitFirstString(S& s, LStringLongTemplate<char>& text, int width, int heigh
         if (fits < cut || cut == n)
             break;
     }
+    probe.cutBytes = fits;
+    probe.cutHeight = heightLimit;
     first.AssignSubStringInternal(bytes, n, 0, fits);
     memmove(text.GetData(), bytes + fits, n - fits);
     text.SetLength(n - fits);
+}
+template <class S>
+void LFitFirstString(S& s, LStringLongTemplate<char>& text, int width, int heightLimit,
+                     LStringLongTemplate<char>& first) {
+    LReportTextProbe probe;
+    LFitFirstString(s, text, width, heightLimit, first, probe);
 }
 
 // The longest leading part whose wrapped height is at most heightLimit, found between

@@ -118,6 +118,8 @@ private:
     int m_headerLeft = -1;
     int m_headerRight = -1;
     LStringLongTemplate<char> m_buffers[kLReportTableMaxColumns];
+    // Per cell, the leading part its measure ended on and its cut begins with.
+    LReportTextProbe m_probes[kLReportTableMaxColumns];
     LStringLongTemplate<char> m_part;
 };
 
@@ -215,8 +217,9 @@ bool LReportTablePrinter<S>::Print(int& y) {
             }
             // The row's font and height.
             LReportUseFont(m_s, m_fonts.ForKind(row->GetKind()));
-            // A row that runs a page past the bottom is only known to be that tall.
-            int limit = m_bottomLimit - y + m_lineHeight + int(m_s.pageHeight);
+            // A row taller than the space left and a line is only known to be that tall:
+            // it is split, and nothing below depends on how much taller it is.
+            int limit = m_bottomLimit - y + m_lineHeight;
             int rowHeight = continued ? MeasureBuffers(limit) : LoadRow(*row, limit);
             continued = false;
             // The space left and the row's reserve.
@@ -341,8 +344,9 @@ int LReportTablePrinter<S>::LoadRow(const LReportTableRow& row, int limit) {
         } else {
             m_buffers[j].Empty();
         }
-        height = std::max(height,
-                          LReportMeasureTextHeightBeyond(m_s, m_buffers[j], TextWidth(j), limit));
+        m_probes[j] = LReportTextProbe();
+        height = std::max(height, LReportMeasureTextHeightBeyond(m_s, m_buffers[j], TextWidth(j),
+                                                                 limit, m_probes[j]));
     }
     return height;
 }
@@ -351,8 +355,8 @@ template <class S>
 int LReportTablePrinter<S>::MeasureBuffers(int limit) {
     int height = 0;
     for (int j = 0; j < m_count; ++j)
-        height = std::max(height,
-                          LReportMeasureTextHeightBeyond(m_s, m_buffers[j], TextWidth(j), limit));
+        height = std::max(height, LReportMeasureTextHeightBeyond(m_s, m_buffers[j], TextWidth(j),
+                                                                 limit, m_probes[j]));
     return height;
 }
 
@@ -382,7 +386,7 @@ bool LReportTablePrinter<S>::DrawCells(const LReportTableRow& row, int y, int ro
     const LReportTableCell* cell = row.GetFirstCell();
     for (int j = 0; j < m_count && cell; ++j, cell = cell->pNext) {
         const LReportTablePrinterColunm& column = m_columns[j];
-        LFitFirstString(m_s, m_buffers[j], TextWidth(j), heightLimit, m_part);
+        LFitFirstString(m_s, m_buffers[j], TextWidth(j), heightLimit, m_part, m_probes[j]);
         if (!m_part.IsEmpty()) {
             progressed = true;
             if (transparent)

@@ -37,6 +37,7 @@
 #include "app/print/LReportTablePrinter.h"
 #include "app/print/LTextBlockGrid.h"
 #include "app/print/LTotalsTable.h"
+#include "llib/gen/LSettingsFile.h"
 #include "llib/gen/LString.h"
 #include "llib/graphics/LPaperSize.h"
 
@@ -86,8 +87,10 @@ public:
     LStyledOpening& operator=(const LStyledOpening&) = delete;
 
 private:
-    // Made first and gone last: the document reads each option record once.
+    // Made first and gone last: the document reads each option record and the user's
+    // settings once.
     LOptionRecordReadScope m_readScope;
+    LSettingsReadScope m_settingsScope;
     LOptions m_ownOptions;
 
 public:

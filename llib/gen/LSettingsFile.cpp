@@ -69,6 +69,13 @@ std::shared_ptr<const LSettingsEntries> ParseShared(const char* text) {
 
 LFileSnapshotCache<LSettingsEntries> g_lastRead;
 
+// The domains read on this thread under its read scope.
+struct HeldReads {
+    bool active = false;
+    std::map<std::string, std::shared_ptr<const LSettingsEntries>> domains;
+};
+thread_local HeldReads t_held;
+
 bool GetDomainPathIn(char* out, const char* domain, void (*getFolder)(char* out)) {
     out[0] = 0;
     if (!IsPlainFileName(domain))
@@ -114,7 +121,23 @@ std::shared_ptr<const LSettingsEntries> LSettingsFile::Read(const char* domain) 
     char path[kLFixedBufferSize];
     if (!GetDomainPathIn(path, domain, LFile::GetUserConfigFolderAppPath))
         return ParseShared("");
-    return g_lastRead.Get<ParseShared>(path);
+    if (!t_held.active)
+        return g_lastRead.Get<ParseShared>(path);
+    std::shared_ptr<const LSettingsEntries>& held = t_held.domains[domain];
+    if (!held)
+        held = g_lastRead.Get<ParseShared>(path);
+    return held;
+}
+
+LSettingsReadScope::LSettingsReadScope() : m_outermost(!t_held.active) {
+    t_held.active = true;
+}
+
+LSettingsReadScope::~LSettingsReadScope() {
+    if (!m_outermost)
+        return;
+    t_held.active = false;
+    t_held.domains.clear();
 }
 
 bool LSettingsFile::Update(const char* domain,
@@ -122,6 +145,7 @@ bool LSettingsFile::Update(const char* domain,
     char path[kLFixedBufferSize];
     if (!GetDomainPath(path, domain))
         return false;
+    t_held.domains.erase(domain);
     LFileUpdateLock lock;
     if (!lock.Lock(path, kMode, kLFileLockTimeoutMs))
         return false;

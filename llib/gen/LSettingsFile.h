@@ -43,3 +43,18 @@ public:
     // Lines without "=" or without a key are skipped; of repeated keys the first counts.
     static LSettingsEntries Parse(const char* text);
 };
+
+// While one lives on a thread, that thread's reads of a domain answer what the first of
+// them found, without looking at the file again: a printed document reads its settings
+// once and sees one state of them. The thread's own updates are seen; other writers'
+// after the first read are not. Scopes nest; the outermost one holds.
+class LSettingsReadScope {
+public:
+    LSettingsReadScope();
+    ~LSettingsReadScope();
+    LSettingsReadScope(const LSettingsReadScope&) = delete;
+    LSettingsReadScope& operator=(const LSettingsReadScope&) = delete;
+
+private:
+    bool m_outermost;
+};

@@ -153,27 +153,107 @@ void FindWordLineEnds(const char* text, size_t start, size_t end, const PangoFon
     }
 }
 
-// The text with a line separator at each place where Pango would break a long word.
-std::string BreakLongWords(const char* text, size_t length, const PangoFontDescription* font,
-                           const LayoutSettings& settings) {
-    std::string broken;
-    if (length < size_t(kLongWordCharacters))
-        return broken;
+// The calling thread's last text that is one long word, with its line ends. A page cut
+// from such a text is fitted on a longer leading part and then drawn: when the part
+// drawn ends at one of the line ends found for the longer one, its lines are those
+// lines, and they are not looked for again.
+class ThreadLongWordLines {
+public:
+    ThreadLongWordLines() = default;
+    ~ThreadLongWordLines() { Forget(); }
+    ThreadLongWordLines(const ThreadLongWordLines&) = delete;
+    ThreadLongWordLines& operator=(const ThreadLongWordLines&) = delete;
+
+    // The line ends of a leading part of the word kept, true when text is one and ends at
+    // one of its line ends.
+    bool Find(const char* text, size_t length, const PangoFontDescription* font,
+              const LayoutSettings& settings, std::vector<size_t>& lineEnds) {
+        if (!m_pFont || length >= m_text.size() || !(settings == m_settings) ||
+            !pango_font_description_equal(font, m_pFont) ||
+            !std::binary_search(m_lineEnds.begin(), m_lineEnds.end(), length) ||
+            m_text.compare(0, length, text, length) != 0)
+            return false;
+        lineEnds.assign(m_lineEnds.begin(),
+                        std::lower_bound(m_lineEnds.begin(), m_lineEnds.end(), length));
+        m_served = length;
+        return true;
+    }
+    // For a text whose first word, up to wordEnd, goes on from where the part last found
+    // ended (the next page's text): appends the line ends known of it, and answers where
+    // the lines not known yet start (0 when none are known).
+    size_t Resume(const char* text, size_t wordEnd, const PangoFontDescription* font,
+                  const LayoutSettings& settings, std::vector<size_t>& lineEnds) const {
+        if (!m_pFont || m_served == 0 || !(settings == m_settings) ||
+            !pango_font_description_equal(font, m_pFont))
+            return 0;
+        size_t rest = m_text.size() - m_served;
+        if (wordEnd <= rest || m_text.compare(m_served, rest, text, rest) != 0)
+            return 0;
+        size_t from = 0;
+        for (auto it = std::upper_bound(m_lineEnds.begin(), m_lineEnds.end(), m_served);
+             it != m_lineEnds.end(); ++it) {
+            from = *it - m_served;
+            lineEnds.push_back(from);
+        }
+        return from;
+    }
+    void Keep(const char* text, size_t length, const PangoFontDescription* font,
+              const LayoutSettings& settings, const std::vector<size_t>& lineEnds) {
+        Forget();
+        m_text.assign(text, length);
+        m_pFont = pango_font_description_copy(font);
+        m_settings = settings;
+        m_lineEnds = lineEnds;
+        m_served = 0;
+    }
+
+private:
+    void Forget() {
+        if (m_pFont)
+            pango_font_description_free(m_pFont);
+        m_pFont = nullptr;
+    }
+
+    std::string m_text;
+    PangoFontDescription* m_pFont = nullptr;
+    LayoutSettings m_settings;
+    std::vector<size_t> m_lineEnds;
+    // The length of the part last answered by Find.
+    size_t m_served = 0;
+};
+
+ThreadLongWordLines& GetThreadLongWordLines() {
+    thread_local ThreadLongWordLines lines;
+    return lines;
+}
+
+// The line ends of the long words of the text.
+void FindLongWordLineEnds(const char* text, size_t length, const PangoFontDescription* font,
+                          const LayoutSettings& settings, std::vector<size_t>& lineEnds) {
     // A word runs from one break opportunity to the next.
     glong characters = g_utf8_strlen(text, gssize(length));
+    if (characters <= kLongWordCharacters)
+        return;
+    ThreadLongWordLines& kept = GetThreadLongWordLines();
+    if (kept.Find(text, length, font, settings, lineEnds))
+        return;
     std::vector<PangoLogAttr> attributes(size_t(characters) + 1);
     pango_get_log_attrs(text, int(length), -1, pango_language_get_default(), attributes.data(),
                         int(attributes.size()));
-    std::vector<size_t> lineEnds;
     const char* wordStart = text;
     glong wordCharacters = 0;
     const char* p = text;
     for (glong i = 0; i <= characters; ++i) {
         if (i == characters || attributes[size_t(i)].is_line_break ||
             attributes[size_t(i)].is_mandatory_break) {
-            if (wordCharacters > kLongWordCharacters)
-                FindWordLineEnds(text, size_t(wordStart - text), size_t(p - text), font, settings,
-                                 lineEnds);
+            if (wordCharacters > kLongWordCharacters) {
+                size_t from = size_t(wordStart - text);
+                if (from == 0)
+                    from = kept.Resume(text, size_t(p - text), font, settings, lineEnds);
+                FindWordLineEnds(text, from, size_t(p - text), font, settings, lineEnds);
+            }
+            if (i == characters && wordStart == text)
+                kept.Keep(text, length, font, settings, lineEnds);
             wordStart = p;
             wordCharacters = 0;
         }
@@ -182,6 +262,16 @@ std::string BreakLongWords(const char* text, size_t length, const PangoFontDescr
             ++wordCharacters;
         }
     }
+}
+
+// The text with a line separator at each place where Pango would break a long word.
+std::string BreakLongWords(const char* text, size_t length, const PangoFontDescription* font,
+                           const LayoutSettings& settings) {
+    std::string broken;
+    if (length < size_t(kLongWordCharacters))
+        return broken;
+    std::vector<size_t> lineEnds;
+    FindLongWordLineEnds(text, length, font, settings, lineEnds);
     if (lineEnds.empty())
         return broken;
     broken.reserve(length + lineEnds.size() * (sizeof kLineSeparator - 1));

@@ -304,3 +304,27 @@ TEST_F(LUserSettingsTest, PrimarySection) {
 }
 
 } // namespace
+
+// Under a read scope a thread sees the settings as its first read found them, and its own
+// changes; after the scope, the file again.
+TEST_F(LUserSettingsTest, ReadScopeHoldsTheFirstReadAndTheThreadsOwnChanges) {
+    LUserSettingSetString("Print", "Copies", "1");
+    {
+        LSettingsReadScope scope;
+        EXPECT_EQ(Get("Print", "Copies"), "1");
+        // Another writer's change is not seen within the scope.
+        std::thread([] { LUserSettingSetString("Print", "Copies", "2"); }).join();
+        EXPECT_EQ(Get("Print", "Copies"), "1");
+        {
+            LSettingsReadScope inner;
+            EXPECT_EQ(Get("Print", "Copies"), "1");
+        }
+        EXPECT_EQ(Get("Print", "Copies"), "1") << "the outer scope still holds";
+        // The thread's own change is.
+        LUserSettingSetString("Print", "Paper", "A4");
+        EXPECT_EQ(Get("Print", "Paper"), "A4");
+        EXPECT_EQ(Get("Print", "Copies"), "2");
+    }
+    std::thread([] { LUserSettingSetString("Print", "Copies", "3"); }).join();
+    EXPECT_EQ(Get("Print", "Copies"), "3");
+}

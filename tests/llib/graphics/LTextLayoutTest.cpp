@@ -281,6 +281,63 @@ TEST(LTextMeasure, ReusedLayoutsAnswerForTheSettingsAsked) {
     EXPECT_FLOAT_EQ(again.height, first.height);
 }
 
+// A long word cut page by page, as a table cell is: each page's part is fitted on a longer
+// leading part, then measured alone, and the next page goes on from the cut. The lines
+// found for one call serve the next ones; every answer is the one a thread that laid out
+// nothing before gives.
+TEST(LTextMeasure, LongWordCutPageByPageAnswersAsAFreshLayout) {
+    static const char* const kLetters[] = {"a", "b", "c", "d", "e", "f", "g", "h",
+                                           "x", "y", "z", "é", "ü", "W", "1", "2"};
+    std::string word;
+    unsigned state = 7;
+    while (word.size() < 12000) {
+        state = state * 1103515245u + 12345;
+        word += kLetters[(state >> 16) % 16];
+    }
+    struct Answers {
+        size_t fits = 0, partFits = 0;
+        Size part;
+        bool operator==(const Answers& o) const {
+            return fits == o.fits && partFits == o.partFits && part.width == o.part.width &&
+                   part.height == o.part.height;
+        }
+    };
+    const float width = 120;
+    // The fit on a longer part first, or (fresh) the part alone first.
+    auto answer = [&](const std::string& rest, float page, size_t partLength) {
+        LPaintContext context;
+        UseHelvetica(context);
+        float line = LineHeight(context);
+        Answers a;
+        auto measurePart = [&] {
+            std::string part = rest.substr(0, partLength ? partLength : a.fits);
+            a.partFits =
+                LPaintSurface::MeasureFittingLength(context, part.c_str(), width, 3 * line);
+            a.part = Measure(context, part.c_str(), LBoundingBox2T<float>(0, 0, width, FLT_MAX),
+                             LDrawTextFormat(0, 0, kLTextWrap, kLTextTrimClip));
+        };
+        if (partLength)
+            measurePart();
+        std::string probe = rest.substr(0, std::min<size_t>(rest.size(), 2400));
+        a.fits = LPaintSurface::MeasureFittingLength(context, probe.c_str(), width, page);
+        if (!partLength)
+            measurePart();
+        return a;
+    };
+    std::string rest = word;
+    for (float page : {150.0f, 400.0f, 400.0f, 400.0f, 250.0f}) {
+        Answers here = answer(rest, page, 0);
+        Answers fresh;
+        std::thread([&] { fresh = answer(rest, page, here.fits); }).join();
+        EXPECT_TRUE(here == fresh) << page << " " << here.fits << " " << fresh.fits;
+        ASSERT_GT(here.fits, 0u);
+        ASSERT_LT(here.fits, rest.size());
+        EXPECT_GT(here.partFits, 0u);
+        EXPECT_LT(here.partFits, here.fits);
+        rest.erase(0, here.fits);
+    }
+}
+
 TEST(LTextDraw, NothingForEmptyTextOrRectangle) {
     ImageTarget target(100, 40);
     LPaintSurface::DrawText(target.context, "", 0, 0, 100, 40, 0, 0, 0, 0);
