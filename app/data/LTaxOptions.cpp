@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -145,16 +146,8 @@ void LTaxOptionsUpdateCombinedRates(LTaxOptions& taxOptions) {
         taxOptions.GetString(NumberedField("TaxCombined", i), "", combined);
         if (!combined[0])
             continue;
-        bool compound = combined[0] == '*';
-        const char* names = compound ? combined + 1 : combined;
-        char first[kLFixedBufferSize] = {}, second[kLFixedBufferSize] = {};
-        const char* plus = strchr(names, '+');
-        if (plus) {
-            utf8strlcpy(first, names, std::min<size_t>(plus - names + 1, sizeof first));
-            utf8strlcpy(second, plus + 1, sizeof second);
-        } else {
-            utf8strlcpy(first, names, sizeof first);
-        }
+        char first[kLFixedBufferSize], second[kLFixedBufferSize];
+        bool compound = LTaxParseCombinedTaxString(combined, first, second);
         double rates[2] = {};
         const char* parts[2] = {first, second};
         for (int k = 0; k < 2; ++k) {
@@ -166,4 +159,63 @@ void LTaxOptionsUpdateCombinedRates(LTaxOptions& taxOptions) {
         }
         taxOptions.SetTaxRate(i, rates[0], rates[1], compound);
     }
+}
+
+bool LTaxParseCombinedTaxString(const char* definition, char* first, char* second) {
+    first[0] = second[0] = 0;
+    bool compound = definition[0] == '*';
+    const char* names = compound ? definition + 1 : definition;
+    const char* plus = strchr(names, '+');
+    if (plus) {
+        utf8strlcpy(first, names, std::min<size_t>(plus - names + 1, kLFixedBufferSize));
+        utf8strlcpy(second, plus + 1, kLFixedBufferSize);
+    } else {
+        utf8strlcpy(first, names, kLFixedBufferSize);
+    }
+    return compound;
+}
+
+namespace {
+
+// Whether name is one of the names of the list, each followed by "|".
+bool IsListedName(const char* list, const char* name) {
+    size_t length = strlen(name);
+    for (const char* at = list; *at;) {
+        const char* end = strchr(at, '|');
+        size_t itemLength = end ? size_t(end - at) : strlen(at);
+        if (itemLength == length && memcmp(at, name, length) == 0)
+            return true;
+        if (!end)
+            break;
+        at = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+void LTaxUpdateCombinedTaxString(const char* deletedNames, const char* definition, char* out) {
+    if (!out)
+        return;
+    if (!definition || !definition[0]) {
+        out[0] = 0;
+        return;
+    }
+    if (!deletedNames) {
+        utf8strlcpy(out, definition, kLFixedBufferSize);
+        return;
+    }
+    char first[kLFixedBufferSize], second[kLFixedBufferSize];
+    bool compound = LTaxParseCombinedTaxString(definition, first, second);
+    if (IsListedName(deletedNames, first))
+        first[0] = 0;
+    if (IsListedName(deletedNames, second))
+        second[0] = 0;
+    if (!first[0] && !second[0]) {
+        out[0] = 0;
+        return;
+    }
+    std::string text = compound ? "*" : "";
+    text.append(first).append("+").append(second);
+    LCharsetsCopyCut(out, kLFixedBufferSize, text.c_str(), text.size());
 }

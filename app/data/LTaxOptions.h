@@ -68,3 +68,12 @@ void LTaxOptionsSetRates(LTaxOptions& taxOptions, const LTaxRate* rows, int n);
 // two rate names joined by "+") makes rate i the first rates of the two named rates with
 // that compound flag; an unknown name gives 0. The caller saves the record.
 void LTaxOptionsUpdateCombinedRates(LTaxOptions& taxOptions);
+
+// Splits a combined definition ("A+B", or "*A+B" when compound) into its two names, at most
+// 259 bytes each (out buffers of kLFixedBufferSize); an empty text gives two empty names.
+// Answers whether it is compound.
+bool LTaxParseCombinedTaxString(const char* definition, char* first, char* second);
+// One combined definition after taxes were deleted: each name of deletedNames (each
+// followed by "|") is blanked; both blank gives an empty text. Null out does nothing, a
+// null or empty definition gives an empty text, null deletedNames copies the definition.
+void LTaxUpdateCombinedTaxString(const char* deletedNames, const char* definition, char* out);
