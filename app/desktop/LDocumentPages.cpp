@@ -10,6 +10,8 @@
 #include "llib/gen/LNumberFormat.h"
 #include "llib/gen/LWebPage.h"
 
+#include <QLabel>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -189,6 +191,9 @@ void LDocumentSettingsPage::InitDialog() {
     LRecord record;
     LOptionRecordOpen(m_business, record, m_table.record);
     if (m_table.captionCount) {
+        // The hint above the chooser runs over two lines.
+        if (auto* hint = qobject_cast<QLabel*>(GetControl(m_table.captionChooser - 2)))
+            hint->setWordWrap(true);
         for (int i = 0; i < m_table.captionCount; ++i)
             PDLAddString(m_table.captionChooser, m_table.captions[i].label);
         PDLSetCurSel(m_table.captionChooser, 0);

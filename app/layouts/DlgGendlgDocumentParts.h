@@ -32,8 +32,9 @@ template <class TDialog>
 void DlgGendlgNumberingBlock(TDialog& d, int x, int y, int group, const char* title, int prefix,
                              int top) {
     d.AddGroup(group, title, x + 18, y + top, 644, 62);
-    d.AddStatic(prefix + 1, "接頭番号（任意）：", LStaticFlags(), x + 30, y + top + 28, 138, 21);
-    d.AddInput(prefix, LInputFlags(), x + 176, y + top + 26, 145);
+    // The label is wider than the IPA fonts need; the prefix box gives up the difference.
+    d.AddStatic(prefix + 1, "接頭番号（任意）：", LStaticFlags(), x + 30, y + top + 28, 146, 21);
+    d.AddInput(prefix, LInputFlags(), x + 182, y + top + 26, 139);
     d.AddStatic(prefix + 2, "", LStaticFlags(), x + 327, y + top + 26, 24, 21);
     d.AddStatic(prefix + 4, "番号：", LStaticFlags(), x + 357, y + top + 28, 138, 21);
     LInputFlags digits;

@@ -62,9 +62,10 @@ void DlgGendlgTAXRATE(TDialog& d, int x, int y, bool withButtons) {
 
 template <class TDialog>
 void DlgGendlgSTARTWIZARDTAX(TDialog& d, int x, int y, bool) {
-    d.AddPullDownList(38601, x + 304, y + 14, 286, 21);
-    d.AddStatic(38602, "国を選択してください：", LStaticFlags(), x + 18, y + 16, 285, 21);
-    d.AddPullDownList(38604, x + 304, y + 44, 286, 21);
-    d.AddStatic(38605, "州を選択してください（カナダのみ）：", LStaticFlags(), x + 18, y + 46, 285,
+    // The labels are a little wider than the pull-downs' start leaves in the IPA fonts.
+    d.AddPullDownList(38601, x + 316, y + 14, 274, 21);
+    d.AddStatic(38602, "国を選択してください：", LStaticFlags(), x + 18, y + 16, 296, 21);
+    d.AddPullDownList(38604, x + 316, y + 44, 274, 21);
+    d.AddStatic(38605, "州を選択してください（カナダのみ）：", LStaticFlags(), x + 18, y + 46, 296,
                 21);
 }
