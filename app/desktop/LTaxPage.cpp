@@ -21,6 +21,7 @@
 #include "llib/qt/LAlert.h"
 #include "llib/qt/LProcessDialog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -338,7 +339,7 @@ bool LTaxRateDlgRun(LProfile& business, QWidget* parentView, int number) {
 void LTaxRateDlg::InitDialog() {
     LTaxOptions tax;
     LOptionRecordOpen(m_business, tax);
-    const int count = tax.GetOptionInt("TaxSystem");
+    const int count = std::max(0, tax.GetOptionInt("TaxSystem"));
     if (count < (m_number ? 3 : 2)) {
         for (int id : {kIdTaxRateCombined, kIdTaxRateFirst, kIdTaxRateSecond, kIdTaxRateCompound})
             EnableControl(id, false);
@@ -412,7 +413,8 @@ bool LTaxRateDlg::CmOk() {
                                       "削除してください。");
     LTaxOptions tax;
     LOptionRecordOpen(m_business, tax);
-    const int count = tax.GetOptionInt("TaxSystem");
+    // A negative count (a damaged record) is no tax at all.
+    const int count = std::max(0, tax.GetOptionInt("TaxSystem"));
     for (int i = 1; i <= count; ++i) {
         char other[kLFixedBufferSize];
         tax.GetTaxName(i, other);

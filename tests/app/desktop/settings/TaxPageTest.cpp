@@ -113,7 +113,9 @@ TEST_F(TaxPageTest, TheRateDialogRefusesBadInputAndStoresRateTexts) {
 }
 
 TEST_F(TaxPageTest, AFirstTaxBecomesTheDefaultAndResetNeedsATax) {
+    // A damaged count reads as no tax.
     SetTaxes({}, 0);
+    SetOption("Tax", "TaxSystem", "-2");
     OnTaxPage([&](UserSteps& page, UserSteps&) {
         EXPECT_EQ(page.Rows(kIdTaxList), 0);
         EXPECT_FALSE(page.Enabled(kIdTaxReset));
@@ -124,6 +126,8 @@ TEST_F(TaxPageTest, AFirstTaxBecomesTheDefaultAndResetNeedsATax) {
             dialog.Press(kCmOk);
         });
         EXPECT_EQ(Option("Tax", "DefaultRate"), "1");
+        EXPECT_EQ(Option("Tax", "TaxSystem"), "1");
+        EXPECT_EQ(Option("Tax", "TaxName1"), "消費税");
         EXPECT_EQ(page.Text(kIdTaxDefault), "消費税");
         EXPECT_TRUE(page.Enabled(kIdTaxReset));
     });
