@@ -31,7 +31,8 @@ struct Business {
         BenchWriteCustomers(profile, kCustomers,
                             [](LCustomer& customer, int) { customer.SetString("Balance", "0"); });
         BenchWriteSalesDocuments<LInvoice>(
-            profile.GetInvoices(), kInvoices, 100001, kLinesPerInvoice, [](LInvoice& invoice, int i) {
+            profile.GetInvoices(), kInvoices, 100001, kLinesPerInvoice,
+            [](LInvoice& invoice, int i) {
                 char customer[64];
                 snprintf(customer, sizeof customer, "株式会社サンプル商事%05d", i % kCustomers + 1);
                 invoice.SetString("Customer", customer);

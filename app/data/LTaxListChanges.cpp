@@ -21,18 +21,6 @@ constexpr const char* kDeleteTaxesOperation = "DeleteTaxes";
 constexpr const char* kNumbersField = "Numbers";
 constexpr int kNoTaxEntry = 1;
 
-// "TaxName" and 7 gives "TaxName7".
-class NumberedField {
-public:
-    NumberedField(const char* stem, int i) {
-        tplsnprintf(m_szName, sizeof m_szName, "%s%d", stem, i);
-    }
-    operator const char*() const { return m_szName; }
-
-private:
-    char m_szName[64];
-};
-
 // One tax while the list is renumbered.
 struct LTaxData {
     std::string name;
@@ -100,25 +88,25 @@ void RenumberTaxRecord(LTaxOptions& tax, const std::map<int, int>& numbers) {
         }
         LTaxData data;
         data.name = name;
-        tax.GetString(NumberedField("TaxCombined", i), "", combined);
+        tax.GetString(LNumberedField("TaxCombined", i), "", combined);
         data.combined = combined;
         tax.GetTaxRate(i, data.rate, data.secondRate, data.compound);
-        data.zeroRate = tax.GetBool(NumberedField("ZeroRate", i), false);
+        data.zeroRate = tax.GetBool(LNumberedField("ZeroRate", i), false);
         kept.push_back(data);
     }
     tax.DeleteAllTaxRates();
     for (int i = 1; i <= count; ++i)
-        tax.DeleteField(NumberedField("ZeroRate", i));
+        tax.DeleteField(LNumberedField("ZeroRate", i));
     int newDefault = 0;
     for (size_t k = 0; k < kept.size(); ++k) {
         const int j = int(k) + 1;
         const LTaxData& data = kept[k];
         char combined[kLFixedBufferSize];
         LTaxUpdateCombinedTaxString(deletedNames.c_str(), data.combined.c_str(), combined);
-        tax.SetString(NumberedField("TaxName", j), data.name.c_str());
-        tax.SetString(NumberedField("TaxCombined", j), combined);
+        tax.SetString(LNumberedField("TaxName", j), data.name.c_str());
+        tax.SetString(LNumberedField("TaxCombined", j), combined);
         tax.SetTaxRate(j, data.rate, data.secondRate, data.compound);
-        tax.SetString(NumberedField("ZeroRate", j), data.zeroRate ? "1" : "0");
+        tax.SetString(LNumberedField("ZeroRate", j), data.zeroRate ? "1" : "0");
         if (!newDefault && defaultName[0] && data.name == defaultName)
             newDefault = j;
     }
@@ -192,7 +180,7 @@ LTaxDeleteResult LTaxDeleteRates(LProfile& profile, const std::vector<int>& numb
             for (int i = 1; i <= count; ++i) {
                 char combined[kLFixedBufferSize], first[kLFixedBufferSize],
                     second[kLFixedBufferSize];
-                tax.GetString(NumberedField("TaxCombined", i), "", combined);
+                tax.GetString(LNumberedField("TaxCombined", i), "", combined);
                 if (!combined[0])
                     continue;
                 LTaxParseCombinedTaxString(combined, first, second);

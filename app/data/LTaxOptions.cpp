@@ -15,18 +15,6 @@ constexpr const char* kFirstRateName = "消費税";
 constexpr int kFirstRate = 1;
 constexpr char kRatePartSeparator = '/';
 
-// "TaxRate" and 7 gives "TaxRate7".
-class NumberedField {
-public:
-    NumberedField(const char* stem, int i) {
-        tplsnprintf(m_szName, sizeof m_szName, "%s%d", stem, i);
-    }
-    operator const char*() const { return m_szName; }
-
-private:
-    char m_szName[64];
-};
-
 bool IsSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
@@ -45,19 +33,23 @@ double ReadLeadingNumber(const char* text) {
 
 } // namespace
 
+LNumberedField::LNumberedField(const char* stem, int i) {
+    tplsnprintf(m_szName, sizeof m_szName, "%s%d", stem, i);
+}
+
 void LTaxOptions::GetTaxName(int i, char* out) const {
     if (i == kFirstRate) {
-        GetString(NumberedField("TaxName", i), "", out);
+        GetString(LNumberedField("TaxName", i), "", out);
         if (!out[0])
             utf8strlcpy(out, kFirstRateName, kLFixedBufferSize);
         return;
     }
-    NumberedField own("TaxName", i);
+    LNumberedField own("TaxName", i);
     if (TestFieldExists(own)) {
         GetString(own, "", out);
         return;
     }
-    GetString(NumberedField("TaxName", GetOptionInt("DefaultRate")), "", out);
+    GetString(LNumberedField("TaxName", GetOptionInt("DefaultRate")), "", out);
 }
 
 int LTaxOptions::GetTaxNumberFromName(const char* name) const {
@@ -76,7 +68,7 @@ void LTaxOptions::GetTaxRate(int i, double& rate, double& secondRate, bool& comp
     secondRate = 0;
     compound = false;
     char text[kLFixedBufferSize];
-    GetString(NumberedField("TaxRate", i), "", text);
+    GetString(LNumberedField("TaxRate", i), "", text);
     if (!text[0])
         return;
     // A bare number is a rate here, not a former tax index as on a document line.
@@ -93,7 +85,7 @@ void LTaxOptions::GetTaxRate(int i, LQVDecimal& rate, LQVDecimal& secondRate,
     secondRate = LQVDecimal();
     compound = false;
     char text[kLFixedBufferSize];
-    GetString(NumberedField("TaxRate", i), "", text);
+    GetString(LNumberedField("TaxRate", i), "", text);
     if (!text[0])
         return;
     if (!strchr(text, kRatePartSeparator)) {
@@ -106,19 +98,19 @@ void LTaxOptions::GetTaxRate(int i, LQVDecimal& rate, LQVDecimal& secondRate,
 void LTaxOptions::SetTaxRate(int i, double rate, double secondRate, bool compound) {
     char text[kLFixedBufferSize];
     LQVFormatTaxRate(text, rate, secondRate, compound);
-    SetString(NumberedField("TaxRate", i), text);
+    SetString(LNumberedField("TaxRate", i), text);
 }
 
 bool LTaxOptions::IsZeroVat(const char* name) const {
     if (!name[0])
         return false;
-    return GetBool(NumberedField("ZeroRate", GetTaxNumberFromName(name)), false);
+    return GetBool(LNumberedField("ZeroRate", GetTaxNumberFromName(name)), false);
 }
 
 void LTaxOptions::DeleteTaxRate(int i) {
-    DeleteField(NumberedField("TaxRate", i));
-    DeleteField(NumberedField("TaxName", i));
-    DeleteField(NumberedField("TaxCombined", i));
+    DeleteField(LNumberedField("TaxRate", i));
+    DeleteField(LNumberedField("TaxName", i));
+    DeleteField(LNumberedField("TaxCombined", i));
 }
 
 void LTaxOptions::DeleteAllTaxRates() {
@@ -132,9 +124,9 @@ void LTaxOptions::DeleteAllTaxRates() {
 void LTaxOptionsSetRates(LTaxOptions& taxOptions, const LTaxRate* rows, int n) {
     for (int i = 1; i <= n; ++i) {
         const LTaxRate& row = rows[i - 1];
-        taxOptions.SetString(NumberedField("TaxName", i), row.szName);
+        taxOptions.SetString(LNumberedField("TaxName", i), row.szName);
         taxOptions.SetTaxRate(i, row.dRate, row.dSecondRate, row.bCompound);
-        taxOptions.SetString(NumberedField("TaxCombined", i), row.szCombinedName);
+        taxOptions.SetString(LNumberedField("TaxCombined", i), row.szCombinedName);
     }
     taxOptions.SetInt("TaxSystem", n);
 }
@@ -143,7 +135,7 @@ void LTaxOptionsUpdateCombinedRates(LTaxOptions& taxOptions) {
     int count = taxOptions.GetOptionInt("TaxSystem");
     for (int i = 1; i <= count; ++i) {
         char combined[kLFixedBufferSize];
-        taxOptions.GetString(NumberedField("TaxCombined", i), "", combined);
+        taxOptions.GetString(LNumberedField("TaxCombined", i), "", combined);
         if (!combined[0])
             continue;
         char first[kLFixedBufferSize], second[kLFixedBufferSize];

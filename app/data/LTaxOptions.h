@@ -8,6 +8,16 @@
 
 #include <cstddef>
 
+// A numbered field's name: "TaxRate" and 7 give "TaxRate7".
+class LNumberedField {
+public:
+    LNumberedField(const char* stem, int i);
+    operator const char*() const { return m_szName; }
+
+private:
+    char m_szName[64];
+};
+
 // One row of a tax-rate table. Rates are percentages.
 struct LTaxRate {
     constexpr LTaxRate(const char* name, double rate, double secondRate = 0, bool compound = false,

@@ -7,6 +7,7 @@
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
+#include "app/data/LTaxOptions.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LPrintf.h"
 
@@ -40,17 +41,6 @@ constexpr DocumentList kDocumentLists[] = {
     {kLListCreditNotes, kLTaxRemovalCreditNote},
 };
 
-class NumberedField {
-public:
-    NumberedField(const char* stem, int i, const char* suffix = "") {
-        tplsnprintf(m_szName, sizeof m_szName, "%s%d%s", stem, i, suffix);
-    }
-    operator const char*() const { return m_szName; }
-
-private:
-    char m_szName[64];
-};
-
 LFileStoreListBase List(const LProfile& profile, const char* name) {
     return LFileStoreListBase(profile.GetDataStore(), name, kLListKeyField);
 }
@@ -63,23 +53,23 @@ bool DropSlot(LRecord& document, const char* countField, const char* nameStem,
     bool dropped = false;
     for (int i = 1; i <= count; ++i) {
         char slotName[kLFixedBufferSize], amount[kLFixedBufferSize];
-        document.GetString(NumberedField(nameStem, i), "", slotName);
-        document.GetString(NumberedField(amountStem, i), "", amount);
+        document.GetString(LNumberedField(nameStem, i), "", slotName);
+        document.GetString(LNumberedField(amountStem, i), "", amount);
         if (slotName[0] && strcmp(slotName, name) == 0) {
             dropped = true;
             continue;
         }
         ++kept;
         if (kept != i) {
-            document.SetString(NumberedField(nameStem, kept), slotName);
-            document.SetString(NumberedField(amountStem, kept), amount);
+            document.SetString(LNumberedField(nameStem, kept), slotName);
+            document.SetString(LNumberedField(amountStem, kept), amount);
         }
     }
     if (!dropped)
         return false;
     for (int i = kept + 1; i <= count; ++i) {
-        document.DeleteField(NumberedField(nameStem, i));
-        document.DeleteField(NumberedField(amountStem, i));
+        document.DeleteField(LNumberedField(nameStem, i));
+        document.DeleteField(LNumberedField(amountStem, i));
     }
     document.SetInt(countField, kept);
     return true;

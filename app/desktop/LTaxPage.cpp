@@ -39,17 +39,6 @@ constexpr double kRateLimit = 100;
 
 const LVColDynamicGlobal kTaxColumns[] = {{"名前", 15, 0, 1}, {"率", 10, 0, 1}, {nullptr, 0, 0, 0}};
 
-class NumberedField {
-public:
-    NumberedField(const char* stem, int i) {
-        tplsnprintf(m_szName, sizeof m_szName, "%s%d", stem, i);
-    }
-    operator const char*() const { return m_szName; }
-
-private:
-    char m_szName[64];
-};
-
 struct Display {
     int id;
     const char* record;
@@ -178,7 +167,7 @@ void LTaxPage::FillList() {
     for (int i = 1; i <= count; ++i) {
         char name[kLFixedBufferSize], rate[kLFixedBufferSize];
         tax.GetTaxName(i, name);
-        tax.GetString(NumberedField("TaxCombined", i), "", rate);
+        tax.GetString(LNumberedField("TaxCombined", i), "", rate);
         if (!rate[0]) {
             double first, second;
             bool compound;
@@ -240,7 +229,7 @@ void LTaxPage::UpdateCombinedTaxRates(int number) {
     LTaxOptions tax;
     LOptionRecordOpen(m_business, tax);
     char combined[kLFixedBufferSize];
-    tax.GetString(NumberedField("TaxCombined", number), "", combined);
+    tax.GetString(LNumberedField("TaxCombined", number), "", combined);
     if (combined[0])
         return;
     LTaxOptionsUpdateCombinedRates(tax);
@@ -346,7 +335,7 @@ void LTaxRateDlg::InitDialog() {
     } else {
         for (int i = 1; i <= count; ++i) {
             char name[kLFixedBufferSize], combined[kLFixedBufferSize];
-            tax.GetString(NumberedField("TaxCombined", i), "", combined);
+            tax.GetString(LNumberedField("TaxCombined", i), "", combined);
             if (i == m_number || combined[0])
                 continue;
             tax.GetTaxName(i, name);
@@ -363,7 +352,7 @@ void LTaxRateDlg::InitDialog() {
         tax.GetTaxName(m_number, m_szOldName);
         SetText(kIdTaxRateName, m_szOldName);
         char combined[kLFixedBufferSize];
-        tax.GetString(NumberedField("TaxCombined", m_number), "", combined);
+        tax.GetString(LNumberedField("TaxCombined", m_number), "", combined);
         if (combined[0]) {
             char first[kLFixedBufferSize], second[kLFixedBufferSize];
             const bool compound = LTaxParseCombinedTaxString(combined, first, second);
@@ -380,7 +369,7 @@ void LTaxRateDlg::InitDialog() {
             LQVFormatFloatToPercentageText(m_business.GetCurrencyProfile(), rate, text);
             SetCheck(kIdTaxRateSingle, true);
             SetText(kIdTaxRateValue, text);
-            SetCheck(kIdTaxRateZero, tax.GetBool(NumberedField("ZeroRate", m_number), false));
+            SetCheck(kIdTaxRateZero, tax.GetBool(LNumberedField("ZeroRate", m_number), false));
         }
     }
     SetButtonText(kCmOk, "保存");
@@ -451,7 +440,7 @@ bool LTaxRateDlg::CmOk() {
         definition.append(first).append("+").append(second);
         char cut[kLFixedBufferSize];
         LCharsetsCopyCut(cut, sizeof cut, definition.c_str(), definition.size());
-        tax.SetString(NumberedField("TaxCombined", target), cut);
+        tax.SetString(LNumberedField("TaxCombined", target), cut);
     } else {
         char text[kLFixedBufferSize];
         GetTextAndTrim(kIdTaxRateValue, text);
@@ -467,16 +456,16 @@ bool LTaxRateDlg::CmOk() {
         if (typedRate < -kRateLimit || typedRate > kRateLimit)
             return Refuse(kIdTaxRateValue, "-100～100の間の数字を入力してください。");
         tax.SetTaxRate(target, typedRate, 0, false);
-        tax.SetString(NumberedField("TaxCombined", target), "");
+        tax.SetString(LNumberedField("TaxCombined", target), "");
     }
-    tax.SetString(NumberedField("TaxName", target), name);
+    tax.SetString(LNumberedField("TaxName", target), name);
     tax.SetInt("TaxSystem", newCount);
-    tax.SetString(NumberedField("ZeroRate", target), GetCheck(kIdTaxRateZero) ? "1" : "0");
+    tax.SetString(LNumberedField("ZeroRate", target), GetCheck(kIdTaxRateZero) ? "1" : "0");
     // A renamed single tax is followed into the combined taxes that name it, with its rate.
     if (m_szOldName[0] && strcmp(m_szOldName, name) != 0) {
         for (int j = 1; j <= newCount; ++j) {
             char definition[kLFixedBufferSize], first[kLFixedBufferSize], second[kLFixedBufferSize];
-            tax.GetString(NumberedField("TaxCombined", j), "", definition);
+            tax.GetString(LNumberedField("TaxCombined", j), "", definition);
             if (!definition[0] || j == target)
                 continue;
             double rates[2];
@@ -494,7 +483,7 @@ bool LTaxRateDlg::CmOk() {
                 .append(component == 1 ? name : second);
             char cut[kLFixedBufferSize];
             LCharsetsCopyCut(cut, sizeof cut, renamed.c_str(), renamed.size());
-            tax.SetString(NumberedField("TaxCombined", j), cut);
+            tax.SetString(LNumberedField("TaxCombined", j), cut);
             if (!combined)
                 rates[component] = typedRate;
             tax.SetTaxRate(j, rates[0], rates[1], compound);
