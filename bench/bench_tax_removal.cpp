@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (gRemoval > 0 && gFloor > 0)
         std::printf("%d invoices of %d lines, %d customers: removal median %.1f ms, plain "
-                    "open/read/write %.1f ms, ratio %.2f\n",
+                    "open/read/write %.1f ms, ratio %.1f\n",
                     kInvoices, kLinesPerInvoice, kCustomers, gRemoval, gFloor, gRemoval / gFloor);
     return 0;
 }

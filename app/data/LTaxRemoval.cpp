@@ -9,12 +9,15 @@
 #include "app/data/LRecordWalk.h"
 #include "app/data/LTaxOptions.h"
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LFileUpdateLock.h"
 #include "llib/gen/LPrintf.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -137,6 +140,30 @@ void ParseChanges(const char* text, std::vector<std::string>& keys,
     }
 }
 
+// While it lives, the documents of a list are written without a flush each; it flushes the
+// file system that holds them whole at its end, before the balances change and the intent
+// ends. A writer killed meanwhile loses nothing (the files are in the page cache); a power
+// cut may lose rewrites, never tear a file, and the intent runs them again.
+class BatchFlush {
+public:
+    explicit BatchFlush(const char* folder) : m_folder(folder) {
+        LFileMarkUnsyncedTree(m_folder.c_str());
+    }
+    ~BatchFlush() {
+        LFileUnmarkUnsyncedTree(m_folder.c_str());
+        const int descriptor = open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0)
+            return;
+        syncfs(descriptor);
+        close(descriptor);
+    }
+    BatchFlush(const BatchFlush&) = delete;
+    BatchFlush& operator=(const BatchFlush&) = delete;
+
+private:
+    std::string m_folder;
+};
+
 bool ShowsSeparately(const LProfile& profile) {
     LRecord invoice;
     LOptionRecordOpen(profile, invoice, kLInvoiceOptionsRecord);
@@ -163,34 +190,37 @@ void RunRemoval(LProcessInterface& process, LProfile& profile, LOperationIntent&
     std::map<std::string, Change> changes;
     ParseChanges(text.c_str(), keys, changes);
     const LFileStoreListBase list = List(profile, documents.pszName);
-    for (size_t k = 0; k < keys.size(); ++k) {
-        process.SetProgress(double(k) / double(keys.size()));
-        Change& change = changes[keys[k]];
-        list.Update(keys[k].c_str(), [&](LRecord& record) {
-            if (!record.GetFields().GetFirst())
-                return false;
-            LInvoice document;
-            document.CopyRecord(record);
-            long long balanceChange = 0;
-            const bool changed = LTaxRemoveFromDocument(document, documents.type, name, kind,
-                                                        separately, balanceChange);
-            char customer[kLFixedBufferSize];
-            document.GetString("Customer", "", customer);
-            // A document changed since the intent was written brings what it brings now; one
-            // with nothing left to change was done by an earlier run.
-            if ((changed || !replay) &&
-                (balanceChange != change.balanceChange || customer != change.customer)) {
-                change.balanceChange = balanceChange;
-                change.customer = customer;
-                arguments.SetString(kDocumentsField, FormatChanges(keys, changes).c_str());
-                if (!intent.Rewrite(arguments))
+    {
+        BatchFlush flush(list.GetListFolder());
+        for (size_t k = 0; k < keys.size(); ++k) {
+            process.SetProgress(double(k) / double(keys.size()));
+            Change& change = changes[keys[k]];
+            list.Update(keys[k].c_str(), [&](LRecord& record) {
+                if (!record.GetFields().GetFirst())
                     return false;
-            }
-            if (!changed)
-                return false;
-            record.CopyRecord(document);
-            return true;
-        });
+                LInvoice document;
+                document.CopyRecord(record);
+                long long balanceChange = 0;
+                const bool changed = LTaxRemoveFromDocument(document, documents.type, name, kind,
+                                                            separately, balanceChange);
+                char customer[kLFixedBufferSize];
+                document.GetString("Customer", "", customer);
+                // A document changed since the intent was written brings what it brings now; one
+                // with nothing left to change was done by an earlier run.
+                if ((changed || !replay) &&
+                    (balanceChange != change.balanceChange || customer != change.customer)) {
+                    change.balanceChange = balanceChange;
+                    change.customer = customer;
+                    arguments.SetString(kDocumentsField, FormatChanges(keys, changes).c_str());
+                    if (!intent.Rewrite(arguments))
+                        return false;
+                }
+                if (!changed)
+                    return false;
+                record.CopyRecord(document);
+                return true;
+            });
+        }
     }
     std::map<std::string, long long> balances;
     for (const auto& [key, change] : changes)
@@ -198,15 +228,21 @@ void RunRemoval(LProcessInterface& process, LProfile& profile, LOperationIntent&
             balances[change.customer] =
                 LMoneyAddSaturated(balances[change.customer], change.balanceChange);
     const LFileStoreListBase customers = List(profile, kLListCustomers);
-    for (const auto& [customer, balanceChange] : balances)
-        intent.UpdateOnce(customers, customer.c_str(), [&](LRecord& record) {
-            // A customer without record gets no change.
-            long long balance = record.GetInt64("Balance", 0);
-            if (!record.GetFields().GetFirst() || !LMoneyAdd(balance, balanceChange))
-                return false;
-            record.SetInt64("Balance", balance);
-            return true;
-        });
+    {
+        BatchFlush flush(customers.GetListFolder());
+        for (const auto& [customer, balanceChange] : balances)
+            intent.UpdateOnce(customers, customer.c_str(), [&](LRecord& record) {
+                // A customer without record gets no change.
+                long long balance = record.GetInt64("Balance", 0);
+                if (!record.GetFields().GetFirst() || !LMoneyAdd(balance, balanceChange))
+                    return false;
+                record.SetInt64("Balance", balance);
+                return true;
+            });
+    }
+    // The balances are on the disk; the marks End takes away may be lost to a power cut
+    // (the next change of the record drops them).
+    BatchFlush flush(customers.GetListFolder());
     intent.End();
 }
 

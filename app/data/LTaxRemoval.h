@@ -9,7 +9,8 @@
 // changes and the balance change each brings, so that after a crash the next operation
 // finishes it and every document and its customer's balance agree. A document's rewrite
 // shows on disk that it was done; each customer's balance changes once, by the sum of its
-// documents, in one read-modify-write under its lock.
+// documents, in one read-modify-write under its lock. The rewritten documents, and then the
+// balances, reach the disk in one flush each rather than one per record.
 
 #include "llib/gen/LProcessInterface.h"
 #include "llib/gen/LString.h"

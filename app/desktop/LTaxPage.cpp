@@ -34,6 +34,7 @@ constexpr int kCmTaxSystemChanged = 1001;
 constexpr const char* kNoTaxDefault = "非課税";
 constexpr const char* kNoTaxName = "なし";
 constexpr const char* kRenameCaption = "税金名を変更";
+constexpr const char* kRemovalCaption = "取引から税金を削除";
 constexpr const char* kSortSettings = "TaxRatesListSortSettings";
 constexpr double kRateLimit = 100;
 
@@ -250,7 +251,7 @@ void LTaxPage::OfferRemovalFromDocuments(const std::vector<std::string>& names, 
         return;
     for (const std::string& name : names) {
         LTaxRemovalJob job(m_business, name.c_str(), LTaxRemovalKind(kind));
-        LProcessDialog<LTaxRemovalJob> progress(kRenameCaption, job);
+        LProcessDialog<LTaxRemovalJob> progress(kRemovalCaption, job);
         progress.Open(hWindow);
         RunRename(m_business, hWindow, name.c_str(), kNoTaxName);
     }
