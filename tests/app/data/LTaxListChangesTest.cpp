@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -223,8 +224,9 @@ TEST_F(LTaxListChangesTest, WithoutSeparateDisplayLinesAreMatchedByTheirCombined
 TEST_F(LTaxListChangesTest, AKilledRemovalIsFinishedWithBalancesInStep) {
     const char* rounds = getenv("TALLION_KILL_ROUNDS");
     const int killCount = rounds ? atoi(rounds) : 6;
-    constexpr int kDocuments = 40;
+    constexpr int kDocuments = 100;
     std::mt19937 random(11);
+    int interrupted = 0;
     for (int round = 0; round < killCount; ++round) {
         const std::string customers[2] = {"B" + std::to_string(round), "A" + std::to_string(round)};
         for (const std::string& customer : customers)
@@ -234,22 +236,30 @@ TEST_F(LTaxListChangesTest, AKilledRemovalIsFinishedWithBalancesInStep) {
             MakeDocument(i % 4 == 3 ? "CreditNotes" : "Invoices", key.c_str(),
                          customers[i % 2].c_str(), false);
         }
-        const bool ran = KillWriterDuringItsWork(random, 20000, [&](int step) {
+        // Step 0 only starts the clock of the kill; step 1 is the removal, the last.
+        const bool ran = KillWriterDuringItsWork(random, 60000, [&](int step) {
+            if (step == 0)
+                return true;
             LProcessInterfaceVoid quiet;
-            return step == 0 &&
-                   LTaxRemoveFromDocuments(quiet, Profile(), "軽減", kLTaxRemovalDeleted);
+            if (!LTaxRemoveFromDocuments(quiet, Profile(), "軽減", kLTaxRemovalDeleted))
+                _exit(1);
+            return false;
         });
         ASSERT_TRUE(ran);
+        interrupted += ListFolder(SharedFolder() + "/.Intents").empty() ? 0 : 1;
         LQVFinishInterruptedOperations(Profile());
         ASSERT_TRUE(ListFolder(SharedFolder() + "/.Intents").empty());
-        // Every document of the round lost its 80, and each customer moved by its own.
+        // A document either lost its 80 or (when the kill came before its list's intent) was
+        // left whole; each customer moved by exactly what its documents lost.
         long long expected[2] = {100000, 100000};
         for (int i = 0; i < kDocuments; ++i) {
             const std::string key = "R" + std::to_string(round) + "-" + std::to_string(i);
             const bool credit = i % 4 == 3;
-            ASSERT_EQ(Field(credit ? "CreditNotes" : "Invoices", key.c_str(), "Total"), "2100")
-                << key;
-            expected[i % 2] += credit ? 80 : -80;
+            const std::string total =
+                Field(credit ? "CreditNotes" : "Invoices", key.c_str(), "Total");
+            ASSERT_TRUE(total == "2100" || total == "2180") << key << " " << total;
+            if (total == "2100")
+                expected[i % 2] += credit ? 80 : -80;
         }
         for (int k = 0; k < 2; ++k)
             EXPECT_EQ(Field("Customers", customers[k].c_str(), "Balance"),
@@ -259,6 +269,7 @@ TEST_F(LTaxListChangesTest, AKilledRemovalIsFinishedWithBalancesInStep) {
             for (const std::string& name : ListFolder(SharedFolder() + "/" + list))
                 std::remove((SharedFolder() + "/" + list + "/" + name).c_str());
     }
+    RecordProperty("interrupted", interrupted);
 }
 
 } // namespace
