@@ -14,7 +14,9 @@
 #include "app/data/LSortedInvoiceList.h"
 #include "app/data/LStagedUnit.h"
 #include "app/data/LStock.h"
+#include "app/data/LTaxListChanges.h"
 #include "app/data/LTaxOptions.h"
+#include "app/data/LTaxRemoval.h"
 #include "app/data/ProcessChangeCurrencyFormat.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LCommaSeparatedList.h"
@@ -429,7 +431,9 @@ void LQVFinishInterruptedOperations(LProfile& profile) {
             LRecurringFinish(profile, intent, arguments) ||
             LRecordMigrationsFinish(profile, intent, arguments) ||
             ProcessChangeCurrencyFormatFinish(profile, intent, arguments) ||
-            LStagedUnitFinish(profile, intent, arguments))
+            LStagedUnitFinish(profile, intent, arguments) ||
+            LTaxDeleteFinish(profile, intent, arguments) ||
+            LTaxRemovalFinish(profile, intent, arguments))
             return true;
         if (strcmp(operation, kRecordOperation) == 0)
             RunRecording(profile, intent, arguments);

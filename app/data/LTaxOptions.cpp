@@ -7,24 +7,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <string>
 
 namespace {
 
 constexpr const char* kFirstRateName = "消費税";
 constexpr int kFirstRate = 1;
 constexpr char kRatePartSeparator = '/';
-
-// "TaxRate" and 7 gives "TaxRate7".
-class NumberedField {
-public:
-    NumberedField(const char* stem, int i) {
-        tplsnprintf(m_szName, sizeof m_szName, "%s%d", stem, i);
-    }
-    operator const char*() const { return m_szName; }
-
-private:
-    char m_szName[64];
-};
 
 bool IsSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -44,19 +33,23 @@ double ReadLeadingNumber(const char* text) {
 
 } // namespace
 
+LNumberedField::LNumberedField(const char* stem, int i) {
+    tplsnprintf(m_szName, sizeof m_szName, "%s%d", stem, i);
+}
+
 void LTaxOptions::GetTaxName(int i, char* out) const {
     if (i == kFirstRate) {
-        GetString(NumberedField("TaxName", i), "", out);
+        GetString(LNumberedField("TaxName", i), "", out);
         if (!out[0])
             utf8strlcpy(out, kFirstRateName, kLFixedBufferSize);
         return;
     }
-    NumberedField own("TaxName", i);
+    LNumberedField own("TaxName", i);
     if (TestFieldExists(own)) {
         GetString(own, "", out);
         return;
     }
-    GetString(NumberedField("TaxName", GetOptionInt("DefaultRate")), "", out);
+    GetString(LNumberedField("TaxName", GetOptionInt("DefaultRate")), "", out);
 }
 
 int LTaxOptions::GetTaxNumberFromName(const char* name) const {
@@ -75,7 +68,7 @@ void LTaxOptions::GetTaxRate(int i, double& rate, double& secondRate, bool& comp
     secondRate = 0;
     compound = false;
     char text[kLFixedBufferSize];
-    GetString(NumberedField("TaxRate", i), "", text);
+    GetString(LNumberedField("TaxRate", i), "", text);
     if (!text[0])
         return;
     // A bare number is a rate here, not a former tax index as on a document line.
@@ -92,7 +85,7 @@ void LTaxOptions::GetTaxRate(int i, LQVDecimal& rate, LQVDecimal& secondRate,
     secondRate = LQVDecimal();
     compound = false;
     char text[kLFixedBufferSize];
-    GetString(NumberedField("TaxRate", i), "", text);
+    GetString(LNumberedField("TaxRate", i), "", text);
     if (!text[0])
         return;
     if (!strchr(text, kRatePartSeparator)) {
@@ -105,19 +98,19 @@ void LTaxOptions::GetTaxRate(int i, LQVDecimal& rate, LQVDecimal& secondRate,
 void LTaxOptions::SetTaxRate(int i, double rate, double secondRate, bool compound) {
     char text[kLFixedBufferSize];
     LQVFormatTaxRate(text, rate, secondRate, compound);
-    SetString(NumberedField("TaxRate", i), text);
+    SetString(LNumberedField("TaxRate", i), text);
 }
 
 bool LTaxOptions::IsZeroVat(const char* name) const {
     if (!name[0])
         return false;
-    return GetBool(NumberedField("ZeroRate", GetTaxNumberFromName(name)), false);
+    return GetBool(LNumberedField("ZeroRate", GetTaxNumberFromName(name)), false);
 }
 
 void LTaxOptions::DeleteTaxRate(int i) {
-    DeleteField(NumberedField("TaxRate", i));
-    DeleteField(NumberedField("TaxName", i));
-    DeleteField(NumberedField("TaxCombined", i));
+    DeleteField(LNumberedField("TaxRate", i));
+    DeleteField(LNumberedField("TaxName", i));
+    DeleteField(LNumberedField("TaxCombined", i));
 }
 
 void LTaxOptions::DeleteAllTaxRates() {
@@ -131,9 +124,9 @@ void LTaxOptions::DeleteAllTaxRates() {
 void LTaxOptionsSetRates(LTaxOptions& taxOptions, const LTaxRate* rows, int n) {
     for (int i = 1; i <= n; ++i) {
         const LTaxRate& row = rows[i - 1];
-        taxOptions.SetString(NumberedField("TaxName", i), row.szName);
+        taxOptions.SetString(LNumberedField("TaxName", i), row.szName);
         taxOptions.SetTaxRate(i, row.dRate, row.dSecondRate, row.bCompound);
-        taxOptions.SetString(NumberedField("TaxCombined", i), row.szCombinedName);
+        taxOptions.SetString(LNumberedField("TaxCombined", i), row.szCombinedName);
     }
     taxOptions.SetInt("TaxSystem", n);
 }
@@ -142,19 +135,11 @@ void LTaxOptionsUpdateCombinedRates(LTaxOptions& taxOptions) {
     int count = taxOptions.GetOptionInt("TaxSystem");
     for (int i = 1; i <= count; ++i) {
         char combined[kLFixedBufferSize];
-        taxOptions.GetString(NumberedField("TaxCombined", i), "", combined);
+        taxOptions.GetString(LNumberedField("TaxCombined", i), "", combined);
         if (!combined[0])
             continue;
-        bool compound = combined[0] == '*';
-        const char* names = compound ? combined + 1 : combined;
-        char first[kLFixedBufferSize] = {}, second[kLFixedBufferSize] = {};
-        const char* plus = strchr(names, '+');
-        if (plus) {
-            utf8strlcpy(first, names, std::min<size_t>(plus - names + 1, sizeof first));
-            utf8strlcpy(second, plus + 1, sizeof second);
-        } else {
-            utf8strlcpy(first, names, sizeof first);
-        }
+        char first[kLFixedBufferSize], second[kLFixedBufferSize];
+        bool compound = LTaxParseCombinedTaxString(combined, first, second);
         double rates[2] = {};
         const char* parts[2] = {first, second};
         for (int k = 0; k < 2; ++k) {
@@ -166,4 +151,63 @@ void LTaxOptionsUpdateCombinedRates(LTaxOptions& taxOptions) {
         }
         taxOptions.SetTaxRate(i, rates[0], rates[1], compound);
     }
+}
+
+bool LTaxParseCombinedTaxString(const char* definition, char* first, char* second) {
+    first[0] = second[0] = 0;
+    bool compound = definition[0] == '*';
+    const char* names = compound ? definition + 1 : definition;
+    const char* plus = strchr(names, '+');
+    if (plus) {
+        utf8strlcpy(first, names, std::min<size_t>(plus - names + 1, kLFixedBufferSize));
+        utf8strlcpy(second, plus + 1, kLFixedBufferSize);
+    } else {
+        utf8strlcpy(first, names, kLFixedBufferSize);
+    }
+    return compound;
+}
+
+namespace {
+
+// Whether name is one of the names of the list, each followed by "|".
+bool IsListedName(const char* list, const char* name) {
+    size_t length = strlen(name);
+    for (const char* at = list; *at;) {
+        const char* end = strchr(at, '|');
+        size_t itemLength = end ? size_t(end - at) : strlen(at);
+        if (itemLength == length && memcmp(at, name, length) == 0)
+            return true;
+        if (!end)
+            break;
+        at = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+void LTaxUpdateCombinedTaxString(const char* deletedNames, const char* definition, char* out) {
+    if (!out)
+        return;
+    if (!definition || !definition[0]) {
+        out[0] = 0;
+        return;
+    }
+    if (!deletedNames) {
+        utf8strlcpy(out, definition, kLFixedBufferSize);
+        return;
+    }
+    char first[kLFixedBufferSize], second[kLFixedBufferSize];
+    bool compound = LTaxParseCombinedTaxString(definition, first, second);
+    if (IsListedName(deletedNames, first))
+        first[0] = 0;
+    if (IsListedName(deletedNames, second))
+        second[0] = 0;
+    if (!first[0] && !second[0]) {
+        out[0] = 0;
+        return;
+    }
+    std::string text = compound ? "*" : "";
+    text.append(first).append("+").append(second);
+    LCharsetsCopyCut(out, kLFixedBufferSize, text.c_str(), text.size());
 }

@@ -8,6 +8,16 @@
 
 #include <cstddef>
 
+// A numbered field's name: "TaxRate" and 7 give "TaxRate7".
+class LNumberedField {
+public:
+    LNumberedField(const char* stem, int i);
+    operator const char*() const { return m_szName; }
+
+private:
+    char m_szName[64];
+};
+
 // One row of a tax-rate table. Rates are percentages.
 struct LTaxRate {
     constexpr LTaxRate(const char* name, double rate, double secondRate = 0, bool compound = false,
@@ -68,3 +78,12 @@ void LTaxOptionsSetRates(LTaxOptions& taxOptions, const LTaxRate* rows, int n);
 // two rate names joined by "+") makes rate i the first rates of the two named rates with
 // that compound flag; an unknown name gives 0. The caller saves the record.
 void LTaxOptionsUpdateCombinedRates(LTaxOptions& taxOptions);
+
+// Splits a combined definition ("A+B", or "*A+B" when compound) into its two names, at most
+// 259 bytes each (out buffers of kLFixedBufferSize); an empty text gives two empty names.
+// Answers whether it is compound.
+bool LTaxParseCombinedTaxString(const char* definition, char* first, char* second);
+// One combined definition after taxes were deleted: each name of deletedNames (each
+// followed by "|") is blanked; both blank gives an empty text. Null out does nothing, a
+// null or empty definition gives an empty text, null deletedNames copies the definition.
+void LTaxUpdateCombinedTaxString(const char* deletedNames, const char* definition, char* out);

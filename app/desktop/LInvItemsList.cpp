@@ -9,6 +9,8 @@
 #include "app/desktop/LAmountColumns.h"
 #include "app/desktop/LEditInvoiceItemDlg.h"
 #include "app/desktop/LInvoiceDiscountDialog.h"
+#include "app/desktop/LSettingsSheet.h"
+#include "app/desktop/MainDialog.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LNumberFormat.h"
@@ -18,7 +20,6 @@
 #include "llib/qt/LAlert.h"
 #include "llib/qt/LCocoaMenu.h"
 #include "llib/qt/LControlFlags.h"
-#include "llib/qt/LNotYetAvailable.h"
 
 #include <QCursor>
 
@@ -238,7 +239,7 @@ void LInvItemsList::LayoutControls(int, int, int width, int height) {
 
 void LInvItemsList::EvTimer(int id) {
     if (id == kTimerItemsTaxSettings) {
-        LShowNotYetAvailable(hWindow);
+        OpenSettingsDialog(m_profile, hWindow, kSettingsPageTax, nullptr);
         PostParentCommand(kCmItemsTaxSettingsClosed);
     }
     SetColumnTitles();

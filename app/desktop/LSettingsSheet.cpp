@@ -3,18 +3,24 @@
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
 #include "app/desktop/LBusinessPages.h"
+#include "app/desktop/LDocumentPages.h"
 #include "app/desktop/LInvoiceContentPage.h"
 #include "app/desktop/LInvoiceLayoutPage.h"
 #include "app/desktop/LRegionalPages.h"
 #include "app/desktop/LSettingsPreviews.h"
+#include "app/desktop/LTaxPage.h"
 #include "app/desktop/LWebRoutingPage.h"
 #include "app/desktop/MainDialog.h"
 #include "app/layouts/DlgGendlgCOMPANY.h"
+#include "app/layouts/DlgGendlgCREDITNOTEOPTIONS.h"
 #include "app/layouts/DlgGendlgCURRENCY.h"
 #include "app/layouts/DlgGendlgINVOICECONTENT.h"
 #include "app/layouts/DlgGendlgINVOICELAYOUT.h"
 #include "app/layouts/DlgGendlgLOGO.h"
+#include "app/layouts/DlgGendlgQUOTE.h"
+#include "app/layouts/DlgGendlgRECEIPT.h"
 #include "app/layouts/DlgGendlgREGIONAL.h"
+#include "app/layouts/DlgGendlgTAX.h"
 #include "app/layouts/DlgGendlgWEBACCESS.h"
 #include "llib/qt/LAlert.h"
 
@@ -93,6 +99,20 @@ bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE f
     LInvoiceLayoutPage layout(business);
     LInvoiceContentPage content(business);
     LWebRoutingPage webAccess;
+    LTaxPage tax(business);
+    char taxTitle[kLFixedBufferSize];
+    {
+        LOptions options;
+        LOptionRecordOpen(business, options);
+        options.GetOptionText("SalesTaxLabel", taxTitle);
+    }
+    LQuotePage quote(business);
+    LOrderSettingsDialog order(business);
+    LCreditNoteSettingsDialog creditNote(business);
+    LPackingSlipPage packingSlip(business);
+    LDeliveryStatementPage deliveryStatement(business);
+    LReceiptPage receipt(business);
+    LStatementSettingsDialog statement(business);
     // The rows of the page table that have their page; a row without one is left out of
     // the tree, and the indices of the others stay what they are.
     struct Row {
@@ -111,12 +131,32 @@ bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE f
          PageLayout(kDlgGendlgREGIONALWidth, kDlgGendlgREGIONALHeight, DlgGendlgREGIONAL<LDialog>)},
         {kSettingsPageCurrency, &currency, &regional, "通貨",
          PageLayout(kDlgGendlgCURRENCYWidth, kDlgGendlgCURRENCYHeight, DlgGendlgCURRENCY<LDialog>)},
+        {kSettingsPageTax, &tax, nullptr, taxTitle,
+         PageLayout(kDlgGendlgTAXWidth, kDlgGendlgTAXHeight, DlgGendlgTAX<LDialog>)},
         {kSettingsPageLayout, &layout, nullptr, "レイアウト",
          PageLayout(kDlgGendlgINVOICELAYOUTWidth, kDlgGendlgINVOICELAYOUTHeight,
                     DlgGendlgINVOICELAYOUT<LDialog>)},
         {kSettingsPageInvoice, &content, nullptr, "請求書",
          PageLayout(kDlgGendlgINVOICECONTENTWidth, kDlgGendlgINVOICECONTENTHeight,
                     DlgGendlgINVOICECONTENT<LDialog>)},
+        {kSettingsPageQuote, &quote, nullptr, "見積書",
+         PageLayout(kDlgGendlgQUOTEWidth, kDlgGendlgQUOTEHeight, DlgGendlgQUOTE<LDialog>)},
+        {kSettingsPageOrder, &order, nullptr, "注文書",
+         PageLayout(kDlgGendlgORDERWidth, kDlgGendlgORDERHeight, DlgGendlgORDER<LDialog>)},
+        {kSettingsPageCreditNote, &creditNote, nullptr, "貸方票",
+         PageLayout(kDlgGendlgCREDITNOTEOPTIONSWidth, kDlgGendlgCREDITNOTEOPTIONSHeight,
+                    DlgGendlgCREDITNOTEOPTIONS<LDialog>)},
+        {kSettingsPagePackingSlip, &packingSlip, nullptr, "梱包明細書",
+         PageLayout(kDlgGendlgPACKINGSLIPWidth, kDlgGendlgPACKINGSLIPHeight,
+                    DlgGendlgPACKINGSLIP<LDialog>)},
+        {kSettingsPageDeliveryStatement, &deliveryStatement, nullptr, "納品書",
+         PageLayout(kDlgGendlgDELIVERYSTATEMENTPAGEWidth, kDlgGendlgDELIVERYSTATEMENTPAGEHeight,
+                    DlgGendlgDELIVERYSTATEMENTPAGE<LDialog>)},
+        {kSettingsPageReceipt, &receipt, nullptr, "領収書",
+         PageLayout(kDlgGendlgRECEIPTWidth, kDlgGendlgRECEIPTHeight, DlgGendlgRECEIPT<LDialog>)},
+        {kSettingsPageStatement, &statement, nullptr, "明細書",
+         PageLayout(kDlgGendlgSTATEMENTWidth, kDlgGendlgSTATEMENTHeight,
+                    DlgGendlgSTATEMENT<LDialog>)},
         {kSettingsPageWebAccess, &webAccess, nullptr, "Webアクセス",
          PageLayout(kDlgGendlgWEBACCESSWidth, kDlgGendlgWEBACCESSHeight,
                     DlgGendlgWEBACCESS<LDialog>)},

@@ -10,7 +10,7 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LCocoaListView.h"
 #include "llib/qt/LCommandRouting.h"
-#include "llib/qt/LNotYetAvailable.h"
+#include "llib/qt/LEmbeddedSheet.h"
 #include "tests/app/desktop/kit/DesktopTest.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -225,12 +226,22 @@ TEST_F(GridTest, CellsEditedInPlace) {
         EXPECT_EQ(user.BubbleText(), "有効な値を入力してください。");
         EXPECT_EQ(user.Cell(kIdItemsList, 2, kLInvCellUnitPrice), "¥300 ");
 
-        // A tax picked in the pull-down; the settings entry shows the message instead.
+        // A tax picked in the pull-down; the settings entry opens the sheet on the tax page,
+        // and the editor hears when it closed.
         user.ChooseCell(kIdItemsList, 2, kLInvCellTax, "消費税");
         EXPECT_EQ(user.Cell(kIdItemsList, 2, kLInvCellTax), "消費税");
-        Kit().ExpectNotYetAvailable();
+        bool sheetShown = false;
+        Kit().When("Tallionの環境設定", [&](UserSteps& sheet) {
+            sheetShown = true;
+            // The tax page, under the tax label the regional defaults wrote.
+            EXPECT_EQ(sheet.Text(LEmbeddedSheet::kIdTitle), "消費税");
+            sheet.Press(kCmCancel);
+        });
         user.ChooseCell(kIdItemsList, 2, kLInvCellTax, kLTaxNameSetRates);
         Kit().RunUntilIdle();
+        EXPECT_TRUE(sheetShown);
+        EXPECT_NE(std::find(host.commands.begin(), host.commands.end(), kCmItemsTaxSettingsClosed),
+                  host.commands.end());
         EXPECT_EQ(user.Cell(kIdItemsList, 2, kLInvCellTax), "消費税");
 
         // Validation points at the list.

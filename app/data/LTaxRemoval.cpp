@@ -1,0 +1,361 @@
+#include "app/data/LTaxRemoval.h"
+
+#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LDocuments.h"
+#include "app/data/LMoneyArithmetic.h"
+#include "app/data/LOperationJournal.h"
+#include "app/data/LOptionRecord.h"
+#include "app/data/LProfile.h"
+#include "app/data/LRecordWalk.h"
+#include "app/data/LTaxOptions.h"
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LFileUpdateLock.h"
+#include "llib/gen/LPrintf.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr const char* kOperationField = "Operation";
+constexpr const char* kRemoveTaxOperation = "RemoveTaxFromDocuments";
+constexpr const char* kNameField = "Name";
+constexpr const char* kListField = "List";
+constexpr const char* kKindField = "Kind";
+constexpr const char* kSeparatelyField = "Separately";
+// One line per changed document: key, customer and balance change, tab-separated.
+constexpr const char* kDocumentsField = "Documents";
+constexpr const char* kNoTaxName = "なし";
+constexpr int kDefaultSlotCount = 3;
+
+struct DocumentList {
+    const char* pszName;
+    LTaxRemovalDocument type;
+};
+constexpr DocumentList kDocumentLists[] = {
+    {kLListInvoices, kLTaxRemovalInvoice},
+    {kLListOrders, kLTaxRemovalOrder},
+    {kLListQuotes, kLTaxRemovalQuote},
+    {kLListCreditNotes, kLTaxRemovalCreditNote},
+};
+
+LFileStoreListBase List(const LProfile& profile, const char* name) {
+    return LFileStoreListBase(profile.GetDataStore(), name, kLListKeyField);
+}
+
+// Drops the slots named name from one set of per-tax amounts; the later slots move up.
+bool DropSlot(LRecord& document, const char* countField, const char* nameStem,
+              const char* amountStem, const char* name) {
+    const int count = document.GetInt(countField, kDefaultSlotCount);
+    int kept = 0;
+    bool dropped = false;
+    for (int i = 1; i <= count; ++i) {
+        char slotName[kLFixedBufferSize], amount[kLFixedBufferSize];
+        document.GetString(LNumberedField(nameStem, i), "", slotName);
+        document.GetString(LNumberedField(amountStem, i), "", amount);
+        if (slotName[0] && strcmp(slotName, name) == 0) {
+            dropped = true;
+            continue;
+        }
+        ++kept;
+        if (kept != i) {
+            document.SetString(LNumberedField(nameStem, kept), slotName);
+            document.SetString(LNumberedField(amountStem, kept), amount);
+        }
+    }
+    if (!dropped)
+        return false;
+    for (int i = kept + 1; i <= count; ++i) {
+        document.DeleteField(LNumberedField(nameStem, i));
+        document.DeleteField(LNumberedField(amountStem, i));
+    }
+    document.SetInt(countField, kept);
+    return true;
+}
+
+struct Change {
+    std::string customer;
+    long long balanceChange = 0;
+};
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '%' || c == '\t' || c == '\n') {
+            char code[4];
+            tplsnprintf(code, sizeof code, "%%%02X", unsigned(static_cast<unsigned char>(c)));
+            out += code;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string Unescape(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += char(strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string FormatChanges(const std::vector<std::string>& keys,
+                          const std::map<std::string, Change>& changes) {
+    std::string text;
+    for (const std::string& key : keys) {
+        const Change& change = changes.at(key);
+        text += Escape(key) + "\t" + Escape(change.customer) + "\t" +
+                std::to_string(change.balanceChange) + "\n";
+    }
+    return text;
+}
+
+void ParseChanges(const char* text, std::vector<std::string>& keys,
+                  std::map<std::string, Change>& changes) {
+    for (const char* at = text; *at;) {
+        const char* end = strchr(at, '\n');
+        std::string line(at, end ? size_t(end - at) : strlen(at));
+        size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+        if (tab1 != std::string::npos && tab2 != std::string::npos) {
+            std::string key = Unescape(line.substr(0, tab1));
+            Change change{Unescape(line.substr(tab1 + 1, tab2 - tab1 - 1)),
+                          strtoll(line.c_str() + tab2 + 1, nullptr, 10)};
+            keys.push_back(key);
+            changes[key] = change;
+        }
+        if (!end)
+            break;
+        at = end + 1;
+    }
+}
+
+// While it lives, the documents of a list are written without a flush each; it flushes the
+// file system that holds them whole at its end, before the balances change and the intent
+// ends. A writer killed meanwhile loses nothing (the files are in the page cache); a power
+// cut may lose rewrites, never tear a file, and the intent runs them again.
+class BatchFlush {
+public:
+    explicit BatchFlush(const char* folder) : m_folder(folder) {
+        LFileMarkUnsyncedTree(m_folder.c_str());
+    }
+    ~BatchFlush() {
+        LFileUnmarkUnsyncedTree(m_folder.c_str());
+        const int descriptor = open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0)
+            return;
+        syncfs(descriptor);
+        close(descriptor);
+    }
+    BatchFlush(const BatchFlush&) = delete;
+    BatchFlush& operator=(const BatchFlush&) = delete;
+
+private:
+    std::string m_folder;
+};
+
+bool ShowsSeparately(const LProfile& profile) {
+    LRecord invoice;
+    LOptionRecordOpen(profile, invoice, kLInvoiceOptionsRecord);
+    return LOptionGetBool(invoice, kLInvoiceOptionsRecord, "DisplayCombinedTaxSeparately");
+}
+
+// The documents of one list under the intent: each rewritten (a second run finds nothing
+// left to do), then each customer's balance once by the sum of its documents.
+void RunRemoval(LProcessInterface& process, LProfile& profile, LOperationIntent& intent,
+                LRecord& arguments, bool replay) {
+    const int listIndex = arguments.GetInt(kListField, -1);
+    if (listIndex < 0 || listIndex >= int(std::size(kDocumentLists))) {
+        intent.End();
+        return;
+    }
+    const DocumentList& documents = kDocumentLists[listIndex];
+    char name[kLFixedBufferSize];
+    arguments.GetString(kNameField, "", name);
+    const auto kind = LTaxRemovalKind(arguments.GetInt(kKindField, kLTaxRemovalDeleted));
+    const bool separately = arguments.GetBool(kSeparatelyField, true);
+    LStringLongTemplate<char> text;
+    arguments.GetString(kDocumentsField, "", text);
+    std::vector<std::string> keys;
+    std::map<std::string, Change> changes;
+    ParseChanges(text.c_str(), keys, changes);
+    const LFileStoreListBase list = List(profile, documents.pszName);
+    {
+        BatchFlush flush(list.GetListFolder());
+        for (size_t k = 0; k < keys.size(); ++k) {
+            process.SetProgress(double(k) / double(keys.size()));
+            Change& change = changes[keys[k]];
+            list.Update(keys[k].c_str(), [&](LRecord& record) {
+                if (!record.GetFields().GetFirst())
+                    return false;
+                LInvoice document;
+                document.CopyRecord(record);
+                long long balanceChange = 0;
+                const bool changed = LTaxRemoveFromDocument(document, documents.type, name, kind,
+                                                            separately, balanceChange);
+                char customer[kLFixedBufferSize];
+                document.GetString("Customer", "", customer);
+                // A document changed since the intent was written brings what it brings now; one
+                // with nothing left to change was done by an earlier run.
+                if ((changed || !replay) &&
+                    (balanceChange != change.balanceChange || customer != change.customer)) {
+                    change.balanceChange = balanceChange;
+                    change.customer = customer;
+                    arguments.SetString(kDocumentsField, FormatChanges(keys, changes).c_str());
+                    if (!intent.Rewrite(arguments))
+                        return false;
+                }
+                if (!changed)
+                    return false;
+                record.CopyRecord(document);
+                return true;
+            });
+        }
+    }
+    std::map<std::string, long long> balances;
+    for (const auto& [key, change] : changes)
+        if (!change.customer.empty() && change.balanceChange)
+            balances[change.customer] =
+                LMoneyAddSaturated(balances[change.customer], change.balanceChange);
+    const LFileStoreListBase customers = List(profile, kLListCustomers);
+    {
+        BatchFlush flush(customers.GetListFolder());
+        for (const auto& [customer, balanceChange] : balances)
+            intent.UpdateOnce(customers, customer.c_str(), [&](LRecord& record) {
+                // A customer without record gets no change.
+                long long balance = record.GetInt64("Balance", 0);
+                if (!record.GetFields().GetFirst() || !LMoneyAdd(balance, balanceChange))
+                    return false;
+                record.SetInt64("Balance", balance);
+                return true;
+            });
+    }
+    // The balances are on the disk; the marks End takes away may be lost to a power cut
+    // (the next change of the record drops them).
+    BatchFlush flush(customers.GetListFolder());
+    intent.End();
+}
+
+} // namespace
+
+bool LTaxRemoveFromDocument(LQVItemCollectionRecord& document, LTaxRemovalDocument type,
+                            const char* name, LTaxRemovalKind kind, bool showSeparately,
+                            long long& balanceChange) {
+    balanceChange = 0;
+    if (!name[0])
+        return false;
+    const bool byTaxName =
+        showSeparately || (kind == kLTaxRemovalReset && type != kLTaxRemovalInvoice);
+    const bool inclusive = document.GetTaxInclusive();
+    long long total = document.GetInt64("Total", 0);
+    long long removed = 0;
+    bool linesChanged = false;
+    const int count = document.GetItemCount();
+    for (int i = 0; i < count; ++i) {
+        char lineName[kLFixedBufferSize];
+        if (byTaxName)
+            document.GetItemTaxName(i, lineName);
+        else
+            document.GetItemCombinedTaxName(i, lineName);
+        const long long amount = document.GetItemTaxAmount(i);
+        if (strcmp(lineName, name) != 0 || amount == 0)
+            continue;
+        const long long exclusive = inclusive ? 0 : amount;
+        if (!LMoneySubtract(total, exclusive) || !LMoneyAdd(removed, exclusive))
+            return false;
+        document.SetString(LQVItemField(i, "TaxName"), kNoTaxName);
+        document.SetItemTaxRate(i, 0, 0, false);
+        document.SetString(LQVItemField(i, "VATPercentage"), "");
+        document.SetString(LQVItemField(i, "VATAmount"), "0");
+        linesChanged = true;
+    }
+    bool changed = linesChanged;
+    if (linesChanged) {
+        document.SetInt64("Total", total);
+        if (type == kLTaxRemovalInvoice && !LMoneyNegate(removed, balanceChange))
+            return false;
+        if (type == kLTaxRemovalCreditNote)
+            balanceChange = removed;
+    }
+    changed = DropSlot(document, "TaxAmountCount", "TaxAmountName", "TaxAmount", name) || changed;
+    changed = DropSlot(document, "TaxAmountCountCombined", "TaxAmountNameCombined",
+                       "TaxAmountCombined", name) ||
+              changed;
+    return changed;
+}
+
+bool LTaxRemoveFromDocuments(LProcessInterface& process, LProfile& profile, const char* name,
+                             LTaxRemovalKind kind) {
+    LQVFinishInterruptedOperations(profile);
+    if (!name[0])
+        return true;
+    bool written = true;
+    for (size_t listIndex = 0; listIndex < std::size(kDocumentLists); ++listIndex) {
+        const DocumentList& documents = kDocumentLists[listIndex];
+        const bool separately = ShowsSeparately(profile);
+        std::vector<std::string> keys;
+        std::map<std::string, Change> changes;
+        LForEachRecord<LInvoice>(List(profile, documents.pszName), [&](LInvoice& document) {
+            LInvoice copy;
+            copy.CopyRecord(document);
+            long long balanceChange = 0;
+            if (LTaxRemoveFromDocument(copy, documents.type, name, kind, separately,
+                                       balanceChange)) {
+                keys.emplace_back(document.GetPrimaryKey());
+                char customer[kLFixedBufferSize];
+                document.GetString("Customer", "", customer);
+                changes[keys.back()] = Change{customer, balanceChange};
+            }
+            return true;
+        });
+        if (keys.empty())
+            continue;
+        LRecord arguments;
+        arguments.SetString(kOperationField, kRemoveTaxOperation);
+        arguments.SetString(kNameField, name);
+        arguments.SetInt(kListField, int(listIndex));
+        arguments.SetInt(kKindField, kind);
+        arguments.SetBool(kSeparatelyField, separately);
+        arguments.SetString(kDocumentsField, FormatChanges(keys, changes).c_str());
+        LOperationIntent intent;
+        if (!intent.Begin(profile, arguments)) {
+            written = false;
+            continue;
+        }
+        RunRemoval(process, profile, intent, arguments, false);
+    }
+    process.SetProgress(1);
+    return written;
+}
+
+bool LTaxRemovalFinish(LProfile& profile, LOperationIntent& intent, const LRecord& arguments) {
+    char operation[kLFixedBufferSize];
+    arguments.GetString(kOperationField, "", operation);
+    if (strcmp(operation, kRemoveTaxOperation) != 0)
+        return false;
+    LRecord state;
+    state.CopyRecord(arguments);
+    LProcessInterfaceVoid quiet;
+    RunRemoval(quiet, profile, intent, state, true);
+    return true;
+}
+
+LTaxRemovalJob::LTaxRemovalJob(LProfile& profile, const char* name, LTaxRemovalKind kind)
+    : pProfile(&profile), kind(kind) {
+    utf8strlcpy(szName, name, sizeof szName);
+}
+
+LProcessResult Process(LProcessInterface& process, LTaxRemovalJob& job) {
+    return LTaxRemoveFromDocuments(process, *job.pProfile, job.szName, job.kind) ? kLProcessDone
+                                                                                 : kLProcessFailed;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Taking a removed tax out of the recorded documents ("Invoices", "Orders", "Quotes",
+// "CreditNotes"): every line of that tax with a tax amount loses it (name "なし", rates 0,
+// no percentage, amount 0), the exclusive amounts come off the document's "Total" and, for
+// invoices and credit notes, off or onto the customer's "Balance"; the tax's slot is dropped
+// from both sets of per-tax amounts and every other slot keeps its amount.
+//
+// Each list is one operation of LOperationJournal.h: its intent names every document that
+// changes and the balance change each brings, so that after a crash the next operation
+// finishes it and every document and its customer's balance agree. A document's rewrite
+// shows on disk that it was done; each customer's balance changes once, by the sum of its
+// documents, in one read-modify-write under its lock. The rewritten documents, and then the
+// balances, reach the disk in one flush each rather than one per record.
+
+#include "llib/gen/LProcessInterface.h"
+#include "llib/gen/LString.h"
+
+class LOperationIntent;
+class LProfile;
+class LQVItemCollectionRecord;
+class LRecord;
+
+enum LTaxRemovalKind {
+    // After a deletion: lines are matched by "Item<n>TaxName" when the business shows
+    // combined taxes separately, else by "Item<n>CombinedTaxName".
+    kLTaxRemovalDeleted,
+    // After a reset: the same for invoices; orders, quotes and credit notes are matched by
+    // "Item<n>TaxName".
+    kLTaxRemovalReset,
+};
+
+enum LTaxRemovalDocument {
+    kLTaxRemovalInvoice,
+    kLTaxRemovalOrder,
+    kLTaxRemovalQuote,
+    kLTaxRemovalCreditNote,
+};
+
+// Takes the tax out of one document; answers whether it changed, with the change of the
+// customer's balance in balanceChange (0 for orders and quotes). A line whose amount would
+// not fit 64 bits changes nothing.
+bool LTaxRemoveFromDocument(LQVItemCollectionRecord& document, LTaxRemovalDocument type,
+                            const char* name, LTaxRemovalKind kind, bool showSeparately,
+                            long long& balanceChange);
+
+// The four lists for one removed name; the process sees one step per document. False when
+// an intent could not be written (nothing of that list changed then).
+bool LTaxRemoveFromDocuments(LProcessInterface& process, LProfile& profile, const char* name,
+                             LTaxRemovalKind kind);
+
+// The removal of one name from the four lists as a job under a progress window.
+struct LTaxRemovalJob {
+    LTaxRemovalJob(LProfile& profile, const char* name, LTaxRemovalKind kind);
+
+    LProfile* pProfile;
+    char szName[kLFixedBufferSize];
+    LTaxRemovalKind kind;
+};
+LProcessResult Process(LProcessInterface& process, LTaxRemovalJob& job);
+
+// Runs again a removal whose writer died; false when the intent is none.
+bool LTaxRemovalFinish(LProfile& profile, LOperationIntent& intent, const LRecord& arguments);

@@ -1,0 +1,275 @@
+// Deleting taxes and taking them out of the recorded documents: the renumbered list with
+// what follows a tax by number, the refusal of a combined tax's component, the documents'
+// lines, totals, per-tax slots and the customers' balances after the removal, and a
+// writer killed during the removal.
+#include "app/data/LTaxListChanges.h"
+
+#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LTaxOptions.h"
+#include "app/data/LTaxRemoval.h"
+#include "tests/app/data/LDocumentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using tallion_test::FieldList;
+using tallion_test::KillWriterDuringItsWork;
+using tallion_test::ListFolder;
+using tallion_test::ReadRecordFields;
+
+class LTaxListChangesTest : public tallion_test::DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        SetCurrencyDigits(0);
+        SetTaxes({LTaxRate("消費税", 10), LTaxRate("軽減", 8), LTaxRate("GST", 5),
+                  LTaxRate("PST", 7), LTaxRate("HST", 5, 7, false, "GST+PST")},
+                 2);
+        SetOption("Tax", "ZeroRate2", "1");
+        SetOption("Tax", "ZeroRate3", "1");
+    }
+    std::string Field(const char* list, const char* key, const char* field) {
+        for (const auto& [name, value] : ReadRecordFields(Profile(), list, key))
+            if (name == field)
+                return value;
+        return "(none)";
+    }
+    // An invoice-like document: lines of 軽減 (80 tax) and 消費税 (100), slots for both.
+    void MakeDocument(const char* list, const char* key, const char* customer, bool inclusive) {
+        MakeRecord(list, key,
+                   {{"Customer", customer},
+                    {"IsTaxInclusive", inclusive ? "1" : "0"},
+                    {"Total", inclusive ? "2000" : "2180"},
+                    {"ItemCount", "2"},
+                    {"Item1TaxName", "軽減"},
+                    {"Item1TaxRate", "8.000000/0.000000/0"},
+                    {"Item1VATPercentage", "8%"},
+                    {"Item1VATAmount", "80"},
+                    {"Item2TaxName", "消費税"},
+                    {"Item2TaxRate", "10.000000/0.000000/0"},
+                    {"Item2VATPercentage", "10%"},
+                    {"Item2VATAmount", "100"},
+                    {"TaxAmountCount", "2"},
+                    {"TaxAmountName1", "軽減"},
+                    {"TaxAmount1", "80"},
+                    {"TaxAmountName2", "消費税"},
+                    {"TaxAmount2", "100"},
+                    {"TaxAmountCountCombined", "2"},
+                    {"TaxAmountNameCombined1", "軽減"},
+                    {"TaxAmountCombined1", "80"},
+                    {"TaxAmountNameCombined2", "消費税"},
+                    {"TaxAmountCombined2", "100"}});
+    }
+    LTaxDeleteResult Delete(std::vector<int> numbers, LTaxDeletion& deletion) {
+        return LTaxDeleteRates(Profile(), numbers, deletion);
+    }
+};
+
+TEST_F(LTaxListChangesTest, CombinedDefinitionsAreReadAndRewrittenOneWay) {
+    char first[kLFixedBufferSize], second[kLFixedBufferSize], out[kLFixedBufferSize];
+    EXPECT_TRUE(LTaxParseCombinedTaxString("*GST+PST", first, second));
+    EXPECT_STREQ(first, "GST");
+    EXPECT_STREQ(second, "PST");
+    EXPECT_FALSE(LTaxParseCombinedTaxString("", first, second));
+    EXPECT_STREQ(first, "");
+    const struct {
+        const char* deleted;
+        const char* definition;
+        const char* expected;
+    } cases[] = {
+        {"GST|", "*GST+PST", "*+PST"},
+        {"GST|PST|", "GST+PST", ""},
+        {"QST|", "GST+PST", "GST+PST"},
+        {nullptr, "GST+PST", "GST+PST"},
+        {"GST|", "", ""},
+        {"PS|", "GST+PST", "GST+PST"},
+    };
+    for (const auto& c : cases) {
+        LTaxUpdateCombinedTaxString(c.deleted, c.definition, out);
+        EXPECT_STREQ(out, c.expected) << c.definition;
+    }
+    LTaxUpdateCombinedTaxString("GST|", nullptr, out);
+    EXPECT_STREQ(out, "");
+}
+
+TEST_F(LTaxListChangesTest, DeletionRenumbersInTheFormerOrderAndMovesWhatFollowsANumber) {
+    // Items by position: 0 none, 1 no tax, n + 1 tax n.
+    for (const auto& [code, position] : {std::pair{"none", "0"},
+                                         {"notax", "1"},
+                                         {"std", "2"},
+                                         {"reduced", "3"},
+                                         {"gst", "4"},
+                                         {"hst", "6"}})
+        MakeRecord("Items", code, {{"TaxRate", position}});
+    LTaxDeletion deletion;
+    ASSERT_EQ(Delete({2}, deletion), kLTaxDeleted);
+    EXPECT_EQ(deletion.removedNames, std::vector<std::string>{"軽減"});
+    EXPECT_EQ(deletion.newDefault, 0) << "the default tax went";
+    const auto value = [&](const char* name) { return Field("Misc", "Tax", name); };
+    EXPECT_EQ(value("TaxSystem"), "4");
+    EXPECT_EQ(value("DefaultRate"), "0");
+    EXPECT_EQ(value("TaxName1"), "消費税");
+    EXPECT_EQ(value("TaxName2"), "GST");
+    EXPECT_EQ(value("TaxName3"), "PST");
+    EXPECT_EQ(value("TaxName4"), "HST");
+    EXPECT_EQ(value("TaxCombined4"), "GST+PST");
+    EXPECT_EQ(value("TaxRate4"), "5.000000/7.000000/0");
+    EXPECT_EQ(value("ZeroRate2"), "1") << "GST's mark moved with it";
+    EXPECT_EQ(value("ZeroRate1"), "0");
+    EXPECT_EQ(value("TaxName5"), "(none)");
+    EXPECT_EQ(value("PendingOperations"), "(none)");
+    for (const auto& [code, position] : {std::pair{"none", "0"},
+                                         {"notax", "1"},
+                                         {"std", "2"},
+                                         {"reduced", "1"},
+                                         {"gst", "3"},
+                                         {"hst", "5"}})
+        EXPECT_EQ(Field("Items", code, "TaxRate"), position) << code;
+    EXPECT_TRUE(ListFolder(SharedFolder() + "/.Intents").empty());
+}
+
+TEST_F(LTaxListChangesTest, TheDefaultFollowsItsTaxAndAComponentIsRefused) {
+    SetOption("Tax", "DefaultRate", "4");
+    LTaxDeletion deletion;
+    const FieldList before = ReadRecordFields(Profile(), "Misc", "Tax");
+    EXPECT_EQ(Delete({5, 3}, deletion), kLTaxDeleteRefusedComponent);
+    EXPECT_EQ(deletion.refusedName, "GST");
+    EXPECT_EQ(ReadRecordFields(Profile(), "Misc", "Tax"), before) << "nothing changed";
+    ASSERT_EQ(Delete({1, 5}, deletion), kLTaxDeleted);
+    EXPECT_EQ(deletion.newDefault, 3) << "PST is number 3 now";
+    EXPECT_EQ(Field("Misc", "Tax", "TaxSystem"), "3");
+    ASSERT_EQ(Delete({1, 2, 3}, deletion), kLTaxDeleted);
+    EXPECT_EQ(Field("Misc", "Tax", "TaxSystem"), "0");
+    EXPECT_EQ(Field("Misc", "Tax", "DefaultRate"), "0");
+}
+
+TEST_F(LTaxListChangesTest, RemovalFromDocumentsKeepsTotalsBalancesAndSlotsInStep) {
+    MakeCustomer("A", 10000);
+    MakeCustomer("B", 5000);
+    MakeDocument("Invoices", "I1", "A", false);
+    MakeDocument("Invoices", "I2", "A", true);
+    MakeDocument("Invoices", "I3", "gone", false);
+    MakeDocument("CreditNotes", "C1", "B", false);
+    MakeDocument("Orders", "O1", "A", false);
+    // More lines counted than stored, and a line of the tax without amount.
+    MakeRecord(
+        "Quotes", "Q1",
+        {{"Total", "500"}, {"ItemCount", "9"}, {"Item1TaxName", "軽減"}, {"Item1VATAmount", "0"}});
+    LProcessInterfaceVoid quiet;
+    ASSERT_TRUE(LTaxRemoveFromDocuments(quiet, Profile(), "軽減", kLTaxRemovalDeleted));
+
+    const FieldList expectedLines = {
+        {"Item1TaxName", "なし"},        {"Item1TaxRate", "0.000000/0.000000/0"},
+        {"Item1VATPercentage", ""},      {"Item1VATAmount", "0"},
+        {"Item2TaxName", "消費税"},      {"Item2VATAmount", "100"},
+        {"TaxAmountCount", "1"},         {"TaxAmountName1", "消費税"},
+        {"TaxAmount1", "100"},           {"TaxAmountName2", "(none)"},
+        {"TaxAmountCountCombined", "1"}, {"TaxAmountNameCombined1", "消費税"},
+        {"TaxAmountCombined1", "100"},   {"PendingOperations", "(none)"}};
+    const struct {
+        const char* list;
+        const char* key;
+        const char* total;
+    } documents[] = {{"Invoices", "I1", "2100"},
+                     {"Invoices", "I2", "2000"},
+                     {"Invoices", "I3", "2100"},
+                     {"CreditNotes", "C1", "2100"},
+                     {"Orders", "O1", "2100"}};
+    for (const auto& document : documents) {
+        EXPECT_EQ(Field(document.list, document.key, "Total"), document.total) << document.key;
+        for (const auto& [name, value] : expectedLines)
+            EXPECT_EQ(Field(document.list, document.key, name.c_str()), value)
+                << document.key << " " << name;
+    }
+    EXPECT_EQ(Field("Customers", "A", "Balance"), "9920") << "I1 less 80; I2 inclusive; O1 none";
+    EXPECT_EQ(Field("Customers", "B", "Balance"), "5080") << "a credit note raises it";
+    EXPECT_EQ(Field("Customers", "gone", "Balance"), "(none)");
+    EXPECT_EQ(Field("Quotes", "Q1", "Item1TaxName"), "軽減") << "no amount, no change";
+    EXPECT_EQ(Field("Quotes", "Q1", "Total"), "500");
+    EXPECT_TRUE(ListFolder(SharedFolder() + "/.Intents").empty());
+
+    // A second run finds nothing left to do.
+    ASSERT_TRUE(LTaxRemoveFromDocuments(quiet, Profile(), "軽減", kLTaxRemovalDeleted));
+    EXPECT_EQ(Field("Customers", "A", "Balance"), "9920");
+    EXPECT_EQ(Field("Invoices", "I1", "Total"), "2100");
+}
+
+TEST_F(LTaxListChangesTest, WithoutSeparateDisplayLinesAreMatchedByTheirCombinedName) {
+    SetOption("Invoice", "DisplayCombinedTaxSeparately", "0");
+    MakeCustomer("A", 1000);
+    MakeRecord("Invoices", "I1",
+               {{"Customer", "A"},
+                {"Total", "1120"},
+                {"ItemCount", "1"},
+                {"Item1TaxName", "GST"},
+                {"Item1CombinedTaxName", "HST"},
+                {"Item1VATAmount", "120"}});
+    LProcessInterfaceVoid quiet;
+    ASSERT_TRUE(LTaxRemoveFromDocuments(quiet, Profile(), "GST", kLTaxRemovalDeleted));
+    EXPECT_EQ(Field("Invoices", "I1", "Total"), "1120");
+    ASSERT_TRUE(LTaxRemoveFromDocuments(quiet, Profile(), "HST", kLTaxRemovalDeleted));
+    EXPECT_EQ(Field("Invoices", "I1", "Total"), "1000");
+    EXPECT_EQ(Field("Customers", "A", "Balance"), "880");
+}
+
+// Kills a writer that removes taxes from many documents at random moments; after the next
+// operation finishes its intent every document and its customer's balance agree.
+// TALLION_KILL_ROUNDS sets the number of kills.
+TEST_F(LTaxListChangesTest, AKilledRemovalIsFinishedWithBalancesInStep) {
+    const char* rounds = getenv("TALLION_KILL_ROUNDS");
+    const int killCount = rounds ? atoi(rounds) : 6;
+    constexpr int kDocuments = 100;
+    std::mt19937 random(11);
+    int interrupted = 0;
+    for (int round = 0; round < killCount; ++round) {
+        const std::string customers[2] = {"B" + std::to_string(round), "A" + std::to_string(round)};
+        for (const std::string& customer : customers)
+            MakeCustomer(customer.c_str(), 100000);
+        for (int i = 0; i < kDocuments; ++i) {
+            const std::string key = "R" + std::to_string(round) + "-" + std::to_string(i);
+            MakeDocument(i % 4 == 3 ? "CreditNotes" : "Invoices", key.c_str(),
+                         customers[i % 2].c_str(), false);
+        }
+        // Step 0 only starts the clock of the kill; step 1 is the removal, the last.
+        const bool ran = KillWriterDuringItsWork(random, 60000, [&](int step) {
+            if (step == 0)
+                return true;
+            LProcessInterfaceVoid quiet;
+            if (!LTaxRemoveFromDocuments(quiet, Profile(), "軽減", kLTaxRemovalDeleted))
+                _exit(1);
+            return false;
+        });
+        ASSERT_TRUE(ran);
+        interrupted += ListFolder(SharedFolder() + "/.Intents").empty() ? 0 : 1;
+        LQVFinishInterruptedOperations(Profile());
+        ASSERT_TRUE(ListFolder(SharedFolder() + "/.Intents").empty());
+        // A document either lost its 80 or (when the kill came before its list's intent) was
+        // left whole; each customer moved by exactly what its documents lost.
+        long long expected[2] = {100000, 100000};
+        for (int i = 0; i < kDocuments; ++i) {
+            const std::string key = "R" + std::to_string(round) + "-" + std::to_string(i);
+            const bool credit = i % 4 == 3;
+            const std::string total =
+                Field(credit ? "CreditNotes" : "Invoices", key.c_str(), "Total");
+            ASSERT_TRUE(total == "2100" || total == "2180") << key << " " << total;
+            if (total == "2100")
+                expected[i % 2] += credit ? 80 : -80;
+        }
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(Field("Customers", customers[k].c_str(), "Balance"),
+                      std::to_string(expected[k]))
+                << round;
+        for (const char* list : {"Invoices", "CreditNotes"})
+            for (const std::string& name : ListFolder(SharedFolder() + "/" + list))
+                std::remove((SharedFolder() + "/" + list + "/" + name).c_str());
+    }
+    RecordProperty("interrupted", interrupted);
+}
+
+} // namespace
