@@ -3,7 +3,6 @@
 #include "llib/platform/LMakerServices.h"
 #include "llib/qt/LFrameWindow.h"
 #include "llib/qt/LLibraryStartup.h"
-#include "llib/qt/LNotYetAvailable.h"
 
 namespace {
 
@@ -164,9 +163,6 @@ const LKeyToCommandMap LSalesPersonListWindowKeyToCommandMapList[] = {
 
 void LStartupTablesInit() {
     LLibraryStartupInit();
-    // The platform-integration commands of the frame windows answer with the message
-    // until that layer exists.
-    LFrameWindowHooksUseNotYetAvailable();
     LFrameWindowHooks hooks = LFrameWindowGetHooks();
     hooks.getWebPageURL = LGetTEVWebPageURL;
     LFrameWindowSetHooks(hooks);

@@ -65,14 +65,7 @@ void AppendEncoded(std::string& out, const char* text) {
 }
 
 bool IsNotYetAvailable(int id) {
-    switch (id) {
-    case kCmMainCompanionCatalogue:
-    case kCmMainBugReport:
-    case kCmMainInstallRelated:
-        return true;
-    default:
-        return id >= kCmMainShareFirst && id <= kCmMainShareLast;
-    }
+    return id == kCmMainBugReport;
 }
 
 QMenu* NewMenu(LMacWindow* window, const char* caption) {
@@ -195,7 +188,6 @@ void LMainWindow::AddStandardMenuItems() {
     QMenu* mobile = NewMenu(this, " Tallionを携帯電話/タブレットで入手");
     LCocoaMenuImpl::addItem(mobile, kCmMainMobileAppPage, "iOSで入手");
     LCocoaMenuImpl::addSubmenu(help, " Tallionを携帯電話/タブレットで入手", mobile);
-    LCocoaMenuImpl::addItem(help, kCmMainInstallRelated, "関連するプログラムをインストール...");
     LCocoaMenuImpl::addSeparator(help);
     LCocoaMenuImpl::addItem(help, kCmMainMakerHomePage, "TEV Software ホームページ");
     LCocoaMenuImpl::addSeparator(help);
@@ -294,6 +286,14 @@ void LMainWindow::SetToolBarSmallIcons(LMacWindow& window, const ToolBarItem* it
     SetToolBarWithShareAndHelp(window, items, count, keys, keyCount);
 }
 
+void LMainWindow::ShowShareLinkButtonMenu() {
+    if (!menuShare.pNSMenu || menuShare.pNSMenu->actions().isEmpty())
+        return;
+    LBoundingBox2T<int> item;
+    GetToolBarItemBounds(kCmToolBarShare, item);
+    menuShare.ShowPopupMenu(*this, nullptr, QPoint(item.left, item.bottom), false);
+}
+
 void LMainWindow::ToggleToolBar() {
     ShowToolBar(!IsToolBarVisible());
     UpdateToolBarMenuCaption();
@@ -379,6 +379,9 @@ void LMainWindow::Command(int id, int detail) {
         return;
     case kCmToggleToolbar:
         ToggleToolBar();
+        return;
+    case kCmToolBarShare:
+        ShowShareLinkButtonMenu();
         return;
     case kCmMainRetryClose:
         Close();
