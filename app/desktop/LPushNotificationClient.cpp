@@ -7,6 +7,8 @@
 #include "llib/qt/LCommandRouting.h"
 #include "llib/qt/LMainWindow.h"
 
+#include <QWidget>
+
 #include <atomic>
 
 namespace {
@@ -41,13 +43,23 @@ void LPushNotificationClient::ThreadFunction() {
     const std::vector<LPushNotificationData> notices =
         LPushNotificationReadFile(*this, LPushNotificationLocalPath().c_str());
     while (!IsToStop()) {
-        for (const LPushNotificationData& notice : notices) {
+        const LPushNotificationData* found = nullptr;
+        for (const LPushNotificationData& notice : notices)
             if (notice.CanShow()) {
-                Show(notice);
-                return;
+                found = &notice;
+                break;
             }
+        if (found) {
+            // The main thread shows it only while the window is the active one.
+            m_answered.Reset();
+            m_shown = false;
+            Show(*found);
+            if (ProcessWaitSignalForever(m_answered.GetRef()) == kLProcessStopped || m_shown)
+                return;
+        } else if (notices.empty()) {
+            return;
         }
-        if (notices.empty() || ProcessWait(gRetryWaitMs) == kLProcessStopped)
+        if (ProcessWait(gRetryWaitMs) == kLProcessStopped)
             return;
     }
 }
@@ -85,13 +97,20 @@ bool LPushNotificationClient::Command(int id, int) {
 
 void LPushNotificationClient::CmShow() {
     const LPushNotificationData notice = CurrentNotice();
-    if (!m_window || !notice.id[0])
-        return;
-    const bool one = notice.button1.action != LPushNotificationData::Button::kNone;
-    const bool two = one && notice.button2.action != LPushNotificationData::Button::kNone;
-    m_window->infoBar.Show(notice.body, one ? notice.button1.label : nullptr,
-                           one ? int(::CmButton1) : -1, two ? notice.button2.label : nullptr,
-                           two ? int(::CmButton2) : -1, nullptr, -1, ::CmClose);
+    QWidget* view = m_window ? m_window->hWindow : nullptr;
+    const bool shows = view && notice.id[0] && view->window()->isActiveWindow();
+    if (shows) {
+        const bool one = notice.button1.action != LPushNotificationData::Button::kNone;
+        const bool two = one && notice.button2.action != LPushNotificationData::Button::kNone;
+        m_window->infoBar.Show(notice.body, one ? notice.button1.label : nullptr,
+                               one ? int(::CmButton1) : -1, two ? notice.button2.label : nullptr,
+                               two ? int(::CmButton2) : -1, nullptr, -1, ::CmClose);
+    } else {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_current.Clear();
+    }
+    m_shown = shows;
+    m_answered.Set();
 }
 
 void LPushNotificationClient::CmButton(const LPushNotificationData::Button& button) {

@@ -1,11 +1,15 @@
 #pragma once
 // The notice thread of the main window: after a wait it gets the maker's notice file,
 // keeps the notices this reader can use and hands the first one that may show to the main
-// window, which shows it in its info bar (commands 810-813) on the main thread.
+// window, which shows it in its info bar (commands 810-813) on the main thread. Whether the
+// window is the active one is asked there too: the thread touches no widget, and while the
+// window is not active it waits and looks again.
 
+#include "llib/gen/LSignalObject.h"
 #include "llib/gen/LThread.h"
 #include "llib/platform/LPushNotifications.h"
 
+#include <atomic>
 #include <mutex>
 
 class LMainWindow;
@@ -20,7 +24,8 @@ public:
     void Init(LMainWindow& window);
     // 810-813; false for any other command.
     bool Command(int id, int detail);
-    // Copies the notice into the current one and posts 810 to the window.
+    // Copies the notice into the current one and posts 810 to the window, which shows it
+    // only while it is the active window.
     void Show(const LPushNotificationData& notice);
 
     LPushNotificationData CurrentNotice();
@@ -43,4 +48,7 @@ private:
     LMainWindow* m_window = nullptr;
     std::mutex m_mutex;
     LPushNotificationData m_current;
+    // Set by 810 once it has answered; m_shown tells whether the notice showed.
+    LSignalObject m_answered;
+    std::atomic<bool> m_shown{false};
 };

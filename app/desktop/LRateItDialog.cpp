@@ -1,6 +1,7 @@
 #include "app/desktop/LRateItDialog.h"
 
 #include "llib/platform/LMakerServices.h"
+#include "llib/platform/LRelatedPrograms.h"
 #include "llib/platform/LUsageStats.h"
 #include "llib/qt/LDialogMenu.h"
 
@@ -31,5 +32,6 @@ void LMainWindowUsageStepsAtClose() {
     LTrackingCheckLongTerm();
     if (LCheckRateItCount())
         RateItDialogOpen(nullptr);
+    LCheckRelatedPrograms(); // never offers: no related program exists for this platform
     LOptionsCountSave();
 }

@@ -4,7 +4,6 @@
 #include "llib/platform/LMakerServices.h"
 #include "llib/qt/LFrameWindow.h"
 #include "llib/qt/LLibraryStartup.h"
-#include "llib/qt/LNotYetAvailable.h"
 
 namespace {
 
@@ -165,9 +164,6 @@ const LKeyToCommandMap LSalesPersonListWindowKeyToCommandMapList[] = {
 
 void LStartupTablesInit() {
     LLibraryStartupInit();
-    // The platform-integration commands of the frame windows answer with the message
-    // until that layer exists.
-    LFrameWindowHooksUseNotYetAvailable();
     LFrameWindowHooks hooks = LFrameWindowGetHooks();
     hooks.getWebPageURL = LGetTEVWebPageURL;
     LFrameWindowSetHooks(hooks);

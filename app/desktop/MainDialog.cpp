@@ -14,6 +14,7 @@
 #include "app/data/LRecordMigrations.h"
 #include "app/data/LTaxOptions.h"
 #include "app/desktop/LStartupTables.h"
+#include "app/desktop/LToolBarShareLinkBarOrButton.h"
 #include "app/desktop/MainDialogContent.h"
 #include "app/desktop/MainDialogTables.h"
 #include "app/desktop/MainDialogThreads.h"
@@ -22,6 +23,7 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LFile.h"
+#include "llib/gen/LProductInfo.h"
 #include "llib/gen/LSharedSettings.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LCloud.h"
@@ -34,6 +36,18 @@
 #include <string>
 
 namespace {
+
+// The Help menu's link to the tutorial video, the page item 1412 opens.
+const LHelpLinksData kMainHelpLinks[] = {
+    {"チュートリアル動画", kMainTutorialPageKey},
+    {nullptr, nullptr},
+};
+
+// The address of a page of the maker's pages (section "MakerPages") by its key.
+bool MainTutorialPageURL(char* out, const char* pageKey) {
+    _LUserSettingGetString(kLMakerPagesSection, pageKey, "", out);
+    return out[0] != 0;
+}
 
 constexpr unsigned kStartTimerDelayMs = 100;
 constexpr int kThreadPriorityBackground = 8;
@@ -133,11 +147,13 @@ void MainDialog::InitDialog() {
     LUserSettingSetString("InfoBar", "ShownRecurringInvoices", "0");
     RebuildDatabase();
     LOptionsCountLoad();
-    // Menu; the help links come with the platform integration.
+    // Menu, with the help links.
     SetMenu(kMainDialogMenu, kMainDialogMenuRows, MainDialogKeyMap, std::size(MainDialogKeyMap));
+    helpLinks.Init(*this, kMainHelpLinks, MainTutorialPageURL);
     // Tool bar.
     SetToolBar(*this, kMainDialogToolBarItems, kMainDialogToolBarRows, MainDialogKeyMap,
                std::size(MainDialogKeyMap));
+    LToolBarShareLinkBarOrButton::Fit(*this);
     HandleToolBarItemDropdown(*this, kCmMainReportPopup, kCmMainReportPopup);
     HandleToolBarItemDropdown(*this, kCmMainListPopup, kCmMainListPopup);
     if (!LSVariantApp("TALLIONWebacctbbtnon", "TALLIONWebacctbbtnoff"))

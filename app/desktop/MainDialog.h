@@ -18,6 +18,7 @@
 #include "llib/qt/LBlockDiagramPanel.h"
 #include "llib/qt/LCommandRouting.h"
 #include "llib/qt/LExplorerBar.h"
+#include "llib/qt/LHelpLinks.h"
 #include "llib/qt/LMainWindow.h"
 #include "llib/qt/LTimerHandler.h"
 
@@ -219,4 +220,6 @@ protected:
     MainEngineProxy mainEngineProxy;
     // Notices from the maker, shown in the info bar.
     LPushNotificationClient pushNotificationClient;
+    // The tutorial-video link of the Help menu.
+    LHelpLinks helpLinks;
 };

@@ -5,6 +5,7 @@
 #include "app/desktop/LItemListWindow.h"
 #include "app/desktop/LServiceAgent.h"
 #include "app/desktop/LStartupTables.h"
+#include "app/desktop/LToolBarShareLinkBarOrButton.h"
 #include "app/desktop/MainDialog.h"
 #include "app/desktop/MainDialogContent.h"
 #include "app/desktop/MainDialogRules.h"
@@ -204,7 +205,8 @@ void MainDialog::Command(int id, int detail) {
         CmClose();
         return;
     default:
-        if (pushNotificationClient.Command(id, detail))
+        if (pushNotificationClient.Command(id, detail) || helpLinks._HandleCommand(id) ||
+            LToolBarShareLinkBarOrButton::HandleCommand(*this, id))
             return;
         LMainWindow::Command(id, detail);
         return;

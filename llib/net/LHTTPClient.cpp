@@ -77,7 +77,7 @@ LProcessResult GetIntoBuffer(LProcessInterface& process, Socket& socket, const c
 // complete.
 template <class Socket>
 LProcessResult Download(LProcessInterface& process, Socket& socket, const char* url,
-                        const char* filePath, bool followRedirect, bool secure) {
+                        const char* filePath, bool followRedirect, bool secure, uint64_t maxBytes) {
     // The request.
     if (socket.GetDescriptor() < 0)
         return kLProcessFailed;
@@ -105,7 +105,7 @@ LProcessResult Download(LProcessInterface& process, Socket& socket, const char* 
         if (IsRedirectDowngrade(target, secure))
             return kLProcessFailed;
         CloseConnection(socket);
-        return DownloadRedirectTarget(process, target, filePath, false);
+        return DownloadRedirectTarget(process, target, filePath, false, maxBytes);
     }
     if (code < 200 || code > 299)
         return kLProcessFailed;
@@ -120,7 +120,10 @@ LProcessResult Download(LProcessInterface& process, Socket& socket, const char* 
                                   [](const char*) {});
     if (result != kLProcessDone)
         return result;
+    if (lengthKnown && length > maxBytes)
+        return kLProcessFailed;
     // The body.
+    uint64_t written = 0;
     double step = 1.0 / static_cast<double>(length / kDownloadPieceBytes + 1);
     double progress = 0;
     uint64_t remaining = length;
@@ -133,7 +136,8 @@ LProcessResult Download(LProcessInterface& process, Socket& socket, const char* 
         result = ProcessRecvBytes(process, socket, piece, wanted, got, kBodyTimeoutMs);
         if (result == kLProcessStopped || (result != kLProcessDone && lengthKnown))
             return result;
-        if (!file.Write(piece, got))
+        written += got;
+        if (written > maxBytes || !file.Write(piece, got))
             return kLProcessFailed;
         progress += step;
         process.SetProgress(std::min(progress, 1.0));
@@ -173,14 +177,14 @@ LProcessResult GetURL(LProcessInterface& process, const char* url, char* buffer,
 // The URL's file, on a connection of its own.
 template <class Socket>
 LProcessResult DownloadURL(LProcessInterface& process, const char* url, const char* filePath,
-                           bool followRedirect) {
+                           bool followRedirect, uint64_t maxBytes) {
     char host[kLFixedBufferSize], path[kPathBytes];
     ProcessHTTPSplitHost(url, host, path, sizeof path);
     Socket socket;
     LProcessResult result = ConnectToHost(process, socket, host, kLHTTPDownloadConnectTimeoutMs);
     if (result != kLProcessDone)
         return result;
-    return ProcessHTTPDownloadFile(process, socket, url, filePath, followRedirect);
+    return ProcessHTTPDownloadFile(process, socket, url, filePath, followRedirect, maxBytes);
 }
 
 } // namespace
@@ -230,23 +234,27 @@ LProcessResult ProcessHTTPSGet(LProcessInterface& process, const char* url, char
 }
 
 LProcessResult ProcessHTTPDownloadFile(LProcessInterface& process, LIPSocketTCP& socket,
-                                       const char* url, const char* filePath, bool followRedirect) {
-    return Download(process, socket, url, filePath, followRedirect, false);
+                                       const char* url, const char* filePath, bool followRedirect,
+                                       uint64_t maxBytes) {
+    return Download(process, socket, url, filePath, followRedirect, false, maxBytes);
 }
 
 LProcessResult ProcessHTTPDownloadFile(LProcessInterface& process, LSSLSocketTCP& socket,
-                                       const char* url, const char* filePath, bool followRedirect) {
-    return Download(process, socket, url, filePath, followRedirect, true);
+                                       const char* url, const char* filePath, bool followRedirect,
+                                       uint64_t maxBytes) {
+    return Download(process, socket, url, filePath, followRedirect, true, maxBytes);
 }
 
 LProcessResult ProcessHTTPDownloadFile(LProcessInterface& process, const char* url,
-                                       const char* filePath, bool followRedirect) {
-    return DownloadURL<LIPSocketTCP>(process, url, filePath, followRedirect);
+                                       const char* filePath, bool followRedirect,
+                                       uint64_t maxBytes) {
+    return DownloadURL<LIPSocketTCP>(process, url, filePath, followRedirect, maxBytes);
 }
 
 LProcessResult ProcessHTTPSDownloadFile(LProcessInterface& process, const char* url,
-                                        const char* filePath, bool followRedirect) {
-    return DownloadURL<LSSLSocketTCP>(process, url, filePath, followRedirect);
+                                        const char* filePath, bool followRedirect,
+                                        uint64_t maxBytes) {
+    return DownloadURL<LSSLSocketTCP>(process, url, filePath, followRedirect, maxBytes);
 }
 
 namespace {

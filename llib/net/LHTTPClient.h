@@ -12,11 +12,14 @@
 #include "llib/net/LSSLSocket.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // Longest status or header line accepted from a server; a longer one fails the request.
 inline constexpr size_t kLHTTPLineLimit = 8192;
 inline constexpr unsigned kLHTTPSConnectTimeoutMs = 22000;
 inline constexpr unsigned kLHTTPDownloadConnectTimeoutMs = 60000;
+// A download without a size limit.
+inline constexpr uint64_t kLHTTPNoSizeLimit = UINT64_MAX;
 
 // Host (at most 259 bytes kept, 260-byte buffer) and path of a URL: every "//" restarts
 // the host, the host ends at the next single "/", the path is the rest from there.
@@ -53,15 +56,20 @@ LProcessResult ProcessHTTPSGet(LProcessInterface& process, const char* url, char
 
 // Downloads url to filePath. The body goes to a temporary file beside the target that
 // replaces it only when complete: a failure or a stop leaves what was there. One
-// redirect is followed when followRedirect is set, never from HTTPS to plain HTTP.
+// redirect is followed when followRedirect is set, never from HTTPS to plain HTTP. A body
+// longer than maxBytes (by its declared length or as it comes) fails the download.
 LProcessResult ProcessHTTPDownloadFile(LProcessInterface& process, LIPSocketTCP& socket,
-                                       const char* url, const char* filePath, bool followRedirect);
+                                       const char* url, const char* filePath, bool followRedirect,
+                                       uint64_t maxBytes = kLHTTPNoSizeLimit);
 LProcessResult ProcessHTTPDownloadFile(LProcessInterface& process, LSSLSocketTCP& socket,
-                                       const char* url, const char* filePath, bool followRedirect);
+                                       const char* url, const char* filePath, bool followRedirect,
+                                       uint64_t maxBytes = kLHTTPNoSizeLimit);
 LProcessResult ProcessHTTPDownloadFile(LProcessInterface& process, const char* url,
-                                       const char* filePath, bool followRedirect);
+                                       const char* filePath, bool followRedirect,
+                                       uint64_t maxBytes = kLHTTPNoSizeLimit);
 LProcessResult ProcessHTTPSDownloadFile(LProcessInterface& process, const char* url,
-                                        const char* filePath, bool followRedirect);
+                                        const char* filePath, bool followRedirect,
+                                        uint64_t maxBytes = kLHTTPNoSizeLimit);
 
 // Posts the file as the form field "file" with the given name and content type; the
 // status code of the answer in statusCode. An "https://" address is posted over TLS.

@@ -115,10 +115,11 @@ bool IsRedirectDowngrade(const char* target, bool fromSecure) {
 }
 
 LProcessResult DownloadRedirectTarget(LProcessInterface& process, const char* target,
-                                      const char* filePath, bool followRedirect) {
+                                      const char* filePath, bool followRedirect,
+                                      uint64_t maxBytes) {
     if (IsSecureURL(target))
-        return ProcessHTTPSDownloadFile(process, target, filePath, followRedirect);
-    return ProcessHTTPDownloadFile(process, target, filePath, followRedirect);
+        return ProcessHTTPSDownloadFile(process, target, filePath, followRedirect, maxBytes);
+    return ProcessHTTPDownloadFile(process, target, filePath, followRedirect, maxBytes);
 }
 
 TemporaryTarget::TemporaryTarget(const char* targetPath) : m_target(targetPath) {

@@ -5,6 +5,7 @@
 #include "llib/gen/LProcessInterface.h"
 #include "llib/gen/LProcessRecvLine.h"
 #include "llib/gen/LString.h"
+#include "llib/net/LHTTPClient.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +58,8 @@ LProcessResult ReadRedirectTarget(LProcessInterface& process, LRecvToCharacterSo
 bool IsRedirectDowngrade(const char* target, bool fromSecure);
 // Downloads the redirect target on a new connection of its own scheme.
 LProcessResult DownloadRedirectTarget(LProcessInterface& process, const char* target,
-                                      const char* filePath, bool followRedirect);
+                                      const char* filePath, bool followRedirect,
+                                      uint64_t maxBytes = kLHTTPNoSizeLimit);
 
 // A file written beside the target and put in its place only by Commit; otherwise
 // removed when the object goes. Writes are gathered into large blocks.

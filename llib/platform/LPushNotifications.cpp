@@ -310,8 +310,8 @@ bool LPushNotificationDataFileGet(LProcessInterface& process, time_t now) {
         return haveLocal();
     close(descriptor);
     const std::string url = std::string("https://") + host + "/" + kLPushNotificationsPath;
-    const LProcessResult result =
-        ProcessHTTPSDownloadFile(process, url.c_str(), temporary.c_str(), false);
+    const LProcessResult result = ProcessHTTPSDownloadFile(process, url.c_str(), temporary.c_str(),
+                                                           false, kLPushNotificationFileLimit);
     if (result != kLProcessStopped && !process.IsToStop())
         LUserSettingSetString(kLPushNotificationsSection, "Polled",
                               std::to_string((long long)now).c_str());

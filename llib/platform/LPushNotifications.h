@@ -10,6 +10,7 @@
 #include "llib/gen/LString.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -22,6 +23,8 @@ inline constexpr const char* kLPushNotificationsPath = "components/jp/notificati
 inline constexpr int kLAppBuildRevision = 766123;
 // A line longer than this is skipped whole.
 inline constexpr size_t kLPushNotificationLineLimit = 8192;
+// A notice file longer than this is refused whole; ten thousand notices fit easily.
+inline constexpr uint64_t kLPushNotificationFileLimit = 4 * 1024 * 1024;
 inline constexpr time_t kLPushNotificationPollSeconds = 604800;
 inline constexpr time_t kLPushNotificationLaterSeconds = 43200;
 
@@ -91,8 +94,8 @@ std::string LPushNotificationLocalPath();
 
 // Gets the notice file: the local copy when the last fetch is less than a week old, else a
 // fresh download from the version-file host (nothing is fetched while no host is set),
-// which replaces the local copy only when whole. "Polled" is stored unless the download
-// was stopped. True when a local copy exists afterwards.
+// which replaces the local copy only when whole and within the file limit. "Polled" is stored
+// unless the download was stopped. True when a local copy exists afterwards.
 bool LPushNotificationDataFileGet(LProcessInterface& process, time_t now);
 
 // Reads the local copy's usable notices in file order, up to a stop request.

@@ -1,5 +1,6 @@
 #include "llib/qt/LAboutBox.h"
 
+#include "llib/gen/LLicenseTermsAndCredits.h"
 #include "llib/gen/LProductInfo.h"
 #include "llib/gen/LSharedSettings.h"
 #include "llib/graphics/LGuiFont.h"
@@ -99,7 +100,9 @@ LStringLongTemplate<char> LAboutBoxWebAddress(const char* address) {
     return target;
 }
 
-LAboutBox::LAboutBox() : strLicenseTerms(kLAboutTermsText), strCredits(kLAboutCreditsText) {}
+LAboutBox::LAboutBox() : strLicenseTerms(kLAboutTermsText), strCredits(kLAboutCreditsText) {
+    LGetLicenseTermsAndCredits(strLicenseTerms, strCredits);
+}
 
 bool LAboutBox::Open(QWidget* parentView) {
     return OpenBlankNonResizable(parentView, kAboutPageWidth, kAboutPageHeight);

@@ -248,16 +248,8 @@ void LFrameWindow::OpenMakerPage(int command) {
 
 void LFrameWindow::Command(int id, int detail) {
     switch (id) {
-    case kCmFrameSuiteCatalogue:
-        if (gHooks.openSuiteCatalogue)
-            gHooks.openSuiteCatalogue(hWindow, "ビジネス");
-        break;
     case kCmFrameClose:
         PostCommand(kCmCancel);
-        break;
-    case kCmFrameRelatedPrograms:
-        if (gHooks.openRelatedPrograms)
-            gHooks.openRelatedPrograms(hWindow);
         break;
     case kCmFrameHomePage:
     case kCmFrameSupportPage:

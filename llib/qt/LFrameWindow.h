@@ -8,9 +8,8 @@
 // The standard help commands: the maker's pages are settings (section "MakerPages":
 // "Home", "Support", "Suggestions", "BugReport", "Forum"; an empty one opens
 // nothing; the maker's home page 9009 comes from the getWebPageURL hook), and what belongs
-// to the platform-integration layer (the companion-program
-// catalogue, the related-programs dialog, machine data for a bug report) and the about
-// box go through hooks that do nothing until they are set.
+// to the platform-integration layer (machine data for a bug report) and the about box go
+// through hooks that do nothing until they are set.
 
 #include "llib/gen/LProductInfo.h"
 #include "llib/gen/LString.h"
@@ -27,10 +26,6 @@
 #include <vector>
 
 struct LFrameWindowHooks {
-    // Command 98: the catalogue of companion programs on the given tab.
-    void (*openSuiteCatalogue)(QWidget* view, const char* tab) = nullptr;
-    // Command 9002: the related-programs dialog.
-    void (*openRelatedPrograms)(QWidget* view) = nullptr;
     // Command 9008: the machine data and the latest recorded fault of a bug report.
     void (*getMachineData)(LStringLongTemplate<char>& out) = nullptr;
     void (*getLatestFault)(LStringLongTemplate<char>& out) = nullptr;
@@ -44,9 +39,7 @@ void LFrameWindowSetHooks(const LFrameWindowHooks& hooks);
 const LFrameWindowHooks& LFrameWindowGetHooks();
 
 // The commands every frame window answers.
-inline constexpr int kCmFrameSuiteCatalogue = 98;
 inline constexpr int kCmFrameClose = 801;
-inline constexpr int kCmFrameRelatedPrograms = 9002;
 inline constexpr int kCmFrameHomePage = 9005;
 inline constexpr int kCmFrameSupportPage = 9006;
 inline constexpr int kCmFrameSuggestionsPage = 9007;

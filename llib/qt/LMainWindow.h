@@ -43,7 +43,6 @@ constexpr int LFourCharCommand(const char (&code)[5]) {
                (unsigned(uint8_t(code[2])) << 8) | unsigned(uint8_t(code[3])));
 }
 
-inline constexpr int kCmMainCompanionCatalogue = 98;
 inline constexpr int kCmMainProductHomePage = 3333;
 inline constexpr int kCmMainMakerHomePage = 3334;
 inline constexpr int kCmMainSupportPage = 3336;
@@ -55,9 +54,6 @@ inline constexpr int kCmMainProductHelp = 9020;
 inline constexpr int kCmMainFacebookPage = 9030;
 inline constexpr int kCmMainTwitterPage = 9031;
 inline constexpr int kCmMainMobileAppPage = 9035;
-inline constexpr int kCmMainInstallRelated = 9036;
-inline constexpr int kCmMainShareFirst = 9303;
-inline constexpr int kCmMainShareLast = 9320;
 inline constexpr int kCmMainCheckForUpdate = 9405;
 inline constexpr int kCmMainAbout = LFourCharCommand("abou");
 inline constexpr int kCmMainSettings = LFourCharCommand("pref");
@@ -181,6 +177,9 @@ public:
                     const LKeyToCommandMap* keys, size_t keyCount) override;
     void SetToolBarSmallIcons(LMacWindow& window, const ToolBarItem* items, size_t count,
                               const LKeyToCommandMap* keys, size_t keyCount) override;
+    // The share menu under the Share item of the tool bar (command 9303); its items' commands
+    // are the application's.
+    void ShowShareLinkButtonMenu();
 
     // --- Notifications ---
     // A desktop notification that replaces the previous one and goes after timeout

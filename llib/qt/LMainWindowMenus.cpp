@@ -8,7 +8,6 @@
 #include "llib/qt/LFrameWindow.h"
 #include "llib/qt/LGuiIconQt.h"
 #include "llib/qt/LMacWindowManager.h"
-#include "llib/qt/LNotYetAvailable.h"
 #include "llib/qt/LUserNotificationManager.h"
 
 #include <QApplication>
@@ -61,16 +60,6 @@ void AppendEncoded(std::string& out, const char* text) {
             out += kHex[*p >> 4];
             out += kHex[*p & 15];
         }
-    }
-}
-
-bool IsNotYetAvailable(int id) {
-    switch (id) {
-    case kCmMainCompanionCatalogue:
-    case kCmMainInstallRelated:
-        return true;
-    default:
-        return id >= kCmMainShareFirst && id <= kCmMainShareLast;
     }
 }
 
@@ -194,7 +183,6 @@ void LMainWindow::AddStandardMenuItems() {
     QMenu* mobile = NewMenu(this, " Tallionを携帯電話/タブレットで入手");
     LCocoaMenuImpl::addItem(mobile, kCmMainMobileAppPage, "iOSで入手");
     LCocoaMenuImpl::addSubmenu(help, " Tallionを携帯電話/タブレットで入手", mobile);
-    LCocoaMenuImpl::addItem(help, kCmMainInstallRelated, "関連するプログラムをインストール...");
     LCocoaMenuImpl::addSeparator(help);
     LCocoaMenuImpl::addItem(help, kCmMainMakerHomePage, "TEV Software ホームページ");
     LCocoaMenuImpl::addSeparator(help);
@@ -293,6 +281,14 @@ void LMainWindow::SetToolBarSmallIcons(LMacWindow& window, const ToolBarItem* it
     SetToolBarWithShareAndHelp(window, items, count, keys, keyCount);
 }
 
+void LMainWindow::ShowShareLinkButtonMenu() {
+    if (!menuShare.pNSMenu || menuShare.pNSMenu->actions().isEmpty())
+        return;
+    LBoundingBox2T<int> item;
+    GetToolBarItemBounds(kCmToolBarShare, item);
+    menuShare.ShowPopupMenu(*this, nullptr, QPoint(item.left, item.bottom), false);
+}
+
 void LMainWindow::ToggleToolBar() {
     ShowToolBar(!IsToolBarVisible());
     UpdateToolBarMenuCaption();
@@ -360,10 +356,6 @@ void LMainWindow::OpenMakerPage(int command) {
 }
 
 void LMainWindow::Command(int id, int detail) {
-    if (IsNotYetAvailable(id)) {
-        LShowNotYetAvailable(hWindow);
-        return;
-    }
     switch (id) {
     case kCmMainProductHomePage:
     case kCmMainSupportPage:
@@ -382,6 +374,9 @@ void LMainWindow::Command(int id, int detail) {
         return;
     case kCmToggleToolbar:
         ToggleToolBar();
+        return;
+    case kCmToolBarShare:
+        ShowShareLinkButtonMenu();
         return;
     case kCmMainRetryClose:
         Close();

@@ -8,8 +8,3 @@
 class QWidget;
 
 void LShowNotYetAvailable(QWidget* parentView);
-
-// Makes the frame windows' platform-integration commands (the companion-program
-// catalogue, the related-programs dialog) show the message; the about-box hook and the
-// bug report's text hooks stay as they are.
-void LFrameWindowHooksUseNotYetAvailable();

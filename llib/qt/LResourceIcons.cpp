@@ -31,7 +31,6 @@ const LResourceIconRow kLResourceIcons[] = {
     {303, "document-save", kTool},               // save as PDF or EDI
     {305, "im-facebook", kSmall},                // the maker on Facebook
     {306, "im-twitter", kSmall},                 // the maker on Twitter
-    {307, "view-list-icons", kTool},             // companion programs
     {316, "document-print", kTool},              // preview: print
     {317, "go-previous", kTool},                 // preview: previous page
     {318, "go-next", kTool},                     // preview: next page

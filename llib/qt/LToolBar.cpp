@@ -19,7 +19,6 @@ namespace {
 
 constexpr const char* kSectionToolBar = "ToolBar";
 constexpr const char* kSectionToolBarState = "ToolBarState";
-constexpr int kCmCompanionPrograms = 98;
 
 const LKeyToCommandMap kHelpKeyMap[] = {{LKey(0x3002F, false), kCmToolBarHelp}};
 
@@ -31,7 +30,6 @@ const LToolBar::ToolBarItem kHelpExtras[] = {
 const LToolBar::ToolBarItem kMainWindowExtras[] = {
     {5, 0, 0, nullptr, nullptr, nullptr},
     {16, kCmToolBarShare, 324, "シェア", "シェア", "Tallionの情報や作品をSNSでシェアする"},
-    {0, kCmCompanionPrograms, 307, "関連ソフト", "関連ソフト", "関連ソフトの一覧を表示"},
     {0, kCmToolBarHelp, 302, "ヘルプ", "ヘルプ", "ヘルプを表示"},
 };
 

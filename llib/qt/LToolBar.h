@@ -56,7 +56,7 @@ public:
     // With a flexible space and Help after the window's items.
     void SetToolBarWithHelp(LMacWindow& window, const ToolBarItem* items, size_t count,
                             const LKeyToCommandMap* map, size_t mapCount);
-    // With a flexible space, Share, the companion-program catalogue and Help.
+    // With a flexible space, Share and Help.
     void SetToolBarWithShareAndHelp(LMacWindow& window, const ToolBarItem* items, size_t count,
                                     const LKeyToCommandMap* map, size_t mapCount);
     void AddToolBarItems(const ToolBarItem* items, size_t count, const LKeyToCommandMap* map,

@@ -130,8 +130,7 @@ TEST(LStartupTables, StartUpClearsTheLastKeyAndHooksTheFrameWindows) {
 
     LStartupTablesInit();
     EXPECT_EQ(LKeyHandler::KeyDown.uKey, 0u);
-    EXPECT_NE(LFrameWindowGetHooks().openSuiteCatalogue, nullptr);
-    EXPECT_NE(LFrameWindowGetHooks().openRelatedPrograms, nullptr);
+    EXPECT_NE(LFrameWindowGetHooks().getWebPageURL, nullptr);
     EXPECT_EQ(LFrameWindowGetHooks().openAboutBox, hooks.openAboutBox) << "about box kept";
     LFrameWindowSetHooks({});
 }

@@ -12,9 +12,6 @@
 namespace tallion_test {
 namespace {
 
-// The not-yet-available message as Effect reports it.
-const std::vector<std::string> kNotYet = {std::string("Tallion|") + kLNotYetAvailableText};
-
 class MainDialogCommandsTest : public MainDialogTest {
 protected:
     void SetUp() override {
@@ -150,11 +147,12 @@ TEST_F(MainDialogCommandsTest, TrayMenuHidesOrQuits) {
 }
 
 TEST_F(MainDialogCommandsTest, UnknownIdsReachTheLibraryWindow) {
-    for (int id : {1010, 1312, 9021, 9039})
+    // The tutorial link (9021) has no page without its address; the catalogue (98) and the
+    // related programs (9036) exist no more.
+    for (int id : {1010, 1312, 9021, 9039, 98, 9036})
         EXPECT_TRUE(Effect(id).empty()) << id;
     EXPECT_TRUE(window->IsWindowVisible());
-    // The library's own not-yet-available command, and its Cancel that hides the window.
-    EXPECT_EQ(Effect(kCmMainCompanionCatalogue), kNotYet);
+    // The library window's Cancel hides the window.
     window->Command(kCmCancel, 0);
     EXPECT_FALSE(window->IsWindowVisible());
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPixmap>
 #include <QWidget>
@@ -23,29 +24,18 @@
 
 namespace {
 
-using tallion_test::ScopedVariable;
-
 class PushNotificationClientTest : public tallion_test::MainDialogTest {
 protected:
     void SetUp() override {
         MainDialogTest::SetUp();
-        const std::string bin = Home().Path("bin");
-        std::filesystem::create_directories(bin);
-        ASSERT_EQ(symlink(net_test::PeerScript("xdg_open.py").c_str(), (bin + "/xdg-open").c_str()),
-                  0);
-        m_browserLog = Home().Path("browser.log");
-        m_path = std::make_unique<ScopedVariable>("PATH", (bin + ":/usr/bin:/bin").c_str());
-        m_log = std::make_unique<ScopedVariable>("TALLION_TEST_BROWSER_LOG", m_browserLog.c_str());
-        m_idle = std::make_unique<ScopedVariable>("TALLION_TEST_BROWSER", "idle");
+        m_browser = std::make_unique<net_test::IdleBrowser>(Home().Path("bin"));
         LPushNotificationClient::SetWaits(0, 20);
         LUserSettingSetString("Settings", "Runs", "2");
     }
     void TearDown() override {
         Close();
         LPushNotificationClient::SetWaits(300000, 60000);
-        m_idle.reset();
-        m_log.reset();
-        m_path.reset();
+        m_browser.reset();
         m_server.reset();
         MainDialogTest::TearDown();
     }
@@ -80,17 +70,9 @@ protected:
         window->infoBar.EvLButtonUp(x, y);
         QCoreApplication::processEvents();
     }
-    // What the browser stand-in was given, once it has run (or "" after the wait).
-    std::string Opened(int waitMs = 3000) const {
-        const auto start = std::chrono::steady_clock::now();
-        while (!std::filesystem::exists(m_browserLog) && net_test::ElapsedMs(start) < waitMs)
-            usleep(10000);
-        std::ifstream in(m_browserLog);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string Opened(int waitMs = 3000) { return m_browser->Opened(waitMs); }
 
-    std::string m_browserLog;
-    std::unique_ptr<ScopedVariable> m_path, m_log, m_idle;
+    std::unique_ptr<net_test::IdleBrowser> m_browser;
     std::unique_ptr<net_test::PeerProcess> m_server;
 };
 
@@ -121,6 +103,41 @@ TEST_F(PushNotificationClientTest, ANoticeShowsWithItsButtonsAndOpensOnlyItsWebP
     EXPECT_GT(LPushNotificationSettingsRecord::ViewedGet("spring"), 0) << "never shows again";
 }
 
+TEST_F(PushNotificationClientTest, ANoticeWaitsWhileTheWindowIsNotActive) {
+    Serve(kTwoButtons);
+    LPushNotificationClient::SetWaits(300000, 20);
+    StartMain();
+    LPushNotificationClient& client = window->pushNotificationClient;
+    client.StopThreadNow(); // started in its first wait; started again below
+
+    QWidget other;
+    other.resize(300, 200);
+    other.show();
+    other.activateWindow();
+    const auto start = std::chrono::steady_clock::now();
+    while (QApplication::activeWindow() != &other && net_test::ElapsedMs(start) < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(QApplication::activeWindow(), &other);
+
+    LPushNotificationClient::SetWaits(0, 20);
+    client.Init(*window);
+    // The notice is fetched and offered again and again; nothing shows meanwhile.
+    const std::string requests = Home().Path("site/requests.log");
+    while (!std::filesystem::exists(requests) && net_test::ElapsedMs(start) < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(WaitForInfoBar(400));
+    EXPECT_TRUE(client.IsRunning()) << "it waits and looks again";
+    EXPECT_EQ(LPushNotificationSettingsRecord::ViewedGet("spring"), 0);
+
+    window->hWindow->window()->activateWindow();
+    ASSERT_TRUE(WaitForInfoBar());
+    EXPECT_STREQ(window->infoBar.GetMessageText(), "春の新機能をご紹介します。");
+    const auto ended = std::chrono::steady_clock::now();
+    while (client.IsRunning() && net_test::ElapsedMs(ended) < 5000)
+        usleep(10000);
+    EXPECT_FALSE(client.IsRunning()) << "one notice per run";
+}
+
 TEST_F(PushNotificationClientTest, ButtonsRefuseWhatIsNoWebPageOrMalformed) {
     const struct {
         const char* line;
@@ -146,8 +163,12 @@ TEST_F(PushNotificationClientTest, ButtonsRefuseWhatIsNoWebPageOrMalformed) {
         LUserSettingDeleteSection("PushNotifications/a/");
         LPushNotificationData notice;
         notice.Parse(c.line, strlen(c.line));
+        // A notice shows only in the active window (the launch job's window took it).
+        window.hWindow->window()->activateWindow();
+        Settle();
         client.Show(notice);
         ASSERT_TRUE(client.Command(CmShow, 0));
+        ASSERT_TRUE(window.infoBar.IsVisible()) << c.line;
         asker.questions.clear();
         client.Command(CmButton1, 0);
         Settle();

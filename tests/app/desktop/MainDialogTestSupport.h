@@ -114,6 +114,7 @@ public:
     using MainDialog::explorerBar;
     using MainDialog::itemSyncThread;
     using MainDialog::narrowBlocks;
+    using MainDialog::pushNotificationClient;
     using MainDialog::soInitialSync;
     using MainDialog::wideBlocks;
 

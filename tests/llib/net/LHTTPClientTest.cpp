@@ -151,6 +151,7 @@ TEST_F(LHTTPClientTest, DownloadsReplaceTheFileOnlyWhenComplete) {
         std::string url;
         LProcessResult result;
         std::string content; // what the target holds afterwards
+        uint64_t limit = kLHTTPNoSizeLimit;
     } cases[] = {
         {Secure("/file/100000"), kLProcessDone, Pattern(100000)},
         {Plain("/file/3"), kLProcessDone, Pattern(3)},
@@ -168,16 +169,23 @@ TEST_F(LHTTPClientTest, DownloadsReplaceTheFileOnlyWhenComplete) {
         {Secure("/twice"), kLProcessFailed, "old"},
         {Secure("/to-plain"), kLProcessFailed, "old"},
         {Plain("/absolute"), kLProcessDone, Pattern(10)},
+        // A limit refuses a longer body by its declared length, or as it comes without one,
+        // also behind a redirect.
+        {Secure("/file/100000"), kLProcessDone, Pattern(100000), 100000},
+        {Secure("/file/100000"), kLProcessFailed, "old", 99999},
+        {Plain("/file/3"), kLProcessFailed, "old", 2},
+        {Secure("/nolength"), kLProcessFailed, "old", 14},
+        {Secure("/d/f.bin"), kLProcessFailed, "old", 9},
     };
     for (const Case& c : cases) {
         WriteFile(target, "old");
         LProcessInterfaceVoid process;
         LProcessResult result =
             c.url.rfind("https", 0) == 0
-                ? ProcessHTTPSDownloadFile(process, c.url.c_str(), target.c_str(), true)
-                : ProcessHTTPDownloadFile(process, c.url.c_str(), target.c_str(), true);
-        EXPECT_EQ(result, c.result) << c.url;
-        EXPECT_TRUE(ReadFile(target) == c.content) << c.url;
+                ? ProcessHTTPSDownloadFile(process, c.url.c_str(), target.c_str(), true, c.limit)
+                : ProcessHTTPDownloadFile(process, c.url.c_str(), target.c_str(), true, c.limit);
+        EXPECT_EQ(result, c.result) << c.url << " limit " << c.limit;
+        EXPECT_TRUE(ReadFile(target) == c.content) << c.url << " limit " << c.limit;
     }
     // Nothing else is left beside the target.
     int entries = 0;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -120,6 +121,38 @@ std::string Stamp(int daysFromNow) {
 }
 
 } // namespace
+
+namespace {
+
+std::string PreparedBrowserFolder(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    const std::string opener = folder + "/xdg-open";
+    std::filesystem::remove(opener);
+    std::filesystem::create_symlink(PeerScript("xdg_open.py"), opener);
+    return folder + ":/usr/bin:/bin";
+}
+
+} // namespace
+
+IdleBrowser::IdleBrowser(const std::string& folder)
+    : m_log(folder + "/browser.log"), m_path("PATH", PreparedBrowserFolder(folder).c_str()),
+      m_logVariable("TALLION_TEST_BROWSER_LOG", m_log.c_str()),
+      m_idle("TALLION_TEST_BROWSER", "idle") {}
+
+std::string IdleBrowser::Opened(int waitMs) {
+    const auto start = std::chrono::steady_clock::now();
+    std::string text;
+    for (;;) {
+        std::ifstream in(m_log);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+        // A whole line: the stand-in has written what it was given.
+        if ((!text.empty() && text.back() == '\n') || ElapsedMs(start) >= waitMs)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::filesystem::remove(m_log);
+    return text;
+}
 
 std::string PeerScript(const char* name) {
     return std::string(TALLION_NET_TEST_PEERS) + "/" + name;

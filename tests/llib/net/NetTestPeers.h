@@ -5,6 +5,7 @@
 // SSL_CERT_FILE), and a process interface that asks to stop at a chosen moment.
 
 #include "llib/gen/LProcessInterface.h"
+#include "tests/common/LTestEnvironment.h"
 
 #include <sys/types.h>
 
@@ -84,5 +85,19 @@ private:
 
 // Milliseconds since a point.
 long long ElapsedMs(std::chrono::steady_clock::time_point start);
+
+// The desktop's URL opener replaced, while the object lives, by the stand-in that only
+// notes the addresses it is given: a folder holding it goes first on PATH.
+class IdleBrowser {
+public:
+    // folder: made when missing, for the stand-in and its log.
+    explicit IdleBrowser(const std::string& folder);
+    // The addresses given since the last look, one a line, once one came or after the wait.
+    std::string Opened(int waitMs = 3000);
+
+private:
+    std::string m_log;
+    tallion_test::ScopedVariable m_path, m_logVariable, m_idle;
+};
 
 } // namespace net_test

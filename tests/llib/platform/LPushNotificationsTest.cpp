@@ -213,9 +213,24 @@ TEST_F(PushNotificationsTest, FetchesAtMostOnceAWeek) {
     EXPECT_EQ(LUserSettingGet<long>(kLPushNotificationsSection, "Polled", 0), long(later));
 
     WriteServed("id=two&body=b\n");
-    const time_t week3 = later + kLPushNotificationPollSeconds + 1;
+    time_t week3 = later + kLPushNotificationPollSeconds + 1;
     EXPECT_TRUE(LPushNotificationDataFileGet(process, week3));
     EXPECT_EQ(ReadAll(LPushNotificationLocalPath()), "id=two&body=b\n");
+
+    // A file over the limit is refused whole: the copy stays, and it counts as the week's
+    // fetch.
+    WriteServed(std::string(kLPushNotificationFileLimit - 14, 'x') + "\nid=big&body=b\n");
+    const time_t week4 = week3 + kLPushNotificationPollSeconds + 1;
+    EXPECT_TRUE(LPushNotificationDataFileGet(process, week4));
+    EXPECT_EQ(ReadAll(LPushNotificationLocalPath()), "id=two&body=b\n");
+    EXPECT_EQ(LUserSettingGet<long>(kLPushNotificationsSection, "Polled", 0), long(week4));
+    WriteServed(std::string(kLPushNotificationFileLimit - 15, 'x') + "\nid=big&body=b\n");
+    const time_t week5 = week4 + kLPushNotificationPollSeconds + 1;
+    EXPECT_TRUE(LPushNotificationDataFileGet(process, week5));
+    EXPECT_EQ(std::filesystem::file_size(LPushNotificationLocalPath()), kLPushNotificationFileLimit)
+        << "a file of the limit itself is taken";
+    WriteServed("id=two&body=b\n");
+    week3 = week5;
 
     // A stopped fetch leaves "Polled" alone and no temporary file behind.
     PlatformTestProcess stopped;

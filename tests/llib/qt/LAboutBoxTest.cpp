@@ -2,6 +2,7 @@
 // distributor read from the shared settings.
 #include "LControlTestWindow.h"
 
+#include "llib/gen/LLicenseTermsAndCredits.h"
 #include "llib/gen/LSharedSettings.h"
 #include "llib/qt/LAboutBox.h"
 #include "llib/qt/LCocoaHyperLink.h"
@@ -105,6 +106,27 @@ TEST_F(AboutBoxTest, TabsSwitchBetweenAboutAndTextPages) {
 
 // Without texts there are no tabs; without settings the default distributor shows and
 // there is no link to follow.
+// The components' terms and credits follow the program's own; none has any today.
+TEST(AboutBoxTexts, ComponentsFollowTheProgramsOwnTerms) {
+    {
+        LAboutBox box;
+        EXPECT_STREQ(box.strLicenseTerms.c_str(), kLAboutTermsText);
+        EXPECT_STREQ(box.strCredits.c_str(), kLAboutCreditsText);
+    }
+    LLicenseTermsAndCredits::Instance().Add("A terms", "");
+    LLicenseTermsAndCredits::Instance().Add("", "B credits");
+    LStringLongTemplate<char> terms, credits;
+    LGetLicenseTermsAndCredits(terms, credits);
+    EXPECT_STREQ(terms.c_str(), "A terms");
+    EXPECT_STREQ(credits.c_str(), "B credits");
+    LAboutBox box;
+    EXPECT_EQ(std::string(box.strLicenseTerms.c_str()),
+              std::string(kLAboutTermsText) + "\r\n\r\n===================\r\n\r\nA terms");
+    EXPECT_EQ(std::string(box.strCredits.c_str()),
+              std::string(kLAboutCreditsText) + "\r\n\r\n===================\r\n\r\nB credits");
+    LLicenseTermsAndCredits::Instance().Clear();
+}
+
 TEST_F(AboutBoxTest, WithoutTextsNoTabs) {
     LAboutBox box;
     box.strLicenseTerms.Empty();

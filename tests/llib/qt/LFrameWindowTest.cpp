@@ -131,22 +131,20 @@ TEST_F(FrameWindowTest, StandardCommandsGoThroughHooks) {
     calls.clear();
     TestFrame frame;
     frame.whenRunning = [&](TestFrame& f) {
-        for (int id : {kCmFrameSuiteCatalogue, kCmFrameRelatedPrograms, kCmFrameAbout,
-                       kCmFrameHomePage, kCmFrameBugReportPage})
+        // The catalogue (98) and the related programs (9002) exist no more: nothing.
+        for (int id : {98, 9002, kCmFrameAbout, kCmFrameHomePage, kCmFrameBugReportPage})
             f.SendCommand(id);
         LFrameWindowHooks hooks;
-        hooks.openSuiteCatalogue = [](QWidget* view, const char* tab) {
-            calls.push_back(std::string("catalogue ") + tab + (view ? "" : " without view"));
+        hooks.openAboutBox = [](QWidget* view) {
+            calls.push_back(std::string("about") + (view ? "" : " without view"));
         };
-        hooks.openRelatedPrograms = [](QWidget*) { calls.push_back("related"); };
-        hooks.openAboutBox = [](QWidget*) { calls.push_back("about"); };
         LFrameWindowSetHooks(hooks);
-        for (int id : {kCmFrameSuiteCatalogue, kCmFrameRelatedPrograms, kCmFrameAbout})
+        for (int id : {98, 9002, kCmFrameAbout})
             f.SendCommand(id);
         f.SendCommand(kCmFrameClose);
     };
     frame.Open(owner.hWindow, "", 60, 20, 40, 15);
-    EXPECT_EQ(calls, (std::vector<std::string>{"catalogue ビジネス", "related", "about"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"about"}));
 }
 
 // The maker's pages come from the settings; the bug report carries its query values,

@@ -7,6 +7,7 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LCocoaMenuImpl.h"
 #include "llib/qt/LFrameWindow.h"
+#include "llib/qt/LHelpLinks.h"
 #include "llib/qt/LMacWindowManager.h"
 #include "tests/common/LTestEnvironment.h"
 #include "tests/llib/gen/LProgramTestSupport.h"
@@ -14,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+
 #include <QTest>
+#include <cstdio>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -217,10 +221,11 @@ TEST_F(MainWindowTest, SharedCommands) {
     LMainWindowTestHost window;
     Open(window);
 
-    const int notYet[] = {98, 9036, 9303, 9310, 9320};
-    for (int id : notYet)
+    // The catalogue (98) and the related programs (9036) exist no more, and the share items
+    // are the application's: none shows the not-yet-available message.
+    for (int id : {98, 9036, 9303, 9310, 9320})
         window.SendCommand(id);
-    EXPECT_EQ(gNotYetAvailableCalls, int(std::size(notYet)));
+    EXPECT_EQ(gNotYetAvailableCalls, 0);
 
     for (int id : {kCmMainProductHomePage, kCmMainSupportPage, kCmMainForumPage, kCmMainNewsletter,
                    kCmMainMakerHomePage, kCmMainBugReport})
@@ -251,6 +256,60 @@ TEST_F(MainWindowTest, SharedCommands) {
     window.Close();
     EXPECT_FALSE(window.aboutBox.IsWindowValid());
     EXPECT_EQ(LFrameWindowGetHooks().openAboutBox, nullptr);
+}
+
+// The help links follow the product help item; a pair without a title or an address gets
+// no item, and an empty Help menu gets the product help item first.
+TEST_F(MainWindowTest, HelpLinksFollowTheProductHelpItem) {
+    std::string folder = Home().Path("bin");
+    mkdir(folder.c_str(), 0700);
+    tallion_test::WriteRecordingScript(folder + "/xdg-open");
+    tallion_test::ScopedVariable path("PATH", (folder + ":" + getenv("PATH")).c_str());
+    static const LHelpLinksData kLinks[] = {
+        {"チュートリアル動画", "video"}, {"", "untitled"},   {"住所なし", "none"},
+        {"よくある質問", "faq"},         {nullptr, nullptr},
+    };
+    const auto pageURL = [](char* out, const char* key) {
+        if (strcmp(key, "none") == 0)
+            return false;
+        snprintf(out, kLFixedBufferSize, "https://example.test/%s.html", key);
+        return true;
+    };
+    LMainWindowTestHost window;
+    Open(window);
+    window.SetMenu(nullptr, 0, nullptr, 0);
+    QMenu* help = LCocoaMenuImpl::getSubmenu(window.GetMenuBar(), "ヘルプ");
+    ASSERT_NE(help, nullptr);
+    const std::vector<int> before = Commands(help);
+    LHelpLinks links;
+    links.Init(window, kLinks, pageURL);
+    std::vector<int> expected = before;
+    expected.insert(expected.begin() + 1, {kCmHelpLinkFirst, kCmHelpLinkFirst + 3});
+    EXPECT_EQ(Commands(help), expected);
+    ASSERT_GE(help->actions().size(), 3);
+    EXPECT_TRUE(help->actions()[1]->isSeparator());
+    EXPECT_EQ(help->actions()[2]->text(), QStringLiteral("チュートリアル動画"));
+
+    EXPECT_FALSE(links._HandleCommand(kCmHelpLinkFirst + 4));
+    EXPECT_FALSE(links._HandleCommand(kCmMainProductHelp));
+    EXPECT_TRUE(links._HandleCommand(kCmHelpLinkFirst + 3));
+    const std::string opened = tallion_test::WaitForFile(folder + "/xdg-open.out");
+    EXPECT_EQ(opened.substr(0, opened.find('\n')), "https://example.test/faq.html");
+
+    // An empty Help menu gets the product help item, then the links.
+    help->clear();
+    LHelpLinks again;
+    again.Init(window, kLinks, pageURL);
+    EXPECT_EQ(Commands(help),
+              (std::vector<int>{kCmMainProductHelp, kCmHelpLinkFirst, kCmHelpLinkFirst + 3}));
+    // A table without pairs adds nothing.
+    help->clear();
+    static const LHelpLinksData kNone[] = {{nullptr, nullptr}};
+    LHelpLinks none;
+    none.Init(window, kNone, pageURL);
+    EXPECT_EQ(Commands(help), std::vector<int>{kCmMainProductHelp});
+    EXPECT_EQ(help->actions().size(), 1) << "no separator";
+    window.Close();
 }
 
 // Quit stores the window's state, destroys it and ends the loop; while another modal

@@ -4,13 +4,10 @@
 #include "LMainMenuFixture.h"
 
 #include "llib/qt/LCocoaMenu.h"
-#include "llib/qt/LFrameWindow.h"
 #include "llib/qt/LGuiQuestions.h"
 #include "llib/qt/LNotYetAvailable.h"
 
 #include <gtest/gtest.h>
-
-#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -48,7 +45,6 @@ protected:
     }
     void TearDown() override {
         LGuiSetQuestionAsker(nullptr);
-        LFrameWindowSetHooks({});
         LMainMenuFixture::TearDown();
     }
     RecordingAsker asker;
@@ -69,48 +65,6 @@ TEST_F(NotYetAvailableTest, AsksOneOkAlertOverTheViewsWindow) {
     EXPECT_EQ(asker.asked[0].parent, &owner);
     EXPECT_EQ(asker.asked[1].parent, nullptr);
     EXPECT_EQ(LMainMenu::uRefCount, holdsBefore);
-}
-
-class Frame : public LFrameWindow {
-public:
-    void InitDialog() override {
-        AddInput(300, LInputFlags());
-        layoutTable.StartTable(layoutWindow);
-        layoutTable.AddRowControl(300, LGUILayoutAttributes(100, 20, 100, 100, 0, 0));
-        layoutTable.EndTable(layoutWindow);
-        QTimer::singleShot(0, [this] {
-            for (int id : commandsToSend)
-                SendCommand(id);
-            SendCommand(kCmFrameClose);
-        });
-    }
-    std::vector<int> commandsToSend;
-};
-
-// The catalogue (98) and the related programs (9002) show the message over the frame;
-// the about box keeps the hook it had, and nothing is shown before the hooks are set.
-TEST_F(NotYetAvailableTest, FrameWindowCommandsShowTheMessageOnceHooked) {
-    static int aboutBoxes = 0;
-    aboutBoxes = 0;
-    LFrameWindowHooks hooks;
-    hooks.openAboutBox = [](QWidget*) { ++aboutBoxes; };
-    LFrameWindowSetHooks(hooks);
-
-    Frame before;
-    before.commandsToSend = {kCmFrameSuiteCatalogue};
-    before.Open(owner.hWindow, "", 60, 20, 40, 15);
-    EXPECT_TRUE(asker.asked.empty());
-
-    LFrameWindowHooksUseNotYetAvailable();
-    Frame frame;
-    frame.commandsToSend = {kCmFrameSuiteCatalogue, kCmFrameRelatedPrograms, kCmFrameAbout};
-    frame.Open(owner.hWindow, "", 60, 20, 40, 15);
-    ASSERT_EQ(asker.asked.size(), 2u);
-    for (const Asked& a : asker.asked) {
-        EXPECT_EQ(a.text, kLNotYetAvailableText);
-        EXPECT_EQ(a.parent, static_cast<LMacWindow*>(&frame));
-    }
-    EXPECT_EQ(aboutBoxes, 1);
 }
 
 } // namespace

@@ -220,7 +220,7 @@ TEST_F(ToolBarTest, MainWindowExtrasShareMenu) {
     Settle();
     LStringLongTemplate<char> known;
     window.GetKnownItemList(known);
-    EXPECT_STREQ(known.c_str(), "invoice シェア 関連ソフト ヘルプ");
+    EXPECT_STREQ(known.c_str(), "invoice シェア ヘルプ");
     ASSERT_TRUE(window.menuShare.pNSMenu);
     EXPECT_EQ(window.menuShare.pNSMenu->actions().size(), 4);
     window.commands.clear();

@@ -4,10 +4,16 @@
 #include "llib/gen/LOSVersion.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/platform/LMakerServices.h"
+#include "llib/qt/LGuiQuestions.h"
 #include "tests/app/desktop/kit/DesktopTest.h"
 #include "tests/llib/net/NetTestPeers.h"
 
 #include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 
 #include <chrono>
 #include <filesystem>
@@ -16,30 +22,21 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
-
-using tallion_test::ScopedVariable;
 
 class AboutVersionCheckTest : public tallion_test::DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        const std::string bin = Home().Path("bin");
-        std::filesystem::create_directories(bin);
-        ASSERT_EQ(symlink(net_test::PeerScript("xdg_open.py").c_str(), (bin + "/xdg-open").c_str()),
-                  0);
-        m_browserLog = Home().Path("browser.log");
-        m_path = std::make_unique<ScopedVariable>("PATH", (bin + ":/usr/bin:/bin").c_str());
-        m_log = std::make_unique<ScopedVariable>("TALLION_TEST_BROWSER_LOG", m_browserLog.c_str());
-        m_idle = std::make_unique<ScopedVariable>("TALLION_TEST_BROWSER", "idle");
+        m_browser = std::make_unique<net_test::IdleBrowser>(Home().Path("bin"));
         // Long after the build, so that the start-up check asks.
         LClockSetFixedTime(LDateTime::GetBuildDate() + 2 * 366 * 86400LL);
     }
     void TearDown() override {
-        m_idle.reset();
-        m_log.reset();
-        m_path.reset();
+        m_browser.reset();
         m_server.reset();
         DesktopTest::TearDown();
     }
@@ -63,24 +60,15 @@ protected:
             ++lines;
         return lines;
     }
-    // What the browser stand-in was given, once it has run (or "" after a short wait).
-    std::string Opened(int waitMs = 3000) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-        while (!std::filesystem::exists(m_browserLog) &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(m_browserLog);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string Opened(int waitMs = 3000) { return m_browser->Opened(waitMs); }
     int OsVersion() const {
         unsigned char major = 0, minor = 0;
         LGetOSVersion(major, minor);
         return major * 100 + minor;
     }
 
-    std::string m_browserLog;
+    std::unique_ptr<net_test::IdleBrowser> m_browser;
     std::unique_ptr<net_test::PeerProcess> m_server;
-    std::unique_ptr<ScopedVariable> m_path, m_log, m_idle;
 };
 
 // Without a version host nothing is fetched and no progress window shows: the command
@@ -157,6 +145,57 @@ TEST_F(AboutVersionCheckTest, StartUpFetchesAndStoresTheNewestVersion) {
     LClockSetFixedTime(LDateTime::GetBuildDate() + 86400);
     EXPECT_TRUE(Kit().Run([&] { return LAboutCheckOSVersion(true); }));
     EXPECT_EQ(Requests(), 1);
+}
+
+// Grabs each of Qt's message boxes as it shows, ahead of the kit, and answers it with its
+// last button.
+class AlertGrabber : public QObject {
+public:
+    explicit AlertGrabber(std::vector<std::string> paths) : m_paths(std::move(paths)) {}
+    size_t grabbed = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (!box || event->type() != QEvent::Show || grabbed >= m_paths.size())
+            return false;
+        QPointer<QMessageBox> shown = box;
+        const QString path = QString::fromStdString(m_paths[grabbed++]);
+        QMetaObject::invokeMethod(
+            this,
+            [shown, path] {
+                if (!shown)
+                    return;
+                shown->grab().save(path);
+                shown->buttons().back()->click();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::vector<std::string> m_paths;
+};
+
+// The alerts as the user sees them, in Qt's own message boxes, grabbed for review.
+TEST_F(AboutVersionCheckTest, ScreensUpdateAlerts) {
+    if (ScreenshotPath("x").empty())
+        GTEST_SKIP() << "screenshots only";
+    LGuiQuestionAsker* kit = LGuiGetQuestionAsker();
+    LGuiSetQuestionAsker(nullptr);
+    AlertGrabber grabber({ScreenshotPath("update_alert_newer"),
+                          ScreenshotPath("update_alert_current"),
+                          ScreenshotPath("update_alert_startup")});
+    qApp->installEventFilter(&grabber);
+    Serve("version=10.29&info=https://maker.example/new&download=d");
+    LAboutCheckForVersionUpdate(Kit().HostView());
+    Serve("version=10.24&info=i&download=d");
+    LAboutCheckForVersionUpdate(Kit().HostView());
+    Serve("version=10.29&info=https://maker.example/new&download=d");
+    LAboutCheckOSVersion(true);
+    qApp->removeEventFilter(&grabber);
+    LGuiSetQuestionAsker(kit);
+    EXPECT_EQ(grabber.grabbed, 3u);
 }
 
 } // namespace

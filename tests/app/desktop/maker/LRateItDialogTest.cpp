@@ -1,5 +1,6 @@
 #include "app/desktop/LRateItDialog.h"
 
+#include "llib/gen/LSharedSettings.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/platform/LMakerServices.h"
 #include "llib/qt/LDialogMenu.h"
@@ -20,40 +21,22 @@
 
 namespace {
 
-using tallion_test::ScopedVariable;
 using tallion_test::UserSteps;
 
 class RateItDialogTest : public tallion_test::DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        const std::string bin = Home().Path("bin");
-        std::filesystem::create_directories(bin);
-        ASSERT_EQ(symlink(net_test::PeerScript("xdg_open.py").c_str(), (bin + "/xdg-open").c_str()),
-                  0);
-        m_browserLog = Home().Path("browser.log");
-        m_path = std::make_unique<ScopedVariable>("PATH", (bin + ":/usr/bin:/bin").c_str());
-        m_log = std::make_unique<ScopedVariable>("TALLION_TEST_BROWSER_LOG", m_browserLog.c_str());
-        m_idle = std::make_unique<ScopedVariable>("TALLION_TEST_BROWSER", "idle");
+        m_browser = std::make_unique<net_test::IdleBrowser>(Home().Path("bin"));
         LUserSettingSetString(kLMakerServicesSection, "SecondSite", "second.example");
     }
     void TearDown() override {
-        m_idle.reset();
-        m_log.reset();
-        m_path.reset();
+        m_browser.reset();
         DesktopTest::TearDown();
     }
-    std::string Opened() const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (!std::filesystem::exists(m_browserLog) &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(m_browserLog);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string Opened(int waitMs = 3000) { return m_browser->Opened(waitMs); }
 
-    std::string m_browserLog;
-    std::unique_ptr<ScopedVariable> m_path, m_log, m_idle;
+    std::unique_ptr<net_test::IdleBrowser> m_browser;
 };
 
 // The prompt opens at the close that makes the ninth run, and at no other; a choice
@@ -79,6 +62,12 @@ TEST_F(RateItDialogTest, OpensAtTheNinthRunOnly) {
 
     Kit().Run([] { LMainWindowUsageStepsAtClose(); });
     EXPECT_EQ(Kit().ShownWindows().size(), 1u);
+    // The related-program offer, due at the fourth close, never opens: none exists here.
+    EXPECT_EQ(LSharedSettingGet<int>("Settings", "RelatedRuns", 0), 3);
+    for (int close = 0; close < 3; ++close)
+        Kit().Run([] { LMainWindowUsageStepsAtClose(); });
+    EXPECT_EQ(Kit().ShownWindows().size(), 1u);
+    EXPECT_EQ(LSharedSettingGet<int>("Settings", "RelatedRuns", 0), 4);
 }
 
 // The prompt as the user sees it, grabbed for review; closing it opens nothing.
@@ -89,7 +78,7 @@ TEST_F(RateItDialogTest, Screens) {
         menu.Press(kCmCancel);
     });
     Kit().Run([] { RateItDialogOpen(nullptr); });
-    EXPECT_FALSE(std::filesystem::exists(m_browserLog));
+    EXPECT_EQ(Opened(300), "");
 }
 
 } // namespace
