@@ -1,6 +1,7 @@
 #include "app/web/LWebScriptArray.h"
 
 #include "app/web/LAppWebAccess.h"
+#include "app/web/LAppWebLogon.h"
 #include "app/web/LAppWebPages.h"
 #include "app/web/LWebAJAX.h"
 #include "app/web/LWebDownloads.h"
@@ -30,8 +31,7 @@ constexpr unsigned kDownload = kWLKindDownload | kWLAccessBusiness;
 
 const LWebScriptRow WebScriptArray[] = {
     {"", WLWebPageRun<InvMainPage>, kPage},
-    // The library's log-on until the application's own.
-    {"logon", WLLogon, kWLKindDialog},
+    {"logon", WLAppLogon, kWLKindDialog},
     {"logoff", WLLogout, kWLKindPage | kWLAccessSession},
     {"main", WLWebPageRun<InvMainPage>, kPage},
     {"quotelist", WLNotYetAvailable, kPage},
@@ -95,7 +95,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"paymentdelete", WLNotYetAvailable, kDelete},
     {"paymentdeletefi", WLNotYetAvailable, kDelete},
     // Choosing another business needs only an enabled account.
-    {"chooseprofile", WLNotYetAvailable, kWLKindDialog | kWLAccessAccount},
+    {"chooseprofile", WLSelectProfile, kWLKindDialog | kWLAccessAccount},
     {"getCustomerBalance", VWAJAXUpdateAmount, kAJAX},
     {"getInvoiceInfo", VWAJAXGetInvoiceInfo, kAJAX},
     {"getInvoiceDueInfo", VWAJAXGetInvoiceDueInfo, kAJAX},
