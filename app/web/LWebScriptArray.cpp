@@ -1,6 +1,7 @@
 #include "app/web/LWebScriptArray.h"
 
 #include "app/web/LAppWebAccess.h"
+#include "app/web/LAppWebAccounts.h"
 #include "app/web/LAppWebLogon.h"
 #include "app/web/LAppWebPages.h"
 #include "app/web/LWebAJAX.h"
@@ -67,8 +68,8 @@ const LWebScriptRow WebScriptArray[] = {
     {"orderitemssave", WLNotYetAvailable, kAction},
     {"creditnoteitemssave", WLNotYetAvailable, kAction},
     {"recordemailinfo", WLRecordEmailInfoRun, kDialog | kWLNeedsEditing},
-    {"userlist", WLNotYetAvailable, kWLKindPage | kWLAccessAdministrator},
-    {"userprop", WLNotYetAvailable, kWLKindDialog | kWLAccessAdministrator},
+    {"userlist", WLUserList, kWLKindPage | kWLAccessAdministrator},
+    {"userprop", WLUserProp, kWLKindDialog | kWLAccessAdministrator},
     {"userdelete", WLUserDelete, kWLKindAction | kWLAccessAdministrator | kWLNeedsEditing},
     {"itemlist", WLNotYetAvailable, kPage},
     {"itemprop", WLNotYetAvailable, kDialog},
