@@ -6,6 +6,7 @@
 #include "app/web/LAppWebPages.h"
 #include "app/web/LWebAJAX.h"
 #include "app/web/LWebDownloads.h"
+#include "app/web/LWebInvoicesPage.h"
 #include "app/web/LWebJobs.h"
 #include "app/web/LWebRecordDialogs.h"
 #include "llib/gen/LNotYetAvailableText.h"
@@ -46,7 +47,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"orderdelete", WLNotYetAvailable, kDelete},
     {"orderci", WLNotYetAvailable, kAction},
     {"quoteci", WLNotYetAvailable, kAction},
-    {"invoicelist", WLNotYetAvailable, kPage},
+    {"invoicelist", WLInvoiceList, kPage},
     {"invoiceprintview", WLNotYetAvailable, kPage},
     {"creditnotelist", WLNotYetAvailable, kPage},
     {"invoiceprop", WLNotYetAvailable, kDialog},
