@@ -8,6 +8,7 @@
 #include "app/web/LWebDownloads.h"
 #include "app/web/LWebInvoicesPage.h"
 #include "app/web/LWebJobs.h"
+#include "app/web/LWebPeriodDialogs.h"
 #include "app/web/LWebRecordDialogs.h"
 #include "llib/gen/LNotYetAvailableText.h"
 #include "llib/web/LWebAccountPages.h"
@@ -101,11 +102,11 @@ const LWebScriptRow WebScriptArray[] = {
     {"getCustomerBalance", VWAJAXUpdateAmount, kAJAX},
     {"getInvoiceInfo", VWAJAXGetInvoiceInfo, kAJAX},
     {"getInvoiceDueInfo", VWAJAXGetInvoiceDueInfo, kAJAX},
-    {"orderlistperiod", WLNotYetAvailable, kDialog},
-    {"invoicelistperiod", WLNotYetAvailable, kDialog},
-    {"quotelistperiod", WLNotYetAvailable, kDialog},
-    {"paymentlistperiod", WLNotYetAvailable, kDialog},
-    {"creditnotelistperiod", WLNotYetAvailable, kDialog},
+    {"orderlistperiod", WLWebDialogRun<LWebOrderPeriodDialog>, kDialog},
+    {"invoicelistperiod", WLWebDialogRun<LWebInvoicePeriodDialog>, kDialog},
+    {"quotelistperiod", WLWebDialogRun<LWebQuotePeriodDialog>, kDialog},
+    {"paymentlistperiod", WLWebDialogRun<LWebPaymentPeriodDialog>, kDialog},
+    {"creditnotelistperiod", WLWebDialogRun<LWebCreditNotePeriodDialog>, kDialog},
     {"prdselchange", VWAJAXPeriodSelChange, kAJAX},
     {"invoicelistperiodchange", VWAJAXInvoiceListPeriodChange, kAJAXStore},
     {"quotelistperiodchange", VWAJAXQuoteListPeriodChange, kAJAXStore},
