@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -275,6 +277,54 @@ TEST_F(WebLogonChoiceTest, CompanyChoiceOffersAndAcceptsOnlyTheAccountsBusinesse
     // Without a session: to the log-on page.
     web_kit::WebClient stranger(Port(), "127.0.0.43");
     EXPECT_EQ(stranger.Get("chooseprofile").status, 302);
+}
+
+// Every page of these parts over GET for each kind of account: the status, and no file of
+// any business or account changed by any of them.
+TEST_F(WebLogonChoiceTest, EveryPageAnswersEachKindOfAccountAndWritesNothingOnGet) {
+    SeedBusinesses();
+    web_kit::SeedRecord("", kLListInvoices, "1001", {{"Date", "2026-03-01"}, {"Customer", "x"}});
+    const char* const kinds[] = {"admin", "user", "viewer", "disabled", ""};
+    for (const char* kind : {"admin", "user", "viewer", "disabled"})
+        web_kit::SeedAccount({std::string(kind) + "@example.jp", "secret-one", "名前",
+                              strcmp(kind, "admin") == 0, true,
+                              strcmp(kind, "admin") == 0    ? 1
+                              : strcmp(kind, "viewer") == 0 ? 3
+                                                            : 2,
+                              "\"本社\","});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    struct Row {
+        const char* path;
+        // admin, user, viewer, disabled, no session
+        int status[5];
+    } const rows[] = {
+        {"invoicelist?type=all", {200, 200, 200, 302, 302}},
+        {"invoicelist?type=recurring", {200, 200, 200, 302, 302}},
+        {"invoicelistperiod", {200, 200, 200, 302, 302}},
+        {"paymentlistperiod", {200, 200, 200, 302, 302}},
+        {"chooseprofile", {200, 200, 200, 302, 302}},
+        {"userlist", {200, 403, 403, 302, 302}},
+        {"userprop?id=user%40example.jp", {200, 403, 403, 302, 302}},
+    };
+    int source = 50;
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        SCOPED_TRACE(kinds[k]);
+        web_kit::WebClient client(Port(), "127.0.0." + std::to_string(source++));
+        if (*kinds[k]) {
+            ASSERT_TRUE(client.LogOn(std::string(kinds[k]) + "@example.jp", "secret-one"));
+        }
+        if (strcmp(kinds[k], "disabled") == 0)
+            web_kit::SeedAccount(
+                {"disabled@example.jp", "secret-one", "名前", false, false, 2, "\"本社\","});
+        const auto before = web_kit::Snapshot(SharedFolder());
+        for (const Row& row : rows) {
+            const Response page = client.Get(row.path);
+            EXPECT_EQ(page.status, row.status[k]) << row.path;
+            EXPECT_EQ(page.body.find(SharedFolder()), std::string::npos) << row.path;
+            EXPECT_EQ(page.body.find("sess="), std::string::npos) << row.path;
+        }
+        EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
+    }
 }
 
 } // namespace
