@@ -14,12 +14,15 @@
 
 namespace {
 
+constexpr const char* kHostileName = "'\"><img src=x onerror=alert(1)></script>&profile=x%s%n";
+
 class WebRecordPagesBrowserTest : public web_kit::WebKitTest {
 protected:
     void SetUp() override {
         WebKitTest::SetUp();
         web_kit::SeedBusiness("本社");
         m_branch = web_kit::SeedFurtherBusiness(SharedFolder(), 1, "支社");
+        web_kit::SeedFurtherBusiness(SharedFolder(), 2, kHostileName);
         web_kit::SeedAccount(
             {"user@example.jp", "secret-one", "支社の利用者", false, true, 2, "\"支社\","});
         web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
@@ -109,6 +112,14 @@ TEST_F(WebRecordPagesBrowserTest, PeriodDialogAndAccountPagesInTheBrowser) {
         << browser.Eval("return location.href;");
     ASSERT_TRUE(browser.Screenshot(Home().Path("chooseprofile.png")));
     Keep("chooseprofile.png");
+    // A hostile business name is text: no dialog, the option shows it as stored.
+    const std::string options =
+        "|" +
+        browser.Eval("return Array.from(document.getElementById('104').options).map("
+                     "function(o) { return o.text; }).join('|');") +
+        "|";
+    EXPECT_NE(options.find(std::string("|") + kHostileName + "|"), std::string::npos) << options;
+    EXPECT_EQ(browser.AlertText(), "");
 
     // "今日" fills both dates and enables them.
     ASSERT_TRUE(browser.Open(Url("invoicelistperiod")));
