@@ -4,7 +4,6 @@
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebBusinessChoice.h"
 #include "llib/gen/LFile.h"
-#include "llib/net/LEmail.h"
 #include "llib/web/LWebAccount.h"
 #include "llib/web/LWebletSession.h"
 
@@ -14,13 +13,6 @@ namespace {
 
 constexpr int kCompanyListId = 104;
 constexpr const char* kNoAccess = "このユーザーにはアクセス権がありません";
-
-std::string LowerCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 // Where a log-on lands: the page, the business folder (empty: none chosen yet) and the
 // name to remember as the last used one (empty: keep it).
@@ -77,21 +69,14 @@ std::string LAppWebAccountLogonPage::GetCompanyName(const char* folder) {
 }
 
 bool LAppWebAccountLogonPage::CmOk() {
-    const std::string email = LowerCase(GetTextAndTrim(kLWebLogonEmailId));
-    if (email.empty()) {
-        PopupControlDataInvalid(kLWebLogonEmailId, "電子メールアドレスを入力してください。");
-        return false;
-    }
-    if (!LEmail::ValidateAddressSingle(email.c_str())) {
-        PopupControlDataInvalid(kLWebLogonEmailId, "電子メールアドレスを入力してください");
-        return false;
-    }
     // A missing, disabled and locked account all get the one message.
-    const std::string password = GetTextAndTrim(kLWebLogonPasswordId);
+    std::string email;
+    if (!CheckLogonFields(email))
+        return false;
     char key[kLFixedBufferSize];
     LWebAccount account;
-    if (!Validate(email.c_str(), password.c_str()) || !LWebAccountFindKey(email.c_str(), key) ||
-        !LWebAccountGetList().Open(account, key) || !account.IsEnabled()) {
+    if (!LWebAccountFindKey(email.c_str(), key) || !LWebAccountGetList().Open(account, key) ||
+        !account.IsEnabled()) {
         PopupControlDataInvalid(kLWebLogonEmailId, kLWebLogonFailedMessage);
         return false;
     }
