@@ -110,17 +110,25 @@ private:
         row.texts[kLInvoiceListColAmount] =
             (row.hasAmount ? LListMoneyText(m_profile, row.amount) : std::string(total)) + " ";
         row.texts[kLInvoiceListColBalance] = BalanceText(invoice, row);
-        row.texts[kLInvoiceListColStatus] = StatusText(LInvoiceGetStatus(invoice, m_profile));
+        row.status = LInvoiceGetStatus(invoice, m_profile);
+        row.texts[kLInvoiceListColStatus] = StatusText(row.status);
+        row.draft = invoice.IsDraft();
+        char po[kLFixedBufferSize];
+        invoice.GetString("CustomerPO", "", po);
+        row.customerPO = po;
         if (row.hasAmount && !LMoneyAdd(m_result.total, row.amount))
             row.hasAmount = false;
         m_result.rows.push_back(std::move(row));
     }
 
-    std::string BalanceText(LInvoice& invoice, const LInvoiceListRow& row) {
+    std::string BalanceText(LInvoice& invoice, LInvoiceListRow& row) {
         if (!row.hasAmount || invoice.IsDraft())
             return "";
         long long owed = row.amount;
-        if (!LMoneySubtract(owed, invoice.GetAmountPaid(m_profile)) || owed <= 0)
+        if (!LMoneySubtract(owed, invoice.GetAmountPaid(m_profile)))
+            return "";
+        row.owed = owed;
+        if (owed <= 0)
             return "";
         return LListMoneyText(m_profile, owed);
     }

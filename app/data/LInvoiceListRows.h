@@ -62,6 +62,12 @@ struct LInvoiceListRow {
     // "Total" in minor units; false when the stored text is not a whole number.
     bool hasAmount = false;
     long long amount = 0;
+    // What the browser's list shows beside the window's columns.
+    std::string customerPO;
+    bool draft = false;
+    int status = 0;
+    // Total less the payments; 0 for a draft or an unreadable total.
+    long long owed = 0;
 };
 
 struct LInvoiceListRows {

@@ -1,10 +1,14 @@
 #include "app/web/LWebScriptArray.h"
 
 #include "app/web/LAppWebAccess.h"
+#include "app/web/LAppWebAccounts.h"
+#include "app/web/LAppWebLogon.h"
 #include "app/web/LAppWebPages.h"
 #include "app/web/LWebAJAX.h"
 #include "app/web/LWebDownloads.h"
+#include "app/web/LWebInvoicesPage.h"
 #include "app/web/LWebJobs.h"
+#include "app/web/LWebPeriodDialogs.h"
 #include "app/web/LWebRecordDialogs.h"
 #include "llib/gen/LNotYetAvailableText.h"
 #include "llib/web/LWebAccountPages.h"
@@ -30,8 +34,7 @@ constexpr unsigned kDownload = kWLKindDownload | kWLAccessBusiness;
 
 const LWebScriptRow WebScriptArray[] = {
     {"", WLWebPageRun<InvMainPage>, kPage},
-    // The library's log-on until the application's own.
-    {"logon", WLLogon, kWLKindDialog},
+    {"logon", WLAppLogon, kWLKindDialog},
     {"logoff", WLLogout, kWLKindPage | kWLAccessSession},
     {"main", WLWebPageRun<InvMainPage>, kPage},
     {"quotelist", WLNotYetAvailable, kPage},
@@ -45,7 +48,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"orderdelete", WLNotYetAvailable, kDelete},
     {"orderci", WLNotYetAvailable, kAction},
     {"quoteci", WLNotYetAvailable, kAction},
-    {"invoicelist", WLNotYetAvailable, kPage},
+    {"invoicelist", WLInvoiceList, kPage},
     {"invoiceprintview", WLNotYetAvailable, kPage},
     {"creditnotelist", WLNotYetAvailable, kPage},
     {"invoiceprop", WLNotYetAvailable, kDialog},
@@ -67,8 +70,8 @@ const LWebScriptRow WebScriptArray[] = {
     {"orderitemssave", WLNotYetAvailable, kAction},
     {"creditnoteitemssave", WLNotYetAvailable, kAction},
     {"recordemailinfo", WLRecordEmailInfoRun, kDialog | kWLNeedsEditing},
-    {"userlist", WLNotYetAvailable, kWLKindPage | kWLAccessAdministrator},
-    {"userprop", WLNotYetAvailable, kWLKindDialog | kWLAccessAdministrator},
+    {"userlist", WLUserList, kWLKindPage | kWLAccessAdministrator},
+    {"userprop", WLUserProp, kWLKindDialog | kWLAccessAdministrator},
     {"userdelete", WLUserDelete, kWLKindAction | kWLAccessAdministrator | kWLNeedsEditing},
     {"itemlist", WLNotYetAvailable, kPage},
     {"itemprop", WLNotYetAvailable, kDialog},
@@ -95,15 +98,15 @@ const LWebScriptRow WebScriptArray[] = {
     {"paymentdelete", WLNotYetAvailable, kDelete},
     {"paymentdeletefi", WLNotYetAvailable, kDelete},
     // Choosing another business needs only an enabled account.
-    {"chooseprofile", WLNotYetAvailable, kWLKindDialog | kWLAccessAccount},
+    {"chooseprofile", WLSelectProfile, kWLKindDialog | kWLAccessAccount},
     {"getCustomerBalance", VWAJAXUpdateAmount, kAJAX},
     {"getInvoiceInfo", VWAJAXGetInvoiceInfo, kAJAX},
     {"getInvoiceDueInfo", VWAJAXGetInvoiceDueInfo, kAJAX},
-    {"orderlistperiod", WLNotYetAvailable, kDialog},
-    {"invoicelistperiod", WLNotYetAvailable, kDialog},
-    {"quotelistperiod", WLNotYetAvailable, kDialog},
-    {"paymentlistperiod", WLNotYetAvailable, kDialog},
-    {"creditnotelistperiod", WLNotYetAvailable, kDialog},
+    {"orderlistperiod", WLWebDialogRun<LWebOrderPeriodDialog>, kDialog},
+    {"invoicelistperiod", WLWebDialogRun<LWebInvoicePeriodDialog>, kDialog},
+    {"quotelistperiod", WLWebDialogRun<LWebQuotePeriodDialog>, kDialog},
+    {"paymentlistperiod", WLWebDialogRun<LWebPaymentPeriodDialog>, kDialog},
+    {"creditnotelistperiod", WLWebDialogRun<LWebCreditNotePeriodDialog>, kDialog},
     {"prdselchange", VWAJAXPeriodSelChange, kAJAX},
     {"invoicelistperiodchange", VWAJAXInvoiceListPeriodChange, kAJAXStore},
     {"quotelistperiodchange", VWAJAXQuoteListPeriodChange, kAJAXStore},

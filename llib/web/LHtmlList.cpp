@@ -165,8 +165,9 @@ void LHtmlListRow::AddCellWithOrder(int value, const char* text) {
 LHtmlList::LHtmlList(const LWebletForm& form, int defaultColumn, bool defaultAscending)
     : m_sortColumn(defaultColumn), m_bSorting(true), m_defaultColumn(defaultColumn) {
     m_requestedColumn = RequestNumber(form, "iCol", -1);
-    const char* ascending = form.GetParm("bAsc", nullptr);
-    m_bAscending = ascending && *ascending ? RequestNumber(form, "bAsc", 0) == 1 : defaultAscending;
+    // Anything but 0 or 1 is the page's default.
+    const long long ascending = RequestNumber(form, "bAsc", -1);
+    m_bAscending = ascending == 0 ? false : ascending == 1 ? true : defaultAscending;
     if (m_requestedColumn >= 0 && m_requestedColumn <= 0x7FFFFFFF)
         m_sortColumn = static_cast<int>(m_requestedColumn);
 }

@@ -103,8 +103,8 @@ void LWebLogon::InitDialog() {
                                      "スワードをお忘れですか？」をクリックしてください。");
 }
 
-bool LWebLogon::CmOk() {
-    const std::string email = LowerCase(GetTextAndTrim(kLWebLogonEmailId));
+bool LWebLogon::CheckLogonFields(std::string& email) {
+    email = LowerCase(GetTextAndTrim(kLWebLogonEmailId));
     if (email.empty()) {
         PopupControlDataInvalid(kLWebLogonEmailId, "電子メールアドレスを入力してください。");
         return false;
@@ -118,6 +118,13 @@ bool LWebLogon::CmOk() {
         PopupControlDataInvalid(kLWebLogonEmailId, kLWebLogonFailedMessage);
         return false;
     }
+    return true;
+}
+
+bool LWebLogon::CmOk() {
+    std::string email;
+    if (!CheckLogonFields(email))
+        return false;
     // Always a new session: an id known before the log-on is worth nothing after it.
     LWebletSessionDataFileBased& session = LWebletFormSession(m_form);
     session.DeleteSession();

@@ -6,6 +6,8 @@
 #include "llib/web/LWebDialog.h"
 #include "llib/web/LWebPage.h"
 
+#include <string>
+
 // The control ids of the log-on dialog.
 inline constexpr int kLWebLogonEmailId = 101;
 inline constexpr int kLWebLogonPasswordId = 102;
@@ -29,6 +31,9 @@ public:
 
 protected:
     bool UsesFormToken() const override { return true; }
+    // The typed address (trimmed, lower-cased, one address) and the password, checked by
+    // Validate; false, with the message beside the address, when they are refused.
+    bool CheckLogonFields(std::string& email);
 };
 
 class LWebAccountLogonPage : public LWebLogon {

@@ -109,7 +109,7 @@ TEST_F(WebAppCoreTest, AuthenticateExOverAccountsAndBusinessesAndEveryKindOfHand
         }
         web_kit::WebClient dialog(Port(), address);
         logOn(dialog);
-        EXPECT_EQ(dialog.Post("invoicelistperiod", "submit=OK").status, c.allowed ? 501 : 403);
+        EXPECT_EQ(dialog.Post("invoicelistperiod", "submit=OK").status, c.allowed ? 200 : 403);
         web_kit::WebClient ajax(Port(), address);
         logOn(ajax);
         EXPECT_EQ(ajax.Get("getreportitemcount?rep=1").status, c.allowed ? 200 : 403);
@@ -283,7 +283,7 @@ TEST_F(WebAppCoreTest, DeletesAskWithAFormAndUserDeletionKeepsAdministrators) {
               std::string::npos);
 
     // A part not built yet says so.
-    page = admin.Get("invoicelist");
+    page = admin.Get("itemlist");
     EXPECT_EQ(page.status, 501);
     EXPECT_NE(page.body.find("この機能はまだ使用できません。"), std::string::npos);
 }

@@ -3,6 +3,7 @@
 // fifteen columns, with and without reading the records, on one connection and on 64.
 #include "app/data/LDocuments.h"
 #include "app/data/LProfile.h"
+#include "bench/BenchCustomers.h"
 #include "bench/BenchSalesDocuments.h"
 #include "tests/app/web/kit/WebKit.h"
 
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -92,6 +95,41 @@ TEST_F(WebListLoadTest, DISABLED_ListPageUnderWrk) {
                    output.c_str(), requests > 0 ? used / requests : 0.0);
             fflush(stdout);
         }
+    }
+}
+
+// The invoice list of 1,000 invoices over 300 customers, signed in, beside a static file of
+// the same size from the same server (the floor).
+TEST_F(WebListLoadTest, DISABLED_InvoiceListUnderWrk) {
+    web_kit::SeedBusiness("本社");
+    web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
+    {
+        LProfile business;
+        BenchWriteCustomers(business, 300);
+        BenchWriteSalesDocuments<LInvoice>(
+            business.GetInvoices(), 1000, 100001, 5, [](LInvoice& invoice, int i) {
+                char customer[64];
+                snprintf(customer, sizeof customer, "株式会社サンプル商事%05d", i % 300 + 1);
+                invoice.SetString("Customer", customer);
+                invoice.SetString("AmountPaid", "0");
+            });
+    }
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient client(Port());
+    ASSERT_TRUE(client.LogOn("admin@example.jp", "secret-one"));
+    const web_kit::Response page = client.Get("invoicelist?type=all");
+    ASSERT_EQ(page.status, 200);
+    std::filesystem::create_directories(SharedFolder() + "/Web");
+    std::ofstream(SharedFolder() + "/Web/floor.html", std::ios::binary) << page.body;
+    const std::string cookie = "Cookie: tallion_sess=" + client.Cookie("tallion_sess");
+    const char* duration = getenv("TALLION_WRK_DURATION");
+    for (const char* target : {"invoicelist?type=all", "floor.html"}) {
+        printf("== %s (%zu bytes)\n", target, page.body.size());
+        const std::string command = std::string("taskset -c 0,1 wrk --latency -t2 -c64 -d") +
+                                    (duration ? duration : "10s") + " -H '" + cookie + "' '" +
+                                    Url(target) + "' 2>&1";
+        printf("%s", RunWrk(command).c_str());
+        fflush(stdout);
     }
 }
 

@@ -86,9 +86,7 @@ TEST(LHtmlList, RowsSortStablyByTheRequestedColumnWithPrioritiesOnTop) {
     EXPECT_EQ(FirstCells(html), (std::vector<std::string>{"5", "2", "4", "1", "3"})) << html;
     // A short row's last cell spans the rest; a hidden column's cells are hidden; a plain
     // text sorts in the browser by itself, without "data-order".
-    EXPECT_NE(html.find("<td align=left class=hltd colspan=3>3</td>"),
-              std::string::npos)
-        << html;
+    EXPECT_NE(html.find("<td align=left class=hltd colspan=3>3</td>"), std::string::npos) << html;
     EXPECT_NE(html.find("style='display:none'>x</td>"), std::string::npos) << html;
 }
 
@@ -108,8 +106,9 @@ TEST(LHtmlList, BadSortParametersMeanThePageDefault) {
         list.Write(request.form, 100);
         EXPECT_EQ(FirstCells(request.Output()), (std::vector<std::string>{"y", "x", "z"})) << query;
     }
-    // A huge or negative direction is not ascending.
-    for (const char* query : {"iCol=0&bAsc=4294967297", "iCol=0&bAsc=-1"}) {
+    // A direction other than 0 or 1 (huge, negative, not a number) is the page's default.
+    for (const char* query :
+         {"iCol=0&bAsc=4294967297", "iCol=0&bAsc=-1", "iCol=0&bAsc=2", "iCol=0&bAsc=abc"}) {
         BufferedForm request;
         request.form.parameters.LoadHTTPString(query);
         LHtmlList list(request.form, 0, true);
@@ -117,7 +116,7 @@ TEST(LHtmlList, BadSortParametersMeanThePageDefault) {
         list.AddRow(Row({"a"}));
         list.AddRow(Row({"b"}));
         list.Write(request.form, 100);
-        EXPECT_EQ(FirstCells(request.Output()), (std::vector<std::string>{"b", "a"})) << query;
+        EXPECT_EQ(FirstCells(request.Output()), (std::vector<std::string>{"a", "b"})) << query;
     }
 }
 

@@ -1,0 +1,472 @@
+#include "app/web/LWebInvoicesPage.h"
+
+#include "app/data/LBusinessDates.h"
+#include "app/data/LListFilter.h"
+#include "app/data/LOptionRecord.h"
+#include "app/data/LPaymentAllocation.h"
+#include "app/data/LProfile.h"
+#include "app/data/LRecordWalk.h"
+#include "app/data/LSalesListRows.h"
+#include "app/web/LAppWebAccess.h"
+#include "app/web/LWebDrafts.h"
+#include "app/web/LWebItemForm.h"
+#include "app/web/LWebRequestValues.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kPeriodId = 102;
+constexpr int kStartId = 103;
+constexpr int kEndId = 104;
+constexpr int kCustomerId = 105;
+constexpr int kUpdateId = 106;
+constexpr long long kDraftSortOffset = 2147483647;
+
+struct Kind {
+    const char* name;
+    const char* link;
+    const char* text;
+    const char* shortText;
+};
+constexpr Kind kKinds[] = {
+    {"recorded", "invoicelist?type=recorded", "記録済みを表示", "記録済み"},
+    {"draft", "invoicelist?type=draft", "下書きを表示", "下書き"},
+    {"all", "invoicelist?type=all", "記録済みと下書きの両方を表示", "全て"},
+    {"recurring", "invoicelist?type=recurring", "定期発行を表示", "定期"},
+};
+
+struct Column {
+    const char* title;
+    int width;
+    unsigned char alignment;
+    bool sortable;
+};
+constexpr Column kFullColumns[] = {
+    {"日付", 12, kLHtmlAlignLeft, true},
+    {"請求書", 8, kLHtmlAlignLeft, true},
+    {"注文書", 8, kLHtmlAlignLeft, true},
+    {"取引先注文番号", 8, kLHtmlAlignLeft, true},
+    {"取引先", 14, kLHtmlAlignLeft, true},
+    {"営業担当者", 12, kLHtmlAlignLeft, true},
+    {"金額", 12, kLHtmlAlignRight, true},
+    {"残高", 12, kLHtmlAlignRight, true},
+    {"状況", 12, kLHtmlAlignRight, true},
+    {"電子メール", 2, kLHtmlAlignCentreFixed, false},
+    {"PDF", 2, kLHtmlAlignCentreFixed, false},
+    {"印刷", 2, kLHtmlAlignCentreFixed, false},
+    {"梱包明細書", 2, kLHtmlAlignCentreFixed, false},
+    {"出荷ラベル", 2, kLHtmlAlignCentreFixed, false},
+    {"履歴", 2, kLHtmlAlignCentreFixed, false},
+};
+constexpr Column kSmallColumns[] = {
+    {"日付", 25, kLHtmlAlignLeft, true},
+    {"請求書", 12, kLHtmlAlignLeft, true},
+    {"取引先", 45, kLHtmlAlignLeft, true},
+};
+constexpr Column kRecurringColumns[] = {
+    {"選択", 2, kLHtmlAlignCentreFixed, false},
+    {"参照", 8, kLHtmlAlignLeft, true},
+    {"取引先", 20, kLHtmlAlignLeft, true},
+    {"金額", 12, kLHtmlAlignLeft, true},
+    {"発行頻度", 8, kLHtmlAlignLeft, true},
+    {"初回発行日", 8, kLHtmlAlignLeft, true},
+    {"最終記録", 8, kLHtmlAlignRight, true},
+    {"次回発行日", 8, kLHtmlAlignRight, true},
+    {"梱包明細書", 2, kLHtmlAlignCentreFixed, false},
+    {"出荷ラベル", 2, kLHtmlAlignCentreFixed, false},
+    {"履歴", 2, kLHtmlAlignCentreFixed, false},
+};
+constexpr Column kSmallRecurringColumns[] = {
+    {"取引先", 45, kLHtmlAlignLeft, true},
+    {"発行頻度", 12, kLHtmlAlignLeft, true},
+    {"最新", 25, kLHtmlAlignRight, true},
+};
+
+template <size_t N>
+void AddColumns(LHtmlList& list, const Column (&columns)[N]) {
+    for (const Column& column : columns)
+        list.AddColumn(column.title, column.width, column.alignment, column.sortable);
+}
+
+std::string LowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+void AddIconCell(LHtmlListRow& row, const std::string& link, const char* image, const char* title) {
+    row.AddCellPrintF("<a href='%H'><img src='%H' height=16 width=16 border=0 title='%H' "
+                      "alt='%H'></a>",
+                      link.c_str(), image, title, title);
+}
+
+std::string Link(const char* format, std::initializer_list<const char*> values) {
+    // Every value URI-encoded into the format's "%U" places.
+    LStringLongTemplate<char> text;
+    std::vector<const char*> v(values);
+    switch (v.size()) {
+    case 1:
+        text.sprintf(format, v[0]);
+        break;
+    case 2:
+        text.sprintf(format, v[0], v[1]);
+        break;
+    case 3:
+        text.sprintf(format, v[0], v[1], v[2]);
+        break;
+    default:
+        text.sprintf(format, v[0], v[1], v[2], v[3]);
+        break;
+    }
+    return text.c_str();
+}
+
+// The request's value of name, or null when the request has none (an empty value counts).
+const char* RequestValue(const LWebletForm& form, const char* name) {
+    static const char kAbsent[] = "";
+    const char* value = form.GetParm(name, kAbsent);
+    return value == kAbsent ? nullptr : value;
+}
+
+} // namespace
+
+LWebInvoicesPage::LWebInvoicesPage(LWebletForm& form)
+    : LWebPageWithNavTabsControls(form, "請求書一覧") {
+    static const LNavLinkData kLinks[] = {{"main", "メイン", false},
+                                          {"logoff", "ログオフ", false},
+                                          {"help/invoiceslistweb.html", "ヘルプ", true},
+                                          {nullptr, nullptr, false}};
+    SetNavLinks(kLinks);
+    const char* type = form.GetParm("type", "recorded");
+    for (size_t i = 0; i < std::size(kKinds); ++i) {
+        const bool active = strcmp(type, kKinds[i].name) == 0;
+        if (active)
+            m_kind = kKinds[i].name;
+        m_tabData[i] = {kKinds[i].link, form.bMobile ? kKinds[i].shortText : kKinds[i].text,
+                        active};
+    }
+    m_tabs = LWebNavTabs(m_tabData, nullptr);
+}
+
+void LWebInvoicesPage::WriteScripts() {
+    IncludeScriptFile("ajax.js");
+    AddJScriptText(
+        "function findTable() {return document.querySelector('table.hltbl');}\n"
+        "function UpdateDateInfo(text) {var parts = text.split('&');for (var i = 0; i < "
+        "parts.length; i++) {var pair = parts[i].split('=');if (pair.length != 2 || !pair[1]) "
+        "continue;var value = decodeURIComponent(pair[1]);if (pair[0].indexOf('filterdatestart') "
+        ">= 0) document.getElementById('103').value = value;if "
+        "(pair[0].indexOf('filterdateend') >= 0) document.getElementById('104').value = "
+        "value;}}\n"
+        "function selectedText(id) {var list = document.getElementById(id);var value = "
+        "list.options[list.selectedIndex].value;return "
+        "decodeURIComponent(value.substring(value.indexOf('$') + 1));}\n"
+        "function doUpdate() {var period = document.getElementById('102');var customer = "
+        "document.getElementById('105');window.location = 'invoicelist?type=' + "
+        "encodeURIComponent(document.getElementById('type').value) + '&filterperiod=' + "
+        "period.selectedIndex + '&filterdatestart=' + "
+        "encodeURIComponent(document.getElementById('103').value) + '&filterdateend=' + "
+        "encodeURIComponent(document.getElementById('104').value) + '&filtercustomer=' + "
+        "encodeURIComponent(customer.selectedIndex > 0 ? selectedText('105') : '');}\n"
+        "function enableDates(on) {var names = ['103', '104'];for (var i = 0; i < 2; i++) "
+        "{document.getElementById(names[i]).disabled = !on;var buttons = "
+        "document.getElementsByName(names[i] + '_datepick');for (var j = 0; j < buttons.length; "
+        "j++) buttons[j].disabled = !on;}}\n"
+        "function doOnChangePeriod() {var index = "
+        "document.getElementById('102').selectedIndex;if (index == 0) "
+        "{document.getElementById('103').value = '';document.getElementById('104').value = "
+        "'';}enableDates(index != 0);SimpleAjaxCall('invoicelistperiodchange', 'rps=' + index + "
+        "'&start=' + encodeURIComponent(document.getElementById('103').value) + '&end=' + "
+        "encodeURIComponent(document.getElementById('104').value), UpdateDateInfo);}\n"
+        "function doOnChangeDate(input, first) {document.getElementById('102').selectedIndex = "
+        "1;enableDates(true);var start = document.getElementById('103').value;var end = "
+        "document.getElementById('104').value;if (!start) {alert('開始日を入力してください');"
+        "return;}if (!end) {alert('終了日を入力してください');return;}if (start > end) "
+        "{input.value = '';alert(first ? '開始日が正しくありません' : "
+        "'終了日が正しくありません');return;}SimpleAjaxCall('invoicelistdatechange', 'start=' + "
+        "encodeURIComponent(start) + '&end=' + encodeURIComponent(end));}\n"
+        "function doOnChangeDateStart(input) {doOnChangeDate(input, true);}\n"
+        "function doOnChangeDateEnd(input) {doOnChangeDate(input, false);}\n"
+        "function doOnChangeCustomer(list) {SimpleAjaxCall('invoicelistcustomerchange', "
+        "'customer=' + encodeURIComponent(list.options[list.selectedIndex].text));}\n"
+        "function generateRequest() {var boxes = "
+        "document.querySelectorAll('table.hltbl input[type=checkbox]');var body = "
+        "'reservedpara=0';var count = 0;for (var i = 0; i < boxes.length; i++) {if "
+        "(!boxes[i].checked) continue;body += '&ref' + count + '=' + "
+        "encodeURIComponent(boxes[i].value);count++;}if (count == 0) "
+        "return;SimpleAjaxCall('runrecurringinvoice?cust=' + count, body, function(text) "
+        "{alert(text);window.location = 'invoicelist?type=recurring';}, function() "
+        "{alert('発行できませんでした。');});}\n");
+}
+
+void LWebInvoicesPage::Generate() {
+    DraftDelete(m_form, kDraftInvoices);
+    std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
+    if (!business)
+        return;
+    const bool small = m_form.bMobile;
+    const bool mayEdit = WLMayEdit(m_form);
+    const bool recurring = m_kind == "recurring";
+    LListFilter filter;
+    LListFilterRead(*business, kLInvoiceListName, filter);
+    // Numbers and texts from the request that fall outside their lists read as the saved ones.
+    const long long period = WLFormNumber(m_form, "filterperiod", filter.period);
+    if (period >= 0 && period < kLListFilterPeriodCount)
+        filter.period = static_cast<ListFilterPeriodTypes>(period);
+    const char* start = RequestValue(m_form, "filterdatestart");
+    const char* end = RequestValue(m_form, "filterdateend");
+    if (start && end) {
+        filter.dateStart = WLIsRealDate(start) ? start : "";
+        filter.dateEnd = WLIsRealDate(end) ? end : "";
+    }
+    std::string first, last;
+    LListFilterGetDays(filter, first, last);
+    {
+        LRecord company;
+        LOptionRecordOpen(*business, company, kLCompanyOptionsRecord);
+        char name[kLFixedBufferSize];
+        company.GetString("Name", "", name);
+        m_companyName = name;
+    }
+    std::vector<std::string> customers{kLListAllCustomers};
+    LForEachRecord<LRecord>(LFileStoreListBase(business->GetDataStore(), kLListCustomers),
+                            [&](LRecord& customer) {
+                                char email[kLFixedBufferSize];
+                                customer.GetString("Email", "", email);
+                                m_customerEmails[customer.GetPrimaryKey()] = email;
+                                customers.push_back(customer.GetPrimaryKey());
+                                return true;
+                            });
+    std::sort(customers.begin() + 1, customers.end());
+    LStringLongTemplate<char> savedCustomer;
+    {
+        LRecord options;
+        LOptionRecordOpen(*business, options, "Options");
+        options.GetString("InvoiceListFilterCustomer", "", savedCustomer);
+    }
+    const char* requested = RequestValue(m_form, "filtercustomer");
+    std::string customer = requested ? requested : savedCustomer.c_str();
+    int customerIndex = 0;
+    for (size_t i = 1; i < customers.size(); ++i)
+        if (customers[i] == customer)
+            customerIndex = static_cast<int>(i);
+    if (!customerIndex)
+        customer.clear();
+
+    LHtmlList list(m_form, 0, true);
+    if (recurring)
+        small ? AddColumns(list, kSmallRecurringColumns) : AddColumns(list, kRecurringColumns);
+    else
+        small ? AddColumns(list, kSmallColumns) : AddColumns(list, kFullColumns);
+    if (mayEdit) {
+        if (small) {
+            list.AddColumn("", 2, kLHtmlAlignCentreFixed, false);
+        } else {
+            list.AddColumn(recurring ? "スケジュール" : "入金処理", recurring ? 6 : 2,
+                           kLHtmlAlignCentreFixed, false);
+            list.AddColumn("編集", 2, kLHtmlAlignCentreFixed, false);
+            list.AddColumn("削除", 2, kLHtmlAlignCentreFixed, false);
+        }
+    }
+
+    WriteScripts();
+    DateTimeInit();
+    wfprintf(m_form, "<input type=hidden id=type name=type value='%H'>", m_kind.c_str());
+    wfprintf(m_form, "<table border=\"0\" width=\"100%%\" cellpadding=\"5\" "
+                     "cellspacing=\"0\"><tr><td>");
+    std::vector<std::string> periods(szaListFilterPeriods,
+                                     szaListFilterPeriods + kLListFilterPeriodCount);
+    AddPullDownList(kPeriodId, "期間：", periods, "onchange=\"doOnChangePeriod();\"",
+                    recurring ? 0 : filter.period);
+    m_form.parameters.SetString("103", first.c_str());
+    m_form.parameters.SetString("104", last.c_str());
+    const bool datesOn = !recurring && filter.period != kLListFilterPeriodAll;
+    AddDateInput(kStartId, "開始：", "onchange='doOnChangeDateStart(this);'", datesOn, 15);
+    AddDateInput(kEndId, "終了：", "onchange='doOnChangeDateEnd(this);'", datesOn, 15);
+    wfprintf(m_form, "&nbsp;");
+    AddPullDownList(kCustomerId, "取引先：", customers, "onchange='doOnChangeCustomer(this);'",
+                    customerIndex);
+    AddButton(kUpdateId, "更新", "onclick=\"doUpdate();\"");
+    if (recurring)
+        EnableControl(kPeriodId, false);
+    if (mayEdit && !recurring && !m_kind.empty())
+        wfprintf(m_form,
+                 "&nbsp;<form method=get action='invoiceprop' style='display:inline; "
+                 "margin:0px'><input type=hidden name=onok value='invoicelist'><input type=hidden "
+                 "name=oncancel value='invoicelist'><input type=hidden name=type value='%H'><input "
+                 "type=hidden name=dialogtype value='invoice'><input type=submit id=newinvoice "
+                 "value='%H'></form>",
+                 m_kind.c_str(), "新規請求書を追加");
+    else if (mayEdit && recurring && !small)
+        wfprintf(m_form,
+                 "&nbsp;<button type=button id=generate onclick='generateRequest();'>%H</button>",
+                 "選択した請求書を発行");
+    wfprintf(
+        m_form,
+        "</td></tr></table><table class=spacer style='height:15px'><tr><td></td></tr></table>");
+
+    if (recurring) {
+        FillRecurringList(LRecurringListQueryRows(*business, kLQVDocumentInvoice, false), list,
+                          customer, small, mayEdit);
+    } else if (!m_kind.empty()) {
+        LInvoiceListQuery query;
+        query.filter = filter;
+        query.customer = customer;
+        query.filter.type = szaListTypes[kLListTypeRecorded];
+        if (m_kind != "draft")
+            FillList(*business, LInvoiceListQueryRows(*business, query), list, small, mayEdit);
+        if (m_kind != "recorded") {
+            query.types = kLInvoiceTypesDrafts;
+            FillList(*business, LInvoiceListQueryRows(*business, query), list, small, mayEdit);
+        }
+    }
+    IncludeScriptFile("table.js");
+    list.Write(m_form, 100);
+    wfprintf(m_form, "<p>");
+}
+
+void LWebInvoicesPage::FillList(LProfile&, const LInvoiceListRows& rows, LHtmlList& list,
+                                bool small, bool mayEdit) {
+    const char* kind = m_kind.c_str();
+    for (const LInvoiceListRow& source : rows.rows) {
+        const char* key = source.key.c_str();
+        auto row = std::make_unique<LHtmlListRowExB>();
+        row->AddNumericColumn(0);
+        row->AddNumericColumn(1);
+        if (!small) {
+            row->AddNumericColumn(2);
+            row->AddNumericColumn(6);
+        }
+        const std::string edit = Link("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key});
+        const std::string numberOrder =
+            source.draft
+                ? std::to_string(atoll(source.key.size() > 3 ? key + 3 : "0") + kDraftSortOffset)
+                : source.key;
+        // Dates sort as the number of their digits.
+        std::string dateOrder;
+        for (char c : source.texts[kLInvoiceListColDate])
+            if (c >= '0' && c <= '9')
+                dateOrder += c;
+        row->AddCellPrintFWithOrder(dateOrder.c_str(), "%H",
+                                    source.texts[kLInvoiceListColDate].c_str());
+        if (small)
+            row->AddCellPrintFWithOrder(numberOrder.c_str(), "<a href='%H'>%H</a>", edit.c_str(),
+                                        key);
+        else
+            row->AddCellPrintFWithOrder(numberOrder.c_str(), "%H", key);
+        const std::string& customer = source.texts[kLInvoiceListColCustomer];
+        if (!small) {
+            row->AddCellPrintF("%H", source.texts[kLInvoiceListColOrder].c_str());
+            row->AddCellPrintF("%H", source.customerPO.c_str());
+        }
+        row->AddCellPrintFWithOrder(LowerCase(customer).c_str(), "%H", customer.c_str());
+        if (!small) {
+            row->AddCellPrintF("%H", source.texts[kLInvoiceListColSalesPerson].c_str());
+            row->AddCellPrintFWithOrder(std::to_string(source.amount).c_str(), "%H",
+                                        source.texts[kLInvoiceListColAmount].c_str());
+            row->AddCellPrintFWithOrder(std::to_string(source.owed).c_str(), "%H",
+                                        source.texts[kLInvoiceListColBalance].c_str());
+            row->AddCellPrintF("%H", source.texts[kLInvoiceListColStatus].c_str());
+            // The business comes from the session on every one of these: no folder here.
+            const auto email = m_customerEmails.find(customer);
+            if (email != m_customerEmails.end() && !email->second.empty())
+                AddIconCell(
+                    *row,
+                    Link("recordemailfromlist?type=1&email=%U&customer=%U&key=%U&typelist=%U",
+                         {email->second.c_str(), customer.c_str(), key, kind}),
+                    "email.gif", "電子メール");
+            else
+                AddIconCell(*row,
+                            Link("recordemailfromlist?type=1&customer=%U&key=%U&typelist=%U",
+                                 {customer.c_str(), key, kind}),
+                            "email.gif", "電子メール");
+            const std::string name = m_companyName + " 請求書 " + source.key;
+            AddIconCell(*row, Link("generatepdf?type=1&key=%U&name=%U", {key, name.c_str()}),
+                        "pdf.gif", "PDFで保存");
+            AddIconCell(*row, Link("invoiceprintview?type=%U&key=%U&cfm=0", {kind, key}),
+                        "print.gif", "印刷");
+            AddIconCell(*row, Link("packingslipsaveaspdf?id=%U", {key}), "packing-slip.gif",
+                        "梱包明細書を保存");
+            AddIconCell(*row, Link("shiplabelinstructions?id=%U&type=%U", {key, kind}),
+                        "ship-label.gif", "出荷ラベルを保存");
+            AddIconCell(*row, Link("invoicelog?type=%U&id=%U", {kind, key}), "log.gif", "履歴");
+        }
+        if (mayEdit) {
+            const bool payable = !source.draft && (source.status == kLInvoiceStatusUnpaid ||
+                                                   source.status == kLInvoiceStatusPartlyPaid);
+            if (payable)
+                AddIconCell(
+                    *row,
+                    Link("paymentprop?oncancel=invoicelist&onok=invoicelist&invid=%U&type=%U",
+                         {key, kind}),
+                    "sell.gif", "入金を請求書に適用");
+            else
+                row->AddCellPrintF("");
+            if (!small) {
+                AddIconCell(*row, edit, "edit.gif", "請求書を編集");
+                AddIconCell(*row, Link("invoicedelete?type=%U&id=%U", {kind, key}), "trash.gif",
+                            "請求書を削除");
+            }
+        }
+        list.AddRow(std::move(row));
+    }
+}
+
+void LWebInvoicesPage::FillRecurringList(const std::vector<LRecurringListRow>& rows,
+                                         LHtmlList& list, const std::string& customer, bool small,
+                                         bool mayEdit) {
+    const char* kind = m_kind.c_str();
+    int index = 0;
+    for (const LRecurringListRow& source : rows) {
+        const std::string& name = source.texts[kLRecurringColCustomer];
+        if (!customer.empty() && customer != name)
+            continue;
+        const char* key = source.texts[kLRecurringColKey].c_str();
+        auto row = std::make_unique<LHtmlListRowExB>();
+        for (int column : small ? std::vector<int>{2} : std::vector<int>{1, 3, 5, 6, 7})
+            row->AddNumericColumn(column);
+        if (!small) {
+            row->AddCellPrintF("<input type=checkbox id=check%d name='check%d' value='%H'>", index,
+                               index, key);
+            row->AddCellPrintFWithOrder(source.texts[kLRecurringColKey].size() > 3 ? key + 3 : key,
+                                        "%H", key);
+        }
+        row->AddCellPrintFWithOrder(LowerCase(name).c_str(), "%H", name.c_str());
+        if (!small) {
+            row->AddCellPrintF("%H", source.texts[kLRecurringColTotal].c_str());
+            row->AddCellPrintF("%H", source.texts[kLRecurringColInterval].c_str());
+            row->AddCellPrintF("%H", source.texts[kLRecurringColStart].c_str());
+            row->AddCellPrintF("%H", source.texts[kLRecurringColLast].c_str());
+            row->AddCellPrintF("%H", source.texts[kLRecurringColDue].c_str());
+            AddIconCell(*row, Link("packingslipsaveaspdf?id=%U", {key}), "packing-slip.gif",
+                        "梱包明細書を保存");
+            AddIconCell(*row, Link("shiplabelinstructions?id=%U&type=%U", {key, kind}),
+                        "ship-label.gif", "出荷ラベルを保存");
+            AddIconCell(*row, Link("invoicelog?type=%U&id=%U", {kind, key}), "log.gif", "履歴");
+        } else {
+            row->AddCellPrintF("%H", source.texts[kLRecurringColInterval].c_str());
+            row->AddCellPrintF("%H", source.texts[kLRecurringColLast].c_str());
+        }
+        if (mayEdit) {
+            if (!small) {
+                AddIconCell(*row, Link("invoiceschedule?type=%U&id=%U", {kind, key}), "edit.gif",
+                            "スケジュールを編集");
+                AddIconCell(*row, Link("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key}),
+                            "edit.gif", "請求書を編集");
+            }
+            AddIconCell(*row, Link("invoicedelete?type=%U&id=%U", {kind, key}), "trash.gif",
+                        "定期請求を削除");
+        }
+        list.AddRow(std::move(row));
+        ++index;
+    }
+}
+
+void WLInvoiceList(LWebletForm& form) {
+    WLWebPageRun<LWebInvoicesPage>(form);
+}

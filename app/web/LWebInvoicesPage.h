@@ -1,0 +1,37 @@
+#pragma once
+// The invoice list in the browser ("invoicelist"): the kinds as tabs, the filter bar
+// (period, dates, customer) kept in the business's options, and one row per invoice or
+// recurring template with its links. The rows come from the list's own query in app/data;
+// this page only writes them.
+
+#include "app/data/LInvoiceListRows.h"
+#include "app/data/LRecurringListRows.h"
+#include "app/web/LWebNavTabsControls.h"
+
+#include <map>
+#include <string>
+
+class LProfile;
+
+class LWebInvoicesPage : public LWebPageWithNavTabsControls {
+public:
+    explicit LWebInvoicesPage(LWebletForm& form);
+    void Generate() override;
+
+    // The business's invoices (recorded or drafts, already filtered) as rows of list.
+    void FillList(LProfile& business, const LInvoiceListRows& rows, LHtmlList& list, bool small,
+                  bool mayEdit);
+    void FillRecurringList(const std::vector<LRecurringListRow>& rows, LHtmlList& list,
+                           const std::string& customer, bool small, bool mayEdit);
+
+private:
+    void WriteScripts();
+    // "recorded", "draft", "all", "recurring"; empty for anything else (lists nothing).
+    std::string m_kind;
+    LWebNavTabs::Tab m_tabData[5] = {};
+    // Customer name to its "Email", read once per request.
+    std::map<std::string, std::string> m_customerEmails;
+    std::string m_companyName;
+};
+
+void WLInvoiceList(LWebletForm& form);
