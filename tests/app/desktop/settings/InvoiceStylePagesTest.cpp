@@ -166,6 +166,31 @@ TEST_F(InvoiceStylePagesTest, AColourBeyondTheSwatchesIsKept) {
     EXPECT_EQ(Template(kCustomised, "Color8Green"), "200");
 }
 
+// "Colors" beyond the colour fields present gives black colours; components outside
+// 0-255 read as the nearest limit and are stored so.
+TEST_F(InvoiceStylePagesTest, BadColourFieldsAreReadSoundly) {
+    SetStyle({{"Name", kCustomised},
+              {"Colors", "3"},
+              {"Color1Red", "300"},
+              {"Color1Green", "-5"},
+              {"Color1Blue", "128"}});
+    EXPECT_TRUE(OnPage(kSettingsPageInvoiceCustomize,
+                       [&](UserSteps& page, OptionsSheet&, UserSteps& sheet) {
+                           auto& customise = dynamic_cast<LInvoiceCustomizePage&>(page.Window());
+                           ASSERT_EQ(customise.ColourCount(), 3);
+                           EXPECT_EQ(customise.Colour(0).red >> 8, 255);
+                           EXPECT_EQ(customise.Colour(0).green >> 8, 0);
+                           EXPECT_EQ(customise.Colour(0).blue >> 8, 128);
+                           EXPECT_EQ(customise.Colour(2).red, 0);
+                           page.Tick(kIdCustomizeShade);
+                           sheet.Press(kCmOk);
+                       }));
+    EXPECT_EQ(Style("Color1Red"), "255");
+    EXPECT_EQ(Style("Color1Green"), "0");
+    EXPECT_EQ(Style("Color3Blue"), "0");
+    EXPECT_EQ(Style("ShadeAlternateLines"), "1");
+}
+
 TEST_F(InvoiceStylePagesTest, TheCaptions) {
     EXPECT_TRUE(
         OnPage(kSettingsPageInvoiceText, [&](UserSteps& page, OptionsSheet&, UserSteps& sheet) {
@@ -182,6 +207,36 @@ TEST_F(InvoiceStylePagesTest, TheCaptions) {
     EXPECT_EQ(Option("Invoice", "TotalColumnTitle"), "合計");
     EXPECT_EQ(Option("Invoice", "Title"), "") << "an empty caption is stored as such";
     EXPECT_EQ(Style("UseGlobalTextAttributes"), "0");
+}
+
+// A business without a style: each kind's set as its dialog shows it, left-aligned.
+TEST_F(InvoiceStylePagesTest, ANewBusinessReadsTheDefaultTextAttributes) {
+    const struct {
+        int button;
+        const char* size;
+        bool bold;
+    } kinds[] = {{kIdTextGlobalAttributes, "標準", false},
+                 {kIdTextTitleAttributes, "拡大", true},
+                 {kIdTextCompanyAttributes, "拡大", true},
+                 {kIdTextHeaderAttributes, "縮小", true},
+                 {kIdTextOtherAttributes, "標準", false}};
+    OnPage(kSettingsPageInvoiceText, [&](UserSteps& page, OptionsSheet&, UserSteps& sheet) {
+        ClickTab(page, kIdTextTabs, 1);
+        EXPECT_TRUE(page.Checked(kIdTextPerKind));
+        for (const auto& kind : kinds) {
+            page.Tick(kind.button == kIdTextGlobalAttributes ? kIdTextUseGlobal : kIdTextPerKind);
+            Kit().When(kDlgGendlgTEXTATTRIBUTESCaption, [&](UserSteps& dialog) {
+                EXPECT_EQ(dialog.Text(kIdAttributesSize), kind.size) << kind.button;
+                EXPECT_EQ(dialog.Checked(kIdAttributesBold), kind.bold) << kind.button;
+                EXPECT_EQ(dialog.Text(kIdAttributesFont), "MS Gothic") << kind.button;
+                EXPECT_TRUE(dialog.Checked(kIdAttributesLeft)) << kind.button;
+                EXPECT_FALSE(dialog.Checked(kIdAttributesItalic)) << kind.button;
+                dialog.Press(kCmCancel);
+            });
+            page.Press(kind.button);
+        }
+        sheet.Press(kCmCancel);
+    });
 }
 
 // Sizes, alignments and colours as the dialog shows and stores them (alignment 1 left,
