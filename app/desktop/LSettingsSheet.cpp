@@ -11,6 +11,7 @@
 #include "app/desktop/LInvoiceTextPage.h"
 #include "app/desktop/LRegionalPages.h"
 #include "app/desktop/LSettingsPreviews.h"
+#include "app/desktop/LWebRoutingPage.h"
 #include "app/desktop/MainDialog.h"
 #include "app/layouts/DlgGendlgCOMPANY.h"
 #include "app/layouts/DlgGendlgCURRENCY.h"
@@ -22,6 +23,7 @@
 #include "app/layouts/DlgGendlgINVOICETEXT.h"
 #include "app/layouts/DlgGendlgLOGO.h"
 #include "app/layouts/DlgGendlgREGIONAL.h"
+#include "app/layouts/DlgGendlgWEBACCESS.h"
 #include "llib/qt/LAlert.h"
 
 #include <cstring>
@@ -103,6 +105,7 @@ bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE f
     LInvoiceCustomizePage invoiceCustomize(business);
     LInvoiceTextPage invoiceText(business, mainWindow);
     LInvoiceTemplatePage invoiceTemplate(business, mainWindow);
+    LWebRoutingPage webAccess;
     // The rows of the page table that have their page; a row without one is left out of
     // the tree, and the indices of the others stay what they are.
     struct Row {
@@ -139,6 +142,9 @@ bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE f
         {kSettingsPageInvoiceTemplate, &invoiceTemplate, &content, "テンプレート",
          PageLayout(kDlgGendlgINVOICESTYLEWidth, kDlgGendlgINVOICESTYLEHeight,
                     DlgGendlgINVOICESTYLE<LDialog>)},
+        {kSettingsPageWebAccess, &webAccess, nullptr, "Webアクセス",
+         PageLayout(kDlgGendlgWEBACCESSWidth, kDlgGendlgWEBACCESSHeight,
+                    DlgGendlgWEBACCESS<LDialog>)},
     };
     for (const Row& row : rows) {
         if (row.index == first)

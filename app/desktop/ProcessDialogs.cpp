@@ -13,3 +13,4 @@ template class LProcessDialog<LLaunchApplication>;
 template class LProcessDialog<LProcessImportCSV>;
 template class LProcessDialog<LItemCopyFromBusiness>;
 template class LProcessDialog<LCustomerCopyFromBusiness>;
+template class LProcessDialog<ProcessLoadUnloadAgent>;
