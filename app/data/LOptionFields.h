@@ -34,3 +34,6 @@ extern const LOptionField kLInvoiceStyleOptionsFields[];
 
 // The name of a style template that has none.
 inline constexpr const char* kLDefaultStyleTemplateName = "デフォルト";
+// The customised style: the name of a business's style edited on the settings pages, and
+// the key and name of the template that keeps its last edit.
+inline constexpr const char* kLCustomisedStyleTemplateName = "カスタム化";

@@ -2,6 +2,7 @@
 
 #include "app/data/LInvoiceOptions.h"
 #include "app/data/LNumberPrefixSetting.h"
+#include "app/data/LOptionFields.h"
 #include "app/data/LOptionImages.h"
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
@@ -32,7 +33,6 @@ constexpr const char* kNumberTooLarge = "入力した数値は大きすぎます
 constexpr int kMaxNumber = 2000000000;
 constexpr char kImageFilter[] = "画像ファイル\0*.jpg;*.jpeg;*.png\0";
 constexpr const char* kStampsStyleName = "DefaultStamps";
-constexpr const char* kCustomisedStyleName = "カスタム化";
 
 const LVColDynamicGlobal kCustomFieldColumns[] = {
     {"カスタム設定", 20, 0, 1}, {"上/下", 12, 0, 0}, {nullptr, 0, 0, 0}};
@@ -300,7 +300,7 @@ void LInvoiceContentPage::CustomTemplateUpdate() {
     char name[kLFixedBufferSize];
     LOptionGetText(style, "InvoiceStyle", "Name", name);
     if (std::strcmp(name, kStampsStyleName) == 0)
-        style.SetString("Name", kCustomisedStyleName);
+        style.SetString("Name", kLCustomisedStyleTemplateName);
 }
 
 // The box shows the stored copy's file name while it is unchanged; another path is copied

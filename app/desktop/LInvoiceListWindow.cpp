@@ -13,7 +13,6 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LAlert.h"
 #include "llib/qt/LMainWindow.h"
-#include "llib/qt/LNotYetAvailable.h"
 
 #include <cstdio>
 
@@ -27,11 +26,18 @@ constexpr const char* kCancelButton = "キャンセル";
 // The main window's command that refreshes it after the settings changed.
 constexpr int kMainCmSettingsChanged = 5033;
 
-// Commands whose windows are not built yet: settings pages.
-bool IsNotYetAvailable(int id) {
-    return id > kLInvoiceListCmApplyCreditNote && id <= 1049 && id != kLInvoiceListCmSaveEDI &&
-           id != kLInvoiceListCmCompanyLogo;
-}
+// The settings pages of the list's "請求書の環境設定..." menu.
+struct SettingsCommand {
+    int id;
+    SETTINGS_PAGE page;
+};
+constexpr SettingsCommand kSettingsCommands[] = {
+    {kLInvoiceListCmInvoiceOther, kSettingsPageInvoiceOther},
+    {kLInvoiceListCmCompanyLogo, kSettingsPageLogo},
+    {kLInvoiceListCmInvoiceTemplate, kSettingsPageInvoiceTemplate},
+    {kLInvoiceListCmInvoiceText, kSettingsPageInvoiceText},
+    {kLInvoiceListCmInvoiceCustomize, kSettingsPageInvoiceCustomize},
+};
 
 // An alert of the two delete buttons; true for "削除".
 bool AskDelete(QWidget* view, const char* text) {
@@ -221,11 +227,18 @@ void LInvoiceListWindow::CmDelete() {
     FillList();
 }
 
-void LInvoiceListWindow::CmCompanyLogo() {
-    OpenSettingsDialog(m_profile, hWindow, kSettingsPageLogo, nullptr);
-    m_profile.Reload();
-    if (LMainWindow::pInstance)
-        LMainWindow::pInstance->PostCommand(kMainCmSettingsChanged);
+bool LInvoiceListWindow::CmSettingsPage(int id) {
+    for (const SettingsCommand& command : kSettingsCommands) {
+        if (command.id != id)
+            continue;
+        OpenSettingsDialog(m_profile, hWindow, command.page,
+                           dynamic_cast<MainDialog*>(LMainWindow::pInstance));
+        m_profile.Reload();
+        if (LMainWindow::pInstance)
+            LMainWindow::pInstance->PostCommand(kMainCmSettingsChanged);
+        return true;
+    }
+    return false;
 }
 
 void LInvoiceListWindow::Command(int id, int detail) {
@@ -235,18 +248,13 @@ void LInvoiceListWindow::Command(int id, int detail) {
         EnableControls();
         return;
     }
-    if (IsNotYetAvailable(id)) {
-        LShowNotYetAvailable(hWindow);
+    if (CmSettingsPage(id))
         return;
-    }
     if (OutputCommand(id)) {
         EnableControls();
         return;
     }
     switch (id) {
-    case kLInvoiceListCmCompanyLogo:
-        CmCompanyLogo();
-        break;
     case kLListCmCopy:
         CmCopy();
         break;

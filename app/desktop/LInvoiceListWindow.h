@@ -21,8 +21,12 @@ enum LInvoiceListCommands : int {
     kLInvoiceListCmPayment = 1041,
     kLInvoiceListCmShowLog = 1042,
     kLInvoiceListCmApplyCreditNote = 1043,
+    kLInvoiceListCmInvoiceOther = 1044,
     kLInvoiceListCmCompanyLogo = 1045,
+    kLInvoiceListCmInvoiceTemplate = 1046,
     kLInvoiceListCmSaveEDI = 1047,
+    kLInvoiceListCmInvoiceText = 1048,
+    kLInvoiceListCmInvoiceCustomize = 1049,
     kLInvoiceListCmCreateCreditNote = 1055,
     kLInvoiceListCmPackingSlipPreview = 1050,
     kLInvoiceListCmPackingSlipPrint = 1051,
@@ -80,7 +84,8 @@ private:
     void CmCopy();
     void CmDelete() override;
     void CmShowLog();
-    void CmCompanyLogo();
+    // The settings sheet on the page of the command; the business is reloaded after.
+    bool CmSettingsPage(int id);
     // A new payment of the selected invoice's customer, applied to that invoice.
     void CmApplyPayment();
     // LInvoiceListCredit.cpp.

@@ -8,6 +8,8 @@
 #include "app/desktop/LEmailPromptDlg.h"
 #include "app/desktop/LFaxNumberDlg.h"
 #include "app/desktop/LPreviewCompanyLogo.h"
+#include "app/desktop/LSettingsSheet.h"
+#include "app/desktop/MainDialog.h"
 #include "app/net/LDocumentEmailTexts.h"
 #include "app/net/LDocumentSend.h"
 #include "llib/gen/LFile.h"
@@ -17,7 +19,6 @@
 #include "llib/gen/LWebPage.h"
 #include "llib/qt/LAlert.h"
 #include "llib/qt/LMacWindowManager.h"
-#include "llib/qt/LNotYetAvailable.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,8 @@ constexpr const char* kMenuCaption = "プレビュー(&P)";
 constexpr const char* kSaveFolderKey = "SaveFolder";
 constexpr const char* kEmailSubTitle = "プレビュー";
 constexpr const char* kAttachmentSuffix = "のプレビュー ";
+// Asks the main window to synchronise after the settings changed.
+constexpr int kPreviewCmSettingsChanged = 5033;
 
 const LKeyToCommandMap LQVPreviewWindowKeyToCommandMapList[] = {
     {LKey(kLKeyCommand | 'P', false), kCmPreviewPrint},
@@ -373,8 +376,13 @@ void LQVPrintPreviewWindowBase::CmBrowseLogo() {
 }
 
 void LQVPrintPreviewWindowBase::CmInvoiceLayout() {
-    // The layout page of the settings sheet comes with the settings; nothing is reloaded.
-    LShowNotYetAvailable(hWindow);
+    QWidget* parent = GetParentHandle(hWindow);
+    LMacWindow* parentWindow = parent ? LMacWindow::FromWidget(parent) : nullptr;
+    OpenSettingsDialog(pProfile, hWindow, kSettingsPageInvoiceTemplate,
+                       dynamic_cast<MainDialog*>(parentWindow));
+    pProfile.Reload();
+    RefreshPage();
+    PostParentCommand(kPreviewCmSettingsChanged);
 }
 
 void LQVPrintPreviewWindowBase::Command(int id, int detail) {

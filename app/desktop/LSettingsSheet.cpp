@@ -5,7 +5,11 @@
 #include "app/desktop/LBusinessPages.h"
 #include "app/desktop/LDocumentPages.h"
 #include "app/desktop/LInvoiceContentPage.h"
+#include "app/desktop/LInvoiceCustomizePage.h"
 #include "app/desktop/LInvoiceLayoutPage.h"
+#include "app/desktop/LInvoiceOtherPage.h"
+#include "app/desktop/LInvoiceTemplatePage.h"
+#include "app/desktop/LInvoiceTextPage.h"
 #include "app/desktop/LRegionalPages.h"
 #include "app/desktop/LSettingsPreviews.h"
 #include "app/desktop/LTaxPage.h"
@@ -15,7 +19,11 @@
 #include "app/layouts/DlgGendlgCREDITNOTEOPTIONS.h"
 #include "app/layouts/DlgGendlgCURRENCY.h"
 #include "app/layouts/DlgGendlgINVOICECONTENT.h"
+#include "app/layouts/DlgGendlgINVOICECUSTOMIZE.h"
 #include "app/layouts/DlgGendlgINVOICELAYOUT.h"
+#include "app/layouts/DlgGendlgINVOICEPOSITIONING.h"
+#include "app/layouts/DlgGendlgINVOICESTYLE.h"
+#include "app/layouts/DlgGendlgINVOICETEXT.h"
 #include "app/layouts/DlgGendlgLOGO.h"
 #include "app/layouts/DlgGendlgQUOTE.h"
 #include "app/layouts/DlgGendlgRECEIPT.h"
@@ -90,7 +98,8 @@ void OptionsSheet::CmUpdateLogoField() {
                 logo->CmUpdateLogoField();
 }
 
-bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE first, MainDialog*) {
+bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE first,
+                        MainDialog* mainWindow) {
     OptionsSheet sheet(business);
     LCompanyPage company(business);
     LLogoPage logo(business);
@@ -98,6 +107,10 @@ bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE f
     LCurrencyPage currency(business);
     LInvoiceLayoutPage layout(business);
     LInvoiceContentPage content(business);
+    LInvoiceOtherPage invoiceOther(business);
+    LInvoiceCustomizePage invoiceCustomize(business);
+    LInvoiceTextPage invoiceText(business, mainWindow);
+    LInvoiceTemplatePage invoiceTemplate(business, mainWindow);
     LWebRoutingPage webAccess;
     LTaxPage tax(business);
     char taxTitle[kLFixedBufferSize];
@@ -139,6 +152,18 @@ bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE f
         {kSettingsPageInvoice, &content, nullptr, "請求書",
          PageLayout(kDlgGendlgINVOICECONTENTWidth, kDlgGendlgINVOICECONTENTHeight,
                     DlgGendlgINVOICECONTENT<LDialog>)},
+        {kSettingsPageInvoiceOther, &invoiceOther, &content, "環境設定",
+         PageLayout(kDlgGendlgINVOICEPOSITIONINGWidth, kDlgGendlgINVOICEPOSITIONINGHeight,
+                    DlgGendlgINVOICEPOSITIONING<LDialog>)},
+        {kSettingsPageInvoiceCustomize, &invoiceCustomize, &content, "カスタム化",
+         PageLayout(kDlgGendlgINVOICECUSTOMIZEWidth, kDlgGendlgINVOICECUSTOMIZEHeight,
+                    DlgGendlgINVOICECUSTOMIZE<LDialog>)},
+        {kSettingsPageInvoiceText, &invoiceText, &content, "名称",
+         PageLayout(kDlgGendlgINVOICETEXTWidth, kDlgGendlgINVOICETEXTHeight,
+                    DlgGendlgINVOICETEXT<LDialog>)},
+        {kSettingsPageInvoiceTemplate, &invoiceTemplate, &content, "テンプレート",
+         PageLayout(kDlgGendlgINVOICESTYLEWidth, kDlgGendlgINVOICESTYLEHeight,
+                    DlgGendlgINVOICESTYLE<LDialog>)},
         {kSettingsPageQuote, &quote, nullptr, "見積書",
          PageLayout(kDlgGendlgQUOTEWidth, kDlgGendlgQUOTEHeight, DlgGendlgQUOTE<LDialog>)},
         {kSettingsPageOrder, &order, nullptr, "注文書",

@@ -11,6 +11,7 @@
 #include "llib/graphics/LImage.h"
 #include "llib/graphics/LPlatformImageLoad.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -59,8 +60,10 @@ struct FieldName {
     char text[kLFixedBufferSize];
 };
 
+// A component outside 0-255 reads as the nearest of the two, not wrapped into another
+// colour.
 int StoredChannel(const LInvoiceStyleOptions& style, const char* format, int i) {
-    return style.GetInt(FieldName(format, i).text, 0);
+    return std::clamp(style.GetInt(FieldName(format, i).text, 0), 0, 255);
 }
 
 // Only a plain file name of the folder itself is taken from a record.

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr const char* kCustomisedStyleName = "カスタム化";
-
 std::vector<std::string> FieldNames(const LRecord& record) {
     std::vector<std::string> names;
     for (const LRecordField* field = record.GetFields().GetFirst(); field; field = field->pNext)
@@ -54,7 +52,7 @@ std::string FindBaseTemplate(const LInvoiceTemplateList& templates, const LRecor
     LForEachRecord<LRecord>(templates, [&](LRecord& candidate) {
         char name[kLFixedBufferSize];
         candidate.GetString("Name", kLDefaultStyleTemplateName, name);
-        if (strcmp(name, kCustomisedStyleName) == 0)
+        if (strcmp(name, kLCustomisedStyleTemplateName) == 0)
             return true;
         int count = CountEqualFields(customised, candidate);
         if (count > bestCount) {
@@ -68,7 +66,7 @@ std::string FindBaseTemplate(const LInvoiceTemplateList& templates, const LRecor
 
 void MergeCustomised(const LInvoiceTemplateList& templates, LRecord& style) {
     LRecord customised;
-    if (!templates.Open(customised, kCustomisedStyleName))
+    if (!templates.Open(customised, kLCustomisedStyleTemplateName))
         return;
     const std::string base = FindBaseTemplate(templates, customised);
     LRecord stock;
@@ -92,7 +90,7 @@ void LTemplateMergeNewParameters(LProfile& business) {
     char name[kLFixedBufferSize];
     style.GetString("Name", kLDefaultStyleTemplateName, name);
     const LInvoiceTemplateList templates;
-    if (strcmp(name, kCustomisedStyleName) != 0) {
+    if (strcmp(name, kLCustomisedStyleTemplateName) != 0) {
         LRecord stock;
         if (templates.Open(stock, name))
             ReplaceFields(style, stock);

@@ -24,7 +24,6 @@ namespace {
 
 constexpr const char* kDefaultSlotName = kLDefaultStyleTemplateName;
 constexpr const char* kCustomisedSlotName = "カスタム";
-constexpr const char* kCustomisedTemplateName = "カスタム化";
 // Templates whose names begin with this are customised copies, shown by slot 1.
 constexpr size_t kCustomisedPrefixBytes = 12;
 constexpr uint64_t kFixedSlots = 2;
@@ -86,7 +85,7 @@ void LoadTemplatesPreviewThread::ThreadFunction() {
         LInvoiceSumTotals(business, invoice);
         invoice.Flush();
         PrintToBitmap(business, *set, key, kDefaultSlotName, kDefaultSlotName);
-        PrintToBitmap(business, *set, key, kCustomisedSlotName, kCustomisedTemplateName);
+        PrintToBitmap(business, *set, key, kCustomisedSlotName, kLCustomisedStyleTemplateName);
         LForEachRecord<LRecord>(templates, [&](LRecord& record) {
             char name[kLFixedBufferSize];
             record.GetString("Name", kLDefaultStyleTemplateName, name);

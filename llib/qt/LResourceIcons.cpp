@@ -71,6 +71,9 @@ const LResourceIconRow kLResourceIcons[] = {
     {377, "view-list-details", kSmall},          // item list
     {381, "view-financial-transfer-reconciled", kTool}, // apply a credit note
     {382, "package", kTool},                            // packing slip
+    {384, "format-justify-left", kSmall},               // text attributes: align left
+    {385, "format-justify-center", kSmall},             // text attributes: centre
+    {386, "format-justify-right", kSmall},              // text attributes: align right
     {387, "insert-image", kTool},                       // preview: company logo
     {388, "view-financial-account-cash", kTool},        // preview: payment
     {389, "window-close", kTool},                       // preview: close

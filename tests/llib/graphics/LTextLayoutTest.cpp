@@ -504,8 +504,9 @@ TEST(LGuiFont, SizesAndFaces) {
 
 TEST(LGuiFont, FamiliesComeFromTheRules) {
     EXPECT_TRUE(LFontConfigLoadProgramFonts());
-    for (const char* face : {"MS Gothic", "MS PGothic", "MS UI Gothic", "Osaka", "MS Mincho",
-                             "Helvetica", "Arial", "Times", "IPAGothic", "Liberation Sans"})
+    for (const char* face :
+         {"MS Gothic", "MS PGothic", "MS UI Gothic", "Osaka", "MS Mincho", "Helvetica", "Arial",
+          "Times", "Times New Roman", "IPAGothic", "Liberation Sans"})
         EXPECT_TRUE(LFontConfigIsFamily(face)) << face;
     EXPECT_FALSE(LFontConfigIsFamily("No Such Face Anywhere"));
     EXPECT_FALSE(LFontConfigIsFamily(""));

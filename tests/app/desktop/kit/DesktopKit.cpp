@@ -131,6 +131,15 @@ void DesktopKit::AnswerPath(const std::string& textPart, const std::string& path
     m_answers.push_back(answer);
 }
 
+void DesktopKit::AnswerColour(int red, int green, int blue) {
+    ScriptedAnswer answer;
+    answer.colour = true;
+    answer.rgb[0] = red;
+    answer.rgb[1] = green;
+    answer.rgb[2] = blue;
+    m_answers.push_back(answer);
+}
+
 void DesktopKit::ExpectNotYetAvailable() {
     Answer(kLNotYetAvailableText, "OK");
 }
@@ -185,16 +194,24 @@ LGuiAnswer DesktopKit::Ask(LMacWindow*, const LGuiQuestion& question) {
     }
     LGuiAnswer answer;
     answer.choice = question.cancelChoice;
+    const bool colour = question.kind == LGuiQuestionKind::kColour;
     auto scripted = std::find_if(m_answers.begin(), m_answers.end(), [&](const ScriptedAnswer& a) {
-        return !a.used && (Contains(asked.text, a.textPart) ||
-                           Contains(asked.caption, a.textPart) || OffersEntry(asked, a.textPart));
+        if (a.used || a.colour != colour)
+            return false;
+        return colour || Contains(asked.text, a.textPart) || Contains(asked.caption, a.textPart) ||
+               OffersEntry(asked, a.textPart);
     });
     if (scripted == m_answers.end()) {
         ADD_FAILURE() << "unscripted question «" << asked.caption << "»: " << asked.text;
     } else {
         scripted->used = true;
         answer.checkBoxState = scripted->checkBox;
-        if (!scripted->path.empty()) {
+        if (scripted->colour) {
+            answer.choice = 0;
+            answer.red = scripted->rgb[0] / 255.0;
+            answer.green = scripted->rgb[1] / 255.0;
+            answer.blue = scripted->rgb[2] / 255.0;
+        } else if (!scripted->path.empty()) {
             answer.choice = std::max(0, question.defaultChoice);
             answer.path = scripted->path.c_str();
         } else {

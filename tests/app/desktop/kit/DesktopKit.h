@@ -17,6 +17,7 @@
 // The kit's host window is the parent to open windows over: it records the commands
 // posted or sent to it and the inter-window messages it listens for.
 
+#include "llib/qt/LCocoaColorPicker.h"
 #include "llib/qt/LGuiQuestions.h"
 #include "tests/app/desktop/kit/IdleMainLoop.h"
 #include "tests/app/desktop/kit/UserSteps.h"
@@ -86,6 +87,8 @@ public:
     void Answer(const std::string& textPart, const std::string& choice, bool checkBox = false);
     // The next file panel whose caption or text contains textPart answers the path.
     void AnswerPath(const std::string& textPart, const std::string& path);
+    // The next colour panel picks that colour (components 0-255).
+    void AnswerColour(int red, int green, int blue);
     // The next "not yet available" message is expected (answered "OK").
     void ExpectNotYetAvailable();
 
@@ -154,6 +157,8 @@ private:
         std::string path;
         bool checkBox = false;
         bool used = false;
+        bool colour = false;
+        int rgb[3] = {};
     };
 
     void BeginRun();
@@ -164,6 +169,8 @@ private:
     void CloseEverything(const char* why);
 
     ScopedIdleMainLoop m_loop;
+    // The program's colour panel, asked through the question seam as in the program.
+    LCocoaColorPanel m_colourPanel;
     LGuiQuestionAsker* m_pPreviousAsker = nullptr;
     LSendWindowSteps* m_pPreviousSendSteps = nullptr;
     std::unique_ptr<KitHostWindow> m_pHost;

@@ -14,6 +14,7 @@
 #include "llib/gen/LFileStore.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/graphics/LPrintInfo.h"
+#include "llib/qt/LEmbeddedSheet.h"
 #include "tests/app/desktop/kit/DesktopKit.h"
 #include "tests/app/desktop/kit/StoredRecord.h"
 #include "tests/app/desktop/preview/PreviewTestSupport.h"
@@ -24,6 +25,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -403,7 +405,7 @@ TEST_F(DocumentPreviewTest, TheLogoTakesOnlyImagesAndKeepsLogosOthersUse) {
 
 // The kind text is cut at 259 bytes on a whole character; none leaves it empty. The
 // layout command is not there yet and changes nothing.
-TEST_F(DocumentPreviewTest, TheKindTextIsBoundedAndLayoutIsNotYetAvailable) {
+TEST_F(DocumentPreviewTest, TheKindTextIsBoundedAndLayoutOpensTheTemplatePage) {
     std::string longKind;
     for (int i = 0; i < 100; ++i)
         longKind += "あ";
@@ -417,14 +419,22 @@ TEST_F(DocumentPreviewTest, TheKindTextIsBoundedAndLayoutIsNotYetAvailable) {
         Kit().Run(
             [&] { return LQVAppPrintPreview(Kit().HostView(), data, false, kind, false, false); });
     }
+    // The layout command opens the settings on the template page, then asks the main
+    // window to synchronise.
     const std::string before = Stored("Misc", "Options").Dump();
     Kit().When(kLPrintPreviewCaption, [&](UserSteps& user) {
-        Kit().ExpectNotYetAvailable();
+        Kit().When("Tallionの環境設定", [](UserSteps& sheet) {
+            EXPECT_EQ(sheet.Text(LEmbeddedSheet::kIdTitle), "テンプレート");
+            sheet.Press(kCmCancel);
+        });
         ClickTool(Kit(), user, "帳票のレイアウト");
         user.Key(Qt::Key_Escape);
     });
+    Kit().ClearHost();
     Kit().Run([&] { return LInvoicePrintPreview(Kit().HostView(), Profile(), kKey, "請求書"); });
     EXPECT_EQ(Stored("Misc", "Options").Dump(), before);
+    EXPECT_NE(std::find(Kit().HostCommands().begin(), Kit().HostCommands().end(), 5033),
+              Kit().HostCommands().end());
 }
 
 // A receipt opens as "Payment" or "Refund" by its record; a missing payment shows nothing.

@@ -15,9 +15,15 @@ class SettingsSheetTest : public SettingsTest {};
 
 TEST_F(SettingsSheetTest, OpensOnTheAskedPageAndAnIndexWithoutAPageOnTheFirst) {
     const std::pair<int, const char*> cases[] = {
-        {kSettingsPageBusiness, "ビジネス"}, {kSettingsPageLogo, "会社ロゴ"},
-        {kSettingsPageRegional, "地域"},     {kSettingsPageCurrency, "通貨"},
-        {kSettingsPageInvoice, "請求書"},    {kSettingsPageInvoiceOther, "ビジネス"},
+        {kSettingsPageBusiness, "ビジネス"},
+        {kSettingsPageLogo, "会社ロゴ"},
+        {kSettingsPageRegional, "地域"},
+        {kSettingsPageCurrency, "通貨"},
+        {kSettingsPageInvoice, "請求書"},
+        {kSettingsPageInvoiceOther, "環境設定"},
+        {kSettingsPageInvoiceCustomize, "カスタム化"},
+        {kSettingsPageInvoiceText, "名称"},
+        {kSettingsPageInvoiceTemplate, "テンプレート"},
         {kSettingsPageCount, "ビジネス"},
     };
     for (const auto& [page, title] : cases) {
@@ -207,16 +213,31 @@ TEST_F(SettingsSheetTest, ChangingTheDigitsConvertsTheAmountsOnlyWhenConfirmed) 
     }
 }
 
-TEST_F(SettingsSheetTest, TheInvoiceListsLogoCommandOpensTheLogoPage) {
-    Kit().When(kSheetCaption, [&](UserSteps& sheet) {
-        EXPECT_EQ(Title(sheet), "会社ロゴ");
-        sheet.Press(kCmCancel);
-    });
-    Kit().When(kLInvoiceListCaptionText, [&](UserSteps& list) {
-        list.Window().SendCommand(kLInvoiceListCmCompanyLogo);
-        list.Key(Qt::Key_Escape);
-    });
-    Kit().Run([&] { LOpenInvoiceList(Kit().HostView(), Profile()); });
+// The invoice list's settings commands open their pages; the business is reloaded after,
+// so a setting changed meanwhile is seen.
+TEST_F(SettingsSheetTest, TheInvoiceListsSettingsCommandsOpenTheirPages) {
+    const std::pair<int, const char*> cases[] = {{kLInvoiceListCmCompanyLogo, "会社ロゴ"},
+                                                 {kLInvoiceListCmInvoiceOther, "環境設定"},
+                                                 {kLInvoiceListCmInvoiceTemplate, "テンプレート"},
+                                                 {kLInvoiceListCmInvoiceText, "名称"},
+                                                 {kLInvoiceListCmInvoiceCustomize, "カスタム化"}};
+    for (const auto& [command, title] : cases) {
+        const bool inches = Profile().GetMeasurementUnits().iInches;
+        Kit().When(kSheetCaption, [&](UserSteps& sheet) {
+            EXPECT_EQ(Title(sheet), title);
+            LOptions options;
+            LOptionRecordOpen(Profile(), options);
+            options.SetString("MeasurementUnits", inches ? "0" : "1");
+            options.Invalidate();
+            sheet.Press(kCmCancel);
+        });
+        Kit().When(kLInvoiceListCaptionText, [&](UserSteps& list) {
+            list.Window().SendCommand(command);
+            list.Key(Qt::Key_Escape);
+        });
+        Kit().Run([&] { LOpenInvoiceList(Kit().HostView(), Profile()); });
+        EXPECT_NE(Profile().GetMeasurementUnits().iInches, inches) << title;
+    }
 }
 
 } // namespace
