@@ -56,9 +56,19 @@ answer() { # caption
 
 wait_window "Tallion 請求書作成ソフト"
 main=$(xdotool search --onlyvisible --name "Tallion 請求書作成ソフト" | head -1)
-xdotool windowactivate --sync "$main"
-# The tool bar's "Webアクセス".
-xdotool mousemove --window "$main" 302 60 click 1
+# The tool bar's "Webアクセス", clicked again while a busy machine has not shown the question
+# (a window just shown may not take the first click).
+tries=0
+until visible "Webアクセス"; do
+  tries=$((tries + 1)); [ $tries -le 5 ] || fail "no window: Webアクセス"
+  xdotool windowactivate --sync "$main"
+  xdotool mousemove --window "$main" 302 60 click 1
+  i=0
+  while [ $i -lt 30 ] && ! visible "Webアクセス"; do
+    i=$((i + 1))
+    sleep 0.1
+  done
+done
 answer "Webアクセス"
 wait_until "the service on every interface" listening 0.0.0.0
 answer "Webアクセス"
