@@ -2,7 +2,7 @@
 // given: a named company with one recorded invoice, past its first start.
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
-#include "llib/gen/LUserSettings.h"
+#include "tests/app/desktop/FixtureSettings.h"
 
 #include <cstdio>
 
@@ -23,7 +23,6 @@ int main() {
         fprintf(stderr, "the invoice was not written\n");
         return 1;
     }
-    LUserSettingSetString("Settings", "FirstRun", "1");
-    LUserSettingSetString("Software", "SVar", "TALLIONWebacctbbtnonTALLIONInfobarRunRecurringon");
+    WritePastFirstStart("TALLIONWebacctbbtnonTALLIONInfobarRunRecurringon");
     return 0;
 }

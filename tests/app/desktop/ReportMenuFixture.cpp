@@ -6,7 +6,7 @@
 #include "app/data/LProfile.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
-#include "llib/gen/LUserSettings.h"
+#include "tests/app/desktop/FixtureSettings.h"
 
 #include <cstdio>
 
@@ -42,9 +42,7 @@ int main() {
         fprintf(stderr, "the business was not written\n");
         return 1;
     }
-    LUserSettingSetString("Settings", "FirstRun", "1");
-    LUserSettingSetString("Software", "SVar",
-                          "TALLIONWebacctbbtnonTALLIONInfobarRunRecurringon"
-                          "TALLIONShowPreviewV2offTALLIONShowPreviewOnceoff");
+    WritePastFirstStart("TALLIONWebacctbbtnonTALLIONInfobarRunRecurringon"
+                        "TALLIONShowPreviewV2offTALLIONShowPreviewOnceoff");
     return 0;
 }
