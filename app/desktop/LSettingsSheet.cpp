@@ -3,6 +3,7 @@
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
 #include "app/desktop/LBusinessPages.h"
+#include "app/desktop/LCommunicationPages.h"
 #include "app/desktop/LInvoiceContentPage.h"
 #include "app/desktop/LInvoiceLayoutPage.h"
 #include "app/desktop/LRegionalPages.h"
@@ -16,8 +17,10 @@
 #include "app/layouts/DlgGendlgREGIONAL.h"
 #include "llib/qt/LAlert.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -90,6 +93,7 @@ bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE f
     LCurrencyPage currency(business);
     LInvoiceLayoutPage layout(business);
     LInvoiceContentPage content(business);
+    LCommunicationPages communication(business);
     // The rows of the page table that have their page; a row without one is left out of
     // the tree, and the indices of the others stay what they are.
     struct Row {
@@ -115,7 +119,14 @@ bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE f
          PageLayout(kDlgGendlgINVOICECONTENTWidth, kDlgGendlgINVOICECONTENTHeight,
                     DlgGendlgINVOICECONTENT<LDialog>)},
     };
-    for (const Row& row : rows) {
+    // The communication pages go in their places among the rows above.
+    std::vector<Row> table(std::begin(rows), std::end(rows));
+    for (const LCommunicationPages::Row& row : communication.Rows())
+        table.insert(std::find_if(table.begin(), table.end(),
+                                  [&](const Row& other) { return other.index > row.index; }),
+                     Row{row.index, row.page, nullptr, row.title,
+                         PageLayout(row.width, row.height, row.builder)});
+    for (const Row& row : table) {
         if (row.index == first)
             sheet.initialPage = int(sheet.pages.GetSize());
         if (row.parent)
