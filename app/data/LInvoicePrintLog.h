@@ -10,3 +10,5 @@ class LInvoice;
 // print that went out marks the invoice printed. A record bound to no list, without a
 // key or no longer stored is left alone.
 void LInvoicePrintLog(LInvoice& invoice, bool printed);
+// The same with the caller's line (ending in "\r\n") for a print that went out.
+void LInvoicePrintLogLine(LInvoice& invoice, const char* line);

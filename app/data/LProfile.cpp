@@ -4,6 +4,7 @@
 #include "app/data/LNewBusiness.h"
 #include "app/data/LOptionFields.h"
 #include "app/data/LOptions.h"
+#include "app/data/LStagedUnit.h"
 #include "llib/gen/LCharsets.h"
 
 #include <algorithm>
@@ -48,9 +49,11 @@ void LProfile::SetDatabaseName(const char* folder) {
 }
 
 // Operations whose writers died are finished before anything reads the business; with none
-// left, this is one read of the intents folder.
+// left, this is one read of the intents folder, and one of the business's parent folder for
+// the staging folders of units that died before their commit.
 void LProfile::FinishOrphanedOperations() {
     LQVFinishInterruptedOperations(*this);
+    LStagedUnitRemoveAbandoned(*this);
 }
 
 void LProfile::Reload() {

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -35,6 +36,33 @@ constexpr mode_t kRecordFileMode = 0666;
 // other writers left.
 bool IsCounterField(const char* name) {
     return strcmp(name, "DraftNumber") == 0 || strcmp(name, "Number") == 0;
+}
+
+// The business folder's parent and the name its staging folders begin with:
+// ".<business>.staging."; false for a folder without a parent.
+bool StagingPlace(const char* business, std::string& parent, std::string& prefix) {
+    std::string folder = business;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    const size_t slash = folder.rfind('/');
+    if (slash == std::string::npos)
+        return false;
+    parent = folder.substr(0, slash + 1);
+    prefix = "." + folder.substr(slash + 1) + ".staging.";
+    return true;
+}
+
+// The folder opened and locked for as long as the descriptor lives, so that a unit's
+// staging folder is known to be in use; -1 when another holds it or it cannot be opened.
+int LockFolder(const char* path) {
+    const int descriptor = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        close(descriptor);
+        return -1;
+    }
+    return descriptor;
 }
 
 bool EndsWith(const std::string& text, const char* suffix) {
@@ -100,9 +128,20 @@ std::vector<StagedEntry> ListEntries(const char* staging) {
     return entries;
 }
 
-// Puts the staged records in place: each written record replaces the business's file whole,
-// each deleted one is removed. Running it again does the same, so a crash in between is
-// completed by running it once more.
+// Flushes the file system that holds folder: every staged file and folder reaches the disk.
+bool SyncTree(const char* folder) {
+    const int descriptor = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = syncfs(descriptor) == 0;
+    close(descriptor);
+    return synced;
+}
+
+// Puts the staged records in place: each written record is renamed over the business's
+// file (the staging folder is beside the business, on the same file system), each deleted
+// one is removed; then one flush of the file system. A record already moved is no longer
+// listed, so running it again after a crash completes the rest.
 bool ApplyStaged(const char* staging, const char* business) {
     bool whole = true;
     for (const StagedEntry& entry : ListEntries(staging)) {
@@ -113,10 +152,9 @@ bool ApplyStaged(const char* staging, const char* business) {
             if (unlink(path.c_str()) != 0 && errno != ENOENT)
                 whole = false;
         } else {
-            LStringLongTemplate<char> content;
             const std::string source =
                 Join(Join(staging, entry.list).c_str(), entry.name + kRecordExtension);
-            if (!LLoadText(source.c_str(), content) || !WriteWhole(target, path, content)) {
+            if (rename(source.c_str(), path.c_str()) != 0) {
                 whole = false;
                 continue;
             }
@@ -124,7 +162,7 @@ bool ApplyStaged(const char* staging, const char* business) {
         if (IsSyncToCloudActive())
             LFileStoreSyncFileChanged(path.c_str());
     }
-    return whole;
+    return whole && SyncTree(business);
 }
 
 // Three-way merge of an option record that another writer changed meanwhile: the unit's
@@ -186,33 +224,22 @@ bool FindFreeDraftName(const std::string& businessList, const std::string& stage
     return false;
 }
 
-// Flushes the file system that holds folder: every staged file and folder reaches the disk.
-bool SyncTree(const char* folder) {
-    const int descriptor = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool synced = syncfs(descriptor) == 0;
-    close(descriptor);
-    return synced;
-}
 
 } // namespace
 
 LStagedUnit::LStagedUnit(LProfile& business) : m_business(business) {
     // Beside the business, hidden, so that no walk of businesses lists it.
-    std::string folder = business.GetDatabaseName();
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    const size_t slash = folder.rfind('/');
-    if (slash == std::string::npos)
+    std::string parent, prefix;
+    if (!StagingPlace(business.GetDatabaseName(), parent, prefix))
         return;
-    std::string pattern =
-        folder.substr(0, slash + 1) + "." + folder.substr(slash + 1) + ".staging.XXXXXX";
+    std::string pattern = parent + prefix + "XXXXXX";
     if (pattern.size() >= sizeof m_szStaging || !mkdtemp(pattern.data())) {
         LOGERRORF("作業フォルダを作れませんでした: %s", pattern.c_str());
         return;
     }
     utf8strlcpy(m_szStaging, pattern.c_str(), sizeof m_szStaging);
+    // Held while the unit lives: a folder nobody holds was left by a unit that died.
+    m_iLockDescriptor = LockFolder(m_szStaging);
     // A crash discards the staged work: it is flushed once, whole, before the commit.
     LFileMarkUnsyncedTree(m_szStaging);
     m_pStaged.Set(new LProfile(business.GetDatabaseName(), m_szStaging));
@@ -229,6 +256,13 @@ void LStagedUnit::Discard() {
         LFileUnmarkUnsyncedTree(m_szStaging);
     }
     m_szStaging[0] = 0;
+    ReleaseLock();
+}
+
+void LStagedUnit::ReleaseLock() {
+    if (m_iLockDescriptor >= 0)
+        close(m_iLockDescriptor);
+    m_iLockDescriptor = -1;
 }
 
 LStagedCommitResult LStagedUnit::Commit() {
@@ -323,6 +357,7 @@ LStagedCommitResult LStagedUnit::Commit() {
         LOGERRORF("インポートを書き終えられませんでした: %s", business);
         LFileUnmarkUnsyncedTree(m_szStaging);
         m_szStaging[0] = 0;
+        ReleaseLock();
         return kLStagedCommitted;
     }
     intent.End();
@@ -344,4 +379,31 @@ bool LStagedUnitFinish(LProfile& profile, LOperationIntent& intent, const LRecor
     }
     intent.End();
     return true;
+}
+
+void LStagedUnitRemoveAbandoned(LProfile& profile) {
+    // A folder an interrupted commit names is the commit's to finish.
+    bool pending = false;
+    LOperationJournalForEachIntent(profile, [&pending](const char*) {
+        pending = true;
+        return false;
+    });
+    std::string parent, prefix;
+    if (pending || !StagingPlace(profile.GetDatabaseName(), parent, prefix))
+        return;
+    LFile::FolderIterator entries;
+    std::vector<std::string> abandoned;
+    for (bool more = entries.Open(parent.c_str(), "*"); more; more = entries.Next()) {
+        const char* name = entries.GetFileName();
+        if (strncmp(name, prefix.c_str(), prefix.size()) == 0)
+            abandoned.push_back(parent + name);
+    }
+    for (const std::string& path : abandoned) {
+        const int descriptor = LockFolder(path.c_str());
+        if (descriptor < 0)
+            continue;
+        LFile::DeleteFolderTreeAlways(path.c_str());
+        LFileUnmarkUnsyncedTree(path.c_str());
+        close(descriptor);
+    }
 }

@@ -47,11 +47,18 @@ public:
     void Discard();
 
 private:
+    void ReleaseLock();
+
     LProfile& m_business;
     LPtr<LProfile> m_pStaged;
     char m_szStaging[kLFixedBufferSize] = {};
+    int m_iLockDescriptor = -1;
 };
 
 // Completes the commit of a unit whose writer died (the intent's "Operation" is the
 // unit's); false for an intent of another operation.
 bool LStagedUnitFinish(LProfile& profile, LOperationIntent& intent, const LRecord& arguments);
+
+// Deletes the staging folders beside the business that no living unit holds: those of
+// units that died before their commit. Nothing while an interrupted operation is pending.
+void LStagedUnitRemoveAbandoned(LProfile& profile);

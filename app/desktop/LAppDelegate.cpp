@@ -117,12 +117,6 @@ void LAppDelegate::ApplicationWillTerminate() {
     m_pQuitSignals.reset();
     if (!m_pMainDialog)
         return;
-    if (IsSettingSet("Settings", "ContinueInstallAtExit")) {
-        char folder[kLFixedBufferSize];
-        LFile::GetProgramFolderApp(folder);
-        LInstallerAddToDock(folder);
-        LUserSettingSetString("Settings", "ContinueInstallAtExit", "0");
-    }
     m_instance.StopListening();
     m_pMainDialog.reset();
     if (IsSettingSet("Settings", "DisableLaunchAtLogin")) {

@@ -3,10 +3,12 @@
 #include "app/desktop/LAppPlatformSteps.h"
 #include "app/desktop/LAppSingleInstance.h"
 #include "app/desktop/LAppStartup.h"
+#include "app/desktop/LDiagnostics.h"
 #include "llib/gen/LString.h"
 #include "llib/gen/LUnixApp.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/graphics/LPDFFont.h"
+#include "llib/platform/LCrashCatcher.h"
 #include "llib/platform/LEmailSendProcessAppleMail.h"
 #include "llib/platform/LOnlineHelp.h"
 #include "llib/qt/LDropTarget.h"
@@ -47,24 +49,19 @@ void LAppUpdateInstallerVersionRecord() {
 
 namespace {
 
-int ModeNotAvailable(const char* mode) {
-    fprintf(stderr, "Tallion: \"%s\" はこのバージョンではまだ使用できません。\n", mode);
-    return 1;
-}
+int RunCrashHandler();
 
 // Answers the exit status of an auxiliary mode, or -1 for the desktop program.
 int RunAuxiliaryMode() {
     if (gargc < 2)
         return -1;
     const char* mode = gargv[1];
-    if (strcmp(mode, "-installer") == 0)
-        bInstallerShouldRun = true;
     // No related program of the maker exists for this platform, and the program installs
     // none: the related-program run ends at once, as with an empty mask.
     if (strncmp(mode, "-installrelated", kInstallRelatedPrefixLength) == 0)
         return 0;
-    if (strcmp(mode, "-crashhandler") == 0 && gargc == 2)
-        return ModeNotAvailable("-crashhandler");
+    if (strcmp(mode, kLCrashHandlerArgument) == 0 && gargc == 2)
+        return RunCrashHandler();
     return -1;
 }
 
@@ -104,6 +101,19 @@ bool HasDisplay() {
     return false;
 }
 
+// "-crashhandler": a desktop process of its own, asking about the crash that started it.
+// Without a display nobody can be asked, and the report stays for the next start.
+int RunCrashHandler() {
+    if (!HasDisplay())
+        return 0;
+    std::vector<char*> qtArgv(gargv, gargv + gargc + 1);
+    int qtArgc = gargc;
+    QApplication application(qtArgc, qtArgv.data());
+    LQtInstallJapaneseTranslations(application);
+    LQtInstallResourceIcons();
+    return LDebugCrashHandlerBugReport();
+}
+
 int RunDesktop(const LAppMainWindowFactory& factory) {
     // A later launch hands its arguments to the running instance before anything needs a
     // display: it may come from a terminal or a job that has none.
@@ -118,8 +128,6 @@ int RunDesktop(const LAppMainWindowFactory& factory) {
             "Tallion: 画面に接続できません (DISPLAY も WAYLAND_DISPLAY も設定されていません)。\n");
         return 1;
     }
-    LComponentInstallBundledComponentsFromResourcesFolder();
-    LComponentSetPermissionsForAllComponents();
     // Qt takes its own options out of the vector it gets, so it gets a copy.
     std::vector<char*> qtArgv(gargv, gargv + gargc + 1);
     int qtArgc = gargc;

@@ -1,22 +1,31 @@
 #include "app/desktop/LAppPlatformSteps.h"
 
+#include "llib/platform/LHangDetector.h"
+#include "llib/platform/LInstaller.h"
 #include "llib/platform/LLaunchAtLogin.h"
 
-bool bInstallerShouldRun = false;
+#include <QApplication>
+#include <QCursor>
 
-void LComponentInstallBundledComponentsFromResourcesFolder() {}
-
-void LComponentSetPermissionsForAllComponents() {}
-
-// No installer exists yet, so there is nothing to refuse.
 bool LInstallerInstall() {
+    if (!LUnixInstallShouldInstall())
+        return true;
+    LInstallBackgroundThread thread;
+    thread.Start(kLThreadPriorityService);
+    LInstallCommon();
+    if (qApp)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The thread does not look at the stop: this waits for its end.
+    thread.StopThreadNow();
+    if (qApp)
+        QApplication::restoreOverrideCursor();
     return true;
 }
-
-void LInstallerAddToDock(const char*) {}
 
 void LLaunchAtLoginRemove() {
     LLaunchAtLoginRemoveAtExit();
 }
 
-void LDebugHangDetectorSetCurrentCommand(int) {}
+void LDebugHangDetectorSetCurrentCommand(int command) {
+    gwDebugCurrentCommand = command;
+}

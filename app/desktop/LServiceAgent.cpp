@@ -1,10 +1,9 @@
 #include "app/desktop/LServiceAgent.h"
 
 #include "app/desktop/LAboutVersionCheck.h"
-#include "app/desktop/LAppPlatformSteps.h"
+#include "app/desktop/ProcessDialogs.h"
 #include "llib/gen/LFile.h"
 #include "llib/gen/LProductInfo.h"
-#include "llib/gen/LSystemFigures.h"
 #include "llib/gen/LUserSettings.h"
 
 #include <cstring>
@@ -17,57 +16,52 @@ bool SettingEmptyOrZero(const char* section, const char* key) {
     return !value[0] || strcmp(value, "0") == 0;
 }
 
+LProcessResult RunAgentDialog(void* parent, const char* caption, bool load) {
+    ProcessLoadUnloadAgent job{load};
+    LProcessDialog<ProcessLoadUnloadAgent> dialog(caption, job);
+    dialog.Open(static_cast<QWidget*>(parent));
+    return dialog.result;
+}
+
+// The service goes (the agent stays installed), within the agent's bound.
+void UnloadService() {
+    LProcessInterfaceVoid process;
+    ProcessUnloadAgent(process);
+}
+
 } // namespace
 
-bool LServiceAgent::IsInstalled() {
-    return false;
+void LServiceAgentInstallDesktopDialogs() {
+    LServiceAgent::SetProcessDialogHook(RunAgentDialog);
 }
-
-void LServiceAgent::Install() {}
-
-bool LServiceAgent::Start() {
-    return false;
-}
-
-bool LServiceAgent::Stop() {
-    return false;
-}
-
-void LServiceAgent::Remove() {}
-
-bool LServiceGetVersionString(char* out) {
-    out[0] = 0;
-    return false;
-}
-
-bool LServiceIsRunning() {
-    return LIsApplicationRunning(kLServiceAgentProcessName);
-}
-
-void LServiceSetAutoRun(bool) {}
 
 bool LServiceStartupChecks() {
+    LServiceAgentInstallDesktopDialogs();
     char required[kLFixedBufferSize];
     LUserSettingGetString("Settings", "OSCheckRequired", "", required);
     if (!LAboutCheckOSVersion(required[0] && strcmp(required, "0") != 0))
         return false;
     LUserSettingDeleteItem("Settings", "OSCheckRequired");
+    // 6.
     if (SettingEmptyOrZero("Settings", "FirstRun")) {
         LServiceSetAutoRun(false);
         if (LServiceIsRunning())
-            LServiceAgent::Remove();
+            UnloadService();
     }
+    // 7.
     if (LServiceIsRunning()) {
         char version[kLFixedBufferSize];
         if (!LServiceGetVersionString(version) || strcmp(version, kServiceVersion) != 0)
-            LServiceAgent::Remove();
+            UnloadService();
     }
+    // 8.
     if (!LServiceAgent::IsInstalled())
         LServiceAgent::Install();
+    // 9.
     char shared[kLFixedBufferSize];
     char marker[kLFixedBufferSize];
     LFile::GetUserDataFolderAppSubFolder("Shared", shared);
-    LFile::_MakeFilePath(marker, shared, "ServiceDisabled", "");
+    LFile::_MakeFilePath(marker, shared, kLServiceDisabledMarker, "");
     if (!LFile::TestFileExists(marker) && !LServiceIsRunning())
         LServiceAgent::Start();
     return true;

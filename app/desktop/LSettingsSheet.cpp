@@ -8,6 +8,7 @@
 #include "app/desktop/LInvoiceLayoutPage.h"
 #include "app/desktop/LRegionalPages.h"
 #include "app/desktop/LSettingsPreviews.h"
+#include "app/desktop/LWebRoutingPage.h"
 #include "app/desktop/MainDialog.h"
 #include "app/layouts/DlgGendlgCOMPANY.h"
 #include "app/layouts/DlgGendlgCURRENCY.h"
@@ -15,6 +16,7 @@
 #include "app/layouts/DlgGendlgINVOICELAYOUT.h"
 #include "app/layouts/DlgGendlgLOGO.h"
 #include "app/layouts/DlgGendlgREGIONAL.h"
+#include "app/layouts/DlgGendlgWEBACCESS.h"
 #include "llib/qt/LAlert.h"
 
 #include <algorithm>
@@ -94,6 +96,7 @@ bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE f
     LInvoiceLayoutPage layout(business);
     LInvoiceContentPage content(business);
     LCommunicationPages communication(business);
+    LWebRoutingPage webAccess;
     // The rows of the page table that have their page; a row without one is left out of
     // the tree, and the indices of the others stay what they are.
     struct Row {
@@ -118,6 +121,9 @@ bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE f
         {kSettingsPageInvoice, &content, nullptr, "請求書",
          PageLayout(kDlgGendlgINVOICECONTENTWidth, kDlgGendlgINVOICECONTENTHeight,
                     DlgGendlgINVOICECONTENT<LDialog>)},
+        {kSettingsPageWebAccess, &webAccess, nullptr, "Webアクセス",
+         PageLayout(kDlgGendlgWEBACCESSWidth, kDlgGendlgWEBACCESSHeight,
+                    DlgGendlgWEBACCESS<LDialog>)},
     };
     // The communication pages go in their places among the rows above.
     std::vector<Row> table(std::begin(rows), std::end(rows));

@@ -1,5 +1,6 @@
 #include "app/desktop/LStartupTables.h"
 
+#include "app/desktop/LDiagnostics.h"
 #include "llib/platform/LMakerServices.h"
 #include "llib/qt/LFrameWindow.h"
 #include "llib/qt/LLibraryStartup.h"
@@ -170,4 +171,5 @@ void LStartupTablesInit() {
     LFrameWindowHooks hooks = LFrameWindowGetHooks();
     hooks.getWebPageURL = LGetTEVWebPageURL;
     LFrameWindowSetHooks(hooks);
+    LDiagnosticsSetFrameWindowHooks();
 }

@@ -1,6 +1,9 @@
 // The main window's construction, start-up sequence, layout and shutdown.
 #include "app/desktop/MainDialog.h"
+
+#include "app/desktop/LDiagnostics.h"
 #include "app/desktop/LRateItDialog.h"
+#include "app/desktop/LServiceAgent.h"
 #include "llib/platform/LUsageStats.h"
 
 #include "app/data/LCompanyOptions.h"
@@ -199,6 +202,21 @@ void MainDialog::EvWindowReady() {
     OpenStartWizard();
 }
 
+void MainDialog::Close() {
+    if (AreOtherModalsOpen()) {
+        LMainWindow::Close();
+        return;
+    }
+    // 3.-4.
+    LServiceAgent::hwndDlg = hWindow;
+    const bool serviceRan = LServiceIsRunning();
+    if (serviceRan)
+        LServiceAgent::Stop();
+    LMainWindow::Close();
+    if (serviceRan && !hWindow)
+        LServiceSetAutoRun(true);
+}
+
 void MainDialog::DestroyDialog() {
     // 1.-2.
     TimerDestroy(*this);
@@ -216,12 +234,19 @@ void MainDialog::DestroyDialog() {
     // Link sync.
     if (itemSyncThread && MainDialogStopThread(*itemSyncThread, "The link-sync thread"))
         itemSyncThread.reset();
-    // 6. Stopping the agent comes with the service control.
+    // 6.
+    LServiceStop();
+    LServiceAgent::hwndDlg = nullptr;
     // 7. Also a reader that is still trying to reconnect.
     mainEngineProxy.Disconnect();
     mainEngineProxy.SetNotifyTarget(nullptr);
     QueuedNotifyDataHandlerDestroy();
-    LMainWindowUsageStepsAtClose();
+    // A program the session ends asks nothing and opens nothing.
+    EvMainWindowUtilBaseDestroy(GetShutdownFlag());
+}
+
+void MainDialog::EvClosingToBackground() {
+    LMainWindowCloseChecks();
 }
 
 void MainDialog::LayoutControls(int width, int height) {

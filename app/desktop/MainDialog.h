@@ -104,8 +104,13 @@ public:
     // --- Menu, tool bar and command dispatch ---
     void Command(int id, int detail) override;
     void EvNotifyIconContextMenu() override;
+    void EvClosingToBackground() override;
     void EvInterWinMessage(int message, long data1, long data2) override;
     bool CmCancel() override;
+    // Quitting while the service runs stops it (web access goes off) and lets it start
+    // again with the next program.
+    void Close() override;
+    using LMainWindow::Close;
     void CmReport();
     void CmViewList();
 

@@ -109,7 +109,3 @@ void MainDialog::TmWizard() {
     // The to-do refreshes start as after any start.
     TimerSet(kMainTimerTodo, 0);
 }
-
-void MainDialog::CmWebControlPanel() {
-    LShowNotYetAvailable(hWindow);
-}

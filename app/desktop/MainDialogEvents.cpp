@@ -4,6 +4,7 @@
 #include "app/data/LOptions.h"
 #include "app/desktop/LAppEntry.h"
 #include "app/desktop/LImportXMLDesktop.h"
+#include "app/desktop/LWebRoutingPage.h"
 #include "app/desktop/MainDialog.h"
 #include "app/desktop/MainDialogRules.h"
 #include "app/desktop/MainDialogTables.h"
@@ -92,8 +93,10 @@ void MainDialog::EvEngineNotify(unsigned type, const void*, unsigned long) {
     case kServiceCommandWebSettingsChanged:
         mainEngineProxy.Control(kServiceCommandRestartWeb, nullptr, 0);
         return;
+    case kServiceNotifyRoutingDone:
+        LWebRoutingGuiRun(hWindow);
+        return;
     default:
-        // The routing assistant (0x100000C) comes with the web access settings.
         return;
     }
 }

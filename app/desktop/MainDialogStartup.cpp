@@ -8,6 +8,7 @@
 #include "llib/gen/LFile.h"
 #include "llib/gen/LUser.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/platform/LInstaller.h"
 #include "llib/qt/LAlert.h"
 
 #include <cstring>
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kInstallResourcesFolder = "install";
 constexpr mode_t kFolderMode = 0777;
 // Deep enough for any business folder; guards against link loops.
 constexpr int kMaxFolderDepth = 8;
@@ -52,21 +52,6 @@ bool HoldsFiles(const char* folder, int depth = 0) {
             found = HoldsFiles(path, depth + 1);
     });
     return found;
-}
-
-// Copies the tree into target, never over an existing entry.
-void CopyTreeKeepingExisting(const char* source, const char* target, int depth = 0) {
-    ForEachEntry(source, [&](const char* from, const char* name) {
-        char to[kLFixedBufferSize];
-        if (!LFile::MakeFilePathWhole(to, target, name, ""))
-            return;
-        if (IsRealFolder(from)) {
-            if (depth < kMaxFolderDepth && (IsRealFolder(to) || mkdir(to, kFolderMode) == 0))
-                CopyTreeKeepingExisting(from, to, depth + 1);
-        } else if (!LFile::TestFileExists(to)) {
-            LFile::CopyFile(from, to);
-        }
-    });
 }
 
 // Whether name is one of the comma-separated names of list (spaces around names ignored).
@@ -134,12 +119,12 @@ bool MainDialog::InitApplication() {
 }
 
 void MainDialog::CopyInstallResources() {
-    char resources[kLFixedBufferSize], install[kLFixedBufferSize], shared[kLFixedBufferSize];
-    LFile::GetResourcesFolder(resources);
-    if (!LFile::MakeFilePathWhole(install, resources, kInstallResourcesFolder, ""))
+    char install[kLFixedBufferSize], shared[kLFixedBufferSize];
+    LInstaller::GetApplicationBundleInstallFolder(install);
+    if (!install[0])
         return;
     LFile::GetSharedDataFolderApp(shared);
-    CopyTreeKeepingExisting(install, shared);
+    LInstallCopyFolderFiles(install, install, shared);
 }
 
 void MainDialog::RebuildDatabase() {

@@ -15,3 +15,4 @@ template class LProcessDialog<LLaunchApplication>;
 template class LProcessDialog<LProcessImportCSV>;
 template class LProcessDialog<LItemCopyFromBusiness>;
 template class LProcessDialog<LCustomerCopyFromBusiness>;
+template class LProcessDialog<ProcessLoadUnloadAgent>;

@@ -14,6 +14,7 @@
 #include "llib/business/LProcessImportCSV.h"
 #include "llib/net/LEmailSMTP.h"
 #include "llib/platform/LCompanionPrograms.h"
+#include "llib/platform/LServiceAgent.h"
 #include "llib/platform/ProcessCopyFolderTree.h"
 #include "llib/qt/LProcessDialog.h"
 
@@ -32,3 +33,4 @@ extern template class LProcessDialog<LLaunchApplication>;
 extern template class LProcessDialog<LProcessImportCSV>;
 extern template class LProcessDialog<LItemCopyFromBusiness>;
 extern template class LProcessDialog<LCustomerCopyFromBusiness>;
+extern template class LProcessDialog<ProcessLoadUnloadAgent>;

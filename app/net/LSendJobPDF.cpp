@@ -14,8 +14,6 @@
 namespace {
 
 constexpr const char* kJobFolderTemplate = "send-XXXXXX";
-constexpr const char* kPDFExtension = ".pdf";
-constexpr size_t kPDFExtensionBytes = 4;
 // The longest file name the file system keeps.
 constexpr size_t kFileNameMaxBytes = 255;
 
@@ -32,7 +30,8 @@ LSendJobPDF::~LSendJobPDF() {
         rmdir(m_folder);
 }
 
-bool LSendJobPDF::Create(const char* name, LStringLongTemplate<char>& reason) {
+bool LSendJobPDF::Create(const char* name, LStringLongTemplate<char>& reason,
+                         const char* extension) {
     // The job's own folder.
     char caches[kLFixedBufferSize];
     LFile::GetTempFolder(caches);
@@ -46,15 +45,16 @@ bool LSendJobPDF::Create(const char* name, LStringLongTemplate<char>& reason) {
         return false;
     }
     memcpy(m_folder, folder, sizeof folder);
-    // The name, cut at a whole character so that the path and ".pdf" fit.
-    size_t used = strlen(m_folder) + 1 + kPDFExtensionBytes;
+    // The name, cut at a whole character so that the path and the extension fit.
+    const size_t extensionBytes = strlen(extension);
+    size_t used = strlen(m_folder) + 1 + extensionBytes;
     size_t room = used < kLFixedBufferSize - 1 ? kLFixedBufferSize - 1 - used : 0;
-    if (room > kFileNameMaxBytes - kPDFExtensionBytes)
-        room = kFileNameMaxBytes - kPDFExtensionBytes;
+    if (room > kFileNameMaxBytes - extensionBytes)
+        room = kFileNameMaxBytes - extensionBytes;
     char base[kLFixedBufferSize];
     LCharsetsCopyCut(base, room + 1, name, strlen(name));
     char path[kLFixedBufferSize];
-    if (!base[0] || !LFile::MakeFilePathWhole(path, m_folder, base, kPDFExtension)) {
+    if (!base[0] || !LFile::MakeFilePathWhole(path, m_folder, base, extension)) {
         reason = "ファイル名が入りません";
         return false;
     }

@@ -289,6 +289,8 @@ void VWAJAXPDLTaxSelChange(LWebletForm& form) {
     if (!totals.shippingText.empty())
         WLAJAXAppendPair(body, "textsc", totals.shippingText.c_str());
     WLAJAXAppendPair(body, "fixeddisc", totals.fixedDiscountAmount.c_str());
+    for (size_t i = 0; i < totals.lineTotals.size(); ++i)
+        WLAJAXAppendPair(body, ("line" + std::to_string(i)).c_str(), totals.lineTotals[i].c_str());
     WLAJAXReply(form, LWLAjaxFrame::kSpaced, body);
 }
 

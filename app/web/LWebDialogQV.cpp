@@ -12,6 +12,7 @@
 #include "llib/web/LWebletSession.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -222,13 +223,20 @@ void LWebDialogQV::AddItemListRow(int base, bool hideDiscount, bool readOnly) {
                  attributes, readOnly ? " readonly" : "");
     };
     cell(base, "center", small ? 3 : 5, "onblur='doQtyChange(this)'", true);
-    cell(
-        base + 1, "center", 15,
-        "autocomplete=off onchange='doItemChange(this)' onblur='doItemChange(this)' list=itemcodes",
-        true);
+    // The combos fit a phone's width.
+    const char* comboWidth = small ? " style='width:5em'" : "";
+    cell(base + 1, "center", 15,
+         (std::string("autocomplete=off onchange='doItemChange(this)' onblur='doItemChange(this)' "
+                      "oninput='qvcomboItemMatchesShow(this)' list=itemcodes") +
+          comboWidth)
+             .c_str(),
+         true);
     cell(base + 2, "left", 15,
-         "autocomplete=off onchange='doItemChangeDescr(this)' onblur='doItemChangeDescr(this)' "
-         "list=itemdescriptions",
+         (std::string("autocomplete=off onchange='doItemChangeDescr(this)' "
+                      "onblur='doItemChangeDescr(this)' "
+                      "oninput='qvcomboItemDescriptionMatchesShow(this)' list=itemdescriptions") +
+          comboWidth)
+             .c_str(),
          true);
     cell(base + 3, "right", small ? 8 : 10, "onblur='doUnitValueChange(this)'", true);
     cell(base + 4, "right", 10, "onblur='doUnitValueChange(this)'", !hideDiscount && !small);
@@ -286,6 +294,90 @@ void LWebDialogQV::FillItemListRow(int base, int line, const LInvItemLines& line
 void LWebDialogQV::AddButtonEA(int id, const char* caption, const char* attributes) {
     wfprintf(m_form, "<button type=button id=%d name=%d value='%H' %s title='%H'>%H</button>", id,
              id, GetControlValue(id), attributes, GetToolTipText(id), caption);
+}
+
+void LWebDialogQV::AddPullDownListWithAdditionalInfoSameRow(const char* align, int id,
+                                                            const std::vector<std::string>& texts,
+                                                            const char* attributes, int widthEm,
+                                                            bool editable, bool hidden) {
+    wfprintf(m_form, "<td class=hltd align=%s valign=middle%s>", align,
+             hidden ? " style='display:none'" : "");
+    char width[32] = "";
+    if (widthEm >= 0)
+        snprintf(width, sizeof width, " style='width:%dem'", widthEm);
+    if (editable) {
+        std::string options;
+        for (const std::string& text : texts)
+            options += (options.empty() ? "" : ";") + text;
+        wfprintf(m_form,
+                 "<input type=text id=%d name=%d%s title='%H' %s selectBoxOptions='%H' "
+                 "value='%H'>",
+                 id, id, width, GetToolTipText(id), attributes, options.c_str(),
+                 GetControlValue(id));
+    } else {
+        AddPullDownList(id, "", texts, false, (std::string(attributes) + width).c_str());
+    }
+    wfprintf(m_form, "%s", "</td>");
+}
+
+void LWebDialogQV::AddInputWithAdditionalInfo(int id, const char* label, const char* attributes,
+                                              int size, bool withValue) {
+    StartRow(id, false);
+    wfprintf(m_form,
+             "<label for=%d>%H</label></td><td><input type=text id=%d name=%d value='%H' size=%d "
+             "title='%H' %s></td></tr>",
+             id, label, id, id, withValue ? GetControlValue(id) : "", size, GetToolTipText(id),
+             attributes);
+}
+
+void LWebDialogQV::AddEditablePullDownListStyles() {
+    wfprintf(m_form, "%s",
+             "<style>.select-editable { position: relative; background-color: white; border: "
+             "solid grey 1px; width: 200px; height: 18px; }\n.select-editable select { position: "
+             "absolute; top: 0px; left: 0px; font-size: 14px; border: none; width: 200px; "
+             "margin: 0; }\n.select-editable input { position: absolute; top: 0px; left: 0px; "
+             "width: 182px; padding: 1px; font-size: 14px; border: none; }\n.select-editable "
+             "select:focus, .select-editable input:focus { outline: none; }</style>");
+}
+
+void LWebDialogQV::AddEditablePullDownListWithAdditionalInfo(
+    int listId, int editId, int wrapperId, const char* label, const std::vector<std::string>& texts,
+    bool disabled, const char* listAttributes, const char* editAttributes) {
+    StartRow(listId, false);
+    wfprintf(m_form,
+             "<label for=%d>%H</label></td><td><div class=select-editable id=%d "
+             "style='height:20px'>",
+             editId, label, wrapperId);
+    AddPullDownList(listId, "", texts, false,
+                    (std::string(listAttributes) + (disabled ? " disabled" : "")).c_str());
+    const std::string chosen = strchr(GetControlValue(listId), '$') ? PDLGetText(listId) : "";
+    wfprintf(m_form,
+             "<input type=text id=%d name=%d maxlength=260 value='%H' %s%s></div></td></tr>",
+             editId, editId, chosen.c_str(), editAttributes, disabled ? " readonly" : "");
+}
+
+void LWebDialogQV::UpdateJScriptDialogPageReload(int id, const char* function) {
+    LStringLongTemplate<char> script;
+    script.sprintf("window.addEventListener('load', function () {\n");
+    if (id != -1)
+        script.tsprintfappend("createEditableSelect(document.getElementById('%d'));\n", id);
+    script.Append("itemRows().forEach(function (row, j) {\n"
+                  "  var base = 400 + 10 * j;\n"
+                  "  if (document.getElementById(String(base)).value != '-1') {\n"
+                  "    createEditableSelect(document.getElementById(String(base + 1)));\n"
+                  "    createEditableSelect(document.getElementById(String(base + 2)));\n"
+                  "  } else {\n"
+                  "    row.style.display = 'none';\n"
+                  "  }\n"
+                  "});\n");
+    // A function of the page, by name: nothing but a name is run.
+    bool isName = function && *function;
+    for (const char* c = function; isName && *c; ++c)
+        isName = isalnum(static_cast<unsigned char>(*c)) || *c == '_';
+    if (isName)
+        script.tsprintfappend("if (typeof %s == 'function') %s();\n", function, function);
+    script.Append("});\n");
+    AddJScriptText(script.c_str());
 }
 
 bool LWebDialogQV::ValidateItems(int firstId, bool checkStock) {

@@ -31,6 +31,28 @@ public:
     void FillItemListRow(int base, int line, const LInvItemLines& lines);
     void AddButtonEA(int id, const char* caption, const char* attributes);
 
+    // The header controls of the editors.
+    // One table cell: an editable combo (a text input offering the texts, joined by ";"
+    // in its attribute "selectBoxOptions") or a pull-down of the texts. widthEm -1: none.
+    void AddPullDownListWithAdditionalInfoSameRow(const char* align, int id,
+                                                  const std::vector<std::string>& texts,
+                                                  const char* attributes, int widthEm,
+                                                  bool editable, bool hidden);
+    // A labelled text input (the control's value only when withValue).
+    void AddInputWithAdditionalInfo(int id, const char* label, const char* attributes, int size,
+                                    bool withValue);
+    void AddEditablePullDownListStyles();
+    // A labelled pull-down with a text input laid over it (the customer: list 108, edit
+    // box 109, wrapper 107); the edit box starts with the text the list's value names.
+    void AddEditablePullDownListWithAdditionalInfo(int listId, int editId, int wrapperId,
+                                                   const char* label,
+                                                   const std::vector<std::string>& texts,
+                                                   bool disabled, const char* listAttributes,
+                                                   const char* editAttributes);
+    // After the page is shown: the combo id (-1 for none) and the item rows' code and
+    // description become editable combos, deleted rows hide, then function() runs.
+    void UpdateJScriptDialogPageReload(int id, const char* function);
+
     // The posted rows: checked (the first problem shown), tested for unknown items, saved
     // into the document (the caller saves the record). View-only accounts save nothing.
     bool ValidateItems(int firstId, bool checkStock);

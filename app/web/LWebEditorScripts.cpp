@@ -37,6 +37,107 @@ function cbTaxSelChange(query, body) {
   };
   request.send(body);
 }
+function getRequest(url, handle) {
+  var request = initAJAXRequest();
+  request.open('GET', url, true);
+  request.onreadystatechange = function () { handle(request); };
+  request.send(null);
+}
+function cbCustSelChange(url) { getRequest(url, processCallBack); }
+function cbUseSelChange(url) { getRequest(url, processCallBackUseSelChange); }
+function processCallBack(request) {
+  if (request.readyState == 4 && request.status == 200) UpdateCustInfo(request.responseText);
+}
+function processCallBackUseSelChange(request) {
+  if (request.readyState == 4 && request.status == 200) UpdateSelectList(request.responseText);
+}
+function customerName() {
+  var edit = document.getElementById('109');
+  if (edit) return trimAll(edit.value);
+  var list = document.getElementById('108');
+  return list && list.selectedIndex >= 0 ? trimAll(list.options[list.selectedIndex].text) : '';
+}
+// The documents a new one may start from belong to the customer chosen before.
+function resetUseLists() {
+  var use = document.getElementById('233');
+  if (use) use.selectedIndex = 0;
+  var select = document.getElementById('234');
+  if (select) select.length = 0;
+}
+function onCustomerSelChange() {
+  var list = document.getElementById('108'), edit = document.getElementById('109');
+  if (list && edit && list.selectedIndex >= 0) edit.value = list.options[list.selectedIndex].text;
+  generateRequestCustomer();
+}
+function onCustomerEditChange() {
+  var list = document.getElementById('108'), edit = document.getElementById('109');
+  if (!list || !edit) { generateRequestCustomer(); return; }
+  var typed = trimAll(edit.value).toLowerCase();
+  list.selectedIndex = -1;
+  for (var i = 0; i < list.options.length; i++)
+    if (trimAll(list.options[i].text).toLowerCase() == typed) { list.selectedIndex = i; break; }
+  if (list.selectedIndex >= 0) generateRequestCustomer(); else generateRequestCustomerNew();
+}
+// A customer not yet in the list: nothing to ask about it.
+function generateRequestCustomerNew() { resetUseLists(); }
+function generateRequestCustomer() {
+  resetUseLists();
+  var customer = customerName();
+  if (customer != '') cbCustSelChange('cbcustselchange?cust=' + encodeURIComponent(customer));
+}
+function setControlValue(id, value) {
+  var control = document.getElementById(id);
+  if (!control || value === undefined) return;
+  if (control.tagName != 'SELECT') { control.value = value; return; }
+  for (var i = 0; i < control.options.length; i++)
+    if (control.options[i].text == value || control.options[i].value == value) { control.selectedIndex = i; return; }
+}
+function UpdateCustInfo(reply) {
+  var values = parseReply(reply);
+  setControlValue('130', values.address);
+  setControlValue('136', values.shippingaddress);
+  setControlValue('120', values.salesperson);
+  var tax = parseInt(values.tax, 10), documentTax = document.getElementById('123');
+  if (!isNaN(tax)) {
+    iDefaultTaxRate = tax;
+    if (documentTax && tax >= 0 && tax < documentTax.options.length) documentTax.selectedIndex = tax;
+  }
+  var terms = document.getElementById('115'), term = parseInt(values.paymentterms, 10);
+  if (terms && !isNaN(term) && terms.options.length)
+    terms.selectedIndex = Math.max(0, Math.min(term - 1, terms.options.length - 1));
+  setControlValue('117', values.paymenttermsdays);
+  if (typeof doChangePaymentTerms == 'function') doChangePaymentTerms();
+  if (typeof pdlCustomerTaxSelChange == 'function') pdlCustomerTaxSelChange();
+  generateRequestTax();
+}
+function generateRequestUse() {
+  var use = document.getElementById('233'), select = document.getElementById('234');
+  if (select) select.length = 0;
+  if (!use || use.selectedIndex < 1) return;
+  var id = document.getElementsByName('id')[0];
+  cbUseSelChange('cbuseselchange?cust=' + encodeURIComponent(customerName()) + '&type=' +
+                 (use.selectedIndex - 1) + '&current_draft=' + encodeURIComponent(id ? id.value : ''));
+}
+function UpdateSelectList(reply) {
+  var select = document.getElementById('234');
+  if (!select) return;
+  select.length = 0;
+  select.add(new Option('', ''));
+  reply.split(',').forEach(function (key) {
+    key = key.trim();
+    if (key == '') return;
+    try { key = decodeURIComponent(key); } catch (e) { return; }
+    select.add(new Option(key, key));
+  });
+}
+function generateRequestSelect() {
+  var use = document.getElementById('233'), select = document.getElementById('234');
+  if (!use || !select || select.selectedIndex < 1) return;
+  var key = encodeURIComponent(select.options[select.selectedIndex].value);
+  var type = use.selectedIndex - 1;
+  window.location = 'invoiceprop?type=all&' + (type == 0 ? 'quoteid=' + key + '&cncl=invoicelist' :
+                                               type == 1 ? 'orderid=' + key : 'fromdraftid=' + key);
+}
 function processCallBackTax(request) {
   if (request.readyState == 4 && request.status == 200) UpdateTotalInfo(request.responseText);
 }
@@ -113,19 +214,7 @@ function LLocaleFormatCurrencyToText(amount, decimals) {
   text = iCurrencyOrder == 0 ? szCurrencySymbol + text : text + szCurrencySymbol;
   return (amount < 0 ? '-' : '') + text;
 }
-function calcLineTotal(row, percentageLine) {
-  var price = LFormatPriceTextToCurrencyExtraDigits(rowInput(row, 3).value);
-  var qty = LLocaleFormatTextToFloat(rowInput(row, 0).value);
-  var discount = percentageLine ? 0 : LLocaleFormatPercentagesToFloat(rowInput(row, 4).value);
-  var total = price[0] * qty;
-  if (discount != 0) total = total * (100 - discount) / 100;
-  if (price[1] > iCurrencyDigits) total = total / Math.pow(10, price[1] - iCurrencyDigits);
-  return Math.floor(total + 0.5);
-}
 function isPercentageRow(row) { return iDiscountFixed == itemRows().indexOf(row) + 1; }
-function updateRow(row) {
-  rowInput(row, 6).value = LLocaleFormatCurrencyToText(calcLineTotal(row, isPercentageRow(row)));
-}
 function discountInRange(row) {
   var text = trimAll(rowInput(row, 4).value);
   if (text == '') return true;
@@ -150,9 +239,17 @@ function fillCombos() {
     descriptions.appendChild(description);
   });
 }
-function createEditableSelect(input) { if (input) input.setAttribute('autocomplete', 'off'); }
-function qvcomboItemMatchesShow() {}
-function qvcomboItemDescriptionMatchesShow() {}
+// The combo offers only the choices that start with what is typed, ignoring case.
+function showMatchingOptions(input) {
+  if (!input || !input.list) return;
+  var typed = input.value.toLowerCase();
+  for (var i = 0; i < input.list.options.length; i++) {
+    var option = input.list.options[i];
+    option.disabled = option.value.toLowerCase().indexOf(typed) != 0;
+  }
+}
+function qvcomboItemMatchesShow(input) { showMatchingOptions(input); }
+function qvcomboItemDescriptionMatchesShow(input) { showMatchingOptions(input); }
 function newCell(row, align, hidden) {
   var cell = row.insertCell(-1);
   cell.className = 'hltd';
@@ -184,10 +281,14 @@ function doAddRow(kind) {
   qty.onblur = function () { doQtyChange(qty); };
   var code = newInput(newCell(row, 'center'), base + 1, 15, kind ? szDiscountText : '');
   code.setAttribute('list', 'itemcodes');
+  if (bSmallScreen) code.style.width = '5em';
   code.onchange = function () { doItemChange(code); };
+  code.oninput = function () { qvcomboItemMatchesShow(code); };
   var description = newInput(newCell(row, 'left'), base + 2, 15, kind ? szDiscountText : '');
   description.setAttribute('list', 'itemdescriptions');
+  if (bSmallScreen) description.style.width = '5em';
   description.onchange = function () { doItemChangeDescr(description); };
+  description.oninput = function () { qvcomboItemDescriptionMatchesShow(description); };
   var price = newInput(newCell(row, 'right'), base + 3, bSmallScreen ? 8 : 10, LLocaleFormatCurrencyToText(0));
   price.onblur = function () { doUnitValueChange(price); };
   var discount = newInput(newCell(row, 'right', bDontShowDiscountColumn || bSmallScreen), base + 4, 10,
@@ -244,10 +345,11 @@ function showDiscountColumn() {
   for (var i = 0; i < table.rows.length; i++)
     if (table.rows[i].cells.length > 4) table.rows[i].cells[4].style.display = '';
 }
+// Line totals and taxes come from the server's answer to the tax request.
 function afterChange(row) {
   if (!discountInRange(row)) return;
-  updateRow(row);
   testInput();
+  colourRows();
   generateRequestTax();
 }
 function doQtyChange(input) {
@@ -299,9 +401,88 @@ function doUnitValueChange(input) {
   if (!discountInRange(row)) return;
   if (trimAll(discount.value) != '')
     discount.value = LLocaleFormatPercentagesToFloat(discount.value).toFixed(2).replace('.', cDecimalCharacter) + '%';
-  updateRow(row);
   testInput();
+  colourRows();
   generateRequestTax();
+}
+// Rows whose item would fall below its warning quantity turn red (not while a document is
+// made from another, whose stock the source already counted).
+function colourRows() {
+  var origid = document.getElementsByName('origid')[0];
+  if (origid && origid.value != '') return;
+  var rows = itemRows().filter(function (row) { return rowInput(row, 0).value != '-1'; });
+  rows.forEach(function (row) {
+    var code = rowInput(row, 1).value, item = itemByField(0, code), red = false;
+    if (item && item[4] > 0) {
+      var ordered = 0;
+      rows.forEach(function (other) {
+        if (rowInput(other, 1).value == code) ordered += LLocaleFormatTextToFloat(rowInput(other, 0).value);
+      });
+      red = item[5] - ordered < item[4];
+    }
+    for (var i = 0; i < 7 && i < row.cells.length; i++) {
+      row.cells[i].style.color = red ? 'red' : '';
+      var control = row.cells[i].querySelector('input, select');
+      if (control) control.style.color = red ? 'red' : '';
+    }
+  });
+}
+function doRowColorChange() { colourRows(); }
+function doChangeDate() {
+  var date = document.getElementById('213');
+  if (date && trimAll(date.value) == '') alert('有効な日付を入力してください。');
+}
+function doChangePaymentTerms() {
+  var terms = document.getElementById('115'), days = document.getElementById('117');
+  if (terms && days) days.disabled = terms.selectedIndex != 1;
+}
+function doChangeDays() {
+  var days = document.getElementById('117');
+  if (days && !/^[0-9]+$/.test(trimAll(digitsOf(days.value)))) alert('正しい日数を入力してください。');
+}
+function doChangeShippingCost() {
+  var shipping = document.getElementById('138');
+  if (!shipping) return;
+  if (!IsCurrency(shipping.value)) {
+    alert('正しい送料を入力してください。詳細入力のみ（無料の品目）の場合、0を入力してください。');
+    return;
+  }
+  var parsed = LFormatPriceTextToCurrencyExtraDigits(shipping.value);
+  shipping.value = LLocaleFormatCurrencyToText(parsed[0], parsed[1]);
+  generateRequestTax();
+  testInput();
+}
+// The editor again, started from the chosen order, quote or invoice (110).
+function reloadFromSource(page, sourceName, withOldRate) {
+  var source = document.getElementById('110');
+  if (!source || trimAll(source.value) == '') return;
+  var cncl = getURLParam('cncl');
+  var query = 'type=' + encodeURIComponent(getURLParam('type'));
+  if (cncl == '') query += '&id=' + encodeURIComponent(getURLParam('id'));
+  if (withOldRate) query += '&oldrate=' + encodeURIComponent(getURLParam('oldrate'));
+  if (cncl != '') query += '&cncl=' + encodeURIComponent(cncl);
+  window.location = page + '?' + query + '&' + sourceName + '=' + encodeURIComponent(trimAll(source.value));
+}
+function doChangeOrder() {
+  var source = document.getElementById('110');
+  if (!source) return;
+  var options = source.tagName == 'SELECT' ? source.options : (source.list ? source.list.options : []);
+  var typed = trimAll(source.value), offered = false;
+  for (var i = 0; i < options.length; i++) if (trimAll(options[i].value) == typed) offered = true;
+  if (offered) reloadFromSource('invoiceprop', 'orderid', false);
+}
+function doChangeQuote() { reloadFromSource('orderprop', 'quoteid', true); }
+function doChangeInvoice() { reloadFromSource('creditnoteprop', 'invoiceid', true); }
+function pdlCustomerTaxSelChange() {
+  var documentTax = document.getElementById('123');
+  if (!documentTax) return;
+  itemRows().forEach(function (row) {
+    if (rowInput(row, 0).value == '-1' || isPercentageRow(row)) return;
+    var index = documentTax.selectedIndex;
+    if (index == 0) { var item = itemByField(0, rowInput(row, 1).value); index = item ? item[3] : 0; }
+    var select = rowInput(row, 5);
+    select.selectedIndex = index >= 0 && index < select.options.length ? index : 0;
+  });
 }
 var aSubmitCaptions = ['記録方法', 'PDFを作成', '下書きとして保存', '定期発行として保存', '記録後印刷',
   '記録してFAX送信', '記録してメール送信', '履歴を保存', '記録して入金処理', '記録して適用'];
@@ -310,6 +491,21 @@ function setSubmitButtons(disabled, ignorePrivileges) {
   document.querySelectorAll('[name=submit]').forEach(function (button) {
     if (aSubmitCaptions.indexOf(trimAll(button.value)) >= 0) button.disabled = disabled;
   });
+}
+function payButton() {
+  var found = null;
+  document.querySelectorAll('[name=submit]').forEach(function (button) {
+    if (trimAll(button.value) == '記録して入金処理') found = button;
+  });
+  return found;
+}
+function enablePayButton() {
+  var button = payButton();
+  if (button && nPrivileges != 3) button.disabled = false;
+}
+function hidePayButton() {
+  var button = payButton();
+  if (button) { button.disabled = true; button.style.display = 'none'; }
 }
 function disableSubmitButtons(ignorePrivileges) { setSubmitButtons(true, ignorePrivileges); }
 function enableSubmitButtons(ignorePrivileges) { setSubmitButtons(false, ignorePrivileges); }
@@ -350,6 +546,12 @@ function UpdateTotalInfo(reply) {
     if (name == 'textt' || name == 'textst' || name == 'textsc') setText(name, values[name]);
     else if (/^tax[0-9]+$/.test(name)) setText('text' + name.substring(3), values[name]);
   }
+  var n = 0;
+  itemRows().forEach(function (row) {
+    if (rowInput(row, 0).value == '-1') return;
+    var total = values['line' + n++];
+    if (total !== undefined) rowInput(row, 6).value = total;
+  });
   if (values.fixeddisc !== undefined && iDiscountFixed != iNoDiscountFixedItem) {
     var row = itemRows()[iDiscountFixed - 1];
     if (row) rowInput(row, 3).value = rowInput(row, 6).value = values.fixeddisc;
@@ -359,10 +561,16 @@ function doOnLoad() {
   fillCombos();
   if (nPrivileges == 3 || (typeof bAllowEditing != 'undefined' && !bAllowEditing)) disableSubmitButtons(true);
   else enableSubmitButtons();
+  if (typeof bNewInvoice != 'undefined' && !bNewInvoice) {
+    var pay = payButton();
+    if (pay) pay.disabled = true;
+  }
   if (iDiscountFixed != iNoDiscountFixedItem) {
     var button = document.getElementById(String(szDiscountPercentageButton));
     if (button) button.disabled = true;
   }
+  doChangePaymentTerms();
+  colourRows();
   if (typeof EvOnLoad == 'function') EvOnLoad();
 }
 window.addEventListener('load', doOnLoad);

@@ -105,5 +105,7 @@ bool WLApplyTotalsFromForm(const LWebletForm& form, LProfile& business, LWebTota
     if (line >= 0 && line < lines.GetItemCount())
         discount = lines.GetItemUnitValue(line);
     totals.fixedDiscountAmount = money(discount);
+    for (int i = 0; i < lines.GetItemCount(); ++i)
+        totals.lineTotals.push_back(lines.GetCell(i, kLInvCellTotal));
     return true;
 }

@@ -29,6 +29,8 @@ struct LWebTotals {
     std::string shippingText;
     std::string totalAmount;
     std::string fixedDiscountAmount;
+    // Each posted line's total, formatted, in the order posted.
+    std::vector<std::string> lineTotals;
 };
 
 // The totals of the lines of the tax request ("itemcount", "Qty%d", "UnitValue%d",

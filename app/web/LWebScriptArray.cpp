@@ -3,6 +3,9 @@
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LAppWebPages.h"
 #include "app/web/LWebAJAX.h"
+#include "app/web/LWebDownloads.h"
+#include "app/web/LWebJobs.h"
+#include "app/web/LWebRecordDialogs.h"
 #include "llib/gen/LNotYetAvailableText.h"
 #include "llib/web/LWebAccountPages.h"
 #include "llib/web/LWebPage.h"
@@ -56,14 +59,14 @@ const LWebScriptRow WebScriptArray[] = {
     {"creditnotedelete", WLNotYetAvailable, kDelete},
     {"invoiceitemssave", WLNotYetAvailable, kAction},
     {"invoiceapplypayment", WLNotYetAvailable, kAction},
-    {"packingslipsaveaspdf", WLNotYetAvailable, kDownload},
-    {"shiplabelsaveaspdf", WLNotYetAvailable, kDownload},
-    {"receiptsaveaspdf", WLNotYetAvailable, kDownload},
-    {"shiplabelinstructions", WLNotYetAvailable, kDialog},
+    {"packingslipsaveaspdf", WLPackingSlipSaveAsPDF, kDownload},
+    {"shiplabelsaveaspdf", WLShipLabelSaveAsPDF, kDownload},
+    {"receiptsaveaspdf", WLReceiptSaveAsPDF, kDownload},
+    {"shiplabelinstructions", WLShipLabelInstructionsRun, kDialog},
     {"quoteitemssave", WLNotYetAvailable, kAction},
     {"orderitemssave", WLNotYetAvailable, kAction},
     {"creditnoteitemssave", WLNotYetAvailable, kAction},
-    {"recordemailinfo", WLNotYetAvailable, kDialog},
+    {"recordemailinfo", WLRecordEmailInfoRun, kDialog | kWLNeedsEditing},
     {"userlist", WLNotYetAvailable, kWLKindPage | kWLAccessAdministrator},
     {"userprop", WLNotYetAvailable, kWLKindDialog | kWLAccessAdministrator},
     {"userdelete", WLUserDelete, kWLKindAction | kWLAccessAdministrator | kWLNeedsEditing},
@@ -79,10 +82,10 @@ const LWebScriptRow WebScriptArray[] = {
     {"cbuseselchange", VWAJAXCBUseSelChange, kAJAX},
     {"getreportitemcount", VWAJAXGetReportItemCount, kAJAX},
     {"pdltaxselchange", VWAJAXPDLTaxSelChange, kAJAXStore},
-    {"runrecurringinvoice", WLNotYetAvailable, kAction},
-    {"runrecurringorder", WLNotYetAvailable, kAction},
-    {"searchinvoices", WLNotYetAvailable, kAJAXStore},
-    {"applypayment", WLNotYetAvailable, kAction},
+    {"runrecurringinvoice", VWAJAXProcessFunction<WLProcessRunRecurringInvoice>, kAction},
+    {"runrecurringorder", VWAJAXProcessFunction<WLProcessRunRecurringOrder>, kAction},
+    {"searchinvoices", VWAJAXProcessFunction<WLProcessSearchInvoices>, kAJAX},
+    {"applypayment", VWAJAXProcessFunction<WLProcessApplyPayment>, kAction},
     {"reports", WLNotYetAvailable, kPage},
     {"generatereport", WLNotYetAvailable, kDownload},
     {"reportperiod", WLNotYetAvailable, kDialog},
@@ -118,15 +121,15 @@ const LWebScriptRow WebScriptArray[] = {
     {"paymentlistcustomerchange", VWAJAXPaymentListCustomerChange, kAJAXStore},
     {"creditnotelistcustomerchange", VWAJAXCreditNoteListCustomerChange, kAJAXStore},
     {"reportredirect", WLWebPageRun<LWebPageDownloadAndRedirect>, kPage},
-    {"generatereportperiod", WLNotYetAvailable, kDownload},
-    {"generateStatement", WLNotYetAvailable, kDownload},
-    {"generatepdf", WLNotYetAvailable, kDownload},
-    {"generatelog", WLNotYetAvailable, kDownload},
+    {"generatereportperiod", WLGenerateReportPeriod, kDownload},
+    {"generateStatement", WLGenerateStatement, kDownload},
+    {"generatepdf", WLGeneratePDF, kDownload},
+    {"generatelog", WLGenerateLog, kDownload},
     {"ratechanged", WLUseOldTaxRate, kPage},
     {"invoicepay", WLNotYetAvailable, kDialog},
     {"getallcustomers", VWAJAXGetAllCustomers, kAJAX},
-    {"invoiceprintlog", WLNotYetAvailable, kWLKindAction | kWLAccessBusiness | kChanges},
-    {"recordemailfromlist", WLNotYetAvailable, kPage},
+    {"invoiceprintlog", WLInvoicePrintLog, kWLKindAction | kWLAccessBusiness | kChanges},
+    {"recordemailfromlist", WLRecordEmailInfoRedirect, kPage},
 };
 const size_t kWebScriptCount = sizeof WebScriptArray / sizeof WebScriptArray[0];
 

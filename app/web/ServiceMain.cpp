@@ -7,6 +7,7 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/graphics/LPDFFont.h"
 #include "llib/platform/LOnlineHelp.h"
+#include "llib/platform/LServiceAgent.h"
 #include "llib/unix/LPipeLock.h"
 
 #include <cerrno>
@@ -51,11 +52,6 @@ void WaitDelay(int stopDescriptor, int delayMs) {
         if (ready < 0 && errno != EINTR)
             return;
     }
-}
-
-int ModeNotAvailable(const char* mode) {
-    fprintf(stderr, "Tallion: \"%s\" はこのバージョンではまだ使用できません。\n", mode);
-    return 1;
 }
 
 } // namespace
@@ -125,8 +121,9 @@ int ServiceMain() {
 }
 
 int ServiceHelper(const char* action) {
-    // The launch agent comes with the service control; nothing is installed yet.
-    if (strcmp(action, "-install") == 0 || strcmp(action, "-uninstall") == 0)
-        return ModeNotAvailable(action);
+    if (strcmp(action, "-install") == 0)
+        return LServiceAgent::Install() ? 0 : 1;
+    if (strcmp(action, "-uninstall") == 0)
+        return LServiceAgent::Uninstall() ? 0 : 1;
     return 0;
 }

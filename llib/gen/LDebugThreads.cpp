@@ -2,6 +2,7 @@
 
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LPrintf.h"
+#include "llib/gen/LString.h"
 
 #include <cstring>
 #include <pthread.h>
@@ -34,16 +35,6 @@ LDebugThreadData* ClaimEntry() {
     return &gDebugThreadData[count];
 }
 
-LDebugThreadData* FindCallingThread() {
-    const int self = gettid();
-    const int count = gnDebugThreads.load();
-    for (int i = 0; i < count; ++i) {
-        if (gDebugThreadData[i].port.load() == self)
-            return &gDebugThreadData[i];
-    }
-    return nullptr;
-}
-
 void SetOSThreadName(const char* name) {
     // The main thread's name is the process's name.
     if (gettid() == getpid())
@@ -54,6 +45,16 @@ void SetOSThreadName(const char* name) {
 }
 
 } // namespace
+
+LDebugThreadData* LDebugThreadFindCallingThread() {
+    const int self = gettid();
+    const int count = gnDebugThreads.load();
+    for (int i = 0; i < count; ++i) {
+        if (gDebugThreadData[i].port.load() == self)
+            return &gDebugThreadData[i];
+    }
+    return nullptr;
+}
 
 void LDebugThreadDataStartThread(const char* name) {
     LDebugThreadData* entry = ClaimEntry();
@@ -68,21 +69,28 @@ void LDebugThreadDataStartThread(const char* name) {
         tplsnprintf(entry->name, kLDebugThreadNameSize, "%.4d", self % kThreadIdNameModulus);
     }
     entry->flags = 0;
+    entry->lastDialog[0] = 0;
     entry->port = self;
 }
 
 void LDebugThreadDataEndThread() {
     LLockObjectGuard guard(loDebugThreads);
-    if (LDebugThreadData* entry = FindCallingThread())
+    if (LDebugThreadData* entry = LDebugThreadFindCallingThread())
         entry->port = kLDebugThreadPortFree;
 }
 
 void LDebugThreadSetName(const char* name) {
-    if (LDebugThreadData* entry = FindCallingThread())
+    if (LDebugThreadData* entry = LDebugThreadFindCallingThread())
         LCharsetsCopyCut(entry->name, kLDebugThreadNameSize, name, strlen(name));
     SetOSThreadName(name);
 }
 
-void LDebugThreadSetLastDialog(const char*) {
-    // Crash reports do not record dialogs yet.
+void LDebugThreadSetLastDialog(const char* name) {
+    LDebugThreadData* entry = LDebugThreadFindCallingThread();
+    if (!entry)
+        return;
+    const int port = entry->port.load();
+    char text[kLFixedBufferSize + 3];
+    tplsnprintf(text, sizeof text, "%s%d%d%d", name, port % 10, port % 100 / 10, port % 1000 / 100);
+    LCharsetsCopyCut(entry->lastDialog, kLDebugThreadDialogSize, text, strlen(text));
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The thread-name table that diagnostics (the hang detector, crash reports) read: up to
-// 64 threads, each with its kernel thread id, a flag byte and a short name. Entries are
-// claimed under loDebugThreads; a thread changes its own name without the lock.
+// 64 threads, each with its kernel thread id, a flag byte, a short name and the last dialog
+// it showed. Entries are claimed under loDebugThreads; a thread changes its own name and
+// dialog without the lock. The crash catcher reads the table from a signal handler, so
+// its fields are plain bytes that a reader may see half-written but never overruns.
 // Also the debug-object hooks, which do nothing in this build.
 
 #include "llib/gen/LLockObject.h"
@@ -14,6 +16,8 @@ inline constexpr size_t kLDebugThreadsMax = 64;
 inline constexpr size_t kLDebugThreadNameSize = 5;
 inline constexpr int kLDebugThreadPortFree = -1;
 inline constexpr int kLDebugThreadPortFilling = -2;
+// 31 bytes of dialog name and the port's last three digits, and the NUL.
+inline constexpr size_t kLDebugThreadDialogSize = 32;
 
 struct LDebugThreadData {
     // The kernel thread id (gettid); kLDebugThreadPortFree or kLDebugThreadPortFilling.
@@ -21,6 +25,7 @@ struct LDebugThreadData {
     // Read by the hang detector.
     std::atomic<unsigned char> flags{0};
     char name[kLDebugThreadNameSize] = {};
+    char lastDialog[kLDebugThreadDialogSize] = {};
 };
 
 extern LDebugThreadData gDebugThreadData[kLDebugThreadsMax];
@@ -38,9 +43,12 @@ void LDebugThreadDataEndThread();
 // debuggers.
 void LDebugThreadSetName(const char* name);
 
-// Records the name of the dialog the calling thread last opened, for crash reports; it
-// changes no behaviour.
+// Records the name of the dialog the calling thread last opened, for crash reports: the
+// name followed by the thread id's units, tens and hundreds digits, cut at 31 bytes (a
+// whole character). A thread without entry records nothing.
 void LDebugThreadSetLastDialog(const char* name);
+// The calling thread's entry, or null.
+LDebugThreadData* LDebugThreadFindCallingThread();
 
 class LDebugObject {
 public:

@@ -4,6 +4,7 @@
 #include "llib/gen/LStringFunctions.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -25,6 +26,16 @@ struct HexTable {
     }
 };
 constexpr HexTable kHex;
+
+// The bytes the HTML encoder must look at: entities, line ends and the end.
+struct HTMLSpecialTable {
+    bool special[256] = {};
+    constexpr HTMLSpecialTable() {
+        for (unsigned char c : {'"', '&', '<', '>', '\'', '\r', '\n', '\0'})
+            special[c] = true;
+    }
+};
+constexpr HTMLSpecialTable kHTMLSpecial;
 
 const char* HTMLEntity(char c, bool simple) {
     switch (c) {
@@ -146,10 +157,15 @@ void LHTMLEncodeToWriter(W& writer, const char* text) {
         pending = second = false;
         if (c == 0)
             break;
-        if (const char* entity = HTMLEntity(c, false))
+        if (const char* entity = HTMLEntity(c, false)) {
             PutLiteral(writer, entity);
-        else
-            writer.Put(c);
+            continue;
+        }
+        // The bytes that need nothing, in one copy.
+        const char* run = p;
+        while (!kHTMLSpecial.special[static_cast<unsigned char>(p[1])])
+            ++p;
+        writer.PutRun(run, static_cast<size_t>(p - run + 1));
     }
 }
 

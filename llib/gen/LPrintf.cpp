@@ -299,7 +299,11 @@ size_t tplprintf(W& writer, const char* format, const LPrintfArg* args, size_t c
     const char* p = format;
     while (*p) {
         if (*p != '%') {
-            writer.Put(*p++);
+            // Literal text up to the next directive, in one copy.
+            const char* run = p;
+            while (*p && *p != '%')
+                ++p;
+            writer.PutRun(run, static_cast<size_t>(p - run));
             continue;
         }
         ++p;

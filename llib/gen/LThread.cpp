@@ -1,5 +1,8 @@
 #include "llib/gen/LThread.h"
 
+#include "llib/gen/LDebugThreads.h"
+#include "llib/gen/LSignalStack.h"
+
 #include <cerrno>
 #include <poll.h>
 #include <unistd.h>
@@ -124,10 +127,14 @@ int LThread::GetPriority(pthread_t thread) {
 void LThread::ThreadCallback() {
     m_threadId = gettid();
     t_pCurrentThread = this;
-    m_started.Set();
-
-    ThreadFunction();
-
+    // Its entry names the thread in a crash report, the stack lets the report be written.
+    LDebugThreadDataStartThread(nullptr);
+    {
+        LSignalStack signalStack;
+        m_started.Set();
+        ThreadFunction();
+    }
+    LDebugThreadDataEndThread();
     t_pCurrentThread = nullptr;
     LLockObjectGuard guard(m_lock);
     pthread_detach(pthread_self());

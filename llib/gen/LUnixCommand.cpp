@@ -170,7 +170,8 @@ void KillAndReap(pid_t child) {
 
 // The forked child of LUnixStartDetached: forks the program and leaves at once, so the
 // program is adopted by the system. Only async-signal-safe calls from here on.
-[[noreturn]] void StartGrandchild(const char* path, const char* const* arguments, int status) {
+[[noreturn]] void StartGrandchild(const char* path, const char* const* arguments, int status,
+                                  bool quiet) {
     pid_t grandchild = fork();
     if (grandchild != 0)
         _exit(grandchild < 0 ? EXIT_FAILURE : EXIT_SUCCESS);
@@ -183,6 +184,15 @@ void KillAndReap(pid_t child) {
     if (input >= 0 && input != STDIN_FILENO) {
         dup2(input, STDIN_FILENO);
         close(input);
+    }
+    if (quiet) {
+        int output = open("/dev/null", O_WRONLY);
+        if (output >= 0) {
+            dup2(output, STDOUT_FILENO);
+            dup2(output, STDERR_FILENO);
+            if (output > STDERR_FILENO)
+                close(output);
+        }
     }
     execve(path, const_cast<char* const*>(arguments), environ);
     int error = errno;
@@ -259,7 +269,7 @@ bool LRunCommandAndGetOutputAsString(LStringLongTemplate<char>& out, const char*
     return ended;
 }
 
-bool LUnixStartDetached(const char* const* arguments) {
+bool LUnixStartDetached(const char* const* arguments, bool quiet) {
     char found[kLFixedBufferSize];
     const char* path = ProgramPath(arguments, found);
     PipeEnds status;
@@ -267,7 +277,7 @@ bool LUnixStartDetached(const char* const* arguments) {
         return false;
     pid_t child = fork();
     if (child == 0)
-        StartGrandchild(path, arguments, status.write);
+        StartGrandchild(path, arguments, status.write, quiet);
     CloseIfOpen(status.write);
     int childStatus = 0;
     bool forked = child > 0;

@@ -32,5 +32,6 @@ bool LRunCommandAndGetOutputAsString(LStringLongTemplate<char>& out, const char*
 void LUnixExecutableGetAbsolutePath(char* out, const char* name);
 
 // Starts the program in a session of its own, as no child of this process, with no
-// standard input; nothing waits for it. True once the program runs.
-bool LUnixStartDetached(const char* const* arguments);
+// standard input (and, when quiet, no standard output or error either); nothing waits for
+// it. True once the program runs.
+bool LUnixStartDetached(const char* const* arguments, bool quiet = false);

@@ -3,6 +3,7 @@
 #include "llib/net/LHTTPInternal.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -248,10 +249,12 @@ LProcessResult ProcessHTTPSDownloadFile(LProcessInterface& process, const char* 
     return DownloadURL<LSSLSocketTCP>(process, url, filePath, followRedirect);
 }
 
-LProcessResult ProcessHTTPPostFileAsFormData(LProcessInterface& process, const char* url,
-                                             const char* filePath, const char* fileName,
-                                             const char* contentType, int& statusCode,
-                                             unsigned timeoutMs) {
+namespace {
+
+template <class Socket>
+LProcessResult PostFileAsFormData(LProcessInterface& process, const char* url, const char* filePath,
+                                  const char* fileName, const char* contentType, int& statusCode,
+                                  unsigned timeoutMs) {
     // The file.
     statusCode = 0;
     if (process.IsToStop())
@@ -270,8 +273,8 @@ LProcessResult ProcessHTTPPostFileAsFormData(LProcessInterface& process, const c
         return kLProcessStopped;
     char host[kLFixedBufferSize], path[kLongPathBytes];
     ProcessHTTPSplitHost(url, host, path, sizeof path);
-    LIPSocketTCP socket;
-    LProcessResult result = ProcessHTTPConnect(process, socket, host, timeoutMs);
+    Socket socket;
+    LProcessResult result = ConnectToHost(process, socket, host, timeoutMs);
     if (result != kLProcessDone)
         return result;
     // The part header and the length.
@@ -320,6 +323,20 @@ LProcessResult ProcessHTTPPostFileAsFormData(LProcessInterface& process, const c
     if (result != kLProcessDone)
         return result;
     return ParseStatusLine(line, statusCode) ? kLProcessDone : kLProcessFailed;
+}
+
+} // namespace
+
+LProcessResult ProcessHTTPPostFileAsFormData(LProcessInterface& process, const char* url,
+                                             const char* filePath, const char* fileName,
+                                             const char* contentType, int& statusCode,
+                                             unsigned timeoutMs) {
+    // An "https://" address goes over TLS, with the server's certificate checked.
+    if (strncasecmp(url, "https://", 8) == 0)
+        return PostFileAsFormData<LSSLSocketTCP>(process, url, filePath, fileName, contentType,
+                                                 statusCode, timeoutMs);
+    return PostFileAsFormData<LIPSocketTCP>(process, url, filePath, fileName, contentType,
+                                            statusCode, timeoutMs);
 }
 
 LProcessResult ProcessHTTPSendRequestHeadersTemplated(LProcessInterface& process,

@@ -64,7 +64,7 @@ LProcessResult ProcessHTTPSDownloadFile(LProcessInterface& process, const char* 
                                         const char* filePath, bool followRedirect);
 
 // Posts the file as the form field "file" with the given name and content type; the
-// status code of the answer in statusCode.
+// status code of the answer in statusCode. An "https://" address is posted over TLS.
 LProcessResult ProcessHTTPPostFileAsFormData(LProcessInterface& process, const char* url,
                                              const char* filePath, const char* fileName,
                                              const char* contentType, int& statusCode,

@@ -20,6 +20,8 @@ const char* HostKey(LMakerHost host) {
         return "SecondSite";
     case LMakerHost::kHelpSite:
         return "HelpSite";
+    case LMakerHost::kCrashUpload:
+        return "CrashUploadHost";
     }
     return "";
 }

@@ -14,6 +14,7 @@ enum class LMakerHost {
     kFirstSite,    // "FirstSite"
     kSecondSite,   // "SecondSite"
     kHelpSite,     // "HelpSite"
+    kCrashUpload,  // "CrashUploadHost": crash reports the user chose to send
 };
 
 // The host (with an optional ":port"), at most 259 bytes, into a 260-byte buffer; false

@@ -24,13 +24,3 @@ void LServiceControlSend(unsigned command, const void* data, unsigned long lengt
     if (LServiceControlRoute route = gEngineRoute.load())
         route(command, data, length);
 }
-
-// The launch agent that starts and stops the service is not built yet: nothing is
-// started or stopped.
-bool LServiceStartSoon() {
-    return false;
-}
-
-bool LServiceStopSoon() {
-    return false;
-}

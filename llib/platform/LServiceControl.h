@@ -16,7 +16,8 @@ void LServiceControl(unsigned command, const void* data, unsigned long length) {
     LServiceControlSend(command, data, length);
 }
 
-// The service agent's start and stop, which the proxy calls when it cannot reach the
-// service or is told to stop it. The agent is not built yet: both answer false.
+// The service agent's start and stop (LServiceAgent.cpp), which the proxy calls when it
+// cannot reach the service or is told to stop it. Start: true when it started the service
+// (its pipe then answers); stop: true when the service was asked to end.
 bool LServiceStartSoon();
 bool LServiceStopSoon();

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr const char* kSection = "WebServer";
+constexpr const char* kNetworkAddress = "0.0.0.0";
 
 bool IsOn(const char* key) {
     char value[kLFixedBufferSize];
@@ -32,6 +33,24 @@ bool LWebletServerIsPublicEnabled() {
 uint16_t LWebletServerGetPort() {
     long port = LUserSettingGet<long>(kSection, "Port", 0);
     return port > 0 && port <= 0xFFFF ? static_cast<uint16_t>(port) : kLWebletServerDefaultPort;
+}
+
+uint16_t LWebletServerGetPublicPort() {
+    long port = LUserSettingGet<long>(kSection, "PublicPort", 0);
+    return port > 0 && port <= 0xFFFF ? static_cast<uint16_t>(port) : LWebletServerGetPort();
+}
+
+bool LWebletServerIsNetworkAccessOn() {
+    char value[kLFixedBufferSize];
+    LUserSettingGetString(kSection, "ListenAddress", "", value);
+    return strcmp(value, kNetworkAddress) == 0;
+}
+
+void LWebletServerSetNetworkAccess(bool on) {
+    if (on)
+        LUserSettingSetString(kSection, "ListenAddress", kNetworkAddress);
+    else
+        LUserSettingDeleteItem(kSection, "ListenAddress");
 }
 
 void LWebletServerSetPort(uint16_t port) {

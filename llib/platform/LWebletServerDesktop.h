@@ -12,6 +12,12 @@ bool LWebletServerIsEnabled();
 bool LWebletServerIsPublicEnabled();
 // "WebServer"/"Port"; the default when missing, 0 or not a port.
 uint16_t LWebletServerGetPort();
+// "WebServer"/"PublicPort" when it is a port, else the local port.
+uint16_t LWebletServerGetPublicPort();
+// Network access: "WebServer"/"ListenAddress" is "0.0.0.0" (every interface) only while the
+// operator has chosen it; off removes the setting, and the server listens on 127.0.0.1.
+bool LWebletServerIsNetworkAccessOn();
+void LWebletServerSetNetworkAccess(bool on);
 // Stores a changed port and tells the service that the web settings changed.
 void LWebletServerSetPort(uint16_t port);
 // Desktop: stores the switch and has the proxy start the service and restart its web

@@ -23,6 +23,7 @@ int LAlert::_Run() {
     question.caption = szCaption;
     question.text = strText.c_str();
     question.alertStyle = iStyle;
+    question.details = strDetails.c_str();
     if (bCheckBoxShown) {
         question.checkBoxText = szCheckBoxText;
         question.checkBoxState = bCheckBoxState;

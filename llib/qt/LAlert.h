@@ -37,6 +37,8 @@ public:
     // In: the initial state; out: whether the box was checked when the alert closed.
     bool bCheckBoxState = false;
     LStringLongTemplate<char> strText;
+    // Shown unfolded on request below the text; none when empty.
+    LStringLongTemplate<char> strDetails;
     char szCaption[kLAlertFieldSize] = {};
     // An empty text means no such button.
     char szButtonText[3][kLAlertFieldSize] = {};

@@ -258,6 +258,10 @@ void LCocoaListViewManager::setCheckColumnTitle(const char* title) {
         if (m_columns[i].dataColumn < 0) {
             m_columns[i].title = QString::fromUtf8(title ? title : "");
             m_pModel->HeaderChanged(int(i));
+            // A title wider than the box widens the column.
+            const int wanted = std::max(kCheckboxColumnWidth, header()->sectionSizeHint(int(i)));
+            m_columns[i].minWidth = wanted;
+            header()->resizeSection(int(i), wanted);
         }
 }
 

@@ -5,6 +5,8 @@
 #include "llib/qt/LStatusBar.h"
 #include "llib/qt/LToolBar.h"
 
+#include <algorithm>
+
 namespace {
 
 // Posted after Help was passed to a page: whatever the page posted back came first.
@@ -106,9 +108,14 @@ void LEmbeddedSheet::BuildLayout() {
     backRow->SetChild(box);
     detail->StartRow();
     pPageArea = detail->AddTabArea();
-    for (LEmbeddedPage* page : PageList())
+    // A page is never narrower than its layout: where the tree and the widest page do not
+    // fit side by side, the sheet shows the page alone with its way back to the tree.
+    const double scale = GetBackingScaleFactor();
+    for (LEmbeddedPage* page : PageList()) {
+        const int pageWidth = std::max(wide(35), int(page->genData.width * scale));
         pPageArea->AddCell(new LGUILayoutEmbeddedWindow(
-            page, LGUILayoutAttributes(wide(35), high(5), 100, 100, 0, 0)));
+            page, LGUILayoutAttributes(pageWidth, high(5), 100, 100, 0, 0)));
+    }
     detail->EndTable(w);
 
     pMasterDetail = new LGUILayoutMasterDetailCell(&w, kDetailScale);

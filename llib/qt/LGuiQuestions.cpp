@@ -37,6 +37,8 @@ LGuiAnswer AskAlert(QWidget* parent, const LGuiQuestion& question) {
     box.setIcon(question.alertStyle == 0   ? QMessageBox::Warning
                 : question.alertStyle == 2 ? QMessageBox::Critical
                                            : QMessageBox::Information);
+    if (*question.details.c_str())
+        box.setDetailedText(Text(question.details));
     if (*question.checkBoxText.c_str()) {
         box.setCheckBox(new QCheckBox(Text(question.checkBoxText)));
         box.checkBox()->setChecked(question.checkBoxState);

@@ -58,6 +58,8 @@ struct LGuiQuestion {
     int alertStyle = 1;
     LStringLongTemplate<char> checkBoxText;
     bool checkBoxState = false;
+    // Alerts: a longer text the user may unfold below the message; none when empty.
+    LStringLongTemplate<char> details;
 };
 
 // Every entry of the menu, depth first, each item before the entries of its submenu.

@@ -299,6 +299,9 @@ QWidget* LMacWindow::AddEdit(int id, const LEditFlags& flags, int x, int y, int 
         editFlags.bHScroll = editFlags.bVScroll = false;
     QRect frame(QPoint(0, 0), scroll->maximumViewportSize());
     auto* edit = new LCocoaEditViewImpl(frame, this, editFlags, scroll);
+    // The box decides the size: a text view's scroll bars ask for about 70 px, which cut the
+    // bottom of a lower box.
+    edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     edit->setID(id);
     if (flags.bSingleLine) {
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -295,6 +295,7 @@ void LMainWindow::TerminateApplication() {
 }
 
 void LMainWindow::CmClose() {
+    EvClosingToBackground();
     ShowWindow(false);
 }
 

@@ -103,8 +103,9 @@ public:
     // Quit: false while another modal window is open, CmCancel refuses or the window
     // outlived its close.
     bool CmExit() override;
-    // Hides to the background.
+    // Hides to the background, after the application's close-time checks.
     void CmClose();
+    virtual void EvClosingToBackground() {}
     bool CloseTopModalWindow() override;
     // The content of another open modal window, or null.
     QWidget* AreOtherModalsOpen() const;

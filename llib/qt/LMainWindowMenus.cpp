@@ -67,7 +67,6 @@ void AppendEncoded(std::string& out, const char* text) {
 bool IsNotYetAvailable(int id) {
     switch (id) {
     case kCmMainCompanionCatalogue:
-    case kCmMainBugReport:
     case kCmMainInstallRelated:
         return true;
     default:
@@ -345,6 +344,9 @@ void LMainWindow::OpenMakerPage(int command) {
     case kCmMainMakerHomePage:
         LFrameWindowMakerPageAddress(kCmFrameIndexPage, address);
         break;
+    case kCmMainBugReport:
+        LFrameWindowMakerPageAddress(kCmFrameBugReportPage, address);
+        break;
     default:
         if (const char* key = MakerPageKey(command)) {
             char base[kLWebAddressSize] = {};
@@ -367,6 +369,7 @@ void LMainWindow::Command(int id, int detail) {
     case kCmMainSupportPage:
     case kCmMainForumPage:
     case kCmMainNewsletter:
+    case kCmMainBugReport:
     case kCmMainMakerHomePage:
     case kCmMainFacebookPage:
     case kCmMainTwitterPage:

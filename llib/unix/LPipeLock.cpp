@@ -79,3 +79,12 @@ pid_t LPipeLock::GetHolder(const char* pipeName) {
     close(descriptor);
     return holder;
 }
+
+bool LPipeLock::IsHeld(const char* pipeName) {
+    int descriptor = OpenLockFile(pipeName, O_RDONLY);
+    if (descriptor < 0)
+        return false;
+    const bool held = flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(descriptor);
+    return held;
+}

@@ -29,6 +29,8 @@ public:
     // The id written by the process that holds the pipe's lock; 0 when nobody holds it
     // or it holds no id.
     static pid_t GetHolder(const char* pipeName);
+    // Whether any process holds the pipe's lock, whatever its file holds.
+    static bool IsHeld(const char* pipeName);
 
 private:
     int m_descriptor = -1;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -49,23 +50,53 @@ long long RequestNumber(const LWebletForm& form, const char* name, long long fal
     return errno == 0 && end && !*end ? value : fallback;
 }
 
+// HTML-escaped as %H escapes it; most values need nothing.
+void AppendHTMLEscaped(std::string& out, std::string_view text) {
+    if (text.find_first_of("\"&'<>\r\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    LStringLongTemplate<char> escaped;
+    escaped.sprintf("%H", std::string(text).c_str());
+    out.append(escaped.c_str(), escaped.GetLength());
+}
+
 } // namespace
 
+std::string LHtmlFormatArgs(const char* format, const LPrintfArg* args, size_t count) {
+    // The most common cell: one text, escaped.
+    if (count == 1 && args[0].kind == LPrintfArg::Kind::String && format &&
+        strcmp(format, "%H") == 0) {
+        std::string text;
+        AppendHTMLEscaped(text, args[0].s ? args[0].s : "");
+        return text;
+    }
+    char buffer[1024];
+    LFixedLengthStringWriterTemplate<char> writer(buffer, sizeof buffer - 1);
+    tplprintf(writer, format, args, count);
+    if (!writer.WasCut())
+        return std::string(buffer, writer.GetLength());
+    LStringLongTemplate<char> text;
+    LStringLongTemplateWriter<char> longWriter(text);
+    tplprintf(longWriter, format, args, count);
+    return std::string(text.c_str(), longWriter.GetLength());
+}
+
 LHtmlListCell::LHtmlListCell(std::string sort, std::string html)
-    : text(std::move(html)), sortValue(std::move(sort)) {
+    : text(std::move(html)), m_sortValue(std::move(sort)) {
     // At most 63 bytes, on a whole character.
-    if (sortValue.size() > 63) {
+    if (m_sortValue.size() > 63) {
         size_t cut = 63;
-        while (cut > 0 && (static_cast<unsigned char>(sortValue[cut]) & 0xC0) == 0x80)
+        while (cut > 0 && (static_cast<unsigned char>(m_sortValue[cut]) & 0xC0) == 0x80)
             --cut;
-        sortValue.resize(cut);
+        m_sortValue.resize(cut);
     }
 }
 
 // ---- rows
 
 const std::string& LHtmlListRow::SortValue(int column) const {
-    return column >= 0 && static_cast<size_t>(column) < m_cells.size() ? m_cells[column].sortValue
+    return column >= 0 && static_cast<size_t>(column) < m_cells.size() ? m_cells[column].SortValue()
                                                                        : kEmpty;
 }
 
@@ -85,7 +116,7 @@ int LHtmlListRowExB::CompareValues(const LHtmlListRow& other) const {
         return LHtmlListRow::CompareValues(other);
     const double a = strtod(SortValue(m_sortColumn).c_str(), nullptr);
     const double b = strtod(other.GetCells().size() > static_cast<size_t>(m_sortColumn)
-                                ? other.GetCells()[m_sortColumn].sortValue.c_str()
+                                ? other.GetCells()[m_sortColumn].SortValue().c_str()
                                 : "",
                             nullptr);
     return a < b ? -1 : (a > b ? 1 : 0);
@@ -98,12 +129,19 @@ void LHtmlListRow::SetLinkArguments(const char* arguments) {
 }
 
 void LHtmlListRow::AddCellTextLink(const char* link, const char* text) {
-    LStringLongTemplate<char> html;
-    if (!m_linkArguments.empty())
-        html.sprintf("<a href=\"%H?%H\">%H</a>", link, m_linkArguments.c_str(), text);
-    else
-        html.sprintf("<a href=\"%H\">%H</a>", link, text);
-    m_cells.emplace_back(text ? text : "", html.c_str());
+    const std::string_view linkText = link ? link : "", shown = text ? text : "";
+    std::string html;
+    html.reserve(20 + linkText.size() + m_linkArguments.size() + shown.size());
+    html += "<a href=\"";
+    AppendHTMLEscaped(html, linkText);
+    if (!m_linkArguments.empty()) {
+        html += '?';
+        AppendHTMLEscaped(html, m_linkArguments);
+    }
+    html += "\">";
+    AppendHTMLEscaped(html, shown);
+    html += "</a>";
+    m_cells.emplace_back(std::string(shown), std::move(html));
 }
 
 void LHtmlListRow::AddCellImageLink(const char* link, const char* image, const char* tip) {
@@ -209,31 +247,46 @@ int LHtmlList::WriteHeader(LWebletForm& form, int width, int id) {
     return written;
 }
 
+void LHtmlList::PrepareCellAttributes() {
+    m_cellAttributes.clear();
+    for (const LHtmlListColumnHeader& column : m_columns) {
+        LStringLongTemplate<char> text;
+        text.sprintf("align=%s class=hltd", AlignText(column.alignment));
+        if (column.width == 0 || m_bTopAligned)
+            text.tsprintfappend(" style='%s%s'", m_bTopAligned ? "vertical-align:top; " : "",
+                                column.width == 0 ? "display:none" : "");
+        if (!column.tip.empty())
+            text.tsprintfappend(" title='%H'", column.tip.c_str());
+        m_cellAttributes.emplace_back(text.c_str(), text.GetLength());
+    }
+}
+
 void LHtmlList::WriteDirectRow(LWebletForm& form, const LHtmlListRow& row) {
-    wfprintf(form, "<tr>");
+    if (m_cellAttributes.size() != m_columns.size())
+        PrepareCellAttributes();
+    std::string& out = m_rowText;
+    out.assign("<tr>");
     const std::vector<LHtmlListCell>& cells = row.GetCells();
     const size_t n = cells.size();
     const size_t k = m_columns.size();
     for (size_t i = 0; i < n && i < k; ++i) {
-        const LHtmlListColumnHeader& column = m_columns[i];
-        LStringLongTemplate<char> tip;
-        if (!column.tip.empty())
-            tip.sprintf(" title='%H'", column.tip.c_str());
-        LStringLongTemplate<char> style;
-        if (column.width == 0 || m_bTopAligned)
-            style.sprintf(" style='%s%s'", m_bTopAligned ? "vertical-align:top; " : "",
-                          column.width == 0 ? "display:none" : "");
-        LStringLongTemplate<char> order;
-        if (!m_bOrderedInsert && column.bSortable)
-            order.sprintf("data-order=\"%H\" ", cells[i].sortValue.c_str());
-        LStringLongTemplate<char> span;
-        if (i + 1 == n && n < k)
-            span.sprintf(" colspan=%lu", static_cast<unsigned long>(k - n + 1));
-        wfprintf(form, "<td %salign=%s class=hltd%s%s%s>%s</td>", order.c_str(),
-                 AlignText(column.alignment), style.c_str(), tip.c_str(), span.c_str(),
-                 cells[i].text.c_str());
+        out += "<td ";
+        if (!m_bOrderedInsert && m_columns[i].bSortable && cells[i].NeedsOrderAttribute()) {
+            out += "data-order=\"";
+            AppendHTMLEscaped(out, cells[i].SortValue());
+            out += "\" ";
+        }
+        out += m_cellAttributes[i];
+        if (i + 1 == n && n < k) {
+            out += " colspan=";
+            out += std::to_string(k - n + 1);
+        }
+        out += '>';
+        out += cells[i].text;
+        out += "</td>";
     }
-    wfprintf(form, "</tr>");
+    out += "</tr>";
+    form.Write(out.data(), out.size());
     ++m_rowsWritten;
 }
 
@@ -248,6 +301,7 @@ void LHtmlList::WriteDirectEnd(LWebletForm& form) {
 
 void LHtmlList::Write(LWebletForm& form, int width, int id, bool topAligned) {
     m_bTopAligned = topAligned;
+    m_cellAttributes.clear();
     if (m_bSorting && (m_sortColumn < 0 || static_cast<size_t>(m_sortColumn) >= m_columns.size())) {
         // A column this list does not have: the page's own order.
         m_sortColumn = m_defaultColumn;

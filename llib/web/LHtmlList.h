@@ -30,11 +30,24 @@ struct LHtmlListColumnHeader {
     std::string tip;
 };
 
+// The text of a printf format (with %H, %J, %U and %V) as a string, without a heap
+// scratch buffer for short texts.
+std::string LHtmlFormatArgs(const char* format, const LPrintfArg* args, size_t count);
+
 struct LHtmlListCell {
-    explicit LHtmlListCell(std::string html) : text(std::move(html)), sortValue(text) {}
+    // Sorted by its own text.
+    explicit LHtmlListCell(std::string html) : text(std::move(html)), m_bSortsByText(true) {}
     LHtmlListCell(std::string sort, std::string html);
+    const std::string& SortValue() const { return m_bSortsByText ? text : m_sortValue; }
+    // The browser sorts a cell without "data-order" by its text: a plain text needs none.
+    bool NeedsOrderAttribute() const {
+        return !m_bSortsByText || text.find_first_of("<&") != std::string::npos;
+    }
     std::string text;
-    std::string sortValue;
+
+private:
+    std::string m_sortValue;
+    bool m_bSortsByText = false;
 };
 
 class LHtmlListRow {
@@ -47,15 +60,14 @@ public:
 
     template <class... A>
     void AddCellPrintF(const char* format, const A&... args) {
-        LStringLongTemplate<char> text;
-        text.sprintf(format, args...);
-        m_cells.emplace_back(text.c_str());
+        m_cells.emplace_back(
+            LHtmlFormatArgs(format, LPrintfArgs<A...>(args...).items, sizeof...(A)));
     }
     template <class... A>
     void AddCellPrintFWithOrder(const char* sortValue, const char* format, const A&... args) {
-        LStringLongTemplate<char> text;
-        text.sprintf(format, args...);
-        AddCell(LHtmlListCell(sortValue, text.c_str()));
+        AddCell(
+            LHtmlListCell(sortValue ? sortValue : "",
+                          LHtmlFormatArgs(format, LPrintfArgs<A...>(args...).items, sizeof...(A))));
     }
     void AddCellTextLink(const char* link, const char* text);
     void AddCellImageLink(const char* link, const char* image, const char* tip);
@@ -140,7 +152,14 @@ public:
     void WriteDirectEnd(LWebletForm& form);
 
 protected:
+    // What every cell of a column carries after its sort value ("align=... class=hltd",
+    // style and tip), made once per list.
+    void PrepareCellAttributes();
+
     std::vector<LHtmlListColumnHeader> m_columns;
+    std::vector<std::string> m_cellAttributes;
+    // One row's text, sent whole.
+    std::string m_rowText;
     std::vector<std::unique_ptr<LHtmlListRow>> m_rows;
     int m_sortColumn = 0;
     bool m_bAscending = true;

@@ -400,10 +400,7 @@ void LWebPage::IncludeAJAXJScript() {
 void LWebPage::DateTimeInit() {
     InsertJSGetOffset();
     IncludeScriptFile("popup.js");
-    AddJScriptText("var aMonthNames = [\"1月\", \"2月\",\"3月\",\"4月\",\"5月\",\"6月\",\"7月\","
-                   "\"8月\",\"9月\",\"10月\",\"11月\",\"12月\"];var aWeekDayNames = [\"月\", "
-                   "\"火\", \"水\", \"木\", \"金\", \"土\", \"日\"];var aSelectDate = "
-                   "\"日付を選択\";var aTodayIs = \"今日の日付\";");
+    AddJScriptText(kWLDatePickerNames);
     IncludeScriptFile("datetime.js");
     IncludeScriptFile("datepicker.js");
 }

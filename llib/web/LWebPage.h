@@ -28,6 +28,13 @@ inline constexpr const char* kWLSecurityHeaders =
     "'unsafe-eval'; style-src 'self' 'unsafe-inline'; object-src 'none'; base-uri 'none'; "
     "frame-ancestors 'none'; form-action 'self'\r\n";
 
+// The month and weekday names and captions of the date picker (a script).
+inline constexpr const char* kWLDatePickerNames =
+    "var aMonthNames = [\"1月\", \"2月\",\"3月\",\"4月\",\"5月\",\"6月\",\"7月\","
+    "\"8月\",\"9月\",\"10月\",\"11月\",\"12月\"];var aWeekDayNames = [\"月\", \"火\", "
+    "\"水\", \"木\", \"金\", \"土\", \"日\"];var aSelectDate = \"日付を選択\";var aTodayIs "
+    "= \"今日の日付\";";
+
 // "HTTP/1.1 <status>", the security headers, the request's own answer headers (cookies),
 // the type and, when known, the length.
 void WLWriteAnswerHead(LWebletForm& form, const char* status, const char* contentType,

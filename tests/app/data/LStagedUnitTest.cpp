@@ -14,6 +14,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -131,6 +133,32 @@ TEST_F(LStagedUnitTest, OtherWritersMeanwhile) {
     EXPECT_EQ(Field("InvoicesDrafts", "DFT1", "Tag"), "other");
     EXPECT_EQ(Field("InvoicesDrafts", "DFT2", "Tag"), "import");
     EXPECT_EQ(Field("Misc", "Invoice", "DraftNumber"), "3");
+}
+
+// Opening the business removes the staging folder of a unit that died before its commit,
+// never that of a unit still at work.
+TEST_F(LStagedUnitTest, OpeningRemovesOnlyTheStagingOfDeadUnits) {
+    Profile();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        LStagedUnit dying(Profile());
+        LFileStoreListBase staged(dying.GetProfile().GetDataStore(), kLListCustomers);
+        LRecord customer;
+        staged.CreateNewRecord(customer, "Z");
+        _exit(customer.Flush() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(StagingFolders(SharedFolder()), 1);
+    // A unit at work keeps its folder through its own opening of the staged view and
+    // every later one.
+    LStagedUnit living(Profile());
+    LProfile reopened;
+    EXPECT_EQ(StagingFolders(SharedFolder()), 1);
+    EXPECT_TRUE(fs::is_directory(living.GetStagingFolder()));
+    EXPECT_FALSE(fs::exists(SharedFolder() + "/Customers/Z.dat"));
 }
 
 // A commit cut short by a crash is completed when the business is next opened.

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <poll.h>
@@ -199,23 +200,25 @@ protected:
     std::string m_firstLog;
 };
 
-TEST_F(AppEntryTest, AuxiliaryModesWithoutDisplayReportAndExit) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"-service", "-install"},
-        {"-service", "-uninstall"},
-        {"-crashhandler"},
-    };
+TEST_F(AppEntryTest, AuxiliaryModesRunWithoutADisplay) {
     auto environment = CurrentEnvironment({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
-    for (const auto& arguments : cases) {
-        std::vector<std::string> argv{TALLION_PROGRAM};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::string errors = Home().Path("stderr.txt");
-        pid_t pid = Spawn(argv, environment, errors);
+    // Nobody can be asked about a crash: the handler ends quietly and keeps the report.
+    const std::string reports = Home().Path(".cache/Tallion/CrashReports");
+    std::filesystem::create_directories(reports);
+    std::ofstream(reports + "/Tallion_test.crash") << "Process: Tallion\n";
+    pid_t handler =
+        Spawn({TALLION_PROGRAM, "-crashhandler"}, environment, Home().Path("stderr.txt"));
+    ASSERT_GT(handler, 0);
+    EXPECT_EQ(WaitExit(handler, kStartTime), 0);
+    EXPECT_TRUE(std::filesystem::exists(reports + "/Tallion_test.crash"));
+    // The service's helper installs the agent's unit and takes the service down, without a
+    // display.
+    const std::string unit = Home().Path(".config/systemd/user/jp.tev.tallion.agent.service");
+    for (const char* action : {"-install", "-uninstall"}) {
+        pid_t pid = Spawn({TALLION_PROGRAM, "-service", action}, environment);
         ASSERT_GT(pid, 0);
-        EXPECT_EQ(WaitExit(pid, kStartTime), 1) << arguments[0];
-        std::ifstream file(errors);
-        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        EXPECT_NE(text.find(arguments.back()), std::string::npos) << text;
+        EXPECT_EQ(WaitExit(pid, kStartTime), 0) << action;
+        EXPECT_TRUE(std::filesystem::exists(unit)) << action;
     }
     // The related-program run installs nothing and ends at once.
     for (const char* mask : {"", "1f"}) {
@@ -251,7 +254,7 @@ TEST_F(AppEntryTest, InstallerRecordIsKeptOnlyForThisVersion) {
                 LUserSettingDeleteItem("Software", key);
         }
         pid_t pid = Spawn({TALLION_PROGRAM, "-service", "-install"}, environment);
-        ASSERT_EQ(WaitExit(pid, kStartTime), 1);
+        ASSERT_EQ(WaitExit(pid, kStartTime), 0);
         char by[kLFixedBufferSize];
         char version[kLFixedBufferSize];
         LUserSettingGetString("Software", "InstalledBy", "", by);

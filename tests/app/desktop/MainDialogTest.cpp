@@ -2,11 +2,16 @@
 // quitting with and without the service's agent running.
 #include "MainDialogTestSupport.h"
 
+#include "app/desktop/LMultipleBusinessDlg.h"
 #include "app/desktop/LServiceAgent.h"
 #include "app/desktop/MainDialogTables.h"
 #include "app/net/LFileStoreSyncThread.h"
 #include "llib/gen/LFile.h"
+#include "llib/gen/LNamedPipe.h"
+#include "llib/qt/LEmbeddedSheet.h"
+#include "llib/qt/LMacWindowManager.h"
 #include "llib/qt/LToolBar.h"
+#include "llib/unix/LPipeLock.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +213,81 @@ TEST_F(MainDialogTest, RemembersTheWorkingFolderOnlyWhenItExists) {
               std::string::npos);
 }
 
+// Acts on the first window of the caption as it shows, before the test's closer does.
+class OnShown : public QObject {
+public:
+    OnShown(const char* caption, std::function<void(LMacWindow&)> act)
+        : caption(caption), act(std::move(act)) {
+        qApp->installEventFilter(this);
+    }
+    ~OnShown() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (acted || event->type() != QEvent::Show || !widget || !widget->isWindow() ||
+            widget->windowTitle().toStdString() != caption)
+            return false;
+        acted = true;
+        QPointer<QWidget> target(widget);
+        QTimer::singleShot(0, widget, [this, target] {
+            auto* impl = dynamic_cast<LCocoaWindowImpl*>(target.data());
+            if (impl && impl->GetManager() && impl->GetManager()->GetLlibWindow())
+                act(*impl->GetManager()->GetLlibWindow());
+        });
+        return false;
+    }
+    std::string caption;
+    std::function<void(LMacWindow&)> act;
+    bool acted = false;
+};
+
+TEST_F(MainDialogTest, ChoosingAnotherBusinessIsWhereTheNextStartOpens) {
+    const std::string second = SharedFolder() + "/MultiBus/1";
+    LFile::CreateFolderTree(second.c_str());
+    {
+        LProfile business;
+        business.SetDatabaseName(second.c_str());
+        LRecord company;
+        LOptionRecordOpen(business, company, "Company");
+        company.SetString("Name", "支店");
+    }
+    auto choose = [this](const char* name) {
+        OnShown chooser("複数の会社", [name](LMacWindow& dialog) {
+            dialog.LVSetCurSel(kIdMultiBusinessList, name);
+            dialog.Command(kCmOk, 0);
+        });
+        // The status bar's business part is the way in.
+        window->Command(window->GetPart(1).command, 0);
+        Settle();
+        EXPECT_TRUE(chooser.acted) << name;
+    };
+    Start();
+    choose("山田商店");
+    EXPECT_FALSE(LUserSettingTestExists("MultipleBusiness", "WorkingFolder"))
+        << "the same business writes nothing";
+    choose("支店");
+    EXPECT_EQ(window->GetProfile().GetDatabaseName(), second);
+    EXPECT_STREQ(window->GetPart(1).text, "会社概要：支店 (円) ");
+    Close();
+
+    Start();
+    EXPECT_EQ(window->GetProfile().GetDatabaseName(), second);
+    EXPECT_STREQ(window->GetPart(1).text, "会社概要：支店 (円) ");
+}
+
+TEST_F(MainDialogTest, SettingsCommandsOpenTheSheetOnTheirPage) {
+    Start();
+    for (const auto& [command, title] : {std::pair{1015, "ビジネス"}, std::pair{1410, "会社ロゴ"}}) {
+        std::string shown;
+        OnShown sheet("Tallionの環境設定", [&shown](LMacWindow& window) {
+            if (LEmbeddedPage* page = dynamic_cast<LEmbeddedSheet&>(window).CurrentPage())
+                shown = page->szTitle;
+        });
+        window->Command(command, 0);
+        Settle();
+        EXPECT_EQ(shown, title) << command;
+    }
+}
+
 TEST_F(MainDialogTest, StatusBarNamesTheCompanyAndItsCurrency) {
     MakeRecord("Misc", "Company", {{"Name", "山田商店"}});
     Start();
@@ -286,32 +366,17 @@ TEST_F(MainDialogTest, LinkSyncThreadFollowsItsOption) {
     EXPECT_EQ(window->itemSyncThread, nullptr);
 }
 
-// A process whose name is the agent's: a copy of sleep under that name.
+// The service as the desktop sees it: its lock, held here.
 class AgentProcess {
 public:
-    explicit AgentProcess(const std::string& folder) {
-        const std::string path = folder + "/" + kLServiceAgentProcessName;
-        LFile::CopyFile("/usr/bin/sleep", path.c_str());
-        chmod(path.c_str(), 0700);
-        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("60"), nullptr};
-        if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0)
-            pid = -1;
-        RunUntil([] { return LServiceIsRunning(); }, 3000);
-    }
-    ~AgentProcess() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    pid_t pid = -1;
+    AgentProcess() { lock.TryLock(kLServicePipeName); }
+    LPipeLock lock;
 };
 
 // One test for both, so that its own agent process never meets the quit without one.
 TEST_F(MainDialogTest, QuitAsksOnlyWhileTheServiceRuns) {
     Start();
-    // A process of that name started elsewhere on the machine makes the first half moot.
-    if (!LServiceIsRunning()) {
+    {
         EXPECT_TRUE(window->CmExit());
         EXPECT_TRUE(asker.questions.empty());
         EXPECT_EQ(window->terminations, 1);
@@ -319,7 +384,7 @@ TEST_F(MainDialogTest, QuitAsksOnlyWhileTheServiceRuns) {
     }
     Close();
 
-    AgentProcess agent(Home().Root());
+    AgentProcess agent;
     ASSERT_TRUE(LServiceIsRunning());
     Start();
 

@@ -7,6 +7,7 @@
 #include "app/desktop/MainDialog.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/platform/LServiceAgent.h"
 #include "llib/qt/LGuiQuestions.h"
 #include "llib/qt/LNotYetAvailable.h"
 #include "tests/app/data/LDocumentTestSupport.h"
@@ -71,11 +72,10 @@ class OpenedWindowCloser : public QObject {
 public:
     // The captions of the windows closed this way.
     inline static const char* const kCaptions[] = {
-        "クイック入力", "品目",     "取引先",         "新規請求書",       "請求書",
-        "営業担当者",   "定期請求", "定期注文",       "新規受注書",       "新規見積書",
-        "受注書",       "見積書",   "取引先別明細書", "明細書の自動発行", "貸方票",
-        "入金",         "返金",     "返品/返金",      "新規貸方票",       "Tallionの環境設定",
-        "CSVインポートウィザード", "請求書を編集 [1]",
+        "クイック入力", "品目", "取引先", "新規請求書", "請求書", "営業担当者", "定期請求",
+        "定期注文", "新規受注書", "新規見積書", "受注書", "見積書", "取引先別明細書",
+        "明細書の自動発行", "貸方票", "入金", "返金", "返品/返金", "新規貸方票",
+        "Tallionの環境設定", "CSVインポートウィザード", "請求書を編集 [1]",
         // The report prompts.
         "並べ替えの基準値を選択", "売掛金年齢表", "報告書用の期間を選択",
         "報告書用を作成する取引先と期間を選択", "取引先別品目報告書",
@@ -129,6 +129,8 @@ protected:
         LClockSetFixedTime(kMainTestNow);
         LGuiSetQuestionAsker(&asker);
         qApp->installEventFilter(&windows);
+        // A service start fails at once: there is no service program here.
+        LServiceAgent::SetUserManagerForTest(false);
         // Both variants on, not a seventh run, not a first start.
         LUserSettingSetString("Software", "SVar",
                               "TALLIONWebacctbbtnonTALLIONInfobarRunRecurringon");

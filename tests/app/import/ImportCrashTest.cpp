@@ -17,7 +17,8 @@ using tallion_test::ListFolder;
 class ImportCrashTest : public tallion_test::ImportTest {};
 
 // A writer killed at random moments of its imports leaves every unit whole or absent once
-// the business is opened again: every record readable, the balances those of the invoices.
+// the business is opened again: every record readable, the balances those of the invoices,
+// no staging folder left behind.
 TEST_F(ImportCrashTest, AKilledImportLeavesEachRunWholeOrAbsent) {
     const char* rounds = getenv("TALLION_KILL_ROUNDS");
     const int killCount = rounds ? atoi(rounds) : 12;
@@ -48,6 +49,8 @@ TEST_F(ImportCrashTest, AKilledImportLeavesEachRunWholeOrAbsent) {
         ASSERT_TRUE(ran) << "the writer failed in round " << round;
         LProfile reopened;
         ASSERT_TRUE(ListFolder(SharedFolder() + "/.Intents").empty());
+        // The killed unit's staging folder went with the opening.
+        EXPECT_EQ(tallion_test::StagingFolders(SharedFolder()), 0) << round;
         std::set<std::string> keys;
         long long balanceA = 0, balanceB = 0;
         for (const std::string& file : ListFolder(SharedFolder() + "/Invoices")) {

@@ -88,8 +88,8 @@ TEST_F(LServiceEngineProxyTest, HandleConnectsATemporaryProxyWhileItLives) {
     }
 }
 
-// Switching web access on starts the proxy; without a service (and, for now, without the
-// agent that would start one) that fails with its log line.
+// Switching web access on starts the proxy; without a service, and without a service
+// program to start (only the program's own entry names one), that fails with its log line.
 TEST_F(LServiceEngineProxyTest, ServiceStartAndStopFromTheDesktop) {
     MainEngineProxy proxy;
     proxy.ServiceStart();

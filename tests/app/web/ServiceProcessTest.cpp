@@ -145,7 +145,7 @@ TEST_F(ServiceProcessTest, HelperModesStartNoEngine) {
     for (const char* action : {"-install", "-uninstall", "-other"}) {
         ServiceProcess helper;
         ASSERT_TRUE(helper.Spawn(Home().Root(), {action}));
-        EXPECT_EQ(helper.WaitExit(10s), action == std::string("-other") ? 0 : 1) << action;
+        EXPECT_EQ(helper.WaitExit(20s), 0) << action;
         EXPECT_EQ(helper.Output(), "") << action;
         struct stat status {};
         EXPECT_NE(lstat(ServicePipePath().c_str(), &status), 0) << action;

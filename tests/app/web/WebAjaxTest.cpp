@@ -185,6 +185,10 @@ TEST_F(WebAjaxTest, TaxRequestTotalsEqualTheDesktopEditors) {
     const long long discount = lines.GetItemUnitValue(2);
     EXPECT_EQ(Value(answer.body, "fixeddisc"), Money(discount));
     EXPECT_LT(discount, 0);
+    // Each line's total as the line code holds it: the page shows these.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Value(answer.body, "line" + std::to_string(i)), lines.GetCell(i, kLInvCellTotal))
+            << i;
 
     // Numbers that are none, a tax outside the list, a row count far too high: an answer.
     for (const char* bad : {"1e309", "NaN", "--5", "", "%EF%BC%91%EF%BC%90"}) {

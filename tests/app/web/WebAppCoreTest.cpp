@@ -7,7 +7,7 @@
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebScriptArray.h"
 #include "llib/gen/LFile.h"
-#include "tests/app/web/kit/WebKit.h"
+#include "tests/app/web/WebBusinessFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,38 +23,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPhone = "User-Agent: Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)\r\n";
 
-std::string ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Every file of the businesses (the sessions and the logs aside) and its bytes.
-std::map<std::string, std::string> Snapshot(const std::string& shared) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(shared)) {
-        const std::string relative = fs::relative(entry.path(), shared).string();
-        if (relative.rfind("SessionData", 0) == 0 || relative.rfind("Logs", 0) == 0 ||
-            !entry.is_regular_file())
-            continue;
-        files[relative] = ReadWhole(entry.path());
-    }
-    return files;
-}
-
-// A further business in "MultiBus/<n>" named name.
-std::string SeedFurtherBusiness(const std::string& shared, int n, const std::string& name) {
-    const std::string folder = shared + "/" + kLMultiBusinessFolderName + "/" + std::to_string(n);
-    fs::create_directories(folder);
-    LProfile business(folder.c_str(), nullptr);
-    LFileStoreListBase misc(business.GetDataStore(), kLListMisc);
-    misc.Update(kLCompanyOptionsRecord, [&](LRecord& record) {
-        record.SetString("Name", name.c_str());
-        return true;
-    });
-    return folder;
-}
+using web_kit::ReadWhole;
+using web_kit::SeedFurtherBusiness;
+using web_kit::Snapshot;
 
 class WebAppCoreTest : public web_kit::WebKitTest {
 protected:
@@ -144,7 +115,7 @@ TEST_F(WebAppCoreTest, AuthenticateExOverAccountsAndBusinessesAndEveryKindOfHand
         EXPECT_EQ(ajax.Get("getreportitemcount?rep=1").status, c.allowed ? 200 : 403);
         web_kit::WebClient download(Port(), address);
         logOn(download);
-        EXPECT_EQ(download.Get("generatepdf?id=1").status, c.allowed ? 501 : 403);
+        EXPECT_EQ(download.Get("generatepdf?id=1").status, c.allowed ? 404 : 403);
     }
     // A business folder outside the data folder is never the session's.
     web_kit::WebClient client(Port());

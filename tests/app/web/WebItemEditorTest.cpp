@@ -2,6 +2,7 @@
 // (the record holds what the desktop saves for the same lines), and the page in Chromium:
 // rows added, totals from the server, rows deleted, bad discounts refused, view-only
 // accounts held back in the browser and on the server.
+#include "app/data/LCustomer.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LInvItemLines.h"
 #include "app/data/LOptionRecord.h"
@@ -13,6 +14,9 @@
 #include "tests/app/web/kit/WebTestPages.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -91,6 +95,13 @@ void ExpectSameLines(int count) {
         }
 }
 
+// With TALLION_WEB_SCREENSHOTS set, the picture is kept in that folder.
+void KeepScreenshot(const std::string& path, const std::string& name) {
+    if (const char* keep = getenv("TALLION_WEB_SCREENSHOTS"))
+        std::filesystem::copy_file(path, std::string(keep) + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
 class WebItemEditorTest : public web_kit::WebKitTest {
 protected:
     void SetUp() override {
@@ -113,6 +124,31 @@ protected:
         item.SetInt64("Value", 1000);
         item.SetInt("TaxRate", 0);
         items.Save(item);
+        // A managed item that warns below 5 of its 10.
+        items.CreateNewRecord(item, "INK");
+        item.SetString("Description", "インク");
+        item.SetInt64("Value", 250);
+        item.SetBool("ManageInventory", true);
+        item.SetFloat("WarnQuantity", 5);
+        item.SetFloat("Quantity", 10);
+        items.Save(item);
+    }
+
+    // Logged on in the browser and on the test editor, with alerts and questions caught.
+    void OpenEditor(web_kit::Browser& browser, const std::string& email,
+                    const std::string& page = "testeditor") {
+        ASSERT_TRUE(browser.Open(Url("logon")));
+        ASSERT_TRUE(browser.Type("#\\31 01", email));
+        ASSERT_TRUE(browser.Type("#\\31 02", "secret-one"));
+        ASSERT_TRUE(browser.Click("#\\35 4546"));
+        ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'"));
+        ASSERT_TRUE(browser.Open(Url(page)));
+        ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'")) << browser.Error();
+        CatchMessages(browser);
+    }
+    static void CatchMessages(web_kit::Browser& browser) {
+        browser.Eval("window.confirm = function () { return true; }; window.lastAlert = '';"
+                     "window.alert = function (m) { window.lastAlert = m; }; return '';");
     }
 };
 
@@ -228,6 +264,7 @@ TEST_F(WebItemEditorTest, BrowserAddsLinesAndShowsTheServersTotals) {
         browser.WaitFor("document.getElementById('textt').textContent.indexOf('3,850') >= 0"))
         << browser.Eval("return document.getElementById('textt').textContent;");
     ASSERT_TRUE(browser.Screenshot(Home().Path("editor.png")));
+    KeepScreenshot(Home().Path("editor.png"), "editor.png");
 
     // 120 % refused and cleared.
     browser.Eval("var d = document.getElementById('414'); d.value = '120'; doUnitValueChange(d); "
@@ -262,13 +299,211 @@ TEST_F(WebItemEditorTest, ViewOnlyButtonsStayDisabled) {
     EXPECT_EQ(browser.Eval("var b = document.querySelector('[name=submit]'); return String(b && "
                            "b.disabled);"),
               "true");
-    browser.Eval("enableSubmitButtons(); return '';");
+    browser.Eval("enableSubmitButtons(); enablePayButton(); return '';");
+    EXPECT_EQ(browser.Eval("return String(payButton().disabled);"), "true");
     EXPECT_EQ(browser.Eval("return String(document.querySelector('[name=submit]').disabled);"),
               "true");
     // No delete column for view-only accounts.
     EXPECT_EQ(browser.Eval("return String(findTable().rows[0].cells.length);"), "7");
     EXPECT_EQ(browser.Eval("return String(findTable().rows[0].textContent.indexOf('削除'));"),
               "-1");
+}
+
+TEST_F(WebItemEditorTest, HeaderControlsFollowTheCustomerAndTheSourceDocuments) {
+    const std::string customer = "株式会社A&B=C";
+    {
+        LProfile business;
+        LFileStoreListBase customers(business.GetDataStore(), kLListCustomers);
+        LCustomer record;
+        customers.CreateNewRecord(record, customer.c_str());
+        record.SetInt("Tax", 1);
+        record.SetInt("PaymentTerms", 2);
+        record.SetInt("PaymentTermsDays", 45);
+        record.SetString("SalesPerson", "佐藤 & 鈴木");
+        record.SetString("Address", "東京都千代田区1-1");
+        customers.Save(record);
+        LQuote quote;
+        business.GetQuotes().CreateNewRecord(quote, "Q-1&2");
+        quote.SetString("Customer", customer.c_str());
+        business.GetQuotes().Save(quote);
+    }
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    {
+        // The header controls as written: names escaped, the combo's choices listed.
+        web_kit::WebClient client(Port());
+        ASSERT_TRUE(client.LogOn("admin@example.jp", "secret-one"));
+        const std::string page = client.Get("testeditor").body;
+        for (const char* piece :
+             {"<div class=select-editable id=107 style='height:20px'><select id=108 name=108 "
+              "title='' onchange='onCustomerSelChange()'><option value='0$株式会社A&amp;B=C'>"
+              "株式会社A&amp;B=C</option></select><input type=text id=109 name=109 "
+              "maxlength=260 value='' onchange='onCustomerEditChange()'></div>",
+              "<input type=text id=110 name=110 style='width:10em' title='' "
+              "onchange='doChangeOrder()' selectBoxOptions='A-1;A-2' value=''>",
+              "<label for=117>日数:</label></td><td><input type=text id=117 name=117 value='' "
+              "size=4 title='' onblur='doChangeDays()'>"})
+            EXPECT_NE(page.find(piece), std::string::npos) << piece << "\n" << page;
+    }
+    web_kit::Browser browser;
+    ASSERT_TRUE(browser.Start()) << browser.Error();
+    OpenEditor(browser, "admin@example.jp");
+    const auto value = [&](const char* id) {
+        return browser.Eval(std::string("return String(document.getElementById('") + id +
+                            "').value);");
+    };
+
+    // Rows that take a managed item below its warning quantity turn red, and back.
+    ASSERT_TRUE(browser.Click("#\\32 35"));
+    browser.Eval("var c = document.getElementById('401'); c.value = 'INK'; doItemChange(c);"
+                 "var q = document.getElementById('400'); q.value = '6'; doQtyChange(q);"
+                 "return '';");
+    const std::string colour = "return document.getElementById('400').style.color;";
+    EXPECT_EQ(browser.Eval(colour), "red");
+    browser.Eval("var q = document.getElementById('400'); q.value = '2'; doQtyChange(q); "
+                 "return '';");
+    EXPECT_EQ(browser.Eval(colour), "");
+    ASSERT_TRUE(browser.WaitFor("document.getElementById('406').value.indexOf('500') >= 0"))
+        << value("406");
+
+    // The customer typed: address, salesperson, terms, and its exemption for the document
+    // and every line, then totals without tax.
+    ASSERT_TRUE(browser.WaitFor("document.getElementById('text1').textContent != ''"));
+    browser.Eval("document.getElementById('109').value = " + web_kit::JsonQuote(customer) +
+                 "; onCustomerEditChange(); return '';");
+    ASSERT_TRUE(browser.WaitFor("document.getElementById('130').value != ''")) << value("130");
+    EXPECT_EQ(value("130"), "東京都千代田区1-1");
+    EXPECT_EQ(value("120"), "佐藤 & 鈴木");
+    EXPECT_EQ(browser.Eval("return String(document.getElementById('123').selectedIndex);"), "1");
+    EXPECT_EQ(browser.Eval("return String(document.getElementById('405').selectedIndex);"), "1");
+    EXPECT_EQ(browser.Eval("return String(document.getElementById('115').selectedIndex);"), "1");
+    EXPECT_EQ(value("117"), "45");
+    EXPECT_EQ(browser.Eval("return String(document.getElementById('117').disabled);"), "false");
+    ASSERT_TRUE(browser.WaitFor("document.getElementById('text1').textContent == ''"))
+        << browser.Eval("return document.getElementById('text1').textContent;");
+    browser.Eval("var t = document.getElementById('115'); t.selectedIndex = 0; "
+                 "doChangePaymentTerms(); return '';");
+    EXPECT_EQ(browser.Eval("return String(document.getElementById('117').disabled);"), "true");
+
+    // Shipping, days and date are checked; shipping reaches the totals.
+    const std::string shippingMessage =
+        "正しい送料を入力してください。詳細入力のみ（無料の品目）の場合、0を入力してください。";
+    const struct {
+        const char* script;
+        std::string message;
+    } checks[] = {
+        {"var s = document.getElementById('138'); s.value = 'abc'; doChangeShippingCost();",
+         shippingMessage},
+        {"var d = document.getElementById('117'); d.value = 'x'; doChangeDays();",
+         "正しい日数を入力してください。"},
+        {"var d = document.getElementById('213'); d.value = ' '; doChangeDate();",
+         "有効な日付を入力してください。"},
+        {"var d = document.getElementById('117'); d.value = '30'; doChangeDays();", ""},
+    };
+    for (const auto& check : checks) {
+        browser.Eval(std::string("window.lastAlert = ''; ") + check.script + " return '';");
+        EXPECT_EQ(browser.Eval("return window.lastAlert;"), check.message) << check.script;
+    }
+    browser.Eval("var s = document.getElementById('138'); s.value = '800'; "
+                 "doChangeShippingCost(); return '';");
+    EXPECT_NE(value("138").find("800"), std::string::npos) << value("138");
+    ASSERT_TRUE(browser.WaitFor("document.getElementById('textsc').textContent != ''"));
+    EXPECT_NE(browser.Eval("return document.getElementById('textsc').textContent;").find("送料："),
+              std::string::npos);
+
+    // The pay button: hidden on request.
+    browser.Eval("hidePayButton(); return '';");
+    EXPECT_EQ(browser.Eval("return payButton().style.display;"), "none");
+
+    // An order the combo does not offer starts nothing; one it offers reloads the editor.
+    browser.Eval("var o = document.getElementById('110'); o.value = 'A-9'; doChangeOrder(); "
+                 "return '';");
+    EXPECT_EQ(browser.Eval("return location.pathname;"), "/testeditor");
+    EXPECT_EQ(browser.Eval("return String(document.getElementById('110').list.options.length);"),
+              "2");
+    ASSERT_TRUE(browser.Open(Url("testeditor?type=recorded&id=" + web_kit::Encode("W&1"))));
+    ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'"));
+    browser.Eval("var o = document.getElementById('110'); o.value = 'A-2'; doChangeOrder(); "
+                 "return '';");
+    ASSERT_TRUE(browser.WaitFor("location.pathname == '/invoiceprop'"));
+    EXPECT_EQ(browser.Eval("return location.search;"), "?type=recorded&id=W%261&orderid=A-2");
+
+    // A quote or an invoice as the source: the order or credit-note editor on it, the
+    // current document named unless the editor was reached from elsewhere ("cncl").
+    const struct {
+        const char* query;
+        const char* call;
+        const char* target;
+    } sources[] = {
+        {"type=recorded&id=W1&oldrate=true&cncl=orderlist", "doChangeQuote()",
+         "/orderprop?type=recorded&oldrate=true&cncl=orderlist&quoteid=S%201"},
+        {"type=draft&id=W1&oldrate=false", "doChangeInvoice()",
+         "/creditnoteprop?type=draft&id=W1&oldrate=false&invoiceid=S%201"},
+    };
+    for (const auto& source : sources) {
+        ASSERT_TRUE(browser.Open(Url(std::string("testeditor?") + source.query)));
+        ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'"));
+        browser.Eval(std::string("document.getElementById('110').value = 'S 1'; ") + source.call +
+                     "; return '';");
+        ASSERT_TRUE(browser.WaitFor("location.pathname != '/testeditor'")) << source.call;
+        EXPECT_EQ(browser.Eval("return location.pathname + location.search;"), source.target);
+    }
+
+    // A document made from another: its stock is not coloured.
+    ASSERT_TRUE(browser.Open(Url("testeditor?origid=O1")));
+    ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'"));
+    CatchMessages(browser);
+    ASSERT_TRUE(browser.Click("#\\32 35"));
+    browser.Eval("var c = document.getElementById('401'); c.value = 'INK'; doItemChange(c);"
+                 "var q = document.getElementById('400'); q.value = '6'; doQtyChange(q);"
+                 "return '';");
+    EXPECT_EQ(browser.Eval(colour), "");
+
+    // Starting from a quote of the customer: its key offered, the editor opened on it.
+    ASSERT_TRUE(browser.Open(Url("testeditor")));
+    ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'"));
+    browser.Eval("document.getElementById('109').value = " + web_kit::JsonQuote(customer) +
+                 "; onCustomerEditChange(); var u = document.getElementById('233'); "
+                 "u.selectedIndex = 1; generateRequestUse(); return '';");
+    ASSERT_TRUE(browser.WaitFor("document.getElementById('234').options.length == 2"));
+    EXPECT_EQ(browser.Eval("return document.getElementById('234').options[1].text;"), "Q-1&2");
+    browser.Eval("var s = document.getElementById('234'); s.selectedIndex = 1; "
+                 "generateRequestSelect(); return '';");
+    ASSERT_TRUE(browser.WaitFor("location.pathname == '/invoiceprop'"));
+    EXPECT_EQ(browser.Eval("return location.search;"),
+              "?type=all&quoteid=Q-1%262&cncl=invoicelist");
+}
+
+// The editor on a phone: no tax column, short titles; three lines and their totals.
+TEST_F(WebItemEditorTest, PhoneShowsTheEditorNarrow) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::Browser browser;
+    ASSERT_TRUE(
+        browser.Start(390, 844,
+                      "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) "
+                      "AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Mobile/15E148"))
+        << browser.Error();
+    OpenEditor(browser, "admin@example.jp");
+    EXPECT_EQ(browser.Eval("return String(bSmallScreen);"), "true");
+    for (const char* row : {"0", "1", "2"}) {
+        ASSERT_TRUE(browser.Click("#\\32 35"));
+        const std::string base = std::to_string(400 + 10 * std::stoi(row));
+        browser.Eval("var c = document.getElementById('" + std::to_string(std::stoi(base) + 1) +
+                     "'); c.value = 'PEN'; doItemChange(c); return '';");
+    }
+    ASSERT_TRUE(
+        browser.WaitFor("document.getElementById('textt').textContent.indexOf('3,300') >= 0"))
+        << browser.Eval("return document.getElementById('textt').textContent;");
+    EXPECT_EQ(browser.Eval("return findTable().rows[0].textContent.indexOf('価格') >= 0 ? 'yes' : "
+                           "'no';"),
+              "yes");
+    EXPECT_EQ(browser.Eval("return document.getElementById('405').closest('td').style.display;"),
+              "none");
+    ASSERT_TRUE(browser.Screenshot(Home().Path("editor-phone.png")));
+    KeepScreenshot(Home().Path("editor-phone.png"), "editor-phone.png");
+    ASSERT_TRUE(browser.Open(Url("main")));
+    ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'"));
+    ASSERT_TRUE(browser.Screenshot(Home().Path("main-phone.png")));
+    KeepScreenshot(Home().Path("main-phone.png"), "main-phone.png");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The page framework over HTTP: tabs, the main page's tasks, a phone's header, AJAX
 // commands of a page (with the session's token only) and the headers every page carries.
+#include "tests/app/web/kit/Browser.h"
 #include "tests/app/web/kit/WebKit.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,69 @@ TEST_F(WebPageFrameworkTest, TabsTasksPhonesAndAjaxCommands) {
     EXPECT_EQ(page.Header("cache-control"), "no-store");
     EXPECT_EQ(client.Post("testtabs", "isComAJAX=1&MainControlId=5", false).body, "");
     EXPECT_EQ(client.Get("testtabs?isComAJAX=1&MainControlId=5").body, "");
+}
+
+} // namespace
+
+namespace {
+
+// The list pages' filter bar: the period list, the date inputs with their pickers (usable
+// only with dates), a button, and the values of the request escaped where they appear.
+TEST_F(WebPageFrameworkTest, ListFilterBar) {
+    web_kit::SeedBusiness("本社");
+    web_kit::SeedAccount({"a@example.jp", "secret-one"});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient client(Port());
+    ASSERT_TRUE(client.LogOn("a@example.jp", "secret-one"));
+
+    Response page = client.Get("testinvoicelist?stub=1&201=" + web_kit::Encode("'\"><b>x"));
+    ASSERT_EQ(page.status, 200);
+    for (const std::string& piece : {
+             std::string("期間:&nbsp;<select id=200 name=200 onchange='void 0'><option "
+                         "value=\"0$%E5%85%A8%E3%81%A6\" selected>全て</option><option "
+                         "value=\"1$%E6%9C%9F%E9%96%93%E6%8C%87%E5%AE%9A\">期間指定</option>"),
+             std::string("開始:&nbsp;<input type=text class=date name=201 id=201 "
+                         "value=\"&#39;&quot;&gt;&lt;b&gt;x\" maxlength=15 size=12 "),
+             std::string(" disabled=\"disabled\">&nbsp;<button name=202_datepick type=button "),
+             std::string("&nbsp;<button id=\"203\" name=\"203\" value=\"\" type=button "
+                         "onclick='void 0'>表示</button>"),
+             std::string("document.getElementById(\"203\").disabled = true;"),
+             std::string("document.getElementsByName(\"201_datepick\");"),
+             std::string("<input name=gmtzone type=hidden value=\"\">"),
+         })
+        EXPECT_NE(page.body.find(piece), std::string::npos) << piece << "\n"
+                                                            << page.body.substr(0, 6000);
+    EXPECT_EQ(page.body.find("<b>x"), std::string::npos);
+
+    page = client.Get("testinvoicelist?stub=1&200=1");
+    EXPECT_NE(page.body.find("<option value=\"1$%E6%9C%9F%E9%96%93%E6%8C%87%E5%AE%9A\" selected>"),
+              std::string::npos);
+    EXPECT_EQ(page.body.find("disabled=\"disabled\""), std::string::npos);
+    EXPECT_NE(page.body.find("document.getElementById(\"203\").disabled = false;"),
+              std::string::npos);
+}
+
+// Lists sort in the browser by a cell's "data-order", or by its text where it has none.
+TEST_F(WebPageFrameworkTest, ListsSortInTheBrowser) {
+    web_kit::SeedBusiness("本社");
+    web_kit::SeedAccount({"a@example.jp", "secret-one"});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::Browser browser;
+    ASSERT_TRUE(browser.Start()) << browser.Error();
+    ASSERT_TRUE(browser.Open(Url("logon")));
+    ASSERT_TRUE(browser.Type("#\\31 01", "a@example.jp"));
+    ASSERT_TRUE(browser.Type("#\\31 02", "secret-one"));
+    ASSERT_TRUE(browser.Click("#\\35 4546"));
+    ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'"));
+    ASSERT_TRUE(browser.Open(Url("testinvoicelist?stub=1&rows=20")));
+    ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'"));
+    const std::string firstKey =
+        "return document.querySelector('table.hltbl').tBodies[0].rows[0].cells[1].textContent;";
+    EXPECT_EQ(browser.Eval(firstKey), "10000");
+    // The number's header twice: ascending, then descending.
+    ASSERT_TRUE(browser.Click("table.hltbl th:nth-child(2)"));
+    ASSERT_TRUE(browser.Click("table.hltbl th:nth-child(2)"));
+    EXPECT_EQ(browser.Eval(firstKey), "10019");
 }
 
 } // namespace

@@ -94,6 +94,26 @@ TEST(LDebugThreads, RegistersShortNamesAndRenames) {
     }).join();
 }
 
+TEST(LDebugThreads, TheLastDialogCarriesTheThreadDigitsAndIsCutAtAWholeCharacter) {
+    std::thread([] {
+        // Not registered: nothing is recorded anywhere.
+        LDebugThreadSetLastDialog("none");
+        LDebugThreadDataStartThread("DLG");
+        const LDebugThreadData* entry = FindEntry(gettid());
+        ASSERT_NE(entry, nullptr);
+        const int id = gettid();
+        LDebugThreadSetLastDialog("invoiceprop");
+        char expected[32];
+        snprintf(expected, sizeof expected, "invoiceprop%d%d%d", id % 10, id % 100 / 10,
+                 id % 1000 / 100);
+        EXPECT_STREQ(entry->lastDialog, expected);
+        // 31 bytes at most: ten three-byte characters fill 30, the eleventh does not fit.
+        LDebugThreadSetLastDialog("請求書の編集ダイアログです");
+        EXPECT_STREQ(entry->lastDialog, "請求書の編集ダイアロ");
+        LDebugThreadDataEndThread();
+    }).join();
+}
+
 TEST(LDebugThreads, NamingTheMainThreadKeepsTheProcessName) {
     ASSERT_EQ(gettid(), getpid());
     std::string before;

@@ -177,6 +177,24 @@ TEST_F(ControlApiTest, ReturnClicksTheOkStyledButton) {
     EXPECT_EQ(window.commands, std::vector<int>{});
 }
 
+// A bordered multi-line edit lower than its scroll bars would ask for still fits its box
+// whole, so its frame is drawn all round.
+TEST_F(ControlApiTest, ALowEditFitsItsBox) {
+    LEditFlags flags;
+    flags.bBorder = true;
+    flags.bVScroll = true;
+    for (int height : {30, 57, 120}) {
+        const int id = 30 + height;
+        QWidget* box = window.AddEdit(id, flags, 10, 10, 300, height);
+        window.hWindow->show();
+        QWidget* edit = window.ControlGetRealControlHandle(id);
+        ASSERT_NE(edit, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit->height(), box->height()) << height;
+        EXPECT_EQ(edit->width(), box->width()) << height;
+    }
+}
+
 TEST_F(ControlApiTest, ChecksRadiosAndDisclosure) {
     window.AddCheckBox(1, "控えを残す", 10, 10, 200, 20);
     window.AddRadioButton(2, "銀行振込", 10, 40, 150, 20);

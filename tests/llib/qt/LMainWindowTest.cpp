@@ -217,13 +217,13 @@ TEST_F(MainWindowTest, SharedCommands) {
     LMainWindowTestHost window;
     Open(window);
 
-    const int notYet[] = {98, 3338, 9036, 9303, 9310, 9320};
+    const int notYet[] = {98, 9036, 9303, 9310, 9320};
     for (int id : notYet)
         window.SendCommand(id);
     EXPECT_EQ(gNotYetAvailableCalls, int(std::size(notYet)));
 
     for (int id : {kCmMainProductHomePage, kCmMainSupportPage, kCmMainForumPage, kCmMainNewsletter,
-                   kCmMainMakerHomePage})
+                   kCmMainMakerHomePage, kCmMainBugReport})
         window.SendCommand(id);
     Settle(200);
     EXPECT_NE(access((folder + "/xdg-open.out").c_str(), F_OK), 0) << "nothing set, nothing opened";

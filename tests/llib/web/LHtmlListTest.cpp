@@ -84,8 +84,9 @@ TEST(LHtmlList, RowsSortStablyByTheRequestedColumnWithPrioritiesOnTop) {
     list.Write(request.form, 100);
     const std::string html = request.Output();
     EXPECT_EQ(FirstCells(html), (std::vector<std::string>{"5", "2", "4", "1", "3"})) << html;
-    // A short row's last cell spans the rest; a hidden column's cells are hidden.
-    EXPECT_NE(html.find("<td data-order=\"3\" align=left class=hltd colspan=3>3</td>"),
+    // A short row's last cell spans the rest; a hidden column's cells are hidden; a plain
+    // text sorts in the browser by itself, without "data-order".
+    EXPECT_NE(html.find("<td align=left class=hltd colspan=3>3</td>"),
               std::string::npos)
         << html;
     EXPECT_NE(html.find("style='display:none'>x</td>"), std::string::npos) << html;
@@ -139,8 +140,48 @@ TEST(LHtmlList, NumericColumnsAndSignedOrderValues) {
     LHtmlListRow row;
     row.AddCellWithOrder(-5, "a");
     row.AddCellWithOrder(3, "b");
-    EXPECT_LT(row.GetCells()[0].sortValue, row.GetCells()[1].sortValue);
-    EXPECT_EQ(row.GetCells()[0].sortValue.size(), 10u);
+    EXPECT_LT(row.GetCells()[0].SortValue(), row.GetCells()[1].SortValue());
+    EXPECT_EQ(row.GetCells()[0].SortValue().size(), 10u);
 }
 
 } // namespace
+
+// The bytes of written rows: sort values, tips, hidden columns, a short row's span and
+// top alignment, with escaping in every place a value reaches.
+TEST(LHtmlList, RowsAreWrittenByteForByte) {
+    for (const bool topAligned : {false, true}) {
+        BufferedForm request;
+        LHtmlList list(request.form, 0, true);
+        list.AddColumn("番号", 20, kLHtmlAlignLeft, true, "並べ替え 'a'");
+        list.AddColumn("隠し", 0, kLHtmlAlignCentre, false);
+        list.AddColumn("金額", 30, kLHtmlAlignRight, false);
+        list.AddColumn("操作", 10, kLHtmlAlignCentreFixed, false);
+        auto row = std::make_unique<LHtmlListRow>();
+        row->AddCellPrintFWithOrder("a\"<&'>", "%H", "x<y>&\"'\nz");
+        row->AddCellTextLink("invoiceprop?id=1&x=<", "リンク");
+        list.AddRow(std::move(row));
+        auto full = std::make_unique<LHtmlListRow>();
+        for (const char* cell : {"1", "2", "3", "4", "5"})
+            full->AddCellPrintF("%s", cell);
+        list.AddRow(std::move(full));
+        list.Write(request.form, 100, topAligned);
+        const std::string html = request.Output();
+        const std::string body = html.substr(html.find("<tbody>"));
+        const std::string top = topAligned ? "vertical-align:top; " : "";
+        const std::string topStyle = topAligned ? " style='vertical-align:top; '" : "";
+        EXPECT_EQ(body, "<tbody><tr><td align=left class=hltd" + topStyle +
+                            " title='並べ替え &#39;a&#39;'>1</td><td align=center class=hltd "
+                            "style='" +
+                            top + "display:none'>2</td><td align=right class=hltd" + topStyle +
+                            ">3</td><td align=center class=hltd" + topStyle +
+                            ">4</td></tr><tr><td data-order=\"a&quot;&lt;&amp;&#39;&gt;\" "
+                            "align=left class=hltd" +
+                            topStyle +
+                            " title='並べ替え &#39;a&#39;'>x&lt;y&gt;&amp;&quot;&#39;<br>z</td><td "
+                            "align=center class=hltd style='" +
+                            top +
+                            "display:none' colspan=3><a href=\"invoiceprop?id=1&amp;x=&lt;\">リンク"
+                            "</a></td></tr></tbody></table>")
+            << body;
+    }
+}

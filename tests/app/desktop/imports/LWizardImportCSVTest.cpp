@@ -135,5 +135,43 @@ TEST_F(LWizardImportCSVTest, MatchPageRefusals) {
     EXPECT_FALSE(Stored("Customers", "佐藤").Exists());
 }
 
+// Invoices that ran short of a stocked item: the warning's "削除" deletes them, "いいえ"
+// keeps them.
+TEST_F(LWizardImportCSVTest, TheStockWarningDeletesTheShortInvoicesWhenAsked) {
+    // The columns as a former run chose them: code, customer, quantity, item, name, price.
+    const std::pair<const char*, const char*> choices[] = {
+        {"Count", "24"}, {"0", "0"}, {"2", "1"}, {"15", "2"}, {"16", "3"}, {"17", "4"}, {"18", "5"}};
+    for (const auto& [key, value] : choices)
+        LUserSettingSetString("InvoicesCSVImport", key, value);
+    SetOption("Options", "WarnAboutQty", "1");
+    const struct {
+        const char* answer;
+        const char* item;
+        const char* enough;
+        const char* tooMany;
+        bool shortKept;
+    } cases[] = {{"いいえ", "P", "I1", "I2", true}, {"削除", "Q", "I3", "I4", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const std::string path =
+            WriteFile(std::string("番号,請求先,数量,コード,品名,単価\n") + c.enough + ",A社,2," +
+                      c.item + ",ペン,100\n" + c.tooMany + ",A社,9," + c.item + ",ペン,100\n");
+        MakeRecord("Items", c.item,
+                   {{"ManageInventory", "1"}, {"Quantity", "5"}, {"WarnQuantity", "4"}});
+        Kit().Answer("これらの請求書を削除しますか？", c.answer);
+        Kit().When(kWizardCaption, [&](UserSteps& wizard) {
+            OnPage(Kit(), wizard, [&](UserSteps& intro) { intro.Type(kIdFile, path); });
+            wizard.Press(kCmOk);
+            wizard.Press(kCmOk);
+            wizard.Press(kCmFinish);
+        });
+        EXPECT_TRUE(
+            Kit().Run([&] { return ImportInvoicesFromCSV(Profile(), Kit().HostView()); }));
+        EXPECT_TRUE(Stored("Invoices", c.enough).Exists());
+        EXPECT_EQ(Stored("Invoices", c.tooMany).Exists(), c.shortKept);
+        EXPECT_EQ(std::stod(Stored("Items", c.item).Get("Quantity")), 3.0);
+    }
+}
+
 } // namespace
 } // namespace tallion_test

@@ -10,6 +10,8 @@
 #include "llib/gen/LQVTempRecordStorage.h"
 #include "tests/app/desktop/settings/SettingsTestSupport.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -126,6 +128,50 @@ TEST_F(SettingsPreviewTest, DecliningTheSaveQuestionShowsNothingAndWritesNothing
     const std::vector<std::string>& shown = Kit().ShownWindows();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), kPreviewCaption), 0);
     EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(SettingsPreviewTest, TheQuestionTickedAwayIsNotAskedAgain) {
+    for (int run = 0; run < 2; ++run) {
+        int shown = 0;
+        Kit().When(kPreviewCaption, [&](UserSteps& preview) {
+            ++shown;
+            preview.Key(Qt::Key_Escape);
+        });
+        OnLayoutPage([&](OptionsSheet&, UserSteps& page) {
+            // Only the first preview asks; its box keeps the second from asking.
+            if (run == 0)
+                Kit().Answer(kSaveQuestion, "続行する", true);
+            page.Press(kIdLayoutPreview);
+            Kit().AfterStep();
+        });
+        EXPECT_EQ(shown, 1) << run;
+        EXPECT_EQ(Option("Options", "PromptSaveOnPreview"), "0") << run;
+    }
+}
+
+TEST_F(SettingsPreviewTest, ALogoSetInThePreviewShowsOnTheLogoPage) {
+    const std::string mark = Home().Path("Pictures/mark.png");
+    std::filesystem::create_directories(Home().Path("Pictures"));
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(mark), "PNG"));
+    Kit().When(kPreviewCaption, [&](UserSteps& preview) {
+        Kit().AnswerPath("会社ロゴを選択", mark);
+        preview.Window().Command(kCmPreviewLogo, 0);
+        Kit().AfterStep();
+        preview.Key(Qt::Key_Escape);
+    });
+    std::string field;
+    OpenSheet(kSettingsPageLogo, [&](OptionsSheet& sheet, UserSteps& steps) {
+        UserSteps logo = ShowPage(sheet, kSettingsPageLogo);
+        EXPECT_EQ(logo.Text(kIdLogoFile), "");
+        sheet.Command(kCmSettingsPreview, 0);
+        Kit().AfterStep();
+        field = logo.Text(kIdLogoFile);
+        steps.Press(kCmCancel);
+    });
+    EXPECT_EQ(field, Option("Company", "LogoJpeg"));
+    EXPECT_NE(field.find("/Images/mark"), std::string::npos) << field;
 }
 
 TEST_F(SettingsPreviewTest, AnInvalidValueOnAnotherPageStopsThePreviewThere) {

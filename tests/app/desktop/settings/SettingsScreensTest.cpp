@@ -1,7 +1,8 @@
-// The settings sheet on each of its pages, the quick-start
-// wizard's pages, the business chooser and the two currency dialogs, grabbed for review with their
+// The settings sheet on each of its pages, a sample preview, the quick-start wizard's
+// pages, the business chooser and the two currency dialogs, grabbed for review with their
 // Japanese texts.
 #include "app/desktop/LCurrencyDialogs.h"
+#include "app/desktop/LInvoiceLayoutPage.h"
 #include "app/desktop/LMultipleBusinessDlg.h"
 #include "app/desktop/LStartWizard.h"
 #include "app/layouts/DlgGendlgCHANGECURRENCY.h"
@@ -23,6 +24,17 @@ TEST_F(SettingsTest, SettingsScreens) {
             ShowPage(sheet, page);
             Grab(steps, names[page]);
         }
+        steps.Press(kCmCancel);
+    });
+
+    // A sample preview from the sheet.
+    Kit().When("プレビュー", [&](UserSteps& preview) {
+        Grab(preview, "sheet_preview_invoice");
+        preview.Key(Qt::Key_Escape);
+    });
+    OpenSheet(kSettingsPageBusiness, [&](OptionsSheet& sheet, UserSteps& steps) {
+        sheet.Command(kCmSettingsPreview, 0);
+        Kit().AfterStep();
         steps.Press(kCmCancel);
     });
 

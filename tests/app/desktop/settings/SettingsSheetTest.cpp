@@ -32,6 +32,26 @@ TEST_F(SettingsSheetTest, OpensOnTheAskedPageAndAnIndexWithoutAPageOnTheFirst) {
 // OK asks only the pages that were shown, in page order; the first refusal keeps the sheet
 // open on that page, and what the pages before it (and the refusing page's earlier fields)
 // stored stays stored.
+// On a screen narrower than the tree beside a page (the test screen is 800 pixels), the
+// sheet shows the page alone: no control of any page is cut off at the right.
+TEST_F(SettingsSheetTest, OnANarrowScreenEveryPageShowsWhole) {
+    OpenSheet(kSettingsPageBusiness, [&](OptionsSheet& sheet, UserSteps& steps) {
+        QWidget* window = sheet.hWindow;
+        ASSERT_LT(window->width(), 1000);
+        for (size_t i = 0; i < sheet.pages.GetSize(); ++i) {
+            UserSteps page = ShowPage(sheet, int(i));
+            for (QWidget* control : page.Window().hWindow->findChildren<QWidget*>()) {
+                if (!control->isVisible() || control->parentWidget() != page.Window().hWindow)
+                    continue;
+                const QPoint right = control->mapTo(window, QPoint(control->width(), 0));
+                EXPECT_LE(right.x(), window->width())
+                    << sheet.pages[i]->szTitle << " control " << control->metaObject()->className();
+            }
+        }
+        steps.Press(kCmCancel);
+    });
+}
+
 TEST_F(SettingsSheetTest, OkSavesTheShownPagesInOrderAndStopsAtTheFirstRefusal) {
     const std::string company = Option("Company", "Name");
     const std::string logo = Option("Company", "LogoJpeg");

@@ -122,7 +122,7 @@ Browser::~Browser() {
     Stop();
 }
 
-bool Browser::Start() {
+bool Browser::Start(int width, int height, const std::string& userAgent) {
     m_port = tallion_test::FreeLoopbackPort();
     char folder[] = "/tmp/tallion-chromium-XXXXXX";
     if (!mkdtemp(folder)) {
@@ -164,8 +164,10 @@ bool Browser::Start() {
     const std::string arguments =
         "[\"--headless\",\"--no-sandbox\",\"--disable-gpu\",\"--disable-quic\",\"--no-first-run\","
         "\"--disable-background-networking\",\"--disable-component-update\",\"--disable-sync\","
-        "\"--disable-dev-shm-usage\",\"--lang=ja\",\"--window-size=1280,800\",\"--user-data-dir=" +
-        m_profile + "/profile\"]";
+        "\"--disable-dev-shm-usage\",\"--lang=ja\",\"--window-size=" +
+        std::to_string(width) + "," + std::to_string(height) + "\"," +
+        (userAgent.empty() ? "" : JsonQuote("--user-agent=" + userAgent) + ",") +
+        "\"--user-data-dir=" + m_profile + "/profile\"]";
     const std::string answer =
         Call("POST", "/session",
              "{\"capabilities\":{\"alwaysMatch\":{\"browserName\":\"chrome\","

@@ -22,7 +22,8 @@ public:
     Browser& operator=(const Browser&) = delete;
 
     // Starts chromedriver and a browser session; false (with Error()) when either fails.
-    bool Start();
+    // A phone: a narrow window and a phone's User-Agent.
+    bool Start(int width = 1280, int height = 800, const std::string& userAgent = "");
     void Stop();
 
     bool Open(const std::string& url);

@@ -106,7 +106,7 @@ Response WebClient::Exchange(const std::string& request) {
     Response response;
     if (!client.Connect(m_port, m_source.c_str()) || !client.Send(request))
         return response;
-    response = client.Read(20000, true);
+    response = client.Read(m_readTimeoutMs, true);
     for (const std::string& line : response.setCookies) {
         const size_t equals = line.find('=');
         const size_t end = line.find(';');

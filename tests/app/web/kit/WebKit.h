@@ -71,6 +71,8 @@ public:
     // The session's token from the last page that carried one.
     const std::string& Token() const { return m_token; }
     std::string Origin() const;
+    // How long an answer may take (20 s unless set).
+    void SetReadTimeoutMs(int ms) { m_readTimeoutMs = ms; }
     // Why the last log-on failed.
     const std::string& LastError() const { return m_lastError; }
 
@@ -83,6 +85,7 @@ private:
     std::map<std::string, std::string> m_cookies;
     std::string m_token;
     std::string m_lastError;
+    int m_readTimeoutMs = 20000;
 };
 
 // A test in a temporary home with the service of the kit.

@@ -3,15 +3,18 @@
 #include "app/data/LDocuments.h"
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LProfile.h"
+#include "app/data/LRecordWalk.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LAppWebPages.h"
 #include "app/web/LWebDialogQV.h"
+#include "app/web/LWebNavTabsControls.h"
 #include "llib/gen/LFile.h"
 #include "llib/web/LHtmlList.h"
 #include "llib/web/LWebDialog.h"
 #include "llib/web/LWebPage.h"
 #include "llib/web/LWebletSession.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -134,9 +137,12 @@ std::string WebTestRunsPath() {
     return std::string(folder) + "/test-runs.txt";
 }
 
-// An item-lines editor with the header controls the editor script needs: the document
-// tax list 123, the shipping cost 138, the totals and the record button. Its record
-// writes the posted lines into the invoice "WEB-1".
+// An item-lines editor with the header controls the editor script needs: the customer
+// (list 108 under edit box 109), the source document 110, payment terms 115 and days 117,
+// the salesperson 120, the document tax list 123, the addresses 130 and 136, the shipping
+// cost 138, the date 213, the kind of document to start from 233 and its documents 234,
+// the totals, and the record and pay buttons. Its record writes the posted lines into the
+// invoice "WEB-1"; "origid" comes from the request.
 class TestEditor : public LWebDialogQV {
 public:
     explicit TestEditor(LWebletForm& form) : LWebDialogQV(form, 0) {
@@ -144,20 +150,50 @@ public:
         m_bHasOk = false;
         m_bHasCancel = false;
         AddSpecialSubmit("記録方法", "main");
+        AddSpecialSubmit("記録して入金処理", "main");
         AddJScriptText("var bDontShowDiscountColumn = true;\nvar iDiscountFixed = -2;\n"
                        "var szDiscountText = '割引';\nvar iNoDiscountFixedItem = -2;\n"
                        "var szDiscountPercentageButton = 236;\nvar bAllowEditing = true;\n"
+                       "var bNewInvoice = true;\n"
                        "function testInput() { if (testListInput()) enableSubmitButtons(); else "
                        "disableSubmitButtons(); }\nfunction generateRequestTax() { "
                        "requestTaxTotals(); }\n");
+        UpdateJScriptDialogPageReload(110, "generateRequestTax");
     }
     void Generate() override {
-        StartRow(123, false);
-        wfprintf(m_form, "%s",
-                 "税金:</td><td><select id=123 name=123 "
-                 "onchange='generateRequestTax()'><option>デフォルト</option>"
-                 "<option>無し</option></select></td></tr>");
-        AddInput(138, "送料: ", 10, "onblur='generateRequestTax()'");
+        std::vector<std::string> customers, taxes;
+        if (LProfile* business = GetBusiness()) {
+            LForEachRecord<LRecord>(LFileStoreListBase(business->GetDataStore(), kLListCustomers),
+                                    [&](LRecord& c) {
+                                        customers.push_back(c.GetPrimaryKey());
+                                        return true;
+                                    });
+            LInvItemLines lines(*business, false, false);
+            taxes = lines.TaxChoices();
+        }
+        AddEditablePullDownListStyles();
+        AddEditablePullDownListWithAdditionalInfo(108, 109, 107, "取引先:", customers, false,
+                                                  "onchange='onCustomerSelChange()'",
+                                                  "onchange='onCustomerEditChange()'");
+        StartRow(110, false);
+        wfprintf(m_form, "%s", "注文:</td>");
+        AddPullDownListWithAdditionalInfoSameRow("left", 110, {"A-1", "A-2"},
+                                                 "onchange='doChangeOrder()'", 10, true, false);
+        wfprintf(m_form, "%s", "</tr>");
+        AddPullDownList(115, "支払条件:", {"受領時", "日数指定"}, true,
+                        "onchange='doChangePaymentTerms()'");
+        AddInputWithAdditionalInfo(117, "日数:", "onblur='doChangeDays()'", 4, true);
+        AddInputWithAdditionalInfo(120, "担当者:", "", 20, true);
+        AddPullDownList(123, "税金:", taxes, true, "onchange='generateRequestTax()'");
+        AddInputWithAdditionalInfo(130, "住所:", "", 40, true);
+        AddInputWithAdditionalInfo(136, "配送先:", "", 40, true);
+        AddInputWithAdditionalInfo(138, "送料:", "onblur='doChangeShippingCost()'", 10, true);
+        AddInputWithAdditionalInfo(213, "日付:", "onblur='doChangeDate()'", 12, true);
+        AddPullDownList(233, "元にする文書:", {"", "見積書", "注文書", "下書き"}, true,
+                        "onchange='generateRequestUse()'");
+        AddPullDownList(234, "文書:", {}, true, "onchange='generateRequestSelect()'");
+        AddHiddenField("id", "WEB-1");
+        AddHiddenField("origid", m_form.GetParm("origid"));
         StartRow(236, true);
         AddButtonEA(235, "品目を追加", "onclick='doAddRow(0)'");
         AddButtonEA(236, "低率割引", "onclick='doAddRow(2)'");
@@ -185,15 +221,28 @@ public:
 };
 
 // A stand-in of the invoice list page for the framework's timings: the invoice list's
-// rows in fifteen columns on a page with tabs; "stub=1" makes 1,000 rows without reading
-// a record.
-class TestInvoiceListPage : public LWebPageWithNavTabsEx {
+// rows in fifteen columns on a page with tabs and the filter bar; "stub=1" makes 1,000 rows
+// (or "rows" of them) without reading a record.
+class TestInvoiceListPage : public LWebPageWithNavTabsControls {
 public:
-    explicit TestInvoiceListPage(LWebletForm& form) : LWebPageWithNavTabsEx(form, "請求書") {}
+    explicit TestInvoiceListPage(LWebletForm& form) : LWebPageWithNavTabsControls(form, "請求書") {}
     void Generate() override {
+        IncludeScriptFile("table.js");
+        // The filter bar: period, the two dates (usable only for "期間指定"), a button.
+        DateTimeInit();
+        const bool dates = strcmp(m_form.GetParm("200"), "1") == 0;
+        AddPullDownList(200, "期間:", {"全て", "期間指定", "今月"}, "onchange='void 0'",
+                        dates ? 1 : 0);
+        AddDateInput(201, "開始:", "class=date", dates, 12);
+        AddDateInput(202, "終了:", "class=date", dates, 12);
+        AddButton(203, "表示", "onclick='void 0'");
+        EnableControl(203, dates);
+        EnableControl("201_datepick", dates);
         LInvoiceListRows rows;
         if (strcmp(m_form.GetParm("stub"), "1") == 0) {
-            rows.rows.resize(1000);
+            // "rows": fewer rows (a browser test).
+            const int count = atoi(m_form.GetParm("rows", "1000"));
+            rows.rows.resize(count > 0 && count < 1000 ? count : 1000);
             for (size_t i = 0; i < rows.rows.size(); ++i) {
                 LInvoiceListRow& row = rows.rows[i];
                 row.key = std::to_string(10000 + i);

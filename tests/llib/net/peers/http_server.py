@@ -122,6 +122,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         body = self.read_body()
         path = self.path
+        if self.server.root:
+            with open(os.path.join(self.server.root, "requests.log"), "a") as log:
+                log.write("%s %s %d\n" % (self.command, path, len(body)))
         if path == "/chunked":
             self.raw(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
                      b"5\r\nhello\r\n7; ext=1\r\n, world\r\n0\r\nTrailer: x\r\n\r\n")

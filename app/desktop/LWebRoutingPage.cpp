@@ -1,0 +1,289 @@
+#include "app/desktop/LWebRoutingPage.h"
+
+#include "app/desktop/LWebAccountDlg.h"
+#include "llib/gen/LLog.h"
+#include "llib/gen/LPrintf.h"
+#include "llib/gen/LUserSettings.h"
+#include "llib/gen/LWebPage.h"
+#include "llib/graphics/LGuiColor.h"
+#include "llib/net/LNetRouting.h"
+#include "llib/platform/LServiceAgent.h"
+#include "llib/platform/LWebRouting.h"
+#include "llib/platform/LWebletServerDesktop.h"
+#include "llib/qt/LAlert.h"
+#include "llib/qt/LNotYetAvailable.h"
+#include "llib/web/LWebAccount.h"
+
+#include <QLabel>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kTestedText = "ネットワークは正しく設定されています";
+constexpr const char* kUntestedText =
+    "現在の構成はテストされていません。「Webルーティングとテスト用ウィザードを実行」ボタンを"
+    "クリックし、テストを行ってください。";
+constexpr const char* kEnabledTitle = "有効にする";
+constexpr LGuiColor kGreen(58, 125, 26);
+constexpr LGuiColor kRed(204, 0, 0);
+const LVColDynamicGlobal kUserColumns[] = {
+    {"アカウントの電子メール", 36, 0, 1}, {"アカウント名", 15, 0, 0}, {nullptr, 0, 0, 0}};
+
+std::vector<std::string> SelectedKeys(LMacWindow& window, int* firstRow) {
+    std::vector<std::string> keys;
+    *firstRow = -1;
+    for (int row = 0; row < window.LVGetCount(kIdWebAccessUsers); ++row) {
+        if (!window.LVGetSel(kIdWebAccessUsers, row))
+            continue;
+        if (*firstRow < 0)
+            *firstRow = row;
+        char key[kLFixedBufferSize];
+        window.LVGetColumnString(kIdWebAccessUsers, row, 0, key);
+        keys.emplace_back(key);
+    }
+    return keys;
+}
+
+} // namespace
+
+LWebRoutingPage::LWebRoutingPage() : LEmbeddedPage(false, false, false), LListViewSorter(0) {}
+
+LWebRoutingPage::~LWebRoutingPage() {
+    if (LServiceAgent::hwndDlg.load() == hWindow)
+        LServiceAgent::hwndDlg = nullptr;
+}
+
+void LWebRoutingPage::InitDialog() {
+    LEmbeddedPage::InitDialog();
+    // 1.
+    HLSetText(kIdWebAccessLocalLink, "");
+    HLSetText(kIdWebAccessPublicLink, "");
+    HLSetText(kIdWebAccessHelpLink, "");
+    HLSetTextColor(kIdWebAccessLocalLink, LGuiColor(0, 0, 238));
+    HLSetTextColor(kIdWebAccessPublicLink, LGuiColor(0, 0, 238));
+    if (auto* status = qobject_cast<QLabel*>(GetControl(kIdWebAccessStatus)))
+        status->setWordWrap(true);
+    // 2.
+    LServiceAgent::hwndDlg = hWindow;
+    // 3. Local access is web access with the network chosen; internet access is not
+    // offered without the server's TLS.
+    SetCheck(kIdWebAccessLocal, LWebletServerIsEnabled() && LWebletServerIsNetworkAccessOn());
+    SetCheck(kIdWebAccessPublic, false);
+    // 4.
+    UpdateUI();
+    // 5.
+    LVInit(kIdWebAccessUsers, kUserColumns);
+    LVSetStyleCheck(kIdWebAccessUsers);
+    LVSetCheckColumnTitle(kIdWebAccessUsers, kEnabledTitle);
+    LVSetMultipleSelection(kIdWebAccessUsers, true);
+    HandleLVDoubleClick(kIdWebAccessUsers, kCmWebAccessUserDoubleClick);
+    HandleLVSelChange(kIdWebAccessUsers, kCmWebAccessUserSelected);
+    HandleLVCheckChange(kIdWebAccessUsers, kCmWebAccessUserChecked);
+    LVSorterInit(this, kIdWebAccessUsers);
+    InitUsersList();
+}
+
+void LWebRoutingPage::DestroyDialog() {
+    LVDestroy(kIdWebAccessUsers, nullptr);
+}
+
+void LWebRoutingPage::UpdateUI() {
+    char error[kLFixedBufferSize];
+    int helpNumber = 0;
+    // 1.
+    if (LNetRoutingError(error, helpNumber) && error[0]) {
+        SetStaticText(kIdWebAccessStatus, error);
+        SetStaticTextColor(kIdWebAccessStatus, kRed);
+        const bool help = helpNumber != 0;
+        if (help) {
+            char page[32], address[kLFixedBufferSize];
+            tplsnprintf(page, sizeof page, "kb%d", helpNumber);
+            LHelpGetHelpPageFilePath(address, page);
+            HLUpdateLink(kIdWebAccessHelpLink, address);
+            HLSetText(kIdWebAccessHelpLink, "詳細情報");
+        }
+        ShowControl(kIdWebAccessHelpLabel, help);
+        ShowControl(kIdWebAccessHelpLink, help);
+    } else {
+        // 2.
+        const bool tested = LUserSettingGet<int>(kLNetRoutingSection, "Tested", 0) != 0;
+        SetStaticText(kIdWebAccessStatus, tested ? kTestedText : kUntestedText);
+        SetStaticTextColor(kIdWebAccessStatus, tested ? kGreen : kRed);
+        ShowControl(kIdWebAccessHelpLabel, false);
+        ShowControl(kIdWebAccessHelpLink, false);
+    }
+    // 3.
+    InitHyperLinks();
+    EnableControls();
+}
+
+void LWebRoutingPage::InitHyperLinks() {
+    char address[kLFixedBufferSize], url[kLFixedBufferSize];
+    LWebRoutingGetPrivateAddress(address);
+    tplsnprintf(url, sizeof url, "http://%s", address);
+    HLSetText(kIdWebAccessLocalLink, url);
+    HLUpdateLink(kIdWebAccessLocalLink, url);
+    // No public address is given out while internet access is off.
+    HLSetText(kIdWebAccessPublicLink, "");
+    HLUpdateLink(kIdWebAccessPublicLink, "");
+}
+
+void LWebRoutingPage::InitUsersList() {
+    LVClear(kIdWebAccessUsers);
+    LFileStoreListBase list = LWebAccountGetList();
+    LWebAccount account;
+    std::unique_ptr<LFileStoreIteratorBase> walk(list.CreateIteratorBase(account));
+    for (; account.IsBound(); walk->Next(account)) {
+        char name[kLFixedBufferSize];
+        account.GetString("DisplayName", "", name);
+        const int row = LVAddRow(kIdWebAccessUsers, account.GetPrimaryKey(), name);
+        LVSetCheck(kIdWebAccessUsers, row, account.GetInt("Enabled", 0) != 0);
+    }
+    LVSorterSort(0);
+    if (LVGetCount(kIdWebAccessUsers))
+        LVSetCurSel(kIdWebAccessUsers, 0);
+    EnableControls();
+}
+
+void LWebRoutingPage::EnableControls() {
+    const bool local = GetCheck(kIdWebAccessLocal);
+    EnableControl(kIdWebAccessLocalLabel, local);
+    EnableControl(kIdWebAccessLocalLink, local);
+    EnableControl(kIdWebAccessAdvanced, local);
+    const bool internet = GetCheck(kIdWebAccessPublic);
+    for (int id : {kIdWebAccessPublicLabel, kIdWebAccessPublicLink, kIdWebAccessWizard,
+                   kIdWebAccessStatusLabel, kIdWebAccessStatus, kIdWebAccessHelpLink})
+        EnableControl(id, internet);
+    const int selected = LVGetSelCount(kIdWebAccessUsers);
+    EnableControl(kIdWebAccessUserRemove, selected > 0);
+    EnableControl(kIdWebAccessUserEdit, selected == 1);
+}
+
+void LWebRoutingPage::Command(int id, int detail) {
+    switch (id) {
+    case kIdWebAccessLocal: {
+        const bool on = GetCheck(kIdWebAccessLocal);
+        if (!on) {
+            SetCheck(kIdWebAccessPublic, false);
+            LUserSettingSetString("WebServer", "PublicEnabled", "0");
+        }
+        // The operator's choice: the network, or nothing beyond this computer.
+        LWebletServerSetNetworkAccess(on);
+        LWebletServerEnable(on);
+        UpdateUI();
+        return;
+    }
+    case kIdWebAccessPublic:
+    case kIdWebAccessWizard:
+    case kIdWebAccessAdvanced:
+        SetCheck(kIdWebAccessPublic, false);
+        LShowNotYetAvailable(hWindow);
+        EnableControls();
+        return;
+    case kIdWebAccessUserAdd:
+        CmUserAdd();
+        return;
+    case kIdWebAccessUserRemove:
+        CmUserRemove();
+        return;
+    case kIdWebAccessUserEdit:
+    case kCmWebAccessUserDoubleClick:
+        CmUserSettings();
+        return;
+    case kCmWebAccessUserSelected:
+        EnableControls();
+        return;
+    case kCmWebAccessUserChecked:
+        CmUserCheckChanged();
+        return;
+    default:
+        LEmbeddedPage::Command(id, detail);
+    }
+}
+
+void LWebRoutingPage::CmUserAdd() {
+    if (LWebAccountDlgOpen(hWindow, ""))
+        InitUsersList();
+}
+
+void LWebRoutingPage::CmUserSettings() {
+    int row = -1;
+    const std::vector<std::string> keys = SelectedKeys(*this, &row);
+    if (keys.empty())
+        return;
+    LWebAccountDlgOpen(hWindow, keys.front().c_str());
+    InitUsersList();
+    if (row < LVGetCount(kIdWebAccessUsers))
+        LVSetCurSel(kIdWebAccessUsers, row);
+    EnableControls();
+}
+
+void LWebRoutingPage::CmUserRemove() {
+    int row = -1;
+    const std::vector<std::string> keys = SelectedKeys(*this, &row);
+    if (keys.empty())
+        return;
+    LAlert alert(hWindow, "選択したユーザーを削除します。よろしいですか？", "削除する");
+    alert.SetButtonText(1, "削除");
+    alert.SetButtonText(2, "いいえ");
+    if (alert._Run() != 1)
+        return;
+    bool refused = false;
+    for (const std::string& key : keys)
+        if (!LWebAccountDelete(key.c_str()))
+            refused = true;
+    InitUsersList();
+    if (row >= 0 && row < LVGetCount(kIdWebAccessUsers))
+        LVSetCurSel(kIdWebAccessUsers, row);
+    EnableControls();
+    if (refused) {
+        LAlert message(hWindow, "最後の有効な管理者アカウントは削除できません。", "削除する");
+        message.SetButtonText(1, "OK");
+        message._Run();
+    }
+}
+
+bool LWebRoutingPage::CmOk() {
+    if (LServiceAgent::hwndDlg.load() == hWindow)
+        LServiceAgent::hwndDlg = nullptr;
+    LFileStoreListBase list = LWebAccountGetList();
+    for (int row = 0; row < LVGetCount(kIdWebAccessUsers); ++row) {
+        char key[kLFixedBufferSize];
+        LVGetColumnString(kIdWebAccessUsers, row, 0, key);
+        const bool enabled = LVGetCheck(kIdWebAccessUsers, row);
+        LWebAccount account;
+        if (!list.Open(account, key) || account.IsEnabled() == enabled)
+            continue;
+        // The last enabled administrator stays enabled.
+        if (!LWebAccountMayChangeRights(key, account.IsAdministrator(), enabled)) {
+            LOGWARNF("最後の有効な管理者アカウントは無効にできません: %s", key);
+            continue;
+        }
+        account.SetString("Enabled", enabled ? "1" : "0");
+        list.Save(account);
+    }
+    return true;
+}
+
+void LWebRoutingPage::CmHelp() {
+    LOpenHelpPage(hWindow, "webaccess");
+}
+
+bool LWebRoutingGuiRun(QWidget* parent) {
+    char error[kLFixedBufferSize];
+    int helpNumber = 0;
+    if (!LNetRoutingErrorOnce(error, helpNumber) || !error[0])
+        return true;
+    LAlert alert(parent, error, "Tallion 請求書作成ソフト");
+    alert.SetButtonText(1, "詳細情報");
+    alert.SetButtonText(2, "続行する");
+    if (alert._Run() == 1) {
+        char page[32];
+        tplsnprintf(page, sizeof page, "kb%d", helpNumber);
+        LOpenHelpPage(parent, page);
+    }
+    return true;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The "Webアクセス" page of the settings sheet: browser access from the local network (the
+// server then listens on every interface; off, only on this computer), the address to
+// give to browsers, the routing status, and the web accounts (add, remove, edit, enable).
+// The check boxes act at once; the accounts' check marks are written by CmOk. Access from
+// the internet needs the server's TLS and is not offered yet.
+
+#include "llib/qt/LEmbeddedWindow.h"
+#include "llib/qt/LListViewHandlers.h"
+
+inline constexpr int kIdWebAccessLocal = 10002;
+inline constexpr int kIdWebAccessLocalLabel = 10006;
+inline constexpr int kIdWebAccessLocalLink = 10007;
+inline constexpr int kIdWebAccessPublic = 10009;
+inline constexpr int kIdWebAccessPublicLabel = 10013;
+inline constexpr int kIdWebAccessPublicLink = 10014;
+inline constexpr int kIdWebAccessWizard = 10016;
+inline constexpr int kIdWebAccessStatusLabel = 10018;
+inline constexpr int kIdWebAccessStatus = 10019;
+inline constexpr int kIdWebAccessHelpLabel = 10021;
+inline constexpr int kIdWebAccessHelpLink = 10022;
+inline constexpr int kIdWebAccessAdvanced = 10024;
+inline constexpr int kIdWebAccessUsers = 10028;
+inline constexpr int kIdWebAccessUserAdd = 10030;
+inline constexpr int kIdWebAccessUserRemove = 10031;
+inline constexpr int kIdWebAccessUserEdit = 10032;
+inline constexpr int kCmWebAccessUserDoubleClick = 12412;
+inline constexpr int kCmWebAccessUserSelected = 12413;
+inline constexpr int kCmWebAccessUserChecked = 12414;
+
+class LWebRoutingPage : public LEmbeddedPage, public LListViewSorter {
+public:
+    LWebRoutingPage();
+    ~LWebRoutingPage() override;
+
+    void InitDialog() override;
+    void DestroyDialog() override;
+    bool CmOk() override;
+    void EnableControls() override;
+    void CmHelp() override;
+    void Command(int id, int detail) override;
+
+    void UpdateUI();
+    void InitHyperLinks();
+    void InitUsersList();
+    void CmUserAdd();
+    void CmUserRemove();
+    void CmUserSettings();
+    void CmUserCheckChanged() {}
+};
+
+class QWidget;
+
+// The routing run's stored error, shown once (on the service's notice 0x100000C); true.
+bool LWebRoutingGuiRun(QWidget* parent);

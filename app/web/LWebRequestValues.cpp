@@ -1,0 +1,89 @@
+#include "app/web/LWebRequestValues.h"
+
+#include "llib/gen/LDateTime.h"
+#include "llib/web/LWebPage.h"
+#include "llib/web/LWebletSession.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void AnswerPage(LWebletForm& form, const char* status, const char* message) {
+    LStringLongTemplate<char> page;
+    page.sprintf("<!DOCTYPE html><html><head><meta charset=utf-8><title>Tallion</title>"
+                 "<link href=s.css type='text/css' rel=stylesheet></head><body><center><p "
+                 "id=message>%H</p><p><a href=\"main\">メイン</a></p></center></body></html>",
+                 message);
+    WLWriteAnswerHead(form, status, "text/html; charset=utf-8",
+                      static_cast<long long>(page.GetLength()));
+    form.Write(page.c_str(), page.GetLength());
+}
+
+} // namespace
+
+bool WLIsValidPercentEncoding(const char* text) {
+    for (const char* p = text; *p; ++p) {
+        if (*p != '%')
+            continue;
+        if (!isxdigit(static_cast<unsigned char>(p[1])) ||
+            !isxdigit(static_cast<unsigned char>(p[2])))
+            return false;
+        p += 2;
+    }
+    return true;
+}
+
+bool WLReadSessionValues(const LWebletForm& form, const char* name,
+                         LHashTableTemplate<char>& values) {
+    if (!LWebletHasSession(form))
+        return false;
+    const char* text = form.pSession->GetParm(name, nullptr);
+    if (!text || !WLIsValidPercentEncoding(text))
+        return false;
+    LHashTableTemplate<char> parsed;
+    parsed.LoadHTTPString(text);
+    for (auto* node = parsed.GetFirstNode(); node; node = parsed.GetNextNode(node))
+        if (strcmp(node->key.c_str(), "profile") != 0)
+            values.SetString(node->key.c_str(), node->pValue ? node->pValue->c_str() : "");
+    return true;
+}
+
+void WLStoreSessionValues(LWebletForm& form, const char* name,
+                          const LHashTableTemplate<char>& values) {
+    if (!LWebletHasSession(form))
+        return;
+    LStringLongTemplate<char> text;
+    values.SaveHTTPString(text);
+    form.pSession->SetString(name, text.c_str());
+}
+
+bool WLIsRequestKey(const char* key) {
+    return key && *key && strlen(key) <= kWLMaxKeyBytes;
+}
+
+bool WLParseNumberInRange(const char* text, long long low, long long high, long long& value) {
+    if (!text || !*text || isspace(static_cast<unsigned char>(*text)))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = strtoll(text, &end, 10);
+    if (errno || !end || *end || parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool WLIsRealDate(const char* text) {
+    return text && CheckDate(text) && atoi(text) >= 1970;
+}
+
+void WLAnswerNotFound(LWebletForm& form) {
+    AnswerPage(form, "404 Not Found", "お探しの情報は見つかりませんでした。");
+}
+
+void WLAnswerServerError(LWebletForm& form, const char* message) {
+    AnswerPage(form, "500 Internal Server Error", message);
+}

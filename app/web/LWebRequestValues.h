@@ -1,0 +1,33 @@
+#pragma once
+// What the download, job and dialog handlers take from a request or its session, checked
+// before it is used: session values made of several fields, record keys, numbers and
+// dates. A value that fails answers a page that says so (404), never a closed connection.
+
+#include "llib/gen/LHashTable.h"
+#include "llib/web/LWebletForm.h"
+
+// The longest record key a request may name.
+inline constexpr size_t kWLMaxKeyBytes = 259;
+
+// Whether text is "name=value&..." in valid percent-encoding (every "%" followed by two
+// hex digits).
+bool WLIsValidPercentEncoding(const char* text);
+// The session value name parsed into values; false when it is missing or not valid
+// percent-encoding. A "profile" inside is dropped: the business is the session's.
+bool WLReadSessionValues(const LWebletForm& form, const char* name,
+                         LHashTableTemplate<char>& values);
+// Stores values as the session value name, every name and value percent-encoded.
+void WLStoreSessionValues(LWebletForm& form, const char* name,
+                          const LHashTableTemplate<char>& values);
+
+// A key a request may name: 1 to 259 bytes.
+bool WLIsRequestKey(const char* key);
+// A whole decimal number within [low, high]; false for anything else.
+bool WLParseNumberInRange(const char* text, long long low, long long high, long long& value);
+// A real date "YYYY-MM-DD" from 1970 on.
+bool WLIsRealDate(const char* text);
+
+// 404 with a page saying that the thing asked for is not there.
+void WLAnswerNotFound(LWebletForm& form);
+// 500 with a page holding message.
+void WLAnswerServerError(LWebletForm& form, const char* message);

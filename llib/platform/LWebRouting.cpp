@@ -1,0 +1,41 @@
+#include "llib/platform/LWebRouting.h"
+
+#include "llib/gen/LPrintf.h"
+#include "llib/gen/LString.h"
+#include "llib/gen/LUserSettings.h"
+#include "llib/net/LNetRouting.h"
+#include "llib/platform/LWebletServerDesktop.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kHostNameKind = 2;
+
+void WithPort(char* out, const char* address, unsigned port) {
+    if (port == 80)
+        tplsnprintf(out, kLFixedBufferSize, "%s", address);
+    else
+        tplsnprintf(out, kLFixedBufferSize, "%s:%u", address, port);
+}
+
+} // namespace
+
+void LWebRoutingGetPrivateAddress(char* out) {
+    char address[kLFixedBufferSize] = "127.0.0.1";
+    if (LWebletServerIsNetworkAccessOn()) {
+        LNetRoutingGetPrivateAddress(
+            LUserSettingGet<int>(kLNetRoutingSection, "LocalAddressMode", 0), address);
+        // Without a private network address of its own the computer is named.
+        if (!address[0] || strcmp(address, "0.0.0.0") == 0)
+            LNetRoutingGetPrivateAddress(kHostNameKind, address);
+    }
+    WithPort(out, address, LWebletServerGetPort());
+}
+
+void LWebRoutingGetPublicAddress(char* out) {
+    char address[kLFixedBufferSize];
+    LNetRoutingGetPublicAddress(LUserSettingGet<int>(kLNetRoutingSection, "PublicAddressMode", 0),
+                                address);
+    WithPort(out, address, LWebletServerGetPublicPort());
+}

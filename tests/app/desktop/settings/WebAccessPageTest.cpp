@@ -1,0 +1,216 @@
+// The web access page and its account dialog, driven through the kit: network access as
+// the operator's explicit choice, the addresses, the accounts (added, edited, enabled,
+// removed) with passwords stored only as Argon2id strings and never shown.
+#include "app/desktop/LWebAccountDlg.h"
+#include "app/desktop/LWebRoutingPage.h"
+#include "llib/gen/LUserSettings.h"
+#include "llib/platform/LWebletServerDesktop.h"
+#include "llib/web/LWebAccount.h"
+#include "tests/app/desktop/settings/SettingsTestSupport.h"
+
+#include <QWidget>
+
+namespace tallion_test {
+namespace {
+
+std::string Setting(const char* section, const char* key) {
+    char value[kLFixedBufferSize];
+    LUserSettingGetString(section, key, "(none)", value);
+    return value;
+}
+
+std::string AccountField(const char* key, const char* field) {
+    LWebAccount account;
+    if (!LWebAccountOpen(key, account))
+        return "(no account)";
+    char value[kLFixedBufferSize];
+    account.GetString(field, "(none)", value);
+    return value;
+}
+
+class WebAccessPageTest : public SettingsTest {
+protected:
+    // The sheet at 1280 x 800, as a user with a large window sees it.
+    void GrabLarge(UserSteps& steps, const char* name) {
+        steps.Window().SizeDialogPixels(1280, 800);
+        Kit().AfterStep();
+        Grab(steps, name);
+    }
+    void FillAccount(UserSteps& dialog, const std::string& name, const std::string& email,
+                     const std::string& password, const std::string& again) {
+        dialog.Type(kIdWebAccountName, name);
+        if (dialog.Enabled(kIdWebAccountEmail))
+            dialog.Type(kIdWebAccountEmail, email);
+        dialog.Type(kIdWebAccountPassword, password);
+        dialog.Type(kIdWebAccountPasswordAgain, again);
+    }
+    // Runs the account dialog for key with the steps; whether it saved.
+    bool RunAccountDialog(const char* key, std::function<void(UserSteps&)> steps) {
+        Kit().When("ユーザーアカウント", steps);
+        return Kit().Run([&] { return LWebAccountDlgOpen(Kit().HostView(), key); });
+    }
+};
+
+TEST_F(WebAccessPageTest, NetworkAccessIsTheOperatorsChoice) {
+    OpenSheet(kSettingsPageWebAccess, [&](OptionsSheet& sheet, UserSteps& steps) {
+        EXPECT_EQ(Title(steps), "Webアクセス");
+        UserSteps page(Kit(), *sheet.pages[size_t(sheet.initialPage)]);
+        EXPECT_FALSE(page.Checked(kIdWebAccessLocal));
+        EXPECT_EQ(page.Text(kIdWebAccessLocalLink), "http://127.0.0.1:1096");
+        EXPECT_FALSE(page.Enabled(kIdWebAccessAdvanced));
+        page.Tick(kIdWebAccessLocal);
+        EXPECT_EQ(Setting("WebServer", "Enabled"), "1");
+        EXPECT_EQ(Setting("WebServer", "ListenAddress"), "0.0.0.0");
+        EXPECT_NE(page.Text(kIdWebAccessLocalLink), "http://127.0.0.1:1096");
+        EXPECT_EQ(page.Text(kIdWebAccessLocalLink).find("0.0.0.0"), std::string::npos)
+            << page.Text(kIdWebAccessLocalLink);
+        EXPECT_TRUE(page.Text(kIdWebAccessLocalLink).rfind(":1096") != std::string::npos);
+        // Internet access needs the server's TLS: not offered, nothing stored.
+        Kit().ExpectNotYetAvailable();
+        page.Tick(kIdWebAccessPublic);
+        EXPECT_FALSE(page.Checked(kIdWebAccessPublic));
+        EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "(none)");
+        LUserSettingSetString("WebServer", "PublicEnabled", "1");
+        page.Tick(kIdWebAccessLocal, false);
+        EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "0");
+        EXPECT_EQ(Setting("WebServer", "Enabled"), "0");
+        EXPECT_EQ(Setting("WebServer", "ListenAddress"), "(none)");
+        EXPECT_EQ(page.Text(kIdWebAccessLocalLink), "http://127.0.0.1:1096");
+        // A tested configuration shows in green.
+        LUserSettingSetString("Routing", "Tested", "1");
+        dynamic_cast<LWebRoutingPage&>(page.Window()).UpdateUI();
+        EXPECT_EQ(page.Text(kIdWebAccessStatus), "ネットワークは正しく設定されています");
+        EXPECT_FALSE(page.Visible(kIdWebAccessHelpLink));
+        GrabLarge(steps, "web_access_page_tested");
+        // A stored routing error shows in red.
+        LUserSettingSetString("Routing", "Error", "ルーターが見つかりませんでした。");
+        LUserSettingSetString("Routing", "ErrorKB", "12");
+        dynamic_cast<LWebRoutingPage&>(page.Window()).UpdateUI();
+        EXPECT_EQ(page.Text(kIdWebAccessStatus), "ルーターが見つかりませんでした。");
+        EXPECT_TRUE(page.Visible(kIdWebAccessHelpLink));
+        page.Tick(kIdWebAccessLocal);
+        GrabLarge(steps, "web_access_page_error");
+        page.Tick(kIdWebAccessLocal, false);
+        steps.Press(kCmCancel);
+    });
+    // Port 80 leaves the port out.
+    LUserSettingSetString("WebServer", "Port", "80");
+    OpenSheet(kSettingsPageWebAccess, [&](OptionsSheet& sheet, UserSteps& steps) {
+        UserSteps page(Kit(), *sheet.pages[size_t(sheet.initialPage)]);
+        EXPECT_EQ(page.Text(kIdWebAccessLocalLink), "http://127.0.0.1");
+        steps.Press(kCmCancel);
+    });
+}
+
+// The Part's cases of the account dialog, one table; each refused case keeps the dialog
+// open with its message at the control, empties both passwords and stores nothing.
+TEST_F(WebAccessPageTest, AccountDialogRefusesAndStoresHashes) {
+    MakeRecord("Misc", "Company", {{"Name", "山田商店"}});
+    ASSERT_TRUE(RunAccountDialog("", [&](UserSteps& dialog) {
+        EXPECT_TRUE(dialog.Checked(kIdWebAccountUser));
+        EXPECT_TRUE(dialog.Checked(kIdWebAccountEnabled));
+        struct Case {
+            const char* name;
+            const char* email;
+            const char* password;
+            const char* again;
+            int control;
+            const char* message;
+        };
+        const Case cases[] = {
+            {"  ", "a@b.jp", "secret1", "secret1", kIdWebAccountName, "アカウント名を入力"},
+            {"花子", "not an address", "secret1", "secret1", kIdWebAccountEmail,
+             "正しい電子メール"},
+            {"花子", "A@B.jp", "abcde   ", "abcde   ", kIdWebAccountPassword, "最低6文字"},
+            {"花子", "A@B.jp", "secret1", "secret2", kIdWebAccountPasswordAgain, "一致する"},
+        };
+        for (const Case& c : cases) {
+            FillAccount(dialog, c.name, c.email, c.password, c.again);
+            dialog.Press(kCmOk);
+            ASSERT_TRUE(dialog.IsOpen()) << c.message;
+            EXPECT_EQ(dialog.BubbleId(), c.control) << c.message;
+            EXPECT_NE(dialog.BubbleText().find(c.message), std::string::npos)
+                << dialog.BubbleText();
+            if (c.control >= kIdWebAccountPassword) {
+                EXPECT_EQ(dialog.Text(kIdWebAccountPassword), "");
+                EXPECT_EQ(dialog.Text(kIdWebAccountPasswordAgain), "");
+            }
+            EXPECT_EQ(AccountField("a@b.jp", "DisplayName"), "(no account)");
+        }
+        FillAccount(dialog, " 花子 ", "A@B.jp", " secret1 ", "secret1");
+        Grab(dialog, "web_account_dialog");
+        dialog.Press(kCmOk);
+    }));
+    // The key is lower-cased; the password only as its hash.
+    EXPECT_EQ(AccountField("a@b.jp", "DisplayName"), "花子");
+    EXPECT_EQ(AccountField("a@b.jp", "Password").rfind("$argon2id$", 0), 0u);
+    EXPECT_EQ(AccountField("a@b.jp", "Enabled"), "1");
+    EXPECT_EQ(AccountField("a@b.jp", "Priviligies"), "2");
+    EXPECT_EQ(LWebAccountValidateLogon("a@b.jp", "secret1"), kLWebLogonAccepted);
+    const std::string hash = AccountField("a@b.jp", "Password");
+
+    // An address that has an account is refused, whatever its letter case.
+    RunAccountDialog("", [&](UserSteps& dialog) {
+        FillAccount(dialog, "別人", "a@B.JP", "secret9", "secret9");
+        dialog.Press(kCmOk);
+        EXPECT_NE(dialog.BubbleText().find("別のアカウントで使われています"), std::string::npos);
+        dialog.Press(kCmCancel);
+    });
+    // Editing: the password fields start empty and empty keeps the hash; the address is
+    // fixed; an administrator has every business.
+    ASSERT_TRUE(RunAccountDialog("a@b.jp", [&](UserSteps& dialog) {
+        EXPECT_EQ(dialog.Text(kIdWebAccountPassword), "");
+        EXPECT_EQ(dialog.Text(kIdWebAccountPasswordAgain), "");
+        EXPECT_FALSE(dialog.Enabled(kIdWebAccountEmail));
+        EXPECT_EQ(dialog.Text(kIdWebAccountName), "花子");
+        dialog.Tick(kIdWebAccountAdministrator);
+        EXPECT_FALSE(dialog.Enabled(kIdWebAccountBusinesses));
+        dialog.Tick(kIdWebAccountUser);
+        EXPECT_TRUE(dialog.Enabled(kIdWebAccountBusinesses));
+        dialog.Press(kCmOk);
+    }));
+    EXPECT_EQ(AccountField("a@b.jp", "Password"), hash);
+    EXPECT_EQ(AccountField("a@b.jp", "Profiles"), "\"山田商店\",");
+}
+
+// Three accounts enabled on OK; removing asks first.
+TEST_F(WebAccessPageTest, AccountsListedEnabledAndRemoved) {
+    for (const char* email : {"c@x.jp", "a@x.jp", "b@x.jp"}) {
+        ASSERT_TRUE(RunAccountDialog("", [&](UserSteps& dialog) {
+            FillAccount(dialog, std::string("利用者 ") + email, email, "secret1", "secret1");
+            dialog.Tick(kIdWebAccountEnabled, false);
+            dialog.Press(kCmOk);
+        })) << email;
+        // A new account's "Enabled" is written only when it differs from the missing 0.
+        EXPECT_EQ(AccountField(email, "Enabled"), "(none)");
+    }
+    EXPECT_TRUE(OpenSheet(kSettingsPageWebAccess, [&](OptionsSheet& sheet, UserSteps& steps) {
+        auto& window = *sheet.pages[size_t(sheet.initialPage)];
+        UserSteps page(Kit(), window);
+        ASSERT_EQ(page.Rows(kIdWebAccessUsers), 3);
+        EXPECT_EQ(page.Cell(kIdWebAccessUsers, 0, 0), "a@x.jp");
+        EXPECT_EQ(page.Cell(kIdWebAccessUsers, 2, 1), "利用者 c@x.jp");
+        for (int row = 0; row < 3; ++row)
+            window.LVSetCheck(kIdWebAccessUsers, row, true);
+        GrabLarge(steps, "web_access_page");
+        steps.Press(kCmOk);
+    }));
+    for (const char* email : {"a@x.jp", "b@x.jp", "c@x.jp"})
+        EXPECT_EQ(AccountField(email, "Enabled"), "1") << email;
+
+    OpenSheet(kSettingsPageWebAccess, [&](OptionsSheet& sheet, UserSteps& steps) {
+        UserSteps page(Kit(), *sheet.pages[size_t(sheet.initialPage)]);
+        page.SelectRows(kIdWebAccessUsers, {1});
+        Kit().Answer("選択したユーザーを削除します", "いいえ");
+        page.Press(kIdWebAccessUserRemove);
+        EXPECT_EQ(page.Rows(kIdWebAccessUsers), 3);
+        Kit().Answer("選択したユーザーを削除します", "削除");
+        page.Press(kIdWebAccessUserRemove);
+        EXPECT_EQ(page.Rows(kIdWebAccessUsers), 2);
+        steps.Press(kCmCancel);
+    });
+    EXPECT_EQ(AccountField("b@x.jp", "Enabled"), "(no account)");
+}
+
+} // namespace
+} // namespace tallion_test

@@ -1,0 +1,196 @@
+// The background jobs over HTTP with the service's clock fixed: recurring runs by their
+// schedule, their cap and their checks, the oldest due date after a payment (repeatable),
+// a customer's invoices in one answer, and a stop of the service during a long run.
+#include "app/data/LBusinessStore.h"
+#include "app/data/LRecordWalk.h"
+#include "llib/gen/LDateTime.h"
+#include "tests/app/web/WebBusinessFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using web_kit::Response;
+
+time_t At(const char* date) {
+    time_t t = 0;
+    LDateTime::SetDateTime(t, date, "09:00:00");
+    return t;
+}
+
+// The body of a spaced text answer.
+std::string Sentence(const Response& answer) {
+    return answer.body.substr(0, 1) == " " ? answer.body.substr(1) : "<not spaced>" + answer.body;
+}
+
+class WebJobsTest : public web_kit::WebKitTest {
+protected:
+    void SetUp() override {
+        WebKitTest::SetUp();
+        web_kit::SeedBusiness("本社");
+        web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
+        web_kit::SeedAccount(
+            {"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
+        web_kit::SeedRecord("", kLListCustomers, "山田商店", {{"Name", "山田商店"}});
+    }
+    void TearDown() override {
+        unsetenv("TALLION_TEST_NOW");
+        WebKitTest::TearDown();
+    }
+    bool StartAt(const char* date) {
+        setenv("TALLION_TEST_NOW", std::to_string(At(date)).c_str(), 1);
+        return StartService();
+    }
+    static void SeedTemplate(const char* list, const std::string& key, const char* start,
+                             const char* interval) {
+        web_kit::SeedRecord("", list, key,
+                            {{"Customer", "山田商店"},
+                             {"Date", "2026-01-01"},
+                             {"ItemCount", "1"},
+                             {"Item1Description", "保守"},
+                             {"Item1Qty", "1"},
+                             {"Item1UnitValue", "1000"},
+                             {"Item1TaxName", "無し"},
+                             {"Total", "1000"},
+                             {"RecurStart", start},
+                             {"RecurInterval", interval}});
+    }
+    size_t Count(const char* list) {
+        LProfile business;
+        size_t count = 0;
+        LForEachRecord<LRecord>(*business.FindHeldList(list), [&](LRecord&) {
+            ++count;
+            return true;
+        });
+        return count;
+    }
+};
+
+TEST_F(WebJobsTest, RecurringRunsMakeWhatIsDueAndRefuseWhatIsNot) {
+    // Monthly from 1 February: on 20 March two invoices are due.
+    SeedTemplate(kLListInvoicesRecurring, "RCR1", "2026-02-01", "2");
+    SeedTemplate(kLListOrdersRecurring, "RCR1", "2026-04-01", "2");
+    ASSERT_TRUE(StartAt("2026-03-20")) << Service().Errors();
+    web_kit::WebClient admin(Port()), viewer(Port());
+    ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
+    ASSERT_TRUE(viewer.LogOn("viewer@example.jp", "secret-one"));
+
+    const auto before = web_kit::Snapshot(SharedFolder());
+    // Refused before anything runs: view-only, a template that is not there, too many.
+    EXPECT_EQ(viewer.Post("runrecurringinvoice?cust=1", "ref0=RCR1").status, 403);
+    EXPECT_EQ(admin.Post("runrecurringinvoice?cust=2", "ref0=RCR1&ref1=RCR9").status, 404);
+    EXPECT_EQ(admin.Post("runrecurringinvoice?cust=501", "ref0=RCR1").status, 404);
+    EXPECT_EQ(admin.Post("runrecurringinvoice?cust=-1", "").status, 404);
+    EXPECT_EQ(admin.Post("runrecurringinvoice?cust=abc", "").status, 404);
+    EXPECT_EQ(admin.Post("runrecurringinvoice", "").status, 404);
+    EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
+
+    EXPECT_EQ(Sentence(admin.Post("runrecurringinvoice?cust=0", "")),
+              "記録予定の定期請求はありません。");
+    EXPECT_EQ(Sentence(admin.Post("runrecurringinvoice?cust=1", "ref0=RCR1")),
+              "2通の定期請求が作成されました。");
+    EXPECT_EQ(Count(kLListInvoices), 2u);
+    EXPECT_EQ(web_kit::StoredField("", kLListInvoicesRecurring, "RCR1", "RecurLast"), "2026-03-01");
+    // Up to date now.
+    EXPECT_EQ(Sentence(admin.Post("runrecurringinvoice?cust=1", "ref0=RCR1")),
+              "記録予定の定期請求はありません。");
+    // An order template not yet due.
+    EXPECT_EQ(Sentence(admin.Post("runrecurringorder?cust=1", "ref0=RCR1")),
+              "0通の定期注文書が作成されました。");
+    EXPECT_EQ(Count(kLListOrders), 0u);
+}
+
+TEST_F(WebJobsTest, OneRequestMakesAtMostTheCapOfATemplate) {
+    // Weekly since 2020: far more than the cap is due.
+    SeedTemplate(kLListInvoicesRecurring, "RCR1", "2020-01-06", "0");
+    ASSERT_TRUE(StartAt("2026-03-20")) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
+    admin.SetReadTimeoutMs(120000);
+    EXPECT_EQ(Sentence(admin.Post("runrecurringinvoice?cust=1", "ref0=RCR1")),
+              "120通の定期請求が作成されました。");
+    EXPECT_EQ(Count(kLListInvoices), 120u);
+    EXPECT_NE(ServiceLog().find("定期発行RCR1は1回の実行で作成できる上限（120通）に達した"),
+              std::string::npos);
+}
+
+TEST_F(WebJobsTest, ApplyPaymentSetsTheOldestDueFromTheBalanceAndCanBeRepeated) {
+    // Due 1 March (1,000) and 1 April (2,000); 1,500 still owed after the payment.
+    web_kit::SeedRecord("", kLListCustomers, "山田商店",
+                        {{"Name", "山田商店"}, {"Balance", "1500"}, {"OldestDue", "2026-03-01"}});
+    web_kit::SeedRecord("", kLListInvoices, "1001",
+                        {{"Customer", "山田商店"},
+                         {"Date", "2026-01-30"},
+                         {"Total", "1000"},
+                         {"PaymentTerms", "2"},
+                         {"PaymentTermsDays", "30"}});
+    web_kit::SeedRecord("", kLListInvoices, "1002",
+                        {{"Customer", "山田商店"},
+                         {"Date", "2026-03-02"},
+                         {"Total", "2000"},
+                         {"PaymentTerms", "2"},
+                         {"PaymentTermsDays", "30"}});
+    web_kit::SeedRecord("", kLListPayments, "P1",
+                        {{"Customer", "山田商店"}, {"Amount", "1500"}, {"Date", "2026-03-10"}});
+    ASSERT_TRUE(StartAt("2026-03-20")) << Service().Errors();
+    web_kit::WebClient admin(Port()), viewer(Port());
+    ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
+    ASSERT_TRUE(viewer.LogOn("viewer@example.jp", "secret-one"));
+
+    EXPECT_EQ(viewer.Post("applypayment?cust=P1", "").status, 403);
+    EXPECT_EQ(admin.Get("applypayment?cust=P1").status, 405);
+    EXPECT_EQ(admin.Post("applypayment?cust=P9", "").status, 404);
+    for (int i = 0; i < 2; ++i) {
+        const Response answer = admin.Post("applypayment?cust=P1", "");
+        EXPECT_EQ(answer.status, 302);
+        EXPECT_EQ(answer.Header("location"), "paymentlist");
+        EXPECT_EQ(web_kit::StoredField("", kLListCustomers, "山田商店", "OldestDue"), "2026-04-01");
+        EXPECT_EQ(web_kit::StoredField("", kLListCustomers, "山田商店", "Balance"), "1500");
+    }
+}
+
+TEST_F(WebJobsTest, SearchAnswersEveryInvoiceOfTheCustomerAtOnce) {
+    for (const char* key : {"1001", "1002", "1003"})
+        web_kit::SeedRecord("", kLListInvoices, key,
+                            {{"Customer", "山田商店"},
+                             {"Date", "2026-03-02"},
+                             {"SalesPerson", "a&b=c"},
+                             {"Total", "1000"}});
+    web_kit::SeedRecord("", kLListInvoices, "2001", {{"Customer", "別の店"}, {"Total", "5"}});
+    ASSERT_TRUE(StartAt("2026-03-20")) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
+    const Response answer = admin.Get("searchinvoices?cust=" + web_kit::Encode("山田商店"));
+    ASSERT_EQ(answer.status, 200);
+    const std::string body = Sentence(answer);
+    size_t lines = 0;
+    for (size_t at = body.find('\n'); at != std::string::npos; at = body.find('\n', at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 3u) << body;
+    EXPECT_NE(body.find("date=2026-03-02&invoice=1002&sp=a%26b%3Dc&amount="), std::string::npos)
+        << body;
+    EXPECT_EQ(body.find("2001"), std::string::npos);
+}
+
+TEST_F(WebJobsTest, StoppingTheServiceEndsALongRun) {
+    SeedTemplate(kLListInvoicesRecurring, "RCR1", "2020-01-06", "0");
+    ASSERT_TRUE(StartAt("2026-03-20")) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
+    std::thread run([&] { admin.Post("runrecurringinvoice?cust=1", "ref0=RCR1"); });
+    // Once the run is under way.
+    for (int i = 0; i < 400 && Count(kLListInvoices) < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(StopService(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10));
+    run.join();
+    EXPECT_LT(Count(kLListInvoices), 120u);
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+// Load figures of the web pages under wrk (not run by CI: bench/web_list_load.sh runs it
+// on an optimised build): the main page and the stand-in invoice list of 1,000 rows in
+// fifteen columns, with and without reading the records, on one connection and on 64.
+#include "app/data/LDocuments.h"
+#include "app/data/LProfile.h"
+#include "bench/BenchSalesDocuments.h"
+#include "tests/app/web/kit/WebKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+class WebListLoadTest : public web_kit::WebKitTest {};
+
+std::string RunWrk(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+// The CPU time the process has used, in milliseconds (user and system).
+double ProcessCpuMs(pid_t pid) {
+    FILE* file = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!file)
+        return 0;
+    char text[1024] = "";
+    const size_t n = fread(text, 1, sizeof text - 1, file);
+    fclose(file);
+    text[n] = 0;
+    // The fields after the command's closing parenthesis; utime and stime are 14 and 15.
+    const char* p = strrchr(text, ')');
+    unsigned long long utime = 0, stime = 0;
+    if (!p ||
+        sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
+        return 0;
+    return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The requests wrk reports.
+double Requests(const std::string& output) {
+    const size_t at = output.find(" requests in ");
+    if (at == std::string::npos)
+        return 0;
+    size_t start = output.rfind('\n', at);
+    return strtod(output.c_str() + (start == std::string::npos ? 0 : start + 1), nullptr);
+}
+
+TEST_F(WebListLoadTest, DISABLED_ListPageUnderWrk) {
+    web_kit::SeedBusiness("本社");
+    web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
+    {
+        LProfile business;
+        BenchWriteSalesDocuments<LInvoice>(
+            business.GetInvoices(), 1000, 100001, 5,
+            [](LInvoice& invoice, int) { invoice.SetString("AmountPaid", "0"); });
+    }
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient client(Port());
+    ASSERT_TRUE(client.LogOn("admin@example.jp", "secret-one"));
+    const std::string cookie = "Cookie: tallion_sess=" + client.Cookie("tallion_sess");
+    const char* duration = getenv("TALLION_WRK_DURATION");
+    // TALLION_WRK_ONLY: one target alone (for a profile).
+    const char* only = getenv("TALLION_WRK_ONLY");
+    for (const char* target : {"main", "testinvoicelist?stub=1", "testinvoicelist"}) {
+        if (only && strcmp(only, target) != 0)
+            continue;
+        const web_kit::Response answer = client.Get(target);
+        ASSERT_EQ(answer.status, 200) << target;
+        printf("== %s (%zu bytes)\n", target, answer.body.size());
+        for (const char* connections : {"1", "64"}) {
+            const std::string command = std::string("taskset -c 0,1 wrk --latency -t") +
+                                        (connections[1] ? "2" : "1") + " -c" + connections + " -d" +
+                                        (duration ? duration : "10s") + " -H '" + cookie + "' '" +
+                                        Url(target) + "' 2>&1";
+            const double before = ProcessCpuMs(Service().Pid());
+            const std::string output = RunWrk(command);
+            const double used = ProcessCpuMs(Service().Pid()) - before;
+            const double requests = Requests(output);
+            // CPU time per answer does not depend on what else the machine runs.
+            printf("-- %s connections\n%s   CPU per request: %.2f ms\n", connections,
+                   output.c_str(), requests > 0 ? used / requests : 0.0);
+            fflush(stdout);
+        }
+    }
+}
+
+} // namespace
