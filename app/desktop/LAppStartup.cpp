@@ -2,9 +2,12 @@
 
 #include "app/data/LOptionImages.h"
 #include "app/desktop/LDesktopSendWindowSteps.h"
+#include "app/desktop/LEmailSendSettingsDlg.h"
+#include "app/desktop/LFaxSettingsDlg.h"
 #include "app/desktop/LStartupTables.h"
 #include "llib/graphics/LFontConfig.h"
 #include "llib/graphics/LImageLoad.h"
+#include "llib/net/LEmail.h"
 #include "llib/net/LEmailBackground.h"
 
 #include <QApplication>
@@ -29,6 +32,8 @@ bool ImageDecodes(const char* path) {
 
 void LAppConnectHooks() {
     LOptionImagesSetDecodeCheck(ImageDecodes);
+    LEmail::SetSendSettingsDialogHook(LEmailSendSettingsDialogOpen);
+    LFax::SetSettingsDialogHook(LFaxSettingsDialogOpen);
 }
 
 void LAppSetApplicationFont() {

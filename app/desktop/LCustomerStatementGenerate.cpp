@@ -59,10 +59,11 @@ void StoreCustomerField(LProfile& business, const char* customer, const char* fi
     record.Flush();
 }
 
-void OfferSettings(LSendWindowSteps& steps, QWidget* parentView, const FailureAlert& alert) {
+void OfferSettings(LSendWindowSteps& steps, QWidget* parentView, LProfile& business,
+                   const FailureAlert& alert) {
     if (steps.Alert(parentView, alert.text, alert.caption, kOpenButton, kCancelButton) ==
         kAlertFirstButton)
-        steps.OpenSettingsPage(parentView, alert.settingsPage);
+        steps.OpenSettingsPage(parentView, business, alert.settingsPage);
 }
 
 void Email(LProfile& business, QWidget* parentView, LStatementPrinterData& data) {
@@ -99,7 +100,7 @@ void Email(LProfile& business, QWidget* parentView, LStatementPrinterData& data)
     job.iPaperSize = data.GetPaperSize();
     // 7.
     if (LRunSendJob(parentView, kEmailCaption, job) != kLProcessDone)
-        OfferSettings(*steps, parentView, kEmailFailed);
+        OfferSettings(*steps, parentView, business, kEmailFailed);
 }
 
 void Fax(LProfile& business, QWidget* parentView, LStatementPrinterData& data) {
@@ -121,7 +122,7 @@ void Fax(LProfile& business, QWidget* parentView, LStatementPrinterData& data) {
     job.pData = &data;
     job.iPaperSize = data.GetPaperSize();
     if (LRunSendJob(parentView, kFaxCaption, job) != kLProcessDone)
-        OfferSettings(*steps, parentView, kFaxFailed);
+        OfferSettings(*steps, parentView, business, kFaxFailed);
 }
 
 void SaveToPDF(LProfile& business, QWidget* parentView, LStatementPrinterData& data) {

@@ -4,10 +4,11 @@
 #include "app/desktop/LEmailPromptDlg.h"
 #include "app/desktop/LFaxNumberDlg.h"
 #include "app/desktop/LSendJobProcess.h"
+#include "app/desktop/LSettingsSheet.h"
+#include "app/desktop/MainDialog.h"
 #include "llib/qt/LAlert.h"
 #include "llib/qt/LFilePanel.h"
 #include "llib/qt/LMacWindow.h"
-#include "llib/qt/LNotYetAvailable.h"
 
 namespace {
 
@@ -66,8 +67,8 @@ bool LDesktopSendWindowSteps::BrowseSavePDF(QWidget* parent, char* path, char* f
         LMacWindow::FromWidget(parent), path, kSavePDFTitle, folder, kPDFFileFilter, kPDFExtension);
 }
 
-void LDesktopSendWindowSteps::OpenSettingsPage(QWidget* parent, int) {
-    LShowNotYetAvailable(parent);
+void LDesktopSendWindowSteps::OpenSettingsPage(QWidget* parent, LProfile& business, int page) {
+    OpenSettingsDialog(business, parent, SETTINGS_PAGE(page), nullptr);
 }
 
 bool LDesktopSendWindowSteps::OpenFaxSettings(QWidget* parent) {

@@ -20,8 +20,7 @@ public:
     int Alert(QWidget* parent, const char* text, const char* caption, const char* firstButton,
               const char* secondButton) override;
     bool BrowseSavePDF(QWidget* parent, char* path, char* folder) override;
-    // The settings sheet is not built yet: the not-yet-available message.
-    void OpenSettingsPage(QWidget* parent, int page) override;
+    void OpenSettingsPage(QWidget* parent, LProfile& business, int page) override;
     bool OpenFaxSettings(QWidget* parent) override;
 };
 

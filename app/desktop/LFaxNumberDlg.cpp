@@ -1,12 +1,12 @@
 #include "app/desktop/LFaxNumberDlg.h"
 
+#include "app/desktop/LFaxSettingsDlg.h"
 #include "app/desktop/LRecipientPromptFields.h"
 #include "app/layouts/DlgGendlgFAXNUMBER.h"
 #include "llib/gen/LString.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
 #include "llib/net/LEmail.h"
-#include "llib/qt/LNotYetAvailable.h"
 
 namespace {
 
@@ -64,6 +64,5 @@ bool LPromptFaxNumber(QWidget* parentView, char* faxNumber, bool& remember,
 bool LDesktopOpenFaxSettings(QWidget* parentView) {
     if (LFax::HasSettingsDialog())
         return LFax::OpenSettingsDialog(parentView);
-    LShowNotYetAvailable(parentView);
-    return false;
+    return LFaxSettingsDialogOpen(parentView);
 }

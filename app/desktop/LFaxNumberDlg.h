@@ -35,6 +35,6 @@ public:
 bool LPromptFaxNumber(QWidget* parentView, char* faxNumber, bool& remember,
                       const char* rememberText);
 
-// The fax settings dialog of the settings layer over the parent view: true when it was
-// confirmed. Until that layer registers it, the not-yet-available message and false.
+// The fax settings dialog over the parent view (the one registered with LFax when there
+// is one): true when it was confirmed.
 bool LDesktopOpenFaxSettings(QWidget* parentView);

@@ -3,6 +3,7 @@
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
 #include "app/desktop/LBusinessPages.h"
+#include "app/desktop/LCommunicationPages.h"
 #include "app/desktop/LDocumentPages.h"
 #include "app/desktop/LInvoiceContentPage.h"
 #include "app/desktop/LInvoiceCustomizePage.h"
@@ -32,8 +33,10 @@
 #include "app/layouts/DlgGendlgWEBACCESS.h"
 #include "llib/qt/LAlert.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -111,6 +114,7 @@ bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE f
     LInvoiceCustomizePage invoiceCustomize(business);
     LInvoiceTextPage invoiceText(business, mainWindow);
     LInvoiceTemplatePage invoiceTemplate(business, mainWindow);
+    LCommunicationPages communication(business);
     LWebRoutingPage webAccess;
     LTaxPage tax(business);
     char taxTitle[kLFixedBufferSize];
@@ -186,7 +190,14 @@ bool OpenSettingsDialog(LProfile& business, QWidget* parentView, SETTINGS_PAGE f
          PageLayout(kDlgGendlgWEBACCESSWidth, kDlgGendlgWEBACCESSHeight,
                     DlgGendlgWEBACCESS<LDialog>)},
     };
-    for (const Row& row : rows) {
+    // The communication pages go in their places among the rows above.
+    std::vector<Row> table(std::begin(rows), std::end(rows));
+    for (const LCommunicationPages::Row& row : communication.Rows())
+        table.insert(std::find_if(table.begin(), table.end(),
+                                  [&](const Row& other) { return other.index > row.index; }),
+                     Row{row.index, row.page, nullptr, row.title,
+                         PageLayout(row.width, row.height, row.builder)});
+    for (const Row& row : table) {
         if (row.index == first)
             sheet.initialPage = int(sheet.pages.GetSize());
         if (row.parent)

@@ -8,6 +8,8 @@ template class LProcessDialogConfirmCancel<ProcessChangeCurrencyFormat>;
 template class LProcessDialog<LinkSyncItemUpdateData>;
 template class LProcessDialog<LinkSyncQuantityChangeData>;
 template class LProcessDialog<EmailSMTPVerifyProcess>;
+template class LProcessDialog<LocationRequestData>;
+template class LProcessDialog<LCloudSignInJob>;
 template class LProcessDialog<ProcessCopyFolderTree>;
 template class LProcessDialog<LLaunchApplication>;
 template class LProcessDialog<LProcessImportCSV>;

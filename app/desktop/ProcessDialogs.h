@@ -1,14 +1,16 @@
 #pragma once
-// The progress windows of the long jobs of the data model, the inventory link, the
-// e-mail settings test, the folder copy and the companion programs' launch. Each is
-// instantiated once, in ProcessDialogs.cpp; a caller constructs one with a caption and the
-// job's data, opens it over its window and reads the result.
+// The progress windows of the long jobs of the data model, the inventory link (its
+// warehouse list too), the e-mail settings test, the cloud store's sign-in, the folder copy and the
+// companion programs' launch. Each is instantiated once, in ProcessDialogs.cpp; a caller constructs
+// one with a caption and the job's data, opens it over its window and reads the result.
 
 #include "app/data/LChangeRefProcess.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/ProcessChangeCurrencyFormat.h"
 #include "app/import/LImportFromBusiness.h"
 #include "app/net/ItemSyncThread.h"
+#include "app/net/LSyncDevices.h"
+#include "app/net/LinkSyncLocationRequest.h"
 #include "llib/business/LProcessImportCSV.h"
 #include "llib/net/LEmailSMTP.h"
 #include "llib/platform/LCompanionPrograms.h"
@@ -24,6 +26,8 @@ extern template class LProcessDialogConfirmCancel<ProcessChangeCurrencyFormat>;
 extern template class LProcessDialog<LinkSyncItemUpdateData>;
 extern template class LProcessDialog<LinkSyncQuantityChangeData>;
 extern template class LProcessDialog<EmailSMTPVerifyProcess>;
+extern template class LProcessDialog<LocationRequestData>;
+extern template class LProcessDialog<LCloudSignInJob>;
 extern template class LProcessDialog<ProcessCopyFolderTree>;
 extern template class LProcessDialog<LLaunchApplication>;
 extern template class LProcessDialog<LProcessImportCSV>;

@@ -115,17 +115,17 @@ void RefuseRecipient(const SendChannel& channel, const LSendMember& member, cons
 }
 
 // The failure alert; "開く" opens what the row names.
-void OfferSettings(LSendWindowSteps* steps, QWidget* parent, const char* text, const char* caption,
-                   LSendSettingsTarget target) {
+void OfferSettings(LSendWindowSteps* steps, QWidget* parent, LProfile& business, const char* text,
+                   const char* caption, LSendSettingsTarget target) {
     if (!steps ||
         steps->Alert(parent, text, caption, kOpenButton, kCancelButton) != kAlertFirstButton)
         return;
     switch (target) {
     case LSendSettingsTarget::kEmailPage:
-        steps->OpenSettingsPage(parent, kSendSettingsPageEmail);
+        steps->OpenSettingsPage(parent, business, kSendSettingsPageEmail);
         break;
     case LSendSettingsTarget::kOtherPage:
-        steps->OpenSettingsPage(parent, kSendSettingsPageOther);
+        steps->OpenSettingsPage(parent, business, kSendSettingsPageOther);
         break;
     case LSendSettingsTarget::kFaxSettings:
         steps->OpenFaxSettings(parent);
@@ -142,7 +142,7 @@ bool FinishSend(const SendChannel& channel, const LSendMember& member, LSendSett
     const bool sent = result == kLProcessDone;
     SetError(errorText, sent ? "" : channel.failed);
     if (!sent)
-        OfferSettings(steps, parent, channel.alertText, channel.alertCaption, settings);
+        OfferSettings(steps, parent, business, channel.alertText, channel.alertCaption, settings);
     if (!sent && !steps && member.reportsOwnErrors)
         LOGF("%s %s", key, channel.failed);
     if (log)

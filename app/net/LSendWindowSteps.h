@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+class LProfile;
 class QWidget;
 
 // The kind of document the e-mail details prompt asks about: its wording and help topic.
@@ -35,14 +36,15 @@ public:
                                     const char* rememberText) = 0;
     virtual bool PromptFaxNumber(QWidget* parent, char* faxNumber, bool& remember,
                                  const char* rememberText) = 0;
-    virtual bool PromptEmailDetails(QWidget* parent, char* address, bool& remember,
-                                    bool& attachPDF, LStringLongTemplate<char>& comment,
-                                    const char* rememberText, eEmailDetailPromptDlgType kind) = 0;
+    virtual bool PromptEmailDetails(QWidget* parent, char* address, bool& remember, bool& attachPDF,
+                                    LStringLongTemplate<char>& comment, const char* rememberText,
+                                    eEmailDetailPromptDlgType kind) = 0;
 
     // Runs job on this thread under a modal progress window with the caption; the job's
     // result, or failed (2) when the window could not open.
-    virtual LProcessResult RunWithProgress(QWidget* parent, const char* caption,
-                                           const std::function<LProcessResult(LProcessInterface&)>& job) = 0;
+    virtual LProcessResult
+    RunWithProgress(QWidget* parent, const char* caption,
+                    const std::function<LProcessResult(LProcessInterface&)>& job) = 0;
 
     // A modal alert; secondButton may be null for one button. 1 answers the first button,
     // anything else (the second, Escape, the close box) 2.
@@ -53,9 +55,9 @@ public:
     // folder is where it starts and receives the chosen folder; false when cancelled.
     virtual bool BrowseSavePDF(QWidget* parent, char* path, char* folder) = 0;
 
-    // The settings sheet on one of its pages, and the fax settings dialog (true when it was
-    // confirmed).
-    virtual void OpenSettingsPage(QWidget* parent, int page) = 0;
+    // The business's settings sheet on one of its pages, and the fax settings dialog (true
+    // when it was confirmed).
+    virtual void OpenSettingsPage(QWidget* parent, LProfile& business, int page) = 0;
     virtual bool OpenFaxSettings(QWidget* parent) = 0;
 };
 

@@ -48,39 +48,6 @@ const char* LCSVReadErrorText(int error) {
     }
 }
 
-bool LIsValidUTF8(const char* text, size_t length) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
-    for (size_t i = 0; i < length;) {
-        const unsigned char lead = bytes[i];
-        size_t count;
-        unsigned minimum;
-        unsigned code;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            count = 1, minimum = 0x80, code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            count = 2, minimum = 0x800, code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            count = 3, minimum = 0x10000, code = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (length - i <= count)
-            return false;
-        for (size_t k = 1; k <= count; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (bytes[i + k] & 0x3F);
-        }
-        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += count + 1;
-    }
-    return true;
-}
-
 LProcessImportCSV::LProcessImportCSV(const char* settingsSection, const LCSVField* fields)
     : m_pFields(fields) {
     // A trailing "/" of the section name is dropped.

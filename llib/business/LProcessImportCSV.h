@@ -5,6 +5,7 @@
 // A run is one unit for the processor: it begins before the first row and ends after the
 // last, and what the processor wrote is kept only when the run ended whole (OnImportEnd).
 
+#include "llib/gen/LCharsets.h"
 #include "llib/gen/LMap.h"
 #include "llib/gen/LProcessInterface.h"
 #include "llib/gen/LString.h"
@@ -103,8 +104,6 @@ private:
 
 // Why a reader stopped before the end of a file, as the result log says it.
 const char* LCSVReadErrorText(int error);
-// Whether text is well-formed UTF-8.
-bool LIsValidUTF8(const char* text, size_t length);
 
 // The job of the import's progress window.
 inline LProcessResult Process(LProcessInterface& process, LProcessImportCSV& processor) {

@@ -29,6 +29,10 @@ size_t LCharsetsUTF8CutLength(const char* text, size_t length, size_t maxBytes);
 // character, and terminates it; answers the bytes copied.
 size_t LCharsetsCopyCut(char* out, size_t outSize, const char* text, size_t length);
 
+// Whether text is well-formed UTF-8 (no overlong forms, surrogates or code points past
+// U+10FFFF).
+bool LIsValidUTF8(const char* text, size_t length);
+
 size_t utf8strlen(const char* text);
 size_t LCharsetsUTF8CharIndexToByteIndex(const char* text, size_t n);
 size_t utf8strlcpy(char* destination, const char* source, size_t size);

@@ -8,6 +8,7 @@
 #include "llib/gen/LSignalObject.h"
 
 #include <cstddef>
+#include <string>
 
 // The result of a long operation, and of the waits.
 enum LProcessResult : int {
@@ -93,6 +94,20 @@ public:
 
 protected:
     LProcessInterface* m_pParent;
+};
+
+// Keeps the error of a step instead of reporting it, so that the caller decides whether
+// it is one; status and progress go to the parent.
+class LProcessInterfaceErrorKeeper : public LProcessInterfaceNested {
+public:
+    explicit LProcessInterfaceErrorKeeper(LProcessInterface& parent)
+        : LProcessInterfaceNested(parent) {}
+    void SetError(const char* text) override { m_error = text ? text : ""; }
+    void SetStatus(const char* text, int line) override { m_pParent->SetStatus(text, line); }
+    void SetProgress(double fraction) override { m_pParent->SetProgress(fraction); }
+    // Hands the kept error on to the parent.
+    void ReportError() { m_pParent->SetError(m_error.c_str()); }
+    std::string m_error;
 };
 
 // A sub-operation: its progress maps into [offset, offset + scale] of the parent's

@@ -43,13 +43,16 @@ bool LIsUserRoot() {
 bool LIsUserAdministrator() {
     if (LIsUserRoot())
         return true;
-    gid_t administrators;
-    return FindGroupId(kLAdministratorGroupName, administrators) &&
-           IsInSupplementaryGroup(administrators);
+    for (const char* name : kLAdministratorGroupNames) {
+        gid_t administrators;
+        if (FindGroupId(name, administrators) && IsInSupplementaryGroup(administrators))
+            return true;
+    }
+    return false;
 }
 
 bool LIsUserRunningAsAdministrator() {
-    return LIsUserAdministrator();
+    return geteuid() == 0;
 }
 
 void LGetLoginName(char* out) {

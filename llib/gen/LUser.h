@@ -2,14 +2,14 @@
 // Who runs the program. Rights come from the process's own user and group ids, never
 // from the environment, which any caller can set.
 
-// The group whose members administer the machine.
-inline constexpr const char* kLAdministratorGroupName = "sudo";
+// The groups whose members administer the machine: Debian's and other systems'.
+inline constexpr const char* kLAdministratorGroupNames[] = {"sudo", "wheel"};
 
 // True when the real user id is 0.
 bool LIsUserRoot();
-// True for root, or when the administrators' group is one of the process's groups.
+// True for root, or when one of the administrators' groups is one of the process's groups.
 bool LIsUserAdministrator();
-// The same as LIsUserAdministrator.
+// True when the process runs with the rights of root (effective user id 0).
 bool LIsUserRunningAsAdministrator();
 
 // The login name into out (260 bytes): the name of the real user id in the user database

@@ -155,6 +155,12 @@ private:
 
 } // namespace
 
+LProcessResult LCloud::GetFileState(LProcessInterface&, const char*, bool& exists, char* revision) {
+    exists = false;
+    revision[0] = 0;
+    return kLProcessFailed;
+}
+
 LProcessResult LCloud::SyncFolderLock(LProcessInterface& process, const char* folder,
                                       const char* owner) {
     char lockPath[kLFixedBufferSize];

@@ -87,6 +87,11 @@ public:
                                   unsigned spare) = 0;
     virtual LProcessResult TestFileExists(LProcessInterface& process, const char* remotePath) = 0;
     virtual LProcessResult TestFolderExists(LProcessInterface& process, const char* remotePath);
+    // Whether a file is there, told apart from a failed question: 0 with exists set (and
+    // its revision, 260 bytes) when the store answered either way, 2 when it could not be
+    // asked.
+    virtual LProcessResult GetFileState(LProcessInterface& process, const char* remotePath,
+                                        bool& exists, char* revision);
     virtual LProcessResult GetFileList(LProcessInterface& process, const char* folder,
                                        LList<LCloudFile>& files) = 0;
     virtual LProcessResult GetFileList(LProcessInterface& process, const char* folder,

@@ -1,14 +1,16 @@
 #pragma once
 // The cloud store client: the store's HTTP API version 2 over HTTPS with an OAuth bearer
 // token. Its four hosts, the client identifier and the client secret are settings of the
-// section "DropboxV2"; the token is kept there as a secret ("Token") and the change
-// cursor in plain ("Cursor"). Replies are outside input: a reply that is not what the
+// section "DropboxV2"; the short-lived access token and the refresh token that renews it
+// are kept there as secrets ("Token", "RefreshToken") and the change cursor in plain
+// ("Cursor"). Replies are outside input: a reply that is not what the
 // call expects fails with 2 and a clear text.
 
 #include "llib/gen/LJSONValue.h"
 #include "llib/net/LCloud.h"
 
 #include <cstdint>
+#include <functional>
 
 inline constexpr const char* kLDropBoxSection = "DropboxV2";
 
@@ -65,6 +67,8 @@ public:
                                LStringLongTemplate<char>& reply);
     LProcessResult TestFileExists(LProcessInterface& process, const char* remotePath) override;
     LProcessResult TestFolderExists(LProcessInterface& process, const char* remotePath) override;
+    LProcessResult GetFileState(LProcessInterface& process, const char* remotePath, bool& exists,
+                                char* revision) override;
     LProcessResult GetFileRevision(LProcessInterface& process, const char* path,
                                    char* revision) override;
     LProcessResult GetFileModificationDateTime(LProcessInterface& process, LDateTime& time,
@@ -111,6 +115,10 @@ public:
     LProcessResult GetSharedFolderMembers(LProcessInterface& process, const char* folder,
                                           LList<LCloudShareMember>& members) override;
 
+    // A new access token for the kept refresh token (both secrets of the settings).
+    LProcessResult RenewAccessToken(LProcessInterface& process);
+    static bool HasRefreshToken();
+
     // The URL of a path on one of the store's hosts.
     static void GetURL(LStringLongTemplate<char>& out, LDropBoxHost host, const char* path);
 
@@ -119,6 +127,11 @@ public:
                             LStringLongTemplate<char>& reply);
 
 private:
+    // One request with the current token: the result, and the HTTP status in status.
+    using TokenCall = std::function<LProcessResult(LProcessInterface&, int& status)>;
+    // Runs the call; when the store answers 401 and a refresh token is kept, renews the
+    // access token and runs the call once more.
+    LProcessResult CallWithRenewal(LProcessInterface& process, const TokenCall& call);
     // PostJSON, then the reply read as a JSON object into root; request and parse report
     // their progress each to their own process.
     LProcessResult PostJSONForObject(LProcessInterface& request, LProcessInterface& parse,
@@ -130,6 +143,9 @@ private:
     LProcessResult RequestWithSummary(LProcessInterface& process, const char* path,
                                       const char* argument);
     LProcessResult SignIn(LProcessInterface& process);
+    // Keeps the access token (and the refresh token, when given) of a token reply.
+    LProcessResult TakeTokens(LProcessInterface& parse, LProcessInterface& process,
+                              const char* reply);
 
     char m_szAccessToken[kLFixedBufferSize] = {};
     // Set: DeAuthorizeApplication keeps the token.

@@ -82,11 +82,15 @@ LProcessResult LDropBox::UploadFileSmall(LProcessInterface& process, const char*
     JSONWriter argument(true);
     argument.Text("path", remotePath);
     WriteMode(argument, overwrite, revision, false);
-    LStringLongTemplate<char> url, header, reply;
+    LStringLongTemplate<char> url, reply;
     GetURL(url, LDropBoxHost::Content, "/2/files/upload");
-    BearerHeader(header, m_szAccessToken, argument.Finish());
-    LProcessResult result =
-        Request(process, url, header, nullptr, localPath, "application/octet-stream", reply);
+    const char* modeArgument = argument.Finish();
+    LProcessResult result = CallWithRenewal(process, [&](LProcessInterface& call, int& status) {
+        LStringLongTemplate<char> header;
+        BearerHeader(header, m_szAccessToken, modeArgument);
+        return Request(call, url, header, nullptr, localPath, "application/octet-stream", reply,
+                       &status);
+    });
     if (result == kLProcessFailed) {
         char summary[kLFixedBufferSize];
         LProcessInterfaceVoid quiet;
@@ -111,19 +115,22 @@ LProcessResult LDropBox::DownloadFile(LProcessInterface& process, const char* re
     } else {
         argument.Text("path", path);
     }
-    LStringLongTemplate<char> url, header;
+    LStringLongTemplate<char> url;
     GetURL(url, LDropBoxHost::Content, "/2/files/download");
-    BearerHeader(header, m_szAccessToken, argument.Finish());
-    int status = 0;
-    LProcessResult result = LOAuthHTTPGetData(process, url, nullptr, header, localPath, nullptr,
-                                              &status, false, nullptr);
-    if (result == kLProcessDone) {
-        process.SetStatus("ダウンロードが完了しました", 1);
-        process.SetProgress(1);
-    } else if (result == kLProcessFailed) {
-        ReportStatus(process, status, nullptr);
-    }
-    return result;
+    const char* pathArgument = argument.Finish();
+    return CallWithRenewal(process, [&](LProcessInterface& call, int& status) {
+        LStringLongTemplate<char> header;
+        BearerHeader(header, m_szAccessToken, pathArgument);
+        LProcessResult result = LOAuthHTTPGetData(call, url, nullptr, header, localPath, nullptr,
+                                                  &status, false, nullptr);
+        if (result == kLProcessDone) {
+            call.SetStatus("ダウンロードが完了しました", 1);
+            call.SetProgress(1);
+        } else if (result == kLProcessFailed) {
+            ReportStatus(call, status, nullptr);
+        }
+        return result;
+    });
 }
 
 LProcessResult LDropBox::Delete(LProcessInterface& process, const char* remotePath, unsigned) {
@@ -184,6 +191,37 @@ LProcessResult LDropBox::TestFileExists(LProcessInterface& process, const char* 
 
 LProcessResult LDropBox::TestFolderExists(LProcessInterface& process, const char* remotePath) {
     return TestFileExists(process, remotePath);
+}
+
+LProcessResult LDropBox::GetFileState(LProcessInterface& process, const char* remotePath,
+                                      bool& exists, char* revision) {
+    exists = false;
+    revision[0] = 0;
+    LStringLongTemplate<char> reply;
+    LProcessInterfaceErrorKeeper request(process);
+    LProcessResult result = GetMetadata(request, remotePath, reply);
+    Value root;
+    LProcessInterfaceVoid quiet;
+    const bool parsed = ParseReply(quiet, reply, root) == kLProcessDone;
+    char text[kLFixedBufferSize] = {};
+    if (result == kLProcessFailed) {
+        // Only the store's own word that the path is not there counts as absent.
+        if (parsed && GetText(root, "error_summary", text) == Found::Ok &&
+            strncmp(text, "path/not_found", 14) == 0)
+            return kLProcessDone;
+        request.ReportError();
+        return kLProcessFailed;
+    }
+    if (result != kLProcessDone)
+        return result;
+    if (!parsed)
+        return BadMember(process, ".tag");
+    if (GetText(root, ".tag", text) == Found::Ok && strcasecmp(text, "deleted") == 0)
+        return kLProcessDone;
+    if (GetText(root, "rev", revision) != Found::Ok || !revision[0])
+        return BadMember(process, "rev");
+    exists = true;
+    return kLProcessDone;
 }
 
 LProcessResult LDropBox::GetFileRevision(LProcessInterface& process, const char* remotePath,

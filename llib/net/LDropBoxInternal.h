@@ -8,11 +8,12 @@ namespace ldropbox {
 
 inline constexpr unsigned kJSONCallTimeoutMs = 1200000;
 
-// A POST of body (or of the file) with the answer in reply; a refusal of the store is
-// reported with a clear text: its error summary when it sent one, else by status.
+// A POST of body (or of the file) with the answer in reply (and its HTTP status when
+// asked); a refusal of the store is reported with a clear text: its error summary when it
+// sent one, else by status.
 LProcessResult Request(LProcessInterface& process, const char* url, const char* headerLines,
                        const char* body, const char* filePath, const char* contentType,
-                       LStringLongTemplate<char>& reply);
+                       LStringLongTemplate<char>& reply, int* statusOut = nullptr);
 // Sets the error text for an HTTP status outside 2xx and its reply.
 void ReportStatus(LProcessInterface& process, int status, const char* reply);
 // "Authorization: Bearer %s", with the argument header line when argument is given.

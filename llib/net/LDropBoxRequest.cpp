@@ -54,13 +54,15 @@ void ReportStatus(LProcessInterface& process, int status, const char* reply) {
 
 LProcessResult Request(LProcessInterface& process, const char* url, const char* headerLines,
                        const char* body, const char* filePath, const char* contentType,
-                       LStringLongTemplate<char>& reply) {
+                       LStringLongTemplate<char>& reply, int* statusOut) {
     int status = 0;
     LProcessResult result =
         LOAuthHTTPPutPostData(process, "POST", url, nullptr, headerLines, filePath, body, &reply,
                               contentType, kJSONCallTimeoutMs, &status);
     if (result == kLProcessFailed)
         ReportStatus(process, status, reply.c_str());
+    if (statusOut)
+        *statusOut = status;
     return result;
 }
 
@@ -95,12 +97,35 @@ void LDropBox::GetURL(LStringLongTemplate<char>& out, LDropBoxHost host, const c
     out.sprintf("https://%s%s", name, path);
 }
 
+LProcessResult LDropBox::CallWithRenewal(LProcessInterface& process, const TokenCall& call) {
+    LProcessInterfaceErrorKeeper first(process);
+    int status = 0;
+    LProcessResult result = call(first, status);
+    if (result != kLProcessFailed || status != 401 || !HasRefreshToken()) {
+        if (result == kLProcessFailed)
+            first.ReportError();
+        return result;
+    }
+    // The access token ran out: a new one, and the call once more.
+    LProcessResult renewed = RenewAccessToken(process);
+    if (renewed != kLProcessDone) {
+        if (renewed == kLProcessFailed)
+            first.ReportError();
+        return renewed;
+    }
+    status = 0;
+    return call(process, status);
+}
+
 LProcessResult LDropBox::PostJSON(LProcessInterface& process, const char* path,
                                   const char* argument, LStringLongTemplate<char>& reply) {
-    LStringLongTemplate<char> url, header;
+    LStringLongTemplate<char> url;
     GetURL(url, LDropBoxHost::API, path);
-    BearerHeader(header, m_szAccessToken, nullptr);
-    return Request(process, url, header, argument, nullptr, "application/json", reply);
+    return CallWithRenewal(process, [&](LProcessInterface& call, int& status) {
+        LStringLongTemplate<char> header;
+        BearerHeader(header, m_szAccessToken, nullptr);
+        return Request(call, url, header, argument, nullptr, "application/json", reply, &status);
+    });
 }
 
 LProcessResult LDropBox::PostJSONForObject(LProcessInterface& request, LProcessInterface& parse,
@@ -148,26 +173,31 @@ LProcessResult LDropBox::GetAccountInfo(LProcessInterface& process,
         process.SetError("クラウドストアへのアクセスが承認されていません。");
         return kLProcessFailed;
     }
-    LStringLongTemplate<char> url, header;
+    LStringLongTemplate<char> url;
     GetURL(url, LDropBoxHost::API, "/2/users/get_current_account");
-    BearerHeader(header, m_szAccessToken, nullptr);
-    int status = 0;
-    LVector<unsigned char> body;
-    LProcessResult result = ProcessHTTPSRequest(process, "POST", url, header, "", 0, status, body,
-                                                kAccountTimeoutMs, kAccountTimeoutMs);
-    if (result != kLProcessDone)
-        return result;
-    reply.Append(reinterpret_cast<const char*>(body.GetArray()),
-                 strnlen(reinterpret_cast<const char*>(body.GetArray()), body.GetSize()));
-    if (status >= 200 && status <= 299) {
-        process.SetStatus("リクエストが完了しました", 1);
-        process.SetProgress(1);
-        return kLProcessDone;
-    }
-    if (state)
-        *state = status == 401 || status == 403 ? kLCloudNotAuthorized : kLCloudAuthTestFailed;
-    ReportStatus(process, status, reply);
-    return kLProcessFailed;
+    return CallWithRenewal(process, [&](LProcessInterface& call, int& status) {
+        if (state)
+            *state = kLCloudAuthorized;
+        reply.Empty();
+        LStringLongTemplate<char> header;
+        BearerHeader(header, m_szAccessToken, nullptr);
+        LVector<unsigned char> body;
+        LProcessResult result = ProcessHTTPSRequest(call, "POST", url, header, "", 0, status, body,
+                                                    kAccountTimeoutMs, kAccountTimeoutMs);
+        if (result != kLProcessDone)
+            return result;
+        reply.Append(reinterpret_cast<const char*>(body.GetArray()),
+                     strnlen(reinterpret_cast<const char*>(body.GetArray()), body.GetSize()));
+        if (status >= 200 && status <= 299) {
+            call.SetStatus("リクエストが完了しました", 1);
+            call.SetProgress(1);
+            return kLProcessDone;
+        }
+        if (state)
+            *state = status == 401 || status == 403 ? kLCloudNotAuthorized : kLCloudAuthTestFailed;
+        ReportStatus(call, status, reply);
+        return kLProcessFailed;
+    });
 }
 
 void LDropBox::DeAuthorizeApplication() {
@@ -175,6 +205,7 @@ void LDropBox::DeAuthorizeApplication() {
         return;
     m_szAccessToken[0] = 0;
     LUserSettingDeleteItem(kLDropBoxSection, "Token");
+    LUserSettingDeleteItem(kLDropBoxSection, "RefreshToken");
 }
 
 LProcessResult LDropBox::GetErrorSummary(LProcessInterface& process, const char* reply,

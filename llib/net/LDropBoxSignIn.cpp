@@ -1,5 +1,6 @@
 // Sign-in in the user's browser: an authorisation code with PKCE, returned to a loopback
-// redirect on an ephemeral 127.0.0.1 port, then exchanged for the access token.
+// redirect on an ephemeral 127.0.0.1 port, then exchanged for the access token and, with
+// offline access, a refresh token that renews it when it runs out.
 
 #include "llib/net/LDropBox.h"
 #include "llib/net/LDropBoxInternal.h"
@@ -267,7 +268,7 @@ LProcessResult LDropBox::SignIn(LProcessInterface& process) {
     std::string address =
         std::string(page.c_str()) + "?response_type=code&client_id=" + PercentEncode(clientID) +
         "&redirect_uri=" + PercentEncode(redirectURI) + "&code_challenge=" + challenge +
-        "&code_challenge_method=S256&state=" + state;
+        "&code_challenge_method=S256&token_access_type=offline&state=" + state;
     process.SetStatus("ブラウザでアクセスを許可してください...", 0);
     if (!LOpenWebPage(address.c_str())) {
         process.SetError("ブラウザを開けませんでした。");
@@ -298,9 +299,14 @@ LProcessResult LDropBox::SignIn(LProcessInterface& process) {
         return result;
     }
     LProcessInterfaceSubProcess parse(process, 0.95, 0.05);
+    return TakeTokens(parse, process, reply);
+}
+
+LProcessResult LDropBox::TakeTokens(LProcessInterface& parse, LProcessInterface& process,
+                                    const char* reply) {
     Value root;
     char token[kLFixedBufferSize] = {};
-    result = ParseReply(parse, reply, root);
+    LProcessResult result = ParseReply(parse, reply, root);
     if (result == kLProcessDone && (GetText(root, "access_token", token) != Found::Ok || !token[0]))
         result = kLProcessFailed;
     if (result != kLProcessDone) {
@@ -310,5 +316,47 @@ LProcessResult LDropBox::SignIn(LProcessInterface& process) {
     }
     tplsnprintf(m_szAccessToken, sizeof m_szAccessToken, "%s", token);
     LUserSettingSetPassword(kLDropBoxSection, "Token", m_szAccessToken);
+    // A renewal may answer without a new refresh token: the kept one stays good.
+    char refresh[kLFixedBufferSize] = {};
+    if (GetText(root, "refresh_token", refresh) == Found::Ok && refresh[0])
+        LUserSettingSetPassword(kLDropBoxSection, "RefreshToken", refresh);
+    explicit_bzero(token, sizeof token);
+    explicit_bzero(refresh, sizeof refresh);
     return kLProcessDone;
+}
+
+bool LDropBox::HasRefreshToken() {
+    char refresh[kLFixedBufferSize];
+    LUserSettingGetPassword(kLDropBoxSection, "RefreshToken", "", refresh);
+    const bool kept = refresh[0] != 0;
+    explicit_bzero(refresh, sizeof refresh);
+    return kept;
+}
+
+LProcessResult LDropBox::RenewAccessToken(LProcessInterface& process) {
+    char clientID[kLFixedBufferSize], secret[kLFixedBufferSize], refresh[kLFixedBufferSize];
+    LUserSettingGetString(kLDropBoxSection, "ClientID", kDefaultClientID, clientID);
+    LUserSettingGetString(kLDropBoxSection, "ClientSecret", kDefaultClientSecret, secret);
+    LUserSettingGetPassword(kLDropBoxSection, "RefreshToken", "", refresh);
+    if (!refresh[0])
+        return kLProcessFailed;
+    std::string body = "grant_type=refresh_token&refresh_token=" + PercentEncode(refresh) +
+                       "&client_id=" + PercentEncode(clientID);
+    if (secret[0])
+        body += "&client_secret=" + PercentEncode(secret);
+    explicit_bzero(refresh, sizeof refresh);
+    LStringLongTemplate<char> url, reply;
+    GetURL(url, LDropBoxHost::API, "/oauth2/token");
+    LProcessInterfaceErrorKeeper request(process);
+    LProcessResult result = Request(request, url, nullptr, body.c_str(), nullptr,
+                                    "application/x-www-form-urlencoded", reply);
+    explicit_bzero(body.data(), body.size());
+    if (result != kLProcessDone) {
+        if (result == kLProcessFailed)
+            process.SetError(
+                "アクセストークンを更新できませんでした。もう一度サインインしてください。");
+        return result;
+    }
+    LProcessInterfaceVoid parse;
+    return TakeTokens(parse, process, reply);
 }

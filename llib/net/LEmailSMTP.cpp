@@ -29,17 +29,6 @@ constexpr size_t kMaxReplyText = kLFixedBufferSize - 1;
 const char* const kConnectionLost = "メールサーバーとの接続が切断されました（%s）。";
 const char* const kNoSecureConnection = "セキュリティで保護されたサーバー接続を作成できません。 ";
 
-// Collects the error of a sub-job so that a later recipient cannot hide an earlier
-// failure; everything else goes to the parent.
-class ErrorKeeper : public LProcessInterfaceNested {
-public:
-    explicit ErrorKeeper(LProcessInterface& parent) : LProcessInterfaceNested(parent) {}
-    void SetError(const char* text) override { m_error = text; }
-    void SetStatus(const char* text, int line) override { m_pParent->SetStatus(text, line); }
-    void SetProgress(double fraction) override { m_pParent->SetProgress(fraction); }
-    std::string m_error;
-};
-
 // Gathers the message into large sends, so that the small header pieces and the end
 // mark do not each wait for the peer's acknowledgement.
 class SocketSink : public LEmailMessageSink {
@@ -492,7 +481,7 @@ LProcessResult SendDirectOne(LProcessInterface& process, EmailSMTPSendProcess& j
 // Every recipient on its own connection; any failure fails the whole, keeping the
 // first failure's text.
 LProcessResult SendDirect(LProcessInterface& process, EmailSMTPSendProcess& job) {
-    ErrorKeeper keeper(process);
+    LProcessInterfaceErrorKeeper keeper(process);
     std::string firstError;
     bool failed = false;
     const char* recipients = job.recipients;

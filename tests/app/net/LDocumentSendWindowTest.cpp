@@ -63,7 +63,7 @@ public:
         asked.push_back("save panel");
         return false;
     }
-    void OpenSettingsPage(QWidget*, int page) override {
+    void OpenSettingsPage(QWidget*, LProfile&, int page) override {
         asked.push_back("settings page " + std::to_string(page));
     }
     bool OpenFaxSettings(QWidget*) override {

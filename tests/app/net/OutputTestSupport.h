@@ -87,7 +87,7 @@ public:
         }
         return true;
     }
-    void OpenSettingsPage(QWidget*, int) override {}
+    void OpenSettingsPage(QWidget*, LProfile&, int) override {}
     bool OpenFaxSettings(QWidget*) override { return false; }
 };
 

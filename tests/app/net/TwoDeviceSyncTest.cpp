@@ -1,5 +1,6 @@
 #include "tests/app/net/SyncTestDevice.h"
 
+#include "app/net/LSyncDevices.h"
 #include "llib/gen/LFile.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -41,6 +43,21 @@ public:
         m_pid = Spawn(args);
         return m_pid > 0;
     }
+    // Starts joining the store's device list as a new member; Wait gives the exit code.
+    bool StartJoin(const std::vector<int>& ports) {
+        std::vector<std::string> args = {"join"};
+        for (int port : ports)
+            args.push_back("127.0.0.1:" + std::to_string(port));
+        m_pid = Spawn(args);
+        return m_pid > 0;
+    }
+    int Wait() {
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Prefix() const { return m_root + "/prefix.txt"; }
     // Saves a customer through the record store, as the editor would.
     int Save(const std::string& key, const std::string& name) {
         pid_t pid = Spawn({"save", "Customers", key, name});
@@ -144,6 +161,28 @@ TEST_F(TwoDeviceSyncTest, SavedCustomerReachesTheOtherDevice) {
     EXPECT_EQ(Read(second.Shared("Customers/C1.dat")), saved);
     first.Stop();
     second.Stop();
+}
+
+// Two devices that join at once read the same list; the store takes the first upload
+// in the revision read and refuses the other, which reads again: two prefixes, both in
+// the list, next to the head's.
+TEST_F(TwoDeviceSyncTest, DevicesJoiningAtOnceGetTwoPrefixes) {
+    StorePut("devices.dat", "\"\"\r\n");
+    SetFaults(R"({"slow": {"/2/files/download": 0.5}})");
+    std::vector<int> ports = {m_store->Port(0), m_store->Port(1), m_store->Port(2),
+                              m_store->Port(3)};
+    DeviceProcess first(Home().Path("first")), second(Home().Path("second"));
+    ASSERT_TRUE(first.StartJoin(ports));
+    ASSERT_TRUE(second.StartJoin(ports));
+    EXPECT_EQ(first.Wait(), 0);
+    EXPECT_EQ(second.Wait(), 0);
+    const std::string a = Read(first.Prefix()), b = Read(second.Prefix());
+    EXPECT_NE(a, b);
+    const std::vector<std::string> listed = LSyncDevicesParse(StoreText("devices.dat"));
+    EXPECT_EQ(listed.size(), 3u) << StoreText("devices.dat");
+    for (const std::string& prefix : {std::string(), a, b})
+        EXPECT_NE(std::find(listed.begin(), listed.end(), prefix), listed.end()) << prefix;
+    EXPECT_GE(Requests("/2/files/upload").size(), 3u);
 }
 
 } // namespace

@@ -3,8 +3,12 @@
 //       points the cloud client at the stand-in, starts sync and appends each
 //       notification to "notify.log" in the home, until SIGTERM;
 //   sync_device save <list> <key> <name>
-//       saves a record through the record store (which reports it on the sync pipe).
+//       saves a record through the record store (which reports it on the sync pipe);
+//   sync_device join <api> <content> <notify> <web>
+//       joins the store's device list as a new member and writes the prefix it got to
+//       "prefix.txt" in the home.
 #include "app/net/LFileStoreSyncThread.h"
+#include "app/net/LSyncDevices.h"
 #include "llib/gen/LFileStore.h"
 #include "llib/gen/LMainLoop.h"
 #include "llib/gen/LUserSettings.h"
@@ -64,11 +68,29 @@ public:
     }
 };
 
-int Run(char** argv) {
+void PointAtStore(char** hosts) {
     const char* keys[] = {"APIHost", "ContentHost", "NotifyHost", "WebHost"};
     for (int i = 0; i < 4; ++i)
-        LUserSettingSetString(kLDropBoxSection, keys[i], argv[3 + i]);
+        LUserSettingSetString(kLDropBoxSection, keys[i], hosts[i]);
     LUserSettingSetPassword(kLDropBoxSection, "Token", "token-1");
+}
+
+int Join(char** argv) {
+    PointAtStore(argv + 2);
+    LDropBox store;
+    LSyncDevicesUpdateJob job;
+    job.pCloud = &store;
+    job.folder = getenv("HOME");
+    job.computePrefix = true;
+    LProcessInterfaceVoid process;
+    if (Process(process, job) != kLProcessDone)
+        return 1;
+    std::ofstream(job.folder + "/prefix.txt") << job.prefix;
+    return 0;
+}
+
+int Run(char** argv) {
+    PointAtStore(argv + 3);
     signal(SIGTERM, [](int) { g_stop = true; });
     auto loop = std::make_shared<QueueLoop>();
     LMainLoopInstall(loop);
@@ -106,5 +128,7 @@ int main(int argc, char** argv) {
         return Run(argv);
     if (argc == 5 && strcmp(argv[1], "save") == 0)
         return Save(argv);
+    if (argc == 6 && strcmp(argv[1], "join") == 0)
+        return Join(argv);
     return 2;
 }

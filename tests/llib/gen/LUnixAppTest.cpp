@@ -118,33 +118,42 @@ TEST_F(LUnixAppInit, NeverLowersTheOpenFilesLimit) {
 
 TEST(LUser, RightsComeFromTheProcessNotTheEnvironment) {
     EXPECT_EQ(LIsUserRoot(), getuid() == 0);
-    EXPECT_EQ(LIsUserRunningAsAdministrator(), LIsUserAdministrator());
+    EXPECT_EQ(LIsUserRunningAsAdministrator(), geteuid() == 0);
     if (getuid() != 0)
         GTEST_SKIP() << "changing users needs root";
     EXPECT_TRUE(LIsUserAdministrator());
-    group* administrators = getgrnam(kLAdministratorGroupName);
     passwd* nobody = getpwnam("nobody");
-    if (!administrators || !nobody)
-        GTEST_SKIP() << "no administrators' group or no user nobody";
-    gid_t administratorsId = administrators->gr_gid;
+    if (!nobody)
+        GTEST_SKIP() << "no user nobody";
     uid_t nobodyId = nobody->pw_uid;
     gid_t nobodyGroup = nobody->pw_gid;
 
-    // A user becomes administrator only by the group, never by USER=root.
-    for (bool inGroup : {true, false}) {
-        auto run = [&] {
-            std::string problems;
-            if (setgroups(inGroup ? 1 : 0, &administratorsId) != 0 || setgid(nobodyGroup) != 0 ||
-                setuid(nobodyId) != 0)
-                Report("cannot become nobody");
-            setenv("USER", "root", 1);
-            Check(problems, !LIsUserRoot(), "USER=root is not root");
-            Check(problems, LIsUserAdministrator() == inGroup, "administrator by the group");
-            Check(problems, LIsUserRunningAsAdministrator() == inGroup, "running as administrator");
-            Report(problems);
-        };
-        EXPECT_EXIT(run(), testing::ExitedWithCode(0), "") << inGroup;
+    // A user becomes administrator only by one of the groups, never by USER=root, and
+    // runs as administrator only as root.
+    int groupsTried = 0;
+    for (const char* name : kLAdministratorGroupNames) {
+        group* administrators = getgrnam(name);
+        if (!administrators)
+            continue;
+        ++groupsTried;
+        gid_t administratorsId = administrators->gr_gid;
+        for (bool inGroup : {true, false}) {
+            auto run = [&] {
+                std::string problems;
+                if (setgroups(inGroup ? 1 : 0, &administratorsId) != 0 ||
+                    setgid(nobodyGroup) != 0 || setuid(nobodyId) != 0)
+                    Report("cannot become nobody");
+                setenv("USER", "root", 1);
+                Check(problems, !LIsUserRoot(), "USER=root is not root");
+                Check(problems, LIsUserAdministrator() == inGroup, "administrator by the group");
+                Check(problems, !LIsUserRunningAsAdministrator(), "not running as root");
+                Report(problems);
+            };
+            EXPECT_EXIT(run(), testing::ExitedWithCode(0), "") << name << " " << inGroup;
+        }
     }
+    if (!groupsTried)
+        GTEST_SKIP() << "no administrators' group";
 }
 
 TEST(LUser, LoginNameFromTheUserDatabaseWhateverTheEnvironmentSays) {

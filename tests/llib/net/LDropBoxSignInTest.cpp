@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 using net_test::CloudStoreTest;
@@ -78,7 +80,9 @@ TEST_F(LDropBoxSignInTest, CodeWithVerifierGivesTheToken) {
                                            0),
                   0u)
             << pages.back().query;
-        EXPECT_NE(pages.back().query.find("&code_challenge_method=S256&state="), std::string::npos);
+        EXPECT_NE(pages.back().query.find("&code_challenge_method=S256&token_access_type=offline"
+                                          "&state="),
+                  std::string::npos);
         LUserSettingDeleteItem(kLDropBoxSection, "Token");
     }
 }
@@ -102,6 +106,79 @@ TEST_F(LDropBoxSignInTest, StopsWhileWaiting) {
     EXPECT_EQ(client.AuthorizeApplication(process, 0), kLProcessStopped);
     EXPECT_LT(net_test::ElapsedMs(start), 500 + 400);
     EXPECT_EQ(StoredToken(), "");
+}
+
+std::string StoredRefreshToken() {
+    char token[kLFixedBufferSize];
+    LUserSettingGetPassword(kLDropBoxSection, "RefreshToken", "", token);
+    return token;
+}
+
+// The sign-in keeps a refresh token (encrypted, as the access token). A call that the store
+// answers 401 because the access token ran out renews it once and is made again; a token
+// that cannot be renewed, or a renewal whose token is refused too, fails the call after
+// one renewal at most.
+TEST_F(LDropBoxSignInTest, AnExpiredTokenIsRenewedOnceAndTheCallRepeated) {
+    {
+        LDropBox client;
+        RecordingProcess process(20000);
+        ASSERT_EQ(client.AuthorizeApplication(process, 0), kLProcessDone) << process.error;
+    }
+    EXPECT_EQ(StoredRefreshToken(), "refresh-1");
+    // No file of the user's holds it in clear.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Home().Path(""))) {
+        if (!entry.is_regular_file() || entry.path().string().find("/store/") != std::string::npos)
+            continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        EXPECT_EQ(text.str().find("refresh-1"), std::string::npos) << entry.path();
+    }
+
+    const struct {
+        const char* expired;
+        LProcessResult result;
+        size_t accountCalls;
+        size_t renewals;
+        const char* token;
+    } cases[] = {
+        {R"({"expired": ["token-1"]})", kLProcessDone, 2, 1, "token-2"},
+        {R"({"expired": ["token-2", "token-3"]})", kLProcessFailed, 2, 1, "token-3"},
+    };
+    for (const auto& c : cases) {
+        SetFaults(c.expired);
+        ClearLog();
+        LDropBox client;
+        RecordingProcess process(20000);
+        LCloudAuthResult state = kLCloudNotAuthorized;
+        EXPECT_EQ(client.TestAuthorizationStatus(process, state, 0), c.result) << c.expired;
+        EXPECT_EQ(state, c.result == kLProcessDone ? kLCloudAuthorized : kLCloudNotAuthorized);
+        EXPECT_EQ(Requests("/2/users/get_current_account").size(), c.accountCalls) << c.expired;
+        EXPECT_EQ(Requests("/oauth2/token").size(), c.renewals) << c.expired;
+        EXPECT_EQ(StoredToken(), c.token);
+        if (c.result != kLProcessDone) {
+            EXPECT_NE(process.error.find("expired_access_token"), std::string::npos)
+                << process.error;
+        }
+    }
+
+    // A file call renews the same way; without a refresh token nothing is renewed.
+    SetFaults(R"({"expired": ["token-3"]})");
+    ClearLog();
+    LDropBox client;
+    RecordingProcess process(20000);
+    bool exists = true;
+    char revision[kLFixedBufferSize];
+    EXPECT_EQ(client.GetFileState(process, "/devices.dat", exists, revision), kLProcessDone)
+        << process.error;
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(Requests("/oauth2/token").size(), 1u);
+    SetFaults(R"({"expired": ["token-4"]})");
+    LUserSettingDeleteItem(kLDropBoxSection, "RefreshToken");
+    ClearLog();
+    LDropBox without;
+    EXPECT_EQ(without.GetFileState(process, "/devices.dat", exists, revision), kLProcessFailed);
+    EXPECT_TRUE(Requests("/oauth2/token").empty());
 }
 
 } // namespace

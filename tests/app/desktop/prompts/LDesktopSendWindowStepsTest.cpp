@@ -1,9 +1,11 @@
 // The desktop's send window steps as a send function reaches them: installed by the kit
 // as by the program, a job run under the progress window, alerts answered by button,
-// the PDF save panel, and the settings windows that do not exist yet.
+// the PDF save panel, and the settings windows a failed send opens.
 #include "app/desktop/LDesktopSendWindowSteps.h"
 
-#include "llib/qt/LNotYetAvailable.h"
+#include "app/desktop/LSettingsSheet.h"
+#include "app/net/LSendWindowSteps.h"
+#include "llib/qt/LEmbeddedSheet.h"
 #include "llib/qt/LProgressDialog.h"
 #include "tests/app/desktop/prompts/PromptTestSupport.h"
 
@@ -17,6 +19,7 @@
 namespace {
 
 using tallion_test::PromptTest;
+using tallion_test::UserSteps;
 
 LSendWindowSteps& Steps() {
     LSendWindowSteps* steps = LSendGetWindowSteps();
@@ -88,17 +91,26 @@ bool ConfirmedFaxSettings(QWidget*) {
     return true;
 }
 
-TEST_F(PromptTest, SettingsWindowsNotBuiltYetSaySo) {
-    Kit().ExpectNotYetAvailable();
-    Kit().Run([&] { Steps().OpenSettingsPage(Kit().HostView(), kSendSettingsPageEmail); });
-    Kit().ExpectNotYetAvailable();
+// The sheet opens on the page asked for; the fax settings are the fax dialog, or the one
+// registered with the e-mail component when there is one.
+TEST_F(PromptTest, SettingsWindowsOpenOnThePageAsked) {
+    const struct {
+        int page;
+        const char* title;
+    } pages[] = {{kSendSettingsPageEmail, "電子メール"}, {kSendSettingsPageOther, "その他"}};
+    for (const auto& page : pages) {
+        Kit().When("Tallionの環境設定", [&](UserSteps& sheet) {
+            EXPECT_EQ(sheet.Text(LEmbeddedSheet::kIdTitle), page.title);
+            sheet.Press(kCmCancel);
+        });
+        Kit().Run([&] { Steps().OpenSettingsPage(Kit().HostView(), Profile(), page.page); });
+    }
+    Kit().When("Fax設定", [](UserSteps& dialog) { dialog.Press(kCmCancel); });
     EXPECT_FALSE(Kit().Run([&] { return Steps().OpenFaxSettings(Kit().HostView()); }));
-    EXPECT_EQ(Kit().Questions().size(), 2u);
+    EXPECT_TRUE(Kit().Questions().empty());
 
-    // Once the settings layer registered its fax dialog, that dialog answers.
     LFax::SetSettingsDialogHook(ConfirmedFaxSettings);
     EXPECT_TRUE(Kit().Run([&] { return Steps().OpenFaxSettings(Kit().HostView()); }));
-    EXPECT_EQ(Kit().Questions().size(), 2u);
 }
 
 } // namespace

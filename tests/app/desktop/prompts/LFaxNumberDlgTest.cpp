@@ -2,6 +2,7 @@
 // fax gateway configured, the fax settings first, the prompt staying open until they are
 // confirmed.
 #include "app/desktop/LFaxNumberDlg.h"
+#include "app/desktop/LFaxSettingsDlg.h"
 
 #include "tests/app/desktop/prompts/PromptTestSupport.h"
 
@@ -78,19 +79,28 @@ TEST_F(PromptTest, WithoutAGatewayTheFaxSettingsComeFirst) {
     char number[kLFixedBufferSize] = "";
     bool remember = false;
 
-    // The settings layer is not there yet: its message, and the prompt stays open.
-    Kit().ExpectNotYetAvailable();
-    EXPECT_FALSE(RunPrompt(
+    // The fax settings come first: cancelled, the prompt stays open with the number; a
+    // gateway given there lets it close.
+    Kit().When("Fax設定", [](UserSteps& settings) { settings.Press(kCmCancel); });
+    Kit().When("Fax設定", [](UserSteps& settings) {
+        settings.Type(kIdFaxSettingsGateway, "@fax.example.com");
+        settings.Press(kCmOk);
+    });
+    EXPECT_TRUE(RunPrompt(
         kFaxCaption,
         [](UserSteps& user) {
             user.Type(kIdFaxPromptNumber, "0312345678");
             user.Press(kCmOk);
             EXPECT_TRUE(user.IsOpen());
             EXPECT_EQ(user.Text(kIdFaxPromptNumber), "0312345678");
-            user.Press(kCmCancel);
+            user.Press(kCmOk);
         },
         [&] { return LPromptFaxNumber(Kit().HostView(), number, remember, nullptr); }));
-    ASSERT_EQ(Kit().Questions().size(), 1u);
+    char gateway[kLFixedBufferSize];
+    LUserSettingGetString("Fax", "Gateway", "", gateway);
+    EXPECT_STREQ(gateway, "fax.example.com");
+    EXPECT_TRUE(Kit().Questions().empty());
+    LUserSettingSetString("Fax", "Gateway", "");
 
     // Cancelled settings keep the prompt open with the number; confirmed ones close it.
     LFax::SetSettingsDialogHook(ScriptedFaxSettings);
@@ -110,7 +120,7 @@ TEST_F(PromptTest, WithoutAGatewayTheFaxSettingsComeFirst) {
     EXPECT_EQ(gSettingsOpened, 2);
     EXPECT_STREQ(number, "0312345678");
     EXPECT_TRUE(remember);
-    EXPECT_EQ(Kit().Questions().size(), 1u);
+    EXPECT_TRUE(Kit().Questions().empty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the print queue, e-mail (and a refused one), with the customer list's report commands
 // going the same way.
 
+#include "app/desktop/LAppStartup.h"
 #include "app/desktop/LCustomerListCommands.h"
 #include "app/desktop/LCustomerListWindow.h"
 #include "app/desktop/LEmailPromptDlg.h"
@@ -10,8 +11,10 @@
 #include "app/desktop/LReportView.h"
 #include "app/desktop/MainDialogReports.h"
 #include "app/layouts/DlgGendlgDATETIMEPERIODSORTCOLUMNCUSTOMERS.h"
+#include "app/layouts/DlgGendlgEMAIL.h"
 #include "app/layouts/DlgGendlgEMAILPROMPT.h"
 #include "app/layouts/DlgGendlgSORTCOLUMN.h"
+#include "llib/net/LEmail.h"
 #include "tests/app/desktop/reports/ReportsDesktopTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +126,7 @@ TEST_F(ReportWindowTest, PrintedOnTheQueue) {
 }
 
 // Ctrl+E sends the report to the stand-in with the report's PDF; a refused recipient
-// offers the e-mail settings.
+// offers the e-mail settings, which "開く" opens in their own dialog.
 TEST_F(ReportWindowTest, SentByEmail) {
     Kit().When(kDlgGendlgEMAILPROMPTCaption, [](UserSteps& prompt) {
         prompt.Type(kIdEmailPromptAddress, "boss@example.test");
@@ -145,8 +148,12 @@ TEST_F(ReportWindowTest, SentByEmail) {
         prompt.Press(kCmOk);
     });
     Kit().Answer("電子メールを送信中にエラーが発生しました", "続行する");
-    Kit().Answer("メール設定ダイアログを開きますか？", "キャンセル");
+    Kit().Answer("メール設定ダイアログを開きますか？", "開く");
+    LAppConnectHooks();
+    Kit().When(kDlgGendlgEMAILCaption, [](UserSteps& settings) { settings.Press(kCmCancel); });
     RunInvoices([](UserSteps& window) { window.Key(Qt::Key_E, Qt::ControlModifier); });
+    LEmail::SetSendSettingsDialogHook(nullptr);
+    LFax::SetSettingsDialogHook(nullptr);
     EXPECT_EQ(Messages().size(), 1u);
 }
 

@@ -11,6 +11,7 @@
 #include "llib/gen/LLog.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LDialog.h"
+#include "llib/qt/LEmbeddedSheet.h"
 #include "tests/app/desktop/kit/DesktopKit.h"
 #include "tests/app/net/SendTestSupport.h"
 #include "tests/common/CommandOutput.h"
@@ -165,8 +166,8 @@ TEST_F(DesktopSendTest, FaxToTheNumberTypedIntoThePrompt) {
 }
 
 // A send the server refuses: the progress window shows the server's reason, the send
-// fails with the error text, and the alert's "開く" reaches the settings sheet, which says
-// that it is not there yet.
+// fails with the error text, and the alert's "開く" opens the settings sheet on its
+// e-mail page.
 TEST_F(DesktopSendTest, RefusedSendOffersTheMailSettings) {
     Kit().When(kEmailCaption, [](UserSteps& user) {
         user.Type(kIdEmailPromptAddress, kRefused);
@@ -174,7 +175,10 @@ TEST_F(DesktopSendTest, RefusedSendOffersTheMailSettings) {
     });
     Kit().Answer("refused@example.test", "続行する");
     Kit().Answer("メール設定ダイアログを開きますか？", "開く");
-    Kit().ExpectNotYetAvailable();
+    Kit().When("Tallionの環境設定", [](UserSteps& sheet) {
+        EXPECT_EQ(sheet.Text(LEmbeddedSheet::kIdTitle), "電子メール");
+        sheet.Press(kCmCancel);
+    });
     char error[kLFixedBufferSize] = "";
     EXPECT_FALSE(Kit().Run([&] {
         return LQuoteEmail(Profile(), kKey, "", false, true, true, Kit().HostView(), error);

@@ -10,6 +10,8 @@ exists) is read:
   "csv": text                  the item file sent after the status line and headers
   "cut": true                  announce more bytes than are sent, then close
   "silent": true               say nothing and keep the connection open
+  "locations": text            the bare reply to /link-locreq (default "A,B\n"); null
+                               closes without a reply
 Each request line (also the client's second request on a /link-sync connection) is
 appended to --root/requests.txt.
 """
@@ -59,6 +61,11 @@ def serve(conn):
         target = line.split(" ")[1] if " " in line else ""
         url = urllib.parse.urlsplit(target)
         query = urllib.parse.parse_qs(url.query)
+        if url.path == "/link-locreq":
+            reply = conf.get("locations", "A,B\n")
+            if reply is not None:
+                conn.sendall(reply.encode("utf-8", "surrogateescape"))
+            return
         if url.path == "/link-quantitychange":
             if query.get("test"):
                 reply = conf.get("test_reply", "Connection test successful.\n")

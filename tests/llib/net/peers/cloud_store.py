@@ -17,6 +17,11 @@ exists) is read; its members switch faults on:
   "backoff": n, "changes": bool                the long poll's answer
   "wrong_state": true                          the authorize page returns another state
   "discard": true                              session bodies are counted, not kept
+  "expired": [token, ...]                      these access tokens have run out (401)
+
+Access tokens: the sign-in gives "token-1" (and, when offline access was asked,
+"refresh-1"); a refresh grant with a refresh token given out gives "token-2", "token-3"...
+Every token given out stays good until "expired" names it.
 """
 import argparse
 import base64
@@ -45,6 +50,9 @@ STATE = {
     "listings": {},
     "pages": 0,
     "dropped": {},
+    "tokens": {TOKEN},
+    "refresh": set(),
+    "issued": 1,
 }
 
 
@@ -239,7 +247,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if handler is None:
             return self.answer(404, {"error_summary": "not_found/"})
         if self.host_kind in ("api", "content") and not path.startswith("/oauth2"):
-            if self.headers.get("Authorization") != "Bearer " + TOKEN:
+            given = (self.headers.get("Authorization") or "")[len("Bearer "):]
+            if given in f.get("expired", []):
+                return self.answer(401, {"error_summary": "expired_access_token/"})
+            if not (self.headers.get("Authorization") or "").startswith("Bearer ") or \
+                    given not in STATE["tokens"]:
                 return self.answer(401, {"error_summary": "invalid_access_token/"})
         with LOCK:
             code, reply = handler(self, arg, body, temp, length, url.query)
@@ -460,7 +472,8 @@ def authorize(h, arg, body, temp, length, query):
     params = urllib.parse.parse_qs(query)
     code = "code-%d" % (len(STATE["codes"]) + 1)
     STATE["codes"][code] = (params["code_challenge"][0], params["redirect_uri"][0],
-                            params["client_id"][0])
+                            params["client_id"][0],
+                            params.get("token_access_type", [""])[0] == "offline")
     state = "forged" if faults().get("wrong_state") else params["state"][0]
     location = params["redirect_uri"][0] + "?" + urllib.parse.urlencode(
         {"code": code, "state": state})
@@ -469,16 +482,27 @@ def authorize(h, arg, body, temp, length, query):
 
 def token(h, arg, body, temp, length, query):
     form = urllib.parse.parse_qs(body.decode())
+    if form.get("grant_type", [""])[0] == "refresh_token":
+        if form.get("refresh_token", [""])[0] not in STATE["refresh"]:
+            return 400, {"error": "invalid_grant"}
+        STATE["issued"] += 1
+        fresh = "token-%d" % STATE["issued"]
+        STATE["tokens"].add(fresh)
+        return 200, {"access_token": fresh, "token_type": "bearer", "expires_in": 14400}
     code = form.get("code", [""])[0]
     if code not in STATE["codes"]:
         return 400, {"error": "invalid_grant"}
-    challenge, redirect, client = STATE["codes"].pop(code)
+    challenge, redirect, client, offline = STATE["codes"].pop(code)
     verifier = form.get("code_verifier", [""])[0]
     digest = base64.urlsafe_b64encode(hashlib.sha256(verifier.encode()).digest()).rstrip(b"=")
     if digest.decode() != challenge or form.get("redirect_uri", [""])[0] != redirect or \
             form.get("client_id", [""])[0] != client:
         return 400, {"error": "invalid_grant"}
-    return 200, {"access_token": TOKEN, "token_type": "bearer"}
+    reply = {"access_token": TOKEN, "token_type": "bearer", "expires_in": 14400}
+    if offline:
+        reply["refresh_token"] = "refresh-1"
+        STATE["refresh"].add("refresh-1")
+    return 200, reply
 
 
 ROUTES = {

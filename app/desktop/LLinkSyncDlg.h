@@ -1,0 +1,45 @@
+#pragma once
+// The settings page "在庫": the out-of-stock warning, and the link to an inventory server
+// on the local network: its access code, address and port and this business's warehouse.
+// The warehouse list can be fetched, an item update run at once, and both sync requests
+// are tried in test mode before the page is saved.
+
+#include "llib/qt/LEmbeddedWindow.h"
+
+class LProfile;
+
+inline constexpr int kIdLinkSyncWarnAboutQty = 10001;
+inline constexpr int kIdLinkSyncEnabled = 10003;
+inline constexpr int kIdLinkSyncAuthKey = 10005;
+inline constexpr int kIdLinkSyncAddress = 10007;
+inline constexpr int kIdLinkSyncPort = 10009;
+inline constexpr int kIdLinkSyncLocation = 10011;
+inline constexpr int kIdLinkSyncLocationRequest = 10016;
+inline constexpr int kIdLinkSyncUpdate = 10017;
+
+class LLinkSyncDlg : public LEmbeddedPage {
+public:
+    explicit LLinkSyncDlg(LProfile& business);
+    ~LLinkSyncDlg() override;
+
+    void InitDialog() override;
+    bool CmOk() override;
+    void EnableControls() override;
+    void Command(int id, int detail) override;
+    void CmHelp() override;
+
+    // Validates the access code, address, port and (when required) the location, with a
+    // bubble tip at the first that fails; saving writes the four connection fields.
+    bool ValidateClientInput(bool requireLocation, bool save);
+    void CmLinkSyncHandleCheckbox();
+    void CmLinkSyncLocationRequest();
+    void CmLinkSyncUpdate();
+
+private:
+    // Runs one of the link-sync client's requests in test mode; false when the user
+    // chose not to save after it failed.
+    template <class Data>
+    bool TestRequest(const char* caption, const char* failureCaption);
+
+    LProfile& m_business;
+};
