@@ -3,7 +3,7 @@
 // server then listens on every interface; off, only on this computer), the address to
 // give to browsers, the routing status, and the web accounts (add, remove, edit, enable).
 // The check boxes act at once; the accounts' check marks are written by CmOk. Access from
-// the internet needs the server's TLS and is not offered yet.
+// the internet is offered only over the server's TLS, after a question.
 
 #include "llib/qt/LEmbeddedWindow.h"
 #include "llib/qt/LListViewHandlers.h"
@@ -43,6 +43,9 @@ public:
     void UpdateUI();
     void InitHyperLinks();
     void InitUsersList();
+    // Asks before switching on (makes the certificate when missing); a certificate that
+    // does not load leaves internet access off, with its message.
+    void CmInternetAccess(bool on);
     void CmUserAdd();
     void CmUserRemove();
     void CmUserSettings();

@@ -40,10 +40,11 @@ bool LWebControl::Start() {
     if (!LWebletServerIsEnabled())
         return false;
     // 4.
-    gLLog.LogWithoutEmailing("Web サーバーを開始 (セキュリティで保護されていない)",
-                             kLLogInformation);
     auto settings = std::make_unique<LWebletServerSettings>();
     settings->ReadUserSettings();
+    gLLog.LogWithoutEmailing(settings->bTLS ? "Web サーバーを開始 (TLS)"
+                                            : "Web サーバーを開始 (セキュリティで保護されていない)",
+                             kLLogInformation);
     if (m_szWebFolder[0])
         utf8strlcpy(settings->szWebFolder, m_szWebFolder, sizeof settings->szWebFolder);
     settings->port = LWebletServerGetPort();

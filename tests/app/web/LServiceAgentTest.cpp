@@ -12,7 +12,9 @@
 #include "llib/platform/LServiceEngineProxy.h"
 #include "llib/platform/LWebletServerDesktop.h"
 #include "llib/unix/LPipeLock.h"
+#include "llib/web/LWebTLS.h"
 #include "tests/app/web/ServiceTestSupport.h"
+#include "tests/common/CommandOutput.h"
 #include "tests/common/LTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +218,39 @@ TEST_F(LServiceAgentTest, NetworkAccessDecidesWhereTheServerListens) {
             << ListeningSockets();
     }
     proxy.Disconnect();
+}
+
+// Internet access: the real service speaks only TLS with the program's certificate, which
+// curl verifies for this computer's name; plain HTTP is not answered; cookies carry Secure.
+TEST_F(LServiceAgentTest, InternetAccessServesOnlyTLS) {
+    char certificate[kLFixedBufferSize], key[kLFixedBufferSize], error[kLFixedBufferSize];
+    LWebTLSGetCertificatePaths(certificate, key);
+    ASSERT_TRUE(LWebTLSEnsureCertificate(certificate, key, "", error, sizeof error)) << error;
+    const std::string port = std::to_string(FreeLoopbackPort());
+    ASSERT_TRUE(LUserSettingSetString("WebServer", "Port", port.c_str()));
+    ASSERT_TRUE(LUserSettingSetString("WebServer", "Enabled", "1"));
+    ASSERT_TRUE(LUserSettingSetString("WebServer", "TLS", "1"));
+    ASSERT_TRUE(LServiceStartSoon());
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ListeningSockets().find("127.0.0.1:" + port + " ") != std::string::npos; },
+        20s));
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    const std::string target = std::string(host) + ":" + port;
+    const std::string secure =
+        CommandOutput("curl -sS -i --max-time 20 --cacert '" + std::string(certificate) +
+                      "' --resolve '" + target + ":127.0.0.1' 'https://" + target + "/logon' 2>&1");
+    EXPECT_EQ(secure.rfind("HTTP/1.1 200", 0), 0u) << secure;
+    size_t cookies = 0;
+    for (size_t at = secure.find("Set-Cookie:"); at != std::string::npos;
+         at = secure.find("Set-Cookie:", at + 1), ++cookies)
+        EXPECT_NE(secure.substr(at, secure.find('\n', at) - at).find("; Secure"), std::string::npos)
+            << secure;
+    EXPECT_GT(cookies, 0u) << secure;
+    const std::string plain = CommandOutput("curl -sS -i --max-time 20 'http://127.0.0.1:" + port +
+                                            "/logon' 2>/dev/null; echo exit=$?");
+    EXPECT_EQ(plain.find("HTTP/"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("exit=0"), std::string::npos) << plain;
 }
 
 // A service whose pipe is gone is ended by a signal to the lock's holder.

@@ -6,9 +6,13 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/platform/LWebletServerDesktop.h"
 #include "llib/web/LWebAccount.h"
+#include "llib/web/LWebTLS.h"
 #include "tests/app/desktop/settings/SettingsTestSupport.h"
 
 #include <QWidget>
+
+#include <filesystem>
+#include <fstream>
 
 namespace tallion_test {
 namespace {
@@ -65,14 +69,51 @@ TEST_F(WebAccessPageTest, NetworkAccessIsTheOperatorsChoice) {
         EXPECT_EQ(page.Text(kIdWebAccessLocalLink).find("0.0.0.0"), std::string::npos)
             << page.Text(kIdWebAccessLocalLink);
         EXPECT_TRUE(page.Text(kIdWebAccessLocalLink).rfind(":1096") != std::string::npos);
-        // Internet access needs the server's TLS: not offered, nothing stored.
-        Kit().ExpectNotYetAvailable();
+        // Internet access only over TLS, after the question: declined, nothing stored.
+        Kit().Answer("HTTPS", "キャンセル");
         page.Tick(kIdWebAccessPublic);
         EXPECT_FALSE(page.Checked(kIdWebAccessPublic));
         EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "(none)");
-        LUserSettingSetString("WebServer", "PublicEnabled", "1");
-        page.Tick(kIdWebAccessLocal, false);
+        EXPECT_EQ(Setting("WebServer", "TLS"), "(none)");
+        char certificate[kLFixedBufferSize], key[kLFixedBufferSize];
+        LWebTLSGetCertificatePaths(certificate, key);
+        EXPECT_FALSE(std::filesystem::exists(certificate));
+        // Accepted: the program's own certificate, TLS and internet access on.
+        Kit().Answer("HTTPS", "有効にする");
+        page.Tick(kIdWebAccessPublic);
+        EXPECT_TRUE(page.Checked(kIdWebAccessPublic));
+        EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "1");
+        EXPECT_EQ(Setting("WebServer", "TLS"), "1");
+        for (const char* file : {certificate, key})
+            EXPECT_EQ(std::filesystem::status(file).permissions(),
+                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+                << file;
+        EXPECT_EQ(page.Text(kIdWebAccessLocalLink).rfind("https://", 0), 0u)
+            << page.Text(kIdWebAccessLocalLink);
+        EXPECT_EQ(page.Text(kIdWebAccessPublicLink).rfind("https://", 0), 0u)
+            << page.Text(kIdWebAccessPublicLink);
+        // Off asks nothing; on again with TLS still off asks again.
+        page.Tick(kIdWebAccessPublic, false);
         EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "0");
+        EXPECT_EQ(Setting("WebServer", "TLS"), "0");
+        EXPECT_EQ(page.Text(kIdWebAccessPublicLink), "");
+        // A certificate that does not load leaves internet access off, with its message.
+        std::ofstream(certificate, std::ios::trunc) << "-----BEGIN CERTIFICATE-----\nx\n";
+        Kit().Answer("HTTPS", "有効にする");
+        Kit().Answer("証明書を読み込めません", "OK");
+        page.Tick(kIdWebAccessPublic);
+        EXPECT_FALSE(page.Checked(kIdWebAccessPublic));
+        EXPECT_EQ(Setting("WebServer", "TLS"), "0");
+        std::filesystem::remove(certificate);
+        std::filesystem::remove(key);
+        // Network access off takes internet access with it.
+        Kit().Answer("HTTPS", "有効にする");
+        page.Tick(kIdWebAccessPublic);
+        ASSERT_TRUE(page.Checked(kIdWebAccessPublic));
+        page.Tick(kIdWebAccessLocal, false);
+        EXPECT_FALSE(page.Checked(kIdWebAccessPublic));
+        EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "0");
+        EXPECT_EQ(Setting("WebServer", "TLS"), "0");
         EXPECT_EQ(Setting("WebServer", "Enabled"), "0");
         EXPECT_EQ(Setting("WebServer", "ListenAddress"), "(none)");
         EXPECT_EQ(page.Text(kIdWebAccessLocalLink), "http://127.0.0.1:1096");
