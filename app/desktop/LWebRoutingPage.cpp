@@ -1,6 +1,7 @@
 #include "app/desktop/LWebRoutingPage.h"
 
 #include "app/desktop/LWebAccountDlg.h"
+#include "app/desktop/ProcessDialogs.h"
 #include "llib/gen/LLog.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LUserSettings.h"
@@ -184,6 +185,7 @@ void LWebRoutingPage::Command(int id, int detail) {
         if (!on) {
             SetCheck(kIdWebAccessPublic, false);
             LWebletServerSetInternetAccess(false);
+            DeletePortMapping();
         }
         // The operator's choice: the network, or nothing beyond this computer.
         LWebletServerSetNetworkAccess(on);
@@ -244,7 +246,21 @@ void LWebRoutingPage::CmInternetAccess(bool on) {
     }
     SetCheck(kIdWebAccessPublic, on);
     LWebletServerSetInternetAccess(on);
+    if (!on)
+        DeletePortMapping();
     UpdateUI();
+}
+
+void LWebRoutingPage::DeletePortMapping() {
+    if (LNetRoutingGetMappedPort() == 0)
+        return;
+    LWebRoutingUnmapProcess job;
+    LProcessDialog<LWebRoutingUnmapProcess> dialog("Tallion 請求書作成ソフト", job);
+    dialog.Open(hWindow);
+    // What the router kept stays recorded: the service's next web start tries again.
+    if (dialog.result != kLProcessDone)
+        LOGWARNF("ルーターのポートマッピング %d を削除できませんでした。",
+                 LNetRoutingGetMappedPort());
 }
 
 void LWebRoutingPage::CmUserAdd() {

@@ -46,6 +46,8 @@ public:
     // Asks before switching on (makes the certificate when missing); a certificate that
     // does not load leaves internet access off, with its message.
     void CmInternetAccess(bool on);
+    // Deletes the router's recorded port mapping, in a progress dialog.
+    void DeletePortMapping();
     void CmUserAdd();
     void CmUserRemove();
     void CmUserSettings();

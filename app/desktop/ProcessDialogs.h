@@ -15,6 +15,7 @@
 #include "llib/platform/LServiceAgent.h"
 #include "llib/platform/ProcessCopyFolderTree.h"
 #include "llib/qt/LProcessDialog.h"
+#include "llib/web/LWebRoutingRun.h"
 
 extern template class LProcessDialog<LCoreDataRetotalCustomerData>;
 extern template class LProcessDialog<ProcessChangeTaxName>;
@@ -30,3 +31,5 @@ extern template class LProcessDialog<LProcessImportCSV>;
 extern template class LProcessDialog<LItemCopyFromBusiness>;
 extern template class LProcessDialog<LCustomerCopyFromBusiness>;
 extern template class LProcessDialog<ProcessLoadUnloadAgent>;
+extern template class LProcessDialog<LWebRoutingProcess>;
+extern template class LProcessDialog<LWebRoutingUnmapProcess>;

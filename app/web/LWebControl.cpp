@@ -4,6 +4,7 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LLog.h"
 #include "llib/gen/LServiceMessage.h"
+#include "llib/net/LNetRouting.h"
 #include "llib/platform/LWebletServerDesktop.h"
 #include "llib/web/LWebAccountPages.h"
 #include "llib/web/LWebletSession.h"
@@ -20,7 +21,20 @@ LWebletFileSessionSteps gSessionSteps;
 
 LWebControl::~LWebControl() {
     m_pNotifyHandler = nullptr;
+    m_pRoutingRunner.reset();
     StopServer();
+}
+
+void LWebControl::StartRoutingRunner() {
+    if (!LWebRoutingIsInternetAccessOn() && LNetRoutingGetMappedPort() == 0)
+        return;
+    if (m_pRoutingRunner && m_pRoutingRunner->IsRunning())
+        return;
+    m_pRoutingRunner = std::make_unique<LWebRoutingRunner>([this] {
+        if (LEngineNotifyHandler* handler = m_pNotifyHandler.load())
+            handler->EvEngineNotify(kServiceNotifyRoutingDone, nullptr, 0);
+    });
+    m_pRoutingRunner->Start(kLThreadPriorityService);
 }
 
 void LWebControl::SetWebFolder(const char* folder) {
@@ -35,7 +49,8 @@ bool LWebControl::Start() {
         WLInstallWebScripts();
         LWebletSetSessionSteps(&gSessionSteps);
     }
-    // 2. The port-mapping runner for public access comes with the routing settings.
+    // 2.
+    StartRoutingRunner();
     // 3.
     if (!LWebletServerIsEnabled())
         return false;

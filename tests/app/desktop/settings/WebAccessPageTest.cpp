@@ -4,10 +4,12 @@
 #include "app/desktop/LWebAccountDlg.h"
 #include "app/desktop/LWebRoutingPage.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/net/LUPNP.h"
 #include "llib/platform/LWebletServerDesktop.h"
 #include "llib/web/LWebAccount.h"
 #include "llib/web/LWebTLS.h"
 #include "tests/app/desktop/settings/SettingsTestSupport.h"
+#include "tests/llib/net/NetTestPeers.h"
 
 #include <QWidget>
 
@@ -141,6 +143,35 @@ TEST_F(WebAccessPageTest, NetworkAccessIsTheOperatorsChoice) {
         EXPECT_EQ(page.Text(kIdWebAccessLocalLink), "http://127.0.0.1");
         steps.Press(kCmCancel);
     });
+}
+
+// Internet access off deletes the router's mapping (the UPnP stand-in on loopback hears one
+// DeletePortMapping) and forgets it.
+TEST_F(WebAccessPageTest, InternetAccessOffDeletesThePortMapping) {
+    const std::string log = Home().Path("gateway.log");
+    net_test::PeerProcess gateway(
+        {"/usr/bin/python3", net_test::PeerScript("upnp_gateway.py"), "--log", log, "--no-ppp"});
+    ASSERT_TRUE(gateway.IsRunning());
+    LUPNPSetSearchTiming({100, 2});
+    LUserSettingSetString(kLUPNPSettingsSection, kLUPNPSearchTargetKey,
+                          ("127.0.0.1:" + std::to_string(gateway.Port(0))).c_str());
+    LWebletServerSetNetworkAccess(true);
+    LUserSettingSetString("WebServer", "Enabled", "1");
+    LUserSettingSetString("WebServer", "PublicEnabled", "1");
+    LUserSettingSetString("WebServer", "TLS", "1");
+    LUserSettingSetString("Routing", "MappedPort", "18080");
+    OpenSheet(kSettingsPageWebAccess, [&](OptionsSheet& sheet, UserSteps& steps) {
+        UserSteps page(Kit(), *sheet.pages[size_t(sheet.initialPage)]);
+        ASSERT_TRUE(page.Checked(kIdWebAccessPublic));
+        page.Tick(kIdWebAccessPublic, false);
+        EXPECT_EQ(Setting("Routing", "MappedPort"), "(none)");
+        steps.Press(kCmCancel);
+    });
+    LUPNPSetSearchTiming({});
+    std::ifstream file(log);
+    const std::string heard((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_NE(heard.find("WANIPConnection DeletePortMapping <"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("<NewExternalPort>18080</NewExternalPort>"), std::string::npos) << heard;
 }
 
 // The Part's cases of the account dialog, one table; each refused case keeps the dialog
