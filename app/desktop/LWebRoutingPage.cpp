@@ -1,18 +1,20 @@
 #include "app/desktop/LWebRoutingPage.h"
 
 #include "app/desktop/LWebAccountDlg.h"
+#include "app/desktop/LWebAdvRouting.h"
 #include "app/desktop/ProcessDialogs.h"
 #include "llib/gen/LLog.h"
 #include "llib/gen/LPrintf.h"
+#include "llib/gen/LServiceMessage.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
 #include "llib/graphics/LGuiColor.h"
 #include "llib/net/LNetRouting.h"
 #include "llib/platform/LServiceAgent.h"
+#include "llib/platform/LServiceControl.h"
 #include "llib/platform/LWebRouting.h"
 #include "llib/platform/LWebletServerDesktop.h"
 #include "llib/qt/LAlert.h"
-#include "llib/qt/LNotYetAvailable.h"
 #include "llib/web/LWebAccount.h"
 #include "llib/web/LWebTLS.h"
 #include "llib/web/LWebletServer.h"
@@ -197,10 +199,18 @@ void LWebRoutingPage::Command(int id, int detail) {
         CmInternetAccess(GetCheck(kIdWebAccessPublic));
         return;
     case kIdWebAccessWizard:
+        if (GetCheck(kIdWebAccessPublic)) {
+            LWebRoutingGuiAutoConfigureRun(hWindow);
+            UpdateUI();
+            LServiceControl<MainEngine>(kServiceCommandWebSettingsChanged, nullptr, 0);
+        }
+        return;
     case kIdWebAccessAdvanced:
-        SetCheck(kIdWebAccessPublic, false);
-        LShowNotYetAvailable(hWindow);
-        EnableControls();
+        // A changed configuration is tested again while internet access is on.
+        if (LWebRoutingOpenAdvancedRoutingDialog(hWindow) && GetCheck(kIdWebAccessPublic))
+            LWebRoutingGuiAutoConfigureRun(hWindow);
+        UpdateUI();
+        LServiceControl<MainEngine>(kServiceCommandWebSettingsChanged, nullptr, 0);
         return;
     case kIdWebAccessUserAdd:
         CmUserAdd();
@@ -245,8 +255,16 @@ void LWebRoutingPage::CmInternetAccess(bool on) {
         }
     }
     SetCheck(kIdWebAccessPublic, on);
+    if (on && !GetCheck(kIdWebAccessLocal)) {
+        // The router forwards to this computer's network address.
+        SetCheck(kIdWebAccessLocal, true);
+        LWebletServerSetNetworkAccess(true);
+        LWebletServerEnable(true);
+    }
     LWebletServerSetInternetAccess(on);
-    if (!on)
+    if (on)
+        LWebRoutingGuiAutoConfigureRun(hWindow);
+    else
         DeletePortMapping();
     UpdateUI();
 }
@@ -329,6 +347,19 @@ bool LWebRoutingPage::CmOk() {
 
 void LWebRoutingPage::CmHelp() {
     LOpenHelpPage(hWindow, "webaccess");
+}
+
+bool LWebRoutingGuiAutoConfigureRun(QWidget* parent) {
+    LWebRoutingProcess job;
+    LProcessDialog<LWebRoutingProcess> dialog("ルーティングウィザードを起動", job);
+    dialog.Open(parent);
+    if (dialog.result == kLProcessDone)
+        return true;
+    LUserSettingSetString(kLNetRoutingSection, "Error",
+                          "ルーティングウィザードが完了しませんでした。再度ウィザードを実行し、"
+                          "接続が正しく行われていることを確認してください。");
+    LUserSettingSetString(kLNetRoutingSection, "ErrorKB", "0");
+    return false;
 }
 
 bool LWebRoutingGuiRun(QWidget* parent) {

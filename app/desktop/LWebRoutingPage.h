@@ -56,5 +56,8 @@ public:
 
 class QWidget;
 
+// The routing wizard in a progress dialog; false (with the stored error of an unfinished
+// wizard) when it did not succeed.
+bool LWebRoutingGuiAutoConfigureRun(QWidget* parent);
 // The routing run's stored error, shown once (on the service's notice 0x100000C); true.
 bool LWebRoutingGuiRun(QWidget* parent);

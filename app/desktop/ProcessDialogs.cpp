@@ -16,3 +16,5 @@ template class LProcessDialog<LCustomerCopyFromBusiness>;
 template class LProcessDialog<ProcessLoadUnloadAgent>;
 template class LProcessDialog<LWebRoutingProcess>;
 template class LProcessDialog<LWebRoutingUnmapProcess>;
+template class LProcessDialog<LProcessPingMeData>;
+template class LProcessDialog<LWebRoutingConfigDlgPublicIPTestConnection>;

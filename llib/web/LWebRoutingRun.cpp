@@ -87,6 +87,18 @@ LProcessResult Process(LProcessInterface& process, LWebRoutingUnmapProcess&) {
     return LNetRoutingUnmapPort(process);
 }
 
+LProcessResult Process(LProcessInterface& process, LProcessPingMeData& data) {
+    return data.port ? ProcessNetPingMeCheck(process, data.port, data.szAddress)
+                     : ProcessNetPingMeGetPublicIP(process, data.szAddress);
+}
+
+LProcessResult Process(LProcessInterface& process,
+                       LWebRoutingConfigDlgPublicIPTestConnection& data) {
+    process.SetStatus("接続テスト", 0);
+    char reached[kLFixedBufferSize];
+    return ProcessNetPingMeCheck(process, data.port, reached);
+}
+
 LWebRoutingRunner::LWebRoutingRunner(std::function<void()> done)
     : LThread("WebRoutingRunner"), m_done(std::move(done)) {}
 

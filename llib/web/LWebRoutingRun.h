@@ -8,6 +8,7 @@
 #include "llib/gen/LProcessInterface.h"
 #include "llib/gen/LThread.h"
 
+#include <cstdint>
 #include <functional>
 
 // Internet access as the routing sees it: web access, "PublicEnabled" and "TLS" on.
@@ -27,6 +28,20 @@ struct LWebRoutingProcess {};
 LProcessResult Process(LProcessInterface& process, LWebRoutingProcess& data);
 struct LWebRoutingUnmapProcess {};
 LProcessResult Process(LProcessInterface& process, LWebRoutingUnmapProcess& data);
+
+// The advanced routing dialog's jobs: with a port, the reachability test of it (the text
+// the service reached into szAddress); with port 0, the public address as the service
+// sees it. The connection test shows its status first.
+struct LProcessPingMeData {
+    char szAddress[260] = {};
+    uint16_t port = 0;
+};
+LProcessResult Process(LProcessInterface& process, LProcessPingMeData& data);
+struct LWebRoutingConfigDlgPublicIPTestConnection {
+    uint16_t port = 0;
+};
+LProcessResult Process(LProcessInterface& process,
+                       LWebRoutingConfigDlgPublicIPTestConnection& data);
 
 // The service's runner thread: LWebRoutingRun, then done() (which tells the desktops).
 class LWebRoutingRunner : public LThread {

@@ -2,6 +2,7 @@
 // the operator's explicit choice, the addresses, the accounts (added, edited, enabled,
 // removed) with passwords stored only as Argon2id strings and never shown.
 #include "app/desktop/LWebAccountDlg.h"
+#include "app/desktop/LWebAdvRouting.h"
 #include "app/desktop/LWebRoutingPage.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LUPNP.h"
@@ -36,6 +37,17 @@ std::string AccountField(const char* key, const char* field) {
 
 class WebAccessPageTest : public SettingsTest {
 protected:
+    // The routing wizard searches briefly, where no gateway answers unless a test starts one.
+    void SetUp() override {
+        SettingsTest::SetUp();
+        LUPNPSetSearchTiming({50, 1});
+        LUserSettingSetString(kLUPNPSettingsSection, kLUPNPSearchTargetKey,
+                              ("127.0.0.1:" + std::to_string(net_test::FreePort())).c_str());
+    }
+    void TearDown() override {
+        LUPNPSetSearchTiming({});
+        SettingsTest::TearDown();
+    }
     // The sheet at 1280 x 800, as a user with a large window sees it.
     void GrabLarge(UserSteps& steps, const char* name) {
         steps.Window().SizeDialogPixels(1280, 800);
@@ -94,6 +106,11 @@ TEST_F(WebAccessPageTest, NetworkAccessIsTheOperatorsChoice) {
             << page.Text(kIdWebAccessLocalLink);
         EXPECT_EQ(page.Text(kIdWebAccessPublicLink).rfind("https://", 0), 0u)
             << page.Text(kIdWebAccessPublicLink);
+        // Without a gateway the wizard does not finish, and says so.
+        EXPECT_EQ(
+            page.Text(kIdWebAccessStatus).rfind("ルーティングウィザードが完了しませんでした", 0),
+            0u)
+            << page.Text(kIdWebAccessStatus);
         // Off asks nothing; on again with TLS still off asks again.
         page.Tick(kIdWebAccessPublic, false);
         EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "0");
@@ -120,6 +137,7 @@ TEST_F(WebAccessPageTest, NetworkAccessIsTheOperatorsChoice) {
         EXPECT_EQ(Setting("WebServer", "ListenAddress"), "(none)");
         EXPECT_EQ(page.Text(kIdWebAccessLocalLink), "http://127.0.0.1:1096");
         // A tested configuration shows in green.
+        LUserSettingDeleteItem("Routing", "Error");
         LUserSettingSetString("Routing", "Tested", "1");
         dynamic_cast<LWebRoutingPage&>(page.Window()).UpdateUI();
         EXPECT_EQ(page.Text(kIdWebAccessStatus), "ネットワークは正しく設定されています");
@@ -145,33 +163,89 @@ TEST_F(WebAccessPageTest, NetworkAccessIsTheOperatorsChoice) {
     });
 }
 
-// Internet access off deletes the router's mapping (the UPnP stand-in on loopback hears one
-// DeletePortMapping) and forgets it.
-TEST_F(WebAccessPageTest, InternetAccessOffDeletesThePortMapping) {
+// The wizard maps the port through the UPnP stand-in on loopback when internet access goes
+// on, and again from its button; internet access off deletes the mapping and forgets it.
+TEST_F(WebAccessPageTest, WizardMapsThePortAndInternetAccessOffDeletesIt) {
     const std::string log = Home().Path("gateway.log");
     net_test::PeerProcess gateway(
         {"/usr/bin/python3", net_test::PeerScript("upnp_gateway.py"), "--log", log, "--no-ppp"});
     ASSERT_TRUE(gateway.IsRunning());
-    LUPNPSetSearchTiming({100, 2});
     LUserSettingSetString(kLUPNPSettingsSection, kLUPNPSearchTargetKey,
                           ("127.0.0.1:" + std::to_string(gateway.Port(0))).c_str());
-    LWebletServerSetNetworkAccess(true);
-    LUserSettingSetString("WebServer", "Enabled", "1");
-    LUserSettingSetString("WebServer", "PublicEnabled", "1");
-    LUserSettingSetString("WebServer", "TLS", "1");
-    LUserSettingSetString("Routing", "MappedPort", "18080");
+    const auto heard = [&] {
+        std::ifstream file(log);
+        return std::string((std::istreambuf_iterator<char>(file)), {});
+    };
+    const auto count = [&](const std::string& what) {
+        const std::string text = heard();
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
     OpenSheet(kSettingsPageWebAccess, [&](OptionsSheet& sheet, UserSteps& steps) {
         UserSteps page(Kit(), *sheet.pages[size_t(sheet.initialPage)]);
+        // Internet access takes network access with it.
+        Kit().Answer("HTTPS", "有効にする");
+        page.Tick(kIdWebAccessPublic);
         ASSERT_TRUE(page.Checked(kIdWebAccessPublic));
+        EXPECT_TRUE(page.Checked(kIdWebAccessLocal));
+        EXPECT_EQ(Setting("WebServer", "ListenAddress"), "0.0.0.0");
+        EXPECT_EQ(Setting("WebServer", "AutoRouting"), "1");
+        EXPECT_EQ(Setting("Routing", "MappedPort"), "1096");
+        EXPECT_EQ(Setting("Routing", "Tested"), "1");
+        EXPECT_EQ(count("Connection AddPortMapping"), 1u) << heard();
+        // The wizard again: the public address it found is reached, so it is kept.
+        LUserSettingSetString("Routing", "Error", "古い問題");
+        page.Press(kIdWebAccessWizard);
+        EXPECT_EQ(Setting("Routing", "Error"), "(none)");
+        EXPECT_EQ(page.Text(kIdWebAccessStatus), "ネットワークは正しく設定されています");
         page.Tick(kIdWebAccessPublic, false);
         EXPECT_EQ(Setting("Routing", "MappedPort"), "(none)");
         steps.Press(kCmCancel);
     });
-    LUPNPSetSearchTiming({});
-    std::ifstream file(log);
-    const std::string heard((std::istreambuf_iterator<char>(file)), {});
-    EXPECT_NE(heard.find("WANIPConnection DeletePortMapping <"), std::string::npos) << heard;
-    EXPECT_NE(heard.find("<NewExternalPort>18080</NewExternalPort>"), std::string::npos) << heard;
+    EXPECT_EQ(count("Connection DeletePortMapping"), 1u) << heard();
+    EXPECT_NE(heard().find("<NewExternalPort>1096</NewExternalPort>"), std::string::npos);
+}
+
+// The advanced routing dialog: port 21 asks first and staying keeps the dialog open; a
+// change stores the ports and marks the configuration untested; Cancel stores nothing.
+TEST_F(WebAccessPageTest, AdvancedRoutingStoresPortsAndResetsTested) {
+    LUserSettingSetString("Routing", "Tested", "1");
+    OpenSheet(kSettingsPageWebAccess, [&](OptionsSheet& sheet, UserSteps& steps) {
+        UserSteps page(Kit(), *sheet.pages[size_t(sheet.initialPage)]);
+        page.Tick(kIdWebAccessLocal);
+        Kit().When("ルーティングの詳細オプション", [&](UserSteps& dialog) {
+            EXPECT_EQ(dialog.Text(kIdAdvRoutingLocalPort), "1096");
+            EXPECT_EQ(dialog.Entries(kIdAdvRoutingPublicMode).size(), 4u);
+            EXPECT_EQ(dialog.Entries(kIdAdvRoutingLocalMode).size(), 5u);
+            // Internet access is off: its part waits.
+            EXPECT_FALSE(dialog.Enabled(kIdAdvRoutingPublicPort));
+            Grab(dialog, "web_advanced_routing");
+            dialog.Type(kIdAdvRoutingLocalPort, "21");
+            Kit().Answer("予約済みポート番号", "キャンセル");
+            dialog.Press(kCmOk);
+            EXPECT_TRUE(dialog.IsOpen());
+            EXPECT_EQ(Setting("WebServer", "Port"), "(none)");
+            dialog.Type(kIdAdvRoutingLocalPort, "8080");
+            dialog.Press(kCmOk);
+        });
+        page.Press(kIdWebAccessAdvanced);
+        EXPECT_EQ(Setting("WebServer", "Port"), "8080");
+        EXPECT_EQ(Setting("Routing", "Tested"), "0");
+        EXPECT_NE(page.Text(kIdWebAccessLocalLink).find(":8080"), std::string::npos);
+        // Cancel changes nothing.
+        LUserSettingSetString("Routing", "Tested", "1");
+        Kit().When("ルーティングの詳細オプション", [&](UserSteps& dialog) {
+            dialog.Type(kIdAdvRoutingLocalPort, "9090");
+            dialog.Press(kCmCancel);
+        });
+        page.Press(kIdWebAccessAdvanced);
+        EXPECT_EQ(Setting("WebServer", "Port"), "8080");
+        EXPECT_EQ(Setting("Routing", "Tested"), "1");
+        page.Tick(kIdWebAccessLocal, false);
+        steps.Press(kCmCancel);
+    });
 }
 
 // The Part's cases of the account dialog, one table; each refused case keeps the dialog
