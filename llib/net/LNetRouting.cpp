@@ -92,6 +92,21 @@ bool PingMeURL(char* url, size_t size, const char* query) {
     return true;
 }
 
+// Runs action with a UDP socket of its own, bound to any address and port.
+template <class Action>
+LProcessResult WithUDPSocket(Action action) {
+    int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (udp < 0)
+        return kLProcessFailed;
+    sockaddr_in any = {};
+    any.sin_family = AF_INET;
+    LProcessResult result = kLProcessFailed;
+    if (bind(udp, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0)
+        result = action(LIPSocketUDPRef(udp));
+    close(udp);
+    return result;
+}
+
 // UPnP through a UDP socket of its own: the result, the external address and whether
 // the router refused the mapping.
 LProcessResult MapPort(LProcessInterface& process, int servicePort, int publicPort, char* external,
@@ -102,16 +117,10 @@ LProcessResult MapPort(LProcessInterface& process, int servicePort, int publicPo
     g_localAddresses.privateAddress(address);
     char client[kLFixedBufferSize];
     FormatAddress(address, client);
-    int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (udp < 0)
-        return kLProcessFailed;
-    sockaddr_in any = {};
-    any.sin_family = AF_INET;
-    LProcessResult result = kLProcessFailed;
-    if (bind(udp, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0)
-        result = ProcessUPNPMapPort(process, LIPSocketUDPRef(udp), client, servicePort, external,
-                                    publicPort, refused, false);
-    close(udp);
+    const LProcessResult result = WithUDPSocket([&](LIPSocketUDPRef udp) {
+        return ProcessUPNPMapPort(process, udp, client, servicePort, external, publicPort, refused,
+                                  false);
+    });
     // Recorded, so that a mapping is deleted even after a crash or a failed delete.
     if (result == kLProcessDone) {
         char text[16];
@@ -134,15 +143,8 @@ LProcessResult LNetRoutingUnmapPort(LProcessInterface& process) {
         Delete(kMappedPortKey);
         return kLProcessDone;
     }
-    int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (udp < 0)
-        return kLProcessFailed;
-    sockaddr_in any = {};
-    any.sin_family = AF_INET;
-    LProcessResult result = kLProcessFailed;
-    if (bind(udp, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0)
-        result = ProcessUPNPUnmapPort(process, LIPSocketUDPRef(udp), port, false);
-    close(udp);
+    const LProcessResult result = WithUDPSocket(
+        [&](LIPSocketUDPRef udp) { return ProcessUPNPUnmapPort(process, udp, port, false); });
     if (result == kLProcessDone)
         Delete(kMappedPortKey);
     return result;

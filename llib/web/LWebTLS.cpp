@@ -80,17 +80,8 @@ std::vector<std::string> CertificateNames(const char* extraNames) {
             freeaddrinfo(found);
         }
     }
-    ifaddrs* interfaces = nullptr;
-    if (getifaddrs(&interfaces) == 0) {
-        for (ifaddrs* entry = interfaces; entry; entry = entry->ifa_next)
-            if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET) {
-                char text[INET_ADDRSTRLEN];
-                const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
-                if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
-                    AddName(names, text);
-            }
-        freeifaddrs(interfaces);
-    }
+    for (const std::string& address : LWebLocalIPv4Addresses())
+        AddName(names, address);
     std::string extra = extraNames ? extraNames : "";
     size_t start = 0;
     while (start < extra.size()) {
@@ -234,6 +225,22 @@ bool MakePair(const char* certificatePath, const char* keyPath, const char* extr
 }
 
 } // namespace
+
+std::vector<std::string> LWebLocalIPv4Addresses() {
+    std::vector<std::string> addresses;
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0)
+        return addresses;
+    for (ifaddrs* entry = interfaces; entry; entry = entry->ifa_next)
+        if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET) {
+            char text[INET_ADDRSTRLEN];
+            const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+            if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
+                addresses.emplace_back(text);
+        }
+    freeifaddrs(interfaces);
+    return addresses;
+}
 
 void LWebTLSGetCertificatePaths(char* certificateOut, char* keyOut) {
     char folder[kLFixedBufferSize];

@@ -5,8 +5,13 @@
 // may put their own files in its place. Both files are private to the user (0600).
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 typedef struct ssl_ctx_st SSL_CTX;
+
+// This computer's IPv4 addresses, dotted (the loopback address included).
+std::vector<std::string> LWebLocalIPv4Addresses();
 
 // "web-tls.crt" and "web-tls.key" in the user's config folder; out: 260 bytes each.
 void LWebTLSGetCertificatePaths(char* certificateOut, char* keyOut);

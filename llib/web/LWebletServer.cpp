@@ -15,7 +15,6 @@
 #include "llib/web/LWebletScripts.h"
 
 #include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <malloc.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -302,17 +301,8 @@ LWebletServerListener<Listener>::LWebletServerListener(LWebletServer& server,
         std::string local = std::string(name) + ".local";
         AppendList(m_allowedHosts, local.c_str());
     }
-    ifaddrs* interfaces = nullptr;
-    if (getifaddrs(&interfaces) == 0) {
-        for (ifaddrs* entry = interfaces; entry; entry = entry->ifa_next)
-            if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET) {
-                char text[INET_ADDRSTRLEN];
-                const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
-                if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
-                    AppendList(m_allowedHosts, text);
-            }
-        freeifaddrs(interfaces);
-    }
+    for (const std::string& address : LWebLocalIPv4Addresses())
+        AppendList(m_allowedHosts, address.c_str());
     AppendList(m_allowedHosts, settings.strAllowedHosts.c_str());
 }
 

@@ -5,6 +5,8 @@
 #include "app/desktop/LWebAdvRouting.h"
 #include "app/desktop/LWebRoutingPage.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/net/LIPAddress.h"
+#include "llib/net/LNetRouting.h"
 #include "llib/net/LUPNP.h"
 #include "llib/platform/LWebletServerDesktop.h"
 #include "llib/web/LWebAccount.h"
@@ -246,6 +248,44 @@ TEST_F(WebAccessPageTest, AdvancedRoutingStoresPortsAndResetsTested) {
         page.Tick(kIdWebAccessLocal, false);
         steps.Press(kCmCancel);
     });
+}
+
+// With internet access on, the advanced dialog tests the public port and detects the
+// public address through the reachability stand-in on loopback.
+TEST_F(WebAccessPageTest, AdvancedRoutingTestsTheConnectionAndDetectsTheAddress) {
+    net_test::PeerProcess pingMe({"/usr/bin/python3", net_test::PeerScript("pingme.py")});
+    ASSERT_TRUE(pingMe.IsRunning());
+    LUserSettingSetString(kLNetRoutingSection, kLNetRoutingServerKey,
+                          ("127.0.0.1:" + std::to_string(pingMe.Port())).c_str());
+    LWebletServerSetNetworkAccess(true);
+    LUserSettingSetString("WebServer", "Enabled", "1");
+    LUserSettingSetString("WebServer", "PublicEnabled", "1");
+    LUserSettingSetString("WebServer", "TLS", "1");
+    uint8_t own[4] = {};
+    GetLocalHostIP(own);
+    const bool detects = IsIPPrivate(own) || own[0] == 0;
+    Kit().When("ルーティングの詳細オプション", [&](UserSteps& dialog) {
+        ASSERT_TRUE(dialog.Enabled(kIdAdvRoutingTest));
+        // The stand-in itself listens on its port; a free port does not answer.
+        dialog.Type(kIdAdvRoutingPublicPort, std::to_string(pingMe.Port()));
+        Kit().Answer("ポートの接続テストに成功しました", "続行する");
+        dialog.Press(kIdAdvRoutingTest);
+        dialog.Type(kIdAdvRoutingPublicPort, std::to_string(net_test::FreePort()));
+        Kit().Answer("ポートの接続テストに失敗しました", "続行する");
+        dialog.Press(kIdAdvRoutingTest);
+        dialog.Choose(kIdAdvRoutingPublicMode, "静的IP（指定）");
+        if (detects) {
+            EXPECT_EQ(dialog.Text(kIdAdvRoutingPublicAddress), "198.51.100.4");
+        }
+        dialog.Type(kIdAdvRoutingPublicAddress, "203.0.113.9");
+        dialog.Type(kIdAdvRoutingPublicPort, "8443");
+        dialog.Press(kCmOk);
+    });
+    EXPECT_TRUE(Kit().Run([&] { return LWebRoutingOpenAdvancedRoutingDialog(Kit().HostView()); }));
+    EXPECT_EQ(Setting("Routing", "PublicAddressMode"), "1");
+    EXPECT_EQ(Setting("Routing", "StaticIPAddress"), "203.0.113.9");
+    EXPECT_EQ(Setting("WebServer", "PublicPort"), "8443");
+    EXPECT_EQ(Setting("Routing", "Tested"), "0");
 }
 
 // The Part's cases of the account dialog, one table; each refused case keeps the dialog
