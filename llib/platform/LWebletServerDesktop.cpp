@@ -58,7 +58,7 @@ bool LWebletServerIsTLSOn() {
 }
 
 void LWebletServerSetInternetAccess(bool on) {
-    if (on == (LWebletServerIsPublicEnabled() && LWebletServerIsTLSOn()))
+    if (on == LWebletServerIsPublicEnabled() && on == LWebletServerIsTLSOn())
         return;
     LUserSettingSetString(kSection, "TLS", on ? "1" : "0");
     LUserSettingSetString(kSection, "PublicEnabled", on ? "1" : "0");

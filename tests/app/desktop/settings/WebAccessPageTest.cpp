@@ -135,6 +135,11 @@ TEST_F(WebAccessPageTest, NetworkAccessIsTheOperatorsChoice) {
         EXPECT_FALSE(page.Checked(kIdWebAccessPublic));
         EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "0");
         EXPECT_EQ(Setting("WebServer", "TLS"), "0");
+        // An older plain "PublicEnabled" goes with network access too.
+        page.Tick(kIdWebAccessLocal);
+        LUserSettingSetString("WebServer", "PublicEnabled", "1");
+        page.Tick(kIdWebAccessLocal, false);
+        EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "0");
         EXPECT_EQ(Setting("WebServer", "Enabled"), "0");
         EXPECT_EQ(Setting("WebServer", "ListenAddress"), "(none)");
         EXPECT_EQ(page.Text(kIdWebAccessLocalLink), "http://127.0.0.1:1096");
