@@ -16,6 +16,7 @@
 #include "tests/app/web/ServiceTestSupport.h"
 #include "tests/common/CommandOutput.h"
 #include "tests/common/LTestEnvironment.h"
+#include "tests/llib/net/NetTestPeers.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,39 @@ TEST_F(LServiceAgentTest, InternetAccessServesOnlyTLS) {
                                             "/logon' 2>/dev/null; echo exit=$?");
     EXPECT_EQ(plain.find("HTTP/"), std::string::npos) << plain;
     EXPECT_EQ(plain.find("exit=0"), std::string::npos) << plain;
+}
+
+// A web start with internet access off deletes a port mapping that a crash left, through
+// the UPnP stand-in on loopback, and forgets it.
+TEST_F(LServiceAgentTest, WebStartDeletesALeftPortMapping) {
+    const std::string log = Home().Path("gateway.log");
+    net_test::PeerProcess gateway(
+        {"/usr/bin/python3", net_test::PeerScript("upnp_gateway.py"), "--log", log, "--no-ppp"});
+    ASSERT_TRUE(gateway.IsRunning());
+    ASSERT_TRUE(LUserSettingSetString("Routing", "SSDPAddress",
+                                      ("127.0.0.1:" + std::to_string(gateway.Port(0))).c_str()));
+    ASSERT_TRUE(LUserSettingSetString("Routing", "MappedPort", "18080"));
+    ASSERT_TRUE(
+        LUserSettingSetString("WebServer", "Port", std::to_string(FreeLoopbackPort()).c_str()));
+    ASSERT_TRUE(LUserSettingSetString("WebServer", "Enabled", "1"));
+    ASSERT_TRUE(LServiceStartSoon());
+    const auto heard = [&] {
+        std::ifstream file(log);
+        return std::string((std::istreambuf_iterator<char>(file)), {});
+    };
+    EXPECT_TRUE(WaitUntil(
+        [&] { return heard().find("WANIPConnection DeletePortMapping <") != std::string::npos; },
+        20s))
+        << heard();
+    EXPECT_NE(heard().find("<NewExternalPort>18080</NewExternalPort>"), std::string::npos);
+    EXPECT_EQ(heard().find("AddPortMapping"), std::string::npos) << heard();
+    EXPECT_TRUE(WaitUntil(
+        [] {
+            char value[kLFixedBufferSize];
+            LUserSettingGetString("Routing", "MappedPort", "", value);
+            return value[0] == 0;
+        },
+        20s));
 }
 
 // A service whose pipe is gone is ended by a signal to the lock's holder.
