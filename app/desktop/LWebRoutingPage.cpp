@@ -1,18 +1,23 @@
 #include "app/desktop/LWebRoutingPage.h"
 
 #include "app/desktop/LWebAccountDlg.h"
+#include "app/desktop/LWebAdvRouting.h"
+#include "app/desktop/ProcessDialogs.h"
 #include "llib/gen/LLog.h"
 #include "llib/gen/LPrintf.h"
+#include "llib/gen/LServiceMessage.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
 #include "llib/graphics/LGuiColor.h"
 #include "llib/net/LNetRouting.h"
 #include "llib/platform/LServiceAgent.h"
+#include "llib/platform/LServiceControl.h"
 #include "llib/platform/LWebRouting.h"
 #include "llib/platform/LWebletServerDesktop.h"
 #include "llib/qt/LAlert.h"
-#include "llib/qt/LNotYetAvailable.h"
 #include "llib/web/LWebAccount.h"
+#include "llib/web/LWebTLS.h"
+#include "llib/web/LWebletServer.h"
 
 #include <QLabel>
 
@@ -27,6 +32,11 @@ constexpr const char* kUntestedText =
     "現在の構成はテストされていません。「Webルーティングとテスト用ウィザードを実行」ボタンを"
     "クリックし、テストを行ってください。";
 constexpr const char* kEnabledTitle = "有効にする";
+constexpr const char* kInternetQuestion =
+    "インターネットからのアクセスを有効にすると、このプログラムにインターネットから HTTPS "
+    "で接続できるようになります。通信はこのプログラムが作成した独自の証明書で暗号化されるため、"
+    "ブラウザーは最初の接続時に警告を表示します。有効にしますか？";
+constexpr const char* kInternetTitle = "インターネットからのアクセス";
 constexpr LGuiColor kGreen(58, 125, 26);
 constexpr LGuiColor kRed(204, 0, 0);
 const LVColDynamicGlobal kUserColumns[] = {
@@ -68,10 +78,11 @@ void LWebRoutingPage::InitDialog() {
         status->setWordWrap(true);
     // 2.
     LServiceAgent::hwndDlg = hWindow;
-    // 3. Local access is web access with the network chosen; internet access is not
-    // offered without the server's TLS.
-    SetCheck(kIdWebAccessLocal, LWebletServerIsEnabled() && LWebletServerIsNetworkAccessOn());
-    SetCheck(kIdWebAccessPublic, false);
+    // 3. Local access is web access with the network chosen; internet access is that
+    // and the server's TLS.
+    const bool local = LWebletServerIsEnabled() && LWebletServerIsNetworkAccessOn();
+    SetCheck(kIdWebAccessLocal, local);
+    SetCheck(kIdWebAccessPublic, local && LWebletServerIsPublicEnabled() && LWebletServerIsTLSOn());
     // 4.
     UpdateUI();
     // 5.
@@ -122,13 +133,20 @@ void LWebRoutingPage::UpdateUI() {
 
 void LWebRoutingPage::InitHyperLinks() {
     char address[kLFixedBufferSize], url[kLFixedBufferSize];
+    const char* scheme = LWebletServerIsTLSOn() ? "https" : "http";
     LWebRoutingGetPrivateAddress(address);
-    tplsnprintf(url, sizeof url, "http://%s", address);
+    tplsnprintf(url, sizeof url, "%s://%s", scheme, address);
     HLSetText(kIdWebAccessLocalLink, url);
     HLUpdateLink(kIdWebAccessLocalLink, url);
     // No public address is given out while internet access is off.
-    HLSetText(kIdWebAccessPublicLink, "");
-    HLUpdateLink(kIdWebAccessPublicLink, "");
+    url[0] = 0;
+    if (GetCheck(kIdWebAccessPublic)) {
+        LWebRoutingGetPublicAddress(address);
+        if (address[0])
+            tplsnprintf(url, sizeof url, "%s://%s", scheme, address);
+    }
+    HLSetText(kIdWebAccessPublicLink, url);
+    HLUpdateLink(kIdWebAccessPublicLink, url);
 }
 
 void LWebRoutingPage::InitUsersList() {
@@ -168,7 +186,8 @@ void LWebRoutingPage::Command(int id, int detail) {
         const bool on = GetCheck(kIdWebAccessLocal);
         if (!on) {
             SetCheck(kIdWebAccessPublic, false);
-            LUserSettingSetString("WebServer", "PublicEnabled", "0");
+            LWebletServerSetInternetAccess(false);
+            DeletePortMapping();
         }
         // The operator's choice: the network, or nothing beyond this computer.
         LWebletServerSetNetworkAccess(on);
@@ -177,11 +196,21 @@ void LWebRoutingPage::Command(int id, int detail) {
         return;
     }
     case kIdWebAccessPublic:
+        CmInternetAccess(GetCheck(kIdWebAccessPublic));
+        return;
     case kIdWebAccessWizard:
+        if (GetCheck(kIdWebAccessPublic)) {
+            LWebRoutingGuiAutoConfigureRun(hWindow);
+            UpdateUI();
+            LServiceControl<MainEngine>(kServiceCommandWebSettingsChanged, nullptr, 0);
+        }
+        return;
     case kIdWebAccessAdvanced:
-        SetCheck(kIdWebAccessPublic, false);
-        LShowNotYetAvailable(hWindow);
-        EnableControls();
+        // A changed configuration is tested again while internet access is on.
+        if (LWebRoutingOpenAdvancedRoutingDialog(hWindow) && GetCheck(kIdWebAccessPublic))
+            LWebRoutingGuiAutoConfigureRun(hWindow);
+        UpdateUI();
+        LServiceControl<MainEngine>(kServiceCommandWebSettingsChanged, nullptr, 0);
         return;
     case kIdWebAccessUserAdd:
         CmUserAdd();
@@ -202,6 +231,54 @@ void LWebRoutingPage::Command(int id, int detail) {
     default:
         LEmbeddedPage::Command(id, detail);
     }
+}
+
+void LWebRoutingPage::CmInternetAccess(bool on) {
+    if (on && !LWebletServerIsTLSOn()) {
+        LAlert question(hWindow, kInternetQuestion, kInternetTitle);
+        question.SetButtonText(1, "有効にする");
+        question.SetButtonText(2, "キャンセル");
+        on = question._Run() == 1;
+    }
+    if (on) {
+        // The certificate names what the server will answer to.
+        auto settings = std::make_unique<LWebletServerSettings>();
+        settings->ReadUserSettings();
+        char error[kLFixedBufferSize];
+        if (!LWebTLSEnsureCertificate(settings->szCertificateFile, settings->szKeyFile,
+                                      settings->strAllowedHosts.c_str(), error, sizeof error)) {
+            on = false;
+            LOGERRORF("%s", error);
+            LAlert message(hWindow, error, kInternetTitle);
+            message.SetButtonText(1, "OK");
+            message._Run();
+        }
+    }
+    SetCheck(kIdWebAccessPublic, on);
+    if (on && !GetCheck(kIdWebAccessLocal)) {
+        // The router forwards to this computer's network address.
+        SetCheck(kIdWebAccessLocal, true);
+        LWebletServerSetNetworkAccess(true);
+        LWebletServerEnable(true);
+    }
+    LWebletServerSetInternetAccess(on);
+    if (on)
+        LWebRoutingGuiAutoConfigureRun(hWindow);
+    else
+        DeletePortMapping();
+    UpdateUI();
+}
+
+void LWebRoutingPage::DeletePortMapping() {
+    if (LNetRoutingGetMappedPort() == 0)
+        return;
+    LWebRoutingUnmapProcess job;
+    LProcessDialog<LWebRoutingUnmapProcess> dialog("Tallion 請求書作成ソフト", job);
+    dialog.Open(hWindow);
+    // What the router kept stays recorded: the service's next web start tries again.
+    if (dialog.result != kLProcessDone)
+        LOGWARNF("ルーターのポートマッピング %d を削除できませんでした。",
+                 LNetRoutingGetMappedPort());
 }
 
 void LWebRoutingPage::CmUserAdd() {
@@ -270,6 +347,19 @@ bool LWebRoutingPage::CmOk() {
 
 void LWebRoutingPage::CmHelp() {
     LOpenHelpPage(hWindow, "webaccess");
+}
+
+bool LWebRoutingGuiAutoConfigureRun(QWidget* parent) {
+    LWebRoutingProcess job;
+    LProcessDialog<LWebRoutingProcess> dialog("ルーティングウィザードを起動", job);
+    dialog.Open(parent);
+    if (dialog.result == kLProcessDone)
+        return true;
+    LUserSettingSetString(kLNetRoutingSection, "Error",
+                          "ルーティングウィザードが完了しませんでした。再度ウィザードを実行し、"
+                          "接続が正しく行われていることを確認してください。");
+    LUserSettingSetString(kLNetRoutingSection, "ErrorKB", "0");
+    return false;
 }
 
 bool LWebRoutingGuiRun(QWidget* parent) {

@@ -3,7 +3,7 @@
 // server then listens on every interface; off, only on this computer), the address to
 // give to browsers, the routing status, and the web accounts (add, remove, edit, enable).
 // The check boxes act at once; the accounts' check marks are written by CmOk. Access from
-// the internet needs the server's TLS and is not offered yet.
+// the internet is offered only over the server's TLS, after a question.
 
 #include "llib/qt/LEmbeddedWindow.h"
 #include "llib/qt/LListViewHandlers.h"
@@ -43,6 +43,11 @@ public:
     void UpdateUI();
     void InitHyperLinks();
     void InitUsersList();
+    // Asks before switching on (makes the certificate when missing); a certificate that
+    // does not load leaves internet access off, with its message.
+    void CmInternetAccess(bool on);
+    // Deletes the router's recorded port mapping, in a progress dialog.
+    void DeletePortMapping();
     void CmUserAdd();
     void CmUserRemove();
     void CmUserSettings();
@@ -51,5 +56,8 @@ public:
 
 class QWidget;
 
+// The routing wizard in a progress dialog; false (with the stored error of an unfinished
+// wizard) when it did not succeed.
+bool LWebRoutingGuiAutoConfigureRun(QWidget* parent);
 // The routing run's stored error, shown once (on the service's notice 0x100000C); true.
 bool LWebRoutingGuiRun(QWidget* parent);

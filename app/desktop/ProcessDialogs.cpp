@@ -16,3 +16,7 @@ template class LProcessDialog<LProcessImportCSV>;
 template class LProcessDialog<LItemCopyFromBusiness>;
 template class LProcessDialog<LCustomerCopyFromBusiness>;
 template class LProcessDialog<ProcessLoadUnloadAgent>;
+template class LProcessDialog<LWebRoutingProcess>;
+template class LProcessDialog<LWebRoutingUnmapProcess>;
+template class LProcessDialog<LProcessPingMeData>;
+template class LProcessDialog<LWebRoutingConfigDlgPublicIPTestConnection>;

@@ -17,6 +17,7 @@
 #include "llib/platform/LServiceAgent.h"
 #include "llib/platform/ProcessCopyFolderTree.h"
 #include "llib/qt/LProcessDialog.h"
+#include "llib/web/LWebRoutingRun.h"
 
 extern template class LProcessDialog<LCoreDataRetotalCustomerData>;
 extern template class LProcessDialog<ProcessChangeTaxName>;
@@ -34,3 +35,7 @@ extern template class LProcessDialog<LProcessImportCSV>;
 extern template class LProcessDialog<LItemCopyFromBusiness>;
 extern template class LProcessDialog<LCustomerCopyFromBusiness>;
 extern template class LProcessDialog<ProcessLoadUnloadAgent>;
+extern template class LProcessDialog<LWebRoutingProcess>;
+extern template class LProcessDialog<LWebRoutingUnmapProcess>;
+extern template class LProcessDialog<LProcessPingMeData>;
+extern template class LProcessDialog<LWebRoutingConfigDlgPublicIPTestConnection>;

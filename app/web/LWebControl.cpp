@@ -4,6 +4,7 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LLog.h"
 #include "llib/gen/LServiceMessage.h"
+#include "llib/net/LNetRouting.h"
 #include "llib/platform/LWebletServerDesktop.h"
 #include "llib/web/LWebAccountPages.h"
 #include "llib/web/LWebletSession.h"
@@ -20,7 +21,20 @@ LWebletFileSessionSteps gSessionSteps;
 
 LWebControl::~LWebControl() {
     m_pNotifyHandler = nullptr;
+    m_pRoutingRunner.reset();
     StopServer();
+}
+
+void LWebControl::StartRoutingRunner() {
+    if (!LWebRoutingIsInternetAccessOn() && LNetRoutingGetMappedPort() == 0)
+        return;
+    if (m_pRoutingRunner && m_pRoutingRunner->IsRunning())
+        return;
+    m_pRoutingRunner = std::make_unique<LWebRoutingRunner>([this] {
+        if (LEngineNotifyHandler* handler = m_pNotifyHandler.load())
+            handler->EvEngineNotify(kServiceNotifyRoutingDone, nullptr, 0);
+    });
+    m_pRoutingRunner->Start(kLThreadPriorityService);
 }
 
 void LWebControl::SetWebFolder(const char* folder) {
@@ -35,15 +49,17 @@ bool LWebControl::Start() {
         WLInstallWebScripts();
         LWebletSetSessionSteps(&gSessionSteps);
     }
-    // 2. The port-mapping runner for public access comes with the routing settings.
+    // 2.
+    StartRoutingRunner();
     // 3.
     if (!LWebletServerIsEnabled())
         return false;
     // 4.
-    gLLog.LogWithoutEmailing("Web サーバーを開始 (セキュリティで保護されていない)",
-                             kLLogInformation);
     auto settings = std::make_unique<LWebletServerSettings>();
     settings->ReadUserSettings();
+    gLLog.LogWithoutEmailing(settings->bTLS ? "Web サーバーを開始 (TLS)"
+                                            : "Web サーバーを開始 (セキュリティで保護されていない)",
+                             kLLogInformation);
     if (m_szWebFolder[0])
         utf8strlcpy(settings->szWebFolder, m_szWebFolder, sizeof settings->szWebFolder);
     settings->port = LWebletServerGetPort();

@@ -1,13 +1,15 @@
 #pragma once
 // The application's web server controller in the service: registers the application's
 // web scripts once per process and starts the HTTP server on the configured address and
-// port; tells the desktops once it listens.
+// port; tells the desktops once it listens and when the port-mapping run ends.
 
 #include "llib/gen/LEngineNotifyHandler.h"
 #include "llib/gen/LString.h"
+#include "llib/web/LWebRoutingRun.h"
 #include "llib/web/LWebletServer.h"
 
 #include <atomic>
+#include <memory>
 
 class LWebControl : public LWebletServer {
 public:
@@ -26,6 +28,11 @@ protected:
     void Listening() override;
 
 private:
+    // Renews the port mapping while internet access is on; deletes a recorded one when
+    // it is off.
+    void StartRoutingRunner();
+
     char m_szWebFolder[kLFixedBufferSize] = {};
     std::atomic<LEngineNotifyHandler*> m_pNotifyHandler{nullptr};
+    std::unique_ptr<LWebRoutingRunner> m_pRoutingRunner;
 };

@@ -33,6 +33,8 @@ constexpr const char* kPrivateKindLabels[kLNetRoutingPrivateKinds] = {
     "自動", "スタティック（静的） IP", "コンピュータ　ホスト", "ホスト FQDN",
     "パブリック IPを使用する"};
 
+constexpr const char* kMappedPortKey = "MappedPort";
+
 LNetRoutingLocalAddresses g_localAddresses = {GetLocalHostPrivateIP, GetLocalHostIP};
 
 void Set(const char* key, const char* value) {
@@ -90,6 +92,21 @@ bool PingMeURL(char* url, size_t size, const char* query) {
     return true;
 }
 
+// Runs action with a UDP socket of its own, bound to any address and port.
+template <class Action>
+LProcessResult WithUDPSocket(Action action) {
+    int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (udp < 0)
+        return kLProcessFailed;
+    sockaddr_in any = {};
+    any.sin_family = AF_INET;
+    LProcessResult result = kLProcessFailed;
+    if (bind(udp, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0)
+        result = action(LIPSocketUDPRef(udp));
+    close(udp);
+    return result;
+}
+
 // UPnP through a UDP socket of its own: the result, the external address and whether
 // the router refused the mapping.
 LProcessResult MapPort(LProcessInterface& process, int servicePort, int publicPort, char* external,
@@ -100,20 +117,38 @@ LProcessResult MapPort(LProcessInterface& process, int servicePort, int publicPo
     g_localAddresses.privateAddress(address);
     char client[kLFixedBufferSize];
     FormatAddress(address, client);
-    int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (udp < 0)
-        return kLProcessFailed;
-    sockaddr_in any = {};
-    any.sin_family = AF_INET;
-    LProcessResult result = kLProcessFailed;
-    if (bind(udp, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0)
-        result = ProcessUPNPMapPort(process, LIPSocketUDPRef(udp), client, servicePort, external,
-                                    publicPort, refused, false);
-    close(udp);
+    const LProcessResult result = WithUDPSocket([&](LIPSocketUDPRef udp) {
+        return ProcessUPNPMapPort(process, udp, client, servicePort, external, publicPort, refused,
+                                  false);
+    });
+    // Recorded, so that a mapping is deleted even after a crash or a failed delete.
+    if (result == kLProcessDone) {
+        char text[16];
+        snprintf(text, sizeof text, "%d", publicPort);
+        Set(kMappedPortKey, text);
+    }
     return result;
 }
 
 } // namespace
+
+int LNetRoutingGetMappedPort() {
+    const long port = LUserSettingGet<long>(kLNetRoutingSection, kMappedPortKey, 0);
+    return port > 0 && port <= 0xFFFF ? static_cast<int>(port) : 0;
+}
+
+LProcessResult LNetRoutingUnmapPort(LProcessInterface& process) {
+    const int port = LNetRoutingGetMappedPort();
+    if (port == 0) {
+        Delete(kMappedPortKey);
+        return kLProcessDone;
+    }
+    const LProcessResult result = WithUDPSocket(
+        [&](LIPSocketUDPRef udp) { return ProcessUPNPUnmapPort(process, udp, port, false); });
+    if (result == kLProcessDone)
+        Delete(kMappedPortKey);
+    return result;
+}
 
 void LNetRoutingSetLocalAddresses(const LNetRoutingLocalAddresses& functions) {
     g_localAddresses = functions;

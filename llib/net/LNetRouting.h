@@ -36,6 +36,12 @@ LProcessResult LNetRoutingRun(LProcessInterface& process, int servicePort, int p
 LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int servicePort,
                                         int& publicPort);
 
+// The external port of the mapping UPnP made ("MappedPort"), 0 when none is recorded.
+int LNetRoutingGetMappedPort();
+// Deletes the recorded mapping at the gateway and forgets it; done at once when none is
+// recorded, and the record stays when no gateway removed it (a later call tries again).
+LProcessResult LNetRoutingUnmapPort(LProcessInterface& process);
+
 // Where the routing test learns the machine's own addresses (GetLocalHostPrivateIP and
 // GetLocalHostIP by default); tests put stand-ins for this machine's interfaces.
 struct LNetRoutingLocalAddresses {

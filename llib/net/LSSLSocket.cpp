@@ -120,10 +120,25 @@ void LSSLSocketTCP::SetPeerName(const char* hostText) {
     m_szPeerName[length] = 0;
 }
 
-bool LSSLSocketTCP::InitSSL() {
-    // An open descriptor without a session, and a name to check the peer against.
-    if (m_socket < 0 || m_pSession || m_szPeerName[0] == 0)
+bool LSSLSocketTCP::InitServerSSL(SSL_CTX* context) {
+    if (m_socket < 0 || m_pSession || !context || !MakeTransport())
         return false;
+    ERR_clear_error();
+    SSL* session = SSL_new(context);
+    BIO* transport = session ? BIO_new(g_pTransport) : nullptr;
+    if (!transport) {
+        SSL_free(session);
+        return false;
+    }
+    BIO_set_data(transport, this);
+    BIO_set_init(transport, 1);
+    SSL_set_bio(session, transport, transport);
+    SSL_set_accept_state(session);
+    m_pSession = session;
+    return true;
+}
+
+bool LSSLSocketTCP::MakeTransport() {
     std::call_once(g_transportOnce, [] {
         BIO_METHOD* method =
             BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "tallion socket");
@@ -132,7 +147,12 @@ bool LSSLSocketTCP::InitSSL() {
             BIO_meth_set_ctrl(method, _SSLSocketControl))
             g_pTransport = method;
     });
-    if (!g_pTransport)
+    return g_pTransport != nullptr;
+}
+
+bool LSSLSocketTCP::InitSSL() {
+    // An open descriptor without a session, and a name to check the peer against.
+    if (m_socket < 0 || m_pSession || m_szPeerName[0] == 0 || !MakeTransport())
         return false;
     // A client context: TLS 1.2 at least, the peer verified against the trust store.
     ERR_clear_error();

@@ -1,5 +1,6 @@
 #pragma once
-// The one TCP socket through which the program speaks TLS as a client. It connects in
+// The one TCP socket through which the program speaks TLS (as a client, and as the web
+// server's side of a connection). It connects in
 // plain and turns into TLS in place (what STARTTLS needs); without a session it is a
 // plain socket. The peer is always verified: the system trust store (or the file named
 // by SSL_CERT_FILE), the host name checked against the peer name, TLS 1.2 at least.
@@ -13,6 +14,7 @@
 
 typedef struct ssl_st SSL;
 typedef struct bio_st BIO;
+typedef struct ssl_ctx_st SSL_CTX;
 
 // Statuses of Read and Write when no bytes moved.
 inline constexpr long kLSSLWouldBlock = -9803;
@@ -38,6 +40,9 @@ public:
     // A client session for the open descriptor; false when it is closed, a session
     // exists, or the TLS library refuses a step.
     bool InitSSL();
+    // A server session for the open descriptor from the server's context (its certificate
+    // and protocol floor); Handshake then accepts.
+    bool InitServerSSL(SSL_CTX* context);
     // The handshake, waiting on the descriptor between steps in slices that ask process
     // whether to stop; bounded by timeoutMs and never longer than kHandshakeLimitMs.
     LProcessResult Handshake(LProcessInterface& process, unsigned timeoutMs);
@@ -68,6 +73,7 @@ public:
 
 private:
     long StatusOf(int returned);
+    static bool MakeTransport();
 
     static int _SSLSocketRead(BIO* bio, char* buffer, int size);
     static int _SSLSocketWrite(BIO* bio, const char* bytes, int size);

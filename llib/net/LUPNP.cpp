@@ -86,6 +86,67 @@ bool ElementText(const char* answer, const char* element, std::string& text) {
     return true;
 }
 
+// The link to a service of the description; an absolute control URL names its own host.
+bool ControlLink(const char* host, const char* description, const char* service,
+                 LUPNPNATControlLink& link) {
+    snprintf(link.szHost, sizeof link.szHost, "%s", host);
+    snprintf(link.szService, sizeof link.szService, "%s", service);
+    char serviceType[kLFixedBufferSize];
+    snprintf(serviceType, sizeof serviceType, "<serviceType>urn:schemas-upnp-org:service:%s",
+             service);
+    const char* found = strstr(description, serviceType);
+    const char* control = found ? strstr(found, "<controlURL>") : nullptr;
+    if (!control)
+        return false;
+    std::string controlURL = TakeUntil(control + strlen("<controlURL>"), "<");
+    if (controlURL.empty())
+        return false;
+    if (controlURL.find("://") != std::string::npos)
+        ProcessHTTPSplitHost(controlURL.c_str(), link.szHost, link.szControlURL,
+                             sizeof link.szControlURL);
+    else
+        snprintf(link.szControlURL, sizeof link.szControlURL, "%s", controlURL.c_str());
+    return true;
+}
+
+// Searches for gateways and hands each one's host and description to action until it
+// gives anything but a failure; a failure when none answered or all failed.
+template <class Action>
+LProcessResult ForEachGateway(LProcessInterface& process, LIPSocketUDPRef socket, Action action) {
+    sockaddr_in target = SearchTarget();
+    SendSearch(socket, target);
+    int resends = 0;
+    char reply[kReplyBytes];
+    char host[kLFixedBufferSize];
+    char description[kReplyBytes];
+    for (;;) {
+        // A reply, searching again on each time-out.
+        LProcessResult result = ProcessWaitForPacket(process, socket, g_timing.waitMs);
+        if (result == kLProcessStopped)
+            return result;
+        if (result != kLProcessDone) {
+            if (resends++ == g_timing.resends)
+                return kLProcessFailed;
+            SendSearch(socket, target);
+            continue;
+        }
+        // Its device description.
+        ssize_t got = recv(socket.GetDescriptor(), reply, sizeof reply - 1, 0);
+        if (got <= 0)
+            continue;
+        reply[got] = 0;
+        result =
+            ProcessUPNPGetDeviceDescription(process, reply, host, description, sizeof description);
+        if (result == kLProcessStopped)
+            return result;
+        if (result != kLProcessDone)
+            continue;
+        result = action(host, description);
+        if (result != kLProcessFailed)
+            return result;
+    }
+}
+
 } // namespace
 
 void LUPNPSetSearchTiming(const LUPNPSearchTiming& timing) {
@@ -164,25 +225,9 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
                                          const char* internalClient, int internalPort,
                                          char* externalAddress, int externalPort,
                                          bool& mappingRefused, const char* protocol) {
-    // The link; an absolute control URL names its own host.
     LUPNPNATControlLink link;
-    snprintf(link.szHost, sizeof link.szHost, "%s", host);
-    snprintf(link.szService, sizeof link.szService, "%s", service);
-    char serviceType[kLFixedBufferSize];
-    snprintf(serviceType, sizeof serviceType, "<serviceType>urn:schemas-upnp-org:service:%s",
-             service);
-    const char* found = strstr(description, serviceType);
-    const char* control = found ? strstr(found, "<controlURL>") : nullptr;
-    if (!control)
+    if (!ControlLink(host, description, service, link))
         return kLProcessFailed;
-    std::string controlURL = TakeUntil(control + strlen("<controlURL>"), "<");
-    if (controlURL.empty())
-        return kLProcessFailed;
-    if (controlURL.find("://") != std::string::npos)
-        ProcessHTTPSplitHost(controlURL.c_str(), link.szHost, link.szControlURL,
-                             sizeof link.szControlURL);
-    else
-        snprintf(link.szControlURL, sizeof link.szControlURL, "%s", controlURL.c_str());
     char answer[kReplyBytes];
     std::string text;
     // A connection that is not configured.
@@ -241,46 +286,52 @@ LProcessResult ProcessUPNPMapPort(LProcessInterface& process, LIPSocketUDPRef so
     externalAddress[0] = 0;
     mappingRefused = false;
     const char* protocol = udp ? "UDP" : "TCP";
-    sockaddr_in target = SearchTarget();
-    SendSearch(socket, target);
-    int resends = 0;
-    char reply[kReplyBytes];
-    char host[kLFixedBufferSize];
-    char description[kReplyBytes];
-    for (;;) {
-        // A reply, searching again on each time-out.
-        LProcessResult result = ProcessWaitForPacket(process, socket, g_timing.waitMs);
-        if (result == kLProcessStopped)
-            return result;
-        if (result != kLProcessDone) {
-            if (resends++ == g_timing.resends)
-                return kLProcessFailed;
-            SendSearch(socket, target);
-            continue;
-        }
-        // Its device description.
-        ssize_t got = recv(socket.GetDescriptor(), reply, sizeof reply - 1, 0);
-        if (got <= 0)
-            continue;
-        reply[got] = 0;
-        result =
-            ProcessUPNPGetDeviceDescription(process, reply, host, description, sizeof description);
-        if (result == kLProcessStopped)
-            return result;
-        if (result != kLProcessDone)
-            continue;
+    return ForEachGateway(process, socket, [&](const char* host, const char* description) {
         // The IP service with a usable address, else the PPP service.
-        result = ProcessUPNPMapPortService(process, host, description, kServiceIP, internalClient,
-                                           internalPort, externalAddress, externalPort,
-                                           mappingRefused, protocol);
+        LProcessResult result = ProcessUPNPMapPortService(
+            process, host, description, kServiceIP, internalClient, internalPort, externalAddress,
+            externalPort, mappingRefused, protocol);
         if (result == kLProcessStopped)
             return result;
         if (result == kLProcessDone && IsUsableAddress(process, externalAddress))
             return kLProcessDone;
-        result = ProcessUPNPMapPortService(process, host, description, kServicePPP, internalClient,
-                                           internalPort, externalAddress, externalPort,
-                                           mappingRefused, protocol);
-        if (result != kLProcessFailed)
-            return result;
-    }
+        return ProcessUPNPMapPortService(process, host, description, kServicePPP, internalClient,
+                                         internalPort, externalAddress, externalPort,
+                                         mappingRefused, protocol);
+    });
+}
+
+LProcessResult ProcessUPNPDeletePortMapping(LProcessInterface& process,
+                                            const LUPNPNATControlLink& link, int externalPort,
+                                            const char* protocol) {
+    char arguments[kArgumentBytes];
+    snprintf(arguments, sizeof arguments,
+             "<NewRemoteHost></NewRemoteHost><NewExternalPort>%d</NewExternalPort><NewProtocol>%s"
+             "</NewProtocol>",
+             externalPort, protocol);
+    char answer[kReplyBytes];
+    LProcessResult result = ProcessUPNPSendCommand(process, link, "DeletePortMapping", arguments,
+                                                   answer, sizeof answer, kLUPNPActionTimeoutMs);
+    // A mapping the gateway no longer has is as good as deleted.
+    std::string code;
+    if (result == kLProcessFailed && ElementText(answer, "<errorCode", code) && code == "714")
+        return kLProcessDone;
+    return result;
+}
+
+LProcessResult ProcessUPNPUnmapPort(LProcessInterface& process, LIPSocketUDPRef socket,
+                                    int externalPort, bool udp) {
+    const char* protocol = udp ? "UDP" : "TCP";
+    return ForEachGateway(process, socket, [&](const char* host, const char* description) {
+        LProcessResult result = kLProcessFailed;
+        for (const char* service : {kServiceIP, kServicePPP}) {
+            LUPNPNATControlLink link;
+            if (!ControlLink(host, description, service, link))
+                continue;
+            result = ProcessUPNPDeletePortMapping(process, link, externalPort, protocol);
+            if (result != kLProcessFailed)
+                return result;
+        }
+        return result;
+    });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // UPnP Internet gateway control: an SSDP search for the gateway, its device description,
 // and the SOAP actions of its WANIPConnection or WANPPPConnection service that give the
-// external address and add a port mapping. No error texts: the routing test turns the
+// external address and add or delete a port mapping. No error texts: the routing test turns the
 // results into its stored problems.
 
 #include "llib/gen/LProcessInterface.h"
@@ -39,6 +39,11 @@ LProcessResult ProcessUPNPMapPort(LProcessInterface& process, LIPSocketUDPRef so
                                   const char* internalClient, int internalPort,
                                   char* externalAddress, int externalPort, bool& mappingRefused,
                                   bool udp);
+// Removes the mapping of externalPort at the gateway that answers the search (its IP
+// service, else its PPP service): 0 when removed or already gone, 2 when no gateway
+// answered or none removed it, 1 on a stop.
+LProcessResult ProcessUPNPUnmapPort(LProcessInterface& process, LIPSocketUDPRef socket,
+                                    int externalPort, bool udp);
 // The description at the reply's "LOCATION:" (any case): its host into host (260 bytes),
 // the raw answer into description.
 LProcessResult ProcessUPNPGetDeviceDescription(LProcessInterface& process, const char* reply,
@@ -49,6 +54,11 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
                                          const char* internalClient, int internalPort,
                                          char* externalAddress, int externalPort,
                                          bool& mappingRefused, const char* protocol);
+// DeletePortMapping of the external port and protocol ("TCP" or "UDP"); 0 also when the
+// gateway answers that it has no such mapping (714).
+LProcessResult ProcessUPNPDeletePortMapping(LProcessInterface& process,
+                                            const LUPNPNATControlLink& link, int externalPort,
+                                            const char* protocol);
 // POSTs the action; the raw answer into answer (cut and terminated). 2 when no answer
 // came or its status is not 2xx (the answer is kept, for a SOAP fault).
 LProcessResult ProcessUPNPSendCommand(LProcessInterface& process, const LUPNPNATControlLink& link,

@@ -53,6 +53,18 @@ void LWebletServerSetNetworkAccess(bool on) {
         LUserSettingDeleteItem(kSection, "ListenAddress");
 }
 
+bool LWebletServerIsTLSOn() {
+    return IsOn("TLS");
+}
+
+void LWebletServerSetInternetAccess(bool on) {
+    if (on == LWebletServerIsPublicEnabled() && on == LWebletServerIsTLSOn())
+        return;
+    LUserSettingSetString(kSection, "TLS", on ? "1" : "0");
+    LUserSettingSetString(kSection, "PublicEnabled", on ? "1" : "0");
+    LServiceControl<MainEngine>(kServiceCommandWebSettingsChanged, nullptr, 0);
+}
+
 void LWebletServerSetPort(uint16_t port) {
     if (port == LWebletServerGetPort())
         return;

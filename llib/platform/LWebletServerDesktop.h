@@ -18,6 +18,10 @@ uint16_t LWebletServerGetPublicPort();
 // operator has chosen it; off removes the setting, and the server listens on 127.0.0.1.
 bool LWebletServerIsNetworkAccessOn();
 void LWebletServerSetNetworkAccess(bool on);
+// Internet access: "PublicEnabled" and "TLS" (the server then speaks only TLS) go on and off
+// together, and the service restarts its web server. The caller has made the certificate.
+bool LWebletServerIsTLSOn();
+void LWebletServerSetInternetAccess(bool on);
 // Stores a changed port and tells the service that the web settings changed.
 void LWebletServerSetPort(uint16_t port);
 // Desktop: stores the switch and has the proxy start the service and restart its web

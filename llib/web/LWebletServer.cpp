@@ -10,11 +10,11 @@
 #include "llib/net/LSSLSocket.h"
 #include "llib/net/LTCPListener.h"
 #include "llib/web/LNetIPRateLimit.h"
+#include "llib/web/LWebTLS.h"
 #include "llib/web/LWebletLog.h"
 #include "llib/web/LWebletScripts.h"
 
 #include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <malloc.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -209,6 +209,8 @@ public:
 
     LWebletServer& m_server;
     LWebletServerSettings m_settings;
+    // Loaded before the listener starts when the settings ask for TLS.
+    LWebTLSContext m_tls;
     std::vector<std::string> m_allowedHosts;
     std::atomic<bool> m_bBindConflict{false};
     std::atomic<bool> m_bListening{false};
@@ -256,6 +258,9 @@ private:
     enum class Read { Ok, Closed, TimedOut, Stopped, LineTooLong, TooManyLines };
 
     void Serve(int descriptor, uint32_t address);
+    // Bytes into buffer: the count, 0 when the peer closed or failed, -1 when none are
+    // ready yet (decrypted first under TLS).
+    ssize_t Receive(char* buffer, size_t size);
     // One request; false when the connection ends after it.
     bool ServeRequest(unsigned requestNumber);
     // Waits until bytes arrive or the deadline (steady ms) passes.
@@ -296,17 +301,8 @@ LWebletServerListener<Listener>::LWebletServerListener(LWebletServer& server,
         std::string local = std::string(name) + ".local";
         AppendList(m_allowedHosts, local.c_str());
     }
-    ifaddrs* interfaces = nullptr;
-    if (getifaddrs(&interfaces) == 0) {
-        for (ifaddrs* entry = interfaces; entry; entry = entry->ifa_next)
-            if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET) {
-                char text[INET_ADDRSTRLEN];
-                const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
-                if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
-                    AppendList(m_allowedHosts, text);
-            }
-        freeifaddrs(interfaces);
-    }
+    for (const std::string& address : LWebLocalIPv4Addresses())
+        AppendList(m_allowedHosts, address.c_str());
     AppendList(m_allowedHosts, settings.strAllowedHosts.c_str());
 }
 
@@ -388,7 +384,10 @@ void LWebletServerListener<Listener>::NewConnection(LIPSocketTCP& socket) {
                                         "0\r\nConnection: close\r\nRetry-After: 5\r\n"
                                         "X-Content-Type-Options: nosniff\r\n\r\n";
         // One try on the fresh socket, whose buffer has room: the listener never waits.
-        (void)!send(socket.GetDescriptor(), kBusy, sizeof kBusy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        // A TLS client could not read a plain answer.
+        if (!m_tls.Get())
+            (void)!send(socket.GetDescriptor(), kBusy, sizeof kBusy - 1,
+                        MSG_NOSIGNAL | MSG_DONTWAIT);
         return;
     }
     // 4. A waiting connection thread takes it, else a new one.
@@ -526,6 +525,12 @@ void LWebletConnectionThread::Serve(int descriptor, uint32_t address) {
     m_form.Reset();
     if (m_form.strBody.GetCapacity() > LWebletForm::kOutputBufferSize)
         m_form.strBody.Free();
+    // Under TLS a connection that does not complete the handshake within the head time
+    // (a plain request among them) ends unanswered.
+    if (SSL_CTX* tls = m_listener.m_tls.Get())
+        if (!m_socket.InitServerSSL(tls) ||
+            m_socket.Handshake(*this, m_limits.headTimeoutMs) != kLProcessDone)
+            return;
     for (unsigned request = 1; request <= m_limits.keepAliveMaxRequests; ++request)
         if (!ServeRequest(request))
             return;
@@ -543,8 +548,18 @@ LWebletConnectionThread::Read LWebletConnectionThread::Fill(long long deadline) 
             m_input.resize(m_input.size() * 2);
         }
     }
-    // Called when the bytes at hand are not enough: wait first, then take what came.
-    for (;;) {
+    // Called when the bytes at hand are not enough: wait first, then take what came (a
+    // TLS session may hold decrypted bytes already).
+    for (bool wait = !m_socket.HasSession();; wait = true) {
+        if (!wait) {
+            const ssize_t got = Receive(m_input.data() + m_inputEnd, m_input.size() - m_inputEnd);
+            if (got > 0) {
+                m_inputEnd += static_cast<size_t>(got);
+                return Read::Ok;
+            }
+            if (got == 0)
+                return Read::Closed;
+        }
         const long long left = deadline - SteadyMs();
         if (left <= 0)
             return Read::TimedOut;
@@ -557,15 +572,27 @@ LWebletConnectionThread::Read LWebletConnectionThread::Fill(long long deadline) 
             return Read::Stopped;
         if (ready <= 0 || entries[0].revents == 0)
             continue;
-        const ssize_t got = recv(m_socket.GetDescriptor(), m_input.data() + m_inputEnd,
-                                 m_input.size() - m_inputEnd, 0);
+        const ssize_t got = Receive(m_input.data() + m_inputEnd, m_input.size() - m_inputEnd);
         if (got > 0) {
             m_inputEnd += static_cast<size_t>(got);
             return Read::Ok;
         }
-        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+        if (got == 0)
             return Read::Closed;
     }
+}
+
+ssize_t LWebletConnectionThread::Receive(char* buffer, size_t size) {
+    if (m_socket.HasSession()) {
+        const long got = m_socket.Read(buffer, size);
+        if (got > 0)
+            return got;
+        return got == kLSSLWouldBlock ? -1 : 0;
+    }
+    const ssize_t got = recv(m_socket.GetDescriptor(), buffer, size, 0);
+    if (got >= 0)
+        return got;
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? -1 : 0;
 }
 
 LWebletConnectionThread::Read LWebletConnectionThread::ReadHead(long long deadline, size_t& headEnd,
@@ -616,17 +643,12 @@ LWebletConnectionThread::Read LWebletConnectionThread::ReadBody(unsigned long lo
     memcpy(body.GetData(), m_input.data() + m_inputStart, have);
     m_inputStart += have;
     while (have < length) {
-        const ssize_t got = recv(m_socket.GetDescriptor(), body.GetData() + have,
-                                 static_cast<size_t>(length) - have, 0);
+        const ssize_t got = Receive(body.GetData() + have, static_cast<size_t>(length) - have);
         if (got > 0) {
             have += static_cast<size_t>(got);
             continue;
         }
         if (got == 0)
-            return Read::Closed;
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
             return Read::Closed;
         const long long left = deadline - SteadyMs();
         if (left <= 0)
@@ -1045,6 +1067,9 @@ void LWebletServerSettings::ReadUserSettings() {
     LStringLongTemplate<char> exempt;
     _LSettingGetString(kLSettingCurrentUser, "WebServer", "RateLimitExempt", "", exempt);
     strRateLimitExempt = exempt.c_str();
+    LUserSettingGetString("WebServer", "TLS", "", value);
+    bTLS = value[0] && strcmp(value, "0") != 0;
+    LWebTLSGetCertificatePaths(szCertificateFile, szKeyFile);
 }
 
 LWebletServer::LWebletServer() = default;
@@ -1075,7 +1100,19 @@ bool LWebletServer::StartServer(const LWebletServerSettings& settings) {
     gNetIPRateLimitConnections.SetExemptAddresses(exempt, exemptCount);
     gNetIPRateLimitSessions.SetExemptAddresses(exempt, exemptCount);
 
-    m_pListener = new LWebletServerListener<LTCPListener>(*this, settings, ntohl(bind.s_addr));
+    auto* listener = new LWebletServerListener<LTCPListener>(*this, settings, ntohl(bind.s_addr));
+    char error[kLFixedBufferSize] = {};
+    const bool tlsReady =
+        !settings.bTLS ||
+        (LWebTLSEnsureCertificate(settings.szCertificateFile, settings.szKeyFile,
+                                  settings.strAllowedHosts.c_str(), error, sizeof error) &&
+         listener->m_tls.Load(settings.szCertificateFile, settings.szKeyFile, error, sizeof error));
+    if (!tlsReady) {
+        LOGERRORF("%s", error);
+        delete listener;
+        return false;
+    }
+    m_pListener = listener;
     m_pListener->Start(kLThreadPriorityNormal);
     return m_pListener->IsRunning();
 }

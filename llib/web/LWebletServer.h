@@ -51,13 +51,18 @@ struct LWebletServerSettings {
     LStringLongTemplate<char> strAllowedHosts;
     // Peers exempt from the connection and session limits (dotted IPv4 addresses).
     LStringLongTemplate<char> strRateLimitExempt;
+    // Every connection speaks TLS with this certificate and key ("WebServer/TLS"); a
+    // plain request is not answered.
+    bool bTLS = false;
+    char szCertificateFile[kLFixedBufferSize] = {};
+    char szKeyFile[kLFixedBufferSize] = {};
     LWebletServerLimits limits;
 
     // Fills the folders ("Web" in the shared data folder and "web" in the resources),
     // the listen address ("WebServer/ListenAddress"), the allowed hosts
     // ("Routing/StaticIPAddress", "Routing/DomainName", "WebServer/AllowedHosts") and
-    // the exemptions ("WebServer/RateLimitExempt") from the user settings. The port is
-    // left as it is.
+    // the exemptions ("WebServer/RateLimitExempt") and TLS ("WebServer/TLS", with the
+    // program's certificate files) from the user settings. The port is left as it is.
     void ReadUserSettings();
 };
 
@@ -69,8 +74,8 @@ public:
     LWebletServer& operator=(const LWebletServer&) = delete;
 
     // Stops a running listener (bounded, as StopServer) and starts one with these
-    // settings; false when the listen address is not a dotted IPv4 address or the thread
-    // could not start. Binding happens on the listener's thread: a taken port is logged
+    // settings; false when the listen address is not a dotted IPv4 address, TLS is asked
+    // for and the certificate does not load, or the thread could not start. Binding happens on the listener's thread: a taken port is logged
     // (BindConflict) and retried every 30 s.
     virtual bool StartServer(const LWebletServerSettings& settings);
     // Restarts the server with these settings when enabled, stops it when not, and logs

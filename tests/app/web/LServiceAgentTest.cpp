@@ -12,8 +12,11 @@
 #include "llib/platform/LServiceEngineProxy.h"
 #include "llib/platform/LWebletServerDesktop.h"
 #include "llib/unix/LPipeLock.h"
+#include "llib/web/LWebTLS.h"
 #include "tests/app/web/ServiceTestSupport.h"
+#include "tests/common/CommandOutput.h"
 #include "tests/common/LTestEnvironment.h"
+#include "tests/llib/net/NetTestPeers.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +219,72 @@ TEST_F(LServiceAgentTest, NetworkAccessDecidesWhereTheServerListens) {
             << ListeningSockets();
     }
     proxy.Disconnect();
+}
+
+// Internet access: the real service speaks only TLS with the program's certificate, which
+// curl verifies for this computer's name; plain HTTP is not answered; cookies carry Secure.
+TEST_F(LServiceAgentTest, InternetAccessServesOnlyTLS) {
+    char certificate[kLFixedBufferSize], key[kLFixedBufferSize], error[kLFixedBufferSize];
+    LWebTLSGetCertificatePaths(certificate, key);
+    ASSERT_TRUE(LWebTLSEnsureCertificate(certificate, key, "", error, sizeof error)) << error;
+    const std::string port = std::to_string(FreeLoopbackPort());
+    ASSERT_TRUE(LUserSettingSetString("WebServer", "Port", port.c_str()));
+    ASSERT_TRUE(LUserSettingSetString("WebServer", "Enabled", "1"));
+    ASSERT_TRUE(LUserSettingSetString("WebServer", "TLS", "1"));
+    ASSERT_TRUE(LServiceStartSoon());
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ListeningSockets().find("127.0.0.1:" + port + " ") != std::string::npos; },
+        20s));
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    const std::string target = std::string(host) + ":" + port;
+    const std::string secure =
+        CommandOutput("curl -sS -i --max-time 20 --cacert '" + std::string(certificate) +
+                      "' --resolve '" + target + ":127.0.0.1' 'https://" + target + "/logon' 2>&1");
+    EXPECT_EQ(secure.rfind("HTTP/1.1 200", 0), 0u) << secure;
+    size_t cookies = 0;
+    for (size_t at = secure.find("Set-Cookie:"); at != std::string::npos;
+         at = secure.find("Set-Cookie:", at + 1), ++cookies)
+        EXPECT_NE(secure.substr(at, secure.find('\n', at) - at).find("; Secure"), std::string::npos)
+            << secure;
+    EXPECT_GT(cookies, 0u) << secure;
+    const std::string plain = CommandOutput("curl -sS -i --max-time 20 'http://127.0.0.1:" + port +
+                                            "/logon' 2>/dev/null; echo exit=$?");
+    EXPECT_EQ(plain.find("HTTP/"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("exit=0"), std::string::npos) << plain;
+}
+
+// A web start with internet access off deletes a port mapping that a crash left, through
+// the UPnP stand-in on loopback, and forgets it.
+TEST_F(LServiceAgentTest, WebStartDeletesALeftPortMapping) {
+    const std::string log = Home().Path("gateway.log");
+    net_test::PeerProcess gateway(
+        {"/usr/bin/python3", net_test::PeerScript("upnp_gateway.py"), "--log", log, "--no-ppp"});
+    ASSERT_TRUE(gateway.IsRunning());
+    ASSERT_TRUE(LUserSettingSetString("Routing", "SSDPAddress",
+                                      ("127.0.0.1:" + std::to_string(gateway.Port(0))).c_str()));
+    ASSERT_TRUE(LUserSettingSetString("Routing", "MappedPort", "18080"));
+    ASSERT_TRUE(
+        LUserSettingSetString("WebServer", "Port", std::to_string(FreeLoopbackPort()).c_str()));
+    ASSERT_TRUE(LUserSettingSetString("WebServer", "Enabled", "1"));
+    ASSERT_TRUE(LServiceStartSoon());
+    const auto heard = [&] {
+        std::ifstream file(log);
+        return std::string((std::istreambuf_iterator<char>(file)), {});
+    };
+    EXPECT_TRUE(WaitUntil(
+        [&] { return heard().find("WANIPConnection DeletePortMapping <") != std::string::npos; },
+        20s))
+        << heard();
+    EXPECT_NE(heard().find("<NewExternalPort>18080</NewExternalPort>"), std::string::npos);
+    EXPECT_EQ(heard().find("AddPortMapping"), std::string::npos) << heard();
+    EXPECT_TRUE(WaitUntil(
+        [] {
+            char value[kLFixedBufferSize];
+            LUserSettingGetString("Routing", "MappedPort", "", value);
+            return value[0] == 0;
+        },
+        20s));
 }
 
 // A service whose pipe is gone is ended by a signal to the lock's holder.

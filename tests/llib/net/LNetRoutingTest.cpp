@@ -332,6 +332,57 @@ TEST_F(LNetRoutingTest, QuickRecheck) {
     EXPECT_TRUE(LNetRoutingError(text, help));
 }
 
+// A mapping is recorded when made and deleted through the gateway; the record stays
+// while no gateway removed it, and a mapping the gateway no longer has counts as gone.
+TEST_F(LNetRoutingTest, MappedPortIsRecordedAndDeleted) {
+    LProcessInterfaceVoid process;
+    EXPECT_EQ(LNetRoutingUnmapPort(process), kLProcessDone);
+    StartGateway({"--no-ppp"});
+    LUserSettingSetString(kLNetRoutingSection, "UpdateuPNP", "1");
+    ASSERT_EQ(LNetRoutingRun(process, 8080, 18080), kLProcessDone);
+    EXPECT_EQ(LNetRoutingGetMappedPort(), 18080);
+    EXPECT_EQ(GatewayLog().find("DeletePortMapping"), std::string::npos);
+    ASSERT_EQ(LNetRoutingUnmapPort(process), kLProcessDone);
+    EXPECT_EQ(LNetRoutingGetMappedPort(), 0);
+    EXPECT_EQ(Setting("MappedPort"), "");
+    const std::string log = GatewayLog();
+    EXPECT_NE(log.find("WANIPConnection DeletePortMapping <"), std::string::npos) << log;
+    EXPECT_NE(log.find("<NewExternalPort>18080</NewExternalPort><NewProtocol>TCP</NewProtocol>"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Connection DeletePortMapping"), log.rfind("Connection DeletePortMapping"))
+        << log;
+    // Nothing recorded: no request.
+    EXPECT_EQ(LNetRoutingUnmapPort(process), kLProcessDone);
+    EXPECT_EQ(GatewayLog(), log);
+    m_gateway.reset();
+
+    struct Case {
+        std::vector<std::string> options;
+        LProcessResult result;
+        const char* left; // the record afterwards
+    } cases[] = {
+        {{"--delete-missing", "--no-ppp"}, kLProcessDone, ""},
+        {{"--delete-fault", "--no-ppp"}, kLProcessFailed, "18080"},
+        {{"--delete-fault"}, kLProcessFailed, "18080"},
+    };
+    for (const Case& c : cases) {
+        LUserSettingSetString(kLNetRoutingSection, "MappedPort", "18080");
+        StartGateway(c.options);
+        EXPECT_EQ(LNetRoutingUnmapPort(process), c.result) << c.options[0];
+        EXPECT_EQ(Setting("MappedPort"), c.left) << c.options[0];
+        m_gateway.reset();
+        unlink(m_log.c_str());
+    }
+    // A record that is not a port is dropped without a request.
+    for (const char* bad : {"0", "65536", "abc"}) {
+        LUserSettingSetString(kLNetRoutingSection, "MappedPort", bad);
+        EXPECT_EQ(LNetRoutingGetMappedPort(), 0) << bad;
+        EXPECT_EQ(LNetRoutingUnmapPort(process), kLProcessDone) << bad;
+        EXPECT_EQ(Setting("MappedPort"), "") << bad;
+    }
+}
+
 TEST_F(LNetRoutingTest, PrivateAddressDescriptions) {
     char zero[260], seven[260], one[260];
     LNetRoutingGetPrivateAddressDescription(0, zero);

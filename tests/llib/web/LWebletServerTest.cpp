@@ -541,6 +541,10 @@ TEST_F(WebServerTest, SettingsFromTheUserSettings) {
     EXPECT_TRUE(std::string(settings.szWebFolder).ends_with("/Web"));
     EXPECT_TRUE(std::string(settings.szResourcesWebFolder).ends_with("/web"));
     EXPECT_STREQ(settings.strRateLimitExempt.c_str(), "");
+    EXPECT_FALSE(settings.bTLS);
+    EXPECT_TRUE(std::string(settings.szCertificateFile).ends_with("/Tallion/web-tls.crt"));
+    EXPECT_TRUE(std::string(settings.szKeyFile).ends_with("/Tallion/web-tls.key"));
+    LUserSettingSetString("WebServer", "TLS", "1");
     LUserSettingSetString("WebServer", "ListenAddress", "0.0.0.0");
     LUserSettingSetString("WebServer", "AllowedHosts", "shop.example, office");
     LUserSettingSetString("WebServer", "RateLimitExempt", "127.0.0.1");
@@ -551,6 +555,7 @@ TEST_F(WebServerTest, SettingsFromTheUserSettings) {
     EXPECT_STREQ(settings.strAllowedHosts.c_str(),
                  "shop.example, office,203.0.113.5,tallion.example.jp");
     EXPECT_STREQ(settings.strRateLimitExempt.c_str(), "127.0.0.1");
+    EXPECT_TRUE(settings.bTLS);
     EXPECT_EQ(settings.port, LWebletServerSettings::kDefaultPort);
 }
 

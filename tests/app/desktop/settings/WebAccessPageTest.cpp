@@ -2,13 +2,22 @@
 // the operator's explicit choice, the addresses, the accounts (added, edited, enabled,
 // removed) with passwords stored only as Argon2id strings and never shown.
 #include "app/desktop/LWebAccountDlg.h"
+#include "app/desktop/LWebAdvRouting.h"
 #include "app/desktop/LWebRoutingPage.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/net/LIPAddress.h"
+#include "llib/net/LNetRouting.h"
+#include "llib/net/LUPNP.h"
 #include "llib/platform/LWebletServerDesktop.h"
 #include "llib/web/LWebAccount.h"
+#include "llib/web/LWebTLS.h"
 #include "tests/app/desktop/settings/SettingsTestSupport.h"
+#include "tests/llib/net/NetTestPeers.h"
 
 #include <QWidget>
+
+#include <filesystem>
+#include <fstream>
 
 namespace tallion_test {
 namespace {
@@ -30,6 +39,17 @@ std::string AccountField(const char* key, const char* field) {
 
 class WebAccessPageTest : public SettingsTest {
 protected:
+    // The routing wizard searches briefly, where no gateway answers unless a test starts one.
+    void SetUp() override {
+        SettingsTest::SetUp();
+        LUPNPSetSearchTiming({50, 1});
+        LUserSettingSetString(kLUPNPSettingsSection, kLUPNPSearchTargetKey,
+                              ("127.0.0.1:" + std::to_string(net_test::FreePort())).c_str());
+    }
+    void TearDown() override {
+        LUPNPSetSearchTiming({});
+        SettingsTest::TearDown();
+    }
     // The sheet at 1280 x 800, as a user with a large window sees it.
     void GrabLarge(UserSteps& steps, const char* name) {
         steps.Window().SizeDialogPixels(1280, 800);
@@ -65,11 +85,58 @@ TEST_F(WebAccessPageTest, NetworkAccessIsTheOperatorsChoice) {
         EXPECT_EQ(page.Text(kIdWebAccessLocalLink).find("0.0.0.0"), std::string::npos)
             << page.Text(kIdWebAccessLocalLink);
         EXPECT_TRUE(page.Text(kIdWebAccessLocalLink).rfind(":1096") != std::string::npos);
-        // Internet access needs the server's TLS: not offered, nothing stored.
-        Kit().ExpectNotYetAvailable();
+        // Internet access only over TLS, after the question: declined, nothing stored.
+        Kit().Answer("HTTPS", "キャンセル");
         page.Tick(kIdWebAccessPublic);
         EXPECT_FALSE(page.Checked(kIdWebAccessPublic));
         EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "(none)");
+        EXPECT_EQ(Setting("WebServer", "TLS"), "(none)");
+        char certificate[kLFixedBufferSize], key[kLFixedBufferSize];
+        LWebTLSGetCertificatePaths(certificate, key);
+        EXPECT_FALSE(std::filesystem::exists(certificate));
+        // Accepted: the program's own certificate, TLS and internet access on.
+        Kit().Answer("HTTPS", "有効にする");
+        page.Tick(kIdWebAccessPublic);
+        EXPECT_TRUE(page.Checked(kIdWebAccessPublic));
+        EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "1");
+        EXPECT_EQ(Setting("WebServer", "TLS"), "1");
+        for (const char* file : {certificate, key})
+            EXPECT_EQ(std::filesystem::status(file).permissions(),
+                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+                << file;
+        EXPECT_EQ(page.Text(kIdWebAccessLocalLink).rfind("https://", 0), 0u)
+            << page.Text(kIdWebAccessLocalLink);
+        EXPECT_EQ(page.Text(kIdWebAccessPublicLink).rfind("https://", 0), 0u)
+            << page.Text(kIdWebAccessPublicLink);
+        // Without a gateway the wizard does not finish, and says so.
+        EXPECT_EQ(
+            page.Text(kIdWebAccessStatus).rfind("ルーティングウィザードが完了しませんでした", 0),
+            0u)
+            << page.Text(kIdWebAccessStatus);
+        // Off asks nothing; on again with TLS still off asks again.
+        page.Tick(kIdWebAccessPublic, false);
+        EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "0");
+        EXPECT_EQ(Setting("WebServer", "TLS"), "0");
+        EXPECT_EQ(page.Text(kIdWebAccessPublicLink), "");
+        // A certificate that does not load leaves internet access off, with its message.
+        std::ofstream(certificate, std::ios::trunc) << "-----BEGIN CERTIFICATE-----\nx\n";
+        Kit().Answer("HTTPS", "有効にする");
+        Kit().Answer("証明書を読み込めません", "OK");
+        page.Tick(kIdWebAccessPublic);
+        EXPECT_FALSE(page.Checked(kIdWebAccessPublic));
+        EXPECT_EQ(Setting("WebServer", "TLS"), "0");
+        std::filesystem::remove(certificate);
+        std::filesystem::remove(key);
+        // Network access off takes internet access with it.
+        Kit().Answer("HTTPS", "有効にする");
+        page.Tick(kIdWebAccessPublic);
+        ASSERT_TRUE(page.Checked(kIdWebAccessPublic));
+        page.Tick(kIdWebAccessLocal, false);
+        EXPECT_FALSE(page.Checked(kIdWebAccessPublic));
+        EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "0");
+        EXPECT_EQ(Setting("WebServer", "TLS"), "0");
+        // An older plain "PublicEnabled" goes with network access too.
+        page.Tick(kIdWebAccessLocal);
         LUserSettingSetString("WebServer", "PublicEnabled", "1");
         page.Tick(kIdWebAccessLocal, false);
         EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "0");
@@ -77,6 +144,7 @@ TEST_F(WebAccessPageTest, NetworkAccessIsTheOperatorsChoice) {
         EXPECT_EQ(Setting("WebServer", "ListenAddress"), "(none)");
         EXPECT_EQ(page.Text(kIdWebAccessLocalLink), "http://127.0.0.1:1096");
         // A tested configuration shows in green.
+        LUserSettingDeleteItem("Routing", "Error");
         LUserSettingSetString("Routing", "Tested", "1");
         dynamic_cast<LWebRoutingPage&>(page.Window()).UpdateUI();
         EXPECT_EQ(page.Text(kIdWebAccessStatus), "ネットワークは正しく設定されています");
@@ -100,6 +168,129 @@ TEST_F(WebAccessPageTest, NetworkAccessIsTheOperatorsChoice) {
         EXPECT_EQ(page.Text(kIdWebAccessLocalLink), "http://127.0.0.1");
         steps.Press(kCmCancel);
     });
+}
+
+// The wizard maps the port through the UPnP stand-in on loopback when internet access goes
+// on, and again from its button; internet access off deletes the mapping and forgets it.
+TEST_F(WebAccessPageTest, WizardMapsThePortAndInternetAccessOffDeletesIt) {
+    const std::string log = Home().Path("gateway.log");
+    net_test::PeerProcess gateway(
+        {"/usr/bin/python3", net_test::PeerScript("upnp_gateway.py"), "--log", log, "--no-ppp"});
+    ASSERT_TRUE(gateway.IsRunning());
+    LUserSettingSetString(kLUPNPSettingsSection, kLUPNPSearchTargetKey,
+                          ("127.0.0.1:" + std::to_string(gateway.Port(0))).c_str());
+    const auto heard = [&] {
+        std::ifstream file(log);
+        return std::string((std::istreambuf_iterator<char>(file)), {});
+    };
+    const auto count = [&](const std::string& what) {
+        const std::string text = heard();
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    OpenSheet(kSettingsPageWebAccess, [&](OptionsSheet& sheet, UserSteps& steps) {
+        UserSteps page(Kit(), *sheet.pages[size_t(sheet.initialPage)]);
+        // Internet access takes network access with it.
+        Kit().Answer("HTTPS", "有効にする");
+        page.Tick(kIdWebAccessPublic);
+        ASSERT_TRUE(page.Checked(kIdWebAccessPublic));
+        EXPECT_TRUE(page.Checked(kIdWebAccessLocal));
+        EXPECT_EQ(Setting("WebServer", "ListenAddress"), "0.0.0.0");
+        EXPECT_EQ(Setting("WebServer", "AutoRouting"), "1");
+        EXPECT_EQ(Setting("Routing", "MappedPort"), "1096");
+        EXPECT_EQ(Setting("Routing", "Tested"), "1");
+        EXPECT_EQ(count("Connection AddPortMapping"), 1u) << heard();
+        // The wizard again: the public address it found is reached, so it is kept.
+        LUserSettingSetString("Routing", "Error", "古い問題");
+        page.Press(kIdWebAccessWizard);
+        EXPECT_EQ(Setting("Routing", "Error"), "(none)");
+        EXPECT_EQ(page.Text(kIdWebAccessStatus), "ネットワークは正しく設定されています");
+        page.Tick(kIdWebAccessPublic, false);
+        EXPECT_EQ(Setting("Routing", "MappedPort"), "(none)");
+        steps.Press(kCmCancel);
+    });
+    EXPECT_EQ(count("Connection DeletePortMapping"), 1u) << heard();
+    EXPECT_NE(heard().find("<NewExternalPort>1096</NewExternalPort>"), std::string::npos);
+}
+
+// The advanced routing dialog: port 21 asks first and staying keeps the dialog open; a
+// change stores the ports and marks the configuration untested; Cancel stores nothing.
+TEST_F(WebAccessPageTest, AdvancedRoutingStoresPortsAndResetsTested) {
+    LUserSettingSetString("Routing", "Tested", "1");
+    OpenSheet(kSettingsPageWebAccess, [&](OptionsSheet& sheet, UserSteps& steps) {
+        UserSteps page(Kit(), *sheet.pages[size_t(sheet.initialPage)]);
+        page.Tick(kIdWebAccessLocal);
+        Kit().When("ルーティングの詳細オプション", [&](UserSteps& dialog) {
+            EXPECT_EQ(dialog.Text(kIdAdvRoutingLocalPort), "1096");
+            EXPECT_EQ(dialog.Entries(kIdAdvRoutingPublicMode).size(), 4u);
+            EXPECT_EQ(dialog.Entries(kIdAdvRoutingLocalMode).size(), 5u);
+            // Internet access is off: its part waits.
+            EXPECT_FALSE(dialog.Enabled(kIdAdvRoutingPublicPort));
+            Grab(dialog, "web_advanced_routing");
+            dialog.Type(kIdAdvRoutingLocalPort, "21");
+            Kit().Answer("予約済みポート番号", "キャンセル");
+            dialog.Press(kCmOk);
+            EXPECT_TRUE(dialog.IsOpen());
+            EXPECT_EQ(Setting("WebServer", "Port"), "(none)");
+            dialog.Type(kIdAdvRoutingLocalPort, "8080");
+            dialog.Press(kCmOk);
+        });
+        page.Press(kIdWebAccessAdvanced);
+        EXPECT_EQ(Setting("WebServer", "Port"), "8080");
+        EXPECT_EQ(Setting("Routing", "Tested"), "0");
+        EXPECT_NE(page.Text(kIdWebAccessLocalLink).find(":8080"), std::string::npos);
+        // Cancel changes nothing.
+        LUserSettingSetString("Routing", "Tested", "1");
+        Kit().When("ルーティングの詳細オプション", [&](UserSteps& dialog) {
+            dialog.Type(kIdAdvRoutingLocalPort, "9090");
+            dialog.Press(kCmCancel);
+        });
+        page.Press(kIdWebAccessAdvanced);
+        EXPECT_EQ(Setting("WebServer", "Port"), "8080");
+        EXPECT_EQ(Setting("Routing", "Tested"), "1");
+        page.Tick(kIdWebAccessLocal, false);
+        steps.Press(kCmCancel);
+    });
+}
+
+// With internet access on, the advanced dialog tests the public port and detects the
+// public address through the reachability stand-in on loopback.
+TEST_F(WebAccessPageTest, AdvancedRoutingTestsTheConnectionAndDetectsTheAddress) {
+    net_test::PeerProcess pingMe({"/usr/bin/python3", net_test::PeerScript("pingme.py")});
+    ASSERT_TRUE(pingMe.IsRunning());
+    LUserSettingSetString(kLNetRoutingSection, kLNetRoutingServerKey,
+                          ("127.0.0.1:" + std::to_string(pingMe.Port())).c_str());
+    LWebletServerSetNetworkAccess(true);
+    LUserSettingSetString("WebServer", "Enabled", "1");
+    LUserSettingSetString("WebServer", "PublicEnabled", "1");
+    LUserSettingSetString("WebServer", "TLS", "1");
+    uint8_t own[4] = {};
+    GetLocalHostIP(own);
+    const bool detects = IsIPPrivate(own) || own[0] == 0;
+    Kit().When("ルーティングの詳細オプション", [&](UserSteps& dialog) {
+        ASSERT_TRUE(dialog.Enabled(kIdAdvRoutingTest));
+        // The stand-in itself listens on its port; a free port does not answer.
+        dialog.Type(kIdAdvRoutingPublicPort, std::to_string(pingMe.Port()));
+        Kit().Answer("ポートの接続テストに成功しました", "続行する");
+        dialog.Press(kIdAdvRoutingTest);
+        dialog.Type(kIdAdvRoutingPublicPort, std::to_string(net_test::FreePort()));
+        Kit().Answer("ポートの接続テストに失敗しました", "続行する");
+        dialog.Press(kIdAdvRoutingTest);
+        dialog.Choose(kIdAdvRoutingPublicMode, "静的IP（指定）");
+        if (detects) {
+            EXPECT_EQ(dialog.Text(kIdAdvRoutingPublicAddress), "198.51.100.4");
+        }
+        dialog.Type(kIdAdvRoutingPublicAddress, "203.0.113.9");
+        dialog.Type(kIdAdvRoutingPublicPort, "8443");
+        dialog.Press(kCmOk);
+    });
+    EXPECT_TRUE(Kit().Run([&] { return LWebRoutingOpenAdvancedRoutingDialog(Kit().HostView()); }));
+    EXPECT_EQ(Setting("Routing", "PublicAddressMode"), "1");
+    EXPECT_EQ(Setting("Routing", "StaticIPAddress"), "203.0.113.9");
+    EXPECT_EQ(Setting("WebServer", "PublicPort"), "8443");
+    EXPECT_EQ(Setting("Routing", "Tested"), "0");
 }
 
 // The Part's cases of the account dialog, one table; each refused case keeps the dialog

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """An Internet gateway stand-in on 127.0.0.1: answers SSDP searches on a unicast UDP
 port with a LOCATION of its own HTTP server, which serves the device description and the
-SOAP control of WANIPConnection and WANPPPConnection.
+SOAP control of WANIPConnection and WANPPPConnection (adding and deleting port mappings).
 
 Prints "udp-port http-port" on the first line. Each SOAP action received is appended, one
 name a line, to the --log file. Options choose the gateway's behaviour.
@@ -50,6 +50,10 @@ def main():
     parser.add_argument("--no-control", action="store_true")
     parser.add_argument("--no-location", action="store_true")
     parser.add_argument("--lowercase", action="store_true")
+    parser.add_argument("--delete-missing", action="store_true",
+                        help="DeletePortMapping answers 714 (no such mapping)")
+    parser.add_argument("--delete-fault", action="store_true",
+                        help="DeletePortMapping answers another fault")
     args = parser.parse_args()
     lock = threading.Lock()
 
@@ -84,7 +88,8 @@ def main():
             soap = self.headers.get("SOAPACTION", "")
             match = re.search(r"service:(\w+):1#(\w+)", soap)
             service, action = match.group(1), match.group(2)
-            log("%s %s %s" % (service, action, body if action == "AddPortMapping" else ""))
+            mapping = action in ("AddPortMapping", "DeletePortMapping")
+            log("%s %s %s" % (service, action, body if mapping else ""))
             ip = service == "WANIPConnection"
             if action == "GetConnectionTypeInfo":
                 kind = "Unconfigured" if ip and args.ip_unconfigured else "IP_Routed"
@@ -106,6 +111,13 @@ def main():
                     self.reply(500, FAULT)
                 elif args.status_500:
                     self.reply(500, "")
+                else:
+                    self.reply(200, envelope(action, service, ""))
+            elif action == "DeletePortMapping":
+                if args.delete_missing:
+                    self.reply(500, FAULT.replace("718", "714"))
+                elif args.delete_fault:
+                    self.reply(500, FAULT)
                 else:
                     self.reply(200, envelope(action, service, ""))
             else:

@@ -1,0 +1,295 @@
+#include "llib/web/LWebTLS.h"
+
+#include "llib/gen/LFile.h"
+#include "llib/gen/LPrintf.h"
+#include "llib/gen/LString.h"
+
+#include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <netdb.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr long kValidDays = 825;
+constexpr long kBackdateSeconds = 3600;
+
+template <class T, void (*Free)(T*)>
+struct Deleter {
+    void operator()(T* p) const { Free(p); }
+};
+using KeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
+using CertPtr = std::unique_ptr<X509, Deleter<X509, X509_free>>;
+using BioPtr = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
+
+void SetError(char* error, size_t size, const char* text, const char* path = nullptr) {
+    if (!error || size == 0)
+        return;
+    if (path)
+        tplsnprintf(error, size, "%s: %s", text, path);
+    else
+        tplsnprintf(error, size, "%s", text);
+    ERR_clear_error();
+}
+
+bool IsFile(const char* path) {
+    struct stat info;
+    return lstat(path, &info) == 0;
+}
+
+void AddName(std::vector<std::string>& names, std::string name) {
+    while (!name.empty() && name.back() == '.')
+        name.pop_back();
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(tolower(c)); });
+    if (name.empty() || name.size() > 253)
+        return;
+    if (std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(std::move(name));
+}
+
+std::vector<std::string> CertificateNames(const char* extraNames) {
+    std::vector<std::string> names;
+    AddName(names, "localhost");
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0 && host[0]) {
+        AddName(names, host);
+        addrinfo hints = {};
+        hints.ai_flags = AI_CANONNAME;
+        hints.ai_family = AF_INET;
+        addrinfo* found = nullptr;
+        if (getaddrinfo(host, nullptr, &hints, &found) == 0) {
+            if (found && found->ai_canonname)
+                AddName(names, found->ai_canonname);
+            freeaddrinfo(found);
+        }
+    }
+    for (const std::string& address : LWebLocalIPv4Addresses())
+        AddName(names, address);
+    std::string extra = extraNames ? extraNames : "";
+    size_t start = 0;
+    while (start < extra.size()) {
+        const size_t end = extra.find_first_of(",; \t", start);
+        AddName(names, extra.substr(start, end == std::string::npos ? end : end - start));
+        start = end == std::string::npos ? extra.size() : end + 1;
+    }
+    return names;
+}
+
+// Names go into the certificate as values, never through a configuration text.
+bool AddSubjectAltNames(X509* certificate, const std::vector<std::string>& names) {
+    GENERAL_NAMES* list = sk_GENERAL_NAME_new_null();
+    if (!list)
+        return false;
+    bool ok = true;
+    for (const std::string& name : names) {
+        GENERAL_NAME* entry = GENERAL_NAME_new();
+        if (!entry) {
+            ok = false;
+            break;
+        }
+        unsigned char address[4];
+        if (inet_pton(AF_INET, name.c_str(), address) == 1) {
+            ASN1_OCTET_STRING* value = ASN1_OCTET_STRING_new();
+            ok = value && ASN1_OCTET_STRING_set(value, address, sizeof address) == 1;
+            GENERAL_NAME_set0_value(entry, GEN_IPADD, value);
+        } else {
+            // Only what a host name may hold.
+            if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-.") !=
+                std::string::npos) {
+                GENERAL_NAME_free(entry);
+                continue;
+            }
+            ASN1_IA5STRING* value = ASN1_IA5STRING_new();
+            ok = value && ASN1_STRING_set(value, name.data(), static_cast<int>(name.size())) == 1;
+            GENERAL_NAME_set0_value(entry, GEN_DNS, value);
+        }
+        if (!ok || sk_GENERAL_NAME_push(list, entry) <= 0) {
+            GENERAL_NAME_free(entry);
+            ok = false;
+            break;
+        }
+    }
+    ok = ok && X509_add1_ext_i2d(certificate, NID_subject_alt_name, list, 0, 0) == 1;
+    GENERAL_NAMES_free(list);
+    return ok;
+}
+
+bool AddExtension(X509* certificate, int nid, const char* value) {
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
+    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+    if (!extension)
+        return false;
+    const bool ok = X509_add_ext(certificate, extension, -1) == 1;
+    X509_EXTENSION_free(extension);
+    return ok;
+}
+
+CertPtr MakeCertificate(EVP_PKEY* key, const std::vector<std::string>& names) {
+    CertPtr certificate(X509_new());
+    if (!certificate || X509_set_version(certificate.get(), 2) != 1)
+        return nullptr;
+    BIGNUM* serial = BN_new();
+    bool ok = serial && BN_rand(serial, 127, BN_RAND_TOP_ANY, BN_RAND_BOTTOM_ANY) == 1 &&
+              BN_to_ASN1_INTEGER(serial, X509_get_serialNumber(certificate.get()));
+    BN_free(serial);
+    if (!ok)
+        return nullptr;
+    X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -kBackdateSeconds);
+    X509_gmtime_adj(X509_getm_notAfter(certificate.get()), kValidDays * 24 * 3600);
+    X509_NAME* subject = X509_get_subject_name(certificate.get());
+    const std::string& common = names.size() > 1 ? names[1] : names.front();
+    const std::string cut = common.substr(0, 64);
+    ok = X509_NAME_add_entry_by_txt(subject, "O", MBSTRING_UTF8,
+                                    reinterpret_cast<const unsigned char*>("Tallion"), -1, -1,
+                                    0) == 1 &&
+         X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_UTF8,
+                                    reinterpret_cast<const unsigned char*>(cut.c_str()), -1, -1,
+                                    0) == 1 &&
+         X509_set_issuer_name(certificate.get(), subject) == 1 &&
+         X509_set_pubkey(certificate.get(), key) == 1 &&
+         AddExtension(certificate.get(), NID_basic_constraints, "critical,CA:FALSE") &&
+         AddExtension(certificate.get(), NID_key_usage, "critical,digitalSignature") &&
+         AddExtension(certificate.get(), NID_ext_key_usage, "serverAuth") &&
+         AddExtension(certificate.get(), NID_subject_key_identifier, "hash") &&
+         AddSubjectAltNames(certificate.get(), names) &&
+         X509_sign(certificate.get(), key, EVP_sha256()) > 0;
+    return ok ? std::move(certificate) : nullptr;
+}
+
+// Writes the memory BIO's bytes to a new file, 0600, never through a link.
+bool WritePrivateFile(const char* path, BIO* bytes) {
+    char* data = nullptr;
+    const long length = BIO_get_mem_data(bytes, &data);
+    if (length <= 0)
+        return false;
+    const int file = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file < 0)
+        return false;
+    size_t written = 0;
+    while (written < static_cast<size_t>(length)) {
+        const ssize_t n = write(file, data + written, static_cast<size_t>(length) - written);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            break;
+        }
+        written += static_cast<size_t>(n);
+    }
+    const bool ok = written == static_cast<size_t>(length) && fsync(file) == 0;
+    return close(file) == 0 && ok;
+}
+
+bool MakePair(const char* certificatePath, const char* keyPath, const char* extraNames) {
+    KeyPtr key(EVP_EC_gen("P-256"));
+    if (!key)
+        return false;
+    CertPtr certificate = MakeCertificate(key.get(), CertificateNames(extraNames));
+    if (!certificate)
+        return false;
+    BioPtr keyBytes(BIO_new(BIO_s_mem()));
+    BioPtr certificateBytes(BIO_new(BIO_s_mem()));
+    if (!keyBytes || !certificateBytes ||
+        PEM_write_bio_PrivateKey(keyBytes.get(), key.get(), nullptr, nullptr, 0, nullptr,
+                                 nullptr) != 1 ||
+        PEM_write_bio_X509(certificateBytes.get(), certificate.get()) != 1)
+        return false;
+    if (!WritePrivateFile(keyPath, keyBytes.get())) {
+        unlink(keyPath);
+        return false;
+    }
+    if (!WritePrivateFile(certificatePath, certificateBytes.get())) {
+        unlink(certificatePath);
+        unlink(keyPath);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> LWebLocalIPv4Addresses() {
+    std::vector<std::string> addresses;
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0)
+        return addresses;
+    for (ifaddrs* entry = interfaces; entry; entry = entry->ifa_next)
+        if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET) {
+            char text[INET_ADDRSTRLEN];
+            const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+            if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
+                addresses.emplace_back(text);
+        }
+    freeifaddrs(interfaces);
+    return addresses;
+}
+
+void LWebTLSGetCertificatePaths(char* certificateOut, char* keyOut) {
+    char folder[kLFixedBufferSize];
+    LFile::GetUserConfigFolderApp(folder);
+    tplsnprintf(certificateOut, kLFixedBufferSize, "%s/web-tls.crt", folder);
+    tplsnprintf(keyOut, kLFixedBufferSize, "%s/web-tls.key", folder);
+}
+
+bool LWebTLSEnsureCertificate(const char* certificatePath, const char* keyPath,
+                              const char* extraNames, char* error, size_t size) {
+    const bool haveCertificate = IsFile(certificatePath);
+    const bool haveKey = IsFile(keyPath);
+    if (!haveCertificate && !haveKey && !MakePair(certificatePath, keyPath, extraNames)) {
+        SetError(error, size, "Web サーバーの証明書を作成できません", certificatePath);
+        return false;
+    }
+    LWebTLSContext check;
+    return check.Load(certificatePath, keyPath, error, size);
+}
+
+LWebTLSContext::~LWebTLSContext() {
+    SSL_CTX_free(m_pContext);
+}
+
+bool LWebTLSContext::Load(const char* certificatePath, const char* keyPath, char* error,
+                          size_t size) {
+    SSL_CTX_free(m_pContext);
+    m_pContext = nullptr;
+    ERR_clear_error();
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    if (!context || SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) != 1) {
+        SSL_CTX_free(context);
+        SetError(error, size, "TLS を準備できません");
+        return false;
+    }
+    if (SSL_CTX_use_certificate_chain_file(context, certificatePath) != 1) {
+        SSL_CTX_free(context);
+        SetError(error, size, "Web サーバーの証明書を読み込めません", certificatePath);
+        return false;
+    }
+    if (SSL_CTX_use_PrivateKey_file(context, keyPath, SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_check_private_key(context) != 1) {
+        SSL_CTX_free(context);
+        SetError(error, size, "Web サーバーの証明書と秘密鍵が一致しません", keyPath);
+        return false;
+    }
+    SSL_CTX_set_options(context, SSL_OP_IGNORE_UNEXPECTED_EOF | SSL_OP_NO_RENEGOTIATION |
+                                     SSL_OP_CIPHER_SERVER_PREFERENCE);
+    SSL_CTX_set_mode(context, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    m_pContext = context;
+    return true;
+}

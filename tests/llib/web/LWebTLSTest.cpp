@@ -1,0 +1,168 @@
+#include "llib/web/LWebTLS.h"
+#include "llib/web/LWebletScripts.h"
+#include "llib/web/LWebletSession.h"
+#include "tests/common/CommandOutput.h"
+#include "tests/llib/web/WebServerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+namespace web_test {
+namespace {
+
+using tallion_test::CommandOutput;
+
+void FormTokenScript(LWebletForm& form) {
+    char token[kLWebTokenSize];
+    LWebletSetFormToken(form, token);
+    wfprintf(form, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n%s\r\nok",
+             form.strAnswerHeaders.c_str());
+}
+
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+unsigned Mode(const std::string& path) {
+    struct stat info = {};
+    stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+class WebTLSTest : public WebServerTest {
+protected:
+    void SetUp() override {
+        WebServerTest::SetUp();
+        static std::once_flag once;
+        std::call_once(once, [] { LWebletInstallScript("tlsformtoken", FormTokenScript, true); });
+        m_certificate = Home().Path("web-tls.crt");
+        m_key = Home().Path("web-tls.key");
+    }
+
+    void StartTLS() {
+        Start([this](LWebletServerSettings& settings) {
+            settings.bTLS = true;
+            snprintf(settings.szCertificateFile, sizeof settings.szCertificateFile, "%s",
+                     m_certificate.c_str());
+            snprintf(settings.szKeyFile, sizeof settings.szKeyFile, "%s", m_key.c_str());
+        });
+    }
+
+    // curl's answer head and body (-i), or its exit status after "exit=".
+    std::string Curl(const std::string& arguments) {
+        return CommandOutput("curl -sS -i --max-time 10 --cacert " + Quoted(m_certificate) + " " +
+                             arguments + " 2>/dev/null; echo exit=$?");
+    }
+
+    std::string m_certificate;
+    std::string m_key;
+};
+
+TEST_F(WebTLSTest, CertificateIsMadeOncePrivateAndForThisComputersNames) {
+    char error[kLFixedBufferSize] = {};
+    ASSERT_TRUE(LWebTLSEnsureCertificate(m_certificate.c_str(), m_key.c_str(),
+                                         "203.0.113.5, shop.example.jp;bad$name", error,
+                                         sizeof error))
+        << error;
+    EXPECT_EQ(Mode(m_certificate), 0600u);
+    EXPECT_EQ(Mode(m_key), 0600u);
+    const std::string text =
+        CommandOutput("openssl x509 -noout -text -in " + Quoted(m_certificate));
+    for (const char* expected : {"DNS:localhost", "IP Address:127.0.0.1", "IP Address:203.0.113.5",
+                                 "DNS:shop.example.jp", "prime256v1", "TLS Web Server"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("bad"), std::string::npos);
+    // A second call keeps the pair (the operator's own files are never replaced).
+    const std::string before = CommandOutput("sha256sum " + Quoted(m_certificate));
+    ASSERT_TRUE(
+        LWebTLSEnsureCertificate(m_certificate.c_str(), m_key.c_str(), "", error, sizeof error));
+    EXPECT_EQ(CommandOutput("sha256sum " + Quoted(m_certificate)), before);
+}
+
+TEST_F(WebTLSTest, BadFilesAreRefusedWithAMessageAndNoServerStarts) {
+    char error[kLFixedBufferSize] = {};
+    const std::string otherCertificate = Home().Path("other.crt");
+    const std::string otherKey = Home().Path("other.key");
+    const std::string ownCertificate = Home().Path("own.crt");
+    const std::string ownKey = Home().Path("own.key");
+    ASSERT_TRUE(LWebTLSEnsureCertificate(otherCertificate.c_str(), otherKey.c_str(), "", error,
+                                         sizeof error));
+    ASSERT_TRUE(
+        LWebTLSEnsureCertificate(ownCertificate.c_str(), ownKey.c_str(), "", error, sizeof error));
+    struct Case {
+        const char* name;
+        std::string certificate; // a file to copy, or the text itself after "="
+        std::string key;         // a file to copy, or empty for none
+    };
+    const Case cases[] = {
+        {"certificate not parsing", "=-----BEGIN CERTIFICATE-----\nnot base64\n", ownKey},
+        {"key of another certificate", ownCertificate, otherKey},
+        {"key missing", ownCertificate, ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(m_certificate);
+        std::filesystem::remove(m_key);
+        if (c.certificate[0] == '=')
+            std::ofstream(m_certificate) << c.certificate.substr(1);
+        else
+            std::filesystem::copy_file(c.certificate, m_certificate);
+        if (!c.key.empty())
+            std::filesystem::copy_file(c.key, m_key);
+        error[0] = 0;
+        EXPECT_FALSE(
+            LWebTLSEnsureCertificate(m_certificate.c_str(), m_key.c_str(), "", error, sizeof error))
+            << c.name;
+        EXPECT_NE(error[0], 0) << c.name;
+        EXPECT_EQ(std::filesystem::exists(m_key), !c.key.empty()) << c.name;
+        LWebletServerSettings settings;
+        settings.port = 0;
+        settings.bTLS = true;
+        snprintf(settings.szCertificateFile, sizeof settings.szCertificateFile, "%s",
+                 m_certificate.c_str());
+        snprintf(settings.szKeyFile, sizeof settings.szKeyFile, "%s", m_key.c_str());
+        EXPECT_FALSE(m_server.StartServer(settings)) << c.name;
+        EXPECT_FALSE(m_server.IsRunning()) << c.name;
+    }
+}
+
+TEST_F(WebTLSTest, ServerSpeaksOnlyTLSAndCookiesCarrySecure) {
+    StartTLS();
+    const std::string port = std::to_string(m_port);
+    // The certificate verifies for the loopback name and address.
+    for (const char* host : {"localhost", "127.0.0.1"}) {
+        const std::string answer =
+            Curl("'https://" + std::string(host) + ":" + port + "/echo?a=1'");
+        EXPECT_NE(answer.find("path=echo;a=1"), std::string::npos) << host << answer;
+        EXPECT_NE(answer.find("exit=0"), std::string::npos) << host << answer;
+    }
+    // A body larger than one TLS record arrives whole.
+    const std::string big(200000, 'x');
+    const std::string bodyFile = Home().Path("body");
+    std::ofstream(bodyFile) << big;
+    const std::string posted =
+        Curl("--data-binary @" + Quoted(bodyFile) + " 'https://localhost:" + port + "/echo'");
+    EXPECT_NE(posted.find("post=1;body=200000"), std::string::npos) << posted;
+    // Cookies carry Secure.
+    const std::string token = Curl("'https://localhost:" + port + "/tlsformtoken'");
+    EXPECT_NE(token.find("SameSite=Strict; Secure"), std::string::npos) << token;
+    // Plain HTTP gets no answer, and the server goes on serving.
+    const std::string plain = CommandOutput("curl -sS -i --max-time 10 'http://127.0.0.1:" + port +
+                                            "/echo' 2>/dev/null; echo exit=$?");
+    EXPECT_EQ(plain.find("HTTP/"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("exit=0"), std::string::npos) << plain;
+    EXPECT_NE(Curl("'https://localhost:" + port + "/echo'").find("path=echo"), std::string::npos);
+    // TLS 1.1 is refused.
+    const std::string old = CommandOutput(
+        "openssl s_client -connect 127.0.0.1:" + port +
+        " -tls1_1 -cipher DEFAULT@SECLEVEL=0 </dev/null 2>&1 | grep -c 'Cipher is (NONE)'");
+    EXPECT_EQ(old, "1\n") << old;
+}
+
+} // namespace
+} // namespace web_test
