@@ -14,3 +14,5 @@ template class LProcessDialog<LProcessImportCSV>;
 template class LProcessDialog<LItemCopyFromBusiness>;
 template class LProcessDialog<LCustomerCopyFromBusiness>;
 template class LProcessDialog<ProcessLoadUnloadAgent>;
+template class LProcessDialog<LBackupCopyJob>;
+template class LProcessDialog<LRestoreCopyJob>;

@@ -8,6 +8,7 @@
 #include "app/data/LCustomerBalance.h"
 #include "app/data/ProcessChangeCurrencyFormat.h"
 #include "app/import/LImportFromBusiness.h"
+#include "app/import/LVerifiedFolderCopy.h"
 #include "app/net/ItemSyncThread.h"
 #include "llib/business/LProcessImportCSV.h"
 #include "llib/net/LEmailSMTP.h"
@@ -30,3 +31,5 @@ extern template class LProcessDialog<LProcessImportCSV>;
 extern template class LProcessDialog<LItemCopyFromBusiness>;
 extern template class LProcessDialog<LCustomerCopyFromBusiness>;
 extern template class LProcessDialog<ProcessLoadUnloadAgent>;
+extern template class LProcessDialog<LBackupCopyJob>;
+extern template class LProcessDialog<LRestoreCopyJob>;

@@ -296,3 +296,15 @@ LProcessResult LRestoreExchangeVerified(LProcessInterface& process, const char* 
 void LRestoreRemoveLeftovers(const char* target) {
     RemovePartials(ParentOf(target), NameOf(target));
 }
+
+LProcessResult Process(LProcessInterface& process, LBackupCopyJob& job) {
+    process.SetProgressIndeterminateOn();
+    process.SetStatus("フォルダにコピー...", 0);
+    return LBackupCopyVerified(process, job.source, job.destinationFolder, job.name);
+}
+
+LProcessResult Process(LProcessInterface& process, LRestoreCopyJob& job) {
+    process.SetProgressIndeterminateOn();
+    process.SetStatus("フォルダにコピー...", 0);
+    return LRestoreExchangeVerified(process, job.source, job.target);
+}

@@ -6,6 +6,7 @@
 // a crash leaves beside it carries a name of its own and is removed by the next run.
 
 #include "llib/gen/LProcessInterface.h"
+#include "llib/gen/LString.h"
 
 // Every entry of folder is a folder or a regular file; else the first other one (a link,
 // FIFO, socket or device) is named through process and the answer is false. Nothing is
@@ -34,3 +35,17 @@ LProcessResult LRestoreExchangeVerified(LProcessInterface& process, const char* 
 
 // Removes what a killed restore or import left beside target.
 void LRestoreRemoveLeftovers(const char* target);
+
+// The progress windows' jobs: paths and the name UTF-8.
+struct LBackupCopyJob {
+    char source[kLFixedBufferSize] = {};
+    char destinationFolder[kLFixedBufferSize] = {};
+    char name[kLFixedBufferSize] = {};
+};
+LProcessResult Process(LProcessInterface& process, LBackupCopyJob& job);
+
+struct LRestoreCopyJob {
+    char source[kLFixedBufferSize] = {};
+    char target[kLFixedBufferSize] = {};
+};
+LProcessResult Process(LProcessInterface& process, LRestoreCopyJob& job);
