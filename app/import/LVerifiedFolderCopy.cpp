@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,17 +125,25 @@ bool MakePartial(LProcessInterface& process, const std::string& folder, const st
     return true;
 }
 
-bool FilesEqual(const std::string& first, const std::string& second, off_t size) {
+// The compare buffers, made once: most record files are small.
+struct CompareBuffers {
+    std::unique_ptr<char[]> first{new char[kCompareChunkBytes]};
+    std::unique_ptr<char[]> second{new char[kCompareChunkBytes]};
+};
+
+bool FilesEqual(const std::string& first, const std::string& second, off_t size,
+                CompareBuffers& buffers) {
     const int a = open(first.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     const int b = open(second.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     bool equal = a >= 0 && b >= 0;
-    std::vector<char> bufferA(kCompareChunkBytes), bufferB(kCompareChunkBytes);
+    char* bufferA = buffers.first.get();
+    char* bufferB = buffers.second.get();
     off_t left = size;
     while (equal && left > 0) {
         const size_t want = size_t(std::min<off_t>(left, off_t(kCompareChunkBytes)));
-        const ssize_t readA = pread(a, bufferA.data(), want, size - left);
-        const ssize_t readB = pread(b, bufferB.data(), want, size - left);
-        equal = readA > 0 && readA == readB && memcmp(bufferA.data(), bufferB.data(), readA) == 0;
+        const ssize_t readA = pread(a, bufferA, want, size - left);
+        const ssize_t readB = pread(b, bufferB, want, size - left);
+        equal = readA > 0 && readA == readB && memcmp(bufferA, bufferB, size_t(readA)) == 0;
         left -= readA > 0 ? readA : 0;
     }
     // Neither may hold more than the size both stated.
@@ -173,7 +182,7 @@ bool IsPlainTree(LProcessInterface& process, const std::string& folder) {
 }
 
 LProcessResult CompareTrees(LProcessInterface& process, const std::string& first,
-                            const std::string& second) {
+                            const std::string& second, CompareBuffers& buffers) {
     std::vector<std::string> namesFirst, namesSecond;
     if (!ListSorted(first, namesFirst) || !ListSorted(second, namesSecond) ||
         namesFirst != namesSecond) {
@@ -191,14 +200,14 @@ LProcessResult CompareTrees(LProcessInterface& process, const std::string& first
             return kLProcessFailed;
         }
         if (S_ISDIR(statusFirst.st_mode) && S_ISDIR(statusSecond.st_mode)) {
-            const LProcessResult result = CompareTrees(process, pathFirst, pathSecond);
+            const LProcessResult result = CompareTrees(process, pathFirst, pathSecond, buffers);
             if (result != kLProcessDone)
                 return result;
             continue;
         }
         if (!S_ISREG(statusFirst.st_mode) || !S_ISREG(statusSecond.st_mode) ||
             statusFirst.st_size != statusSecond.st_size ||
-            !FilesEqual(pathFirst, pathSecond, statusFirst.st_size)) {
+            !FilesEqual(pathFirst, pathSecond, statusFirst.st_size, buffers)) {
             process.SetErrorF(kTextDiffers, pathFirst.c_str());
             return kLProcessFailed;
         }
@@ -212,7 +221,8 @@ LProcessResult CopyAndVerify(LProcessInterface& process, const char* source,
     LProcessResult result = ProcessCopyFolderTreeRecursive(process, source, partial.c_str());
     if (result == kLProcessDone) {
         process.SetStatus("コピーを確認しています...", 0);
-        result = CompareTrees(process, source, partial);
+        CompareBuffers buffers;
+        result = CompareTrees(process, source, partial, buffers);
     }
     if (result == kLProcessDone && chmod(partial.c_str(), 0777 & ~CurrentFileMask()) != 0) {
         process.SetErrorF(kTextNotPlaced, partial.c_str());
@@ -243,7 +253,8 @@ bool LFolderTreeIsPlain(LProcessInterface& process, const char* folder) {
 
 LProcessResult LFolderTreesCompare(LProcessInterface& process, const char* first,
                                    const char* second) {
-    return CompareTrees(process, first, second);
+    CompareBuffers buffers;
+    return CompareTrees(process, first, second, buffers);
 }
 
 LProcessResult LBackupCopyVerified(LProcessInterface& process, const char* source,

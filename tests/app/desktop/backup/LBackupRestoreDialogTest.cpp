@@ -200,4 +200,18 @@ TEST_F(BackupRestoreTest, RefusedAndFailedRestoresLeaveTheDataAsItWas) {
         [&] { return LRestoreFolder(Kit().HostView(), Home().Root().c_str(), nullptr); }));
 }
 
+TEST_F(BackupRestoreTest, BackupScreens) {
+    for (const bool burner : {false, true}) {
+        if (burner)
+            InstallBurner(0);
+        RunBackup([&](UserSteps& user) {
+            const std::string path =
+                ScreenshotPath(burner ? "backup_with_burner" : "backup_without_burner");
+            if (!path.empty())
+                user.Grab(path);
+            user.Press(kCmCancel);
+        });
+    }
+}
+
 } // namespace
