@@ -16,3 +16,4 @@ template class LProcessDialog<LCustomerCopyFromBusiness>;
 template class LProcessDialog<ProcessLoadUnloadAgent>;
 template class LProcessDialog<LBackupCopyJob>;
 template class LProcessDialog<LRestoreCopyJob>;
+template class LProcessDialog<LProcessXML>;

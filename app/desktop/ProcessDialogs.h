@@ -8,6 +8,7 @@
 #include "app/data/LCustomerBalance.h"
 #include "app/data/ProcessChangeCurrencyFormat.h"
 #include "app/import/LImportFromBusiness.h"
+#include "app/import/LProcessXML.h"
 #include "app/import/LVerifiedFolderCopy.h"
 #include "app/net/ItemSyncThread.h"
 #include "llib/business/LProcessImportCSV.h"
@@ -33,3 +34,4 @@ extern template class LProcessDialog<LCustomerCopyFromBusiness>;
 extern template class LProcessDialog<ProcessLoadUnloadAgent>;
 extern template class LProcessDialog<LBackupCopyJob>;
 extern template class LProcessDialog<LRestoreCopyJob>;
+extern template class LProcessDialog<LProcessXML>;
