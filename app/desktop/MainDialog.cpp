@@ -18,6 +18,7 @@
 #include "app/desktop/MainDialogContent.h"
 #include "app/desktop/MainDialogTables.h"
 #include "app/desktop/MainDialogThreads.h"
+#include "app/import/LVerifiedFolderCopy.h"
 #include "app/net/LFileStoreSyncThread.h"
 #include "app/print/LTemplateMergeNewParameters.h"
 #include "llib/gen/LCharsets.h"
@@ -143,6 +144,10 @@ void MainDialog::InitDialog() {
         profile.SetDatabaseName(folder);
     // Drafts left empty by editors that died go before any list shows them.
     LQVRemoveAbandonedDrafts(profile);
+    // So does what a restore killed midway left beside the shared data folder.
+    char shared[kLFixedBufferSize];
+    LFile::GetSharedDataFolderApp(shared);
+    LRestoreRemoveLeftovers(shared);
     // 4.-5.
     LUserSettingSetString("InfoBar", "ShownRecurringInvoices", "0");
     RebuildDatabase();

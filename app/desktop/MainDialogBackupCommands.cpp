@@ -1,24 +1,30 @@
 // The main window's backup, restore, settings, start-wizard and web-access commands.
-// Backup, restore and web access come with their own parts of the program; until then
-// their commands say they are not available.
 
 #include "app/data/LCompanyOptions.h"
 #include "app/data/LOptions.h"
+#include "app/desktop/LBackupFolderDialog.h"
+#include "app/desktop/LRestoreFolder.h"
 #include "app/desktop/LSettingsSheet.h"
 #include "app/desktop/LStartWizard.h"
 #include "app/desktop/MainDialog.h"
+#include "app/desktop/MainDialogRestore.h"
 #include "app/desktop/MainDialogRules.h"
+#include "app/print/LTemplateMergeNewParameters.h"
+#include "llib/gen/LClock.h"
+#include "llib/gen/LFile.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LAlert.h"
-#include "llib/qt/LNotYetAvailable.h"
 
+#include <ctime>
 #include <string>
 
 namespace {
 
 // The status bar's split when cloud sync is not wanted.
 constexpr double kStatusSplitWithoutSync = 0.55;
+// The main window's background threads run at this priority.
+constexpr int kThreadPriorityBackground = 8;
 
 // The options that decide how the link-sync thread connects.
 struct LinkSyncOptions {
@@ -45,12 +51,33 @@ LinkSyncOptions ReadLinkSyncOptions(const LProfile& business) {
 } // namespace
 
 void MainDialog::CmBackup() {
-    LShowNotYetAvailable(hWindow);
+    char shared[kLFixedBufferSize];
+    LFile::GetSharedDataFolderApp(shared);
+    if (!LBackupFolder(hWindow, shared))
+        return;
+    LUserSettingSetString(kMainLastBackupSection, kMainLastBackupKey,
+                          std::to_string(LClockGetTime()).c_str());
+    LAlert alert(hWindow, "バックアップが完了しました", "バックアップが完了しました");
+    alert.SetButtonText(1, "OK");
+    alert._Run();
 }
 
 void MainDialog::CmRestore() {
-    // The repairs (MainDialogRestore.h) follow only a restore that reported success.
-    LShowNotYetAvailable(hWindow);
+    char documents[kLFixedBufferSize];
+    LFile::GetUserDocumentsFolder(documents);
+    if (LRestoreFolderRun(hWindow, documents, RestoreVerify) != LRestoreOutcome::kRestored)
+        return;
+    // The restored data is made to fit this computer, then shown.
+    profile.Reload();
+    RestoreRewriteSalesPersonList(profile);
+    RestoreRepairLogo(profile);
+    RestoreRepairSecondaryBusinesses();
+    LTemplateMergeNewParameters(profile);
+    templatesPreviewLoadThread.StartRun(kThreadPriorityBackground);
+    SyncFileStore(kStatusSplitWithoutSync);
+    UpdateCompanyName();
+    UpdateExplorerBar();
+    UpdateTodo();
 }
 
 bool MainDialog::CmSettings(SETTINGS_PAGE page) {

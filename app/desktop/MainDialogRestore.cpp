@@ -164,10 +164,10 @@ bool RestoreRepairBusinessPath(char* out, const char* stored, const char* shared
 void RestoreRewriteSalesPersonList(const LProfile& business) {
     int count = 0;
     LForEachRecord<LRecord>(business.GetSalesPersons(), [&](LRecord& person) {
-        char name[kLFixedBufferSize], key[32];
-        person.GetString("Name", "", name);
+        // A salesperson's name is its record's key.
+        char key[32];
         tplsnprintf(key, sizeof key, "Item %d", ++count);
-        LUserSettingSetString(kSalesPersonSection, key, name);
+        LUserSettingSetString(kSalesPersonSection, key, person.GetPrimaryKey());
         return true;
     });
     char text[32];

@@ -25,7 +25,7 @@ inline constexpr const char* kRestoreListFolders[] = {
 // How many of them a folder must hold to be taken for a backup.
 inline constexpr int kRestoreListFoldersNeeded = 8;
 
-// "SalesPersonList"/"Item <n>" = the "Name" of each record of "SalesPerson" in store
+// "SalesPersonList"/"Item <n>" = the key (the name) of each record of "SalesPerson" in store
 // order, from 1, then "SalesPersonList"/"Count".
 void RestoreRewriteSalesPersonList(const LProfile& business);
 // A set "LogoJpeg" of "Company" names the file of the same base name in the images

@@ -20,3 +20,6 @@ template class LProcessDialog<LWebRoutingProcess>;
 template class LProcessDialog<LWebRoutingUnmapProcess>;
 template class LProcessDialog<LProcessPingMeData>;
 template class LProcessDialog<LWebRoutingConfigDlgPublicIPTestConnection>;
+template class LProcessDialog<LBackupCopyJob>;
+template class LProcessDialog<LRestoreCopyJob>;
+template class LProcessDialog<LProcessXML>;

@@ -8,6 +8,8 @@
 #include "app/data/LCustomerBalance.h"
 #include "app/data/ProcessChangeCurrencyFormat.h"
 #include "app/import/LImportFromBusiness.h"
+#include "app/import/LProcessXML.h"
+#include "app/import/LVerifiedFolderCopy.h"
 #include "app/net/ItemSyncThread.h"
 #include "app/net/LSyncDevices.h"
 #include "app/net/LinkSyncLocationRequest.h"
@@ -39,3 +41,6 @@ extern template class LProcessDialog<LWebRoutingProcess>;
 extern template class LProcessDialog<LWebRoutingUnmapProcess>;
 extern template class LProcessDialog<LProcessPingMeData>;
 extern template class LProcessDialog<LWebRoutingConfigDlgPublicIPTestConnection>;
+extern template class LProcessDialog<LBackupCopyJob>;
+extern template class LProcessDialog<LRestoreCopyJob>;
+extern template class LProcessDialog<LProcessXML>;

@@ -128,8 +128,9 @@ TEST_F(RestoreTest, SecondaryBusinessesPointToThisComputer) {
 }
 
 TEST_F(RestoreTest, SalesPersonListAndLogo) {
-    MakeRecord("SalesPerson", "a", {{"Name", "佐藤"}});
-    MakeRecord("SalesPerson", "b", {{"Name", "鈴木"}});
+    // The name is the record's key; the records hold no name field.
+    MakeRecord("SalesPerson", "佐藤", {{"Phone", "1"}});
+    MakeRecord("SalesPerson", "鈴木", {{"Phone", "2"}});
     RestoreRewriteSalesPersonList(Profile());
     EXPECT_EQ(Setting("SalesPersonList", "Count"), "2");
     std::vector<std::string> names = {Setting("SalesPersonList", "Item 1"),

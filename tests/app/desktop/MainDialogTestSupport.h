@@ -80,7 +80,9 @@ public:
         "並べ替えの基準値を選択", "売掛金年齢表", "報告書用の期間を選択",
         "報告書用を作成する取引先と期間を選択", "取引先別品目報告書",
         // The business and currency dialogs.
-        "複数の会社", "複数の通貨"};
+        "複数の会社", "複数の通貨",
+        // Backup.
+        "データをバックアップ"};
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(watched);
