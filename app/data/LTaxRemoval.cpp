@@ -230,15 +230,17 @@ void RunRemoval(LProcessInterface& process, LProfile& profile, LOperationIntent&
     const LFileStoreListBase customers = List(profile, kLListCustomers);
     {
         BatchFlush flush(customers.GetListFolder());
-        for (const auto& [customer, balanceChange] : balances)
-            intent.UpdateOnce(customers, customer.c_str(), [&](LRecord& record) {
+        for (const auto& entry : balances) {
+            const long long change = entry.second;
+            intent.UpdateOnce(customers, entry.first.c_str(), [&](LRecord& record) {
                 // A customer without record gets no change.
                 long long balance = record.GetInt64("Balance", 0);
-                if (!record.GetFields().GetFirst() || !LMoneyAdd(balance, balanceChange))
+                if (!record.GetFields().GetFirst() || !LMoneyAdd(balance, change))
                     return false;
                 record.SetInt64("Balance", balance);
                 return true;
             });
+        }
     }
     // The balances are on the disk; the marks End takes away may be lost to a power cut
     // (the next change of the record drops them).
