@@ -14,7 +14,10 @@ unset QT_QPA_PLATFORM
 
 . "$(dirname "$0")/../../llib/qt/xvfb_session.sh"
 
-use_private_home "$out/web_access_home"
+# A short home: the service's pipe is a socket whose path must fit a socket address, and
+# the build folder of a clone may be deep.
+home=$(mktemp -d /tmp/tallion-web-access.XXXXXX)
+use_private_home "$home"
 use_japanese_locale
 "$fixture"
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -22,7 +25,7 @@ printf 'WebServer/Port=%s\nService/Delay=0\n' "$port" >>"$XDG_CONFIG_HOME/Tallio
 start_window_manager
 start_program
 # A run that fails leaves no service behind.
-trap 'kill ${wm:-} $pid 2>/dev/null || true; service_runs && kill "$(service_pid)" || true' EXIT
+trap 'kill ${wm:-} $pid 2>/dev/null || true; service_runs && kill "$(service_pid)" || true; rm -rf "$home"' EXIT
 
 listening() { # address
   ss -ltnH | grep -q " $1:$port "

@@ -180,21 +180,27 @@ void WebKitTest::TearDown() {
 }
 
 bool WebKitTest::StartService() {
-    m_port = tallion_test::FreeLoopbackPort();
     LUserSettingSetString("Service", "Delay", "0");
     LUserSettingSetString("WebServer", "Enabled", "1");
-    LUserSettingSetString("WebServer", "Port", std::to_string(m_port).c_str());
     LUserSettingSetString("WebServer", "RateLimitExempt", "127.0.0.1");
-    m_pService = std::make_unique<tallion_test::ServiceProcess>();
-    m_pService->SetProgram(TALLION_WEB_TEST_SERVICE);
-    if (!m_pService->Spawn(Home().Root()) || !m_pService->WaitReady())
-        return false;
-    return tallion_test::WaitUntil(
-        [&] {
-            web_test::RawClient client;
-            return client.Connect(m_port);
-        },
-        20s);
+    // A port found free can be taken before the service binds it (another test's server, or
+    // an outgoing connection's own port): then another port, twice at most.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        m_port = tallion_test::FreeLoopbackPort();
+        LUserSettingSetString("WebServer", "Port", std::to_string(m_port).c_str());
+        m_pService = std::make_unique<tallion_test::ServiceProcess>();
+        m_pService->SetProgram(TALLION_WEB_TEST_SERVICE);
+        if (m_pService->Spawn(Home().Root()) && m_pService->WaitReady() &&
+            tallion_test::WaitUntil(
+                [&] {
+                    web_test::RawClient client;
+                    return client.Connect(m_port);
+                },
+                10s))
+            return true;
+        StopService();
+    }
+    return false;
 }
 
 int WebKitTest::StopService() {
