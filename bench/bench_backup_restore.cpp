@@ -4,14 +4,13 @@
 // three times the floor. The tree lives in BENCH_FOLDER_COPY_DIR, else in the temporary
 // folder.
 #include "app/import/LVerifiedFolderCopy.h"
+#include "bench/BenchFileTree.h"
 #include "bench/BenchTiming.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -30,10 +29,7 @@ constexpr size_t kSmallFileBytes = 2048;
 constexpr size_t kLargeFileBytes = (50u << 20) - kFolders * kFilesPerFolder * kSmallFileBytes;
 
 std::string Root() {
-    const char* folder = getenv("BENCH_FOLDER_COPY_DIR");
-    static const std::string root =
-        std::string(folder && folder[0] ? folder : fs::temp_directory_path().c_str()) +
-        "/tallion-bench-backup-restore";
+    static const std::string root = BenchFileTreeRoot("tallion-bench-backup-restore");
     return root;
 }
 
@@ -46,30 +42,8 @@ std::string Backups() {
 }
 
 void MakeTree() {
-    if (fs::exists(Shared() + "/Images/large.bin"))
-        return;
-    std::mt19937_64 random(11);
-    std::string block(kSmallFileBytes, ' ');
-    for (int folder = 0; folder < kFolders; ++folder) {
-        const std::string path = Shared() + "/List" + std::to_string(folder);
-        fs::create_directories(path);
-        for (int file = 0; file < kFilesPerFolder; ++file) {
-            for (char& c : block)
-                c = char('a' + random() % 26);
-            std::ofstream(path + "/INV" + std::to_string(file) + ".txt", std::ios::binary) << block;
-        }
-    }
-    fs::create_directories(Shared() + "/Images");
-    std::ofstream large(Shared() + "/Images/large.bin.part", std::ios::binary);
-    std::string chunk(1 << 20, ' ');
-    for (size_t written = 0; written < kLargeFileBytes; written += chunk.size()) {
-        for (size_t i = 0; i < chunk.size(); i += 8)
-            *reinterpret_cast<uint64_t*>(&chunk[i]) = random();
-        large.write(chunk.data(),
-                    std::streamsize(std::min(chunk.size(), kLargeFileBytes - written)));
-    }
-    large.close();
-    fs::rename(Shared() + "/Images/large.bin.part", Shared() + "/Images/large.bin");
+    BenchMakeFileTree({Shared() + "/List", kFolders, kFilesPerFolder, kSmallFileBytes,
+                       Shared() + "/Images", kLargeFileBytes, 11});
 }
 
 void ClearBackups() {

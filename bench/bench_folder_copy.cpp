@@ -2,6 +2,7 @@
 // of 100 MB, beside `cp -a` of the same tree (the floor). Both are followed by a flush of
 // the file system, timed apart: the copy's own (one syncfs) and `sync -f` after cp. The
 // tree lives in BENCH_FOLDER_COPY_DIR, else in the temporary folder.
+#include "bench/BenchFileTree.h"
 #include "bench/BenchTiming.h"
 #include "llib/platform/LFolderCopyFileSystem.h"
 #include "llib/platform/ProcessCopyFolderTree.h"
@@ -10,8 +11,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -28,10 +27,7 @@ constexpr size_t kSmallFileBytes = 2048;
 constexpr size_t kLargeFileBytes = 100u << 20;
 
 std::string Root() {
-    const char* folder = getenv("BENCH_FOLDER_COPY_DIR");
-    static const std::string root =
-        std::string(folder && folder[0] ? folder : fs::temp_directory_path().c_str()) +
-        "/tallion-bench-folder-copy";
+    static const std::string root = BenchFileTreeRoot("tallion-bench-folder-copy");
     return root;
 }
 
@@ -44,28 +40,8 @@ std::string Destination() {
 }
 
 void MakeTree() {
-    if (fs::exists(Source() + "/large.bin"))
-        return;
-    std::mt19937_64 random(7);
-    std::string block(kSmallFileBytes, ' ');
-    for (int folder = 0; folder < kFolders; ++folder) {
-        const std::string path = Source() + "/顧客" + std::to_string(folder);
-        fs::create_directories(path);
-        for (int file = 0; file < kFilesPerFolder; ++file) {
-            for (char& c : block)
-                c = char('a' + random() % 26);
-            std::ofstream(path + "/INV" + std::to_string(file) + ".txt", std::ios::binary) << block;
-        }
-    }
-    std::ofstream large(Source() + "/large.bin.part", std::ios::binary);
-    std::string chunk(1 << 20, ' ');
-    for (size_t written = 0; written < kLargeFileBytes; written += chunk.size()) {
-        for (size_t i = 0; i < chunk.size(); i += 8)
-            *reinterpret_cast<uint64_t*>(&chunk[i]) = random();
-        large << chunk;
-    }
-    large.close();
-    fs::rename(Source() + "/large.bin.part", Source() + "/large.bin");
+    BenchMakeFileTree({Source() + "/顧客", kFolders, kFilesPerFolder, kSmallFileBytes, Source(),
+                       kLargeFileBytes, 7});
 }
 
 // Leaves no dirty pages of the previous round behind to be written in this one.
