@@ -184,9 +184,10 @@ TEST_F(LDropBoxUploadTest, BrokenSessionsFail) {
             EXPECT_FALSE(process.error.empty()) << c.faults;
         }
     }
-    // A stop during a part ends the upload with 1.
+    // A stop during a part ends the upload with 1 (asked from the start: an optimised upload
+    // of the whole file over loopback can end within any later moment).
     SetFaults(R"({"discard": true})");
-    RecordingProcess stopping(300);
+    RecordingProcess stopping(0);
     EXPECT_EQ(client.UploadFile(stopping, "/l.bin", large.c_str(), nullptr, false, nullptr),
               kLProcessStopped);
 }
