@@ -1,8 +1,10 @@
 #include "app/import/LVerifiedFolderCopy.h"
 
+#include "llib/gen/LDataWriters.h"
 #include "llib/platform/ProcessCopyFolderTree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -10,11 +12,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -89,9 +91,57 @@ mode_t CurrentFileMask() {
     return 022;
 }
 
+constexpr unsigned kRemoveThreads = 4;
+
+// Lists the tree below folder without following links: its files into files, its folders
+// (each after the folder holding it) into folders.
+void ListTree(const std::string& folder, std::vector<std::string>& files,
+              std::vector<std::string>& folders) {
+    folders.push_back(folder);
+    DIR* listing = opendir(folder.c_str());
+    if (!listing)
+        return;
+    while (const dirent* entry = readdir(listing)) {
+        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
+            continue;
+        const std::string path = Join(folder, entry->d_name);
+        struct stat status;
+        if (entry->d_type == DT_DIR ||
+            (entry->d_type == DT_UNKNOWN && lstat(path.c_str(), &status) == 0 &&
+             S_ISDIR(status.st_mode)))
+            ListTree(path, files, folders);
+        else
+            files.push_back(path);
+    }
+    closedir(listing);
+}
+
+// Removes a tree (links as links). The files go from a few threads at once: a file system
+// that has written a tree out spends most of its removal waiting on its journal, one file
+// at a time, and several waits overlap.
 void RemoveTree(const std::string& path) {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0)
+        return;
+    if (!S_ISDIR(status.st_mode)) {
+        unlink(path.c_str());
+        return;
+    }
+    std::vector<std::string> files, folders;
+    ListTree(path, files, folders);
+    std::atomic<size_t> next{0};
+    const auto removeFiles = [&files, &next] {
+        for (size_t index = next++; index < files.size(); index = next++)
+            unlink(files[index].c_str());
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned count = 1; count < kRemoveThreads && files.size() > 64; ++count)
+        helpers.emplace_back(removeFiles);
+    removeFiles();
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+        rmdir(folder->c_str());
 }
 
 void SyncFolder(const std::string& folder) {
@@ -245,6 +295,12 @@ LProcessResult PutInPlace(LProcessInterface& process, const std::string& partial
     return kLProcessDone;
 }
 
+// The program's own writers wait until the copy ends, and those under way end first.
+LProcessResult WaitForWriters(LProcessInterface& process, LDataWritersPause& pause) {
+    process.SetStatus("書き込みの終了を待っています...", 0);
+    return pause.Begin(process);
+}
+
 } // namespace
 
 bool LFolderTreeIsPlain(LProcessInterface& process, const char* folder) {
@@ -310,12 +366,18 @@ void LRestoreRemoveLeftovers(const char* target) {
 
 LProcessResult Process(LProcessInterface& process, LBackupCopyJob& job) {
     process.SetProgressIndeterminateOn();
+    LDataWritersPause pause;
+    if (WaitForWriters(process, pause) != kLProcessDone)
+        return kLProcessStopped;
     process.SetStatus("フォルダにコピー...", 0);
     return LBackupCopyVerified(process, job.source, job.destinationFolder, job.name);
 }
 
 LProcessResult Process(LProcessInterface& process, LRestoreCopyJob& job) {
     process.SetProgressIndeterminateOn();
+    LDataWritersPause pause;
+    if (WaitForWriters(process, pause) != kLProcessDone)
+        return kLProcessStopped;
     process.SetStatus("フォルダにコピー...", 0);
     return LRestoreExchangeVerified(process, job.source, job.target);
 }
