@@ -4,7 +4,6 @@
 #include "llib/platform/ProcessCopyFolderTree.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -116,9 +116,9 @@ void ListTree(const std::string& folder, std::vector<std::string>& files,
     closedir(listing);
 }
 
-// Removes a tree (links as links). The files go from a few threads at once: a file system
-// that has written a tree out spends most of its removal waiting on its journal, one file
-// at a time, and several waits overlap.
+// Removes a tree (links as links). The files go from a few threads at once, each from its
+// own run of folders: a file system that has written a tree out spends most of a removal
+// waiting on its journal file by file, and removals in one folder wait for each other.
 void RemoveTree(const std::string& path) {
     struct stat status;
     if (lstat(path.c_str(), &status) != 0)
@@ -129,15 +129,16 @@ void RemoveTree(const std::string& path) {
     }
     std::vector<std::string> files, folders;
     ListTree(path, files, folders);
-    std::atomic<size_t> next{0};
-    const auto removeFiles = [&files, &next] {
-        for (size_t index = next++; index < files.size(); index = next++)
+    const size_t threads = files.size() > 64 ? kRemoveThreads : 1;
+    const auto removeRun = [&files, threads](size_t run) {
+        const size_t end = files.size() * (run + 1) / threads;
+        for (size_t index = files.size() * run / threads; index < end; ++index)
             unlink(files[index].c_str());
     };
     std::vector<std::thread> helpers;
-    for (unsigned count = 1; count < kRemoveThreads && files.size() > 64; ++count)
-        helpers.emplace_back(removeFiles);
-    removeFiles();
+    for (size_t run = 1; run < threads; ++run)
+        helpers.emplace_back(removeRun, run);
+    removeRun(0);
     for (std::thread& helper : helpers)
         helper.join();
     for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
@@ -281,8 +282,39 @@ LProcessResult CopyAndVerify(LProcessInterface& process, const char* source,
     return result;
 }
 
+// The removals of replaced data, which run beside the program once the exchange is durable:
+// what they leave when the program dies carries a leftover's name and goes at the next run.
+// The last ones are waited for when the program ends.
+class ReplacedDataRemovals {
+public:
+    ~ReplacedDataRemovals() { WaitForAll(); }
+    void Start(std::string path) {
+        std::lock_guard lock(m_mutex);
+        m_running.emplace_back([path = std::move(path)] { RemoveTree(path); });
+    }
+    void WaitForAll() {
+        std::vector<std::thread> running;
+        {
+            std::lock_guard lock(m_mutex);
+            running.swap(m_running);
+        }
+        for (std::thread& removal : running)
+            removal.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::thread> m_running;
+};
+
+ReplacedDataRemovals& Removals() {
+    static ReplacedDataRemovals removals;
+    return removals;
+}
+
 // Puts partial in place as target: renamed when target is missing, else exchanged with it
-// in one step, after which partial names the old data, which is deleted.
+// in one step, after which partial names the old data, which is removed beside the program
+// (the wait is the removal's alone, and the user's data is whole and durable by then).
 LProcessResult PutInPlace(LProcessInterface& process, const std::string& partial,
                           const std::string& target) {
     const int flags = access(target.c_str(), F_OK) == 0 ? RENAME_EXCHANGE : RENAME_NOREPLACE;
@@ -291,7 +323,8 @@ LProcessResult PutInPlace(LProcessInterface& process, const std::string& partial
         return kLProcessFailed;
     }
     SyncFolder(ParentOf(target));
-    RemoveTree(partial);
+    if (flags == RENAME_EXCHANGE)
+        Removals().Start(partial);
     return kLProcessDone;
 }
 
@@ -358,6 +391,10 @@ LProcessResult LRestoreExchangeVerified(LProcessInterface& process, const char* 
         return result;
     }
     return PutInPlace(process, partial, target);
+}
+
+void LVerifiedCopyWaitForRemovals() {
+    Removals().WaitForAll();
 }
 
 void LRestoreRemoveLeftovers(const char* target) {

@@ -4,6 +4,7 @@
 // left going at the next offer, and a hostile old folder refused with nothing changed.
 #include "app/desktop/LPriorVersionDataImport.h"
 #include "app/import/LPriorVersionData.h"
+#include "app/import/LVerifiedFolderCopy.h"
 
 #include "llib/gen/LFile.h"
 #include "llib/gen/LUserSettings.h"
@@ -142,6 +143,7 @@ TEST_F(PriorVersionDataTest, TheImportReplacesTheDataWholeAndIsNotOfferedAgain) 
     EXPECT_EQ(Tree(SharedFolder()), old);
     EXPECT_EQ(Tree(Old()), old);
     EXPECT_FALSE(fs::exists(leftover));
+    LVerifiedCopyWaitForRemovals();
     std::vector<std::string> beside;
     for (const auto& entry : fs::directory_iterator(fs::path(SharedFolder()).parent_path()))
         if (entry.path().filename().string().rfind(".Shared", 0) == 0)
