@@ -10,6 +10,7 @@
 #include "llib/platform/LFolderCopyFileSystem.h"
 #include "llib/platform/LServiceAgent.h"
 #include "llib/platform/LServiceControl.h"
+#include "tests/app/desktop/backup/BackupTestSupport.h"
 #include "tests/app/desktop/kit/DesktopTest.h"
 #include "tests/app/web/ServiceTestSupport.h"
 
@@ -24,12 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using backup_test::WriteFile;
 using tallion_test::DesktopTest;
-
-void WriteFile(const std::string& path, const std::string& content) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 // The real file system, noting whether the service ran when the copy opened its first file.
 class ServiceWatchingFileSystem : public LFolderCopyFileSystem {

@@ -8,6 +8,7 @@
 
 #include "llib/gen/LFile.h"
 #include "llib/gen/LUserSettings.h"
+#include "tests/app/desktop/backup/BackupTestSupport.h"
 #include "tests/app/desktop/kit/DesktopTest.h"
 
 #include <gtest/gtest.h>
@@ -21,28 +22,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using backup_test::Tree;
+using backup_test::WriteFile;
 using tallion_test::DesktopTest;
 
 constexpr const char* kQuestion = "旧バージョンで保存されたデータが検出されました。";
 constexpr const char* kWipeWarning = "現在のバージョンの既存のデータがすべて消去されます。";
-
-void WriteFile(const std::string& path, const std::string& content) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::map<std::string, std::string> Tree(const std::string& root) {
-    std::map<std::string, std::string> tree;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::end(it); ++it) {
-        std::string bytes = it->is_symlink() ? "->" : "/";
-        if (it->is_regular_file() && !it->is_symlink()) {
-            std::ifstream in(it->path(), std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), {});
-        }
-        tree[fs::relative(it->path(), root).string()] = bytes;
-    }
-    return tree;
-}
 
 std::string Setting(const char* key) {
     char text[kLFixedBufferSize];
