@@ -212,6 +212,7 @@ bool LWebletForm::SendRaw(const void* bytes, size_t length, unsigned timeoutMs) 
 
 void LWebletForm::Reset() {
     parameters.Clear();
+    bParameterHadNul = false;
     cookies.Clear();
     headers.Clear();
     szScriptPath[0] = 0;

@@ -86,6 +86,9 @@ public:
     LSSLSocketTCP* pSocket = nullptr;
     // Query parameters, then those of the body, URL-decoded.
     LHashTableTemplate<char> parameters;
+    // A parameter held an encoded NUL byte ("%00"), where its stored text ends: record keys
+    // and names from such a request are refused, never taken cut.
+    bool bParameterHadNul = false;
     LWebletCookieData cookies;
     LWebletHeaders headers;
     // The decoded request path without its leading "/" and without the query.

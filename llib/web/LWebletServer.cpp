@@ -829,6 +829,7 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
             return false;
         }
         m_form.parameters.LoadHTTPStringUTF8(query);
+        m_form.bParameterHadNul = strstr(query, "%00") != nullptr;
     }
 
     // 7. The decoded path, never cut.
@@ -989,6 +990,8 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
                     return false;
                 }
                 m_form.parameters.LoadHTTPStringUTF8(m_form.strBody.c_str());
+                if (strstr(m_form.strBody.c_str(), "%00"))
+                    m_form.bParameterHadNul = true;
             }
         }
         // A change needs the session's token from this server's own pages.
