@@ -13,6 +13,7 @@
 #include "app/web/LWebPeriodDialogs.h"
 #include "app/web/LWebRecordActions.h"
 #include "app/web/LWebRecordDialogs.h"
+#include "app/web/LWebReportPages.h"
 #include "llib/gen/LNotYetAvailableText.h"
 #include "llib/web/LWebAccountPages.h"
 #include "llib/web/LWebPage.h"
@@ -83,7 +84,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"itemdelete", WLItemDelete, kDelete},
     {"customerlist", WLWebPageRun<LWebCustomersPage>, kPage},
     {"customerprop", WLWebDialogRun<LWebCustomerDialog>, kDialog},
-    {"customstatement", WLNotYetAvailable, kDialog},
+    {"customstatement", WLWebDialogRun<LWebReportPeriodStatement>, kDialog},
     {"customerdelete", WLCustomerDelete, kDelete},
     {"cbitemselchange", VWAJAXCBItemSelChange, kAJAX},
     {"cbcustselchange", VWAJAXCBCustSelChange, kAJAX},
@@ -94,9 +95,9 @@ const LWebScriptRow WebScriptArray[] = {
     {"runrecurringorder", VWAJAXProcessFunction<WLProcessRunRecurringOrder>, kAction},
     {"searchinvoices", VWAJAXProcessFunction<WLProcessSearchInvoices>, kAJAX},
     {"applypayment", VWAJAXProcessFunction<WLProcessApplyPayment>, kAction},
-    {"reports", WLNotYetAvailable, kPage},
-    {"generatereport", WLNotYetAvailable, kDownload},
-    {"reportperiod", WLNotYetAvailable, kDialog},
+    {"reports", WLWebPageRun<LWebReportsPage>, kPage},
+    {"generatereport", WLGenerateReport, kDownload},
+    {"reportperiod", WLWebDialogRun<LWebReportPeriodDialog>, kDialog},
     {"cbrpselchange", VWAJAXCBRPSelChange, kAJAX},
     {"paymentlist", WLNotYetAvailable, kPage},
     {"paymentprop", WLNotYetAvailable, kDialog},
