@@ -12,6 +12,7 @@
 #include "app/data/LTypedAmount.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebPageLists.h"
+#include "app/web/LWebRequestValues.h"
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LMoneyFormat.h"
@@ -53,6 +54,7 @@ constexpr const char* kEmailInvalid =
 constexpr const char* kTermsDaysInvalid = "負の数字は入力できません。正数を入力してください。";
 constexpr const char* kOpeningBalanceInvalid = "金額を正しく入力してください。";
 constexpr const char* kViewOnly = "閲覧のみのユーザーは変更できません。";
+constexpr const char* kNotFound = "お探しの情報は見つかりませんでした。";
 
 constexpr const char* kTermsNames[] = {"代引き", "売掛け（日数）"};
 // The sending method's entries; the stored codes are the customer sheet's.
@@ -75,22 +77,13 @@ std::string Posted(const LWebDialog& dialog, int id) {
     return dialog.GetControlValue(id);
 }
 
-// The index a pull-down's value names ("%d$text"), or fallback when it names none of count.
-int PullDownIndex(const char* value, int count, int fallback) {
-    char* end = nullptr;
-    const long index = strtol(value, &end, 10);
-    if (end == value || *end != '$' || index < 0 || index >= count)
-        return fallback;
-    return static_cast<int>(index);
-}
-
 std::string CrLf(const std::string& text) {
     LStringLongTemplate<char> converted(text.c_str());
     LWebDialogMultilineConvert(converted);
     return converted.c_str();
 }
 
-std::string DigitsOnly(const std::string& text) {
+std::string TrimmedBlanks(const std::string& text) {
     std::string trimmed = text;
     trimmed.erase(0, trimmed.find_first_not_of(" \t"));
     trimmed.erase(trimmed.find_last_not_of(" \t") + 1);
@@ -182,6 +175,8 @@ void LWebCustomersPage::Generate() {
 
 LWebCustomerDialog::LWebCustomerDialog(LWebletForm& form) : LWebDialogQV(form) {
     m_key = form.GetParm("id");
+    const char* key = nullptr;
+    m_keyValid = m_key.empty() || WLRequestKey(form, "id", &key);
     SetDialogTitle(m_key.empty() ? "新規取引先を追加" : "取引先を編集");
     WLSetOkCancelPage(form, "customerlist", "customerlist");
     SetOkText("変更を保存");
@@ -235,7 +230,7 @@ void LWebCustomerDialog::InitDialog() {
     if (!m_pBusiness)
         return;
     LCustomer customer;
-    if (!m_key.empty() &&
+    if (!m_key.empty() && m_keyValid &&
         LFileStoreListBase(m_pBusiness->GetDataStore(), kLListCustomers, kLListKeyField)
             .Open(customer, m_key.c_str())) {
         const auto text = [&](int id, const char* field, const char* fallback = "") {
@@ -388,6 +383,11 @@ bool LWebCustomerDialog::CmOk() {
         PopupBoxError(kViewOnly);
         return false;
     }
+    // A key that may name no record is never taken cut.
+    if (!m_keyValid) {
+        PopupBoxError(kNotFound);
+        return false;
+    }
     LProfile& business = *m_pBusiness;
     LCustomerMainEntry entry;
     const LCustomerSheetCheck name =
@@ -410,7 +410,7 @@ bool LWebCustomerDialog::CmOk() {
     entry.active = !Posted(*this, kActiveId).empty();
     LCustomerTrimEntry(entry);
     const int method =
-        PullDownIndex(GetControlValue(kMethodId), static_cast<int>(std::size(kMethodNames)), 0);
+        WLPullDownIndex(GetControlValue(kMethodId), static_cast<int>(std::size(kMethodNames)), 0);
     const LCustomerSheetCheck contacts =
         LCustomerCheckContacts(entry, kLCustomerMethodNames[method], LEmail::ValidateAddress);
     if (!contacts.Passed()) {
@@ -427,8 +427,8 @@ bool LWebCustomerDialog::CmOk() {
     other.shipTo = CrLf(Posted(*this, kShipToId));
     other.methodIndex = method;
     other.taxExempt = !Posted(*this, kExemptId).empty();
-    other.termsIndex = PullDownIndex(GetControlValue(kTermsId), 2, 1);
-    const std::string days = DigitsOnly(Posted(*this, kTermsDaysId));
+    other.termsIndex = WLPullDownIndex(GetControlValue(kTermsId), 2, 1);
+    const std::string days = TrimmedBlanks(Posted(*this, kTermsDaysId));
     if (other.termsIndex == 1) {
         if (!IsDigits(days) || days.size() > 6) {
             PopupControlDataInvalid(kTermsDaysId, kTermsDaysInvalid);

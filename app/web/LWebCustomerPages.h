@@ -29,4 +29,6 @@ private:
     void AddEditablePullDown(int id, const char* label, const std::vector<std::string>& choices);
 
     std::string m_key;
+    // The request's id may name a record (or is empty, for a new one).
+    bool m_keyValid = true;
 };

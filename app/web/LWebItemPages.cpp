@@ -9,6 +9,7 @@
 #include "app/data/LQVItemCollection.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebPageLists.h"
+#include "app/web/LWebRequestValues.h"
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
 
@@ -31,6 +32,7 @@ constexpr const char* kCodeMissing = "品目コードを入力してください
 constexpr const char* kQuantityNotPositive = "数量には正の数を入力してください。";
 constexpr const char* kIdealNotPositive = "数量には正数を入力してください。";
 constexpr const char* kViewOnly = "閲覧のみのユーザーは変更できません。";
+constexpr const char* kNotFound = "お探しの情報は見つかりませんでした。";
 
 // The title of an item column from the "Invoice" options.
 std::string ColumnTitle(LProfile& business, const char* field, const char* fallback) {
@@ -66,15 +68,6 @@ const char* PageText(const LItemSheetCheck& check) {
         return check.field == LItemSheetField::kIdealQuantity ? kIdealNotPositive
                                                               : kQuantityNotPositive;
     return check.message.c_str();
-}
-
-// The index a pull-down's value names ("%d$text"), or 0 when it names none of count.
-int PullDownIndex(const char* value, int count) {
-    char* end = nullptr;
-    const long index = strtol(value, &end, 10);
-    if (end == value || *end != '$' || index < 0 || index >= count)
-        return 0;
-    return static_cast<int>(index);
 }
 
 // The tax entries; a business without taxes offers "無し" for "TaxRate" 0.
@@ -159,6 +152,8 @@ void LWebItemsPage::Generate() {
 
 LWebItemDialog::LWebItemDialog(LWebletForm& form) : LWebDialogQV(form) {
     m_key = form.GetParm("id");
+    const char* key = nullptr;
+    m_keyValid = m_key.empty() || WLRequestKey(form, "id", &key);
     SetDialogTitle(m_key.empty() ? "新規品目を追加" : "品目を編集");
     if (!*form.GetParm("onok"))
         form.parameters.SetString("onok", "itemlist");
@@ -190,7 +185,7 @@ LWebItemDialog::LWebItemDialog(LWebletForm& form) : LWebDialogQV(form) {
 
 void LWebItemDialog::InitDialog() {
     LItem item;
-    if (!m_pBusiness || m_key.empty() ||
+    if (!m_pBusiness || m_key.empty() || !m_keyValid ||
         !LFileStoreListBase(m_pBusiness->GetDataStore(), kLListItems, kLListKeyField)
              .Open(item, m_key.c_str()))
         return;
@@ -240,14 +235,19 @@ bool LWebItemDialog::CmOk() {
         PopupBoxError(kViewOnly);
         return false;
     }
+    // A key that may name no record is never taken cut.
+    if (!m_keyValid) {
+        PopupBoxError(kNotFound);
+        return false;
+    }
     LProfile& business = *m_pBusiness;
     LStringLongTemplate<char> description(GetControlValue(kDescriptionId));
     LWebDialogMultilineConvert(description);
     const int taxes = static_cast<int>(TaxChoices(business).size());
     LItemEntry entry;
-    LItemSheetCheck check = LItemReadEntry(business, GetControlValue(kCodeId), description.c_str(),
-                                           GetControlValue(kPriceId),
-                                           PullDownIndex(GetControlValue(kTaxId), taxes), entry);
+    LItemSheetCheck check = LItemReadEntry(
+        business, GetControlValue(kCodeId), description.c_str(), GetControlValue(kPriceId),
+        WLPullDownIndex(GetControlValue(kTaxId), taxes, 0), entry);
     LItemStock stock;
     if (check.Passed())
         check = LItemReadStock(business, *GetControlValue(kManageId) != '\0',

@@ -22,4 +22,6 @@ public:
 
 private:
     std::string m_key;
+    // The request's id may name a record (or is empty, for a new one).
+    bool m_keyValid = true;
 };

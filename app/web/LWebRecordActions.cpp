@@ -143,14 +143,6 @@ void Convert(LWebletForm& form, const char* target, const char* sourceParameter,
 
 } // namespace
 
-bool WLRequestKey(const LWebletForm& form, const char* name, const char** key) {
-    const char* value = form.GetParm(name);
-    if (form.bParameterHadNul || !WLIsRequestKey(value))
-        return false;
-    *key = value;
-    return true;
-}
-
 void WLItemDelete(LWebletForm& form) {
     const char* key = KeyOrNotFound(form);
     if (!key || WLConfirmYesNo(form, "itemdelete", "itemlist", ""))

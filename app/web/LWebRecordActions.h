@@ -31,7 +31,3 @@ void WLInvoiceItemsSave(LWebletForm& form);
 void WLQuoteItemsSave(LWebletForm& form);
 void WLOrderItemsSave(LWebletForm& form);
 void WLCreditNoteItemsSave(LWebletForm& form);
-
-// The request's key parameter when it may name a record (1 to 259 bytes, no NUL in the
-// request's parameters); false otherwise.
-bool WLRequestKey(const LWebletForm& form, const char* name, const char** key);

@@ -103,15 +103,6 @@ bool IsSwitchOn(const LWebletForm& form, const char* name) {
     return strcmp(form.GetParm(name), "1") == 0;
 }
 
-// The index a pull-down's value names ("%d$text"), or fallback when it names none of count.
-int PullDownIndex(const char* value, int count, int fallback) {
-    char* end = nullptr;
-    const long index = strtol(value, &end, 10);
-    if (end == value || *end != '$' || index < 0 || index >= count)
-        return fallback;
-    return static_cast<int>(index);
-}
-
 // "2026-03-01" at the first or last moment of the day; false for no real date.
 bool DayTime(const std::string& text, bool last, time_t& t) {
     if (!WLIsRealDate(text.c_str()))
@@ -458,12 +449,12 @@ bool LWebReportPeriodDialog::CmOk() {
     values.SetString("periodEnd", end.c_str());
     const int columns = CountOf(report->columns);
     const int sort =
-        columns ? PullDownIndex(GetControlValue(kSortId), columns, report->defaultSort) : 0;
+        columns ? WLPullDownIndex(GetControlValue(kSortId), columns, report->defaultSort) : 0;
     values.SetString("sortColumn", std::to_string(sort).c_str());
     values.SetString("sortAscending", GetRadioCheck(kAscendingId) ? "1" : "0");
     values.SetString("reportType", std::to_string(m_report).c_str());
     values.SetString("reportSubType",
-                     std::to_string(PullDownIndex(GetControlValue(kTaxKindId), 2, 0)).c_str());
+                     std::to_string(WLPullDownIndex(GetControlValue(kTaxKindId), 2, 0)).c_str());
     WLStoreSessionValues(m_form, "periodReport", values);
     Redirect("reportredirect?download=generatereportperiod&redirect=reports&downloadTime=1&"
              "redirectTime=60000");

@@ -75,6 +75,19 @@ TEST_F(WebCustomerItemBrowserTest, CustomerAddedEditedAcrossPanelsAndRenamed) {
                            web_kit::JsonQuote(kHostile) + ") >= 0 ? 'shown' : 'missing';"),
               "shown");
     Shot(browser, "customerlist.png");
+    // The hostile name in the dialog (its own field, the salesperson's and the group's
+    // choices) and in the delete question: text, and no script ran.
+    const std::string hostile = web_kit::Encode(kHostile);
+    for (const std::string& path : {"customerprop?id=" + hostile, "customerdelete?id=" + hostile,
+                                    std::string("itemprop?id=A-1"), std::string("itemlist")}) {
+        ASSERT_TRUE(browser.Open(Url(path)));
+        EXPECT_EQ(browser.AlertText(), "") << path;
+        EXPECT_EQ(browser.Eval("return document.querySelectorAll('img[src=x]').length;"), "0")
+            << path;
+    }
+    ASSERT_TRUE(browser.Open(Url("itemprop?id=A-1")));
+    EXPECT_EQ(browser.Eval("return document.getElementById('102').value;"), kHostile);
+    ASSERT_TRUE(browser.Open(Url("customerlist")));
 
     // A new customer: no information panel; the other panel's days follow the terms.
     ASSERT_TRUE(browser.Click("#newcustomer"));

@@ -27,7 +27,10 @@ protected:
         web_kit::SeedAccount(
             {"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
         SeedRecord("", kLListCustomers, "山田商店",
-                   {{"Balance", "1500"}, {"OldestDue", "2026-03-01"}, {"Group", "卸"}});
+                   {{"Balance", "1500"},
+                    {"OldestDue", "2026-03-01"},
+                    {"Group", "卸"},
+                    {"Phone", "+81 3 'x'"}});
         SeedRecord("", kLListCustomers, kHostile, {{"Balance", "-20"}});
         SeedRecord("", kLListCustomers, "鈴木", {{"Balance", "0"}});
         SeedRecord("", kLListCustomerGroups, "卸", {});
@@ -96,6 +99,18 @@ TEST_F(WebCustomerItemPagesTest, ListsShowTheRowsEscapedAndTheLinksByAccount) {
             EXPECT_EQ(page.status, 200) << path;
             EXPECT_EQ(page.body.find("<img src=x"), std::string::npos) << path;
         }
+    // Small screens: fewer columns, and the phone as a link whose number is encoded.
+    const std::string phone = "User-Agent: Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)\r\n";
+    page = admin.Get("customerlist", phone);
+    EXPECT_EQ(page.body.find("営業担当者"), std::string::npos);
+    EXPECT_NE(page.body.find("支払い期日"), std::string::npos);
+    page = admin.Get("itemlist", phone);
+    EXPECT_NE(page.body.find("価格"), std::string::npos);
+    EXPECT_EQ(page.body.find("前回使用日"), std::string::npos);
+    page = admin.Get("customerprop?id=%E5%B1%B1%E7%94%B0%E5%95%86%E5%BA%97", phone);
+    EXPECT_NE(page.body.find("<a id='TEL2005' href='tel:%2B81%203%20%27x%27'>"), std::string::npos)
+        << page.body;
+    EXPECT_NE(page.body.find("Call.gif"), std::string::npos);
     // The salesperson holding the separator is not offered as two.
     EXPECT_EQ(admin.Get("customerprop?id=%E9%88%B4%E6%9C%A8").body.find("佐藤;田中"),
               std::string::npos);
@@ -146,6 +161,13 @@ TEST_F(WebCustomerItemPagesTest, CustomerDialogRefusesInItsOrder) {
                                                       "&2001=" + Encode("鈴木") + "&4003=0%24"));
     EXPECT_NE(answer.body.find("この名前の取引先が既に存在します。"), std::string::npos)
         << answer.body;
+    // Ids that may name no record are refused, never cut.
+    for (const std::string& id : {std::string(300, 'k'), std::string("%E9%88%B4%00x")}) {
+        answer = admin.Post("customerprop", Save("id=" + id + "&2001=x&4003=0%24"));
+        EXPECT_NE(answer.body.find("お探しの情報は見つかりませんでした。"), std::string::npos);
+        answer = admin.Post("itemprop", Save("id=" + id + "&101=x&102=d&103=1"));
+        EXPECT_NE(answer.body.find("お探しの情報は見つかりませんでした。"), std::string::npos);
+    }
     answer = viewer.Post("customerprop", Save("id=&2001=view&4003=0%24"));
     EXPECT_NE(answer.body.find("閲覧のみのユーザーは変更できません。"), std::string::npos);
     EXPECT_EQ(Snapshot(SharedFolder()), before);
