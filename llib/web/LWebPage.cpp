@@ -77,14 +77,16 @@ const char* SessionUser(const LWebletForm& form) {
 
 void WLWriteAnswerHead(LWebletForm& form, const char* status, const char* contentType,
                        long long contentLength) {
-    // A page of unknown length goes in chunks and keeps the connection when the client
-    // may keep it; the whole head must fit the output buffer for that.
+    // A page of unknown length goes in chunks to an HTTP/1.1 client (the whole head must
+    // fit the output buffer for that), so the connection can stay when the client may keep
+    // it, and a closing answer still tells where it ends.
     size_t room = 0;
     form.GetOutputRoom(room);
-    const bool chunked = contentLength < 0 && form.bKeepAliveAllowed &&
-                         room >= 4096 + form.strAnswerHeaders.GetLength();
-    wfprintf(form, "HTTP/1.1 %s\r\n%s", status,
-             chunked ? "Transfer-Encoding: chunked\r\n" : "Connection: close\r\n");
+    const bool chunked =
+        contentLength < 0 && form.bHTTP11 && room >= 4096 + form.strAnswerHeaders.GetLength();
+    const bool keep = chunked && form.bKeepAliveAllowed;
+    wfprintf(form, "HTTP/1.1 %s\r\n%s%s", status, chunked ? "Transfer-Encoding: chunked\r\n" : "",
+             keep ? "" : "Connection: close\r\n");
     Put(form, kWLSecurityHeaders);
     form.Write(form.strAnswerHeaders.c_str(), form.strAnswerHeaders.GetLength());
     form.strAnswerHeaders.Empty();
@@ -93,7 +95,7 @@ void WLWriteAnswerHead(LWebletForm& form, const char* status, const char* conten
         wfprintf(form, "Content-Length: %lld\r\n", contentLength);
     Put(form, "\r\n");
     if (chunked)
-        form.bKeepAlive = form.BeginChunkedBody();
+        form.bKeepAlive = form.BeginChunkedBody() && keep;
 }
 
 void WLWritePlainAnswer(LWebletForm& form, const char* text, size_t length) {

@@ -279,6 +279,7 @@ void LWebletForm::Reset() {
     pSession = nullptr;
     bKeepAlive = false;
     bKeepAliveAllowed = false;
+    bHTTP11 = false;
     bMobile = false;
     bPost = false;
     strAnswerHeaders.Empty();

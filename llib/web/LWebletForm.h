@@ -99,6 +99,8 @@ public:
     // no "Connection: close") and it has not reached its number of requests. An answer
     // that does not allow it says "Connection: close".
     bool bKeepAliveAllowed = false;
+    // The request was HTTP/1.1: the answer may come in chunks.
+    bool bHTTP11 = false;
     // The User-Agent names a phone.
     bool bMobile = false;
     // The connection is TLS.

@@ -1002,6 +1002,7 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
             return false;
         }
         m_form.bKeepAlive = false;
+        m_form.bHTTP11 = version >= 11;
         m_form.bKeepAliveAllowed = version >= 11 &&
                                    !ContainsIgnoringCase(m_form.GetHeader("Connection"), "close") &&
                                    requestNumber < m_limits.keepAliveMaxRequests;

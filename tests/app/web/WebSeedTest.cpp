@@ -1,5 +1,7 @@
 // The seeded businesses of the record page tests: each kind of account lands where its
 // rights say, and the invoice list shows every hostile customer as text.
+#include "app/data/LDocuments.h"
+#include "app/data/LTotals.h"
 #include "tests/app/web/kit/WebSeed.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,15 @@ std::string Escaped(const std::string& text) {
 
 TEST_F(WebSeedTest, EveryAccountKindAndHostileCustomer) {
     const web_kit::WebSeed seed = web_kit::SeedWebBusinesses(SharedFolder());
+    // The seeded invoices store no default tax: their rates differ from the business's.
+    bool ratesChanged = false;
+    {
+        LProfile branch(seed.branch.c_str(), nullptr);
+        LInvoice invoice;
+        ASSERT_TRUE(branch.GetInvoices().Open(invoice, "1001"));
+        ratesChanged = LQVIsTaxRateChanged(branch, invoice);
+    }
+    EXPECT_TRUE(ratesChanged);
     ASSERT_TRUE(StartService()) << Service().Errors();
     struct Case {
         const char* email;
@@ -61,9 +72,16 @@ TEST_F(WebSeedTest, EveryAccountKindAndHostileCustomer) {
             }
             EXPECT_NE(list.body.find(Escaped(text)), std::string::npos) << text;
         }
-        // The view-only user has no edit links.
-        EXPECT_EQ(list.body.find("invoiceprop?type=all&amp;id=1001") != std::string::npos,
-                  c.email != std::string(web_kit::kSeedViewer));
+        // The view-only user has no edit or delete links; an editor's link to an invoice
+        // whose stored rates are not the business's asks first which rates to keep.
+        const bool editor = c.email != std::string(web_kit::kSeedViewer);
+        EXPECT_EQ(list.body.find("invoicedelete?type=all&amp;id=1001") != std::string::npos,
+                  editor);
+        EXPECT_EQ(list.body.find("ratechanged?class=invoiceprop&amp;type=all&amp;id=1001") !=
+                      std::string::npos,
+                  editor && ratesChanged);
+        EXPECT_EQ(list.body.find("ratechanged?class=invoiceprop&amp;type=all&amp;id=DFT1"),
+                  std::string::npos);
     }
     // The administrator chooses between the two businesses only.
     web_kit::WebClient administrator(Port());

@@ -172,7 +172,8 @@ TEST_F(WebServerTest, PagesOfUnknownLengthKeepTheConnection) {
         ASSERT_TRUE(client.Send(Get("/page")));
         Response r = client.Read(10000, true);
         EXPECT_EQ(r.status, 200);
-        EXPECT_EQ(r.Header("transfer-encoding"), i < 2 ? "chunked" : "");
+        // The last one still tells where it ends.
+        EXPECT_EQ(r.Header("transfer-encoding"), "chunked");
         EXPECT_EQ(r.Header("connection"), i < 2 ? "" : "close");
         EXPECT_EQ(r.body.size(), expected.size());
         EXPECT_TRUE(r.body == expected);
@@ -183,6 +184,7 @@ TEST_F(WebServerTest, PagesOfUnknownLengthKeepTheConnection) {
     ASSERT_TRUE(client.Send(Get("/page", "Connection: close\r\n")));
     Response r = client.Read(10000, true);
     EXPECT_EQ(r.Header("connection"), "close");
+    EXPECT_TRUE(client.WaitClosed(2000));
     EXPECT_TRUE(r.body == expected);
 }
 
