@@ -7,7 +7,6 @@
 #include "app/data/LProfile.h"
 #include "app/data/LQVDraftOwner.h"
 #include "app/data/LRecordWalk.h"
-#include "app/data/LTotals.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LMoneyFormat.h"
 
@@ -117,8 +116,6 @@ private:
         char po[kLFixedBufferSize];
         invoice.GetString("CustomerPO", "", po);
         row.customerPO = po;
-        if (m_query.checkTaxRates)
-            row.taxRateChanged = LQVIsTaxRateChanged(m_profile, invoice);
         if (row.hasAmount && !LMoneyAdd(m_result.total, row.amount))
             row.hasAmount = false;
         m_result.rows.push_back(std::move(row));

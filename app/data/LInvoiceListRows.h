@@ -54,8 +54,6 @@ struct LInvoiceListQuery {
     std::string excludedKey;
     // The search field's text, trimmed before use.
     std::string searchWord;
-    // Whether each row learns if its stored tax rates differ from the current tax options.
-    bool checkTaxRates = false;
 };
 
 struct LInvoiceListRow {
@@ -70,8 +68,6 @@ struct LInvoiceListRow {
     int status = 0;
     // Total less the payments; 0 for a draft or an unreadable total.
     long long owed = 0;
-    // Asked by checkTaxRates: the invoice's rates are no longer the business's.
-    bool taxRateChanged = false;
 };
 
 struct LInvoiceListRows {

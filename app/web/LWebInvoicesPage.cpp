@@ -7,6 +7,7 @@
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
 #include "app/data/LSalesListRows.h"
+#include "app/data/LTotals.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebDrafts.h"
 #include "app/web/LWebItemForm.h"
@@ -314,13 +315,10 @@ void LWebInvoicesPage::Generate() {
         "</td></tr></table><table class=spacer style='height:15px'><tr><td></td></tr></table>");
 
     if (recurring) {
-        FillRecurringList(LRecurringListQueryRows(*business, kLQVDocumentInvoice, false), list,
-                          customer, small, mayEdit);
+        FillRecurringList(*business, LRecurringListQueryRows(*business, kLQVDocumentInvoice, false),
+                          list, customer, small, mayEdit);
     } else if (!m_kind.empty()) {
-        // The tax options are read once for every row's check.
-        LOptionRecordReadScope optionReadings;
         LInvoiceListQuery query;
-        query.checkTaxRates = mayEdit;
         query.filter = filter;
         query.customer = customer;
         query.filter.type = szaListTypes[kLListTypeRecorded];
@@ -336,6 +334,8 @@ void LWebInvoicesPage::Generate() {
         }
     }
     IncludeScriptFile("table.js");
+    // The shown rows' tax rate checks read the tax options once.
+    LOptionRecordReadScope optionReadings;
     list.Write(m_form, 100);
     wfprintf(m_form, "<p>");
 }
@@ -362,9 +362,9 @@ std::string NumberOrder(const LInvoiceListRow& source) {
 // A row holding only the values its sortable columns sort by, until the page shows it.
 class InvoiceRow : public LHtmlListRowExB {
 public:
-    InvoiceRow(const LWebInvoicesPage& page, const LInvoiceListRow& source, bool small,
-               bool mayEdit)
-        : m_page(page), m_source(source), m_small(small), m_mayEdit(mayEdit) {
+    InvoiceRow(const LWebInvoicesPage& page, LProfile& business, const LInvoiceListRow& source,
+               bool small, bool mayEdit)
+        : m_page(page), m_business(business), m_source(source), m_small(small), m_mayEdit(mayEdit) {
         AddNumericColumn(0);
         AddNumericColumn(1);
         AddCell(LHtmlListCell(DateOrder(source.texts[kLInvoiceListColDate]), ""));
@@ -386,11 +386,21 @@ public:
     }
     void PrepareForWrite() override {
         m_cells.clear();
-        m_page.AddRowCells(*this, m_source, m_small, m_mayEdit);
+        m_page.AddRowCells(*this, m_source, m_small, m_mayEdit,
+                           m_mayEdit && IsTaxRateChanged(m_business, m_source));
     }
 
 private:
+    // Whether the recorded invoice's rates are no longer the business's (read again: only
+    // the shown rows ask).
+    static bool IsTaxRateChanged(LProfile& business, const LInvoiceListRow& source) {
+        LInvoice invoice;
+        return !source.draft && business.GetInvoices().Open(invoice, source.key.c_str()) &&
+               LQVIsTaxRateChanged(business, invoice);
+    }
+
     const LWebInvoicesPage& m_page;
+    LProfile& m_business;
     const LInvoiceListRow& m_source;
     bool m_small;
     bool m_mayEdit;
@@ -398,20 +408,20 @@ private:
 
 } // namespace
 
-void LWebInvoicesPage::FillList(LProfile&, const LInvoiceListRows& rows, LHtmlList& list,
+void LWebInvoicesPage::FillList(LProfile& business, const LInvoiceListRows& rows, LHtmlList& list,
                                 bool small, bool mayEdit) {
     for (const LInvoiceListRow& source : rows.rows)
-        list.AddRow(std::make_unique<InvoiceRow>(*this, source, small, mayEdit));
+        list.AddRow(std::make_unique<InvoiceRow>(*this, business, source, small, mayEdit));
 }
 
 void LWebInvoicesPage::AddRowCells(LHtmlListRow& out, const LInvoiceListRow& source, bool small,
-                                   bool mayEdit) const {
+                                   bool mayEdit, bool taxRateChanged) const {
     // Written, never sorted: the row sorted by the values it was made with.
     LHtmlListRow* row = &out;
     const char* kind = m_kind.c_str();
     const char* key = source.key.c_str();
     // An invoice whose rates are no longer the business's asks first which to keep.
-    const std::string edit = mayEdit && source.taxRateChanged
+    const std::string edit = mayEdit && taxRateChanged
                                  ? Link("ratechanged?class=invoiceprop&type=%U&id=%U", {kind, key})
                                  : Link("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key});
     row->AddCellPrintF("%H", source.texts[kLInvoiceListColDate].c_str());
@@ -471,7 +481,8 @@ void LWebInvoicesPage::AddRowCells(LHtmlListRow& out, const LInvoiceListRow& sou
     }
 }
 
-void LWebInvoicesPage::FillRecurringList(const std::vector<LRecurringListRow>& rows,
+void LWebInvoicesPage::FillRecurringList(LProfile& business,
+                                         const std::vector<LRecurringListRow>& rows,
                                          LHtmlList& list, const std::string& customer, bool small,
                                          bool mayEdit) {
     const char* kind = m_kind.c_str();
@@ -510,7 +521,13 @@ void LWebInvoicesPage::FillRecurringList(const std::vector<LRecurringListRow>& r
             if (!small) {
                 AddIconCell(*row, Link("invoiceschedule?type=%U&id=%U", {kind, key}), "edit",
                             "スケジュールを編集");
-                AddIconCell(*row, Link("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key}),
+                LInvoice invoice;
+                const bool changed = business.GetInvoicesRecurring().Open(invoice, key) &&
+                                     LQVIsTaxRateChanged(business, invoice);
+                AddIconCell(*row,
+                            changed
+                                ? Link("ratechanged?class=invoiceprop&type=%U&id=%U", {kind, key})
+                                : Link("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key}),
                             "edit", "請求書を編集");
             }
             AddIconCell(*row, Link("invoicedelete?type=%U&id=%U", {kind, key}), "trash",

@@ -22,12 +22,12 @@ public:
     // The business's invoices (recorded or drafts, already filtered) as rows of list.
     void FillList(LProfile& business, const LInvoiceListRows& rows, LHtmlList& list, bool small,
                   bool mayEdit);
-    void FillRecurringList(const std::vector<LRecurringListRow>& rows, LHtmlList& list,
-                           const std::string& customer, bool small, bool mayEdit);
+    void FillRecurringList(LProfile& business, const std::vector<LRecurringListRow>& rows,
+                           LHtmlList& list, const std::string& customer, bool small, bool mayEdit);
 
     // The cells of one row of FillList, written only for the rows a page shows.
-    void AddRowCells(LHtmlListRow& row, const LInvoiceListRow& source, bool small,
-                     bool mayEdit) const;
+    void AddRowCells(LHtmlListRow& row, const LInvoiceListRow& source, bool small, bool mayEdit,
+                     bool taxRateChanged) const;
 
 private:
     void WriteScripts();

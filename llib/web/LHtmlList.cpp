@@ -112,14 +112,24 @@ bool LHtmlListRow::operator<(const LHtmlListRow& other) const {
     return m_bAscending ? c < 0 : c > 0;
 }
 
+double LHtmlListRowExB::NumberAt(int column) const {
+    if (m_numberColumn != column) {
+        m_number = strtod(SortValue(column).c_str(), nullptr);
+        m_numberColumn = column;
+    }
+    return m_number;
+}
+
 int LHtmlListRowExB::CompareValues(const LHtmlListRow& other) const {
     if (!m_numericColumns.count(m_sortColumn))
         return LHtmlListRow::CompareValues(other);
-    const double a = strtod(SortValue(m_sortColumn).c_str(), nullptr);
-    const double b = strtod(other.GetCells().size() > static_cast<size_t>(m_sortColumn)
-                                ? other.GetCells()[m_sortColumn].SortValue().c_str()
-                                : "",
-                            nullptr);
+    const double a = NumberAt(m_sortColumn);
+    const auto* numeric = dynamic_cast<const LHtmlListRowExB*>(&other);
+    const double b = numeric ? numeric->NumberAt(m_sortColumn)
+                             : strtod(other.GetCells().size() > static_cast<size_t>(m_sortColumn)
+                                          ? other.GetCells()[m_sortColumn].SortValue().c_str()
+                                          : "",
+                                      nullptr);
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 

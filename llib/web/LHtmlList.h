@@ -107,7 +107,12 @@ protected:
     int CompareValues(const LHtmlListRow& other) const override;
 
 private:
+    // The number of a column's sort value, read once for all the sort's comparisons.
+    double NumberAt(int column) const;
+
     std::set<int> m_numericColumns;
+    mutable int m_numberColumn = -1;
+    mutable double m_number = 0;
 };
 
 class LHtmlList {

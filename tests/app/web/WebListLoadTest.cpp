@@ -167,7 +167,7 @@ TEST_F(WebListLoadTest, DISABLED_InvoiceListUnderWrk) {
         const std::string output = RunWrk(command);
         const double used = ProcessCpuMs(Service().Pid()) - before;
         const double requests = Requests(output);
-        printf("-- load average before: %s%s   CPU per request: %.2f ms\n", load.c_str(),
+        printf("-- load average before: %s\n%s   CPU per request: %.2f ms\n", load.c_str(),
                output.c_str(), requests > 0 ? used / requests : 0.0);
         fflush(stdout);
     }

@@ -1,8 +1,8 @@
 // The seeded businesses of the record page tests: each kind of account lands where its
 // rights say, and the invoice list shows every hostile customer as text.
+#include "tests/app/web/kit/WebSeed.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LTotals.h"
-#include "tests/app/web/kit/WebSeed.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +48,14 @@ TEST_F(WebSeedTest, EveryAccountKindAndHostileCustomer) {
         ratesChanged = LQVIsTaxRateChanged(branch, invoice);
     }
     EXPECT_TRUE(ratesChanged);
+    bool templateChanged = false;
+    {
+        LProfile branch(seed.branch.c_str(), nullptr);
+        LInvoice invoice;
+        ASSERT_TRUE(branch.GetInvoicesRecurring().Open(invoice, "RCR1"));
+        templateChanged = LQVIsTaxRateChanged(branch, invoice);
+    }
+    EXPECT_TRUE(templateChanged);
     ASSERT_TRUE(StartService()) << Service().Errors();
     struct Case {
         const char* email;
@@ -82,6 +90,12 @@ TEST_F(WebSeedTest, EveryAccountKindAndHostileCustomer) {
                   editor && ratesChanged);
         EXPECT_EQ(list.body.find("ratechanged?class=invoiceprop&amp;type=all&amp;id=DFT1"),
                   std::string::npos);
+        // The recurring tab's edit link follows the same rule.
+        const web_kit::Response recurring = client.Get("invoicelist?type=recurring");
+        EXPECT_NE(recurring.body.find(">RCR1<"), std::string::npos);
+        EXPECT_EQ(recurring.body.find("ratechanged?class=invoiceprop&amp;type=recurring&amp;id="
+                                      "RCR1") != std::string::npos,
+                  editor && templateChanged);
     }
     // The administrator chooses between the two businesses only.
     web_kit::WebClient administrator(Port());
