@@ -1,12 +1,12 @@
 // A transaction handed to the accounting program: the file written in a folder only the
 // user may enter, the program's stand-in started once with it; an unwritable file starts
-// nothing, and a program that is not there leaves no file behind.
+// nothing, and a program that is not there leaves no file behind. The payment dialog's box
+// is enabled only with the program and hands the recorded payment over when ticked.
 #include "app/desktop/LAccountsTransaction.h"
 
-#include "llib/gen/LUserSettings.h"
 #include "llib/platform/LCompanionPrograms.h"
-#include "tests/app/desktop/kit/DesktopTest.h"
-#include "tests/llib/platform/PlatformStandIns.h"
+#include "tests/app/desktop/payments/AccountingStandIn.h"
+#include "tests/app/desktop/payments/PaymentTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kExpected =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<transactions>\r\n\t<transaction>\r\n"
-    "\t\t<type>1</type>\r\n\t\t<date>2026-03-13</date>\r\n\t\t<amount>%s</amount>\r\n"
-    "\t</transaction>\r\n</transactions>";
-
-std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class AccountsTransactionTest : public DesktopTest {
+class AccountsTransactionTest : public PaymentTest {
 protected:
-    // The stand-in keeps what it was given and deletes the file, as the program does.
-    void InstallAccounting() {
-        platform_test::WriteStandIn(Home().Path("bin/accounting"), Record(),
-                                    "cp \"$3\" '" + Home().Path("imported") + "' && rm \"$3\"");
-        LUserSettingSetString(kLCompanionsSection, "TallionAccounting",
-                              Home().Path("bin/accounting").c_str());
-    }
     std::string Record() { return Home().Path("arguments"); }
     bool Send(const char* date, long long amount) {
         return Kit().Run(
@@ -51,7 +34,7 @@ protected:
 };
 
 TEST_F(AccountsTransactionTest, TheProgramGetsTheWrittenFile) {
-    InstallAccounting();
+    InstallAccountingStandIn(Home().Path(""));
     ASSERT_TRUE(LIsProgramInstalled(kLCompanionAccounting));
     SetOption("Options", "CurrencyDigits", "2");
     Profile().Reload();
@@ -65,14 +48,8 @@ TEST_F(AccountsTransactionTest, TheProgramGetsTheWrittenFile) {
     EXPECT_EQ(arguments[1], "--importtransaction");
     EXPECT_EQ(fs::path(arguments[2]).parent_path(), Folder());
     EXPECT_EQ(fs::path(arguments[2]).filename().string().size(), 7u);
-    ASSERT_TRUE(platform_test::WaitForFile(Home().Path("imported"), 10000));
-    // The program deletes the file it imported.
-    for (int i = 0; i < 2000 && fs::exists(arguments[2]); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(AccountingImported(Home().Path("")), TransactionFile("2026-03-13", "1234.50"));
     EXPECT_FALSE(fs::exists(arguments[2]));
-    char expected[512];
-    snprintf(expected, sizeof expected, kExpected, "1234.50");
-    EXPECT_EQ(FileText(Home().Path("imported")), expected);
     struct stat status;
     ASSERT_EQ(stat(Folder().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
@@ -81,7 +58,7 @@ TEST_F(AccountsTransactionTest, TheProgramGetsTheWrittenFile) {
 // A folder that cannot be made private stops the writer, which says so, and nothing is
 // started; a program that is not installed is named, and its file does not stay.
 TEST_F(AccountsTransactionTest, NothingStartsWithoutAFileAndNoFileStaysWithoutTheProgram) {
-    InstallAccounting();
+    InstallAccountingStandIn(Home().Path(""));
     const std::string folder = Folder();
     fs::remove(folder);
     std::ofstream(folder) << "a file where the folder goes";
@@ -94,6 +71,26 @@ TEST_F(AccountsTransactionTest, NothingStartsWithoutAFileAndNoFileStaysWithoutTh
     Kit().Answer("がインストールされていません。", "続行する");
     EXPECT_FALSE(Send("2026-03-13", 100));
     EXPECT_TRUE(fs::is_empty(Folder()));
+}
+
+// Without the program the box is disabled and shows the stored choice; with it, the ticked
+// box hands the recorded payment over once, in yen.
+TEST_F(AccountsTransactionTest, ThePaymentDialogsBoxHandsThePaymentOver) {
+    PassFirstUse();
+    LUserSettingSetString(kLCompanionAccounting, "UpdateAccounts", "1");
+    char key[kLFixedBufferSize] = {};
+    EXPECT_FALSE(RunPayment(key, "B", "", false, [](UserSteps& user) {
+        EXPECT_FALSE(user.Enabled(kIdPaymentUpdateAccounts));
+        EXPECT_TRUE(user.Checked(kIdPaymentUpdateAccounts));
+        user.Key(Qt::Key_Escape);
+    }));
+    InstallAccountingStandIn(Home().Path(""));
+    EXPECT_TRUE(RunPayment(key, "B", "", false, [](UserSteps& user) {
+        EXPECT_TRUE(user.Enabled(kIdPaymentUpdateAccounts));
+        EXPECT_TRUE(user.Checked(kIdPaymentUpdateAccounts));
+        user.Press(kCmOk);
+    }));
+    EXPECT_EQ(AccountingImported(Home().Path("")), TransactionFile("2026-03-13", "1500.00"));
 }
 
 } // namespace
