@@ -34,7 +34,9 @@ bool InvoiceExportToEDI(LProfile& business, const char* key, QWidget* parent, co
                               "」の単価または数量が大きすぎるため、書き出せません。");
         return false;
     }
-    if (!LEDIWriteFile(path, edi.Export())) {
+    // The dialog let only identifiers through that the interchange takes.
+    const std::string text = edi.Export();
+    if (text.empty() || !LEDIWriteFile(path, text)) {
         ShowError(parent, std::string("ファイル「") + path + "」を保存できませんでした。");
         return false;
     }
