@@ -184,7 +184,7 @@ std::string LEDIInvoiceExport::Export() const {
     if (termsPresent)
         out.Segment({"ITD", "03", "03", "", "", "", DateText(dueTime), std::to_string(netDays)});
     ItemsSegmentCreate(out);
-    out.Segment({"TDS", std::to_string(total)});
+    out.Segment({"TDS", std::to_string(totalHundredths)});
     const std::string set = ControlText(transactionSetControlNumber, 4);
     out.Segment({"SE", std::to_string(out.count + 1), set});
     out.counting = false;

@@ -70,8 +70,9 @@ public:
 
     // In the order written: the invoice's last line first.
     std::vector<InvoiceItem> items;
-    // Minor units.
-    long long total = 0;
+    // TDS01 has two implied decimals whatever the currency: the total in hundredths of the
+    // major unit (12000.00 yen is 1200000).
+    long long totalHundredths = 0;
 
     // The whole interchange; empty when an identifier is not one X12 accepts.
     std::string Export() const;
@@ -93,7 +94,7 @@ const char* LEDICheckApplicationCode(const char* text);
 enum class LEDIFillResult {
     kFilled,
     kInvoiceMissing, // the key opens no recorded invoice
-    kFigureTooLarge, // a price or quantity does not fit 64 bits in hundredths
+    kFigureTooLarge, // a price, quantity or the total does not fit 64 bits in hundredths
 };
 
 // Fills export with the invoice of key, exported at now: the control numbers, the invoice's

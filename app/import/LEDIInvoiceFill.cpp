@@ -98,7 +98,8 @@ LEDIFillResult LEDIInvoiceExportFill(LProfile& business, const char* key, time_t
             return LEDIFillResult::kFigureTooLarge;
         out.items.push_back(std::move(item));
     }
-    out.total = invoice.GetInt64("Total", 0);
+    if (!Hundredths(LMoneyRatio(invoice.GetInt64("Total", 0)), currencyDigits, out.totalHundredths))
+        return LEDIFillResult::kFigureTooLarge;
     return LEDIFillResult::kFilled;
 }
 

@@ -195,6 +195,21 @@ TEST_F(EDIInvoiceExportTest, KeysThatAreNotNumbersTakeARunningControlNumber) {
     EXPECT_EQ(LEDIControlNumber("x"), 1);
 }
 
+// TDS has two implied decimals whatever the currency's digits; a total too large for that
+// is refused.
+TEST_F(EDIInvoiceExportTest, TheTotalIsInHundredthsOfTheMajorUnit) {
+    MakeInvoice("8", {}, {}, {{"Total", "12345"}});
+    for (const auto& [digits, tds] : {std::pair{0, "1234500"}, {2, "12345"}, {3, "1235"}}) {
+        SetCurrencyDigits(digits);
+        EXPECT_NE(Filled("8", 0).Export().find(std::string("TDS*") + tds + "~"), std::string::npos)
+            << digits;
+    }
+    SetCurrencyDigits(0);
+    MakeInvoice("11", {}, {}, {{"Total", std::to_string(LLONG_MAX / 10)}});
+    LEDIInvoiceExport edi;
+    EXPECT_EQ(LEDIInvoiceExportFill(Profile(), "11", 0, edi), LEDIFillResult::kFigureTooLarge);
+}
+
 // Terms appear only on account; cash on delivery and none write no ITD.
 TEST_F(EDIInvoiceExportTest, TermsOnlyOnAccount) {
     for (const char* terms : {"0", "1", "2"}) {

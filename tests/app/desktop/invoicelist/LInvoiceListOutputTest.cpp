@@ -204,7 +204,7 @@ TEST_F(LInvoiceListOutputTest, EDIExportOfOneRowWritesTheChosenFile) {
                         "ITD*03*03****20260401*30~\r\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("\r\nIT1*P-1*1.00*UN*0.00~\r\nPID*F*08***部品~\r\nTDS*12000~\r\n"),
+    EXPECT_NE(text.find("\r\nIT1*P-1*1.00*UN*0.00~\r\nPID*F*08***部品~\r\nTDS*1200000~\r\n"),
               std::string::npos)
         << text;
     EXPECT_TRUE(text.ends_with("~\r\nGE*1*1001~\r\nIEA*1*000001001~\r\n")) << text;
