@@ -1005,6 +1005,10 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
             return false;
         }
         m_form.bKeepAlive = false;
+        m_form.bHTTP11 = version >= 11;
+        m_form.bKeepAliveAllowed = version >= 11 &&
+                                   !ContainsIgnoringCase(m_form.GetHeader("Connection"), "close") &&
+                                   requestNumber < m_limits.keepAliveMaxRequests;
         const LWebletAccessCheck check = LWebletGetAccessCheck();
         if (!check || check(m_form, *script))
             script->handler(m_form);
@@ -1012,9 +1016,9 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
         // goes on at once finds it.
         if (steps && m_form.pSession)
             steps->FlushSession(m_form);
-        m_form.Flush();
+        m_form.EndChunkedBody();
         LDebugThreadSetName("WEBC");
-        keepOpen = m_form.bKeepAlive && requestNumber < m_limits.keepAliveMaxRequests;
+        keepOpen = m_form.bKeepAlive && m_form.bKeepAliveAllowed;
     } else if (!LWebletIsServablePath(m_form.szScriptPath)) {
         // 14. Nothing outside the web roots, nothing hidden.
         LogRequest(true, "Weblet: Bad request: %s %s", m_szAddress, path);
