@@ -49,9 +49,10 @@ protected:
             std::filesystem::copy_file(Home().Path(name), std::string(keep) + "/" + name,
                                        std::filesystem::copy_options::overwrite_existing);
     }
-    bool LogOn(web_kit::Browser& browser) {
-        return browser.Start() && browser.Open(Url("logon")) &&
-               browser.Type("#\\31 01", "admin@example.jp") &&
+    bool LogOn(web_kit::Browser& browser, bool phone = false) {
+        return (phone ? browser.Start(390, 844, "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)")
+                      : browser.Start()) &&
+               browser.Open(Url("logon")) && browser.Type("#\\31 01", "admin@example.jp") &&
                browser.Type("#\\31 02", "secret-one") && browser.Click("#\\35 4546") &&
                browser.WaitFor("location.pathname == '/main'", 20000);
     }
@@ -202,6 +203,30 @@ TEST_F(WebCustomerItemBrowserTest, ReportsPageAlertsForAnEmptyInventory) {
                            web_kit::JsonQuote(kHostile) + ") >= 0 ? 'shown' : 'missing';"),
               "shown");
     Shot(browser, "reportperiod.png");
+}
+
+// On a phone: the short lists and the customer dialog with its call link and statement
+// button.
+TEST_F(WebCustomerItemBrowserTest, PhoneShowsTheShortListsAndTheCallLink) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::Browser phone;
+    ASSERT_TRUE(LogOn(phone, true)) << phone.Error();
+    ASSERT_TRUE(phone.Open(Url("customerlist")));
+    Shot(phone, "customerlist-phone.png");
+    ASSERT_TRUE(phone.Open(Url("customerprop?id=%E5%B1%B1%E7%94%B0%E5%95%86%E5%BA%97")));
+    ASSERT_TRUE(phone.WaitFor("document.getElementById('webCustomerPage').className == ''"));
+    EXPECT_EQ(phone.Eval("return document.getElementById('TEL2005').getAttribute('href');"),
+              "tel:03-1234");
+    phone.Eval("var input = document.getElementById('2005'); input.value = '+81 3'; "
+               "input.onchange(); return 1;");
+    EXPECT_EQ(phone.Eval("return document.getElementById('TEL2005').getAttribute('href');"),
+              "tel:%2B81%203");
+    EXPECT_EQ(phone.Eval("return document.querySelector(\"input[value='明細書']\") ? 'yes' : "
+                         "'no';"),
+              "yes");
+    Shot(phone, "customerprop-phone.png");
+    ASSERT_TRUE(phone.Open(Url("itemlist")));
+    Shot(phone, "itemlist-phone.png");
 }
 
 } // namespace

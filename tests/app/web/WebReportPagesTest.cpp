@@ -173,6 +173,12 @@ TEST_F(WebReportPagesTest, PeriodDialogChecksAndHandsItsChoiceToTheDownload) {
     EXPECT_NE(page.body.find("報告書の種類:"), std::string::npos);
     EXPECT_EQ(page.body.find("このカラムを基準に並べ替え"), std::string::npos);
     EXPECT_EQ(page.body.find("降順"), std::string::npos);
+    // A report the dialog does not make goes back to the reports page.
+    for (const char* report : {"99", "1", "-1", "abc"})
+        EXPECT_NE(admin.Get(std::string("reportperiod?report=") + report)
+                      .body.find("window.location = 'reports'"),
+                  std::string::npos)
+            << report;
     page = admin.Get("reportperiod?withcustomers=1&report=9");
     EXPECT_NE(page.body.find("&lt;b&gt;休眠&lt;/b&gt;"), std::string::npos);
 
