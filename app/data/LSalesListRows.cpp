@@ -70,6 +70,7 @@ public:
                           int amountColumn) {
         LSalesListRow row;
         row.key = key;
+        row.status = fields.status;
         row.texts.resize(columns);
         row.hasAmount = LListReadStoredAmount(fields.total, row.amount);
         row.texts[amountColumn] =
@@ -174,6 +175,8 @@ LSalesListRows LQuoteListQueryRows(LProfile& profile, const LQuoteListQuery& que
                 (query.hideInvoiced && fields.status == kLQuoteStatusInvoiced))
                 return true;
             if (!collector.InPeriod(fields) || !matches(quote, fields))
+                return true;
+            if (!query.customer.empty() && query.customer != fields.customer)
                 return true;
             LSalesListRow& row =
                 collector.AddRow(quote.GetPrimaryKey(), fields, columns, kLQuoteListColAmount);

@@ -59,6 +59,8 @@ struct LSalesListRow {
     long long amount = 0;
     // A credit note's amount not yet applied to invoices.
     long long remaining = 0;
+    // The stored "Status" (an order's or a quote's conversions).
+    int status = 0;
 };
 
 struct LSalesListRows {
@@ -82,6 +84,8 @@ struct LQuoteListQuery {
     bool hideInvoiced = false;
     LListFilter filter;
     std::string searchWord;
+    // Only quotes of exactly this "Customer"; empty for every customer.
+    std::string customer;
     // Adds the expected conversion rate and the done columns.
     bool conversionTracking = false;
 };

@@ -13,42 +13,18 @@
 #include "app/web/LWebItemForm.h"
 #include "app/web/LWebRequestValues.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
 
-constexpr int kPeriodId = 102;
-constexpr int kStartId = 103;
-constexpr int kEndId = 104;
-constexpr int kCustomerId = 105;
-constexpr int kUpdateId = 106;
-constexpr long long kDraftSortOffset = 2147483647;
-// Rows a page: the whole list is sorted, a page shows its slice.
-constexpr size_t kRowsPerPage = 100;
-
-struct Kind {
-    const char* name;
-    const char* link;
-    const char* text;
-    const char* shortText;
-};
-constexpr Kind kKinds[] = {
+constexpr LWebListKind kKinds[] = {
     {"recorded", "invoicelist?type=recorded", "記録済みを表示", "記録済み"},
     {"draft", "invoicelist?type=draft", "下書きを表示", "下書き"},
     {"all", "invoicelist?type=all", "記録済みと下書きの両方を表示", "全て"},
     {"recurring", "invoicelist?type=recurring", "定期発行を表示", "定期"},
 };
 
-struct Column {
-    const char* title;
-    int width;
-    unsigned char alignment;
-    bool sortable;
-};
-constexpr Column kFullColumns[] = {
+constexpr LWebListColumn kFullColumns[] = {
     {"日付", 12, kLHtmlAlignLeft, true},
     {"請求書", 8, kLHtmlAlignLeft, true},
     {"注文書", 8, kLHtmlAlignLeft, true},
@@ -65,12 +41,12 @@ constexpr Column kFullColumns[] = {
     {"出荷ラベル", 2, kLHtmlAlignCentreFixed, false},
     {"履歴", 2, kLHtmlAlignCentreFixed, false},
 };
-constexpr Column kSmallColumns[] = {
+constexpr LWebListColumn kSmallColumns[] = {
     {"日付", 25, kLHtmlAlignLeft, true},
     {"請求書", 12, kLHtmlAlignLeft, true},
     {"取引先", 45, kLHtmlAlignLeft, true},
 };
-constexpr Column kRecurringColumns[] = {
+constexpr LWebListColumn kRecurringColumns[] = {
     {"選択", 2, kLHtmlAlignCentreFixed, false},
     {"参照", 8, kLHtmlAlignLeft, true},
     {"取引先", 20, kLHtmlAlignLeft, true},
@@ -83,129 +59,21 @@ constexpr Column kRecurringColumns[] = {
     {"出荷ラベル", 2, kLHtmlAlignCentreFixed, false},
     {"履歴", 2, kLHtmlAlignCentreFixed, false},
 };
-constexpr Column kSmallRecurringColumns[] = {
+constexpr LWebListColumn kSmallRecurringColumns[] = {
     {"取引先", 45, kLHtmlAlignLeft, true},
     {"発行頻度", 12, kLHtmlAlignLeft, true},
     {"最新", 25, kLHtmlAlignRight, true},
 };
 
-template <size_t N>
-void AddColumns(LHtmlList& list, const Column (&columns)[N]) {
-    for (const Column& column : columns)
-        list.AddColumn(column.title, column.width, column.alignment, column.sortable);
-}
-
-std::string LowerCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-// The icon comes from the style sheet's class ("ic-" and the image's name), so a row
-// carries only its link and title.
-void AddIconCell(LHtmlListRow& row, const std::string& link, const char* icon, const char* title) {
-    row.AddCellPrintF("<a class='ic ic-%s' href='%H' title='%H'></a>", icon, link.c_str(), title);
-}
-
-std::string Link(const char* format, std::initializer_list<const char*> values) {
-    // Every value URI-encoded into the format's "%U" places.
-    LStringLongTemplate<char> text;
-    std::vector<const char*> v(values);
-    switch (v.size()) {
-    case 1:
-        text.sprintf(format, v[0]);
-        break;
-    case 2:
-        text.sprintf(format, v[0], v[1]);
-        break;
-    case 3:
-        text.sprintf(format, v[0], v[1], v[2]);
-        break;
-    default:
-        text.sprintf(format, v[0], v[1], v[2], v[3]);
-        break;
-    }
-    return text.c_str();
-}
-
-// The request's value of name, or null when the request has none (an empty value counts).
-const char* RequestValue(const LWebletForm& form, const char* name) {
-    static const char kAbsent[] = "";
-    const char* value = form.GetParm(name, kAbsent);
-    return value == kAbsent ? nullptr : value;
-}
+constexpr LWebDocumentListNames kNames = {
+    "invoicelist",         kLInvoiceListName, "請求書一覧",       "help/invoiceslistweb.html",
+    "invoiceprop",         "invoice",         "新規請求書を追加", "runrecurringinvoice",
+    "選択した請求書を発行"};
 
 } // namespace
 
 LWebInvoicesPage::LWebInvoicesPage(LWebletForm& form)
-    : LWebPageWithNavTabsControls(form, "請求書一覧") {
-    static const LNavLinkData kLinks[] = {{"main", "メイン", false},
-                                          {"logoff", "ログオフ", false},
-                                          {"help/invoiceslistweb.html", "ヘルプ", true},
-                                          {nullptr, nullptr, false}};
-    SetNavLinks(kLinks);
-    const char* type = form.GetParm("type", "recorded");
-    for (size_t i = 0; i < std::size(kKinds); ++i) {
-        const bool active = strcmp(type, kKinds[i].name) == 0;
-        if (active)
-            m_kind = kKinds[i].name;
-        m_tabData[i] = {kKinds[i].link, form.bMobile ? kKinds[i].shortText : kKinds[i].text,
-                        active};
-    }
-    m_tabs = LWebNavTabs(m_tabData, nullptr);
-}
-
-void LWebInvoicesPage::WriteScripts() {
-    IncludeScriptFile("ajax.js");
-    AddJScriptText(
-        "function findTable() {return document.querySelector('table.hltbl');}\n"
-        "function UpdateDateInfo(text) {var parts = text.split('&');for (var i = 0; i < "
-        "parts.length; i++) {var pair = parts[i].split('=');if (pair.length != 2 || !pair[1]) "
-        "continue;var value = decodeURIComponent(pair[1]);if (pair[0].indexOf('filterdatestart') "
-        ">= 0) document.getElementById('103').value = value;if "
-        "(pair[0].indexOf('filterdateend') >= 0) document.getElementById('104').value = "
-        "value;}}\n"
-        "function selectedText(id) {var list = document.getElementById(id);var value = "
-        "list.options[list.selectedIndex].value;return "
-        "decodeURIComponent(value.substring(value.indexOf('$') + 1));}\n"
-        "function doUpdate() {var period = document.getElementById('102');var customer = "
-        "document.getElementById('105');window.location = 'invoicelist?type=' + "
-        "encodeURIComponent(document.getElementById('type').value) + '&filterperiod=' + "
-        "period.selectedIndex + '&filterdatestart=' + "
-        "encodeURIComponent(document.getElementById('103').value) + '&filterdateend=' + "
-        "encodeURIComponent(document.getElementById('104').value) + '&filtercustomer=' + "
-        "encodeURIComponent(customer.selectedIndex > 0 ? selectedText('105') : '');}\n"
-        "function enableDates(on) {var names = ['103', '104'];for (var i = 0; i < 2; i++) "
-        "{document.getElementById(names[i]).disabled = !on;var buttons = "
-        "document.getElementsByName(names[i] + '_datepick');for (var j = 0; j < buttons.length; "
-        "j++) buttons[j].disabled = !on;}}\n"
-        "function doOnChangePeriod() {var index = "
-        "document.getElementById('102').selectedIndex;if (index == 0) "
-        "{document.getElementById('103').value = '';document.getElementById('104').value = "
-        "'';}enableDates(index != 0);SimpleAjaxCall('invoicelistperiodchange', 'rps=' + index + "
-        "'&start=' + encodeURIComponent(document.getElementById('103').value) + '&end=' + "
-        "encodeURIComponent(document.getElementById('104').value), UpdateDateInfo);}\n"
-        "function doOnChangeDate(input, first) {document.getElementById('102').selectedIndex = "
-        "1;enableDates(true);var start = document.getElementById('103').value;var end = "
-        "document.getElementById('104').value;if (!start) {alert('開始日を入力してください');"
-        "return;}if (!end) {alert('終了日を入力してください');return;}if (start > end) "
-        "{input.value = '';alert(first ? '開始日が正しくありません' : "
-        "'終了日が正しくありません');return;}SimpleAjaxCall('invoicelistdatechange', 'start=' + "
-        "encodeURIComponent(start) + '&end=' + encodeURIComponent(end));}\n"
-        "function doOnChangeDateStart(input) {doOnChangeDate(input, true);}\n"
-        "function doOnChangeDateEnd(input) {doOnChangeDate(input, false);}\n"
-        "function doOnChangeCustomer(list) {SimpleAjaxCall('invoicelistcustomerchange', "
-        "'customer=' + encodeURIComponent(list.options[list.selectedIndex].text));}\n"
-        "function generateRequest() {var boxes = "
-        "document.querySelectorAll('table.hltbl input[type=checkbox]');var body = "
-        "'reservedpara=0';var count = 0;for (var i = 0; i < boxes.length; i++) {if "
-        "(!boxes[i].checked) continue;body += '&ref' + count + '=' + "
-        "encodeURIComponent(boxes[i].value);count++;}if (count == 0) "
-        "return;SimpleAjaxCall('runrecurringinvoice?cust=' + count, body, function(text) "
-        "{alert(text);window.location = 'invoicelist?type=recurring';}, function() "
-        "{alert('発行できませんでした。');});}\n");
-}
+    : LWebDocumentListPage(form, kNames, kKinds) {}
 
 void LWebInvoicesPage::Generate() {
     DraftDelete(m_form, kDraftInvoices);
@@ -215,54 +83,10 @@ void LWebInvoicesPage::Generate() {
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     const bool recurring = m_kind == "recurring";
-    LListFilter filter;
-    LListFilterRead(*business, kLInvoiceListName, filter);
-    // Numbers and texts from the request that fall outside their lists read as the saved ones.
-    const long long period = WLFormNumber(m_form, "filterperiod", filter.period);
-    if (period >= 0 && period < kLListFilterPeriodCount)
-        filter.period = static_cast<ListFilterPeriodTypes>(period);
-    const char* start = RequestValue(m_form, "filterdatestart");
-    const char* end = RequestValue(m_form, "filterdateend");
-    if (start && end) {
-        filter.dateStart = WLIsRealDate(start) ? start : "";
-        filter.dateEnd = WLIsRealDate(end) ? end : "";
-    }
-    std::string first, last;
-    LListFilterGetDays(filter, first, last);
-    {
-        LRecord company;
-        LOptionRecordOpen(*business, company, kLCompanyOptionsRecord);
-        char name[kLFixedBufferSize];
-        company.GetString("Name", "", name);
-        m_companyName = name;
-    }
-    std::vector<std::string> customers{kLListAllCustomers};
-    LForEachRecord<LRecord>(LFileStoreListBase(business->GetDataStore(), kLListCustomers),
-                            [&](LRecord& customer) {
-                                char email[kLFixedBufferSize];
-                                customer.GetString("Email", "", email);
-                                m_customerEmails[customer.GetPrimaryKey()] = email;
-                                customers.push_back(customer.GetPrimaryKey());
-                                return true;
-                            });
-    std::sort(customers.begin() + 1, customers.end());
-    LStringLongTemplate<char> savedCustomer;
-    {
-        LRecord options;
-        LOptionRecordOpen(*business, options, "Options");
-        options.GetString("InvoiceListFilterCustomer", "", savedCustomer);
-    }
-    const char* requested = RequestValue(m_form, "filtercustomer");
-    std::string customer = requested ? requested : savedCustomer.c_str();
-    int customerIndex = 0;
-    for (size_t i = 1; i < customers.size(); ++i)
-        if (customers[i] == customer)
-            customerIndex = static_cast<int>(i);
-    if (!customerIndex)
-        customer.clear();
+    const Filter filter = ReadFilter(*business);
 
     LHtmlList list(m_form, 0, true);
-    list.SetPaging(m_form, kRowsPerPage);
+    InitList(list, m_form);
     if (recurring)
         small ? AddColumns(list, kSmallRecurringColumns) : AddColumns(list, kRecurringColumns);
     else
@@ -278,49 +102,15 @@ void LWebInvoicesPage::Generate() {
         }
     }
 
-    WriteScripts();
-    DateTimeInit();
-    wfprintf(m_form, "<input type=hidden id=type name=type value='%H'>", m_kind.c_str());
-    wfprintf(m_form, "<table border=\"0\" width=\"100%%\" cellpadding=\"5\" "
-                     "cellspacing=\"0\"><tr><td>");
-    std::vector<std::string> periods(szaListFilterPeriods,
-                                     szaListFilterPeriods + kLListFilterPeriodCount);
-    AddPullDownList(kPeriodId, "期間：", periods, "onchange=\"doOnChangePeriod();\"",
-                    recurring ? 0 : filter.period);
-    m_form.parameters.SetString("103", first.c_str());
-    m_form.parameters.SetString("104", last.c_str());
-    const bool datesOn = !recurring && filter.period != kLListFilterPeriodAll;
-    AddDateInput(kStartId, "開始：", "onchange='doOnChangeDateStart(this);'", datesOn, 15);
-    AddDateInput(kEndId, "終了：", "onchange='doOnChangeDateEnd(this);'", datesOn, 15);
-    wfprintf(m_form, "&nbsp;");
-    AddPullDownList(kCustomerId, "取引先：", customers, "onchange='doOnChangeCustomer(this);'",
-                    customerIndex);
-    AddButton(kUpdateId, "更新", "onclick=\"doUpdate();\"");
-    if (recurring)
-        EnableControl(kPeriodId, false);
-    if (mayEdit && !recurring && !m_kind.empty())
-        wfprintf(m_form,
-                 "&nbsp;<form method=get action='invoiceprop' style='display:inline; "
-                 "margin:0px'><input type=hidden name=onok value='invoicelist'><input type=hidden "
-                 "name=oncancel value='invoicelist'><input type=hidden name=type value='%H'><input "
-                 "type=hidden name=dialogtype value='invoice'><input type=submit id=newinvoice "
-                 "value='%H'></form>",
-                 m_kind.c_str(), "新規請求書を追加");
-    else if (mayEdit && recurring && !small)
-        wfprintf(m_form,
-                 "&nbsp;<button type=button id=generate onclick='generateRequest();'>%H</button>",
-                 "選択した請求書を発行");
-    wfprintf(
-        m_form,
-        "</td></tr></table><table class=spacer style='height:15px'><tr><td></td></tr></table>");
+    WriteControlBar(filter, recurring, mayEdit);
 
     if (recurring) {
         FillRecurringList(*business, LRecurringListQueryRows(*business, kLQVDocumentInvoice, false),
-                          list, customer, small, mayEdit);
+                          list, filter.customer, small, mayEdit);
     } else if (!m_kind.empty()) {
         LInvoiceListQuery query;
-        query.filter = filter;
-        query.customer = customer;
+        query.filter = filter.filter;
+        query.customer = filter.customer;
         query.filter.type = szaListTypes[kLListTypeRecorded];
         m_rowSets.reserve(2);
         if (m_kind != "draft") {
@@ -333,85 +123,42 @@ void LWebInvoicesPage::Generate() {
             FillList(*business, m_rowSets.back(), list, small, mayEdit);
         }
     }
-    IncludeScriptFile("table.js");
-    // The shown rows' tax rate checks read the tax options once.
-    LOptionRecordReadScope optionReadings;
-    list.Write(m_form, 100);
-    wfprintf(m_form, "<p>");
+    WriteList(list);
 }
 
 namespace {
 
-// Dates sort as the number of their digits.
-std::string DateOrder(const std::string& date) {
-    std::string order;
-    for (char c : date)
-        if (c >= '0' && c <= '9')
-            order += c;
-    return order;
+// Whether the recorded invoice's rates are no longer the business's (read again: only the
+// shown rows ask).
+bool IsTaxRateChanged(LProfile& business, const LInvoiceListRow& source) {
+    LInvoice invoice;
+    return !source.draft && business.GetInvoices().Open(invoice, source.key.c_str()) &&
+           LQVIsTaxRateChanged(business, invoice);
 }
-
-// Drafts after recorded invoices, by their number.
-std::string NumberOrder(const LInvoiceListRow& source) {
-    return source.draft
-               ? std::to_string(atoll(source.key.size() > 3 ? source.key.c_str() + 3 : "0") +
-                                kDraftSortOffset)
-               : source.key;
-}
-
-// A row holding only the values its sortable columns sort by, until the page shows it.
-class InvoiceRow : public LHtmlListRowExB {
-public:
-    InvoiceRow(const LWebInvoicesPage& page, LProfile& business, const LInvoiceListRow& source,
-               bool small, bool mayEdit)
-        : m_page(page), m_business(business), m_source(source), m_small(small), m_mayEdit(mayEdit) {
-        AddNumericColumn(0);
-        AddNumericColumn(1);
-        AddCell(LHtmlListCell(DateOrder(source.texts[kLInvoiceListColDate]), ""));
-        AddCell(LHtmlListCell(NumberOrder(source), ""));
-        const std::string customer = LowerCase(source.texts[kLInvoiceListColCustomer]);
-        if (small) {
-            AddCell(LHtmlListCell(customer, ""));
-            return;
-        }
-        AddNumericColumn(2);
-        AddNumericColumn(6);
-        AddCell(LHtmlListCell(source.texts[kLInvoiceListColOrder], ""));
-        AddCell(LHtmlListCell(source.customerPO, ""));
-        AddCell(LHtmlListCell(customer, ""));
-        AddCell(LHtmlListCell(source.texts[kLInvoiceListColSalesPerson], ""));
-        AddCell(LHtmlListCell(std::to_string(source.amount), ""));
-        AddCell(LHtmlListCell(std::to_string(source.owed), ""));
-        AddCell(LHtmlListCell(source.texts[kLInvoiceListColStatus], ""));
-    }
-    void PrepareForWrite() override {
-        m_cells.clear();
-        m_page.AddRowCells(*this, m_source, m_small, m_mayEdit,
-                           m_mayEdit && IsTaxRateChanged(m_business, m_source));
-    }
-
-private:
-    // Whether the recorded invoice's rates are no longer the business's (read again: only
-    // the shown rows ask).
-    static bool IsTaxRateChanged(LProfile& business, const LInvoiceListRow& source) {
-        LInvoice invoice;
-        return !source.draft && business.GetInvoices().Open(invoice, source.key.c_str()) &&
-               LQVIsTaxRateChanged(business, invoice);
-    }
-
-    const LWebInvoicesPage& m_page;
-    LProfile& m_business;
-    const LInvoiceListRow& m_source;
-    bool m_small;
-    bool m_mayEdit;
-};
 
 } // namespace
 
 void LWebInvoicesPage::FillList(LProfile& business, const LInvoiceListRows& rows, LHtmlList& list,
                                 bool small, bool mayEdit) {
-    for (const LInvoiceListRow& source : rows.rows)
-        list.AddRow(std::make_unique<InvoiceRow>(*this, business, source, small, mayEdit));
+    for (const LInvoiceListRow& source : rows.rows) {
+        std::vector<std::string> orders{WLListDateOrder(source.texts[kLInvoiceListColDate]),
+                                        source.draft ? WLListDraftOrder(source.key) : source.key};
+        const std::string customer = WLListLowerCase(source.texts[kLInvoiceListColCustomer]);
+        if (small)
+            orders.push_back(customer);
+        else
+            orders.insert(orders.end(),
+                          {source.texts[kLInvoiceListColOrder], source.customerPO, customer,
+                           source.texts[kLInvoiceListColSalesPerson], std::to_string(source.amount),
+                           std::to_string(source.owed), source.texts[kLInvoiceListColStatus]});
+        auto write = [this, &business, &source, small, mayEdit](LHtmlListRow& row) {
+            AddRowCells(row, source, small, mayEdit, mayEdit && IsTaxRateChanged(business, source));
+        };
+        list.AddRow(small ? std::make_unique<WLListDeferredRow>(std::initializer_list<int>{0, 1},
+                                                                std::move(orders), write)
+                          : std::make_unique<WLListDeferredRow>(
+                                std::initializer_list<int>{0, 1, 2, 6}, std::move(orders), write));
+    }
 }
 
 void LWebInvoicesPage::AddRowCells(LHtmlListRow& out, const LInvoiceListRow& source, bool small,
@@ -421,9 +168,10 @@ void LWebInvoicesPage::AddRowCells(LHtmlListRow& out, const LInvoiceListRow& sou
     const char* kind = m_kind.c_str();
     const char* key = source.key.c_str();
     // An invoice whose rates are no longer the business's asks first which to keep.
-    const std::string edit = mayEdit && taxRateChanged
-                                 ? Link("ratechanged?class=invoiceprop&type=%U&id=%U", {kind, key})
-                                 : Link("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key});
+    const std::string edit =
+        mayEdit && taxRateChanged
+            ? WLListLink("ratechanged?class=invoiceprop&type=%U&id=%U", {kind, key})
+            : WLListLink("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key});
     row->AddCellPrintF("%H", source.texts[kLInvoiceListColDate].c_str());
     if (small)
         row->AddCellPrintF("<a href='%H'>%H</a>", edit.c_str(), key);
@@ -441,42 +189,44 @@ void LWebInvoicesPage::AddRowCells(LHtmlListRow& out, const LInvoiceListRow& sou
         row->AddCellPrintF("%H", source.texts[kLInvoiceListColBalance].c_str());
         row->AddCellPrintF("%H", source.texts[kLInvoiceListColStatus].c_str());
         // The business comes from the session on every one of these: no folder here.
-        const auto email = m_customerEmails.find(customer);
-        if (email != m_customerEmails.end() && !email->second.empty())
-            AddIconCell(*row,
-                        Link("recordemailfromlist?type=1&email=%U&customer=%U&key=%U&typelist=%U",
-                             {email->second.c_str(), customer.c_str(), key, kind}),
-                        "email", "電子メール");
+        const std::string email = CustomerEmail(customer);
+        if (!email.empty())
+            WLListIconCell(
+                *row,
+                WLListLink("recordemailfromlist?type=1&email=%U&customer=%U&key=%U&typelist=%U",
+                           {email.c_str(), customer.c_str(), key, kind}),
+                "email", "電子メール");
         else
-            AddIconCell(*row,
-                        Link("recordemailfromlist?type=1&customer=%U&key=%U&typelist=%U",
-                             {customer.c_str(), key, kind}),
-                        "email", "電子メール");
+            WLListIconCell(*row,
+                           WLListLink("recordemailfromlist?type=1&customer=%U&key=%U&typelist=%U",
+                                      {customer.c_str(), key, kind}),
+                           "email", "電子メール");
         const std::string name = m_companyName + " 請求書 " + source.key;
-        AddIconCell(*row, Link("generatepdf?type=1&key=%U&name=%U", {key, name.c_str()}), "pdf",
-                    "PDFで保存");
-        AddIconCell(*row, Link("invoiceprintview?type=%U&key=%U&cfm=0", {kind, key}), "print",
-                    "印刷");
-        AddIconCell(*row, Link("packingslipsaveaspdf?id=%U", {key}), "packing-slip",
-                    "梱包明細書を保存");
-        AddIconCell(*row, Link("shiplabelinstructions?id=%U&type=%U", {key, kind}), "ship-label",
-                    "出荷ラベルを保存");
-        AddIconCell(*row, Link("invoicelog?type=%U&id=%U", {kind, key}), "log", "履歴");
+        WLListIconCell(*row, WLListLink("generatepdf?type=1&key=%U&name=%U", {key, name.c_str()}),
+                       "pdf", "PDFで保存");
+        WLListIconCell(*row, WLListLink("invoiceprintview?type=%U&key=%U&cfm=0", {kind, key}),
+                       "print", "印刷");
+        WLListIconCell(*row, WLListLink("packingslipsaveaspdf?id=%U", {key}), "packing-slip",
+                       "梱包明細書を保存");
+        WLListIconCell(*row, WLListLink("shiplabelinstructions?id=%U&type=%U", {key, kind}),
+                       "ship-label", "出荷ラベルを保存");
+        WLListIconCell(*row, WLListLink("invoicelog?type=%U&id=%U", {kind, key}), "log", "履歴");
     }
     if (mayEdit) {
         const bool payable = !source.draft && (source.status == kLInvoiceStatusUnpaid ||
                                                source.status == kLInvoiceStatusPartlyPaid);
         if (payable)
-            AddIconCell(*row,
-                        Link("paymentprop?oncancel=invoicelist&onok=invoicelist&invid=%U&type=%U",
-                             {key, kind}),
-                        "sell", "入金を請求書に適用");
+            WLListIconCell(
+                *row,
+                WLListLink("paymentprop?oncancel=invoicelist&onok=invoicelist&invid=%U&type=%U",
+                           {key, kind}),
+                "sell", "入金を請求書に適用");
         else
             row->AddCellPrintF("");
         if (!small) {
-            AddIconCell(*row, edit, "edit", "請求書を編集");
-            AddIconCell(*row, Link("invoicedelete?type=%U&id=%U", {kind, key}), "trash",
-                        "請求書を削除");
+            WLListIconCell(*row, edit, "edit", "請求書を編集");
+            WLListIconCell(*row, WLListLink("invoicedelete?type=%U&id=%U", {kind, key}), "trash",
+                           "請求書を削除");
         }
     }
 }
@@ -492,46 +242,30 @@ void LWebInvoicesPage::FillRecurringList(LProfile& business,
         if (!customer.empty() && customer != name)
             continue;
         const char* key = source.texts[kLRecurringColKey].c_str();
-        auto row = std::make_unique<LHtmlListRowExB>();
-        for (int column : small ? std::vector<int>{2} : std::vector<int>{1, 3, 5, 6, 7})
-            row->AddNumericColumn(column);
+        auto row = WLListRecurringRow(source, index, small);
         if (!small) {
-            row->AddCellPrintF("<input type=checkbox id=check%d name='check%d' value='%H'>", index,
-                               index, key);
-            row->AddCellPrintFWithOrder(source.texts[kLRecurringColKey].size() > 3 ? key + 3 : key,
-                                        "%H", key);
-        }
-        row->AddCellPrintFWithOrder(LowerCase(name).c_str(), "%H", name.c_str());
-        if (!small) {
-            row->AddCellPrintF("%H", source.texts[kLRecurringColTotal].c_str());
-            row->AddCellPrintF("%H", source.texts[kLRecurringColInterval].c_str());
-            row->AddCellPrintF("%H", source.texts[kLRecurringColStart].c_str());
-            row->AddCellPrintF("%H", source.texts[kLRecurringColLast].c_str());
-            row->AddCellPrintF("%H", source.texts[kLRecurringColDue].c_str());
-            AddIconCell(*row, Link("packingslipsaveaspdf?id=%U", {key}), "packing-slip",
-                        "梱包明細書を保存");
-            AddIconCell(*row, Link("shiplabelinstructions?id=%U&type=%U", {key, kind}),
-                        "ship-label", "出荷ラベルを保存");
-            AddIconCell(*row, Link("invoicelog?type=%U&id=%U", {kind, key}), "log", "履歴");
-        } else {
-            row->AddCellPrintF("%H", source.texts[kLRecurringColInterval].c_str());
-            row->AddCellPrintF("%H", source.texts[kLRecurringColLast].c_str());
+            WLListIconCell(*row, WLListLink("packingslipsaveaspdf?id=%U", {key}), "packing-slip",
+                           "梱包明細書を保存");
+            WLListIconCell(*row, WLListLink("shiplabelinstructions?id=%U&type=%U", {key, kind}),
+                           "ship-label", "出荷ラベルを保存");
+            WLListIconCell(*row, WLListLink("invoicelog?type=%U&id=%U", {kind, key}), "log",
+                           "履歴");
         }
         if (mayEdit) {
             if (!small) {
-                AddIconCell(*row, Link("invoiceschedule?type=%U&id=%U", {kind, key}), "edit",
-                            "スケジュールを編集");
+                WLListIconCell(*row, WLListLink("invoiceschedule?type=%U&id=%U", {kind, key}),
+                               "edit", "スケジュールを編集");
                 LInvoice invoice;
                 const bool changed = business.GetInvoicesRecurring().Open(invoice, key) &&
                                      LQVIsTaxRateChanged(business, invoice);
-                AddIconCell(*row,
-                            changed
-                                ? Link("ratechanged?class=invoiceprop&type=%U&id=%U", {kind, key})
-                                : Link("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key}),
-                            "edit", "請求書を編集");
+                WLListIconCell(
+                    *row,
+                    changed ? WLListLink("ratechanged?class=invoiceprop&type=%U&id=%U", {kind, key})
+                            : WLListLink("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key}),
+                    "edit", "請求書を編集");
             }
-            AddIconCell(*row, Link("invoicedelete?type=%U&id=%U", {kind, key}), "trash",
-                        "定期請求を削除");
+            WLListIconCell(*row, WLListLink("invoicedelete?type=%U&id=%U", {kind, key}), "trash",
+                           "定期請求を削除");
         }
         list.AddRow(std::move(row));
         ++index;

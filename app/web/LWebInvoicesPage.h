@@ -6,15 +6,14 @@
 
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LRecurringListRows.h"
-#include "app/web/LWebNavTabsControls.h"
+#include "app/web/LWebDocumentListPage.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
 class LProfile;
 
-class LWebInvoicesPage : public LWebPageWithNavTabsControls {
+class LWebInvoicesPage : public LWebDocumentListPage {
 public:
     explicit LWebInvoicesPage(LWebletForm& form);
     void Generate() override;
@@ -30,15 +29,8 @@ public:
                      bool taxRateChanged) const;
 
 private:
-    void WriteScripts();
     // The rows of the lists, kept until the table is written.
     std::vector<LInvoiceListRows> m_rowSets;
-    // "recorded", "draft", "all", "recurring"; empty for anything else (lists nothing).
-    std::string m_kind;
-    LWebNavTabs::Tab m_tabData[5] = {};
-    // Customer name to its "Email", read once per request.
-    std::map<std::string, std::string> m_customerEmails;
-    std::string m_companyName;
 };
 
 void WLInvoiceList(LWebletForm& form);

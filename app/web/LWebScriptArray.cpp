@@ -10,7 +10,9 @@
 #include "app/web/LWebInvoicesPage.h"
 #include "app/web/LWebItemPages.h"
 #include "app/web/LWebJobs.h"
+#include "app/web/LWebOrdersPage.h"
 #include "app/web/LWebPeriodDialogs.h"
+#include "app/web/LWebQuotesPage.h"
 #include "app/web/LWebRecordActions.h"
 #include "app/web/LWebRecordDialogs.h"
 #include "app/web/LWebReportPages.h"
@@ -43,12 +45,12 @@ const LWebScriptRow WebScriptArray[] = {
     {"logon", WLAppLogon, kWLKindDialog},
     {"logoff", WLLogout, kWLKindPage | kWLAccessSession},
     {"main", WLWebPageRun<InvMainPage>, kPage},
-    {"quotelist", WLNotYetAvailable, kPage},
+    {"quotelist", WLQuoteList, kPage},
     {"quoteprop", WLNotYetAvailable, kDialog},
     {"quoteprintview", WLNotYetAvailable, kPage},
     {"quotedelete", WLQuoteDelete, kDelete},
     {"quoteco", WLQuoteCreateOrder, kDelete},
-    {"orderlist", WLNotYetAvailable, kPage},
+    {"orderlist", WLOrderList, kPage},
     {"orderprop", WLNotYetAvailable, kDialog},
     {"orderprintview", WLNotYetAvailable, kPage},
     {"orderdelete", WLOrderDelete, kDelete},

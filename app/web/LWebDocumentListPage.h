@@ -1,0 +1,131 @@
+#pragma once
+// What the invoice, order and quote lists in the browser share: the kinds as tabs, the
+// filter bar (period, dates, customer) kept in the business's options with its scripts,
+// the paged table, and rows that hold only their sort values until the page shows them.
+// Each list names its own paths, columns and links.
+
+#include "app/data/LListFilter.h"
+#include "app/web/LWebNavTabsControls.h"
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class LProfile;
+
+struct LWebListKind {
+    const char* name;
+    const char* link;
+    const char* text;
+    const char* shortText;
+};
+
+struct LWebListColumn {
+    const char* title;
+    int width;
+    unsigned char alignment;
+    bool sortable;
+};
+
+// The paths and texts that tell one document list from another.
+struct LWebDocumentListNames {
+    // "invoicelist"; its AJAX paths are this name and "periodchange", "datechange",
+    // "customerchange".
+    const char* path;
+    // The filter's fields in "Options" ("InvoiceList" gives "InvoiceListFilterPeriod", ...).
+    const char* filterName;
+    const char* title;
+    const char* helpPage;
+    // The new document's editor path and "dialogtype", and the button's text.
+    const char* editor;
+    const char* dialogType;
+    const char* newButton;
+    // The recurring tab's run path and button; null for a list without one.
+    const char* runPath;
+    const char* runButton;
+};
+
+class LWebDocumentListPage : public LWebPageWithNavTabsControls {
+public:
+    template <size_t N>
+    LWebDocumentListPage(LWebletForm& form, const LWebDocumentListNames& names,
+                         const LWebListKind (&kinds)[N])
+        : LWebDocumentListPage(form, names, kinds, N) {}
+
+protected:
+    LWebDocumentListPage(LWebletForm& form, const LWebDocumentListNames& names,
+                         const LWebListKind* kinds, size_t count);
+
+    // The filter the request gives, else the saved one, and what the page writes of it.
+    struct Filter {
+        LListFilter filter;
+        std::string first;
+        std::string last;
+        // Empty for every customer.
+        std::string customer;
+    };
+    // Reads the filters, the customers' e-mail addresses and the company's name.
+    Filter ReadFilter(LProfile& business);
+    // The scripts, the hidden kind and the control bar with the new or the run button.
+    void WriteControlBar(const Filter& filter, bool recurring, bool mayEdit);
+    // The paged table of the request's sort.
+    static void InitList(LHtmlList& list, LWebletForm& form);
+    template <size_t N>
+    static void AddColumns(LHtmlList& list, const LWebListColumn (&columns)[N]) {
+        for (const LWebListColumn& column : columns)
+            list.AddColumn(column.title, column.width, column.alignment, column.sortable);
+    }
+    // "table.js" and the table, whose shown rows may read options (read once here).
+    void WriteList(LHtmlList& list);
+
+    // The e-mail address of the customer, empty when it has none or is gone.
+    std::string CustomerEmail(const std::string& customer) const;
+
+    const LWebDocumentListNames& m_names;
+    // The tab's kind; empty for anything else (lists nothing).
+    std::string m_kind;
+    std::string m_companyName;
+
+private:
+    void WriteScripts();
+
+    std::vector<LWebNavTabs::Tab> m_tabData;
+    std::vector<std::string> m_customers;
+    int m_customerIndex = 0;
+    std::map<std::string, std::string> m_customerEmails;
+};
+
+// The icon comes from the style sheet's class ("ic-" and the image's name), so a row
+// carries only its link and title.
+void WLListIconCell(LHtmlListRow& row, const std::string& link, const char* icon,
+                    const char* title);
+// The format with every value URI-encoded into its "%U" places (one to four).
+std::string WLListLink(const char* format, std::initializer_list<const char*> values);
+std::string WLListLowerCase(std::string text);
+// Dates sort as the number of their digits.
+std::string WLListDateOrder(const std::string& date);
+// A draft's number ("DFT12": 12) after every recorded document's, for a numeric sort.
+std::string WLListDraftOrder(const std::string& key);
+
+struct LRecurringListRow;
+// The leading cells of a recurring template's row: on a full screen its box (index) and
+// key, the customer, total, interval, start, last run and due date; on a small screen the
+// customer, interval and last run.
+std::unique_ptr<LHtmlListRowExB> WLListRecurringRow(const LRecurringListRow& source, int index,
+                                                    bool small);
+
+// A row that holds the values its sortable columns sort by until the page shows it; then
+// the writer adds its cells.
+class WLListDeferredRow : public LHtmlListRowExB {
+public:
+    WLListDeferredRow(std::initializer_list<int> numericColumns,
+                      std::vector<std::string> sortValues,
+                      std::function<void(LHtmlListRow&)> writer);
+    void PrepareForWrite() override;
+
+private:
+    std::function<void(LHtmlListRow&)> m_writer;
+};

@@ -1,0 +1,215 @@
+#include "app/web/LWebOrdersPage.h"
+
+#include "app/data/LDocuments.h"
+#include "app/data/LListRowTexts.h"
+#include "app/data/LProfile.h"
+#include "app/data/LTotals.h"
+#include "app/web/LAppWebAccess.h"
+#include "app/web/LWebDrafts.h"
+
+#include <memory>
+
+namespace {
+
+constexpr LWebListKind kKinds[] = {
+    {"recorded", "orderlist?type=recorded", "記録済みを表示", "記録済み"},
+    {"draft", "orderlist?type=draft", "下書きを表示", "下書き"},
+    {"all", "orderlist?type=all", "下書きおよび記録済みを表示", "全て"},
+    {"recurring", "orderlist?type=recurring", "定期発行を表示", "定期"},
+};
+
+constexpr LWebListColumn kFullColumns[] = {
+    {"日付", 12, kLHtmlAlignLeft, true},      {"注文書", 8, kLHtmlAlignLeft, true},
+    {"見積書", 8, kLHtmlAlignLeft, true},     {"取引先", 20, kLHtmlAlignLeft, true},
+    {"営業担当者", 8, kLHtmlAlignLeft, true}, {"金額", 14, kLHtmlAlignRight, true},
+};
+constexpr LWebListColumn kSmallColumns[] = {
+    {"日付", 25, kLHtmlAlignLeft, true},
+    {"注文書", 12, kLHtmlAlignLeft, true},
+    {"取引先", 45, kLHtmlAlignLeft, true},
+};
+constexpr LWebListColumn kRecurringColumns[] = {
+    {"選択", 2, kLHtmlAlignCentreFixed, false}, {"参照", 8, kLHtmlAlignLeft, true},
+    {"取引先", 20, kLHtmlAlignLeft, true},      {"金額", 12, kLHtmlAlignLeft, true},
+    {"発行頻度", 8, kLHtmlAlignLeft, true},     {"初回発行日", 8, kLHtmlAlignLeft, true},
+    {"最終記録", 8, kLHtmlAlignRight, true},    {"次回発行日", 8, kLHtmlAlignRight, true},
+};
+constexpr LWebListColumn kSmallRecurringColumns[] = {
+    {"取引先", 50, kLHtmlAlignLeft, true},
+    {"発行頻度", 15, kLHtmlAlignLeft, true},
+    {"最新", 25, kLHtmlAlignRight, true},
+};
+
+constexpr LWebDocumentListNames kNames = {
+    "orderlist", kLOrderListName,    "注文書一覧",        "help/orderslistweb.html", "orderprop",
+    "order",     "新規注文書を追加", "runrecurringorder", "選択した注文書を発行"};
+
+bool IsTaxRateChanged(LProfile& business, const LFileStoreListBase& list, const char* key) {
+    LOrder order;
+    return list.Open(order, key) && LQVIsTaxRateChanged(business, order);
+}
+
+} // namespace
+
+LWebOrdersPage::LWebOrdersPage(LWebletForm& form) : LWebDocumentListPage(form, kNames, kKinds) {}
+
+void LWebOrdersPage::Generate() {
+    // The session's working copy of an abandoned order edit or order-to-invoice conversion.
+    DraftDelete(m_form, kDraftOrders);
+    DraftDelete(m_form, kDraftInvoices);
+    std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
+    if (!business)
+        return;
+    const bool small = m_form.bMobile;
+    const bool mayEdit = WLMayEdit(m_form);
+    const bool recurring = m_kind == "recurring";
+    const Filter filter = ReadFilter(*business);
+
+    LHtmlList list(m_form, 0, true);
+    InitList(list, m_form);
+    if (recurring)
+        small ? AddColumns(list, kSmallRecurringColumns) : AddColumns(list, kRecurringColumns);
+    else
+        small ? AddColumns(list, kSmallColumns) : AddColumns(list, kFullColumns);
+    if (mayEdit && small && !recurring) {
+        list.AddColumn("", 2, kLHtmlAlignCentreFixed, false);
+    } else if (!small) {
+        if (mayEdit) {
+            list.AddColumn(recurring ? "スケジュール" : "請求書作成", recurring ? 6 : 8,
+                           kLHtmlAlignCentreFixed, false);
+            list.AddColumn("編集", 2, kLHtmlAlignCentreFixed, false);
+        }
+        list.AddColumn("PDF", 2, kLHtmlAlignCentreFixed, false);
+        list.AddColumn("印刷", 2, kLHtmlAlignCentreFixed, false);
+        if (mayEdit)
+            list.AddColumn("削除", 2, kLHtmlAlignCentreFixed, false);
+    }
+
+    WriteControlBar(filter, recurring, mayEdit);
+
+    if (recurring) {
+        FillRecurringList(*business, LRecurringListQueryRows(*business, kLQVDocumentOrder, false),
+                          list, filter.customer, small, mayEdit);
+    } else if (!m_kind.empty()) {
+        LOrderListQuery query;
+        query.filter = filter.filter;
+        query.customer = filter.customer;
+        m_rowSets.reserve(2);
+        if (m_kind != "draft") {
+            query.filter.type = szaListTypes[kLListTypeRecorded];
+            m_rowSets.push_back(LOrderListQueryRows(*business, query));
+            FillList(*business, m_rowSets.back(), false, list, small, mayEdit);
+        }
+        if (m_kind != "recorded") {
+            query.filter.type = szaListTypes[kLListTypeDrafts];
+            m_rowSets.push_back(LOrderListQueryRows(*business, query));
+            FillList(*business, m_rowSets.back(), true, list, small, mayEdit);
+        }
+    }
+    WriteList(list);
+}
+
+void LWebOrdersPage::FillList(LProfile& business, const LSalesListRows& rows, bool drafts,
+                              LHtmlList& list, bool small, bool mayEdit) {
+    for (const LSalesListRow& source : rows.rows) {
+        std::vector<std::string> orders{WLListDateOrder(source.texts[kLOrderListColDate]),
+                                        drafts ? WLListDraftOrder(source.key) : source.key};
+        const std::string customer = WLListLowerCase(source.texts[kLOrderListColCustomer]);
+        if (small)
+            orders.push_back(customer);
+        else
+            orders.insert(orders.end(),
+                          {source.texts[kLOrderListColQuote], customer,
+                           source.texts[kLOrderListColSalesPerson], std::to_string(source.amount)});
+        auto write = [this, &business, &source, drafts, small, mayEdit](LHtmlListRow& row) {
+            const LFileStoreListBase& list =
+                drafts ? business.GetOrdersDrafts() : business.GetOrders();
+            AddRowCells(row, source, drafts, small, mayEdit,
+                        mayEdit && IsTaxRateChanged(business, list, source.key.c_str()));
+        };
+        list.AddRow(small ? std::make_unique<WLListDeferredRow>(std::initializer_list<int>{0, 1},
+                                                                std::move(orders), write)
+                          : std::make_unique<WLListDeferredRow>(
+                                std::initializer_list<int>{0, 1, 2, 5}, std::move(orders), write));
+    }
+}
+
+std::string LWebOrdersPage::EditLink(const char* key, bool taxRateChanged) const {
+    const char* kind = m_kind.c_str();
+    return taxRateChanged ? WLListLink("ratechanged?class=orderprop&type=%U&id=%U", {kind, key})
+                          : WLListLink("orderprop?type=%U&id=%U&oldrate=false", {kind, key});
+}
+
+void LWebOrdersPage::AddRowCells(LHtmlListRow& row, const LSalesListRow& source, bool draft,
+                                 bool small, bool mayEdit, bool taxRateChanged) const {
+    const char* kind = m_kind.c_str();
+    const char* key = source.key.c_str();
+    const std::string edit = EditLink(key, mayEdit && taxRateChanged);
+    row.AddCellPrintF("%H", source.texts[kLOrderListColDate].c_str());
+    if (small) {
+        row.AddCellPrintF("<a href='%H'>%H</a>", edit.c_str(), key);
+    } else {
+        row.AddCellPrintF("%H", key);
+        row.AddCellPrintF("%H", source.texts[kLOrderListColQuote].c_str());
+    }
+    row.AddCellPrintF("%H", source.texts[kLOrderListColCustomer].c_str());
+    if (!small) {
+        row.AddCellPrintF("%H", source.texts[kLOrderListColSalesPerson].c_str());
+        row.AddCellPrintF("%H", source.texts[kLOrderListColAmount].c_str());
+        if (mayEdit) {
+            if (draft || source.status == kLOrderStatusInvoiced)
+                row.AddCellPrintF("");
+            else
+                WLListIconCell(row, WLListLink("orderci?type=%U&id=%U", {kind, key}),
+                               "create_invoice", "請求書作成");
+            WLListIconCell(row, edit, "edit", "注文書を編集");
+        }
+        // The business comes from the session on both: no folder here.
+        const std::string name = m_companyName + " 注文書 " + source.key;
+        WLListIconCell(row, WLListLink("generatepdf?type=2&key=%U&name=%U", {key, name.c_str()}),
+                       "pdf", "PDFで保存");
+        WLListIconCell(row, WLListLink("orderprintview?type=%U&key=%U&cfm=0", {kind, key}), "print",
+                       "印刷");
+    }
+    if (mayEdit)
+        WLListIconCell(row, WLListLink("orderdelete?type=%U&id=%U", {kind, key}), "trash",
+                       "注文書を削除");
+}
+
+void LWebOrdersPage::FillRecurringList(LProfile& business,
+                                       const std::vector<LRecurringListRow>& rows, LHtmlList& list,
+                                       const std::string& customer, bool small, bool mayEdit) {
+    const char* kind = m_kind.c_str();
+    int index = 0;
+    for (const LRecurringListRow& source : rows) {
+        if (!customer.empty() && customer != source.texts[kLRecurringColCustomer])
+            continue;
+        const char* key = source.texts[kLRecurringColKey].c_str();
+        auto row = WLListRecurringRow(source, index, small);
+        if (!small) {
+            if (mayEdit) {
+                WLListIconCell(*row, WLListLink("orderschedule?type=%U&id=%U", {kind, key}), "edit",
+                               "スケジュールを編集");
+                WLListIconCell(
+                    *row,
+                    EditLink(key, IsTaxRateChanged(business, business.GetOrdersRecurring(), key)),
+                    "edit", "注文書を編集");
+            }
+            const std::string name = m_companyName + " 注文書 " + key;
+            WLListIconCell(*row,
+                           WLListLink("generatepdf?type=2&key=%U&name=%U", {key, name.c_str()}),
+                           "pdf", "PDFで保存");
+            WLListIconCell(*row, WLListLink("orderprintview?type=%U&key=%U&cfm=0", {kind, key}),
+                           "print", "印刷");
+        }
+        if (mayEdit && !small)
+            WLListIconCell(*row, WLListLink("orderdelete?type=%U&id=%U", {kind, key}), "trash",
+                           "注文書を削除");
+        list.AddRow(std::move(row));
+        ++index;
+    }
+}
+
+void WLOrderList(LWebletForm& form) {
+    WLWebPageRun<LWebOrdersPage>(form);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The order list in the browser ("orderlist"): recorded orders, drafts, both or the
+// recurring templates, the invoice list's filter bar, and per order the links to make an
+// invoice, edit, save as PDF, print and delete it.
+
+#include "app/data/LRecurringListRows.h"
+#include "app/data/LSalesListRows.h"
+#include "app/web/LWebDocumentListPage.h"
+
+#include <string>
+#include <vector>
+
+class LProfile;
+
+class LWebOrdersPage : public LWebDocumentListPage {
+public:
+    explicit LWebOrdersPage(LWebletForm& form);
+    void Generate() override;
+
+    // The orders of one list (recorded or drafts, already filtered) as rows of list.
+    void FillList(LProfile& business, const LSalesListRows& rows, bool drafts, LHtmlList& list,
+                  bool small, bool mayEdit);
+    void FillRecurringList(LProfile& business, const std::vector<LRecurringListRow>& rows,
+                           LHtmlList& list, const std::string& customer, bool small, bool mayEdit);
+
+private:
+    void AddRowCells(LHtmlListRow& row, const LSalesListRow& source, bool draft, bool small,
+                     bool mayEdit, bool taxRateChanged) const;
+    // The edit link, through the rates question when the order's rates are no longer the
+    // business's.
+    std::string EditLink(const char* key, bool taxRateChanged) const;
+
+    // The rows of the lists, kept until the table is written.
+    std::vector<LSalesListRows> m_rowSets;
+};
+
+void WLOrderList(LWebletForm& form);

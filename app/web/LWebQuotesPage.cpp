@@ -1,0 +1,179 @@
+#include "app/web/LWebQuotesPage.h"
+
+#include "app/data/LDocuments.h"
+#include "app/data/LListRowTexts.h"
+#include "app/data/LProfile.h"
+#include "app/data/LTotals.h"
+#include "app/web/LAppWebAccess.h"
+#include "app/web/LWebDrafts.h"
+
+#include <memory>
+
+namespace {
+
+constexpr LWebListKind kKinds[] = {
+    {"recorded", "quotelist?type=recorded", "記録済みを表示", "記録済み"},
+    {"draft", "quotelist?type=draft", "下書きを表示", "下書き"},
+    {"all", "quotelist?type=all", "全てを表示", "全て"},
+};
+
+constexpr LWebListColumn kColumns[] = {
+    {"日付", 12, kLHtmlAlignLeft, true},   {"見積書", 8, kLHtmlAlignLeft, true},
+    {"取引先", 20, kLHtmlAlignLeft, true}, {"営業担当者", 12, kLHtmlAlignLeft, true},
+    {"金額", 14, kLHtmlAlignRight, true},
+};
+constexpr LWebListColumn kEditorColumns[] = {
+    {"注文書作成", 8, kLHtmlAlignCentreFixed, false},
+    {"請求書作成", 8, kLHtmlAlignCentreFixed, false},
+};
+constexpr LWebListColumn kLinkColumns[] = {
+    {"編集", 2, kLHtmlAlignCentreFixed, false},
+    {"電子メール", 2, kLHtmlAlignCentreFixed, false},
+    {"PDF", 2, kLHtmlAlignCentreFixed, false},
+    {"印刷", 2, kLHtmlAlignCentreFixed, false},
+};
+constexpr LWebListColumn kSmallColumns[] = {
+    {"日付", 25, kLHtmlAlignLeft, true},
+    {"見積書", 12, kLHtmlAlignLeft, true},
+    {"取引先", 45, kLHtmlAlignLeft, true},
+};
+
+constexpr LWebDocumentListNames kNames = {
+    "quotelist", kLQuoteListName, "見積書一覧",       "help/quoteslistweb.html",
+    "quoteprop", "quote",         "新規見積書を追加", nullptr,
+    nullptr};
+
+bool IsTaxRateChanged(LProfile& business, const char* key) {
+    LQuote quote;
+    return business.GetQuotes().Open(quote, key) && LQVIsTaxRateChanged(business, quote);
+}
+
+} // namespace
+
+LWebQuotesPage::LWebQuotesPage(LWebletForm& form) : LWebDocumentListPage(form, kNames, kKinds) {}
+
+void LWebQuotesPage::Generate() {
+    // The session's working copy of an abandoned quote edit or quote-to-invoice conversion.
+    DraftDelete(m_form, kDraftQuotes);
+    DraftDelete(m_form, kDraftInvoices);
+    std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
+    if (!business)
+        return;
+    const bool small = m_form.bMobile;
+    const bool mayEdit = WLMayEdit(m_form);
+    const Filter filter = ReadFilter(*business);
+
+    LHtmlList list(m_form, 0, true);
+    InitList(list, m_form);
+    if (small) {
+        AddColumns(list, kSmallColumns);
+        if (mayEdit)
+            list.AddColumn("", 2, kLHtmlAlignCentreFixed, false);
+    } else {
+        AddColumns(list, kColumns);
+        if (mayEdit)
+            AddColumns(list, kEditorColumns);
+        AddColumns(list, kLinkColumns);
+        if (mayEdit)
+            list.AddColumn("削除", 2, kLHtmlAlignCentreFixed, false);
+    }
+
+    WriteControlBar(filter, false, mayEdit);
+
+    if (!m_kind.empty()) {
+        LQuoteListQuery query;
+        query.filter = filter.filter;
+        query.customer = filter.customer;
+        m_rowSets.reserve(2);
+        if (m_kind != "draft") {
+            query.filter.type = szaListTypes[kLListTypeRecorded];
+            m_rowSets.push_back(LQuoteListQueryRows(*business, query));
+            FillList(*business, m_rowSets.back(), false, list, small, mayEdit);
+        }
+        if (m_kind != "recorded") {
+            query.filter.type = szaListTypes[kLListTypeDrafts];
+            m_rowSets.push_back(LQuoteListQueryRows(*business, query));
+            FillList(*business, m_rowSets.back(), true, list, small, mayEdit);
+        }
+    }
+    WriteList(list);
+}
+
+void LWebQuotesPage::FillList(LProfile& business, const LSalesListRows& rows, bool drafts,
+                              LHtmlList& list, bool small, bool mayEdit) {
+    for (const LSalesListRow& source : rows.rows) {
+        std::vector<std::string> orders{WLListDateOrder(source.texts[kLQuoteListColDate]),
+                                        drafts ? WLListDraftOrder(source.key) : source.key};
+        const std::string customer = WLListLowerCase(source.texts[kLQuoteListColCustomer]);
+        orders.push_back(customer);
+        if (!small)
+            orders.insert(orders.end(),
+                          {source.texts[kLQuoteListColSalesPerson], std::to_string(source.amount)});
+        auto write = [this, &business, &source, drafts, small, mayEdit](LHtmlListRow& row) {
+            AddRowCells(row, source, drafts, small, mayEdit,
+                        mayEdit && !drafts && IsTaxRateChanged(business, source.key.c_str()));
+        };
+        list.AddRow(small ? std::make_unique<WLListDeferredRow>(std::initializer_list<int>{0, 1},
+                                                                std::move(orders), write)
+                          : std::make_unique<WLListDeferredRow>(std::initializer_list<int>{0, 1, 4},
+                                                                std::move(orders), write));
+    }
+}
+
+void LWebQuotesPage::AddRowCells(LHtmlListRow& row, const LSalesListRow& source, bool draft,
+                                 bool small, bool mayEdit, bool taxRateChanged) const {
+    const char* kind = m_kind.c_str();
+    const char* key = source.key.c_str();
+    const std::string edit =
+        taxRateChanged ? WLListLink("ratechanged?class=quoteprop&type=%U&id=%U", {kind, key})
+                       : WLListLink("quoteprop?type=%U&id=%U&oldrate=false", {kind, key});
+    row.AddCellPrintF("%H", source.texts[kLQuoteListColDate].c_str());
+    if (small)
+        row.AddCellPrintF("<a href='%H'>%H</a>", edit.c_str(), key);
+    else
+        row.AddCellPrintF("%H", key);
+    const std::string& customer = source.texts[kLQuoteListColCustomer];
+    row.AddCellPrintF("%H", customer.c_str());
+    if (!small) {
+        row.AddCellPrintF("%H", source.texts[kLQuoteListColSalesPerson].c_str());
+        row.AddCellPrintF("%H", source.texts[kLQuoteListColAmount].c_str());
+        if (mayEdit) {
+            if (!draft && source.status == kLQuoteStatusOpen)
+                WLListIconCell(row, WLListLink("quoteco?type=%U&id=%U", {kind, key}), "place_order",
+                               "注文書作成");
+            else
+                row.AddCellPrintF("");
+            if (!draft && source.status != kLQuoteStatusInvoiced)
+                WLListIconCell(row, WLListLink("quoteci?type=%U&id=%U", {kind, key}),
+                               "create_invoice", "請求書作成");
+            else
+                row.AddCellPrintF("");
+        }
+        WLListIconCell(row, edit, "edit", "見積書編集");
+        // The business comes from the session on every one of these: no folder here.
+        const std::string email = CustomerEmail(customer);
+        if (!email.empty())
+            WLListIconCell(
+                row,
+                WLListLink("recordemailfromlist?type=3&email=%U&customer=%U&key=%U&typelist=%U",
+                           {email.c_str(), customer.c_str(), key, kind}),
+                "email", "電子メール");
+        else
+            WLListIconCell(row,
+                           WLListLink("recordemailfromlist?type=3&customer=%U&key=%U&typelist=%U",
+                                      {customer.c_str(), key, kind}),
+                           "email", "電子メール");
+        const std::string name = m_companyName + " 見積書 " + source.key;
+        WLListIconCell(row, WLListLink("generatepdf?type=3&key=%U&name=%U", {key, name.c_str()}),
+                       "pdf", "PDFで保存");
+        WLListIconCell(row, WLListLink("quoteprintview?type=%U&key=%U&cfm=0", {kind, key}), "print",
+                       "印刷");
+    }
+    if (mayEdit)
+        WLListIconCell(row, WLListLink("quotedelete?type=%U&id=%U", {kind, key}), "trash",
+                       "見積書を削除");
+}
+
+void WLQuoteList(LWebletForm& form) {
+    WLWebPageRun<LWebQuotesPage>(form);
+}

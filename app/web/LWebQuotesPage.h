@@ -1,0 +1,31 @@
+#pragma once
+// The quote list in the browser ("quotelist"): recorded quotes, drafts or both, the
+// invoice list's filter bar, and per quote the links to make an order or an invoice of it,
+// edit, e-mail, save as PDF, print and delete it.
+
+#include "app/data/LSalesListRows.h"
+#include "app/web/LWebDocumentListPage.h"
+
+#include <string>
+#include <vector>
+
+class LProfile;
+
+class LWebQuotesPage : public LWebDocumentListPage {
+public:
+    explicit LWebQuotesPage(LWebletForm& form);
+    void Generate() override;
+
+    // The quotes of one list (recorded or drafts, already filtered) as rows of list.
+    void FillList(LProfile& business, const LSalesListRows& rows, bool drafts, LHtmlList& list,
+                  bool small, bool mayEdit);
+
+private:
+    void AddRowCells(LHtmlListRow& row, const LSalesListRow& source, bool draft, bool small,
+                     bool mayEdit, bool taxRateChanged) const;
+
+    // The rows of the lists, kept until the table is written.
+    std::vector<LSalesListRows> m_rowSets;
+};
+
+void WLQuoteList(LWebletForm& form);
