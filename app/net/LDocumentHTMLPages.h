@@ -1,5 +1,5 @@
 #pragma once
-// The HTML pages of an invoice, an order and a payment's receipt: a simplified screen
+// The HTML pages of an invoice, an order, a quote and a payment's receipt: a simplified screen
 // form of the printed document that HTML e-mails carry and the web service shows, and
 // for invoices and receipts a plain-text form of the same content for the e-mail's
 // other alternative. A page only reads: no record is written and no file is made.
@@ -18,6 +18,8 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
                                    LStringLongTemplate<char>& html, LStringLongTemplate<char>& text,
                                    bool withLogo);
 void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closingMessage,
+                           LStringLongTemplate<char>& html, bool withLogo);
+void QuoteHTMLBodyGenerate(LProfile& profile, const char* key, const char* closingMessage,
                            LStringLongTemplate<char>& html, bool withLogo);
 void LPaymentMultipartBodyGenerate(LProfile& profile, const char* key, const char* closingMessage,
                                    LStringLongTemplate<char>& html, LStringLongTemplate<char>& text,

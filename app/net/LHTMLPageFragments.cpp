@@ -203,7 +203,9 @@ void LHTMLAppendItemHeading(LStringLongTemplate<char>& html, LHTMLPageKind kind,
                 "style=\"border: none;\">\r\n<tr>");
     AppendHeadingCell(html, kHeadingFirstCell, titles.quantity, headingColour);
     if (table.itemCode)
-        AppendHeadingCell(html, kind == kLHTMLOrderPage ? kHeadingLeftCell : kHeadingCodeCell,
+        AppendHeadingCell(html,
+                          kind == kLHTMLOrderPage || kind == kLHTMLQuotePage ? kHeadingLeftCell
+                                                                             : kHeadingCodeCell,
                           titles.itemCode, headingColour);
     AppendHeadingCell(html, kHeadingLeftCell, titles.description, headingColour);
     AppendHeadingCell(html, kHeadingRightCell, titles.unitPrice, headingColour);
@@ -498,4 +500,49 @@ void LHTMLAppendRemittanceSlip(LStringLongTemplate<char>& html, const char* numb
         "nowrap=\"nowrap\" style=\"font-size: 12px;\"><p style=\"line-height: "
         "18px\">%s<br>%s<br>%s<br>%s</p></td></tr></table></td></tr></table>\r\n",
         numberLabel, number, customer, today, amount);
+}
+
+void LHTMLAppendPlainCompanyAndTitle(LStringLongTemplate<char>& html, LProfile& profile,
+                                     bool withLogo, const char* title, LHTMLCompany& company) {
+    LHTMLReadCompany(profile, withLogo, company);
+    LHTMLEscapeWithBreaks(company.address);
+    LHTMLEscapeWithBreaks(company.contact);
+    LHTMLText companyName(company.name), companyNumber(company.number);
+    html.Append(kLHTMLHeaderTable);
+    LHTMLAppendLogo(html, company);
+    html.tsprintfappend("<b>%s</b><br>", companyName.c_str());
+    if (!companyNumber.IsEmpty())
+        html.tsprintfappend("%s<br>", companyNumber.c_str());
+    html.tsprintfappend("%s<br>%s", company.address.c_str(), company.contact.c_str());
+    html.tsprintfappend("</td></tr></table>\r\n</td><td><table border=\"0\"><tr><td colspan=\"2\" "
+                        "align=\"right\">\r\n<p style=\"font-size: 20px; font-weight: "
+                        "bold;\">%s</p></td></tr>",
+                        title);
+}
+
+void LHTMLAppendPlainAddresses(LStringLongTemplate<char>& html, bool hideLabels,
+                               const char* billingTitle, const char* shippingTitle,
+                               const char* customer, const char* address,
+                               const char* shippingAddress) {
+    static constexpr const char* kAddressCell =
+        "<td nowrap=\"nowrap\" style=\"border: none; font-size: 12px;\"><p style=\"line-height: "
+        "14px; margin: 0px;\">";
+    html.Append(kAddressCell);
+    if (!hideLabels)
+        html.tsprintfappend("<b>%s</b><br>", billingTitle);
+    html.tsprintfappend("<b>%s</b><br>%s</p></td><td width=\"100%%\" style=\"border: "
+                        "none;\"></td></tr></table></td><td width=\"50%%\"><table border=\"1\" "
+                        "cellpadding=\"0\" cellspacing=\"0\" style=\"border: none;\"><tr>",
+                        customer, address);
+    if (shippingAddress) {
+        html.Append(kAddressCell);
+        if (!hideLabels)
+            html.tsprintfappend("<b>%s</b><br>", shippingTitle);
+        html.tsprintfappend("<b>%s</b><br>%s</p></td><td width=\"100%%\" style=\"border: "
+                            "none;\"></td></tr></table>",
+                            customer, shippingAddress);
+    } else {
+        html.Append("<td style=\"border: none;\"></td><td width=\"100%\" style=\"border: "
+                    "none;\"></td></tr></table>");
+    }
 }

@@ -22,6 +22,7 @@ enum LHTMLPageKind : int {
     kLHTMLInvoicePage,
     kLHTMLOrderPage,
     kLHTMLReceiptPage,
+    kLHTMLQuotePage,
 };
 
 // Appends text with "&", "<", ">", """ and "'" written as character references.
@@ -189,6 +190,16 @@ void LHTMLAppendLogo(LStringLongTemplate<char>& html, const LHTMLCompany& compan
 int LHTMLAddressRowSpan(const LHTMLCompany& company);
 // The address row's start.
 void LHTMLAppendAddressRow(LStringLongTemplate<char>& html, int span);
+// The order's and the quote's company block and title: the company read (its logo when
+// withLogo) and escaped, beside the logo in the header table, then the title's cell.
+void LHTMLAppendPlainCompanyAndTitle(LStringLongTemplate<char>& html, LProfile& profile,
+                                     bool withLogo, const char* title, LHTMLCompany& company);
+// Their bill-to cell and the ship-to cell, or an empty one when shippingAddress is null; all
+// texts already escaped.
+void LHTMLAppendPlainAddresses(LStringLongTemplate<char>& html, bool hideLabels,
+                               const char* billingTitle, const char* shippingTitle,
+                               const char* customer, const char* address,
+                               const char* shippingAddress);
 // Between the address row and the item table.
 inline constexpr const char* kLHTMLBeforeItemTable =
     "</td></tr></table>\r\n</td></tr></table>\r\n</td></tr><tr><td width=\"100%\">\r\n";

@@ -23,9 +23,6 @@ struct OrderLabels {
     }
 };
 
-constexpr const char* kAddressCell = "<td nowrap=\"nowrap\" style=\"border: none; font-size: "
-                                     "12px;\"><p style=\"line-height: 14px; margin: 0px;\">";
-
 } // namespace
 
 void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closingMessage,
@@ -68,24 +65,9 @@ void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
     order.GetString("ShippingAddress", "", shippingAddress);
     LHTMLEscapeWithBreaks(address);
     LHTMLEscapeWithBreaks(shippingAddress);
+    // Header, logo, company and title.
     LHTMLCompany company;
-    LHTMLReadCompany(profile, withLogo, company);
-    LHTMLEscapeWithBreaks(company.address);
-    LHTMLEscapeWithBreaks(company.contact);
-    LHTMLText companyName(company.name), companyNumber(company.number);
-
-    // Header, logo and company.
-    html.Append(kLHTMLHeaderTable);
-    LHTMLAppendLogo(html, company);
-    html.tsprintfappend("<b>%s</b><br>", companyName.c_str());
-    if (!companyNumber.IsEmpty())
-        html.tsprintfappend("%s<br>", companyNumber.c_str());
-    html.tsprintfappend("%s<br>%s", company.address.c_str(), company.contact.c_str());
-    // Title.
-    html.tsprintfappend("</td></tr></table>\r\n</td><td><table border=\"0\"><tr><td colspan=\"2\" "
-                        "align=\"right\">\r\n<p style=\"font-size: 20px; font-weight: "
-                        "bold;\">%s</p></td></tr>",
-                        labels.title.c_str());
+    LHTMLAppendPlainCompanyAndTitle(html, profile, withLogo, labels.title.c_str(), company);
     // Labels and values.
     struct Row {
         bool shown;
@@ -114,25 +96,10 @@ void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
             html.tsprintfappend("<br>%s", row.value);
     // Address row, bill-to and ship-to.
     LHTMLAppendAddressRow(html, LHTMLAddressRowSpan(company));
-    bool hideLabels = invoiceOptions.GetOptionBool("HideBillShipLabels");
-    html.Append(kAddressCell);
-    if (!hideLabels)
-        html.tsprintfappend("<b>%s</b><br>", labels.billing.c_str());
-    html.tsprintfappend("<b>%s</b><br>%s</p></td><td width=\"100%%\" style=\"border: "
-                        "none;\"></td></tr></table></td><td width=\"50%%\"><table border=\"1\" "
-                        "cellpadding=\"0\" cellspacing=\"0\" style=\"border: none;\"><tr>",
-                        customer.c_str(), address.c_str());
-    if (order.GetBool("ShippingAddressRequired", false)) {
-        html.Append(kAddressCell);
-        if (!hideLabels)
-            html.tsprintfappend("<b>%s</b><br>", labels.shipping.c_str());
-        html.tsprintfappend("<b>%s</b><br>%s</p></td><td width=\"100%%\" style=\"border: "
-                            "none;\"></td></tr></table>",
-                            customer.c_str(), shippingAddress.c_str());
-    } else {
-        html.Append("<td style=\"border: none;\"></td><td width=\"100%\" style=\"border: "
-                    "none;\"></td></tr></table>");
-    }
+    LHTMLAppendPlainAddresses(
+        html, invoiceOptions.GetOptionBool("HideBillShipLabels"), labels.billing.c_str(),
+        labels.shipping.c_str(), customer.c_str(), address.c_str(),
+        order.GetBool("ShippingAddressRequired", false) ? shippingAddress.c_str() : nullptr);
     // The item table.
     html.Append(kLHTMLBeforeItemTable);
     LHTMLAppendItemHeading(html, kLHTMLOrderPage, table, titles, nullptr);

@@ -6,6 +6,7 @@
 #include "app/web/LAppWebPages.h"
 #include "app/web/LWebAJAX.h"
 #include "app/web/LWebCustomerPages.h"
+#include "app/web/LWebDocumentPrintView.h"
 #include "app/web/LWebDownloads.h"
 #include "app/web/LWebInvoicesPage.h"
 #include "app/web/LWebItemPages.h"
@@ -47,12 +48,12 @@ const LWebScriptRow WebScriptArray[] = {
     {"main", WLWebPageRun<InvMainPage>, kPage},
     {"quotelist", WLQuoteList, kPage},
     {"quoteprop", WLNotYetAvailable, kDialog},
-    {"quoteprintview", WLNotYetAvailable, kPage},
+    {"quoteprintview", WLQuotePrintView, kPage},
     {"quotedelete", WLQuoteDelete, kDelete},
     {"quoteco", WLQuoteCreateOrder, kDelete},
     {"orderlist", WLOrderList, kPage},
     {"orderprop", WLNotYetAvailable, kDialog},
-    {"orderprintview", WLNotYetAvailable, kPage},
+    {"orderprintview", WLOrderPrintView, kPage},
     {"orderdelete", WLOrderDelete, kDelete},
     {"orderci", WLOrderCreateInvoice, kDelete},
     {"quoteci", WLQuoteCreateInvoice, kDelete},

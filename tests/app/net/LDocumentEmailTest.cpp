@@ -5,6 +5,7 @@
 #include "app/data/LDocuments.h"
 #include "app/net/LDocumentEmailTexts.h"
 #include "app/net/LDocumentHTMLPages.h"
+#include "app/net/LHTMLPageFragments.h"
 #include "app/net/LInvoiceSendLog.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LFileStore.h"
@@ -376,6 +377,59 @@ TEST_F(DocumentPageTest, OrderPageListsShippingAndItsAddress) {
     auto facts = Facts(html.c_str(), Folder());
     for (const char* shown : {"送料", "¥500", "小計", "¥3,000", "¥350", "¥3,850", "京都市"})
         EXPECT_TRUE(HasTextContaining(facts, shown)) << shown;
+}
+
+// The quote page: hostile record and option texts escaped, the logo inline, the salesperson
+// row, the shipping block that a bottom text block asks for, and the line totals and taxes
+// as stored (half cases of the rounding come from the record's figures, not the page).
+TEST_F(DocumentPageTest, QuotePageIsWholeEscapedAndWritesNothing) {
+    SetOptions("Quote", {{"Title", "御見積書 <i>%s</i>"}});
+    SetOptions("Invoice", {{"PrintSalesperson", "1"}, {"DisplayCombinedTaxSeparately", "1"}});
+    LRecord quote;
+    LFileStoreListBase(Profile().GetDataStore(), "Quotes").CreateNewRecord(quote, "QUO<1>");
+    print_test::SetFields(quote, {{"Customer", "<b>山田&\"商店\"</b>"},
+                                  {"Date", "2024-06-20"},
+                                  {"SalesPerson", "佐藤 <script>x</script>"},
+                                  {"Address", "大阪府\r\n大阪市"},
+                                  {"ShippingAddress", "京都府\r\n京都市"},
+                                  {"ItemCount", "2"},
+                                  {"Item1Code", "P1"},
+                                  {"Item1Description", "ボールペン <img src=x>"},
+                                  {"Item1Qty", "3"},
+                                  {"Item1UnitValue", "1005"},
+                                  {"Item1Discount", "50"},
+                                  {"Item1TaxName", "消費税"},
+                                  {"Item2Code", ""},
+                                  {"Item2Description", "備考の行"},
+                                  {"TaxAmount1", "150"},
+                                  {"TaxAmountName1", "消費税 <u>10%</u>"},
+                                  {"Total", "1658"},
+                                  {"Notes", "100% 確実 <b>"}});
+    ASSERT_TRUE(quote.Flush());
+    SetOptions("InvoiceStyle", {{"TextBlockBottomLeft", "6"}, {"TextBlockBottomRight", "5"}});
+    auto before = print_test::Snapshot(Folder());
+    LStringLongTemplate<char> html;
+    QuoteHTMLBodyGenerate(Profile(), "QUO<1>", "締め <br>", html, true);
+    EXPECT_EQ(before, print_test::Snapshot(Folder()));
+    ExpectGolden("quote.html", html.c_str());
+    auto facts = Facts(html.c_str(), Folder());
+    EXPECT_EQ(CountFacts(facts, "tag script"), 0u);
+    EXPECT_EQ(CountFacts(facts, "tag i"), 0u);
+    EXPECT_EQ(CountFacts(facts, "tag u"), 0u);
+    for (const char* shown : {"御見積書 <i>%s</i>", "QUO<1>", "佐藤 <script>x</script>", "京都市",
+                              "ボールペン <img src=x>", "消費税 <u>10%</u>", "100% 確実 <b>"})
+        EXPECT_TRUE(HasTextContaining(facts, shown)) << shown;
+    EXPECT_NE(html.c_str(), std::string());
+    EXPECT_NE(std::string(html.c_str()).find("src=\"data:image/png;base64,"), std::string::npos);
+
+    // No shipping block without a shipping address or a block asking for it; a quote that
+    // does not open leaves the opening line alone.
+    SetOptions("InvoiceStyle", {{"TextBlockBottomLeft", "5"}, {"TextBlockBottomRight", "5"}});
+    QuoteHTMLBodyGenerate(Profile(), "QUO<1>", "", html, false);
+    EXPECT_EQ(std::string(html.c_str()).find("京都市"), std::string::npos);
+    EXPECT_EQ(std::string(html.c_str()).find("data:image"), std::string::npos);
+    QuoteHTMLBodyGenerate(Profile(), "QUO404", "", html, true);
+    EXPECT_STREQ(html.c_str(), kLHTMLPageOpening);
 }
 
 TEST_F(DocumentPageTest, ReceiptMergesTaxesOverItsInvoices) {

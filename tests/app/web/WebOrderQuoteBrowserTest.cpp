@@ -1,0 +1,106 @@
+// The order and quote lists and print views in Chromium over the hostile seed: every name
+// shows as text and no dialog opens, a header click sorts, the list's print link opens the
+// print view of the session's business; screenshots at a desktop and a phone width.
+#include "llib/gen/LDateTime.h"
+#include "tests/app/web/WebBusinessFixture.h"
+#include "tests/app/web/kit/Browser.h"
+#include "tests/app/web/kit/WebSeed.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+class WebOrderQuoteBrowserTest : public web_kit::WebKitTest {
+protected:
+    void SetUp() override {
+        WebKitTest::SetUp();
+        m_seed = web_kit::SeedWebBusinesses(SharedFolder());
+        time_t now = 0;
+        LDateTime::SetDateTime(now, web_kit::kSeedToday, "09:00:00");
+        setenv("TALLION_TEST_NOW", std::to_string(now).c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("TALLION_TEST_NOW");
+        WebKitTest::TearDown();
+    }
+    void Shot(web_kit::Browser& browser, const std::string& name) {
+        ASSERT_TRUE(browser.Screenshot(Home().Path(name)));
+        if (const char* keep = getenv("TALLION_WEB_SCREENSHOTS"))
+            std::filesystem::copy_file(Home().Path(name), std::string(keep) + "/" + name,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+    bool LogOn(web_kit::Browser& browser) {
+        return browser.Open(Url("logon")) && browser.Type("#\\31 01", web_kit::kSeedUser) &&
+               browser.Type("#\\31 02", web_kit::kSeedPassword) && browser.Click("#\\35 4546") &&
+               browser.WaitFor("location.pathname == '/main'", 20000);
+    }
+    std::string TableText(web_kit::Browser& browser) {
+        return browser.Eval("return document.querySelector('table.hltbl').innerText;");
+    }
+    web_kit::WebSeed m_seed;
+};
+
+TEST_F(WebOrderQuoteBrowserTest, ListsAndPrintViewsShowHostileNamesAsText) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    const std::vector<std::string>& hostile = web_kit::HostileTexts();
+    web_kit::Browser browser;
+    ASSERT_TRUE(browser.Start()) << browser.Error();
+    ASSERT_TRUE(LogOn(browser)) << browser.Error();
+
+    ASSERT_TRUE(browser.Open(Url("orderlist?type=all")));
+    std::string text = TableText(browser);
+    // The draft's customer is the script, the recorded order's the long name (its key).
+    EXPECT_NE(text.find(hostile[0]), std::string::npos) << text;
+    EXPECT_NE(text.find(m_seed.customers[5]), std::string::npos) << text;
+    EXPECT_NE(text.find("2001"), std::string::npos);
+    Shot(browser, "orderlist.png");
+    // The number header sorts descending on a second click: the draft first.
+    ASSERT_TRUE(browser.Open(Url("orderlist?type=all&iCol=1&bAsc=0")));
+    text = TableText(browser);
+    EXPECT_LT(text.find("DFT1"), text.find("2001")) << text;
+    ASSERT_TRUE(browser.Open(Url("orderlist?type=recurring")));
+    EXPECT_NE(TableText(browser).find(hostile[1]), std::string::npos);
+    Shot(browser, "orderlist-recurring.png");
+
+    // The list's print link: the order of the session's business ("支社").
+    ASSERT_TRUE(browser.Open(Url("orderlist?type=recorded")));
+    ASSERT_TRUE(browser.Click("a.ic-print"));
+    ASSERT_TRUE(browser.WaitFor("location.pathname == '/orderprintview'"));
+    text = browser.Eval("return document.body.innerText;");
+    EXPECT_NE(text.find(hostile[2]), std::string::npos) << text;
+    EXPECT_NE(text.find("支社"), std::string::npos) << text;
+    EXPECT_EQ(browser.Eval("return String(document.getElementById('ButtonTable') != null);"),
+              "true");
+    Shot(browser, "orderprintview.png");
+
+    ASSERT_TRUE(browser.Open(Url("quotelist?type=all")));
+    text = TableText(browser);
+    EXPECT_NE(text.find(hostile[2]), std::string::npos) << text;
+    EXPECT_NE(text.find(hostile[3]), std::string::npos) << text;
+    EXPECT_EQ(browser.Eval("return String(document.querySelectorAll('a.ic-place_order').length);"),
+              "1");
+    Shot(browser, "quotelist.png");
+    // The draft quote: a script as its lines, salesperson and notes.
+    ASSERT_TRUE(browser.Open(Url("quoteprintview?type=draft&key=DFT1&cfm=1")));
+    text = browser.Eval("return document.body.innerText;");
+    EXPECT_NE(text.find(hostile[0]), std::string::npos) << text;
+    EXPECT_NE(text.find("Quote DFT1 has been successfully recorded."), std::string::npos);
+    Shot(browser, "quoteprintview.png");
+    EXPECT_EQ(browser.AlertText(), "");
+
+    web_kit::Browser phone;
+    ASSERT_TRUE(phone.Start(390, 844, "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)")) << phone.Error();
+    ASSERT_TRUE(LogOn(phone));
+    ASSERT_TRUE(phone.Open(Url("orderlist?type=all")));
+    Shot(phone, "orderlist-phone.png");
+    ASSERT_TRUE(phone.Open(Url("quotelist?type=all")));
+    Shot(phone, "quotelist-phone.png");
+    ASSERT_TRUE(phone.Open(Url("quoteprintview?type=all&key=3001")));
+    Shot(phone, "quoteprintview-phone.png");
+    EXPECT_EQ(phone.AlertText(), "");
+}
+
+} // namespace
