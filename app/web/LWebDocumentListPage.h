@@ -5,6 +5,7 @@
 // Each list names its own paths, columns and links.
 
 #include "app/data/LListFilter.h"
+#include "app/data/LListRowTexts.h"
 #include "app/web/LWebNavTabsControls.h"
 
 #include <functional>
@@ -77,6 +78,19 @@ protected:
     static void AddColumns(LHtmlList& list, const LWebListColumn (&columns)[N]) {
         for (const LWebListColumn& column : columns)
             list.AddColumn(column.title, column.width, column.alignment, column.sortable);
+    }
+    // Calls fill(query, drafts) for the recorded documents, then for the drafts, as the
+    // tab chooses.
+    template <class Query, class Fill>
+    void ForEachListOfKind(Query query, Fill fill) const {
+        if (m_kind != "draft") {
+            query.filter.type = szaListTypes[kLListTypeRecorded];
+            fill(query, false);
+        }
+        if (m_kind != "recorded") {
+            query.filter.type = szaListTypes[kLListTypeDrafts];
+            fill(query, true);
+        }
     }
     // "table.js" and the table, whose shown rows may read options (read once here).
     void WriteList(LHtmlList& list);

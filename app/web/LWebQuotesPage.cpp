@@ -1,7 +1,6 @@
 #include "app/web/LWebQuotesPage.h"
 
 #include "app/data/LDocuments.h"
-#include "app/data/LListRowTexts.h"
 #include "app/data/LProfile.h"
 #include "app/data/LTotals.h"
 #include "app/web/LAppWebAccess.h"
@@ -85,16 +84,10 @@ void LWebQuotesPage::Generate() {
         query.filter = filter.filter;
         query.customer = filter.customer;
         m_rowSets.reserve(2);
-        if (m_kind != "draft") {
-            query.filter.type = szaListTypes[kLListTypeRecorded];
-            m_rowSets.push_back(LQuoteListQueryRows(*business, query));
-            FillList(*business, m_rowSets.back(), false, list, small, mayEdit);
-        }
-        if (m_kind != "recorded") {
-            query.filter.type = szaListTypes[kLListTypeDrafts];
-            m_rowSets.push_back(LQuoteListQueryRows(*business, query));
-            FillList(*business, m_rowSets.back(), true, list, small, mayEdit);
-        }
+        ForEachListOfKind(query, [&](const LQuoteListQuery& kindQuery, bool drafts) {
+            m_rowSets.push_back(LQuoteListQueryRows(*business, kindQuery));
+            FillList(*business, m_rowSets.back(), drafts, list, small, mayEdit);
+        });
     }
     WriteList(list);
 }

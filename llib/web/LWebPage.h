@@ -18,15 +18,16 @@
 #include <vector>
 
 // The headers of every page, dialog and AJAX answer (not of static files). Scripts come
-// only from this server; the pages' own style attributes are allowed (they run nothing).
+// only from this server; the pages' own style attributes are allowed (they run nothing), and
+// images written into a page (a document's logo) as well as the server's.
 inline constexpr const char* kWLSecurityHeaders =
     "Cache-Control: no-store\r\n"
     "X-Frame-Options: DENY\r\n"
     "Referrer-Policy: same-origin\r\n"
     "X-Content-Type-Options: nosniff\r\n"
     "Content-Security-Policy: default-src 'self'; script-src 'self' 'unsafe-inline' "
-    "'unsafe-eval'; style-src 'self' 'unsafe-inline'; object-src 'none'; base-uri 'none'; "
-    "frame-ancestors 'none'; form-action 'self'\r\n";
+    "'unsafe-eval'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; object-src 'none'; "
+    "base-uri 'none'; frame-ancestors 'none'; form-action 'self'\r\n";
 
 // The month and weekday names and captions of the date picker (a script).
 inline constexpr const char* kWLDatePickerNames =

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -270,6 +272,39 @@ TEST_F(WebOrderQuoteListTest, ALongListShowsItsRowsAHundredAPage) {
     page = admin.Get("orderlist?iCol=5&bAsc=0&page=3");
     EXPECT_EQ(Count(page.body, "orderdelete?"), 53u);
     EXPECT_NE(page.body.find(">5000</td>"), std::string::npos);
+}
+
+// Opening a list deletes the session's own working copy of its kind or of an invoice made
+// from it, never a draft of the same key that is not the session's copy.
+TEST_F(WebOrderQuoteListTest, ListsDeleteOnlyTheSessionsOwnWorkingCopy) {
+    for (const char* list : {kLListInvoicesDrafts, kLListOrdersDrafts})
+        web_kit::SeedRecord("", list, "DFT1", {{"WebWorkingCopy", "tok"}});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
+    const auto exists = [](const LFileStoreListBase& (LProfile::*list)() const) {
+        LProfile business;
+        return (business.*list)().TestRecordExists("DFT1");
+    };
+    const auto setSession = [&](const std::string& values) {
+        const std::string path =
+            SharedFolder() + "/SessionData/" + admin.Cookie("tallion_sess") + ".sess";
+        std::stringstream content;
+        content << std::ifstream(path, std::ios::binary).rdbuf();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content.str() << values;
+    };
+    // An order made into an invoice: the order list deletes the invoice copy alone.
+    setSession("&draftid=DFT1&draftkind=0&drafttoken=tok");
+    ASSERT_EQ(admin.Get("orderlist").status, 200);
+    EXPECT_FALSE(exists(&LProfile::GetInvoicesDrafts));
+    EXPECT_TRUE(exists(&LProfile::GetOrdersDrafts));
+    // The order's copy is no quote's: the quote list leaves it, the order list deletes it.
+    setSession("&draftid=DFT1&draftkind=1&drafttoken=tok");
+    ASSERT_EQ(admin.Get("quotelist").status, 200);
+    EXPECT_TRUE(exists(&LProfile::GetOrdersDrafts));
+    ASSERT_EQ(admin.Get("orderlist").status, 200);
+    EXPECT_FALSE(exists(&LProfile::GetOrdersDrafts));
+    EXPECT_TRUE(exists(&LProfile::GetQuotesDrafts));
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 // The order and quote print views over HTTP: the session's business whatever "profile"
 // says, the document as data (a "%" arrives once), the recorded notice with an escaped key,
 // the buttons' type from the list's tabs only, the view-only buttons, a key naming nothing.
+#include "app/data/LOptionImages.h"
 #include "tests/app/web/WebBusinessFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -16,6 +20,21 @@ size_t Count(const std::string& text, const std::string& part) {
     return count;
 }
 
+// A 1 x 1 PNG in the shared "Images" folder as the business's logo.
+void SeedLogo(const std::string& folder, const char* name) {
+    static const char kPng[] =
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00"
+        "\x00\x01\x08\x06\x00\x00\x00\x1f\x15\xc4\x89\x00\x00\x00\x0d\x49\x44\x41\x54\x78\xda\x63"
+        "\x64\x60\xf8\x5f\x0f\x00\x02\x87\x01\x80\xeb\x47\xba\x92\x00\x00\x00\x00\x49\x45\x4e\x44"
+        "\xae\x42\x60\x82";
+    char images[kLFixedBufferSize];
+    LOptionImagesGetFolder(images);
+    std::filesystem::create_directories(images);
+    const std::string path = std::string(images) + "/" + name;
+    std::ofstream(path, std::ios::binary).write(kPng, sizeof kPng - 1);
+    web_kit::SeedRecord(folder, kLListMisc, "Company", {{"LogoJpeg", path}});
+}
+
 class WebPrintViewTest : public web_kit::WebKitTest {
 protected:
     void SetUp() override {
@@ -25,6 +44,8 @@ protected:
         web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
         web_kit::SeedAccount(
             {"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
+        web_kit::SeedAccount(
+            {"user@example.jp", "secret-one", "支社の利用者", false, true, 2, "\"支社\","});
         for (const auto& [folder, customer] :
              {std::pair<std::string, const char*>{"", "本社の<b>お客</b>%s"},
               {m_branch, "支社のお客"}}) {
@@ -104,6 +125,27 @@ TEST_F(WebPrintViewTest, TheSessionsDocumentAsDataWithItsButtons) {
         web_kit::WebClient stranger(Port(), "127.0.0.6");
         EXPECT_EQ(stranger.Get(path + "?key=5001").status, 302);
     }
+}
+
+// Each business's print view shows its own logo, written into the page: none is served.
+TEST_F(WebPrintViewTest, EachBusinessShowsItsOwnLogo) {
+    SeedLogo("", "head-office.png");
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port()), user(Port(), "127.0.0.7");
+    ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
+    ASSERT_TRUE(user.LogOn("user@example.jp", "secret-one"));
+    for (const char* path : {"orderprintview?key=5001", "quoteprintview?key=5001"}) {
+        SCOPED_TRACE(path);
+        const Response head = admin.Get(path);
+        EXPECT_NE(head.body.find("<img src=\"data:image/png;base64,iVBORw0KGgo"),
+                  std::string::npos);
+        EXPECT_NE(head.Header("content-security-policy").find("img-src 'self' data:"),
+                  std::string::npos);
+        const Response branch = user.Get(path);
+        EXPECT_NE(branch.body.find("支社のお客"), std::string::npos);
+        EXPECT_EQ(branch.body.find("<img"), std::string::npos);
+    }
+    EXPECT_EQ(admin.Get("invoicelogo.png").status, 404);
 }
 
 } // namespace
