@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +124,28 @@ TEST_F(WebOrderQuoteBrowserTest, ListsAndPrintViewsShowHostileNamesAsText) {
     ASSERT_TRUE(phone.Open(Url("quoteprintview?type=all&key=3001")));
     Shot(phone, "quoteprintview-phone.png");
     EXPECT_EQ(phone.AlertText(), "");
+}
+
+// The recurring tab's run button: the ticked template's due orders are made (a POST with
+// the session's token) and the answer shows in a dialog.
+TEST_F(WebOrderQuoteBrowserTest, RunButtonMakesTheTickedTemplatesOrders) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::Browser browser;
+    ASSERT_TRUE(browser.Start()) << browser.Error();
+    ASSERT_TRUE(LogOn(browser)) << browser.Error();
+    ASSERT_TRUE(browser.Open(Url("orderlist?type=recurring")));
+    ASSERT_TRUE(browser.Click("#check0"));
+    ASSERT_TRUE(browser.Click("#generate"));
+    std::string answer;
+    for (int i = 0; i < 100 && answer.empty(); ++i) {
+        answer = browser.AlertText();
+        if (answer.empty())
+            usleep(50000);
+    }
+    EXPECT_NE(answer.find("通の定期注文書が作成されました。"), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("0通"), std::string::npos) << answer;
+    EXPECT_EQ(web_kit::StoredField(m_seed.branch, kLListOrdersRecurring, "RCR1", "RecurLast"),
+              "2026-03-01");
 }
 
 } // namespace
