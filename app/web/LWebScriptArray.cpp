@@ -6,10 +6,13 @@
 #include "app/web/LAppWebPages.h"
 #include "app/web/LWebAJAX.h"
 #include "app/web/LWebDownloads.h"
+#include "app/web/LWebInvoiceLogPay.h"
+#include "app/web/LWebInvoicePrintView.h"
 #include "app/web/LWebInvoicesPage.h"
 #include "app/web/LWebJobs.h"
 #include "app/web/LWebPeriodDialogs.h"
 #include "app/web/LWebRecordDialogs.h"
+#include "app/web/LWebRecurringDialogs.h"
 #include "llib/gen/LNotYetAvailableText.h"
 #include "llib/web/LWebAccountPages.h"
 #include "llib/web/LWebPage.h"
@@ -49,15 +52,15 @@ const LWebScriptRow WebScriptArray[] = {
     {"orderci", WLNotYetAvailable, kAction},
     {"quoteci", WLNotYetAvailable, kAction},
     {"invoicelist", WLInvoiceList, kPage},
-    {"invoiceprintview", WLNotYetAvailable, kPage},
+    {"invoiceprintview", WLWebPageRun<LWebInvoicePrintView>, kPage},
     {"creditnotelist", WLNotYetAvailable, kPage},
     {"invoiceprop", WLNotYetAvailable, kDialog},
-    {"invoicelog", WLNotYetAvailable, kDialog},
+    {"invoicelog", WLWebDialogRun<LWebInvoiceLog>, kDialog},
     {"creditnoteprop", WLNotYetAvailable, kDialog},
-    {"orderschedule", WLNotYetAvailable, kDialog},
-    {"orderschedulesave", WLNotYetAvailable, kDialog},
-    {"invoiceschedule", WLNotYetAvailable, kDialog},
-    {"invoiceschedulesave", WLNotYetAvailable, kDialog},
+    {"orderschedule", WLWebDialogRun<LWebOrderRecurringEditDialog>, kDialog},
+    {"orderschedulesave", WLWebDialogRun<LWebOrderRecurringSaveDialog>, kDialog},
+    {"invoiceschedule", WLWebDialogRun<LWebInvoiceRecurringEditDialog>, kDialog},
+    {"invoiceschedulesave", WLWebDialogRun<LWebInvoiceRecurringSaveDialog>, kDialog},
     {"invoicedelete", WLNotYetAvailable, kDelete},
     {"creditnotedelete", WLNotYetAvailable, kDelete},
     {"invoiceitemssave", WLNotYetAvailable, kAction},
@@ -129,7 +132,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"generatepdf", WLGeneratePDF, kDownload},
     {"generatelog", WLGenerateLog, kDownload},
     {"ratechanged", WLUseOldTaxRate, kPage},
-    {"invoicepay", WLNotYetAvailable, kDialog},
+    {"invoicepay", WLWebDialogRun<LWebInvoicePaymentDialog>, kDialog | kWLNeedsEditing},
     {"getallcustomers", VWAJAXGetAllCustomers, kAJAX},
     {"invoiceprintlog", WLInvoicePrintLog, kWLKindAction | kWLAccessBusiness | kChanges},
     {"recordemailfromlist", WLRecordEmailInfoRedirect, kPage},
