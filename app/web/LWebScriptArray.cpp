@@ -6,6 +6,7 @@
 #include "app/web/LAppWebPages.h"
 #include "app/web/LWebAJAX.h"
 #include "app/web/LWebDownloads.h"
+#include "app/web/LWebInvoiceDialog.h"
 #include "app/web/LWebInvoiceLogPay.h"
 #include "app/web/LWebInvoicePrintView.h"
 #include "app/web/LWebInvoicesPage.h"
@@ -54,7 +55,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"invoicelist", WLInvoiceList, kPage},
     {"invoiceprintview", WLWebPageRun<LWebInvoicePrintView>, kPage},
     {"creditnotelist", WLNotYetAvailable, kPage},
-    {"invoiceprop", WLNotYetAvailable, kDialog},
+    {"invoiceprop", WLWebDialogRun<LWebInvoiceDialog>, kDialog},
     {"invoicelog", WLWebDialogRun<LWebInvoiceLog>, kDialog},
     {"creditnoteprop", WLNotYetAvailable, kDialog},
     {"orderschedule", WLWebDialogRun<LWebOrderRecurringEditDialog>, kDialog},

@@ -1,0 +1,436 @@
+// The browser's invoice editor over HTTP against the running service: its working copy
+// (one per session, never another list's draft, never a field left in a record), recording
+// with balance, stock and numbers, conversions, the customer question, drafts, Cancel,
+// view-only accounts, the checks on bad input, and totals that agree with the data layer.
+#include "app/data/LCustomer.h"
+#include "app/data/LCustomerBalance.h"
+#include "app/data/LDocumentAccess.h"
+#include "app/data/LDocuments.h"
+#include "app/data/LRecordWalk.h"
+#include "llib/gen/LDateTime.h"
+#include "tests/app/web/WebBusinessFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using web_kit::Encode;
+using web_kit::Response;
+using web_kit::StoredField;
+
+std::string Submit(const std::string& button) {
+    return "submit=" + Encode(button);
+}
+
+class WebInvoiceEditorTest : public web_kit::WebKitTest {
+protected:
+    void SetUp() override {
+        WebKitTest::SetUp();
+        web_kit::SeedBusiness("本社");
+        web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
+        web_kit::SeedAccount(
+            {"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
+        web_kit::SeedRecord("", kLListItems, "A1",
+                            {{"Description", "部品"},
+                             {"Value", "1000"},
+                             {"ManageInventory", "1"},
+                             {"Quantity", "10"}});
+        web_kit::SeedRecord("", kLListCustomers, "山田商店", {{"Balance", "0"}});
+        time_t now = 0;
+        LDateTime::SetDateTime(now, "2026-03-15", "09:00:00");
+        setenv("TALLION_TEST_NOW", std::to_string(now).c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("TALLION_TEST_NOW");
+        WebKitTest::TearDown();
+    }
+    void LogOn(web_kit::WebClient& client, const char* email) {
+        ASSERT_TRUE(client.LogOn(email, "secret-one")) << client.LastError();
+    }
+    std::vector<std::string> Keys(const char* list) {
+        std::vector<std::string> keys;
+        LProfile business(nullptr, nullptr);
+        LForEachRecord<LRecord>(LFileStoreListBase(business.GetDataStore(), list),
+                                [&](LRecord& record) {
+                                    keys.push_back(record.GetPrimaryKey());
+                                    return true;
+                                });
+        return keys;
+    }
+    // The working copy the page names.
+    static std::string CopyOf(const Response& page) {
+        const std::string marker = "name='id' id='id' type=hidden value='";
+        const size_t at = page.body.find(marker);
+        if (at == std::string::npos)
+            return "";
+        const size_t start = at + marker.size();
+        return page.body.substr(start, page.body.find('\'', start) - start);
+    }
+    // A form of the editor: the header, then each line "qty|code|description|price";
+    // overrides replace a field's value ("name=value", the value encoded).
+    static std::string Form(const std::string& id, const std::string& customer,
+                            const std::vector<std::string>& lines,
+                            const std::vector<std::string>& overrides = {}) {
+        std::vector<std::pair<std::string, std::string>> fields = {
+            {"id", Encode(id)},
+            {"109", Encode(customer)},
+            {"213", "2026-03-15"},
+            {"115", Encode("1$売掛け（日数）")},
+            {"117", "30"},
+            {"123", Encode("0$デフォルト")},
+            {"215", Encode("0$無し")},
+            {"138", "0"},
+            {"iDiscountFixed", "-2"},
+            {"iRowLength", std::to_string(lines.size())}};
+        for (size_t i = 0; i < lines.size(); ++i) {
+            std::vector<std::string> cells;
+            size_t from = 0;
+            for (size_t bar; (bar = lines[i].find('|', from)) != std::string::npos; from = bar + 1)
+                cells.push_back(lines[i].substr(from, bar - from));
+            cells.push_back(lines[i].substr(from));
+            const int base = 400 + 10 * static_cast<int>(i);
+            for (size_t c = 0; c < cells.size(); ++c)
+                fields.emplace_back(std::to_string(base + c), Encode(cells[c]));
+        }
+        for (const std::string& override : overrides) {
+            const size_t equals = override.find('=');
+            const std::string name = override.substr(0, equals);
+            bool replaced = false;
+            for (auto& field : fields)
+                if (field.first == name) {
+                    field.second = override.substr(equals + 1);
+                    replaced = true;
+                }
+            if (!replaced)
+                fields.emplace_back(name, override.substr(equals + 1));
+        }
+        std::string body;
+        for (const auto& [name, value] : fields)
+            body += (body.empty() ? "" : "&") + name + "=" + value;
+        return body;
+    }
+    void ExpectNoWorkingCopyField() {
+        for (const auto& [path, bytes] : web_kit::Snapshot(SharedFolder()))
+            EXPECT_EQ(bytes.find("WebWorkingCopy"), std::string::npos) << path;
+    }
+    void ExpectBalanceFromRecords(const char* name) {
+        LProfile business(nullptr, nullptr);
+        LCustomer customer;
+        ASSERT_TRUE(LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
+                        .Open(customer, name));
+        long long balance = 0;
+        ASSERT_TRUE(LCustomerCalculateBalance(business, customer, false, balance));
+        EXPECT_EQ(customer.GetInt64("Balance", 0), balance) << name;
+    }
+};
+
+TEST_F(WebInvoiceEditorTest, NewInvoiceIsRecordedFromItsWorkingCopy) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    LogOn(admin, "admin@example.jp");
+    Response page =
+        admin.Get("invoiceprop?onok=invoicelist&oncancel=invoicelist&dialogtype=invoice");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("新規請求書を追加"), std::string::npos);
+    EXPECT_NE(page.body.find("下書きとして保存"), std::string::npos);
+    // Two visits leave one copy.
+    page = admin.Get("invoiceprop?onok=invoicelist&oncancel=invoicelist&dialogtype=invoice");
+    const std::string copy = CopyOf(page);
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{copy});
+    EXPECT_NE(StoredField("", kLListInvoicesDrafts, copy, "WebWorkingCopy"), "<none>");
+    EXPECT_EQ(StoredField("", kLListInvoicesDrafts, copy, "Date"), "2026-03-15");
+
+    // Without the token nothing runs.
+    const auto before = web_kit::Snapshot(SharedFolder());
+    const std::string form =
+        Form(copy, "山田商店", {"2|A1|部品|1,000", "1||作業|500"}) + "&onok=invoicelist";
+    EXPECT_EQ(admin.Post("invoiceprop", Submit("記録") + "&" + form, false).status, 403);
+    EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
+
+    const Response recorded = admin.Post("invoiceprop", Submit("記録") + "&" + form);
+    EXPECT_NE(recorded.body.find("window.location = 'invoicelist'"), std::string::npos)
+        << recorded.body;
+    EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{});
+    const std::vector<std::string> invoices = Keys(kLListInvoices);
+    ASSERT_EQ(invoices.size(), 1u);
+    EXPECT_EQ(invoices[0], "10000");
+    // 2,500 and the default tax of 10 %.
+    EXPECT_EQ(StoredField("", kLListInvoices, "10000", "Total"), "2750");
+    EXPECT_EQ(StoredField("", kLListInvoices, "10000", "Customer"), "山田商店");
+    EXPECT_EQ(std::stod(StoredField("", kLListItems, "A1", "Quantity")), 8);
+    EXPECT_EQ(StoredField("", kLListCustomers, "山田商店", "Balance"), "2750");
+    EXPECT_NE(StoredField("", kLListCustomers, "山田商店", "OldestDue"), "<none>");
+    ExpectBalanceFromRecords("山田商店");
+    ExpectNoWorkingCopyField();
+    // The copy's life ended: submitting it again writes nothing.
+    const auto after = web_kit::Snapshot(SharedFolder());
+    EXPECT_NE(admin.Post("invoiceprop", Submit("記録") + "&" + form).body.find("開き直して"),
+              std::string::npos);
+    EXPECT_EQ(web_kit::Snapshot(SharedFolder()), after);
+}
+
+TEST_F(WebInvoiceEditorTest, WorkingCopiesAreTheSessionsOwnOnly) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port()), other(Port());
+    LogOn(admin, "admin@example.jp");
+    LogOn(other, "admin@example.jp");
+    const std::string copy = CopyOf(admin.Get("invoiceprop"));
+    ASSERT_FALSE(copy.empty());
+    // An order draft of the same key, and another session's post of this copy.
+    web_kit::SeedRecord("", kLListOrdersDrafts, copy, {{"Customer", "山田商店"}});
+    EXPECT_NE(
+        other.Post("invoiceprop", Submit("記録") + "&" + Form(copy, "山田商店", {"1|A1|部品|1000"}))
+            .body.find("開き直して"),
+        std::string::npos);
+    // The desktop saves an invoice draft under the key after the copy went: the list page
+    // deletes only the session's own copy.
+    LProfile(nullptr, nullptr).GetInvoicesDrafts().Delete(copy.c_str());
+    web_kit::SeedRecord("", kLListInvoicesDrafts, copy, {{"Customer", "デスクトップ"}});
+    ASSERT_EQ(admin.Get("invoicelist?type=all").status, 200);
+    ASSERT_EQ(admin.Get("main").status, 200);
+    EXPECT_EQ(StoredField("", kLListInvoicesDrafts, copy, "Customer"), "デスクトップ");
+    EXPECT_EQ(StoredField("", kLListOrdersDrafts, copy, "Customer"), "山田商店");
+    // Opening that draft in the browser copies it; Cancel deletes the copy and gives its
+    // number back, and leaves the draft.
+    const Response page = admin.Get("invoiceprop?type=draft&id=" + copy);
+    const std::string second = CopyOf(page);
+    ASSERT_NE(second, copy);
+    EXPECT_EQ(StoredField("", kLListInvoicesDrafts, second, "Customer"), "デスクトップ");
+    const std::string number = StoredField("", kLListMisc, "Invoice", "DraftNumber");
+    const Response cancel =
+        admin.Post("invoiceprop?type=draft", Submit("キャンセル") + "&id=" + second);
+    EXPECT_NE(cancel.body.find("window.location"), std::string::npos) << cancel.body;
+    EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{copy});
+    EXPECT_EQ(std::stoi(StoredField("", kLListMisc, "Invoice", "DraftNumber")),
+              std::stoi(number) - 1);
+    ExpectNoWorkingCopyField();
+}
+
+TEST_F(WebInvoiceEditorTest, ViewOnlyAccountsSeeTheInvoiceAndWriteNothing) {
+    web_kit::SeedRecord("", kLListInvoices, "1001",
+                        {{"Customer", "山田商店"},
+                         {"Date", "2026-03-02"},
+                         {"Total", "1000"},
+                         {"ItemCount", "1"},
+                         {"Item1Code", "A1"},
+                         {"Item1Description", "部品"},
+                         {"Item1Qty", "1"},
+                         {"Item1UnitValue", "1000"},
+                         {"Item1Discount", "10"}});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient viewer(Port());
+    LogOn(viewer, "viewer@example.jp");
+    const auto before = web_kit::Snapshot(SharedFolder());
+    Response page = viewer.Get("invoiceprop?type=recorded&id=1001&oldrate=false");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_EQ(CopyOf(page), "1001");
+    EXPECT_NE(page.body.find("部品"), std::string::npos);
+    for (const char* hidden : {"記録して入金処理", "記録して印刷", "記録してメール送信"})
+        EXPECT_EQ(page.body.find(std::string("value='") + hidden), std::string::npos) << hidden;
+    EXPECT_NE(page.body.find("var nPrivileges = 3;"), std::string::npos);
+    for (const char* query : {"", "orderid=5001", "quoteid=Q1"})
+        EXPECT_EQ(viewer.Get(std::string("invoiceprop?") + query).status, 200);
+    for (const char* button : {"記録", "下書きとして保存", "定期発行として保存", "記録して入金処理",
+                               "記録して印刷", "記録してメール送信", "キャンセル"}) {
+        SCOPED_TRACE(button);
+        const Response answer = viewer.Post(
+            "invoiceprop", Submit(button) + "&" + Form("1001", "山田商店", {"1|A1|部品|1000"}));
+        EXPECT_EQ(answer.body.find("window.location = 'invoicelist"), std::string::npos)
+            << answer.body;
+    }
+    EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
+}
+
+struct BadInput {
+    const char* name;
+    std::string extra;
+    const char* message;
+};
+
+TEST_F(WebInvoiceEditorTest, BadInputIsRefusedBeforeAnythingIsWritten) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    LogOn(admin, "admin@example.jp");
+    const std::string copy = CopyOf(admin.Get("invoiceprop"));
+    const auto before = web_kit::Snapshot(SharedFolder());
+    const BadInput cases[] = {
+        {"date 30 February", "213=2024-02-30", "有効な請求書の日付を入力してください。"},
+        {"date of year 99999", "213=99999-1-1", "有効な請求書の日付を入力してください。"},
+        {"money 1e400", "138=1e400", "金額を正しく入力してください。"},
+        {"money --5", "138=--5", "金額を正しく入力してください。"},
+        {"days -3", "117=-3", "日数には正数を入力してください。"},
+        {"days full width", "117=" + Encode("３０"), "日数には正数を入力してください。"},
+        {"terms outside", "115=7$x", "一覧から選択してください。"},
+        {"tax outside", "123=5$x", "一覧から選択してください。"},
+        {"shipping tax outside", "215=99$x", "一覧から選択してください。"},
+        {"no customer", "109=", "取引先名を入力してください。"},
+        {"long customer", "109=" + std::string(300, 'a'), "取引先名が長すぎます"},
+        {"no rows", "iRowLength=-4", "未入力の文書は保存することができません。"},
+    };
+    for (const BadInput& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The later value of a name is the one read.
+        const std::string body =
+            Submit("記録") + "&" + Form(copy, "山田商店", {"1|A1|部品|1000"}, {c.extra});
+        const Response answer = admin.Post("invoiceprop", body);
+        EXPECT_NE(answer.body.find(c.message), std::string::npos) << answer.body;
+        EXPECT_EQ(answer.body.find("window.location"), std::string::npos);
+    }
+    EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
+    // Rows said to be there but not posted are empty rows: the posted line is recorded.
+    admin.Post("invoiceprop",
+               Submit("記録") + "&" +
+                   Form(copy, "山田商店", {"1|A1|部品|1000"}, {"iRowLength=400000"}));
+    EXPECT_EQ(StoredField("", kLListInvoices, "10000", "ItemCount"), "1");
+}
+
+TEST_F(WebInvoiceEditorTest, ConversionsAndDrafts) {
+    web_kit::SeedRecord("", kLListOrders, "5001",
+                        {{"Customer", "山田商店"},
+                         {"Date", "2026-02-01"},
+                         {"ItemCount", "1"},
+                         {"Item1Code", "A1"},
+                         {"Item1Description", "部品"},
+                         {"Item1Qty", "3"},
+                         {"Item1UnitValue", "1000"}});
+    web_kit::SeedRecord("", kLListQuotes, "Q1",
+                        {{"Customer", "山田商店"},
+                         {"Date", "2026-01-01"},
+                         {"ItemCount", "1"},
+                         {"Item1Description", "見積"},
+                         {"Item1Qty", "1"},
+                         {"Item1UnitValue", "700"}});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    LogOn(admin, "admin@example.jp");
+
+    // An order keeps its date, locks the lines, leaves stock alone and is marked invoiced.
+    Response page = admin.Get("invoiceprop?type=all&orderid=5001&cncl=orderlist");
+    std::string copy = CopyOf(page);
+    EXPECT_EQ(StoredField("", kLListInvoicesDrafts, copy, "Date"), "2026-02-01");
+    EXPECT_NE(page.body.find("name=oncancel value='orderlist?type=all'"), std::string::npos);
+    EXPECT_EQ(page.body.find("品目を追加"), std::string::npos);
+    const std::string body =
+        Form(copy, "山田商店", {"3|A1|部品|1000"}, {"213=2026-02-01", "110=5001"});
+    admin.Post("invoiceprop", Submit("記録") + "&" + body);
+    ASSERT_EQ(Keys(kLListInvoices).size(), 1u);
+    EXPECT_EQ(StoredField("", kLListInvoices, "10000", "OrderNumber"), "5001");
+    EXPECT_EQ(StoredField("", kLListInvoices, "10000", "Date"), "2026-02-01");
+    EXPECT_EQ(StoredField("", kLListOrders, "5001", "Status"), "1");
+    EXPECT_EQ(std::stod(StoredField("", kLListItems, "A1", "Quantity")), 10);
+
+    // A quote gets today; a quote that does not exist makes a plain new invoice.
+    copy = CopyOf(admin.Get("invoiceprop?type=all&quoteid=Q1&cncl=invoicelist"));
+    EXPECT_EQ(StoredField("", kLListInvoicesDrafts, copy, "Date"), "2026-03-15");
+    EXPECT_EQ(StoredField("", kLListInvoicesDrafts, copy, "QuoteNumber"), "Q1");
+    copy = CopyOf(admin.Get("invoiceprop?type=all&quoteid=Q9&cncl=invoicelist"));
+    EXPECT_EQ(StoredField("", kLListInvoicesDrafts, copy, "QuoteNumber"), "<none>");
+    EXPECT_EQ(Keys(kLListInvoicesDrafts).size(), 1u);
+
+    // A draft with an empty customer, kept without the working-copy field.
+    const Response draft = admin.Post("invoiceprop", Submit("下書きとして保存") + "&" +
+                                                         Form(copy, "", {"1||作業|100"}));
+    EXPECT_NE(draft.body.find("window.location = 'invoicelist?type=recorded'"), std::string::npos)
+        << draft.body;
+    EXPECT_EQ(StoredField("", kLListInvoicesDrafts, copy, "IsDraft"), "1");
+    ExpectNoWorkingCopyField();
+    ExpectBalanceFromRecords("山田商店");
+}
+
+TEST_F(WebInvoiceEditorTest, ChangedCustomerNameAsksFirst) {
+    web_kit::SeedRecord("", kLListInvoices, "1001",
+                        {{"Customer", "山田商店"},
+                         {"Date", "2026-03-02"},
+                         {"Total", "1000"},
+                         {"ItemCount", "1"},
+                         {"Item1Description", "作業"},
+                         {"Item1Qty", "1"},
+                         {"Item1UnitValue", "1000"}});
+    web_kit::SeedRecord("", kLListCustomers, "山田商店", {{"Balance", "1000"}});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    LogOn(admin, "admin@example.jp");
+    const std::string copy = CopyOf(admin.Get("invoiceprop?type=recorded&id=1001"));
+    EXPECT_EQ(StoredField("", kLListInvoicesDrafts, copy, "Customer"), "山田商店");
+    const std::string hostile = "');alert(1);//A&B=%";
+    const std::string form = Form(copy, hostile, {"1||作業|1200"});
+    const Response question = admin.Post("invoiceprop", Submit("記録") + "&" + form);
+    EXPECT_NE(question.body.find("ShowCustomerSaveOptions();"), std::string::npos) << question.body;
+    EXPECT_NE(question.body.find("\\x27);alert(1);//A\\x26B=%"), std::string::npos)
+        << question.body;
+    EXPECT_EQ(question.body.find("');alert"), std::string::npos);
+    EXPECT_EQ(StoredField("", kLListInvoices, "1001", "Customer"), "山田商店");
+
+    // "Create a new customer": the invoice moves to it with its total.
+    const Response saved =
+        admin.Post("invoiceprop", Submit("記録") + "&" + form + "&rbg8=801&120=" + Encode("佐藤"));
+    EXPECT_NE(saved.body.find("window.location"), std::string::npos) << saved.body;
+    EXPECT_EQ(StoredField("", kLListInvoices, "1001", "Customer"), hostile);
+    // 1,200 and the default tax of 10 %.
+    EXPECT_EQ(StoredField("", kLListInvoices, "1001", "Total"), "1320");
+    EXPECT_EQ(StoredField("", kLListCustomers, hostile, "PaymentTermsDays"), "30");
+    EXPECT_EQ(StoredField("", kLListCustomers, hostile, "SalesPerson"), "佐藤");
+    EXPECT_EQ(StoredField("", kLListCustomers, hostile, "Balance"), "1320");
+    EXPECT_EQ(StoredField("", kLListCustomers, "山田商店", "Balance"), "0");
+    ExpectBalanceFromRecords("山田商店");
+    ExpectBalanceFromRecords(hostile.c_str());
+    ExpectNoWorkingCopyField();
+}
+
+TEST_F(WebInvoiceEditorTest, RecordButtonsSendTheBrowserOn) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    LogOn(admin, "admin@example.jp");
+    // Print: the print view with its notice; no business folder in the address.
+    std::string copy = CopyOf(admin.Get("invoiceprop"));
+    Response answer =
+        admin.Post("invoiceprop?type=all",
+                   Submit("記録して印刷") + "&" + Form(copy, "山田商店", {"1|A1|部品|1000"}));
+    EXPECT_NE(
+        answer.body.find("window.location = 'invoiceprintview?type=all\\x26key=10000\\x26cfm=1'"),
+        std::string::npos)
+        << answer.body;
+    // Pay: pay-now last.
+    copy = CopyOf(admin.Get("invoiceprop"));
+    answer = admin.Post("invoiceprop", Submit("記録して入金処理") + "&" +
+                                           Form(copy, "山田商店", {"1|A1|部品|1000"}));
+    EXPECT_NE(answer.body.find("window.location = 'invoicepay?id=10001'"), std::string::npos)
+        << answer.body;
+    // An unknown item goes through the items-save action first.
+    copy = CopyOf(admin.Get("invoiceprop"));
+    answer = admin.Post("invoiceprop",
+                        Submit("記録") + "&" + Form(copy, "山田商店", {"1|NEW1|新品|300"}));
+    EXPECT_NE(answer.body.find("window.location = 'invoiceitemssave?type=recorded\\x26onok="
+                               "invoicelist\\x26oncancel=invoicelist\\x26id=10002'"),
+              std::string::npos)
+        << answer.body;
+    // E-mail: the e-mail step's values, encoded, without a business folder.
+    copy = CopyOf(admin.Get("invoiceprop"));
+    answer = admin.Post("invoiceprop", Submit("記録してメール送信") + "&" +
+                                           Form(copy, "山田商店", {"1|A1|部品|1000"}));
+    EXPECT_NE(answer.body.find("window.location = 'recordemailinfo'"), std::string::npos)
+        << answer.body;
+    EXPECT_EQ(admin.Get("recordemailinfo").status, 200);
+    // Recurring: the schedule dialog with the same copy, which it turns into a template.
+    copy = CopyOf(admin.Get("invoiceprop"));
+    answer = admin.Post("invoiceprop", Submit("定期発行として保存") + "&" +
+                                           Form(copy, "山田商店", {"1|A1|部品|1000"}));
+    EXPECT_NE(answer.body.find(
+                  "window.location = 'invoiceschedulesave?type=recurring\\x26id=" + copy + "'"),
+              std::string::npos)
+        << answer.body;
+    answer = admin.Post("invoiceschedulesave",
+                        Submit("記録") + "&id=" + copy + "&141=2026-03-15&142=2$");
+    EXPECT_EQ(Keys(kLListInvoicesRecurring).size(), 1u);
+    EXPECT_EQ(Keys(kLListInvoices).size(), 5u);
+    EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{});
+    // Four invoices of one A1 each (the generated one too).
+    EXPECT_EQ(std::stod(StoredField("", kLListItems, "A1", "Quantity")), 6);
+    ExpectBalanceFromRecords("山田商店");
+    ExpectNoWorkingCopyField();
+}
+
+} // namespace
