@@ -392,4 +392,58 @@ TEST_F(WebInvoiceDialogsTest, OrderScheduleFromARecordedOrderMakesNoDuplicate) {
     EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{"DFT3"});
 }
 
+// Every new path by every kind of account: what a GET answers, and that no GET writes
+// anything but the editor's working copy, which the list page then removes.
+TEST_F(WebInvoiceDialogsTest, AccessTableOfTheInvoicePages) {
+    web_kit::SeedAccount({"user@example.jp", "secret-one", "利用者", false, true, 2, "\"本社\","});
+    web_kit::SeedAccount({"off@example.jp", "secret-one", "停止", false, true, 2, "\"本社\","});
+    web_kit::SeedRecord("", kLListInvoicesRecurring, "RCR1", {{"Customer", "本社の客"}});
+    web_kit::SeedRecord("", kLListOrdersRecurring, "RCR1", {{"Customer", "本社の客"}});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port()), user(Port()), viewer(Port()), off(Port()), none(Port());
+    LogOn(admin, "admin@example.jp");
+    LogOn(user, "user@example.jp");
+    LogOn(viewer, "viewer@example.jp");
+    LogOn(off, "off@example.jp");
+    // The account is disabled after its log-on.
+    web_kit::SeedRecord("", "Accounts", "off@example.jp", {{"Enabled", "0"}});
+    const auto before = web_kit::Snapshot(SharedFolder());
+    struct Row {
+        const char* target;
+        int viewOnly;
+    } rows[] = {
+        {"invoiceprintview?key=1001", 200},
+        {"invoicelog?id=1001", 200},
+        {"invoicepay?id=1001", 403},
+        {"invoiceschedule?id=RCR1", 200},
+        {"invoiceschedulesave?id=DFT9", 200},
+        {"orderschedule?id=RCR1", 200},
+        {"orderschedulesave?id=DFT9", 200},
+        {"invoiceprop?type=recorded&id=1001", 200},
+        {"invoiceprop?orderid=5&quoteid=6", 200},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.target);
+        EXPECT_EQ(admin.Get(row.target).status, 200);
+        EXPECT_EQ(user.Get(row.target).status, 200);
+        EXPECT_EQ(viewer.Get(row.target).status, row.viewOnly);
+        EXPECT_EQ(off.Get(row.target).status, 302);
+        EXPECT_EQ(none.Get(row.target).status, 302);
+    }
+    for (web_kit::WebClient* client : {&admin, &user})
+        ASSERT_EQ(client->Get("invoicelist?type=all").status, 200);
+    auto after = web_kit::Snapshot(SharedFolder());
+    // Making the copies took draft numbers (and the store's hidden owner files of drafts
+    // may linger); nothing else changed.
+    after.erase("Misc/Invoice.dat");
+    std::erase_if(after,
+                  [](const auto& entry) { return entry.first.find("/.") != std::string::npos; });
+    auto expected = before;
+    expected.erase("Misc/Invoice.dat");
+    for (const auto& [path, bytes] : after)
+        EXPECT_TRUE(expected.count(path) && expected.at(path) == bytes) << path;
+    for (const auto& [path, bytes] : expected)
+        EXPECT_TRUE(after.count(path)) << path;
+}
+
 } // namespace

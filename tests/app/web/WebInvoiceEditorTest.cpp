@@ -6,9 +6,14 @@
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocuments.h"
+#include "app/data/LInvItemLines.h"
 #include "app/data/LRecordWalk.h"
+#include "app/data/LSalesDocumentTotals.h"
 #include "llib/gen/LDateTime.h"
+#include "llib/gen/LMoneyFormat.h"
+#include "llib/gen/LUserSettings.h"
 #include "tests/app/web/WebBusinessFixture.h"
+#include "tests/llib/net/MailTestPeers.h"
 
 #include <gtest/gtest.h>
 
@@ -431,6 +436,218 @@ TEST_F(WebInvoiceEditorTest, RecordButtonsSendTheBrowserOn) {
     EXPECT_EQ(std::stod(StoredField("", kLListItems, "A1", "Quantity")), 6);
     ExpectBalanceFromRecords("山田商店");
     ExpectNoWorkingCopyField();
+}
+
+struct TotalsCase {
+    const char* name;
+    // Tax options written before the invoice (field, value).
+    std::vector<std::pair<const char*, const char*>> taxes;
+    // Lines "qty|code|description|price|tax name".
+    std::vector<std::string> lines;
+    bool exempt;
+    const char* shipping;
+    const char* shippingTax;
+};
+
+// The text of a totals row of the page ("" when missing).
+std::string RowText(const std::string& page, const std::string& id) {
+    const size_t at = page.find("<div id=" + id + " ");
+    if (at == std::string::npos)
+        return "";
+    const size_t start = page.find("<b>", at) + 3;
+    return page.substr(start, page.find("</b>", start) - start);
+}
+
+TEST_F(WebInvoiceEditorTest, TotalsOfPageAnswerDesktopAndRecordAgree) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    LogOn(admin, "admin@example.jp");
+    const std::vector<std::pair<const char*, const char*>> twoRates = {
+        {"TaxSystem", "3"},
+        {"TaxName2", "軽減税率"},
+        {"TaxRate2", "8.000000/0.000000/0"},
+        {"TaxName3", "複合"},
+        {"TaxRate3", "5.000000/3.000000/1"},
+        {"TaxCombined3", "州税+市税"}};
+    const TotalsCase cases[] = {
+        {"exclusive", {}, {"3|A1|部品|1,000|", "1||作業|333|"}, false, "0", "無し"},
+        {"inclusive",
+         {{"TaxInclusive", "1"}},
+         {"1||作業|1,100|", "2||部材|55|"},
+         false,
+         "0",
+         "無し"},
+        {"exempt", {{"TaxInclusive", "0"}}, {"2|A1|部品|1,000|"}, true, "0", "無し"},
+        {"shipping taxed", {}, {"1||作業|1,000|"}, false, "500", "消費税"},
+        {"rates and compound",
+         twoRates,
+         {"1||食品|1,000|軽減税率", "1||雑貨|1,000|消費税", "1||輸入品|999|複合"},
+         false,
+         "300",
+         "軽減税率"},
+    };
+    int number = 10000;
+    for (const TotalsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            LProfile business(nullptr, nullptr);
+            LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
+                .Update(kLTaxOptionsRecord, [&](LRecord& tax) {
+                    for (const auto& [field, value] : c.taxes)
+                        tax.SetString(field, value);
+                    return true;
+                });
+        }
+        std::vector<std::string> choices;
+        {
+            LProfile business(nullptr, nullptr);
+            LInvItemLines lines(business, false, false);
+            choices = lines.TaxChoices();
+        }
+        const auto indexOf = [&](const std::string& name) {
+            for (size_t i = 0; i < choices.size(); ++i)
+                if (choices[i] == name)
+                    return static_cast<int>(i);
+            return 0;
+        };
+        std::vector<std::string> rows, overrides, cells;
+        std::string ajax;
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            const std::string& line = c.lines[i];
+            const size_t tax = line.rfind('|');
+            rows.push_back(line.substr(0, tax));
+            const std::string taxName = line.substr(tax + 1);
+            const int index = indexOf(taxName);
+            overrides.push_back(std::to_string(405 + 10 * i) + "=" +
+                                Encode(std::to_string(index) + "$" + taxName));
+            const std::string qty = line.substr(0, line.find('|'));
+            const std::string price =
+                line.substr(line.rfind('|', tax - 1) + 1, tax - line.rfind('|', tax - 1) - 1);
+            ajax += "&Qty" + std::to_string(i) + "=" + qty + "&UnitValue" + std::to_string(i) +
+                    "=" + Encode(price) + "&Discount" + std::to_string(i) + "=0&TaxIndex" +
+                    std::to_string(i) + "=" + std::to_string(index);
+        }
+        const int shippingIndex = indexOf(c.shippingTax);
+        overrides.push_back("123=" + Encode(c.exempt ? "1$非課税" : "0$デフォルト"));
+        overrides.push_back("138=" + Encode(c.shipping));
+        overrides.push_back("215=" +
+                            Encode(std::to_string(shippingIndex - 1) + "$" + c.shippingTax));
+        const std::string copy = CopyOf(admin.Get("invoiceprop"));
+        const Response recorded = admin.Post(
+            "invoiceprop", Submit("記録") + "&" + Form(copy, "山田商店", rows, overrides));
+        ASSERT_NE(recorded.body.find("window.location"), std::string::npos) << recorded.body;
+        const std::string key = std::to_string(number++);
+        const long long total = std::stoll(StoredField("", kLListInvoices, key, "Total"));
+
+        // The desktop editors' calculator over the recorded lines.
+        char expected[kLFixedBufferSize];
+        {
+            LProfile business(nullptr, nullptr);
+            LInvoice invoice;
+            ASSERT_TRUE(business.GetInvoices().Open(invoice, key.c_str()));
+            LInvItemLines lines(business, false, false);
+            lines.LoadItemsFromRecordReadOnly(invoice);
+            LSalesTotalsChoices chosen;
+            chosen.shipping = invoice.GetInt64("ShippingCosts", 0);
+            chosen.shippingTaxName = c.shippingTax;
+            chosen.exempt = c.exempt;
+            LSalesDocumentTotals totals(business, LSalesDocumentKind::kInvoice);
+            ASSERT_TRUE(totals.Compute(lines, chosen));
+            EXPECT_EQ(totals.GetTotal(), total);
+            LLocaleFormatCurrencyToText(business.GetCurrencyProfile(), total, expected, "", false);
+        }
+        // The page of the recorded invoice and the totals request of the same form.
+        const Response page = admin.Get("invoiceprop?type=recorded&id=" + key);
+        EXPECT_EQ(RowText(page.body, "textt"), std::string("合計：") + expected);
+        const Response answer = admin.Post(
+            "pdltaxselchange?cbtax=" + std::string(c.exempt ? "1" : "0") +
+                "&itemcount=" + std::to_string(c.lines.size()) + "&sc=" + Encode(c.shipping) +
+                "&cbshtax=" + std::to_string(shippingIndex) + "&iDiscountFixed=-2",
+            "reservedpara=0" + ajax);
+        EXPECT_NE(answer.body.find("textt=" + Encode(std::string("合計：") + expected)),
+                  std::string::npos)
+            << answer.body << " " << expected;
+        // The tax rows of the page are those of the answer.
+        for (int row = 1; row <= 3; ++row) {
+            const std::string text = RowText(page.body, "text" + std::to_string(row));
+            if (!text.empty())
+                EXPECT_NE(answer.body.find("=" + Encode(text)), std::string::npos) << text;
+        }
+        ExpectBalanceFromRecords("山田商店");
+    }
+}
+
+TEST_F(WebInvoiceEditorTest, CustomFieldsKeepTheirNamesAsData) {
+    {
+        LProfile business(nullptr, nullptr);
+        LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
+            .Update(kLInvoiceOptionsRecord, [](LRecord& options) {
+                options.SetString("CustomFieldsTop", "b,A,c");
+                options.SetString("CustomFieldsNotes", "<i>\"%s'");
+                return true;
+            });
+    }
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    LogOn(admin, "admin@example.jp");
+    const Response page = admin.Get("invoiceprop");
+    const std::string copy = CopyOf(page);
+    const size_t a = page.body.find(">A：</option>"), b = page.body.find(">b：</option>"),
+                 c = page.body.find(">c：</option>");
+    ASSERT_NE(a, std::string::npos) << page.body;
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    for (const char* name :
+         {"name='TA：0'", "name='Tb：1'", "name='Tc：2'", "name='B&lt;i&gt;&quot;%s&#39;：0'"})
+        EXPECT_NE(page.body.find(name), std::string::npos) << name;
+    EXPECT_EQ(page.body.find("<i>\""), std::string::npos);
+    admin.Post("invoiceprop", Submit("記録") + "&" +
+                                  Form(copy, "山田商店", {"1|A1|部品|1000"},
+                                       {Encode("Tb：1") + "=" + Encode("二番目&x=%"),
+                                        Encode("B<i>\"%s'：0") + "=" + Encode("下")}));
+    EXPECT_EQ(StoredField("", kLListInvoices, "10000", "CustomFieldsTopName2"), "b：");
+    EXPECT_EQ(StoredField("", kLListInvoices, "10000", "CustomFieldsTopValue2"), "二番目&x=%");
+    EXPECT_EQ(StoredField("", kLListInvoices, "10000", "CustomFieldsTopCount"), "3");
+    EXPECT_EQ(StoredField("", kLListInvoices, "10000", "CustomFieldsBottomName1"), "<i>\"%s'：");
+    EXPECT_EQ(StoredField("", kLListInvoices, "10000", "CustomFieldsBottomValue1"), "下");
+}
+
+TEST_F(WebInvoiceEditorTest, RecordAndEmailGoesThroughTheEmailDialog) {
+    const std::string store = Home().Path("store");
+    auto mail = net_test::StartSMTPServer(store, {});
+    ASSERT_TRUE(mail->IsRunning());
+    const std::string host = "127.0.0.1:" + std::to_string(mail->Port());
+    for (auto [key, value] : {std::pair<const char*, const char*>{"DefaultsSet", "1"},
+                              {"SendDirect", "0"},
+                              {"UseSMTPHost", "1"},
+                              {"MailSMTPHost", host.c_str()},
+                              {"ReplyToEmail", "office@example.test"}})
+        ASSERT_TRUE(LUserSettingSetString("Email", key, value));
+    web_kit::SeedRecord("", kLListCustomers, "A&B=%",
+                        {{"Balance", "0"}, {"Email", "ab@example.test"}});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    LogOn(admin, "admin@example.jp");
+    const std::string copy = CopyOf(admin.Get("invoiceprop"));
+    const Response recorded =
+        admin.Post("invoiceprop",
+                   Submit("記録してメール送信") + "&" + Form(copy, "A&B=%", {"1|A1|部品|1000"}));
+    EXPECT_NE(recorded.body.find("window.location = 'recordemailinfo'"), std::string::npos)
+        << recorded.body;
+    const Response dialog = admin.Get("recordemailinfo");
+    ASSERT_EQ(dialog.status, 200);
+    EXPECT_NE(dialog.body.find("value='ab@example.test'"), std::string::npos);
+    EXPECT_NE(dialog.body.find("A&amp;B=%にこのメールアドレスを保存"), std::string::npos);
+    const Response sent =
+        admin.Post("recordemailinfo", "submit=%20%20OK%20%20&101=" + Encode("ab@example.test"));
+    EXPECT_NE(sent.body.find("window.location = 'invoicelist?type=recorded'"), std::string::npos)
+        << sent.body;
+    const std::vector<std::string> messages = net_test::StoredMessages(store);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(net_test::ReadFile(messages[0] + "/subject.txt").find("10000"), std::string::npos);
+    EXPECT_NE(StoredField("", kLListInvoices, "10000", "InvLog").find("ab@example.test"),
+              std::string::npos);
+    ExpectBalanceFromRecords("A&B=%");
 }
 
 } // namespace
