@@ -50,44 +50,12 @@ long PostedIndex(const char* value) {
     return end != value && *end == '$' && index >= 0 ? index : -1;
 }
 
-std::string RateText(double rate) {
-    char text[kLFixedBufferSize];
-    tplsnprintf(text, sizeof text, "%.6lf", rate);
-    for (char* c = text; *c; ++c)
-        if (*c == ',')
-            *c = '.';
-    return text;
-}
-
-void SetShippingAddressRequired(LRecord& document) {
-    LStringLongTemplate<char> address, shipping;
-    document.GetString("Address", "", address);
-    document.GetString("ShippingAddress", "", shipping);
-    document.SetString("ShippingAddressRequired",
-                       !shipping.IsEmpty() && strcmp(address.c_str(), shipping.c_str()) != 0 ? "1"
-                                                                                             : "0");
-}
-
 void AddListName(LProfile& business, const char* list, const std::string& name) {
     if (name.empty() || !WLIsRequestKey(name.c_str()))
         return;
     LFileStoreListBase names(business.GetDataStore(), list, kLListKeyField);
     if (!names.TestRecordExists(name.c_str()))
         names.Update(name.c_str(), [](LRecord&) { return true; });
-}
-
-void WriteCustomFields(LRecord& invoice, const char* prefix, const LCustomFields& fields) {
-    char field[kLFixedBufferSize];
-    int n = 0;
-    for (const LCustomFieldList& entry : fields) {
-        ++n;
-        tplsnprintf(field, sizeof field, "%sName%d", prefix, n);
-        invoice.SetString(field, entry.caption);
-        tplsnprintf(field, sizeof field, "%sValue%d", prefix, n);
-        invoice.SetString(field, entry.value);
-    }
-    tplsnprintf(field, sizeof field, "%sCount", prefix);
-    invoice.SetInt(field, n);
 }
 
 // A text area's value with CR LF line ends.
@@ -249,8 +217,8 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
             name.sprintf("%s%s%d", side, (*fields)[i].caption, static_cast<int>(i));
             utf8strlcpy((*fields)[i].value, m_form.GetParm(name.c_str()), sizeof(*fields)[i].value);
         }
-        WriteCustomFields(invoice, *side == 'T' ? "CustomFieldsTop" : "CustomFieldsBottom",
-                          *fields);
+        LCustomFieldsWrite(invoice, *side == 'T' ? "CustomFieldsTop" : "CustomFieldsBottom",
+                           *fields);
     }
     char storedDate[kLFixedBufferSize], date[kLFixedBufferSize];
     invoice.GetString("Date", "", storedDate);
@@ -267,7 +235,7 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
     invoice.SetInt("TaxRate", taxChoice);
     invoice.SetString("Address", Multiline(GetControlValue(130)).c_str());
     invoice.SetString("ShippingAddress", Multiline(GetControlValue(136)).c_str());
-    SetShippingAddressRequired(invoice);
+    LDocumentSetShippingAddressRequired(invoice);
     invoice.SetString("UseOldTaxRates", m_bOldRate ? "1" : "0");
     if (m_bSaveCustomer && !SaveCustomer(invoice))
         return false;
@@ -302,25 +270,9 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
     invoice.SetInt("PaymentTerms", terms);
     invoice.SetInt("PaymentTermsDays", days);
     // The shipping tax: a combined one takes its two rates.
-    const std::string shippingTax = PDLGetText(215);
-    invoice.SetString("ShippingTaxName", shippingTax.c_str());
-    const int taxIndex = static_cast<int>(PostedIndex(GetControlValue(215, "0$")));
-    char field[kLFixedBufferSize], combined[kLFixedBufferSize], rateText[kLFixedBufferSize];
-    tplsnprintf(field, sizeof field, "TaxCombined%d", taxIndex);
-    taxOptions.GetString(field, "", combined);
-    double rate = 0, rate2 = 0;
-    bool compound = false;
-    if (strchr(combined, '+')) {
-        invoice.SetString("ShippingCombinedTaxName", combined);
-        taxOptions.GetTaxRate(taxIndex, rate, rate2, compound);
-        tplsnprintf(rateText, sizeof rateText, "%s/%s/%d", RateText(rate).c_str(),
-                    RateText(rate2).c_str(), compound ? 1 : 0);
-    } else {
-        if (const int number = taxOptions.GetTaxNumberFromName(shippingTax.c_str()); number > 0)
-            taxOptions.GetTaxRate(number, rate, rate2, compound);
-        tplsnprintf(rateText, sizeof rateText, "%s/0/0", RateText(rate).c_str());
-    }
-    invoice.SetString("ShippingTaxRate", rateText);
+    LInvoiceWriteShippingTax(taxOptions, invoice,
+                             static_cast<int>(PostedIndex(GetControlValue(215, "0$"))),
+                             PDLGetText(215).c_str());
     taxOptions.Invalidate();
     // Common notes the invoice did not have yet.
     LRecord invoiceOptions;
@@ -386,7 +338,7 @@ bool LWebInvoiceDialog::SaveAsDraft() {
         // An edited draft takes the copy's fields; the copy goes.
         edited.CopyRecord(copy);
         edited.DeleteField(kWLWebWorkingCopyField);
-        SetShippingAddressRequired(edited);
+        LDocumentSetShippingAddressRequired(edited);
         if (!edited.Flush()) {
             PopupBoxError(kNotSaved);
             return false;
@@ -398,7 +350,7 @@ bool LWebInvoiceDialog::SaveAsDraft() {
         copy.DeleteField(kWLWebWorkingCopyField);
         copy.SetInt64("AmountPaid", 0);
         copy.SetString("IsDraft", "1");
-        SetShippingAddressRequired(copy);
+        LDocumentSetShippingAddressRequired(copy);
         if (!copy.Flush()) {
             PopupBoxError(kNotSaved);
             return false;
@@ -478,7 +430,7 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
                 LItemChangeQuantities(business, stock);
             }
             recorded.SetString("IsDraft", "0");
-            SetShippingAddressRequired(recorded);
+            LDocumentSetShippingAddressRequired(recorded);
             recorded.Flush();
         }
     } else {
@@ -506,7 +458,7 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
             recorded.SetInt64("AmountPaid", recorded.GetInt64("Total", 0));
         }
         recorded.SetString("IsDraft", "0");
-        SetShippingAddressRequired(recorded);
+        LDocumentSetShippingAddressRequired(recorded);
         recorded.Flush();
         utf8strlcpy(documentKey, oldId.c_str(), sizeof documentKey);
     }

@@ -45,7 +45,7 @@ bool OpenRecorded(LProfile& business, LInvoice& invoice, const char* key) {
 
 // ---- the log
 
-LWebInvoiceLog::LWebInvoiceLog(LWebletForm& form) : LWebDialogEx(form, form.bMobile ? 0 : 60) {
+LWebInvoiceLog::LWebInvoiceLog(LWebletForm& form) : LWebDialogEx(form) {
     SetInfoPaneWidth(6);
     const char* type = WLInvoiceListType(form.GetParm("type"));
     if (const char* cancel = form.GetParm("cncl"); *cancel) {
@@ -76,7 +76,7 @@ void LWebInvoiceLog::InitDialog() {
 void LWebInvoiceLog::Generate() {
     AddHiddenField("type", WLInvoiceListType(m_form.GetParm("type")));
     AddHiddenField("id", m_form.GetParm("id"));
-    AddEditReadOnly(kLogId, 20);
+    AddEditReadOnly(kLogId, 20, m_form.bMobile ? 0 : 80);
 }
 
 bool LWebInvoiceLog::CmOk() {

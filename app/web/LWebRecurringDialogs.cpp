@@ -2,6 +2,7 @@
 
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocuments.h"
+#include "app/data/LInvoiceRecording.h"
 #include "app/data/LRecurring.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebDrafts.h"
@@ -83,15 +84,6 @@ bool SameDayAtNoon(const char* date, time_t due) {
     LDateTime::GetDateYYYYHMMHDD(day, a);
     LDateTime::GetDateYYYYHMMHDD(due, b);
     return strcmp(a, b) == 0;
-}
-
-void SetShippingAddressRequired(LRecord& document) {
-    LStringLongTemplate<char> address, shipping;
-    document.GetString("Address", "", address);
-    document.GetString("ShippingAddress", "", shipping);
-    document.SetString("ShippingAddressRequired",
-                       !shipping.IsEmpty() && strcmp(address.c_str(), shipping.c_str()) != 0 ? "1"
-                                                                                             : "0");
 }
 
 // What differs between the two document types.
@@ -225,7 +217,7 @@ bool EditSchedule(LWebRecurringBaseDialog& dialog, LWebletForm& form, const Sche
         return false;
     }
     WriteSchedule(document, schedule);
-    SetShippingAddressRequired(document);
+    LDocumentSetShippingAddressRequired(document);
     char stored[kLFixedBufferSize];
     document.GetString("RecurStart", "", stored);
     if constexpr (std::is_same_v<Doc, LInvoice>) {
@@ -281,7 +273,7 @@ bool SaveSchedule(LWebRecurringBaseDialog& dialog, LWebletForm& form,
             strcmp(normalised, schedule.start) == 0)
             target.SetString("RecurLast", sourceDate);
     }
-    SetShippingAddressRequired(target);
+    LDocumentSetShippingAddressRequired(target);
     LRecurringUpdatePrice(*business, target);
     if constexpr (std::is_same_v<Doc, LInvoice>)
         target.SetString("IsDraft", "0");

@@ -378,12 +378,15 @@ void LWebDialog::AddEdit(int id, const char* label, int rows, int columns) {
     Put(m_form, "</textarea></td></tr>");
 }
 
-void LWebDialog::AddEditReadOnly(int id, int rows) {
+void LWebDialog::AddEditReadOnly(int id, int rows, int columns) {
     StartRow(id, true);
     wfprintf(m_form,
-             "<textarea style='width:100%%;background-color:lightgrey;overflow-y:auto' readonly "
-             "id=%d name=%d rows=%d title='%H'>",
-             id, id, rows, GetToolTipText(id));
+             "<textarea style='%sbackground-color:lightgrey;overflow-y:auto' readonly "
+             "id=%d name=%d rows=%d",
+             columns > 0 ? "max-width:100%;" : "width:100%;", id, id, rows);
+    if (columns > 0)
+        wfprintf(m_form, " cols=%d", columns);
+    wfprintf(m_form, " title='%H'>", GetToolTipText(id));
     PutTextAreaText(m_form, GetControlValue(id));
     Put(m_form, "</textarea></td></tr>");
 }

@@ -103,6 +103,17 @@ TEST_F(WebInvoiceDialogsBrowserTest, PrintLogAndPayNow) {
     ASSERT_TRUE(browser.WaitFor("location.pathname == '/invoicelist'"));
     EXPECT_EQ(StoredField("", kLListInvoices, "1001", "AmountPaid"), "12000");
     EXPECT_EQ(browser.AlertText(), "");
+
+    // At a phone's width.
+    web_kit::Browser phone;
+    ASSERT_TRUE(phone.Start(390, 844, "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)")) << phone.Error();
+    ASSERT_TRUE(LogOn(phone, "admin@example.jp"));
+    ASSERT_TRUE(phone.Open(Url("invoiceprintview?type=recorded&key=1001")));
+    Shot(phone, "invoiceprintview-phone.png");
+    ASSERT_TRUE(phone.Open(Url("invoicepay?id=1002")));
+    Shot(phone, "invoicepay-phone.png");
+    ASSERT_TRUE(phone.Open(Url("orderschedule?type=recurring&id=RCR1")));
+    Shot(phone, "orderschedule-phone.png");
 }
 
 TEST_F(WebInvoiceDialogsBrowserTest, ScheduleDialogs) {

@@ -165,7 +165,8 @@ TEST_F(WebInvoiceDialogsTest, LogIsShownAndDownloadedWhole) {
     EXPECT_NE(file.Header("content-disposition").find("1001.log"), std::string::npos);
     // An invoice without a log shows an empty text; a key of nothing answers a message.
     page = viewer.Get("invoicelog?id=1002");
-    EXPECT_NE(page.body.find("rows=20 title=''></textarea>"), std::string::npos) << page.body;
+    EXPECT_NE(page.body.find("rows=20 cols=80 title=''></textarea>"), std::string::npos)
+        << page.body;
     EXPECT_NE(viewer.Post("invoicelog", kSaveLog + "&id=9").body.find("請求書が見つかりません。"),
               std::string::npos);
     EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);

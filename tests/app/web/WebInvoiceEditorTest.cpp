@@ -343,6 +343,13 @@ TEST_F(WebInvoiceEditorTest, ConversionsAndDrafts) {
     EXPECT_EQ(StoredField("", kLListInvoicesDrafts, copy, "IsDraft"), "1");
     ExpectNoWorkingCopyField();
     ExpectBalanceFromRecords("山田商店");
+
+    // Former rates lock the page; anything but "true" is the normal editor.
+    Response old = admin.Get("invoiceprop?type=recorded&id=10000&oldrate=true");
+    EXPECT_NE(old.body.find("var bAllowEditing = false;"), std::string::npos);
+    EXPECT_EQ(old.body.find("品目を追加"), std::string::npos);
+    old = admin.Get("invoiceprop?type=recorded&id=10000&oldrate=" + Encode("tru<e>'"));
+    EXPECT_NE(old.body.find("var bAllowEditing = true;"), std::string::npos);
 }
 
 TEST_F(WebInvoiceEditorTest, ChangedCustomerNameAsksFirst) {
@@ -404,12 +411,25 @@ TEST_F(WebInvoiceEditorTest, RecordButtonsSendTheBrowserOn) {
                                            Form(copy, "山田商店", {"1|A1|部品|1000"}));
     EXPECT_NE(answer.body.find("window.location = 'invoicepay?id=10001'"), std::string::npos)
         << answer.body;
+    // A customer with a payment not yet applied: the apply step, then pay-now last.
+    web_kit::SeedRecord("", kLListPayments, "P1",
+                        {{"Customer", "山田商店"}, {"Amount", "5000"}, {"Date", "2026-03-01"}});
+    copy = CopyOf(admin.Get("invoiceprop"));
+    answer = admin.Post("invoiceprop",
+                        Submit("記録して入金処理") + "&" + Form(copy, "山田商店", {"1||作業|10"}));
+    const size_t apply = answer.body.find("window.location = 'invoiceapplypayment?id=10002'");
+    EXPECT_NE(apply, std::string::npos) << answer.body;
+    EXPECT_GT(answer.body.find("window.location = 'invoicepay?id=10002'"), apply);
+    {
+        LProfile business(nullptr, nullptr);
+        LFileStoreListBase(business.GetDataStore(), kLListPayments).Delete("P1");
+    }
     // An unknown item goes through the items-save action first.
     copy = CopyOf(admin.Get("invoiceprop"));
     answer = admin.Post("invoiceprop",
                         Submit("記録") + "&" + Form(copy, "山田商店", {"1|NEW1|新品|300"}));
     EXPECT_NE(answer.body.find("window.location = 'invoiceitemssave?type=recorded\\x26onok="
-                               "invoicelist\\x26oncancel=invoicelist\\x26id=10002'"),
+                               "invoicelist\\x26oncancel=invoicelist\\x26id=10003'"),
               std::string::npos)
         << answer.body;
     // E-mail: the e-mail step's values, encoded, without a business folder.
@@ -430,7 +450,7 @@ TEST_F(WebInvoiceEditorTest, RecordButtonsSendTheBrowserOn) {
     answer = admin.Post("invoiceschedulesave",
                         Submit("記録") + "&id=" + copy + "&141=2026-03-15&142=2$");
     EXPECT_EQ(Keys(kLListInvoicesRecurring).size(), 1u);
-    EXPECT_EQ(Keys(kLListInvoices).size(), 5u);
+    EXPECT_EQ(Keys(kLListInvoices).size(), 6u);
     EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{});
     // Four invoices of one A1 each (the generated one too).
     EXPECT_EQ(std::stod(StoredField("", kLListItems, "A1", "Quantity")), 6);
