@@ -172,6 +172,8 @@ void LWebInvoiceDialog::InitDialog() {
                 const std::string token = m_form.pSession->GetParm("drafttoken");
                 copy.CopyRecord(invoice);
                 copy.SetString(kWLWebWorkingCopyField, token.c_str());
+                // A copy of a recorded invoice is a draft until it is written back.
+                copy.SetString("IsDraft", "1");
                 copy.Flush();
                 m_form.pSession->SetString("oldid", id.c_str());
             }

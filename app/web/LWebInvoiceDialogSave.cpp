@@ -527,6 +527,12 @@ bool LWebInvoiceDialog::CmOk() {
     const std::string button =
         *m_form.GetParm("submit") ? m_form.GetParm("submit") : m_form.GetParm("submitdef");
     const bool draft = button == "下書きとして保存";
+    // A recorded invoice is not turned back into a draft (its page offers no such button).
+    const char* oldId = m_form.pSession->GetParm("oldid");
+    if (draft && *oldId && m_pBusiness->GetInvoices().TestRecordExists(oldId)) {
+        PopupBoxError("記録済みの請求書は下書きとして保存できません。");
+        return false;
+    }
     if (!(draft ? ValidateDraftInvoice() : ValidateInvoice()))
         return false;
     LInvoice copy;

@@ -367,6 +367,12 @@ TEST_F(WebInvoiceEditorTest, ChangedCustomerNameAsksFirst) {
     LogOn(admin, "admin@example.jp");
     const std::string copy = CopyOf(admin.Get("invoiceprop?type=recorded&id=1001"));
     EXPECT_EQ(StoredField("", kLListInvoicesDrafts, copy, "Customer"), "山田商店");
+    // A recorded invoice is not kept as a draft.
+    EXPECT_NE(admin
+                  .Post("invoiceprop",
+                        Submit("下書きとして保存") + "&" + Form(copy, "山田商店", {"1||作業|1000"}))
+                  .body.find("下書きとして保存できません"),
+              std::string::npos);
     const std::string hostile = "');alert(1);//A&B=%";
     const std::string form = Form(copy, hostile, {"1||作業|1200"});
     const Response question = admin.Post("invoiceprop", Submit("記録") + "&" + form);
