@@ -2,9 +2,7 @@
 // one log line with the token, the log's button follows its text, pay-now's cheque number
 // follows its radio button, a view-only account's schedule OK stays disabled; screenshots
 // at a desktop and a phone width.
-#include "llib/gen/LDateTime.h"
-#include "tests/app/web/WebBusinessFixture.h"
-#include "tests/app/web/kit/Browser.h"
+#include "tests/app/web/WebInvoicePagesFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +13,10 @@ namespace {
 
 using web_kit::StoredField;
 
-class WebInvoiceDialogsBrowserTest : public web_kit::WebKitTest {
+class WebInvoiceDialogsBrowserTest : public web_kit::InvoicePagesTest {
 protected:
     void SetUp() override {
-        WebKitTest::SetUp();
-        web_kit::SeedBusiness("本社");
-        web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
-        web_kit::SeedAccount(
-            {"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
+        InvoicePagesTest::SetUp();
         web_kit::SeedRecord("", kLListCustomers, "');alert(1);//", {{"Balance", "0"}});
         web_kit::SeedRecord("", kLListInvoices, "1001",
                             {{"Customer", "');alert(1);//"},
@@ -38,24 +32,6 @@ protected:
             {{"Customer", "');alert(1);//"}, {"RecurStart", "2026-04-01"}, {"RecurInterval", "4"}});
         web_kit::SeedRecord("", kLListOrdersRecurring, "RCR1",
                             {{"Customer", "');alert(1);//"}, {"RecurStart", "2026-04-01"}});
-        time_t now = 0;
-        LDateTime::SetDateTime(now, "2026-03-15", "09:00:00");
-        setenv("TALLION_TEST_NOW", std::to_string(now).c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TALLION_TEST_NOW");
-        WebKitTest::TearDown();
-    }
-    void Shot(web_kit::Browser& browser, const std::string& name) {
-        ASSERT_TRUE(browser.Screenshot(Home().Path(name)));
-        if (const char* keep = getenv("TALLION_WEB_SCREENSHOTS"))
-            std::filesystem::copy_file(Home().Path(name), std::string(keep) + "/" + name,
-                                       std::filesystem::copy_options::overwrite_existing);
-    }
-    bool LogOn(web_kit::Browser& browser, const char* email) {
-        return browser.Open(Url("logon")) && browser.Type("#\\31 01", email) &&
-               browser.Type("#\\31 02", "secret-one") && browser.Click("#\\35 4546") &&
-               browser.WaitFor("location.pathname == '/main'", 20000);
     }
 };
 

@@ -9,7 +9,7 @@
 #include "app/data/LInvoicePayment.h"
 #include "app/data/LRecordWalk.h"
 #include "llib/gen/LDateTime.h"
-#include "tests/app/web/WebBusinessFixture.h"
+#include "tests/app/web/WebInvoicePagesFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +26,11 @@ const std::string kReceive = "submit=" + web_kit::Encode("受領");
 const std::string kSaveLog = "submit=" + web_kit::Encode("履歴を保存");
 const std::string kCancel = "submit=" + web_kit::Encode("キャンセル");
 
-class WebInvoiceDialogsTest : public web_kit::WebKitTest {
+class WebInvoiceDialogsTest : public web_kit::InvoicePagesTest {
 protected:
     void SetUp() override {
-        WebKitTest::SetUp();
-        web_kit::SeedBusiness("本社");
+        InvoicePagesTest::SetUp();
         m_branch = web_kit::SeedFurtherBusiness(SharedFolder(), 1, "支社");
-        web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
-        web_kit::SeedAccount(
-            {"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
         web_kit::SeedAccount(
             {"branch@example.jp", "secret-one", "支社の利用者", false, true, 2, "\"支社\","});
         web_kit::SeedRecord("", kLListCustomers, "本社の客", {{"Balance", "10000"}});
@@ -50,16 +46,6 @@ protected:
                              {"Item1UnitValue", "10000"}});
         web_kit::SeedRecord(m_branch, kLListInvoices, "1001",
                             {{"Customer", "支社の客"}, {"Date", "2026-03-03"}, {"Total", "500"}});
-        time_t now = 0;
-        LDateTime::SetDateTime(now, "2026-03-15", "09:00:00");
-        setenv("TALLION_TEST_NOW", std::to_string(now).c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TALLION_TEST_NOW");
-        WebKitTest::TearDown();
-    }
-    void LogOn(web_kit::WebClient& client, const char* email) {
-        ASSERT_TRUE(client.LogOn(email, "secret-one")) << client.LastError();
     }
     // The client's session names draft key of kind as its working copy.
     void MakeWorkingCopy(web_kit::WebClient& client, const char* list, const std::string& key,
@@ -69,16 +55,6 @@ protected:
         web_kit::SetSessionValue(SharedFolder(), client, "draftid", key);
         web_kit::SetSessionValue(SharedFolder(), client, "draftkind", std::to_string(kind));
         web_kit::SetSessionValue(SharedFolder(), client, "drafttoken", "0123456789abcdef");
-    }
-    std::vector<std::string> Keys(const char* list) {
-        std::vector<std::string> keys;
-        LProfile business(nullptr, nullptr);
-        LForEachRecord<LRecord>(LFileStoreListBase(business.GetDataStore(), list),
-                                [&](LRecord& record) {
-                                    keys.push_back(record.GetPrimaryKey());
-                                    return true;
-                                });
-        return keys;
     }
     std::string m_branch;
 };

@@ -2,9 +2,7 @@
 // server, recorded; "記録して印刷" to the print view, whose "印刷" logs the print; a
 // recorded invoice given a new customer name shows the question panel with the name as
 // text; a view-only account's page is locked. Screenshots at a desktop and a phone width.
-#include "llib/gen/LDateTime.h"
-#include "tests/app/web/WebBusinessFixture.h"
-#include "tests/app/web/kit/Browser.h"
+#include "tests/app/web/WebInvoicePagesFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +13,10 @@ namespace {
 
 using web_kit::StoredField;
 
-class WebInvoiceEditorBrowserTest : public web_kit::WebKitTest {
+class WebInvoiceEditorBrowserTest : public web_kit::InvoicePagesTest {
 protected:
     void SetUp() override {
-        WebKitTest::SetUp();
-        web_kit::SeedBusiness("本社");
-        web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
-        web_kit::SeedAccount(
-            {"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
+        InvoicePagesTest::SetUp();
         web_kit::SeedRecord("", kLListItems, "A1",
                             {{"Description", "部品"},
                              {"Value", "1000"},
@@ -30,24 +24,6 @@ protected:
                              {"ManageInventory", "1"},
                              {"Quantity", "10"}});
         web_kit::SeedRecord("", kLListCustomers, "山田商店", {{"Balance", "0"}});
-        time_t now = 0;
-        LDateTime::SetDateTime(now, "2026-03-15", "09:00:00");
-        setenv("TALLION_TEST_NOW", std::to_string(now).c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TALLION_TEST_NOW");
-        WebKitTest::TearDown();
-    }
-    void Shot(web_kit::Browser& browser, const std::string& name) {
-        ASSERT_TRUE(browser.Screenshot(Home().Path(name)));
-        if (const char* keep = getenv("TALLION_WEB_SCREENSHOTS"))
-            std::filesystem::copy_file(Home().Path(name), std::string(keep) + "/" + name,
-                                       std::filesystem::copy_options::overwrite_existing);
-    }
-    bool LogOn(web_kit::Browser& browser, const char* email) {
-        return browser.Open(Url("logon")) && browser.Type("#\\31 01", email) &&
-               browser.Type("#\\31 02", "secret-one") && browser.Click("#\\35 4546") &&
-               browser.WaitFor("location.pathname == '/main'", 20000);
     }
     // A new invoice for 山田商店: a line of two A1 and a line of work for 500.
     void FillNewInvoice(web_kit::Browser& browser) {

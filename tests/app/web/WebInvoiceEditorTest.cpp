@@ -12,7 +12,7 @@
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LUserSettings.h"
-#include "tests/app/web/WebBusinessFixture.h"
+#include "tests/app/web/WebInvoicePagesFixture.h"
 #include "tests/llib/net/MailTestPeers.h"
 
 #include <gtest/gtest.h>
@@ -29,40 +29,16 @@ std::string Submit(const std::string& button) {
     return "submit=" + Encode(button);
 }
 
-class WebInvoiceEditorTest : public web_kit::WebKitTest {
+class WebInvoiceEditorTest : public web_kit::InvoicePagesTest {
 protected:
     void SetUp() override {
-        WebKitTest::SetUp();
-        web_kit::SeedBusiness("本社");
-        web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
-        web_kit::SeedAccount(
-            {"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
+        InvoicePagesTest::SetUp();
         web_kit::SeedRecord("", kLListItems, "A1",
                             {{"Description", "部品"},
                              {"Value", "1000"},
                              {"ManageInventory", "1"},
                              {"Quantity", "10"}});
         web_kit::SeedRecord("", kLListCustomers, "山田商店", {{"Balance", "0"}});
-        time_t now = 0;
-        LDateTime::SetDateTime(now, "2026-03-15", "09:00:00");
-        setenv("TALLION_TEST_NOW", std::to_string(now).c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TALLION_TEST_NOW");
-        WebKitTest::TearDown();
-    }
-    void LogOn(web_kit::WebClient& client, const char* email) {
-        ASSERT_TRUE(client.LogOn(email, "secret-one")) << client.LastError();
-    }
-    std::vector<std::string> Keys(const char* list) {
-        std::vector<std::string> keys;
-        LProfile business(nullptr, nullptr);
-        LForEachRecord<LRecord>(LFileStoreListBase(business.GetDataStore(), list),
-                                [&](LRecord& record) {
-                                    keys.push_back(record.GetPrimaryKey());
-                                    return true;
-                                });
-        return keys;
     }
     // The working copy the page names.
     static std::string CopyOf(const Response& page) {
@@ -596,8 +572,9 @@ TEST_F(WebInvoiceEditorTest, TotalsOfPageAnswerDesktopAndRecordAgree) {
         // The tax rows of the page are those of the answer.
         for (int row = 1; row <= 3; ++row) {
             const std::string text = RowText(page.body, "text" + std::to_string(row));
-            if (!text.empty())
+            if (!text.empty()) {
                 EXPECT_NE(answer.body.find("=" + Encode(text)), std::string::npos) << text;
+            }
         }
         ExpectBalanceFromRecords("山田商店");
     }
