@@ -6,6 +6,7 @@
 
 #include "app/data/LBusinessFormats.h"
 #include "app/data/LBusinessStore.h"
+#include "app/data/LChangeRefProcess.h"
 #include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LCustomerHelpers.h"
@@ -25,11 +26,12 @@
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LDateTime.h"
-#include "llib/gen/LNotYetAvailableText.h"
 #include "llib/gen/LPrintf.h"
+#include "llib/gen/LProcessInterface.h"
 #include "llib/platform/LUsageStats.h"
 #include "llib/web/LWebletSession.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -43,11 +45,10 @@ constexpr const char* kBadChoice = "一覧から選択してください。";
 constexpr int kQuoteStatusInvoiced = 2;
 constexpr int kOrderStatusInvoiced = 1;
 
-// The index a pull-down posted ("%d$text"); -1 for anything else.
+// The index a pull-down posted ("%d$text"); -1 for anything else (the lists' lengths are
+// checked by ValidateInvoice).
 long PostedIndex(const char* value) {
-    char* end = nullptr;
-    const long index = strtol(value, &end, 10);
-    return end != value && *end == '$' && index >= 0 ? index : -1;
+    return WLPullDownIndex(value, INT_MAX, -1);
 }
 
 void AddListName(LProfile& business, const char* list, const std::string& name) {
@@ -551,9 +552,14 @@ bool LWebInvoiceDialog::CmOk() {
         if (GetRadioCheck(801)) {
             m_bSaveCustomer = true;
         } else if (GetRadioCheck(800)) {
-            // The rename of a customer and its references is the customer pages' action.
-            PopupBoxError(kLNotYetAvailableText);
-            return false;
+            // The customer and every document and payment of it take the typed name.
+            LCustomerRename rename(*m_pBusiness, stored, typed.c_str());
+            LProcessInterfaceVoid silent;
+            if (Process(silent, rename) != kLProcessDone) {
+                PopupBoxError("取引先情報の変更中にエラーが発生しました");
+                return false;
+            }
+            m_bSaveCustomer = false;
         } else {
             IsShowNewCustomerSaveOptions(stored, typed.c_str());
             return false;

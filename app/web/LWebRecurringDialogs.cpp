@@ -12,7 +12,6 @@
 #include "llib/gen/LDateTime.h"
 #include "llib/web/LWebletSession.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -194,14 +193,11 @@ bool LWebRecurringBaseDialog::ReadSchedule(char* start, int& interval) {
         PopupControlDataInvalid(m_member.startId, kBadStart);
         return false;
     }
-    const char* value = GetControlValue(m_member.intervalId);
-    char* end = nullptr;
-    const long index = strtol(value, &end, 10);
-    if (end == value || *end != '$' || index < 0 || index >= kLRecurIntervalCount) {
+    interval = WLPullDownIndex(GetControlValue(m_member.intervalId), kLRecurIntervalCount, -1);
+    if (interval < 0) {
         PopupControlDataInvalid(m_member.intervalId, kBadInterval);
         return false;
     }
-    interval = static_cast<int>(index);
     return true;
 }
 

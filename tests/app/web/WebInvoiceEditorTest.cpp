@@ -374,6 +374,40 @@ TEST_F(WebInvoiceEditorTest, ChangedCustomerNameAsksFirst) {
     ExpectNoWorkingCopyField();
 }
 
+TEST_F(WebInvoiceEditorTest, RenamingTheCustomerRenamesItEverywhere) {
+    for (const char* key : {"1001", "1002"})
+        web_kit::SeedRecord("", kLListInvoices, key,
+                            {{"Customer", "佐々木"},
+                             {"Date", "2026-03-02"},
+                             {"Total", "1100"},
+                             {"ItemCount", "1"},
+                             {"Item1Description", "作業"},
+                             {"Item1Qty", "1"},
+                             {"Item1UnitValue", "1000"}});
+    web_kit::SeedRecord("", kLListCustomers, "佐々木",
+                        {{"Balance", "2200"}, {"PaymentTermsDays", "45"}});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port()), viewer(Port());
+    LogOn(admin, "admin@example.jp");
+    LogOn(viewer, "viewer@example.jp");
+    const std::string copy = CopyOf(admin.Get("invoiceprop?type=recorded&id=1001"));
+    const std::string form = Form(copy, "佐々木商事", {"1||作業|1000"});
+    // A view-only account renames nothing, whatever it posts.
+    const auto before = web_kit::Snapshot(SharedFolder());
+    viewer.Post("invoiceprop", Submit("記録") + "&" + form + "&rbg8=800");
+    EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
+
+    const Response saved = admin.Post("invoiceprop", Submit("記録") + "&" + form + "&rbg8=800");
+    EXPECT_NE(saved.body.find("window.location"), std::string::npos) << saved.body;
+    EXPECT_EQ(StoredField("", kLListCustomers, "佐々木", "Balance"), "<none>");
+    EXPECT_EQ(StoredField("", kLListCustomers, "佐々木商事", "PaymentTermsDays"), "45");
+    EXPECT_EQ(StoredField("", kLListCustomers, "佐々木商事", "Balance"), "2200");
+    for (const char* key : {"1001", "1002"})
+        EXPECT_EQ(StoredField("", kLListInvoices, key, "Customer"), "佐々木商事") << key;
+    ExpectBalanceFromRecords("佐々木商事");
+    ExpectNoWorkingCopyField();
+}
+
 TEST_F(WebInvoiceEditorTest, RecordButtonsSendTheBrowserOn) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin(Port());
