@@ -21,6 +21,7 @@
 #include "app/data/LTotals.h"
 #include "app/data/LTypedAmount.h"
 #include "app/web/LAppWebAccess.h"
+#include "app/web/LServiceEngine.h"
 #include "app/web/LWebDrafts.h"
 #include "app/web/LWebRequestValues.h"
 #include "app/web/LWebTextHelpers.h"
@@ -256,6 +257,8 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
     if (linkSync) {
         bool queued = false;
         LQVItemSyncUpdateRecordItemDifferences(business, invoice, before, queued, false);
+        if (queued)
+            WLNotifyDesktops(kWLNotifyWakeItemSync);
     }
     invoice.SetString("Notes", Multiline(GetControlValue(155)).c_str());
     invoice.SetString("NotesIternal", Multiline(GetControlValue(156)).c_str());
@@ -524,6 +527,12 @@ bool LWebInvoiceDialog::CmOk() {
     if (!m_pBusiness) {
         PopupBoxError(kNotSaved);
         return false;
+    }
+    {
+        LRecord options;
+        LOptionRecordOpen(*m_pBusiness, options, kLOptionsRecord);
+        if (LOptionGetBool(options, kLOptionsRecord, "ClientEnabled"))
+            WLNotifyDesktops(kWLNotifyRestartItemSync);
     }
     const std::string button =
         *m_form.GetParm("submit") ? m_form.GetParm("submit") : m_form.GetParm("submitdef");

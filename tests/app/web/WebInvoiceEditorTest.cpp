@@ -9,9 +9,11 @@
 #include "app/data/LInvItemLines.h"
 #include "app/data/LRecordWalk.h"
 #include "app/data/LSalesDocumentTotals.h"
+#include "app/web/LServiceEngine.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LUserSettings.h"
+#include "tests/app/web/ServicePipeClient.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
 #include "tests/llib/net/MailTestPeers.h"
 
@@ -151,6 +153,45 @@ TEST_F(WebInvoiceEditorTest, NewInvoiceIsRecordedFromItsWorkingCopy) {
     EXPECT_NE(admin.Post("invoiceprop", Submit("記録") + "&" + form).body.find("開き直して"),
               std::string::npos);
     EXPECT_EQ(web_kit::Snapshot(SharedFolder()), after);
+}
+
+// With the inventory link on, a submit restarts the desktops' link sync and a recording
+// that queued quantities wakes it; with the link off the desktops hear nothing.
+TEST_F(WebInvoiceEditorTest, InventoryLinkNotifiesTheDesktops) {
+    const auto setLink = [](bool on) {
+        LProfile business;
+        LFileStoreListBase(business.GetDataStore(), kLListMisc)
+            .Update("Options", [&](LRecord& record) {
+                record.SetString("ClientEnabled", on ? "1" : "0");
+                return true;
+            });
+    };
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    tallion_test::ServicePipeClient desktop;
+    ASSERT_TRUE(desktop.Connect());
+    web_kit::WebClient admin(Port());
+    LogOn(admin, "admin@example.jp");
+    const auto notices = [&] {
+        std::vector<unsigned> commands;
+        for (tallion_test::PipeMessage message; desktop.Receive(message, 300);)
+            if (message.header.kind == kServiceKindNotify)
+                commands.push_back(message.header.command);
+        return commands;
+    };
+    const auto record = [&] {
+        const std::string copy =
+            CopyOf(admin.Get("invoiceprop?onok=invoicelist&dialogtype=invoice"));
+        admin.Post("invoiceprop",
+                   Submit("記録") + "&" + Form(copy, "山田商店", {"2|A1|部品|1000"}));
+    };
+    setLink(true);
+    record();
+    EXPECT_EQ(notices(), (std::vector<unsigned>{kWLNotifyRestartItemSync, kWLNotifyWakeItemSync}));
+    EXPECT_EQ(Keys("SyncItems").size(), 1u);
+    setLink(false);
+    record();
+    EXPECT_EQ(notices(), std::vector<unsigned>{});
+    EXPECT_EQ(Keys(kLListInvoices).size(), 2u);
 }
 
 TEST_F(WebInvoiceEditorTest, WorkingCopiesAreTheSessionsOwnOnly) {
