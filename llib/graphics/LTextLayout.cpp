@@ -462,6 +462,45 @@ PangoLayout* GetThreadLayout(const std::string& text, const PangoFontDescription
     return cache.Get(text, font, settings, leadingLines, part);
 }
 
+// A line of a layout as measures see it (Pango units): its bottom, its width and whether
+// it is wider than Pango can sum, and where it ends in the layout's text.
+struct LineBox {
+    int bottom;
+    int width;
+    bool overflowed;
+    int end;
+};
+
+// The lines of the layout, worked out once per layout: a layout never changes once made,
+// and one is measured, fitted and drawn many times.
+const std::vector<LineBox>& GetLineBoxes(PangoLayout* layout) {
+    static const GQuark key = g_quark_from_static_string("tallion-line-boxes");
+    using Boxes = std::vector<LineBox>;
+    if (auto* boxes = static_cast<Boxes*>(g_object_get_qdata(G_OBJECT(layout), key)))
+        return *boxes;
+    auto* boxes = new Boxes;
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    do {
+        PangoRectangle line;
+        pango_layout_iter_get_line_extents(it, nullptr, &line);
+        // A line wider than Pango can sum has no width, or a negative one (with ink that
+        // has none, or a negative one): it is wider than any box.
+        bool overflowed = line.width < 0;
+        if (line.width == 0) {
+            PangoRectangle ink;
+            pango_layout_iter_get_line_extents(it, &ink, nullptr);
+            overflowed = ink.width < 0;
+        }
+        PangoLayoutLine* shown = pango_layout_iter_get_line_readonly(it);
+        boxes->push_back(
+            {line.y + line.height, line.width, overflowed, shown->start_index + shown->length});
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    g_object_set_qdata_full(G_OBJECT(layout), key, boxes,
+                            [](gpointer p) { delete static_cast<Boxes*>(p); });
+    return *boxes;
+}
+
 PangoAlignment ToPangoAlignment(int alignmentX) {
     switch (alignmentX) {
     case kLAlignCentreX:
@@ -570,29 +609,17 @@ void LTextLayout::CountShownLines() {
     // Whole lines that fit the height, and always the first.
     m_shownLines = 0;
     m_shownWidth = m_shownHeight = 0;
-    PangoLayoutIter* it = pango_layout_get_iter(GetLayout());
-    do {
+    for (const LineBox& line : GetLineBoxes(GetLayout())) {
         if (m_shownLines == m_partLines)
             break;
-        PangoRectangle line;
-        pango_layout_iter_get_line_extents(it, nullptr, &line);
-        double bottom = FromPango(line.y + line.height);
+        double bottom = FromPango(line.bottom);
         if (m_shownLines > 0 && m_boundedHeight && bottom > m_height + kFitTolerance)
             break;
         ++m_shownLines;
-        // A line wider than Pango can sum has no width, or a negative one (with ink that
-        // has none, or a negative one): it is wider than any box.
-        bool overflowed = line.width < 0;
-        if (line.width == 0) {
-            PangoRectangle ink;
-            pango_layout_iter_get_line_extents(it, &ink, nullptr);
-            overflowed = ink.width < 0;
-        }
         m_shownWidth =
-            std::max(m_shownWidth, overflowed ? kMaxLayoutExtent : FromPango(line.width));
+            std::max(m_shownWidth, line.overflowed ? kMaxLayoutExtent : FromPango(line.width));
         m_shownHeight = bottom;
-    } while (pango_layout_iter_next_line(it));
-    pango_layout_iter_free(it);
+    }
 }
 
 void LTextLayout::Measure(double& width, double& height) {
@@ -667,20 +694,15 @@ size_t LTextLayout::GetFittingLength(double height) {
     int fitEnd = 0;
     bool all = true;
     int lines = 0;
-    PangoLayoutIter* it = pango_layout_get_iter(layout);
-    do {
+    for (const LineBox& line : GetLineBoxes(layout)) {
         if (lines++ == m_partLines)
             break;
-        PangoRectangle line;
-        pango_layout_iter_get_line_extents(it, nullptr, &line);
-        if (std::ceil(float(FromPango(line.y + line.height))) > height) {
+        if (std::ceil(float(FromPango(line.bottom))) > height) {
             all = false;
             break;
         }
-        PangoLayoutLine* shown = pango_layout_iter_get_line_readonly(it);
-        fitEnd = shown->start_index + shown->length;
-    } while (pango_layout_iter_next_line(it));
-    pango_layout_iter_free(it);
+        fitEnd = line.end;
+    }
     if (all)
         return m_text.size();
     // The layout's text is ours with line separators put into long words.
