@@ -361,8 +361,8 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
     sink.WriteStream(file,
                      m_face.bCFF ? std::string("/Subtype /OpenType")
                                  : "/Length1 " + std::to_string(program.size()),
-                     program, kLPDFStreamDeflatedFast);
-    sink.WriteStream(toUnicode, "", ToUnicodeCMap(), kLPDFStreamDeflated);
+                     program, kLPDFStreamStored);
+    sink.WriteStream(toUnicode, "", ToUnicodeCMap(), kLPDFStreamDeflatedFast);
     if (map)
         sink.WriteStream(map, "", glyphMap, kLPDFStreamDeflatedFast);
     return true;
