@@ -125,8 +125,9 @@ PangoLayout* MakePlainLayout(const char* text, size_t length, const PangoFontDes
 // time in the number of paragraphs again): the layout looks the same and takes linear
 // time.
 constexpr int kLongWordCharacters = 256;
-// The lines each piece of a long word is laid out to find.
-constexpr int kPieceFinalLines = 1;
+// The lines each piece of a long word is laid out to find: with fewer, the pieces' own
+// costs add up; with more, Pango's work for each line grows with the piece.
+constexpr int kPieceFinalLines = 3;
 constexpr char kLineSeparator[] = "\u2028";
 
 // Where Pango breaks the word [start, end) of text (byte offsets): the offsets of the
