@@ -203,7 +203,7 @@ uint16_t LPDFFont::GetWidth(uint32_t glyph) const {
 }
 
 bool LPDFFont::Use(uint32_t glyph, const std::u16string& text) {
-    auto [it, added] = m_glyphs.emplace(glyph, text);
+    auto [it, added] = m_glyphs.try_emplace(glyph, text);
     if (added || it->second == text)
         return true;
     if (it->second.empty() && glyph != 0) {
