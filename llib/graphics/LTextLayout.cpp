@@ -348,35 +348,37 @@ public:
     // leading lines of the long word laid out last (a page's part cut from the part
     // measured) is answered with that word's layout, whose first part.lines lines and
     // part.bytes bytes are the text's: they are the lines its own layout would have.
+    // Without, the text's own layout.
     PangoLayout* Get(const std::string& text, const PangoFontDescription* font,
                      const LayoutSettings& settings, bool leadingLines, LayoutPart& part) {
         part = LayoutPart();
         size_t hash = Hash(text, font, settings);
-        if (PangoLayout* layout = Find(hash, text, font, settings))
+        if (PangoLayout* layout = Find(hash, text, font, settings, leadingLines, part))
             return layout;
-        if (leadingLines)
-            if (PangoLayout* layout = FindLeadingLines(text, font, settings, part))
-                return layout;
+        PangoLayout* layout = leadingLines ? FindLeadingLines(text, font, settings, part) : nullptr;
+        if (!layout)
+            layout = MakeLayout(text, font, settings);
         size_t cost = kEntryBytes + text.size() * kBytesPerTextByte;
         while (!m_recent.empty() && m_totalCost + cost > kMaxBytes)
             EvictOldest();
-        PangoLayout* layout = MakeLayout(text, font, settings);
         m_totalCost += cost;
         m_recent.push_front(
-            Entry{hash, text, pango_font_description_copy(font), settings, layout, cost});
+            Entry{hash, text, pango_font_description_copy(font), settings, layout, cost, part});
         m_index.emplace(hash, m_recent.begin());
         return PANGO_LAYOUT(g_object_ref(layout));
     }
 
 private:
     PangoLayout* Find(size_t hash, const std::string& text, const PangoFontDescription* font,
-                      const LayoutSettings& settings) {
+                      const LayoutSettings& settings, bool leadingLines, LayoutPart& part) {
         auto [first, last] = m_index.equal_range(hash);
         for (auto it = first; it != last; ++it) {
             const Entry& entry = *it->second;
             if (entry.settings == settings && entry.text == text &&
+                (leadingLines || entry.part.lines < 0) &&
                 pango_font_description_equal(entry.pFont, font)) {
                 m_recent.splice(m_recent.begin(), m_recent, it->second);
+                part = entry.part;
                 return PANGO_LAYOUT(g_object_ref(entry.pLayout));
             }
         }
@@ -394,7 +396,8 @@ private:
         if (!kept.Find(text.data(), text.size(), font, settings, lineEnds))
             return nullptr;
         const std::string& word = kept.GetText();
-        PangoLayout* layout = Find(Hash(word, font, settings), word, font, settings);
+        LayoutPart whole;
+        PangoLayout* layout = Find(Hash(word, font, settings), word, font, settings, false, whole);
         if (layout) {
             part.lines = int(lineEnds.size()) + 1;
             part.bytes = text.size() + lineEnds.size() * (sizeof kLineSeparator - 1);
@@ -417,6 +420,8 @@ private:
         LayoutSettings settings;
         PangoLayout* pLayout;
         size_t cost;
+        // The text's lines in a longer text's layout, or the text's own layout.
+        LayoutPart part;
     };
     using Recent = std::list<Entry>;
 
