@@ -1,7 +1,9 @@
 // Backup and restore of a shared data folder of 20,000 record files (2 KB each, in 100
 // folders) and 50 MB in all, beside `cp -a` and `sync -f` of the same tree (the floor).
 // Both read the data twice (the copy and its verification), so each should stay within
-// three times the floor. The tree lives in BENCH_FOLDER_COPY_DIR, else in the temporary
+// three times the floor. Beside the wall time each reports "cpu_ms", the processor time of
+// the timed part (this process's threads and the children it waited for), which other
+// work on the machine moves less. The tree lives in BENCH_FOLDER_COPY_DIR, else in the temporary
 // folder.
 #include "app/import/LVerifiedFolderCopy.h"
 #include "bench/BenchFileTree.h"
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +55,39 @@ void ClearBackups() {
     sync();
 }
 
+double CpuMilliseconds() {
+    double total = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        for (const timeval& time : {usage.ru_utime, usage.ru_stime})
+            total += time.tv_sec * 1000.0 + time.tv_usec / 1000.0;
+    }
+    return total;
+}
+
+// The wall time of one timed part, and its processor time added to the run's.
+class TimedPart {
+public:
+    TimedPart(benchmark::State& state, double& cpuTotal)
+        : m_state(state), m_cpuTotal(cpuTotal), m_cpuStart(CpuMilliseconds()),
+          m_start(BenchClock::now()) {}
+    ~TimedPart() {
+        m_state.SetIterationTime(MillisecondsSince(m_start) / 1000);
+        m_cpuTotal += CpuMilliseconds() - m_cpuStart;
+    }
+
+private:
+    benchmark::State& m_state;
+    double& m_cpuTotal;
+    double m_cpuStart;
+    BenchClock::time_point m_start;
+};
+
+void ReportCpu(benchmark::State& state, double cpuTotal) {
+    state.counters["cpu_ms"] = cpuTotal / double(state.iterations());
+}
+
 int Run(std::vector<const char*> arguments) {
     arguments.push_back(nullptr);
     pid_t child;
@@ -65,31 +101,33 @@ int Run(std::vector<const char*> arguments) {
 
 void BM_CpArchiveFloor(benchmark::State& state) {
     MakeTree();
+    double cpu = 0;
     for (auto _ : state) {
         ClearBackups();
         const std::string copy = Backups() + "/copy";
-        const BenchClock::time_point start = BenchClock::now();
+        TimedPart timed(state, cpu);
         if (Run({"cp", "-a", Shared().c_str(), copy.c_str()}) != 0 ||
             Run({"sync", "-f", copy.c_str()}) != 0)
             state.SkipWithError("cp failed");
-        state.SetIterationTime(MillisecondsSince(start) / 1000);
     }
+    ReportCpu(state, cpu);
 }
 
 void BM_Backup(benchmark::State& state) {
     MakeTree();
+    double cpu = 0;
     for (auto _ : state) {
         ClearBackups();
         LProcessInterfaceVoid process;
-        const BenchClock::time_point start = BenchClock::now();
+        TimedPart timed(state, cpu);
         if (LBackupCopyVerified(process, Shared().c_str(), Backups().c_str(), "backup") !=
             kLProcessDone)
             state.SkipWithError("the backup failed");
-        state.SetIterationTime(MillisecondsSince(start) / 1000);
     }
+    ReportCpu(state, cpu);
 }
 
-// Restores the backup over the shared folder, whose old data is then deleted.
+// Restores the backup over the shared folder, whose old data is then removed beside.
 void BM_Restore(benchmark::State& state) {
     MakeTree();
     ClearBackups();
@@ -98,13 +136,23 @@ void BM_Restore(benchmark::State& state) {
     if (LBackupCopyVerified(process, Shared().c_str(), Backups().c_str(), "backup") !=
         kLProcessDone)
         state.SkipWithError("the backup failed");
+    double cpu = 0, removalMs = 0;
     for (auto _ : state) {
         sync();
-        const BenchClock::time_point start = BenchClock::now();
-        if (LRestoreExchangeVerified(process, backup.c_str(), Shared().c_str()) != kLProcessDone)
-            state.SkipWithError("the restore failed");
-        state.SetIterationTime(MillisecondsSince(start) / 1000);
+        {
+            TimedPart timed(state, cpu);
+            if (LRestoreExchangeVerified(process, backup.c_str(), Shared().c_str()) !=
+                kLProcessDone)
+                state.SkipWithError("the restore failed");
+        }
+        // The replaced data's removal, which the user does not wait for, ends before the
+        // next run; its time is reported apart.
+        const BenchClock::time_point removal = BenchClock::now();
+        LVerifiedCopyWaitForRemovals();
+        removalMs += MillisecondsSince(removal);
     }
+    ReportCpu(state, cpu);
+    state.counters["removal_after_ms"] = removalMs / double(state.iterations());
 }
 
 BENCHMARK(BM_CpArchiveFloor)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

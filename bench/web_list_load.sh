@@ -2,8 +2,11 @@
 # Load figures of the web pages with wrk: the main page and a list page of 1,000 invoices
 # in fifteen columns (rows made without reading a record, and read from 1,000 invoice
 # files), each on one connection and on 64; the invoice list page of 1,000 invoices over 300
-# customers on 64 connections beside a static file of its size. Runs the web tests' load
-# cases, which start the service with the test pages in a temporary home and log on.
+# customers (its first page of 100 rows) on 64 connections beside a static file of its size,
+# with the service's CPU time per answer and the machine's load average. Runs the web tests'
+# load cases, which start the service with the test pages in a temporary home and log on.
+# TALLION_WRK_CONNECTIONS and TALLION_WRK_TARGETS change the invoice list case's connections
+# and paths (for a comparison).
 #
 #   bench/web_list_load.sh [build folder (build/optimised)] [duration (10s)]
 set -euo pipefail
@@ -14,4 +17,4 @@ program=$build/tests/app/web/test_app_web
 command -v wrk >/dev/null || { echo "web_list_load: wrk is missing (scripts/bootstrap)" >&2; exit 1; }
 TALLION_WRK_DURATION=${2:-10s} "$program" --gtest_also_run_disabled_tests \
   --gtest_filter='WebListLoadTest.DISABLED_*' |
-  grep -E '^(==|--)|50%|99%|Requests\/sec|CPU per request'
+  grep -E '^(==|--)|50%|99%|Requests\/sec|CPU per request|Socket errors'

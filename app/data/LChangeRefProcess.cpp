@@ -1,5 +1,7 @@
 #include "app/data/LChangeRefProcess.h"
 
+#include "app/data/LBusinessStore.h"
+#include "app/data/LCustomerSheetRules.h"
 #include "app/data/LOperationJournal.h"
 #include "app/data/LProfile.h"
 #include "app/data/LQVItemCollectionRecord.h"
@@ -290,6 +292,17 @@ LCustomerChangeRefProcess::LCustomerChangeRefProcess(LProfile& profile, const ch
     : pProfile(&profile), bRenameRecord(renameRecord) {
     CopyName(szOldKey, oldKey);
     CopyName(szNewKey, newKey);
+}
+
+LCustomerRename::LCustomerRename(LProfile& profile, const char* oldKey, const char* newKey)
+    : LCustomerChangeRefProcess(
+          profile, oldKey, newKey,
+          LFileStoreListBase(profile.GetDataStore(), kLListCustomers, kLListKeyField)
+              .TestRecordExists(oldKey)) {}
+
+const char* LCustomerRename::FailureText() const {
+    return bNameTaken ? kLCustomerRenameTaken
+                      : (bRecordRenamed ? kLCustomerRenameUnfinished : kLCustomerRenameFailed);
 }
 
 LSalesPersonChangeRefProcess::LSalesPersonChangeRefProcess(LProfile& profile, const char* oldName,

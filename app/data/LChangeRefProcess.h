@@ -44,6 +44,17 @@ struct LCustomerChangeRefProcess {
     bool bNameTaken = false;
 };
 
+// The rename of a customer as every place that renames one runs it (the customer sheet, the
+// editors, the browser's customer dialog): the record, when there is one, takes the new key
+// (refused when another record holds it byte for byte), then every reference. The desktop
+// runs it under a progress window, the browser on the request.
+struct LCustomerRename : LCustomerChangeRefProcess {
+    LCustomerRename(LProfile& profile, const char* oldKey, const char* newKey);
+    // After a run that did not end kLProcessDone: what to tell the user (the name taken, the
+    // rename finished later, or nothing changed).
+    const char* FailureText() const;
+};
+
 struct LSalesPersonChangeRefProcess {
     LSalesPersonChangeRefProcess(LProfile& profile, const char* oldName, const char* newName,
                                  bool renameRecord = false);

@@ -673,10 +673,12 @@ bool LInvItemLines::SaveLine(LQVItemCollectionRecord& record, int i, int default
     return fitted;
 }
 
-bool LInvItemLines::SaveNewItems() {
+bool LInvItemLines::SaveNewItems(const LNewItemOptions& options) {
     const LLocaleCurrencyProfile& formats = m_profile.GetCurrencyProfile();
     LTaxOptions taxOptions;
     LOptionRecordOpen(m_profile, taxOptions);
+    char today[kLFixedBufferSize];
+    LDateTime::GetDateYYYYHMMHDD(LClockGetTime(), today);
     LFileStoreListBase items(m_profile.GetDataStore(), kLListItems, kLListKeyField);
     for (int i = 0; i < GetItemCount(); ++i) {
         const Line& line = At(i);
@@ -686,12 +688,18 @@ bool LInvItemLines::SaveNewItems() {
         if (CheckItemExist(m_profile, code.c_str()) || items.TestRecordExists(code.c_str()))
             continue;
         long long value =
-            LLocaleFormatTextToCurrency(formats, line.cells[kLInvCellUnitPrice].c_str());
+            options.ownDecimals
+                ? GetItemUnitValue(i)
+                : LLocaleFormatTextToCurrency(formats, line.cells[kLInvCellUnitPrice].c_str());
         value = std::clamp(value, -kMaxItemValue, kMaxItemValue);
         LRecord item;
         items.CreateNewRecordExclusive(item, code.c_str());
         item.SetString("Description", line.cells[kLInvCellDescription].c_str());
         item.SetInt64("Value", value);
+        if (options.ownDecimals)
+            item.SetInt("ValueDigits", GetItemUnitValueDigits(i));
+        if (options.stampLastUsed)
+            item.SetString("LastUsed", today);
         item.SetInt("TaxRate",
                     LQVTaxNameToSelectorIndex(taxOptions, line.cells[kLInvCellTax].c_str()));
         items.Save(item, true);

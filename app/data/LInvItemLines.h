@@ -16,6 +16,15 @@ class LProfile;
 class LQVItemCollectionRecord;
 class LTaxOptions;
 
+// How SaveNewItems makes the items the item list lacks.
+struct LNewItemOptions {
+    // The price with the decimals it was written with ("ValueDigits"), not rounded to the
+    // currency's.
+    bool ownDecimals = false;
+    // "LastUsed" today.
+    bool stampLastUsed = false;
+};
+
 // The cells of a line.
 enum LInvItemCell : int {
     kLInvCellQty = 0,
@@ -130,7 +139,10 @@ public:
     // when a line's tax amount did not fit 64 bits (its amount field is left empty).
     bool SaveItemsToRecord(LQVItemCollectionRecord& record, int defaultTaxNumber,
                            std::vector<int>& corrected);
-    bool SaveNewItems();
+    // Makes an item of each line whose code the item list lacks (compared without regard to
+    // case), from the first line of that code; lines without code or description and the
+    // discount lines make none.
+    bool SaveNewItems(const LNewItemOptions& options = {});
     // The first failing line, after RemoveBlankItems; true when all pass.
     bool ValidateItems(LInvItemsFailure& failure);
 

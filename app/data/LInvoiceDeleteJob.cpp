@@ -9,14 +9,6 @@
 
 namespace {
 
-constexpr const char* kClientEnabledOption = "ClientEnabled";
-
-bool InventoryLinkClientIsOn(LProfile& profile) {
-    LOptions options;
-    LOptionRecordOpen(profile, options);
-    return options.GetOptionBool(kClientEnabledOption);
-}
-
 bool MadeFromExistingOrder(LProfile& profile, const LInvoice& invoice) {
     char order[kLFixedBufferSize];
     invoice.GetString("OrderNumber", "", order);
@@ -29,7 +21,7 @@ bool DeleteInvoice(LProfile& profile, const char* key) {
     LInvoice invoice;
     bool opened = LInvoiceOpen(profile, invoice, key);
     // The inventory link client.
-    bool linkOn = InventoryLinkClientIsOn(profile);
+    bool linkOn = LInventoryLinkClientIsOn(profile);
     // Made from an order still on file.
     bool fromOrder = opened && MadeFromExistingOrder(profile, invoice);
     // Its goods go back to the inventory server.
@@ -45,6 +37,12 @@ bool DeleteInvoice(LProfile& profile, const char* key) {
 }
 
 } // namespace
+
+bool LInventoryLinkClientIsOn(LProfile& profile) {
+    LOptions options;
+    LOptionRecordOpen(profile, options);
+    return options.GetOptionBool("ClientEnabled");
+}
 
 bool LInvoiceDeleteKeys(LProfile& profile, const std::vector<std::string>& keys) {
     bool queued = false;

@@ -10,6 +10,10 @@
 
 class LProfile;
 
+// Whether the inventory link client is on ("ClientEnabled" of the "Options" record): only
+// then do deletions queue stock changes.
+bool LInventoryLinkClientIsOn(LProfile& profile);
+
 // Deletes the invoices of the keys in order, each with the payments applied to it applied
 // again (LQVDeleteInvoice); a key without invoice is passed on all the same. True when a
 // stock change was queued for the inventory link.

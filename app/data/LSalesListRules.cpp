@@ -2,6 +2,7 @@
 
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LDocuments.h"
+#include "app/data/LInvoiceDeleteJob.h"
 #include "app/data/LProfile.h"
 #include "app/data/LStock.h"
 
@@ -69,10 +70,11 @@ LListCustomerChoice LListCollectCustomers(const std::vector<LListKeyAndCustomer>
 
 bool LOrderListDeleteKeys(LProfile& profile, const std::vector<std::string>& keys) {
     bool queued = false;
+    const bool linkOn = LInventoryLinkClientIsOn(profile);
     for (const std::string& key : keys) {
         LOrder order;
         // A draft never took anything from stock, so it gives nothing back.
-        if (LOrderOpen(profile, order, key.c_str()) && !order.IsDraft() &&
+        if (linkOn && LOrderOpen(profile, order, key.c_str()) && !order.IsDraft() &&
             order.GetInt("Status", 0) != kLOrderStatusInvoiced) {
             SyncItemList list(profile);
             LQVItemSyncUpdateRecordItems(list, order, queued, true);

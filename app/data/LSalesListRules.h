@@ -37,8 +37,9 @@ struct LListKeyAndCustomer {
 };
 LListCustomerChoice LListCollectCustomers(const std::vector<LListKeyAndCustomer>& rows);
 
-// Deletes the orders; an order not invoiced and not a draft first gives its quantities
-// back to the inventory link. True when such a change was queued.
+// Deletes the orders; with the inventory link client on, an order not invoiced and not a
+// draft first gives its quantities back to the inventory link. True when such a change was
+// queued.
 bool LOrderListDeleteKeys(LProfile& profile, const std::vector<std::string>& keys);
 void LQuoteListDeleteKeys(LProfile& profile, const std::vector<std::string>& keys);
 

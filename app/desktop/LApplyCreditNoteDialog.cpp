@@ -14,8 +14,10 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LPrintf.h"
+#include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
 #include "llib/graphics/LGuiColor.h"
+#include "llib/platform/LCompanionPrograms.h"
 #include "llib/qt/LAlert.h"
 
 #include <cstring>
@@ -87,10 +89,12 @@ void LApplyCreditNoteDialog::InitDialog() {
     tplsnprintf(label, sizeof label, "%sをアップデート",
                 MainCompanionProgramName(kMainCmAccountingProgram));
     SetButtonText(kIdApcUpdateAccounts, label);
-    // The companion program is never installed yet: the box stays off and
-    // disabled, so recording starts no download and no launch.
-    SetCheck(kIdApcUpdateAccounts, false);
-    EnableControl(kIdApcUpdateAccounts, false);
+    // Without the companion accounting program the box stays as read, disabled.
+    const char* companion = MainCompanionProgramName(kMainCmAccountingProgram);
+    char update[kLFixedBufferSize];
+    LUserSettingGetString(companion, "UpdateAccounts", "", update);
+    SetCheck(kIdApcUpdateAccounts, update[0] && update[0] != '0');
+    EnableControl(kIdApcUpdateAccounts, LIsProgramInstalled(companion));
     FillCreditNoteList();
     if (m_szCreditNoteKey[0]) {
         char key[kLFixedBufferSize];

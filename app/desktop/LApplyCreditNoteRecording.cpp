@@ -9,8 +9,11 @@
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
+#include "app/desktop/LAccountsTransaction.h"
+#include "app/desktop/MainDialogRules.h"
 #include "app/desktop/ProcessDialogs.h"
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LUserSettings.h"
 
 #include <cstring>
 
@@ -54,7 +57,17 @@ void LApplyCreditNoteDialog::RecordCreditNote(LCreditNote& creditNote) {
     LCharsetsCopyCut(retotal.szCustomer, sizeof retotal.szCustomer, customer, strlen(customer));
     LProcessDialog<LCoreDataRetotalCustomerData> progress(kRetotalCaption, retotal);
     progress.Open(hWindow);
-    // The companion accounting program is not installed: its box is off, so its
-    // setting is left as stored and no transaction file is written or program
-    // launched.
+    // The box as it shows: a disabled box keeps the stored choice.
+    LUserSettingSetString(MainCompanionProgramName(kMainCmAccountingProgram), "UpdateAccounts",
+                          GetCheck(kIdApcUpdateAccounts) ? "1" : "0");
+    if (UpdateAccountsTicked()) {
+        char date[kLFixedBufferSize];
+        creditNote.GetString("Date", "", date);
+        LAccountsTransactionSend(hWindow, m_business, date, creditNote.GetInt64("Total", 0));
+    }
+}
+
+bool LApplyCreditNoteDialog::UpdateAccountsTicked() {
+    // A disabled box counts as unticked, whatever it shows.
+    return GetCheck(kIdApcUpdateAccounts) && IsControlEnabled(GetControl(kIdApcUpdateAccounts));
 }

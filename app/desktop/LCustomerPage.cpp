@@ -230,8 +230,8 @@ bool LCustomerPage::ConfirmRename(const char* oldName, const char* newName) {
 }
 
 bool LCustomerPage::RenameRecordAndReferences(const std::string& oldName) {
-    LCustomerChangeRefProcess job(m_business, oldName.c_str(), m_shared.key, true);
-    LProcessDialog<LCustomerChangeRefProcess> progress(kCustomerRenameProgress, job);
+    LCustomerRename job(m_business, oldName.c_str(), m_shared.key);
+    LProcessDialog<LCustomerRename> progress(kCustomerRenameProgress, job);
     progress.Open(hWindow);
     if (progress.result == kLProcessDone)
         return true;
@@ -242,8 +242,7 @@ bool LCustomerPage::RenameRecordAndReferences(const std::string& oldName) {
         Refuse({LCustomerSheetField::kName, kLCustomerRenameTaken});
         return false;
     }
-    LAlert alert(hWindow, job.bRecordRenamed ? kLCustomerRenameUnfinished : kLCustomerRenameFailed,
-                 kCustomerRenameCaption);
+    LAlert alert(hWindow, job.FailureText(), kCustomerRenameCaption);
     alert.iStyle = kLAlertStyleWarning;
     alert._Run();
     return false;

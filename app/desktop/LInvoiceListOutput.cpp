@@ -16,7 +16,6 @@
 #include "llib/gen/LFile.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LCocoaMenu.h"
-#include "llib/qt/LNotYetAvailable.h"
 #include "llib/qt/LStockDialogs.h"
 
 namespace {
@@ -158,10 +157,6 @@ void LInvoiceListWindow::CmFax() {
 }
 
 void LInvoiceListWindow::CmSaveEDI() {
-    if (!LInvoiceEDIExportAvailable()) {
-        LShowNotYetAvailable(hWindow);
-        return;
-    }
     LListOutputRows rows{*this, kLInvoiceListView, kLInvoiceListKeyColumn};
     LListEDIWalk(m_profile, rows, kEDIFolder, [&](const char* key, const char* path) {
         return InvoiceExportToEDI(m_profile, key, hWindow, path);

@@ -20,6 +20,7 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
 #include "llib/graphics/LGuiColor.h"
+#include "llib/platform/LCompanionPrograms.h"
 #include "llib/qt/LCocoaMenu.h"
 #include "llib/qt/LControlFlags.h"
 
@@ -184,7 +185,7 @@ void LPaymentDialog::InitDialog() {
         else
             ApplyCustomer();
     }
-    // No companion accounting program is installed: the box stays as read, disabled.
+    // Without the companion accounting program the box stays as read, disabled.
     char label[kLFixedBufferSize];
     const char* companion = MainCompanionProgramName(kMainCmAccountingProgram);
     snprintf(label, sizeof label, "%sをアップデート", companion);
@@ -192,7 +193,7 @@ void LPaymentDialog::InitDialog() {
     char update[kLFixedBufferSize];
     LUserSettingGetString(companion, "UpdateAccounts", "", update);
     SetCheck(kIdPaymentUpdateAccounts, update[0] && update[0] != '0');
-    EnableControl(kIdPaymentUpdateAccounts, false);
+    EnableControl(kIdPaymentUpdateAccounts, LIsProgramInstalled(companion));
     HandlePDLSelChange(kIdPaymentCustomer, kCmPaymentCustomerChanged);
     const ToolListItem tips[] = {
         {kIdPaymentDate, m_bRefund ? "返金日を選択。" : "入金日を選択。"},

@@ -7,6 +7,7 @@
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
+#include "app/desktop/LAccountsTransaction.h"
 #include "app/desktop/LInvoicePayNow.h"
 #include "app/desktop/LPaymentDialog.h"
 #include "app/desktop/LReceiptOutput.h"
@@ -201,6 +202,8 @@ bool LPaymentDialog::RecordPayment(LPaymentData& data) {
     LUserSettingSetString(MainCompanionProgramName(kMainCmAccountingProgram), "UpdateAccounts",
                           GetCheck(kIdPaymentUpdateAccounts) ? "1" : "0");
     payment.Flush();
+    if (data.bUpdateAccounts)
+        LAccountsTransactionSend(hWindow, m_business, data.szDate, data.iAmount);
     return true;
 }
 

@@ -173,18 +173,12 @@ LSalesCustomerChange LSalesEditorAskCustomerChange(QWidget* parent, const char* 
 bool LSalesEditorRenameCustomer(QWidget* parent, LProfile& business, const char* stored,
                                 const char* name) {
     // The record and what names it, as one operation; without a record only the references.
-    const bool hasRecord =
-        LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
-            .TestRecordExists(stored);
-    LCustomerChangeRefProcess job(business, stored, name, hasRecord);
-    LProcessDialog<LCustomerChangeRefProcess> progress("取引先情報を変換中", job);
+    LCustomerRename job(business, stored, name);
+    LProcessDialog<LCustomerRename> progress("取引先情報を変換中", job);
     progress.Open(parent);
     if (progress.result == kLProcessDone)
         return true;
-    const char* text = job.bNameTaken       ? kLCustomerRenameTaken
-                       : job.bRecordRenamed ? kLCustomerRenameUnfinished
-                                            : kLCustomerRenameFailed;
-    LAlert alert(parent, text, "取引先名を変更");
+    LAlert alert(parent, job.FailureText(), "取引先名を変更");
     alert.iStyle = kLAlertStyleWarning;
     alert._Run();
     // A customer under its new name is the document's, the rest of the rename follows later.

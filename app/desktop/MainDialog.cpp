@@ -220,6 +220,8 @@ void MainDialog::InitDialog() {
 
 void MainDialog::EvWindowReady() {
     LMainWindow::EvWindowReady();
+    // Before the wizard, which would name a business the import replaces.
+    OfferPriorVersionData();
     OpenStartWizard();
 }
 

@@ -162,6 +162,10 @@ public:
     // --- Backup, restore, settings, start wizard and web access ---
     void CmBackup();
     void CmRestore();
+    // Once per start: the older version's data, when the user takes it over.
+    void OfferPriorVersionData();
+    // The window shows the business again after its data was replaced.
+    void ShowReplacedData();
     // Whether the folder holds at least 8 of a business's 14 list folders (any case).
     static bool RestoreVerify(const char* folder);
     // The part of path after the application's data folder; empty when it has none.

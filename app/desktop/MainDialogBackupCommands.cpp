@@ -1,8 +1,10 @@
 // The main window's backup, restore, settings, start-wizard and web-access commands.
 
 #include "app/data/LCompanyOptions.h"
+#include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LOptions.h"
 #include "app/desktop/LBackupFolderDialog.h"
+#include "app/desktop/LPriorVersionDataImport.h"
 #include "app/desktop/LRestoreFolder.h"
 #include "app/desktop/LSettingsSheet.h"
 #include "app/desktop/LStartWizard.h"
@@ -53,6 +55,9 @@ LinkSyncOptions ReadLinkSyncOptions(const LProfile& business) {
 void MainDialog::CmBackup() {
     char shared[kLFixedBufferSize];
     LFile::GetSharedDataFolderApp(shared);
+    // An operation over several records that a crash left half done is finished first,
+    // so that the backup holds it whole.
+    LQVFinishInterruptedOperations(profile);
     if (!LBackupFolder(hWindow, shared))
         return;
     LUserSettingSetString(kMainLastBackupSection, kMainLastBackupKey,
@@ -74,6 +79,21 @@ void MainDialog::CmRestore() {
     RestoreRepairSecondaryBusinesses();
     LTemplateMergeNewParameters(profile);
     templatesPreviewLoadThread.StartRun(kThreadPriorityBackground);
+    ShowReplacedData();
+}
+
+void MainDialog::OfferPriorVersionData() {
+    static bool offered = false;
+    if (offered)
+        return;
+    offered = true;
+    if (!LPriorVersionDataImport(hWindow))
+        return;
+    profile.Reload();
+    ShowReplacedData();
+}
+
+void MainDialog::ShowReplacedData() {
     SyncFileStore(kStatusSplitWithoutSync);
     UpdateCompanyName();
     UpdateExplorerBar();

@@ -2,7 +2,7 @@
 
 template class LProcessDialog<LCoreDataRetotalCustomerData>;
 template class LProcessDialog<ProcessChangeTaxName>;
-template class LProcessDialog<LCustomerChangeRefProcess>;
+template class LProcessDialog<LCustomerRename>;
 template class LProcessDialog<LSalesPersonChangeRefProcess>;
 template class LProcessDialogConfirmCancel<ProcessChangeCurrencyFormat>;
 template class LProcessDialog<LinkSyncItemUpdateData>;

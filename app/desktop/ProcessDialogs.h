@@ -23,7 +23,7 @@
 
 extern template class LProcessDialog<LCoreDataRetotalCustomerData>;
 extern template class LProcessDialog<ProcessChangeTaxName>;
-extern template class LProcessDialog<LCustomerChangeRefProcess>;
+extern template class LProcessDialog<LCustomerRename>;
 extern template class LProcessDialog<LSalesPersonChangeRefProcess>;
 extern template class LProcessDialogConfirmCancel<ProcessChangeCurrencyFormat>;
 extern template class LProcessDialog<LinkSyncItemUpdateData>;

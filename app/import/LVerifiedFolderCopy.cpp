@@ -1,5 +1,6 @@
 #include "app/import/LVerifiedFolderCopy.h"
 
+#include "llib/gen/LDataWriters.h"
 #include "llib/platform/ProcessCopyFolderTree.h"
 
 #include <algorithm>
@@ -10,11 +11,12 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -89,9 +91,58 @@ mode_t CurrentFileMask() {
     return 022;
 }
 
+constexpr unsigned kRemoveThreads = 4;
+
+// Lists the tree below folder without following links: its files into files, its folders
+// (each after the folder holding it) into folders.
+void ListTree(const std::string& folder, std::vector<std::string>& files,
+              std::vector<std::string>& folders) {
+    folders.push_back(folder);
+    DIR* listing = opendir(folder.c_str());
+    if (!listing)
+        return;
+    while (const dirent* entry = readdir(listing)) {
+        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
+            continue;
+        const std::string path = Join(folder, entry->d_name);
+        struct stat status;
+        if (entry->d_type == DT_DIR ||
+            (entry->d_type == DT_UNKNOWN && lstat(path.c_str(), &status) == 0 &&
+             S_ISDIR(status.st_mode)))
+            ListTree(path, files, folders);
+        else
+            files.push_back(path);
+    }
+    closedir(listing);
+}
+
+// Removes a tree (links as links). The files go from a few threads at once, each from its
+// own run of folders: a file system that has written a tree out spends most of a removal
+// waiting on its journal file by file, and removals in one folder wait for each other.
 void RemoveTree(const std::string& path) {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0)
+        return;
+    if (!S_ISDIR(status.st_mode)) {
+        unlink(path.c_str());
+        return;
+    }
+    std::vector<std::string> files, folders;
+    ListTree(path, files, folders);
+    const size_t threads = files.size() > 64 ? kRemoveThreads : 1;
+    const auto removeRun = [&files, threads](size_t run) {
+        const size_t end = files.size() * (run + 1) / threads;
+        for (size_t index = files.size() * run / threads; index < end; ++index)
+            unlink(files[index].c_str());
+    };
+    std::vector<std::thread> helpers;
+    for (size_t run = 1; run < threads; ++run)
+        helpers.emplace_back(removeRun, run);
+    removeRun(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+        rmdir(folder->c_str());
 }
 
 void SyncFolder(const std::string& folder) {
@@ -231,8 +282,39 @@ LProcessResult CopyAndVerify(LProcessInterface& process, const char* source,
     return result;
 }
 
+// The removals of replaced data, which run beside the program once the exchange is durable:
+// what they leave when the program dies carries a leftover's name and goes at the next run.
+// The last ones are waited for when the program ends.
+class ReplacedDataRemovals {
+public:
+    ~ReplacedDataRemovals() { WaitForAll(); }
+    void Start(std::string path) {
+        std::lock_guard lock(m_mutex);
+        m_running.emplace_back([path = std::move(path)] { RemoveTree(path); });
+    }
+    void WaitForAll() {
+        std::vector<std::thread> running;
+        {
+            std::lock_guard lock(m_mutex);
+            running.swap(m_running);
+        }
+        for (std::thread& removal : running)
+            removal.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::thread> m_running;
+};
+
+ReplacedDataRemovals& Removals() {
+    static ReplacedDataRemovals removals;
+    return removals;
+}
+
 // Puts partial in place as target: renamed when target is missing, else exchanged with it
-// in one step, after which partial names the old data, which is deleted.
+// in one step, after which partial names the old data, which is removed beside the program
+// (the wait is the removal's alone, and the user's data is whole and durable by then).
 LProcessResult PutInPlace(LProcessInterface& process, const std::string& partial,
                           const std::string& target) {
     const int flags = access(target.c_str(), F_OK) == 0 ? RENAME_EXCHANGE : RENAME_NOREPLACE;
@@ -241,8 +323,15 @@ LProcessResult PutInPlace(LProcessInterface& process, const std::string& partial
         return kLProcessFailed;
     }
     SyncFolder(ParentOf(target));
-    RemoveTree(partial);
+    if (flags == RENAME_EXCHANGE)
+        Removals().Start(partial);
     return kLProcessDone;
+}
+
+// The program's own writers wait until the copy ends, and those under way end first.
+LProcessResult WaitForWriters(LProcessInterface& process, LDataWritersPause& pause) {
+    process.SetStatus("書き込みの終了を待っています...", 0);
+    return pause.Begin(process);
 }
 
 } // namespace
@@ -304,18 +393,28 @@ LProcessResult LRestoreExchangeVerified(LProcessInterface& process, const char* 
     return PutInPlace(process, partial, target);
 }
 
+void LVerifiedCopyWaitForRemovals() {
+    Removals().WaitForAll();
+}
+
 void LRestoreRemoveLeftovers(const char* target) {
     RemovePartials(ParentOf(target), NameOf(target));
 }
 
 LProcessResult Process(LProcessInterface& process, LBackupCopyJob& job) {
     process.SetProgressIndeterminateOn();
+    LDataWritersPause pause;
+    if (WaitForWriters(process, pause) != kLProcessDone)
+        return kLProcessStopped;
     process.SetStatus("フォルダにコピー...", 0);
     return LBackupCopyVerified(process, job.source, job.destinationFolder, job.name);
 }
 
 LProcessResult Process(LProcessInterface& process, LRestoreCopyJob& job) {
     process.SetProgressIndeterminateOn();
+    LDataWritersPause pause;
+    if (WaitForWriters(process, pause) != kLProcessDone)
+        return kLProcessStopped;
     process.SetStatus("フォルダにコピー...", 0);
     return LRestoreExchangeVerified(process, job.source, job.target);
 }

@@ -36,6 +36,10 @@ LProcessResult LRestoreExchangeVerified(LProcessInterface& process, const char* 
 // Removes what a killed restore or import left beside target.
 void LRestoreRemoveLeftovers(const char* target);
 
+// The data a backup or restore replaced is removed beside the program after the exchange;
+// this waits for the removals still running (the program's end waits too).
+void LVerifiedCopyWaitForRemovals();
+
 // The progress windows' jobs: paths and the name UTF-8.
 struct LBackupCopyJob {
     char source[kLFixedBufferSize] = {};

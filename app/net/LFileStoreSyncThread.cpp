@@ -1,5 +1,7 @@
 #include "app/net/LFileStoreSyncThread.h"
 
+#include "llib/gen/LDataWriters.h"
+
 #include "app/data/LBusinessStore.h"
 #include "app/net/LFileStoreSyncReconcile.h"
 #include "llib/gen/LClock.h"
@@ -352,6 +354,10 @@ void LFileStoreSyncThread::AdoptFolders(const std::vector<std::string>& folders)
 }
 
 void LFileStoreSyncThread::LFileStoreSyncInitialize() {
+    // The passes write into the data folder: not while it is copied whole.
+    LDataWriteHold hold;
+    if (!hold.Begin(this))
+        return;
     std::vector<std::string> folders = SyncedFolders();
     if (m_seed)
         SeedFolders(folders);
@@ -365,6 +371,14 @@ void LFileStoreSyncThread::SyncLocalChanges() {
     TakeRemoteItems(remotePaths);
     if (paths.empty() && remotePaths.empty())
         return;
+    LDataWriteHold hold;
+    if (!hold.Begin(this)) {
+        for (const std::string& path : paths)
+            QueueAgain(path.c_str());
+        for (const std::string& path : remotePaths)
+            QueueRemoteAgain(path.c_str());
+        return;
+    }
     // A file that a store pass left for later is compared with the store even when it
     // was also saved here meanwhile.
     std::unordered_set<std::string> remote(remotePaths.begin(), remotePaths.end());
@@ -405,6 +419,9 @@ void LFileStoreSyncThread::ApplyRemoteChanges() {
         Post(kLFileStoreSyncNotifySynced);
         return;
     }
+    LDataWriteHold hold;
+    if (!hold.Begin(this))
+        return;
     LFileStoreSyncReconciler reconciler(*m_store, *this, m_folders,
                                         [this](const char* path) { QueueAgain(path); });
     reconciler.SetStoreRequeue([this](const char* path) { QueueRemoteAgain(path); });

@@ -4,6 +4,7 @@
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LProfile.h"
 #include "llib/gen/LClock.h"
+#include "llib/gen/LDataWriters.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LFileStore.h"
 #include "llib/net/LEmailSend.h"
@@ -30,6 +31,9 @@ void AppendLine(const LProfile& profile, LInvoice& invoice, const LStringLongTem
     const char* key = invoice.GetPrimaryKey();
     if (!invoice.IsBound() || !key[0])
         return;
+    // Not while the data folder is copied whole: the line waits for the copy's end.
+    LDataWriteHold hold;
+    hold.Begin();
     for (const char* listName : kInvoiceLists) {
         LFileStoreListBase list(profile.GetDataStore(), listName);
         if (!list.TestRecordExists(key))

@@ -115,6 +115,18 @@ void WLAnswerForbidden(LWebletForm& form, const char* message) {
     form.Write(text.c_str(), text.GetLength());
 }
 
+void WLAnswerForbiddenPage(LWebletForm& form, const char* message) {
+    LStringLongTemplate<char> page;
+    page.sprintf("<!DOCTYPE html><html><head><meta charset=utf-8><title>Tallion</title>"
+                 "<link href=s.css type='text/css' rel=stylesheet></head><body><center><p "
+                 "id=warning><font color=#a00000>%H</font></p><p><a href=\"main\">OK</a></p>"
+                 "</center></body></html>",
+                 message);
+    WLWriteAnswerHead(form, "403 Forbidden", "text/html; charset=utf-8",
+                      static_cast<long long>(page.GetLength()));
+    form.Write(page.c_str(), page.GetLength());
+}
+
 bool WLIsAdministator(const LWebletForm& form) {
     LWebAccount account;
     return OpenSessionAccount(form, account) && account.IsAdministrator();
@@ -165,7 +177,11 @@ bool WLAppAccessCheck(LWebletForm& form, const LWebletScriptTreeItemTemplated& s
         return false;
     }
     if ((script.flags & kWLNeedsEditing) && !WLMayEdit(form)) {
-        WLAnswerForbidden(form, "閲覧のみのユーザーは変更できません。");
+        // A record action is a link followed in the browser: it gets a page to read.
+        if ((script.flags & kWLKindMask) == kWLKindAction)
+            WLAnswerForbiddenPage(form, "閲覧のみのユーザーは変更できません。");
+        else
+            WLAnswerForbidden(form, "閲覧のみのユーザーは変更できません。");
         return false;
     }
     return true;

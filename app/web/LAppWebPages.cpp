@@ -64,22 +64,13 @@ const char* SessionUser(const LWebletForm& form) {
     return LWebletHasSession(form) ? form.pSession->GetParm(kLWebletSessionUserKey) : "";
 }
 
-// "a=b&c=d" as hidden fields of the confirmation's form.
+// The percent-encoded "a=b&c=d" as hidden fields of the confirmation's form, decoded.
 void WriteHiddenFields(LWebletForm& form, const char* extra) {
-    std::string text = extra ? extra : "";
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('&', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string pair = text.substr(start, end - start);
-        const size_t equals = pair.find('=');
-        if (!pair.empty() && equals != 0)
-            wfprintf(form, "<input type=hidden name='%H' value='%H'>",
-                     pair.substr(0, equals).c_str(),
-                     equals == std::string::npos ? "" : pair.substr(equals + 1).c_str());
-        start = end + 1;
-    }
+    LHashTableTemplate<char> fields;
+    fields.LoadHTTPString(extra ? extra : "");
+    for (auto* node = fields.GetFirstNode(); node; node = fields.GetNextNode(node))
+        wfprintf(form, "<input type=hidden name='%H' value='%H'>", node->key.c_str(),
+                 node->pValue ? node->pValue->c_str() : "");
 }
 
 // The question with "はい" as a form and "いいえ" as a link.
@@ -208,6 +199,15 @@ bool WLConfirmMsgYesNo(LWebletForm& form, const char* yesPage, const char* noPag
     if (WLIsConfirmed(form, "confirmed"))
         return false;
     WriteQuestion(form, message, yesPage, "confirmed", extra, "はい", noPage, "いいえ");
+    return true;
+}
+
+bool WLConfirmDeleteMsgYesNo(LWebletForm& form, const char* yesPage, const char* noPage,
+                             const char* message, const char* extra) {
+    if (WLIsConfirmed(form, "confirmed"))
+        return false;
+    WriteQuestion(form, message, yesPage, "confirmed", extra, "はい、削除します。", noPage,
+                  "いいえ、削除しません。");
     return true;
 }
 

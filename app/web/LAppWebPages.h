@@ -61,10 +61,13 @@ void WLPrintTopNavLinks(LWebletForm& form);
 bool WLIsConfirmed(const LWebletForm& form, const char* name);
 // The delete questions: true when they asked (the caller stops); false when the request
 // confirms (the caller deletes). "はい" posts "id", the confirmation, the extra parameters
-// ("a=b&c=d") and the token to yesPage; "いいえ" links to noPage.
+// (percent-encoded "a=b&c=d") and the token to yesPage; "いいえ" links to noPage.
 bool WLConfirmYesNo(LWebletForm& form, const char* yesPage, const char* noPage, const char* extra);
 bool WLConfirmMsgYesNo(LWebletForm& form, const char* yesPage, const char* noPage,
                        const char* message, const char* extra);
+// WLConfirmMsgYesNo with the delete answers "はい、削除します。" and "いいえ、削除しません。".
+bool WLConfirmDeleteMsgYesNo(LWebletForm& form, const char* yesPage, const char* noPage,
+                             const char* message, const char* extra);
 bool WLConfirmDeletePaidInvoiceYesNo(LWebletForm& form, const char* yesPage, const char* noPage,
                                      const char* extra);
 void WLDisplayWarningPage(LWebletForm& form, const char* link, const char* message);

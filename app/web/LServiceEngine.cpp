@@ -138,3 +138,8 @@ void LServiceEngine<Main>::Log(const char* time, const char* text, int level) {
 }
 
 template class LServiceEngine<MainEngine>;
+
+void WLNotifyDesktops(unsigned command) {
+    if (auto* engine = LServiceEngine<MainEngine>::pInstance)
+        engine->EvEngineNotify(command, nullptr, 0);
+}

@@ -60,3 +60,8 @@ private:
     std::shared_ptr<LServiceRunLoop> m_pLoop;
     std::shared_ptr<LMainLoopService> m_pPreviousLoop;
 };
+
+// Broadcasts a notification from a web request to every connected desktop (nothing outside
+// the service): 5044 wakes a desktop's inventory link sync.
+inline constexpr unsigned kWLNotifyWakeItemSync = 5044;
+void WLNotifyDesktops(unsigned command);

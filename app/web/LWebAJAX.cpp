@@ -12,6 +12,7 @@
 #include "app/print/LReportItems.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebItemForm.h"
+#include "app/web/LWebReportPages.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LDateTime.h"
@@ -255,7 +256,8 @@ void VWAJAXGetReportItemCount(LWebletForm& form) {
         return;
     }
     report->GenerateReport();
-    WLAJAXAppendPair(body, "count", std::to_string(report->table.GetRowCount()).c_str());
+    // The entries, not the table's rows: an empty report still has its summary lines.
+    WLAJAXAppendPair(body, "count", std::to_string(report->iCount).c_str());
     WLAJAXAppendPair(body, "csv", form.GetParm("csv", "0"));
     WLAJAXReply(form, LWLAjaxFrame::kSpaced, body);
 }
@@ -295,28 +297,19 @@ void VWAJAXPDLTaxSelChange(LWebletForm& form) {
 }
 
 void VWAJAXCBRPSelChange(LWebletForm& form) {
-    LDateTime start, end;
     std::string first, last;
     switch (WLFormNumber(form, "rps", 0)) {
     case 1:
-        LQVGetDTRangeThisMonth(start, end);
-        first = DateText(start.t);
-        last = DateText(LClockGetTime());
+        LWebReportPeriodDialog::SetThisMonth(first, last);
         break;
     case 2:
-        LQVGetDTRangeLastMonth(start, end);
-        first = DateText(start.t);
-        last = DateText(end.t);
+        LWebReportPeriodDialog::SetLastMonth(first, last);
         break;
     case 3:
-        LQVGetDTRangeThisYear(start, end);
-        first = DateText(start.t);
-        last = DateText(end.t);
+        LWebReportPeriodDialog::SetThisYear(first, last);
         break;
     case 4:
-        LQVGetDTRangeLastYear(start, end);
-        first = DateText(start.t);
-        last = DateText(end.t);
+        LWebReportPeriodDialog::SetLastYear(first, last);
         break;
     default:
         break;

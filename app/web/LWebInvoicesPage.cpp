@@ -7,6 +7,7 @@
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
 #include "app/data/LSalesListRows.h"
+#include "app/data/LTotals.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebDrafts.h"
 #include "app/web/LWebItemForm.h"
@@ -25,6 +26,8 @@ constexpr int kEndId = 104;
 constexpr int kCustomerId = 105;
 constexpr int kUpdateId = 106;
 constexpr long long kDraftSortOffset = 2147483647;
+// Rows a page: the whole list is sorted, a page shows its slice.
+constexpr size_t kRowsPerPage = 100;
 
 struct Kind {
     const char* name;
@@ -99,10 +102,10 @@ std::string LowerCase(std::string text) {
     return text;
 }
 
-void AddIconCell(LHtmlListRow& row, const std::string& link, const char* image, const char* title) {
-    row.AddCellPrintF("<a href='%H'><img src='%H' height=16 width=16 border=0 title='%H' "
-                      "alt='%H'></a>",
-                      link.c_str(), image, title, title);
+// The icon comes from the style sheet's class ("ic-" and the image's name), so a row
+// carries only its link and title.
+void AddIconCell(LHtmlListRow& row, const std::string& link, const char* icon, const char* title) {
+    row.AddCellPrintF("<a class='ic ic-%s' href='%H' title='%H'></a>", icon, link.c_str(), title);
 }
 
 std::string Link(const char* format, std::initializer_list<const char*> values) {
@@ -259,6 +262,7 @@ void LWebInvoicesPage::Generate() {
         customer.clear();
 
     LHtmlList list(m_form, 0, true);
+    list.SetPaging(m_form, kRowsPerPage);
     if (recurring)
         small ? AddColumns(list, kSmallRecurringColumns) : AddColumns(list, kRecurringColumns);
     else
@@ -311,113 +315,174 @@ void LWebInvoicesPage::Generate() {
         "</td></tr></table><table class=spacer style='height:15px'><tr><td></td></tr></table>");
 
     if (recurring) {
-        FillRecurringList(LRecurringListQueryRows(*business, kLQVDocumentInvoice, false), list,
-                          customer, small, mayEdit);
+        FillRecurringList(*business, LRecurringListQueryRows(*business, kLQVDocumentInvoice, false),
+                          list, customer, small, mayEdit);
     } else if (!m_kind.empty()) {
         LInvoiceListQuery query;
         query.filter = filter;
         query.customer = customer;
         query.filter.type = szaListTypes[kLListTypeRecorded];
-        if (m_kind != "draft")
-            FillList(*business, LInvoiceListQueryRows(*business, query), list, small, mayEdit);
+        m_rowSets.reserve(2);
+        if (m_kind != "draft") {
+            m_rowSets.push_back(LInvoiceListQueryRows(*business, query));
+            FillList(*business, m_rowSets.back(), list, small, mayEdit);
+        }
         if (m_kind != "recorded") {
             query.types = kLInvoiceTypesDrafts;
-            FillList(*business, LInvoiceListQueryRows(*business, query), list, small, mayEdit);
+            m_rowSets.push_back(LInvoiceListQueryRows(*business, query));
+            FillList(*business, m_rowSets.back(), list, small, mayEdit);
         }
     }
     IncludeScriptFile("table.js");
+    // The shown rows' tax rate checks read the tax options once.
+    LOptionRecordReadScope optionReadings;
     list.Write(m_form, 100);
     wfprintf(m_form, "<p>");
 }
 
-void LWebInvoicesPage::FillList(LProfile&, const LInvoiceListRows& rows, LHtmlList& list,
+namespace {
+
+// Dates sort as the number of their digits.
+std::string DateOrder(const std::string& date) {
+    std::string order;
+    for (char c : date)
+        if (c >= '0' && c <= '9')
+            order += c;
+    return order;
+}
+
+// Drafts after recorded invoices, by their number.
+std::string NumberOrder(const LInvoiceListRow& source) {
+    return source.draft
+               ? std::to_string(atoll(source.key.size() > 3 ? source.key.c_str() + 3 : "0") +
+                                kDraftSortOffset)
+               : source.key;
+}
+
+// A row holding only the values its sortable columns sort by, until the page shows it.
+class InvoiceRow : public LHtmlListRowExB {
+public:
+    InvoiceRow(const LWebInvoicesPage& page, LProfile& business, const LInvoiceListRow& source,
+               bool small, bool mayEdit)
+        : m_page(page), m_business(business), m_source(source), m_small(small), m_mayEdit(mayEdit) {
+        AddNumericColumn(0);
+        AddNumericColumn(1);
+        AddCell(LHtmlListCell(DateOrder(source.texts[kLInvoiceListColDate]), ""));
+        AddCell(LHtmlListCell(NumberOrder(source), ""));
+        const std::string customer = LowerCase(source.texts[kLInvoiceListColCustomer]);
+        if (small) {
+            AddCell(LHtmlListCell(customer, ""));
+            return;
+        }
+        AddNumericColumn(2);
+        AddNumericColumn(6);
+        AddCell(LHtmlListCell(source.texts[kLInvoiceListColOrder], ""));
+        AddCell(LHtmlListCell(source.customerPO, ""));
+        AddCell(LHtmlListCell(customer, ""));
+        AddCell(LHtmlListCell(source.texts[kLInvoiceListColSalesPerson], ""));
+        AddCell(LHtmlListCell(std::to_string(source.amount), ""));
+        AddCell(LHtmlListCell(std::to_string(source.owed), ""));
+        AddCell(LHtmlListCell(source.texts[kLInvoiceListColStatus], ""));
+    }
+    void PrepareForWrite() override {
+        m_cells.clear();
+        m_page.AddRowCells(*this, m_source, m_small, m_mayEdit,
+                           m_mayEdit && IsTaxRateChanged(m_business, m_source));
+    }
+
+private:
+    // Whether the recorded invoice's rates are no longer the business's (read again: only
+    // the shown rows ask).
+    static bool IsTaxRateChanged(LProfile& business, const LInvoiceListRow& source) {
+        LInvoice invoice;
+        return !source.draft && business.GetInvoices().Open(invoice, source.key.c_str()) &&
+               LQVIsTaxRateChanged(business, invoice);
+    }
+
+    const LWebInvoicesPage& m_page;
+    LProfile& m_business;
+    const LInvoiceListRow& m_source;
+    bool m_small;
+    bool m_mayEdit;
+};
+
+} // namespace
+
+void LWebInvoicesPage::FillList(LProfile& business, const LInvoiceListRows& rows, LHtmlList& list,
                                 bool small, bool mayEdit) {
+    for (const LInvoiceListRow& source : rows.rows)
+        list.AddRow(std::make_unique<InvoiceRow>(*this, business, source, small, mayEdit));
+}
+
+void LWebInvoicesPage::AddRowCells(LHtmlListRow& out, const LInvoiceListRow& source, bool small,
+                                   bool mayEdit, bool taxRateChanged) const {
+    // Written, never sorted: the row sorted by the values it was made with.
+    LHtmlListRow* row = &out;
     const char* kind = m_kind.c_str();
-    for (const LInvoiceListRow& source : rows.rows) {
-        const char* key = source.key.c_str();
-        auto row = std::make_unique<LHtmlListRowExB>();
-        row->AddNumericColumn(0);
-        row->AddNumericColumn(1);
-        if (!small) {
-            row->AddNumericColumn(2);
-            row->AddNumericColumn(6);
-        }
-        const std::string edit = Link("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key});
-        const std::string numberOrder =
-            source.draft
-                ? std::to_string(atoll(source.key.size() > 3 ? key + 3 : "0") + kDraftSortOffset)
-                : source.key;
-        // Dates sort as the number of their digits.
-        std::string dateOrder;
-        for (char c : source.texts[kLInvoiceListColDate])
-            if (c >= '0' && c <= '9')
-                dateOrder += c;
-        row->AddCellPrintFWithOrder(dateOrder.c_str(), "%H",
-                                    source.texts[kLInvoiceListColDate].c_str());
-        if (small)
-            row->AddCellPrintFWithOrder(numberOrder.c_str(), "<a href='%H'>%H</a>", edit.c_str(),
-                                        key);
+    const char* key = source.key.c_str();
+    // An invoice whose rates are no longer the business's asks first which to keep.
+    const std::string edit = mayEdit && taxRateChanged
+                                 ? Link("ratechanged?class=invoiceprop&type=%U&id=%U", {kind, key})
+                                 : Link("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key});
+    row->AddCellPrintF("%H", source.texts[kLInvoiceListColDate].c_str());
+    if (small)
+        row->AddCellPrintF("<a href='%H'>%H</a>", edit.c_str(), key);
+    else
+        row->AddCellPrintF("%H", key);
+    const std::string& customer = source.texts[kLInvoiceListColCustomer];
+    if (!small) {
+        row->AddCellPrintF("%H", source.texts[kLInvoiceListColOrder].c_str());
+        row->AddCellPrintF("%H", source.customerPO.c_str());
+    }
+    row->AddCellPrintF("%H", customer.c_str());
+    if (!small) {
+        row->AddCellPrintF("%H", source.texts[kLInvoiceListColSalesPerson].c_str());
+        row->AddCellPrintF("%H", source.texts[kLInvoiceListColAmount].c_str());
+        row->AddCellPrintF("%H", source.texts[kLInvoiceListColBalance].c_str());
+        row->AddCellPrintF("%H", source.texts[kLInvoiceListColStatus].c_str());
+        // The business comes from the session on every one of these: no folder here.
+        const auto email = m_customerEmails.find(customer);
+        if (email != m_customerEmails.end() && !email->second.empty())
+            AddIconCell(*row,
+                        Link("recordemailfromlist?type=1&email=%U&customer=%U&key=%U&typelist=%U",
+                             {email->second.c_str(), customer.c_str(), key, kind}),
+                        "email", "電子メール");
         else
-            row->AddCellPrintFWithOrder(numberOrder.c_str(), "%H", key);
-        const std::string& customer = source.texts[kLInvoiceListColCustomer];
+            AddIconCell(*row,
+                        Link("recordemailfromlist?type=1&customer=%U&key=%U&typelist=%U",
+                             {customer.c_str(), key, kind}),
+                        "email", "電子メール");
+        const std::string name = m_companyName + " 請求書 " + source.key;
+        AddIconCell(*row, Link("generatepdf?type=1&key=%U&name=%U", {key, name.c_str()}), "pdf",
+                    "PDFで保存");
+        AddIconCell(*row, Link("invoiceprintview?type=%U&key=%U&cfm=0", {kind, key}), "print",
+                    "印刷");
+        AddIconCell(*row, Link("packingslipsaveaspdf?id=%U", {key}), "packing-slip",
+                    "梱包明細書を保存");
+        AddIconCell(*row, Link("shiplabelinstructions?id=%U&type=%U", {key, kind}), "ship-label",
+                    "出荷ラベルを保存");
+        AddIconCell(*row, Link("invoicelog?type=%U&id=%U", {kind, key}), "log", "履歴");
+    }
+    if (mayEdit) {
+        const bool payable = !source.draft && (source.status == kLInvoiceStatusUnpaid ||
+                                               source.status == kLInvoiceStatusPartlyPaid);
+        if (payable)
+            AddIconCell(*row,
+                        Link("paymentprop?oncancel=invoicelist&onok=invoicelist&invid=%U&type=%U",
+                             {key, kind}),
+                        "sell", "入金を請求書に適用");
+        else
+            row->AddCellPrintF("");
         if (!small) {
-            row->AddCellPrintF("%H", source.texts[kLInvoiceListColOrder].c_str());
-            row->AddCellPrintF("%H", source.customerPO.c_str());
+            AddIconCell(*row, edit, "edit", "請求書を編集");
+            AddIconCell(*row, Link("invoicedelete?type=%U&id=%U", {kind, key}), "trash",
+                        "請求書を削除");
         }
-        row->AddCellPrintFWithOrder(LowerCase(customer).c_str(), "%H", customer.c_str());
-        if (!small) {
-            row->AddCellPrintF("%H", source.texts[kLInvoiceListColSalesPerson].c_str());
-            row->AddCellPrintFWithOrder(std::to_string(source.amount).c_str(), "%H",
-                                        source.texts[kLInvoiceListColAmount].c_str());
-            row->AddCellPrintFWithOrder(std::to_string(source.owed).c_str(), "%H",
-                                        source.texts[kLInvoiceListColBalance].c_str());
-            row->AddCellPrintF("%H", source.texts[kLInvoiceListColStatus].c_str());
-            // The business comes from the session on every one of these: no folder here.
-            const auto email = m_customerEmails.find(customer);
-            if (email != m_customerEmails.end() && !email->second.empty())
-                AddIconCell(
-                    *row,
-                    Link("recordemailfromlist?type=1&email=%U&customer=%U&key=%U&typelist=%U",
-                         {email->second.c_str(), customer.c_str(), key, kind}),
-                    "email.gif", "電子メール");
-            else
-                AddIconCell(*row,
-                            Link("recordemailfromlist?type=1&customer=%U&key=%U&typelist=%U",
-                                 {customer.c_str(), key, kind}),
-                            "email.gif", "電子メール");
-            const std::string name = m_companyName + " 請求書 " + source.key;
-            AddIconCell(*row, Link("generatepdf?type=1&key=%U&name=%U", {key, name.c_str()}),
-                        "pdf.gif", "PDFで保存");
-            AddIconCell(*row, Link("invoiceprintview?type=%U&key=%U&cfm=0", {kind, key}),
-                        "print.gif", "印刷");
-            AddIconCell(*row, Link("packingslipsaveaspdf?id=%U", {key}), "packing-slip.gif",
-                        "梱包明細書を保存");
-            AddIconCell(*row, Link("shiplabelinstructions?id=%U&type=%U", {key, kind}),
-                        "ship-label.gif", "出荷ラベルを保存");
-            AddIconCell(*row, Link("invoicelog?type=%U&id=%U", {kind, key}), "log.gif", "履歴");
-        }
-        if (mayEdit) {
-            const bool payable = !source.draft && (source.status == kLInvoiceStatusUnpaid ||
-                                                   source.status == kLInvoiceStatusPartlyPaid);
-            if (payable)
-                AddIconCell(
-                    *row,
-                    Link("paymentprop?oncancel=invoicelist&onok=invoicelist&invid=%U&type=%U",
-                         {key, kind}),
-                    "sell.gif", "入金を請求書に適用");
-            else
-                row->AddCellPrintF("");
-            if (!small) {
-                AddIconCell(*row, edit, "edit.gif", "請求書を編集");
-                AddIconCell(*row, Link("invoicedelete?type=%U&id=%U", {kind, key}), "trash.gif",
-                            "請求書を削除");
-            }
-        }
-        list.AddRow(std::move(row));
     }
 }
 
-void LWebInvoicesPage::FillRecurringList(const std::vector<LRecurringListRow>& rows,
+void LWebInvoicesPage::FillRecurringList(LProfile& business,
+                                         const std::vector<LRecurringListRow>& rows,
                                          LHtmlList& list, const std::string& customer, bool small,
                                          bool mayEdit) {
     const char* kind = m_kind.c_str();
@@ -443,23 +508,29 @@ void LWebInvoicesPage::FillRecurringList(const std::vector<LRecurringListRow>& r
             row->AddCellPrintF("%H", source.texts[kLRecurringColStart].c_str());
             row->AddCellPrintF("%H", source.texts[kLRecurringColLast].c_str());
             row->AddCellPrintF("%H", source.texts[kLRecurringColDue].c_str());
-            AddIconCell(*row, Link("packingslipsaveaspdf?id=%U", {key}), "packing-slip.gif",
+            AddIconCell(*row, Link("packingslipsaveaspdf?id=%U", {key}), "packing-slip",
                         "梱包明細書を保存");
             AddIconCell(*row, Link("shiplabelinstructions?id=%U&type=%U", {key, kind}),
-                        "ship-label.gif", "出荷ラベルを保存");
-            AddIconCell(*row, Link("invoicelog?type=%U&id=%U", {kind, key}), "log.gif", "履歴");
+                        "ship-label", "出荷ラベルを保存");
+            AddIconCell(*row, Link("invoicelog?type=%U&id=%U", {kind, key}), "log", "履歴");
         } else {
             row->AddCellPrintF("%H", source.texts[kLRecurringColInterval].c_str());
             row->AddCellPrintF("%H", source.texts[kLRecurringColLast].c_str());
         }
         if (mayEdit) {
             if (!small) {
-                AddIconCell(*row, Link("invoiceschedule?type=%U&id=%U", {kind, key}), "edit.gif",
+                AddIconCell(*row, Link("invoiceschedule?type=%U&id=%U", {kind, key}), "edit",
                             "スケジュールを編集");
-                AddIconCell(*row, Link("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key}),
-                            "edit.gif", "請求書を編集");
+                LInvoice invoice;
+                const bool changed = business.GetInvoicesRecurring().Open(invoice, key) &&
+                                     LQVIsTaxRateChanged(business, invoice);
+                AddIconCell(*row,
+                            changed
+                                ? Link("ratechanged?class=invoiceprop&type=%U&id=%U", {kind, key})
+                                : Link("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key}),
+                            "edit", "請求書を編集");
             }
-            AddIconCell(*row, Link("invoicedelete?type=%U&id=%U", {kind, key}), "trash.gif",
+            AddIconCell(*row, Link("invoicedelete?type=%U&id=%U", {kind, key}), "trash",
                         "定期請求を削除");
         }
         list.AddRow(std::move(row));

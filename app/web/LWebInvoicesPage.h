@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class LProfile;
 
@@ -21,11 +22,17 @@ public:
     // The business's invoices (recorded or drafts, already filtered) as rows of list.
     void FillList(LProfile& business, const LInvoiceListRows& rows, LHtmlList& list, bool small,
                   bool mayEdit);
-    void FillRecurringList(const std::vector<LRecurringListRow>& rows, LHtmlList& list,
-                           const std::string& customer, bool small, bool mayEdit);
+    void FillRecurringList(LProfile& business, const std::vector<LRecurringListRow>& rows,
+                           LHtmlList& list, const std::string& customer, bool small, bool mayEdit);
+
+    // The cells of one row of FillList, written only for the rows a page shows.
+    void AddRowCells(LHtmlListRow& row, const LInvoiceListRow& source, bool small, bool mayEdit,
+                     bool taxRateChanged) const;
 
 private:
     void WriteScripts();
+    // The rows of the lists, kept until the table is written.
+    std::vector<LInvoiceListRows> m_rowSets;
     // "recorded", "draft", "all", "recurring"; empty for anything else (lists nothing).
     std::string m_kind;
     LWebNavTabs::Tab m_tabData[5] = {};

@@ -64,6 +64,14 @@ bool WLIsRequestKey(const char* key) {
     return key && *key && strlen(key) <= kWLMaxKeyBytes;
 }
 
+bool WLRequestKey(const LWebletForm& form, const char* name, const char** key) {
+    const char* value = form.GetParm(name);
+    if (form.bParameterHadNul || !WLIsRequestKey(value))
+        return false;
+    *key = value;
+    return true;
+}
+
 bool WLParseNumberInRange(const char* text, long long low, long long high, long long& value) {
     if (!text || !*text || isspace(static_cast<unsigned char>(*text)))
         return false;
@@ -74,6 +82,14 @@ bool WLParseNumberInRange(const char* text, long long low, long long high, long 
         return false;
     value = parsed;
     return true;
+}
+
+int WLPullDownIndex(const char* value, int count, int fallback) {
+    char* end = nullptr;
+    const long index = strtol(value ? value : "", &end, 10);
+    if (end == value || !end || *end != '$' || index < 0 || index >= count)
+        return fallback;
+    return static_cast<int>(index);
 }
 
 bool WLIsRealDate(const char* text) {

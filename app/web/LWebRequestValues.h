@@ -22,8 +22,14 @@ void WLStoreSessionValues(LWebletForm& form, const char* name,
 
 // A key a request may name: 1 to 259 bytes.
 bool WLIsRequestKey(const char* key);
+// The request's key parameter when it may name a record (1 to 259 bytes, no NUL in the
+// request's parameters); false otherwise.
+bool WLRequestKey(const LWebletForm& form, const char* name, const char** key);
 // A whole decimal number within [low, high]; false for anything else.
 bool WLParseNumberInRange(const char* text, long long low, long long high, long long& value);
+// The index a dialog pull-down's value names ("%d$text"), or fallback when it names none of
+// count entries.
+int WLPullDownIndex(const char* value, int count, int fallback);
 // A real date "YYYY-MM-DD" from 1970 on.
 bool WLIsRealDate(const char* text);
 

@@ -5,11 +5,15 @@
 #include "app/web/LAppWebLogon.h"
 #include "app/web/LAppWebPages.h"
 #include "app/web/LWebAJAX.h"
+#include "app/web/LWebCustomerPages.h"
 #include "app/web/LWebDownloads.h"
 #include "app/web/LWebInvoicesPage.h"
+#include "app/web/LWebItemPages.h"
 #include "app/web/LWebJobs.h"
 #include "app/web/LWebPeriodDialogs.h"
+#include "app/web/LWebRecordActions.h"
 #include "app/web/LWebRecordDialogs.h"
+#include "app/web/LWebReportPages.h"
 #include "llib/gen/LNotYetAvailableText.h"
 #include "llib/web/LWebAccountPages.h"
 #include "llib/web/LWebPage.h"
@@ -26,7 +30,9 @@ constexpr unsigned kAJAX = kWLKindAJAX | kWLAccessBusiness;
 constexpr unsigned kAJAXStore = kAJAX | kChanges;
 // Creates or changes records.
 constexpr unsigned kAction = kWLKindAction | kWLAccessBusiness | kChanges | kWLNeedsEditing;
-// A delete: GET asks, the question's form posts with the token (see WLConfirmYesNo).
+// A record action that asks first (a delete, items-save, applying payments): GET asks, the
+// question's form posts with the token (see WLConfirmYesNo). The conversions too: they
+// only redirect to an editor.
 constexpr unsigned kDelete = kWLKindAction | kWLAccessBusiness | kWLNeedsEditing;
 constexpr unsigned kDownload = kWLKindDownload | kWLAccessBusiness;
 
@@ -40,14 +46,14 @@ const LWebScriptRow WebScriptArray[] = {
     {"quotelist", WLNotYetAvailable, kPage},
     {"quoteprop", WLNotYetAvailable, kDialog},
     {"quoteprintview", WLNotYetAvailable, kPage},
-    {"quotedelete", WLNotYetAvailable, kDelete},
-    {"quoteco", WLNotYetAvailable, kAction},
+    {"quotedelete", WLQuoteDelete, kDelete},
+    {"quoteco", WLQuoteCreateOrder, kDelete},
     {"orderlist", WLNotYetAvailable, kPage},
     {"orderprop", WLNotYetAvailable, kDialog},
     {"orderprintview", WLNotYetAvailable, kPage},
-    {"orderdelete", WLNotYetAvailable, kDelete},
-    {"orderci", WLNotYetAvailable, kAction},
-    {"quoteci", WLNotYetAvailable, kAction},
+    {"orderdelete", WLOrderDelete, kDelete},
+    {"orderci", WLOrderCreateInvoice, kDelete},
+    {"quoteci", WLQuoteCreateInvoice, kDelete},
     {"invoicelist", WLInvoiceList, kPage},
     {"invoiceprintview", WLNotYetAvailable, kPage},
     {"creditnotelist", WLNotYetAvailable, kPage},
@@ -58,28 +64,28 @@ const LWebScriptRow WebScriptArray[] = {
     {"orderschedulesave", WLNotYetAvailable, kDialog},
     {"invoiceschedule", WLNotYetAvailable, kDialog},
     {"invoiceschedulesave", WLNotYetAvailable, kDialog},
-    {"invoicedelete", WLNotYetAvailable, kDelete},
-    {"creditnotedelete", WLNotYetAvailable, kDelete},
-    {"invoiceitemssave", WLNotYetAvailable, kAction},
-    {"invoiceapplypayment", WLNotYetAvailable, kAction},
+    {"invoicedelete", WLInvoiceDelete, kDelete},
+    {"creditnotedelete", WLCreditNoteDelete, kDelete},
+    {"invoiceitemssave", WLInvoiceItemsSave, kDelete},
+    {"invoiceapplypayment", WLInvoiceApplyPayment, kDelete},
     {"packingslipsaveaspdf", WLPackingSlipSaveAsPDF, kDownload},
     {"shiplabelsaveaspdf", WLShipLabelSaveAsPDF, kDownload},
     {"receiptsaveaspdf", WLReceiptSaveAsPDF, kDownload},
     {"shiplabelinstructions", WLShipLabelInstructionsRun, kDialog},
-    {"quoteitemssave", WLNotYetAvailable, kAction},
-    {"orderitemssave", WLNotYetAvailable, kAction},
-    {"creditnoteitemssave", WLNotYetAvailable, kAction},
+    {"quoteitemssave", WLQuoteItemsSave, kDelete},
+    {"orderitemssave", WLOrderItemsSave, kDelete},
+    {"creditnoteitemssave", WLCreditNoteItemsSave, kDelete},
     {"recordemailinfo", WLRecordEmailInfoRun, kDialog | kWLNeedsEditing},
     {"userlist", WLUserList, kWLKindPage | kWLAccessAdministrator},
     {"userprop", WLUserProp, kWLKindDialog | kWLAccessAdministrator},
     {"userdelete", WLUserDelete, kWLKindAction | kWLAccessAdministrator | kWLNeedsEditing},
-    {"itemlist", WLNotYetAvailable, kPage},
-    {"itemprop", WLNotYetAvailable, kDialog},
-    {"itemdelete", WLNotYetAvailable, kDelete},
-    {"customerlist", WLNotYetAvailable, kPage},
-    {"customerprop", WLNotYetAvailable, kDialog},
-    {"customstatement", WLNotYetAvailable, kDialog},
-    {"customerdelete", WLNotYetAvailable, kDelete},
+    {"itemlist", WLWebPageRun<LWebItemsPage>, kPage},
+    {"itemprop", WLWebDialogRun<LWebItemDialog>, kDialog},
+    {"itemdelete", WLItemDelete, kDelete},
+    {"customerlist", WLWebPageRun<LWebCustomersPage>, kPage},
+    {"customerprop", WLWebDialogRun<LWebCustomerDialog>, kDialog},
+    {"customstatement", WLWebDialogRun<LWebReportPeriodStatement>, kDialog},
+    {"customerdelete", WLCustomerDelete, kDelete},
     {"cbitemselchange", VWAJAXCBItemSelChange, kAJAX},
     {"cbcustselchange", VWAJAXCBCustSelChange, kAJAX},
     {"cbuseselchange", VWAJAXCBUseSelChange, kAJAX},
@@ -89,14 +95,14 @@ const LWebScriptRow WebScriptArray[] = {
     {"runrecurringorder", VWAJAXProcessFunction<WLProcessRunRecurringOrder>, kAction},
     {"searchinvoices", VWAJAXProcessFunction<WLProcessSearchInvoices>, kAJAX},
     {"applypayment", VWAJAXProcessFunction<WLProcessApplyPayment>, kAction},
-    {"reports", WLNotYetAvailable, kPage},
-    {"generatereport", WLNotYetAvailable, kDownload},
-    {"reportperiod", WLNotYetAvailable, kDialog},
+    {"reports", WLWebPageRun<LWebReportsPage>, kPage},
+    {"generatereport", WLGenerateReport, kDownload},
+    {"reportperiod", WLWebDialogRun<LWebReportPeriodDialog>, kDialog},
     {"cbrpselchange", VWAJAXCBRPSelChange, kAJAX},
     {"paymentlist", WLNotYetAvailable, kPage},
     {"paymentprop", WLNotYetAvailable, kDialog},
-    {"paymentdelete", WLNotYetAvailable, kDelete},
-    {"paymentdeletefi", WLNotYetAvailable, kDelete},
+    {"paymentdelete", WLPaymentDelete, kDelete},
+    {"paymentdeletefi", WLPaymentDeleteFromInvoice, kDelete},
     // Choosing another business needs only an enabled account.
     {"chooseprofile", WLSelectProfile, kWLKindDialog | kWLAccessAccount},
     {"getCustomerBalance", VWAJAXUpdateAmount, kAJAX},

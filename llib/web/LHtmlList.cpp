@@ -1,5 +1,6 @@
 #include "llib/web/LHtmlList.h"
 
+#include "llib/gen/LEscape.h"
 #include "llib/web/LWebletScripts.h"
 
 #include <algorithm>
@@ -111,14 +112,24 @@ bool LHtmlListRow::operator<(const LHtmlListRow& other) const {
     return m_bAscending ? c < 0 : c > 0;
 }
 
+double LHtmlListRowExB::NumberAt(int column) const {
+    if (m_numberColumn != column) {
+        m_number = strtod(SortValue(column).c_str(), nullptr);
+        m_numberColumn = column;
+    }
+    return m_number;
+}
+
 int LHtmlListRowExB::CompareValues(const LHtmlListRow& other) const {
     if (!m_numericColumns.count(m_sortColumn))
         return LHtmlListRow::CompareValues(other);
-    const double a = strtod(SortValue(m_sortColumn).c_str(), nullptr);
-    const double b = strtod(other.GetCells().size() > static_cast<size_t>(m_sortColumn)
-                                ? other.GetCells()[m_sortColumn].SortValue().c_str()
-                                : "",
-                            nullptr);
+    const double a = NumberAt(m_sortColumn);
+    const auto* numeric = dynamic_cast<const LHtmlListRowExB*>(&other);
+    const double b = numeric ? numeric->NumberAt(m_sortColumn)
+                             : strtod(other.GetCells().size() > static_cast<size_t>(m_sortColumn)
+                                          ? other.GetCells()[m_sortColumn].SortValue().c_str()
+                                          : "",
+                                      nullptr);
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
@@ -172,6 +183,56 @@ LHtmlList::LHtmlList(const LWebletForm& form, int defaultColumn, bool defaultAsc
         m_sortColumn = static_cast<int>(m_requestedColumn);
 }
 
+void LHtmlList::SetPaging(const LWebletForm& form, size_t rowsPerPage) {
+    m_rowsPerPage = rowsPerPage;
+    m_requestedPage = RequestNumber(form, "page", 1);
+    LStringLongTemplate<char> query;
+    LStringLongTemplateWriter<char> writer(query);
+    for (auto* node = form.parameters.GetFirstNode(); node;
+         node = LHashTableTemplate<char>::GetNextNode(node)) {
+        if (strcmp(node->key.c_str(), "page") == 0)
+            continue;
+        LURIEncodeToWriter(writer, node->key.c_str());
+        writer.Put('=');
+        if (node->pValue)
+            LURIEncodeToWriter(writer, node->pValue->c_str());
+        writer.Put('&');
+    }
+    m_pageLink = std::string(form.szScriptPath) + "?";
+    m_pageLink.append(query.c_str(), writer.GetLength());
+}
+
+void LHtmlList::WritePageLinks(LWebletForm& form, size_t page, size_t pages) const {
+    wfprintf(form, "<div class=hlpages>%zu 件中 %zu〜%zu 件", m_rows.size(), m_firstShown + 1,
+             m_firstShown + m_shownCount);
+    const auto link = [&](size_t target, const char* text) {
+        LStringLongTemplate<char> href;
+        href.sprintf("%spage=%zu", m_pageLink.c_str(), target);
+        wfprintf(form, " <a href='%H'>%H</a>", href.c_str(), text);
+    };
+    if (page > 1)
+        link(page - 1, "前へ");
+    // The first and last pages and two either side of this one.
+    bool gap = false;
+    for (size_t p = 1; p <= pages; ++p) {
+        const bool near = p == 1 || p == pages || (p + 2 >= page && p <= page + 2);
+        if (!near) {
+            if (!gap)
+                wfprintf(form, " …");
+            gap = true;
+            continue;
+        }
+        gap = false;
+        if (p == page)
+            wfprintf(form, " <b>%zu</b>", p);
+        else
+            link(p, std::to_string(p).c_str());
+    }
+    if (page < pages)
+        link(page + 1, "次へ");
+    wfprintf(form, "</div>");
+}
+
 void LHtmlList::SetColumns(const Col* table) {
     m_columns.clear();
     for (; table && table->pTitle; ++table)
@@ -217,7 +278,8 @@ void LHtmlList::AddRow(std::unique_ptr<LHtmlListRow> row) {
 int LHtmlList::WriteHeader(LWebletForm& form, int width, int id) {
     LStringLongTemplate<char> attributes;
     if (m_bSorting && !m_bOrderedInsert)
-        attributes.sprintf(" data-sortcolumn=%d data-asc=%d", m_sortColumn, m_bAscending ? 1 : 0);
+        attributes.sprintf(" data-sortcolumn=%d data-asc=%d%s", m_sortColumn, m_bAscending ? 1 : 0,
+                           m_rowsPerPage ? " data-paged=1" : "");
     if (id != -1)
         attributes.tsprintfappend(" id=%d", id);
     wfprintf(
@@ -225,7 +287,9 @@ int LHtmlList::WriteHeader(LWebletForm& form, int width, int id) {
         "<table style='width:%d%%' class='hltbl'%s><thead><tr style='height:25px' class=hlhtr>",
         width, attributes.c_str());
     int written = 0;
+    int index = -1;
     for (const LHtmlListColumnHeader& column : m_columns) {
+        ++index;
         if (column.width == 0)
             continue;
         LStringLongTemplate<char> tip;
@@ -234,6 +298,13 @@ int LHtmlList::WriteHeader(LWebletForm& form, int width, int id) {
         if (column.alignment == kLHtmlAlignCentreFixed)
             wfprintf(form, "<th style='text-align:center; width:%d%%;' class=hlhtd%s>%s</th>",
                      column.width, tip.c_str(), column.title.c_str());
+        else if (column.bSortable && !m_bOrderedInsert && m_rowsPerPage)
+            // The column's own index: hidden columns write no header.
+            wfprintf(form,
+                     "<th data-sort='true' data-col=%d style='width:%d%%; text-align:%s; "
+                     "cursor:pointer'><span class=hlhtd%s>%s</span></th>",
+                     index, column.width, AlignText(column.alignment), tip.c_str(),
+                     column.title.c_str());
         else if (column.bSortable && !m_bOrderedInsert)
             wfprintf(form,
                      "<th data-sort='true' style='width:%d%%; text-align:%s; cursor:pointer'><span "
@@ -272,7 +343,9 @@ void LHtmlList::WriteDirectRow(LWebletForm& form, const LHtmlListRow& row) {
     const size_t k = m_columns.size();
     for (size_t i = 0; i < n && i < k; ++i) {
         out += "<td ";
-        if (!m_bOrderedInsert && m_columns[i].bSortable && cells[i].NeedsOrderAttribute()) {
+        // A paged list is sorted on the server only.
+        if (!m_bOrderedInsert && !m_rowsPerPage && m_columns[i].bSortable &&
+            cells[i].NeedsOrderAttribute()) {
             out += "data-order=\"";
             AppendHTMLEscaped(out, cells[i].SortValue());
             out += "\" ";
@@ -314,7 +387,24 @@ void LHtmlList::Write(LWebletForm& form, int width, int id, bool topAligned) {
     if (m_bSorting && !m_bOrderedInsert)
         std::stable_sort(m_rows.begin(), m_rows.end(),
                          [](const auto& a, const auto& b) { return *a < *b; });
-    for (const auto& row : m_rows)
-        WriteDirectRow(form, *row);
+    size_t page = 1;
+    size_t pages = 1;
+    m_firstShown = 0;
+    m_shownCount = m_rows.size();
+    if (m_rowsPerPage) {
+        pages = std::max<size_t>(1, (m_rows.size() + m_rowsPerPage - 1) / m_rowsPerPage);
+        page = m_requestedPage < 1 ? 1
+               : static_cast<unsigned long long>(m_requestedPage) > pages
+                   ? pages
+                   : static_cast<size_t>(m_requestedPage);
+        m_firstShown = (page - 1) * m_rowsPerPage;
+        m_shownCount = std::min(m_rowsPerPage, m_rows.size() - m_firstShown);
+    }
+    for (size_t i = m_firstShown; i < m_firstShown + m_shownCount; ++i) {
+        m_rows[i]->PrepareForWrite();
+        WriteDirectRow(form, *m_rows[i]);
+    }
     WriteDirectEnd(form);
+    if (pages > 1)
+        WritePageLinks(form, page, pages);
 }

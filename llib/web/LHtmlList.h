@@ -75,6 +75,10 @@ public:
     void AddCellWithOrder(int value, const char* text);
     void AddCell(LHtmlListCell cell) { m_cells.push_back(std::move(cell)); }
 
+    // Called for each row the page shows, just before it is written: a row of a long list
+    // may hold only its sort values until then.
+    virtual void PrepareForWrite() {}
+
     void SetLinkArguments(const char* arguments);
     void SetPriority(int priority) { m_priority = priority; }
     const std::vector<LHtmlListCell>& GetCells() const { return m_cells; }
@@ -103,7 +107,12 @@ protected:
     int CompareValues(const LHtmlListRow& other) const override;
 
 private:
+    // The number of a column's sort value, read once for all the sort's comparisons.
+    double NumberAt(int column) const;
+
     std::set<int> m_numericColumns;
+    mutable int m_numberColumn = -1;
+    mutable double m_number = 0;
 };
 
 class LHtmlList {
@@ -136,6 +145,15 @@ public:
     void AddColumnRawHTML(const char* title, int width, unsigned char alignment, bool sortable,
                           const char* tip = nullptr);
 
+    // At most rowsPerPage rows a page, the request's "page" (from 1, clamped to the pages
+    // there are) choosing which after all rows are sorted; the header sorts on the server
+    // and the links to the other pages keep the request's other parameters. Call before
+    // the page sets parameters of its own on the form.
+    void SetPaging(const LWebletForm& form, size_t rowsPerPage);
+    // The rows the page shows, [first, last) of the sorted rows (after Write).
+    size_t GetFirstShownRow() const { return m_firstShown; }
+    size_t GetShownRowCount() const { return m_shownCount; }
+
     void AddRow(std::unique_ptr<LHtmlListRow> row);
     void SetOrderedInsert(bool ordered) { m_bOrderedInsert = ordered; }
     size_t GetRowCount() const { return m_rows.size(); }
@@ -152,6 +170,8 @@ public:
     void WriteDirectEnd(LWebletForm& form);
 
 protected:
+    // The links to the other pages, below the table.
+    void WritePageLinks(LWebletForm& form, size_t page, size_t pages) const;
     // What every cell of a column carries after its sort value ("align=... class=hltd",
     // style and tip), made once per list.
     void PrepareCellAttributes();
@@ -167,6 +187,13 @@ protected:
     bool m_bOrderedInsert = false;
     size_t m_rowsWritten = 0;
     bool m_bTopAligned = false;
+    // Paging: rows a page (0: one page of every row), the page asked for, and the request's
+    // link without "page" ending in "?" or "&".
+    size_t m_rowsPerPage = 0;
+    long long m_requestedPage = 1;
+    std::string m_pageLink;
+    size_t m_firstShown = 0;
+    size_t m_shownCount = 0;
     // The request's "iCol" before the columns are known; -1 when it named none.
     long long m_requestedColumn = -1;
     int m_defaultColumn = 0;

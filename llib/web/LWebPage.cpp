@@ -77,7 +77,16 @@ const char* SessionUser(const LWebletForm& form) {
 
 void WLWriteAnswerHead(LWebletForm& form, const char* status, const char* contentType,
                        long long contentLength) {
-    wfprintf(form, "HTTP/1.1 %s\r\nConnection: close\r\n", status);
+    // A page of unknown length goes in chunks to an HTTP/1.1 client (the whole head must
+    // fit the output buffer for that), so the connection can stay when the client may keep
+    // it, and a closing answer still tells where it ends.
+    size_t room = 0;
+    form.GetOutputRoom(room);
+    const bool chunked =
+        contentLength < 0 && form.bHTTP11 && room >= 4096 + form.strAnswerHeaders.GetLength();
+    const bool keep = chunked && form.bKeepAliveAllowed;
+    wfprintf(form, "HTTP/1.1 %s\r\n%s%s", status, chunked ? "Transfer-Encoding: chunked\r\n" : "",
+             keep ? "" : "Connection: close\r\n");
     Put(form, kWLSecurityHeaders);
     form.Write(form.strAnswerHeaders.c_str(), form.strAnswerHeaders.GetLength());
     form.strAnswerHeaders.Empty();
@@ -85,6 +94,8 @@ void WLWriteAnswerHead(LWebletForm& form, const char* status, const char* conten
     if (contentLength >= 0)
         wfprintf(form, "Content-Length: %lld\r\n", contentLength);
     Put(form, "\r\n");
+    if (chunked)
+        form.bKeepAlive = form.BeginChunkedBody() && keep;
 }
 
 void WLWritePlainAnswer(LWebletForm& form, const char* text, size_t length) {
@@ -194,12 +205,13 @@ void WLAppendLogOffForm(LStringLongTemplate<char>& out, const LWebletForm& form)
 void WLRedirect(LWebletForm& form, const char* location) {
     char target[kLFixedBufferSize];
     WLSafeRedirectTarget(location, target);
-    wfprintf(form, "HTTP/1.1 302 Found\r\nLocation: %s\r\nContent-Length: 0\r\n", target);
+    wfprintf(form, "HTTP/1.1 302 Found\r\nLocation: %s\r\nContent-Length: 0\r\n%s", target,
+             form.bKeepAliveAllowed ? "" : "Connection: close\r\n");
     Put(form, kWLSecurityHeaders);
     form.Write(form.strAnswerHeaders.c_str(), form.strAnswerHeaders.GetLength());
     form.strAnswerHeaders.Empty();
     Put(form, "\r\n");
-    form.bKeepAlive = true;
+    form.bKeepAlive = form.bKeepAliveAllowed;
 }
 
 void WLRedirectLogon(LWebletForm& form) {
@@ -218,10 +230,11 @@ void WLRedirectLogon(LWebletForm& form) {
         // A post's fields stay out of the address.
         location.tsprintfappend("?onok=%U", form.szScriptPath);
     }
-    wfprintf(form, "HTTP/1.1 302 Found\r\nLocation: %s\r\nContent-Length: 0\r\n", location.c_str());
+    wfprintf(form, "HTTP/1.1 302 Found\r\nLocation: %s\r\nContent-Length: 0\r\n%s",
+             location.c_str(), form.bKeepAliveAllowed ? "" : "Connection: close\r\n");
     Put(form, kWLSecurityHeaders);
     Put(form, "\r\n");
-    form.bKeepAlive = true;
+    form.bKeepAlive = form.bKeepAliveAllowed;
 }
 
 // ---- LPlainWebPage

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -141,17 +142,67 @@ bool LWebletForm::Write(const void* bytes, size_t length) {
     return true;
 }
 
+bool LWebletForm::SendBuffered(size_t length) {
+    if (length > 0 && (!pSocket || !pProcess ||
+                       !SendAll(*pProcess, *pSocket, m_pOutput, length, WriteTimeout(length))))
+        m_bSendFailed = true;
+    return !m_bSendFailed;
+}
+
 bool LWebletForm::Flush() {
     if (m_bSendFailed)
         return false;
-    if (m_outputLength == 0)
-        return true;
+    if (m_bChunked)
+        return FlushChunk(false);
     const size_t length = m_outputLength;
     m_outputLength = 0;
-    if (!pSocket || !pProcess ||
-        !SendAll(*pProcess, *pSocket, m_pOutput, length, WriteTimeout(length)))
+    return SendBuffered(length);
+}
+
+bool LWebletForm::BeginChunkedBody() {
+    if (!m_pOutput || m_bChunked || m_outputLength < 4 ||
+        memcmp(m_pOutput + m_outputLength - 4, "\r\n\r\n", 4) != 0 ||
+        m_outputLength - 2 + kChunkFrameSize > kOutputBufferSize)
+        return false;
+    // The frame starts on the head's empty line and writes it again.
+    m_chunkStart = m_outputLength - 2;
+    m_outputLength = m_chunkStart + kChunkFrameSize;
+    m_bChunked = true;
+    return true;
+}
+
+bool LWebletForm::FlushChunk(bool last) {
+    const size_t body = m_outputLength - m_chunkStart - kChunkFrameSize;
+    size_t end = m_chunkStart;
+    if (body > 0) {
+        char frame[kChunkFrameSize + 1];
+        snprintf(frame, sizeof frame, "\r\n%08zx\r\n", body);
+        memcpy(m_pOutput + m_chunkStart, frame, kChunkFrameSize);
+        end = m_outputLength;
+    }
+    static constexpr char kLastChunk[] = "\r\n0\r\n\r\n";
+    constexpr size_t kLastChunkSize = sizeof kLastChunk - 1;
+    const bool lastFits = last && end + kLastChunkSize <= kOutputBufferSize;
+    if (lastFits) {
+        memcpy(m_pOutput + end, kLastChunk, kLastChunkSize);
+        end += kLastChunkSize;
+    }
+    m_chunkStart = 0;
+    m_outputLength = last ? 0 : kChunkFrameSize;
+    m_bChunked = !last;
+    if (!SendBuffered(end))
+        return false;
+    if (last && !lastFits &&
+        (!pSocket || !pProcess ||
+         !SendAll(*pProcess, *pSocket, kLastChunk, kLastChunkSize, WriteTimeout(kLastChunkSize))))
         m_bSendFailed = true;
     return !m_bSendFailed;
+}
+
+bool LWebletForm::EndChunkedBody() {
+    if (m_bSendFailed)
+        return false;
+    return m_bChunked ? FlushChunk(true) : Flush();
 }
 
 bool LWebletForm::SendNow(const void* bytes, size_t length, unsigned timeoutMs) {
@@ -204,6 +255,16 @@ bool LWebletForm::SendRaw(const void* bytes, size_t length, unsigned timeoutMs) 
         return false;
     if (length == 0)
         return true;
+    if (m_bChunked) {
+        // The buffer's frame is reserved again; this chunk gets its own.
+        char frame[kChunkFrameSize + 1];
+        snprintf(frame, sizeof frame, "\r\n%08zx\r\n", length);
+        if (!pSocket || !pProcess ||
+            !SendAll(*pProcess, *pSocket, frame, kChunkFrameSize, WriteTimeout(kChunkFrameSize)))
+            m_bSendFailed = true;
+        if (m_bSendFailed)
+            return false;
+    }
     if (!pSocket || !pProcess ||
         !SendAll(*pProcess, *pSocket, static_cast<const char*>(bytes), length, timeoutMs))
         m_bSendFailed = true;
@@ -212,16 +273,21 @@ bool LWebletForm::SendRaw(const void* bytes, size_t length, unsigned timeoutMs) 
 
 void LWebletForm::Reset() {
     parameters.Clear();
+    bParameterHadNul = false;
     cookies.Clear();
     headers.Clear();
     szScriptPath[0] = 0;
     pSession = nullptr;
     bKeepAlive = false;
+    bKeepAliveAllowed = false;
+    bHTTP11 = false;
     bMobile = false;
     bPost = false;
     strAnswerHeaders.Empty();
     strBody.Empty();
     m_outputLength = 0;
+    m_chunkStart = 0;
+    m_bChunked = false;
     m_bytesWritten = 0;
     m_bSendFailed = false;
 }

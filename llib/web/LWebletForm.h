@@ -86,6 +86,9 @@ public:
     LSSLSocketTCP* pSocket = nullptr;
     // Query parameters, then those of the body, URL-decoded.
     LHashTableTemplate<char> parameters;
+    // A parameter held an encoded NUL byte ("%00"), where its stored text ends: record keys
+    // and names from such a request are refused, never taken cut.
+    bool bParameterHadNul = false;
     LWebletCookieData cookies;
     LWebletHeaders headers;
     // The decoded request path without its leading "/" and without the query.
@@ -95,6 +98,12 @@ public:
     LWebletSessionDataFileBased* pSession = nullptr;
     // Set by a script after a complete answer that lets the connection stay open.
     bool bKeepAlive = false;
+    // Set by the connection before the script: the client may keep the connection (HTTP/1.1,
+    // no "Connection: close") and it has not reached its number of requests. An answer
+    // that does not allow it says "Connection: close".
+    bool bKeepAliveAllowed = false;
+    // The request was HTTP/1.1: the answer may come in chunks.
+    bool bHTTP11 = false;
     // The User-Agent names a phone.
     bool bMobile = false;
     // The connection is TLS.
@@ -127,6 +136,13 @@ public:
     bool SendNow(const void* bytes, size_t length, unsigned timeoutMs);
     // Formats into the output buffer (wfprintf); answers the formatted length.
     size_t PrintArgs(const char* format, const LPrintfArg* args, size_t count);
+    // An answer of unknown length on a connection that stays open: the head is in the
+    // buffer, ending with its empty line; what follows is sent in chunks. False (nothing
+    // changed) when the head has left the buffer already.
+    bool BeginChunkedBody();
+    // Sends what is left and the last chunk (nothing when the body is not chunked).
+    bool EndChunkedBody();
+    bool IsChunked() const { return m_bChunked; }
     // The free room of the output buffer, for writers that fill it directly (a file
     // read): Commit counts what they put there.
     char* GetOutputRoom(size_t& room);
@@ -141,10 +157,19 @@ public:
     void SetOutputBuffer(char* buffer) { m_pOutput = buffer; }
 
 private:
+    // A chunk's frame: the line end closing the chunk before it (the head's empty line
+    // for the first) and the chunk's size in eight hexadecimal digits.
+    static constexpr size_t kChunkFrameSize = 12;
+
     bool SendRaw(const void* bytes, size_t length, unsigned timeoutMs);
+    bool SendBuffered(size_t length);
+    bool FlushChunk(bool last);
 
     char* m_pOutput = nullptr;
     size_t m_outputLength = 0;
+    // Chunked: where the buffer's frame is reserved.
+    size_t m_chunkStart = 0;
+    bool m_bChunked = false;
     unsigned long long m_bytesWritten = 0;
     bool m_bSendFailed = false;
 };

@@ -829,6 +829,7 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
             return false;
         }
         m_form.parameters.LoadHTTPStringUTF8(query);
+        m_form.bParameterHadNul = strstr(query, "%00") != nullptr;
     }
 
     // 7. The decoded path, never cut.
@@ -989,6 +990,8 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
                     return false;
                 }
                 m_form.parameters.LoadHTTPStringUTF8(m_form.strBody.c_str());
+                if (strstr(m_form.strBody.c_str(), "%00"))
+                    m_form.bParameterHadNul = true;
             }
         }
         // A change needs the session's token from this server's own pages.
@@ -1002,6 +1005,10 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
             return false;
         }
         m_form.bKeepAlive = false;
+        m_form.bHTTP11 = version >= 11;
+        m_form.bKeepAliveAllowed = version >= 11 &&
+                                   !ContainsIgnoringCase(m_form.GetHeader("Connection"), "close") &&
+                                   requestNumber < m_limits.keepAliveMaxRequests;
         const LWebletAccessCheck check = LWebletGetAccessCheck();
         if (!check || check(m_form, *script))
             script->handler(m_form);
@@ -1009,9 +1016,9 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
         // goes on at once finds it.
         if (steps && m_form.pSession)
             steps->FlushSession(m_form);
-        m_form.Flush();
+        m_form.EndChunkedBody();
         LDebugThreadSetName("WEBC");
-        keepOpen = m_form.bKeepAlive && requestNumber < m_limits.keepAliveMaxRequests;
+        keepOpen = m_form.bKeepAlive && m_form.bKeepAliveAllowed;
     } else if (!LWebletIsServablePath(m_form.szScriptPath)) {
         // 14. Nothing outside the web roots, nothing hidden.
         LogRequest(true, "Weblet: Bad request: %s %s", m_szAddress, path);

@@ -1,6 +1,7 @@
 // Sorting of the lists in the browser: a click on a header cell marked data-sort sorts
 // the rows by the cells' data-order values (ignoring case); a second click reverses.
-// The table's data-sortcolumn and data-asc tell how the server sorted it.
+// The table's data-sortcolumn and data-asc tell how the server sorted it; a table of
+// data-paged shows one page of the rows, and a click asks the server for the sorted rows.
 
 function LCompareOrder(a, b) {
   a = a.toLowerCase();
@@ -34,6 +35,16 @@ function LInitSortableTables() {
           headers[column].addEventListener('click', function() {
             var current = parseInt(table.getAttribute('data-sortcolumn'), 10);
             var ascending = table.getAttribute('data-asc') == '1';
+            if (table.getAttribute('data-paged') == '1') {
+              // A page holds a slice of the rows: the server sorts them all.
+              var index = parseInt(headers[column].getAttribute('data-col'), 10);
+              var query = new URLSearchParams(location.search);
+              query.set('iCol', index);
+              query.set('bAsc', current == index && ascending ? 0 : 1);
+              query.delete('page');
+              location.search = query.toString();
+              return;
+            }
             LSortTable(table, column, current == column ? !ascending : true);
           }, false);
         })(i);

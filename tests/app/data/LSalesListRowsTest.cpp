@@ -229,15 +229,19 @@ TEST_F(LSalesListRowsTest, CustomersOfACombinedConversion) {
     EXPECT_FALSE(one.mixed);
 }
 
-// Deleting an open recorded order gives its quantities back to the inventory link; an
-// invoiced order and a draft give nothing back.
+// Deleting an open recorded order gives its quantities back to the inventory link while
+// its client is on; an invoiced order and a draft give nothing back.
 TEST_F(LSalesListRowsTest, DeletingOrdersQueuesStockOnlyForOpenRecordedOrders) {
     MakeOrders();
+    // The link client off: nothing is queued.
+    ASSERT_FALSE(LOrderListDeleteKeys(Profile(), {"2003"}));
+    EXPECT_TRUE(StoredKeys("SyncItems").empty());
+    SetOption("Options", "ClientEnabled", "1");
     EXPECT_FALSE(LOrderListDeleteKeys(Profile(), {"2002", "DFT1"}));
     EXPECT_TRUE(StoredKeys("SyncItems").empty());
     EXPECT_TRUE(LOrderListDeleteKeys(Profile(), {"2001"}));
     ASSERT_EQ(StoredKeys("SyncItems").size(), 1u);
-    EXPECT_EQ(StoredKeys("Orders"), (std::vector<std::string>{"2003"}));
+    EXPECT_TRUE(StoredKeys("Orders").empty());
     EXPECT_TRUE(StoredKeys("OrdersDrafts").empty());
 
     MakeQuotes();

@@ -47,7 +47,11 @@ public:
             asked.choices.emplace_back(question.choices[i]);
         questions.push_back(asked);
         LGuiAnswer answer;
-        if (!script.empty()) {
+        if (question.kind == LGuiQuestionKind::kChooseFolder && !paths.empty()) {
+            answer.choice = 0;
+            answer.path = paths.front().c_str();
+            paths.pop_front();
+        } else if (!script.empty()) {
             answer.choice = script.front();
             script.pop_front();
         } else {
@@ -64,6 +68,8 @@ public:
 
     std::vector<AskedQuestion> questions;
     std::deque<int> script;
+    // The folders that folder panels choose, in order.
+    std::deque<std::string> paths;
 };
 
 // Closes each window a command opens as soon as it shows, noting its caption: these tests

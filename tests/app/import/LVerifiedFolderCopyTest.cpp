@@ -56,8 +56,9 @@ TreeSnapshot Snapshot(const std::string& root) {
     return snapshot;
 }
 
-// Names beside path that are not path itself.
+// Names beside path that are not path itself, once the replaced data is removed.
 std::vector<std::string> Beside(const std::string& path) {
+    LVerifiedCopyWaitForRemovals();
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
         if (entry.path() != fs::path(path))

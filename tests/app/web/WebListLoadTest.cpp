@@ -14,7 +14,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -48,6 +50,20 @@ double ProcessCpuMs(pid_t pid) {
         sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
         return 0;
     return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+std::string ReadWhole(const char* path) {
+    std::ifstream in(path);
+    std::string text;
+    std::getline(in, text);
+    return text;
 }
 
 // The requests wrk reports.
@@ -98,8 +114,9 @@ TEST_F(WebListLoadTest, DISABLED_ListPageUnderWrk) {
     }
 }
 
-// The invoice list of 1,000 invoices over 300 customers, signed in, beside a static file of
-// the same size from the same server (the floor).
+// The invoice list of 1,000 invoices over 300 customers, signed in (its first page of 100
+// rows, all 1,000 read, filtered and sorted), beside a static file of the same size from the
+// same server (the floor).
 TEST_F(WebListLoadTest, DISABLED_InvoiceListUnderWrk) {
     web_kit::SeedBusiness("本社");
     web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
@@ -121,14 +138,37 @@ TEST_F(WebListLoadTest, DISABLED_InvoiceListUnderWrk) {
     ASSERT_EQ(page.status, 200);
     std::filesystem::create_directories(SharedFolder() + "/Web");
     std::ofstream(SharedFolder() + "/Web/floor.html", std::ios::binary) << page.body;
+    // TALLION_WRK_PAGE: a copy of the page to look at.
+    if (const char* copy = getenv("TALLION_WRK_PAGE"))
+        std::ofstream(copy, std::ios::binary) << page.body;
     const std::string cookie = "Cookie: tallion_sess=" + client.Cookie("tallion_sess");
     const char* duration = getenv("TALLION_WRK_DURATION");
-    for (const char* target : {"invoicelist?type=all", "floor.html"}) {
-        printf("== %s (%zu bytes)\n", target, page.body.size());
-        const std::string command = std::string("taskset -c 0,1 wrk --latency -t2 -c64 -d") +
+    // TALLION_WRK_TARGETS: other paths, separated by spaces (for a comparison);
+    // TALLION_WRK_CONNECTIONS: other than 64.
+    std::vector<std::string> targets{"invoicelist?type=all", "floor.html"};
+    if (const char* others = getenv("TALLION_WRK_TARGETS")) {
+        targets.clear();
+        std::istringstream words(others);
+        for (std::string word; words >> word;)
+            targets.push_back(word);
+    }
+    const char* connections = getenv("TALLION_WRK_CONNECTIONS");
+    for (const std::string& path : targets) {
+        const char* target = path.c_str();
+        printf("== %s (%zu bytes of %zu rows)\n", target, page.body.size(),
+               CountOf(page.body, "<tr><td "));
+        const std::string command = std::string("taskset -c 0,1 wrk --latency -t") +
+                                    (connections && atoi(connections) < 2 ? "1" : "2") + " -c" +
+                                    (connections ? connections : "64") + " -d" +
                                     (duration ? duration : "10s") + " -H '" + cookie + "' '" +
                                     Url(target) + "' 2>&1";
-        printf("%s", RunWrk(command).c_str());
+        const std::string load = ReadWhole("/proc/loadavg");
+        const double before = ProcessCpuMs(Service().Pid());
+        const std::string output = RunWrk(command);
+        const double used = ProcessCpuMs(Service().Pid()) - before;
+        const double requests = Requests(output);
+        printf("-- load average before: %s\n%s   CPU per request: %.2f ms\n", load.c_str(),
+               output.c_str(), requests > 0 ? used / requests : 0.0);
         fflush(stdout);
     }
 }

@@ -184,3 +184,57 @@ TEST(LHtmlList, RowsAreWrittenByteForByte) {
             << body;
     }
 }
+
+// A paged list sorts every row, shows the requested page's slice (a page outside the list,
+// or not a number, reads as the nearest one) and links the other pages with the request's
+// other parameters.
+TEST(LHtmlList, PagesShowTheirSliceOfTheSortedRows) {
+    struct Case {
+        const char* page;
+        const char* first;
+        size_t rows;
+    };
+    for (const Case& c : {Case{nullptr, "249", 100}, Case{"2", "149", 100}, Case{"3", "049", 50},
+                          Case{"-1", "249", 100}, Case{"0", "249", 100}, Case{"abc", "249", 100},
+                          Case{"1099511627776", "049", 50}, Case{"", "249", 100}}) {
+        SCOPED_TRACE(c.page ? c.page : "none");
+        BufferedForm request;
+        strcpy(request.form.szScriptPath, "invoicelist");
+        request.form.parameters.SetString("iCol", "0");
+        request.form.parameters.SetString("bAsc", "0");
+        request.form.parameters.SetString("filtercustomer", "A&B 商会");
+        if (c.page)
+            request.form.parameters.SetString("page", c.page);
+        LHtmlList list(request.form, 0, true);
+        list.SetPaging(request.form, 100);
+        // Set after: no page link carries it.
+        request.form.parameters.SetString("103", "2026-01-01");
+        list.AddColumn("番号", 20, kLHtmlAlignLeft, true);
+        for (int i = 0; i < 250; ++i) {
+            char key[8];
+            snprintf(key, sizeof key, "%03d", i);
+            list.AddRow(Row({key}));
+        }
+        list.Write(request.form, 100);
+        const std::string html = request.Output();
+        const std::vector<std::string> cells = FirstCells(html);
+        ASSERT_EQ(cells.size(), c.rows);
+        EXPECT_EQ(cells.front(), c.first);
+        EXPECT_NE(html.find("data-paged=1"), std::string::npos);
+        EXPECT_NE(html.find("<th data-sort='true' data-col=0 "), std::string::npos);
+        EXPECT_NE(html.find("250 件中"), std::string::npos);
+        EXPECT_NE(html.find("href='invoicelist?bAsc=0&amp;filtercustomer=A%26B%20%E5%95%86%E4%BC%9A"
+                            "&amp;iCol=0&amp;page="),
+                  std::string::npos)
+            << html.substr(html.find("<div class=hlpages>"));
+        EXPECT_EQ(html.find("103="), std::string::npos);
+    }
+    // One page: no links.
+    BufferedForm request;
+    LHtmlList list(request.form, 0, true);
+    list.SetPaging(request.form, 100);
+    list.AddColumn("番号", 20, kLHtmlAlignLeft, true);
+    list.AddRow(Row({"1"}));
+    list.Write(request.form, 100);
+    EXPECT_EQ(request.Output().find("hlpages"), std::string::npos);
+}

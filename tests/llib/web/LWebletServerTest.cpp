@@ -155,6 +155,39 @@ TEST_F(WebServerTest, KeepAliveByVersionMethodAndScript) {
     EXPECT_EQ(client.Read().body, "path=echo;a=2;b=;mobile=0;post=0;body=0;cookie=;session=0");
 }
 
+// A page of unknown length keeps the connection in chunks; the last request the connection
+// allows, or a client asking to close, gets it closed after the whole page.
+TEST_F(WebServerTest, PagesOfUnknownLengthKeepTheConnection) {
+    Start([](LWebletServerSettings& s) { s.limits.keepAliveMaxRequests = 3; });
+    const std::string expected = [] {
+        std::string text;
+        for (int i = 0; i < 2048; ++i)
+            text += std::string(99, 'x') + "\n";
+        return text + std::string(70000, 'y');
+    }();
+    RawClient client;
+    ASSERT_TRUE(client.Connect(m_port));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(client.Send(Get("/page")));
+        Response r = client.Read(10000, true);
+        EXPECT_EQ(r.status, 200);
+        // The last one still tells where it ends.
+        EXPECT_EQ(r.Header("transfer-encoding"), "chunked");
+        EXPECT_EQ(r.Header("connection"), i < 2 ? "" : "close");
+        EXPECT_EQ(r.body.size(), expected.size());
+        EXPECT_TRUE(r.body == expected);
+    }
+    EXPECT_TRUE(client.WaitClosed(2000));
+    client.Close();
+    ASSERT_TRUE(client.Connect(m_port));
+    ASSERT_TRUE(client.Send(Get("/page", "Connection: close\r\n")));
+    Response r = client.Read(10000, true);
+    EXPECT_EQ(r.Header("connection"), "close");
+    EXPECT_TRUE(client.WaitClosed(2000));
+    EXPECT_TRUE(r.body == expected);
+}
+
 TEST_F(WebServerTest, ContentLengthLimits) {
     Start();
     const int before = Counters().echoRuns;

@@ -2,6 +2,7 @@
 
 #include "llib/net/LIPAddress.h"
 #include "llib/web/LNetIPRateLimit.h"
+#include "llib/web/LWebPage.h"
 #include "llib/web/LWebletScripts.h"
 
 #include <sys/stat.h>
@@ -60,6 +61,16 @@ void BigScript(LWebletForm& form) {
     wfprintf(form, "%s", large.c_str());
 }
 
+// The same bytes as a page of unknown length: chunked while the connection may stay.
+void PageScript(LWebletForm& form) {
+    WLWriteAnswerHead(form, "200 OK", "text/plain");
+    const std::string line(99, 'x');
+    for (size_t i = 0; i < 2048; ++i)
+        wfprintf(form, "%s\n", line.c_str());
+    const std::string large(70000, 'y');
+    form.Write(large.data(), large.size());
+}
+
 // Ignores stop requests until released: a script that does not look.
 void BlockingScript(LWebletForm& form) {
     ++Counters().blockingRuns;
@@ -93,6 +104,7 @@ void InstallTestScripts() {
         LWebletInstallScript("dir/echo", EchoScript, true);
         LWebletInstallScript("change", ChangeScript, true, kLWebletScriptChangesState);
         LWebletInstallScript("big", BigScript, false);
+        LWebletInstallScript("page", PageScript, false);
         LWebletInstallScript("blocking", BlockingScript, false);
         LWebletInstallScript("download", DownloadScript, false);
         LWebletInstallScript("fullpath", FullPathScript, false);

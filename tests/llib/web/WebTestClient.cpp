@@ -97,6 +97,27 @@ Response RawClient::Read(int timeoutMs, bool bodyToClose) {
         if (name == "set-cookie")
             response.setCookies.push_back(response.headers[name]);
     }
+    if (response.Header("transfer-encoding") == "chunked") {
+        // Chunks up to the last one (of size 0) and its empty line.
+        for (;;) {
+            size_t lineEnd;
+            while ((lineEnd = m_pending.find("\r\n")) == std::string::npos)
+                if (!Fill(LeftMs(deadline))) {
+                    response.status = 0;
+                    return response;
+                }
+            const size_t size = strtoul(m_pending.c_str(), nullptr, 16);
+            while (m_pending.size() < lineEnd + 2 + size + 2)
+                if (!Fill(LeftMs(deadline))) {
+                    response.status = 0;
+                    return response;
+                }
+            response.body.append(m_pending, lineEnd + 2, size);
+            m_pending.erase(0, lineEnd + 2 + size + 2);
+            if (size == 0)
+                return response;
+        }
+    }
     if (bodyToClose && !response.HasHeader("content-length")) {
         while (Fill(LeftMs(deadline))) {
         }

@@ -8,6 +8,7 @@
 
 #include "llib/gen/LFile.h"
 #include "llib/gen/LUserSettings.h"
+#include "tests/app/desktop/backup/BackupTestSupport.h"
 #include "tests/app/desktop/kit/DesktopTest.h"
 #include "tests/llib/platform/PlatformStandIns.h"
 
@@ -23,30 +24,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+using backup_test::Tree;
+using backup_test::WriteFile;
 using tallion_test::DesktopTest;
 using tallion_test::UserSteps;
 
 constexpr const char* kCaption = "データをバックアップ";
 // The fixed clock's day in Tokyo.
 constexpr const char* kBackupName = "Tallion-バックアップ-2026-03-13";
-
-void WriteFile(const std::string& path, const std::string& content) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::map<std::string, std::string> Tree(const std::string& root) {
-    std::map<std::string, std::string> tree;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::end(it); ++it) {
-        std::string bytes = "/";
-        if (it->is_regular_file()) {
-            std::ifstream in(it->path(), std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), {});
-        }
-        tree[fs::relative(it->path(), root).string()] = bytes;
-    }
-    return tree;
-}
 
 std::string Setting(const char* key) {
     char text[kLFixedBufferSize];

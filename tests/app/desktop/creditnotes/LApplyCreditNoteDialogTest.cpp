@@ -1,13 +1,16 @@
 // The apply-credit-note dialog over a customer who owes 2,000 and 5,000: a credit note of
 // 3,000 spread from the editor and taken back, cell edits refused and served in priority
 // order, opening from an invoice, the rule that a credit large enough to clear everything
-// clears everything, and a balance that never drops twice.
+// clears everything, a balance that never drops twice, and the hand-over to the accounting
+// program.
 #include "app/data/LBusinessStore.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/desktop/LInvoiceJobs.h"
 #include "app/desktop/LInvoiceListTables.h"
 #include "app/desktop/LInvoiceListWindow.h"
+#include "llib/platform/LCompanionPrograms.h"
 #include "tests/app/desktop/creditnotes/CreditNoteTestSupport.h"
+#include "tests/app/desktop/payments/AccountingStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +232,25 @@ TEST_F(ApplyCreditNoteDialogTest, ApplyScreens) {
             apply.Grab(path);
         apply.Press(kCmCancel);
     });
+}
+
+// With the accounting program installed the box is enabled; ticked, the applied credit
+// note's date and total go to the program, and the choice is remembered.
+TEST_F(ApplyCreditNoteDialogTest, TheTickedBoxHandsTheCreditNoteToTheAccountingProgram) {
+    MakeOpenInvoices();
+    MakeCreditNote("CN1", 3000);
+    tallion_test::InstallAccountingStandIn(Home().Path(""));
+    EXPECT_TRUE(RunApply("CN1", "", [&](UserSteps& apply) {
+        EXPECT_TRUE(apply.Enabled(kIdApcUpdateAccounts));
+        EXPECT_FALSE(apply.Checked(kIdApcUpdateAccounts));
+        apply.Tick(kIdApcUpdateAccounts);
+        apply.Press(kCmOk);
+    }));
+    EXPECT_EQ(tallion_test::AccountingImported(Home().Path("")),
+              tallion_test::TransactionFile("2026-03-12", "3000.00"));
+    char update[kLFixedBufferSize];
+    LUserSettingGetString(kLCompanionAccounting, "UpdateAccounts", "", update);
+    EXPECT_STREQ(update, "1");
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The invoice list's document output: PDFs saved into a real folder with one question for
-// the files already there, the EDI file names and walk, e-mail to the SMTP stand-in with
-// the multiple-recipient dialog, the preview's refill, and packing slips saved into a
-// folder.
+// the files already there, the EDI file names, walk and export with its details dialog, e-mail to
+// the SMTP stand-in with the multiple-recipient dialog, the preview's refill, and packing slips
+// saved into a folder.
 #include "app/data/LEDIFilePath.h"
 #include "app/desktop/LEmailMultiDlg.h"
+#include "app/desktop/LInvoiceExportEDI.h"
 #include "app/desktop/LListOutputWalks.h"
+#include "app/layouts/DlgGendlgEDIDETAILS.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LIPAddress.h"
 #include "tests/app/desktop/invoicelist/InvoiceListTestSupport.h"
@@ -42,6 +44,16 @@ std::string UserSetting(const char* section, const char* key) {
     char value[kLFixedBufferSize] = {};
     _LUserSettingGetString(section, key, "", value);
     return value;
+}
+
+// The partner's identifiers, all valid.
+void FillEDIDetails(UserSteps& dialog) {
+    dialog.Type(kIdEDISenderQualifier, "ZZ");
+    dialog.Type(kIdEDISenderIdentifier, "SENDER1");
+    dialog.Type(kIdEDIReceiverQualifier, "12");
+    dialog.Type(kIdEDIReceiverIdentifier, "5551234567");
+    dialog.Type(kIdEDIApplicationSender, "APPSEND");
+    dialog.Type(kIdEDIApplicationReceiver, "APPRECV");
 }
 
 class LInvoiceListOutputTest : public LInvoiceListWindowTest {
@@ -149,13 +161,9 @@ TEST_F(LInvoiceListOutputTest, EDIFilePathStaysInTheFolder) {
     EXPECT_STREQ(path, "");
 }
 
-// The list's EDI export is not built: two rows say so once, before any folder is asked.
-// The walk itself, with an exporter that writes the key: each row into its own file of
-// the chosen folder, one question for the file there, the folder remembered.
+// The walk with an exporter that writes the key: each row into its own file of the chosen
+// folder, one question for the file there, the folder remembered.
 TEST_F(LInvoiceListOutputTest, EDIWalkWritesEachRowToItsOwnFile) {
-    Kit().ExpectNotYetAvailable();
-    Send({1, 2}, kLInvoiceListCmSaveEDI);
-
     std::ofstream(m_folder + "/ABC商事_edi_1001.txt") << "old";
     Kit().AnswerPath("保存フォルダを検索", m_folder);
     Kit().Answer("選択したフォルダ内に同名のEDIファイルがあります", "キャンセル");
@@ -170,6 +178,90 @@ TEST_F(LInvoiceListOutputTest, EDIWalkWritesEachRowToItsOwnFile) {
     EXPECT_EQ(FileText(m_folder + "/ABC商事_edi_1002.txt"), "1002");
     EXPECT_EQ(FileText(m_folder + "/ABC商事_edi_1004.txt"), "1004");
     EXPECT_EQ(UserSetting("Invoice", "ExportEDIFolder"), m_folder);
+}
+
+// One row through the save panel and the details dialog, whose boxes must fit the
+// interchange header: a one-letter qualifier is refused with a tip, then the file holds
+// the invoice's interchange, closed by IEA, and the folder is remembered.
+TEST_F(LInvoiceListOutputTest, EDIExportOfOneRowWritesTheChosenFile) {
+    Kit().AnswerPath("保存フォルダを検索", m_folder + "/chosen.txt");
+    Kit().When(kDlgGendlgEDIDETAILSCaption, [](UserSteps& dialog) {
+        FillEDIDetails(dialog);
+        dialog.Type(kIdEDISenderQualifier, "Z");
+        dialog.Press(kCmOk);
+        EXPECT_EQ(dialog.BubbleId(), kIdEDISenderQualifier);
+        EXPECT_EQ(dialog.BubbleText(), "修飾子は半角英数字2文字で入力してください。");
+        dialog.Type(kIdEDISenderQualifier, "ZZ");
+        dialog.Press(kCmOk);
+    });
+    Send({1}, kLInvoiceListCmSaveEDI);
+    const std::string text = FileText(m_folder + "/chosen.txt");
+    EXPECT_EQ(
+        text.rfind("ISA*00*          *00*          *ZZ*SENDER1        *12*5551234567     *", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("\r\nGS*IN*APPSEND*APPRECV*"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nBIG*20260302*1001******00*NA~\r\nN1*VN*ABC商事~\r\n"
+                        "ITD*03*03****20260401*30~\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\r\nIT1*P-1*1.00*UN*0.00~\r\nPID*F*08***部品~\r\nTDS*1200000~\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(text.ends_with("~\r\nGE*1*1001~\r\nIEA*1*000001001~\r\n")) << text;
+    EXPECT_EQ(UserSetting("Invoice", "ExportEDIFolder"), m_folder);
+}
+
+// Several rows ask the details for each invoice: the first confirmed is written, the
+// second cancelled is not, and the folder is remembered. A single row's cancelled dialog
+// writes nothing and remembers nothing.
+TEST_F(LInvoiceListOutputTest, EDIExportAsksTheDetailsForEachInvoice) {
+    Kit().AnswerPath("保存フォルダを検索", m_folder);
+    Kit().When(kDlgGendlgEDIDETAILSCaption, [](UserSteps& dialog) {
+        FillEDIDetails(dialog);
+        dialog.Press(kCmOk);
+    });
+    Kit().When(kDlgGendlgEDIDETAILSCaption, [](UserSteps& dialog) { dialog.Press(kCmCancel); });
+    Send({1, 2}, kLInvoiceListCmSaveEDI);
+    EXPECT_EQ(FileNames(m_folder), std::vector<std::string>{"ABC商事_edi_1001.txt"});
+    EXPECT_EQ(UserSetting("Invoice", "ExportEDIFolder"), m_folder);
+
+    LUserSettingDeleteItem("Invoice", "ExportEDIFolder");
+    Kit().AnswerPath("保存フォルダを検索", m_folder + "/single.txt");
+    Kit().When(kDlgGendlgEDIDETAILSCaption, [](UserSteps& dialog) {
+        FillEDIDetails(dialog);
+        dialog.Key(Qt::Key_Escape);
+    });
+    Send({0}, kLInvoiceListCmSaveEDI);
+    EXPECT_FALSE(fs::exists(m_folder + "/single.txt"));
+    EXPECT_EQ(UserSetting("Invoice", "ExportEDIFolder"), "");
+}
+
+// An invoice that does not open and a file that cannot be written are named in an alert
+// and answered false.
+TEST_F(LInvoiceListOutputTest, EDIExportFailuresAreNamed) {
+    const std::string blocked = m_folder + "/file.txt";
+    std::ofstream(blocked) << "a file, not a folder";
+    struct Case {
+        const char* key;
+        std::string path;
+        std::string alert;
+    };
+    const Case cases[] = {
+        {"404", m_folder + "/404.txt", "請求書「404」を開くことができませんでした。"},
+        {"1001", blocked + "/1001.txt",
+         "ファイル「" + blocked + "/1001.txt」を保存できませんでした。"},
+    };
+    for (const Case& c : cases) {
+        Kit().When(kDlgGendlgEDIDETAILSCaption, [](UserSteps& dialog) {
+            FillEDIDetails(dialog);
+            dialog.Press(kCmOk);
+        });
+        Kit().Answer(c.alert, "OK");
+        EXPECT_FALSE(Kit().Run([&] {
+            return InvoiceExportToEDI(Profile(), c.key, Kit().HostView(), c.path.c_str());
+        })) << c.key;
+        EXPECT_FALSE(fs::exists(c.path)) << c.key;
+    }
 }
 
 // The preview of one row refills the list when it closes, printed or not.

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -488,6 +489,28 @@ std::string UserSteps::BubbleText() const {
 
 int UserSteps::BubbleKind() const {
     return m_window.bubbleTip.kind;
+}
+
+void UserSteps::Resize(int width, int height) {
+    int oldWidth = 0, oldHeight = 0;
+    m_window.GetClientSize(oldWidth, oldHeight);
+    m_window.SizeDialogPixels(width, height);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        m_kit.RunUntilIdle();
+        int w = 0, h = 0;
+        m_window.GetClientSize(w, h);
+        // A size the window's minimum clamps still differs from the old one.
+        if ((w == width && h == height) || w != oldWidth || h != oldHeight)
+            break;
+        if (waited.elapsed() > 5000) {
+            ADD_FAILURE() << "«" << Caption() << "» kept " << w << "×" << h << ", asked " << width
+                          << "×" << height;
+            break;
+        }
+        QTest::qWait(10);
+    }
 }
 
 void UserSteps::Grab(const std::string& path) const {

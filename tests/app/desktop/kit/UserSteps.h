@@ -54,6 +54,9 @@ public:
     void Press(int id);
     // Clicks the up or down arrow of a number field with arrows.
     void Arrow(int id, bool up);
+    // Sizes the client area and waits (at most 5 s) until a window manager has applied
+    // the size, which it does after the request returns.
+    void Resize(int width, int height);
 
     // --- Reading back ---
     std::string Text(int id) const;

@@ -56,6 +56,7 @@ TEST_F(LSalesListWindowTest, OrderSelectorHandsBackTheChosenKeys) {
 
 // An invoiced order goes without a word to the inventory link; an open one wakes it.
 TEST_F(LSalesListWindowTest, DeletingOrdersWakesTheItemSyncOnlyForStock) {
+    SetOption("Options", "ClientEnabled", "1");
     Kit().Answer("選択した注文書を削除します。よろしいですか？", "削除");
     OpenOrders([&](UserSteps& list) {
         list.SelectRows(kList, {0});

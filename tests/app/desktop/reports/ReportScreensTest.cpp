@@ -73,12 +73,10 @@ TEST_F(ReportScreensTest, ItemsPerCustomerPromptScreens) {
     Kit().When(kDlgGendlgREPORTITEMSPERCUSTOMERCaption, [&](UserSteps& dialog) {
         int width = 0, height = 0;
         dialog.Window().GetClientSize(width, height);
-        dialog.Window().SizeDialogPixels(width * 3 / 2, height);
-        Kit().RunUntilIdle();
+        dialog.Resize(width * 3 / 2, height);
         Grab(dialog, "prompt_items_per_customer_wide");
         EXPECT_LE(At(dialog, kIdItemsAscending).bottom(), At(dialog, kCmOk).top());
-        dialog.Window().SizeDialogPixels(width * 3 / 5, height + height / 2);
-        Kit().RunUntilIdle();
+        dialog.Resize(width * 3 / 5, height + height / 2);
         Grab(dialog, "prompt_items_per_customer_narrow");
         int narrow = 0, tall = 0;
         dialog.Window().GetClientSize(narrow, tall);

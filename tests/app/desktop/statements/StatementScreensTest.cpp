@@ -36,15 +36,13 @@ TEST_F(StatementScreensTest, StatementsDialogScreens) {
     Kit().When(kDlgGendlgCUSTOMERSTATEMENTSDIALOGCaption, [&](UserSteps& dialog) {
         int width = 0, height = 0;
         dialog.Window().GetClientSize(width, height);
-        dialog.Window().SizeDialogPixels(width * 3 / 2, height);
-        Kit().RunUntilIdle();
+        dialog.Resize(width * 3 / 2, height);
         Grab(dialog, "statements_wide");
         const QRect printWide = At(dialog, kIdStatementsPrint);
         const QRect pdfWide = At(dialog, kIdStatementsPDF);
         EXPECT_EQ(printWide.y(), pdfWide.y()) << "one line of outputs when wide";
 
-        dialog.Window().SizeDialogPixels(width * 3 / 5, height + height / 5);
-        Kit().RunUntilIdle();
+        dialog.Resize(width * 3 / 5, height + height / 5);
         Grab(dialog, "statements_narrow");
         EXPECT_GT(At(dialog, kIdStatementsPDF).y(), At(dialog, kIdStatementsPrint).y());
         dialog.Window().GetClientSize(width, height);
