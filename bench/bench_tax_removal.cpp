@@ -3,8 +3,9 @@
 // customer's balance moved once. Beside it the floor: each of the same files opened, read,
 // written back in place and closed; and a second floor, what any write that never tears a
 // file costs: each file locked and read, a new file written beside it and renamed over it,
-// and the file system flushed once at the end. The business is copied afresh before each
-// run, outside the timing. Medians of the runs, and the ratios to both floors at the end.
+// and the file system flushed once at the end. The business is copied afresh and flushed to
+// the disk before each run, outside the timing. Medians of the runs, and the ratios to both
+// floors at the end.
 #include "app/data/LDocuments.h"
 #include "app/data/LProfile.h"
 #include "app/data/LTaxRemoval.h"
@@ -60,6 +61,11 @@ struct Business {
         for (const char* list : {"Invoices", "Customers", "Misc"})
             std::filesystem::copy(pristine + "/" + list, work + "/" + list,
                                   std::filesystem::copy_options::recursive);
+        // On the disk, as a business's records are: a run that replaces them frees their
+        // blocks, one that writes in place does not.
+        const int folder = open(work.c_str(), O_RDONLY | O_DIRECTORY);
+        syncfs(folder);
+        close(folder);
     }
     BenchHome home;
     LProfile profile;
