@@ -1,8 +1,11 @@
 // Taking one removed tax out of the recorded documents: 10,000 invoices of 5 lines (one line
 // of the removed tax each) over 2,000 customers, every invoice rewritten and every
 // customer's balance moved once. Beside it the floor: each of the same files opened, read,
-// written back in place and closed. The business is copied afresh before each run, outside
-// the timing. Medians of the runs, and the ratio to the floor at the end.
+// written back in place and closed; and a second floor, what any write that never tears a
+// file costs: each file locked and read, a new file written beside it and renamed over it,
+// and the file system flushed once at the end. The business is copied afresh and flushed to
+// the disk before each run, outside the timing. Medians of the runs, and the ratios to both
+// floors at the end.
 #include "app/data/LDocuments.h"
 #include "app/data/LProfile.h"
 #include "app/data/LTaxRemoval.h"
@@ -14,8 +17,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +61,11 @@ struct Business {
         for (const char* list : {"Invoices", "Customers", "Misc"})
             std::filesystem::copy(pristine + "/" + list, work + "/" + list,
                                   std::filesystem::copy_options::recursive);
+        // On the disk, as a business's records are: a run that replaces them frees their
+        // blocks, one that writes in place does not.
+        const int folder = open(work.c_str(), O_RDONLY | O_DIRECTORY);
+        syncfs(folder);
+        close(folder);
     }
     BenchHome home;
     LProfile profile;
@@ -67,7 +78,7 @@ Business& TheBusiness() {
     return business;
 }
 
-double gRemoval = 0, gFloor = 0;
+double gRemoval = 0, gFloor = 0, gSafeFloor = 0;
 
 // Each record file opened, read, written back whole and closed.
 int ReadWriteEveryRecordFile(const std::string& folder) {
@@ -78,6 +89,27 @@ int ReadWriteEveryRecordFile(const std::string& folder) {
         const ssize_t length = read(descriptor, buffer, sizeof buffer);
         if (length > 0)
             benchmark::DoNotOptimize(pwrite(descriptor, buffer, size_t(length), 0));
+        close(descriptor);
+        ++count;
+    }
+    return count;
+}
+
+// Each record file locked and read, its content written to a new file in the folder and
+// renamed over it.
+int ReplaceEveryRecordFile(const std::string& folder) {
+    char buffer[16384];
+    int count = 0;
+    const std::string temporary = folder + "/.~bench";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const int descriptor = open(entry.path().c_str(), O_RDONLY);
+        flock(descriptor, LOCK_EX);
+        const ssize_t length = read(descriptor, buffer, sizeof buffer);
+        const int replacement = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (length > 0)
+            benchmark::DoNotOptimize(write(replacement, buffer, size_t(length)));
+        close(replacement);
+        rename(temporary.c_str(), entry.path().c_str());
         close(descriptor);
         ++count;
     }
@@ -124,15 +156,39 @@ void BM_PlainReadWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainReadWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+void BM_SafeReplace(benchmark::State& state) {
+    Business& business = TheBusiness();
+    std::vector<double> runs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        business.Refresh();
+        state.ResumeTiming();
+        const BenchClock::time_point start = BenchClock::now();
+        const int count = ReplaceEveryRecordFile(business.work + "/Invoices") +
+                          ReplaceEveryRecordFile(business.work + "/Customers");
+        const int folder = open(business.work.c_str(), O_RDONLY | O_DIRECTORY);
+        syncfs(folder);
+        close(folder);
+        runs.push_back(MillisecondsSince(start));
+        if (count != kInvoices + kCustomers)
+            state.SkipWithError("the folders did not hold every record file");
+    }
+    gSafeFloor = Median(runs);
+    state.counters["median_ms"] = gSafeFloor;
+}
+BENCHMARK(BM_SafeReplace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (gRemoval > 0 && gFloor > 0)
+    if (gRemoval > 0 && gFloor > 0 && gSafeFloor > 0)
         std::printf("%d invoices of %d lines, %d customers: removal median %.1f ms, plain "
-                    "open/read/write %.1f ms, ratio %.1f\n",
-                    kInvoices, kLinesPerInvoice, kCustomers, gRemoval, gFloor, gRemoval / gFloor);
+                    "open/read/write %.1f ms, ratio %.1f; locked replace by rename %.1f ms, "
+                    "ratio %.1f\n",
+                    kInvoices, kLinesPerInvoice, kCustomers, gRemoval, gFloor, gRemoval / gFloor,
+                    gSafeFloor, gRemoval / gSafeFloor);
     return 0;
 }

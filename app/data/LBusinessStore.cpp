@@ -4,6 +4,7 @@
 #include "llib/gen/LFile.h"
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,8 +29,12 @@ void LBusinessStore::Create() {
         LFile::CreateFolderTree(m_szFolder);
     m_pStore.Set(new LFileStoreDataStore(m_szFolder));
     m_pStore->SetStagingFolder(m_szStagingFolder);
-    for (int list = 0; list < kHeldListCount; ++list)
+    // The held lists' folders are made once, here; other lists make theirs when first
+    // written.
+    for (int list = 0; list < kHeldListCount; ++list) {
         m_lists[list].Set(new LFileStoreListBase(*m_pStore, kHeldListNames[list], kLListKeyField));
+        mkdir(m_lists[list]->GetListFolder(), 0777);
+    }
 }
 
 void LBusinessStore::Destroy() {

@@ -51,3 +51,17 @@ LCustomFields LCustomFieldsMergeStored(const LRecord& document, const char* pref
     LCustomFieldsSort(fields);
     return fields;
 }
+
+void LCustomFieldsWrite(LRecord& document, const char* prefix, const LCustomFields& fields) {
+    char field[kLFixedBufferSize];
+    int n = 0;
+    for (const LCustomFieldList& entry : fields) {
+        ++n;
+        tplsnprintf(field, sizeof field, "%sName%d", prefix, n);
+        document.SetString(field, entry.caption);
+        tplsnprintf(field, sizeof field, "%sValue%d", prefix, n);
+        document.SetString(field, entry.value);
+    }
+    tplsnprintf(field, sizeof field, "%sCount", prefix);
+    document.SetInt(field, n);
+}

@@ -26,3 +26,6 @@ LCustomFields LCustomFieldsFromNames(const char* names);
 // "<prefix>Value%d", from 1), then the configured ones it did not store, empty; sorted.
 LCustomFields LCustomFieldsMergeStored(const LRecord& document, const char* prefix,
                                        const LCustomFields& configured);
+// Stores the fields under prefix ("<prefix>Name%d", "<prefix>Value%d" from 1, then
+// "<prefix>Count").
+void LCustomFieldsWrite(LRecord& document, const char* prefix, const LCustomFields& fields);

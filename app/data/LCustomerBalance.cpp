@@ -11,6 +11,7 @@
 #include "llib/gen/LDateTime.h"
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -40,10 +41,36 @@ public:
         LCharsetsLowerCase(customer);
         return strcmp(customer, m_szLowered) == 0;
     }
+    const char* GetLowered() const { return m_szLowered; }
 
 private:
     char m_szLowered[kLFixedBufferSize];
 };
+
+// What one document or payment adds to a balance; false when the sum would not fit.
+bool AddInvoice(long long& sum, const LRecord& invoice) {
+    return LMoneyAdd(sum, invoice.GetInt64("Total", 0));
+}
+
+bool AddPayment(long long& sum, const LRecord& payment, bool includeRefunds) {
+    const long long amount = payment.GetInt64("Amount", 0);
+    if (!payment.GetBool("IsRefund", false))
+        return LMoneySubtract(sum, amount);
+    return !includeRefunds || LMoneyAdd(sum, amount);
+}
+
+bool AddCreditNote(long long& sum, const LRecord& creditNote) {
+    return LMoneySubtract(sum, creditNote.GetInt64("Total", 0));
+}
+
+// Whether the invoice is unpaid or partly paid, with its due date.
+bool IsOpenInvoice(LProfile& profile, LInvoice& invoice, time_t& due) {
+    const int status = LInvoiceGetStatus(invoice, profile);
+    if (status != kLInvoiceStatusUnpaid && status != kLInvoiceStatusPartlyPaid)
+        return false;
+    due = LInvoiceCalculateDueDate(invoice);
+    return true;
+}
 
 bool DueEarlier(const LCustomerTotallerListItem& a, const LCustomerTotallerListItem& b) {
     return a.tDue < b.tDue;
@@ -124,27 +151,75 @@ bool LCustomerCalculateBalance(LProfile& profile, const LCustomer& customer, boo
     bool fits = true;
     // Invoices.
     LForEachRecord<LRecord>(profile.GetInvoices(), [&](LRecord& invoice) {
-        fits = !match.Matches(invoice) || LMoneyAdd(sum, invoice.GetInt64("Total", 0));
+        fits = !match.Matches(invoice) || AddInvoice(sum, invoice);
         return fits;
     });
     // Payments and refunds.
     LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
     fits = fits && LForEachRecord<LRecord>(payments, [&](LRecord& payment) {
-               if (!match.Matches(payment))
-                   return true;
-               long long amount = payment.GetInt64("Amount", 0);
-               if (!payment.GetBool("IsRefund", false))
-                   return LMoneySubtract(sum, amount);
-               return !includeRefunds || LMoneyAdd(sum, amount);
+               return !match.Matches(payment) || AddPayment(sum, payment, includeRefunds);
            });
     // Credit notes.
     fits = fits && LForEachRecord<LRecord>(profile.GetCreditNotes(), [&](LRecord& creditNote) {
-               return !match.Matches(creditNote) ||
-                      LMoneySubtract(sum, creditNote.GetInt64("Total", 0));
+               return !match.Matches(creditNote) || AddCreditNote(sum, creditNote);
            });
     if (fits)
         balance = sum;
     return fits;
+}
+
+void LCustomersCalculateFigures(LProfile& profile, const std::vector<std::string>& keys,
+                                bool includeRefunds, std::vector<LCustomerFigures>& figures) {
+    figures.assign(keys.size(), LCustomerFigures());
+    // The customers by their lowered key, as CustomerMatch compares.
+    std::map<std::string, std::vector<size_t>> byKey;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (!keys[i].empty())
+            byKey[CustomerMatch(keys[i].c_str()).GetLowered()].push_back(i);
+    auto customersOf = [&](const LRecord& record) -> const std::vector<size_t>* {
+        char customer[kLFixedBufferSize];
+        record.GetString("Customer", "", customer);
+        LCharsetsLowerCase(customer);
+        auto found = byKey.find(customer);
+        return found == byKey.end() ? nullptr : &found->second;
+    };
+    std::vector<time_t> earliest(keys.size(), 0);
+    std::vector<bool> found(keys.size(), false);
+    LForEachRecord<LInvoice>(profile.GetInvoices(), [&](LInvoice& invoice) {
+        const std::vector<size_t>* indexes = customersOf(invoice);
+        if (!indexes)
+            return true;
+        time_t due = 0;
+        const bool open = IsOpenInvoice(profile, invoice, due);
+        for (size_t i : *indexes) {
+            LCustomerFigures& figure = figures[i];
+            figure.fits = figure.fits && AddInvoice(figure.balance, invoice);
+            if (open && (!found[i] || due < earliest[i]))
+                earliest[i] = due;
+            found[i] = found[i] || open;
+        }
+        return true;
+    });
+    LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
+    LForEachRecord<LRecord>(payments, [&](LRecord& payment) {
+        if (const std::vector<size_t>* indexes = customersOf(payment))
+            for (size_t i : *indexes)
+                figures[i].fits =
+                    figures[i].fits && AddPayment(figures[i].balance, payment, includeRefunds);
+        return true;
+    });
+    LForEachRecord<LRecord>(profile.GetCreditNotes(), [&](LRecord& creditNote) {
+        if (const std::vector<size_t>* indexes = customersOf(creditNote))
+            for (size_t i : *indexes)
+                figures[i].fits = figures[i].fits && AddCreditNote(figures[i].balance, creditNote);
+        return true;
+    });
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (!figures[i].fits)
+            figures[i].balance = 0;
+        if (found[i])
+            LDateTime::GetDateYYYYHMMHDD(earliest[i], figures[i].szOldestDue);
+    }
 }
 
 void LCustomerCalculateUnallocatedPayments(LProfile& profile, const LCustomer& customer,
@@ -195,12 +270,9 @@ void LCustomerCalculateOldestDueDate(LProfile& profile, const LCustomer& custome
     time_t earliest = 0;
     bool found = false;
     LForEachRecord<LInvoice>(profile.GetInvoices(), [&](LInvoice& invoice) {
-        if (!match.Matches(invoice))
+        time_t due = 0;
+        if (!match.Matches(invoice) || !IsOpenInvoice(profile, invoice, due))
             return true;
-        int status = LInvoiceGetStatus(invoice, profile);
-        if (status != kLInvoiceStatusUnpaid && status != kLInvoiceStatusPartlyPaid)
-            return true;
-        time_t due = LInvoiceCalculateDueDate(invoice);
         if (!found || due < earliest)
             earliest = due;
         found = true;

@@ -10,6 +10,8 @@
 #include "llib/gen/LProcessInterface.h"
 
 #include <ctime>
+#include <string>
+#include <vector>
 
 class LCreditNote;
 class LInvoice;
@@ -38,6 +40,17 @@ bool LRecordIsOfCustomer(const LRecord& record, const char* customer);
 // open; false when the sum does not fit 64 bits. Nothing is stored.
 bool LCustomerCalculateBalance(LProfile& profile, const LCustomer& customer, bool includeRefunds,
                                long long& balance);
+
+// The balance of LCustomerCalculateBalance and the date of LCustomerCalculateOldestDueDate
+// of several customers, in one walk of each list instead of one per customer (an import that
+// touched many): figures[i] is of keys[i]; fits is false where the balance does not fit.
+struct LCustomerFigures {
+    long long balance = 0;
+    bool fits = true;
+    char szOldestDue[kLFixedBufferSize] = {};
+};
+void LCustomersCalculateFigures(LProfile& profile, const std::vector<std::string>& keys,
+                                bool includeRefunds, std::vector<LCustomerFigures>& figures);
 
 // Add to total what the customer's payments (not refunds) have not applied, and what its
 // credit notes have not applied; customers are compared byte for byte here. Nothing is added

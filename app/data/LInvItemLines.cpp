@@ -489,12 +489,19 @@ bool LInvItemLines::LoadItemsFromRecord(const LQVItemCollectionRecord& record) {
             m_fixedDiscountLine = GetItemCount();
         LoadRecordLine(record, i, taxOptions, discounted);
     }
-    if (discounted) {
+    if (discounted && m_bRememberDiscountColumn) {
         m_bHideDiscount = false;
         LOptions options;
         LOptionRecordOpen(m_profile, options);
         options.SetString("DontShowDiscountColumn", "0");
     }
+    return discounted;
+}
+
+bool LInvItemLines::LoadItemsFromRecordReadOnly(const LQVItemCollectionRecord& record) {
+    m_bRememberDiscountColumn = false;
+    const bool discounted = LoadItemsFromRecord(record);
+    m_bRememberDiscountColumn = true;
     return discounted;
 }
 

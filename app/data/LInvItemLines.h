@@ -135,6 +135,8 @@ public:
     // Appends the record's lines; true when a line had a discount (the discount column
     // is then shown and the business told so).
     bool LoadItemsFromRecord(const LQVItemCollectionRecord& record);
+    // The same without writing the business's option (a reader that must write nothing).
+    bool LoadItemsFromRecordReadOnly(const LQVItemCollectionRecord& record);
     // Writes the lines; corrected receives the lines whose quantity 0 became 1. False
     // when a line's tax amount did not fit 64 bits (its amount field is left empty).
     bool SaveItemsToRecord(LQVItemCollectionRecord& record, int defaultTaxNumber,
@@ -216,6 +218,7 @@ private:
     LInvItemLinesObserver* m_pObserver = nullptr;
     LMap<LMapStringKeyTemplate<char>, double> m_loadedQuantities;
     int m_fixedDiscountLine = kLNoDiscountItem;
+    bool m_bRememberDiscountColumn = true;
     bool m_bHideDiscount;
     bool m_bStockWarnings;
     bool m_bDocumentTaxChoiceInForce = false;

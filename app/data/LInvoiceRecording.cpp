@@ -3,11 +3,14 @@
 #include "app/data/LBusinessStore.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
+#include "app/data/LTaxOptions.h"
+#include "llib/gen/LPrintf.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -99,4 +102,48 @@ int LInvoiceStoredMethodOf(int recordMethod) {
     default:
         return 0;
     }
+}
+
+namespace {
+
+// A rate as "%.6lf" with a point, whatever the locale.
+std::string RateText(double rate) {
+    char text[kLFixedBufferSize];
+    tplsnprintf(text, sizeof text, "%.6lf", rate);
+    for (char* c = text; *c; ++c)
+        if (*c == ',')
+            *c = '.';
+    return text;
+}
+
+} // namespace
+
+void LInvoiceWriteShippingTax(const LTaxOptions& taxOptions, LRecord& invoice, int taxIndex,
+                              const char* taxName) {
+    invoice.SetString("ShippingTaxName", taxName);
+    char field[kLFixedBufferSize], combined[kLFixedBufferSize], rateText[kLFixedBufferSize];
+    tplsnprintf(field, sizeof field, "TaxCombined%d", taxIndex);
+    taxOptions.GetString(field, "", combined);
+    double rate = 0, rate2 = 0;
+    bool compound = false;
+    if (strchr(combined, '+')) {
+        invoice.SetString("ShippingCombinedTaxName", combined);
+        taxOptions.GetTaxRate(taxIndex, rate, rate2, compound);
+        tplsnprintf(rateText, sizeof rateText, "%s/%s/%d", RateText(rate).c_str(),
+                    RateText(rate2).c_str(), compound ? 1 : 0);
+    } else {
+        if (const int number = taxOptions.GetTaxNumberFromName(taxName); number > 0)
+            taxOptions.GetTaxRate(number, rate, rate2, compound);
+        tplsnprintf(rateText, sizeof rateText, "%s/0/0", RateText(rate).c_str());
+    }
+    invoice.SetString("ShippingTaxRate", rateText);
+}
+
+void LDocumentSetShippingAddressRequired(LRecord& document) {
+    LStringLongTemplate<char> address, shipping;
+    document.GetString("Address", "", address);
+    document.GetString("ShippingAddress", "", shipping);
+    document.SetString("ShippingAddressRequired",
+                       !shipping.IsEmpty() && strcmp(address.c_str(), shipping.c_str()) != 0 ? "1"
+                                                                                             : "0");
 }

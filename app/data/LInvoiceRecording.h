@@ -7,6 +7,8 @@
 
 class LInvoice;
 class LProfile;
+class LRecord;
+class LTaxOptions;
 
 // Adds each change to the stock of its item when the item manages its inventory, each
 // under the item's lock.
@@ -38,3 +40,12 @@ bool LCustomerSaveFromInvoice(LProfile& profile, const LInvoiceCustomerFields& f
 // 1 print, 2 e-mail, 4 gives 5, 5 gives 4, 10 PDF; 0 for the other methods, which leave
 // it as it is.
 int LInvoiceStoredMethodOf(int recordMethod);
+
+// The shipping tax of the pull-down entry taxIndex named taxName: "ShippingTaxName", and
+// "ShippingTaxRate" as "%s/%s/%d" (rates "%.6lf" with a point); a combined tax
+// ("TaxCombined<i>" holding "+") also "ShippingCombinedTaxName" and both its rates.
+void LInvoiceWriteShippingTax(const LTaxOptions& taxOptions, LRecord& invoice, int taxIndex,
+                              const char* taxName);
+// "ShippingAddressRequired": "1" when "ShippingAddress" is not empty and differs from
+// "Address", else "0".
+void LDocumentSetShippingAddressRequired(LRecord& document);

@@ -159,9 +159,12 @@ void LOptionImagesGetFolder(char* out) {
 
 bool LOptionImagesAcceptPath(const char* path, char* out) {
     out[0] = 0;
+    // No image is asked for most often: no need to look for the folder.
+    if (!path || !path[0])
+        return false;
     char folder[kLFixedBufferSize], relative[kLFixedBufferSize];
     LOptionImagesGetFolder(folder);
-    if (!path || !LFile::GetRelativePathFromAbsolutePath(relative, folder, path) ||
+    if (!LFile::GetRelativePathFromAbsolutePath(relative, folder, path) ||
         !LFile::IsRelativePathInside(relative))
         return false;
     return LFile::MakeFilePathWhole(out, folder, relative, "");

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -166,7 +167,11 @@ bool LQVHoldDraft(const LFileStoreListBase& drafts, const char* key) {
     ReleaseSettled();
     if (Held().count(owner))
         return true;
-    const int descriptor = LockOwner(owner);
+    int descriptor = LockOwner(owner);
+    // A draft held before any draft was saved makes the folder, as a save would.
+    if (descriptor < 0 && errno == ENOENT &&
+        (mkdir(drafts.GetListFolder(), 0777) == 0 || errno == EEXIST))
+        descriptor = LockOwner(owner);
     if (descriptor < 0)
         return false;
     Held().emplace(owner, HeldDraft{drafts, key, descriptor, std::chrono::steady_clock::now()});

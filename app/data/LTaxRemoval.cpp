@@ -151,6 +151,7 @@ public:
     }
     ~BatchFlush() {
         LFileUnmarkUnsyncedTree(m_folder.c_str());
+        LFileWaitForLaterCloses();
         const int descriptor = open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (descriptor < 0)
             return;

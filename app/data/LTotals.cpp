@@ -299,9 +299,10 @@ void MoveBalanceOfRecorded(LProfile& profile, LQVItemCollectionRecord& document,
     LCustomerChangeBalance(profile, customer, delta);
 }
 
-bool SumTotalsWithoutBalance(LProfile& profile, LQVItemCollectionRecord& document) {
+bool SumTotalsWithoutBalance(LProfile& profile, LQVItemCollectionRecord& document,
+                             bool withShipping = false) {
     long long total, change;
-    if (!StoreTotals(profile, document, false, total, change))
+    if (!StoreTotals(profile, document, withShipping, total, change))
         return false;
     if (change != 0)
         document.SetInt64("Total", total);
@@ -320,6 +321,10 @@ bool LInvoiceSumTotals(LProfile& profile, LInvoice& invoice) {
     invoice.Flush();
     MoveBalanceOfRecorded(profile, invoice, kLListInvoices, change);
     return true;
+}
+
+bool LInvoiceSumTotalsUnsaved(LProfile& profile, LInvoice& invoice) {
+    return SumTotalsWithoutBalance(profile, invoice, true);
 }
 
 bool LInvoiceSumTotalsBeforeRecording(LProfile& profile, LInvoice& invoice) {

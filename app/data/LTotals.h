@@ -37,6 +37,9 @@ using LQVTaxAmountMap = LMap<LMapStringKeyTemplate<char>, long long>;
 // Recompute and store a document's taxes and total. A changed total of a recorded invoice
 // or credit note moves its customer's balance.
 bool LInvoiceSumTotals(LProfile& profile, LInvoice& invoice);
+// The same in the record only: nothing is saved and no balance moves, for work that saves
+// the invoice later and recalculates its customers' balances afterwards (an import).
+bool LInvoiceSumTotalsUnsaved(LProfile& profile, LInvoice& invoice);
 // The same for an invoice that is about to be recorded: no balance moves.
 bool LInvoiceSumTotalsBeforeRecording(LProfile& profile, LInvoice& invoice);
 bool LOrderSumTotals(LProfile& profile, LOrder& order);

@@ -42,30 +42,6 @@ void SetTextField(LRecord& record, const char* field, const char* text) {
     record.SetString(field, text);
 }
 
-void WriteCustomFields(LRecord& invoice, const char* prefix, const LCustomFields& fields) {
-    char field[kLFixedBufferSize];
-    int n = 0;
-    for (const LCustomFieldList& entry : fields) {
-        ++n;
-        tplsnprintf(field, sizeof field, "%sName%d", prefix, n);
-        invoice.SetString(field, entry.caption);
-        tplsnprintf(field, sizeof field, "%sValue%d", prefix, n);
-        invoice.SetString(field, entry.value);
-    }
-    tplsnprintf(field, sizeof field, "%sCount", prefix);
-    invoice.SetInt(field, n);
-}
-
-// A rate as "%.6lf" with a point, whatever the locale.
-std::string RateText(double rate) {
-    char text[kLFixedBufferSize];
-    tplsnprintf(text, sizeof text, "%.6lf", rate);
-    for (char* c = text; *c; ++c)
-        if (*c == ',')
-            *c = '.';
-    return text;
-}
-
 } // namespace
 
 int LInvoiceDialog::GetInvoiceNumber() {
@@ -117,8 +93,8 @@ bool LInvoiceDialog::SaveInvoice(LInvoice& invoice, bool inventoryLink) {
             LOrderSetStatus(m_business, m_szGivenSourceNumbers, kOrderStatusInvoiced);
     }
     // Custom fields, date and terms.
-    WriteCustomFields(invoice, "CustomFieldsTop", m_topFields);
-    WriteCustomFields(invoice, "CustomFieldsBottom", m_bottomFields);
+    LCustomFieldsWrite(invoice, "CustomFieldsTop", m_topFields);
+    LCustomFieldsWrite(invoice, "CustomFieldsBottom", m_bottomFields);
     char storedDate[kLFixedBufferSize], date[kLFixedBufferSize];
     invoice.GetString("Date", "", storedDate);
     LDateTime::GetDateYYYYHMMHDD(DTPGetDateTime(kIdInvDate).t, date);
@@ -231,27 +207,9 @@ void LInvoiceDialog::WriteCustomerShippingFields(LInvoice& invoice, const char* 
     // The shipping tax: a combined one takes its two rates.
     LTaxOptions taxOptions;
     LOptionRecordOpen(m_business, taxOptions);
-    char taxName[kLFixedBufferSize], combined[kLFixedBufferSize], field[kLFixedBufferSize];
+    char taxName[kLFixedBufferSize];
     PDLGetText(kIdInvShippingTax, taxName);
-    invoice.SetString("ShippingTaxName", taxName);
-    const int taxIndex = PDLGetCurSel(kIdInvShippingTax);
-    tplsnprintf(field, sizeof field, "TaxCombined%d", taxIndex);
-    taxOptions.GetString(field, "", combined);
-    char rateText[kLFixedBufferSize];
-    double rate = 0, rate2 = 0;
-    bool compound = false;
-    if (strchr(combined, '+')) {
-        invoice.SetString("ShippingCombinedTaxName", combined);
-        taxOptions.GetTaxRate(taxIndex, rate, rate2, compound);
-        tplsnprintf(rateText, sizeof rateText, "%s/%s/%d", RateText(rate).c_str(),
-                    RateText(rate2).c_str(), compound ? 1 : 0);
-    } else {
-        int number = taxOptions.GetTaxNumberFromName(taxName);
-        if (number > 0)
-            taxOptions.GetTaxRate(number, rate, rate2, compound);
-        tplsnprintf(rateText, sizeof rateText, "%s/0/0", RateText(rate).c_str());
-    }
-    invoice.SetString("ShippingTaxRate", rateText);
+    LInvoiceWriteShippingTax(taxOptions, invoice, PDLGetCurSel(kIdInvShippingTax), taxName);
     taxOptions.Invalidate();
     // The ship-to address.
     LInvoiceOptions invoiceOptions;

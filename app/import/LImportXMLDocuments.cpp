@@ -9,6 +9,7 @@
 #include "app/data/LQVItemCollectionRecord.h"
 #include "app/data/LStagedUnit.h"
 #include "app/data/LStock.h"
+#include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
 #include "app/import/LImportCells.h"
 #include "llib/gen/LCharsets.h"
@@ -280,6 +281,18 @@ Outcome DocumentImport::Lines(LQVItemCollectionRecord& document) {
     char today[kLFixedBufferSize];
     LImportToday(today);
     const int digits = m_business.GetCurrencyProfile().iCurrencyDigits;
+    // The business's default tax, as the editor records a new document (none for a customer
+    // without tax): the lines without a rate of their own are of it.
+    LTaxOptions taxOptions;
+    LOptionRecordOpen(m_business, taxOptions);
+    const int defaultTax =
+        document.GetInt("TaxRate", 0) == 1 ? 0 : taxOptions.GetOptionInt("DefaultRate");
+    LQVUpdateDefaultTax(taxOptions, document, defaultTax);
+    document.SetString("IsTaxInclusive", taxOptions.GetOptionBool("TaxInclusive") ? "1" : "0");
+    double defaultRate = 0, defaultRate2 = 0;
+    bool defaultCompound = false;
+    taxOptions.GetTaxRate(defaultTax, defaultRate, defaultRate2, defaultCompound);
+    taxOptions.Invalidate();
     int line = 0;
     for (LXMLElement::NamedElementIterator it(*items, "item"); it.Get(); it.Next(), ++line) {
         char code[kTextBytes + 1], description[kTextBytes + 1], quantity[kTextBytes + 1],
@@ -307,6 +320,9 @@ Outcome DocumentImport::Lines(LQVItemCollectionRecord& document) {
                 return Refuse(Outcome::kLineRefused,
                               "「品目別税率」は0～4の値でなければなりません");
             document.SetItemTaxRate(line, taxRate[0] - '0', 0, false);
+        } else {
+            document.SetString(LQVItemField(line, "TaxName"), kLTaxNameDefault);
+            document.SetItemTaxRate(line, defaultRate, defaultRate2, defaultCompound);
         }
         document.SetString(LQVItemField(line, "Code"), code);
         if (hasDescription)

@@ -373,7 +373,8 @@ LProcessResult ProcessImportSalesDocuments::WriteLine(LQVItemCollectionRecord& d
 bool ProcessImportSalesDocuments::SumTotals(LQVItemCollectionRecord& document) {
     switch (m_columns.type) {
     case kLQVDocumentInvoice:
-        return LInvoiceSumTotals(Staged(), static_cast<LInvoice&>(document));
+        // Saved with the document; the balances are recalculated after the last row.
+        return LInvoiceSumTotalsUnsaved(Staged(), static_cast<LInvoice&>(document));
     case kLQVDocumentOrder:
         return LOrderSumTotals(Staged(), static_cast<LOrder&>(document));
     default:
@@ -398,16 +399,27 @@ LProcessResult ProcessImportSalesDocuments::OnCSVRowFinish(LProcessInterface&) {
         LFileStoreListBase(Staged().GetDataStore(), lists.pszRecorded, kLListKeyField)
             .TestRecordExists(key))
         return FailRow("「%s」は既にあります", key);
-    LInvoice invoice;
-    LOrder order;
-    LQuote quote;
-    LQVItemCollectionRecord& document =
-        c.type == kLQVDocumentInvoice ? static_cast<LQVItemCollectionRecord&>(invoice)
-        : c.type == kLQVDocumentOrder ? static_cast<LQVItemCollectionRecord&>(order)
-                                      : quote;
+    if (m_pendingKey != key)
+        FinishPending();
+    const LProcessResult result = ImportRow(key, customer);
+    // A draft is a document of one row. A failed row keeps what it wrote in the document, as
+    // a save at its end did.
+    if (!key[0])
+        FinishPending();
+    return result;
+}
+
+LProcessResult ProcessImportSalesDocuments::ImportRow(const char* key, const char* customer) {
+    const LSalesImportColumns& c = m_columns;
+    LQVItemCollectionRecord& document = Pending();
     const bool isNew = !key[0] || !m_documentsOfRun.count(key);
-    if (!OpenDocument(document, key))
-        return FailRow("「%s」を作れませんでした", key);
+    if (!document.IsBound()) {
+        if (!OpenDocument(document, key)) {
+            DropPending();
+            return FailRow("「%s」を作れませんでした", key);
+        }
+        m_pendingKey = key;
+    }
     // 4. to 7.
     AddOnce(m_pTouchedCustomers, customer);
     if (!WriteCustomer(customer, key))
@@ -426,29 +438,74 @@ LProcessResult ProcessImportSalesDocuments::OnCSVRowFinish(LProcessInterface&) {
     if (line != kLProcessDone)
         return line;
     // 17. and 18.
-    if (!SumTotals(document) || !document.Flush())
+    if (!SumTotals(document))
         return FailRow(kSaveFailedText);
     return kLProcessDone;
 }
 
+LQVItemCollectionRecord& ProcessImportSalesDocuments::Pending() {
+    switch (m_columns.type) {
+    case kLQVDocumentInvoice:
+        return m_pendingInvoice;
+    case kLQVDocumentOrder:
+        return m_pendingOrder;
+    default:
+        return m_pendingQuote;
+    }
+}
+
+void ProcessImportSalesDocuments::FinishPending() {
+    LQVItemCollectionRecord& document = Pending();
+    if (document.IsBound() && !document.Flush())
+        m_bPendingSaveFailed = true;
+    DropPending();
+}
+
+void ProcessImportSalesDocuments::DropPending() {
+    LQVItemCollectionRecord& document = Pending();
+    document.ClearUnsavedChanges();
+    document.Invalidate();
+    m_pendingKey.clear();
+}
+
+LProcessResult ProcessImportSalesDocuments::OnImportEnd(LProcessInterface& process,
+                                                        LProcessResult result) {
+    // A run that keeps nothing writes nothing more to its staging folder.
+    if (result != kLProcessDone)
+        DropPending();
+    result = LProcessImportBusiness::OnImportEnd(process, result);
+    m_bPendingSaveFailed = false;
+    return result;
+}
+
 bool ProcessImportSalesDocuments::OnRowsDone(LProcessInterface&) {
+    FinishPending();
+    if (m_bPendingSaveFailed)
+        return false;
     if (!m_pTouchedCustomers || GetImported() < 1)
         return true;
+    // The figures of every touched customer from one walk of the documents.
     LFileStoreListBase customers(Staged().GetDataStore(), kLListCustomers, kLListKeyField);
+    std::vector<std::string> keys;
     for (size_t i = 0; i < m_pTouchedCustomers->GetCount(); ++i) {
         LCustomer customer;
-        if (!customers.Open(customer, (*m_pTouchedCustomers)[i]))
+        if (customers.Open(customer, (*m_pTouchedCustomers)[i]))
+            keys.emplace_back(customer.GetPrimaryKey());
+    }
+    std::vector<LCustomerFigures> figures;
+    LCustomersCalculateFigures(Staged(), keys, true, figures);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        LCustomer customer;
+        if (!customers.Open(customer, keys[i].c_str()))
             continue;
-        long long balance = 0;
-        if (!LCustomerCalculateBalance(Staged(), customer, true, balance))
+        if (!figures[i].fits)
             return false;
+        long long balance = 0;
         long long opening = customer.GetInt64("OpeningBalance", 0);
-        if (__builtin_add_overflow(opening, balance, &balance))
+        if (__builtin_add_overflow(opening, figures[i].balance, &balance))
             return false;
         customer.SetInt64("Balance", balance);
-        char oldest[kLFixedBufferSize];
-        LCustomerCalculateOldestDueDate(Staged(), customer, oldest);
-        customer.SetString("OldestDue", oldest);
+        customer.SetString("OldestDue", figures[i].szOldestDue);
         if (!customer.Flush())
             return false;
     }

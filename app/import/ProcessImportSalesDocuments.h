@@ -5,9 +5,11 @@
 // the run fails its row: an import never appends lines to a stored document. Customers,
 // salespeople and items that rows name are made when missing; invoices and orders take the
 // sold quantity from managed stock and collect items that run low and documents that run
-// short, which their drivers report after the run.
+// short, which their drivers report after the run. A document stays open from one of its rows
+// to the next and is saved once, when a row of another document comes or the rows end.
 
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LDocuments.h"
 #include "app/import/LProcessImportBusiness.h"
 
 #include <set>
@@ -30,7 +32,9 @@ struct LSalesImportColumns {
 
 class ProcessImportSalesDocuments : public LProcessImportBusiness {
 public:
+    ~ProcessImportSalesDocuments() { DropPending(); }
     LProcessResult OnCSVRowFinish(LProcessInterface& process) override;
+    LProcessResult OnImportEnd(LProcessInterface& process, LProcessResult result) override;
 
 protected:
     ProcessImportSalesDocuments(LProfile& business, const LSalesImportColumns& columns,
@@ -38,10 +42,18 @@ protected:
                                 LStringListTemplate<char>* touchedCustomers,
                                 LStringListTemplate<char>* lowStock,
                                 LStringListTemplate<char>* shortDocuments);
-    // Invoices: the balances of the customers the run touched, before the commit.
+    // The open document saved, then for invoices the balances of the customers the run
+    // touched, before the commit.
     bool OnRowsDone(LProcessInterface& process) override;
 
 private:
+    LProcessResult ImportRow(const char* key, const char* customer);
+    // The record of the open document (unbound when none is open).
+    LQVItemCollectionRecord& Pending();
+    // Saves and closes the open document; a failed save fails the run at its end.
+    void FinishPending();
+    // Closes the open document without saving it (the run kept nothing).
+    void DropPending();
     bool OpenDocument(LQVItemCollectionRecord& document, const char* key);
     void WriteHeader(LQVItemCollectionRecord& document, bool isNew, const char* customer);
     bool WriteCustomer(const char* name, const char* key);
@@ -54,6 +66,11 @@ private:
     LStringListTemplate<char>* m_pLowStock;
     LStringListTemplate<char>* m_pShortDocuments;
     std::set<std::string> m_documentsOfRun;
+    LInvoice m_pendingInvoice;
+    LOrder m_pendingOrder;
+    LQuote m_pendingQuote;
+    std::string m_pendingKey;
+    bool m_bPendingSaveFailed = false;
     int m_iWarnAboutQty = -1; // read at the first row
 };
 

@@ -62,6 +62,7 @@ private:
 };
 
 // Broadcasts a notification from a web request to every connected desktop (nothing outside
-// the service): 5044 wakes a desktop's inventory link sync.
+// the service): 5044 wakes a desktop's inventory link sync, 5045 restarts it.
 inline constexpr unsigned kWLNotifyWakeItemSync = 5044;
+inline constexpr unsigned kWLNotifyRestartItemSync = 5045;
 void WLNotifyDesktops(unsigned command);

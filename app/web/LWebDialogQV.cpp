@@ -265,7 +265,7 @@ void LWebDialogQV::AddItemListRow(int base, bool hideDiscount, bool readOnly) {
                  "title='品目を削除' alt='品目を削除' onclick='doDeleteRow(this)'></td>");
 }
 
-void LWebDialogQV::AddItemList(int rows, bool hideDiscount, bool readOnly) {
+void LWebDialogQV::AddItemList(int rows, bool hideDiscount, bool readOnly, int fixedRow) {
     StartRow(kWLFirstItemRowId, true);
     const int columns = AddItemTitleRow(hideDiscount, readOnly);
     if (rows <= 0)
@@ -283,7 +283,7 @@ void LWebDialogQV::AddItemList(int rows, bool hideDiscount, bool readOnly) {
              "<datalist id=itemcodes></datalist><datalist id=itemdescriptions></datalist>");
     wfprintf(m_form, "%s", "</td></tr>");
     AddHiddenField("iRowLength", rows);
-    AddHiddenField("iDiscountFixed", kLNoDiscountItem);
+    AddHiddenField("iDiscountFixed", fixedRow);
 }
 
 void LWebDialogQV::FillItemListRow(int base, int line, const LInvItemLines& lines) {

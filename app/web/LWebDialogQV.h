@@ -23,8 +23,8 @@ public:
     void PrintHeader() override;
 
     // The item table as one dialog row, rows numbered from 400 (their values already set
-    // with FillItemListRow).
-    void AddItemList(int rows, bool hideDiscount, bool readOnly);
+    // with FillItemListRow); fixedRow is the percentage-discount row, from 1.
+    void AddItemList(int rows, bool hideDiscount, bool readOnly, int fixedRow = kLNoDiscountItem);
     int AddItemTitleRow(bool hideDiscount, bool readOnly);
     void AddItemListRow(int base, bool hideDiscount, bool readOnly);
     // The values of one stored line at base, through the desktop's line code.

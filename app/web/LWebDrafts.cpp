@@ -59,3 +59,21 @@ void DraftDeleteAll(LWebletForm& form) {
     for (int type : {kDraftInvoices, kDraftOrders, kDraftQuotes, kDraftCreditNotes})
         DraftDelete(form, type);
 }
+
+bool WLOpenSessionWorkingCopy(LWebletForm& form, LProfile& business, int type, const char* key,
+                              LRecord& record) {
+    if (!LWebletHasSession(form) || !key || !*key)
+        return false;
+    const LWebletSessionDataFileBased& session = *form.pSession;
+    const std::string token = session.GetParm("drafttoken");
+    if (token.empty() || strcmp(session.GetParm("draftid"), key) != 0 ||
+        !IsSessionsKind(session.GetParm("draftkind"), type) ||
+        !DraftList(business, type).Open(record, key))
+        return false;
+    char copy[kLFixedBufferSize] = {};
+    record.GetString(kWLWebWorkingCopyField, "", copy);
+    if (token == copy)
+        return true;
+    record.Invalidate();
+    return false;
+}

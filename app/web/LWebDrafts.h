@@ -7,6 +7,9 @@
 
 #include "llib/web/LWebletForm.h"
 
+class LProfile;
+class LRecord;
+
 enum DraftType : int {
     kDraftInvoices = 0,
     kDraftOrders = 1,
@@ -19,3 +22,8 @@ inline constexpr const char* kWLWebWorkingCopyField = "WebWorkingCopy";
 void DraftDelete(LWebletForm& form, int type);
 // Every type in order (the main page).
 void DraftDeleteAll(LWebletForm& form);
+
+// Whether key is the session's own working copy of that kind (its "draftid", "draftkind"
+// and, in the copy, the session's "drafttoken"); then record holds it, open.
+bool WLOpenSessionWorkingCopy(LWebletForm& form, LProfile& business, int type, const char* key,
+                              LRecord& record);

@@ -523,8 +523,10 @@ function requestTaxTotals() {
             '&TaxIndex' + n + '=' + rowInput(rows[i], 5).selectedIndex;
     n++;
   }
-  var shipping = document.getElementById('138');
+  var shipping = document.getElementById('138'), shippingTax = document.getElementById('215');
+  // The shipping tax list starts at "無し", the second entry of the tax list.
   cbTaxSelChange('cbtax=' + (documentTax ? documentTax.selectedIndex : 0) + '&itemcount=' + n +
+                 (shippingTax ? '&cbshtax=' + (shippingTax.selectedIndex + 1) : '') +
                  '&bDontShowDiscountColumn=' + (bDontShowDiscountColumn ? 'true' : 'false') +
                  '&iDiscountFixed=' + fixed + (shipping ? '&sc=' + encodeURIComponent(shipping.value) : ''),
                  body);

@@ -87,6 +87,12 @@ bool WLApplyTotalsFromForm(const LWebletForm& form, LProfile& business, LWebTota
     LSalesDocumentTotals computed(business, LSalesDocumentKind::kInvoice);
     if (!computed.Compute(lines, choices))
         return false;
+    WLFillTotalsTexts(business, computed, lines, totals);
+    return true;
+}
+
+void WLFillTotalsTexts(LProfile& business, const LSalesDocumentTotals& computed,
+                       const LInvItemLines& lines, LWebTotals& totals) {
     for (int row = 0; row < computed.GetTaxRowCount(); ++row)
         totals.taxLines.push_back(std::string(computed.GetTaxRow(row).label) + ":" +
                                   computed.GetTaxRow(row).amount);
@@ -107,5 +113,4 @@ bool WLApplyTotalsFromForm(const LWebletForm& form, LProfile& business, LWebTota
     totals.fixedDiscountAmount = money(discount);
     for (int i = 0; i < lines.GetItemCount(); ++i)
         totals.lineTotals.push_back(lines.GetCell(i, kLInvCellTotal));
-    return true;
 }

@@ -38,5 +38,10 @@ struct LWebTotals {
 // the shipping "sc" and its tax "cbshtax"). False when an amount does not fit.
 bool WLApplyTotalsFromForm(const LWebletForm& form, LProfile& business, LWebTotals& totals);
 
+class LSalesDocumentTotals;
+// The texts of computed totals over lines, as the editors show them.
+void WLFillTotalsTexts(LProfile& business, const LSalesDocumentTotals& computed,
+                       const LInvItemLines& lines, LWebTotals& totals);
+
 // The lines of the tax request as the editor's line code holds them.
 void WLReadTaxRequestLines(const LWebletForm& form, LInvItemLines& lines);

@@ -8,6 +8,9 @@
 #include "app/web/LWebCustomerPages.h"
 #include "app/web/LWebDocumentPrintView.h"
 #include "app/web/LWebDownloads.h"
+#include "app/web/LWebInvoiceDialog.h"
+#include "app/web/LWebInvoiceLogPay.h"
+#include "app/web/LWebInvoicePrintView.h"
 #include "app/web/LWebInvoicesPage.h"
 #include "app/web/LWebItemPages.h"
 #include "app/web/LWebJobs.h"
@@ -16,6 +19,7 @@
 #include "app/web/LWebQuotesPage.h"
 #include "app/web/LWebRecordActions.h"
 #include "app/web/LWebRecordDialogs.h"
+#include "app/web/LWebRecurringDialogs.h"
 #include "app/web/LWebReportPages.h"
 #include "llib/gen/LNotYetAvailableText.h"
 #include "llib/web/LWebAccountPages.h"
@@ -58,15 +62,15 @@ const LWebScriptRow WebScriptArray[] = {
     {"orderci", WLOrderCreateInvoice, kDelete},
     {"quoteci", WLQuoteCreateInvoice, kDelete},
     {"invoicelist", WLInvoiceList, kPage},
-    {"invoiceprintview", WLNotYetAvailable, kPage},
+    {"invoiceprintview", WLWebPageRun<LWebInvoicePrintView>, kPage},
     {"creditnotelist", WLNotYetAvailable, kPage},
-    {"invoiceprop", WLNotYetAvailable, kDialog},
-    {"invoicelog", WLNotYetAvailable, kDialog},
+    {"invoiceprop", WLWebDialogRun<LWebInvoiceDialog>, kDialog},
+    {"invoicelog", WLWebDialogRun<LWebInvoiceLog>, kDialog},
     {"creditnoteprop", WLNotYetAvailable, kDialog},
-    {"orderschedule", WLNotYetAvailable, kDialog},
-    {"orderschedulesave", WLNotYetAvailable, kDialog},
-    {"invoiceschedule", WLNotYetAvailable, kDialog},
-    {"invoiceschedulesave", WLNotYetAvailable, kDialog},
+    {"orderschedule", WLWebDialogRun<LWebOrderRecurringEditDialog>, kDialog},
+    {"orderschedulesave", WLWebDialogRun<LWebOrderRecurringSaveDialog>, kDialog},
+    {"invoiceschedule", WLWebDialogRun<LWebInvoiceRecurringEditDialog>, kDialog},
+    {"invoiceschedulesave", WLWebDialogRun<LWebInvoiceRecurringSaveDialog>, kDialog},
     {"invoicedelete", WLInvoiceDelete, kDelete},
     {"creditnotedelete", WLCreditNoteDelete, kDelete},
     {"invoiceitemssave", WLInvoiceItemsSave, kDelete},
@@ -138,7 +142,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"generatepdf", WLGeneratePDF, kDownload},
     {"generatelog", WLGenerateLog, kDownload},
     {"ratechanged", WLUseOldTaxRate, kPage},
-    {"invoicepay", WLNotYetAvailable, kDialog},
+    {"invoicepay", WLWebDialogRun<LWebInvoicePaymentDialog>, kDialog | kWLNeedsEditing},
     {"getallcustomers", VWAJAXGetAllCustomers, kAJAX},
     {"invoiceprintlog", WLInvoicePrintLog, kWLKindAction | kWLAccessBusiness | kChanges},
     {"recordemailfromlist", WLRecordEmailInfoRedirect, kPage},

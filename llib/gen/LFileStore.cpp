@@ -46,11 +46,21 @@ void ClearChangedFlags(LRecord& record) {
 // Record files are created for everybody; the process mask makes them private.
 constexpr mode_t kRecordFileMode = 0666;
 
+// Writes data to a temporary file of the list folder. The folder is made by the first
+// write into it: a list only read never makes one.
+bool WriteInListFolder(const char* folder, const char* data, size_t length,
+                       LTemporaryFile& temporary) {
+    if (temporary.Write(folder, data, length, kRecordFileMode))
+        return true;
+    return errno == ENOENT && (mkdir(folder, 0777) == 0 || errno == EEXIST) &&
+           temporary.Write(folder, data, length, kRecordFileMode);
+}
+
 // Writes the record's text to a temporary file of the list folder.
 bool WriteTemporary(const char* folder, const LRecord& record, LTemporaryFile& temporary) {
     LStringLongTemplate<char> content;
     LRecordFormatText(record, content);
-    return temporary.Write(folder, content.c_str(), content.GetLength(), kRecordFileMode);
+    return WriteInListFolder(folder, content.c_str(), content.GetLength(), temporary);
 }
 
 // Reads a record file; false when it is missing or unreadable. No lock is needed: every
@@ -61,10 +71,10 @@ bool LoadRecordFile(const char* path, LStringLongTemplate<char>& content) {
     return file.IsOpen() && LLoadTextFromDescriptor(file.Get(), content);
 }
 
-// Writes data whole at path, replacing what is there.
+// Writes data whole at path in the list folder, replacing what is there.
 bool WriteWhole(const char* folder, const char* path, const char* data, size_t length) {
     LTemporaryFile temporary;
-    return temporary.Write(folder, data, length, kRecordFileMode) && temporary.MoveOver(path);
+    return WriteInListFolder(folder, data, length, temporary) && temporary.MoveOver(path);
 }
 
 } // namespace
@@ -98,7 +108,6 @@ LFileStoreListBase::LFileStoreListBase(const LFileStoreDataStore& store, const c
     } else {
         LFile::_MakeFilePath(m_szFolder, store.GetStoreFolder(), listName, "");
     }
-    mkdir(m_szFolder, 0777);
 }
 
 bool LFileStoreListBase::SyncsToCloud() const {
@@ -237,7 +246,7 @@ LFileStoreSaveResult LFileStoreListBase::CreateNewRecordReserved(LRecord& record
     }
     char path[kLFixedBufferSize];
     LTemporaryFile temporary;
-    if (!MakeRecordPath(path, key) || !temporary.Write(m_szFolder, "", 0, kRecordFileMode))
+    if (!MakeRecordPath(path, key) || !WriteInListFolder(m_szFolder, "", 0, temporary))
         return kLFileStoreSaveFailed;
     if (!temporary.MoveExclusive(path))
         return errno == EEXIST ? kLFileStoreKeyTaken : kLFileStoreSaveFailed;

@@ -111,7 +111,8 @@ public:
                           const_cast<void*>(static_cast<const void*>(&modify)));
     }
 
-    // The folder written to: the staging list folder of a staged store.
+    // The folder written to: the staging list folder of a staged store. The first write
+    // makes it; a list only read makes no folder.
     const char* GetListFolder() const { return m_szFolder; }
     bool IsStaged() const { return m_szBaseFolder[0] != 0; }
     // The business's list folder of a staged list, and whether the staging folder holds key

@@ -6,16 +6,20 @@
 #include "llib/gen/LWriteFile.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -140,7 +144,87 @@ void SweepOnceInAWhile(const char* folder) {
     LFileRemoveStaleTemporaries(folder);
 }
 
+// The helper thread of LFileCloseLater. Made on first use and never destroyed, so that closes
+// handed over while the program ends find it; what it still holds then the end closes.
+class LaterCloses {
+public:
+    static LaterCloses& Get() {
+        static LaterCloses* closes = new LaterCloses;
+        return *closes;
+    }
+
+    void Close(int descriptor) {
+        // A forked child has no helper thread, and its copy of the mutex may be held.
+        if (getpid() != m_owner) {
+            close(descriptor);
+            return;
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_waiting.size() >= kMostWaiting) {
+            lock.unlock();
+            close(descriptor);
+            return;
+        }
+        if (!m_bStarted) {
+            try {
+                std::thread(&LaterCloses::Run, this).detach();
+            } catch (const std::system_error&) {
+                lock.unlock();
+                close(descriptor);
+                return;
+            }
+            m_bStarted = true;
+        }
+        m_waiting.push_back(descriptor);
+        // The helper waits only on an empty queue.
+        if (m_waiting.size() == 1)
+            m_wake.notify_one();
+    }
+
+    void WaitForAll() {
+        if (getpid() != m_owner)
+            return;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return m_waiting.empty() && !m_iClosing; });
+    }
+
+private:
+    static constexpr size_t kMostWaiting = 256;
+
+    void Run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return !m_waiting.empty(); });
+            const int descriptor = m_waiting.front();
+            m_waiting.pop_front();
+            ++m_iClosing;
+            lock.unlock();
+            close(descriptor);
+            lock.lock();
+            --m_iClosing;
+            if (m_waiting.empty() && !m_iClosing)
+                m_done.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    std::deque<int> m_waiting;
+    int m_iClosing = 0;
+    bool m_bStarted = false;
+    const pid_t m_owner = getpid();
+};
+
 } // namespace
+
+void LFileCloseLater(int descriptor) {
+    if (descriptor >= 0)
+        LaterCloses::Get().Close(descriptor);
+}
+
+void LFileWaitForLaterCloses() {
+    LaterCloses::Get().WaitForAll();
+}
 
 bool LFileUpdateLock::Lock(const char* path, mode_t mode, unsigned timeoutMs) {
     return LockPath(path, mode, timeoutMs, true) == kLocked;
@@ -176,9 +260,12 @@ LFileUpdateLock::Outcome LFileUpdateLock::LockPath(const char* path, mode_t mode
 }
 
 void LFileUpdateLock::Unlock() {
-    if (m_descriptor >= 0)
+    if (m_descriptor >= 0 && m_bReplaced)
+        LFileCloseLater(m_descriptor);
+    else if (m_descriptor >= 0)
         close(m_descriptor);
     m_descriptor = -1;
+    m_bReplaced = false;
 }
 
 bool LFileUpdateLock::Replace(const void* data, size_t length) {
@@ -187,7 +274,10 @@ bool LFileUpdateLock::Replace(const void* data, size_t length) {
     char folder[kLFixedBufferSize];
     LFile::_GetFolderFromPath(folder, m_szPath);
     LTemporaryFile temporary;
-    return temporary.Write(folder, data, length, m_mode) && temporary.MoveOver(m_szPath);
+    if (!temporary.Write(folder, data, length, m_mode) || !temporary.MoveOver(m_szPath))
+        return false;
+    m_bReplaced = true;
+    return true;
 }
 
 bool LTemporaryFile::Write(const char* folder, const void* data, size_t length, mode_t mode) {

@@ -35,13 +35,15 @@ public:
     // folder synchronised. The lock stays held. False, with the old file left as it was, on any
     // failure.
     bool Replace(const void* data, size_t length);
-    // Releases the lock; the destructor does the same.
+    // Releases the lock; the destructor does the same. The descriptor of a file that Replace
+    // took away is closed by LFileCloseLater.
     void Unlock();
 
 private:
     Outcome LockPath(const char* path, mode_t mode, unsigned timeoutMs, bool create);
 
     int m_descriptor = -1;
+    bool m_bReplaced = false;
     char m_szPath[kLFixedBufferSize] = {};
     mode_t m_mode = 0;
 };
@@ -96,6 +98,17 @@ int LFileRemoveStaleTemporaries(const char* folder);
 // Unmark when the folder goes.
 void LFileMarkUnsyncedTree(const char* folder);
 void LFileUnmarkUnsyncedTree(const char* folder);
+
+// Closes a descriptor of a file that no name leads to any more, on a helper thread. Its last
+// close releases the file's blocks, which a file system that discards freed blocks at once
+// (ext4 without a journal, mounted with "discard") does while the caller waits for the disk;
+// a rewrite of many records then overlaps that wait with its next writes. A lock the
+// descriptor holds lasts until then: it locks a file that nobody can open any more. Closed at
+// once in a forked child, or when many are waiting already.
+void LFileCloseLater(int descriptor);
+// Waits until every descriptor handed to LFileCloseLater by now is closed: the end of a batch
+// of writes, so that their cost is the batch's own.
+void LFileWaitForLaterCloses();
 
 // Renames from to to only when nothing is at to; false with errno EEXIST when something
 // is. The folder of to is flushed after the rename.

@@ -238,7 +238,7 @@ void LPDFDocument::EndPage() {
         return;
     m_bInPage = false;
     int contents = NewObject(), page = NewObject();
-    WriteStream(contents, "", m_content);
+    WriteStream(contents, "", m_content, kLPDFStreamDeflatedFast);
     std::string box = "[0 0 ";
     LPDFAppendNumber(box, m_width);
     box += ' ';

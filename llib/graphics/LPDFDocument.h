@@ -59,8 +59,9 @@ public:
     void Paint(cairo_t* cr, double alpha);
     void PushState(cairo_t* cr);
     void PopState(cairo_t* cr);
-    // The layout with its top-left at the current point, in the source colour.
-    void ShowLayout(cairo_t* cr, PangoLayout* layout);
+    // The layout with its top-left at the current point, in the source colour; only the
+    // text before byte shownBytes of the layout's text.
+    void ShowLayout(cairo_t* cr, PangoLayout* layout, size_t shownBytes = SIZE_MAX);
     // The part (sx, sy, sw, sh) of the image's pixels into the rectangle (x, y, w, h).
     void DrawImage(cairo_t* cr, cairo_surface_t* image, double sx, double sy, double sw, double sh,
                    double x, double y, double w, double h, double alpha);

@@ -203,7 +203,7 @@ uint16_t LPDFFont::GetWidth(uint32_t glyph) const {
 }
 
 bool LPDFFont::Use(uint32_t glyph, const std::u16string& text) {
-    auto [it, added] = m_glyphs.emplace(glyph, text);
+    auto [it, added] = m_glyphs.try_emplace(glyph, text);
     if (added || it->second == text)
         return true;
     if (it->second.empty() && glyph != 0) {
@@ -361,8 +361,8 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
     sink.WriteStream(file,
                      m_face.bCFF ? std::string("/Subtype /OpenType")
                                  : "/Length1 " + std::to_string(program.size()),
-                     program, kLPDFStreamDeflatedFast);
-    sink.WriteStream(toUnicode, "", ToUnicodeCMap(), kLPDFStreamDeflated);
+                     program, kLPDFStreamStored);
+    sink.WriteStream(toUnicode, "", ToUnicodeCMap(), kLPDFStreamDeflatedFast);
     if (map)
         sink.WriteStream(map, "", glyphMap, kLPDFStreamDeflatedFast);
     return true;

@@ -71,7 +71,7 @@ LPDFDocument::RunFont* LPDFDocument::FontOf(PangoFont* font) {
     return &m_runFonts.emplace(font, run).first->second;
 }
 
-void LPDFDocument::ShowLayout(cairo_t* cr, PangoLayout* layout) {
+void LPDFDocument::ShowLayout(cairo_t* cr, PangoLayout* layout, size_t shownBytes) {
     if (!m_bInPage || !layout)
         return;
     double originX = 0, originY = 0;
@@ -93,8 +93,10 @@ void LPDFDocument::ShowLayout(cairo_t* cr, PangoLayout* layout) {
     std::vector<Band> lines;
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
+        // Runs past the part shown (a line separator ends the last line shown, in a run of
+        // its own) are left out.
         PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
-        if (!run)
+        if (!run || size_t(run->item->offset) >= shownBytes)
             continue;
         PangoRectangle logical;
         pango_layout_iter_get_run_extents(iter, nullptr, &logical);

@@ -84,6 +84,13 @@ struct LayoutSettings {
     bool operator==(const LayoutSettings&) const = default;
 };
 
+// The part of a layout that belongs to a text: its first lines and bytes (-1 and SIZE_MAX
+// for all of them).
+struct LayoutPart {
+    int lines = -1;
+    size_t bytes = SIZE_MAX;
+};
+
 // A layout of valid UTF-8 text in the font with the settings: underline and
 // strikethrough from the settings, no hyphens where a word is broken (codes and numbers
 // must read as they are).
@@ -118,12 +125,21 @@ PangoLayout* MakePlainLayout(const char* text, size_t length, const PangoFontDes
 // time in the number of paragraphs again): the layout looks the same and takes linear
 // time.
 constexpr int kLongWordCharacters = 256;
+// The lines each piece of a long word is laid out to find: with fewer, the pieces' own
+// costs add up; with more, Pango's work for each line grows with the piece.
+constexpr int kPieceFinalLines = 3;
 constexpr char kLineSeparator[] = "\u2028";
 
 // Where Pango breaks the word [start, end) of text (byte offsets): the offsets of the
-// line ends inside it, found on pieces of a few lines each.
+// line ends inside it, found on pieces of a few lines each. Pango's work on a piece grows
+// with the piece's length for each line it breaks, so pieces are kept to a little more
+// than the lines they are to find, sized by the lines found so far.
 void FindWordLineEnds(const char* text, size_t start, size_t end, const PangoFontDescription* font,
                       const LayoutSettings& settings, std::vector<size_t>& lineEnds) {
+    // Inside the word only breaks between characters are left: a piece broken so spares
+    // Pango a first pass that looks for a word break through the whole piece and shapes it.
+    LayoutSettings charSettings = settings;
+    charSettings.wrap = PANGO_WRAP_CHAR;
     size_t pieceCharacters = kLongWordCharacters;
     while (start < end) {
         const char* piece = text + start;
@@ -131,10 +147,10 @@ void FindWordLineEnds(const char* text, size_t start, size_t end, const PangoFon
         for (size_t i = 0; i < pieceCharacters && pieceEnd < text + end; ++i)
             pieceEnd = g_utf8_next_char(pieceEnd);
         bool wholeRest = pieceEnd >= text + end;
-        PangoLayout* layout = MakePlainLayout(piece, size_t(pieceEnd - piece), font, settings);
+        PangoLayout* layout = MakePlainLayout(piece, size_t(pieceEnd - piece), font, charSettings);
         int lines = pango_layout_get_line_count(layout);
         // The last line may go on past the piece: only the lines before it are final.
-        if (wholeRest || lines >= 3) {
+        if (wholeRest || lines >= kPieceFinalLines + 1) {
             for (int i = 0; i + 1 < lines; ++i) {
                 PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
                 lineEnds.push_back(start + size_t(line->start_index + line->length));
@@ -146,10 +162,16 @@ void FindWordLineEnds(const char* text, size_t start, size_t end, const PangoFon
         g_object_unref(layout);
         if (wholeRest)
             return;
-        if (lines < 3 || next == start)
-            pieceCharacters *= 2;
-        else
-            start = next;
+        if (lines < kPieceFinalLines + 1 || next == start) {
+            pieceCharacters += pieceCharacters / 2;
+            continue;
+        }
+        // The next piece: the final lines' characters per line, for those lines and a
+        // quarter of a line more.
+        size_t lineCharacters =
+            size_t(g_utf8_pointer_to_offset(piece, text + next)) / size_t(lines - 1);
+        pieceCharacters = lineCharacters * kPieceFinalLines + lineCharacters / 4 + 1;
+        start = next;
     }
 }
 
@@ -197,6 +219,8 @@ public:
         }
         return from;
     }
+    // The whole text kept (meaningful after Find answered true).
+    const std::string& GetText() const { return m_text; }
     void Keep(const char* text, size_t length, const PangoFontDescription* font,
               const LayoutSettings& settings, const std::vector<size_t>& lineEnds) {
         Forget();
@@ -285,14 +309,19 @@ std::string BreakLongWords(const char* text, size_t length, const PangoFontDescr
     return broken;
 }
 
+// Whether the text's long words are broken with line separators in its layout.
+bool BreaksLongWords(const LayoutSettings& settings) {
+    return settings.width > 0 && settings.wrap == PANGO_WRAP_WORD_CHAR &&
+           settings.ellipsize == PANGO_ELLIPSIZE_NONE;
+}
+
 // A layout of the text, shown with replacement characters where it is not valid UTF-8.
 PangoLayout* MakeLayout(const std::string& text, const PangoFontDescription* font,
                         const LayoutSettings& settings) {
     gchar* valid = g_utf8_make_valid(text.c_str(), gssize(text.size()));
     size_t length = strlen(valid);
     std::string broken;
-    if (settings.width > 0 && settings.wrap == PANGO_WRAP_WORD_CHAR &&
-        settings.ellipsize == PANGO_ELLIPSIZE_NONE)
+    if (BreaksLongWords(settings))
         broken = BreakLongWords(valid, length, font, settings);
     PangoLayout* layout = broken.empty()
                               ? MakePlainLayout(valid, length, font, settings)
@@ -315,31 +344,67 @@ public:
     ThreadLayoutCache(const ThreadLayoutCache&) = delete;
     ThreadLayoutCache& operator=(const ThreadLayoutCache&) = delete;
 
-    // The layout, with a reference for the caller.
+    // The layout, with a reference for the caller. With leadingLines, a text that is the
+    // leading lines of the long word laid out last (a page's part cut from the part
+    // measured) is answered with that word's layout, whose first part.lines lines and
+    // part.bytes bytes are the text's: they are the lines its own layout would have.
+    // Without, the text's own layout.
     PangoLayout* Get(const std::string& text, const PangoFontDescription* font,
-                     const LayoutSettings& settings) {
+                     const LayoutSettings& settings, bool leadingLines, LayoutPart& part) {
+        part = LayoutPart();
         size_t hash = Hash(text, font, settings);
-        auto [first, last] = m_index.equal_range(hash);
-        for (auto it = first; it != last; ++it) {
-            const Entry& entry = *it->second;
-            if (entry.settings == settings && entry.text == text &&
-                pango_font_description_equal(entry.pFont, font)) {
-                m_recent.splice(m_recent.begin(), m_recent, it->second);
-                return PANGO_LAYOUT(g_object_ref(entry.pLayout));
-            }
-        }
+        if (PangoLayout* layout = Find(hash, text, font, settings, leadingLines, part))
+            return layout;
+        PangoLayout* layout = leadingLines ? FindLeadingLines(text, font, settings, part) : nullptr;
+        if (!layout)
+            layout = MakeLayout(text, font, settings);
         size_t cost = kEntryBytes + text.size() * kBytesPerTextByte;
         while (!m_recent.empty() && m_totalCost + cost > kMaxBytes)
             EvictOldest();
-        PangoLayout* layout = MakeLayout(text, font, settings);
         m_totalCost += cost;
         m_recent.push_front(
-            Entry{hash, text, pango_font_description_copy(font), settings, layout, cost});
+            Entry{hash, text, pango_font_description_copy(font), settings, layout, cost, part});
         m_index.emplace(hash, m_recent.begin());
         return PANGO_LAYOUT(g_object_ref(layout));
     }
 
 private:
+    PangoLayout* Find(size_t hash, const std::string& text, const PangoFontDescription* font,
+                      const LayoutSettings& settings, bool leadingLines, LayoutPart& part) {
+        auto [first, last] = m_index.equal_range(hash);
+        for (auto it = first; it != last; ++it) {
+            const Entry& entry = *it->second;
+            if (entry.settings == settings && entry.text == text &&
+                (leadingLines || entry.part.lines < 0) &&
+                pango_font_description_equal(entry.pFont, font)) {
+                m_recent.splice(m_recent.begin(), m_recent, it->second);
+                part = entry.part;
+                return PANGO_LAYOUT(g_object_ref(entry.pLayout));
+            }
+        }
+        return nullptr;
+    }
+
+    PangoLayout* FindLeadingLines(const std::string& text, const PangoFontDescription* font,
+                                  const LayoutSettings& settings, LayoutPart& part) {
+        // Only where MakeLayout would break the text's long words.
+        if (!BreaksLongWords(settings) || text.size() < size_t(kLongWordCharacters) ||
+            g_utf8_strlen(text.data(), gssize(text.size())) <= kLongWordCharacters)
+            return nullptr;
+        ThreadLongWordLines& kept = GetThreadLongWordLines();
+        std::vector<size_t> lineEnds;
+        if (!kept.Find(text.data(), text.size(), font, settings, lineEnds))
+            return nullptr;
+        const std::string& word = kept.GetText();
+        LayoutPart whole;
+        PangoLayout* layout = Find(Hash(word, font, settings), word, font, settings, false, whole);
+        if (layout) {
+            part.lines = int(lineEnds.size()) + 1;
+            part.bytes = text.size() + lineEnds.size() * (sizeof kLineSeparator - 1);
+        }
+        return layout;
+    }
+
     // A bound in bytes rather than layouts, so that a long document's texts (a 300-line
     // invoice lays out about 1,800) are still there when it is drawn again. What an
     // entry holds, roughly: the text, Pango's items, glyphs and clusters for it, and
@@ -355,6 +420,8 @@ private:
         LayoutSettings settings;
         PangoLayout* pLayout;
         size_t cost;
+        // The text's lines in a longer text's layout, or the text's own layout.
+        LayoutPart part;
     };
     using Recent = std::list<Entry>;
 
@@ -396,9 +463,48 @@ private:
 };
 
 PangoLayout* GetThreadLayout(const std::string& text, const PangoFontDescription* font,
-                             const LayoutSettings& settings) {
+                             const LayoutSettings& settings, bool leadingLines, LayoutPart& part) {
     thread_local ThreadLayoutCache cache;
-    return cache.Get(text, font, settings);
+    return cache.Get(text, font, settings, leadingLines, part);
+}
+
+// A line of a layout as measures see it (Pango units): its bottom, its width and whether
+// it is wider than Pango can sum, and where it ends in the layout's text.
+struct LineBox {
+    int bottom;
+    int width;
+    bool overflowed;
+    int end;
+};
+
+// The lines of the layout, worked out once per layout: a layout never changes once made,
+// and one is measured, fitted and drawn many times.
+const std::vector<LineBox>& GetLineBoxes(PangoLayout* layout) {
+    static const GQuark key = g_quark_from_static_string("tallion-line-boxes");
+    using Boxes = std::vector<LineBox>;
+    if (auto* boxes = static_cast<Boxes*>(g_object_get_qdata(G_OBJECT(layout), key)))
+        return *boxes;
+    auto* boxes = new Boxes;
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    do {
+        PangoRectangle line;
+        pango_layout_iter_get_line_extents(it, nullptr, &line);
+        // A line wider than Pango can sum has no width, or a negative one (with ink that
+        // has none, or a negative one): it is wider than any box.
+        bool overflowed = line.width < 0;
+        if (line.width == 0) {
+            PangoRectangle ink;
+            pango_layout_iter_get_line_extents(it, &ink, nullptr);
+            overflowed = ink.width < 0;
+        }
+        PangoLayoutLine* shown = pango_layout_iter_get_line_readonly(it);
+        boxes->push_back(
+            {line.y + line.height, line.width, overflowed, shown->start_index + shown->length});
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    g_object_set_qdata_full(G_OBJECT(layout), key, boxes,
+                            [](gpointer p) { delete static_cast<Boxes*>(p); });
+    return *boxes;
 }
 
 PangoAlignment ToPangoAlignment(int alignmentX) {
@@ -428,6 +534,8 @@ void LTextLayout::ReleaseLayout() {
     if (m_pLayout)
         g_object_unref(m_pLayout);
     m_pLayout = nullptr;
+    m_partLines = -1;
+    m_partBytes = SIZE_MAX;
     m_linesCounted = false;
 }
 
@@ -479,7 +587,10 @@ PangoLayout* LTextLayout::GetLayout() {
         settings.ellipsize = m_layoutHasWidth ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE;
         settings.height = -1;
     }
-    m_pLayout = GetThreadLayout(m_text, used.GetPlatformFont(), settings);
+    LayoutPart part;
+    m_pLayout = GetThreadLayout(m_text, used.GetPlatformFont(), settings, !m_ownLayout, part);
+    m_partLines = part.lines;
+    m_partBytes = part.bytes;
     return m_pLayout;
 }
 
@@ -504,27 +615,17 @@ void LTextLayout::CountShownLines() {
     // Whole lines that fit the height, and always the first.
     m_shownLines = 0;
     m_shownWidth = m_shownHeight = 0;
-    PangoLayoutIter* it = pango_layout_get_iter(GetLayout());
-    do {
-        PangoRectangle line;
-        pango_layout_iter_get_line_extents(it, nullptr, &line);
-        double bottom = FromPango(line.y + line.height);
+    for (const LineBox& line : GetLineBoxes(GetLayout())) {
+        if (m_shownLines == m_partLines)
+            break;
+        double bottom = FromPango(line.bottom);
         if (m_shownLines > 0 && m_boundedHeight && bottom > m_height + kFitTolerance)
             break;
         ++m_shownLines;
-        // A line wider than Pango can sum has no width, or a negative one (with ink that
-        // has none, or a negative one): it is wider than any box.
-        bool overflowed = line.width < 0;
-        if (line.width == 0) {
-            PangoRectangle ink;
-            pango_layout_iter_get_line_extents(it, &ink, nullptr);
-            overflowed = ink.width < 0;
-        }
         m_shownWidth =
-            std::max(m_shownWidth, overflowed ? kMaxLayoutExtent : FromPango(line.width));
+            std::max(m_shownWidth, line.overflowed ? kMaxLayoutExtent : FromPango(line.width));
         m_shownHeight = bottom;
-    } while (pango_layout_iter_next_line(it));
-    pango_layout_iter_free(it);
+    }
 }
 
 void LTextLayout::Measure(double& width, double& height) {
@@ -540,6 +641,12 @@ void LTextLayout::Measure(double& width, double& height) {
 void LTextLayout::Draw(cairo_t* cr) {
     if (!cr)
         return;
+    // Only the PDF writer draws part of a longer layout; elsewhere the text's own.
+    LPDFDocument* document = m_context.bOutline ? nullptr : LPDFDocument::Of(cr);
+    if (!document && m_partLines >= 0) {
+        m_ownLayout = true;
+        ReleaseLayout();
+    }
     CountShownLines();
     LCairoSupport::Save(cr);
     // Text that does not fit stays inside its rectangle; lines past the height are not
@@ -574,8 +681,8 @@ void LTextLayout::Draw(cairo_t* cr) {
         cairo_set_dash(cr, nullptr, 0, 0);
         SetSourceColour(m_context, m_context.outlineColor);
         LCairoSupport::Stroke(cr);
-    } else if (LPDFDocument* document = LPDFDocument::Of(cr)) {
-        document->ShowLayout(cr, GetLayout());
+    } else if (document) {
+        document->ShowLayout(cr, GetLayout(), m_partBytes);
     } else {
         pango_cairo_show_layout(cr, GetLayout());
     }
@@ -583,7 +690,8 @@ void LTextLayout::Draw(cairo_t* cr) {
 }
 
 int LTextLayout::GetLineCount() {
-    return pango_layout_get_line_count(GetLayout());
+    int lines = pango_layout_get_line_count(GetLayout());
+    return m_partLines >= 0 ? std::min(lines, m_partLines) : lines;
 }
 
 size_t LTextLayout::GetFittingLength(double height) {
@@ -591,18 +699,16 @@ size_t LTextLayout::GetFittingLength(double height) {
     // The end of the last line that fits, in the layout's text.
     int fitEnd = 0;
     bool all = true;
-    PangoLayoutIter* it = pango_layout_get_iter(layout);
-    do {
-        PangoRectangle line;
-        pango_layout_iter_get_line_extents(it, nullptr, &line);
-        if (std::ceil(float(FromPango(line.y + line.height))) > height) {
+    int lines = 0;
+    for (const LineBox& line : GetLineBoxes(layout)) {
+        if (lines++ == m_partLines)
+            break;
+        if (std::ceil(float(FromPango(line.bottom))) > height) {
             all = false;
             break;
         }
-        PangoLayoutLine* shown = pango_layout_iter_get_line_readonly(it);
-        fitEnd = shown->start_index + shown->length;
-    } while (pango_layout_iter_next_line(it));
-    pango_layout_iter_free(it);
+        fitEnd = line.end;
+    }
     if (all)
         return m_text.size();
     // The layout's text is ours with line separators put into long words.

@@ -9,6 +9,8 @@
 #include "llib/graphics/LDrawTextFormat.h"
 #include "llib/graphics/LPaintContext.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 typedef struct _PangoLayout PangoLayout;
@@ -56,6 +58,12 @@ private:
     bool m_boundedHeight = false;
     bool m_layoutHasWidth = false;
     double m_originOffset = 0;
+    // The first lines and bytes of the layout that are the text's: a text cut from a
+    // longer one at a line end can be drawn from the longer one's layout (-1: all).
+    int m_partLines = -1;
+    size_t m_partBytes = SIZE_MAX;
+    // The text's own layout, never a longer one's.
+    bool m_ownLayout = false;
     bool m_linesCounted = false;
     int m_shownLines = 0;
     double m_shownWidth = 0;

@@ -42,6 +42,34 @@ long PullDownIndex(const char* value) {
     return end && *end == '$' && index >= 0 ? index : -1;
 }
 
+// The text of a text area: entities for the markup characters, line ends kept as they are
+// (the HTML escape turns them into "<br>", which a text area shows as typed).
+void PutTextAreaText(LWebletForm& form, const char* text) {
+    LStringLongTemplate<char> out;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        switch (*p) {
+        case '&':
+            out.Append("&amp;");
+            break;
+        case '<':
+            out.Append("&lt;");
+            break;
+        case '>':
+            out.Append("&gt;");
+            break;
+        case '"':
+            out.Append("&quot;");
+            break;
+        case '\'':
+            out.Append("&#39;");
+            break;
+        default:
+            out.Append(*p);
+        }
+    }
+    form.Write(out.c_str(), out.GetLength());
+}
+
 } // namespace
 
 LWebDialog::LWebDialog(LWebletForm& form, int width) : LWebPage(form), m_width(width) {
@@ -345,15 +373,22 @@ void LWebDialog::AddEdit(int id, const char* label, int rows, int columns) {
              id, label, id, id, rows, GetToolTipText(id));
     if (columns > 0)
         wfprintf(m_form, " cols=%d", columns);
-    wfprintf(m_form, " style='overflow-y:auto'>%H</textarea></td></tr>", GetControlValue(id));
+    Put(m_form, " style='overflow-y:auto'>");
+    PutTextAreaText(m_form, GetControlValue(id));
+    Put(m_form, "</textarea></td></tr>");
 }
 
-void LWebDialog::AddEditReadOnly(int id, int rows) {
+void LWebDialog::AddEditReadOnly(int id, int rows, int columns) {
     StartRow(id, true);
     wfprintf(m_form,
-             "<textarea style='width:100%%;background-color:lightgrey;overflow-y:auto' readonly "
-             "id=%d name=%d rows=%d title='%H'>%H</textarea></td></tr>",
-             id, id, rows, GetToolTipText(id), GetControlValue(id));
+             "<textarea style='%sbackground-color:lightgrey;overflow-y:auto' readonly "
+             "id=%d name=%d rows=%d",
+             columns > 0 ? "max-width:100%;" : "width:100%;", id, id, rows);
+    if (columns > 0)
+        wfprintf(m_form, " cols=%d", columns);
+    wfprintf(m_form, " title='%H'>", GetToolTipText(id));
+    PutTextAreaText(m_form, GetControlValue(id));
+    Put(m_form, "</textarea></td></tr>");
 }
 
 void LWebDialog::AddHyperLinkSpanRightSmall(int id, const char* link, const char* text,

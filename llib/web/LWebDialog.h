@@ -111,7 +111,8 @@ public:
         AddPullDownList(id, label, texts, texts, ownRow, attributes);
     }
     void AddEdit(int id, const char* label, int rows, int columns);
-    void AddEditReadOnly(int id, int rows);
+    // columns > 0: that many characters wide, else the row's width.
+    void AddEditReadOnly(int id, int rows, int columns = 0);
     void AddHyperLinkSpanRightSmall(int id, const char* link, const char* text,
                                     bool newWindow = false);
     void AddList(LHtmlList& list, int width, int id, bool topAligned);

@@ -153,6 +153,49 @@ TEST_F(LCustomerFiguresTest, BalanceFromTheDocuments) {
     EXPECT_FALSE(LCustomerCalculateBalance(Profile(), customer, true, balance));
 }
 
+// The figures of several customers from one walk are those of one walk per customer:
+// documents and payments compared ignoring case, refunds, a sum that does not fit, a customer
+// without documents.
+TEST_F(LCustomerFiguresTest, SeveralCustomersInOneWalk) {
+    for (const char* name : {"Acme", "Beta", "Rich", "Idle"})
+        MakeCustomer(name);
+    MakeRecord("Invoices", "1", {{"Customer", "Acme"}, {"Total", "1000"}, {"Date", "2024-03-01"}});
+    MakeRecord(
+        "Invoices", "2",
+        {{"Customer", "ACME"}, {"Total", "500"}, {"Date", "2024-01-05"}, {"AmountPaid", "500"}});
+    MakeRecord(
+        "Invoices", "3",
+        {{"Customer", "beta"}, {"Total", "999"}, {"Date", "2024-02-01"}, {"AmountPaid", "9"}});
+    MakeRecord("Invoices", "4", {{"Customer", "Rich"}, {"Total", std::to_string(LLONG_MAX)}});
+    MakeRecord("Invoices", "5", {{"Customer", "Rich"}, {"Total", "1"}});
+    MakeRecord("Payments", "1", {{"Customer", "acme"}, {"Amount", "300"}});
+    MakeRecord("Payments", "2", {{"Customer", "Acme"}, {"Amount", "100"}, {"IsRefund", "1"}});
+    MakeRecord("Payments", "3", {{"Customer", "Beta"}, {"Amount", "9"}});
+    MakeRecord("CreditNotes", "1", {{"Customer", "Acme"}, {"Total", "50"}});
+    const std::vector<std::string> keys = {"Acme", "Beta", "Rich", "Idle", "Acme"};
+    for (bool refunds : {true, false}) {
+        std::vector<LCustomerFigures> figures;
+        LCustomersCalculateFigures(Profile(), keys, refunds, figures);
+        ASSERT_EQ(figures.size(), keys.size());
+        for (size_t i = 0; i < keys.size(); ++i) {
+            SCOPED_TRACE(keys[i]);
+            LCustomer customer;
+            ASSERT_TRUE(List("Customers").Open(customer, keys[i].c_str()));
+            long long balance = -1;
+            EXPECT_EQ(figures[i].fits,
+                      LCustomerCalculateBalance(Profile(), customer, refunds, balance));
+            if (figures[i].fits) {
+                EXPECT_EQ(figures[i].balance, balance);
+            }
+            char oldest[kLFixedBufferSize];
+            LCustomerCalculateOldestDueDate(Profile(), customer, oldest);
+            EXPECT_STREQ(figures[i].szOldestDue, oldest);
+        }
+        EXPECT_EQ(figures[0].balance, refunds ? 1250 : 1150);
+        EXPECT_FALSE(figures[2].fits);
+    }
+}
+
 TEST_F(LCustomerFiguresTest, LastInvoice) {
     struct Case {
         std::vector<std::pair<const char*, const char*>> invoices; // key, date

@@ -262,6 +262,7 @@ TEST_F(LProfileTest, IsEmptyCountsOnlyLoadableRecords) {
 
     std::string folder = SharedFolder() + "/Customers";
     // A folder named like a record, and a file that is no record file.
+    mkdir(folder.c_str(), 0700);
     mkdir((folder + "/Folder.dat").c_str(), 0700);
     WriteFileBytes(folder + "/note.txt", "a=1");
     EXPECT_TRUE(customers.IsEmpty());

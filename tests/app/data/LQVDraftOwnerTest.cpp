@@ -129,4 +129,15 @@ TEST_F(LQVDraftOwnerTest, DraftsOfDeadEditorsAreNeitherListedNorKept) {
     EXPECT_TRUE(HasOwnerFile(invoices, next.GetPrimaryKey()));
 }
 
+// A business whose drafts folder is missing (copied without its empty folders) still
+// takes a new draft: holding it makes the folder, as saving one would.
+TEST_F(LQVDraftOwnerTest, ANewDraftMakesAMissingDraftsFolder) {
+    const LFileStoreListBase& invoices = Profile().GetInvoicesDrafts();
+    ASSERT_TRUE(std::filesystem::remove(invoices.GetListFolder()));
+    LInvoice draft;
+    ASSERT_TRUE(LInvoiceCreateDraft(Profile(), draft));
+    EXPECT_TRUE(HasOwnerFile(invoices, draft.GetPrimaryKey()));
+    EXPECT_EQ(StoredKeys(invoices), Keys{draft.GetPrimaryKey()});
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/import/LImportXMLDocuments.h"
 
+#include "app/data/LTotals.h"
 #include "tests/app/import/ImportTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,34 @@ TEST_F(LImportXMLDocumentsTest, AWholeInvoiceIsRecordedAndOpened) {
     EXPECT_EQ(Field("Items", "B", "Description"), "新品");
     EXPECT_EQ(Field("Items", "B", "ManageInventory"), "(none)");
     EXPECT_TRUE(tallion_test::ListFolder(SharedFolder() + "/InvoicesDrafts").empty());
+}
+
+// Lines without a rate of their own are of the business's default tax, recorded as the
+// editor records a new invoice: opening it asks nothing about changed rates, and its total
+// holds that tax. A customer without tax has no default tax.
+TEST_F(LImportXMLDocumentsTest, LinesWithoutARateTakeTheDefaultTax) {
+    const std::string line = "<items><item><itemcode>A</itemcode><itemqty>2</itemqty>"
+                             "<itemunitvalue>10</itemunitvalue></item></items>";
+    struct Case {
+        std::string header;
+        const char* defaultTaxName;
+        const char* total;
+    } cases[] = {
+        {"", "消費税", "2200"},
+        {"<taxrate>1</taxrate>", "なし", "2000"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.header);
+        steps.opened.clear();
+        ASSERT_TRUE(Import(Invoice(test.header, line)).IsWhole());
+        ASSERT_EQ(steps.opened.size(), 1u);
+        const char* key = steps.opened[0].c_str();
+        EXPECT_EQ(Field("Invoices", key, "DefaultTaxName"), test.defaultTaxName);
+        EXPECT_EQ(Field("Invoices", key, "Total"), test.total);
+        LInvoice invoice;
+        ASSERT_TRUE(Profile().GetInvoices().Open(invoice, key));
+        EXPECT_FALSE(LQVIsTaxRateChanged(Profile(), invoice));
+    }
 }
 
 // Each document's outcome is its own: a refused one leaves nothing, the next good one is

@@ -1,6 +1,7 @@
 #include "app/import/ProcessImportSalesDocuments.h"
 
 #include "app/data/LStagedUnit.h"
+#include "app/import/LImportCells.h"
 #include "tests/app/import/ImportTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -146,3 +147,81 @@ TEST_F(ProcessImportSalesDocumentsTest, AChangeByAnotherWriterRefusesTheRun) {
 }
 
 } // namespace
+
+// Documents of several rows, in a row and apart, around a draft, one of them changing its
+// customer midway: the run leaves the record files that a save after every row left.
+TEST_F(ProcessImportSalesDocumentsTest, DocumentsOfManyRowsAreStoredWhole) {
+    MakeRecord("Customers", "A社", {{"Balance", "7"}, {"OpeningBalance", "3"}});
+    MakeItem("P", 10);
+    LStringListTemplate<char> customers, lowStock, shortDocuments;
+    ProcessImportInvoices processor(Profile(), customers, lowStock, shortDocuments,
+                                    kLInvoicesCSVImportSection, kLInvoiceImportFields);
+    EXPECT_EQ(Run(processor,
+                  std::string(kHeader) + "K1,A社,2024-03-01,田中,2,P,りんご,100,8\n"
+                                         "K1,A社,2024-03-02,,1,Q,みかん,250,10\n"
+                                         ",B社,2024-03-02,佐藤,,,手数料,50,\n"
+                                         "K2,B社,2024-03-03,,3,,梨,40,\n"
+                                         "K1,A社,,,1,,桃,9223372036854775807,\n"
+                                         "K2,,2024-03-03,,1,,無名,1,\n"
+                                         "K1,C社,2024-03-04,,1,P,ぶどう,30,\n"
+                                         "K3,B社,2024-03-05,,1,,柿,9223372036854775807,\n"
+                                         "K3,B社,2024-03-05,,1,,栗,5,\n",
+                  InvoiceColumns()),
+              kLProcessDone);
+    std::map<std::string, std::string> stored;
+    const std::string today = []() {
+        char date[kLFixedBufferSize];
+        LImportToday(date);
+        return std::string(date);
+    }();
+    for (auto [path, text] : FolderTree(SharedFolder())) {
+        if (path.rfind("Invoices", 0) != 0 && path.rfind("Customers", 0) != 0 &&
+            path.rfind("Items", 0) != 0)
+            continue;
+        for (size_t at; (at = text.find(today)) != std::string::npos;)
+            text.replace(at, today.size(), "TODAY");
+        stored[path] = text;
+    }
+    const std::map<std::string, std::string> expected = {
+        {"Customers/A%E7%A4%BE.dat",
+         "Balance=3&OpeningBalance=3&LastInvoice=K1&SalesPerson=&OldestDue="},
+        {"Customers/B%E7%A4%BE.dat",
+         "LastInvoice=K3&SalesPerson=&Balance=10000000000125&OldestDue=2024-04-02"},
+        {"Customers/C%E7%A4%BE.dat",
+         "LastInvoice=K1&SalesPerson=&Balance=10800000000518&OldestDue=2024-04-03"},
+        {"Invoices/K1.dat",
+         "Customer=C%E7%A4%BE&Date=2024-03-04&PaymentTermsDays=30&SalesPerson=&Item1TaxRate=8."
+         "000000%2F0.000000%2F0&Item1Qty=2&Item1Code=P&Item1Description=%E3%82%8A%E3%82%93%E3%81%"
+         "94&Item1UnitValue=100&Item1Discount=0&ItemCount=4&TaxAmountCount=2&TaxAmount1=0&"
+         "TaxAmountName1=%E6%B6%88%E8%B2%BB%E7%A8%8E&TaxAmountCountCombined=1&TaxAmountCombined1="
+         "800000000038&TaxAmountNameCombined1=%E9%81%8E%E5%8E%BB%E3%81%AE%E3%83%87%E3%83%95%E3%82%"
+         "A9%E3%83%AB%E3%83%88%E7%A8%8E%E7%8E%87&Total=10800000000518&Item2TaxRate=10.000000%2F0."
+         "000000%2F0&Item2Qty=1&Item2Code=Q&Item2Description=%E3%81%BF%E3%81%8B%E3%82%93&"
+         "Item2UnitValue=250&Item2Discount=0&Item3TaxRate=0.000000%2F0.000000%2F0&Item3Qty=1&"
+         "Item3Code=&Item3Description=%E6%A1%83&Item3UnitValue=10000000000000&Item3Discount=0&"
+         "TaxAmount2=800000000038&TaxAmountName2=%E9%81%8E%E5%8E%BB%E3%81%AE%E3%83%87%E3%83%95%E3%"
+         "82%A9%E3%83%AB%E3%83%88%E7%A8%8E%E7%8E%87&Item4TaxRate=0.000000%2F0.000000%2F0&Item4Qty="
+         "1&Item4Code=P&Item4Description=%E3%81%B6%E3%81%A9%E3%81%86&Item4UnitValue=30&"
+         "Item4Discount=0"},
+        {"Invoices/K2.dat",
+         "Customer=B%E7%A4%BE&Date=2024-03-03&PaymentTermsDays=30&SalesPerson=&Item1TaxRate=0."
+         "000000%2F0.000000%2F0&Item1Qty=3&Item1Code=&Item1Description=%E6%A2%A8&Item1UnitValue=40&"
+         "Item1Discount=0&ItemCount=1&TaxAmountCount=1&TaxAmount1=0&TaxAmountName1=%E6%B6%88%E8%B2%"
+         "BB%E7%A8%8E&TaxAmountCountCombined=0&Total=120"},
+        {"Invoices/K3.dat",
+         "Customer=B%E7%A4%BE&Date=2024-03-05&PaymentTermsDays=30&SalesPerson=&Item1TaxRate=0."
+         "000000%2F0.000000%2F0&Item1Qty=1&Item1Code=&Item1Description=%E6%9F%BF&Item1UnitValue="
+         "10000000000000&Item1Discount=0&ItemCount=2&TaxAmountCount=1&TaxAmount1=0&TaxAmountName1=%"
+         "E6%B6%88%E8%B2%BB%E7%A8%8E&TaxAmountCountCombined=0&Total=10000000000005&Item2TaxRate=0."
+         "000000%2F0.000000%2F0&Item2Qty=1&Item2Code=&Item2Description=%E6%A0%97&Item2UnitValue=5&"
+         "Item2Discount=0"},
+        {"InvoicesDrafts/DFT1.dat",
+         "Customer=B%E7%A4%BE&Date=2024-03-02&PaymentTermsDays=30&SalesPerson=%E4%BD%90%E8%97%A4&"
+         "Item1TaxRate=0.000000%2F0.000000%2F0&Item1Qty=1&Item1Code=&Item1Description=%E6%89%8B%E6%"
+         "95%B0%E6%96%99&Item1UnitValue=50&Item1Discount=0&ItemCount=1&TaxAmountCount=1&TaxAmount1="
+         "0&TaxAmountName1=%E6%B6%88%E8%B2%BB%E7%A8%8E&TaxAmountCountCombined=0&Total=50"},
+        {"Items/P.dat", "ManageInventory=1&Quantity=7.000000&LastUsed=TODAY"},
+        {"Items/Q.dat", "Description=%E3%81%BF%E3%81%8B%E3%82%93&Value=250&LastUsed=TODAY"},
+    };
+    EXPECT_EQ(stored, expected);
+}

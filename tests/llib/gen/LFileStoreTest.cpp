@@ -9,10 +9,12 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -29,14 +31,17 @@ protected:
         TestWithTemporaryHome::SetUp();
         m_pStore = std::make_unique<LFileStoreDataStore>(Home().Root().c_str());
         m_pList = std::make_unique<LFileStoreListBase>(*m_pStore, "Customers", "ID");
+        // The tests put record files into the list folder themselves.
+        mkdir((Home().Root() + "/Customers").c_str(), 0700);
     }
     std::string RecordPath(const std::string& encodedName) const {
         return Home().Root() + "/Customers/" + encodedName + ".dat";
     }
-    std::vector<std::string> WalkKeys() const {
+    std::vector<std::string> WalkKeys() const { return WalkKeys(*m_pList); }
+    static std::vector<std::string> WalkKeys(const LFileStoreListBase& list) {
         std::vector<std::string> keys;
         LRecord record;
-        std::unique_ptr<LFileStoreIteratorBase> it(m_pList->CreateIteratorBase(record));
+        std::unique_ptr<LFileStoreIteratorBase> it(list.CreateIteratorBase(record));
         for (; record.IsBound(); it->Next(record))
             keys.push_back(record.GetPrimaryKey());
         return keys;
@@ -92,6 +97,60 @@ TEST_F(LFileStoreTest, LenientReadingEmptyFilesAndMissingKeys) {
     EXPECT_TRUE(record.Flush());
     EXPECT_EQ(ReadFileBytes(RecordPath("missing")), "Name=new");
     EXPECT_STREQ(record.GetLoadedKey(), "missing");
+}
+
+// A list folder is made by the first write into it, whichever write that is; a list read
+// before finds nothing and makes no folder. A staged list makes its staging folder only.
+TEST_F(LFileStoreTest, TheFirstWriteMakesTheListFolder) {
+    auto isFolder = [](const std::string& path) {
+        struct stat status {};
+        return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    };
+    auto setOne = [](LRecord& record) {
+        record.SetInt("N", 1);
+        return true;
+    };
+    LFileStoreDataStore staged(Home().Root().c_str());
+    ASSERT_EQ(mkdir((Home().Root() + "/stage").c_str(), 0700), 0);
+    staged.SetStagingFolder((Home().Root() + "/stage").c_str());
+    struct Case {
+        const char* name;
+        const LFileStoreDataStore& store;
+        std::function<bool(const LFileStoreListBase&)> write;
+    } cases[] = {
+        {"Keyed", *m_pStore,
+         [&](const LFileStoreListBase& list) {
+             LRecord record;
+             list.CreateNewRecord(record, "k");
+             return setOne(record) && record.Flush();
+         }},
+        {"Numbered", *m_pStore,
+         [&](const LFileStoreListBase& list) {
+             LRecord record;
+             list.CreateNewRecord(record);
+             return setOne(record) && record.Flush();
+         }},
+        {"Reserved", *m_pStore,
+         [](const LFileStoreListBase& list) {
+             LRecord record;
+             return list.CreateNewRecordReserved(record, "k") == kLFileStoreSaved;
+         }},
+        {"Updated", *m_pStore,
+         [&](const LFileStoreListBase& list) { return list.Update("k", setOne); }},
+        {"Staged", staged,
+         [&](const LFileStoreListBase& list) { return list.Update("k", setOne); }},
+    };
+    for (const Case& c : cases) {
+        LFileStoreListBase list(c.store, c.name);
+        LRecord record;
+        EXPECT_FALSE(list.Open(record, "k")) << c.name;
+        EXPECT_TRUE(WalkKeys(list).empty()) << c.name;
+        EXPECT_FALSE(isFolder(list.GetListFolder())) << c.name;
+        EXPECT_TRUE(c.write(list)) << c.name;
+        EXPECT_TRUE(isFolder(list.GetListFolder())) << c.name;
+        EXPECT_EQ(WalkKeys(list).size(), 1u) << c.name;
+    }
+    EXPECT_FALSE(isFolder(Home().Root() + "/Staged"));
 }
 
 TEST_F(LFileStoreTest, NewRecordsTakeTheFirstFreeNumbers) {

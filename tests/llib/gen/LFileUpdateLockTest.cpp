@@ -109,6 +109,39 @@ TEST_F(LFileUpdateLockTest, AWaitingWriterLocksTheFileThatReplacedTheOneItWaited
     EXPECT_EQ(ReadFileBytes(path), "newer");
 }
 
+// The descriptor of a replaced file is closed by the helper thread: once the waits end, its
+// lock is free for a writer that opened the old file and no descriptor of it is left open.
+TEST_F(LFileUpdateLockTest, AReplacedFileIsLetGoByTheHelper) {
+    std::string folder = Home().Path("data"), path = folder + "/store";
+    mkdir(folder.c_str(), 0700);
+    WriteFileBytes(path, "old");
+    const int oldFile = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(oldFile, 0);
+    auto openDeleted = [] {
+        int count = 0;
+        DIR* descriptors = opendir("/proc/self/fd");
+        while (dirent* entry = readdir(descriptors)) {
+            char target[4096] = {};
+            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+            if (readlink(link.c_str(), target, sizeof target - 1) > 0 &&
+                strstr(target, "/data/store (deleted)"))
+                ++count;
+        }
+        closedir(descriptors);
+        return count;
+    };
+    for (int round = 0; round < 3; ++round) {
+        LFileUpdateLock lock;
+        ASSERT_TRUE(lock.Lock(path.c_str(), 0600, kLFileLockTimeoutMs));
+        ASSERT_TRUE(lock.Replace("new", 3));
+    }
+    LFileWaitForLaterCloses();
+    EXPECT_EQ(flock(oldFile, LOCK_EX | LOCK_NB), 0);
+    close(oldFile);
+    EXPECT_EQ(openDeleted(), 0);
+    EXPECT_EQ(ReadFileBytes(path), "new");
+}
+
 void SetAgeInSeconds(const std::string& path, time_t age) {
     timespec times[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);

@@ -320,6 +320,42 @@ TEST(LPDFWriter, TheSameDrawingAtTheSameTimeGivesTheSameBytes) {
         << PdfInfo(paths[0], "CreationDate");
 }
 
+// A page's part of a long word is drawn from the layout the fit made of a longer part;
+// the file is the one a thread that laid out nothing before writes.
+TEST(LPDFWriter, APartCutFromALongWordIsDrawnAsOnItsOwn) {
+    std::string word;
+    unsigned state = 11;
+    while (word.size() < 6000) {
+        state = state * 1103515245u + 12345;
+        word += char('a' + (state >> 16) % 26);
+    }
+    LClockSetFixedTime(1715299200);
+    auto write = [&](const std::string& path, bool fitFirst, size_t& fits) {
+        LPDFWriter writer(path.c_str(), LPrint::kPaperA4At96);
+        writer.StartPage();
+        writer.context.font =
+            LGuiFont(10 * kLFontSizeRatio, false, false, false, "Helvetica", false);
+        if (fitFirst)
+            fits = LPaintSurface::MeasureFittingLength(writer.context, word.c_str(), 300, 400);
+        std::string part = word.substr(0, fits);
+        LPaintSurface::DrawText(writer.context, part.c_str(), 40, 40, 300, 400, kLAlignLeft,
+                                kLAlignTop, kLTextWrap, kLTextTrimClip);
+        writer.EndPage();
+        ASSERT_TRUE(writer.Finish()) << writer.GetError();
+    };
+    std::string paths[] = {image_test::TempPath("part1.pdf"), image_test::TempPath("part2.pdf")};
+    size_t fits = 0;
+    write(paths[0], true, fits);
+    ASSERT_GT(fits, 0u);
+    ASSERT_LT(fits, word.size());
+    std::thread([&] { write(paths[1], false, fits); }).join();
+    LClockUseSystemTime();
+    EXPECT_EQ(image_test::ReadFileBytes(paths[0]), image_test::ReadFileBytes(paths[1]));
+    std::string text = ToolOutput({"pdftotext", "-enc", "UTF-8", paths[0], "-"});
+    EXPECT_NE(text.find(word.substr(fits - 20, 20)), std::string::npos);
+    EXPECT_EQ(text.find(word.substr(fits, 20)), std::string::npos);
+}
+
 TEST(LPDFWriter, MissingGlyphsBoldAndFallbackTextStayExtractable) {
     // A private-use character no installed font has, synthetic bold of a face without a
     // bold, and a Latin face that falls back to a Japanese one.

@@ -5,6 +5,7 @@
 #include "llib/graphics/LPaintView.h"
 #include "tests/llib/graphics/PaintTestSupport.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -387,6 +388,43 @@ TEST(LTextDraw, DrawnTextStaysWithinWhatWasMeasured) {
         EXPECT_LE(endColumn, 10 + std::ceil(std::min(measured.width, c.width)) + 1)
             << std::string(c.text).substr(0, 40);
     }
+}
+
+// A page's part cut from a long word, drawn on an image after the fit laid out a longer
+// part, shows the pixels it shows when drawn on its own.
+TEST(LTextDraw, APartCutFromALongWordDrawsAsOnItsOwn) {
+    std::string word;
+    unsigned state = 3;
+    while (word.size() < 3000) {
+        state = state * 1103515245u + 12345;
+        word += char('a' + (state >> 16) % 26);
+    }
+    const LDrawTextFormat format(kLAlignLeft, kLAlignTop, kLTextWrap, kLTextTrimClip);
+    auto draw = [&](ImageTarget& target, size_t& fits, bool fitFirst) {
+        UseHelvetica(target.context);
+        if (fitFirst)
+            fits = LPaintSurface::MeasureFittingLength(target.context, word.c_str(), 120, 150);
+        std::string part = word.substr(0, fits);
+        LPaintSurface::_DrawText(target.context, part.c_str(), 10, 10, 120, 200, format.alignmentX,
+                                 format.alignmentY, format.wrapping, format.trimming, false);
+    };
+    ImageTarget cut(140, 220), alone(140, 220);
+    size_t fits = 0;
+    draw(cut, fits, true);
+    ASSERT_GT(fits, 0u);
+    std::thread([&] { draw(alone, fits, false); }).join();
+    int first, end;
+    cut.InkRows(first, end);
+    EXPECT_GT(end, 100);
+    EXPECT_LE(end, 10 + 150);
+    auto pixels = [](ImageTarget& target) {
+        cairo_surface_flush(target.Surface());
+        const unsigned char* data = cairo_image_surface_get_data(target.Surface());
+        return std::string(reinterpret_cast<const char*>(data),
+                           size_t(cairo_image_surface_get_stride(target.Surface())) *
+                               size_t(cairo_image_surface_get_height(target.Surface())));
+    };
+    EXPECT_TRUE(pixels(cut) == pixels(alone));
 }
 
 TEST(LTextDraw, AlignmentPlacesTheText) {

@@ -1,0 +1,290 @@
+// The invoice editor's request: the buttons the account may use, the working copy made for
+// a new invoice, an edited one or a conversion, and the values the page starts from.
+#include "app/web/LWebInvoiceDialog.h"
+
+#include "app/data/LBusinessFormats.h"
+#include "app/data/LBusinessStore.h"
+#include "app/data/LDocumentAccess.h"
+#include "app/data/LOptionRecord.h"
+#include "app/data/LTotals.h"
+#include "app/web/LAppWebAccess.h"
+#include "app/web/LWebDrafts.h"
+#include "app/web/LWebInvoicePrintView.h"
+#include "app/web/LWebRequestValues.h"
+#include "llib/gen/LClock.h"
+#include "llib/gen/LDateTime.h"
+#include "llib/gen/LMoneyFormat.h"
+#include "llib/web/LWebSecrets.h"
+#include "llib/web/LWebletSession.h"
+
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+constexpr LWebPage::LNavLinkData kLinks[] = {
+    {"main", "メイン", false},     {"invoicelist", "請求書一覧", false},
+    {"logoff", "ログオフ", false}, {"help/invoicemainweb.html", "ヘルプ", true},
+    {nullptr, nullptr, false},
+};
+
+std::string Trim(const char* text) {
+    std::string value = text;
+    const size_t first = value.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return value.substr(first, value.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool IsDraftKey(LProfile& business, const char* key) {
+    return *key && business.GetInvoicesDrafts().TestRecordExists(key);
+}
+
+} // namespace
+
+LWebInvoiceDialog::LWebInvoiceDialog(LWebletForm& form) : LWebDialogQV(form, 0) {
+    SetInfoPaneWidth(6);
+    m_type = WLInvoiceListType(form.GetParm("type"));
+    m_listPage = "invoicelist?type=" + m_type;
+    const std::string id = form.GetParm("id");
+    m_bOldRate = strncmp(form.GetParm("oldrate"), "true", 4) == 0;
+    const bool viewOnly = IsViewOnly();
+    const bool draft = id.empty() || (m_pBusiness && IsDraftKey(*m_pBusiness, id.c_str()));
+    // Added in reverse: the buttons show in the order of the list.
+    if (!viewOnly)
+        AddSpecialSubmit("記録してメール送信", m_listPage.c_str(),
+                         "PDF形式の請求書を電子メールにて取引先に送付します。");
+    if (!viewOnly)
+        AddSpecialSubmit("記録して印刷", m_listPage.c_str());
+    if (!form.bMobile)
+        AddSpecialSubmit("定期発行として保存", m_listPage.c_str());
+    if (draft)
+        AddSpecialSubmit("下書きとして保存", m_listPage.c_str());
+    if (!viewOnly)
+        AddSpecialSubmit("記録して入金処理", m_listPage.c_str());
+    SetOkPage(m_listPage.c_str());
+    SetOkText("記録");
+    const char* cancel = form.GetParm("cncl");
+    for (const char* list : {"invoicelist", "orderlist", "quotelist"})
+        if (strcmp(cancel, list) == 0)
+            SetCancelPage((std::string(list) + "?type=" + m_type).c_str());
+    SetDialogTitle(id.empty() ? "新規請求書を追加" : "請求書を編集");
+    AddJScriptFunctionPrintf(
+        "var iNoDiscountFixedItem = %d;\nvar szDiscountPercentageButton = \"%d\";\n"
+        "var bNewInvoice = %d;\nvar bAllowEditing = %s;\n",
+        kLNoDiscountItem, 236, id.empty() ? 1 : 0, m_bOldRate ? "false" : "true");
+    SetNavLinks(form.bMobile ? kLinks + 1 : kLinks);
+}
+
+// ---- working copy
+
+bool LWebInvoiceDialog::CreateWorkingCopy(LInvoice& copy) {
+    // The session's former copy goes (only its own: a draft of that key saved elsewhere
+    // stays).
+    DraftDelete(m_form, kDraftInvoices);
+    char token[kLWebTokenSize];
+    if (!m_pBusiness || !LWebRandomToken(token) || !LInvoiceCreateDraft(*m_pBusiness, copy))
+        return false;
+    copy.SetString(kWLWebWorkingCopyField, token);
+    if (!copy.Flush()) {
+        m_pBusiness->GetInvoicesDrafts().Delete(copy.GetPrimaryKey());
+        return false;
+    }
+    LWebletSessionDataFileBased& session = *m_form.pSession;
+    session.SetString("draftid", copy.GetPrimaryKey());
+    session.SetString("draftkind", "0");
+    session.SetString("drafttoken", token);
+    m_key = copy.GetPrimaryKey();
+    m_form.parameters.SetString("id", m_key.c_str());
+    return true;
+}
+
+void LWebInvoiceDialog::ForgetWorkingCopy() {
+    for (const char* name :
+         {"fromquote", "fromorder", "draftid", "draftkind", "drafttoken", "oldid"})
+        m_form.pSession->DeleteField(name);
+}
+
+// A conversion named by the request: the copy's content from a draft, an order or a
+// quote that exists; source names the kind for pull-down 233.
+bool LWebInvoiceDialog::Convert(const char*& source) {
+    const std::string fromDraft = Trim(m_form.GetParm("fromdraftid"));
+    const std::string order = Trim(m_form.GetParm("orderid"));
+    const std::string quote = Trim(m_form.GetParm("quoteid"));
+    LProfile& business = *m_pBusiness;
+    LInvoice copy;
+    if (!fromDraft.empty() && WLIsRequestKey(fromDraft.c_str()) &&
+        IsDraftKey(business, fromDraft.c_str())) {
+        if (!CreateWorkingCopy(copy) || !copy.LoadFromDraft(business, fromDraft.c_str()))
+            return false;
+        source = "下書き請求書";
+    } else if (!order.empty() && WLIsRequestKey(order.c_str()) &&
+               business.GetOrders().TestRecordExists(order.c_str())) {
+        if (!CreateWorkingCopy(copy) || !copy.LoadFromOrder(business, order.c_str()))
+            return false;
+        m_form.pSession->SetString("fromorder", order.c_str());
+        source = "注文書";
+    } else if (!quote.empty() && WLIsRequestKey(quote.c_str()) &&
+               business.GetQuotes().TestRecordExists(quote.c_str())) {
+        if (!CreateWorkingCopy(copy) || !copy.LoadFromQuote(business, quote.c_str()))
+            return false;
+        char today[kLFixedBufferSize];
+        LDateTime::GetDateYYYYHMMHDD(LClockGetTime(), today);
+        copy.SetString("Date", today);
+        m_form.pSession->SetString("fromquote", quote.c_str());
+        source = "見積書";
+    } else {
+        return false;
+    }
+    // The copy stays the session's own.
+    copy.SetString(kWLWebWorkingCopyField, m_form.pSession->GetParm("drafttoken"));
+    copy.SetString("IsDraft", "1");
+    LInvoiceSumTotalsBeforeRecording(business, copy);
+    return copy.Flush();
+}
+
+void LWebInvoiceDialog::InitDialog() {
+    m_form.parameters.SetString("origid", m_form.GetParm("id"));
+    LoadCustomFields();
+    if (!m_pBusiness)
+        return;
+    LProfile& business = *m_pBusiness;
+    const std::string id = m_form.GetParm("id");
+    LInvoice invoice;
+    if (IsViewOnly()) {
+        // The stored invoice itself; nothing is written.
+        m_key = id;
+        m_bHasRecord = WLIsRequestKey(id.c_str()) && LInvoiceOpen(business, invoice, id.c_str());
+    } else {
+        const char* source = nullptr;
+        if (Convert(source)) {
+            m_conversion = source;
+            PDLSetCurSel(233, source);
+        } else if (!id.empty() && WLOpenSessionWorkingCopy(m_form, business, kDraftInvoices,
+                                                           id.c_str(), invoice)) {
+            // Back from the schedule dialog: the same copy.
+            invoice.Invalidate();
+            m_key = id;
+        } else if (!id.empty() && WLIsRequestKey(id.c_str()) &&
+                   LInvoiceOpen(business, invoice, id.c_str())) {
+            LInvoice copy;
+            if (CreateWorkingCopy(copy)) {
+                const std::string token = m_form.pSession->GetParm("drafttoken");
+                copy.CopyRecord(invoice);
+                copy.SetString(kWLWebWorkingCopyField, token.c_str());
+                // A copy of a recorded invoice is a draft until it is written back.
+                copy.SetString("IsDraft", "1");
+                copy.Flush();
+                m_form.pSession->SetString("oldid", id.c_str());
+            }
+            invoice.Invalidate();
+        } else {
+            LInvoice copy;
+            if (CreateWorkingCopy(copy)) {
+                char today[kLFixedBufferSize];
+                LDateTime::GetDateYYYYHMMHDD(LClockGetTime(), today);
+                LRecord tax, options;
+                LOptionRecordOpen(business, tax, kLTaxOptionsRecord);
+                LOptionRecordOpen(business, options, kLInvoiceOptionsRecord);
+                int terms = LOptionGetInt(options, kLInvoiceOptionsRecord, "PaymentTerms");
+                copy.SetString("Date", today);
+                copy.SetInt("TaxRate", LOptionGetBool(tax, kLTaxOptionsRecord, "DefaultExempt"));
+                copy.SetInt("PaymentTerms", terms >= 0 && terms <= 1 ? terms : 2);
+                copy.SetInt("PaymentTermsDays",
+                            LOptionGetInt(options, kLInvoiceOptionsRecord, "PaymentTermsDays"));
+                copy.Flush();
+            }
+            m_form.pSession->DeleteField("oldid");
+        }
+        m_bHasRecord = !m_key.empty() && business.GetInvoicesDrafts().Open(invoice, m_key.c_str());
+    }
+    if (!m_bHasRecord)
+        return;
+    if (!id.empty() || !m_conversion.empty()) {
+        char customer[kLFixedBufferSize];
+        invoice.GetString("Customer", "", customer);
+        PDLSetCurSel(108, customer);
+    }
+    FillCustomFields(invoice);
+    FillItemList(invoice);
+    FillInformation(invoice);
+    invoice.Invalidate();
+}
+
+// ---- custom fields
+
+void LWebInvoiceDialog::LoadCustomFields() {
+    m_top.clear();
+    m_bottom.clear();
+    if (!m_pBusiness)
+        return;
+    LRecord options;
+    LOptionRecordOpen(*m_pBusiness, options, kLInvoiceOptionsRecord);
+    char names[kLFixedBufferSize];
+    LOptionGetText(options, kLInvoiceOptionsRecord, "CustomFieldsTop", names);
+    m_top = LCustomFieldsFromNames(names);
+    LOptionGetText(options, kLInvoiceOptionsRecord, "CustomFieldsNotes", names);
+    m_bottom = LCustomFieldsFromNames(names);
+}
+
+void LWebInvoiceDialog::FillCustomFields(const LInvoice& invoice) {
+    m_top = LCustomFieldsMergeStored(invoice, "CustomFieldsTop", m_top);
+    m_bottom = LCustomFieldsMergeStored(invoice, "CustomFieldsBottom", m_bottom);
+}
+
+void LWebInvoiceDialog::CmCustomFieldsPDLSelChanged(const LCustomFields& fields, int listId,
+                                                    int editId) {
+    const long chosen = GetControlValueInt(listId);
+    if (chosen >= 0 && static_cast<size_t>(chosen) < fields.size())
+        SetText(editId, fields[chosen].value);
+}
+
+// ---- the values shown
+
+void LWebInvoiceDialog::FillItemList(const LInvoice& invoice) {
+    LInvItemLines lines(*m_pBusiness, false, false);
+    lines.LoadItemsFromRecordReadOnly(invoice);
+    m_rows = lines.GetItemCount();
+    m_fixedRow = lines.GetFixedPercentageDiscountItem() >= 0
+                     ? lines.GetFixedPercentageDiscountItem() + 1
+                     : kLNoDiscountItem;
+    for (int line = 0; line < m_rows; ++line) {
+        FillItemListRow(kWLFirstItemRowId + 10 * line, line, lines);
+        // A line with a discount shows the column (the option itself is not written here).
+        if (lines.GetItemDiscount(line) > 0)
+            m_bShowDiscount = true;
+    }
+}
+
+void LWebInvoiceDialog::FillInformation(const LInvoice& invoice) {
+    const auto text = [&](int id, const char* field) {
+        LStringLongTemplate<char> value;
+        invoice.GetString(field, "", value);
+        SetText(id, value.c_str());
+    };
+    text(213, "Date");
+    text(110, "OrderNumber");
+    text(120, "SalesPerson");
+    SetText(123, (std::to_string(invoice.GetInt("TaxRate", 0) == 1 ? 1 : 0) + "$").c_str());
+    text(130, "Address");
+    text(136, "ShippingAddress");
+    const int terms = invoice.GetInt("PaymentTerms", 2);
+    SetText(115, terms <= 1 ? "0$" : "1$");
+    SetInt(117, invoice.GetInt("PaymentTermsDays", 30));
+    text(137, "ShipBy");
+    text(140, "TrackingRef");
+    text(150, "CustomerPO");
+    text(155, "Notes");
+    text(156, "NotesIternal");
+    char money[kLFixedBufferSize];
+    LLocaleFormatCurrencyToText(m_pBusiness->GetCurrencyProfile(),
+                                invoice.GetInt64("ShippingCosts", 0), money, "", false);
+    SetText(138, money);
+    char shippingTax[kLFixedBufferSize];
+    invoice.GetString("ShippingTaxName", "", shippingTax);
+    PDLSetCurSel(215, *shippingTax ? shippingTax : kLTaxNameNone);
+    if (!m_top.empty())
+        SetText(511, m_top[0].value);
+    if (!m_bottom.empty())
+        SetText(513, m_bottom[0].value);
+}

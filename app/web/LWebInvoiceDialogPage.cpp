@@ -1,0 +1,291 @@
+// The invoice editor's page: the customer-change panel, the header controls in the order
+// of the desktop editor, the lines, the totals from the desktop editors' calculator, the
+// custom fields and the scripts that keep the buttons and totals live.
+#include "app/web/LWebInvoiceDialog.h"
+
+#include "app/data/LBusinessStore.h"
+#include "app/data/LDocumentAccess.h"
+#include "app/data/LOptionRecord.h"
+#include "app/data/LRecordWalk.h"
+#include "app/data/LSalesDocumentTotals.h"
+#include "app/web/LWebItemForm.h"
+#include "llib/gen/LPrintf.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kPageScript = R"JS(
+function cfInput(side, i) { return document.querySelector("input[data-cf" + side + "='" + i + "']"); }
+function cfChosen(side, listId) {
+  var list = document.getElementById(listId);
+  return list ? list.selectedIndex : 0;
+}
+function doOnChangeCustomFieldsEditTop() {
+  var input = cfInput('t', cfChosen('t', '510')), edit = document.getElementById('511');
+  if (input && edit) input.value = edit.value;
+}
+function doOnChangeCustomFieldsPullDownTop() {
+  var input = cfInput('t', cfChosen('t', '510')), edit = document.getElementById('511');
+  if (input && edit) edit.value = input.value;
+}
+function doOnChangeCustomFieldsEditBottom() {
+  var input = cfInput('b', cfChosen('b', '512')), edit = document.getElementById('513');
+  if (input && edit) input.value = edit.value;
+}
+function doOnChangeCustomFieldsPullDownBottom() {
+  var input = cfInput('b', cfChosen('b', '512')), edit = document.getElementById('513');
+  if (input && edit) edit.value = input.value;
+}
+function EnableCustomerPDL() {
+  ['108', '109'].forEach(function (id) { var c = document.getElementById(id); if (c) c.disabled = false; });
+}
+function DisableCustomerPDL() {
+  ['108', '109'].forEach(function (id) { var c = document.getElementById(id); if (c) c.disabled = true; });
+}
+function doOnClickSaveCustRadioDoNothing() {
+  document.getElementById('798').className = 'hidden';
+  EnableCustomerPDL();
+}
+function UpdateCustSaveRadioOption(id, label, hintId, hint) {
+  var text = document.getElementById('l' + id), note = document.getElementById(String(hintId));
+  if (text) text.textContent = label;
+  if (note) note.textContent = hint;
+}
+function ShowCustomerSaveOptions() {
+  document.getElementById('798').className = '';
+  document.getElementById('800').disabled = true;
+  DisableCustomerPDL();
+}
+function setOkButtons(disabled) {
+  ['54545', '54546'].forEach(function (id) { var b = document.getElementById(id); if (b) b.disabled = disabled; });
+}
+function testInput() {
+  var percentage = document.getElementById('236');
+  if (percentage) percentage.disabled = iDiscountFixed != iNoDiscountFixedItem;
+  var date = document.getElementById('213'), days = document.getElementById('117');
+  var shipping = document.getElementById('138');
+  var valid = bAllowEditing && nPrivileges != 3 && date && trimAll(date.value) != '' &&
+              (!days || days.disabled || IsNumber(days.value)) &&
+              (!shipping || IsCurrency(shipping.value)) && testListInput();
+  setOkButtons(!valid);
+  if (valid) enableSubmitButtons(); else disableSubmitButtons(true);
+  if (valid && nPrivileges != 3) { if (bNewInvoice) enablePayButton(); else hidePayButton(); }
+}
+function generateRequestTax() { requestTaxTotals(); }
+)JS";
+
+std::vector<std::string> ListKeys(LProfile& business, const char* list) {
+    std::vector<std::string> keys;
+    LForEachRecord<LRecord>(LFileStoreListBase(business.GetDataStore(), list),
+                            [&](LRecord& record) {
+                                keys.push_back(record.GetPrimaryKey());
+                                return true;
+                            });
+    return keys;
+}
+
+// The suggestions of a text box, escaped and joined by ";".
+std::string Suggestions(const std::vector<std::string>& keys) {
+    std::string joined;
+    for (const std::string& key : keys)
+        joined += (joined.empty() ? "" : ";") + key;
+    LStringLongTemplate<char> attribute;
+    attribute.sprintf("selectBoxOptions='%H'", joined.c_str());
+    return attribute.c_str();
+}
+
+} // namespace
+
+void LWebInvoiceDialog::ApplyTotals(const LInvoice& invoice) {
+    LInvItemLines lines(*m_pBusiness, false, false);
+    lines.LoadItemsFromRecordReadOnly(invoice);
+    LSalesTotalsChoices choices;
+    choices.shipping = invoice.GetInt64("ShippingCosts", 0);
+    char shippingTax[kLFixedBufferSize];
+    invoice.GetString("ShippingTaxName", "", shippingTax);
+    choices.shippingTaxName = *shippingTax ? shippingTax : kLTaxNameNone;
+    choices.exempt = invoice.GetInt("TaxRate", 0) == 1;
+    choices.keptRates = m_bOldRate ? &invoice : nullptr;
+    LSalesDocumentTotals computed(*m_pBusiness, LSalesDocumentKind::kInvoice);
+    LWebTotals totals;
+    if (computed.Compute(lines, choices))
+        WLFillTotalsTexts(*m_pBusiness, computed, lines, totals);
+    m_subTotalText = totals.subtotalText;
+    m_shippingText = totals.shippingText;
+    m_totalText = totals.totalText;
+    m_taxTexts = totals.taxLines;
+}
+
+void LWebInvoiceDialog::AddPullDownListCustomFields(int listId, int editId,
+                                                    const LCustomFields& fields, const char* side) {
+    if (fields.empty())
+        return;
+    const bool top = strcmp(side, "t") == 0;
+    const char* editScript =
+        top ? "doOnChangeCustomFieldsEditTop()" : "doOnChangeCustomFieldsEditBottom()";
+    if (fields.size() == 1) {
+        AddInputWithAdditionalInfo(editId, fields[0].caption,
+                                   (std::string("onblur='") + editScript + "'").c_str(), 24, true);
+        return;
+    }
+    std::vector<std::string> names;
+    for (const LCustomFieldList& field : fields)
+        names.push_back(field.caption);
+    if (!*GetControlValue(listId))
+        SetText(listId, "0$");
+    CmCustomFieldsPDLSelChanged(fields, listId, editId);
+    StartRow(listId, false);
+    const char* listScript =
+        top ? "doOnChangeCustomFieldsPullDownTop()" : "doOnChangeCustomFieldsPullDownBottom()";
+    AddPullDownList(
+        listId, "", names, false,
+        (std::string("onchange='") + listScript + "' onblur='" + listScript + "'").c_str());
+    wfprintf(m_form,
+             "</td><td><input type=text id=%d name=%d size=24 value='%H' onblur='%s'></td></tr>",
+             editId, editId, GetControlValue(editId), editScript);
+}
+
+void LWebInvoiceDialog::Generate() {
+    LProfile* business = GetBusiness();
+    if (!business)
+        return;
+    const bool viewOnly = IsViewOnly();
+    const bool converted =
+        *m_form.GetParm("orderid") || *m_form.GetParm("quoteid") || *m_form.GetParm("fromdraftid");
+    m_bLinesLocked = m_bOldRate || *m_form.GetParm("orderid") || viewOnly;
+    m_bShippingLocked = m_bOldRate || viewOnly;
+    LInvoice invoice;
+    if (m_bHasRecord && viewOnly)
+        LInvoiceOpen(*business, invoice, m_key.c_str());
+    else if (m_bHasRecord)
+        business->GetInvoicesDrafts().Open(invoice, m_key.c_str());
+    ApplyTotals(invoice);
+    invoice.Invalidate();
+
+    wfprintf(m_form, "%s", "<style> table.hidden { display: none } </style>");
+    AddEditablePullDownListStyles();
+    AddHiddenField("type", m_type.c_str());
+    AddHiddenField("id", m_key.c_str());
+    AddHiddenField("origid", m_form.GetParm("origid"));
+
+    // The question asked when the customer's name was typed over.
+    wfprintf(
+        m_form, "%s",
+        "<tr><td colspan=2><table border=0 id=798 class='hidden' width=\"100%\"><tr><td>"
+        "<b>取引先名が変更されています。以下のいずれかの作業を選択してください：</b></td></tr>");
+    for (int id : {800, 801, 802})
+        wfprintf(m_form,
+                 "<tr><td><label><input type=radio name=rbg8 id=%d value=%d onclick='%s'><span "
+                 "id=l%d></span></label><div id=%d style='font-size:small;margin-left:2em'></div>"
+                 "</td></tr>",
+                 id, id, id == 802 ? "doOnClickSaveCustRadioDoNothing()" : "EnableCustomerPDL()",
+                 id, id + 100);
+    wfprintf(m_form, "%s", "</table></td></tr>");
+
+    std::vector<std::string> customers{""};
+    for (const std::string& key : ListKeys(*business, kLListCustomers))
+        customers.push_back(key);
+    AddEditablePullDownListWithAdditionalInfo(108, 109, 107, "取引先：", customers, m_bLinesLocked,
+                                              "onchange='onCustomerSelChange()'",
+                                              "onchange='onCustomerEditChange()'");
+    AddPullDownList(233, "流用：", {"[新規請求書]", "見積書", "注文書", "下書き請求書"}, true,
+                    converted || viewOnly ? "disabled" : "onchange='generateRequestUse()'");
+    AddPullDownList(234, "番号：", {}, true,
+                    viewOnly ? "disabled" : "onchange='generateRequestSelect()'");
+    AddInputWithAdditionalInfo(110, "注文番号：", "readonly", 24, true);
+    DateTimeInit();
+    AddDateInput(213, "日付：");
+    AddPullDownList(115, "支払条件：", {"代引き", "売掛け（日数）"}, true,
+                    "onchange='doChangePaymentTerms();testInput()'");
+    AddInputWithAdditionalInfo(117, "日数：", "onblur='doChangeDays();testInput()'", 24, true);
+    AddInputWithAdditionalInfo(137, "発送方法：",
+                               Suggestions(ListKeys(*business, kLListShipBy)).c_str(), 22, true);
+    AddInputWithAdditionalInfo(138, "送料：",
+                               m_bShippingLocked ? "readonly" : "onblur='doChangeShippingCost()'",
+                               24, true);
+    LInvItemLines taxLines(*business, false, false);
+    std::vector<std::string> taxes = taxLines.TaxChoices();
+    taxes.erase(taxes.begin());
+    AddPullDownList(215, "送料への課税：", taxes, true,
+                    m_bShippingLocked ? "disabled" : "onchange='doChangeShippingCost()'");
+    AddInputWithAdditionalInfo(140, "配送伝票番号：", "", 24, true);
+    AddInputWithAdditionalInfo(150, "注文番号：", "", 24, true);
+    AddInputWithAdditionalInfo(
+        120, "営業担当者：", Suggestions(ListKeys(*business, kLListSalesPerson)).c_str(), 22, true);
+    AddPullDownList(123, "税金：", {"デフォルト", "非課税"}, true,
+                    m_bLinesLocked ? "disabled"
+                                   : "onchange='pdlCustomerTaxSelChange();generateRequestTax()'");
+    AddEdit(130, "請求先：", 3, 0);
+    AddEdit(136, "送付先：", 3, 0);
+    AddPullDownListCustomFields(510, 511, m_top, "t");
+    AddEdit(155, "メモ：", 2, 0);
+    AddEdit(156, "社内メモ：", 2, 0);
+    AddPullDownListCustomFields(512, 513, m_bottom, "b");
+    AddVerticalSpace(1);
+    LRecord options;
+    LOptionRecordOpen(*business, options, kLOptionsRecord);
+    const bool hideDiscount =
+        LOptionGetBool(options, kLOptionsRecord, "DontShowDiscountColumn") && !m_bShowDiscount;
+    AddItemList(m_rows, hideDiscount, m_bLinesLocked, m_fixedRow);
+
+    // The totals, as the server computed them.
+    StartRow(300, true);
+    const auto row = [&](const char* id, const std::string& text) {
+        wfprintf(m_form, "<div id=%s align=right style='%s'><b>%H</b></div>", id,
+                 text.empty() ? "display:none" : "", text.c_str());
+    };
+    row("textst", m_subTotalText);
+    row("textsc", m_shippingText);
+    LRecord taxOptions;
+    LOptionRecordOpen(*business, taxOptions, kLTaxOptionsRecord);
+    const int taxRows = std::max<int>(LOptionGetInt(taxOptions, kLTaxOptionsRecord, "TaxSystem"),
+                                      static_cast<int>(m_taxTexts.size()));
+    for (int i = 1; i <= taxRows; ++i)
+        row(("text" + std::to_string(i)).c_str(),
+            i <= static_cast<int>(m_taxTexts.size()) ? m_taxTexts[i - 1] : "");
+    row("textt", m_totalText);
+    wfprintf(m_form, "%s", "</td></tr>");
+    if (!m_bLinesLocked) {
+        StartRow(148, true);
+        AddButtonEA(148, "品目を追加", "onclick='doAddRow(0)'");
+        AddButtonEA(235, "定額割引", "onclick='doAddRow(1)'");
+        AddButtonEA(236, "低率割引", "onclick='doAddRow(2)'");
+        AddButtonEA(237, "品目ごとに割引き", "onclick='showDiscountColumn()'");
+        wfprintf(m_form, "%s", "</td></tr>");
+    }
+    // The custom fields' values, posted back by name and position.
+    for (const auto& [fields, side] : {std::pair{&m_top, "T"}, std::pair{&m_bottom, "B"}}) {
+        for (size_t i = 0; i < fields->size(); ++i) {
+            LStringLongTemplate<char> name;
+            name.sprintf("%s%s%d", side, (*fields)[i].caption, static_cast<int>(i));
+            wfprintf(m_form,
+                     "<tr><td style='padding:0px'><input name='%H' data-cf%s='%d' type=hidden "
+                     "value='%H'></td></tr>",
+                     name.c_str(), *side == 'T' ? "t" : "b", static_cast<int>(i),
+                     (*fields)[i].value);
+        }
+    }
+    AddJScriptFunctionPrintf(
+        "var bDontShowDiscountColumn = %s;\nvar iDiscountFixed = %d;\nvar szDiscountText = "
+        "'割引';\nvar iFieldsCountTop = %d;\nvar iFieldsCountBottom = %d;\n",
+        hideDiscount ? "true" : "false", m_fixedRow, static_cast<int>(m_top.size()),
+        static_cast<int>(m_bottom.size()));
+    AddJScriptText(kPageScript);
+    LStringLongTemplate<char> load("function EvOnLoad() {\n");
+    load.Append("var date = document.getElementById('213'); if (date) date.onchange = "
+                "function () { doChangeDate(); testInput(); };\n");
+    load.Append("['120', '137'].forEach(function (id) { var c = document.getElementById(id); if "
+                "(c && !c.readOnly) createEditableSelect(c); });\n");
+    if (!m_key.empty() && !converted)
+        load.Append("['233', '234'].forEach(function (id) { var c = document.getElementById(id); "
+                    "if (c) c.disabled = true; });\n");
+    if (viewOnly)
+        load.Append("document.querySelectorAll('#dialogform input, #dialogform select, "
+                    "#dialogform textarea').forEach(function (c) { if (c.type != 'hidden' && "
+                    "c.type != 'submit') c.disabled = true; });\n");
+    load.Append("testInput();\n}\n");
+    AddJScriptText(load.c_str());
+    UpdateJScriptDialogPageReload(-1, "");
+}

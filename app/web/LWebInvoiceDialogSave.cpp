@@ -1,0 +1,597 @@
+// The invoice editor's submits: the checks in their order, the customer question, the
+// form written into the working copy or the edited invoice, recording through the data
+// layer (balance, stock, numbers), the draft and recurring saves, the answers that send
+// the browser on, and Cancel.
+#include "app/web/LWebInvoiceDialog.h"
+
+#include "app/data/LBusinessFormats.h"
+#include "app/data/LBusinessStore.h"
+#include "app/data/LChangeRefProcess.h"
+#include "app/data/LCustomer.h"
+#include "app/data/LCustomerBalance.h"
+#include "app/data/LCustomerHelpers.h"
+#include "app/data/LDocumentAccess.h"
+#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LInvoiceRecording.h"
+#include "app/data/LMoneyArithmetic.h"
+#include "app/data/LOptionRecord.h"
+#include "app/data/LPaymentAllocation.h"
+#include "app/data/LStock.h"
+#include "app/data/LTaxOptions.h"
+#include "app/data/LTotals.h"
+#include "app/data/LTypedAmount.h"
+#include "app/web/LAppWebAccess.h"
+#include "app/web/LServiceEngine.h"
+#include "app/web/LWebDrafts.h"
+#include "app/web/LWebRequestValues.h"
+#include "app/web/LWebTextHelpers.h"
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LDateTime.h"
+#include "llib/gen/LPrintf.h"
+#include "llib/gen/LProcessInterface.h"
+#include "llib/platform/LUsageStats.h"
+#include "llib/web/LWebletSession.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+constexpr const char* kNotSaved = "請求書を保存できませんでした。";
+constexpr const char* kViewOnly = "閲覧のみのユーザーは変更できません。";
+constexpr const char* kNoCopy = "この請求書の編集は終了しています。請求書を開き直してください。";
+constexpr const char* kBadChoice = "一覧から選択してください。";
+constexpr int kQuoteStatusInvoiced = 2;
+constexpr int kOrderStatusInvoiced = 1;
+
+// The index a pull-down posted ("%d$text"); -1 for anything else (the lists' lengths are
+// checked by ValidateInvoice).
+long PostedIndex(const char* value) {
+    return WLPullDownIndex(value, INT_MAX, -1);
+}
+
+void AddListName(LProfile& business, const char* list, const std::string& name) {
+    if (name.empty() || !WLIsRequestKey(name.c_str()))
+        return;
+    LFileStoreListBase names(business.GetDataStore(), list, kLListKeyField);
+    if (!names.TestRecordExists(name.c_str()))
+        names.Update(name.c_str(), [](LRecord&) { return true; });
+}
+
+// A text area's value with CR LF line ends.
+std::string Multiline(const char* text) {
+    LStringLongTemplate<char> value(text);
+    LWebDialogMultilineConvert(value);
+    return value.c_str();
+}
+
+} // namespace
+
+// ---- checks
+
+bool LWebInvoiceDialog::ValidateDraftInvoice() {
+    const std::string name = GetTextAndTrim(109);
+    if (!WLIsRequestKey(name.c_str()) && !name.empty()) {
+        PopupControlDataInvalid(107, "取引先名が長すぎます");
+        return false;
+    }
+    if (!name.empty() && IsCustomerNameTooLong(*m_pBusiness, name.c_str())) {
+        PopupControlDataInvalid(107, "取引先名が長すぎます");
+        return false;
+    }
+    return true;
+}
+
+bool LWebInvoiceDialog::ValidateInvoice() {
+    LProfile& business = *m_pBusiness;
+    const long terms = PostedIndex(GetControlValue(115));
+    if (terms < 0 || terms > 1) {
+        PopupControlDataInvalid(115, kBadChoice);
+        return false;
+    }
+    // Days count only on account (the browser disables the box for cash on delivery).
+    if (terms == 1) {
+        char days[kLFixedBufferSize];
+        utf8strlcpy(days, GetTextAndTrim(117).c_str(), sizeof days);
+        long long value = 0;
+        if (!LQVPositiveNumFilter(business, days) || !WLParseNumberInRange(days, 0, 9999, value)) {
+            PopupControlDataInvalid(117, "日数には正数を入力してください。");
+            return false;
+        }
+    }
+    const std::string shipping = GetTextAndTrim(138);
+    long long amount = 0;
+    if (!shipping.empty() && !LQVReadTypedAmount(business, shipping.c_str(), amount)) {
+        PopupControlDataInvalid(138,
+                                "金額を正しく入力してください。無料の商品の場合は0を入力します。");
+        return false;
+    }
+    if (!WLIsRealDate(GetTextAndTrim(213).c_str())) {
+        PopupControlDataInvalid(213, "有効な請求書の日付を入力してください。");
+        return false;
+    }
+    if (GetTextAndTrim(109).empty()) {
+        PopupControlDataInvalid(107, "取引先名を入力してください。");
+        return false;
+    }
+    if (!ValidateDraftInvoice())
+        return false;
+    const long tax = PostedIndex(GetControlValue(123, "0$"));
+    if (tax < 0 || tax > 1) {
+        PopupControlDataInvalid(123, kBadChoice);
+        return false;
+    }
+    LInvItemLines lines(business, false, false);
+    const long shippingTax = PostedIndex(GetControlValue(215, "0$"));
+    if (shippingTax < 0 || static_cast<size_t>(shippingTax) + 1 >= lines.TaxChoices().size()) {
+        PopupControlDataInvalid(215, kBadChoice);
+        return false;
+    }
+    LRecord options;
+    LOptionRecordOpen(business, options, kLOptionsRecord);
+    return ValidateItems(kWLFirstItemRowId,
+                         LOptionGetBool(options, kLOptionsRecord, "WarnAboutQty"));
+}
+
+bool LWebInvoiceDialog::IsShowNewCustomerSaveOptions(const char* stored, const char* typed) {
+    if (!*stored || strcmp(stored, typed) == 0 ||
+        LFileStoreListBase(m_pBusiness->GetDataStore(), kLListCustomers, kLListKeyField)
+            .TestRecordExists(typed))
+        return true;
+    // The texts go into the page as script strings and are set as text there.
+    char label[kLFixedBufferSize * 2], hint[kLFixedBufferSize * 2];
+    tplsnprintf(label, sizeof label, "取引先名を「%s」から「%s」に変更", stored, typed);
+    tplsnprintf(hint, sizeof hint, "取引先名「%s」を「%s」に変更します。（デスクトップ版のみ）",
+                stored, typed);
+    AnswerPrintf("UpdateCustSaveRadioOption(%d, '%V', %d, '%V');\n", 800, label, 900, hint);
+    tplsnprintf(label, sizeof label, "「%s」を新しい取引先として作成し「%s」はそのまま残す", typed,
+                stored);
+    tplsnprintf(hint, sizeof hint, "「%s」を新規取引先として作成します。", typed);
+    AnswerPrintf("UpdateCustSaveRadioOption(%d, '%V', %d, '%V');\n", 801, label, 901, hint);
+    AnswerPrintf("UpdateCustSaveRadioOption(%d, '%V', %d, '%V');\n", 802, "何もしない", 902,
+                 "取引先情報を保存せずこのまま編集を続けます。");
+    AnswerPrintf("ShowCustomerSaveOptions();\nwindow.scroll(0,0);\n");
+    return false;
+}
+
+// ---- saving
+
+bool LWebInvoiceDialog::SaveCustomer(LInvoice& invoice) {
+    const std::string name = GetTextAndTrim(109);
+    if (name.empty())
+        return true;
+    const std::string salesPerson = GetTextAndTrim(120);
+    const std::string billTo = Multiline(GetControlValue(130));
+    const std::string shipTo = Multiline(GetControlValue(136));
+    LInvoiceCustomerFields fields;
+    fields.name = name.c_str();
+    fields.salesPerson = salesPerson.c_str();
+    fields.billTo = billTo.c_str();
+    fields.shipTo = shipTo.c_str();
+    fields.sameAsBilling = shipTo.empty() || shipTo == billTo;
+    fields.paymentTerms = static_cast<int>(PostedIndex(GetControlValue(115))) + 1;
+    fields.paymentTermsDays = fields.paymentTerms >= 2 ? atoi(GetTextAndTrim(117).c_str()) : 0;
+    fields.invoiceKey = invoice.GetPrimaryKey();
+    if (!LCustomerSaveFromInvoice(*m_pBusiness, fields))
+        return false;
+    // A new customer takes the invoice's tax choice.
+    if (PostedIndex(GetControlValue(123, "0$")) == 1)
+        LFileStoreListBase(m_pBusiness->GetDataStore(), kLListCustomers, kLListKeyField)
+            .Update(name.c_str(), [](LRecord& customer) {
+                customer.SetInt("Tax", 1);
+                return true;
+            });
+    return true;
+}
+
+bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
+    LProfile& business = *m_pBusiness;
+    LWebletSessionDataFileBased& session = *m_form.pSession;
+    char former[kLFixedBufferSize];
+    invoice.GetString("Customer", "", former);
+    const std::string typed = GetTextAndTrim(109);
+    const bool recorded = business.GetInvoices().TestRecordExists(invoice.GetPrimaryKey());
+    // The invoice leaves its former customer.
+    if (*former && strcasecmp(former, typed.c_str()) != 0 && recorded) {
+        long long lowered = 0;
+        if (LMoneyNegate(invoice.GetInt64("Total", 0), lowered))
+            LCustomerChangeBalance(business, former, lowered);
+        LInvoiceUnapplyAllPayments(business, invoice);
+        invoice.SetInt64("Total", 0);
+        invoice.SetInt64("AmountPaid", 0);
+    }
+    invoice.SetString("Customer", typed.c_str());
+    const int taxChoice = *session.GetParm("fromorder")
+                              ? invoice.GetInt("TaxRate", 0)
+                              : static_cast<int>(PostedIndex(GetControlValue(123, "0$")));
+    LTaxOptions taxOptions;
+    LOptionRecordOpen(business, taxOptions);
+    const int defaultTax = taxChoice == 0 ? taxOptions.GetOptionInt("DefaultRate") : 0;
+    LQVUpdateDefaultTax(taxOptions, invoice, defaultTax);
+    // Custom fields: the posted value of each by its name and position.
+    LoadCustomFields();
+    FillCustomFields(invoice);
+    for (auto [fields, side] : {std::pair{&m_top, "T"}, std::pair{&m_bottom, "B"}}) {
+        for (size_t i = 0; i < fields->size(); ++i) {
+            LStringLongTemplate<char> name;
+            name.sprintf("%s%s%d", side, (*fields)[i].caption, static_cast<int>(i));
+            utf8strlcpy((*fields)[i].value, m_form.GetParm(name.c_str()), sizeof(*fields)[i].value);
+        }
+        LCustomFieldsWrite(invoice, *side == 'T' ? "CustomFieldsTop" : "CustomFieldsBottom",
+                           *fields);
+    }
+    char storedDate[kLFixedBufferSize], date[kLFixedBufferSize];
+    invoice.GetString("Date", "", storedDate);
+    time_t day = 0;
+    LDateTime::SetDateTime(day, GetTextAndTrim(213).c_str(), "00:00:00");
+    LDateTime::GetDateYYYYHMMHDD(day, date);
+    invoice.SetString("Date", date);
+    invoice.SetString("RecurStart", date);
+    const std::string order = GetTextAndTrim(110);
+    invoice.SetString("OrderNumber", order.c_str());
+    const std::string salesPerson = GetTextAndTrim(120);
+    invoice.SetString("SalesPerson", salesPerson.c_str());
+    AddListName(business, kLListSalesPerson, salesPerson);
+    invoice.SetInt("TaxRate", taxChoice);
+    invoice.SetString("Address", Multiline(GetControlValue(130)).c_str());
+    invoice.SetString("ShippingAddress", Multiline(GetControlValue(136)).c_str());
+    LDocumentSetShippingAddressRequired(invoice);
+    invoice.SetString("UseOldTaxRates", m_bOldRate ? "1" : "0");
+    if (m_bSaveCustomer && !SaveCustomer(invoice))
+        return false;
+    long long shipping = 0;
+    if (const std::string text = GetTextAndTrim(138); !text.empty())
+        LQVReadTypedAmount(business, text.c_str(), shipping);
+    invoice.SetInt64("ShippingCosts", shipping);
+    // The lines, with the inventory link's queue when it is on.
+    LRecord options;
+    LOptionRecordOpen(business, options, kLOptionsRecord);
+    const bool linkSync = stockSync && LOptionGetBool(options, kLOptionsRecord, "ClientEnabled");
+    LQVItemQuantityMap before;
+    if (linkSync && !invoice.IsDraft() && (*session.GetParm("fromorder") || recorded))
+        LQVItemSyncBuildItemMap(invoice, before);
+    if (!SaveItemsToRecord(invoice, kWLFirstItemRowId, defaultTax))
+        return false;
+    if (linkSync) {
+        bool queued = false;
+        LQVItemSyncUpdateRecordItemDifferences(business, invoice, before, queued, false);
+        if (queued)
+            WLNotifyDesktops(kWLNotifyWakeItemSync);
+    }
+    invoice.SetString("Notes", Multiline(GetControlValue(155)).c_str());
+    invoice.SetString("NotesIternal", Multiline(GetControlValue(156)).c_str());
+    const std::string shipBy = GetTextAndTrim(137);
+    invoice.SetString("ShipBy", shipBy.c_str());
+    AddListName(business, kLListShipBy, shipBy);
+    invoice.SetString("TrackingRef", GetTextAndTrim(140).c_str());
+    invoice.SetString("CustomerPO", GetTextAndTrim(150).c_str());
+    const int storedTerms = invoice.GetInt("PaymentTerms", 2);
+    const int storedDays = invoice.GetInt("PaymentTermsDays", 30);
+    const int terms = static_cast<int>(PostedIndex(GetControlValue(115))) + 1;
+    const int days = terms >= 2 ? atoi(GetTextAndTrim(117).c_str()) : storedDays;
+    invoice.SetInt("PaymentTerms", terms);
+    invoice.SetInt("PaymentTermsDays", days);
+    // The shipping tax: a combined one takes its two rates.
+    LInvoiceWriteShippingTax(taxOptions, invoice,
+                             static_cast<int>(PostedIndex(GetControlValue(215, "0$"))),
+                             PDLGetText(215).c_str());
+    taxOptions.Invalidate();
+    // Common notes the invoice did not have yet.
+    LRecord invoiceOptions;
+    LOptionRecordOpen(business, invoiceOptions, kLInvoiceOptionsRecord);
+    for (const auto& [name, option] :
+         {std::pair{"CommonNotes", "NotesText"}, std::pair{"CommonFootNotes", "FooterText"}}) {
+        LStringLongTemplate<char> text;
+        invoice.GetString(name, "", text);
+        if (text.IsEmpty()) {
+            char value[kLFixedBufferSize];
+            LOptionGetText(invoiceOptions, kLInvoiceOptionsRecord, option, value);
+            invoice.SetString(name, value);
+        }
+    }
+    invoiceOptions.Invalidate();
+    if (!invoice.Flush() || !LInvoiceSumTotals(business, invoice) || !invoice.Flush())
+        return false;
+    LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
+        .Update(kLInvoiceOptionsRecord, [&](LRecord& record) {
+            record.SetInt("PaymentTerms", terms);
+            record.SetInt("PaymentTermsDays", days);
+            return true;
+        });
+    char quote[kLFixedBufferSize];
+    invoice.GetString("QuoteNumber", "", quote);
+    if (*quote)
+        LQuoteSetStatus(business, quote, kQuoteStatusInvoiced);
+    if (!order.empty())
+        LOrderSetStatus(business, order.c_str(), kOrderStatusInvoiced);
+    const bool customerChanged = strcmp(former, typed.c_str()) != 0;
+    if (recorded && (terms != storedTerms || days != storedDays || customerChanged ||
+                     strcmp(date, storedDate) != 0)) {
+        LCustomerUpdateOldestDueDate(business, typed.c_str());
+        if (customerChanged && *former)
+            LCustomerUpdateOldestDueDate(business, former);
+    }
+    return true;
+}
+
+// ---- the buttons
+
+void LWebInvoiceDialog::RedirectItemsSave(const char* target, const char* key) {
+    LStringLongTemplate<char> page;
+    page.sprintf("invoiceitemssave?type=%U&onok=%U&oncancel=%U&id=%U", m_type.c_str(), target,
+                 target, key);
+    Redirect(page.c_str());
+}
+
+bool LWebInvoiceDialog::SaveAsDraft() {
+    LProfile& business = *m_pBusiness;
+    LInvoice copy;
+    const std::string key = m_form.GetParm("id");
+    if (!WLOpenSessionWorkingCopy(m_form, business, kDraftInvoices, key.c_str(), copy) ||
+        !SaveInvoice(copy, false)) {
+        PopupBoxError(kNotSaved);
+        return false;
+    }
+    const std::string oldId = m_form.pSession->GetParm("oldid");
+    std::string saved = key;
+    LInvoice edited;
+    if (!oldId.empty() && oldId != key &&
+        business.GetInvoicesDrafts().Open(edited, oldId.c_str())) {
+        // An edited draft takes the copy's fields; the copy goes.
+        edited.CopyRecord(copy);
+        edited.DeleteField(kWLWebWorkingCopyField);
+        LDocumentSetShippingAddressRequired(edited);
+        if (!edited.Flush()) {
+            PopupBoxError(kNotSaved);
+            return false;
+        }
+        copy.Invalidate();
+        business.GetInvoicesDrafts().Delete(key.c_str());
+        saved = oldId;
+    } else {
+        copy.DeleteField(kWLWebWorkingCopyField);
+        copy.SetInt64("AmountPaid", 0);
+        copy.SetString("IsDraft", "1");
+        LDocumentSetShippingAddressRequired(copy);
+        if (!copy.Flush()) {
+            PopupBoxError(kNotSaved);
+            return false;
+        }
+    }
+    ForgetWorkingCopy();
+    if (CheckNewItems(kWLFirstItemRowId))
+        RedirectItemsSave("invoicelist", saved.c_str());
+    return true;
+}
+
+bool LWebInvoiceDialog::SaveAsRecurring(bool unknownItems) {
+    LInvoice copy;
+    const std::string key = m_form.GetParm("id");
+    if (!WLOpenSessionWorkingCopy(m_form, *m_pBusiness, kDraftInvoices, key.c_str(), copy) ||
+        !SaveInvoice(copy, false)) {
+        PopupBoxError(kNotSaved);
+        return false;
+    }
+    copy.SetInt64("AmountPaid", 0);
+    if (!copy.Flush()) {
+        PopupBoxError(kNotSaved);
+        return false;
+    }
+    // The schedule dialog continues with the copy (the session keeps it).
+    const char* type = m_form.GetParm("type");
+    LStringLongTemplate<char> target;
+    target.sprintf("invoiceschedulesave?type=%U&id=%U", *type ? m_type.c_str() : "recurring",
+                   key.c_str());
+    if (unknownItems)
+        RedirectItemsSave(target.c_str(), key.c_str());
+    else
+        Redirect(target.c_str());
+    return true;
+}
+
+bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
+    LProfile& business = *m_pBusiness;
+    LWebletSessionDataFileBased& session = *m_form.pSession;
+    const std::string key = m_form.GetParm("id");
+    const std::string oldId = session.GetParm("oldid");
+    const std::string fromOrder = session.GetParm("fromorder");
+    LInvoice copy;
+    if (!WLOpenSessionWorkingCopy(m_form, business, kDraftInvoices, key.c_str(), copy)) {
+        PopupBoxError(kNoCopy);
+        return false;
+    }
+    char documentKey[kLFixedBufferSize];
+    LQVItemQuantityMap stock;
+    if (oldId.empty() || !business.GetInvoices().TestRecordExists(oldId.c_str())) {
+        // A new invoice, a conversion or an edited draft: the copy is recorded.
+        const std::string orderLink = !fromOrder.empty() ? fromOrder : GetTextAndTrim(110);
+        const std::string token = session.GetParm("drafttoken");
+        if (!SaveInvoice(copy, orderLink.empty())) {
+            PopupBoxError(kNotSaved);
+            return false;
+        }
+        copy.DeleteField(kWLWebWorkingCopyField);
+        copy.Flush();
+        copy.Invalidate();
+        utf8strlcpy(documentKey, key.c_str(), sizeof documentKey);
+        if (!LInvoiceRecord(business, documentKey, false, "", true)) {
+            // The copy stays the session's, to submit again.
+            business.GetInvoicesDrafts().Update(key.c_str(), [&](LRecord& draft) {
+                draft.SetString(kWLWebWorkingCopyField, token.c_str());
+                return true;
+            });
+            PopupBoxError(kNotSaved);
+            return false;
+        }
+        if (!oldId.empty() && oldId != key)
+            business.GetInvoicesDrafts().Delete(oldId.c_str());
+        LInvoice recorded;
+        if (business.GetInvoices().Open(recorded, documentKey)) {
+            if (orderLink.empty()) {
+                LInvoiceAddStockChanges(recorded, -1, stock);
+                LItemChangeQuantities(business, stock);
+            }
+            recorded.SetString("IsDraft", "0");
+            LDocumentSetShippingAddressRequired(recorded);
+            recorded.Flush();
+        }
+    } else {
+        // An edited recorded invoice takes the form; the copy goes.
+        LInvoice recorded;
+        if (!business.GetInvoices().Open(recorded, oldId.c_str())) {
+            PopupBoxError(kNotSaved);
+            return false;
+        }
+        if (fromOrder.empty())
+            LInvoiceAddStockChanges(recorded, 1, stock);
+        if (!SaveInvoice(recorded, fromOrder.empty())) {
+            PopupBoxError(kNotSaved);
+            return false;
+        }
+        copy.Invalidate();
+        business.GetInvoicesDrafts().Delete(key.c_str());
+        if (fromOrder.empty()) {
+            LInvoiceAddStockChanges(recorded, -1, stock);
+            LItemChangeQuantities(business, stock);
+        }
+        // A total that fell below what was paid.
+        if (recorded.GetAmountPaid(business) > recorded.GetInt64("Total", 0)) {
+            recorded.RemoveExcessPayments(business);
+            recorded.SetInt64("AmountPaid", recorded.GetInt64("Total", 0));
+        }
+        recorded.SetString("IsDraft", "0");
+        LDocumentSetShippingAddressRequired(recorded);
+        recorded.Flush();
+        utf8strlcpy(documentKey, oldId.c_str(), sizeof documentKey);
+    }
+    const std::string customer = GetTextAndTrim(109);
+    long long unallocated = 0;
+    LCustomerCalculateUnallocatedPayments(business, customer.c_str(), unallocated);
+    char email[kLFixedBufferSize] = "";
+    LCustomer customerRecord;
+    if (WLIsRequestKey(customer.c_str()) &&
+        LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
+            .Open(customerRecord, customer.c_str())) {
+        customerRecord.GetString("Email", "", email);
+        customerRecord.Invalidate();
+    }
+    ForgetWorkingCopy();
+    LStringLongTemplate<char> page;
+    if (button == "記録して印刷") {
+        page.sprintf("invoiceprintview?type=%U&key=%U&cfm=1", m_type.c_str(), documentKey);
+        Redirect(page.c_str());
+        return true;
+    }
+    const bool mail = button == "記録してメール送信";
+    if (mail) {
+        // The e-mail step's values, percent-encoded, without a business folder.
+        LHashTableTemplate<char> values;
+        values.SetString("type", "1");
+        if (*email)
+            values.SetString("email", email);
+        values.SetString("customer", customer.c_str());
+        values.SetString("key", documentKey);
+        values.SetString("typelist", m_type.c_str());
+        WLStoreSessionValues(m_form, "recordEmailInfo", values);
+    }
+    if (unknownItems) {
+        if (button == "記録して入金処理") {
+            page.sprintf("invoicepay?id=%U", documentKey);
+            RedirectItemsSave(page.c_str(), documentKey);
+        } else {
+            RedirectItemsSave(mail ? "recordemailinfo" : "invoicelist", documentKey);
+        }
+        return true;
+    }
+    if (unallocated > 0) {
+        page.sprintf("invoiceapplypayment?id=%U", documentKey);
+        Redirect(page.c_str());
+    }
+    if (button == "記録して入金処理") {
+        page.sprintf("invoicepay?id=%U", documentKey);
+        Redirect(page.c_str());
+    } else if (mail) {
+        Redirect("recordemailinfo");
+    }
+    return true;
+}
+
+bool LWebInvoiceDialog::CmOk() {
+    // View-only accounts write nothing, whichever button.
+    if (IsViewOnly()) {
+        PopupBoxError(kViewOnly);
+        return false;
+    }
+    if (!m_pBusiness) {
+        PopupBoxError(kNotSaved);
+        return false;
+    }
+    {
+        LRecord options;
+        LOptionRecordOpen(*m_pBusiness, options, kLOptionsRecord);
+        if (LOptionGetBool(options, kLOptionsRecord, "ClientEnabled"))
+            WLNotifyDesktops(kWLNotifyRestartItemSync);
+    }
+    const std::string button =
+        *m_form.GetParm("submit") ? m_form.GetParm("submit") : m_form.GetParm("submitdef");
+    const bool draft = button == "下書きとして保存";
+    // A recorded invoice is not turned back into a draft (its page offers no such button).
+    const char* oldId = m_form.pSession->GetParm("oldid");
+    if (draft && *oldId && m_pBusiness->GetInvoices().TestRecordExists(oldId)) {
+        PopupBoxError("記録済みの請求書は下書きとして保存できません。");
+        return false;
+    }
+    if (!(draft ? ValidateDraftInvoice() : ValidateInvoice()))
+        return false;
+    LInvoice copy;
+    const std::string key = m_form.GetParm("id");
+    if (!WLOpenSessionWorkingCopy(m_form, *m_pBusiness, kDraftInvoices, key.c_str(), copy)) {
+        PopupBoxError(kNoCopy);
+        return false;
+    }
+    char stored[kLFixedBufferSize];
+    copy.GetString("Customer", "", stored);
+    copy.Invalidate();
+    const std::string typed = GetTextAndTrim(109);
+    if (!typed.empty() && *stored && strcmp(stored, typed.c_str()) != 0 &&
+        !LFileStoreListBase(m_pBusiness->GetDataStore(), kLListCustomers, kLListKeyField)
+             .TestRecordExists(typed.c_str())) {
+        if (GetRadioCheck(801)) {
+            m_bSaveCustomer = true;
+        } else if (GetRadioCheck(800)) {
+            // The customer and every document and payment of it take the typed name.
+            LCustomerRename rename(*m_pBusiness, stored, typed.c_str());
+            LProcessInterfaceVoid silent;
+            if (Process(silent, rename) != kLProcessDone) {
+                PopupBoxError("取引先情報の変更中にエラーが発生しました");
+                return false;
+            }
+            m_bSaveCustomer = false;
+        } else {
+            IsShowNewCustomerSaveOptions(stored, typed.c_str());
+            return false;
+        }
+    }
+    LAppUsageStatsSuccess("ICreateWeb");
+    const bool unknownItems = CheckNewItems(kWLFirstItemRowId);
+    if (draft)
+        return SaveAsDraft();
+    if (button == "定期発行として保存")
+        return SaveAsRecurring(unknownItems);
+    return Record(button, unknownItems);
+}
+
+void LWebInvoiceDialog::CmCancel() {
+    if (IsViewOnly() || !m_pBusiness)
+        return;
+    LInvoice copy;
+    const bool own = WLOpenSessionWorkingCopy(m_form, *m_pBusiness, kDraftInvoices,
+                                              m_form.pSession->GetParm("draftid"), copy);
+    copy.Invalidate();
+    DraftDelete(m_form, kDraftInvoices);
+    if (own)
+        LQVDecrementDraftNumber(*m_pBusiness, kLQVDocumentInvoice);
+    ForgetWorkingCopy();
+}
