@@ -3,6 +3,7 @@
 #include "app/data/LOptionRecord.h"
 #include "app/net/LDocumentHTMLPages.h"
 #include "app/web/LAppWebAccess.h"
+#include "app/web/LWebDocumentPrintView.h"
 #include "app/web/LWebRequestValues.h"
 #include "llib/web/LWebletSession.h"
 
@@ -57,14 +58,8 @@ void LWebInvoicePrintView::Generate() {
     LStringLongTemplate<char> html, text;
     // The business is the session's; a "profile" of the request is not read.
     if (std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form)) {
-        LRecord options;
-        LOptionRecordOpen(*business, options, kLInvoiceOptionsRecord);
-        char notes[kLFixedBufferSize], footer[kLFixedBufferSize];
-        LOptionGetText(options, kLInvoiceOptionsRecord, "NotesText", notes);
-        LOptionGetText(options, kLInvoiceOptionsRecord, "FooterText", footer);
-        // The escape writes line ends as "<br>".
         LStringLongTemplate<char> closing;
-        closing.sprintf("%H<br><br>%H", notes, footer);
+        WLPrintViewClosingMessage(*business, kLInvoiceOptionsRecord, closing);
         LInvoiceMultipartBodyGenerate(*business, WLIsRequestKey(key) ? key : "", closing.c_str(),
                                       html, text, false);
     }

@@ -65,7 +65,8 @@ TEST_F(WebInvoiceDialogsTest, PrintViewShowsTheSessionsBusinessAsData) {
         LRecord options;
         LOptionRecordOpen(business, options, kLInvoiceOptionsRecord);
         options.SetString("NotesText", "お振込は100%前払い\r<b>です</b>");
-        options.SetString("FooterText", "%s%n");
+        // Longer than a fixed buffer: shown whole.
+        options.SetString("FooterText", ("%s%n" + std::string(300, 'x') + "終").c_str());
     }
     web_kit::SeedRecord("", kLListInvoices, "%s%n<b>",
                         {{"Customer", "本社の客"}, {"Date", "2026-03-04"}, {"Total", "1"}});
@@ -79,7 +80,8 @@ TEST_F(WebInvoiceDialogsTest, PrintViewShowsTheSessionsBusinessAsData) {
     Response page = admin.Get("invoiceprintview?type=draft&key=1001&cfm=0");
     ASSERT_EQ(page.status, 200);
     EXPECT_NE(page.body.find("本社の客"), std::string::npos);
-    EXPECT_NE(page.body.find("お振込は100%前払い<br>&lt;b&gt;です&lt;/b&gt;<br><br>%s%n"),
+    EXPECT_NE(page.body.find("お振込は100%前払い<br>&lt;b&gt;です&lt;/b&gt;<br><br>%s%n" +
+                             std::string(300, 'x') + "終"),
               std::string::npos)
         << page.body;
     EXPECT_EQ(page.body.find("100%%"), std::string::npos);
