@@ -20,11 +20,6 @@
 
 namespace {
 
-constexpr int kPeriodId = 102;
-constexpr int kStartId = 103;
-constexpr int kEndId = 104;
-constexpr int kCustomerId = 105;
-constexpr int kUpdateId = 106;
 constexpr long long kDraftSortOffset = 2147483647;
 // Rows a page: the whole list is sorted, a page shows its slice.
 constexpr size_t kRowsPerPage = 100;
@@ -95,51 +90,10 @@ void AddColumns(LHtmlList& list, const Column (&columns)[N]) {
         list.AddColumn(column.title, column.width, column.alignment, column.sortable);
 }
 
-std::string LowerCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-// The icon comes from the style sheet's class ("ic-" and the image's name), so a row
-// carries only its link and title.
-void AddIconCell(LHtmlListRow& row, const std::string& link, const char* icon, const char* title) {
-    row.AddCellPrintF("<a class='ic ic-%s' href='%H' title='%H'></a>", icon, link.c_str(), title);
-}
-
-std::string Link(const char* format, std::initializer_list<const char*> values) {
-    // Every value URI-encoded into the format's "%U" places.
-    LStringLongTemplate<char> text;
-    std::vector<const char*> v(values);
-    switch (v.size()) {
-    case 1:
-        text.sprintf(format, v[0]);
-        break;
-    case 2:
-        text.sprintf(format, v[0], v[1]);
-        break;
-    case 3:
-        text.sprintf(format, v[0], v[1], v[2]);
-        break;
-    default:
-        text.sprintf(format, v[0], v[1], v[2], v[3]);
-        break;
-    }
-    return text.c_str();
-}
-
-// The request's value of name, or null when the request has none (an empty value counts).
-const char* RequestValue(const LWebletForm& form, const char* name) {
-    static const char kAbsent[] = "";
-    const char* value = form.GetParm(name, kAbsent);
-    return value == kAbsent ? nullptr : value;
-}
-
 } // namespace
 
 LWebInvoicesPage::LWebInvoicesPage(LWebletForm& form)
-    : LWebPageWithNavTabsControls(form, "請求書一覧") {
+    : LWebFilteredListPage(form, "請求書一覧", "invoicelist", kLInvoiceListName) {
     static const LNavLinkData kLinks[] = {{"main", "メイン", false},
                                           {"logoff", "ログオフ", false},
                                           {"help/invoiceslistweb.html", "ヘルプ", true},
@@ -157,46 +111,8 @@ LWebInvoicesPage::LWebInvoicesPage(LWebletForm& form)
 }
 
 void LWebInvoicesPage::WriteScripts() {
-    IncludeScriptFile("ajax.js");
+    LWebFilteredListPage::WriteScripts(true);
     AddJScriptText(
-        "function findTable() {return document.querySelector('table.hltbl');}\n"
-        "function UpdateDateInfo(text) {var parts = text.split('&');for (var i = 0; i < "
-        "parts.length; i++) {var pair = parts[i].split('=');if (pair.length != 2 || !pair[1]) "
-        "continue;var value = decodeURIComponent(pair[1]);if (pair[0].indexOf('filterdatestart') "
-        ">= 0) document.getElementById('103').value = value;if "
-        "(pair[0].indexOf('filterdateend') >= 0) document.getElementById('104').value = "
-        "value;}}\n"
-        "function selectedText(id) {var list = document.getElementById(id);var value = "
-        "list.options[list.selectedIndex].value;return "
-        "decodeURIComponent(value.substring(value.indexOf('$') + 1));}\n"
-        "function doUpdate() {var period = document.getElementById('102');var customer = "
-        "document.getElementById('105');window.location = 'invoicelist?type=' + "
-        "encodeURIComponent(document.getElementById('type').value) + '&filterperiod=' + "
-        "period.selectedIndex + '&filterdatestart=' + "
-        "encodeURIComponent(document.getElementById('103').value) + '&filterdateend=' + "
-        "encodeURIComponent(document.getElementById('104').value) + '&filtercustomer=' + "
-        "encodeURIComponent(customer.selectedIndex > 0 ? selectedText('105') : '');}\n"
-        "function enableDates(on) {var names = ['103', '104'];for (var i = 0; i < 2; i++) "
-        "{document.getElementById(names[i]).disabled = !on;var buttons = "
-        "document.getElementsByName(names[i] + '_datepick');for (var j = 0; j < buttons.length; "
-        "j++) buttons[j].disabled = !on;}}\n"
-        "function doOnChangePeriod() {var index = "
-        "document.getElementById('102').selectedIndex;if (index == 0) "
-        "{document.getElementById('103').value = '';document.getElementById('104').value = "
-        "'';}enableDates(index != 0);SimpleAjaxCall('invoicelistperiodchange', 'rps=' + index + "
-        "'&start=' + encodeURIComponent(document.getElementById('103').value) + '&end=' + "
-        "encodeURIComponent(document.getElementById('104').value), UpdateDateInfo);}\n"
-        "function doOnChangeDate(input, first) {document.getElementById('102').selectedIndex = "
-        "1;enableDates(true);var start = document.getElementById('103').value;var end = "
-        "document.getElementById('104').value;if (!start) {alert('開始日を入力してください');"
-        "return;}if (!end) {alert('終了日を入力してください');return;}if (start > end) "
-        "{input.value = '';alert(first ? '開始日が正しくありません' : "
-        "'終了日が正しくありません');return;}SimpleAjaxCall('invoicelistdatechange', 'start=' + "
-        "encodeURIComponent(start) + '&end=' + encodeURIComponent(end));}\n"
-        "function doOnChangeDateStart(input) {doOnChangeDate(input, true);}\n"
-        "function doOnChangeDateEnd(input) {doOnChangeDate(input, false);}\n"
-        "function doOnChangeCustomer(list) {SimpleAjaxCall('invoicelistcustomerchange', "
-        "'customer=' + encodeURIComponent(list.options[list.selectedIndex].text));}\n"
         "function generateRequest() {var boxes = "
         "document.querySelectorAll('table.hltbl input[type=checkbox]');var body = "
         "'reservedpara=0';var count = 0;for (var i = 0; i < boxes.length; i++) {if "
@@ -215,20 +131,11 @@ void LWebInvoicesPage::Generate() {
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     const bool recurring = m_kind == "recurring";
-    LListFilter filter;
-    LListFilterRead(*business, kLInvoiceListName, filter);
-    // Numbers and texts from the request that fall outside their lists read as the saved ones.
-    const long long period = WLFormNumber(m_form, "filterperiod", filter.period);
-    if (period >= 0 && period < kLListFilterPeriodCount)
-        filter.period = static_cast<ListFilterPeriodTypes>(period);
-    const char* start = RequestValue(m_form, "filterdatestart");
-    const char* end = RequestValue(m_form, "filterdateend");
-    if (start && end) {
-        filter.dateStart = WLIsRealDate(start) ? start : "";
-        filter.dateEnd = WLIsRealDate(end) ? end : "";
-    }
-    std::string first, last;
-    LListFilterGetDays(filter, first, last);
+    ReadFilter(*business, [&](LRecord& customer) {
+        char email[kLFixedBufferSize];
+        customer.GetString("Email", "", email);
+        m_customerEmails[customer.GetPrimaryKey()] = email;
+    });
     {
         LRecord company;
         LOptionRecordOpen(*business, company, kLCompanyOptionsRecord);
@@ -236,30 +143,7 @@ void LWebInvoicesPage::Generate() {
         company.GetString("Name", "", name);
         m_companyName = name;
     }
-    std::vector<std::string> customers{kLListAllCustomers};
-    LForEachRecord<LRecord>(LFileStoreListBase(business->GetDataStore(), kLListCustomers),
-                            [&](LRecord& customer) {
-                                char email[kLFixedBufferSize];
-                                customer.GetString("Email", "", email);
-                                m_customerEmails[customer.GetPrimaryKey()] = email;
-                                customers.push_back(customer.GetPrimaryKey());
-                                return true;
-                            });
-    std::sort(customers.begin() + 1, customers.end());
-    LStringLongTemplate<char> savedCustomer;
-    {
-        LRecord options;
-        LOptionRecordOpen(*business, options, "Options");
-        options.GetString("InvoiceListFilterCustomer", "", savedCustomer);
-    }
-    const char* requested = RequestValue(m_form, "filtercustomer");
-    std::string customer = requested ? requested : savedCustomer.c_str();
-    int customerIndex = 0;
-    for (size_t i = 1; i < customers.size(); ++i)
-        if (customers[i] == customer)
-            customerIndex = static_cast<int>(i);
-    if (!customerIndex)
-        customer.clear();
+    const std::string& customer = m_customer;
 
     LHtmlList list(m_form, 0, true);
     list.SetPaging(m_form, kRowsPerPage);
@@ -281,45 +165,24 @@ void LWebInvoicesPage::Generate() {
     WriteScripts();
     DateTimeInit();
     wfprintf(m_form, "<input type=hidden id=type name=type value='%H'>", m_kind.c_str());
-    wfprintf(m_form, "<table border=\"0\" width=\"100%%\" cellpadding=\"5\" "
-                     "cellspacing=\"0\"><tr><td>");
-    std::vector<std::string> periods(szaListFilterPeriods,
-                                     szaListFilterPeriods + kLListFilterPeriodCount);
-    AddPullDownList(kPeriodId, "期間：", periods, "onchange=\"doOnChangePeriod();\"",
-                    recurring ? 0 : filter.period);
-    m_form.parameters.SetString("103", first.c_str());
-    m_form.parameters.SetString("104", last.c_str());
-    const bool datesOn = !recurring && filter.period != kLListFilterPeriodAll;
-    AddDateInput(kStartId, "開始：", "onchange='doOnChangeDateStart(this);'", datesOn, 15);
-    AddDateInput(kEndId, "終了：", "onchange='doOnChangeDateEnd(this);'", datesOn, 15);
-    wfprintf(m_form, "&nbsp;");
-    AddPullDownList(kCustomerId, "取引先：", customers, "onchange='doOnChangeCustomer(this);'",
-                    customerIndex);
-    AddButton(kUpdateId, "更新", "onclick=\"doUpdate();\"");
-    if (recurring)
-        EnableControl(kPeriodId, false);
+    std::string addButton;
     if (mayEdit && !recurring && !m_kind.empty())
-        wfprintf(m_form,
-                 "&nbsp;<form method=get action='invoiceprop' style='display:inline; "
-                 "margin:0px'><input type=hidden name=onok value='invoicelist'><input type=hidden "
-                 "name=oncancel value='invoicelist'><input type=hidden name=type value='%H'><input "
-                 "type=hidden name=dialogtype value='invoice'><input type=submit id=newinvoice "
-                 "value='%H'></form>",
-                 m_kind.c_str(), "新規請求書を追加");
+        addButton = WLListAddButton("invoiceprop", "newinvoice", "新規請求書を追加",
+                                    {{"onok", "invoicelist"},
+                                     {"oncancel", "invoicelist"},
+                                     {"type", m_kind.c_str()},
+                                     {"dialogtype", "invoice"}});
     else if (mayEdit && recurring && !small)
-        wfprintf(m_form,
-                 "&nbsp;<button type=button id=generate onclick='generateRequest();'>%H</button>",
-                 "選択した請求書を発行");
-    wfprintf(
-        m_form,
-        "</td></tr></table><table class=spacer style='height:15px'><tr><td></td></tr></table>");
+        addButton = "<button type=button id=generate onclick='generateRequest();'>"
+                    "選択した請求書を発行</button>";
+    WriteFilterBar(!recurring, addButton);
 
     if (recurring) {
         FillRecurringList(*business, LRecurringListQueryRows(*business, kLQVDocumentInvoice, false),
                           list, customer, small, mayEdit);
     } else if (!m_kind.empty()) {
         LInvoiceListQuery query;
-        query.filter = filter;
+        query.filter = m_filter;
         query.customer = customer;
         query.filter.type = szaListTypes[kLListTypeRecorded];
         m_rowSets.reserve(2);
@@ -342,15 +205,6 @@ void LWebInvoicesPage::Generate() {
 
 namespace {
 
-// Dates sort as the number of their digits.
-std::string DateOrder(const std::string& date) {
-    std::string order;
-    for (char c : date)
-        if (c >= '0' && c <= '9')
-            order += c;
-    return order;
-}
-
 // Drafts after recorded invoices, by their number.
 std::string NumberOrder(const LInvoiceListRow& source) {
     return source.draft
@@ -367,9 +221,9 @@ public:
         : m_page(page), m_business(business), m_source(source), m_small(small), m_mayEdit(mayEdit) {
         AddNumericColumn(0);
         AddNumericColumn(1);
-        AddCell(LHtmlListCell(DateOrder(source.texts[kLInvoiceListColDate]), ""));
+        AddCell(LHtmlListCell(WLDateOrder(source.texts[kLInvoiceListColDate]), ""));
         AddCell(LHtmlListCell(NumberOrder(source), ""));
-        const std::string customer = LowerCase(source.texts[kLInvoiceListColCustomer]);
+        const std::string customer = WLLowerCaseAscii(source.texts[kLInvoiceListColCustomer]);
         if (small) {
             AddCell(LHtmlListCell(customer, ""));
             return;
@@ -421,9 +275,10 @@ void LWebInvoicesPage::AddRowCells(LHtmlListRow& out, const LInvoiceListRow& sou
     const char* kind = m_kind.c_str();
     const char* key = source.key.c_str();
     // An invoice whose rates are no longer the business's asks first which to keep.
-    const std::string edit = mayEdit && taxRateChanged
-                                 ? Link("ratechanged?class=invoiceprop&type=%U&id=%U", {kind, key})
-                                 : Link("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key});
+    const std::string edit =
+        mayEdit && taxRateChanged
+            ? WLListLink("ratechanged?class=invoiceprop&type=%U&id=%U", {kind, key})
+            : WLListLink("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key});
     row->AddCellPrintF("%H", source.texts[kLInvoiceListColDate].c_str());
     if (small)
         row->AddCellPrintF("<a href='%H'>%H</a>", edit.c_str(), key);
@@ -443,40 +298,45 @@ void LWebInvoicesPage::AddRowCells(LHtmlListRow& out, const LInvoiceListRow& sou
         // The business comes from the session on every one of these: no folder here.
         const auto email = m_customerEmails.find(customer);
         if (email != m_customerEmails.end() && !email->second.empty())
-            AddIconCell(*row,
-                        Link("recordemailfromlist?type=1&email=%U&customer=%U&key=%U&typelist=%U",
-                             {email->second.c_str(), customer.c_str(), key, kind}),
-                        "email", "電子メール");
+            WLAddIconClassCell(
+                *row,
+                WLListLink("recordemailfromlist?type=1&email=%U&customer=%U&key=%U&typelist=%U",
+                           {email->second.c_str(), customer.c_str(), key, kind}),
+                "email", "電子メール");
         else
-            AddIconCell(*row,
-                        Link("recordemailfromlist?type=1&customer=%U&key=%U&typelist=%U",
-                             {customer.c_str(), key, kind}),
-                        "email", "電子メール");
+            WLAddIconClassCell(
+                *row,
+                WLListLink("recordemailfromlist?type=1&customer=%U&key=%U&typelist=%U",
+                           {customer.c_str(), key, kind}),
+                "email", "電子メール");
         const std::string name = m_companyName + " 請求書 " + source.key;
-        AddIconCell(*row, Link("generatepdf?type=1&key=%U&name=%U", {key, name.c_str()}), "pdf",
-                    "PDFで保存");
-        AddIconCell(*row, Link("invoiceprintview?type=%U&key=%U&cfm=0", {kind, key}), "print",
-                    "印刷");
-        AddIconCell(*row, Link("packingslipsaveaspdf?id=%U", {key}), "packing-slip",
-                    "梱包明細書を保存");
-        AddIconCell(*row, Link("shiplabelinstructions?id=%U&type=%U", {key, kind}), "ship-label",
-                    "出荷ラベルを保存");
-        AddIconCell(*row, Link("invoicelog?type=%U&id=%U", {kind, key}), "log", "履歴");
+        WLAddIconClassCell(*row,
+                           WLListLink("generatepdf?type=1&key=%U&name=%U", {key, name.c_str()}),
+                           "pdf", "PDFで保存");
+        WLAddIconClassCell(*row, WLListLink("invoiceprintview?type=%U&key=%U&cfm=0", {kind, key}),
+                           "print", "印刷");
+        WLAddIconClassCell(*row, WLListLink("packingslipsaveaspdf?id=%U", {key}), "packing-slip",
+                           "梱包明細書を保存");
+        WLAddIconClassCell(*row, WLListLink("shiplabelinstructions?id=%U&type=%U", {key, kind}),
+                           "ship-label", "出荷ラベルを保存");
+        WLAddIconClassCell(*row, WLListLink("invoicelog?type=%U&id=%U", {kind, key}), "log",
+                           "履歴");
     }
     if (mayEdit) {
         const bool payable = !source.draft && (source.status == kLInvoiceStatusUnpaid ||
                                                source.status == kLInvoiceStatusPartlyPaid);
         if (payable)
-            AddIconCell(*row,
-                        Link("paymentprop?oncancel=invoicelist&onok=invoicelist&invid=%U&type=%U",
-                             {key, kind}),
-                        "sell", "入金を請求書に適用");
+            WLAddIconClassCell(
+                *row,
+                WLListLink("paymentprop?oncancel=invoicelist&onok=invoicelist&invid=%U&type=%U",
+                           {key, kind}),
+                "sell", "入金を請求書に適用");
         else
             row->AddCellPrintF("");
         if (!small) {
-            AddIconCell(*row, edit, "edit", "請求書を編集");
-            AddIconCell(*row, Link("invoicedelete?type=%U&id=%U", {kind, key}), "trash",
-                        "請求書を削除");
+            WLAddIconClassCell(*row, edit, "edit", "請求書を編集");
+            WLAddIconClassCell(*row, WLListLink("invoicedelete?type=%U&id=%U", {kind, key}),
+                               "trash", "請求書を削除");
         }
     }
 }
@@ -501,37 +361,38 @@ void LWebInvoicesPage::FillRecurringList(LProfile& business,
             row->AddCellPrintFWithOrder(source.texts[kLRecurringColKey].size() > 3 ? key + 3 : key,
                                         "%H", key);
         }
-        row->AddCellPrintFWithOrder(LowerCase(name).c_str(), "%H", name.c_str());
+        row->AddCellPrintFWithOrder(WLLowerCaseAscii(name).c_str(), "%H", name.c_str());
         if (!small) {
             row->AddCellPrintF("%H", source.texts[kLRecurringColTotal].c_str());
             row->AddCellPrintF("%H", source.texts[kLRecurringColInterval].c_str());
             row->AddCellPrintF("%H", source.texts[kLRecurringColStart].c_str());
             row->AddCellPrintF("%H", source.texts[kLRecurringColLast].c_str());
             row->AddCellPrintF("%H", source.texts[kLRecurringColDue].c_str());
-            AddIconCell(*row, Link("packingslipsaveaspdf?id=%U", {key}), "packing-slip",
-                        "梱包明細書を保存");
-            AddIconCell(*row, Link("shiplabelinstructions?id=%U&type=%U", {key, kind}),
-                        "ship-label", "出荷ラベルを保存");
-            AddIconCell(*row, Link("invoicelog?type=%U&id=%U", {kind, key}), "log", "履歴");
+            WLAddIconClassCell(*row, WLListLink("packingslipsaveaspdf?id=%U", {key}),
+                               "packing-slip", "梱包明細書を保存");
+            WLAddIconClassCell(*row, WLListLink("shiplabelinstructions?id=%U&type=%U", {key, kind}),
+                               "ship-label", "出荷ラベルを保存");
+            WLAddIconClassCell(*row, WLListLink("invoicelog?type=%U&id=%U", {kind, key}), "log",
+                               "履歴");
         } else {
             row->AddCellPrintF("%H", source.texts[kLRecurringColInterval].c_str());
             row->AddCellPrintF("%H", source.texts[kLRecurringColLast].c_str());
         }
         if (mayEdit) {
             if (!small) {
-                AddIconCell(*row, Link("invoiceschedule?type=%U&id=%U", {kind, key}), "edit",
-                            "スケジュールを編集");
+                WLAddIconClassCell(*row, WLListLink("invoiceschedule?type=%U&id=%U", {kind, key}),
+                                   "edit", "スケジュールを編集");
                 LInvoice invoice;
                 const bool changed = business.GetInvoicesRecurring().Open(invoice, key) &&
                                      LQVIsTaxRateChanged(business, invoice);
-                AddIconCell(*row,
-                            changed
-                                ? Link("ratechanged?class=invoiceprop&type=%U&id=%U", {kind, key})
-                                : Link("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key}),
-                            "edit", "請求書を編集");
+                WLAddIconClassCell(
+                    *row,
+                    changed ? WLListLink("ratechanged?class=invoiceprop&type=%U&id=%U", {kind, key})
+                            : WLListLink("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key}),
+                    "edit", "請求書を編集");
             }
-            AddIconCell(*row, Link("invoicedelete?type=%U&id=%U", {kind, key}), "trash",
-                        "定期請求を削除");
+            WLAddIconClassCell(*row, WLListLink("invoicedelete?type=%U&id=%U", {kind, key}),
+                               "trash", "定期請求を削除");
         }
         list.AddRow(std::move(row));
         ++index;

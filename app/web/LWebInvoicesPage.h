@@ -6,7 +6,7 @@
 
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LRecurringListRows.h"
-#include "app/web/LWebNavTabsControls.h"
+#include "app/web/LWebFilteredListPage.h"
 
 #include <map>
 #include <string>
@@ -14,7 +14,7 @@
 
 class LProfile;
 
-class LWebInvoicesPage : public LWebPageWithNavTabsControls {
+class LWebInvoicesPage : public LWebFilteredListPage {
 public:
     explicit LWebInvoicesPage(LWebletForm& form);
     void Generate() override;

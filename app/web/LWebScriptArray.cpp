@@ -5,11 +5,13 @@
 #include "app/web/LAppWebLogon.h"
 #include "app/web/LAppWebPages.h"
 #include "app/web/LWebAJAX.h"
+#include "app/web/LWebCreditNotePage.h"
 #include "app/web/LWebCustomerPages.h"
 #include "app/web/LWebDownloads.h"
 #include "app/web/LWebInvoicesPage.h"
 #include "app/web/LWebItemPages.h"
 #include "app/web/LWebJobs.h"
+#include "app/web/LWebPaymentsPage.h"
 #include "app/web/LWebPeriodDialogs.h"
 #include "app/web/LWebRecordActions.h"
 #include "app/web/LWebRecordDialogs.h"
@@ -56,7 +58,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"quoteci", WLQuoteCreateInvoice, kDelete},
     {"invoicelist", WLInvoiceList, kPage},
     {"invoiceprintview", WLNotYetAvailable, kPage},
-    {"creditnotelist", WLNotYetAvailable, kPage},
+    {"creditnotelist", WLCreditNoteList, kPage},
     {"invoiceprop", WLNotYetAvailable, kDialog},
     {"invoicelog", WLNotYetAvailable, kDialog},
     {"creditnoteprop", WLNotYetAvailable, kDialog},
@@ -99,7 +101,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"generatereport", WLGenerateReport, kDownload},
     {"reportperiod", WLWebDialogRun<LWebReportPeriodDialog>, kDialog},
     {"cbrpselchange", VWAJAXCBRPSelChange, kAJAX},
-    {"paymentlist", WLNotYetAvailable, kPage},
+    {"paymentlist", WLPaymentList, kPage},
     {"paymentprop", WLNotYetAvailable, kDialog},
     {"paymentdelete", WLPaymentDelete, kDelete},
     {"paymentdeletefi", WLPaymentDeleteFromInvoice, kDelete},

@@ -1,0 +1,58 @@
+#pragma once
+// What the record list pages with a filter bar share (invoices, credit notes, payments):
+// the period, dates and customer read from the request or else from the business's saved
+// filter, the bar of controls 102-106 above the list, the scripts that change the saved
+// filter by POST and reload the list, and the links and icons of a row.
+
+#include "app/data/LListFilter.h"
+#include "app/web/LWebNavTabsControls.h"
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+class LProfile;
+class LRecord;
+
+class LWebFilteredListPage : public LWebPageWithNavTabsControls {
+protected:
+    // path is the page's script path ("creditnotelist"), whose "periodchange", "datechange"
+    // and "customerchange" requests keep the filter; listName names the saved filter.
+    LWebFilteredListPage(LWebletForm& form, const char* title, const char* path,
+                         const char* listName);
+
+    // The filter of this request; eachCustomer sees every customer record once.
+    void ReadFilter(LProfile& business,
+                    const std::function<void(LRecord&)>& eachCustomer = nullptr);
+    // The page scripts; withType sends the hidden "type" back with the filter.
+    void WriteScripts(bool withType);
+    // The bar; addButton is written after "更新" as it is (already escaped markup).
+    void WriteFilterBar(bool datesEnabled, const std::string& addButton);
+
+    const char* m_path;
+    const char* m_listName;
+    LListFilter m_filter;
+    // The days shown (empty for "全て").
+    std::string m_firstDay;
+    std::string m_lastDay;
+    // "全て" and the customer keys; the chosen one (empty for every customer).
+    std::vector<std::string> m_customers;
+    int m_customerIndex = 0;
+    std::string m_customer;
+};
+
+// The request's value of name, or null when the request has none (an empty value counts).
+const char* WLRequestValue(const LWebletForm& form, const char* name);
+// The format with every value URI-encoded into its "%U" places (one to four).
+std::string WLListLink(const char* format, std::initializer_list<const char*> values);
+// An icon cell whose image comes from the style sheet's class ("ic-" and the image's name),
+// so a row carries only its link and title.
+void WLAddIconClassCell(LHtmlListRow& row, const std::string& link, const char* icon,
+                        const char* title);
+std::string WLLowerCaseAscii(std::string text);
+// A stored date sorts as the number of its digits.
+std::string WLDateOrder(const std::string& date);
+// The form of a list's add button: a GET of dialog with the hidden values given (name, value).
+std::string WLListAddButton(const char* dialog, const char* id, const char* text,
+                            std::initializer_list<std::pair<const char*, const char*>> values);
