@@ -11,6 +11,7 @@
 #include "app/web/LWebInvoicesPage.h"
 #include "app/web/LWebItemPages.h"
 #include "app/web/LWebJobs.h"
+#include "app/web/LWebPaymentDialog.h"
 #include "app/web/LWebPaymentsPage.h"
 #include "app/web/LWebPeriodDialogs.h"
 #include "app/web/LWebRecordActions.h"
@@ -102,7 +103,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"reportperiod", WLWebDialogRun<LWebReportPeriodDialog>, kDialog},
     {"cbrpselchange", VWAJAXCBRPSelChange, kAJAX},
     {"paymentlist", WLPaymentList, kPage},
-    {"paymentprop", WLNotYetAvailable, kDialog},
+    {"paymentprop", WLPaymentProp, kDialog},
     {"paymentdelete", WLPaymentDelete, kDelete},
     {"paymentdeletefi", WLPaymentDeleteFromInvoice, kDelete},
     // Choosing another business needs only an enabled account.

@@ -41,6 +41,11 @@ protected:
                              {"Customer", kHostile},
                              {"Amount", "1200"},
                              {"PaymentMethod", kHostile}});
+        LProfile business;
+        LRecord company;
+        LOptionRecordOpen(business, company, kLCompanyOptionsRecord);
+        company.SetString("PaymentMethodsList", (std::string("現金,") + kHostile).c_str());
+        company.Flush();
         web_kit::SeedRecord("", kLListCreditNotes, "4001",
                             {{"Date", "2026-03-14"},
                              {"Customer", kHostile},
@@ -132,6 +137,37 @@ TEST_F(WebCreditNotePaymentBrowserTest, ListsShowHostileTextsAndTheCustomerFilte
     EXPECT_EQ(Rows(phone), "2");
     ASSERT_TRUE(phone.Screenshot(Home().Path("paymentlist-phone.png")));
     Keep("paymentlist-phone.png");
+}
+
+// The invoice list's payment icon opens the dialog with the invoice, its customer and what
+// it owes; "記録" records it, the balance moves and the browser is back on the invoice list.
+TEST_F(WebCreditNotePaymentBrowserTest, PaymentDialogFromTheInvoiceList) {
+    web_kit::SeedRecord("", kLListCustomers, "山田商店",
+                        {{"Name", "山田商店"}, {"Balance", "5000"}});
+    web_kit::SeedRecord("", kLListInvoices, "1002",
+                        {{"Date", "2026-03-10"}, {"Customer", "山田商店"}, {"Total", "3000"}});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::Browser browser;
+    ASSERT_TRUE(browser.Start()) << browser.Error();
+    ASSERT_TRUE(LogOn(browser)) << browser.Error();
+    ASSERT_TRUE(browser.Open(Url("invoicelist?type=recorded&filterperiod=0")));
+    ASSERT_TRUE(browser.Click("a.ic-sell[href*='invid=1002']"));
+    ASSERT_TRUE(browser.WaitFor("location.pathname == '/paymentprop'"));
+    EXPECT_EQ(browser.Eval("return document.getElementById('1004').value;"), "1002");
+    EXPECT_EQ(browser.Eval("return document.getElementById('1002').value;"), "¥3,000");
+    EXPECT_EQ(browser.Eval("var list = document.getElementById('1005'); return "
+                           "list.options[list.selectedIndex].text;"),
+              "山田商店");
+    // The methods list holds markup as text.
+    EXPECT_EQ(browser.Eval("return document.querySelectorAll('img[src=x]').length + '';"), "0");
+    ASSERT_TRUE(browser.Screenshot(Home().Path("paymentprop.png")));
+    Keep("paymentprop.png");
+    ASSERT_TRUE(browser.Click("input[type=submit][name=submit]"));
+    ASSERT_TRUE(browser.WaitFor("location.pathname == '/invoicelist'"))
+        << browser.Eval("return document.body.innerText;");
+    EXPECT_EQ(browser.AlertText(), "");
+    EXPECT_EQ(web_kit::StoredField("", kLListInvoices, "1002", "AmountPaid"), "3000");
+    EXPECT_EQ(web_kit::StoredField("", kLListCustomers, "山田商店", "Balance"), "2000");
 }
 
 } // namespace
