@@ -32,31 +32,33 @@ bool CreatePayment(LProfile& business, LPayment& payment, std::string& key) {
     }
 }
 
-void Retotal(LProfile& business, LProcessInterface& process, const char* customer) {
+} // namespace
+
+void LPaymentRetotalQuietly(LProfile& business, const char* customer) {
     LCoreDataRetotalCustomerData job{&business, {}};
     snprintf(job.szCustomer, sizeof job.szCustomer, "%s", customer);
+    LProcessInterfaceVoid process;
     Process(process, job);
 }
 
-} // namespace
-
 LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& entry,
                                     const std::function<void(LPayment&)>& settle,
-                                    LProcessInterface& retotal) {
+                                    const std::function<void(const char* customer)>& retotal) {
     LAppDataBaseList<LPayment> payments(business, kLListPayments);
     LPayment payment;
     bool moved = true;
-    if (!entry.key.empty()) {
-        if (!payments.Open(payment, entry.key.c_str()) ||
-            payment.GetBool("IsRefund", false) != entry.refund)
-            return LPaymentRecordResult::kNotFound;
+    const bool stored = !entry.key.empty() && payments.Open(payment, entry.key.c_str()) &&
+                        payment.GetBool("IsRefund", false) == entry.refund;
+    if (!entry.key.empty() && !stored && !entry.newWhenMissing)
+        return LPaymentRecordResult::kNotFound;
+    if (stored) {
         char customer[kLFixedBufferSize];
         payment.GetString("Customer", "", customer);
         moved = strcasecmp(customer, entry.customer.c_str()) != 0 ||
                 payment.GetInt64("Amount", 0) != entry.amount;
         if (moved) {
             LCoreDataPaymentReverse(business, payment, entry.refund);
-            Retotal(business, retotal, customer);
+            retotal(customer);
             LPaymentUnapply(payment, business, entry.refund);
         }
     } else if (!CreatePayment(business, payment, entry.key)) {
@@ -81,7 +83,7 @@ LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& ent
         settle(payment);
     if (moved) {
         LCoreDataPaymentApply(business, payment, entry.refund ? -1 : 1);
-        Retotal(business, retotal, entry.customer.c_str());
+        retotal(entry.customer.c_str());
     }
     payment.Flush();
     return moved ? LPaymentRecordResult::kSavedAndMoved : LPaymentRecordResult::kSaved;

@@ -3,13 +3,12 @@
 // stored payment whose customer or amount changed first gives back what it did (balance
 // and allocations), the record is written, the caller's settlement shares it out over
 // invoices, and a new or moved payment takes its amount off the customer's balance once,
-// with the customer's oldest due date recomputed through the caller's process interface.
+// with the customer's oldest due date recomputed the caller's way.
 
 #include <functional>
 #include <string>
 
 class LPayment;
-class LProcessInterface;
 class LProfile;
 
 struct LPaymentRecordEntry {
@@ -21,6 +20,9 @@ struct LPaymentRecordEntry {
     std::string reference;
     long long amount = 0;
     bool refund = false;
+    // A key that names no stored payment of this kind makes a new one (the desktop's stale
+    // key) instead of answering kNotFound.
+    bool newWhenMissing = false;
 };
 
 enum class LPaymentRecordResult : int {
@@ -36,7 +38,8 @@ enum class LPaymentRecordResult : int {
 
 // settle shares the saved payment out over invoices (it may do nothing). retotal runs the
 // customer's oldest-due recomputation (a progress window on the desktop, none in the
-// service).
+// service); LPaymentRetotalQuietly does it without one.
 LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& entry,
                                     const std::function<void(LPayment&)>& settle,
-                                    LProcessInterface& retotal);
+                                    const std::function<void(const char* customer)>& retotal);
+void LPaymentRetotalQuietly(LProfile& business, const char* customer);

@@ -12,7 +12,6 @@
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebRequestValues.h"
 #include "llib/gen/LDateTime.h"
-#include "llib/gen/LProcessInterface.h"
 #include "llib/gen/LUserSettings.h"
 
 #include <algorithm>
@@ -248,7 +247,6 @@ bool LWebPaymentDialog::CmOk() {
     std::string keys;
     for (const std::string& key : invoices)
         keys += (keys.empty() ? "" : ",") + key;
-    LProcessInterfaceVoid process;
     const LPaymentRecordResult result = LPaymentRecord(
         business, entry,
         [&](LPayment& payment) {
@@ -260,7 +258,7 @@ bool LWebPaymentDialog::CmOk() {
             list.LoadInvoicesById(keys.c_str());
             LPaymentApplySelectedInvoices(payment, business, list);
         },
-        process);
+        [&](const char* customer) { LPaymentRetotalQuietly(business, customer); });
     if (result == LPaymentRecordResult::kNotFound) {
         PopupBoxError(kNotFound);
         return false;
