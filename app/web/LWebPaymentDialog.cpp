@@ -9,6 +9,7 @@
 #include "app/data/LPaymentRecording.h"
 #include "app/data/LRecordWalk.h"
 #include "app/data/LSortedInvoiceList.h"
+#include "app/data/LTypedAmount.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebRequestValues.h"
 #include "llib/gen/LDateTime.h"
@@ -62,6 +63,12 @@ LWebPaymentDialog::LWebPaymentDialog(LWebletForm& form) : LWebDialogQV(form) {
     m_key = form.GetParm("id");
     const char* key = nullptr;
     m_keyValid = m_key.empty() || WLRequestKey(form, "id", &key);
+    static const LNavLinkData kLinks[] = {{"main", "メイン", false},
+                                          {"paymentlist", "入金一覧", false},
+                                          {"logoff", "ログオフ", false},
+                                          {"help/paymentmainweb.html", "ヘルプ", true},
+                                          {nullptr, nullptr, false}};
+    SetNavLinks(kLinks);
     SetDialogTitle("入金");
     WLSetOkCancelPage(form, "paymentlist", "paymentlist");
     SetOkText("記録");
@@ -200,8 +207,9 @@ bool LWebPaymentDialog::CmOk() {
         return false;
     }
     LAllocationController money(business, false);
-    if (!money.ReadAmount(Trimmed(GetControlValue(kAmountId)).c_str(), entry.amount) ||
-        entry.amount == 0) {
+    const std::string amount = Trimmed(GetControlValue(kAmountId));
+    if (!money.ReadAmount(amount.c_str(), entry.amount) || entry.amount == 0 ||
+        !LQVTypedAmountIsExact(business, amount.c_str())) {
         PopupControlDataInvalid(kAmountId, "入金額を入力してください。");
         return false;
     }
