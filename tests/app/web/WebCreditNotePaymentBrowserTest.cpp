@@ -168,6 +168,18 @@ TEST_F(WebCreditNotePaymentBrowserTest, PaymentDialogFromTheInvoiceList) {
     EXPECT_EQ(browser.AlertText(), "");
     EXPECT_EQ(web_kit::StoredField("", kLListInvoices, "1002", "AmountPaid"), "3000");
     EXPECT_EQ(web_kit::StoredField("", kLListCustomers, "山田商店", "Balance"), "2000");
+
+    // Editing the seeded payment, at a desktop and a phone width.
+    ASSERT_TRUE(browser.Open(Url("paymentprop?oncancel=paymentlist&onok=paymentlist&id=1")));
+    EXPECT_EQ(browser.Eval("return document.getElementById('1004').value;"), "1001");
+    ASSERT_TRUE(browser.Screenshot(Home().Path("paymentprop-edit.png")));
+    Keep("paymentprop-edit.png");
+    web_kit::Browser phone;
+    ASSERT_TRUE(phone.Start(390, 844, kPhone)) << phone.Error();
+    ASSERT_TRUE(LogOn(phone)) << phone.Error();
+    ASSERT_TRUE(phone.Open(Url("paymentprop?id=1")));
+    ASSERT_TRUE(phone.Screenshot(Home().Path("paymentprop-phone.png")));
+    Keep("paymentprop-phone.png");
 }
 
 } // namespace
