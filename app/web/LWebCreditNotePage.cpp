@@ -10,7 +10,6 @@
 #include "app/web/LWebPageLists.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -19,15 +18,10 @@ namespace {
 constexpr size_t kRowsPerPage = 100;
 constexpr long long kDraftSortOffset = 2147483647;
 
-struct Kind {
-    const char* name;
-    const char* link;
-    const char* text;
-};
-constexpr Kind kKinds[] = {
-    {"recorded", "creditnotelist?type=recorded", "記録済みを表示"},
-    {"draft", "creditnotelist?type=draft", "下書きを表示"},
-    {"all", "creditnotelist?type=all", "全てを表示"},
+constexpr LWebListKind kKinds[] = {
+    {"recorded", "creditnotelist?type=recorded", "記録済みを表示", "記録済みを表示"},
+    {"draft", "creditnotelist?type=draft", "下書きを表示", "下書きを表示"},
+    {"all", "creditnotelist?type=all", "全てを表示", "全てを表示"},
 };
 
 constexpr LWebColumn kFullColumns[] = {
@@ -111,19 +105,7 @@ void AddRow(LHtmlList& list, const RowContext& context, const LSalesListRow& sou
 
 LWebCreditNotePage::LWebCreditNotePage(LWebletForm& form)
     : LWebFilteredListPage(form, "貸方票一覧", "creditnotelist", kLCreditNoteListName) {
-    static const LNavLinkData kLinks[] = {{"main", "メイン", false},
-                                          {"logoff", "ログオフ", false},
-                                          {"help/creditnoteslistweb.html", "ヘルプ", true},
-                                          {nullptr, nullptr, false}};
-    SetNavLinks(kLinks);
-    const char* type = form.GetParm("type", "recorded");
-    for (size_t i = 0; i < std::size(kKinds); ++i) {
-        const bool active = strcmp(type, kKinds[i].name) == 0;
-        if (active)
-            m_kind = kKinds[i].name;
-        m_tabData[i] = {kKinds[i].link, kKinds[i].text, active};
-    }
-    m_tabs = LWebNavTabs(m_tabData, nullptr);
+    m_kind = SetLinksAndTabs("help/creditnoteslistweb.html", kKinds, std::size(kKinds), m_tabData);
 }
 
 void LWebCreditNotePage::Generate() {

@@ -9,6 +9,7 @@
 #include "app/web/LWebRequestValues.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +24,26 @@ constexpr int kUpdateId = 106;
 LWebFilteredListPage::LWebFilteredListPage(LWebletForm& form, const char* title, const char* path,
                                            const char* listName)
     : LWebPageWithNavTabsControls(form, title), m_path(path), m_listName(listName) {}
+
+std::string LWebFilteredListPage::SetLinksAndTabs(const char* helpPage, const LWebListKind* kinds,
+                                                  size_t count, LWebNavTabs::Tab* tabs) {
+    m_navLinks[0] = {"main", "メイン", false};
+    m_navLinks[1] = {"logoff", "ログオフ", false};
+    m_navLinks[2] = {helpPage, "ヘルプ", true};
+    m_navLinks[3] = {nullptr, nullptr, false};
+    SetNavLinks(m_navLinks);
+    const char* type = m_form.GetParm("type", "recorded");
+    std::string current;
+    for (size_t i = 0; i < count; ++i) {
+        const bool active = strcmp(type, kinds[i].name) == 0;
+        if (active)
+            current = kinds[i].name;
+        tabs[i] = {kinds[i].link, m_form.bMobile ? kinds[i].shortText : kinds[i].text, active};
+    }
+    if (count)
+        m_tabs = LWebNavTabs(tabs, nullptr);
+    return current;
+}
 
 void LWebFilteredListPage::ReadFilter(LProfile& business,
                                       const std::function<void(LRecord&)>& eachCustomer) {

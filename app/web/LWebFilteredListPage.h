@@ -15,6 +15,14 @@
 class LProfile;
 class LRecord;
 
+// One tab of a list's kinds ("type"); shortText is shown on phones.
+struct LWebListKind {
+    const char* name;
+    const char* link;
+    const char* text;
+    const char* shortText;
+};
+
 class LWebFilteredListPage : public LWebPageWithNavTabsControls {
 protected:
     // path is the page's script path ("creditnotelist"), whose "periodchange", "datechange"
@@ -22,6 +30,11 @@ protected:
     LWebFilteredListPage(LWebletForm& form, const char* title, const char* path,
                          const char* listName);
 
+    // The three navigation links with the list's help page, and the kinds as tabs (tabs
+    // holds one more entry, the empty end); the tab of the request's "type" ("recorded" by
+    // default) is marked and its name answered, empty for a type of no tab.
+    std::string SetLinksAndTabs(const char* helpPage, const LWebListKind* kinds, size_t count,
+                                LWebNavTabs::Tab* tabs);
     // The filter of this request; eachCustomer sees every customer record once.
     void ReadFilter(LProfile& business,
                     const std::function<void(LRecord&)>& eachCustomer = nullptr);
@@ -32,6 +45,7 @@ protected:
 
     const char* m_path;
     const char* m_listName;
+    LNavLinkData m_navLinks[4] = {};
     LListFilter m_filter;
     // The days shown (empty for "全て").
     std::string m_firstDay;

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -24,13 +23,7 @@ constexpr long long kDraftSortOffset = 2147483647;
 // Rows a page: the whole list is sorted, a page shows its slice.
 constexpr size_t kRowsPerPage = 100;
 
-struct Kind {
-    const char* name;
-    const char* link;
-    const char* text;
-    const char* shortText;
-};
-constexpr Kind kKinds[] = {
+constexpr LWebListKind kKinds[] = {
     {"recorded", "invoicelist?type=recorded", "記録済みを表示", "記録済み"},
     {"draft", "invoicelist?type=draft", "下書きを表示", "下書き"},
     {"all", "invoicelist?type=all", "記録済みと下書きの両方を表示", "全て"},
@@ -94,20 +87,7 @@ void AddColumns(LHtmlList& list, const Column (&columns)[N]) {
 
 LWebInvoicesPage::LWebInvoicesPage(LWebletForm& form)
     : LWebFilteredListPage(form, "請求書一覧", "invoicelist", kLInvoiceListName) {
-    static const LNavLinkData kLinks[] = {{"main", "メイン", false},
-                                          {"logoff", "ログオフ", false},
-                                          {"help/invoiceslistweb.html", "ヘルプ", true},
-                                          {nullptr, nullptr, false}};
-    SetNavLinks(kLinks);
-    const char* type = form.GetParm("type", "recorded");
-    for (size_t i = 0; i < std::size(kKinds); ++i) {
-        const bool active = strcmp(type, kKinds[i].name) == 0;
-        if (active)
-            m_kind = kKinds[i].name;
-        m_tabData[i] = {kKinds[i].link, form.bMobile ? kKinds[i].shortText : kKinds[i].text,
-                        active};
-    }
-    m_tabs = LWebNavTabs(m_tabData, nullptr);
+    m_kind = SetLinksAndTabs("help/invoiceslistweb.html", kKinds, std::size(kKinds), m_tabData);
 }
 
 void LWebInvoicesPage::WriteScripts() {

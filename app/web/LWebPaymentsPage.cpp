@@ -88,11 +88,7 @@ void AddRow(LHtmlList& list, const LSalesListRow& source, bool small, bool mayEd
 
 LWebPaymentsPage::LWebPaymentsPage(LWebletForm& form)
     : LWebFilteredListPage(form, "入金一覧", "paymentlist", kLPaymentListName) {
-    static const LNavLinkData kLinks[] = {{"main", "メイン", false},
-                                          {"logoff", "ログオフ", false},
-                                          {"help/paymentslistweb.html", "ヘルプ", true},
-                                          {nullptr, nullptr, false}};
-    SetNavLinks(kLinks);
+    SetLinksAndTabs("help/paymentslistweb.html", nullptr, 0, nullptr);
 }
 
 void LWebPaymentsPage::Generate() {
