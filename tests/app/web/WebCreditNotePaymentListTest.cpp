@@ -180,7 +180,7 @@ TEST_F(WebCreditNotePaymentListTest, CreditNoteRowsShowWhatIsLeftToApplyAndTheLi
     EXPECT_EQ(viewer.Get("creditnotelist", kPhone).body.find("creditnotedelete"),
               std::string::npos);
 
-    // A working copy left by the credit-note editor goes; the saved draft stays.
+    // The help page the list names is served.
     EXPECT_EQ(admin.Get("help/creditnoteslistweb.html").status, 200);
 }
 
