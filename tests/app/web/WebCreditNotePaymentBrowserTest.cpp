@@ -174,6 +174,13 @@ TEST_F(WebCreditNotePaymentBrowserTest, PaymentDialogFromTheInvoiceList) {
     EXPECT_EQ(browser.Eval("return document.getElementById('1004').value;"), "1001");
     ASSERT_TRUE(browser.Screenshot(Home().Path("paymentprop-edit.png")));
     Keep("paymentprop-edit.png");
+    // Choosing a customer empties the invoices and asks for its balance (a POST with the
+    // token); typing an invoice asks for what it owes.
+    browser.Eval("var list = document.getElementById('1005'); list.selectedIndex = 0; "
+                 "list.selectedIndex = list.options.length - 1; list.onchange(); return '';");
+    EXPECT_TRUE(browser.WaitFor("document.getElementById('1002').value == '¥2,000'"))
+        << browser.Eval("return document.getElementById('1002').value;");
+    EXPECT_EQ(browser.Eval("return document.getElementById('1004').value;"), "");
     web_kit::Browser phone;
     ASSERT_TRUE(phone.Start(390, 844, kPhone)) << phone.Error();
     ASSERT_TRUE(LogOn(phone)) << phone.Error();
