@@ -6,6 +6,7 @@
 #include "llib/gen/LMoneyFormat.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 bool LQVReadTypedAmount(const LProfile& profile, const char* text, long long& amount) {
@@ -20,6 +21,20 @@ bool LQVReadTypedAmount(const LProfile& profile, const char* text, long long& am
         return false;
     amount = read;
     return true;
+}
+
+bool LQVTypedAmountIsExact(const LProfile& profile, const char* text) {
+    const std::string folded = LInvItemLines::FoldFullWidthNumber(text ? text : "");
+    const LLocaleCurrencyProfile& formats = profile.GetCurrencyProfile();
+    const char* separator = formats.szDecimalSeparator;
+    const size_t at = *separator ? folded.rfind(separator) : std::string::npos;
+    if (at == std::string::npos)
+        return true;
+    int digits = 0;
+    for (size_t i = at + strlen(separator); i < folded.size(); ++i)
+        if (folded[i] >= '0' && folded[i] <= '9')
+            ++digits;
+    return digits <= formats.iCurrencyDigits;
 }
 
 void LQVFormatTypedAmount(const LProfile& profile, long long amount, char* out) {

@@ -9,6 +9,9 @@ class LProfile;
 // The amount in minor units; false, leaving amount as it was, for an empty text, one with
 // letters or other signs, or one at or beyond the cap of typed amounts.
 bool LQVReadTypedAmount(const LProfile& profile, const char* text, long long& amount);
+// Whether the text carries no more decimals than the business's currency has, so reading
+// it loses nothing ("1.005" in yen or in a two-digit currency does not).
+bool LQVTypedAmountIsExact(const LProfile& profile, const char* text);
 
 // The amount as the business writes money, into kLFixedBufferSize bytes.
 void LQVFormatTypedAmount(const LProfile& profile, long long amount, char* out);

@@ -108,7 +108,6 @@ private:
     // LPaymentDialogRecording.cpp: OK and the record.
     bool AskRecordAction();
     bool IsUpdateAccountsTicked();
-    void ReverseRecord(LPayment& payment);
     void SettleInvoices(LPayment& payment);
     void RetotalCustomer(const char* customer);
     void OfferCreditNotes(const char* customer);

@@ -5,6 +5,7 @@
 #include "app/data/LOptionRecord.h"
 #include "app/data/LPayment.h"
 #include "app/data/LPaymentAllocation.h"
+#include "app/data/LPaymentRecording.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
 #include "app/desktop/LAccountsTransaction.h"
@@ -45,22 +46,6 @@ void SetOption(LProfile& business, const char* field, const char* value) {
     LOptionRecordOpen(business, options, kPaymentOptionsRecord);
     options.SetString(field, value);
     options.Flush();
-}
-
-// A new record under a fresh key, made exclusively: two writers never share one key.
-bool CreatePayment(LProfile& business, LPayment& payment, char* key) {
-    LAppDataBaseList<LPayment> payments(business, kLListPayments);
-    for (;;) {
-        if (!LPaymentCreatePrimaryKey(business, key))
-            return false;
-        payments.CreateNewRecordExclusive(payment, key);
-        const LFileStoreSaveResult result = payments.Save(payment, true);
-        if (result == kLFileStoreSaved)
-            return true;
-        payment.ClearUnsavedChanges();
-        if (result != kLFileStoreKeyTaken)
-            return false;
-    }
 }
 
 } // namespace
@@ -165,54 +150,27 @@ bool LPaymentDialog::RecordPayment(LPaymentData& data) {
     char index[16];
     snprintf(index, sizeof index, "%d", PDLGetCurSel(kIdPaymentMethod));
     LUserSettingSetString("Payments", "LastOption", index);
-    LAppDataBaseList<LPayment> payments(m_business, kLListPayments);
-    LPayment payment;
-    bool retotal = true;
-    if (m_szKey[0] && payments.Open(payment, m_szKey) &&
-        payment.GetBool("IsRefund", false) == m_bRefund) {
-        char customer[kLFixedBufferSize];
-        payment.GetString("Customer", "", customer);
-        retotal = strcasecmp(customer, data.szCustomer) != 0 ||
-                  payment.GetInt64("Amount", 0) != data.iAmount;
-        if (retotal)
-            ReverseRecord(payment);
-    } else if (!CreatePayment(m_business, payment, m_szKey)) {
-        m_szKey[0] = '\0';
+    LPaymentRecordEntry entry;
+    entry.key = m_szKey;
+    entry.date = data.szDate;
+    entry.customer = data.szCustomer;
+    entry.method = data.szMethod;
+    entry.reference = data.szReference;
+    entry.amount = data.iAmount;
+    entry.refund = m_bRefund;
+    entry.newWhenMissing = true;
+    const LPaymentRecordResult result = LPaymentRecord(
+        m_business, entry, [this](LPayment& payment) { SettleInvoices(payment); },
+        [this](const char* customer) { RetotalCustomer(customer); });
+    CopyText(m_szKey, entry.key.c_str());
+    if (result != LPaymentRecordResult::kSaved && result != LPaymentRecordResult::kSavedAndMoved)
         return false;
-    }
-    payment.SetString("Date", data.szDate);
-    payment.SetInt64("Amount", data.iAmount);
-    payment.SetString("PaymentMethod", data.szMethod);
-    payment.SetString("Customer", data.szCustomer);
-    payment.SetString("PayRefNumber", data.szReference);
-    payment.SetString("IsRefund", m_bRefund ? "1" : "0");
-    payment.Flush();
-    CopyText(m_szKey, payment.GetPrimaryKey());
-    LCustomer customer;
-    if (LAppDataBaseList<LCustomer>(m_business, kLListCustomers).Open(customer, data.szCustomer)) {
-        customer.SetString("Active", "1");
-        customer.Flush();
-    }
-    SettleInvoices(payment);
-    if (retotal) {
-        LCoreDataPaymentApply(m_business, payment, m_bRefund ? -1 : 1);
-        RetotalCustomer(data.szCustomer);
-    }
     // The box as it shows: a disabled box keeps the stored choice.
     LUserSettingSetString(MainCompanionProgramName(kMainCmAccountingProgram), "UpdateAccounts",
                           GetCheck(kIdPaymentUpdateAccounts) ? "1" : "0");
-    payment.Flush();
     if (data.bUpdateAccounts)
         LAccountsTransactionSend(hWindow, m_business, data.szDate, data.iAmount);
     return true;
-}
-
-void LPaymentDialog::ReverseRecord(LPayment& payment) {
-    char customer[kLFixedBufferSize];
-    payment.GetString("Customer", "", customer);
-    LCoreDataPaymentReverse(m_business, payment, m_bRefund);
-    RetotalCustomer(customer);
-    LPaymentUnapply(payment, m_business, m_bRefund);
 }
 
 void LPaymentDialog::SettleInvoices(LPayment& payment) {

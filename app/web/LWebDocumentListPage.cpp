@@ -20,16 +20,8 @@ constexpr int kStartId = 103;
 constexpr int kEndId = 104;
 constexpr int kCustomerId = 105;
 constexpr int kUpdateId = 106;
-constexpr long long kDraftSortOffset = 2147483647;
 // Rows a page: the whole list is sorted, a page shows its slice.
 constexpr size_t kRowsPerPage = 100;
-
-// The request's value of name, or null when the request has none (an empty value counts).
-const char* RequestValue(const LWebletForm& form, const char* name) {
-    static const char kAbsent[] = "";
-    const char* value = form.GetParm(name, kAbsent);
-    return value == kAbsent ? nullptr : value;
-}
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -127,8 +119,8 @@ LWebDocumentListPage::Filter LWebDocumentListPage::ReadFilter(LProfile& business
     const long long period = WLFormNumber(m_form, "filterperiod", filter.period);
     if (period >= 0 && period < kLListFilterPeriodCount)
         filter.period = static_cast<ListFilterPeriodTypes>(period);
-    const char* start = RequestValue(m_form, "filterdatestart");
-    const char* end = RequestValue(m_form, "filterdateend");
+    const char* start = WLRequestValue(m_form, "filterdatestart");
+    const char* end = WLRequestValue(m_form, "filterdateend");
     if (start && end) {
         filter.dateStart = WLIsRealDate(start) ? start : "";
         filter.dateEnd = WLIsRealDate(end) ? end : "";
@@ -158,7 +150,7 @@ LWebDocumentListPage::Filter LWebDocumentListPage::ReadFilter(LProfile& business
         options.GetString((std::string(m_names.filterName) + "FilterCustomer").c_str(), "",
                           savedCustomer);
     }
-    const char* requested = RequestValue(m_form, "filtercustomer");
+    const char* requested = WLRequestValue(m_form, "filtercustomer");
     result.customer = requested ? requested : savedCustomer.c_str();
     m_customerIndex = 0;
     for (size_t i = 1; i < m_customers.size(); ++i)
@@ -224,50 +216,6 @@ void LWebDocumentListPage::WriteList(LHtmlList& list) {
 std::string LWebDocumentListPage::CustomerEmail(const std::string& customer) const {
     const auto email = m_customerEmails.find(customer);
     return email == m_customerEmails.end() ? std::string() : email->second;
-}
-
-void WLListIconCell(LHtmlListRow& row, const std::string& link, const char* icon,
-                    const char* title) {
-    row.AddCellPrintF("<a class='ic ic-%s' href='%H' title='%H'></a>", icon, link.c_str(), title);
-}
-
-std::string WLListLink(const char* format, std::initializer_list<const char*> values) {
-    LStringLongTemplate<char> text;
-    std::vector<const char*> v(values);
-    switch (v.size()) {
-    case 1:
-        text.sprintf(format, v[0]);
-        break;
-    case 2:
-        text.sprintf(format, v[0], v[1]);
-        break;
-    case 3:
-        text.sprintf(format, v[0], v[1], v[2]);
-        break;
-    default:
-        text.sprintf(format, v[0], v[1], v[2], v[3]);
-        break;
-    }
-    return text.c_str();
-}
-
-std::string WLListLowerCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-std::string WLListDateOrder(const std::string& date) {
-    std::string order;
-    for (char c : date)
-        if (c >= '0' && c <= '9')
-            order += c;
-    return order;
-}
-
-std::string WLListDraftOrder(const std::string& key) {
-    return std::to_string(atoll(key.size() > 3 ? key.c_str() + 3 : "0") + kDraftSortOffset);
 }
 
 WLListDeferredRow::WLListDeferredRow(std::initializer_list<int> numericColumns,

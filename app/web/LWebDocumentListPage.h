@@ -6,6 +6,7 @@
 
 #include "app/data/LListFilter.h"
 #include "app/data/LListRowTexts.h"
+#include "app/web/LWebListCells.h"
 #include "app/web/LWebNavTabsControls.h"
 
 #include <functional>
@@ -16,13 +17,6 @@
 #include <vector>
 
 class LProfile;
-
-struct LWebListKind {
-    const char* name;
-    const char* link;
-    const char* text;
-    const char* shortText;
-};
 
 struct LWebListColumn {
     const char* title;
@@ -111,18 +105,6 @@ private:
     int m_customerIndex = 0;
     std::map<std::string, std::string> m_customerEmails;
 };
-
-// The icon comes from the style sheet's class ("ic-" and the image's name), so a row
-// carries only its link and title.
-void WLListIconCell(LHtmlListRow& row, const std::string& link, const char* icon,
-                    const char* title);
-// The format with every value URI-encoded into its "%U" places (one to four).
-std::string WLListLink(const char* format, std::initializer_list<const char*> values);
-std::string WLListLowerCase(std::string text);
-// Dates sort as the number of their digits.
-std::string WLListDateOrder(const std::string& date);
-// A draft's number ("DFT12": 12) after every recorded document's, for a numeric sort.
-std::string WLListDraftOrder(const std::string& key);
 
 struct LRecurringListRow;
 // The leading cells of a recurring template's row: on a full screen its box (index) and

@@ -5,6 +5,7 @@
 #include "app/web/LAppWebLogon.h"
 #include "app/web/LAppWebPages.h"
 #include "app/web/LWebAJAX.h"
+#include "app/web/LWebCreditNotePage.h"
 #include "app/web/LWebCustomerPages.h"
 #include "app/web/LWebDocumentPrintView.h"
 #include "app/web/LWebDownloads.h"
@@ -15,6 +16,8 @@
 #include "app/web/LWebItemPages.h"
 #include "app/web/LWebJobs.h"
 #include "app/web/LWebOrdersPage.h"
+#include "app/web/LWebPaymentDialog.h"
+#include "app/web/LWebPaymentsPage.h"
 #include "app/web/LWebPeriodDialogs.h"
 #include "app/web/LWebQuotesPage.h"
 #include "app/web/LWebRecordActions.h"
@@ -63,7 +66,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"quoteci", WLQuoteCreateInvoice, kDelete},
     {"invoicelist", WLInvoiceList, kPage},
     {"invoiceprintview", WLWebPageRun<LWebInvoicePrintView>, kPage},
-    {"creditnotelist", WLNotYetAvailable, kPage},
+    {"creditnotelist", WLCreditNoteList, kPage},
     {"invoiceprop", WLWebDialogRun<LWebInvoiceDialog>, kDialog},
     {"invoicelog", WLWebDialogRun<LWebInvoiceLog>, kDialog},
     {"creditnoteprop", WLNotYetAvailable, kDialog},
@@ -106,8 +109,8 @@ const LWebScriptRow WebScriptArray[] = {
     {"generatereport", WLGenerateReport, kDownload},
     {"reportperiod", WLWebDialogRun<LWebReportPeriodDialog>, kDialog},
     {"cbrpselchange", VWAJAXCBRPSelChange, kAJAX},
-    {"paymentlist", WLNotYetAvailable, kPage},
-    {"paymentprop", WLNotYetAvailable, kDialog},
+    {"paymentlist", WLPaymentList, kPage},
+    {"paymentprop", WLPaymentProp, kDialog},
     {"paymentdelete", WLPaymentDelete, kDelete},
     {"paymentdeletefi", WLPaymentDeleteFromInvoice, kDelete},
     // Choosing another business needs only an enabled account.

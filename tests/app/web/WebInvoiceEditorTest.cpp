@@ -169,13 +169,21 @@ TEST_F(WebInvoiceEditorTest, InventoryLinkNotifiesTheDesktops) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     tallion_test::ServicePipeClient desktop;
     ASSERT_TRUE(desktop.Connect());
+    // Answered once the service took the connection in, so no notice goes past it.
+    tallion_test::PipeMessage alive;
+    ASSERT_TRUE(desktop.Ask(kServiceKindControlWithResult, kServiceCommandAlive, alive));
     web_kit::WebClient admin(Port());
     LogOn(admin, "admin@example.jp");
-    const auto notices = [&] {
+    // The notices that come until count of them came, or a quiet wait (long while some are
+    // expected, short when none are).
+    const auto notices = [&](size_t count) {
         std::vector<unsigned> commands;
-        for (tallion_test::PipeMessage message; desktop.Receive(message, 300);)
+        for (tallion_test::PipeMessage message; desktop.Receive(message, count ? 5000 : 300);) {
             if (message.header.kind == kServiceKindNotify)
                 commands.push_back(message.header.command);
+            if (count && commands.size() == count)
+                break;
+        }
         return commands;
     };
     const auto record = [&] {
@@ -186,11 +194,11 @@ TEST_F(WebInvoiceEditorTest, InventoryLinkNotifiesTheDesktops) {
     };
     setLink(true);
     record();
-    EXPECT_EQ(notices(), (std::vector<unsigned>{kWLNotifyRestartItemSync, kWLNotifyWakeItemSync}));
+    EXPECT_EQ(notices(2), (std::vector<unsigned>{kWLNotifyRestartItemSync, kWLNotifyWakeItemSync}));
     EXPECT_EQ(Keys("SyncItems").size(), 1u);
     setLink(false);
     record();
-    EXPECT_EQ(notices(), std::vector<unsigned>{});
+    EXPECT_EQ(notices(0), std::vector<unsigned>{});
     EXPECT_EQ(Keys(kLListInvoices).size(), 2u);
 }
 

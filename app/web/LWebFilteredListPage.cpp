@@ -1,0 +1,169 @@
+#include "app/web/LWebFilteredListPage.h"
+
+#include "app/data/LOptionRecord.h"
+#include "app/data/LProfile.h"
+#include "app/data/LRecordWalk.h"
+#include "app/data/LSalesListRows.h"
+#include "app/web/LAppWebAccess.h"
+#include "app/web/LWebItemForm.h"
+#include "app/web/LWebRequestValues.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kPeriodId = 102;
+constexpr int kStartId = 103;
+constexpr int kEndId = 104;
+constexpr int kCustomerId = 105;
+constexpr int kUpdateId = 106;
+
+} // namespace
+
+LWebFilteredListPage::LWebFilteredListPage(LWebletForm& form, const char* title, const char* path,
+                                           const char* listName)
+    : LWebPageWithNavTabsControls(form, title), m_path(path), m_listName(listName) {}
+
+std::string LWebFilteredListPage::SetLinksAndTabs(const char* helpPage, const LWebListKind* kinds,
+                                                  size_t count, LWebNavTabs::Tab* tabs) {
+    m_navLinks[0] = {"main", "メイン", false};
+    m_navLinks[1] = {"logoff", "ログオフ", false};
+    m_navLinks[2] = {helpPage, "ヘルプ", true};
+    m_navLinks[3] = {nullptr, nullptr, false};
+    SetNavLinks(m_navLinks);
+    const char* type = m_form.GetParm("type", "recorded");
+    std::string current;
+    for (size_t i = 0; i < count; ++i) {
+        const bool active = strcmp(type, kinds[i].name) == 0;
+        if (active)
+            current = kinds[i].name;
+        tabs[i] = {kinds[i].link, m_form.bMobile ? kinds[i].shortText : kinds[i].text, active};
+    }
+    if (count)
+        m_tabs = LWebNavTabs(tabs, nullptr);
+    return current;
+}
+
+void LWebFilteredListPage::ReadFilter(LProfile& business,
+                                      const std::function<void(LRecord&)>& eachCustomer) {
+    LListFilterRead(business, m_listName, m_filter);
+    // Numbers and texts from the request that fall outside their lists read as the saved ones.
+    const long long period = WLFormNumber(m_form, "filterperiod", m_filter.period);
+    if (period >= 0 && period < kLListFilterPeriodCount)
+        m_filter.period = static_cast<ListFilterPeriodTypes>(period);
+    const char* start = WLRequestValue(m_form, "filterdatestart");
+    const char* end = WLRequestValue(m_form, "filterdateend");
+    if (start && end) {
+        m_filter.dateStart = WLIsRealDate(start) ? start : "";
+        m_filter.dateEnd = WLIsRealDate(end) ? end : "";
+    }
+    LListFilterGetDays(m_filter, m_firstDay, m_lastDay);
+
+    m_customers.assign(1, kLListAllCustomers);
+    LForEachRecord<LRecord>(LFileStoreListBase(business.GetDataStore(), kLListCustomers),
+                            [&](LRecord& customer) {
+                                if (eachCustomer)
+                                    eachCustomer(customer);
+                                m_customers.push_back(customer.GetPrimaryKey());
+                                return true;
+                            });
+    std::sort(m_customers.begin() + 1, m_customers.end());
+    LStringLongTemplate<char> saved;
+    {
+        LRecord options;
+        LOptionRecordOpen(business, options, "Options");
+        options.GetString((std::string(m_listName) + "FilterCustomer").c_str(), "", saved);
+    }
+    const char* requested = WLRequestValue(m_form, "filtercustomer");
+    m_customer = requested ? requested : saved.c_str();
+    m_customerIndex = 0;
+    for (size_t i = 1; i < m_customers.size(); ++i)
+        if (m_customers[i] == m_customer)
+            m_customerIndex = static_cast<int>(i);
+    if (!m_customerIndex)
+        m_customer.clear();
+}
+
+void LWebFilteredListPage::WriteScripts(bool withType) {
+    IncludeScriptFile("ajax.js");
+    // The path is one of the page's own constants, never request text.
+    std::string script = "var listPath = '" + std::string(m_path) + "';\n";
+    script += withType ? "function listQuery() {return '?type=' + "
+                         "encodeURIComponent(document.getElementById('type').value) + '&';}\n"
+                       : "function listQuery() {return '?';}\n";
+    script +=
+        "function findTable() {return document.querySelector('table.hltbl');}\n"
+        "function UpdateDateInfo(text) {var parts = text.split('&');for (var i = 0; i < "
+        "parts.length; i++) {var pair = parts[i].split('=');if (pair.length != 2 || !pair[1]) "
+        "continue;var value = decodeURIComponent(pair[1]);if (pair[0].indexOf('filterdatestart') "
+        ">= 0) document.getElementById('103').value = value;if "
+        "(pair[0].indexOf('filterdateend') >= 0) document.getElementById('104').value = "
+        "value;}}\n"
+        "function selectedText(id) {var list = document.getElementById(id);var value = "
+        "list.options[list.selectedIndex].value;return "
+        "decodeURIComponent(value.substring(value.indexOf('$') + 1));}\n"
+        "function doUpdate() {var period = document.getElementById('102');var customer = "
+        "document.getElementById('105');window.location = listPath + listQuery() + "
+        "'filterperiod=' + period.selectedIndex + '&filterdatestart=' + "
+        "encodeURIComponent(document.getElementById('103').value) + '&filterdateend=' + "
+        "encodeURIComponent(document.getElementById('104').value) + '&filtercustomer=' + "
+        "encodeURIComponent(customer.selectedIndex > 0 ? selectedText('105') : '');}\n"
+        "function enableDates(on) {var names = ['103', '104'];for (var i = 0; i < 2; i++) "
+        "{document.getElementById(names[i]).disabled = !on;var buttons = "
+        "document.getElementsByName(names[i] + '_datepick');for (var j = 0; j < buttons.length; "
+        "j++) buttons[j].disabled = !on;}}\n"
+        "function doOnChangePeriod() {var index = "
+        "document.getElementById('102').selectedIndex;if (index == 0) "
+        "{document.getElementById('103').value = '';document.getElementById('104').value = "
+        "'';}enableDates(index != 0);SimpleAjaxCall(listPath + 'periodchange', 'rps=' + index + "
+        "'&start=' + encodeURIComponent(document.getElementById('103').value) + '&end=' + "
+        "encodeURIComponent(document.getElementById('104').value), UpdateDateInfo);}\n"
+        "function doOnChangeDate(input, first) {document.getElementById('102').selectedIndex = "
+        "1;enableDates(true);var start = document.getElementById('103').value;var end = "
+        "document.getElementById('104').value;if (!start) {alert('開始日を入力してください');"
+        "return;}if (!end) {alert('終了日を入力してください');return;}if (start > end) "
+        "{input.value = '';alert(first ? '開始日が正しくありません' : "
+        "'終了日が正しくありません');return;}SimpleAjaxCall(listPath + 'datechange', 'start=' + "
+        "encodeURIComponent(start) + '&end=' + encodeURIComponent(end));}\n"
+        "function doOnChangeDateStart(input) {doOnChangeDate(input, true);}\n"
+        "function doOnChangeDateEnd(input) {doOnChangeDate(input, false);}\n"
+        "function doOnChangeCustomer(list) {SimpleAjaxCall(listPath + 'customerchange', "
+        "'customer=' + encodeURIComponent(list.options[list.selectedIndex].text));}\n";
+    AddJScriptText(script.c_str());
+}
+
+void LWebFilteredListPage::WriteFilterBar(bool datesEnabled, const std::string& addButton) {
+    wfprintf(m_form, "<table border=\"0\" width=\"100%%\" cellpadding=\"5\" "
+                     "cellspacing=\"0\"><tr><td>");
+    std::vector<std::string> periods(szaListFilterPeriods,
+                                     szaListFilterPeriods + kLListFilterPeriodCount);
+    AddPullDownList(kPeriodId, "期間：", periods, "onchange=\"doOnChangePeriod();\"",
+                    datesEnabled ? m_filter.period : 0);
+    m_form.parameters.SetString("103", m_firstDay.c_str());
+    m_form.parameters.SetString("104", m_lastDay.c_str());
+    const bool datesOn = datesEnabled && m_filter.period != kLListFilterPeriodAll;
+    AddDateInput(kStartId, "開始：", "onchange='doOnChangeDateStart(this);'", datesOn, 15);
+    AddDateInput(kEndId, "終了：", "onchange='doOnChangeDateEnd(this);'", datesOn, 15);
+    wfprintf(m_form, "&nbsp;");
+    AddPullDownList(kCustomerId, "取引先：", m_customers, "onchange='doOnChangeCustomer(this);'",
+                    m_customerIndex);
+    AddButton(kUpdateId, "更新", "onclick=\"doUpdate();\"");
+    if (!datesEnabled)
+        EnableControl(kPeriodId, false);
+    if (!addButton.empty())
+        wfprintf(m_form, "&nbsp;%s", addButton.c_str());
+    wfprintf(
+        m_form,
+        "</td></tr></table><table class=spacer style='height:15px'><tr><td></td></tr></table>");
+}
+
+std::string WLListAddButton(const char* dialog, const char* id, const char* text,
+                            std::initializer_list<std::pair<const char*, const char*>> values) {
+    LStringLongTemplate<char> html;
+    html.sprintf("<form method=get action='%H' style='display:inline; margin:0px'>", dialog);
+    for (const auto& [name, value] : values)
+        html.tsprintfappend("<input type=hidden name=%H value='%H'>", name, value);
+    html.tsprintfappend("<input type=submit id=%H value='%H'></form>", id, text);
+    return html.c_str();
+}

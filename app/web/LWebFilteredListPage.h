@@ -1,0 +1,54 @@
+#pragma once
+// What the record list pages with a filter bar share (invoices, credit notes, payments):
+// the period, dates and customer read from the request or else from the business's saved
+// filter, the bar of controls 102-106 above the list, the scripts that change the saved
+// filter by POST and reload the list, and the links and icons of a row.
+
+#include "app/data/LListFilter.h"
+#include "app/web/LWebListCells.h"
+#include "app/web/LWebNavTabsControls.h"
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+class LProfile;
+class LRecord;
+
+class LWebFilteredListPage : public LWebPageWithNavTabsControls {
+protected:
+    // path is the page's script path ("creditnotelist"), whose "periodchange", "datechange"
+    // and "customerchange" requests keep the filter; listName names the saved filter.
+    LWebFilteredListPage(LWebletForm& form, const char* title, const char* path,
+                         const char* listName);
+
+    // The three navigation links with the list's help page, and the kinds as tabs (tabs
+    // holds one more entry, the empty end); the tab of the request's "type" ("recorded" by
+    // default) is marked and its name answered, empty for a type of no tab.
+    std::string SetLinksAndTabs(const char* helpPage, const LWebListKind* kinds, size_t count,
+                                LWebNavTabs::Tab* tabs);
+    // The filter of this request; eachCustomer sees every customer record once.
+    void ReadFilter(LProfile& business,
+                    const std::function<void(LRecord&)>& eachCustomer = nullptr);
+    // The page scripts; withType sends the hidden "type" back with the filter.
+    void WriteScripts(bool withType);
+    // The bar; addButton is written after "更新" as it is (already escaped markup).
+    void WriteFilterBar(bool datesEnabled, const std::string& addButton);
+
+    const char* m_path;
+    const char* m_listName;
+    LNavLinkData m_navLinks[4] = {};
+    LListFilter m_filter;
+    // The days shown (empty for "全て").
+    std::string m_firstDay;
+    std::string m_lastDay;
+    // "全て" and the customer keys; the chosen one (empty for every customer).
+    std::vector<std::string> m_customers;
+    int m_customerIndex = 0;
+    std::string m_customer;
+};
+
+// The form of a list's add button: a GET of dialog with the hidden values given (name, value).
+std::string WLListAddButton(const char* dialog, const char* id, const char* text,
+                            std::initializer_list<std::pair<const char*, const char*>> values);

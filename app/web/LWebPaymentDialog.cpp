@@ -1,0 +1,287 @@
+#include "app/web/LWebPaymentDialog.h"
+
+#include "app/data/LAllocationController.h"
+#include "app/data/LBusinessDates.h"
+#include "app/data/LDocumentAccess.h"
+#include "app/data/LDocuments.h"
+#include "app/data/LOptionRecord.h"
+#include "app/data/LPayment.h"
+#include "app/data/LPaymentRecording.h"
+#include "app/data/LRecordWalk.h"
+#include "app/data/LSortedInvoiceList.h"
+#include "app/data/LTypedAmount.h"
+#include "app/web/LAppWebAccess.h"
+#include "app/web/LWebRequestValues.h"
+#include "llib/gen/LDateTime.h"
+#include "llib/gen/LUserSettings.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+constexpr int kDateId = 1001;
+constexpr int kAmountId = 1002;
+constexpr int kMethodId = 1003;
+constexpr int kInvoicesId = 1004;
+constexpr int kCustomerId = 1005;
+constexpr int kInvoiceListLinkId = 1006;
+constexpr int kReferenceId = 1008;
+constexpr const char* kDefaultMethods = "現金,小切手,クレジットカード,銀行振込み,その他";
+constexpr const char* kNotFound = "この入金は見つかりません。";
+constexpr const char* kNotSaved = "入金を保存できませんでした。";
+
+std::string Trimmed(const char* text) {
+    std::string value = text ? text : "";
+    const size_t first = value.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return "";
+    return value.substr(first, value.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::vector<std::string> CommaList(const std::string& text) {
+    std::vector<std::string> entries;
+    std::stringstream stream(text);
+    std::string entry;
+    while (std::getline(stream, entry, ','))
+        if (!(entry = Trimmed(entry.c_str())).empty())
+            entries.push_back(entry);
+    return entries;
+}
+
+std::string Today() {
+    LDateTime start, end;
+    LQVGetDTRangeToday(start, end);
+    char date[kLFixedBufferSize];
+    LDateTime::GetDateYYYYHMMHDD(start.t, date);
+    return date;
+}
+
+} // namespace
+
+LWebPaymentDialog::LWebPaymentDialog(LWebletForm& form) : LWebDialogQV(form) {
+    m_key = form.GetParm("id");
+    const char* key = nullptr;
+    m_keyValid = m_key.empty() || WLRequestKey(form, "id", &key);
+    static const LNavLinkData kLinks[] = {{"main", "メイン", false},
+                                          {"paymentlist", "入金一覧", false},
+                                          {"logoff", "ログオフ", false},
+                                          {"help/paymentmainweb.html", "ヘルプ", true},
+                                          {nullptr, nullptr, false}};
+    SetNavLinks(kLinks);
+    SetDialogTitle("入金");
+    WLSetOkCancelPage(form, "paymentlist", "paymentlist");
+    SetOkText("記録");
+    AddJScriptText(
+        "function updateAmount(text) {document.getElementById('1002').value = "
+        "decodeURIComponent(text.replace(/^ /, ''));}\n"
+        "function updateFromInvoice(text) {document.getElementById('1002').value = "
+        "decodeURIComponent(text.replace(/^ /, '').split('&')[0]);}\n"
+        "function optionText(list) {var value = list.options[list.selectedIndex].value;return "
+        "decodeURIComponent(value.substring(value.indexOf('$') + 1));}\n"
+        "function doChangeCustomer(list) {document.getElementById('1004').value = '';"
+        "SimpleAjaxCall('getCustomerBalance', 'customer=' + encodeURIComponent(optionText(list)),"
+        " updateAmount);}\n"
+        "function doChangeInvoice(input) {if (!input.value) return;"
+        "document.getElementById('1002').value = '';SimpleAjaxCall('getInvoiceDueInfo', "
+        "'invoice=' + encodeURIComponent(input.value), updateFromInvoice);}\n");
+}
+
+std::vector<std::string> LWebPaymentDialog::PaymentMethods() const {
+    LRecord company;
+    LOptionRecordOpen(*m_pBusiness, company, kLCompanyOptionsRecord);
+    LStringLongTemplate<char> list;
+    company.GetString("PaymentMethodsList", kDefaultMethods, list);
+    std::vector<std::string> methods = CommaList(list.c_str());
+    if (methods.empty())
+        methods = CommaList(kDefaultMethods);
+    return methods;
+}
+
+std::vector<std::string> LWebPaymentDialog::Customers() const {
+    std::vector<std::string> customers{""};
+    LForEachRecord<LRecord>(LFileStoreListBase(m_pBusiness->GetDataStore(), kLListCustomers),
+                            [&](LRecord& customer) {
+                                customers.push_back(customer.GetPrimaryKey());
+                                return true;
+                            });
+    std::sort(customers.begin() + 1, customers.end());
+    return customers;
+}
+
+void LWebPaymentDialog::InitDialog() {
+    if (!m_pBusiness)
+        return;
+    LAllocationController money(*m_pBusiness, false);
+    char text[kLFixedBufferSize];
+    if (!m_key.empty()) {
+        LPayment payment;
+        if (!m_keyValid ||
+            !LAppDataBaseList<LPayment>(*m_pBusiness, kLListPayments)
+                 .Open(payment, m_key.c_str()) ||
+            payment.GetBool("IsRefund", false)) {
+            PopupBoxError(kNotFound);
+            return;
+        }
+        const auto field = [&](int id, const char* name) {
+            LStringLongTemplate<char> value;
+            payment.GetString(name, "", value);
+            SetText(id, value.c_str());
+        };
+        field(kDateId, "Date");
+        money.FormatAmount(payment.GetInt64("Amount", 0), text);
+        SetText(kAmountId, text);
+        field(kReferenceId, "PayRefNumber");
+        LStringLongTemplate<char> value;
+        payment.GetString("PaymentMethod", "", value);
+        SetText(kMethodId, (std::string("$") + value.c_str()).c_str());
+        payment.GetString("Customer", "", value);
+        SetText(kCustomerId, (std::string("$") + value.c_str()).c_str());
+        payment.GetAppliedToInvoices(value, *m_pBusiness);
+        SetText(kInvoicesId, value.c_str());
+        return;
+    }
+    SetText(kDateId, Today().c_str());
+    const char* invoiceKey = nullptr;
+    if (*m_form.GetParm("invid") && WLRequestKey(m_form, "invid", &invoiceKey)) {
+        SetText(kInvoicesId, invoiceKey);
+        LInvoice invoice;
+        if (m_pBusiness->GetInvoices().Open(invoice, invoiceKey)) {
+            LStringLongTemplate<char> customer;
+            invoice.GetString("Customer", "", customer);
+            SetText(kCustomerId, (std::string("$") + customer.c_str()).c_str());
+            money.FormatAmount(invoice.GetInt64("Total", 0) - invoice.GetAmountPaid(*m_pBusiness),
+                               text);
+            SetText(kAmountId, text);
+        }
+    }
+    if (!*GetControlValue(kAmountId)) {
+        // The first entry of the customer list is the empty one: no balance.
+        money.FormatAmount(0, text);
+        SetText(kAmountId, text);
+    }
+}
+
+void LWebPaymentDialog::Generate() {
+    if (!m_pBusiness)
+        return;
+    AddHiddenField("id", m_key.c_str());
+    DateTimeInit();
+    AddDateInput(kDateId, "日付：");
+    AddPullDownList(kCustomerId, "取引先：", Customers(), true,
+                    "onchange='doChangeCustomer(this);'");
+    AddInput(kInvoicesId, "請求書：", 24, "onblur='doChangeInvoice(this);'");
+    wfprintf(m_form,
+             "<tr><td></td><td align=right><small><a id=%d href='invoicelist?type=recorded' "
+             "target=_blank>%H</a></small></td></tr>",
+             kInvoiceListLinkId, "請求書一覧の表示はここをクリック。");
+    AddVerticalSpace(1);
+    AddInput(kAmountId, "金額：", 24);
+    AddPullDownList(kMethodId, "入金方法：", PaymentMethods(), true);
+    AddInput(kReferenceId, "参照番号：", 24);
+}
+
+bool LWebPaymentDialog::CmOk() {
+    // A view-only account records nothing, whatever its browser sent.
+    if (m_privileges == kWLPrivilegeViewOnly || !m_pBusiness)
+        return true;
+    LProfile& business = *m_pBusiness;
+    LPaymentRecordEntry entry;
+    if (!m_keyValid) {
+        PopupBoxError(kNotFound);
+        return false;
+    }
+    entry.key = m_key;
+    if (!entry.key.empty()) {
+        LPayment payment;
+        if (!LAppDataBaseList<LPayment>(business, kLListPayments).Open(payment, m_key.c_str()) ||
+            payment.GetBool("IsRefund", false)) {
+            PopupBoxError(kNotFound);
+            return false;
+        }
+    }
+    entry.date = Trimmed(GetControlValue(kDateId));
+    if (!WLIsRealDate(entry.date.c_str()) || entry.date < "1970" || entry.date >= "3000") {
+        PopupControlDataInvalid(kDateId, "正しい日付を入力してください。日付は年年年年-月月-日日の"
+                                         "形式で入力してください。");
+        return false;
+    }
+    LAllocationController money(business, false);
+    const std::string amount = Trimmed(GetControlValue(kAmountId));
+    if (!money.ReadAmount(amount.c_str(), entry.amount) || entry.amount == 0 ||
+        !LQVTypedAmountIsExact(business, amount.c_str())) {
+        PopupControlDataInvalid(kAmountId, "入金額を入力してください。");
+        return false;
+    }
+    const std::vector<std::string> customers = Customers();
+    const int customerIndex =
+        WLPullDownIndex(GetControlValue(kCustomerId), static_cast<int>(customers.size()), 0);
+    entry.customer = customers[static_cast<size_t>(customerIndex)];
+    if (entry.customer.empty()) {
+        PopupControlDataInvalid(kCustomerId, "入金元の取引先名を入力してください。");
+        return false;
+    }
+    const std::vector<std::string> invoices = CommaList(GetControlValue(kInvoicesId));
+    for (const std::string& key : invoices) {
+        LInvoice invoice;
+        if (WLIsRequestKey(key.c_str()) && business.GetInvoices().Open(invoice, key.c_str())) {
+            LStringLongTemplate<char> customer;
+            invoice.GetString("Customer", "", customer);
+            if (entry.customer == customer.c_str())
+                continue;
+            LStringLongTemplate<char> message;
+            message.sprintf("請求書「%s」は、別の取引先宛てに発行されています。 "
+                            "%s宛ての請求書のみ選択してください",
+                            key.c_str(), entry.customer.c_str());
+            PopupControlDataInvalid(kInvoicesId, message.c_str());
+            return false;
+        }
+        PopupControlDataInvalid(
+            kInvoicesId,
+            WLIsRequestKey(key.c_str()) &&
+                    business.GetInvoicesDrafts().TestRecordExists(key.c_str())
+                ? "下書きの請求書に入金処理を行うことはできません。"
+                : "請求書が見つかりません。「請求書一覧の表示はここをクリック」をクリックして請求書"
+                  "を選択してください。");
+        return false;
+    }
+    const std::vector<std::string> methods = PaymentMethods();
+    const int method =
+        WLPullDownIndex(GetControlValue(kMethodId), static_cast<int>(methods.size()), 0);
+    entry.method = methods[static_cast<size_t>(method)];
+    LUserSettingSetString("Payments", "LastOption", std::to_string(method).c_str());
+    entry.reference = Trimmed(GetControlValue(kReferenceId));
+
+    std::string keys;
+    for (const std::string& key : invoices)
+        keys += (keys.empty() ? "" : ",") + key;
+    const LPaymentRecordResult result = LPaymentRecord(
+        business, entry,
+        [&](LPayment& payment) {
+            if (keys.empty()) {
+                LPaymentApply(payment, business);
+                return;
+            }
+            LSortedInvoiceList list(business);
+            list.LoadInvoicesById(keys.c_str());
+            LPaymentApplySelectedInvoices(payment, business, list);
+        },
+        [&](const char* customer) { LPaymentRetotalQuietly(business, customer); });
+    if (result == LPaymentRecordResult::kNotFound) {
+        PopupBoxError(kNotFound);
+        return false;
+    }
+    if (result == LPaymentRecordResult::kFailed) {
+        PopupBoxError(kNotSaved);
+        return false;
+    }
+    // The balance moved in this request; the browser goes back where the dialog was opened
+    // from (the list's "onok"), with no later request left to make.
+    if (result == LPaymentRecordResult::kSavedAndMoved)
+        Redirect(m_form.GetParm("onok", "paymentlist"));
+    return true;
+}
+
+void WLPaymentProp(LWebletForm& form) {
+    WLWebDialogRun<LWebPaymentDialog>(form);
+}
