@@ -1,13 +1,12 @@
 #pragma once
-// What the invoice, order and quote lists in the browser share: the kinds as tabs, the
-// filter bar (period, dates, customer) kept in the business's options with its scripts,
-// the paged table, and rows that hold only their sort values until the page shows them.
-// Each list names its own paths, columns and links.
+// What the invoice, order and quote lists in the browser share beyond the filtered list:
+// the new document's and the recurring run's buttons, the customers' e-mail addresses and
+// the company's name for the rows' links, and rows that hold only their sort values until
+// the page shows them. Each list names its own paths, columns and links.
 
 #include "app/data/LListFilter.h"
 #include "app/data/LListRowTexts.h"
-#include "app/web/LWebListCells.h"
-#include "app/web/LWebNavTabsControls.h"
+#include "app/web/LWebFilteredListPage.h"
 
 #include <functional>
 #include <initializer_list>
@@ -43,31 +42,20 @@ struct LWebDocumentListNames {
     const char* runButton;
 };
 
-class LWebDocumentListPage : public LWebPageWithNavTabsControls {
+class LWebDocumentListPage : public LWebFilteredListPage {
 public:
     template <size_t N>
     LWebDocumentListPage(LWebletForm& form, const LWebDocumentListNames& names,
                          const LWebListKind (&kinds)[N])
-        : LWebDocumentListPage(form, names, kinds, N) {}
+        : LWebFilteredListPage(form, names.title, names.path, names.filterName), m_names(names) {
+        SetLinksAndTabs(names.helpPage, kinds);
+    }
 
 protected:
-    LWebDocumentListPage(LWebletForm& form, const LWebDocumentListNames& names,
-                         const LWebListKind* kinds, size_t count);
-
-    // The filter the request gives, else the saved one, and what the page writes of it.
-    struct Filter {
-        LListFilter filter;
-        std::string first;
-        std::string last;
-        // Empty for every customer.
-        std::string customer;
-    };
-    // Reads the filters, the customers' e-mail addresses and the company's name.
-    Filter ReadFilter(LProfile& business);
-    // The scripts, the hidden kind and the control bar with the new or the run button.
-    void WriteControlBar(const Filter& filter, bool recurring, bool mayEdit);
-    // The paged table of the request's sort.
-    static void InitList(LHtmlList& list, LWebletForm& form);
+    // Reads the filter, the customers' e-mail addresses and the company's name.
+    void ReadFilterAndCompany(LProfile& business);
+    // The control bar with the new or the run button.
+    void WriteControlBar(bool recurring, bool mayEdit);
     template <size_t N>
     static void AddColumns(LHtmlList& list, const LWebListColumn (&columns)[N]) {
         for (const LWebListColumn& column : columns)
@@ -86,23 +74,14 @@ protected:
             fill(query, true);
         }
     }
-    // "table.js" and the table, whose shown rows may read options (read once here).
-    void WriteList(LHtmlList& list);
 
     // The e-mail address of the customer, empty when it has none or is gone.
     std::string CustomerEmail(const std::string& customer) const;
 
     const LWebDocumentListNames& m_names;
-    // The tab's kind; empty for anything else (lists nothing).
-    std::string m_kind;
     std::string m_companyName;
 
 private:
-    void WriteScripts();
-
-    std::vector<LWebNavTabs::Tab> m_tabData;
-    std::vector<std::string> m_customers;
-    int m_customerIndex = 0;
     std::map<std::string, std::string> m_customerEmails;
 };
 

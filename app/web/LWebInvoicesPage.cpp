@@ -83,10 +83,10 @@ void LWebInvoicesPage::Generate() {
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     const bool recurring = m_kind == "recurring";
-    const Filter filter = ReadFilter(*business);
+    ReadFilterAndCompany(*business);
 
     LHtmlList list(m_form, 0, true);
-    InitList(list, m_form);
+    InitList(list);
     if (recurring)
         small ? AddColumns(list, kSmallRecurringColumns) : AddColumns(list, kRecurringColumns);
     else
@@ -102,15 +102,15 @@ void LWebInvoicesPage::Generate() {
         }
     }
 
-    WriteControlBar(filter, recurring, mayEdit);
+    WriteControlBar(recurring, mayEdit);
 
     if (recurring) {
         FillRecurringList(*business, LRecurringListQueryRows(*business, kLQVDocumentInvoice, false),
-                          list, filter.customer, small, mayEdit);
+                          list, m_customer, small, mayEdit);
     } else if (!m_kind.empty()) {
         LInvoiceListQuery query;
-        query.filter = filter.filter;
-        query.customer = filter.customer;
+        query.filter = m_filter;
+        query.customer = m_customer;
         query.filter.type = szaListTypes[kLListTypeRecorded];
         m_rowSets.reserve(2);
         if (m_kind != "draft") {

@@ -62,10 +62,10 @@ void LWebOrdersPage::Generate() {
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     const bool recurring = m_kind == "recurring";
-    const Filter filter = ReadFilter(*business);
+    ReadFilterAndCompany(*business);
 
     LHtmlList list(m_form, 0, true);
-    InitList(list, m_form);
+    InitList(list);
     if (recurring)
         small ? AddColumns(list, kSmallRecurringColumns) : AddColumns(list, kRecurringColumns);
     else
@@ -84,15 +84,15 @@ void LWebOrdersPage::Generate() {
             list.AddColumn("削除", 2, kLHtmlAlignCentreFixed, false);
     }
 
-    WriteControlBar(filter, recurring, mayEdit);
+    WriteControlBar(recurring, mayEdit);
 
     if (recurring) {
         FillRecurringList(*business, LRecurringListQueryRows(*business, kLQVDocumentOrder, false),
-                          list, filter.customer, small, mayEdit);
+                          list, m_customer, small, mayEdit);
     } else if (!m_kind.empty()) {
         LOrderListQuery query;
-        query.filter = filter.filter;
-        query.customer = filter.customer;
+        query.filter = m_filter;
+        query.customer = m_customer;
         m_rowSets.reserve(2);
         ForEachListOfKind(query, [&](const LOrderListQuery& kindQuery, bool drafts) {
             m_rowSets.push_back(LOrderListQueryRows(*business, kindQuery));

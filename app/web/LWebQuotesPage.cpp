@@ -60,10 +60,10 @@ void LWebQuotesPage::Generate() {
         return;
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
-    const Filter filter = ReadFilter(*business);
+    ReadFilterAndCompany(*business);
 
     LHtmlList list(m_form, 0, true);
-    InitList(list, m_form);
+    InitList(list);
     if (small) {
         AddColumns(list, kSmallColumns);
         if (mayEdit)
@@ -77,12 +77,12 @@ void LWebQuotesPage::Generate() {
             list.AddColumn("削除", 2, kLHtmlAlignCentreFixed, false);
     }
 
-    WriteControlBar(filter, false, mayEdit);
+    WriteControlBar(false, mayEdit);
 
     if (!m_kind.empty()) {
         LQuoteListQuery query;
-        query.filter = filter.filter;
-        query.customer = filter.customer;
+        query.filter = m_filter;
+        query.customer = m_customer;
         m_rowSets.reserve(2);
         ForEachListOfKind(query, [&](const LQuoteListQuery& kindQuery, bool drafts) {
             m_rowSets.push_back(LQuoteListQueryRows(*business, kindQuery));
