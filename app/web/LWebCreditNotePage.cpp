@@ -127,17 +127,17 @@ void LWebCreditNotePage::Generate() {
                         : std::string());
 
     if (!m_kind.empty()) {
-        LCreditNoteListQuery query;
-        query.filter = m_filter;
-        query.customer = m_customer;
-        for (const bool drafts : {false, true}) {
-            if (m_kind == (drafts ? "recorded" : "draft"))
-                continue;
-            query.filter.type = szaListTypes[drafts ? kLListTypeDrafts : kLListTypeRecorded];
-            const RowContext context{*business, m_kind.c_str(), small, mayEdit, drafts};
-            for (const LSalesListRow& source : LCreditNoteListQueryRows(*business, query).rows)
-                AddRow(list, context, source);
-        }
+        std::vector<LSalesListRows> rowSets;
+        FillListsOfKind<LCreditNoteListQuery>(
+            rowSets,
+            [&](const LCreditNoteListQuery& query) {
+                return LCreditNoteListQueryRows(*business, query);
+            },
+            [&](const LSalesListRows& rows, bool drafts) {
+                const RowContext context{*business, m_kind.c_str(), small, mayEdit, drafts};
+                for (const LSalesListRow& source : rows.rows)
+                    AddRow(list, context, source);
+            });
     }
     WriteList(list);
 }

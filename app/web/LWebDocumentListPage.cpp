@@ -61,6 +61,43 @@ std::string LWebDocumentListPage::CustomerEmail(const std::string& customer) con
     return email == m_customerEmails.end() ? std::string() : email->second;
 }
 
+std::string LWebDocumentListPage::EditLink(const char* key, bool taxRateChanged) const {
+    return taxRateChanged ? WLListLink("ratechanged?class=%U&type=%U&id=%U",
+                                       {m_names.editor, m_kind.c_str(), key})
+                          : WLListLink("%U?type=%U&id=%U&oldrate=false",
+                                       {m_names.editor, m_kind.c_str(), key});
+}
+
+void LWebDocumentListPage::AddEmailCell(LHtmlListRow& row, const std::string& customer,
+                                        const char* key) const {
+    const std::string email = CustomerEmail(customer);
+    const std::string link = std::string("recordemailfromlist?type=") + m_names.documentType;
+    if (!email.empty())
+        WLListIconCell(row,
+                       WLListLink((link + "&email=%U&customer=%U&key=%U&typelist=%U").c_str(),
+                                  {email.c_str(), customer.c_str(), key, m_kind.c_str()}),
+                       "email", "電子メール");
+    else
+        WLListIconCell(row,
+                       WLListLink((link + "&customer=%U&key=%U&typelist=%U").c_str(),
+                                  {customer.c_str(), key, m_kind.c_str()}),
+                       "email", "電子メール");
+}
+
+void LWebDocumentListPage::AddPdfAndPrintCells(LHtmlListRow& row, const std::string& key) const {
+    const std::string name = m_companyName + " " + m_names.documentName + " " + key;
+    WLListIconCell(
+        row,
+        WLListLink(
+            (std::string("generatepdf?type=") + m_names.documentType + "&key=%U&name=%U").c_str(),
+            {key.c_str(), name.c_str()}),
+        "pdf", "PDFで保存");
+    WLListIconCell(
+        row,
+        WLListLink("%U?type=%U&key=%U&cfm=0", {m_names.printView, m_kind.c_str(), key.c_str()}),
+        "print", "印刷");
+}
+
 WLListDeferredRow::WLListDeferredRow(std::initializer_list<int> numericColumns,
                                      std::vector<std::string> sortValues,
                                      std::function<void(LHtmlListRow&)> writer)

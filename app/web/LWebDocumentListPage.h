@@ -5,7 +5,7 @@
 // the page shows them. Each list names its own paths, columns and links.
 
 #include "app/data/LListFilter.h"
-#include "app/data/LListRowTexts.h"
+#include "app/data/LRecurringListRows.h"
 #include "app/web/LWebFilteredListPage.h"
 
 #include <functional>
@@ -40,7 +40,18 @@ struct LWebDocumentListNames {
     // The recurring tab's run path and button; null for a list without one.
     const char* runPath;
     const char* runButton;
+    // The number "generatepdf" and "recordemailfromlist" know the document by, its name in
+    // a saved PDF's name, and its print view's path.
+    const char* documentType;
+    const char* documentName;
+    const char* printView;
 };
+
+// The leading cells of a recurring template's row: on a full screen its box (index) and
+// key, the customer, total, interval, start, last run and due date; on a small screen the
+// customer, interval and last run.
+std::unique_ptr<LHtmlListRowExB> WLListRecurringRow(const LRecurringListRow& source, int index,
+                                                    bool small);
 
 class LWebDocumentListPage : public LWebFilteredListPage {
 public:
@@ -61,36 +72,39 @@ protected:
         for (const LWebListColumn& column : columns)
             list.AddColumn(column.title, column.width, column.alignment, column.sortable);
     }
-    // Calls fill(query, drafts) for the recorded documents, then for the drafts, as the
-    // tab chooses.
-    template <class Query, class Fill>
-    void ForEachListOfKind(Query query, Fill fill) const {
-        if (m_kind != "draft") {
-            query.filter.type = szaListTypes[kLListTypeRecorded];
-            fill(query, false);
-        }
-        if (m_kind != "recorded") {
-            query.filter.type = szaListTypes[kLListTypeDrafts];
-            fill(query, true);
+    // Adds a row for each recurring template of customer (every one for none); cells(row,
+    // key) adds the page's own cells after the template's.
+    template <class Cells>
+    void AddRecurringRows(const std::vector<LRecurringListRow>& rows, LHtmlList& list,
+                          const std::string& customer, bool small, Cells cells) const {
+        int index = 0;
+        for (const LRecurringListRow& source : rows) {
+            if (!customer.empty() && customer != source.texts[kLRecurringColCustomer])
+                continue;
+            auto row = WLListRecurringRow(source, index, small);
+            cells(*row, source.texts[kLRecurringColKey].c_str());
+            list.AddRow(std::move(row));
+            ++index;
         }
     }
-
-    // The e-mail address of the customer, empty when it has none or is gone.
-    std::string CustomerEmail(const std::string& customer) const;
+    // The edit link, through the rates question when the document's rates are no longer the
+    // business's.
+    std::string EditLink(const char* key, bool taxRateChanged) const;
+    // The e-mail link to the customer, with the customer's address when it has one.
+    void AddEmailCell(LHtmlListRow& row, const std::string& customer, const char* key) const;
+    // The save-as-PDF and print links. The business comes from the session on both: no
+    // folder here.
+    void AddPdfAndPrintCells(LHtmlListRow& row, const std::string& key) const;
 
     const LWebDocumentListNames& m_names;
     std::string m_companyName;
 
 private:
+    // The e-mail address of the customer, empty when it has none or is gone.
+    std::string CustomerEmail(const std::string& customer) const;
+
     std::map<std::string, std::string> m_customerEmails;
 };
-
-struct LRecurringListRow;
-// The leading cells of a recurring template's row: on a full screen its box (index) and
-// key, the customer, total, interval, start, last run and due date; on a small screen the
-// customer, interval and last run.
-std::unique_ptr<LHtmlListRowExB> WLListRecurringRow(const LRecurringListRow& source, int index,
-                                                    bool small);
 
 // A row that holds the values its sortable columns sort by until the page shows it; then
 // the writer adds its cells.

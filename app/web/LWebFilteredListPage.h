@@ -5,6 +5,7 @@
 // that change the saved filter by POST and reload the list, and the paged table.
 
 #include "app/data/LListFilter.h"
+#include "app/data/LListRowTexts.h"
 #include "app/web/LWebListCells.h"
 #include "app/web/LWebNavTabsControls.h"
 
@@ -38,6 +39,24 @@ protected:
     // the bar; addButton is written after "更新" as it is (already escaped markup).
     void WriteControlBar(bool datesEnabled, const std::string& addButton,
                          const std::string& extraScript = std::string());
+    // The recorded documents, then the drafts, as the tab chooses, of the filter: read(query)
+    // gives a list's rows, kept in rowSets until the table is written, and fill(rows, drafts)
+    // adds them to the table.
+    template <class Query, class Rows, class Read, class Fill>
+    void FillListsOfKind(std::vector<Rows>& rowSets, Read read, Fill fill) {
+        Query query;
+        query.filter = m_filter;
+        query.customer = m_customer;
+        rowSets.reserve(2);
+        for (const bool drafts : {false, true}) {
+            if (m_kind == (drafts ? "recorded" : "draft"))
+                continue;
+            query.filter.type = szaListTypes[drafts ? kLListTypeDrafts : kLListTypeRecorded];
+            rowSets.push_back(read(query));
+            fill(rowSets.back(), drafts);
+        }
+    }
+
     // The paged table of the request's sort.
     void InitList(LHtmlList& list);
     // "table.js" and the table, whose shown rows may read options (read once here).

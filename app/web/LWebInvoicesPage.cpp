@@ -65,10 +65,18 @@ constexpr LWebListColumn kSmallRecurringColumns[] = {
     {"最新", 25, kLHtmlAlignRight, true},
 };
 
-constexpr LWebDocumentListNames kNames = {
-    "invoicelist",         kLInvoiceListName, "請求書一覧",       "help/invoiceslistweb.html",
-    "invoiceprop",         "invoice",         "新規請求書を追加", "runrecurringinvoice",
-    "選択した請求書を発行"};
+constexpr LWebDocumentListNames kNames = {"invoicelist",
+                                          kLInvoiceListName,
+                                          "請求書一覧",
+                                          "help/invoiceslistweb.html",
+                                          "invoiceprop",
+                                          "invoice",
+                                          "新規請求書を追加",
+                                          "runrecurringinvoice",
+                                          "選択した請求書を発行",
+                                          "1",
+                                          "請求書",
+                                          "invoiceprintview"};
 
 } // namespace
 
@@ -168,10 +176,7 @@ void LWebInvoicesPage::AddRowCells(LHtmlListRow& out, const LInvoiceListRow& sou
     const char* kind = m_kind.c_str();
     const char* key = source.key.c_str();
     // An invoice whose rates are no longer the business's asks first which to keep.
-    const std::string edit =
-        mayEdit && taxRateChanged
-            ? WLListLink("ratechanged?class=invoiceprop&type=%U&id=%U", {kind, key})
-            : WLListLink("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key});
+    const std::string edit = EditLink(key, mayEdit && taxRateChanged);
     row->AddCellPrintF("%H", source.texts[kLInvoiceListColDate].c_str());
     if (small)
         row->AddCellPrintF("<a href='%H'>%H</a>", edit.c_str(), key);
@@ -188,24 +193,8 @@ void LWebInvoicesPage::AddRowCells(LHtmlListRow& out, const LInvoiceListRow& sou
         row->AddCellPrintF("%H", source.texts[kLInvoiceListColAmount].c_str());
         row->AddCellPrintF("%H", source.texts[kLInvoiceListColBalance].c_str());
         row->AddCellPrintF("%H", source.texts[kLInvoiceListColStatus].c_str());
-        // The business comes from the session on every one of these: no folder here.
-        const std::string email = CustomerEmail(customer);
-        if (!email.empty())
-            WLListIconCell(
-                *row,
-                WLListLink("recordemailfromlist?type=1&email=%U&customer=%U&key=%U&typelist=%U",
-                           {email.c_str(), customer.c_str(), key, kind}),
-                "email", "電子メール");
-        else
-            WLListIconCell(*row,
-                           WLListLink("recordemailfromlist?type=1&customer=%U&key=%U&typelist=%U",
-                                      {customer.c_str(), key, kind}),
-                           "email", "電子メール");
-        const std::string name = m_companyName + " 請求書 " + source.key;
-        WLListIconCell(*row, WLListLink("generatepdf?type=1&key=%U&name=%U", {key, name.c_str()}),
-                       "pdf", "PDFで保存");
-        WLListIconCell(*row, WLListLink("invoiceprintview?type=%U&key=%U&cfm=0", {kind, key}),
-                       "print", "印刷");
+        AddEmailCell(*row, customer, key);
+        AddPdfAndPrintCells(*row, source.key);
         WLListIconCell(*row, WLListLink("packingslipsaveaspdf?id=%U", {key}), "packing-slip",
                        "梱包明細書を保存");
         WLListIconCell(*row, WLListLink("shiplabelinstructions?id=%U&type=%U", {key, kind}),
@@ -236,40 +225,27 @@ void LWebInvoicesPage::FillRecurringList(LProfile& business,
                                          LHtmlList& list, const std::string& customer, bool small,
                                          bool mayEdit) {
     const char* kind = m_kind.c_str();
-    int index = 0;
-    for (const LRecurringListRow& source : rows) {
-        const std::string& name = source.texts[kLRecurringColCustomer];
-        if (!customer.empty() && customer != name)
-            continue;
-        const char* key = source.texts[kLRecurringColKey].c_str();
-        auto row = WLListRecurringRow(source, index, small);
+    AddRecurringRows(rows, list, customer, small, [&](LHtmlListRow& row, const char* key) {
         if (!small) {
-            WLListIconCell(*row, WLListLink("packingslipsaveaspdf?id=%U", {key}), "packing-slip",
+            WLListIconCell(row, WLListLink("packingslipsaveaspdf?id=%U", {key}), "packing-slip",
                            "梱包明細書を保存");
-            WLListIconCell(*row, WLListLink("shiplabelinstructions?id=%U&type=%U", {key, kind}),
+            WLListIconCell(row, WLListLink("shiplabelinstructions?id=%U&type=%U", {key, kind}),
                            "ship-label", "出荷ラベルを保存");
-            WLListIconCell(*row, WLListLink("invoicelog?type=%U&id=%U", {kind, key}), "log",
-                           "履歴");
+            WLListIconCell(row, WLListLink("invoicelog?type=%U&id=%U", {kind, key}), "log", "履歴");
         }
         if (mayEdit) {
             if (!small) {
-                WLListIconCell(*row, WLListLink("invoiceschedule?type=%U&id=%U", {kind, key}),
+                WLListIconCell(row, WLListLink("invoiceschedule?type=%U&id=%U", {kind, key}),
                                "edit", "スケジュールを編集");
                 LInvoice invoice;
                 const bool changed = business.GetInvoicesRecurring().Open(invoice, key) &&
                                      LQVIsTaxRateChanged(business, invoice);
-                WLListIconCell(
-                    *row,
-                    changed ? WLListLink("ratechanged?class=invoiceprop&type=%U&id=%U", {kind, key})
-                            : WLListLink("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key}),
-                    "edit", "請求書を編集");
+                WLListIconCell(row, EditLink(key, changed), "edit", "請求書を編集");
             }
-            WLListIconCell(*row, WLListLink("invoicedelete?type=%U&id=%U", {kind, key}), "trash",
+            WLListIconCell(row, WLListLink("invoicedelete?type=%U&id=%U", {kind, key}), "trash",
                            "定期請求を削除");
         }
-        list.AddRow(std::move(row));
-        ++index;
-    }
+    });
 }
 
 void WLInvoiceList(LWebletForm& form) {

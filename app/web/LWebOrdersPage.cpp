@@ -41,7 +41,8 @@ constexpr LWebListColumn kSmallRecurringColumns[] = {
 
 constexpr LWebDocumentListNames kNames = {
     "orderlist", kLOrderListName,    "注文書一覧",        "help/orderslistweb.html", "orderprop",
-    "order",     "新規注文書を追加", "runrecurringorder", "選択した注文書を発行"};
+    "order",     "新規注文書を追加", "runrecurringorder", "選択した注文書を発行",    "2",
+    "注文書",    "orderprintview"};
 
 bool IsTaxRateChanged(LProfile& business, const LFileStoreListBase& list, const char* key) {
     LOrder order;
@@ -90,14 +91,12 @@ void LWebOrdersPage::Generate() {
         FillRecurringList(*business, LRecurringListQueryRows(*business, kLQVDocumentOrder, false),
                           list, m_customer, small, mayEdit);
     } else if (!m_kind.empty()) {
-        LOrderListQuery query;
-        query.filter = m_filter;
-        query.customer = m_customer;
-        m_rowSets.reserve(2);
-        ForEachListOfKind(query, [&](const LOrderListQuery& kindQuery, bool drafts) {
-            m_rowSets.push_back(LOrderListQueryRows(*business, kindQuery));
-            FillList(*business, m_rowSets.back(), drafts, list, small, mayEdit);
-        });
+        FillListsOfKind<LOrderListQuery>(
+            m_rowSets,
+            [&](const LOrderListQuery& query) { return LOrderListQueryRows(*business, query); },
+            [&](const LSalesListRows& rows, bool drafts) {
+                FillList(*business, rows, drafts, list, small, mayEdit);
+            });
     }
     WriteList(list);
 }
@@ -127,12 +126,6 @@ void LWebOrdersPage::FillList(LProfile& business, const LSalesListRows& rows, bo
     }
 }
 
-std::string LWebOrdersPage::EditLink(const char* key, bool taxRateChanged) const {
-    const char* kind = m_kind.c_str();
-    return taxRateChanged ? WLListLink("ratechanged?class=orderprop&type=%U&id=%U", {kind, key})
-                          : WLListLink("orderprop?type=%U&id=%U&oldrate=false", {kind, key});
-}
-
 void LWebOrdersPage::AddRowCells(LHtmlListRow& row, const LSalesListRow& source, bool draft,
                                  bool small, bool mayEdit, bool taxRateChanged) const {
     const char* kind = m_kind.c_str();
@@ -157,12 +150,7 @@ void LWebOrdersPage::AddRowCells(LHtmlListRow& row, const LSalesListRow& source,
                                "create_invoice", "請求書作成");
             WLListIconCell(row, edit, "edit", "注文書を編集");
         }
-        // The business comes from the session on both: no folder here.
-        const std::string name = m_companyName + " 注文書 " + source.key;
-        WLListIconCell(row, WLListLink("generatepdf?type=2&key=%U&name=%U", {key, name.c_str()}),
-                       "pdf", "PDFで保存");
-        WLListIconCell(row, WLListLink("orderprintview?type=%U&key=%U&cfm=0", {kind, key}), "print",
-                       "印刷");
+        AddPdfAndPrintCells(row, source.key);
     }
     if (mayEdit)
         WLListIconCell(row, WLListLink("orderdelete?type=%U&id=%U", {kind, key}), "trash",
@@ -173,34 +161,21 @@ void LWebOrdersPage::FillRecurringList(LProfile& business,
                                        const std::vector<LRecurringListRow>& rows, LHtmlList& list,
                                        const std::string& customer, bool small, bool mayEdit) {
     const char* kind = m_kind.c_str();
-    int index = 0;
-    for (const LRecurringListRow& source : rows) {
-        if (!customer.empty() && customer != source.texts[kLRecurringColCustomer])
-            continue;
-        const char* key = source.texts[kLRecurringColKey].c_str();
-        auto row = WLListRecurringRow(source, index, small);
-        if (!small) {
-            if (mayEdit) {
-                WLListIconCell(*row, WLListLink("orderschedule?type=%U&id=%U", {kind, key}), "edit",
-                               "スケジュールを編集");
-                WLListIconCell(
-                    *row,
-                    EditLink(key, IsTaxRateChanged(business, business.GetOrdersRecurring(), key)),
-                    "edit", "注文書を編集");
-            }
-            const std::string name = m_companyName + " 注文書 " + key;
-            WLListIconCell(*row,
-                           WLListLink("generatepdf?type=2&key=%U&name=%U", {key, name.c_str()}),
-                           "pdf", "PDFで保存");
-            WLListIconCell(*row, WLListLink("orderprintview?type=%U&key=%U&cfm=0", {kind, key}),
-                           "print", "印刷");
+    AddRecurringRows(rows, list, customer, small, [&](LHtmlListRow& row, const char* key) {
+        if (small)
+            return;
+        if (mayEdit) {
+            WLListIconCell(row, WLListLink("orderschedule?type=%U&id=%U", {kind, key}), "edit",
+                           "スケジュールを編集");
+            WLListIconCell(
+                row, EditLink(key, IsTaxRateChanged(business, business.GetOrdersRecurring(), key)),
+                "edit", "注文書を編集");
         }
-        if (mayEdit && !small)
-            WLListIconCell(*row, WLListLink("orderdelete?type=%U&id=%U", {kind, key}), "trash",
+        AddPdfAndPrintCells(row, key);
+        if (mayEdit)
+            WLListIconCell(row, WLListLink("orderdelete?type=%U&id=%U", {kind, key}), "trash",
                            "注文書を削除");
-        list.AddRow(std::move(row));
-        ++index;
-    }
+    });
 }
 
 void WLOrderList(LWebletForm& form) {
