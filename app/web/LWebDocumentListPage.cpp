@@ -98,7 +98,7 @@ void LWebDocumentListPage::AddPdfAndPrintCells(LHtmlListRow& row, const std::str
         "print", "印刷");
 }
 
-WLListDeferredRow::WLListDeferredRow(std::initializer_list<int> numericColumns,
+WLListDeferredRow::WLListDeferredRow(const std::vector<int>& numericColumns,
                                      std::vector<std::string> sortValues,
                                      std::function<void(LHtmlListRow&)> writer)
     : m_writer(std::move(writer)) {

@@ -9,7 +9,6 @@
 #include "app/web/LWebFilteredListPage.h"
 
 #include <functional>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -110,8 +109,7 @@ private:
 // the writer adds its cells.
 class WLListDeferredRow : public LHtmlListRowExB {
 public:
-    WLListDeferredRow(std::initializer_list<int> numericColumns,
-                      std::vector<std::string> sortValues,
+    WLListDeferredRow(const std::vector<int>& numericColumns, std::vector<std::string> sortValues,
                       std::function<void(LHtmlListRow&)> writer);
     void PrepareForWrite() override;
 

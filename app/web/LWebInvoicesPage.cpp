@@ -162,10 +162,9 @@ void LWebInvoicesPage::FillList(LProfile& business, const LInvoiceListRows& rows
         auto write = [this, &business, &source, small, mayEdit](LHtmlListRow& row) {
             AddRowCells(row, source, small, mayEdit, mayEdit && IsTaxRateChanged(business, source));
         };
-        list.AddRow(small ? std::make_unique<WLListDeferredRow>(std::initializer_list<int>{0, 1},
-                                                                std::move(orders), write)
-                          : std::make_unique<WLListDeferredRow>(
-                                std::initializer_list<int>{0, 1, 2, 6}, std::move(orders), write));
+        list.AddRow(std::make_unique<WLListDeferredRow>(small ? std::vector<int>{0, 1}
+                                                              : std::vector<int>{0, 1, 2, 6},
+                                                        std::move(orders), write));
     }
 }
 

@@ -112,10 +112,8 @@ void LWebQuotesPage::FillList(LProfile& business, const LSalesListRows& rows, bo
             AddRowCells(row, source, drafts, small, mayEdit,
                         mayEdit && !drafts && IsTaxRateChanged(business, source.key.c_str()));
         };
-        list.AddRow(small ? std::make_unique<WLListDeferredRow>(std::initializer_list<int>{0, 1},
-                                                                std::move(orders), write)
-                          : std::make_unique<WLListDeferredRow>(std::initializer_list<int>{0, 1, 4},
-                                                                std::move(orders), write));
+        list.AddRow(std::make_unique<WLListDeferredRow>(
+            small ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 4}, std::move(orders), write));
     }
 }
 
