@@ -546,3 +546,73 @@ void LHTMLAppendPlainAddresses(LStringLongTemplate<char>& html, bool hideLabels,
                     "none;\"></td></tr></table>");
     }
 }
+
+void LHTMLReadDateAndAddresses(const LOptions& options, const LRecord& document,
+                               LStringLongTemplate<char>& date, LStringLongTemplate<char>& address,
+                               LStringLongTemplate<char>& shippingAddress) {
+    char field[kLFixedBufferSize];
+    document.GetString("Date", "", field);
+    LHTMLFormatDate(options, field, date);
+    LHTMLEscapeWithBreaks(date);
+    document.GetString("Address", "", address);
+    document.GetString("ShippingAddress", "", shippingAddress);
+    LHTMLEscapeWithBreaks(address);
+    LHTMLEscapeWithBreaks(shippingAddress);
+}
+
+void LHTMLAppendPlainItems(LStringLongTemplate<char>& html, LProfile& profile,
+                           const LQVItemCollectionRecord& document, LHTMLPageKind kind,
+                           const LHTMLItemTable& table, const LHTMLColumnTitles& titles) {
+    html.Append(kLHTMLBeforeItemTable);
+    LHTMLAppendItemHeading(html, kind, table, titles, nullptr);
+    const int lines = LHTMLReadCount(document, "ItemCount", 0);
+    for (int i = 0; i < lines; ++i) {
+        LHTMLLine line;
+        LHTMLReadLine(profile, document, i, table, line);
+        LHTMLAppendPlainItemRow(html, table, line);
+    }
+}
+
+void LHTMLAppendPlainTotals(LStringLongTemplate<char>& html, const LProfile& profile,
+                            const LHTMLItemTable& table, const std::vector<LHTMLTotalLine>& lines,
+                            const LHTMLTaxTotals& taxes, const char* totalLabel, long long total) {
+    LHTMLAppendTotalsFiller(html, table, "&nbsp");
+    html.Append("<td style=\"border-left: none; border-right: 1px solid; border-top: 1px solid; "
+                "border-bottom: none;\">&nbsp</td><td align=\"right\" nowrap=\"nowrap\" "
+                "style=\"border-left: none; border-right: 1px solid; border-top: 1px solid; "
+                "border-bottom: 1px solid; padding: 6px;font-size: 12px;\"><p style=\"line-height: "
+                "18px\">");
+    for (const LHTMLTotalLine& line : lines)
+        html.tsprintfappend("%s<br>", line.label);
+    for (size_t k = 0; k < taxes.GetSize(); ++k)
+        if (taxes[k].amount != 0)
+            html.tsprintfappend("%s<br>", taxes[k].name.c_str());
+    html.tsprintfappend("<b>%s</b>", totalLabel);
+    html.Append("</p></td><td align=\"right\" nowrap=\"nowrap\" style=\"border-left: none; "
+                "border-right: 1px solid; border-top: 1px solid; border-bottom: 1px solid; "
+                "padding: 6px; font-size: 12px;\"><p style=\"line-height: 18px\">");
+    LStringLongTemplate<char> amount;
+    auto amountLine = [&](long long value) {
+        LHTMLFormatAmount(profile, value, "", amount);
+        html.tsprintfappend("%s<br>", amount.c_str());
+    };
+    for (const LHTMLTotalLine& line : lines)
+        amountLine(line.amount);
+    for (size_t k = 0; k < taxes.GetSize(); ++k)
+        if (taxes[k].amount != 0)
+            amountLine(taxes[k].amount);
+    LHTMLFormatAmount(profile, total, "", amount);
+    html.tsprintfappend("<b>%s</b></p></td></tr></table><br></td></tr></table>", amount.c_str());
+}
+
+void LHTMLAppendNotesAndClosing(LStringLongTemplate<char>& html, const LRecord& document,
+                                const char* closingMessage) {
+    LStringLongTemplate<char> notes;
+    document.GetString("Notes", "", notes);
+    if (!notes.IsEmpty()) {
+        LHTMLEscapeWithBreaks(notes);
+        html.tsprintfappend("<br>%s<br>", notes.c_str());
+    }
+    LHTMLAppendClosingMessage(html, closingMessage);
+    html.Append(kLHTMLPageClosing);
+}

@@ -14,6 +14,8 @@
 #include "llib/gen/LString.h"
 #include "llib/gen/LVector.h"
 
+#include <vector>
+
 class LCompanyOptions;
 class LProfile;
 
@@ -219,3 +221,25 @@ void LHTMLAppendRemittanceSlip(LStringLongTemplate<char>& html, const char* numb
                                const char* amount);
 // The closing message, bold.
 void LHTMLAppendClosingMessage(LStringLongTemplate<char>& html, const char* message);
+
+// The pieces the order and quote pages (no colours) share.
+// The document's date (formatted) and its addresses, escaped with breaks.
+void LHTMLReadDateAndAddresses(const LOptions& options, const LRecord& document,
+                               LStringLongTemplate<char>& date, LStringLongTemplate<char>& address,
+                               LStringLongTemplate<char>& shippingAddress);
+// The item table's heading and a row of every line.
+void LHTMLAppendPlainItems(LStringLongTemplate<char>& html, LProfile& profile,
+                           const LQVItemCollectionRecord& document, LHTMLPageKind kind,
+                           const LHTMLItemTable& table, const LHTMLColumnTitles& titles);
+// A line of the totals above the taxes (subtotal, shipping costs).
+struct LHTMLTotalLine {
+    const char* label;
+    long long amount;
+};
+// The totals row: the lines given, every tax that is not zero, and the total in bold.
+void LHTMLAppendPlainTotals(LStringLongTemplate<char>& html, const LProfile& profile,
+                            const LHTMLItemTable& table, const std::vector<LHTMLTotalLine>& lines,
+                            const LHTMLTaxTotals& taxes, const char* totalLabel, long long total);
+// The document's notes when it has any, the closing message and the page's end.
+void LHTMLAppendNotesAndClosing(LStringLongTemplate<char>& html, const LRecord& document,
+                                const char* closingMessage);

@@ -56,15 +56,8 @@ void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
     trackingRef.Read(order, "TrackingRef");
     customerPO.Read(order, "CustomerPO");
     customer.Read(order, "Customer");
-    char field[kLFixedBufferSize];
-    order.GetString("Date", "", field);
     LStringLongTemplate<char> date, address, shippingAddress;
-    LHTMLFormatDate(options, field, date);
-    LHTMLEscapeWithBreaks(date);
-    order.GetString("Address", "", address);
-    order.GetString("ShippingAddress", "", shippingAddress);
-    LHTMLEscapeWithBreaks(address);
-    LHTMLEscapeWithBreaks(shippingAddress);
+    LHTMLReadDateAndAddresses(options, order, date, address, shippingAddress);
     // Header, logo, company and title.
     LHTMLCompany company;
     LHTMLAppendPlainCompanyAndTitle(html, profile, withLogo, labels.title.c_str(), company);
@@ -101,14 +94,7 @@ void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
         labels.shipping.c_str(), customer.c_str(), address.c_str(),
         order.GetBool("ShippingAddressRequired", false) ? shippingAddress.c_str() : nullptr);
     // The item table.
-    html.Append(kLHTMLBeforeItemTable);
-    LHTMLAppendItemHeading(html, kLHTMLOrderPage, table, titles, nullptr);
-    int lines = LHTMLReadCount(order, "ItemCount", 0);
-    for (int i = 0; i < lines; ++i) {
-        LHTMLLine line;
-        LHTMLReadLine(profile, order, i, table, line);
-        LHTMLAppendPlainItemRow(html, table, line);
-    }
+    LHTMLAppendPlainItems(html, profile, order, kLHTMLOrderPage, table, titles);
     // Totals; shipping costs are listed so that the lines add up to the total.
     long long shippingCosts = order.GetInt64("ShippingCosts", 0);
     long long subtotal = 0;
@@ -118,44 +104,13 @@ void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
         order.GetSubTotal(subtotal) && LMoneySubtract(subtotal, shippingCosts);
     LHTMLTaxTotals taxes;
     LHTMLReadTaxTotals(order, table.separately, taxes);
-    LHTMLAppendTotalsFiller(html, table, "&nbsp");
-    html.Append("<td style=\"border-left: none; border-right: 1px solid; border-top: 1px solid; "
-                "border-bottom: none;\">&nbsp</td><td align=\"right\" nowrap=\"nowrap\" "
-                "style=\"border-left: none; border-right: 1px solid; border-top: 1px solid; "
-                "border-bottom: 1px solid; padding: 6px;font-size: 12px;\"><p style=\"line-height: "
-                "18px\">");
+    std::vector<LHTMLTotalLine> totals;
     if (subtotalShown)
-        html.tsprintfappend("%s<br>", labels.subtotal.c_str());
+        totals.push_back({labels.subtotal.c_str(), subtotal});
     if (shippingCosts != 0)
-        html.tsprintfappend("%s<br>", labels.shippingCosts.c_str());
-    for (size_t k = 0; k < taxes.GetSize(); ++k)
-        if (taxes[k].amount != 0)
-            html.tsprintfappend("%s<br>", taxes[k].name.c_str());
-    html.tsprintfappend("<b>%s</b>", labels.total.c_str());
-    html.Append("</p></td><td align=\"right\" nowrap=\"nowrap\" style=\"border-left: none; "
-                "border-right: 1px solid; border-top: 1px solid; border-bottom: 1px solid; "
-                "padding: 6px; font-size: 12px;\"><p style=\"line-height: 18px\">");
-    LStringLongTemplate<char> amount;
-    auto amountLine = [&](long long value) {
-        LHTMLFormatAmount(profile, value, "", amount);
-        html.tsprintfappend("%s<br>", amount.c_str());
-    };
-    if (subtotalShown)
-        amountLine(subtotal);
-    if (shippingCosts != 0)
-        amountLine(shippingCosts);
-    for (size_t k = 0; k < taxes.GetSize(); ++k)
-        if (taxes[k].amount != 0)
-            amountLine(taxes[k].amount);
-    LHTMLFormatAmount(profile, order.GetInt64("Total", 0), "", amount);
-    html.tsprintfappend("<b>%s</b></p></td></tr></table><br></td></tr></table>", amount.c_str());
+        totals.push_back({labels.shippingCosts.c_str(), shippingCosts});
+    LHTMLAppendPlainTotals(html, profile, table, totals, taxes, labels.total.c_str(),
+                           order.GetInt64("Total", 0));
     // Notes, closing message, end.
-    LStringLongTemplate<char> notes;
-    order.GetString("Notes", "", notes);
-    if (!notes.IsEmpty()) {
-        LHTMLEscapeWithBreaks(notes);
-        html.tsprintfappend("<br>%s<br>", notes.c_str());
-    }
-    LHTMLAppendClosingMessage(html, closingMessage);
-    html.Append(kLHTMLPageClosing);
+    LHTMLAppendNotesAndClosing(html, order, closingMessage);
 }

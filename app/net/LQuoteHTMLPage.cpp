@@ -45,15 +45,8 @@ void QuoteHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
     LHTMLText number(quote.GetPrimaryKey()), salesPerson, customer;
     salesPerson.Read(quote, "SalesPerson");
     customer.Read(quote, "Customer");
-    char field[kLFixedBufferSize];
-    quote.GetString("Date", "", field);
     LStringLongTemplate<char> date, address, shippingAddress;
-    LHTMLFormatDate(options, field, date);
-    LHTMLEscapeWithBreaks(date);
-    quote.GetString("Address", "", address);
-    quote.GetString("ShippingAddress", "", shippingAddress);
-    LHTMLEscapeWithBreaks(address);
-    LHTMLEscapeWithBreaks(shippingAddress);
+    LHTMLReadDateAndAddresses(options, quote, date, address, shippingAddress);
     // Header, logo, company and title.
     LHTMLCompany company;
     LHTMLAppendPlainCompanyAndTitle(html, profile, withLogo, title.c_str(), company);
@@ -78,54 +71,18 @@ void QuoteHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
                               billingTitle.c_str(), shippingTitle.c_str(), customer.c_str(),
                               address.c_str(), shipping ? shippingAddress.c_str() : nullptr);
     // The item table; every line value comes from the line's stored figures.
-    html.Append(kLHTMLBeforeItemTable);
-    LHTMLAppendItemHeading(html, kLHTMLQuotePage, table, titles, nullptr);
-    const int lines = LHTMLReadCount(quote, "ItemCount", 0);
-    for (int i = 0; i < lines; ++i) {
-        LHTMLLine line;
-        LHTMLReadLine(profile, quote, i, table, line);
-        LHTMLAppendPlainItemRow(html, table, line);
-    }
+    LHTMLAppendPlainItems(html, profile, quote, kLHTMLQuotePage, table, titles);
     // Totals.
     long long subtotal = 0;
     const bool subtotalShown =
         LInvoicePrinterTaxWillPrint<LQuote>(quote, profile) && quote.GetSubTotal(subtotal);
     LHTMLTaxTotals taxes;
     LHTMLReadTaxTotals(quote, table.separately, taxes);
-    LHTMLAppendTotalsFiller(html, table, "&nbsp");
-    html.Append("<td style=\"border-left: none; border-right: 1px solid; border-top: 1px solid; "
-                "border-bottom: none;\">&nbsp</td><td align=\"right\" nowrap=\"nowrap\" "
-                "style=\"border-left: none; border-right: 1px solid; border-top: 1px solid; "
-                "border-bottom: 1px solid; padding: 6px;font-size: 12px;\"><p style=\"line-height: "
-                "18px\">");
+    std::vector<LHTMLTotalLine> totals;
     if (subtotalShown)
-        html.tsprintfappend("%s<br>", subtotalTitle.c_str());
-    for (size_t k = 0; k < taxes.GetSize(); ++k)
-        if (taxes[k].amount != 0)
-            html.tsprintfappend("%s<br>", taxes[k].name.c_str());
-    html.tsprintfappend("<b>%s</b>", totalTitle.c_str());
-    html.Append("</p></td><td align=\"right\" nowrap=\"nowrap\" style=\"border-left: none; "
-                "border-right: 1px solid; border-top: 1px solid; border-bottom: 1px solid; "
-                "padding: 6px; font-size: 12px;\"><p style=\"line-height: 18px\">");
-    LStringLongTemplate<char> amount;
-    if (subtotalShown) {
-        LHTMLFormatAmount(profile, subtotal, "", amount);
-        html.tsprintfappend("%s<br>", amount.c_str());
-    }
-    for (size_t k = 0; k < taxes.GetSize(); ++k)
-        if (taxes[k].amount != 0) {
-            LHTMLFormatAmount(profile, taxes[k].amount, "", amount);
-            html.tsprintfappend("%s<br>", amount.c_str());
-        }
-    LHTMLFormatAmount(profile, quote.GetInt64("Total", 0), "", amount);
-    html.tsprintfappend("<b>%s</b></p></td></tr></table><br></td></tr></table>", amount.c_str());
+        totals.push_back({subtotalTitle.c_str(), subtotal});
+    LHTMLAppendPlainTotals(html, profile, table, totals, taxes, totalTitle.c_str(),
+                           quote.GetInt64("Total", 0));
     // Notes, closing message, end.
-    LStringLongTemplate<char> notes;
-    quote.GetString("Notes", "", notes);
-    if (!notes.IsEmpty()) {
-        LHTMLEscapeWithBreaks(notes);
-        html.tsprintfappend("<br>%s<br>", notes.c_str());
-    }
-    LHTMLAppendClosingMessage(html, closingMessage);
-    html.Append(kLHTMLPageClosing);
+    LHTMLAppendNotesAndClosing(html, quote, closingMessage);
 }

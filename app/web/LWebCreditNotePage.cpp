@@ -14,9 +14,6 @@
 
 namespace {
 
-// Rows a page: the whole list is sorted, a page shows its slice.
-constexpr size_t kRowsPerPage = 100;
-
 constexpr LWebListKind kKinds[] = {
     {"recorded", "creditnotelist?type=recorded", "記録済みを表示", "記録済みを表示"},
     {"draft", "creditnotelist?type=draft", "下書きを表示", "下書きを表示"},
@@ -102,7 +99,7 @@ void AddRow(LHtmlList& list, const RowContext& context, const LSalesListRow& sou
 
 LWebCreditNotePage::LWebCreditNotePage(LWebletForm& form)
     : LWebFilteredListPage(form, "貸方票一覧", "creditnotelist", kLCreditNoteListName) {
-    m_kind = SetLinksAndTabs("help/creditnoteslistweb.html", kKinds, std::size(kKinds), m_tabData);
+    SetLinksAndTabs("help/creditnoteslistweb.html", kKinds);
 }
 
 void LWebCreditNotePage::Generate() {
@@ -115,39 +112,34 @@ void LWebCreditNotePage::Generate() {
     ReadFilter(*business);
 
     LHtmlList list(m_form, 0, true);
-    list.SetPaging(m_form, kRowsPerPage);
+    InitList(list);
     small ? WLAddColumns(list, kSmallColumns) : WLAddColumns(list, kFullColumns);
     if (mayEdit)
         list.AddColumn(small ? "" : "削除", 2, kLHtmlAlignLeft, false);
 
-    WriteScripts(true);
-    DateTimeInit();
-    wfprintf(m_form, "<input type=hidden id=type name=type value='%H'>", m_kind.c_str());
-    WriteFilterBar(true,
-                   mayEdit && !m_kind.empty()
-                       ? WLListAddButton("creditnoteprop", "newcreditnote", "新規貸方票を追加",
-                                         {{"onok", "creditnotelist"},
-                                          {"oncancel", "creditnotelist"},
-                                          {"type", m_kind.c_str()},
-                                          {"dialogtype", "creditnote"}})
-                       : std::string());
+    WriteControlBar(true,
+                    mayEdit && !m_kind.empty()
+                        ? WLListAddButton("creditnoteprop", "newcreditnote", "新規貸方票を追加",
+                                          {{"onok", "creditnotelist"},
+                                           {"oncancel", "creditnotelist"},
+                                           {"type", m_kind.c_str()},
+                                           {"dialogtype", "creditnote"}})
+                        : std::string());
 
     if (!m_kind.empty()) {
-        LCreditNoteListQuery query;
-        query.filter = m_filter;
-        query.customer = m_customer;
-        for (const bool drafts : {false, true}) {
-            if (m_kind == (drafts ? "recorded" : "draft"))
-                continue;
-            query.filter.type = szaListTypes[drafts ? kLListTypeDrafts : kLListTypeRecorded];
-            const RowContext context{*business, m_kind.c_str(), small, mayEdit, drafts};
-            for (const LSalesListRow& source : LCreditNoteListQueryRows(*business, query).rows)
-                AddRow(list, context, source);
-        }
+        std::vector<LSalesListRows> rowSets;
+        FillListsOfKind<LCreditNoteListQuery>(
+            rowSets,
+            [&](const LCreditNoteListQuery& query) {
+                return LCreditNoteListQueryRows(*business, query);
+            },
+            [&](const LSalesListRows& rows, bool drafts) {
+                const RowContext context{*business, m_kind.c_str(), small, mayEdit, drafts};
+                for (const LSalesListRow& source : rows.rows)
+                    AddRow(list, context, source);
+            });
     }
-    IncludeScriptFile("table.js");
-    list.Write(m_form, 100);
-    wfprintf(m_form, "<p>");
+    WriteList(list);
 }
 
 void WLCreditNoteList(LWebletForm& form) {

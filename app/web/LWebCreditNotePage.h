@@ -5,18 +5,10 @@
 
 #include "app/web/LWebFilteredListPage.h"
 
-#include <string>
-
 class LWebCreditNotePage : public LWebFilteredListPage {
 public:
     explicit LWebCreditNotePage(LWebletForm& form);
     void Generate() override;
-
-private:
-    // "recorded", "draft", "all"; empty for anything else (lists nothing).
-    std::string m_kind;
-    // The kinds and the empty entry that ends them.
-    LWebNavTabs::Tab m_tabData[4] = {};
 };
 
 void WLCreditNoteList(LWebletForm& form);

@@ -1,16 +1,14 @@
 #pragma once
-// What the invoice, order and quote lists in the browser share: the kinds as tabs, the
-// filter bar (period, dates, customer) kept in the business's options with its scripts,
-// the paged table, and rows that hold only their sort values until the page shows them.
-// Each list names its own paths, columns and links.
+// What the invoice, order and quote lists in the browser share beyond the filtered list:
+// the new document's and the recurring run's buttons, the customers' e-mail addresses and
+// the company's name for the rows' links, and rows that hold only their sort values until
+// the page shows them. Each list names its own paths, columns and links.
 
 #include "app/data/LListFilter.h"
-#include "app/data/LListRowTexts.h"
-#include "app/web/LWebListCells.h"
-#include "app/web/LWebNavTabsControls.h"
+#include "app/data/LRecurringListRows.h"
+#include "app/web/LWebFilteredListPage.h"
 
 #include <functional>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,84 +39,77 @@ struct LWebDocumentListNames {
     // The recurring tab's run path and button; null for a list without one.
     const char* runPath;
     const char* runButton;
+    // The number "generatepdf" and "recordemailfromlist" know the document by, its name in
+    // a saved PDF's name, and its print view's path.
+    const char* documentType;
+    const char* documentName;
+    const char* printView;
 };
 
-class LWebDocumentListPage : public LWebPageWithNavTabsControls {
-public:
-    template <size_t N>
-    LWebDocumentListPage(LWebletForm& form, const LWebDocumentListNames& names,
-                         const LWebListKind (&kinds)[N])
-        : LWebDocumentListPage(form, names, kinds, N) {}
-
-protected:
-    LWebDocumentListPage(LWebletForm& form, const LWebDocumentListNames& names,
-                         const LWebListKind* kinds, size_t count);
-
-    // The filter the request gives, else the saved one, and what the page writes of it.
-    struct Filter {
-        LListFilter filter;
-        std::string first;
-        std::string last;
-        // Empty for every customer.
-        std::string customer;
-    };
-    // Reads the filters, the customers' e-mail addresses and the company's name.
-    Filter ReadFilter(LProfile& business);
-    // The scripts, the hidden kind and the control bar with the new or the run button.
-    void WriteControlBar(const Filter& filter, bool recurring, bool mayEdit);
-    // The paged table of the request's sort.
-    static void InitList(LHtmlList& list, LWebletForm& form);
-    template <size_t N>
-    static void AddColumns(LHtmlList& list, const LWebListColumn (&columns)[N]) {
-        for (const LWebListColumn& column : columns)
-            list.AddColumn(column.title, column.width, column.alignment, column.sortable);
-    }
-    // Calls fill(query, drafts) for the recorded documents, then for the drafts, as the
-    // tab chooses.
-    template <class Query, class Fill>
-    void ForEachListOfKind(Query query, Fill fill) const {
-        if (m_kind != "draft") {
-            query.filter.type = szaListTypes[kLListTypeRecorded];
-            fill(query, false);
-        }
-        if (m_kind != "recorded") {
-            query.filter.type = szaListTypes[kLListTypeDrafts];
-            fill(query, true);
-        }
-    }
-    // "table.js" and the table, whose shown rows may read options (read once here).
-    void WriteList(LHtmlList& list);
-
-    // The e-mail address of the customer, empty when it has none or is gone.
-    std::string CustomerEmail(const std::string& customer) const;
-
-    const LWebDocumentListNames& m_names;
-    // The tab's kind; empty for anything else (lists nothing).
-    std::string m_kind;
-    std::string m_companyName;
-
-private:
-    void WriteScripts();
-
-    std::vector<LWebNavTabs::Tab> m_tabData;
-    std::vector<std::string> m_customers;
-    int m_customerIndex = 0;
-    std::map<std::string, std::string> m_customerEmails;
-};
-
-struct LRecurringListRow;
 // The leading cells of a recurring template's row: on a full screen its box (index) and
 // key, the customer, total, interval, start, last run and due date; on a small screen the
 // customer, interval and last run.
 std::unique_ptr<LHtmlListRowExB> WLListRecurringRow(const LRecurringListRow& source, int index,
                                                     bool small);
 
+class LWebDocumentListPage : public LWebFilteredListPage {
+public:
+    template <size_t N>
+    LWebDocumentListPage(LWebletForm& form, const LWebDocumentListNames& names,
+                         const LWebListKind (&kinds)[N])
+        : LWebFilteredListPage(form, names.title, names.path, names.filterName), m_names(names) {
+        SetLinksAndTabs(names.helpPage, kinds);
+    }
+
+protected:
+    // Reads the filter, the customers' e-mail addresses and the company's name.
+    void ReadFilterAndCompany(LProfile& business);
+    // The control bar with the new or the run button.
+    void WriteControlBar(bool recurring, bool mayEdit);
+    template <size_t N>
+    static void AddColumns(LHtmlList& list, const LWebListColumn (&columns)[N]) {
+        for (const LWebListColumn& column : columns)
+            list.AddColumn(column.title, column.width, column.alignment, column.sortable);
+    }
+    // Adds a row for each recurring template of customer (every one for none); cells(row,
+    // key) adds the page's own cells after the template's.
+    template <class Cells>
+    void AddRecurringRows(const std::vector<LRecurringListRow>& rows, LHtmlList& list,
+                          const std::string& customer, bool small, Cells cells) const {
+        int index = 0;
+        for (const LRecurringListRow& source : rows) {
+            if (!customer.empty() && customer != source.texts[kLRecurringColCustomer])
+                continue;
+            auto row = WLListRecurringRow(source, index, small);
+            cells(*row, source.texts[kLRecurringColKey].c_str());
+            list.AddRow(std::move(row));
+            ++index;
+        }
+    }
+    // The edit link, through the rates question when the document's rates are no longer the
+    // business's.
+    std::string EditLink(const char* key, bool taxRateChanged) const;
+    // The e-mail link to the customer, with the customer's address when it has one.
+    void AddEmailCell(LHtmlListRow& row, const std::string& customer, const char* key) const;
+    // The save-as-PDF and print links. The business comes from the session on both: no
+    // folder here.
+    void AddPdfAndPrintCells(LHtmlListRow& row, const std::string& key) const;
+
+    const LWebDocumentListNames& m_names;
+    std::string m_companyName;
+
+private:
+    // The e-mail address of the customer, empty when it has none or is gone.
+    std::string CustomerEmail(const std::string& customer) const;
+
+    std::map<std::string, std::string> m_customerEmails;
+};
+
 // A row that holds the values its sortable columns sort by until the page shows it; then
 // the writer adds its cells.
 class WLListDeferredRow : public LHtmlListRowExB {
 public:
-    WLListDeferredRow(std::initializer_list<int> numericColumns,
-                      std::vector<std::string> sortValues,
+    WLListDeferredRow(const std::vector<int>& numericColumns, std::vector<std::string> sortValues,
                       std::function<void(LHtmlListRow&)> writer);
     void PrepareForWrite() override;
 

@@ -18,6 +18,8 @@ constexpr int kStartId = 103;
 constexpr int kEndId = 104;
 constexpr int kCustomerId = 105;
 constexpr int kUpdateId = 106;
+// Rows a page: the whole list is sorted, a page shows its slice.
+constexpr size_t kRowsPerPage = 100;
 
 } // namespace
 
@@ -25,24 +27,24 @@ LWebFilteredListPage::LWebFilteredListPage(LWebletForm& form, const char* title,
                                            const char* listName)
     : LWebPageWithNavTabsControls(form, title), m_path(path), m_listName(listName) {}
 
-std::string LWebFilteredListPage::SetLinksAndTabs(const char* helpPage, const LWebListKind* kinds,
-                                                  size_t count, LWebNavTabs::Tab* tabs) {
+void LWebFilteredListPage::SetLinksAndTabs(const char* helpPage, const LWebListKind* kinds,
+                                           size_t count) {
     m_navLinks[0] = {"main", "メイン", false};
     m_navLinks[1] = {"logoff", "ログオフ", false};
     m_navLinks[2] = {helpPage, "ヘルプ", true};
     m_navLinks[3] = {nullptr, nullptr, false};
     SetNavLinks(m_navLinks);
+    if (!count)
+        return;
     const char* type = m_form.GetParm("type", "recorded");
-    std::string current;
+    m_tabData.resize(count + 1);
     for (size_t i = 0; i < count; ++i) {
         const bool active = strcmp(type, kinds[i].name) == 0;
         if (active)
-            current = kinds[i].name;
-        tabs[i] = {kinds[i].link, m_form.bMobile ? kinds[i].shortText : kinds[i].text, active};
+            m_kind = kinds[i].name;
+        m_tabData[i] = {kinds[i].link, m_form.bMobile ? kinds[i].shortText : kinds[i].text, active};
     }
-    if (count)
-        m_tabs = LWebNavTabs(tabs, nullptr);
-    return current;
+    m_tabs = LWebNavTabs(m_tabData.data(), nullptr);
 }
 
 void LWebFilteredListPage::ReadFilter(LProfile& business,
@@ -85,8 +87,9 @@ void LWebFilteredListPage::ReadFilter(LProfile& business,
         m_customer.clear();
 }
 
-void LWebFilteredListPage::WriteScripts(bool withType) {
+void LWebFilteredListPage::WriteScripts(const std::string& extraScript) {
     IncludeScriptFile("ajax.js");
+    const bool withType = !m_tabData.empty();
     // The path is one of the page's own constants, never request text.
     std::string script = "var listPath = '" + std::string(m_path) + "';\n";
     script += withType ? "function listQuery() {return '?type=' + "
@@ -130,7 +133,17 @@ void LWebFilteredListPage::WriteScripts(bool withType) {
         "function doOnChangeDateEnd(input) {doOnChangeDate(input, false);}\n"
         "function doOnChangeCustomer(list) {SimpleAjaxCall(listPath + 'customerchange', "
         "'customer=' + encodeURIComponent(list.options[list.selectedIndex].text));}\n";
+    script += extraScript;
     AddJScriptText(script.c_str());
+}
+
+void LWebFilteredListPage::WriteControlBar(bool datesEnabled, const std::string& addButton,
+                                           const std::string& extraScript) {
+    WriteScripts(extraScript);
+    DateTimeInit();
+    if (!m_tabData.empty())
+        wfprintf(m_form, "<input type=hidden id=type name=type value='%H'>", m_kind.c_str());
+    WriteFilterBar(datesEnabled, addButton);
 }
 
 void LWebFilteredListPage::WriteFilterBar(bool datesEnabled, const std::string& addButton) {
@@ -156,6 +169,18 @@ void LWebFilteredListPage::WriteFilterBar(bool datesEnabled, const std::string& 
     wfprintf(
         m_form,
         "</td></tr></table><table class=spacer style='height:15px'><tr><td></td></tr></table>");
+}
+
+void LWebFilteredListPage::InitList(LHtmlList& list) {
+    list.SetPaging(m_form, kRowsPerPage);
+}
+
+void LWebFilteredListPage::WriteList(LHtmlList& list) {
+    IncludeScriptFile("table.js");
+    // The shown rows' tax rate checks read the tax options once.
+    LOptionRecordReadScope optionReadings;
+    list.Write(m_form, 100);
+    wfprintf(m_form, "<p>");
 }
 
 std::string WLListAddButton(const char* dialog, const char* id, const char* text,

@@ -1,10 +1,11 @@
 #pragma once
-// What the record list pages with a filter bar share (invoices, credit notes, payments):
-// the period, dates and customer read from the request or else from the business's saved
-// filter, the bar of controls 102-106 above the list, the scripts that change the saved
-// filter by POST and reload the list, and the links and icons of a row.
+// What the record list pages with a filter bar share (invoices, orders, quotes, credit notes,
+// payments): the kinds as tabs, the period, dates and customer read from the request or else
+// from the business's saved filter, the bar of controls 102-106 above the list, the scripts
+// that change the saved filter by POST and reload the list, and the paged table.
 
 #include "app/data/LListFilter.h"
+#include "app/data/LListRowTexts.h"
 #include "app/web/LWebListCells.h"
 #include "app/web/LWebNavTabsControls.h"
 
@@ -23,22 +24,48 @@ protected:
     LWebFilteredListPage(LWebletForm& form, const char* title, const char* path,
                          const char* listName);
 
-    // The three navigation links with the list's help page, and the kinds as tabs (tabs
-    // holds one more entry, the empty end); the tab of the request's "type" ("recorded" by
-    // default) is marked and its name answered, empty for a type of no tab.
-    std::string SetLinksAndTabs(const char* helpPage, const LWebListKind* kinds, size_t count,
-                                LWebNavTabs::Tab* tabs);
+    // The three navigation links with the list's help page, and the kinds as tabs; the tab
+    // of the request's "type" ("recorded" by default) is marked and its name kept in m_kind,
+    // empty for a type of no tab.
+    void SetLinksAndTabs(const char* helpPage, const LWebListKind* kinds, size_t count);
+    template <size_t N>
+    void SetLinksAndTabs(const char* helpPage, const LWebListKind (&kinds)[N]) {
+        SetLinksAndTabs(helpPage, kinds, N);
+    }
     // The filter of this request; eachCustomer sees every customer record once.
     void ReadFilter(LProfile& business,
                     const std::function<void(LRecord&)>& eachCustomer = nullptr);
-    // The page scripts; withType sends the hidden "type" back with the filter.
-    void WriteScripts(bool withType);
-    // The bar; addButton is written after "更新" as it is (already escaped markup).
-    void WriteFilterBar(bool datesEnabled, const std::string& addButton);
+    // The scripts (with extraScript after them), the hidden kind when the page has tabs, and
+    // the bar; addButton is written after "更新" as it is (already escaped markup).
+    void WriteControlBar(bool datesEnabled, const std::string& addButton,
+                         const std::string& extraScript = std::string());
+    // The recorded documents, then the drafts, as the tab chooses, of the filter: read(query)
+    // gives a list's rows, kept in rowSets until the table is written, and fill(rows, drafts)
+    // adds them to the table.
+    template <class Query, class Rows, class Read, class Fill>
+    void FillListsOfKind(std::vector<Rows>& rowSets, Read read, Fill fill) {
+        Query query;
+        query.filter = m_filter;
+        query.customer = m_customer;
+        rowSets.reserve(2);
+        for (const bool drafts : {false, true}) {
+            if (m_kind == (drafts ? "recorded" : "draft"))
+                continue;
+            query.filter.type = szaListTypes[drafts ? kLListTypeDrafts : kLListTypeRecorded];
+            rowSets.push_back(read(query));
+            fill(rowSets.back(), drafts);
+        }
+    }
+
+    // The paged table of the request's sort.
+    void InitList(LHtmlList& list);
+    // "table.js" and the table, whose shown rows may read options (read once here).
+    void WriteList(LHtmlList& list);
 
     const char* m_path;
     const char* m_listName;
-    LNavLinkData m_navLinks[4] = {};
+    // The tab's kind; empty for anything else (lists nothing).
+    std::string m_kind;
     LListFilter m_filter;
     // The days shown (empty for "全て").
     std::string m_firstDay;
@@ -47,6 +74,14 @@ protected:
     std::vector<std::string> m_customers;
     int m_customerIndex = 0;
     std::string m_customer;
+
+private:
+    void WriteScripts(const std::string& extraScript);
+    void WriteFilterBar(bool datesEnabled, const std::string& addButton);
+
+    LNavLinkData m_navLinks[4] = {};
+    // The kinds and the empty entry that ends them; none for a list without tabs.
+    std::vector<LWebNavTabs::Tab> m_tabData;
 };
 
 // The form of a list's add button: a GET of dialog with the hidden values given (name, value).

@@ -65,10 +65,18 @@ constexpr LWebListColumn kSmallRecurringColumns[] = {
     {"最新", 25, kLHtmlAlignRight, true},
 };
 
-constexpr LWebDocumentListNames kNames = {
-    "invoicelist",         kLInvoiceListName, "請求書一覧",       "help/invoiceslistweb.html",
-    "invoiceprop",         "invoice",         "新規請求書を追加", "runrecurringinvoice",
-    "選択した請求書を発行"};
+constexpr LWebDocumentListNames kNames = {"invoicelist",
+                                          kLInvoiceListName,
+                                          "請求書一覧",
+                                          "help/invoiceslistweb.html",
+                                          "invoiceprop",
+                                          "invoice",
+                                          "新規請求書を追加",
+                                          "runrecurringinvoice",
+                                          "選択した請求書を発行",
+                                          "1",
+                                          "請求書",
+                                          "invoiceprintview"};
 
 } // namespace
 
@@ -83,10 +91,10 @@ void LWebInvoicesPage::Generate() {
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     const bool recurring = m_kind == "recurring";
-    const Filter filter = ReadFilter(*business);
+    ReadFilterAndCompany(*business);
 
     LHtmlList list(m_form, 0, true);
-    InitList(list, m_form);
+    InitList(list);
     if (recurring)
         small ? AddColumns(list, kSmallRecurringColumns) : AddColumns(list, kRecurringColumns);
     else
@@ -102,15 +110,15 @@ void LWebInvoicesPage::Generate() {
         }
     }
 
-    WriteControlBar(filter, recurring, mayEdit);
+    WriteControlBar(recurring, mayEdit);
 
     if (recurring) {
         FillRecurringList(*business, LRecurringListQueryRows(*business, kLQVDocumentInvoice, false),
-                          list, filter.customer, small, mayEdit);
+                          list, m_customer, small, mayEdit);
     } else if (!m_kind.empty()) {
         LInvoiceListQuery query;
-        query.filter = filter.filter;
-        query.customer = filter.customer;
+        query.filter = m_filter;
+        query.customer = m_customer;
         query.filter.type = szaListTypes[kLListTypeRecorded];
         m_rowSets.reserve(2);
         if (m_kind != "draft") {
@@ -154,10 +162,9 @@ void LWebInvoicesPage::FillList(LProfile& business, const LInvoiceListRows& rows
         auto write = [this, &business, &source, small, mayEdit](LHtmlListRow& row) {
             AddRowCells(row, source, small, mayEdit, mayEdit && IsTaxRateChanged(business, source));
         };
-        list.AddRow(small ? std::make_unique<WLListDeferredRow>(std::initializer_list<int>{0, 1},
-                                                                std::move(orders), write)
-                          : std::make_unique<WLListDeferredRow>(
-                                std::initializer_list<int>{0, 1, 2, 6}, std::move(orders), write));
+        list.AddRow(std::make_unique<WLListDeferredRow>(small ? std::vector<int>{0, 1}
+                                                              : std::vector<int>{0, 1, 2, 6},
+                                                        std::move(orders), write));
     }
 }
 
@@ -168,10 +175,7 @@ void LWebInvoicesPage::AddRowCells(LHtmlListRow& out, const LInvoiceListRow& sou
     const char* kind = m_kind.c_str();
     const char* key = source.key.c_str();
     // An invoice whose rates are no longer the business's asks first which to keep.
-    const std::string edit =
-        mayEdit && taxRateChanged
-            ? WLListLink("ratechanged?class=invoiceprop&type=%U&id=%U", {kind, key})
-            : WLListLink("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key});
+    const std::string edit = EditLink(key, mayEdit && taxRateChanged);
     row->AddCellPrintF("%H", source.texts[kLInvoiceListColDate].c_str());
     if (small)
         row->AddCellPrintF("<a href='%H'>%H</a>", edit.c_str(), key);
@@ -188,24 +192,8 @@ void LWebInvoicesPage::AddRowCells(LHtmlListRow& out, const LInvoiceListRow& sou
         row->AddCellPrintF("%H", source.texts[kLInvoiceListColAmount].c_str());
         row->AddCellPrintF("%H", source.texts[kLInvoiceListColBalance].c_str());
         row->AddCellPrintF("%H", source.texts[kLInvoiceListColStatus].c_str());
-        // The business comes from the session on every one of these: no folder here.
-        const std::string email = CustomerEmail(customer);
-        if (!email.empty())
-            WLListIconCell(
-                *row,
-                WLListLink("recordemailfromlist?type=1&email=%U&customer=%U&key=%U&typelist=%U",
-                           {email.c_str(), customer.c_str(), key, kind}),
-                "email", "電子メール");
-        else
-            WLListIconCell(*row,
-                           WLListLink("recordemailfromlist?type=1&customer=%U&key=%U&typelist=%U",
-                                      {customer.c_str(), key, kind}),
-                           "email", "電子メール");
-        const std::string name = m_companyName + " 請求書 " + source.key;
-        WLListIconCell(*row, WLListLink("generatepdf?type=1&key=%U&name=%U", {key, name.c_str()}),
-                       "pdf", "PDFで保存");
-        WLListIconCell(*row, WLListLink("invoiceprintview?type=%U&key=%U&cfm=0", {kind, key}),
-                       "print", "印刷");
+        AddEmailCell(*row, customer, key);
+        AddPdfAndPrintCells(*row, source.key);
         WLListIconCell(*row, WLListLink("packingslipsaveaspdf?id=%U", {key}), "packing-slip",
                        "梱包明細書を保存");
         WLListIconCell(*row, WLListLink("shiplabelinstructions?id=%U&type=%U", {key, kind}),
@@ -236,40 +224,27 @@ void LWebInvoicesPage::FillRecurringList(LProfile& business,
                                          LHtmlList& list, const std::string& customer, bool small,
                                          bool mayEdit) {
     const char* kind = m_kind.c_str();
-    int index = 0;
-    for (const LRecurringListRow& source : rows) {
-        const std::string& name = source.texts[kLRecurringColCustomer];
-        if (!customer.empty() && customer != name)
-            continue;
-        const char* key = source.texts[kLRecurringColKey].c_str();
-        auto row = WLListRecurringRow(source, index, small);
+    AddRecurringRows(rows, list, customer, small, [&](LHtmlListRow& row, const char* key) {
         if (!small) {
-            WLListIconCell(*row, WLListLink("packingslipsaveaspdf?id=%U", {key}), "packing-slip",
+            WLListIconCell(row, WLListLink("packingslipsaveaspdf?id=%U", {key}), "packing-slip",
                            "梱包明細書を保存");
-            WLListIconCell(*row, WLListLink("shiplabelinstructions?id=%U&type=%U", {key, kind}),
+            WLListIconCell(row, WLListLink("shiplabelinstructions?id=%U&type=%U", {key, kind}),
                            "ship-label", "出荷ラベルを保存");
-            WLListIconCell(*row, WLListLink("invoicelog?type=%U&id=%U", {kind, key}), "log",
-                           "履歴");
+            WLListIconCell(row, WLListLink("invoicelog?type=%U&id=%U", {kind, key}), "log", "履歴");
         }
         if (mayEdit) {
             if (!small) {
-                WLListIconCell(*row, WLListLink("invoiceschedule?type=%U&id=%U", {kind, key}),
+                WLListIconCell(row, WLListLink("invoiceschedule?type=%U&id=%U", {kind, key}),
                                "edit", "スケジュールを編集");
                 LInvoice invoice;
                 const bool changed = business.GetInvoicesRecurring().Open(invoice, key) &&
                                      LQVIsTaxRateChanged(business, invoice);
-                WLListIconCell(
-                    *row,
-                    changed ? WLListLink("ratechanged?class=invoiceprop&type=%U&id=%U", {kind, key})
-                            : WLListLink("invoiceprop?type=%U&id=%U&oldrate=false", {kind, key}),
-                    "edit", "請求書を編集");
+                WLListIconCell(row, EditLink(key, changed), "edit", "請求書を編集");
             }
-            WLListIconCell(*row, WLListLink("invoicedelete?type=%U&id=%U", {kind, key}), "trash",
+            WLListIconCell(row, WLListLink("invoicedelete?type=%U&id=%U", {kind, key}), "trash",
                            "定期請求を削除");
         }
-        list.AddRow(std::move(row));
-        ++index;
-    }
+    });
 }
 
 void WLInvoiceList(LWebletForm& form) {

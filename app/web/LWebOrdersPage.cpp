@@ -41,7 +41,8 @@ constexpr LWebListColumn kSmallRecurringColumns[] = {
 
 constexpr LWebDocumentListNames kNames = {
     "orderlist", kLOrderListName,    "注文書一覧",        "help/orderslistweb.html", "orderprop",
-    "order",     "新規注文書を追加", "runrecurringorder", "選択した注文書を発行"};
+    "order",     "新規注文書を追加", "runrecurringorder", "選択した注文書を発行",    "2",
+    "注文書",    "orderprintview"};
 
 bool IsTaxRateChanged(LProfile& business, const LFileStoreListBase& list, const char* key) {
     LOrder order;
@@ -62,10 +63,10 @@ void LWebOrdersPage::Generate() {
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     const bool recurring = m_kind == "recurring";
-    const Filter filter = ReadFilter(*business);
+    ReadFilterAndCompany(*business);
 
     LHtmlList list(m_form, 0, true);
-    InitList(list, m_form);
+    InitList(list);
     if (recurring)
         small ? AddColumns(list, kSmallRecurringColumns) : AddColumns(list, kRecurringColumns);
     else
@@ -84,20 +85,18 @@ void LWebOrdersPage::Generate() {
             list.AddColumn("削除", 2, kLHtmlAlignCentreFixed, false);
     }
 
-    WriteControlBar(filter, recurring, mayEdit);
+    WriteControlBar(recurring, mayEdit);
 
     if (recurring) {
         FillRecurringList(*business, LRecurringListQueryRows(*business, kLQVDocumentOrder, false),
-                          list, filter.customer, small, mayEdit);
+                          list, m_customer, small, mayEdit);
     } else if (!m_kind.empty()) {
-        LOrderListQuery query;
-        query.filter = filter.filter;
-        query.customer = filter.customer;
-        m_rowSets.reserve(2);
-        ForEachListOfKind(query, [&](const LOrderListQuery& kindQuery, bool drafts) {
-            m_rowSets.push_back(LOrderListQueryRows(*business, kindQuery));
-            FillList(*business, m_rowSets.back(), drafts, list, small, mayEdit);
-        });
+        FillListsOfKind<LOrderListQuery>(
+            m_rowSets,
+            [&](const LOrderListQuery& query) { return LOrderListQueryRows(*business, query); },
+            [&](const LSalesListRows& rows, bool drafts) {
+                FillList(*business, rows, drafts, list, small, mayEdit);
+            });
     }
     WriteList(list);
 }
@@ -120,17 +119,10 @@ void LWebOrdersPage::FillList(LProfile& business, const LSalesListRows& rows, bo
             AddRowCells(row, source, drafts, small, mayEdit,
                         mayEdit && IsTaxRateChanged(business, list, source.key.c_str()));
         };
-        list.AddRow(small ? std::make_unique<WLListDeferredRow>(std::initializer_list<int>{0, 1},
-                                                                std::move(orders), write)
-                          : std::make_unique<WLListDeferredRow>(
-                                std::initializer_list<int>{0, 1, 2, 5}, std::move(orders), write));
+        list.AddRow(std::make_unique<WLListDeferredRow>(small ? std::vector<int>{0, 1}
+                                                              : std::vector<int>{0, 1, 2, 5},
+                                                        std::move(orders), write));
     }
-}
-
-std::string LWebOrdersPage::EditLink(const char* key, bool taxRateChanged) const {
-    const char* kind = m_kind.c_str();
-    return taxRateChanged ? WLListLink("ratechanged?class=orderprop&type=%U&id=%U", {kind, key})
-                          : WLListLink("orderprop?type=%U&id=%U&oldrate=false", {kind, key});
 }
 
 void LWebOrdersPage::AddRowCells(LHtmlListRow& row, const LSalesListRow& source, bool draft,
@@ -157,12 +149,7 @@ void LWebOrdersPage::AddRowCells(LHtmlListRow& row, const LSalesListRow& source,
                                "create_invoice", "請求書作成");
             WLListIconCell(row, edit, "edit", "注文書を編集");
         }
-        // The business comes from the session on both: no folder here.
-        const std::string name = m_companyName + " 注文書 " + source.key;
-        WLListIconCell(row, WLListLink("generatepdf?type=2&key=%U&name=%U", {key, name.c_str()}),
-                       "pdf", "PDFで保存");
-        WLListIconCell(row, WLListLink("orderprintview?type=%U&key=%U&cfm=0", {kind, key}), "print",
-                       "印刷");
+        AddPdfAndPrintCells(row, source.key);
     }
     if (mayEdit)
         WLListIconCell(row, WLListLink("orderdelete?type=%U&id=%U", {kind, key}), "trash",
@@ -173,34 +160,21 @@ void LWebOrdersPage::FillRecurringList(LProfile& business,
                                        const std::vector<LRecurringListRow>& rows, LHtmlList& list,
                                        const std::string& customer, bool small, bool mayEdit) {
     const char* kind = m_kind.c_str();
-    int index = 0;
-    for (const LRecurringListRow& source : rows) {
-        if (!customer.empty() && customer != source.texts[kLRecurringColCustomer])
-            continue;
-        const char* key = source.texts[kLRecurringColKey].c_str();
-        auto row = WLListRecurringRow(source, index, small);
-        if (!small) {
-            if (mayEdit) {
-                WLListIconCell(*row, WLListLink("orderschedule?type=%U&id=%U", {kind, key}), "edit",
-                               "スケジュールを編集");
-                WLListIconCell(
-                    *row,
-                    EditLink(key, IsTaxRateChanged(business, business.GetOrdersRecurring(), key)),
-                    "edit", "注文書を編集");
-            }
-            const std::string name = m_companyName + " 注文書 " + key;
-            WLListIconCell(*row,
-                           WLListLink("generatepdf?type=2&key=%U&name=%U", {key, name.c_str()}),
-                           "pdf", "PDFで保存");
-            WLListIconCell(*row, WLListLink("orderprintview?type=%U&key=%U&cfm=0", {kind, key}),
-                           "print", "印刷");
+    AddRecurringRows(rows, list, customer, small, [&](LHtmlListRow& row, const char* key) {
+        if (small)
+            return;
+        if (mayEdit) {
+            WLListIconCell(row, WLListLink("orderschedule?type=%U&id=%U", {kind, key}), "edit",
+                           "スケジュールを編集");
+            WLListIconCell(
+                row, EditLink(key, IsTaxRateChanged(business, business.GetOrdersRecurring(), key)),
+                "edit", "注文書を編集");
         }
-        if (mayEdit && !small)
-            WLListIconCell(*row, WLListLink("orderdelete?type=%U&id=%U", {kind, key}), "trash",
+        AddPdfAndPrintCells(row, key);
+        if (mayEdit)
+            WLListIconCell(row, WLListLink("orderdelete?type=%U&id=%U", {kind, key}), "trash",
                            "注文書を削除");
-        list.AddRow(std::move(row));
-        ++index;
-    }
+    });
 }
 
 void WLOrderList(LWebletForm& form) {

@@ -26,9 +26,6 @@ public:
 private:
     void AddRowCells(LHtmlListRow& row, const LSalesListRow& source, bool draft, bool small,
                      bool mayEdit, bool taxRateChanged) const;
-    // The edit link, through the rates question when the order's rates are no longer the
-    // business's.
-    std::string EditLink(const char* key, bool taxRateChanged) const;
 
     // The rows of the lists, kept until the table is written.
     std::vector<LSalesListRows> m_rowSets;

@@ -10,9 +10,6 @@
 
 namespace {
 
-// Rows a page: the whole list is sorted, a page shows its slice.
-constexpr size_t kRowsPerPage = 100;
-
 constexpr LWebColumn kFullColumns[] = {
     {"ID", 10, kLHtmlAlignLeft, true},         {"日付", 10, kLHtmlAlignLeft, true},
     {"取引先", 14, kLHtmlAlignLeft, true},     {"入金方法", 12, kLHtmlAlignLeft, true},
@@ -87,7 +84,7 @@ void AddRow(LHtmlList& list, const LSalesListRow& source, bool small, bool mayEd
 
 LWebPaymentsPage::LWebPaymentsPage(LWebletForm& form)
     : LWebFilteredListPage(form, "入金一覧", "paymentlist", kLPaymentListName) {
-    SetLinksAndTabs("help/paymentslistweb.html", nullptr, 0, nullptr);
+    SetLinksAndTabs("help/paymentslistweb.html", nullptr, 0);
 }
 
 void LWebPaymentsPage::Generate() {
@@ -104,7 +101,7 @@ void LWebPaymentsPage::Generate() {
     ReadFilter(*business);
 
     LHtmlList list(m_form, 0, true);
-    list.SetPaging(m_form, kRowsPerPage);
+    InitList(list);
     small ? WLAddColumns(list, kSmallColumns) : WLAddColumns(list, kFullColumns);
     if (mayEdit) {
         if (small) {
@@ -115,12 +112,10 @@ void LWebPaymentsPage::Generate() {
         }
     }
 
-    WriteScripts(false);
-    DateTimeInit();
-    WriteFilterBar(true,
-                   mayEdit ? WLListAddButton("paymentprop", "newpayment", "入金処理",
-                                             {{"onok", "paymentlist"}, {"oncancel", "paymentlist"}})
-                           : std::string());
+    WriteControlBar(
+        true, mayEdit ? WLListAddButton("paymentprop", "newpayment", "入金処理",
+                                        {{"onok", "paymentlist"}, {"oncancel", "paymentlist"}})
+                      : std::string());
 
     LPaymentListQuery query;
     query.filter = m_filter;
@@ -132,9 +127,7 @@ void LWebPaymentsPage::Generate() {
             continue;
         AddRow(list, source, small, mayEdit);
     }
-    IncludeScriptFile("table.js");
-    list.Write(m_form, 100);
-    wfprintf(m_form, "<p>");
+    WriteList(list);
 }
 
 void WLPaymentList(LWebletForm& form) {

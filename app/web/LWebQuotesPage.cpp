@@ -37,10 +37,18 @@ constexpr LWebListColumn kSmallColumns[] = {
     {"取引先", 45, kLHtmlAlignLeft, true},
 };
 
-constexpr LWebDocumentListNames kNames = {
-    "quotelist", kLQuoteListName, "見積書一覧",       "help/quoteslistweb.html",
-    "quoteprop", "quote",         "新規見積書を追加", nullptr,
-    nullptr};
+constexpr LWebDocumentListNames kNames = {"quotelist",
+                                          kLQuoteListName,
+                                          "見積書一覧",
+                                          "help/quoteslistweb.html",
+                                          "quoteprop",
+                                          "quote",
+                                          "新規見積書を追加",
+                                          nullptr,
+                                          nullptr,
+                                          "3",
+                                          "見積書",
+                                          "quoteprintview"};
 
 bool IsTaxRateChanged(LProfile& business, const char* key) {
     LQuote quote;
@@ -60,10 +68,10 @@ void LWebQuotesPage::Generate() {
         return;
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
-    const Filter filter = ReadFilter(*business);
+    ReadFilterAndCompany(*business);
 
     LHtmlList list(m_form, 0, true);
-    InitList(list, m_form);
+    InitList(list);
     if (small) {
         AddColumns(list, kSmallColumns);
         if (mayEdit)
@@ -77,17 +85,15 @@ void LWebQuotesPage::Generate() {
             list.AddColumn("削除", 2, kLHtmlAlignCentreFixed, false);
     }
 
-    WriteControlBar(filter, false, mayEdit);
+    WriteControlBar(false, mayEdit);
 
     if (!m_kind.empty()) {
-        LQuoteListQuery query;
-        query.filter = filter.filter;
-        query.customer = filter.customer;
-        m_rowSets.reserve(2);
-        ForEachListOfKind(query, [&](const LQuoteListQuery& kindQuery, bool drafts) {
-            m_rowSets.push_back(LQuoteListQueryRows(*business, kindQuery));
-            FillList(*business, m_rowSets.back(), drafts, list, small, mayEdit);
-        });
+        FillListsOfKind<LQuoteListQuery>(
+            m_rowSets,
+            [&](const LQuoteListQuery& query) { return LQuoteListQueryRows(*business, query); },
+            [&](const LSalesListRows& rows, bool drafts) {
+                FillList(*business, rows, drafts, list, small, mayEdit);
+            });
     }
     WriteList(list);
 }
@@ -106,10 +112,8 @@ void LWebQuotesPage::FillList(LProfile& business, const LSalesListRows& rows, bo
             AddRowCells(row, source, drafts, small, mayEdit,
                         mayEdit && !drafts && IsTaxRateChanged(business, source.key.c_str()));
         };
-        list.AddRow(small ? std::make_unique<WLListDeferredRow>(std::initializer_list<int>{0, 1},
-                                                                std::move(orders), write)
-                          : std::make_unique<WLListDeferredRow>(std::initializer_list<int>{0, 1, 4},
-                                                                std::move(orders), write));
+        list.AddRow(std::make_unique<WLListDeferredRow>(
+            small ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 4}, std::move(orders), write));
     }
 }
 
@@ -117,9 +121,7 @@ void LWebQuotesPage::AddRowCells(LHtmlListRow& row, const LSalesListRow& source,
                                  bool small, bool mayEdit, bool taxRateChanged) const {
     const char* kind = m_kind.c_str();
     const char* key = source.key.c_str();
-    const std::string edit =
-        taxRateChanged ? WLListLink("ratechanged?class=quoteprop&type=%U&id=%U", {kind, key})
-                       : WLListLink("quoteprop?type=%U&id=%U&oldrate=false", {kind, key});
+    const std::string edit = EditLink(key, taxRateChanged);
     row.AddCellPrintF("%H", source.texts[kLQuoteListColDate].c_str());
     if (small)
         row.AddCellPrintF("<a href='%H'>%H</a>", edit.c_str(), key);
@@ -143,24 +145,8 @@ void LWebQuotesPage::AddRowCells(LHtmlListRow& row, const LSalesListRow& source,
                 row.AddCellPrintF("");
         }
         WLListIconCell(row, edit, "edit", "見積書編集");
-        // The business comes from the session on every one of these: no folder here.
-        const std::string email = CustomerEmail(customer);
-        if (!email.empty())
-            WLListIconCell(
-                row,
-                WLListLink("recordemailfromlist?type=3&email=%U&customer=%U&key=%U&typelist=%U",
-                           {email.c_str(), customer.c_str(), key, kind}),
-                "email", "電子メール");
-        else
-            WLListIconCell(row,
-                           WLListLink("recordemailfromlist?type=3&customer=%U&key=%U&typelist=%U",
-                                      {customer.c_str(), key, kind}),
-                           "email", "電子メール");
-        const std::string name = m_companyName + " 見積書 " + source.key;
-        WLListIconCell(row, WLListLink("generatepdf?type=3&key=%U&name=%U", {key, name.c_str()}),
-                       "pdf", "PDFで保存");
-        WLListIconCell(row, WLListLink("quoteprintview?type=%U&key=%U&cfm=0", {kind, key}), "print",
-                       "印刷");
+        AddEmailCell(row, customer, key);
+        AddPdfAndPrintCells(row, source.key);
     }
     if (mayEdit)
         WLListIconCell(row, WLListLink("quotedelete?type=%U&id=%U", {kind, key}), "trash",
