@@ -11,6 +11,7 @@
 #include "app/print/LReportCustomers.h"
 #include "app/print/LReportItems.h"
 #include "app/web/LAppWebAccess.h"
+#include "app/web/LWebDrafts.h"
 #include "app/web/LWebItemForm.h"
 #include "app/web/LWebReportPages.h"
 #include "llib/gen/LClock.h"
@@ -275,8 +276,17 @@ void VWAJAXPDLTaxSelChange(LWebletForm& form) {
         if (LOptionGetBool(options, kLOptionsRecord, "DontShowDiscountColumn"))
             options.SetBool("DontShowDiscountColumn", false);
     }
+    // An invoice kept at its recorded rates (its lines and shipping are locked then) totals
+    // as the session's own working copy says; the request's lines would take today's rates.
     LWebTotals totals;
-    if (!WLApplyTotalsFromForm(form, *business, totals)) {
+    LInvoice copy;
+    const bool keptRates =
+        strcmp(form.GetParm("oldrate"), "true") == 0 &&
+        WLOpenSessionWorkingCopy(form, *business, kDraftInvoices, form.GetParm("id"), copy);
+    const bool computed = keptRates ? WLApplyTotalsOfRecord(*business, copy, true, totals)
+                                    : WLApplyTotalsFromForm(form, *business, totals);
+    copy.Invalidate();
+    if (!computed) {
         WLAJAXReply(form, LWLAjaxFrame::kSpaced, "");
         return;
     }

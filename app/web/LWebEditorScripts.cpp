@@ -509,6 +509,11 @@ function hidePayButton() {
 }
 function disableSubmitButtons(ignorePrivileges) { setSubmitButtons(true, ignorePrivileges); }
 function enableSubmitButtons(ignorePrivileges) { setSubmitButtons(false, ignorePrivileges); }
+// A document kept at its recorded rates is totalled from the working copy the page edits.
+function keptRatesQuery() {
+  var copy = document.getElementById('id');
+  return getURLParam('oldrate') == 'true' && copy ? '&oldrate=true&id=' + encodeURIComponent(copy.value) : '';
+}
 function requestTaxTotals() {
   if (!testListInput() && isListBlank() && itemRows().length == 0) return;
   var documentTax = document.getElementById('123');
@@ -528,8 +533,8 @@ function requestTaxTotals() {
   cbTaxSelChange('cbtax=' + (documentTax ? documentTax.selectedIndex : 0) + '&itemcount=' + n +
                  (shippingTax ? '&cbshtax=' + (shippingTax.selectedIndex + 1) : '') +
                  '&bDontShowDiscountColumn=' + (bDontShowDiscountColumn ? 'true' : 'false') +
-                 '&iDiscountFixed=' + fixed + (shipping ? '&sc=' + encodeURIComponent(shipping.value) : ''),
-                 body);
+                 '&iDiscountFixed=' + fixed + (shipping ? '&sc=' + encodeURIComponent(shipping.value) : '') +
+                 keptRatesQuery(), body);
 }
 function setText(id, text) {
   var element = document.getElementById(id);

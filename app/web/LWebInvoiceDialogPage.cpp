@@ -99,19 +99,8 @@ std::string Suggestions(const std::vector<std::string>& keys) {
 } // namespace
 
 void LWebInvoiceDialog::ApplyTotals(const LInvoice& invoice) {
-    LInvItemLines lines(*m_pBusiness, false, false);
-    lines.LoadItemsFromRecordReadOnly(invoice);
-    LSalesTotalsChoices choices;
-    choices.shipping = invoice.GetInt64("ShippingCosts", 0);
-    char shippingTax[kLFixedBufferSize];
-    invoice.GetString("ShippingTaxName", "", shippingTax);
-    choices.shippingTaxName = *shippingTax ? shippingTax : kLTaxNameNone;
-    choices.exempt = invoice.GetInt("TaxRate", 0) == 1;
-    choices.keptRates = m_bOldRate ? &invoice : nullptr;
-    LSalesDocumentTotals computed(*m_pBusiness, LSalesDocumentKind::kInvoice);
     LWebTotals totals;
-    if (computed.Compute(lines, choices))
-        WLFillTotalsTexts(*m_pBusiness, computed, lines, totals);
+    WLApplyTotalsOfRecord(*m_pBusiness, invoice, m_bOldRate, totals);
     m_subTotalText = totals.subtotalText;
     m_shippingText = totals.shippingText;
     m_totalText = totals.totalText;

@@ -505,15 +505,21 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
         }
         return true;
     }
+    // Where the browser goes on to; a free payment of the customer is asked about first,
+    // and the question sends the browser on.
+    LStringLongTemplate<char> onward;
+    if (button == "記録して入金処理")
+        onward.sprintf("invoicepay?id=%U", documentKey);
+    else if (mail)
+        onward.sprintf("%s", "recordemailinfo");
     if (unallocated > 0) {
-        page.sprintf("invoiceapplypayment?id=%U", documentKey);
+        if (*onward.c_str())
+            page.sprintf("invoiceapplypayment?id=%U&onok=%U", documentKey, onward.c_str());
+        else
+            page.sprintf("invoiceapplypayment?id=%U", documentKey);
         Redirect(page.c_str());
-    }
-    if (button == "記録して入金処理") {
-        page.sprintf("invoicepay?id=%U", documentKey);
-        Redirect(page.c_str());
-    } else if (mail) {
-        Redirect("recordemailinfo");
+    } else if (*onward.c_str()) {
+        Redirect(onward.c_str());
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "app/web/LWebItemForm.h"
 
+#include "app/data/LQVItemCollectionRecord.h"
 #include "app/data/LSalesDocumentTotals.h"
 #include "llib/gen/LMoneyFormat.h"
 
@@ -84,6 +85,24 @@ bool WLApplyTotalsFromForm(const LWebletForm& form, LProfile& business, LWebTota
     const std::string shippingTaxName = shippingTax >= 1 ? TaxName(taxes, shippingTax) : "";
     choices.shippingTaxName = shippingTaxName.c_str();
     choices.exempt = WLFormNumber(form, "cbtax", 0) == 1 && taxes.size() > 1;
+    LSalesDocumentTotals computed(business, LSalesDocumentKind::kInvoice);
+    if (!computed.Compute(lines, choices))
+        return false;
+    WLFillTotalsTexts(business, computed, lines, totals);
+    return true;
+}
+
+bool WLApplyTotalsOfRecord(LProfile& business, const LQVItemCollectionRecord& invoice,
+                           bool keepRates, LWebTotals& totals) {
+    LInvItemLines lines(business, false, false);
+    lines.LoadItemsFromRecordReadOnly(invoice);
+    LSalesTotalsChoices choices;
+    choices.shipping = invoice.GetInt64("ShippingCosts", 0);
+    char shippingTax[kLFixedBufferSize];
+    invoice.GetString("ShippingTaxName", "", shippingTax);
+    choices.shippingTaxName = *shippingTax ? shippingTax : kLTaxNameNone;
+    choices.exempt = invoice.GetInt("TaxRate", 0) == 1;
+    choices.keptRates = keepRates ? &invoice : nullptr;
     LSalesDocumentTotals computed(business, LSalesDocumentKind::kInvoice);
     if (!computed.Compute(lines, choices))
         return false;

@@ -266,9 +266,18 @@ void WLPaymentDeleteFromInvoice(LWebletForm& form) {
 }
 
 void WLInvoiceApplyPayment(LWebletForm& form) {
+    // The page to go on to, answered or declined: one of this application's own (the editor
+    // sends pay-now or the e-mail step), else the list.
+    const char* onok = form.GetParm("onok");
+    const bool carriesOnward = WLIsSafeRedirectTarget(onok);
+    const std::string next = carriesOnward ? onok : "invoicelist?type=recorded";
+    LStringLongTemplate<char> carried;
+    if (carriesOnward)
+        carried.sprintf("onok=%U", onok);
     const char* key = KeyOrNotFound(form);
-    if (!key || WLConfirmMsgYesNo(form, "invoiceapplypayment", "invoicelist?type=recorded",
-                                  "取引先には過払い金があります。この請求書に適用しますか？", ""))
+    if (!key || WLConfirmMsgYesNo(form, "invoiceapplypayment", next.c_str(),
+                                  "取引先には過払い金があります。この請求書に適用しますか？",
+                                  carriesOnward ? carried.c_str() : ""))
         return;
     std::unique_ptr<LProfile> business = BusinessOrNotFound(form);
     if (!business)
@@ -277,7 +286,7 @@ void WLInvoiceApplyPayment(LWebletForm& form) {
     if (LFileStoreListBase(business->GetDataStore(), kLListInvoices, kLListKeyField)
             .Open(invoice, key))
         LInvoiceApplyPayment(*business, invoice);
-    WLRedirect(form, "invoicelist?type=recorded");
+    WLRedirect(form, next.c_str());
 }
 
 void WLQuoteCreateOrder(LWebletForm& form) {

@@ -130,4 +130,38 @@ TEST_F(WebInvoiceEditorBrowserTest, RecordedInvoiceRenamePanelAndViewOnly) {
     Shot(phone, "invoiceprop-phone.png");
 }
 
+// An invoice recorded at 10 % after the rate became 8 %: kept at its rates, the totals the
+// script fetches stay the recorded ones; otherwise they follow the new rate.
+TEST_F(WebInvoiceEditorBrowserTest, FormerRatesStayInTheTotalsTheScriptFetches) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::Browser browser;
+    ASSERT_TRUE(browser.Start()) << browser.Error();
+    ASSERT_TRUE(LogOn(browser, "admin@example.jp")) << browser.Error();
+    FillNewInvoice(browser);
+    ASSERT_TRUE(browser.Click("#\\35 4546"));
+    ASSERT_TRUE(browser.WaitFor("location.pathname == '/invoicelist'"));
+    {
+        LProfile business(nullptr, nullptr);
+        LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
+            .Update(kLTaxOptionsRecord, [](LRecord& tax) {
+                tax.SetString("TaxRate1", "8.000000/0.000000/0");
+                return true;
+            });
+    }
+    for (const auto& [oldRate, total] : {std::pair{"true", "2,750"}, std::pair{"false", "2,700"}}) {
+        SCOPED_TRACE(oldRate);
+        ASSERT_TRUE(browser.Open(
+            Url(std::string("invoiceprop?type=recorded&id=10000&oldrate=") + oldRate)));
+        EXPECT_EQ(browser.Eval("var t = document.getElementById('textt').textContent; "
+                               "setText('textt', ''); generateRequestTax(); return t;")
+                          .find(total) != std::string::npos,
+                  true);
+        EXPECT_TRUE(
+            browser.WaitFor(std::string("document.getElementById('textt').textContent.indexOf('") +
+                            total + "') >= 0"))
+            << browser.Eval("return document.getElementById('textt').textContent;");
+    }
+    EXPECT_EQ(StoredField("", kLListInvoices, "10000", "Total"), "2750");
+}
+
 } // namespace

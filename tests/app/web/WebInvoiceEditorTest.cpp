@@ -476,15 +476,56 @@ TEST_F(WebInvoiceEditorTest, RecordButtonsSendTheBrowserOn) {
                                            Form(copy, "山田商店", {"1|A1|部品|1000"}));
     EXPECT_NE(answer.body.find("window.location = 'invoicepay?id=10001'"), std::string::npos)
         << answer.body;
-    // A customer with a payment not yet applied: the apply step, then pay-now last.
     web_kit::SeedRecord("", kLListPayments, "P1",
                         {{"Customer", "山田商店"}, {"Amount", "5000"}, {"Date", "2026-03-01"}});
     copy = CopyOf(admin.Get("invoiceprop"));
     answer = admin.Post("invoiceprop",
                         Submit("記録して入金処理") + "&" + Form(copy, "山田商店", {"1||作業|10"}));
-    const size_t apply = answer.body.find("window.location = 'invoiceapplypayment?id=10002'");
-    EXPECT_NE(apply, std::string::npos) << answer.body;
-    EXPECT_GT(answer.body.find("window.location = 'invoicepay?id=10002'"), apply);
+    // A customer with a payment not yet applied: the apply question, carrying pay-now on.
+    EXPECT_NE(answer.body.find("window.location = 'invoiceapplypayment?id=10002\\x26onok="
+                               "invoicepay%3Fid%3D10002';"),
+              std::string::npos)
+        << answer.body;
+    EXPECT_EQ(answer.body.find("window.location = 'invoicepay"), std::string::npos);
+    const std::string question = "invoiceapplypayment?id=10002&onok=";
+    Response asked = admin.Get(question + Encode("invoicepay?id=10002"));
+    EXPECT_NE(asked.body.find("<input type=hidden name='onok' value='invoicepay?id=10002'>"),
+              std::string::npos)
+        << asked.body;
+    // Declining goes on to pay-now too.
+    EXPECT_NE(asked.body.find("id=confirmno href='invoicepay?id=10002'"), std::string::npos);
+    // An onward page of another host, an absolute path or no page of ours: back to the list.
+    for (const char* foreign : {"http://evil.example/invoicepay", "//evil.example/invoicepay",
+                                "/invoicepay?id=10002", "javascript:alert(1)", "nosuchpage"}) {
+        asked = admin.Get(question + Encode(foreign));
+        EXPECT_NE(asked.body.find("id=confirmno href='invoicelist?type=recorded'"),
+                  std::string::npos)
+            << foreign;
+        EXPECT_EQ(asked.body.find("name='onok'"), std::string::npos) << foreign;
+        EXPECT_EQ(
+            admin.Post("invoiceapplypayment", "id=10002&confirmed=yes&onok=" + Encode(foreign))
+                .Header("location"),
+            "invoicelist?type=recorded")
+            << foreign;
+    }
+    EXPECT_EQ(StoredField("", kLListInvoices, "10002", "AmountPaid"), "11");
+    // Yes goes on to pay-now, the payment applied once.
+    EXPECT_EQ(admin
+                  .Post("invoiceapplypayment",
+                        "id=10002&confirmed=yes&onok=" + Encode("invoicepay?id=10002"))
+                  .Header("location"),
+              "invoicepay?id=10002");
+    EXPECT_EQ(StoredField("", kLListInvoices, "10002", "AmountPaid"), "11");
+    EXPECT_EQ(admin.Get("invoicepay?id=10002").status, 200);
+    // E-mail likewise: the question first, then the e-mail step.
+    copy = CopyOf(admin.Get("invoiceprop"));
+    answer = admin.Post("invoiceprop", Submit("記録してメール送信") + "&" +
+                                           Form(copy, "山田商店", {"1||作業|10"}));
+    EXPECT_NE(answer.body.find("window.location = 'invoiceapplypayment?id=10003\\x26onok="
+                               "recordemailinfo';"),
+              std::string::npos)
+        << answer.body;
+    EXPECT_EQ(answer.body.find("window.location = 'recordemailinfo'"), std::string::npos);
     {
         LProfile business(nullptr, nullptr);
         LFileStoreListBase(business.GetDataStore(), kLListPayments).Delete("P1");
@@ -494,7 +535,7 @@ TEST_F(WebInvoiceEditorTest, RecordButtonsSendTheBrowserOn) {
     answer = admin.Post("invoiceprop",
                         Submit("記録") + "&" + Form(copy, "山田商店", {"1|NEW1|新品|300"}));
     EXPECT_NE(answer.body.find("window.location = 'invoiceitemssave?type=recorded\\x26onok="
-                               "invoicelist\\x26oncancel=invoicelist\\x26id=10003'"),
+                               "invoicelist\\x26oncancel=invoicelist\\x26id=10004'"),
               std::string::npos)
         << answer.body;
     // E-mail: the e-mail step's values, encoded, without a business folder.
@@ -515,7 +556,7 @@ TEST_F(WebInvoiceEditorTest, RecordButtonsSendTheBrowserOn) {
     answer = admin.Post("invoiceschedulesave",
                         Submit("記録") + "&id=" + copy + "&141=2026-03-15&142=2$");
     EXPECT_EQ(Keys(kLListInvoicesRecurring).size(), 1u);
-    EXPECT_EQ(Keys(kLListInvoices).size(), 6u);
+    EXPECT_EQ(Keys(kLListInvoices).size(), 7u);
     EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{});
     // Four invoices of one A1 each (the generated one too).
     EXPECT_EQ(std::stod(StoredField("", kLListItems, "A1", "Quantity")), 6);
@@ -661,6 +702,65 @@ TEST_F(WebInvoiceEditorTest, TotalsOfPageAnswerDesktopAndRecordAgree) {
         }
         ExpectBalanceFromRecords("山田商店");
     }
+}
+
+TEST_F(WebInvoiceEditorTest, FormerRatesTotalFromTheSessionsWorkingCopy) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    LogOn(admin, "admin@example.jp");
+    const auto setRate = [](const char* rate) {
+        LProfile business(nullptr, nullptr);
+        LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
+            .Update(kLTaxOptionsRecord, [&](LRecord& tax) {
+                tax.SetString("TaxRate1", rate);
+                return true;
+            });
+    };
+    const auto money = [](long long amount) {
+        LProfile business(nullptr, nullptr);
+        char text[kLFixedBufferSize];
+        LLocaleFormatCurrencyToText(business.GetCurrencyProfile(), amount, text, "", false);
+        return std::string("合計：") + text;
+    };
+    setRate("8.000000/0.000000/0");
+    std::string copy = CopyOf(admin.Get("invoiceprop"));
+    ASSERT_NE(
+        admin.Post("invoiceprop", Submit("記録") + "&" + Form(copy, "山田商店", {"1||作業|1000"}))
+            .body.find("window.location"),
+        std::string::npos);
+    ASSERT_EQ(StoredField("", kLListInvoices, "10000", "Total"), "1080");
+    setRate("10.000000/0.000000/0");
+    const std::string lines = "reservedpara=0&Qty0=1&UnitValue0=1000&Discount0=0&TaxIndex0=0";
+    const std::string request =
+        "pdltaxselchange?cbtax=0&itemcount=1&sc=0&cbshtax=1&iDiscountFixed=-2";
+    struct Case {
+        const char* oldRate;
+        // The copy the request names: the page's own, or the recorded invoice's key.
+        bool pagesCopy;
+        long long expected;
+    };
+    for (const Case& c :
+         {Case{"true", true, 1080}, Case{"false", true, 1100}, Case{"true", false, 1100}}) {
+        SCOPED_TRACE(std::string(c.oldRate) + (c.pagesCopy ? " page's copy" : " record's key"));
+        const Response page =
+            admin.Get(std::string("invoiceprop?type=recorded&id=10000&oldrate=") + c.oldRate);
+        copy = CopyOf(page);
+        ASSERT_FALSE(copy.empty());
+        if (c.pagesCopy) {
+            EXPECT_EQ(RowText(page.body, "textt"), money(c.expected));
+        }
+        const Response answer = admin.Post(
+            request + "&oldrate=" + c.oldRate + "&id=" + (c.pagesCopy ? copy : "10000"), lines);
+        EXPECT_NE(answer.body.find("textt=" + Encode(money(c.expected))), std::string::npos)
+            << answer.body;
+    }
+    // Another session's request naming this session's copy gets today's rates.
+    const Response page = admin.Get("invoiceprop?type=recorded&id=10000&oldrate=true");
+    web_kit::WebClient other(Port());
+    LogOn(other, "admin@example.jp");
+    const Response answer = other.Post(request + "&oldrate=true&id=" + CopyOf(page), lines);
+    EXPECT_NE(answer.body.find("textt=" + Encode(money(1100))), std::string::npos) << answer.body;
+    EXPECT_EQ(StoredField("", kLListInvoices, "10000", "Total"), "1080");
 }
 
 TEST_F(WebInvoiceEditorTest, CustomFieldsKeepTheirNamesAsData) {
