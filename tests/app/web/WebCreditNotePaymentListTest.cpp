@@ -5,7 +5,6 @@
 #include "app/data/LListFilter.h"
 #include "app/data/LPaymentListRows.h"
 #include "app/data/LSalesListRows.h"
-#include "llib/gen/LDateTime.h"
 #include "tests/app/web/WebBusinessFixture.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +25,7 @@ class WebCreditNotePaymentListTest : public web_kit::WebKitTest {
 protected:
     void SetUp() override {
         WebKitTest::SetUp();
-        web_kit::SeedBusiness("本社");
-        web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
-        web_kit::SeedAccount(
-            {"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
+        web_kit::SeedHeadOffice();
         web_kit::SeedRecord("", kLListCustomers, "Yamada", {{"Name", "Yamada"}});
         web_kit::SeedRecord("", kLListCustomers, kHostile, {{"Name", kHostile}});
         // 4001 applied in full to 1001, 4002 to nothing; 4010 last month's.
@@ -57,13 +53,7 @@ protected:
         web_kit::SeedRecord(
             "", kLListPayments, "3",
             {{"Date", "2026-03-15"}, {"Customer", "Yamada"}, {"Amount", "900"}, {"IsRefund", "1"}});
-        time_t now = 0;
-        LDateTime::SetDateTime(now, "2026-03-15", "09:00:00");
-        setenv("TALLION_TEST_NOW", std::to_string(now).c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TALLION_TEST_NOW");
-        WebKitTest::TearDown();
+        FixClock("2026-03-15");
     }
     static void CreditNote(const char* list, const char* key, const char* date,
                            const char* customer, const char* total, const char* invoice,

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -95,21 +94,11 @@ void ExpectSameLines(int count) {
         }
 }
 
-// With TALLION_WEB_SCREENSHOTS set, the picture is kept in that folder.
-void KeepScreenshot(const std::string& path, const std::string& name) {
-    if (const char* keep = getenv("TALLION_WEB_SCREENSHOTS"))
-        std::filesystem::copy_file(path, std::string(keep) + "/" + name,
-                                   std::filesystem::copy_options::overwrite_existing);
-}
-
 class WebItemEditorTest : public web_kit::WebKitTest {
 protected:
     void SetUp() override {
         WebKitTest::SetUp();
-        web_kit::SeedBusiness("本社");
-        web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
-        web_kit::SeedAccount(
-            {"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
+        web_kit::SeedHeadOffice();
         LProfile business;
         LTaxOptions taxOptions;
         LOptionRecordOpen(business, taxOptions);
@@ -264,7 +253,7 @@ TEST_F(WebItemEditorTest, BrowserAddsLinesAndShowsTheServersTotals) {
         browser.WaitFor("document.getElementById('textt').textContent.indexOf('3,850') >= 0"))
         << browser.Eval("return document.getElementById('textt').textContent;");
     ASSERT_TRUE(browser.Screenshot(Home().Path("editor.png")));
-    KeepScreenshot(Home().Path("editor.png"), "editor.png");
+    KeepShot("editor.png");
 
     // 120 % refused and cleared.
     browser.Eval("var d = document.getElementById('414'); d.value = '120'; doUnitValueChange(d); "
@@ -499,11 +488,11 @@ TEST_F(WebItemEditorTest, PhoneShowsTheEditorNarrow) {
     EXPECT_EQ(browser.Eval("return document.getElementById('405').closest('td').style.display;"),
               "none");
     ASSERT_TRUE(browser.Screenshot(Home().Path("editor-phone.png")));
-    KeepScreenshot(Home().Path("editor-phone.png"), "editor-phone.png");
+    KeepShot("editor-phone.png");
     ASSERT_TRUE(browser.Open(Url("main")));
     ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'"));
     ASSERT_TRUE(browser.Screenshot(Home().Path("main-phone.png")));
-    KeepScreenshot(Home().Path("main-phone.png"), "main-phone.png");
+    KeepShot("main-phone.png");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "bench/BenchCustomers.h"
 #include "bench/BenchSalesDocuments.h"
 #include "tests/app/web/kit/WebKit.h"
+#include "tests/common/CommandOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,6 @@
 namespace {
 
 class WebListLoadTest : public web_kit::WebKitTest {};
-
-std::string RunWrk(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
-}
 
 // The CPU time the process has used, in milliseconds (user and system).
 double ProcessCpuMs(pid_t pid) {
@@ -103,7 +92,7 @@ TEST_F(WebListLoadTest, DISABLED_ListPageUnderWrk) {
                                         (duration ? duration : "10s") + " -H '" + cookie + "' '" +
                                         Url(target) + "' 2>&1";
             const double before = ProcessCpuMs(Service().Pid());
-            const std::string output = RunWrk(command);
+            const std::string output = tallion_test::CommandOutput(command);
             const double used = ProcessCpuMs(Service().Pid()) - before;
             const double requests = Requests(output);
             // CPU time per answer does not depend on what else the machine runs.
@@ -164,7 +153,7 @@ TEST_F(WebListLoadTest, DISABLED_InvoiceListUnderWrk) {
                                     Url(target) + "' 2>&1";
         const std::string load = ReadWhole("/proc/loadavg");
         const double before = ProcessCpuMs(Service().Pid());
-        const std::string output = RunWrk(command);
+        const std::string output = tallion_test::CommandOutput(command);
         const double used = ProcessCpuMs(Service().Pid()) - before;
         const double requests = Requests(output);
         printf("-- load average before: %s\n%s   CPU per request: %.2f ms\n", load.c_str(),

@@ -2,7 +2,6 @@
 // shows as text and no dialog opens, a header click sorts, the list's print link opens the
 // print view of the session's business; screenshots at a desktop and a phone width.
 #include "app/data/LOptionImages.h"
-#include "llib/gen/LDateTime.h"
 #include "tests/app/web/WebBusinessFixture.h"
 #include "tests/app/web/kit/Browser.h"
 #include "tests/app/web/kit/WebSeed.h"
@@ -12,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -38,23 +36,10 @@ protected:
     void SetUp() override {
         WebKitTest::SetUp();
         m_seed = web_kit::SeedWebBusinesses(SharedFolder());
-        time_t now = 0;
-        LDateTime::SetDateTime(now, web_kit::kSeedToday, "09:00:00");
-        setenv("TALLION_TEST_NOW", std::to_string(now).c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TALLION_TEST_NOW");
-        WebKitTest::TearDown();
-    }
-    void Shot(web_kit::Browser& browser, const std::string& name) {
-        ASSERT_TRUE(browser.Screenshot(Home().Path(name)));
-        if (const char* keep = getenv("TALLION_WEB_SCREENSHOTS"))
-            std::filesystem::copy_file(Home().Path(name), std::string(keep) + "/" + name,
-                                       std::filesystem::copy_options::overwrite_existing);
+        FixClock(web_kit::kSeedToday);
     }
     bool LogOn(web_kit::Browser& browser) {
-        return browser.Open(Url("logon")) && browser.Type("#\\31 01", web_kit::kSeedUser) &&
-               browser.Type("#\\31 02", web_kit::kSeedPassword) && browser.Click("#\\35 4546") &&
+        return SubmitLogOn(browser, web_kit::kSeedUser, web_kit::kSeedPassword) &&
                browser.WaitFor("location.pathname == '/main'", 20000);
     }
     std::string TableText(web_kit::Browser& browser) {
