@@ -6,12 +6,11 @@
 #include "app/data/LPaymentListRows.h"
 #include "app/data/LSalesListRows.h"
 #include "tests/app/web/WebBusinessFixture.h"
+#include "tests/app/web/kit/WebPageText.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -68,19 +67,7 @@ protected:
     }
     // The keys (first cells' texts) of the page's rows, in their order.
     static std::string Keys(const std::string& body, std::initializer_list<const char*> keys) {
-        std::vector<std::pair<size_t, std::string>> found;
-        for (const char* key : keys) {
-            size_t at = body.find(std::string(">") + key + "</td>");
-            if (at == std::string::npos)
-                at = body.find(std::string(">") + key + "</a></td>");
-            if (at != std::string::npos)
-                found.emplace_back(at, key);
-        }
-        std::sort(found.begin(), found.end());
-        std::string text;
-        for (const auto& [position, key] : found)
-            text += (text.empty() ? "" : " ") + key;
-        return text;
+        return web_kit::RowKeys(body, keys, {"</td>", "</a></td>"});
     }
     static std::string Notes(const std::string& body) {
         return Keys(body, {"4001", "4002", "4010", "DFT1"});

@@ -5,12 +5,11 @@
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LListFilter.h"
 #include "tests/app/web/WebBusinessFixture.h"
+#include "tests/app/web/kit/WebPageText.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -52,18 +51,7 @@ protected:
     }
     // The invoice keys of the page's rows, in their order.
     static std::string Keys(const std::string& body) {
-        std::string keys;
-        size_t at = 0;
-        std::vector<std::pair<size_t, std::string>> found;
-        for (const char* key : {"1001", "1002", "1010", "1020", "DFT1"}) {
-            at = body.find(std::string(">") + key + "</td>");
-            if (at != std::string::npos)
-                found.emplace_back(at, key);
-        }
-        std::sort(found.begin(), found.end());
-        for (const auto& [position, key] : found)
-            keys += (keys.empty() ? "" : " ") + key;
-        return keys;
+        return web_kit::RowKeys(body, {"1001", "1002", "1010", "1020", "DFT1"});
     }
 };
 

@@ -6,6 +6,7 @@
 #include "bench/BenchCustomers.h"
 #include "bench/BenchSalesDocuments.h"
 #include "tests/app/web/kit/WebKit.h"
+#include "tests/app/web/kit/WebPageText.h"
 #include "tests/common/CommandOutput.h"
 
 #include <gtest/gtest.h>
@@ -39,13 +40,6 @@ double ProcessCpuMs(pid_t pid) {
         sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
         return 0;
     return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-size_t CountOf(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
 }
 
 std::string ReadWhole(const char* path) {
@@ -145,7 +139,7 @@ TEST_F(WebListLoadTest, DISABLED_InvoiceListUnderWrk) {
     for (const std::string& path : targets) {
         const char* target = path.c_str();
         printf("== %s (%zu bytes of %zu rows)\n", target, page.body.size(),
-               CountOf(page.body, "<tr><td "));
+               web_kit::Count(page.body, "<tr><td "));
         const std::string command = std::string("taskset -c 0,1 wrk --latency -t") +
                                     (connections && atoi(connections) < 2 ? "1" : "2") + " -c" +
                                     (connections ? connections : "64") + " -d" +
