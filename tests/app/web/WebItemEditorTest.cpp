@@ -126,11 +126,7 @@ protected:
     // Logged on in the browser and on the test editor, with alerts and questions caught.
     void OpenEditor(web_kit::Browser& browser, const std::string& email,
                     const std::string& page = "testeditor") {
-        ASSERT_TRUE(browser.Open(Url("logon")));
-        ASSERT_TRUE(browser.Type("#\\31 01", email));
-        ASSERT_TRUE(browser.Type("#\\31 02", "secret-one"));
-        ASSERT_TRUE(browser.Click("#\\35 4546"));
-        ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'"));
+        ASSERT_NO_FATAL_FAILURE(LogOnInBrowser(browser, email));
         ASSERT_TRUE(browser.Open(Url(page)));
         ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'")) << browser.Error();
         CatchMessages(browser);
@@ -213,11 +209,7 @@ TEST_F(WebItemEditorTest, BrowserAddsLinesAndShowsTheServersTotals) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::Browser browser;
     ASSERT_TRUE(browser.Start()) << browser.Error();
-    ASSERT_TRUE(browser.Open(Url("logon")));
-    ASSERT_TRUE(browser.Type("#\\31 01", "admin@example.jp"));
-    ASSERT_TRUE(browser.Type("#\\31 02", "secret-one"));
-    ASSERT_TRUE(browser.Click("#\\35 4546"));
-    ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'"));
+    ASSERT_NO_FATAL_FAILURE(LogOnInBrowser(browser, "admin@example.jp"));
     ASSERT_TRUE(browser.Open(Url("testeditor")));
     ASSERT_TRUE(browser.WaitFor("typeof doAddRow == 'function'")) << browser.Error();
     browser.Eval("window.confirm = function () { return true; }; window.lastAlert = '';"
@@ -278,11 +270,7 @@ TEST_F(WebItemEditorTest, ViewOnlyButtonsStayDisabled) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::Browser browser;
     ASSERT_TRUE(browser.Start()) << browser.Error();
-    ASSERT_TRUE(browser.Open(Url("logon")));
-    ASSERT_TRUE(browser.Type("#\\31 01", "viewer@example.jp"));
-    ASSERT_TRUE(browser.Type("#\\31 02", "secret-one"));
-    ASSERT_TRUE(browser.Click("#\\35 4546"));
-    ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'"));
+    ASSERT_NO_FATAL_FAILURE(LogOnInBrowser(browser, "viewer@example.jp"));
     ASSERT_TRUE(browser.Open(Url("testeditor")));
     ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'"));
     EXPECT_EQ(browser.Eval("var b = document.querySelector('[name=submit]'); return String(b && "

@@ -205,6 +205,15 @@ bool WebKitTest::SubmitLogOn(Browser& browser, const std::string& email,
            browser.Type("#\\31 02", password) && browser.Click("#\\35 4546");
 }
 
+void WebKitTest::LogOnInBrowser(Browser& browser, const std::string& email,
+                                const std::string& password) {
+    ASSERT_TRUE(browser.Open(Url("logon")));
+    ASSERT_TRUE(browser.Type("#\\31 01", email));
+    ASSERT_TRUE(browser.Type("#\\31 02", password));
+    ASSERT_TRUE(browser.Click("#\\35 4546"));
+    ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'"));
+}
+
 void WebKitTest::Shot(Browser& browser, const std::string& name) {
     ASSERT_TRUE(browser.Screenshot(Home().Path(name)));
     KeepShot(name);

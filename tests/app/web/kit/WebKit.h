@@ -115,6 +115,10 @@ protected:
 
     // The log-on dialog in the browser, filled in and sent (the caller waits for what follows).
     bool SubmitLogOn(Browser& browser, const std::string& email, const std::string& password);
+    // The log-on dialog sent, then the main page; each step asserted (call it under
+    // ASSERT_NO_FATAL_FAILURE).
+    void LogOnInBrowser(Browser& browser, const std::string& email,
+                        const std::string& password = "secret-one");
     // The browser's screenshot as name in the home, kept (see KeepShot).
     void Shot(Browser& browser, const std::string& name);
     // The home's file name copied to $TALLION_WEB_SCREENSHOTS when that is set.
