@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstring>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,14 +27,7 @@ protected:
     std::string ServiceLog(std::string folder = "") const {
         if (folder.empty())
             folder = Home().Path(".local/share/Tallion/Shared/Logs");
-        std::string text;
-        if (DIR* directory = opendir(folder.c_str())) {
-            while (dirent* entry = readdir(directory))
-                if (strstr(entry->d_name, " Service"))
-                    text += ReadWholeFile(folder + "/" + entry->d_name);
-            closedir(directory);
-        }
-        return text;
+        return ServiceDayLogs(folder);
     }
 
     // The time from the marker until the engine's start line is in the service's log.

@@ -5,6 +5,8 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -63,6 +65,17 @@ bool WaitUntil(const std::function<bool()>& condition, ServiceClock::duration ti
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream file(path);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::string ServiceDayLogs(const std::string& folder) {
+    std::string text;
+    if (DIR* directory = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(directory))
+            if (strstr(entry->d_name, " Service"))
+                text += ReadWholeFile(folder + "/" + entry->d_name);
+        closedir(directory);
+    }
+    return text;
 }
 
 namespace {

@@ -54,6 +54,8 @@ bool WaitUntil(const std::function<bool()>& condition, ServiceClock::duration ti
 // A loopback port that nothing listens on now.
 int FreeLoopbackPort();
 std::string ReadWholeFile(const std::string& path);
+// The service's day logs in folder (the files named "... Service"), one after another.
+std::string ServiceDayLogs(const std::string& folder);
 // Runs the raw pipe tool; its standard output, and its exit status in status.
 std::string RunPipeTool(const std::vector<std::string>& arguments, int& status);
 // The environment of a service process: no display, the xcb platform.

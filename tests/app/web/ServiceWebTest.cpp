@@ -13,7 +13,6 @@
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <netinet/in.h>
 #include <sstream>
@@ -69,15 +68,7 @@ std::vector<std::string> ListeningAddresses(uint16_t port) {
 class ServiceWebTest : public TestWithTemporaryHome {
 protected:
     std::string ServiceLog() const {
-        std::string folder = Home().Path(".local/share/Tallion/Shared/Logs");
-        std::string text;
-        if (DIR* directory = opendir(folder.c_str())) {
-            while (dirent* entry = readdir(directory))
-                if (strstr(entry->d_name, " Service"))
-                    text += ReadWholeFile(folder + "/" + entry->d_name);
-            closedir(directory);
-        }
-        return text;
+        return ServiceDayLogs(Home().Path(".local/share/Tallion/Shared/Logs"));
     }
 };
 

@@ -1,9 +1,10 @@
 #pragma once
 // The businesses of the web tests: a further business beside the default one, records
-// written through the record store, session values set as the pages store them, and the
-// bytes of every business file, to show that a request changed nothing.
+// written through the record store, a logo, session values set as the pages store them,
+// and the bytes of every business file, to show that a request changed nothing.
 
 #include "app/data/LBusinessStore.h"
+#include "app/data/LOptionImages.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "tests/app/web/kit/WebKit.h"
@@ -66,6 +67,21 @@ inline void SeedRecord(const std::string& folder, const char* list, const std::s
     for (const auto& [name, value] : fields)
         record.SetString(name, value.c_str());
     ASSERT_TRUE(records.Save(record)) << list << "/" << key;
+}
+
+// A 1 x 1 PNG in the shared "Images" folder as the business's logo.
+inline void SeedLogo(const std::string& folder, const char* name) {
+    static const char kPng[] =
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00"
+        "\x00\x01\x08\x06\x00\x00\x00\x1f\x15\xc4\x89\x00\x00\x00\x0d\x49\x44\x41\x54\x78\xda\x63"
+        "\x64\x60\xf8\x5f\x0f\x00\x02\x87\x01\x80\xeb\x47\xba\x92\x00\x00\x00\x00\x49\x45\x4e\x44"
+        "\xae\x42\x60\x82";
+    char images[kLFixedBufferSize];
+    LOptionImagesGetFolder(images);
+    std::filesystem::create_directories(images);
+    const std::string path = std::string(images) + "/" + name;
+    std::ofstream(path, std::ios::binary).write(kPng, sizeof kPng - 1);
+    SeedRecord(folder, kLListMisc, "Company", {{"LogoJpeg", path}});
 }
 
 // A field of a stored record ("<none>" when missing).

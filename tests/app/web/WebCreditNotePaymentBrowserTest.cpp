@@ -4,14 +4,10 @@
 #include "app/data/LListFilter.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LPaymentListRows.h"
-#include "llib/gen/LDateTime.h"
 #include "tests/app/web/WebBusinessFixture.h"
 #include "tests/app/web/kit/Browser.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -53,22 +49,10 @@ protected:
                              {"Total", "3000"}});
         web_kit::SeedRecord("", kLListCreditNotesDrafts, "DFT1",
                             {{"Date", "2026-03-13"}, {"Customer", "山田商店"}, {"Total", "800"}});
-        time_t now = 0;
-        LDateTime::SetDateTime(now, "2026-03-15", "09:00:00");
-        setenv("TALLION_TEST_NOW", std::to_string(now).c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TALLION_TEST_NOW");
-        WebKitTest::TearDown();
-    }
-    void Keep(const std::string& name) {
-        if (const char* keep = getenv("TALLION_WEB_SCREENSHOTS"))
-            std::filesystem::copy_file(Home().Path(name), std::string(keep) + "/" + name,
-                                       std::filesystem::copy_options::overwrite_existing);
+        FixClock("2026-03-15");
     }
     bool LogOn(web_kit::Browser& browser) {
-        return browser.Open(Url("logon")) && browser.Type("#\\31 01", "admin@example.jp") &&
-               browser.Type("#\\31 02", "secret-one") && browser.Click("#\\35 4546") &&
+        return SubmitLogOn(browser, "admin@example.jp", "secret-one") &&
                browser.WaitFor("location.pathname == '/main' || location.pathname == "
                                "'/chooseprofile'",
                                20000);
@@ -93,7 +77,7 @@ TEST_F(WebCreditNotePaymentBrowserTest, ListsShowHostileTextsAndTheCustomerFilte
                            web_kit::JsonQuote(kHostile) + ") >= 0 ? 'shown' : 'missing';"),
               "shown");
     ASSERT_TRUE(browser.Screenshot(Home().Path("paymentlist.png")));
-    Keep("paymentlist.png");
+    KeepShot("paymentlist.png");
 
     // The customer pull-down stores the filter (a POST with the token); "更新" lists it.
     EXPECT_EQ(browser.Eval("var list = document.getElementById('105'); for (var i = 0; i < "
@@ -124,7 +108,7 @@ TEST_F(WebCreditNotePaymentBrowserTest, ListsShowHostileTextsAndTheCustomerFilte
     EXPECT_EQ(browser.AlertText(), "");
     EXPECT_EQ(browser.Eval("return document.querySelectorAll('img[src=x]').length + '';"), "0");
     ASSERT_TRUE(browser.Screenshot(Home().Path("creditnotelist.png")));
-    Keep("creditnotelist.png");
+    KeepShot("creditnotelist.png");
 
     web_kit::Browser phone;
     ASSERT_TRUE(phone.Start(390, 844, kPhone)) << phone.Error();
@@ -132,11 +116,11 @@ TEST_F(WebCreditNotePaymentBrowserTest, ListsShowHostileTextsAndTheCustomerFilte
     ASSERT_TRUE(phone.Open(Url("creditnotelist?type=all")));
     EXPECT_EQ(Rows(phone), "2");
     ASSERT_TRUE(phone.Screenshot(Home().Path("creditnotelist-phone.png")));
-    Keep("creditnotelist-phone.png");
+    KeepShot("creditnotelist-phone.png");
     ASSERT_TRUE(phone.Open(Url("paymentlist?filtercustomer=")));
     EXPECT_EQ(Rows(phone), "2");
     ASSERT_TRUE(phone.Screenshot(Home().Path("paymentlist-phone.png")));
-    Keep("paymentlist-phone.png");
+    KeepShot("paymentlist-phone.png");
 }
 
 // The invoice list's payment icon opens the dialog with the invoice, its customer and what
@@ -161,7 +145,7 @@ TEST_F(WebCreditNotePaymentBrowserTest, PaymentDialogFromTheInvoiceList) {
     // The methods list holds markup as text.
     EXPECT_EQ(browser.Eval("return document.querySelectorAll('img[src=x]').length + '';"), "0");
     ASSERT_TRUE(browser.Screenshot(Home().Path("paymentprop.png")));
-    Keep("paymentprop.png");
+    KeepShot("paymentprop.png");
     ASSERT_TRUE(browser.Click("input[type=submit][name=submit]"));
     ASSERT_TRUE(browser.WaitFor("location.pathname == '/invoicelist'"))
         << browser.Eval("return document.body.innerText;");
@@ -173,7 +157,7 @@ TEST_F(WebCreditNotePaymentBrowserTest, PaymentDialogFromTheInvoiceList) {
     ASSERT_TRUE(browser.Open(Url("paymentprop?oncancel=paymentlist&onok=paymentlist&id=1")));
     EXPECT_EQ(browser.Eval("return document.getElementById('1004').value;"), "1001");
     ASSERT_TRUE(browser.Screenshot(Home().Path("paymentprop-edit.png")));
-    Keep("paymentprop-edit.png");
+    KeepShot("paymentprop-edit.png");
     // Choosing a customer empties the invoices and asks for its balance (a POST with the
     // token); typing an invoice asks for what it owes.
     browser.Eval("var list = document.getElementById('1005'); list.selectedIndex = 0; "
@@ -186,7 +170,7 @@ TEST_F(WebCreditNotePaymentBrowserTest, PaymentDialogFromTheInvoiceList) {
     ASSERT_TRUE(LogOn(phone)) << phone.Error();
     ASSERT_TRUE(phone.Open(Url("paymentprop?id=1")));
     ASSERT_TRUE(phone.Screenshot(Home().Path("paymentprop-phone.png")));
-    Keep("paymentprop-phone.png");
+    KeepShot("paymentprop-phone.png");
 }
 
 } // namespace

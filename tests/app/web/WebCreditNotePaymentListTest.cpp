@@ -5,14 +5,12 @@
 #include "app/data/LListFilter.h"
 #include "app/data/LPaymentListRows.h"
 #include "app/data/LSalesListRows.h"
-#include "llib/gen/LDateTime.h"
 #include "tests/app/web/WebBusinessFixture.h"
+#include "tests/app/web/kit/WebPageText.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -26,10 +24,7 @@ class WebCreditNotePaymentListTest : public web_kit::WebKitTest {
 protected:
     void SetUp() override {
         WebKitTest::SetUp();
-        web_kit::SeedBusiness("本社");
-        web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
-        web_kit::SeedAccount(
-            {"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
+        web_kit::SeedHeadOffice();
         web_kit::SeedRecord("", kLListCustomers, "Yamada", {{"Name", "Yamada"}});
         web_kit::SeedRecord("", kLListCustomers, kHostile, {{"Name", kHostile}});
         // 4001 applied in full to 1001, 4002 to nothing; 4010 last month's.
@@ -57,13 +52,7 @@ protected:
         web_kit::SeedRecord(
             "", kLListPayments, "3",
             {{"Date", "2026-03-15"}, {"Customer", "Yamada"}, {"Amount", "900"}, {"IsRefund", "1"}});
-        time_t now = 0;
-        LDateTime::SetDateTime(now, "2026-03-15", "09:00:00");
-        setenv("TALLION_TEST_NOW", std::to_string(now).c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TALLION_TEST_NOW");
-        WebKitTest::TearDown();
+        FixClock("2026-03-15");
     }
     static void CreditNote(const char* list, const char* key, const char* date,
                            const char* customer, const char* total, const char* invoice,
@@ -78,19 +67,7 @@ protected:
     }
     // The keys (first cells' texts) of the page's rows, in their order.
     static std::string Keys(const std::string& body, std::initializer_list<const char*> keys) {
-        std::vector<std::pair<size_t, std::string>> found;
-        for (const char* key : keys) {
-            size_t at = body.find(std::string(">") + key + "</td>");
-            if (at == std::string::npos)
-                at = body.find(std::string(">") + key + "</a></td>");
-            if (at != std::string::npos)
-                found.emplace_back(at, key);
-        }
-        std::sort(found.begin(), found.end());
-        std::string text;
-        for (const auto& [position, key] : found)
-            text += (text.empty() ? "" : " ") + key;
-        return text;
+        return web_kit::RowKeys(body, keys, {"</td>", "</a></td>"});
     }
     static std::string Notes(const std::string& body) {
         return Keys(body, {"4001", "4002", "4010", "DFT1"});

@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 namespace {
 
 using web_kit::SeedRecord;
@@ -43,17 +40,10 @@ protected:
                     {"InvoiceNumber", "INV1"},
                     {"InvoiceAmounts", "\"500\""}});
     }
-    void Shot(web_kit::Browser& browser, const std::string& name) {
-        ASSERT_TRUE(browser.Screenshot(Home().Path(name)));
-        if (const char* keep = getenv("TALLION_WEB_SCREENSHOTS"))
-            std::filesystem::copy_file(Home().Path(name), std::string(keep) + "/" + name,
-                                       std::filesystem::copy_options::overwrite_existing);
-    }
     bool LogOn(web_kit::Browser& browser, bool phone = false) {
         return (phone ? browser.Start(390, 844, "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)")
                       : browser.Start()) &&
-               browser.Open(Url("logon")) && browser.Type("#\\31 01", "admin@example.jp") &&
-               browser.Type("#\\31 02", "secret-one") && browser.Click("#\\35 4546") &&
+               SubmitLogOn(browser, "admin@example.jp", "secret-one") &&
                browser.WaitFor("location.pathname == '/main'", 20000);
     }
     static std::string Set(const char* id, const std::string& value) {

@@ -22,10 +22,7 @@ class WebCustomerItemPagesTest : public web_kit::WebKitTest {
 protected:
     void SetUp() override {
         WebKitTest::SetUp();
-        web_kit::SeedBusiness("本社");
-        web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
-        web_kit::SeedAccount(
-            {"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
+        web_kit::SeedHeadOffice();
         SeedRecord("", kLListCustomers, "山田商店",
                    {{"Balance", "1500"},
                     {"OldestDue", "2026-03-01"},

@@ -4,14 +4,12 @@
 // (no business folder, a missing customer's e-mail link) and escaped texts.
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LListFilter.h"
-#include "llib/gen/LDateTime.h"
 #include "tests/app/web/WebBusinessFixture.h"
+#include "tests/app/web/kit/WebPageText.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -24,10 +22,7 @@ class WebInvoiceListTest : public web_kit::WebKitTest {
 protected:
     void SetUp() override {
         WebKitTest::SetUp();
-        web_kit::SeedBusiness("本社");
-        web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
-        web_kit::SeedAccount(
-            {"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
+        web_kit::SeedHeadOffice();
         web_kit::SeedRecord("", kLListCustomers, "山田商店",
                             {{"Name", "山田商店"}, {"Email", "yamada@example.jp"}});
         web_kit::SeedRecord("", kLListCustomers, kHostile, {{"Name", kHostile}});
@@ -44,13 +39,7 @@ protected:
                              {"Total", "1000"},
                              {"RecurStart", "2026-01-01"},
                              {"RecurInterval", "2"}});
-        time_t now = 0;
-        LDateTime::SetDateTime(now, "2026-03-15", "09:00:00");
-        setenv("TALLION_TEST_NOW", std::to_string(now).c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TALLION_TEST_NOW");
-        WebKitTest::TearDown();
+        FixClock("2026-03-15");
     }
     static void Invoice(const char* key, const char* date, const char* customer,
                         const char* total) {
@@ -62,18 +51,7 @@ protected:
     }
     // The invoice keys of the page's rows, in their order.
     static std::string Keys(const std::string& body) {
-        std::string keys;
-        size_t at = 0;
-        std::vector<std::pair<size_t, std::string>> found;
-        for (const char* key : {"1001", "1002", "1010", "1020", "DFT1"}) {
-            at = body.find(std::string(">") + key + "</td>");
-            if (at != std::string::npos)
-                found.emplace_back(at, key);
-        }
-        std::sort(found.begin(), found.end());
-        for (const auto& [position, key] : found)
-            keys += (keys.empty() ? "" : " ") + key;
-        return keys;
+        return web_kit::RowKeys(body, {"1001", "1002", "1010", "1020", "DFT1"});
     }
 };
 

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -95,21 +94,11 @@ void ExpectSameLines(int count) {
         }
 }
 
-// With TALLION_WEB_SCREENSHOTS set, the picture is kept in that folder.
-void KeepScreenshot(const std::string& path, const std::string& name) {
-    if (const char* keep = getenv("TALLION_WEB_SCREENSHOTS"))
-        std::filesystem::copy_file(path, std::string(keep) + "/" + name,
-                                   std::filesystem::copy_options::overwrite_existing);
-}
-
 class WebItemEditorTest : public web_kit::WebKitTest {
 protected:
     void SetUp() override {
         WebKitTest::SetUp();
-        web_kit::SeedBusiness("本社");
-        web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
-        web_kit::SeedAccount(
-            {"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
+        web_kit::SeedHeadOffice();
         LProfile business;
         LTaxOptions taxOptions;
         LOptionRecordOpen(business, taxOptions);
@@ -137,11 +126,7 @@ protected:
     // Logged on in the browser and on the test editor, with alerts and questions caught.
     void OpenEditor(web_kit::Browser& browser, const std::string& email,
                     const std::string& page = "testeditor") {
-        ASSERT_TRUE(browser.Open(Url("logon")));
-        ASSERT_TRUE(browser.Type("#\\31 01", email));
-        ASSERT_TRUE(browser.Type("#\\31 02", "secret-one"));
-        ASSERT_TRUE(browser.Click("#\\35 4546"));
-        ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'"));
+        ASSERT_NO_FATAL_FAILURE(LogOnInBrowser(browser, email));
         ASSERT_TRUE(browser.Open(Url(page)));
         ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'")) << browser.Error();
         CatchMessages(browser);
@@ -224,11 +209,7 @@ TEST_F(WebItemEditorTest, BrowserAddsLinesAndShowsTheServersTotals) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::Browser browser;
     ASSERT_TRUE(browser.Start()) << browser.Error();
-    ASSERT_TRUE(browser.Open(Url("logon")));
-    ASSERT_TRUE(browser.Type("#\\31 01", "admin@example.jp"));
-    ASSERT_TRUE(browser.Type("#\\31 02", "secret-one"));
-    ASSERT_TRUE(browser.Click("#\\35 4546"));
-    ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'"));
+    ASSERT_NO_FATAL_FAILURE(LogOnInBrowser(browser, "admin@example.jp"));
     ASSERT_TRUE(browser.Open(Url("testeditor")));
     ASSERT_TRUE(browser.WaitFor("typeof doAddRow == 'function'")) << browser.Error();
     browser.Eval("window.confirm = function () { return true; }; window.lastAlert = '';"
@@ -264,7 +245,7 @@ TEST_F(WebItemEditorTest, BrowserAddsLinesAndShowsTheServersTotals) {
         browser.WaitFor("document.getElementById('textt').textContent.indexOf('3,850') >= 0"))
         << browser.Eval("return document.getElementById('textt').textContent;");
     ASSERT_TRUE(browser.Screenshot(Home().Path("editor.png")));
-    KeepScreenshot(Home().Path("editor.png"), "editor.png");
+    KeepShot("editor.png");
 
     // 120 % refused and cleared.
     browser.Eval("var d = document.getElementById('414'); d.value = '120'; doUnitValueChange(d); "
@@ -289,11 +270,7 @@ TEST_F(WebItemEditorTest, ViewOnlyButtonsStayDisabled) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::Browser browser;
     ASSERT_TRUE(browser.Start()) << browser.Error();
-    ASSERT_TRUE(browser.Open(Url("logon")));
-    ASSERT_TRUE(browser.Type("#\\31 01", "viewer@example.jp"));
-    ASSERT_TRUE(browser.Type("#\\31 02", "secret-one"));
-    ASSERT_TRUE(browser.Click("#\\35 4546"));
-    ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'"));
+    ASSERT_NO_FATAL_FAILURE(LogOnInBrowser(browser, "viewer@example.jp"));
     ASSERT_TRUE(browser.Open(Url("testeditor")));
     ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'"));
     EXPECT_EQ(browser.Eval("var b = document.querySelector('[name=submit]'); return String(b && "
@@ -499,11 +476,11 @@ TEST_F(WebItemEditorTest, PhoneShowsTheEditorNarrow) {
     EXPECT_EQ(browser.Eval("return document.getElementById('405').closest('td').style.display;"),
               "none");
     ASSERT_TRUE(browser.Screenshot(Home().Path("editor-phone.png")));
-    KeepScreenshot(Home().Path("editor-phone.png"), "editor-phone.png");
+    KeepShot("editor-phone.png");
     ASSERT_TRUE(browser.Open(Url("main")));
     ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'"));
     ASSERT_TRUE(browser.Screenshot(Home().Path("main-phone.png")));
-    KeepScreenshot(Home().Path("main-phone.png"), "main-phone.png");
+    KeepShot("main-phone.png");
 }
 
 } // namespace

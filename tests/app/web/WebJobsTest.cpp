@@ -32,15 +32,8 @@ class WebJobsTest : public web_kit::WebKitTest {
 protected:
     void SetUp() override {
         WebKitTest::SetUp();
-        web_kit::SeedBusiness("本社");
-        web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
-        web_kit::SeedAccount(
-            {"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
+        web_kit::SeedHeadOffice();
         web_kit::SeedRecord("", kLListCustomers, "山田商店", {{"Name", "山田商店"}});
-    }
-    void TearDown() override {
-        unsetenv("TALLION_TEST_NOW");
-        WebKitTest::TearDown();
     }
     bool StartAt(const char* date) {
         setenv("TALLION_TEST_NOW", std::to_string(At(date)).c_str(), 1);

@@ -6,6 +6,8 @@
 #include "bench/BenchCustomers.h"
 #include "bench/BenchSalesDocuments.h"
 #include "tests/app/web/kit/WebKit.h"
+#include "tests/app/web/kit/WebPageText.h"
+#include "tests/common/CommandOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +23,6 @@
 namespace {
 
 class WebListLoadTest : public web_kit::WebKitTest {};
-
-std::string RunWrk(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
-}
 
 // The CPU time the process has used, in milliseconds (user and system).
 double ProcessCpuMs(pid_t pid) {
@@ -50,13 +40,6 @@ double ProcessCpuMs(pid_t pid) {
         sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
         return 0;
     return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-size_t CountOf(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
 }
 
 std::string ReadWhole(const char* path) {
@@ -103,7 +86,7 @@ TEST_F(WebListLoadTest, DISABLED_ListPageUnderWrk) {
                                         (duration ? duration : "10s") + " -H '" + cookie + "' '" +
                                         Url(target) + "' 2>&1";
             const double before = ProcessCpuMs(Service().Pid());
-            const std::string output = RunWrk(command);
+            const std::string output = tallion_test::CommandOutput(command);
             const double used = ProcessCpuMs(Service().Pid()) - before;
             const double requests = Requests(output);
             // CPU time per answer does not depend on what else the machine runs.
@@ -156,7 +139,7 @@ TEST_F(WebListLoadTest, DISABLED_InvoiceListUnderWrk) {
     for (const std::string& path : targets) {
         const char* target = path.c_str();
         printf("== %s (%zu bytes of %zu rows)\n", target, page.body.size(),
-               CountOf(page.body, "<tr><td "));
+               web_kit::Count(page.body, "<tr><td "));
         const std::string command = std::string("taskset -c 0,1 wrk --latency -t") +
                                     (connections && atoi(connections) < 2 ? "1" : "2") + " -c" +
                                     (connections ? connections : "64") + " -d" +
@@ -164,7 +147,7 @@ TEST_F(WebListLoadTest, DISABLED_InvoiceListUnderWrk) {
                                     Url(target) + "' 2>&1";
         const std::string load = ReadWhole("/proc/loadavg");
         const double before = ProcessCpuMs(Service().Pid());
-        const std::string output = RunWrk(command);
+        const std::string output = tallion_test::CommandOutput(command);
         const double used = ProcessCpuMs(Service().Pid()) - before;
         const double requests = Requests(output);
         printf("-- load average before: %s\n%s   CPU per request: %.2f ms\n", load.c_str(),

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -58,12 +57,8 @@ TEST_F(WebLogonBrowserTest, LogsOnThroughThePageWithAnHttpOnlyStrictCookie) {
     EXPECT_EQ(browser.Eval("return document.getElementById('invalidTag').textContent;"),
               "名前を入力してください。");
     ASSERT_TRUE(browser.Screenshot(Home().Path("dialog.png")));
-    if (const char* keep = getenv("TALLION_WEB_SCREENSHOTS")) {
-        std::filesystem::copy_file(Home().Path("logon.png"), std::string(keep) + "/logon.png",
-                                   std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy_file(Home().Path("dialog.png"), std::string(keep) + "/dialog.png",
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
+    KeepShot("logon.png");
+    KeepShot("dialog.png");
 }
 
 } // namespace

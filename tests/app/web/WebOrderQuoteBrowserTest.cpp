@@ -1,60 +1,25 @@
 // The order and quote lists and print views in Chromium over the hostile seed: every name
 // shows as text and no dialog opens, a header click sorts, the list's print link opens the
 // print view of the session's business; screenshots at a desktop and a phone width.
-#include "app/data/LOptionImages.h"
-#include "llib/gen/LDateTime.h"
 #include "tests/app/web/WebBusinessFixture.h"
 #include "tests/app/web/kit/Browser.h"
 #include "tests/app/web/kit/WebSeed.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include <cstdlib>
-#include <filesystem>
 #include <unistd.h>
 
 namespace {
-
-// A 1 x 1 PNG in the shared "Images" folder as the business's logo.
-void SeedLogo(const std::string& folder, const char* name) {
-    static const char kPng[] =
-        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00"
-        "\x00\x01\x08\x06\x00\x00\x00\x1f\x15\xc4\x89\x00\x00\x00\x0d\x49\x44\x41\x54\x78\xda\x63"
-        "\x64\x60\xf8\x5f\x0f\x00\x02\x87\x01\x80\xeb\x47\xba\x92\x00\x00\x00\x00\x49\x45\x4e\x44"
-        "\xae\x42\x60\x82";
-    char images[kLFixedBufferSize];
-    LOptionImagesGetFolder(images);
-    std::filesystem::create_directories(images);
-    const std::string path = std::string(images) + "/" + name;
-    std::ofstream(path, std::ios::binary).write(kPng, sizeof kPng - 1);
-    web_kit::SeedRecord(folder, kLListMisc, "Company", {{"LogoJpeg", path}});
-}
 
 class WebOrderQuoteBrowserTest : public web_kit::WebKitTest {
 protected:
     void SetUp() override {
         WebKitTest::SetUp();
         m_seed = web_kit::SeedWebBusinesses(SharedFolder());
-        time_t now = 0;
-        LDateTime::SetDateTime(now, web_kit::kSeedToday, "09:00:00");
-        setenv("TALLION_TEST_NOW", std::to_string(now).c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TALLION_TEST_NOW");
-        WebKitTest::TearDown();
-    }
-    void Shot(web_kit::Browser& browser, const std::string& name) {
-        ASSERT_TRUE(browser.Screenshot(Home().Path(name)));
-        if (const char* keep = getenv("TALLION_WEB_SCREENSHOTS"))
-            std::filesystem::copy_file(Home().Path(name), std::string(keep) + "/" + name,
-                                       std::filesystem::copy_options::overwrite_existing);
+        FixClock(web_kit::kSeedToday);
     }
     bool LogOn(web_kit::Browser& browser) {
-        return browser.Open(Url("logon")) && browser.Type("#\\31 01", web_kit::kSeedUser) &&
-               browser.Type("#\\31 02", web_kit::kSeedPassword) && browser.Click("#\\35 4546") &&
+        return SubmitLogOn(browser, web_kit::kSeedUser, web_kit::kSeedPassword) &&
                browser.WaitFor("location.pathname == '/main'", 20000);
     }
     std::string TableText(web_kit::Browser& browser) {
@@ -105,7 +70,7 @@ TEST_F(WebOrderQuoteBrowserTest, ListsAndPrintViewsShowHostileNamesAsText) {
     Shot(browser, "quotelist.png");
     // The draft quote: a script as its lines, salesperson and notes; the business's logo
     // shows under the page's rules.
-    SeedLogo(m_seed.branch, "branch.png");
+    web_kit::SeedLogo(m_seed.branch, "branch.png");
     ASSERT_TRUE(browser.Open(Url("quoteprintview?type=draft&key=DFT1&cfm=1")));
     EXPECT_EQ(browser.Eval("return String(document.querySelector('img').naturalWidth);"), "1");
     text = browser.Eval("return document.body.innerText;");

@@ -4,12 +4,11 @@
 // escaped texts and the pages of a long list.
 #include "app/data/LListFilter.h"
 #include "app/data/LSalesListRows.h"
-#include "llib/gen/LDateTime.h"
 #include "tests/app/web/WebBusinessFixture.h"
+#include "tests/app/web/kit/WebPageText.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -23,21 +22,11 @@ constexpr const char* kPhone = "User-Agent: Mozilla/5.0 (iPhone; CPU iPhone OS 1
 constexpr const char* kHostile = "<script>alert(1)</script>\"'&%s%n";
 constexpr const char* kEscapedHostile = "&lt;script&gt;alert(1)&lt;/script&gt;&quot;&#39;&amp;%s%n";
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 class WebOrderQuoteListTest : public web_kit::WebKitTest {
 protected:
     void SetUp() override {
         WebKitTest::SetUp();
-        web_kit::SeedBusiness("本社");
-        web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
-        web_kit::SeedAccount(
-            {"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
+        web_kit::SeedHeadOffice();
         web_kit::SeedRecord("", kLListCustomers, "山田商店",
                             {{"Name", "山田商店"}, {"Email", "yamada@example.jp"}});
         web_kit::SeedRecord("", kLListCustomers, kHostile, {{"Name", kHostile}});
@@ -56,13 +45,7 @@ protected:
                              {"Total", "1000"},
                              {"RecurStart", "2026-01-01"},
                              {"RecurInterval", "2"}});
-        time_t now = 0;
-        LDateTime::SetDateTime(now, "2026-03-15", "09:00:00");
-        setenv("TALLION_TEST_NOW", std::to_string(now).c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TALLION_TEST_NOW");
-        WebKitTest::TearDown();
+        FixClock("2026-03-15");
     }
     static void Document(const char* list, const char* key, const char* date, const char* customer,
                          const char* total, int status) {
@@ -76,17 +59,7 @@ protected:
     }
     // The keys of the page's rows, in their order.
     static std::string Keys(const std::string& body) {
-        std::vector<std::pair<size_t, std::string>> found;
-        for (const char* key : {"2001", "2002", "2010", "3001", "3002", "3010", "DFT1"}) {
-            const size_t at = body.find(std::string(">") + key + "</td>");
-            if (at != std::string::npos)
-                found.emplace_back(at, key);
-        }
-        std::sort(found.begin(), found.end());
-        std::string keys;
-        for (const auto& [position, key] : found)
-            keys += (keys.empty() ? "" : " ") + key;
-        return keys;
+        return web_kit::RowKeys(body, {"2001", "2002", "2010", "3001", "3002", "3010", "DFT1"});
     }
 };
 
@@ -265,12 +238,12 @@ TEST_F(WebOrderQuoteListTest, ALongListShowsItsRowsAHundredAPage) {
     ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
     // By amount, largest first: page 1 starts at 5249, page 3 ends with the smallest.
     Response page = admin.Get("orderlist?iCol=5&bAsc=0");
-    EXPECT_EQ(Count(page.body, "orderdelete?"), 100u);
+    EXPECT_EQ(web_kit::Count(page.body, "orderdelete?"), 100u);
     EXPECT_NE(page.body.find("253 件中 1〜100 件"), std::string::npos);
     EXPECT_NE(page.body.find(">5249</td>"), std::string::npos);
     EXPECT_EQ(page.body.find(">5000</td>"), std::string::npos);
     page = admin.Get("orderlist?iCol=5&bAsc=0&page=3");
-    EXPECT_EQ(Count(page.body, "orderdelete?"), 53u);
+    EXPECT_EQ(web_kit::Count(page.body, "orderdelete?"), 53u);
     EXPECT_NE(page.body.find(">5000</td>"), std::string::npos);
 }
 

@@ -106,11 +106,7 @@ TEST_F(WebPageFrameworkTest, ListsSortInTheBrowser) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::Browser browser;
     ASSERT_TRUE(browser.Start()) << browser.Error();
-    ASSERT_TRUE(browser.Open(Url("logon")));
-    ASSERT_TRUE(browser.Type("#\\31 01", "a@example.jp"));
-    ASSERT_TRUE(browser.Type("#\\31 02", "secret-one"));
-    ASSERT_TRUE(browser.Click("#\\35 4546"));
-    ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'"));
+    ASSERT_NO_FATAL_FAILURE(LogOnInBrowser(browser, "a@example.jp"));
     ASSERT_TRUE(browser.Open(Url("testinvoicelist?stub=1&rows=20")));
     ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'"));
     const std::string firstKey =

@@ -7,12 +7,9 @@
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
-#include "llib/gen/LDateTime.h"
 #include "tests/app/web/WebBusinessFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -26,10 +23,7 @@ class WebPaymentDialogTest : public web_kit::WebKitTest {
 protected:
     void SetUp() override {
         WebKitTest::SetUp();
-        web_kit::SeedBusiness("本社");
-        web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
-        web_kit::SeedAccount(
-            {"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
+        web_kit::SeedHeadOffice();
         web_kit::SeedRecord("", kLListCustomers, kYamada,
                             {{"Name", kYamada}, {"Balance", "3500"}, {"Active", "0"}});
         web_kit::SeedRecord("", kLListCustomers, kHostile,
@@ -40,13 +34,7 @@ protected:
         Invoice("2001", "2026-03-01", kHostile, "900");
         web_kit::SeedRecord("", kLListInvoicesDrafts, "DFT1",
                             {{"Date", "2026-03-01"}, {"Customer", kYamada}, {"Total", "100"}});
-        time_t now = 0;
-        LDateTime::SetDateTime(now, "2026-03-15", "09:00:00");
-        setenv("TALLION_TEST_NOW", std::to_string(now).c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TALLION_TEST_NOW");
-        WebKitTest::TearDown();
+        FixClock("2026-03-15");
     }
     static void Invoice(const char* key, const char* date, const char* customer,
                         const char* total) {

@@ -1,13 +1,10 @@
 // The period dialogs in front of the lists: a fresh dialog's choices, the checks and the
 // redirect of every member as one table, the customer list of the invoice member, and in
 // Chromium the period that fills both dates.
-#include "llib/gen/LDateTime.h"
 #include "tests/app/web/WebBusinessFixture.h"
 #include "tests/app/web/kit/Browser.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -24,13 +21,7 @@ protected:
         web_kit::SeedRecord("", kLListCustomers, "古い店",
                             {{"Name", "古い店"}, {"OldestDue", "2023-01-10"}});
         web_kit::SeedRecord("", kLListCustomers, "長" + std::string(87, 'a'), {{"Name", "長"}});
-        time_t now = 0;
-        LDateTime::SetDateTime(now, "2026-03-15", "09:00:00");
-        setenv("TALLION_TEST_NOW", std::to_string(now).c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TALLION_TEST_NOW");
-        WebKitTest::TearDown();
+        FixClock("2026-03-15");
     }
 };
 

@@ -1,39 +1,14 @@
 // The order and quote print views over HTTP: the session's business whatever "profile"
 // says, the document as data (a "%" arrives once), the recorded notice with an escaped key,
 // the buttons' type from the list's tabs only, the view-only buttons, a key naming nothing.
-#include "app/data/LOptionImages.h"
 #include "tests/app/web/WebBusinessFixture.h"
+#include "tests/app/web/kit/WebPageText.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
 using web_kit::Response;
-
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-// A 1 x 1 PNG in the shared "Images" folder as the business's logo.
-void SeedLogo(const std::string& folder, const char* name) {
-    static const char kPng[] =
-        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00"
-        "\x00\x01\x08\x06\x00\x00\x00\x1f\x15\xc4\x89\x00\x00\x00\x0d\x49\x44\x41\x54\x78\xda\x63"
-        "\x64\x60\xf8\x5f\x0f\x00\x02\x87\x01\x80\xeb\x47\xba\x92\x00\x00\x00\x00\x49\x45\x4e\x44"
-        "\xae\x42\x60\x82";
-    char images[kLFixedBufferSize];
-    LOptionImagesGetFolder(images);
-    std::filesystem::create_directories(images);
-    const std::string path = std::string(images) + "/" + name;
-    std::ofstream(path, std::ios::binary).write(kPng, sizeof kPng - 1);
-    web_kit::SeedRecord(folder, kLListMisc, "Company", {{"LogoJpeg", path}});
-}
 
 class WebPrintViewTest : public web_kit::WebKitTest {
 protected:
@@ -89,7 +64,7 @@ TEST_F(WebPrintViewTest, TheSessionsDocumentAsDataWithItsButtons) {
         ASSERT_EQ(page.status, 200);
         EXPECT_NE(page.body.find("本社の&lt;b&gt;お客&lt;/b&gt;%s"), std::string::npos);
         EXPECT_EQ(page.body.find("支社のお客"), std::string::npos);
-        EXPECT_EQ(Count(page.body, "100% 確実"), 1u);
+        EXPECT_EQ(web_kit::Count(page.body, "100% 確実"), 1u);
         EXPECT_NE(page.body.find("&lt;i&gt;備考&lt;/i&gt; 50%<br><br>振込 %d<br>次行"),
                   std::string::npos);
         EXPECT_EQ(page.body.find("%%"), std::string::npos);
@@ -129,7 +104,7 @@ TEST_F(WebPrintViewTest, TheSessionsDocumentAsDataWithItsButtons) {
 
 // Each business's print view shows its own logo, written into the page: none is served.
 TEST_F(WebPrintViewTest, EachBusinessShowsItsOwnLogo) {
-    SeedLogo("", "head-office.png");
+    web_kit::SeedLogo("", "head-office.png");
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin(Port()), user(Port(), "127.0.0.7");
     ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));

@@ -2,9 +2,9 @@
 // SMTP stand-in (attachment, subject, send log), the checks before anything is touched
 // (address, view-only, the hourly limit, the stored choices), and the shipping label in
 // Chromium through the download page to its PDF and back to the invoice list.
-#include "llib/gen/LUserSettings.h"
 #include "tests/app/web/WebBusinessFixture.h"
 #include "tests/app/web/kit/Browser.h"
+#include "tests/app/web/kit/WebMailTest.h"
 #include "tests/common/CommandOutput.h"
 #include "tests/llib/net/MailTestPeers.h"
 
@@ -24,14 +24,11 @@ std::string PdfTextOf(const std::string& path) {
     return tallion_test::CommandOutput("pdftotext '" + path + "' - 2>/dev/null");
 }
 
-class WebRecordDialogsTest : public web_kit::WebKitTest {
+class WebRecordDialogsTest : public web_kit::WebKitMailTest {
 protected:
     void SetUp() override {
-        WebKitTest::SetUp();
-        web_kit::SeedBusiness("本社");
-        web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
-        web_kit::SeedAccount(
-            {"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
+        WebKitMailTest::SetUp();
+        web_kit::SeedHeadOffice();
         web_kit::SeedRecord("", kLListCustomers, "A&profile=x%",
                             {{"Name", "A&profile=x%"}, {"Email", "old@example.test"}});
         web_kit::SeedRecord("", kLListInvoices, "1001",
@@ -43,22 +40,6 @@ protected:
                              {"Item1Qty", "1"},
                              {"Item1UnitValue", "1000"}});
     }
-    void StartMail() {
-        m_store = Home().Path("store");
-        m_mail = net_test::StartSMTPServer(m_store, {});
-        ASSERT_TRUE(m_mail->IsRunning());
-        const std::string host = "127.0.0.1:" + std::to_string(m_mail->Port());
-        for (auto [key, value] : {std::pair<const char*, const char*>{"DefaultsSet", "1"},
-                                  {"SendDirect", "0"},
-                                  {"UseSMTPHost", "1"},
-                                  {"MailSMTPHost", host.c_str()},
-                                  {"ReplyToEmail", "office@example.test"}})
-            ASSERT_TRUE(LUserSettingSetString("Email", key, value));
-    }
-    void TearDown() override {
-        m_mail.reset();
-        WebKitTest::TearDown();
-    }
     // The list's link to the dialog, then the dialog's form.
     Response OpenEmailDialog(web_kit::WebClient& client, const std::string& query) {
         const Response redirect = client.Get("recordemailfromlist?" + query);
@@ -66,10 +47,6 @@ protected:
         EXPECT_EQ(redirect.Header("location"), "recordemailinfo");
         return client.Get("recordemailinfo");
     }
-    size_t Sent() const { return net_test::StoredMessages(m_store).size(); }
-
-    std::string m_store;
-    std::unique_ptr<net_test::PeerProcess> m_mail;
 };
 
 const std::string kInvoiceQuery =
@@ -192,11 +169,7 @@ TEST_F(WebRecordDialogsTest, BrowserGoesThroughTheDownloadPageBackToTheList) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::Browser browser;
     ASSERT_TRUE(browser.Start()) << browser.Error();
-    ASSERT_TRUE(browser.Open(Url("logon")));
-    ASSERT_TRUE(browser.Type("#\\31 01", "admin@example.jp"));
-    ASSERT_TRUE(browser.Type("#\\31 02", "secret-one"));
-    ASSERT_TRUE(browser.Click("#\\35 4546"));
-    ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'"));
+    ASSERT_NO_FATAL_FAILURE(LogOnInBrowser(browser, "admin@example.jp"));
 
     ASSERT_TRUE(browser.Open(Url("recordemailfromlist?" + kInvoiceQuery)));
     ASSERT_TRUE(browser.WaitFor("location.pathname == '/recordemailinfo'"));
@@ -214,10 +187,8 @@ TEST_F(WebRecordDialogsTest, BrowserGoesThroughTheDownloadPageBackToTheList) {
     EXPECT_EQ(browser.Eval("return location.search;"), "?type=recorded");
     for (const auto& entry : fs::directory_iterator(SharedFolder() + "/SessionData"))
         EXPECT_EQ(web_kit::ReadWhole(entry.path()).find("shipLabelSaveAsPDF"), std::string::npos);
-    if (const char* keep = getenv("TALLION_WEB_SCREENSHOTS"))
-        for (const char* name : {"recordemailinfo.png", "shiplabelinstructions.png"})
-            fs::copy_file(Home().Path(name), std::string(keep) + "/" + name,
-                          fs::copy_options::overwrite_existing);
+    for (const char* name : {"recordemailinfo.png", "shiplabelinstructions.png"})
+        KeepShot(name);
 }
 
 } // namespace

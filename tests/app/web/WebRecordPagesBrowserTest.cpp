@@ -3,14 +3,10 @@
 // fills both dates, and screenshots at a desktop and a phone width.
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LListFilter.h"
-#include "llib/gen/LDateTime.h"
 #include "tests/app/web/WebBusinessFixture.h"
 #include "tests/app/web/kit/Browser.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -34,22 +30,10 @@ protected:
                 m_branch, kLListInvoices, key,
                 {{"Date", date}, {"Customer", "<b>山田</b>商店"}, {"Total", "1000"}});
         web_kit::SeedRecord(m_branch, kLListCustomers, "<b>山田</b>商店", {{"Name", "x"}});
-        time_t now = 0;
-        LDateTime::SetDateTime(now, "2026-03-15", "09:00:00");
-        setenv("TALLION_TEST_NOW", std::to_string(now).c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TALLION_TEST_NOW");
-        WebKitTest::TearDown();
-    }
-    void Keep(const std::string& name) {
-        if (const char* keep = getenv("TALLION_WEB_SCREENSHOTS"))
-            std::filesystem::copy_file(Home().Path(name), std::string(keep) + "/" + name,
-                                       std::filesystem::copy_options::overwrite_existing);
+        FixClock("2026-03-15");
     }
     bool LogOn(web_kit::Browser& browser, const char* email) {
-        return browser.Open(Url("logon")) && browser.Type("#\\31 01", email) &&
-               browser.Type("#\\31 02", "secret-one") && browser.Click("#\\35 4546");
+        return SubmitLogOn(browser, email, "secret-one");
     }
     std::string m_branch;
 };
@@ -68,7 +52,7 @@ TEST_F(WebRecordPagesBrowserTest, InvoiceListFiltersAndStoresThePeriod) {
                            "'shown' : 'missing';"),
               "shown");
     ASSERT_TRUE(browser.Screenshot(Home().Path("invoicelist.png")));
-    Keep("invoicelist.png");
+    KeepShot("invoicelist.png");
 
     // "昨日": the period is stored (a POST with the token), "更新" lists yesterday's rows.
     EXPECT_EQ(browser.Eval("var list = document.getElementById('102'); list.selectedIndex = 3; "
@@ -100,7 +84,7 @@ TEST_F(WebRecordPagesBrowserTest, InvoiceListFiltersAndStoresThePeriod) {
     ASSERT_TRUE(phone.WaitFor("location.pathname == '/main'", 20000));
     ASSERT_TRUE(phone.Open(Url("invoicelist?type=recorded&filterperiod=0")));
     ASSERT_TRUE(phone.Screenshot(Home().Path("invoicelist-phone.png")));
-    Keep("invoicelist-phone.png");
+    KeepShot("invoicelist-phone.png");
 }
 
 TEST_F(WebRecordPagesBrowserTest, PeriodDialogAndAccountPagesInTheBrowser) {
@@ -111,7 +95,7 @@ TEST_F(WebRecordPagesBrowserTest, PeriodDialogAndAccountPagesInTheBrowser) {
     ASSERT_TRUE(browser.WaitFor("location.pathname == '/chooseprofile'", 20000))
         << browser.Eval("return location.href;");
     ASSERT_TRUE(browser.Screenshot(Home().Path("chooseprofile.png")));
-    Keep("chooseprofile.png");
+    KeepShot("chooseprofile.png");
     // A hostile business name is text: no dialog, the option shows it as stored.
     const std::string options =
         "|" +
@@ -135,11 +119,11 @@ TEST_F(WebRecordPagesBrowserTest, PeriodDialogAndAccountPagesInTheBrowser) {
     EXPECT_EQ(browser.Eval("return String(document.getElementsByName('1002')[0].disabled);"),
               "false");
     ASSERT_TRUE(browser.Screenshot(Home().Path("invoicelistperiod.png")));
-    Keep("invoicelistperiod.png");
+    KeepShot("invoicelistperiod.png");
 
     ASSERT_TRUE(browser.Open(Url("userlist")));
     ASSERT_TRUE(browser.Screenshot(Home().Path("userlist.png")));
-    Keep("userlist.png");
+    KeepShot("userlist.png");
     ASSERT_TRUE(browser.Open(Url("userprop?id=user%40example.jp")));
     // Choosing "管理者" ticks every business box.
     EXPECT_EQ(browser.Eval("document.getElementById('301').click(); return "
@@ -147,7 +131,7 @@ TEST_F(WebRecordPagesBrowserTest, PeriodDialogAndAccountPagesInTheBrowser) {
                            "function(box) { return box.checked; }));"),
               "true");
     ASSERT_TRUE(browser.Screenshot(Home().Path("userprop.png")));
-    Keep("userprop.png");
+    KeepShot("userprop.png");
 }
 
 } // namespace

@@ -5,12 +5,9 @@
 #include "tests/app/web/kit/Browser.h"
 #include "tests/app/web/kit/WebSeed.h"
 
-#include "llib/gen/LDateTime.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -24,22 +21,10 @@ protected:
         m_seed = web_kit::SeedWebBusinesses(SharedFolder());
         // A business named by a hostile text too.
         web_kit::SeedFurtherBusiness(SharedFolder(), 2, web_kit::HostileTexts()[1]);
-        time_t now = 0;
-        LDateTime::SetDateTime(now, web_kit::kSeedToday, "09:00:00");
-        setenv("TALLION_TEST_NOW", std::to_string(now).c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TALLION_TEST_NOW");
-        WebKitTest::TearDown();
-    }
-    void Keep(const std::string& name) {
-        if (const char* keep = getenv("TALLION_WEB_SCREENSHOTS"))
-            std::filesystem::copy_file(Home().Path(name), std::string(keep) + "/" + name,
-                                       std::filesystem::copy_options::overwrite_existing);
+        FixClock(web_kit::kSeedToday);
     }
     bool LogOn(web_kit::Browser& browser, const std::string& email) {
-        return browser.Open(Url("logon")) && browser.Type("#\\31 01", email) &&
-               browser.Type("#\\31 02", web_kit::kSeedPassword) && browser.Click("#\\35 4546");
+        return SubmitLogOn(browser, email, web_kit::kSeedPassword);
     }
     // Whether the JavaScript array expression holds text.
     static std::string Holds(const std::string& array, const std::string& text) {
@@ -111,7 +96,7 @@ TEST_F(WebRecordPagesHostileBrowserTest, EveryPageShowsTheTextsAsStored) {
                   "false");
         const std::string shot = std::string(dialog) + ".png";
         ASSERT_TRUE(browser.Screenshot(Home().Path(shot)));
-        Keep(shot);
+        KeepShot(shot);
     }
 
     // The administrator: the company choice, the user list and a user's dialog.
@@ -189,7 +174,7 @@ TEST_F(WebRecordPagesHostileBrowserTest, HeaderClickSortsOnTheServer) {
     // The page links below the rows.
     browser.Eval("window.scrollTo(0, document.body.scrollHeight); return '';");
     ASSERT_TRUE(browser.Screenshot(Home().Path("invoicelist-paged.png")));
-    Keep("invoicelist-paged.png");
+    KeepShot("invoicelist-paged.png");
 }
 
 } // namespace

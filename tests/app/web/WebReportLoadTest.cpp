@@ -9,6 +9,7 @@
 #include "app/print/LReportItems.h"
 #include "app/print/LReportPrinterData.h"
 #include "tests/app/web/WebBusinessFixture.h"
+#include "tests/common/CommandOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,6 @@
 namespace {
 
 class WebReportLoadTest : public web_kit::WebKitTest {};
-
-std::string RunCommand(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
-}
 
 TEST_F(WebReportLoadTest, DISABLED_InventoryReportDownloadsUnderWrk) {
     web_kit::SeedBusiness("本社");
@@ -84,10 +73,10 @@ TEST_F(WebReportLoadTest, DISABLED_InventoryReportDownloadsUnderWrk) {
     for (const char* target : {"generatereport?report=8", "generatereport?report=8&csv=1"})
         for (const char* connections : {"8", "1"}) {
             printf("== %s, %s connections\n%s", target, connections,
-                   RunCommand(std::string("wrk --latency -t") +
-                              (connections[0] == '8' ? "2" : "1") + " -c" + connections + " -d" +
-                              (duration ? duration : "10s") + " -H '" + cookie + "' '" +
-                              Url(target) + "' 2>&1")
+                   tallion_test::CommandOutput(std::string("wrk --latency -t") +
+                                               (connections[0] == '8' ? "2" : "1") + " -c" +
+                                               connections + " -d" + (duration ? duration : "10s") +
+                                               " -H '" + cookie + "' '" + Url(target) + "' 2>&1")
                        .c_str());
             fflush(stdout);
         }

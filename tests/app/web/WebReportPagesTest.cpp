@@ -6,8 +6,8 @@
 #include "app/web/LWebReportPages.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
-#include "llib/gen/LUserSettings.h"
 #include "tests/app/web/WebBusinessFixture.h"
+#include "tests/app/web/kit/WebMailTest.h"
 #include "tests/common/CommandOutput.h"
 #include "tests/llib/net/MailTestPeers.h"
 
@@ -30,14 +30,11 @@ std::string PdfText(const tallion_test::TemporaryHome& home, const std::string& 
     return tallion_test::CommandOutput("pdftotext '" + path + "' - 2>/dev/null");
 }
 
-class WebReportPagesTest : public web_kit::WebKitTest {
+class WebReportPagesTest : public web_kit::WebKitMailTest {
 protected:
     void SetUp() override {
-        WebKitTest::SetUp();
-        web_kit::SeedBusiness("本社");
-        web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
-        web_kit::SeedAccount(
-            {"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
+        WebKitMailTest::SetUp();
+        web_kit::SeedHeadOffice();
         SeedRecord("", kLListCustomers, kCustomer,
                    {{"Balance", "1000"}, {"Email", "customer@example.test"}});
         SeedRecord("", kLListCustomers, "<b>休眠</b>", {{"Active", "0"}});
@@ -54,28 +51,11 @@ protected:
     }
     void TearDown() override {
         LClockUseSystemTime();
-        m_mail.reset();
-        WebKitTest::TearDown();
+        WebKitMailTest::TearDown();
     }
-    void StartMail() {
-        m_store = Home().Path("store");
-        m_mail = net_test::StartSMTPServer(m_store, {});
-        ASSERT_TRUE(m_mail->IsRunning());
-        const std::string host = "127.0.0.1:" + std::to_string(m_mail->Port());
-        for (auto [key, value] : {std::pair<const char*, const char*>{"DefaultsSet", "1"},
-                                  {"SendDirect", "0"},
-                                  {"UseSMTPHost", "1"},
-                                  {"MailSMTPHost", host.c_str()},
-                                  {"ReplyToEmail", "office@example.test"}})
-            ASSERT_TRUE(LUserSettingSetString("Email", key, value));
-    }
-    size_t Sent() const { return net_test::StoredMessages(m_store).size(); }
     static std::string Ok(const std::string& fields) {
         return fields + "&submit=" + Encode("作成");
     }
-
-    std::string m_store;
-    std::unique_ptr<net_test::PeerProcess> m_mail;
 };
 
 struct PeriodCase {

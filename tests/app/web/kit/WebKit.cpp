@@ -2,14 +2,20 @@
 
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
+#include "llib/gen/LDateTime.h"
 #include "llib/gen/LFile.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/web/LWebAccount.h"
 #include "llib/web/LWebSecrets.h"
+#include "tests/app/web/kit/Browser.h"
+
+#include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -63,6 +69,12 @@ void SeedAccount(const Account& account) {
     record.SetInt("Priviligies", account.privileges);
     record.SetString("Profiles", account.profiles.c_str());
     list.Save(record);
+}
+
+void SeedHeadOffice() {
+    SeedBusiness("本社");
+    SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
+    SeedAccount({"viewer@example.jp", "secret-one", "閲覧者", false, true, 3, "\"本社\","});
 }
 
 std::string AccountField(const std::string& email, const std::string& field) {
@@ -176,7 +188,41 @@ std::string WebClient::Cookie(const std::string& name) const {
 void WebKitTest::TearDown() {
     if (m_pService)
         StopService();
+    unsetenv("TALLION_TEST_NOW");
     TestWithTemporaryHome::TearDown();
+}
+
+void WebKitTest::FixClock(const char* date, const char* time) {
+    time_t now = 0;
+    LDateTime::SetDateTime(now, date, time);
+    // Read by the kit's service at its start (kit/WebTestServiceMain.cpp).
+    setenv("TALLION_TEST_NOW", std::to_string(now).c_str(), 1);
+}
+
+bool WebKitTest::SubmitLogOn(Browser& browser, const std::string& email,
+                             const std::string& password) {
+    return browser.Open(Url("logon")) && browser.Type("#\\31 01", email) &&
+           browser.Type("#\\31 02", password) && browser.Click("#\\35 4546");
+}
+
+void WebKitTest::LogOnInBrowser(Browser& browser, const std::string& email,
+                                const std::string& password) {
+    ASSERT_TRUE(browser.Open(Url("logon")));
+    ASSERT_TRUE(browser.Type("#\\31 01", email));
+    ASSERT_TRUE(browser.Type("#\\31 02", password));
+    ASSERT_TRUE(browser.Click("#\\35 4546"));
+    ASSERT_TRUE(browser.WaitFor("location.pathname == '/main'"));
+}
+
+void WebKitTest::Shot(Browser& browser, const std::string& name) {
+    ASSERT_TRUE(browser.Screenshot(Home().Path(name)));
+    KeepShot(name);
+}
+
+void WebKitTest::KeepShot(const std::string& name) const {
+    if (const char* keep = getenv("TALLION_WEB_SCREENSHOTS"))
+        std::filesystem::copy_file(Home().Path(name), std::string(keep) + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 bool WebKitTest::StartService() {

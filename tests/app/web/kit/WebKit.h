@@ -43,6 +43,9 @@ struct Account {
 void SeedAccount(const Account& account);
 // Opens the default business (seeding its option records) and names it.
 void SeedBusiness(const std::string& companyName);
+// The default business named "本社", its administrator "admin@example.jp" and a view-only
+// "viewer@example.jp" of it, both with the password "secret-one".
+void SeedHeadOffice();
 
 // A field of a stored account ("" when missing).
 std::string AccountField(const std::string& email, const std::string& field);
@@ -88,9 +91,12 @@ private:
     int m_readTimeoutMs = 20000;
 };
 
+class Browser;
+
 // A test in a temporary home with the service of the kit.
 class WebKitTest : public tallion_test::TestWithTemporaryHome {
 protected:
+    // Stops the service and clears the fixed clock.
     void TearDown() override;
 
     // Writes the web server's settings (enabled, a free port, the rate-limit exemption
@@ -104,6 +110,19 @@ protected:
     std::string ServiceLog() const;
     std::string SharedFolder() const;
     const tallion_test::ServiceProcess& Service() const { return *m_pService; }
+    // The clock of the services this test starts from now on: date at time (local).
+    static void FixClock(const char* date, const char* time = "09:00:00");
+
+    // The log-on dialog in the browser, filled in and sent (the caller waits for what follows).
+    bool SubmitLogOn(Browser& browser, const std::string& email, const std::string& password);
+    // The log-on dialog sent, then the main page; each step asserted (call it under
+    // ASSERT_NO_FATAL_FAILURE).
+    void LogOnInBrowser(Browser& browser, const std::string& email,
+                        const std::string& password = "secret-one");
+    // The browser's screenshot as name in the home, kept (see KeepShot).
+    void Shot(Browser& browser, const std::string& name);
+    // The home's file name copied to $TALLION_WEB_SCREENSHOTS when that is set.
+    void KeepShot(const std::string& name) const;
 
 private:
     std::unique_ptr<tallion_test::ServiceProcess> m_pService;
