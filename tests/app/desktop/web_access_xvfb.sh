@@ -20,7 +20,19 @@ home=$(mktemp -d /tmp/tallion-web-access.XXXXXX)
 use_private_home "$home"
 use_japanese_locale
 "$fixture"
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# Below the ephemeral ports (32768 and up), where no test's connection takes it before the
+# service binds it, and free on every interface, as network access listens there.
+port=$(python3 -c '
+import random, socket
+for _ in range(1000):
+    port = random.randint(20000, 32767)
+    with socket.socket() as s:
+        try:
+            s.bind(("0.0.0.0", port))
+        except OSError:
+            continue
+    print(port)
+    break')
 printf 'WebServer/Port=%s\nService/Delay=0\n' "$port" >>"$XDG_CONFIG_HOME/Tallion/jp.tev.tallion.settings"
 start_window_manager
 start_program

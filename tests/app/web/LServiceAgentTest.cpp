@@ -194,7 +194,7 @@ std::string ListeningSockets() {
 // Network access is the operator's choice: without it the server listens on 127.0.0.1
 // only, with it on every interface, and switching it back closes that again.
 TEST_F(LServiceAgentTest, NetworkAccessDecidesWhereTheServerListens) {
-    const std::string port = std::to_string(FreeLoopbackPort());
+    const std::string port = std::to_string(net_test::FreePort());
     ASSERT_TRUE(LUserSettingSetString("WebServer", "Port", port.c_str()));
     ASSERT_TRUE(LUserSettingSetString("WebServer", "Enabled", "1"));
     ASSERT_TRUE(LServiceStartSoon());
@@ -227,7 +227,7 @@ TEST_F(LServiceAgentTest, InternetAccessServesOnlyTLS) {
     char certificate[kLFixedBufferSize], key[kLFixedBufferSize], error[kLFixedBufferSize];
     LWebTLSGetCertificatePaths(certificate, key);
     ASSERT_TRUE(LWebTLSEnsureCertificate(certificate, key, "", error, sizeof error)) << error;
-    const std::string port = std::to_string(FreeLoopbackPort());
+    const std::string port = std::to_string(net_test::FreePort());
     ASSERT_TRUE(LUserSettingSetString("WebServer", "Port", port.c_str()));
     ASSERT_TRUE(LUserSettingSetString("WebServer", "Enabled", "1"));
     ASSERT_TRUE(LUserSettingSetString("WebServer", "TLS", "1"));
@@ -265,7 +265,7 @@ TEST_F(LServiceAgentTest, WebStartDeletesALeftPortMapping) {
                                       ("127.0.0.1:" + std::to_string(gateway.Port(0))).c_str()));
     ASSERT_TRUE(LUserSettingSetString("Routing", "MappedPort", "18080"));
     ASSERT_TRUE(
-        LUserSettingSetString("WebServer", "Port", std::to_string(FreeLoopbackPort()).c_str()));
+        LUserSettingSetString("WebServer", "Port", std::to_string(net_test::FreePort()).c_str()));
     ASSERT_TRUE(LUserSettingSetString("WebServer", "Enabled", "1"));
     ASSERT_TRUE(LServiceStartSoon());
     const auto heard = [&] {

@@ -40,18 +40,6 @@ std::vector<std::string> ServiceEnvironment() {
     return result;
 }
 
-int FreeLoopbackPort() {
-    const int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length);
-    close(descriptor);
-    return ntohs(address.sin_port);
-}
-
 bool WaitUntil(const std::function<bool()>& condition, ServiceClock::duration timeout) {
     auto deadline = ServiceClock::now() + timeout;
     while (!condition()) {

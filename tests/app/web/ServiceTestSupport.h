@@ -51,8 +51,6 @@ private:
 };
 
 bool WaitUntil(const std::function<bool()>& condition, ServiceClock::duration timeout);
-// A loopback port that nothing listens on now.
-int FreeLoopbackPort();
 std::string ReadWholeFile(const std::string& path);
 // The service's day logs in folder (the files named "... Service"), one after another.
 std::string ServiceDayLogs(const std::string& folder);

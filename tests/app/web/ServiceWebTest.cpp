@@ -7,6 +7,7 @@
 #include "llib/gen/LString.h"
 #include "llib/gen/LUserSettings.h"
 #include "tests/common/LTestEnvironment.h"
+#include "tests/llib/net/NetTestPeers.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ protected:
 };
 
 TEST_F(ServiceWebTest, ServesTheWebFolderOnLoopbackAndRestartsOnCommand) {
-    const uint16_t port = static_cast<uint16_t>(FreeLoopbackPort());
+    const uint16_t port = static_cast<uint16_t>(net_test::FreePort());
     ASSERT_TRUE(LUserSettingSetString("Service", "Delay", "0"));
     ASSERT_TRUE(LUserSettingSetString("WebServer", "Enabled", "1"));
     ASSERT_TRUE(LUserSettingSetString("WebServer", "Port", std::to_string(port).c_str()));

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -159,15 +161,29 @@ std::string PeerScript(const char* name) {
 }
 
 int FreePort() {
-    int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
+    // Below the kernel's ephemeral range (32768 and up), so no connection of a test running
+    // beside takes it as its own port before the caller binds it; chosen at random, so tests
+    // starting at once rarely pick the same one. Free on every interface, so a server may
+    // also listen there.
+    static std::mutex mutex;
+    static std::mt19937 random(std::random_device{}());
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        int port = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            port = std::uniform_int_distribution<int>(20000, 32767)(random);
+        }
+        const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        const bool free = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        close(s);
+        if (free)
+            return port;
+    }
+    return 0;
 }
 
 bool CanConnect(int port) {

@@ -18,7 +18,7 @@ namespace net_test {
 
 // The Python stand-ins' folder.
 std::string PeerScript(const char* name);
-// A port that nothing listens on at the moment.
+// A port that nothing listens on at the moment, on any interface.
 int FreePort();
 // Whether something accepts connections on 127.0.0.1:port.
 bool CanConnect(int port);

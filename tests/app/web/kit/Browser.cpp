@@ -2,6 +2,7 @@
 
 #include "llib/gen/LBase64.h"
 #include "tests/app/web/ServiceTestSupport.h"
+#include "tests/llib/net/NetTestPeers.h"
 #include "tests/llib/web/WebTestClient.h"
 
 #include <arpa/inet.h>
@@ -123,7 +124,7 @@ Browser::~Browser() {
 }
 
 bool Browser::Start(int width, int height, const std::string& userAgent) {
-    m_port = tallion_test::FreeLoopbackPort();
+    m_port = net_test::FreePort();
     char folder[] = "/tmp/tallion-chromium-XXXXXX";
     if (!mkdtemp(folder)) {
         m_error = "no profile folder";

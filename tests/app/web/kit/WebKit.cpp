@@ -8,6 +8,7 @@
 #include "llib/web/LWebAccount.h"
 #include "llib/web/LWebSecrets.h"
 #include "tests/app/web/kit/Browser.h"
+#include "tests/llib/net/NetTestPeers.h"
 
 #include <gtest/gtest.h>
 
@@ -232,7 +233,7 @@ bool WebKitTest::StartService() {
     // A port found free can be taken before the service binds it (another test's server, or
     // an outgoing connection's own port): then another port, twice at most.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        m_port = tallion_test::FreeLoopbackPort();
+        m_port = net_test::FreePort();
         LUserSettingSetString("WebServer", "Port", std::to_string(m_port).c_str());
         m_pService = std::make_unique<tallion_test::ServiceProcess>();
         m_pService->SetProgram(TALLION_WEB_TEST_SERVICE);
