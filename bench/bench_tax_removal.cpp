@@ -137,7 +137,10 @@ void BM_TaxRemoval(benchmark::State& state) {
 }
 BENCHMARK(BM_TaxRemoval)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-void BM_PlainReadWrite(benchmark::State& state) {
+// Times walk over a fresh copy of the business at each iteration (walk answers the record
+// files it handled) and answers the median.
+template <class Walk>
+double MedianOfFloorRuns(benchmark::State& state, Walk walk) {
     Business& business = TheBusiness();
     std::vector<double> runs;
     for (auto _ : state) {
@@ -145,36 +148,33 @@ void BM_PlainReadWrite(benchmark::State& state) {
         business.Refresh();
         state.ResumeTiming();
         const BenchClock::time_point start = BenchClock::now();
-        const int count = ReadWriteEveryRecordFile(business.work + "/Invoices") +
-                          ReadWriteEveryRecordFile(business.work + "/Customers");
+        const int count = walk(business.work);
         runs.push_back(MillisecondsSince(start));
         if (count != kInvoices + kCustomers)
             state.SkipWithError("the folders did not hold every record file");
     }
-    gFloor = Median(runs);
-    state.counters["median_ms"] = gFloor;
+    const double median = Median(runs);
+    state.counters["median_ms"] = median;
+    return median;
+}
+
+void BM_PlainReadWrite(benchmark::State& state) {
+    gFloor = MedianOfFloorRuns(state, [](const std::string& work) {
+        return ReadWriteEveryRecordFile(work + "/Invoices") +
+               ReadWriteEveryRecordFile(work + "/Customers");
+    });
 }
 BENCHMARK(BM_PlainReadWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_SafeReplace(benchmark::State& state) {
-    Business& business = TheBusiness();
-    std::vector<double> runs;
-    for (auto _ : state) {
-        state.PauseTiming();
-        business.Refresh();
-        state.ResumeTiming();
-        const BenchClock::time_point start = BenchClock::now();
-        const int count = ReplaceEveryRecordFile(business.work + "/Invoices") +
-                          ReplaceEveryRecordFile(business.work + "/Customers");
-        const int folder = open(business.work.c_str(), O_RDONLY | O_DIRECTORY);
+    gSafeFloor = MedianOfFloorRuns(state, [](const std::string& work) {
+        const int count = ReplaceEveryRecordFile(work + "/Invoices") +
+                          ReplaceEveryRecordFile(work + "/Customers");
+        const int folder = open(work.c_str(), O_RDONLY | O_DIRECTORY);
         syncfs(folder);
         close(folder);
-        runs.push_back(MillisecondsSince(start));
-        if (count != kInvoices + kCustomers)
-            state.SkipWithError("the folders did not hold every record file");
-    }
-    gSafeFloor = Median(runs);
-    state.counters["median_ms"] = gSafeFloor;
+        return count;
+    });
 }
 BENCHMARK(BM_SafeReplace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
