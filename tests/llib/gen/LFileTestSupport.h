@@ -99,6 +99,12 @@ private:
 // answers its exit code (-1 when it did not end normally) and collects its output.
 inline int RunProgram(const std::vector<std::string>& arguments, const std::string& folder = "",
                       std::string* output = nullptr) {
+    // Made before the fork: a child of a process with other threads may only make system
+    // calls until it runs the program (another thread may hold the allocator's lock).
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     int ends[2];
     if (pipe(ends) != 0)
         return -1;
@@ -114,10 +120,6 @@ inline int RunProgram(const std::vector<std::string>& arguments, const std::stri
         close(ends[1]);
         if (!folder.empty() && chdir(folder.c_str()) != 0)
             _exit(127);
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
         execvp(argv[0], argv.data());
         _exit(127);
     }
