@@ -395,11 +395,12 @@ TEST_F(WebQuoteEditorTest, ChecksAreShownAtTheirControlsAndWriteNothing) {
             Submit("記録") + "&" + Form(copy, "山田商店", {"1|A1|部品|1000"}, {c.extra});
         const Response answer = admin.Post("quoteprop", body);
         EXPECT_NE(answer.body.find(c.message), std::string::npos) << answer.body;
-        if (c.control >= 0)
+        if (c.control >= 0) {
             EXPECT_NE(answer.body.find("LPopupControlMessage('" + std::to_string(c.control) +
                                        "', '" + c.message),
                       std::string::npos)
                 << answer.body;
+        }
         EXPECT_NE(answer.body.find("DisableSubmits(false)"), std::string::npos);
         EXPECT_EQ(answer.body.find("window.location"), std::string::npos);
     }
@@ -422,7 +423,7 @@ TEST_F(WebQuoteEditorTest, BadQuoteNumbersOpenANewQuote) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin(Port());
     LogOn(admin, "admin@example.jp");
-    for (const std::string id :
+    for (const std::string& id :
          {std::string("9999"), std::string("3001%24"), std::string("..%2F3001"),
           std::string("%2Fetc%2Fpasswd"), std::string(300, '3'), Encode("見積書<script>")}) {
         SCOPED_TRACE(id);
