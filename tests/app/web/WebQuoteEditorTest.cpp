@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <tuple>
 
 namespace {
 
@@ -508,6 +509,48 @@ TEST_F(WebQuoteEditorTest, FailedRecordingKeepsTheWorkingCopy) {
     EXPECT_EQ(Keys(kLListQuotes).size(), 1u);
     EXPECT_EQ(Keys(kLListQuotesDrafts), std::vector<std::string>{});
     ExpectNoWorkingCopyField();
+}
+
+// A quote recorded at 8 %, the rate then 10 %: kept at its recorded rates, the page and the
+// totals the script fetches for the session's own copy stay at 8 %; otherwise 10 %.
+TEST_F(WebQuoteEditorTest, FormerRatesTotalFromTheSessionsWorkingCopy) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    LogOn(admin, "admin@example.jp");
+    const auto setRate = [](const char* rate) {
+        LProfile business(nullptr, nullptr);
+        LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
+            .Update(kLTaxOptionsRecord, [&](LRecord& tax) {
+                tax.SetString("TaxRate1", rate);
+                return true;
+            });
+    };
+    setRate("8.000000/0.000000/0");
+    ASSERT_NE(SubmitNew(admin, "記録", {"1||作業|1000"}).body.find("window.location"),
+              std::string::npos);
+    const std::string key = Keys(kLListQuotes).at(0);
+    ASSERT_EQ(StoredField("", kLListQuotes, key, "Total"), "1080");
+    setRate("10.000000/0.000000/0");
+    const std::string lines = "reservedpara=0&Qty0=1&UnitValue0=1000&Discount0=0&TaxIndex0=0";
+    const std::string request = "pdltaxselchange?cbtax=0&itemcount=1&iDiscountFixed=-2";
+    for (const auto& [oldRate, pagesCopy, expected] :
+         {std::tuple{"true", true, "1,080"}, std::tuple{"false", true, "1,100"},
+          std::tuple{"true", false, "1,100"}}) {
+        SCOPED_TRACE(std::string(oldRate) + (pagesCopy ? " page's copy" : " record's key"));
+        const Response page =
+            admin.Get("quoteprop?type=recorded&id=" + key + "&oldrate=" + oldRate);
+        const std::string copy = CopyOf(page);
+        ASSERT_FALSE(copy.empty());
+        if (pagesCopy) {
+            EXPECT_NE(page.body.find(std::string("合計：¥") + expected), std::string::npos);
+        }
+        const Response answer =
+            admin.Post(request + "&oldrate=" + oldRate + "&id=" + (pagesCopy ? copy : key), lines);
+        EXPECT_NE(answer.body.find("textt=" + Encode(std::string("合計：¥") + expected)),
+                  std::string::npos)
+            << answer.body;
+    }
+    EXPECT_EQ(StoredField("", kLListQuotes, key, "Total"), "1080");
 }
 
 class WebQuoteEditorMailTest : public web_kit::WebKitMailTest {
