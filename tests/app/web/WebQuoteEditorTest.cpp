@@ -440,6 +440,35 @@ TEST_F(WebQuoteEditorTest, BadQuoteNumbersOpenANewQuote) {
     EXPECT_EQ(Keys(kLListQuotes), std::vector<std::string>{"3001"});
 }
 
+// A quote's texts reach the page as text, whatever they hold.
+TEST_F(WebQuoteEditorTest, HostileTextsOfAQuoteStayText) {
+    const std::string script = "<script>alert(1)</script>";
+    web_kit::SeedRecord("", kLListCustomers, "'><b>x", {{"Balance", "0"}});
+    web_kit::SeedRecord("", kLListSalesPerson, "\"" + script, {});
+    web_kit::SeedRecord("", kLListQuotes, "3001",
+                        {{"Customer", "'><b>x"},
+                         {"Date", "2026-03-02"},
+                         {"SalesPerson", "';" + script},
+                         {"Address", "</textarea>" + script},
+                         {"Notes", "</textarea>" + script},
+                         {"NotesIternal", "%s%n%%"},
+                         {"ItemCount", "1"},
+                         {"Item1Code", "A1"},
+                         {"Item1Description", "\"><img src=x onerror=alert(1)>"},
+                         {"Item1Qty", "1"},
+                         {"Item1UnitValue", "1000"}});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    LogOn(admin, "admin@example.jp");
+    const Response page = admin.Get("quoteprop?type=recorded&id=3001&oldrate=false");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_EQ(page.body.find(script), std::string::npos);
+    EXPECT_EQ(page.body.find("<img src=x"), std::string::npos);
+    EXPECT_EQ(page.body.find("'><b>x"), std::string::npos);
+    EXPECT_NE(page.body.find("&lt;/textarea&gt;&lt;script&gt;"), std::string::npos);
+    EXPECT_NE(page.body.find("%s%n%%"), std::string::npos);
+}
+
 TEST_F(WebQuoteEditorTest, ChangedCustomerNameAsksFirst) {
     // A stored name longer than a customer's (a quote of another program's data): the
     // question's texts pass the cut inside its characters.
