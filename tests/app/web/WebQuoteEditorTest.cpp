@@ -330,6 +330,13 @@ TEST_F(WebQuoteEditorTest, WorkingCopyIsAlwaysTheQuoteAskedFor) {
     // The quote list deletes the session's copy.
     ASSERT_EQ(admin.Get("quotelist?type=all").status, 200);
     EXPECT_EQ(Keys(kLListQuotesDrafts), std::vector<std::string>{});
+    // Only that: a draft the desktop saved under the key of a copy that went stays.
+    const std::string copy = CopyOf(admin.Get("quoteprop"));
+    LProfile(nullptr, nullptr).GetQuotesDrafts().Delete(copy.c_str());
+    web_kit::SeedRecord("", kLListQuotesDrafts, copy, {{"Customer", "デスクトップ"}});
+    ASSERT_EQ(admin.Get("quotelist?type=all").status, 200);
+    ASSERT_EQ(admin.Get("main").status, 200);
+    EXPECT_EQ(StoredField("", kLListQuotesDrafts, copy, "Customer"), "デスクトップ");
     ExpectNoWorkingCopyField();
 }
 
