@@ -19,6 +19,7 @@
 #include "app/web/LWebPaymentDialog.h"
 #include "app/web/LWebPaymentsPage.h"
 #include "app/web/LWebPeriodDialogs.h"
+#include "app/web/LWebQuoteDialog.h"
 #include "app/web/LWebQuotesPage.h"
 #include "app/web/LWebRecordActions.h"
 #include "app/web/LWebRecordDialogs.h"
@@ -54,7 +55,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"logoff", WLLogout, kWLKindPage | kWLAccessSession},
     {"main", WLWebPageRun<InvMainPage>, kPage},
     {"quotelist", WLQuoteList, kPage},
-    {"quoteprop", WLNotYetAvailable, kDialog},
+    {"quoteprop", WLWebDialogRun<LWebQuoteDialog>, kDialog},
     {"quoteprintview", WLQuotePrintView, kPage},
     {"quotedelete", WLQuoteDelete, kDelete},
     {"quoteco", WLQuoteCreateOrder, kDelete},
