@@ -5,6 +5,7 @@
 
 #include "app/data/LInvItemLines.h"
 #include "app/data/LProfile.h"
+#include "app/data/LSalesDocumentTotals.h"
 #include "llib/web/LWebletForm.h"
 
 #include <memory>
@@ -40,8 +41,10 @@ bool WLApplyTotalsFromForm(const LWebletForm& form, LProfile& business, LWebTota
 
 // The totals of a stored invoice (or its working copy) as its own fields give them; with
 // keepRates, at the tax rates recorded with it rather than the business's current ones.
+// kind: the document kind whose totals rules apply.
 bool WLApplyTotalsOfRecord(LProfile& business, const LQVItemCollectionRecord& invoice,
-                           bool keepRates, LWebTotals& totals);
+                           bool keepRates, LWebTotals& totals,
+                           LSalesDocumentKind kind = LSalesDocumentKind::kInvoice);
 
 class LSalesDocumentTotals;
 // The texts of computed totals over lines, as the editors show them.
