@@ -488,6 +488,10 @@ TEST_F(WebCreditNoteEditorTest, BadInputIsRefusedBeforeAnythingIsWritten) {
         EXPECT_NE(answer.body.find("DisableSubmits(false);"), std::string::npos) << answer.body;
         EXPECT_EQ(answer.body.find("window.location"), std::string::npos);
     }
+    // A customer that does not exist yet is made only once the checks pass.
+    EXPECT_NE(admin.Post("creditnoteprop", Submit("記録") + "&" + Form(copy, "<b>新顧客'\"&", {}))
+                  .body.find("未入力の文書は保存することができません。"),
+              std::string::npos);
     // A draft may have no customer and no date, but not a name too long for a record.
     EXPECT_NE(admin
                   .Post("creditnoteprop",
@@ -504,6 +508,17 @@ TEST_F(WebCreditNoteEditorTest, BadInputIsRefusedBeforeAnythingIsWritten) {
     EXPECT_NE(admin.Get("creditnoteprop?type=draft&cncl=invoicelist")
                   .body.find("name=oncancel value='invoicelist?type=draft'"),
               std::string::npos);
+    // A customer, salesperson and notes holding markup come back as text.
+    const std::string hostile = "<b>x</b>'\"&";
+    const std::string other = Open(admin);
+    admin.Post("creditnoteprop", Submit("記録") + "&" +
+                                     Form(other, hostile, {"1||作業|10"},
+                                          {"120=" + Encode(hostile), "155=" + Encode(hostile)}));
+    ASSERT_EQ(Keys(kLListCreditNotes).size(), 1u);
+    const Response edited = admin.Get("creditnoteprop?id=10000");
+    EXPECT_EQ(edited.body.find("<b>x"), std::string::npos);
+    EXPECT_NE(edited.body.find("&lt;b&gt;x&lt;/b&gt;"), std::string::npos);
+    ExpectFiguresFromRecords();
 }
 
 // The list offers the older-rates question for a credit note recorded at rates that changed
