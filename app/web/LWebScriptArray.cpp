@@ -5,6 +5,7 @@
 #include "app/web/LAppWebLogon.h"
 #include "app/web/LAppWebPages.h"
 #include "app/web/LWebAJAX.h"
+#include "app/web/LWebCreditNoteDialog.h"
 #include "app/web/LWebCreditNotePage.h"
 #include "app/web/LWebCustomerPages.h"
 #include "app/web/LWebDocumentPrintView.h"
@@ -70,7 +71,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"creditnotelist", WLCreditNoteList, kPage},
     {"invoiceprop", WLWebDialogRun<LWebInvoiceDialog>, kDialog},
     {"invoicelog", WLWebDialogRun<LWebInvoiceLog>, kDialog},
-    {"creditnoteprop", WLNotYetAvailable, kDialog},
+    {"creditnoteprop", WLWebDialogRun<LWebCreditNoteDialog>, kDialog},
     {"orderschedule", WLWebDialogRun<LWebOrderRecurringEditDialog>, kDialog},
     {"orderschedulesave", WLWebDialogRun<LWebOrderRecurringSaveDialog>, kDialog},
     {"invoiceschedule", WLWebDialogRun<LWebInvoiceRecurringEditDialog>, kDialog},

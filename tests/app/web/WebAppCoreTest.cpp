@@ -283,7 +283,7 @@ TEST_F(WebAppCoreTest, DeletesAskWithAFormAndUserDeletionKeepsAdministrators) {
               std::string::npos);
 
     // A part not built yet says so.
-    page = admin.Get("creditnoteprop");
+    page = admin.Get("orderprop");
     EXPECT_EQ(page.status, 501);
     EXPECT_NE(page.body.find("この機能はまだ使用できません。"), std::string::npos);
 }
