@@ -45,17 +45,7 @@ int ToPango(double value) {
 // The calling thread's layout context, made on first use and freed when the thread ends.
 class ThreadLayoutContext {
 public:
-    ThreadLayoutContext() {
-        LFontConfigLoadProgramFonts();
-        m_pContext = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        pango_cairo_context_set_font_options(m_pContext, options);
-        cairo_font_options_destroy(options);
-        pango_cairo_context_set_resolution(m_pContext, kLayoutResolution);
-        pango_context_set_round_glyph_positions(m_pContext, FALSE);
-    }
+    ThreadLayoutContext() : m_pContext(LTextLayoutNewContext()) {}
     ~ThreadLayoutContext() { g_object_unref(m_pContext); }
     ThreadLayoutContext(const ThreadLayoutContext&) = delete;
     ThreadLayoutContext& operator=(const ThreadLayoutContext&) = delete;
@@ -540,6 +530,19 @@ bool IsKnownAlignment(int alignmentX) {
 }
 
 } // namespace
+
+PangoContext* LTextLayoutNewContext() {
+    LFontConfigLoadProgramFonts();
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(context, kLayoutResolution);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    return context;
+}
 
 LTextLayout::LTextLayout(const LPaintContext& context) : m_context(context) {}
 

@@ -1,9 +1,9 @@
 #include "llib/graphics/LLongWordBreak.h"
 #include "llib/gen/LClock.h"
-#include "llib/graphics/LFontConfig.h"
 #include "llib/graphics/LPDFDocument.h"
 #include "llib/graphics/LPDFWriter.h"
 #include "llib/graphics/LPaintSurface.h"
+#include "llib/graphics/LTextLayout.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
 #include "tests/llib/graphics/PaintTestSupport.h"
 
@@ -15,20 +15,10 @@
 
 namespace {
 
-// A layout context as the program's text uses: no hinting, unrounded positions, points.
+// Layouts in a context as the program's text uses.
 class PlainContext {
 public:
-    PlainContext() {
-        LFontConfigLoadProgramFonts();
-        m_pContext = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        pango_cairo_context_set_font_options(m_pContext, options);
-        cairo_font_options_destroy(options);
-        pango_cairo_context_set_resolution(m_pContext, 72);
-        pango_context_set_round_glyph_positions(m_pContext, FALSE);
-    }
+    PlainContext() : m_pContext(LTextLayoutNewContext()) {}
     ~PlainContext() { g_object_unref(m_pContext); }
     PlainContext(const PlainContext&) = delete;
     PlainContext& operator=(const PlainContext&) = delete;
