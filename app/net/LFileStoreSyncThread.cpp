@@ -33,9 +33,9 @@ constexpr mode_t kListFileMode = 0666;
 constexpr int kMaxChangePages = 100;
 
 // Receives the whole block within the limit; false for a short, silent or broken peer.
-bool ReceiveBlock(int descriptor, char* block, size_t size, const LSignalObjectRef& stop) {
-    auto deadline = std::chrono::steady_clock::now() +
-                    std::chrono::milliseconds(kLFileStoreSyncPipeReadLimitMs);
+bool ReceiveBlock(int descriptor, char* block, size_t size, unsigned limitMs,
+                  const LSignalObjectRef& stop) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     size_t got = 0;
     while (got < size) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -154,7 +154,7 @@ bool QVFileStoreSyncFolderVetoer::IsEnabled(const char* folder) const {
 
 void LFileStoreSyncPipeListener::NewConnection(LServerPipe& pipe) {
     char block[kLFileStoreSyncBlockSize];
-    if (!ReceiveBlock(pipe.GetDescriptor(), block, sizeof block, m_stop.GetRef()))
+    if (!ReceiveBlock(pipe.GetDescriptor(), block, sizeof block, m_readLimitMs, m_stop.GetRef()))
         return;
     if (!block[0])
         return;

@@ -52,12 +52,14 @@ class LFileStoreSyncPipeListener : public LPipeListener {
 public:
     explicit LFileStoreSyncPipeListener(LFileStoreSyncThread& owner) : m_owner(owner) {}
     ~LFileStoreSyncPipeListener() override { StopThreadNow(); }
+    void SetReadLimitMs(unsigned ms) { m_readLimitMs = ms; }
 
 protected:
     void NewConnection(LServerPipe& pipe) override;
 
 private:
     LFileStoreSyncThread& m_owner;
+    std::atomic<unsigned> m_readLimitMs{kLFileStoreSyncPipeReadLimitMs};
 };
 
 class LFileStoreSyncThread : public LThread {
@@ -94,9 +96,10 @@ public:
     void StopPipe();
 
     const LFileStoreSyncFolders& GetFolders() const { return m_folders; }
-    // Tests: the pause between passes and the folder-lock wait limit.
+    // Tests: the pause between passes, the folder-lock and the pipe-read wait limits.
     void SetIdleWaitMs(unsigned ms) { m_idleWaitMs = ms; }
     void SetLockWaitLimitMs(unsigned ms) { m_lockWaitLimitMs = ms; }
+    void SetPipeReadLimitMs(unsigned ms) { m_listener.SetReadLimitMs(ms); }
 
 protected:
     void ThreadFunction() override;
