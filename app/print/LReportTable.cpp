@@ -198,12 +198,7 @@ void LReportTable::SetPageFooterLabel(const char* text) {
     utf8strlcpy(m_szPageFooterLabel, text ? text : "", sizeof m_szPageFooterLabel);
 }
 
-bool LReportTable::SaveToCSV(const char* path) const {
-    // The file, emptied only once its lock is held.
-    LFileDescriptor file(LFileOpenForWriting(path, kCSVLockTimeoutMs));
-    if (!file.IsOpen())
-        return false;
-    LWriteFileRef writer(file.Get());
+bool LReportTable::WriteCSV(LByteSink& sink) const {
     // The byte-order mark.
     bool byteOrderMark = false;
     if (m_pProfile) {
@@ -211,22 +206,30 @@ bool LReportTable::SaveToCSV(const char* path) const {
         LOptionRecordOpen(*m_pProfile, options);
         byteOrderMark = options.GetOptionBool("CSVBOMIncluded");
     }
-    if (byteOrderMark && !writer.WriteBytes(kUTF8ByteOrderMark, sizeof kUTF8ByteOrderMark))
+    if (byteOrderMark && !sink.WriteBytes(kUTF8ByteOrderMark, sizeof kUTF8ByteOrderMark))
         return false;
     // The column titles.
     LCSVWriterRow header;
     for (int i = 0, count = GetColumnCount(); i < count; ++i)
         header.AddCol(m_pColumns[i].title);
-    if (!header.Write(writer))
+    if (!header.Write(sink))
         return false;
     // Every row, every cell as stored.
     for (const LReportTableRow* row = GetFirstRow(); row; row = row->pNext) {
         LCSVWriterRow line;
         for (const LReportTableCell* cell = row->GetFirstCell(); cell; cell = cell->pNext)
             line.AddCol(cell->GetText());
-        if (!line.Write(writer))
+        if (!line.Write(sink))
             return false;
     }
-    // Closing releases the lock.
     return true;
+}
+
+bool LReportTable::SaveToCSV(const char* path) const {
+    // The file, emptied only once its lock is held; closing releases the lock.
+    LFileDescriptor file(LFileOpenForWriting(path, kCSVLockTimeoutMs));
+    if (!file.IsOpen())
+        return false;
+    LWriteFileRef writer(file.Get());
+    return WriteCSV(writer);
 }

@@ -17,6 +17,7 @@
 
 #include <initializer_list>
 
+class LByteSink;
 class LProfile;
 class LReportTable;
 
@@ -183,9 +184,11 @@ public:
 
     // Writes the table as CSV: UTF-8 (after the byte-order mark when the business's
     // option CSVBOMIncluded is set), a line of column titles, then one line per row with
-    // every cell as stored; each field quoted, lines ended by CR LF. The file is emptied
-    // and written under an exclusive lock waited for up to a second. False when it cannot
-    // be opened or locked, or a write fails.
+    // every cell as stored; each field quoted, lines ended by CR LF. False when a write
+    // fails.
+    bool WriteCSV(LByteSink& sink) const;
+    // The same CSV into a file, emptied and written under an exclusive lock waited for up
+    // to a second. False when it cannot be opened or locked, or a write fails.
     bool SaveToCSV(const char* path) const;
 
     const LReportTableRow* GetFirstRow() const { return m_rows.GetFirst(); }
