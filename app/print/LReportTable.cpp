@@ -31,14 +31,9 @@ enum SortKeyFamily : int {
     kSortKeyText = 2,
 };
 
-struct SortKeyValue {
-    SortKeyFamily family = kSortKeyText;
-    long long amount = 0;
-    double percentage = 0;
-};
-
-SortKeyValue ReadSortKey(const LProfile* profile, const char* key) {
-    SortKeyValue value;
+LReportSortKeyValue ReadSortKey(const LProfile* profile, const char* key) {
+    LReportSortKeyValue value;
+    value.family = kSortKeyText;
     if (!profile)
         return value;
     const LLocaleCurrencyProfile& formats = profile->GetCurrencyProfile();
@@ -57,9 +52,9 @@ int CompareValues(const T& a, const T& b) {
     return a < b ? -1 : b < a ? 1 : 0;
 }
 
-int CompareSortKeys(const LProfile* profile, const char* a, const char* b) {
-    SortKeyValue first = ReadSortKey(profile, a);
-    SortKeyValue second = ReadSortKey(profile, b);
+int CompareSortKeys(const LReportTableRow& a, const LReportTableRow& b) {
+    const LReportSortKeyValue& first = a.GetSortKeyValue();
+    const LReportSortKeyValue& second = b.GetSortKeyValue();
     if (first.family != second.family)
         return CompareValues(first.family, second.family);
     switch (first.family) {
@@ -68,7 +63,7 @@ int CompareSortKeys(const LProfile* profile, const char* a, const char* b) {
     case kSortKeyPercentage:
         return CompareValues(first.percentage, second.percentage);
     default:
-        return CompareValues(strcasecmp(a, b), 0);
+        return CompareValues(strcasecmp(a.GetSortKey(), b.GetSortKey()), 0);
     }
 }
 
@@ -81,7 +76,7 @@ int CompareRows(const LReportTableRow& a, const LReportTableRow& b) {
     if (a.GetSortValue() != 0 || b.GetSortValue() != 0)
         return CompareValues(a.GetSortValue(), b.GetSortValue());
     // Sort keys.
-    return CompareSortKeys(a.GetTable().GetProfile(), a.GetSortKey(), b.GetSortKey());
+    return CompareSortKeys(a, b);
 }
 
 bool RowLess(const LReportTableRow& a, const LReportTableRow& b) {
@@ -94,6 +89,14 @@ LReportTableRow::LReportTableRow(LReportTable& table, int kind, int indentCount,
                                  bool lastColumnUnderline)
     : m_kind(kind), m_indentCount(indentCount), m_trailingCount(trailingCount),
       m_lastColumnUnderline(lastColumnUnderline), m_pTable(&table) {}
+
+const LReportSortKeyValue& LReportTableRow::GetSortKeyValue() const {
+    if (!m_bSortKeyRead) {
+        m_sortKeyValue = ReadSortKey(m_pTable->GetProfile(), GetSortKey());
+        m_bSortKeyRead = true;
+    }
+    return m_sortKeyValue;
+}
 
 LReportTableCell* LReportTableRow::AddCell(const char* text) {
     LReportTableCell* cell = new LReportTableCell(text);
@@ -198,12 +201,7 @@ void LReportTable::SetPageFooterLabel(const char* text) {
     utf8strlcpy(m_szPageFooterLabel, text ? text : "", sizeof m_szPageFooterLabel);
 }
 
-bool LReportTable::SaveToCSV(const char* path) const {
-    // The file, emptied only once its lock is held.
-    LFileDescriptor file(LFileOpenForWriting(path, kCSVLockTimeoutMs));
-    if (!file.IsOpen())
-        return false;
-    LWriteFileRef writer(file.Get());
+bool LReportTable::WriteCSV(LByteSink& sink) const {
     // The byte-order mark.
     bool byteOrderMark = false;
     if (m_pProfile) {
@@ -211,22 +209,30 @@ bool LReportTable::SaveToCSV(const char* path) const {
         LOptionRecordOpen(*m_pProfile, options);
         byteOrderMark = options.GetOptionBool("CSVBOMIncluded");
     }
-    if (byteOrderMark && !writer.WriteBytes(kUTF8ByteOrderMark, sizeof kUTF8ByteOrderMark))
+    if (byteOrderMark && !sink.WriteBytes(kUTF8ByteOrderMark, sizeof kUTF8ByteOrderMark))
         return false;
     // The column titles.
     LCSVWriterRow header;
     for (int i = 0, count = GetColumnCount(); i < count; ++i)
         header.AddCol(m_pColumns[i].title);
-    if (!header.Write(writer))
+    if (!header.Write(sink))
         return false;
     // Every row, every cell as stored.
     for (const LReportTableRow* row = GetFirstRow(); row; row = row->pNext) {
         LCSVWriterRow line;
         for (const LReportTableCell* cell = row->GetFirstCell(); cell; cell = cell->pNext)
             line.AddCol(cell->GetText());
-        if (!line.Write(writer))
+        if (!line.Write(sink))
             return false;
     }
-    // Closing releases the lock.
     return true;
+}
+
+bool LReportTable::SaveToCSV(const char* path) const {
+    // The file, emptied only once its lock is held; closing releases the lock.
+    LFileDescriptor file(LFileOpenForWriting(path, kCSVLockTimeoutMs));
+    if (!file.IsOpen())
+        return false;
+    LWriteFileRef writer(file.Get());
+    return WriteCSV(writer);
 }

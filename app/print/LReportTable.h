@@ -17,6 +17,7 @@
 
 #include <initializer_list>
 
+class LByteSink;
 class LProfile;
 class LReportTable;
 
@@ -86,6 +87,14 @@ inline constexpr LReportTableFlags kLTotalsTableFlags{true, true, true, false};
 inline constexpr LReportTableFlags kLReportTableFlags{false, true, true, false};
 inline constexpr LReportTableFlags kLRemittanceTableFlags{false, false, false, false};
 
+// A sort key as rows compare it: its family (amount, percentage or text) and its value
+// in that family, read from the key's text (LReportTable.cpp).
+struct LReportSortKeyValue {
+    int family = 0;
+    long long amount = 0;
+    double percentage = 0;
+};
+
 class LReportTableCell {
 public:
     const char* GetText() const { return m_text.c_str(); }
@@ -124,6 +133,9 @@ public:
     // The text of the cell in the table's sort column when the row was made; empty when
     // the row has no such cell.
     const char* GetSortKey() const { return m_pSortCell ? m_pSortCell->GetText() : ""; }
+    // The sort key as compared, read from its text once: a sort compares each row about
+    // log n times, and reading an amount costs more than comparing two.
+    const LReportSortKeyValue& GetSortKeyValue() const;
     // When not 0, orders the row instead of its sort key (the statement's line dates).
     long long GetSortValue() const { return m_sortValue; }
     void SetSortValue(long long value) { m_sortValue = value; }
@@ -152,6 +164,8 @@ private:
     LReportTableCell* m_pLastCell = nullptr;
     int m_cellCount = 0;
     const LReportTableCell* m_pSortCell = nullptr;
+    mutable LReportSortKeyValue m_sortKeyValue;
+    mutable bool m_bSortKeyRead = false;
     long long m_sortValue = 0;
     LReportTable* m_pTable;
 };
@@ -183,9 +197,11 @@ public:
 
     // Writes the table as CSV: UTF-8 (after the byte-order mark when the business's
     // option CSVBOMIncluded is set), a line of column titles, then one line per row with
-    // every cell as stored; each field quoted, lines ended by CR LF. The file is emptied
-    // and written under an exclusive lock waited for up to a second. False when it cannot
-    // be opened or locked, or a write fails.
+    // every cell as stored; each field quoted, lines ended by CR LF. False when a write
+    // fails.
+    bool WriteCSV(LByteSink& sink) const;
+    // The same CSV into a file, emptied and written under an exclusive lock waited for up
+    // to a second. False when it cannot be opened or locked, or a write fails.
     bool SaveToCSV(const char* path) const;
 
     const LReportTableRow* GetFirstRow() const { return m_rows.GetFirst(); }

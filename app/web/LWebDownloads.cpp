@@ -18,6 +18,7 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFile.h"
 #include "llib/gen/LLog.h"
+#include "llib/gen/LWriteFile.h"
 #include "llib/web/LWebPage.h"
 #include "llib/web/LWebletScripts.h"
 #include "llib/web/LWebletSession.h"
@@ -58,12 +59,11 @@ bool ReadWhole(const char* path, std::string& bytes) {
     return whole;
 }
 
-// Sends the written file as name + extension, or the error page; the file goes with its
-// owner.
-bool SendFile(LWebletForm& form, bool written, const LSendJobPDF& file, const char* type,
-              const char* name, const char* extension, const char* reason) {
-    std::string bytes;
-    if (!written || !ReadWhole(file.Path(), bytes)) {
+// Sends the bytes as name + extension, or, when they were not made whole, the error
+// page.
+bool SendBytes(LWebletForm& form, bool made, const std::string& bytes, const char* type,
+               const char* name, const char* extension, const char* reason) {
+    if (!made || bytes.empty()) {
         LStringLongTemplate<char> line;
         line.sprintf("Web: ダウンロード「%s%s」を作成できませんでした：%s", name, extension,
                      reason && *reason ? reason : "読み込めません");
@@ -75,6 +75,15 @@ bool SendFile(LWebletForm& form, bool written, const LSendJobPDF& file, const ch
     LCharsetsCopyCut(fileName, kLFixedBufferSize - strlen(extension), name, strlen(name));
     strcat(fileName, extension);
     return LWebletServeBuffer(form, bytes.data(), bytes.size(), type, fileName, false);
+}
+
+// Sends the written file as name + extension, or the error page; the file goes with its
+// owner.
+bool SendFile(LWebletForm& form, bool written, const LSendJobPDF& file, const char* type,
+              const char* name, const char* extension, const char* reason) {
+    std::string bytes;
+    const bool read = written && ReadWhole(file.Path(), bytes);
+    return SendBytes(form, read, bytes, type, name, extension, reason);
 }
 
 // The request's key when it names a record that open finds in the business; else the
@@ -139,11 +148,12 @@ template bool GeneratePDFReport<LStatementPrinterData>(LWebletForm&, LStatementP
 template bool GeneratePDFReport<LReportPrinter>(LWebletForm&, LReportPrinter&, const char*);
 
 bool GenerateCSVReport(LWebletForm& form, LReportPrinter& printer, const char* name) {
-    LSendJobPDF file;
-    LStringLongTemplate<char> reason;
-    const bool written =
-        file.Create("download", reason, ".csv") && printer.report.table.SaveToCSV(file.Path());
-    return SendFile(form, written, file, "application/csv", name, ".csv", reason.c_str());
+    // The table is written straight into the answer's body: the same CSV a saved file
+    // holds, without a file to make, read back and remove.
+    std::string bytes;
+    LWriteStringRef body(bytes);
+    const bool written = printer.report.table.WriteCSV(body);
+    return SendBytes(form, written, bytes, "application/csv", name, ".csv", nullptr);
 }
 
 bool GenerateLog(LWebletForm& form, const char* text, const char* name) {

@@ -19,6 +19,10 @@ void LCSVWriterRow::AddCol(const char* text) {
 bool LCSVWriterRow::Write(LWriteFileRef& file) {
     if (file.GetDescriptor() < 0)
         return false;
+    return Write(static_cast<LByteSink&>(file));
+}
+
+bool LCSVWriterRow::Write(LByteSink& sink) {
     m_row.Append(kRowEnd);
-    return file.WriteBytes(m_row.c_str(), m_row.GetLength());
+    return sink.WriteBytes(m_row.c_str(), m_row.GetLength());
 }

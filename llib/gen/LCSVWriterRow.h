@@ -16,6 +16,8 @@ public:
     // Ends the row with CR LF and writes it with one write; false, with nothing written,
     // when the file is not open or the write fails. The row keeps its text, CR LF included.
     bool Write(LWriteFileRef& file);
+    // The same into any sink (a file's or a web answer's).
+    bool Write(LByteSink& sink);
     const char* GetRow() const { return m_row.c_str(); }
 
 private:

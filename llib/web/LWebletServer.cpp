@@ -16,6 +16,8 @@
 
 #include <arpa/inet.h>
 #include <malloc.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -512,6 +514,11 @@ void LWebletConnectionThread::ThreadFunction() {
 }
 
 void LWebletConnectionThread::Serve(int descriptor, uint32_t address) {
+    // Answers leave in writes of the form's 64 KiB buffer or whole: waiting to fill a
+    // segment would only hold a kept connection's last one until the client's delayed
+    // acknowledgement.
+    const int noDelay = 1;
+    setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     m_socket.AttachDescriptor(descriptor);
     m_address = address;
     tplsnprintf(m_szAddress, sizeof m_szAddress, "%d.%d.%d.%d", address >> 24,

@@ -3,6 +3,8 @@
 // temporary files are gone after every download, dropped clients and failures included.
 #include "app/data/LBusinessStore.h"
 #include "app/data/LOptionRecord.h"
+#include "app/print/LReportCustomers.h"
+#include "app/print/LReportItems.h"
 #include "llib/gen/LFile.h"
 #include "tests/app/web/WebBusinessFixture.h"
 #include "tests/common/CommandOutput.h"
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -183,6 +186,65 @@ TEST_F(WebDownloadsTest, CSVReportsFollowTheByteOrderMarkOptionAndEmptyReportsWa
     EXPECT_EQ(empty.Header("content-type"), "text/html; charset=utf-8");
     EXPECT_NE(empty.body.find("この報告書に関する情報はありません。"), std::string::npos);
     EXPECT_NE(empty.body.find("<a href=\"reports\">OK</a>"), std::string::npos) << empty.body;
+}
+
+// The CSV answer is written in memory: its body is byte for byte the file the same
+// report's table saves, hostile texts and the byte-order mark included, under the
+// headers of every download.
+TEST_F(WebDownloadsTest, CSVAnswersHoldTheSavedFileBytes) {
+    const std::string hostile = "a,b \"引用\"\r\n改行\t</script>%s&x=1";
+    web_kit::SeedRecord("", kLListCustomers, "株式会社\"テスト\", 大阪",
+                        {{"Address", hostile}, {"City", "大阪市"}, {"Phone", "06,\"1\""}});
+    for (const char* code : {"K,1", "K\"2", "品目3"})
+        web_kit::SeedRecord("", kLListItems, code,
+                            {{"Description", hostile},
+                             {"Value", "1234"},
+                             {"ManageInventory", "1"},
+                             {"Quantity", "2.5"}});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient client = LoggedOn("admin@example.jp");
+    struct CSVCase {
+        const char* target;
+        const char* fileName;
+        bool inventory;
+    };
+    const CSVCase cases[] = {{"generatereport?report=10&csv=1", "取引先.csv", false},
+                             {"generatereport?report=8&csv=1", "在庫.csv", true}};
+    for (bool byteOrderMark : {false, true}) {
+        {
+            LProfile business;
+            LRecord options;
+            LOptionRecordOpen(business, options, kLOptionsRecord);
+            options.SetBool("CSVBOMIncluded", byteOrderMark);
+        }
+        for (const CSVCase& c : cases) {
+            SCOPED_TRACE(std::string(c.target) + (byteOrderMark ? " with BOM" : ""));
+            const Response answer = client.Get(c.target);
+            ASSERT_EQ(answer.status, 200) << answer.body.substr(0, 400);
+            LProfile business;
+            std::unique_ptr<LReportBase> report;
+            if (c.inventory)
+                report = std::make_unique<LReportInventory>(business, 0, false, true);
+            else
+                report = std::make_unique<LReportCustomers>(business, 2, false);
+            report->GenerateReport();
+            const std::string path = Home().Path("saved.csv");
+            ASSERT_TRUE(report->table.SaveToCSV(path.c_str()));
+            const std::string saved = web_kit::ReadWhole(path);
+            EXPECT_EQ(answer.body, saved);
+            for (const char* text : {"a,b \"\"引用\"\"", "改行 </script>%s&x=1"})
+                EXPECT_NE(saved.find(text), std::string::npos) << saved;
+            EXPECT_EQ(saved.rfind("\xEF\xBB\xBF", 0) == 0, byteOrderMark);
+            EXPECT_EQ(answer.Header("content-type"), "application/csv");
+            EXPECT_EQ(answer.Header("content-length"), std::to_string(saved.size()));
+            EXPECT_FALSE(answer.HasHeader("transfer-encoding"));
+            EXPECT_EQ(answer.Header("content-disposition"),
+                      "attachment; filename=\"" + std::string(c.fileName) +
+                          "\"; filename*=UTF-8''" + web_kit::Encode(c.fileName));
+            EXPECT_EQ(answer.Header("x-content-type-options"), "nosniff");
+            EXPECT_EQ(answer.Header("cache-control"), "private");
+        }
+    }
 }
 
 TEST_F(WebDownloadsTest, ChoicesOutOfRangeAnswerNotFound) {

@@ -1,7 +1,7 @@
 // The load figure of the report downloads (not run by CI; run on an optimised build): the
 // inventory report of 1,000 items through "generatereport" as PDF and as CSV under wrk,
 // 8 connections for 10 s, beside the same report written to a file by the composer in the
-// same run (the floor).
+// same run (the floor), alone and on eight threads at once.
 #include "app/data/LBusinessStore.h"
 #include "app/data/LProfile.h"
 #include "app/net/LOutputPDF.h"
@@ -17,6 +17,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -41,27 +43,48 @@ TEST_F(WebReportLoadTest, DISABLED_InventoryReportDownloadsUnderWrk) {
             ASSERT_TRUE(items.Save(item));
         }
     }
-    // The floor: the composer writes the same report to a file, 50 times.
-    for (bool csv : {false, true}) {
-        std::vector<double> ms;
-        for (int i = 0; i < 50; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            LProfile business;
-            LReportInventory report(business, 0, false, true);
-            report.GenerateReport();
-            LReportPrinter printer(business, report);
-            const std::string path = Home().Path(csv ? "floor.csv" : "floor.pdf");
-            LStringLongTemplate<char> reason;
-            ASSERT_TRUE(
-                csv ? report.table.SaveToCSV(path.c_str())
-                    : LOutputWritePDF(path.c_str(), printer, LOutputPaperSize(printer), reason));
-            ms.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count());
-        }
+    // The floor: the composer writes the same report to a file, 50 times; and the same on
+    // eight threads at once, the floor of eight connections (the downloads share the
+    // cores as these do).
+    const auto compose = [&](bool csv, const std::string& path) {
+        const auto start = std::chrono::steady_clock::now();
+        LProfile business;
+        LReportInventory report(business, 0, false, true);
+        report.GenerateReport();
+        LReportPrinter printer(business, report);
+        LStringLongTemplate<char> reason;
+        const bool written =
+            csv ? report.table.SaveToCSV(path.c_str())
+                : LOutputWritePDF(path.c_str(), printer, LOutputPaperSize(printer), reason);
+        EXPECT_TRUE(written) << path;
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    const auto print = [](const char* what, bool csv, std::vector<double>& ms) {
         std::sort(ms.begin(), ms.end());
-        printf("== floor %s: median %.2f ms, p99 %.2f ms\n", csv ? "CSV" : "PDF", ms[ms.size() / 2],
-               ms[ms.size() * 99 / 100]);
+        printf("== %s %s: median %.2f ms, p99 %.2f ms\n", what, csv ? "CSV" : "PDF",
+               ms[ms.size() / 2], ms[ms.size() * 99 / 100]);
+    };
+    for (bool csv : {false, true}) {
+        const char* extension = csv ? ".csv" : ".pdf";
+        std::vector<double> ms;
+        for (int i = 0; i < 50; ++i)
+            ms.push_back(compose(csv, Home().Path(std::string("floor") + extension)));
+        print("floor", csv, ms);
+        std::vector<std::vector<double>> perThread(8);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&, t] {
+                const std::string path = Home().Path("floor" + std::to_string(t) + extension);
+                for (int i = 0; i < 10; ++i)
+                    perThread[t].push_back(compose(csv, path));
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        std::vector<double> all;
+        for (const std::vector<double>& times : perThread)
+            all.insert(all.end(), times.begin(), times.end());
+        print("floor x8", csv, all);
     }
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient client(Port());

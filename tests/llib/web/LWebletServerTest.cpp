@@ -130,14 +130,17 @@ TEST_F(WebServerTest, HeaderNamesIgnoreCase) {
 TEST_F(WebServerTest, KeepAliveByVersionMethodAndScript) {
     Start([](LWebletServerSettings& s) { s.limits.keepAliveMaxRequests = 3; });
     WriteFile("a.js", "var a;");
-    RunCases(m_port, {
-                         {"HTTP/1.0 closes", "GET /a.js HTTP/1.0\r\n\r\n", 200, true},
-                         {"HTTP/1.1 stays", Get("/a.js"), 200, false},
-                         {"POST to a file closes", "POST /a.js HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
-                          200, true},
-                         {"script closes by default", Get("/echo"), 200, true},
-                         {"script that keeps it", Get("/echo?keep=1"), 200, false},
-                     });
+    RunCases(
+        m_port,
+        {
+            {"HTTP/1.0 closes", "GET /a.js HTTP/1.0\r\n\r\n", 200, true},
+            {"HTTP/1.1 stays", Get("/a.js"), 200, false},
+            {"POST to a file closes", "POST /a.js HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 200, true},
+            {"script closes by default", Get("/echo"), 200, true},
+            {"script that keeps it", Get("/echo?keep=1"), 200, false},
+            {"download of known length stays", Get("/download"), 200, false},
+            {"download over HTTP/1.0 closes", "GET /download HTTP/1.0\r\n\r\n", 200, true},
+        });
     // At most three requests on one connection; the third says so.
     RawClient client;
     ASSERT_TRUE(client.Connect(m_port));
