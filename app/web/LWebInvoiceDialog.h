@@ -13,6 +13,7 @@
 #include "app/data/LDocuments.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebDialogQV.h"
+#include "app/web/LWebItemForm.h"
 
 #include <string>
 
@@ -71,6 +72,5 @@ private:
     bool m_bShowDiscount = false;
     int m_rows = 0;
     // The totals block's texts.
-    std::string m_subTotalText, m_shippingText, m_totalText;
-    std::vector<std::string> m_taxTexts;
+    LWebTotals m_totals;
 };

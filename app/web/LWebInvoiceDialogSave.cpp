@@ -6,7 +6,6 @@
 
 #include "app/data/LBusinessFormats.h"
 #include "app/data/LBusinessStore.h"
-#include "app/data/LChangeRefProcess.h"
 #include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LCustomerHelpers.h"
@@ -23,12 +22,12 @@
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LServiceEngine.h"
 #include "app/web/LWebDrafts.h"
+#include "app/web/LWebEditorParts.h"
 #include "app/web/LWebRequestValues.h"
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LPrintf.h"
-#include "llib/gen/LProcessInterface.h"
 #include "llib/platform/LUsageStats.h"
 #include "llib/web/LWebletSession.h"
 
@@ -140,19 +139,7 @@ bool LWebInvoiceDialog::IsShowNewCustomerSaveOptions(const char* stored, const c
         LFileStoreListBase(m_pBusiness->GetDataStore(), kLListCustomers, kLListKeyField)
             .TestRecordExists(typed))
         return true;
-    // The texts go into the page as script strings and are set as text there.
-    char label[kLFixedBufferSize * 2], hint[kLFixedBufferSize * 2];
-    tplsnprintf(label, sizeof label, "取引先名を「%s」から「%s」に変更", stored, typed);
-    tplsnprintf(hint, sizeof hint, "取引先名「%s」を「%s」に変更します。（デスクトップ版のみ）",
-                stored, typed);
-    AnswerPrintf("UpdateCustSaveRadioOption(%d, '%V', %d, '%V');\n", 800, label, 900, hint);
-    tplsnprintf(label, sizeof label, "「%s」を新しい取引先として作成し「%s」はそのまま残す", typed,
-                stored);
-    tplsnprintf(hint, sizeof hint, "「%s」を新規取引先として作成します。", typed);
-    AnswerPrintf("UpdateCustSaveRadioOption(%d, '%V', %d, '%V');\n", 801, label, 901, hint);
-    AnswerPrintf("UpdateCustSaveRadioOption(%d, '%V', %d, '%V');\n", 802, "何もしない", 902,
-                 "取引先情報を保存せずこのまま編集を続けます。");
-    AnswerPrintf("ShowCustomerSaveOptions();\nwindow.scroll(0,0);\n");
+    WLAskCustomerQuestion(*this, stored, typed);
     return false;
 }
 
@@ -560,25 +547,18 @@ bool LWebInvoiceDialog::CmOk() {
     char stored[kLFixedBufferSize];
     copy.GetString("Customer", "", stored);
     copy.Invalidate();
-    const std::string typed = GetTextAndTrim(109);
-    if (!typed.empty() && *stored && strcmp(stored, typed.c_str()) != 0 &&
-        !LFileStoreListBase(m_pBusiness->GetDataStore(), kLListCustomers, kLListKeyField)
-             .TestRecordExists(typed.c_str())) {
-        if (GetRadioCheck(801)) {
-            m_bSaveCustomer = true;
-        } else if (GetRadioCheck(800)) {
-            // The customer and every document and payment of it take the typed name.
-            LCustomerRename rename(*m_pBusiness, stored, typed.c_str());
-            LProcessInterfaceVoid silent;
-            if (Process(silent, rename) != kLProcessDone) {
-                PopupBoxError("取引先情報の変更中にエラーが発生しました");
-                return false;
-            }
-            m_bSaveCustomer = false;
-        } else {
-            IsShowNewCustomerSaveOptions(stored, typed.c_str());
-            return false;
-        }
+    switch (WLResolveCustomerChoice(*this, *m_pBusiness, stored, GetTextAndTrim(109).c_str())) {
+    case LWebCustomerChoice::kNewCustomer:
+        m_bSaveCustomer = true;
+        break;
+    case LWebCustomerChoice::kRenamed:
+        m_bSaveCustomer = false;
+        break;
+    case LWebCustomerChoice::kRenameFailed:
+    case LWebCustomerChoice::kAsked:
+        return false;
+    case LWebCustomerChoice::kNoQuestion:
+        break;
     }
     LAppUsageStatsSuccess("ICreateWeb");
     const bool unknownItems = CheckNewItems(kWLFirstItemRowId);

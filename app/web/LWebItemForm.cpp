@@ -93,7 +93,7 @@ bool WLApplyTotalsFromForm(const LWebletForm& form, LProfile& business, LWebTota
 }
 
 bool WLApplyTotalsOfRecord(LProfile& business, const LQVItemCollectionRecord& invoice,
-                           bool keepRates, LWebTotals& totals) {
+                           bool keepRates, LWebTotals& totals, LSalesDocumentKind kind) {
     LInvItemLines lines(business, false, false);
     lines.LoadItemsFromRecordReadOnly(invoice);
     LSalesTotalsChoices choices;
@@ -103,7 +103,7 @@ bool WLApplyTotalsOfRecord(LProfile& business, const LQVItemCollectionRecord& in
     choices.shippingTaxName = *shippingTax ? shippingTax : kLTaxNameNone;
     choices.exempt = invoice.GetInt("TaxRate", 0) == 1;
     choices.keptRates = keepRates ? &invoice : nullptr;
-    LSalesDocumentTotals computed(business, LSalesDocumentKind::kInvoice);
+    LSalesDocumentTotals computed(business, kind);
     if (!computed.Compute(lines, choices))
         return false;
     WLFillTotalsTexts(business, computed, lines, totals);

@@ -5,6 +5,7 @@
 
 #include "app/data/LInvItemLines.h"
 #include "app/data/LProfile.h"
+#include "app/data/LSalesDocumentTotals.h"
 #include "llib/web/LWebletForm.h"
 
 #include <memory>
@@ -38,12 +39,12 @@ struct LWebTotals {
 // the shipping "sc" and its tax "cbshtax"). False when an amount does not fit.
 bool WLApplyTotalsFromForm(const LWebletForm& form, LProfile& business, LWebTotals& totals);
 
-// The totals of a stored invoice (or its working copy) as its own fields give them; with
+// The totals of a stored document (or its working copy) as its own fields give them; with
 // keepRates, at the tax rates recorded with it rather than the business's current ones.
 bool WLApplyTotalsOfRecord(LProfile& business, const LQVItemCollectionRecord& invoice,
-                           bool keepRates, LWebTotals& totals);
+                           bool keepRates, LWebTotals& totals,
+                           LSalesDocumentKind kind = LSalesDocumentKind::kInvoice);
 
-class LSalesDocumentTotals;
 // The texts of computed totals over lines, as the editors show them.
 void WLFillTotalsTexts(LProfile& business, const LSalesDocumentTotals& computed,
                        const LInvItemLines& lines, LWebTotals& totals);

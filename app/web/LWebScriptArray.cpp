@@ -15,6 +15,7 @@
 #include "app/web/LWebInvoicesPage.h"
 #include "app/web/LWebItemPages.h"
 #include "app/web/LWebJobs.h"
+#include "app/web/LWebOrderDialog.h"
 #include "app/web/LWebOrdersPage.h"
 #include "app/web/LWebPaymentDialog.h"
 #include "app/web/LWebPaymentsPage.h"
@@ -59,7 +60,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"quotedelete", WLQuoteDelete, kDelete},
     {"quoteco", WLQuoteCreateOrder, kDelete},
     {"orderlist", WLOrderList, kPage},
-    {"orderprop", WLNotYetAvailable, kDialog},
+    {"orderprop", WLWebDialogRun<LWebOrderDialog>, kDialog},
     {"orderprintview", WLOrderPrintView, kPage},
     {"orderdelete", WLOrderDelete, kDelete},
     {"orderci", WLOrderCreateInvoice, kDelete},
