@@ -191,7 +191,14 @@ void LWebOrderDialog::InitDialog() {
     } else {
         const bool quoteExists = !quote.empty() && WLIsRequestKey(quote.c_str()) &&
                                  business.GetQuotes().TestRecordExists(quote.c_str());
-        if (quoteExists && ConvertQuote(quote)) {
+        const std::string copyKey = session.GetParm("draftid");
+        // The conversion under way: its page again, on its copy.
+        const bool converting = quoteExists && quote == session.GetParm("fromquote") &&
+                                (id.empty() || id == copyKey) && IsWorkingCopyOf(copyKey);
+        if (converting) {
+            m_key = copyKey;
+            m_form.parameters.SetString("id", m_key.c_str());
+        } else if (quoteExists && ConvertQuote(quote)) {
             // m_key is the new copy.
         } else if (IsWorkingCopyOf(id)) {
             // Back on its own copy (from the schedule dialog, or a quote conversion).
