@@ -335,11 +335,17 @@ void LWebOrderDialog::Generate() {
     DateTimeInit();
     AddDateInput(213, "日付：");
     if (m_bReadOnly) {
-        // The key as text; the save reads it back after its "$".
-        AddInputWithAdditionalInfo(110, "見積書番号：", "readonly", 24, true);
+        // The key as text; the form posts it back as the pull-down would ("$key").
+        StartRow(110, false);
+        wfprintf(m_form,
+                 "<label for=quotekey>見積書番号：</label></td><td><input type=text id=quotekey "
+                 "size=24 readonly value='%H'></td></tr>",
+                 ownQuote);
+        AddHiddenField("110", (std::string("$") + ownQuote).c_str());
     } else {
         const std::vector<std::string> quotes = OpenQuotes(*business, ownQuote);
-        AddPullDownList(110, "見積書番号：", quotes, true, "onchange='doChangeQuote(this)'");
+        AddPullDownList(110, "見積書番号：", quotes, true,
+                        "style='min-width:10em' onchange='doChangeQuote(this)'");
     }
     AddPullDownList(115, "支払条件：", {"代引き", "売掛け（日数）"}, true,
                     "onchange='doChangePaymentTerms();testInput()'");

@@ -133,6 +133,8 @@ TEST_F(WebOrderEditorTest, NewOrderIsRecordedFromItsWorkingCopy) {
     Response page = admin.Get(kNewOrder);
     ASSERT_EQ(page.status, 200);
     EXPECT_NE(page.body.find("新規受注書"), std::string::npos);
+    EXPECT_NE(page.body.find("help/ordermainweb.html"), std::string::npos);
+    EXPECT_EQ(admin.Get("help/ordermainweb.html").status, 200);
     for (const char* button : {"記録してメール送信", "記録してFax送信", "記録して印刷",
                                "定期発行として保存", "下書きとして保存"})
         EXPECT_NE(page.body.find(std::string("value='") + button), std::string::npos) << button;
@@ -287,7 +289,7 @@ TEST_F(WebOrderEditorTest, ViewOnlyAccountsSeeTheOrderAndWriteNothing) {
     for (const char* offered : {"定期発行として保存", "下書きとして保存"})
         EXPECT_NE(page.body.find(std::string("value='") + offered), std::string::npos) << offered;
     // The quote number is read-only text.
-    EXPECT_NE(page.body.find("id=110"), std::string::npos);
+    EXPECT_NE(page.body.find("id=quotekey"), std::string::npos);
     EXPECT_EQ(page.body.find("<select id=110"), std::string::npos);
     for (const char* query : {"", "quoteid=Q1", "id=2001&quoteid=Q1"})
         EXPECT_EQ(viewer.Get(std::string("orderprop?") + query).status, 200);
