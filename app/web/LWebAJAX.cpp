@@ -276,16 +276,24 @@ void VWAJAXPDLTaxSelChange(LWebletForm& form) {
         if (LOptionGetBool(options, kLOptionsRecord, "DontShowDiscountColumn"))
             options.SetBool("DontShowDiscountColumn", false);
     }
-    // An invoice kept at its recorded rates (its lines and shipping are locked then) totals
+    // An invoice or order kept at its recorded rates (its lines are locked then) totals
     // as the session's own working copy says; the request's lines would take today's rates.
     LWebTotals totals;
     LInvoice copy;
-    const bool keptRates =
-        strcmp(form.GetParm("oldrate"), "true") == 0 &&
-        WLOpenSessionWorkingCopy(form, *business, kDraftInvoices, form.GetParm("id"), copy);
-    const bool computed = keptRates ? WLApplyTotalsOfRecord(*business, copy, true, totals)
-                                    : WLApplyTotalsFromForm(form, *business, totals);
+    LOrder orderCopy;
+    const bool oldRate = strcmp(form.GetParm("oldrate"), "true") == 0;
+    bool computed = false;
+    if (oldRate &&
+        WLOpenSessionWorkingCopy(form, *business, kDraftInvoices, form.GetParm("id"), copy))
+        computed = WLApplyTotalsOfRecord(*business, copy, true, totals);
+    else if (oldRate &&
+             WLOpenSessionWorkingCopy(form, *business, kDraftOrders, form.GetParm("id"), orderCopy))
+        computed =
+            WLApplyTotalsOfRecord(*business, orderCopy, true, totals, LSalesDocumentKind::kOrder);
+    else
+        computed = WLApplyTotalsFromForm(form, *business, totals);
     copy.Invalidate();
+    orderCopy.Invalidate();
     if (!computed) {
         WLAJAXReply(form, LWLAjaxFrame::kSpaced, "");
         return;

@@ -5,6 +5,7 @@
 // and quote statuses), and "記録してFax送信" through the SMTP stand-in.
 #include "app/data/LBusinessStore.h"
 #include "app/data/LOptionRecord.h"
+#include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LUserSettings.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
 #include "tests/app/web/kit/WebMailTest.h"
@@ -480,6 +481,91 @@ TEST_F(WebOrderEditorTest, FaxGoesToTheGatewayAndAFailureKeepsTheOrderOnce) {
     EXPECT_EQ(std::stod(StoredField("", kLListItems, "A1", "Quantity")), 7);
     EXPECT_EQ(Keys(kLListOrdersDrafts), std::vector<std::string>{});
     ExpectNoWorkingCopyField();
+}
+
+// An order kept at its recorded rates: locked, and its totals (page and the totals
+// request naming the page's copy) stay those of the recorded rate.
+TEST_F(WebOrderEditorTest, FormerRatesKeepTheRecordedTotals) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    LogOn(admin, "admin@example.jp");
+    const auto setRate = [](const char* rate) {
+        LProfile business(nullptr, nullptr);
+        LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
+            .Update(kLTaxOptionsRecord, [&](LRecord& tax) {
+                tax.SetString("TaxRate1", rate);
+                return true;
+            });
+    };
+    const auto total = [](long long amount) {
+        LProfile business(nullptr, nullptr);
+        char text[kLFixedBufferSize];
+        LLocaleFormatCurrencyToText(business.GetCurrencyProfile(), amount, text, "", false);
+        return std::string("合計：") + text;
+    };
+    setRate("8.000000/0.000000/0");
+    const std::string copy = CopyOf(admin.Get(kNewOrder));
+    admin.Post("orderprop", Submit("記録") + "&" + Form(copy, "山田商店", {"1||作業|1000"}));
+    ASSERT_EQ(Keys(kLListOrders).size(), 1u);
+    const std::string order = Keys(kLListOrders)[0];
+    ASSERT_EQ(StoredField("", kLListOrders, order, "Total"), "1080");
+    setRate("10.000000/0.000000/0");
+    const std::string lines = "reservedpara=0&Qty0=1&UnitValue0=1000&Discount0=0&TaxIndex0=0";
+    const std::string request = "pdltaxselchange?cbtax=0&itemcount=1&iDiscountFixed=-2";
+    for (const auto& [oldRate, expected] : {std::pair{"true", 1080}, std::pair{"false", 1100}}) {
+        SCOPED_TRACE(oldRate);
+        const Response page =
+            admin.Get("orderprop?type=recorded&id=" + order + "&oldrate=" + oldRate);
+        EXPECT_NE(page.body.find(total(expected)), std::string::npos);
+        EXPECT_NE(page.body.find(std::string("var bAllowEditing = ") +
+                                 (std::string(oldRate) == "true" ? "false" : "true")),
+                  std::string::npos);
+        // Locked: the quote number as text, no buttons to add lines.
+        EXPECT_EQ(page.body.find("id=quotekey") != std::string::npos,
+                  std::string(oldRate) == "true");
+        const Response answer =
+            admin.Post(request + "&oldrate=" + oldRate + "&id=" + CopyOf(page), lines);
+        EXPECT_NE(answer.body.find("textt=" + Encode(total(expected))), std::string::npos)
+            << answer.body;
+    }
+    EXPECT_EQ(StoredField("", kLListOrders, order, "Total"), "1080");
+}
+
+// A name typed over a stored customer asks first; 801 makes a new customer of the order's
+// salesperson and addresses, 800 renames the customer everywhere.
+TEST_F(WebOrderEditorTest, ChangedCustomerNameAsksFirst) {
+    SeedOrder(kLListOrders, "2001", "1");
+    SeedOrder(kLListOrders, "2002", "1");
+    web_kit::SeedRecord("", kLListSalesPerson, "佐藤", {});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    LogOn(admin, "admin@example.jp");
+    Response page = admin.Get("orderprop?type=recorded&id=2001&oldrate=false");
+    // An order without a salesperson shows the first of the list.
+    EXPECT_NE(page.body.find("value='佐藤'"), std::string::npos);
+    std::string copy = CopyOf(page);
+    const auto before = web_kit::Snapshot(SharedFolder());
+    const std::string form = Form(copy, "新しい店<b>", {"1|A1|部品|1000"},
+                                  {"120=" + Encode("田中"), "130=" + Encode("東京都\n千代田区")});
+    Response answer = admin.Post("orderprop", Submit("記録") + "&" + form);
+    EXPECT_NE(answer.body.find("ShowCustomerSaveOptions();"), std::string::npos) << answer.body;
+    EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
+    answer = admin.Post("orderprop", Submit("記録") + "&" + form + "&rbg8=801&801=801");
+    EXPECT_NE(answer.body.find("window.location"), std::string::npos) << answer.body;
+    EXPECT_EQ(StoredField("", kLListOrders, "2001", "Customer"), "新しい店<b>");
+    EXPECT_EQ(StoredField("", kLListCustomers, "新しい店<b>", "SalesPerson"), "田中");
+    EXPECT_NE(StoredField("", kLListCustomers, "新しい店<b>", "FullAddress").find("千代田区"),
+              std::string::npos);
+    EXPECT_EQ(StoredField("", kLListCustomers, "山田商店", "Balance"), "0");
+
+    copy = CopyOf(admin.Get("orderprop?type=recorded&id=2002&oldrate=false"));
+    answer =
+        admin.Post("orderprop", Submit("記録") + "&" + Form(copy, "山田商事", {"1|A1|部品|1000"}) +
+                                    "&rbg8=800&800=800");
+    EXPECT_NE(answer.body.find("window.location"), std::string::npos) << answer.body;
+    EXPECT_EQ(StoredField("", kLListCustomers, "山田商店", "Balance"), "<none>");
+    EXPECT_EQ(StoredField("", kLListOrders, "2002", "Customer"), "山田商事");
+    EXPECT_EQ(StoredField("", kLListOrders, "2001", "Customer"), "新しい店<b>");
 }
 
 } // namespace
