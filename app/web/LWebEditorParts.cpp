@@ -4,6 +4,8 @@
 #include "app/data/LChangeRefProcess.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LRecordWalk.h"
+#include "app/web/LWebRequestValues.h"
+#include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LProcessInterface.h"
 
@@ -32,6 +34,28 @@ function ShowCustomerSaveOptions() {
   DisableCustomerPDL();
 }
 )JS";
+
+std::string WLTrimmed(const char* text) {
+    const std::string value = text ? text : "";
+    const size_t first = value.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return value.substr(first, value.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string WLMultilineText(const char* text) {
+    LStringLongTemplate<char> value(text);
+    LWebDialogMultilineConvert(value);
+    return value.c_str();
+}
+
+void WLAddListName(LProfile& business, const char* list, const std::string& name) {
+    if (name.empty() || !WLIsRequestKey(name.c_str()))
+        return;
+    LFileStoreListBase names(business.GetDataStore(), list, kLListKeyField);
+    if (!names.TestRecordExists(name.c_str()))
+        names.Update(name.c_str(), [](LRecord&) { return true; });
+}
 
 std::vector<std::string> WLListKeys(LProfile& business, const char* list) {
     std::vector<std::string> keys;

@@ -10,6 +10,13 @@
 #include <string>
 #include <vector>
 
+// The text without leading and trailing blanks.
+std::string WLTrimmed(const char* text);
+// A text area's value with CR LF line ends.
+std::string WLMultilineText(const char* text);
+// A name typed into a text box with suggestions becomes a record (key only) of its list.
+void WLAddListName(LProfile& business, const char* list, const std::string& name);
+
 // The keys of a list of the business, in list order.
 std::vector<std::string> WLListKeys(LProfile& business, const char* list);
 // The attribute of an editable text box offering the keys: escaped, joined by ";".

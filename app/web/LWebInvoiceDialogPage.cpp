@@ -59,11 +59,6 @@ function generateRequestTax() { requestTaxTotals(); }
 
 } // namespace
 
-void LWebInvoiceDialog::ApplyTotals(const LInvoice& invoice) {
-    m_totals = {};
-    WLApplyTotalsOfRecord(*m_pBusiness, invoice, m_bOldRate, m_totals);
-}
-
 void LWebInvoiceDialog::AddPullDownListCustomFields(int listId, int editId,
                                                     const LCustomFields& fields, const char* side) {
     if (fields.empty())
@@ -110,21 +105,7 @@ void LWebInvoiceDialog::Generate() {
     ApplyTotals(invoice);
     invoice.Invalidate();
 
-    wfprintf(m_form, "%s", "<style> table.hidden { display: none } </style>");
-    AddEditablePullDownListStyles();
-    AddHiddenField("type", m_type.c_str());
-    AddHiddenField("id", m_key.c_str());
-    AddHiddenField("origid", m_form.GetParm("origid"));
-
-    // The question asked when the customer's name was typed over.
-    WLWriteCustomerQuestionBlock(m_form);
-
-    std::vector<std::string> customers{""};
-    for (const std::string& key : WLListKeys(*business, kLListCustomers))
-        customers.push_back(key);
-    AddEditablePullDownListWithAdditionalInfo(108, 109, 107, "取引先：", customers, m_bLinesLocked,
-                                              "onchange='onCustomerSelChange()'",
-                                              "onchange='onCustomerEditChange()'");
+    WriteFormStart(m_bLinesLocked);
     AddPullDownList(233, "流用：", {"[新規請求書]", "見積書", "注文書", "下書き請求書"}, true,
                     converted || viewOnly ? "disabled" : "onchange='generateRequestUse()'");
     AddPullDownList(234, "番号：", {}, true,
@@ -161,22 +142,7 @@ void LWebInvoiceDialog::Generate() {
     AddEdit(156, "社内メモ：", 2, 0);
     AddPullDownListCustomFields(512, 513, m_bottom, "b");
     AddVerticalSpace(1);
-    LRecord options;
-    LOptionRecordOpen(*business, options, kLOptionsRecord);
-    const bool hideDiscount =
-        LOptionGetBool(options, kLOptionsRecord, "DontShowDiscountColumn") && !m_bShowDiscount;
-    AddItemList(m_rows, hideDiscount, m_bLinesLocked, m_fixedRow);
-
-    // The totals, as the server computed them.
-    WLWriteTotalsRows(*this, *business, m_totals, true);
-    if (!m_bLinesLocked) {
-        StartRow(148, true);
-        AddButtonEA(148, "品目を追加", "onclick='doAddRow(0)'");
-        AddButtonEA(235, "定額割引", "onclick='doAddRow(1)'");
-        AddButtonEA(236, "低率割引", "onclick='doAddRow(2)'");
-        AddButtonEA(237, "品目ごとに割引き", "onclick='showDiscountColumn()'");
-        wfprintf(m_form, "%s", "</td></tr>");
-    }
+    WriteLinesAndTotals(m_bLinesLocked, true);
     // The custom fields' values, posted back by name and position.
     for (const auto& [fields, side] : {std::pair{&m_top, "T"}, std::pair{&m_bottom, "B"}}) {
         for (size_t i = 0; i < fields->size(); ++i) {
@@ -189,12 +155,8 @@ void LWebInvoiceDialog::Generate() {
                      (*fields)[i].value);
         }
     }
-    AddJScriptFunctionPrintf(
-        "var bDontShowDiscountColumn = %s;\nvar iDiscountFixed = %d;\nvar szDiscountText = "
-        "'割引';\nvar iFieldsCountTop = %d;\nvar iFieldsCountBottom = %d;\n",
-        hideDiscount ? "true" : "false", m_fixedRow, static_cast<int>(m_top.size()),
-        static_cast<int>(m_bottom.size()));
-    AddJScriptText(kWLCustomerQuestionScript);
+    AddJScriptFunctionPrintf("var iFieldsCountTop = %d;\nvar iFieldsCountBottom = %d;\n",
+                             static_cast<int>(m_top.size()), static_cast<int>(m_bottom.size()));
     AddJScriptText(kPageScript);
     LStringLongTemplate<char> load("function EvOnLoad() {\n");
     load.Append("var date = document.getElementById('213'); if (date) date.onchange = "

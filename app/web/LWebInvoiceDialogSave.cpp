@@ -38,9 +38,6 @@
 
 namespace {
 
-constexpr const char* kNotSaved = "請求書を保存できませんでした。";
-constexpr const char* kViewOnly = "閲覧のみのユーザーは変更できません。";
-constexpr const char* kNoCopy = "この請求書の編集は終了しています。請求書を開き直してください。";
 constexpr const char* kBadChoice = "一覧から選択してください。";
 constexpr int kQuoteStatusInvoiced = 2;
 constexpr int kOrderStatusInvoiced = 1;
@@ -49,21 +46,6 @@ constexpr int kOrderStatusInvoiced = 1;
 // checked by ValidateInvoice).
 long PostedIndex(const char* value) {
     return WLPullDownIndex(value, INT_MAX, -1);
-}
-
-void AddListName(LProfile& business, const char* list, const std::string& name) {
-    if (name.empty() || !WLIsRequestKey(name.c_str()))
-        return;
-    LFileStoreListBase names(business.GetDataStore(), list, kLListKeyField);
-    if (!names.TestRecordExists(name.c_str()))
-        names.Update(name.c_str(), [](LRecord&) { return true; });
-}
-
-// A text area's value with CR LF line ends.
-std::string Multiline(const char* text) {
-    LStringLongTemplate<char> value(text);
-    LWebDialogMultilineConvert(value);
-    return value.c_str();
 }
 
 } // namespace
@@ -150,8 +132,8 @@ bool LWebInvoiceDialog::SaveCustomer(LInvoice& invoice) {
     if (name.empty())
         return true;
     const std::string salesPerson = GetTextAndTrim(120);
-    const std::string billTo = Multiline(GetControlValue(130));
-    const std::string shipTo = Multiline(GetControlValue(136));
+    const std::string billTo = WLMultilineText(GetControlValue(130));
+    const std::string shipTo = WLMultilineText(GetControlValue(136));
     LInvoiceCustomerFields fields;
     fields.name = name.c_str();
     fields.salesPerson = salesPerson.c_str();
@@ -220,10 +202,10 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
     invoice.SetString("OrderNumber", order.c_str());
     const std::string salesPerson = GetTextAndTrim(120);
     invoice.SetString("SalesPerson", salesPerson.c_str());
-    AddListName(business, kLListSalesPerson, salesPerson);
+    WLAddListName(business, kLListSalesPerson, salesPerson);
     invoice.SetInt("TaxRate", taxChoice);
-    invoice.SetString("Address", Multiline(GetControlValue(130)).c_str());
-    invoice.SetString("ShippingAddress", Multiline(GetControlValue(136)).c_str());
+    invoice.SetString("Address", WLMultilineText(GetControlValue(130)).c_str());
+    invoice.SetString("ShippingAddress", WLMultilineText(GetControlValue(136)).c_str());
     LDocumentSetShippingAddressRequired(invoice);
     invoice.SetString("UseOldTaxRates", m_bOldRate ? "1" : "0");
     if (m_bSaveCustomer && !SaveCustomer(invoice))
@@ -247,11 +229,11 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
         if (queued)
             WLNotifyDesktops(kWLNotifyWakeItemSync);
     }
-    invoice.SetString("Notes", Multiline(GetControlValue(155)).c_str());
-    invoice.SetString("NotesIternal", Multiline(GetControlValue(156)).c_str());
+    invoice.SetString("Notes", WLMultilineText(GetControlValue(155)).c_str());
+    invoice.SetString("NotesIternal", WLMultilineText(GetControlValue(156)).c_str());
     const std::string shipBy = GetTextAndTrim(137);
     invoice.SetString("ShipBy", shipBy.c_str());
-    AddListName(business, kLListShipBy, shipBy);
+    WLAddListName(business, kLListShipBy, shipBy);
     invoice.SetString("TrackingRef", GetTextAndTrim(140).c_str());
     invoice.SetString("CustomerPO", GetTextAndTrim(150).c_str());
     const int storedTerms = invoice.GetInt("PaymentTerms", 2);
@@ -305,20 +287,12 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
 
 // ---- the buttons
 
-void LWebInvoiceDialog::RedirectItemsSave(const char* target, const char* key) {
-    LStringLongTemplate<char> page;
-    page.sprintf("invoiceitemssave?type=%U&onok=%U&oncancel=%U&id=%U", m_type.c_str(), target,
-                 target, key);
-    Redirect(page.c_str());
-}
-
 bool LWebInvoiceDialog::SaveAsDraft() {
     LProfile& business = *m_pBusiness;
     LInvoice copy;
     const std::string key = m_form.GetParm("id");
-    if (!WLOpenSessionWorkingCopy(m_form, business, kDraftInvoices, key.c_str(), copy) ||
-        !SaveInvoice(copy, false)) {
-        PopupBoxError(kNotSaved);
+    if (!OpenWorkingCopy(key, copy) || !SaveInvoice(copy, false)) {
+        PopupBoxError(m_kind.notSaved);
         return false;
     }
     const std::string oldId = m_form.pSession->GetParm("oldid");
@@ -331,7 +305,7 @@ bool LWebInvoiceDialog::SaveAsDraft() {
         edited.DeleteField(kWLWebWorkingCopyField);
         LDocumentSetShippingAddressRequired(edited);
         if (!edited.Flush()) {
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
         copy.Invalidate();
@@ -343,7 +317,7 @@ bool LWebInvoiceDialog::SaveAsDraft() {
         copy.SetString("IsDraft", "1");
         LDocumentSetShippingAddressRequired(copy);
         if (!copy.Flush()) {
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
     }
@@ -356,14 +330,13 @@ bool LWebInvoiceDialog::SaveAsDraft() {
 bool LWebInvoiceDialog::SaveAsRecurring(bool unknownItems) {
     LInvoice copy;
     const std::string key = m_form.GetParm("id");
-    if (!WLOpenSessionWorkingCopy(m_form, *m_pBusiness, kDraftInvoices, key.c_str(), copy) ||
-        !SaveInvoice(copy, false)) {
-        PopupBoxError(kNotSaved);
+    if (!OpenWorkingCopy(key, copy) || !SaveInvoice(copy, false)) {
+        PopupBoxError(m_kind.notSaved);
         return false;
     }
     copy.SetInt64("AmountPaid", 0);
     if (!copy.Flush()) {
-        PopupBoxError(kNotSaved);
+        PopupBoxError(m_kind.notSaved);
         return false;
     }
     // The schedule dialog continues with the copy (the session keeps it).
@@ -385,8 +358,8 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
     const std::string oldId = session.GetParm("oldid");
     const std::string fromOrder = session.GetParm("fromorder");
     LInvoice copy;
-    if (!WLOpenSessionWorkingCopy(m_form, business, kDraftInvoices, key.c_str(), copy)) {
-        PopupBoxError(kNoCopy);
+    if (!OpenWorkingCopy(key, copy)) {
+        PopupBoxError(m_kind.noCopy);
         return false;
     }
     char documentKey[kLFixedBufferSize];
@@ -396,7 +369,7 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
         const std::string orderLink = !fromOrder.empty() ? fromOrder : GetTextAndTrim(110);
         const std::string token = session.GetParm("drafttoken");
         if (!SaveInvoice(copy, orderLink.empty())) {
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
         copy.DeleteField(kWLWebWorkingCopyField);
@@ -409,7 +382,7 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
                 draft.SetString(kWLWebWorkingCopyField, token.c_str());
                 return true;
             });
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
         if (!oldId.empty() && oldId != key)
@@ -428,13 +401,13 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
         // An edited recorded invoice takes the form; the copy goes.
         LInvoice recorded;
         if (!business.GetInvoices().Open(recorded, oldId.c_str())) {
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
         if (fromOrder.empty())
             LInvoiceAddStockChanges(recorded, 1, stock);
         if (!SaveInvoice(recorded, fromOrder.empty())) {
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
         copy.Invalidate();
@@ -512,23 +485,9 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
 }
 
 bool LWebInvoiceDialog::CmOk() {
-    // View-only accounts write nothing, whichever button.
-    if (IsViewOnly()) {
-        PopupBoxError(kViewOnly);
+    std::string button;
+    if (!BeginSubmit(button))
         return false;
-    }
-    if (!m_pBusiness) {
-        PopupBoxError(kNotSaved);
-        return false;
-    }
-    {
-        LRecord options;
-        LOptionRecordOpen(*m_pBusiness, options, kLOptionsRecord);
-        if (LOptionGetBool(options, kLOptionsRecord, "ClientEnabled"))
-            WLNotifyDesktops(kWLNotifyRestartItemSync);
-    }
-    const std::string button =
-        *m_form.GetParm("submit") ? m_form.GetParm("submit") : m_form.GetParm("submitdef");
     const bool draft = button == "下書きとして保存";
     // A recorded invoice is not turned back into a draft (its page offers no such button).
     const char* oldId = m_form.pSession->GetParm("oldid");
@@ -540,26 +499,15 @@ bool LWebInvoiceDialog::CmOk() {
         return false;
     LInvoice copy;
     const std::string key = m_form.GetParm("id");
-    if (!WLOpenSessionWorkingCopy(m_form, *m_pBusiness, kDraftInvoices, key.c_str(), copy)) {
-        PopupBoxError(kNoCopy);
+    if (!OpenWorkingCopy(key, copy)) {
+        PopupBoxError(m_kind.noCopy);
         return false;
     }
     char stored[kLFixedBufferSize];
     copy.GetString("Customer", "", stored);
     copy.Invalidate();
-    switch (WLResolveCustomerChoice(*this, *m_pBusiness, stored, GetTextAndTrim(109).c_str())) {
-    case LWebCustomerChoice::kNewCustomer:
-        m_bSaveCustomer = true;
-        break;
-    case LWebCustomerChoice::kRenamed:
-        m_bSaveCustomer = false;
-        break;
-    case LWebCustomerChoice::kRenameFailed:
-    case LWebCustomerChoice::kAsked:
+    if (!SettleCustomerQuestion(stored))
         return false;
-    case LWebCustomerChoice::kNoQuestion:
-        break;
-    }
     LAppUsageStatsSuccess("ICreateWeb");
     const bool unknownItems = CheckNewItems(kWLFirstItemRowId);
     if (draft)
@@ -567,17 +515,4 @@ bool LWebInvoiceDialog::CmOk() {
     if (button == "定期発行として保存")
         return SaveAsRecurring(unknownItems);
     return Record(button, unknownItems);
-}
-
-void LWebInvoiceDialog::CmCancel() {
-    if (IsViewOnly() || !m_pBusiness)
-        return;
-    LInvoice copy;
-    const bool own = WLOpenSessionWorkingCopy(m_form, *m_pBusiness, kDraftInvoices,
-                                              m_form.pSession->GetParm("draftid"), copy);
-    copy.Invalidate();
-    DraftDelete(m_form, kDraftInvoices);
-    if (own)
-        LQVDecrementDraftNumber(*m_pBusiness, kLQVDocumentInvoice);
-    ForgetWorkingCopy();
 }

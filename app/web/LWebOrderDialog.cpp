@@ -45,13 +45,10 @@ function testInput() {
 function generateRequestTax() { requestTaxTotals(); }
 )JS";
 
-std::string Trim(const char* text) {
-    std::string value = text;
-    const size_t first = value.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return value.substr(first, value.find_last_not_of(" \t\r\n") - first + 1);
-}
+const LWebSalesEditorKind kOrderKind{
+    kLQVDocumentOrder, LSalesDocumentKind::kOrder, "orderitemssave",
+    "注文書を保存できませんでした。",
+    "この注文書の編集は終了しています。注文書を開き直してください。"};
 
 // The keys of the quotes still open, and the order's own quote.
 std::vector<std::string> OpenQuotes(LProfile& business, const std::string& own) {
@@ -68,11 +65,9 @@ std::vector<std::string> OpenQuotes(LProfile& business, const std::string& own) 
 
 } // namespace
 
-LWebOrderDialog::LWebOrderDialog(LWebletForm& form) : LWebDialogQV(form, 0) {
-    m_type = WLInvoiceListType(form.GetParm("type"));
+LWebOrderDialog::LWebOrderDialog(LWebletForm& form) : LWebSalesEditor(form, kOrderKind) {
     m_listPage = "orderlist?type=" + m_type;
     const std::string id = form.GetParm("id");
-    m_bOldRate = strncmp(form.GetParm("oldrate"), "true", 4) == 0;
     const bool viewOnly = IsViewOnly();
     // Buttons added later show first.
     if (!viewOnly) {
@@ -104,39 +99,11 @@ LWebOrderDialog::LWebOrderDialog(LWebletForm& form) : LWebDialogQV(form, 0) {
 
 // ---- working copy
 
-bool LWebOrderDialog::CreateWorkingCopy(LOrder& copy) {
-    // The session's former copy goes (only its own: a draft of that key saved elsewhere
-    // stays).
-    DraftDelete(m_form, kDraftOrders);
-    char token[kLWebTokenSize];
-    if (!m_pBusiness || !LWebRandomToken(token) || !LOrderCreateDraft(*m_pBusiness, copy))
-        return false;
-    copy.SetString(kWLWebWorkingCopyField, token);
-    if (!copy.Flush()) {
-        m_pBusiness->GetOrdersDrafts().Delete(copy.GetPrimaryKey());
-        return false;
-    }
-    LWebletSessionDataFileBased& session = *m_form.pSession;
-    session.SetString("draftid", copy.GetPrimaryKey());
-    session.SetString("draftkind", std::to_string(kDraftOrders).c_str());
-    session.SetString("drafttoken", token);
-    m_key = copy.GetPrimaryKey();
-    m_form.parameters.SetString("id", m_key.c_str());
-    return true;
-}
-
-void LWebOrderDialog::ForgetWorkingCopy() {
-    for (const char* name :
-         {"fromquote", "fromorder", "draftid", "draftkind", "drafttoken", "oldid"})
-        m_form.pSession->DeleteField(name);
-}
-
 bool LWebOrderDialog::IsWorkingCopyOf(const std::string& id) {
     LWebletSessionDataFileBased& session = *m_form.pSession;
     const std::string copy = session.GetParm("draftid");
     LOrder order;
-    if (id.empty() || copy.empty() ||
-        !WLOpenSessionWorkingCopy(m_form, *m_pBusiness, kDraftOrders, copy.c_str(), order))
+    if (id.empty() || copy.empty() || !OpenWorkingCopy(copy, order))
         return false;
     order.Invalidate();
     return copy == id || id == session.GetParm("oldid");
@@ -182,7 +149,7 @@ void LWebOrderDialog::InitDialog() {
     LProfile& business = *m_pBusiness;
     LWebletSessionDataFileBased& session = *m_form.pSession;
     const std::string id = m_form.GetParm("id");
-    const std::string quote = Trim(m_form.GetParm("quoteid"));
+    const std::string quote = WLTrimmed(m_form.GetParm("quoteid"));
     LOrder order;
     if (IsViewOnly()) {
         // The stored order itself; nothing is written.
@@ -206,34 +173,10 @@ void LWebOrderDialog::InitDialog() {
             m_form.parameters.SetString("id", m_key.c_str());
         } else if (!id.empty() && WLIsRequestKey(id.c_str()) &&
                    LOrderOpen(business, order, id.c_str())) {
-            LOrder copy;
-            if (CreateWorkingCopy(copy)) {
-                const std::string token = session.GetParm("drafttoken");
-                copy.CopyRecord(order);
-                copy.SetString(kWLWebWorkingCopyField, token.c_str());
-                // A copy of a stored order is a draft until it is written back.
-                copy.SetString("IsDraft", "1");
-                copy.Flush();
-                session.SetString("oldid", id.c_str());
-            }
+            CopyIntoWorkingCopy(order, id.c_str());
             order.Invalidate();
         } else {
-            LOrder copy;
-            if (CreateWorkingCopy(copy)) {
-                char today[kLFixedBufferSize];
-                LDateTime::GetDateYYYYHMMHDD(LClockGetTime(), today);
-                LRecord tax, options;
-                LOptionRecordOpen(business, tax, kLTaxOptionsRecord);
-                LOptionRecordOpen(business, options, kLOrderOptionsRecord);
-                const int terms = LOptionGetInt(options, kLOrderOptionsRecord, "PaymentTerms");
-                copy.SetString("Date", today);
-                copy.SetInt("TaxRate", LOptionGetBool(tax, kLTaxOptionsRecord, "DefaultExempt"));
-                copy.SetInt("PaymentTerms", terms >= 0 && terms <= 1 ? terms : 2);
-                copy.SetInt("PaymentTermsDays",
-                            LOptionGetInt(options, kLOrderOptionsRecord, "PaymentTermsDays"));
-                copy.Flush();
-            }
-            session.DeleteField("oldid");
+            StartNewWorkingCopy();
             session.DeleteField("fromquote");
         }
         m_bHasRecord = !m_key.empty() && business.GetOrdersDrafts().Open(order, m_key.c_str());
@@ -250,21 +193,6 @@ void LWebOrderDialog::InitDialog() {
 }
 
 // ---- the values shown
-
-void LWebOrderDialog::FillItemList(const LOrder& order) {
-    LInvItemLines lines(*m_pBusiness, false, false);
-    lines.LoadItemsFromRecordReadOnly(order);
-    m_rows = lines.GetItemCount();
-    m_fixedRow = lines.GetFixedPercentageDiscountItem() >= 0
-                     ? lines.GetFixedPercentageDiscountItem() + 1
-                     : kLNoDiscountItem;
-    for (int line = 0; line < m_rows; ++line) {
-        FillItemListRow(kWLFirstItemRowId + 10 * line, line, lines);
-        // A line with a discount shows the column (the option itself is not written here).
-        if (lines.GetItemDiscount(line) > 0)
-            m_bShowDiscount = true;
-    }
-}
 
 void LWebOrderDialog::FillInformation(const LOrder& order) {
     const auto text = [&](int id, const char* field) {
@@ -295,11 +223,6 @@ void LWebOrderDialog::FillInformation(const LOrder& order) {
     text(156, "NotesIternal");
 }
 
-void LWebOrderDialog::ApplyTotals(const LOrder& order) {
-    m_totals = {};
-    WLApplyTotalsOfRecord(*m_pBusiness, order, m_bOldRate, m_totals, LSalesDocumentKind::kOrder);
-}
-
 // ---- the page
 
 void LWebOrderDialog::Generate() {
@@ -318,20 +241,7 @@ void LWebOrderDialog::Generate() {
     order.GetString("QuoteNumber", "", ownQuote);
     order.Invalidate();
 
-    wfprintf(m_form, "%s", "<style> table.hidden { display: none } </style>");
-    AddEditablePullDownListStyles();
-    AddHiddenField("type", m_type.c_str());
-    AddHiddenField("id", m_key.c_str());
-    AddHiddenField("origid", m_form.GetParm("origid"));
-    // The question asked when the customer's name was typed over.
-    WLWriteCustomerQuestionBlock(m_form);
-
-    std::vector<std::string> customers{""};
-    for (const std::string& key : WLListKeys(*business, kLListCustomers))
-        customers.push_back(key);
-    AddEditablePullDownListWithAdditionalInfo(108, 109, 107, "取引先：", customers, m_bReadOnly,
-                                              "onchange='onCustomerSelChange()'",
-                                              "onchange='onCustomerEditChange()'");
+    WriteFormStart(m_bReadOnly);
     DateTimeInit();
     AddDateInput(213, "日付：");
     if (m_bReadOnly) {
@@ -366,25 +276,7 @@ void LWebOrderDialog::Generate() {
     AddEdit(155, "メモ：", 2, 0);
     AddEdit(156, "社内メモ：", 2, 0);
     AddVerticalSpace(1);
-    LRecord options;
-    LOptionRecordOpen(*business, options, kLOptionsRecord);
-    const bool hideDiscount =
-        LOptionGetBool(options, kLOptionsRecord, "DontShowDiscountColumn") && !m_bShowDiscount;
-    AddItemList(m_rows, hideDiscount, m_bReadOnly, m_fixedRow);
-    // The totals, as the server computed them.
-    WLWriteTotalsRows(*this, *business, m_totals, false);
-    if (!m_bReadOnly) {
-        StartRow(148, true);
-        AddButtonEA(148, "品目を追加", "onclick='doAddRow(0)'");
-        AddButtonEA(235, "定額割引", "onclick='doAddRow(1)'");
-        AddButtonEA(236, "低率割引", "onclick='doAddRow(2)'");
-        AddButtonEA(237, "品目ごとに割引き", "onclick='showDiscountColumn()'");
-        wfprintf(m_form, "%s", "</td></tr>");
-    }
-    AddJScriptFunctionPrintf("var bDontShowDiscountColumn = %s;\nvar iDiscountFixed = %d;\nvar "
-                             "szDiscountText = '割引';\n",
-                             hideDiscount ? "true" : "false", m_fixedRow);
-    AddJScriptText(kWLCustomerQuestionScript);
+    WriteLinesAndTotals(m_bReadOnly, false);
     AddJScriptText(kPageScript);
     LStringLongTemplate<char> load("function EvOnLoad() {\n");
     load.Append("var date = document.getElementById('213'); if (date) date.onchange = "

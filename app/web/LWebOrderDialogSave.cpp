@@ -33,9 +33,6 @@
 
 namespace {
 
-constexpr const char* kNotSaved = "注文書を保存できませんでした。";
-constexpr const char* kViewOnly = "閲覧のみのユーザーは変更できません。";
-constexpr const char* kNoCopy = "この注文書の編集は終了しています。注文書を開き直してください。";
 constexpr const char* kBadChoice = "一覧から選択してください。";
 
 long PostedIndex(const char* value) {
@@ -45,27 +42,7 @@ long PostedIndex(const char* value) {
 // The quote key of control 110's value: what follows its first "$" (empty without one).
 std::string QuoteOf(const char* value) {
     const char* dollar = strchr(value, '$');
-    if (!dollar)
-        return {};
-    std::string key = dollar + 1;
-    const size_t first = key.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return key.substr(first, key.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-void AddListName(LProfile& business, const char* list, const std::string& name) {
-    if (name.empty() || !WLIsRequestKey(name.c_str()))
-        return;
-    LFileStoreListBase names(business.GetDataStore(), list, kLListKeyField);
-    if (!names.TestRecordExists(name.c_str()))
-        names.Update(name.c_str(), [](LRecord&) { return true; });
-}
-
-std::string Multiline(const char* text) {
-    LStringLongTemplate<char> value(text);
-    LWebDialogMultilineConvert(value);
-    return value.c_str();
+    return dollar ? WLTrimmed(dollar + 1) : std::string();
 }
 
 // The statuses of the quotes when an order's quote changed from former to now.
@@ -141,8 +118,8 @@ bool LWebOrderDialog::SaveCustomer() {
     if (name.empty() || !WLIsRequestKey(name.c_str()))
         return !name.empty() ? false : true;
     const std::string salesPerson = GetTextAndTrim(120);
-    const std::string billTo = Multiline(GetControlValue(130));
-    const std::string shipTo = Multiline(GetControlValue(136));
+    const std::string billTo = WLMultilineText(GetControlValue(130));
+    const std::string shipTo = WLMultilineText(GetControlValue(136));
     const LFileStoreListBase customers(m_pBusiness->GetDataStore(), kLListCustomers,
                                        kLListKeyField);
     const bool exists = customers.TestRecordExists(name.c_str());
@@ -178,10 +155,10 @@ bool LWebOrderDialog::SaveOrder(LOrder& order, bool recording) {
     order.SetString("QuoteNumber", QuoteOf(GetControlValue(110)).c_str());
     const std::string salesPerson = GetTextAndTrim(120);
     order.SetString("SalesPerson", salesPerson.c_str());
-    AddListName(business, kLListSalesPerson, salesPerson);
+    WLAddListName(business, kLListSalesPerson, salesPerson);
     order.SetInt("TaxRate", taxChoice);
-    order.SetString("Address", Multiline(GetControlValue(130)).c_str());
-    order.SetString("ShippingAddress", Multiline(GetControlValue(136)).c_str());
+    order.SetString("Address", WLMultilineText(GetControlValue(130)).c_str());
+    order.SetString("ShippingAddress", WLMultilineText(GetControlValue(136)).c_str());
     LDocumentSetShippingAddressRequired(order);
     order.SetString("UseOldTaxRates", m_bOldRate ? "1" : "0");
     // The lines, with the inventory link's queue when it is on.
@@ -201,11 +178,11 @@ bool LWebOrderDialog::SaveOrder(LOrder& order, bool recording) {
     }
     if (m_bSaveCustomer && !SaveCustomer())
         return false;
-    order.SetString("Notes", Multiline(GetControlValue(155)).c_str());
-    order.SetString("NotesIternal", Multiline(GetControlValue(156)).c_str());
+    order.SetString("Notes", WLMultilineText(GetControlValue(155)).c_str());
+    order.SetString("NotesIternal", WLMultilineText(GetControlValue(156)).c_str());
     const std::string shipBy = GetTextAndTrim(137);
     order.SetString("ShipBy", shipBy.c_str());
-    AddListName(business, kLListShipBy, shipBy);
+    WLAddListName(business, kLListShipBy, shipBy);
     order.SetString("TrackingRef", GetTextAndTrim(140).c_str());
     order.SetString("CustomerPO", GetTextAndTrim(150).c_str());
     const int terms = static_cast<int>(PostedIndex(GetControlValue(115))) + 1;
@@ -216,13 +193,6 @@ bool LWebOrderDialog::SaveOrder(LOrder& order, bool recording) {
 }
 
 // ---- the buttons
-
-void LWebOrderDialog::RedirectItemsSave(const char* target, const char* key) {
-    LStringLongTemplate<char> page;
-    page.sprintf("orderitemssave?type=%U&onok=%U&oncancel=%U&id=%U", m_type.c_str(), target, target,
-                 key);
-    Redirect(page.c_str());
-}
 
 void LWebOrderDialog::SetQuoteStatusFromSession() {
     LWebletSessionDataFileBased& session = *m_form.pSession;
@@ -235,14 +205,14 @@ bool LWebOrderDialog::SaveAsDraft(bool unknownItems) {
     LProfile& business = *m_pBusiness;
     LOrder copy;
     const std::string key = m_form.GetParm("id");
-    if (!WLOpenSessionWorkingCopy(m_form, business, kDraftOrders, key.c_str(), copy)) {
-        PopupBoxError(kNoCopy);
+    if (!OpenWorkingCopy(key, copy)) {
+        PopupBoxError(m_kind.noCopy);
         return false;
     }
     char former[kLFixedBufferSize];
     copy.GetString("QuoteNumber", "", former);
     if (!SaveOrder(copy, false)) {
-        PopupBoxError(kNotSaved);
+        PopupBoxError(m_kind.notSaved);
         return false;
     }
     const std::string oldId = m_form.pSession->GetParm("oldid");
@@ -255,7 +225,7 @@ bool LWebOrderDialog::SaveAsDraft(bool unknownItems) {
         edited.SetString("IsDraft", "1");
         LDocumentSetShippingAddressRequired(edited);
         if (!edited.Flush()) {
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
         copy.Invalidate();
@@ -266,7 +236,7 @@ bool LWebOrderDialog::SaveAsDraft(bool unknownItems) {
         copy.SetString("IsDraft", "1");
         LDocumentSetShippingAddressRequired(copy);
         if (!copy.Flush()) {
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
     }
@@ -281,12 +251,12 @@ bool LWebOrderDialog::SaveAsDraft(bool unknownItems) {
 bool LWebOrderDialog::SaveAsRecurring(bool unknownItems) {
     LOrder copy;
     const std::string key = m_form.GetParm("id");
-    if (!WLOpenSessionWorkingCopy(m_form, *m_pBusiness, kDraftOrders, key.c_str(), copy)) {
-        PopupBoxError(kNoCopy);
+    if (!OpenWorkingCopy(key, copy)) {
+        PopupBoxError(m_kind.noCopy);
         return false;
     }
     if (!SaveOrder(copy, false)) {
-        PopupBoxError(kNotSaved);
+        PopupBoxError(m_kind.notSaved);
         return false;
     }
     // The schedule dialog continues with the copy (the session keeps it).
@@ -307,8 +277,8 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
     const std::string token = session.GetParm("drafttoken");
     const bool fax = button == "記録してFax送信";
     LOrder copy;
-    if (!WLOpenSessionWorkingCopy(m_form, business, kDraftOrders, key.c_str(), copy)) {
-        PopupBoxError(kNoCopy);
+    if (!OpenWorkingCopy(key, copy)) {
+        PopupBoxError(m_kind.noCopy);
         return false;
     }
     char documentKey[kLFixedBufferSize];
@@ -326,7 +296,7 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
             LOrderAddStockChanges(stored, 1, stock);
         stored.SetString("IsDraft", "0");
         if (!SaveOrder(stored, true)) {
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
         LDocumentSetShippingAddressRequired(stored);
@@ -345,7 +315,7 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
         stored.Invalidate();
         copy.GetString("QuoteNumber", "", former);
         if (!SaveOrder(copy, true)) {
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
         copy.DeleteField(kWLWebWorkingCopyField);
@@ -361,7 +331,7 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
         if (!LOrderRecord(business, documentKey, fax, false)) {
             // The copy stays the session's, to submit again.
             keepAsCopy();
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
         if (fax)
@@ -406,7 +376,7 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
             // The order stays recorded; pressing a button again writes the copy over it.
             session.SetString("draftid", key.c_str());
             session.SetString("oldid", documentKey);
-            PopupBoxError(*error ? error : kNotSaved);
+            PopupBoxError(*error ? error : m_kind.notSaved);
             return false;
         }
         business.GetOrdersDrafts().Delete(key.c_str());
@@ -432,48 +402,23 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
 }
 
 bool LWebOrderDialog::CmOk() {
-    // View-only accounts write nothing, whichever button.
-    if (IsViewOnly()) {
-        PopupBoxError(kViewOnly);
+    std::string button;
+    if (!BeginSubmit(button))
         return false;
-    }
-    if (!m_pBusiness) {
-        PopupBoxError(kNotSaved);
-        return false;
-    }
-    {
-        LRecord options;
-        LOptionRecordOpen(*m_pBusiness, options, kLOptionsRecord);
-        if (LOptionGetBool(options, kLOptionsRecord, "ClientEnabled"))
-            WLNotifyDesktops(kWLNotifyRestartItemSync);
-    }
-    const std::string button =
-        *m_form.GetParm("submit") ? m_form.GetParm("submit") : m_form.GetParm("submitdef");
     const bool draft = button == "下書きとして保存";
     if (!(draft ? ValidateDraftOrder() : ValidateOrder()))
         return false;
     LOrder copy;
     const std::string key = m_form.GetParm("id");
-    if (!WLOpenSessionWorkingCopy(m_form, *m_pBusiness, kDraftOrders, key.c_str(), copy)) {
-        PopupBoxError(kNoCopy);
+    if (!OpenWorkingCopy(key, copy)) {
+        PopupBoxError(m_kind.noCopy);
         return false;
     }
     char stored[kLFixedBufferSize];
     copy.GetString("Customer", "", stored);
     copy.Invalidate();
-    switch (WLResolveCustomerChoice(*this, *m_pBusiness, stored, GetTextAndTrim(109).c_str())) {
-    case LWebCustomerChoice::kNewCustomer:
-        m_bSaveCustomer = true;
-        break;
-    case LWebCustomerChoice::kRenamed:
-        m_bSaveCustomer = false;
-        break;
-    case LWebCustomerChoice::kRenameFailed:
-    case LWebCustomerChoice::kAsked:
+    if (!SettleCustomerQuestion(stored))
         return false;
-    case LWebCustomerChoice::kNoQuestion:
-        break;
-    }
     LAppUsageStatsSuccess("ICreateWeb");
     const bool unknownItems = CheckNewItems(kWLFirstItemRowId);
     if (draft)
@@ -483,19 +428,6 @@ bool LWebOrderDialog::CmOk() {
     for (const char* record : {"記録", "記録して印刷", "記録してメール送信", "記録してFax送信"})
         if (button == record)
             return Record(button, unknownItems);
-    PopupBoxError(kNotSaved);
+    PopupBoxError(m_kind.notSaved);
     return false;
-}
-
-void LWebOrderDialog::CmCancel() {
-    if (IsViewOnly() || !m_pBusiness)
-        return;
-    LOrder copy;
-    const bool own = WLOpenSessionWorkingCopy(m_form, *m_pBusiness, kDraftOrders,
-                                              m_form.pSession->GetParm("draftid"), copy);
-    copy.Invalidate();
-    DraftDelete(m_form, kDraftOrders);
-    if (own)
-        LQVDecrementDraftNumber(*m_pBusiness, kLQVDocumentOrder);
-    ForgetWorkingCopy();
 }
