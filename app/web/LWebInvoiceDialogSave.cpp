@@ -53,35 +53,13 @@ long PostedIndex(const char* value) {
 // ---- checks
 
 bool LWebInvoiceDialog::ValidateDraftInvoice() {
-    const std::string name = GetTextAndTrim(109);
-    if (!WLIsRequestKey(name.c_str()) && !name.empty()) {
-        PopupControlDataInvalid(107, "取引先名が長すぎます");
-        return false;
-    }
-    if (!name.empty() && IsCustomerNameTooLong(*m_pBusiness, name.c_str())) {
-        PopupControlDataInvalid(107, "取引先名が長すぎます");
-        return false;
-    }
-    return true;
+    return CheckCustomerName(false);
 }
 
 bool LWebInvoiceDialog::ValidateInvoice() {
     LProfile& business = *m_pBusiness;
-    const long terms = PostedIndex(GetControlValue(115));
-    if (terms < 0 || terms > 1) {
-        PopupControlDataInvalid(115, kBadChoice);
+    if (!CheckTermsAndDays(false))
         return false;
-    }
-    // Days count only on account (the browser disables the box for cash on delivery).
-    if (terms == 1) {
-        char days[kLFixedBufferSize];
-        utf8strlcpy(days, GetTextAndTrim(117).c_str(), sizeof days);
-        long long value = 0;
-        if (!LQVPositiveNumFilter(business, days) || !WLParseNumberInRange(days, 0, 9999, value)) {
-            PopupControlDataInvalid(117, "日数には正数を入力してください。");
-            return false;
-        }
-    }
     const std::string shipping = GetTextAndTrim(138);
     long long amount = 0;
     if (!shipping.empty() && !LQVReadTypedAmount(business, shipping.c_str(), amount)) {
@@ -93,27 +71,15 @@ bool LWebInvoiceDialog::ValidateInvoice() {
         PopupControlDataInvalid(213, "有効な請求書の日付を入力してください。");
         return false;
     }
-    if (GetTextAndTrim(109).empty()) {
-        PopupControlDataInvalid(107, "取引先名を入力してください。");
+    if (!CheckCustomerName(true) || !CheckDocumentTax())
         return false;
-    }
-    if (!ValidateDraftInvoice())
-        return false;
-    const long tax = PostedIndex(GetControlValue(123, "0$"));
-    if (tax < 0 || tax > 1) {
-        PopupControlDataInvalid(123, kBadChoice);
-        return false;
-    }
     LInvItemLines lines(business, false, false);
     const long shippingTax = PostedIndex(GetControlValue(215, "0$"));
     if (shippingTax < 0 || static_cast<size_t>(shippingTax) + 1 >= lines.TaxChoices().size()) {
         PopupControlDataInvalid(215, kBadChoice);
         return false;
     }
-    LRecord options;
-    LOptionRecordOpen(business, options, kLOptionsRecord);
-    return ValidateItems(kWLFirstItemRowId,
-                         LOptionGetBool(options, kLOptionsRecord, "WarnAboutQty"));
+    return CheckLines();
 }
 
 bool LWebInvoiceDialog::IsShowNewCustomerSaveOptions(const char* stored, const char* typed) {

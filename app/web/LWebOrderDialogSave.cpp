@@ -58,57 +58,26 @@ void ChangeQuoteStatus(LProfile& business, const std::string& former, const std:
 // ---- checks
 
 bool LWebOrderDialog::ValidateDraftOrder() {
-    const std::string name = GetTextAndTrim(109);
-    if (!name.empty() &&
-        (!WLIsRequestKey(name.c_str()) || IsCustomerNameTooLong(*m_pBusiness, name.c_str()))) {
-        PopupControlDataInvalid(107, "取引先名が長すぎます");
-        return false;
-    }
-    return true;
+    return CheckCustomerName(false);
 }
 
 bool LWebOrderDialog::ValidateOrder() {
-    LProfile& business = *m_pBusiness;
-    const long terms = PostedIndex(GetControlValue(115));
-    if (terms < 0 || terms > 1) {
-        PopupControlDataInvalid(115, kBadChoice);
+    // The order shows the days and the date in an error box.
+    if (!CheckTermsAndDays(true))
         return false;
-    }
-    // Days count only on account (the browser disables the box for cash on delivery).
-    if (terms == 1) {
-        char days[kLFixedBufferSize];
-        utf8strlcpy(days, GetTextAndTrim(117).c_str(), sizeof days);
-        long long value = 0;
-        if (!LQVPositiveNumFilter(business, days) || !WLParseNumberInRange(days, 0, 9999, value)) {
-            PopupBoxError("日数には正数を入力してください。");
-            return false;
-        }
-    }
     if (!WLIsRealDate(GetTextAndTrim(213).c_str())) {
         PopupBoxError("有効な注文日を入力してください。");
         return false;
     }
-    if (GetTextAndTrim(109).empty()) {
-        PopupControlDataInvalid(107, "取引先名を入力してください。");
+    if (!CheckCustomerName(true) || !CheckDocumentTax())
         return false;
-    }
-    if (!ValidateDraftOrder())
-        return false;
-    const long tax = PostedIndex(GetControlValue(123, "0$"));
-    if (tax < 0 || tax > 1) {
-        PopupControlDataInvalid(123, kBadChoice);
-        return false;
-    }
     const std::string quote = QuoteOf(GetControlValue(110));
-    if (!quote.empty() &&
-        (!WLIsRequestKey(quote.c_str()) || !business.GetQuotes().TestRecordExists(quote.c_str()))) {
+    if (!quote.empty() && (!WLIsRequestKey(quote.c_str()) ||
+                           !m_pBusiness->GetQuotes().TestRecordExists(quote.c_str()))) {
         PopupControlDataInvalid(110, kBadChoice);
         return false;
     }
-    LRecord options;
-    LOptionRecordOpen(business, options, kLOptionsRecord);
-    return ValidateItems(kWLFirstItemRowId,
-                         LOptionGetBool(options, kLOptionsRecord, "WarnAboutQty"));
+    return CheckLines();
 }
 
 // ---- saving

@@ -1,22 +1,28 @@
 #include "app/web/LWebSalesEditor.h"
 
+#include "app/data/LBusinessFormats.h"
 #include "app/data/LBusinessStore.h"
+#include "app/data/LCustomerHelpers.h"
 #include "app/data/LOptionRecord.h"
 #include "app/web/LServiceEngine.h"
 #include "app/web/LWebDrafts.h"
 #include "app/web/LWebEditorParts.h"
 #include "app/web/LWebInvoicePrintView.h"
+#include "app/web/LWebRequestValues.h"
+#include "llib/gen/LCharsets.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/web/LWebSecrets.h"
 #include "llib/web/LWebletSession.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
 
 constexpr const char* kViewOnly = "閲覧のみのユーザーは変更できません。";
+constexpr const char* kBadChoice = "一覧から選択してください。";
 
 } // namespace
 
@@ -152,6 +158,62 @@ bool LWebSalesEditor::SettleCustomerQuestion(const char* stored) {
         break;
     }
     return true;
+}
+
+// ---- checks
+
+bool LWebSalesEditor::CheckTermsAndDays(bool inBox) {
+    const long terms = WLPullDownIndex(GetControlValue(115), INT_MAX, -1);
+    if (terms < 0 || terms > 1) {
+        PopupControlDataInvalid(115, kBadChoice);
+        return false;
+    }
+    // Days count only on account (the browser disables the box for cash on delivery).
+    if (terms == 1) {
+        char days[kLFixedBufferSize];
+        utf8strlcpy(days, GetTextAndTrim(117).c_str(), sizeof days);
+        long long value = 0;
+        if (!LQVPositiveNumFilter(*m_pBusiness, days) ||
+            !WLParseNumberInRange(days, 0, 9999, value)) {
+            constexpr const char* kDays = "日数には正数を入力してください。";
+            if (inBox)
+                PopupBoxError(kDays);
+            else
+                PopupControlDataInvalid(117, kDays);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LWebSalesEditor::CheckCustomerName(bool required) {
+    const std::string name = GetTextAndTrim(109);
+    if (required && name.empty()) {
+        PopupControlDataInvalid(107, "取引先名を入力してください。");
+        return false;
+    }
+    if (!name.empty() &&
+        (!WLIsRequestKey(name.c_str()) || IsCustomerNameTooLong(*m_pBusiness, name.c_str()))) {
+        PopupControlDataInvalid(107, "取引先名が長すぎます");
+        return false;
+    }
+    return true;
+}
+
+bool LWebSalesEditor::CheckDocumentTax() {
+    const long tax = WLPullDownIndex(GetControlValue(123, "0$"), INT_MAX, -1);
+    if (tax < 0 || tax > 1) {
+        PopupControlDataInvalid(123, kBadChoice);
+        return false;
+    }
+    return true;
+}
+
+bool LWebSalesEditor::CheckLines() {
+    LRecord options;
+    LOptionRecordOpen(*m_pBusiness, options, kLOptionsRecord);
+    return ValidateItems(kWLFirstItemRowId,
+                         LOptionGetBool(options, kLOptionsRecord, "WarnAboutQty"));
 }
 
 // ---- the page

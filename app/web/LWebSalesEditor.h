@@ -60,6 +60,15 @@ protected:
     // submit stops here (asked, or the rename failed). Sets whether to save the customer.
     bool SettleCustomerQuestion(const char* stored);
 
+    // The checks the editors share, each showing its message (for the payment days and
+    // terms at the control, or in a box when inBox) and answering false on the first
+    // failure.
+    bool CheckTermsAndDays(bool inBox);
+    // The customer's name: required, and short enough for a record key.
+    bool CheckCustomerName(bool required);
+    bool CheckDocumentTax();
+    bool CheckLines();
+
     // The page's start: styles, the hidden fields, the question block and the customer.
     void WriteFormStart(bool customerLocked);
     // The line table, the totals (with a shipping row when withShipping), the discount
