@@ -2,7 +2,6 @@
 // a new invoice, an edited one or a conversion, and the values the page starts from.
 #include "app/web/LWebInvoiceDialog.h"
 
-#include "app/data/LBusinessFormats.h"
 #include "app/data/LBusinessStore.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LOptionRecord.h"
@@ -10,12 +9,10 @@
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebDrafts.h"
 #include "app/web/LWebEditorParts.h"
-#include "app/web/LWebInvoicePrintView.h"
 #include "app/web/LWebRequestValues.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LMoneyFormat.h"
-#include "llib/web/LWebSecrets.h"
 #include "llib/web/LWebletSession.h"
 
 #include <cstring>

@@ -5,9 +5,6 @@
 
 #include "app/data/LBusinessStore.h"
 #include "app/data/LDocumentAccess.h"
-#include "app/data/LOptionRecord.h"
-#include "app/data/LRecordWalk.h"
-#include "app/data/LSalesDocumentTotals.h"
 #include "app/web/LWebEditorParts.h"
 #include "app/web/LWebItemForm.h"
 #include "llib/gen/LPrintf.h"

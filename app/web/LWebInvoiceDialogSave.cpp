@@ -8,7 +8,6 @@
 #include "app/data/LBusinessStore.h"
 #include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
-#include "app/data/LCustomerHelpers.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LInvoiceRecording.h"
@@ -27,8 +26,6 @@
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LDateTime.h"
-#include "llib/gen/LPrintf.h"
-#include "llib/platform/LUsageStats.h"
 #include "llib/web/LWebletSession.h"
 
 #include <climits>
@@ -463,18 +460,8 @@ bool LWebInvoiceDialog::CmOk() {
     }
     if (!(draft ? ValidateDraftInvoice() : ValidateInvoice()))
         return false;
-    LInvoice copy;
-    const std::string key = m_form.GetParm("id");
-    if (!OpenWorkingCopy(key, copy)) {
-        PopupBoxError(m_kind.noCopy);
+    if (!ContinueSubmit())
         return false;
-    }
-    char stored[kLFixedBufferSize];
-    copy.GetString("Customer", "", stored);
-    copy.Invalidate();
-    if (!SettleCustomerQuestion(stored))
-        return false;
-    LAppUsageStatsSuccess("ICreateWeb");
     const bool unknownItems = CheckNewItems(kWLFirstItemRowId);
     if (draft)
         return SaveAsDraft();

@@ -5,17 +5,11 @@
 #include "app/data/LBusinessStore.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocumentLifeCycle.h"
-#include "app/data/LOptionRecord.h"
 #include "app/data/LRecordWalk.h"
 #include "app/data/LTotals.h"
-#include "app/web/LWebDrafts.h"
 #include "app/web/LWebEditorParts.h"
-#include "app/web/LWebInvoicePrintView.h"
 #include "app/web/LWebRequestValues.h"
-#include "llib/gen/LClock.h"
-#include "llib/gen/LDateTime.h"
 #include "llib/gen/LPrintf.h"
-#include "llib/web/LWebSecrets.h"
 #include "llib/web/LWebletSession.h"
 
 #include <algorithm>

@@ -4,10 +4,8 @@
 // answers that send the browser on, and Cancel.
 #include "app/web/LWebOrderDialog.h"
 
-#include "app/data/LBusinessFormats.h"
 #include "app/data/LBusinessStore.h"
 #include "app/data/LCustomer.h"
-#include "app/data/LCustomerHelpers.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LInvoiceRecording.h"
@@ -24,7 +22,6 @@
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LDateTime.h"
-#include "llib/platform/LUsageStats.h"
 #include "llib/web/LWebletSession.h"
 
 #include <climits>
@@ -377,18 +374,8 @@ bool LWebOrderDialog::CmOk() {
     const bool draft = button == "下書きとして保存";
     if (!(draft ? ValidateDraftOrder() : ValidateOrder()))
         return false;
-    LOrder copy;
-    const std::string key = m_form.GetParm("id");
-    if (!OpenWorkingCopy(key, copy)) {
-        PopupBoxError(m_kind.noCopy);
+    if (!ContinueSubmit())
         return false;
-    }
-    char stored[kLFixedBufferSize];
-    copy.GetString("Customer", "", stored);
-    copy.Invalidate();
-    if (!SettleCustomerQuestion(stored))
-        return false;
-    LAppUsageStatsSuccess("ICreateWeb");
     const bool unknownItems = CheckNewItems(kWLFirstItemRowId);
     if (draft)
         return SaveAsDraft(unknownItems);

@@ -13,6 +13,7 @@
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LPrintf.h"
+#include "llib/platform/LUsageStats.h"
 #include "llib/web/LWebSecrets.h"
 #include "llib/web/LWebletSession.h"
 
@@ -157,6 +158,21 @@ bool LWebSalesEditor::SettleCustomerQuestion(const char* stored) {
     case LWebCustomerChoice::kNoQuestion:
         break;
     }
+    return true;
+}
+
+bool LWebSalesEditor::ContinueSubmit() {
+    LRecord copy;
+    if (!OpenWorkingCopy(m_form.GetParm("id"), copy)) {
+        PopupBoxError(m_kind.noCopy);
+        return false;
+    }
+    char stored[kLFixedBufferSize];
+    copy.GetString("Customer", "", stored);
+    copy.Invalidate();
+    if (!SettleCustomerQuestion(stored))
+        return false;
+    LAppUsageStatsSuccess("ICreateWeb");
     return true;
 }
 

@@ -59,6 +59,9 @@ protected:
     // The customer question over the copy's stored name and the typed one; false when the
     // submit stops here (asked, or the rename failed). Sets whether to save the customer.
     bool SettleCustomerQuestion(const char* stored);
+    // After the checks: the posted copy must be the session's own, then the customer
+    // question; counts the use. False (answered) when the submit stops here.
+    bool ContinueSubmit();
 
     // The checks the editors share, each showing its message (for the payment days and
     // terms at the control, or in a box when inBox) and answering false on the first
