@@ -53,6 +53,9 @@ bool LWebSalesEditor::CreateWorkingCopy(LQVItemCollectionRecord& copy) {
         return false;
     }
     LWebletSessionDataFileBased& session = *m_form.pSession;
+    // A conversion names its source after this; an abandoned one's source goes.
+    session.DeleteField("fromquote");
+    session.DeleteField("fromorder");
     session.SetString("draftid", copy.GetPrimaryKey());
     session.SetString("draftkind", std::to_string(m_kind.type).c_str());
     session.SetString("drafttoken", token);

@@ -357,6 +357,15 @@ TEST_F(WebOrderEditorTest, QuoteConversionMarksTheQuoteWhenSaved) {
     EXPECT_EQ(Keys(kLListOrdersDrafts), std::vector<std::string>{});
     EXPECT_EQ(StoredField("", kLListQuotes, "Q1", "Status"), "0");
 
+    // A conversion left for another order: that order's save leaves the quote open.
+    CopyOf(admin.Get(target));
+    const std::string other = CopyOf(admin.Get("orderprop?type=recorded&id=2001&oldrate=false"));
+    admin.Post("orderprop",
+               Submit("記録") + "&" +
+                   Form(other, "山田商店", {"3|A1|部品|1000"}, {"110=" + Encode("1$Q2")}));
+    EXPECT_EQ(StoredField("", kLListOrders, "2001", "QuoteNumber"), "Q2");
+    EXPECT_EQ(StoredField("", kLListQuotes, "Q1", "Status"), "0");
+
     const std::string again = CopyOf(admin.Get(target));
     admin.Post("orderprop",
                Submit("記録") + "&" +
