@@ -110,6 +110,8 @@ TEST_F(WebOrderEditorTest, NewOrderIsRecordedFromItsWorkingCopy) {
     ASSERT_FALSE(copy.empty());
     EXPECT_EQ(Keys(kLListOrdersDrafts), std::vector<std::string>{copy});
     EXPECT_EQ(StoredField("", kLListOrdersDrafts, copy, "Date"), "2026-03-15");
+    EXPECT_EQ(StoredField("", kLListOrdersDrafts, copy, "PaymentTerms"), "2");
+    EXPECT_EQ(StoredField("", kLListOrdersDrafts, copy, "PaymentTermsDays"), "30");
 
     const std::string form = Form(copy, "山田商店", {"2|A1|部品|1,000", "1||作業|500"}) +
                              "&onok=orderlist%3Ftype%3Drecorded";
