@@ -5,8 +5,10 @@
 // and quote statuses), and "記録してFax送信" through the SMTP stand-in.
 #include "app/data/LBusinessStore.h"
 #include "app/data/LOptionRecord.h"
+#include "app/web/LServiceEngine.h"
 #include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LUserSettings.h"
+#include "tests/app/web/ServicePipeClient.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
 #include "tests/app/web/kit/WebMailTest.h"
 
@@ -542,6 +544,35 @@ TEST_F(WebOrderEditorTest, ChangedCustomerNameAsksFirst) {
     EXPECT_EQ(StoredField("", kLListCustomers, "山田商店", "Balance"), "<none>");
     EXPECT_EQ(StoredField("", kLListOrders, "2002", "Customer"), "山田商事");
     EXPECT_EQ(StoredField("", kLListOrders, "2001", "Customer"), "新しい店<b>");
+}
+
+// With the inventory link on, a submit restarts the desktops' link sync and a recording
+// that queued quantities wakes it.
+TEST_F(WebOrderEditorTest, InventoryLinkNotifiesTheDesktops) {
+    {
+        LProfile business;
+        LFileStoreListBase(business.GetDataStore(), kLListMisc)
+            .Update("Options", [](LRecord& record) {
+                record.SetString("ClientEnabled", "1");
+                return true;
+            });
+    }
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    tallion_test::ServicePipeClient desktop;
+    ASSERT_TRUE(desktop.Connect());
+    tallion_test::PipeMessage alive;
+    ASSERT_TRUE(desktop.Ask(kServiceKindControlWithResult, kServiceCommandAlive, alive));
+    web_kit::WebClient admin(Port());
+    LogOn(admin, "admin@example.jp");
+    const std::string copy = CopyOf(admin.Get(kNewOrder));
+    admin.Post("orderprop", Submit("記録") + "&" + Form(copy, "山田商店", {"2|A1|部品|1000"}));
+    std::vector<unsigned> commands;
+    for (tallion_test::PipeMessage message; commands.size() < 2 && desktop.Receive(message, 5000);)
+        if (message.header.kind == kServiceKindNotify)
+            commands.push_back(message.header.command);
+    EXPECT_EQ(commands, (std::vector<unsigned>{kWLNotifyRestartItemSync, kWLNotifyWakeItemSync}));
+    EXPECT_EQ(Keys("SyncItems").size(), 1u);
+    EXPECT_EQ(Keys(kLListOrders).size(), 1u);
 }
 
 } // namespace
