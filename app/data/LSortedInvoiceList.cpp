@@ -207,8 +207,10 @@ void LSortedInvoiceList::LoadUnpaidInvoices(const char* customer) {
 void LSortedInvoiceList::LoadInvoicesById(const char* keys) {
     Empty();
     for (LCommaSeparatedListIteratorTemplate<char> it(keys); !it.IsFinished(); it.Next()) {
+        // A key named twice is one row: two rows of one invoice would each pay what it owed.
         LInvoice invoice;
-        if (m_profile.GetInvoices().Open(invoice, it.GetItem().c_str()))
+        if (!Find(it.GetItem().c_str()) &&
+            m_profile.GetInvoices().Open(invoice, it.GetItem().c_str()))
             Add(invoice, 0);
     }
     m_invoices.Sort();

@@ -80,7 +80,8 @@ public:
     void AddRecentInvoices(const char* customer, const char* exclude);
     // The customer's invoices with a total that are not fully paid, sorted.
     void LoadUnpaidInvoices(const char* customer);
-    // The recorded invoices of a comma list of keys, whatever their customer or total, sorted.
+    // The recorded invoices of a comma list of keys, whatever their customer or total, sorted;
+    // a key named more than once gives one row.
     void LoadInvoicesById(const char* keys);
     // Puts the recorded invoice at the top with nothing applied, unless it is listed already;
     // false when it is neither listed nor recorded. The priority list is left to rebuild.

@@ -276,11 +276,12 @@ void VWAJAXPDLTaxSelChange(LWebletForm& form) {
         if (LOptionGetBool(options, kLOptionsRecord, "DontShowDiscountColumn"))
             options.SetBool("DontShowDiscountColumn", false);
     }
-    // An invoice or order kept at its recorded rates (its lines are locked then) totals
+    // An invoice, order or quote kept at its recorded rates (its lines are locked then) totals
     // as the session's own working copy says; the request's lines would take today's rates.
     LWebTotals totals;
     LInvoice copy;
     LOrder orderCopy;
+    LQuote quoteCopy;
     const bool oldRate = strcmp(form.GetParm("oldrate"), "true") == 0;
     bool computed = false;
     if (oldRate &&
@@ -290,10 +291,15 @@ void VWAJAXPDLTaxSelChange(LWebletForm& form) {
              WLOpenSessionWorkingCopy(form, *business, kDraftOrders, form.GetParm("id"), orderCopy))
         computed =
             WLApplyTotalsOfRecord(*business, orderCopy, true, totals, LSalesDocumentKind::kOrder);
+    else if (oldRate &&
+             WLOpenSessionWorkingCopy(form, *business, kDraftQuotes, form.GetParm("id"), quoteCopy))
+        computed =
+            WLApplyTotalsOfRecord(*business, quoteCopy, true, totals, LSalesDocumentKind::kQuote);
     else
         computed = WLApplyTotalsFromForm(form, *business, totals);
     copy.Invalidate();
     orderCopy.Invalidate();
+    quoteCopy.Invalidate();
     if (!computed) {
         WLAJAXReply(form, LWLAjaxFrame::kSpaced, "");
         return;

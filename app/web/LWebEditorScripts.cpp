@@ -495,6 +495,8 @@ function setSubmitButtons(disabled, ignorePrivileges) {
     if (aSubmitCaptions.indexOf(trimAll(button.value)) >= 0) button.disabled = disabled;
   });
 }
+// The editors' print button records as well: it waits for valid input like the others.
+aSubmitCaptions.push('記録して印刷');
 function payButton() {
   var found = null;
   document.querySelectorAll('[name=submit]').forEach(function (button) {

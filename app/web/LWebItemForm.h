@@ -41,6 +41,7 @@ bool WLApplyTotalsFromForm(const LWebletForm& form, LProfile& business, LWebTota
 
 // The totals of a stored document (or its working copy) as its own fields give them; with
 // keepRates, at the tax rates recorded with it rather than the business's current ones.
+// kind: the document kind whose totals rules apply.
 bool WLApplyTotalsOfRecord(LProfile& business, const LQVItemCollectionRecord& invoice,
                            bool keepRates, LWebTotals& totals,
                            LSalesDocumentKind kind = LSalesDocumentKind::kInvoice);

@@ -5,6 +5,7 @@
 #include "app/web/LAppWebLogon.h"
 #include "app/web/LAppWebPages.h"
 #include "app/web/LWebAJAX.h"
+#include "app/web/LWebCreditNoteDialog.h"
 #include "app/web/LWebCreditNotePage.h"
 #include "app/web/LWebCustomerPages.h"
 #include "app/web/LWebDocumentPrintView.h"
@@ -20,12 +21,12 @@
 #include "app/web/LWebPaymentDialog.h"
 #include "app/web/LWebPaymentsPage.h"
 #include "app/web/LWebPeriodDialogs.h"
+#include "app/web/LWebQuoteDialog.h"
 #include "app/web/LWebQuotesPage.h"
 #include "app/web/LWebRecordActions.h"
 #include "app/web/LWebRecordDialogs.h"
 #include "app/web/LWebRecurringDialogs.h"
 #include "app/web/LWebReportPages.h"
-#include "llib/gen/LNotYetAvailableText.h"
 #include "llib/web/LWebAccountPages.h"
 #include "llib/web/LWebPage.h"
 
@@ -55,7 +56,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"logoff", WLLogout, kWLKindPage | kWLAccessSession},
     {"main", WLWebPageRun<InvMainPage>, kPage},
     {"quotelist", WLQuoteList, kPage},
-    {"quoteprop", WLNotYetAvailable, kDialog},
+    {"quoteprop", WLWebDialogRun<LWebQuoteDialog>, kDialog},
     {"quoteprintview", WLQuotePrintView, kPage},
     {"quotedelete", WLQuoteDelete, kDelete},
     {"quoteco", WLQuoteCreateOrder, kDelete},
@@ -70,7 +71,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"creditnotelist", WLCreditNoteList, kPage},
     {"invoiceprop", WLWebDialogRun<LWebInvoiceDialog>, kDialog},
     {"invoicelog", WLWebDialogRun<LWebInvoiceLog>, kDialog},
-    {"creditnoteprop", WLNotYetAvailable, kDialog},
+    {"creditnoteprop", WLWebDialogRun<LWebCreditNoteDialog>, kDialog},
     {"orderschedule", WLWebDialogRun<LWebOrderRecurringEditDialog>, kDialog},
     {"orderschedulesave", WLWebDialogRun<LWebOrderRecurringSaveDialog>, kDialog},
     {"invoiceschedule", WLWebDialogRun<LWebInvoiceRecurringEditDialog>, kDialog},
@@ -152,17 +153,6 @@ const LWebScriptRow WebScriptArray[] = {
     {"recordemailfromlist", WLRecordEmailInfoRedirect, kPage},
 };
 const size_t kWebScriptCount = sizeof WebScriptArray / sizeof WebScriptArray[0];
-
-void WLNotYetAvailable(LWebletForm& form) {
-    LStringLongTemplate<char> page;
-    page.sprintf("<!DOCTYPE html><html><head><meta charset=utf-8><title>Tallion</title>"
-                 "<link href=s.css type='text/css' rel=stylesheet></head><body><center><p "
-                 "id=notyet>%H</p><p><a href=\"main\">メイン</a></p></center></body></html>",
-                 kLNotYetAvailableText);
-    WLWriteAnswerHead(form, "501 Not Implemented", "text/html; charset=utf-8",
-                      static_cast<long long>(page.GetLength()));
-    form.Write(page.c_str(), page.GetLength());
-}
 
 void WLInstallWebScripts() {
     for (size_t i = 0; i < kWebScriptCount; ++i) {

@@ -3,6 +3,7 @@
 
 #include "llib/graphics/LCairoSupport.h"
 #include "llib/graphics/LFontConfig.h"
+#include "llib/graphics/LLongWordBreak.h"
 #include "llib/graphics/LPDFDocument.h"
 #include "llib/graphics/LPaintSurface.h"
 #include "llib/graphics/LPaintTextObserver.h"
@@ -44,17 +45,7 @@ int ToPango(double value) {
 // The calling thread's layout context, made on first use and freed when the thread ends.
 class ThreadLayoutContext {
 public:
-    ThreadLayoutContext() {
-        LFontConfigLoadProgramFonts();
-        m_pContext = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        pango_cairo_context_set_font_options(m_pContext, options);
-        cairo_font_options_destroy(options);
-        pango_cairo_context_set_resolution(m_pContext, kLayoutResolution);
-        pango_context_set_round_glyph_positions(m_pContext, FALSE);
-    }
+    ThreadLayoutContext() : m_pContext(LTextLayoutNewContext()) {}
     ~ThreadLayoutContext() { g_object_unref(m_pContext); }
     ThreadLayoutContext(const ThreadLayoutContext&) = delete;
     ThreadLayoutContext& operator=(const ThreadLayoutContext&) = delete;
@@ -130,6 +121,27 @@ constexpr int kLongWordCharacters = 256;
 constexpr int kPieceFinalLines = 3;
 constexpr char kLineSeparator[] = "\u2028";
 
+// The ends of the lines but the last that Pango makes of a piece of a long word broken
+// between characters (byte offsets in the piece): found from one shaping of the piece
+// where that tells Pango's answer for certain, else by Pango.
+void BreakWordPiece(const char* piece, size_t length, const PangoFontDescription* font,
+                    const LayoutSettings& charSettings, std::vector<size_t>& ends) {
+    LayoutSettings unwrapped = charSettings;
+    unwrapped.width = -1;
+    PangoLayout* layout = MakePlainLayout(piece, length, font, unwrapped);
+    bool broken = LBreakLongWord(layout, charSettings.width, ends);
+    g_object_unref(layout);
+    if (broken)
+        return;
+    layout = MakePlainLayout(piece, length, font, charSettings);
+    int lines = pango_layout_get_line_count(layout);
+    for (int i = 0; i + 1 < lines; ++i) {
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+        ends.push_back(size_t(line->start_index + line->length));
+    }
+    g_object_unref(layout);
+}
+
 // Where Pango breaks the word [start, end) of text (byte offsets): the offsets of the
 // line ends inside it, found on pieces of a few lines each. Pango's work on a piece grows
 // with the piece's length for each line it breaks, so pieces are kept to a little more
@@ -141,27 +153,22 @@ void FindWordLineEnds(const char* text, size_t start, size_t end, const PangoFon
     LayoutSettings charSettings = settings;
     charSettings.wrap = PANGO_WRAP_CHAR;
     size_t pieceCharacters = kLongWordCharacters;
+    std::vector<size_t> pieceEnds;
     while (start < end) {
         const char* piece = text + start;
         const char* pieceEnd = piece;
         for (size_t i = 0; i < pieceCharacters && pieceEnd < text + end; ++i)
             pieceEnd = g_utf8_next_char(pieceEnd);
         bool wholeRest = pieceEnd >= text + end;
-        PangoLayout* layout = MakePlainLayout(piece, size_t(pieceEnd - piece), font, charSettings);
-        int lines = pango_layout_get_line_count(layout);
+        BreakWordPiece(piece, size_t(pieceEnd - piece), font, charSettings, pieceEnds);
+        int lines = int(pieceEnds.size()) + 1;
         // The last line may go on past the piece: only the lines before it are final.
-        if (wholeRest || lines >= kPieceFinalLines + 1) {
-            for (int i = 0; i + 1 < lines; ++i) {
-                PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
-                lineEnds.push_back(start + size_t(line->start_index + line->length));
-            }
-        }
-        size_t next = start;
-        if (lines >= 2 && !wholeRest)
-            next = start + size_t(pango_layout_get_line_readonly(layout, lines - 1)->start_index);
-        g_object_unref(layout);
+        if (wholeRest || lines >= kPieceFinalLines + 1)
+            for (size_t lineEnd : pieceEnds)
+                lineEnds.push_back(start + lineEnd);
         if (wholeRest)
             return;
+        size_t next = pieceEnds.empty() ? start : start + pieceEnds.back();
         if (lines < kPieceFinalLines + 1 || next == start) {
             pieceCharacters += pieceCharacters / 2;
             continue;
@@ -523,6 +530,19 @@ bool IsKnownAlignment(int alignmentX) {
 }
 
 } // namespace
+
+PangoContext* LTextLayoutNewContext() {
+    LFontConfigLoadProgramFonts();
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(context, kLayoutResolution);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    return context;
+}
 
 LTextLayout::LTextLayout(const LPaintContext& context) : m_context(context) {}
 

@@ -13,7 +13,12 @@
 #include <cstdint>
 #include <string>
 
+typedef struct _PangoContext PangoContext;
 typedef struct _PangoLayout PangoLayout;
+
+// A new layout context (the caller's to unref) as every text here is laid out with: the
+// program's fonts, no hinting, unrounded glyph positions, one point per unit.
+PangoContext* LTextLayoutNewContext();
 
 class LTextLayout {
 public:

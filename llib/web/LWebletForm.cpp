@@ -7,9 +7,9 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -42,6 +42,20 @@ bool SendAll(LProcessInterface& process, LSSLSocketTCP& socket, const char* byte
             return true;
     }
     return ProcessSend(process, socket, bytes, length, timeoutMs) == kLProcessDone;
+}
+
+// A chunk's size line has eight hex digits, so no chunk is larger than this.
+constexpr size_t kLargestChunk = 0xFFFFFFFF;
+
+// "\r\n", the size in eight hex digits, "\r\n": the frame before each chunk's bytes.
+void WriteChunkFrame(char* frame, size_t size) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    frame[0] = '\r';
+    frame[1] = '\n';
+    for (int digit = 0; digit < 8; ++digit)
+        frame[2 + digit] = kHex[(size >> (28 - 4 * digit)) & 0xF];
+    frame[10] = '\r';
+    frame[11] = '\n';
 }
 
 } // namespace
@@ -175,9 +189,7 @@ bool LWebletForm::FlushChunk(bool last) {
     const size_t body = m_outputLength - m_chunkStart - kChunkFrameSize;
     size_t end = m_chunkStart;
     if (body > 0) {
-        char frame[kChunkFrameSize + 1];
-        snprintf(frame, sizeof frame, "\r\n%08zx\r\n", body);
-        memcpy(m_pOutput + m_chunkStart, frame, kChunkFrameSize);
+        WriteChunkFrame(m_pOutput + m_chunkStart, body);
         end = m_outputLength;
     }
     static constexpr char kLastChunk[] = "\r\n0\r\n\r\n";
@@ -253,21 +265,25 @@ void LWebletForm::CommitOutput(size_t length) {
 bool LWebletForm::SendRaw(const void* bytes, size_t length, unsigned timeoutMs) {
     if (!Flush())
         return false;
-    if (length == 0)
-        return true;
-    if (m_bChunked) {
-        // The buffer's frame is reserved again; this chunk gets its own.
-        char frame[kChunkFrameSize + 1];
-        snprintf(frame, sizeof frame, "\r\n%08zx\r\n", length);
-        if (!pSocket || !pProcess ||
-            !SendAll(*pProcess, *pSocket, frame, kChunkFrameSize, WriteTimeout(kChunkFrameSize)))
+    const char* next = static_cast<const char*>(bytes);
+    while (length > 0 && !m_bSendFailed) {
+        const size_t piece = m_bChunked ? std::min(length, kLargestChunk) : length;
+        if (m_bChunked) {
+            // The buffer's frame is reserved again; this chunk gets its own.
+            char frame[kChunkFrameSize];
+            WriteChunkFrame(frame, piece);
+            if (!pSocket || !pProcess ||
+                !SendAll(*pProcess, *pSocket, frame, kChunkFrameSize,
+                         WriteTimeout(kChunkFrameSize)))
+                m_bSendFailed = true;
+            if (m_bSendFailed)
+                return false;
+        }
+        if (!pSocket || !pProcess || !SendAll(*pProcess, *pSocket, next, piece, timeoutMs))
             m_bSendFailed = true;
-        if (m_bSendFailed)
-            return false;
+        next += piece;
+        length -= piece;
     }
-    if (!pSocket || !pProcess ||
-        !SendAll(*pProcess, *pSocket, static_cast<const char*>(bytes), length, timeoutMs))
-        m_bSendFailed = true;
     return !m_bSendFailed;
 }
 

@@ -1,5 +1,7 @@
 #include "tests/app/data/LDataTestSupport.h"
 
+#include "llib/gen/LFileUpdateLock.h"
+
 #include <algorithm>
 #include <csignal>
 #include <dirent.h>
@@ -52,6 +54,8 @@ bool KillWriterDuringItsWork(std::mt19937& random, int maxMicros,
     int progress[2];
     if (pipe(progress) != 0)
         return false;
+    // The writer allocates: no other thread may be inside the allocator when it forks.
+    LFileWaitForLaterCloses();
     pid_t pid = fork();
     if (pid == 0) {
         close(progress[0]);

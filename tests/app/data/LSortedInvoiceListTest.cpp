@@ -112,6 +112,9 @@ TEST_F(LSortedInvoiceListTest, UnpaidFirstThenTheLatestPaidOnes) {
     // By key: any customer, paid or not, total or not; missing keys are left out.
     list.LoadInvoicesById("P01,GONE,Z,B1,P02");
     EXPECT_EQ(Keys(list), (std::vector<std::string>{"B1", "Z", "P02", "P01"}));
+    // A key named again is one row (each row pays what its invoice owed when loaded).
+    list.LoadInvoicesById("U9,Z,U9,U9,Z");
+    EXPECT_EQ(Keys(list), (std::vector<std::string>{"U9", "Z"}));
 }
 
 TEST_F(LSortedInvoiceListTest, APaymentsOwnInvoicesComeFirstAndStay) {

@@ -432,6 +432,64 @@ TEST_F(DocumentPageTest, QuotePageIsWholeEscapedAndWritesNothing) {
     EXPECT_STREQ(html.c_str(), kLHTMLPageOpening);
 }
 
+// With combined taxes not shown separately: one percentage of the two rates on the line,
+// and the totals the combined names beside the combined amounts (not the parts).
+TEST_F(DocumentPageTest, QuotePageWithCombinedTaxesTogether) {
+    SetOptions("Quote", {{"Title", "御見積書"}});
+    SetOptions("Invoice", {{"PrintSalesperson", "1"}, {"DisplayCombinedTaxSeparately", "0"}});
+    LRecord quote;
+    LFileStoreListBase(Profile().GetDataStore(), "Quotes").CreateNewRecord(quote, "QUO2");
+    print_test::SetFields(quote, {{"Customer", "山田商店"},
+                                  {"Date", "2024-06-21"},
+                                  {"SalesPerson", "佐藤"},
+                                  {"Address", "大阪府"},
+                                  {"ItemCount", "2"},
+                                  {"Item1Code", "P1"},
+                                  {"Item1Description", "ボールペン"},
+                                  {"Item1Qty", "2"},
+                                  {"Item1UnitValue", "1000"},
+                                  {"Item1TaxRate", "8.000000/2.000000/0"},
+                                  {"Item1TaxName", "国税+地方税 <b>"},
+                                  {"Item1CombinedTaxName", "国税"},
+                                  {"Item1VATAmount", "200"},
+                                  {"Item2Code", "P2"},
+                                  {"Item2Description", "消しゴム"},
+                                  {"Item2Qty", "1"},
+                                  {"Item2UnitValue", "333"},
+                                  {"Item2TaxRate", "8.000000/0.000000/0"},
+                                  {"Item2TaxName", "国税"},
+                                  {"Item2VATAmount", "27"},
+                                  {"TaxAmountCount", "2"},
+                                  {"TaxAmount1", "187"},
+                                  {"TaxAmountName1", "国税"},
+                                  {"TaxAmount2", "40"},
+                                  {"TaxAmountName2", "地方税"},
+                                  {"TaxAmountCountCombined", "2"},
+                                  {"TaxAmountCombined1", "200"},
+                                  {"TaxAmountNameCombined1", "国税+地方税 <i>"},
+                                  {"TaxAmountCombined2", "27"},
+                                  {"TaxAmountNameCombined2", "国税"},
+                                  {"Total", "2560"}});
+    ASSERT_TRUE(quote.Flush());
+    auto before = print_test::Snapshot(Folder());
+    LStringLongTemplate<char> html;
+    QuoteHTMLBodyGenerate(Profile(), "QUO2", "", html, true);
+    EXPECT_EQ(before, print_test::Snapshot(Folder()));
+    ExpectGolden("quote-combined.html", html.c_str());
+    const std::string together = html.c_str();
+    EXPECT_NE(together.find(">10%<"), std::string::npos);
+    EXPECT_EQ(together.find("8%, 2%"), std::string::npos);
+    EXPECT_NE(together.find("国税+地方税 &lt;i&gt;<br>国税<br>"), std::string::npos);
+    EXPECT_EQ(together.find("国税<br>地方税<br>"), std::string::npos);
+    // Shown separately, the same quote lists the two rates and the parts' amounts.
+    SetOptions("Invoice", {{"DisplayCombinedTaxSeparately", "1"}});
+    QuoteHTMLBodyGenerate(Profile(), "QUO2", "", html, true);
+    const std::string apart = html.c_str();
+    EXPECT_NE(apart.find("8%, 2%"), std::string::npos);
+    EXPECT_NE(apart.find("国税<br>地方税<br>"), std::string::npos);
+    EXPECT_EQ(apart.find("&lt;i&gt;"), std::string::npos);
+}
+
 TEST_F(DocumentPageTest, ReceiptMergesTaxesOverItsInvoices) {
     WriteInvoice("Invoices", "INV1", 1, {{"TaxAmountName1", "消費税10%"}});
     WriteInvoice("Invoices", "INV2", 2,

@@ -185,4 +185,39 @@ TEST_F(WebPaymentDialogTest, ChecksInOrderAndRefusalsWriteNothing) {
     EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
 }
 
+// An invoice key that names no invoice opens an empty payment (nothing filled in from it)
+// and writes nothing; a list of a thousand keys pays each invoice once.
+TEST_F(WebPaymentDialogTest, InvoiceKeysThatNameNothingOrRepeat) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
+    const auto before = web_kit::Snapshot(SharedFolder());
+    for (const char* invoice : {"9999", "DFT1", "%00", "%3Cb%3E"}) {
+        SCOPED_TRACE(invoice);
+        const Response page =
+            admin.Get(std::string("paymentprop?onok=invoicelist&invid=") + invoice);
+        ASSERT_EQ(page.status, 200);
+        EXPECT_EQ(page.body.find("selected>山田商店"), std::string::npos);
+        EXPECT_EQ(page.body.find("<b>"), std::string::npos);
+        EXPECT_NE(page.body.find("¥0"), std::string::npos);
+    }
+    EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
+    std::string unknown = "1001";
+    for (int i = 0; i < 999; ++i)
+        unknown += ",X" + std::to_string(i);
+    EXPECT_NE(
+        admin.Post("paymentprop", Form("", "100", unknown)).body.find("請求書が見つかりません。"),
+        std::string::npos);
+    EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
+    std::string repeated = "1002";
+    for (int i = 0; i < 999; ++i)
+        repeated += i % 2 ? ",1002" : ",1001";
+    admin.Post("paymentprop", Form("", "3000", repeated));
+    EXPECT_EQ(Paid("1001"), "1000");
+    EXPECT_EQ(Paid("1002"), "2000");
+    EXPECT_EQ(Paid("1003"), "<none>");
+    EXPECT_EQ(Balance(kYamada), "500");
+    ExpectBalanceFromRecords(kYamada);
+}
+
 } // namespace

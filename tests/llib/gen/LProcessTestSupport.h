@@ -2,6 +2,8 @@
 // Runs work in forked processes that start together, to make writers of one shared file
 // meet.
 
+#include "llib/gen/LFileUpdateLock.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,6 +19,8 @@ inline bool RunInProcessesAtOnce(int count, const std::function<bool(int)>& work
     int start[2];
     if (pipe(start) != 0)
         return false;
+    // The children allocate: no other thread may be inside the allocator when they fork.
+    LFileWaitForLaterCloses();
     std::vector<pid_t> children;
     for (int i = 0; i < count; ++i) {
         pid_t child = fork();

@@ -79,7 +79,13 @@ void WriteText(const std::string& path, const std::string& text) {
 }
 
 // Runs a program without a shell; its output goes to the log. Whether it exited with 0.
+// The child only makes system calls: another thread of the test may have held the
+// allocator's lock when it forked.
 bool Run(const std::vector<std::string>& argv, const std::string& log) {
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
@@ -87,10 +93,6 @@ bool Run(const std::vector<std::string>& argv, const std::string& log) {
             dup2(out, 1);
             dup2(out, 2);
         }
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);
     }

@@ -30,17 +30,19 @@ constexpr const char* kPython = "/usr/bin/python3";
 constexpr const char* kOpenSSL = "/usr/bin/openssl";
 constexpr int kStartLimitMs = 15000;
 
+// The child only makes system calls: another thread of the test may have held the
+// allocator's lock when it forked.
 pid_t Spawn(const std::vector<std::string>& argv, int outputDescriptor) {
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(outputDescriptor >= 0 ? outputDescriptor : null, 1);
         dup2(null, 2);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);
     }
