@@ -41,9 +41,9 @@ const LFileStoreListBase LWebSalesEditor::Drafts() const {
 // ---- working copy
 
 bool LWebSalesEditor::CreateWorkingCopy(LQVItemCollectionRecord& copy) {
-    // The session's former copy goes (only its own: a draft of that key saved elsewhere
-    // stays).
-    DraftDelete(m_form, m_kind.type);
+    // The session's former copy goes, of whichever editor (only its own: a draft of that
+    // key saved elsewhere stays).
+    DraftDeleteAll(m_form);
     char token[kLWebTokenSize];
     if (!m_pBusiness || !LWebRandomToken(token) || !LQVCreateDraft(*m_pBusiness, copy, m_kind.type))
         return false;

@@ -306,6 +306,11 @@ TEST_F(WebOrderEditorTest, WorkingCopyBelongsToTheOrderOpened) {
     // Stock: the former 4 back, the new 6 out.
     EXPECT_EQ(std::stod(StoredField("", kLListItems, "A1", "Quantity")), 8);
     EXPECT_EQ(Keys(kLListOrdersDrafts), std::vector<std::string>{});
+    // An invoice's copy left for the order editor goes: one copy a session.
+    const std::string invoiceCopy = CopyOf(admin.Get("invoiceprop"));
+    ASSERT_FALSE(invoiceCopy.empty());
+    CopyOf(admin.Get(kNewOrder));
+    EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{});
     // The order list deletes only the session's own copy: a desktop draft of the key stays.
     const std::string fifth = CopyOf(admin.Get(kNewOrder));
     ASSERT_EQ(admin.Get("orderlist?type=all").status, 200);
