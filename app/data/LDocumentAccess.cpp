@@ -282,6 +282,10 @@ bool LCreditNoteCreateDraft(LProfile& profile, LCreditNote& creditNote) {
     return CreateDraft(profile, creditNote, kCreditNoteType);
 }
 
+bool LQVCreateDraft(LProfile& profile, LQVItemCollectionRecord& document, LQVDocumentType type) {
+    return CreateDraft(profile, document, LQVGetDocumentLists(type));
+}
+
 void LQVDecrementDraftNumber(LProfile& profile, int type) {
     if (type < kLQVDocumentInvoice || type > kLQVDocumentCreditNote)
         return;

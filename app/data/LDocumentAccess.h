@@ -58,6 +58,8 @@ bool LInvoiceCreateDraft(LProfile& profile, LInvoice& invoice);
 bool LOrderCreateDraft(LProfile& profile, LOrder& order);
 bool LQuoteCreateDraft(LProfile& profile, LQuote& quote);
 bool LCreditNoteCreateDraft(LProfile& profile, LCreditNote& creditNote);
+// The same for a document of that type.
+bool LQVCreateDraft(LProfile& profile, LQVItemCollectionRecord& document, LQVDocumentType type);
 // Gives back a draft number after a draft was recorded or dropped.
 void LQVDecrementDraftNumber(LProfile& profile, int type);
 

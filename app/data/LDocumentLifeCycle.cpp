@@ -57,9 +57,10 @@ void CopyTextField(LRecord& target, const LRecord& source, const char* field) {
     target.SetString(field, text.c_str());
 }
 
-// The lines of an order or quote into an invoice; a line's former tax index becomes the
-// first rate of that tax.
-void CopyLines(LInvoice& invoice, const LQVItemCollectionRecord& source, LProfile& profile) {
+// The lines of an order or quote into an invoice (or a quote into an order); a line's former
+// tax index becomes the first rate of that tax, or with wholeRate all of that tax's rate.
+void CopyLines(LQVItemCollectionRecord& invoice, const LQVItemCollectionRecord& source,
+               LProfile& profile, bool wholeRate = false) {
     LTaxOptions taxOptions;
     LOptionRecordOpen(profile, taxOptions);
     int count = source.GetItemCount();
@@ -74,8 +75,10 @@ void CopyLines(LInvoice& invoice, const LQVItemCollectionRecord& source, LProfil
             int taxNumber =
                 formerIndex != 0 ? formerIndex - 1 : taxOptions.GetOptionInt("DefaultRate");
             taxOptions.GetTaxRate(taxNumber, rate, rate2, compound);
-            rate2 = 0;
-            compound = false;
+            if (!wholeRate) {
+                rate2 = 0;
+                compound = false;
+            }
         }
         invoice.SetItemTaxRate(i, rate, rate2, compound);
         CopyTextField(invoice, source, LQVItemField(i, "TaxName"));
@@ -665,5 +668,32 @@ bool LInvoice::LoadFromQuote(LProfile& profile, const char* key) {
     SetInt("PaymentTermsDays", kDefaultPaymentTermsDays);
     CopyLines(*this, quote, profile);
     SetString("QuoteNumber", key);
+    return true;
+}
+
+bool LOrderLoadFromQuote(LProfile& profile, LOrder& order, const char* key) {
+    LQuote quote;
+    if (!profile.GetQuotes().Open(quote, key))
+        return false;
+    char name[kLFixedBufferSize];
+    quote.GetString("Customer", "", name);
+    order.SetString("Customer", name);
+    // The customer's terms when it exists; else the order's defaults apply.
+    LRecord customer;
+    if (name[0] && List(profile, kLListCustomers).Open(customer, name)) {
+        const int terms = customer.GetInt("PaymentTerms", kPaymentTermsOnAccount);
+        order.SetInt("PaymentTerms", terms == 0 || terms == kPaymentTermsCashOnDelivery
+                                         ? terms
+                                         : kPaymentTermsOnAccount);
+        order.SetInt("PaymentTermsDays",
+                     customer.GetInt("PaymentTermsDays", kDefaultPaymentTermsDays));
+        customer.Invalidate();
+    }
+    order.SetInt("TaxRate", quote.GetInt("TaxRate", 0));
+    for (const char* field :
+         {"Date", "SalesPerson", "Address", "ShippingAddress", "Notes", "NotesIternal"})
+        CopyTextField(order, quote, field);
+    CopyLines(order, quote, profile, true);
+    order.SetString("QuoteNumber", key);
     return true;
 }

@@ -39,6 +39,10 @@ void LQVDeleteInvoice(const char* key, LProfile& profile);
 void LInvoiceResetQuoteOrderStatus(LProfile& profile, LInvoice& invoice, bool recorded);
 // Reopen the quote an order came from when no other order was made from it.
 void LOrderResetQuoteStatus(LProfile& profile, LOrder& order, bool recorded);
+// A quote as a new order (nothing is saved): its customer with that customer's payment
+// terms when it exists, its date, header and lines (a line's tax index becomes that tax's
+// current rates), "QuoteNumber" the quote's key. False when the quote does not open.
+bool LOrderLoadFromQuote(LProfile& profile, LOrder& order, const char* key);
 // Clear the references of invoices (and orders) to a deleted order or quote.
 void LOrderResetInvoiceOrder(LProfile& profile, const char* key);
 void LQuoteResetInvoiceInvoiceOrder(LProfile& profile, const char* key);

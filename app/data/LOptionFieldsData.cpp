@@ -195,6 +195,8 @@ const LOptionField kLOrderOptionsFields[] = {
     Text("Title", "注文書"),
     Text("OrderDateTitle", kDateTitle),
     Text("OrderNoTitle", "注文番号："),
+    // A new order's days on account (the desktop's default too).
+    Int("PaymentTermsDays", 30),
     Bool("FirstTimeUse", true),
     Int("PreferredMethod", 0),
     LOPTION_NOTES_FIELDS,

@@ -455,13 +455,16 @@ function doChangeShippingCost() {
 // The editor again, started from the chosen order, quote or invoice (110).
 function reloadFromSource(page, sourceName, withOldRate) {
   var source = document.getElementById('110');
-  if (!source || trimAll(source.value) == '') return;
+  if (!source) return;
+  // A pull-down's value is "index$key".
+  var value = trimAll(source.tagName == 'SELECT' ? source.value.substring(source.value.indexOf('$') + 1) : source.value);
+  if (value == '') return;
   var cncl = getURLParam('cncl');
   var query = 'type=' + encodeURIComponent(getURLParam('type'));
   if (cncl == '') query += '&id=' + encodeURIComponent(getURLParam('id'));
   if (withOldRate) query += '&oldrate=' + encodeURIComponent(getURLParam('oldrate'));
   if (cncl != '') query += '&cncl=' + encodeURIComponent(cncl);
-  window.location = page + '?' + query + '&' + sourceName + '=' + encodeURIComponent(trimAll(source.value));
+  window.location = page + '?' + query + '&' + sourceName + '=' + encodeURIComponent(value);
 }
 function doChangeOrder() {
   var source = document.getElementById('110');
@@ -485,7 +488,7 @@ function pdlCustomerTaxSelChange() {
   });
 }
 var aSubmitCaptions = ['記録方法', 'PDFを作成', '下書きとして保存', '定期発行として保存', '記録後印刷',
-  '記録してFAX送信', '記録してメール送信', '履歴を保存', '記録して入金処理', '記録して適用'];
+  '記録してFAX送信', '記録してFax送信', '記録してメール送信', '履歴を保存', '記録して入金処理', '記録して適用'];
 function setSubmitButtons(disabled, ignorePrivileges) {
   if (nPrivileges == 3 && !ignorePrivileges) return;
   document.querySelectorAll('[name=submit]').forEach(function (button) {

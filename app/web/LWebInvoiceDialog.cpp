@@ -2,19 +2,17 @@
 // a new invoice, an edited one or a conversion, and the values the page starts from.
 #include "app/web/LWebInvoiceDialog.h"
 
-#include "app/data/LBusinessFormats.h"
 #include "app/data/LBusinessStore.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LTotals.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebDrafts.h"
-#include "app/web/LWebInvoicePrintView.h"
+#include "app/web/LWebEditorParts.h"
 #include "app/web/LWebRequestValues.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LMoneyFormat.h"
-#include "llib/web/LWebSecrets.h"
 #include "llib/web/LWebletSession.h"
 
 #include <cstring>
@@ -28,13 +26,10 @@ constexpr LWebPage::LNavLinkData kLinks[] = {
     {nullptr, nullptr, false},
 };
 
-std::string Trim(const char* text) {
-    std::string value = text;
-    const size_t first = value.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return value.substr(first, value.find_last_not_of(" \t\r\n") - first + 1);
-}
+const LWebSalesEditorKind kInvoiceKind{
+    kLQVDocumentInvoice, LSalesDocumentKind::kInvoice, "invoiceitemssave",
+    "請求書を保存できませんでした。",
+    "この請求書の編集は終了しています。請求書を開き直してください。"};
 
 bool IsDraftKey(LProfile& business, const char* key) {
     return *key && business.GetInvoicesDrafts().TestRecordExists(key);
@@ -42,12 +37,10 @@ bool IsDraftKey(LProfile& business, const char* key) {
 
 } // namespace
 
-LWebInvoiceDialog::LWebInvoiceDialog(LWebletForm& form) : LWebDialogQV(form, 0) {
+LWebInvoiceDialog::LWebInvoiceDialog(LWebletForm& form) : LWebSalesEditor(form, kInvoiceKind) {
     SetInfoPaneWidth(6);
-    m_type = WLInvoiceListType(form.GetParm("type"));
     m_listPage = "invoicelist?type=" + m_type;
     const std::string id = form.GetParm("id");
-    m_bOldRate = strncmp(form.GetParm("oldrate"), "true", 4) == 0;
     const bool viewOnly = IsViewOnly();
     const bool draft = id.empty() || (m_pBusiness && IsDraftKey(*m_pBusiness, id.c_str()));
     // Added in reverse: the buttons show in the order of the list.
@@ -78,39 +71,12 @@ LWebInvoiceDialog::LWebInvoiceDialog(LWebletForm& form) : LWebDialogQV(form, 0) 
 
 // ---- working copy
 
-bool LWebInvoiceDialog::CreateWorkingCopy(LInvoice& copy) {
-    // The session's former copy goes (only its own: a draft of that key saved elsewhere
-    // stays).
-    DraftDelete(m_form, kDraftInvoices);
-    char token[kLWebTokenSize];
-    if (!m_pBusiness || !LWebRandomToken(token) || !LInvoiceCreateDraft(*m_pBusiness, copy))
-        return false;
-    copy.SetString(kWLWebWorkingCopyField, token);
-    if (!copy.Flush()) {
-        m_pBusiness->GetInvoicesDrafts().Delete(copy.GetPrimaryKey());
-        return false;
-    }
-    LWebletSessionDataFileBased& session = *m_form.pSession;
-    session.SetString("draftid", copy.GetPrimaryKey());
-    session.SetString("draftkind", "0");
-    session.SetString("drafttoken", token);
-    m_key = copy.GetPrimaryKey();
-    m_form.parameters.SetString("id", m_key.c_str());
-    return true;
-}
-
-void LWebInvoiceDialog::ForgetWorkingCopy() {
-    for (const char* name :
-         {"fromquote", "fromorder", "draftid", "draftkind", "drafttoken", "oldid"})
-        m_form.pSession->DeleteField(name);
-}
-
 // A conversion named by the request: the copy's content from a draft, an order or a
 // quote that exists; source names the kind for pull-down 233.
 bool LWebInvoiceDialog::Convert(const char*& source) {
-    const std::string fromDraft = Trim(m_form.GetParm("fromdraftid"));
-    const std::string order = Trim(m_form.GetParm("orderid"));
-    const std::string quote = Trim(m_form.GetParm("quoteid"));
+    const std::string fromDraft = WLTrimmed(m_form.GetParm("fromdraftid"));
+    const std::string order = WLTrimmed(m_form.GetParm("orderid"));
+    const std::string quote = WLTrimmed(m_form.GetParm("quoteid"));
     LProfile& business = *m_pBusiness;
     LInvoice copy;
     if (!fromDraft.empty() && WLIsRequestKey(fromDraft.c_str()) &&
@@ -160,41 +126,16 @@ void LWebInvoiceDialog::InitDialog() {
         if (Convert(source)) {
             m_conversion = source;
             PDLSetCurSel(233, source);
-        } else if (!id.empty() && WLOpenSessionWorkingCopy(m_form, business, kDraftInvoices,
-                                                           id.c_str(), invoice)) {
+        } else if (!id.empty() && OpenWorkingCopy(id, invoice)) {
             // Back from the schedule dialog: the same copy.
             invoice.Invalidate();
             m_key = id;
         } else if (!id.empty() && WLIsRequestKey(id.c_str()) &&
                    LInvoiceOpen(business, invoice, id.c_str())) {
-            LInvoice copy;
-            if (CreateWorkingCopy(copy)) {
-                const std::string token = m_form.pSession->GetParm("drafttoken");
-                copy.CopyRecord(invoice);
-                copy.SetString(kWLWebWorkingCopyField, token.c_str());
-                // A copy of a recorded invoice is a draft until it is written back.
-                copy.SetString("IsDraft", "1");
-                copy.Flush();
-                m_form.pSession->SetString("oldid", id.c_str());
-            }
+            CopyIntoWorkingCopy(invoice, id.c_str());
             invoice.Invalidate();
         } else {
-            LInvoice copy;
-            if (CreateWorkingCopy(copy)) {
-                char today[kLFixedBufferSize];
-                LDateTime::GetDateYYYYHMMHDD(LClockGetTime(), today);
-                LRecord tax, options;
-                LOptionRecordOpen(business, tax, kLTaxOptionsRecord);
-                LOptionRecordOpen(business, options, kLInvoiceOptionsRecord);
-                int terms = LOptionGetInt(options, kLInvoiceOptionsRecord, "PaymentTerms");
-                copy.SetString("Date", today);
-                copy.SetInt("TaxRate", LOptionGetBool(tax, kLTaxOptionsRecord, "DefaultExempt"));
-                copy.SetInt("PaymentTerms", terms >= 0 && terms <= 1 ? terms : 2);
-                copy.SetInt("PaymentTermsDays",
-                            LOptionGetInt(options, kLInvoiceOptionsRecord, "PaymentTermsDays"));
-                copy.Flush();
-            }
-            m_form.pSession->DeleteField("oldid");
+            StartNewWorkingCopy();
         }
         m_bHasRecord = !m_key.empty() && business.GetInvoicesDrafts().Open(invoice, m_key.c_str());
     }
@@ -240,21 +181,6 @@ void LWebInvoiceDialog::CmCustomFieldsPDLSelChanged(const LCustomFields& fields,
 }
 
 // ---- the values shown
-
-void LWebInvoiceDialog::FillItemList(const LInvoice& invoice) {
-    LInvItemLines lines(*m_pBusiness, false, false);
-    lines.LoadItemsFromRecordReadOnly(invoice);
-    m_rows = lines.GetItemCount();
-    m_fixedRow = lines.GetFixedPercentageDiscountItem() >= 0
-                     ? lines.GetFixedPercentageDiscountItem() + 1
-                     : kLNoDiscountItem;
-    for (int line = 0; line < m_rows; ++line) {
-        FillItemListRow(kWLFirstItemRowId + 10 * line, line, lines);
-        // A line with a discount shows the column (the option itself is not written here).
-        if (lines.GetItemDiscount(line) > 0)
-            m_bShowDiscount = true;
-    }
-}
 
 void LWebInvoiceDialog::FillInformation(const LInvoice& invoice) {
     const auto text = [&](int id, const char* field) {

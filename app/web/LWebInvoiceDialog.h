@@ -11,30 +11,25 @@
 
 #include "app/data/LCustomFields.h"
 #include "app/data/LDocuments.h"
-#include "app/web/LAppWebAccess.h"
-#include "app/web/LWebDialogQV.h"
+#include "app/web/LWebSalesEditor.h"
 
 #include <string>
 
-class LWebInvoiceDialog : public LWebDialogQV {
+class LWebInvoiceDialog : public LWebSalesEditor {
 public:
     explicit LWebInvoiceDialog(LWebletForm& form);
 
     void InitDialog() override;
     void Generate() override;
     bool CmOk() override;
-    void CmCancel() override;
+    using LWebSalesEditor::FillItemList;
 
     void LoadCustomFields();
     void FillCustomFields(const LInvoice& invoice);
-    void FillItemList(const LInvoice& invoice);
     void FillInformation(const LInvoice& invoice);
     void AddPullDownListCustomFields(int listId, int editId, const LCustomFields& fields,
                                      const char* side);
     void CmCustomFieldsPDLSelChanged(const LCustomFields& fields, int listId, int editId);
-
-    // The totals block of the page, from the desktop editors' calculator.
-    void ApplyTotals(const LInvoice& invoice);
 
     bool ValidateInvoice();
     bool ValidateDraftInvoice();
@@ -45,32 +40,14 @@ public:
     bool SaveCustomer(LInvoice& invoice);
 
 private:
-    bool IsViewOnly() const { return m_privileges == kWLPrivilegeViewOnly; }
-    // Makes a new working copy (the session's former one deleted) bound to copy.
-    bool CreateWorkingCopy(LInvoice& copy);
     bool Convert(const char*& source);
     bool SaveAsDraft();
     bool SaveAsRecurring(bool unknownItems);
     bool Record(const std::string& button, bool unknownItems);
-    void ForgetWorkingCopy();
-    void RedirectItemsSave(const char* target, const char* key);
 
     LCustomFields m_top;
     LCustomFields m_bottom;
-    std::string m_type;
-    std::string m_listPage;
-    // The invoice shown (the working copy, or for view-only accounts the stored one).
-    std::string m_key;
-    bool m_bOldRate = false;
-    bool m_bSaveCustomer = true;
     bool m_bLinesLocked = false;
     bool m_bShippingLocked = false;
-    bool m_bHasRecord = false;
     std::string m_conversion;
-    int m_fixedRow = kLNoDiscountItem;
-    bool m_bShowDiscount = false;
-    int m_rows = 0;
-    // The totals block's texts.
-    std::string m_subTotalText, m_shippingText, m_totalText;
-    std::vector<std::string> m_taxTexts;
 };

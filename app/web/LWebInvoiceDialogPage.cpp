@@ -5,9 +5,7 @@
 
 #include "app/data/LBusinessStore.h"
 #include "app/data/LDocumentAccess.h"
-#include "app/data/LOptionRecord.h"
-#include "app/data/LRecordWalk.h"
-#include "app/data/LSalesDocumentTotals.h"
+#include "app/web/LWebEditorParts.h"
 #include "app/web/LWebItemForm.h"
 #include "llib/gen/LPrintf.h"
 
@@ -38,26 +36,6 @@ function doOnChangeCustomFieldsPullDownBottom() {
   var input = cfInput('b', cfChosen('b', '512')), edit = document.getElementById('513');
   if (input && edit) edit.value = input.value;
 }
-function EnableCustomerPDL() {
-  ['108', '109'].forEach(function (id) { var c = document.getElementById(id); if (c) c.disabled = false; });
-}
-function DisableCustomerPDL() {
-  ['108', '109'].forEach(function (id) { var c = document.getElementById(id); if (c) c.disabled = true; });
-}
-function doOnClickSaveCustRadioDoNothing() {
-  document.getElementById('798').className = 'hidden';
-  EnableCustomerPDL();
-}
-function UpdateCustSaveRadioOption(id, label, hintId, hint) {
-  var text = document.getElementById('l' + id), note = document.getElementById(String(hintId));
-  if (text) text.textContent = label;
-  if (note) note.textContent = hint;
-}
-function ShowCustomerSaveOptions() {
-  document.getElementById('798').className = '';
-  document.getElementById('800').disabled = true;
-  DisableCustomerPDL();
-}
 function setOkButtons(disabled) {
   ['54545', '54546'].forEach(function (id) { var b = document.getElementById(id); if (b) b.disabled = disabled; });
 }
@@ -76,36 +54,7 @@ function testInput() {
 function generateRequestTax() { requestTaxTotals(); }
 )JS";
 
-std::vector<std::string> ListKeys(LProfile& business, const char* list) {
-    std::vector<std::string> keys;
-    LForEachRecord<LRecord>(LFileStoreListBase(business.GetDataStore(), list),
-                            [&](LRecord& record) {
-                                keys.push_back(record.GetPrimaryKey());
-                                return true;
-                            });
-    return keys;
-}
-
-// The suggestions of a text box, escaped and joined by ";".
-std::string Suggestions(const std::vector<std::string>& keys) {
-    std::string joined;
-    for (const std::string& key : keys)
-        joined += (joined.empty() ? "" : ";") + key;
-    LStringLongTemplate<char> attribute;
-    attribute.sprintf("selectBoxOptions='%H'", joined.c_str());
-    return attribute.c_str();
-}
-
 } // namespace
-
-void LWebInvoiceDialog::ApplyTotals(const LInvoice& invoice) {
-    LWebTotals totals;
-    WLApplyTotalsOfRecord(*m_pBusiness, invoice, m_bOldRate, totals);
-    m_subTotalText = totals.subtotalText;
-    m_shippingText = totals.shippingText;
-    m_totalText = totals.totalText;
-    m_taxTexts = totals.taxLines;
-}
 
 void LWebInvoiceDialog::AddPullDownListCustomFields(int listId, int editId,
                                                     const LCustomFields& fields, const char* side) {
@@ -153,32 +102,7 @@ void LWebInvoiceDialog::Generate() {
     ApplyTotals(invoice);
     invoice.Invalidate();
 
-    wfprintf(m_form, "%s", "<style> table.hidden { display: none } </style>");
-    AddEditablePullDownListStyles();
-    AddHiddenField("type", m_type.c_str());
-    AddHiddenField("id", m_key.c_str());
-    AddHiddenField("origid", m_form.GetParm("origid"));
-
-    // The question asked when the customer's name was typed over.
-    wfprintf(
-        m_form, "%s",
-        "<tr><td colspan=2><table border=0 id=798 class='hidden' width=\"100%\"><tr><td>"
-        "<b>取引先名が変更されています。以下のいずれかの作業を選択してください：</b></td></tr>");
-    for (int id : {800, 801, 802})
-        wfprintf(m_form,
-                 "<tr><td><label><input type=radio name=rbg8 id=%d value=%d onclick='%s'><span "
-                 "id=l%d></span></label><div id=%d style='font-size:small;margin-left:2em'></div>"
-                 "</td></tr>",
-                 id, id, id == 802 ? "doOnClickSaveCustRadioDoNothing()" : "EnableCustomerPDL()",
-                 id, id + 100);
-    wfprintf(m_form, "%s", "</table></td></tr>");
-
-    std::vector<std::string> customers{""};
-    for (const std::string& key : ListKeys(*business, kLListCustomers))
-        customers.push_back(key);
-    AddEditablePullDownListWithAdditionalInfo(108, 109, 107, "取引先：", customers, m_bLinesLocked,
-                                              "onchange='onCustomerSelChange()'",
-                                              "onchange='onCustomerEditChange()'");
+    WriteFormStart(m_bLinesLocked);
     AddPullDownList(233, "流用：", {"[新規請求書]", "見積書", "注文書", "下書き請求書"}, true,
                     converted || viewOnly ? "disabled" : "onchange='generateRequestUse()'");
     AddPullDownList(234, "番号：", {}, true,
@@ -190,7 +114,8 @@ void LWebInvoiceDialog::Generate() {
                     "onchange='doChangePaymentTerms();testInput()'");
     AddInputWithAdditionalInfo(117, "日数：", "onblur='doChangeDays();testInput()'", 24, true);
     AddInputWithAdditionalInfo(137, "発送方法：",
-                               Suggestions(ListKeys(*business, kLListShipBy)).c_str(), 22, true);
+                               WLSuggestionsAttribute(WLListKeys(*business, kLListShipBy)).c_str(),
+                               22, true);
     AddInputWithAdditionalInfo(138, "送料：",
                                m_bShippingLocked ? "readonly" : "onblur='doChangeShippingCost()'",
                                24, true);
@@ -202,7 +127,8 @@ void LWebInvoiceDialog::Generate() {
     AddInputWithAdditionalInfo(140, "配送伝票番号：", "", 24, true);
     AddInputWithAdditionalInfo(150, "注文番号：", "", 24, true);
     AddInputWithAdditionalInfo(
-        120, "営業担当者：", Suggestions(ListKeys(*business, kLListSalesPerson)).c_str(), 22, true);
+        120, "営業担当者：",
+        WLSuggestionsAttribute(WLListKeys(*business, kLListSalesPerson)).c_str(), 22, true);
     AddPullDownList(123, "税金：", {"デフォルト", "非課税"}, true,
                     m_bLinesLocked ? "disabled"
                                    : "onchange='pdlCustomerTaxSelChange();generateRequestTax()'");
@@ -213,37 +139,7 @@ void LWebInvoiceDialog::Generate() {
     AddEdit(156, "社内メモ：", 2, 0);
     AddPullDownListCustomFields(512, 513, m_bottom, "b");
     AddVerticalSpace(1);
-    LRecord options;
-    LOptionRecordOpen(*business, options, kLOptionsRecord);
-    const bool hideDiscount =
-        LOptionGetBool(options, kLOptionsRecord, "DontShowDiscountColumn") && !m_bShowDiscount;
-    AddItemList(m_rows, hideDiscount, m_bLinesLocked, m_fixedRow);
-
-    // The totals, as the server computed them.
-    StartRow(300, true);
-    const auto row = [&](const char* id, const std::string& text) {
-        wfprintf(m_form, "<div id=%s align=right style='%s'><b>%H</b></div>", id,
-                 text.empty() ? "display:none" : "", text.c_str());
-    };
-    row("textst", m_subTotalText);
-    row("textsc", m_shippingText);
-    LRecord taxOptions;
-    LOptionRecordOpen(*business, taxOptions, kLTaxOptionsRecord);
-    const int taxRows = std::max<int>(LOptionGetInt(taxOptions, kLTaxOptionsRecord, "TaxSystem"),
-                                      static_cast<int>(m_taxTexts.size()));
-    for (int i = 1; i <= taxRows; ++i)
-        row(("text" + std::to_string(i)).c_str(),
-            i <= static_cast<int>(m_taxTexts.size()) ? m_taxTexts[i - 1] : "");
-    row("textt", m_totalText);
-    wfprintf(m_form, "%s", "</td></tr>");
-    if (!m_bLinesLocked) {
-        StartRow(148, true);
-        AddButtonEA(148, "品目を追加", "onclick='doAddRow(0)'");
-        AddButtonEA(235, "定額割引", "onclick='doAddRow(1)'");
-        AddButtonEA(236, "低率割引", "onclick='doAddRow(2)'");
-        AddButtonEA(237, "品目ごとに割引き", "onclick='showDiscountColumn()'");
-        wfprintf(m_form, "%s", "</td></tr>");
-    }
+    WriteLinesAndTotals(m_bLinesLocked, true);
     // The custom fields' values, posted back by name and position.
     for (const auto& [fields, side] : {std::pair{&m_top, "T"}, std::pair{&m_bottom, "B"}}) {
         for (size_t i = 0; i < fields->size(); ++i) {
@@ -256,11 +152,8 @@ void LWebInvoiceDialog::Generate() {
                      (*fields)[i].value);
         }
     }
-    AddJScriptFunctionPrintf(
-        "var bDontShowDiscountColumn = %s;\nvar iDiscountFixed = %d;\nvar szDiscountText = "
-        "'割引';\nvar iFieldsCountTop = %d;\nvar iFieldsCountBottom = %d;\n",
-        hideDiscount ? "true" : "false", m_fixedRow, static_cast<int>(m_top.size()),
-        static_cast<int>(m_bottom.size()));
+    AddJScriptFunctionPrintf("var iFieldsCountTop = %d;\nvar iFieldsCountBottom = %d;\n",
+                             static_cast<int>(m_top.size()), static_cast<int>(m_bottom.size()));
     AddJScriptText(kPageScript);
     LStringLongTemplate<char> load("function EvOnLoad() {\n");
     load.Append("var date = document.getElementById('213'); if (date) date.onchange = "

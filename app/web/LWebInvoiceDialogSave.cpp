@@ -6,10 +6,8 @@
 
 #include "app/data/LBusinessFormats.h"
 #include "app/data/LBusinessStore.h"
-#include "app/data/LChangeRefProcess.h"
 #include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
-#include "app/data/LCustomerHelpers.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LInvoiceRecording.h"
@@ -23,13 +21,11 @@
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LServiceEngine.h"
 #include "app/web/LWebDrafts.h"
+#include "app/web/LWebEditorParts.h"
 #include "app/web/LWebRequestValues.h"
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LDateTime.h"
-#include "llib/gen/LPrintf.h"
-#include "llib/gen/LProcessInterface.h"
-#include "llib/platform/LUsageStats.h"
 #include "llib/web/LWebletSession.h"
 
 #include <climits>
@@ -39,9 +35,6 @@
 
 namespace {
 
-constexpr const char* kNotSaved = "請求書を保存できませんでした。";
-constexpr const char* kViewOnly = "閲覧のみのユーザーは変更できません。";
-constexpr const char* kNoCopy = "この請求書の編集は終了しています。請求書を開き直してください。";
 constexpr const char* kBadChoice = "一覧から選択してください。";
 constexpr int kQuoteStatusInvoiced = 2;
 constexpr int kOrderStatusInvoiced = 1;
@@ -52,55 +45,18 @@ long PostedIndex(const char* value) {
     return WLPullDownIndex(value, INT_MAX, -1);
 }
 
-void AddListName(LProfile& business, const char* list, const std::string& name) {
-    if (name.empty() || !WLIsRequestKey(name.c_str()))
-        return;
-    LFileStoreListBase names(business.GetDataStore(), list, kLListKeyField);
-    if (!names.TestRecordExists(name.c_str()))
-        names.Update(name.c_str(), [](LRecord&) { return true; });
-}
-
-// A text area's value with CR LF line ends.
-std::string Multiline(const char* text) {
-    LStringLongTemplate<char> value(text);
-    LWebDialogMultilineConvert(value);
-    return value.c_str();
-}
-
 } // namespace
 
 // ---- checks
 
 bool LWebInvoiceDialog::ValidateDraftInvoice() {
-    const std::string name = GetTextAndTrim(109);
-    if (!WLIsRequestKey(name.c_str()) && !name.empty()) {
-        PopupControlDataInvalid(107, "取引先名が長すぎます");
-        return false;
-    }
-    if (!name.empty() && IsCustomerNameTooLong(*m_pBusiness, name.c_str())) {
-        PopupControlDataInvalid(107, "取引先名が長すぎます");
-        return false;
-    }
-    return true;
+    return CheckCustomerName(false);
 }
 
 bool LWebInvoiceDialog::ValidateInvoice() {
     LProfile& business = *m_pBusiness;
-    const long terms = PostedIndex(GetControlValue(115));
-    if (terms < 0 || terms > 1) {
-        PopupControlDataInvalid(115, kBadChoice);
+    if (!CheckTermsAndDays(false))
         return false;
-    }
-    // Days count only on account (the browser disables the box for cash on delivery).
-    if (terms == 1) {
-        char days[kLFixedBufferSize];
-        utf8strlcpy(days, GetTextAndTrim(117).c_str(), sizeof days);
-        long long value = 0;
-        if (!LQVPositiveNumFilter(business, days) || !WLParseNumberInRange(days, 0, 9999, value)) {
-            PopupControlDataInvalid(117, "日数には正数を入力してください。");
-            return false;
-        }
-    }
     const std::string shipping = GetTextAndTrim(138);
     long long amount = 0;
     if (!shipping.empty() && !LQVReadTypedAmount(business, shipping.c_str(), amount)) {
@@ -112,27 +68,15 @@ bool LWebInvoiceDialog::ValidateInvoice() {
         PopupControlDataInvalid(213, "有効な請求書の日付を入力してください。");
         return false;
     }
-    if (GetTextAndTrim(109).empty()) {
-        PopupControlDataInvalid(107, "取引先名を入力してください。");
+    if (!CheckCustomerName(true) || !CheckDocumentTax())
         return false;
-    }
-    if (!ValidateDraftInvoice())
-        return false;
-    const long tax = PostedIndex(GetControlValue(123, "0$"));
-    if (tax < 0 || tax > 1) {
-        PopupControlDataInvalid(123, kBadChoice);
-        return false;
-    }
     LInvItemLines lines(business, false, false);
     const long shippingTax = PostedIndex(GetControlValue(215, "0$"));
     if (shippingTax < 0 || static_cast<size_t>(shippingTax) + 1 >= lines.TaxChoices().size()) {
         PopupControlDataInvalid(215, kBadChoice);
         return false;
     }
-    LRecord options;
-    LOptionRecordOpen(business, options, kLOptionsRecord);
-    return ValidateItems(kWLFirstItemRowId,
-                         LOptionGetBool(options, kLOptionsRecord, "WarnAboutQty"));
+    return CheckLines();
 }
 
 bool LWebInvoiceDialog::IsShowNewCustomerSaveOptions(const char* stored, const char* typed) {
@@ -140,19 +84,7 @@ bool LWebInvoiceDialog::IsShowNewCustomerSaveOptions(const char* stored, const c
         LFileStoreListBase(m_pBusiness->GetDataStore(), kLListCustomers, kLListKeyField)
             .TestRecordExists(typed))
         return true;
-    // The texts go into the page as script strings and are set as text there.
-    char label[kLFixedBufferSize * 2], hint[kLFixedBufferSize * 2];
-    tplsnprintf(label, sizeof label, "取引先名を「%s」から「%s」に変更", stored, typed);
-    tplsnprintf(hint, sizeof hint, "取引先名「%s」を「%s」に変更します。（デスクトップ版のみ）",
-                stored, typed);
-    AnswerPrintf("UpdateCustSaveRadioOption(%d, '%V', %d, '%V');\n", 800, label, 900, hint);
-    tplsnprintf(label, sizeof label, "「%s」を新しい取引先として作成し「%s」はそのまま残す", typed,
-                stored);
-    tplsnprintf(hint, sizeof hint, "「%s」を新規取引先として作成します。", typed);
-    AnswerPrintf("UpdateCustSaveRadioOption(%d, '%V', %d, '%V');\n", 801, label, 901, hint);
-    AnswerPrintf("UpdateCustSaveRadioOption(%d, '%V', %d, '%V');\n", 802, "何もしない", 902,
-                 "取引先情報を保存せずこのまま編集を続けます。");
-    AnswerPrintf("ShowCustomerSaveOptions();\nwindow.scroll(0,0);\n");
+    WLAskCustomerQuestion(*this, stored, typed);
     return false;
 }
 
@@ -163,8 +95,8 @@ bool LWebInvoiceDialog::SaveCustomer(LInvoice& invoice) {
     if (name.empty())
         return true;
     const std::string salesPerson = GetTextAndTrim(120);
-    const std::string billTo = Multiline(GetControlValue(130));
-    const std::string shipTo = Multiline(GetControlValue(136));
+    const std::string billTo = WLMultilineText(GetControlValue(130));
+    const std::string shipTo = WLMultilineText(GetControlValue(136));
     LInvoiceCustomerFields fields;
     fields.name = name.c_str();
     fields.salesPerson = salesPerson.c_str();
@@ -233,10 +165,10 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
     invoice.SetString("OrderNumber", order.c_str());
     const std::string salesPerson = GetTextAndTrim(120);
     invoice.SetString("SalesPerson", salesPerson.c_str());
-    AddListName(business, kLListSalesPerson, salesPerson);
+    WLAddListName(business, kLListSalesPerson, salesPerson);
     invoice.SetInt("TaxRate", taxChoice);
-    invoice.SetString("Address", Multiline(GetControlValue(130)).c_str());
-    invoice.SetString("ShippingAddress", Multiline(GetControlValue(136)).c_str());
+    invoice.SetString("Address", WLMultilineText(GetControlValue(130)).c_str());
+    invoice.SetString("ShippingAddress", WLMultilineText(GetControlValue(136)).c_str());
     LDocumentSetShippingAddressRequired(invoice);
     invoice.SetString("UseOldTaxRates", m_bOldRate ? "1" : "0");
     if (m_bSaveCustomer && !SaveCustomer(invoice))
@@ -260,11 +192,11 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
         if (queued)
             WLNotifyDesktops(kWLNotifyWakeItemSync);
     }
-    invoice.SetString("Notes", Multiline(GetControlValue(155)).c_str());
-    invoice.SetString("NotesIternal", Multiline(GetControlValue(156)).c_str());
+    invoice.SetString("Notes", WLMultilineText(GetControlValue(155)).c_str());
+    invoice.SetString("NotesIternal", WLMultilineText(GetControlValue(156)).c_str());
     const std::string shipBy = GetTextAndTrim(137);
     invoice.SetString("ShipBy", shipBy.c_str());
-    AddListName(business, kLListShipBy, shipBy);
+    WLAddListName(business, kLListShipBy, shipBy);
     invoice.SetString("TrackingRef", GetTextAndTrim(140).c_str());
     invoice.SetString("CustomerPO", GetTextAndTrim(150).c_str());
     const int storedTerms = invoice.GetInt("PaymentTerms", 2);
@@ -318,20 +250,12 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
 
 // ---- the buttons
 
-void LWebInvoiceDialog::RedirectItemsSave(const char* target, const char* key) {
-    LStringLongTemplate<char> page;
-    page.sprintf("invoiceitemssave?type=%U&onok=%U&oncancel=%U&id=%U", m_type.c_str(), target,
-                 target, key);
-    Redirect(page.c_str());
-}
-
 bool LWebInvoiceDialog::SaveAsDraft() {
     LProfile& business = *m_pBusiness;
     LInvoice copy;
     const std::string key = m_form.GetParm("id");
-    if (!WLOpenSessionWorkingCopy(m_form, business, kDraftInvoices, key.c_str(), copy) ||
-        !SaveInvoice(copy, false)) {
-        PopupBoxError(kNotSaved);
+    if (!OpenWorkingCopy(key, copy) || !SaveInvoice(copy, false)) {
+        PopupBoxError(m_kind.notSaved);
         return false;
     }
     const std::string oldId = m_form.pSession->GetParm("oldid");
@@ -344,7 +268,7 @@ bool LWebInvoiceDialog::SaveAsDraft() {
         edited.DeleteField(kWLWebWorkingCopyField);
         LDocumentSetShippingAddressRequired(edited);
         if (!edited.Flush()) {
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
         copy.Invalidate();
@@ -356,7 +280,7 @@ bool LWebInvoiceDialog::SaveAsDraft() {
         copy.SetString("IsDraft", "1");
         LDocumentSetShippingAddressRequired(copy);
         if (!copy.Flush()) {
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
     }
@@ -369,14 +293,13 @@ bool LWebInvoiceDialog::SaveAsDraft() {
 bool LWebInvoiceDialog::SaveAsRecurring(bool unknownItems) {
     LInvoice copy;
     const std::string key = m_form.GetParm("id");
-    if (!WLOpenSessionWorkingCopy(m_form, *m_pBusiness, kDraftInvoices, key.c_str(), copy) ||
-        !SaveInvoice(copy, false)) {
-        PopupBoxError(kNotSaved);
+    if (!OpenWorkingCopy(key, copy) || !SaveInvoice(copy, false)) {
+        PopupBoxError(m_kind.notSaved);
         return false;
     }
     copy.SetInt64("AmountPaid", 0);
     if (!copy.Flush()) {
-        PopupBoxError(kNotSaved);
+        PopupBoxError(m_kind.notSaved);
         return false;
     }
     // The schedule dialog continues with the copy (the session keeps it).
@@ -398,8 +321,8 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
     const std::string oldId = session.GetParm("oldid");
     const std::string fromOrder = session.GetParm("fromorder");
     LInvoice copy;
-    if (!WLOpenSessionWorkingCopy(m_form, business, kDraftInvoices, key.c_str(), copy)) {
-        PopupBoxError(kNoCopy);
+    if (!OpenWorkingCopy(key, copy)) {
+        PopupBoxError(m_kind.noCopy);
         return false;
     }
     char documentKey[kLFixedBufferSize];
@@ -409,7 +332,7 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
         const std::string orderLink = !fromOrder.empty() ? fromOrder : GetTextAndTrim(110);
         const std::string token = session.GetParm("drafttoken");
         if (!SaveInvoice(copy, orderLink.empty())) {
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
         copy.DeleteField(kWLWebWorkingCopyField);
@@ -422,7 +345,7 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
                 draft.SetString(kWLWebWorkingCopyField, token.c_str());
                 return true;
             });
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
         if (!oldId.empty() && oldId != key)
@@ -441,13 +364,13 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
         // An edited recorded invoice takes the form; the copy goes.
         LInvoice recorded;
         if (!business.GetInvoices().Open(recorded, oldId.c_str())) {
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
         if (fromOrder.empty())
             LInvoiceAddStockChanges(recorded, 1, stock);
         if (!SaveInvoice(recorded, fromOrder.empty())) {
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
         copy.Invalidate();
@@ -525,23 +448,9 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
 }
 
 bool LWebInvoiceDialog::CmOk() {
-    // View-only accounts write nothing, whichever button.
-    if (IsViewOnly()) {
-        PopupBoxError(kViewOnly);
+    std::string button;
+    if (!BeginSubmit(button))
         return false;
-    }
-    if (!m_pBusiness) {
-        PopupBoxError(kNotSaved);
-        return false;
-    }
-    {
-        LRecord options;
-        LOptionRecordOpen(*m_pBusiness, options, kLOptionsRecord);
-        if (LOptionGetBool(options, kLOptionsRecord, "ClientEnabled"))
-            WLNotifyDesktops(kWLNotifyRestartItemSync);
-    }
-    const std::string button =
-        *m_form.GetParm("submit") ? m_form.GetParm("submit") : m_form.GetParm("submitdef");
     const bool draft = button == "下書きとして保存";
     // A recorded invoice is not turned back into a draft (its page offers no such button).
     const char* oldId = m_form.pSession->GetParm("oldid");
@@ -551,53 +460,12 @@ bool LWebInvoiceDialog::CmOk() {
     }
     if (!(draft ? ValidateDraftInvoice() : ValidateInvoice()))
         return false;
-    LInvoice copy;
-    const std::string key = m_form.GetParm("id");
-    if (!WLOpenSessionWorkingCopy(m_form, *m_pBusiness, kDraftInvoices, key.c_str(), copy)) {
-        PopupBoxError(kNoCopy);
+    if (!ContinueSubmit())
         return false;
-    }
-    char stored[kLFixedBufferSize];
-    copy.GetString("Customer", "", stored);
-    copy.Invalidate();
-    const std::string typed = GetTextAndTrim(109);
-    if (!typed.empty() && *stored && strcmp(stored, typed.c_str()) != 0 &&
-        !LFileStoreListBase(m_pBusiness->GetDataStore(), kLListCustomers, kLListKeyField)
-             .TestRecordExists(typed.c_str())) {
-        if (GetRadioCheck(801)) {
-            m_bSaveCustomer = true;
-        } else if (GetRadioCheck(800)) {
-            // The customer and every document and payment of it take the typed name.
-            LCustomerRename rename(*m_pBusiness, stored, typed.c_str());
-            LProcessInterfaceVoid silent;
-            if (Process(silent, rename) != kLProcessDone) {
-                PopupBoxError("取引先情報の変更中にエラーが発生しました");
-                return false;
-            }
-            m_bSaveCustomer = false;
-        } else {
-            IsShowNewCustomerSaveOptions(stored, typed.c_str());
-            return false;
-        }
-    }
-    LAppUsageStatsSuccess("ICreateWeb");
     const bool unknownItems = CheckNewItems(kWLFirstItemRowId);
     if (draft)
         return SaveAsDraft();
     if (button == "定期発行として保存")
         return SaveAsRecurring(unknownItems);
     return Record(button, unknownItems);
-}
-
-void LWebInvoiceDialog::CmCancel() {
-    if (IsViewOnly() || !m_pBusiness)
-        return;
-    LInvoice copy;
-    const bool own = WLOpenSessionWorkingCopy(m_form, *m_pBusiness, kDraftInvoices,
-                                              m_form.pSession->GetParm("draftid"), copy);
-    copy.Invalidate();
-    DraftDelete(m_form, kDraftInvoices);
-    if (own)
-        LQVDecrementDraftNumber(*m_pBusiness, kLQVDocumentInvoice);
-    ForgetWorkingCopy();
 }

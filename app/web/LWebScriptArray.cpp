@@ -16,6 +16,7 @@
 #include "app/web/LWebInvoicesPage.h"
 #include "app/web/LWebItemPages.h"
 #include "app/web/LWebJobs.h"
+#include "app/web/LWebOrderDialog.h"
 #include "app/web/LWebOrdersPage.h"
 #include "app/web/LWebPaymentDialog.h"
 #include "app/web/LWebPaymentsPage.h"
@@ -26,7 +27,6 @@
 #include "app/web/LWebRecordDialogs.h"
 #include "app/web/LWebRecurringDialogs.h"
 #include "app/web/LWebReportPages.h"
-#include "llib/gen/LNotYetAvailableText.h"
 #include "llib/web/LWebAccountPages.h"
 #include "llib/web/LWebPage.h"
 
@@ -61,7 +61,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"quotedelete", WLQuoteDelete, kDelete},
     {"quoteco", WLQuoteCreateOrder, kDelete},
     {"orderlist", WLOrderList, kPage},
-    {"orderprop", WLNotYetAvailable, kDialog},
+    {"orderprop", WLWebDialogRun<LWebOrderDialog>, kDialog},
     {"orderprintview", WLOrderPrintView, kPage},
     {"orderdelete", WLOrderDelete, kDelete},
     {"orderci", WLOrderCreateInvoice, kDelete},
@@ -153,17 +153,6 @@ const LWebScriptRow WebScriptArray[] = {
     {"recordemailfromlist", WLRecordEmailInfoRedirect, kPage},
 };
 const size_t kWebScriptCount = sizeof WebScriptArray / sizeof WebScriptArray[0];
-
-void WLNotYetAvailable(LWebletForm& form) {
-    LStringLongTemplate<char> page;
-    page.sprintf("<!DOCTYPE html><html><head><meta charset=utf-8><title>Tallion</title>"
-                 "<link href=s.css type='text/css' rel=stylesheet></head><body><center><p "
-                 "id=notyet>%H</p><p><a href=\"main\">メイン</a></p></center></body></html>",
-                 kLNotYetAvailableText);
-    WLWriteAnswerHead(form, "501 Not Implemented", "text/html; charset=utf-8",
-                      static_cast<long long>(page.GetLength()));
-    form.Write(page.c_str(), page.GetLength());
-}
 
 void WLInstallWebScripts() {
     for (size_t i = 0; i < kWebScriptCount; ++i) {

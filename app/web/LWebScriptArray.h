@@ -19,6 +19,3 @@ extern const size_t kWebScriptCount;
 
 // Registers every row once per process, with the access check.
 void WLInstallWebScripts();
-
-// The page of a part of the browser interface that is not built yet: 501.
-void WLNotYetAvailable(LWebletForm& form);

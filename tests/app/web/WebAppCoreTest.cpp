@@ -281,11 +281,6 @@ TEST_F(WebAppCoreTest, DeletesAskWithAFormAndUserDeletionKeepsAdministrators) {
     page = admin.Get("ratechanged?class=quoteprop&id=Q1");
     EXPECT_NE(page.body.find("href='quoteprop?type=recorded&amp;id=Q1&amp;oldrate=false'"),
               std::string::npos);
-
-    // A part not built yet says so.
-    page = admin.Get("orderprop");
-    EXPECT_EQ(page.status, 501);
-    EXPECT_NE(page.body.find("この機能はまだ使用できません。"), std::string::npos);
 }
 
 } // namespace

@@ -8,9 +8,56 @@
 #include "tests/app/web/kit/Browser.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace web_kit {
+
+// The working copy an editor's page names (its hidden "id"); empty when none.
+inline std::string EditorCopyOf(const Response& page) {
+    const std::string marker = "name='id' id='id' type=hidden value='";
+    const size_t at = page.body.find(marker);
+    if (at == std::string::npos)
+        return "";
+    const size_t start = at + marker.size();
+    return page.body.substr(start, page.body.find('\'', start) - start);
+}
+
+// An editor's form: the header fields (values encoded), then each line
+// "qty|code|description|price" as the rows from 400; overrides replace a field's value
+// ("name=value", the value encoded) or add the field.
+inline std::string EditorForm(std::vector<std::pair<std::string, std::string>> fields,
+                              const std::vector<std::string>& lines,
+                              const std::vector<std::string>& overrides) {
+    fields.emplace_back("iDiscountFixed", "-2");
+    fields.emplace_back("iRowLength", std::to_string(lines.size()));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::vector<std::string> cells;
+        size_t from = 0;
+        for (size_t bar; (bar = lines[i].find('|', from)) != std::string::npos; from = bar + 1)
+            cells.push_back(lines[i].substr(from, bar - from));
+        cells.push_back(lines[i].substr(from));
+        const int base = 400 + 10 * static_cast<int>(i);
+        for (size_t c = 0; c < cells.size(); ++c)
+            fields.emplace_back(std::to_string(base + c), Encode(cells[c]));
+    }
+    for (const std::string& override : overrides) {
+        const size_t equals = override.find('=');
+        const std::string name = override.substr(0, equals);
+        bool replaced = false;
+        for (auto& field : fields)
+            if (field.first == name) {
+                field.second = override.substr(equals + 1);
+                replaced = true;
+            }
+        if (!replaced)
+            fields.emplace_back(name, override.substr(equals + 1));
+    }
+    std::string body;
+    for (const auto& [name, value] : fields)
+        body += (body.empty() ? "" : "&") + name + "=" + value;
+    return body;
+}
 
 class InvoicePagesTest : public WebKitTest {
 protected:

@@ -1,0 +1,296 @@
+#include "app/web/LWebSalesEditor.h"
+
+#include "app/data/LBusinessFormats.h"
+#include "app/data/LBusinessStore.h"
+#include "app/data/LCustomerHelpers.h"
+#include "app/data/LOptionRecord.h"
+#include "app/web/LServiceEngine.h"
+#include "app/web/LWebDrafts.h"
+#include "app/web/LWebEditorParts.h"
+#include "app/web/LWebInvoicePrintView.h"
+#include "app/web/LWebRequestValues.h"
+#include "llib/gen/LCharsets.h"
+#include "llib/gen/LClock.h"
+#include "llib/gen/LDateTime.h"
+#include "llib/gen/LPrintf.h"
+#include "llib/platform/LUsageStats.h"
+#include "llib/web/LWebSecrets.h"
+#include "llib/web/LWebletSession.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kViewOnly = "閲覧のみのユーザーは変更できません。";
+constexpr const char* kBadChoice = "一覧から選択してください。";
+
+} // namespace
+
+LWebSalesEditor::LWebSalesEditor(LWebletForm& form, const LWebSalesEditorKind& kind)
+    : LWebDialogQV(form, 0), m_kind(kind) {
+    m_type = WLInvoiceListType(form.GetParm("type"));
+    m_bOldRate = strncmp(form.GetParm("oldrate"), "true", 4) == 0;
+}
+
+const LFileStoreListBase LWebSalesEditor::Drafts() const {
+    return LFileStoreListBase(m_pBusiness->GetDataStore(),
+                              LQVGetDocumentLists(m_kind.type).pszDrafts, kLListKeyField);
+}
+
+// ---- working copy
+
+bool LWebSalesEditor::CreateWorkingCopy(LQVItemCollectionRecord& copy) {
+    // The session's former copy goes, of whichever editor (only its own: a draft of that
+    // key saved elsewhere stays).
+    DraftDeleteAll(m_form);
+    char token[kLWebTokenSize];
+    if (!m_pBusiness || !LWebRandomToken(token) || !LQVCreateDraft(*m_pBusiness, copy, m_kind.type))
+        return false;
+    copy.SetString(kWLWebWorkingCopyField, token);
+    if (!copy.Flush()) {
+        Drafts().Delete(copy.GetPrimaryKey());
+        return false;
+    }
+    LWebletSessionDataFileBased& session = *m_form.pSession;
+    // A conversion names its source after this; an abandoned one's source goes.
+    session.DeleteField("fromquote");
+    session.DeleteField("fromorder");
+    session.SetString("draftid", copy.GetPrimaryKey());
+    session.SetString("draftkind", std::to_string(m_kind.type).c_str());
+    session.SetString("drafttoken", token);
+    m_key = copy.GetPrimaryKey();
+    m_form.parameters.SetString("id", m_key.c_str());
+    return true;
+}
+
+bool LWebSalesEditor::CopyIntoWorkingCopy(const LRecord& stored, const char* key) {
+    LQVItemCollectionRecord copy;
+    if (!CreateWorkingCopy(copy))
+        return false;
+    const std::string token = m_form.pSession->GetParm("drafttoken");
+    copy.CopyRecord(stored);
+    copy.SetString(kWLWebWorkingCopyField, token.c_str());
+    // A copy of a stored document is a draft until it is written back.
+    copy.SetString("IsDraft", "1");
+    m_form.pSession->SetString("oldid", key);
+    return copy.Flush();
+}
+
+bool LWebSalesEditor::StartNewWorkingCopy() {
+    LQVItemCollectionRecord copy;
+    m_form.pSession->DeleteField("oldid");
+    if (!CreateWorkingCopy(copy))
+        return false;
+    LProfile& business = *m_pBusiness;
+    const char* optionRecord = LQVGetDocumentLists(m_kind.type).pszOptionRecord;
+    char today[kLFixedBufferSize];
+    LDateTime::GetDateYYYYHMMHDD(LClockGetTime(), today);
+    LRecord tax, options;
+    LOptionRecordOpen(business, tax, kLTaxOptionsRecord);
+    LOptionRecordOpen(business, options, optionRecord);
+    const int terms = LOptionGetInt(options, optionRecord, "PaymentTerms");
+    copy.SetString("Date", today);
+    copy.SetInt("TaxRate", LOptionGetBool(tax, kLTaxOptionsRecord, "DefaultExempt"));
+    copy.SetInt("PaymentTerms", terms >= 0 && terms <= 1 ? terms : 2);
+    copy.SetInt("PaymentTermsDays", LOptionGetInt(options, optionRecord, "PaymentTermsDays"));
+    return copy.Flush();
+}
+
+bool LWebSalesEditor::OpenWorkingCopy(const std::string& key, LRecord& record) {
+    return m_pBusiness &&
+           WLOpenSessionWorkingCopy(m_form, *m_pBusiness, m_kind.type, key.c_str(), record);
+}
+
+void LWebSalesEditor::ForgetWorkingCopy() {
+    for (const char* name :
+         {"fromquote", "fromorder", "draftid", "draftkind", "drafttoken", "oldid"})
+        m_form.pSession->DeleteField(name);
+}
+
+void LWebSalesEditor::RedirectItemsSave(const char* target, const char* key) {
+    LStringLongTemplate<char> page;
+    page.sprintf("%s?type=%U&onok=%U&oncancel=%U&id=%U", m_kind.itemsSavePage, m_type.c_str(),
+                 target, target, key);
+    Redirect(page.c_str());
+}
+
+void LWebSalesEditor::CmCancel() {
+    if (IsViewOnly() || !m_pBusiness)
+        return;
+    LRecord copy;
+    const bool own = OpenWorkingCopy(m_form.pSession->GetParm("draftid"), copy);
+    copy.Invalidate();
+    DraftDelete(m_form, m_kind.type);
+    if (own)
+        LQVDecrementDraftNumber(*m_pBusiness, m_kind.type);
+    ForgetWorkingCopy();
+}
+
+// ---- submits
+
+bool LWebSalesEditor::BeginSubmit(std::string& button) {
+    // View-only accounts write nothing, whichever button.
+    if (IsViewOnly()) {
+        PopupBoxError(kViewOnly);
+        return false;
+    }
+    if (!m_pBusiness) {
+        PopupBoxError(m_kind.notSaved);
+        return false;
+    }
+    LRecord options;
+    LOptionRecordOpen(*m_pBusiness, options, kLOptionsRecord);
+    if (LOptionGetBool(options, kLOptionsRecord, "ClientEnabled"))
+        WLNotifyDesktops(kWLNotifyRestartItemSync);
+    button = *m_form.GetParm("submit") ? m_form.GetParm("submit") : m_form.GetParm("submitdef");
+    return true;
+}
+
+bool LWebSalesEditor::SettleCustomerQuestion(const char* stored) {
+    switch (WLResolveCustomerChoice(*this, *m_pBusiness, stored, GetTextAndTrim(109).c_str())) {
+    case LWebCustomerChoice::kNewCustomer:
+        m_bSaveCustomer = true;
+        return true;
+    case LWebCustomerChoice::kRenamed:
+        m_bSaveCustomer = false;
+        return true;
+    case LWebCustomerChoice::kRenameFailed:
+    case LWebCustomerChoice::kAsked:
+        return false;
+    case LWebCustomerChoice::kNoQuestion:
+        break;
+    }
+    return true;
+}
+
+bool LWebSalesEditor::ContinueSubmit() {
+    LRecord copy;
+    if (!OpenWorkingCopy(m_form.GetParm("id"), copy)) {
+        PopupBoxError(m_kind.noCopy);
+        return false;
+    }
+    char stored[kLFixedBufferSize];
+    copy.GetString("Customer", "", stored);
+    copy.Invalidate();
+    if (!SettleCustomerQuestion(stored))
+        return false;
+    LAppUsageStatsSuccess("ICreateWeb");
+    return true;
+}
+
+// ---- checks
+
+bool LWebSalesEditor::CheckTermsAndDays(bool inBox) {
+    const long terms = WLPullDownIndex(GetControlValue(115), INT_MAX, -1);
+    if (terms < 0 || terms > 1) {
+        PopupControlDataInvalid(115, kBadChoice);
+        return false;
+    }
+    // Days count only on account (the browser disables the box for cash on delivery).
+    if (terms == 1) {
+        char days[kLFixedBufferSize];
+        utf8strlcpy(days, GetTextAndTrim(117).c_str(), sizeof days);
+        long long value = 0;
+        if (!LQVPositiveNumFilter(*m_pBusiness, days) ||
+            !WLParseNumberInRange(days, 0, 9999, value)) {
+            constexpr const char* kDays = "日数には正数を入力してください。";
+            if (inBox)
+                PopupBoxError(kDays);
+            else
+                PopupControlDataInvalid(117, kDays);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LWebSalesEditor::CheckCustomerName(bool required) {
+    const std::string name = GetTextAndTrim(109);
+    if (required && name.empty()) {
+        PopupControlDataInvalid(107, "取引先名を入力してください。");
+        return false;
+    }
+    if (!name.empty() &&
+        (!WLIsRequestKey(name.c_str()) || IsCustomerNameTooLong(*m_pBusiness, name.c_str()))) {
+        PopupControlDataInvalid(107, "取引先名が長すぎます");
+        return false;
+    }
+    return true;
+}
+
+bool LWebSalesEditor::CheckDocumentTax() {
+    const long tax = WLPullDownIndex(GetControlValue(123, "0$"), INT_MAX, -1);
+    if (tax < 0 || tax > 1) {
+        PopupControlDataInvalid(123, kBadChoice);
+        return false;
+    }
+    return true;
+}
+
+bool LWebSalesEditor::CheckLines() {
+    LRecord options;
+    LOptionRecordOpen(*m_pBusiness, options, kLOptionsRecord);
+    return ValidateItems(kWLFirstItemRowId,
+                         LOptionGetBool(options, kLOptionsRecord, "WarnAboutQty"));
+}
+
+// ---- the page
+
+void LWebSalesEditor::FillItemList(const LQVItemCollectionRecord& document) {
+    LInvItemLines lines(*m_pBusiness, false, false);
+    lines.LoadItemsFromRecordReadOnly(document);
+    m_rows = lines.GetItemCount();
+    m_fixedRow = lines.GetFixedPercentageDiscountItem() >= 0
+                     ? lines.GetFixedPercentageDiscountItem() + 1
+                     : kLNoDiscountItem;
+    for (int line = 0; line < m_rows; ++line) {
+        FillItemListRow(kWLFirstItemRowId + 10 * line, line, lines);
+        // A line with a discount shows the column (the option itself is not written here).
+        if (lines.GetItemDiscount(line) > 0)
+            m_bShowDiscount = true;
+    }
+}
+
+void LWebSalesEditor::ApplyTotals(const LQVItemCollectionRecord& document) {
+    m_totals = {};
+    WLApplyTotalsOfRecord(*m_pBusiness, document, m_bOldRate, m_totals, m_kind.totalsKind);
+}
+
+void LWebSalesEditor::WriteFormStart(bool customerLocked) {
+    wfprintf(m_form, "%s", "<style> table.hidden { display: none } </style>");
+    AddEditablePullDownListStyles();
+    AddHiddenField("type", m_type.c_str());
+    AddHiddenField("id", m_key.c_str());
+    AddHiddenField("origid", m_form.GetParm("origid"));
+    // The question asked when the customer's name was typed over.
+    WLWriteCustomerQuestionBlock(m_form);
+    std::vector<std::string> customers{""};
+    for (const std::string& key : WLListKeys(*m_pBusiness, kLListCustomers))
+        customers.push_back(key);
+    AddEditablePullDownListWithAdditionalInfo(108, 109, 107, "取引先：", customers, customerLocked,
+                                              "onchange='onCustomerSelChange()'",
+                                              "onchange='onCustomerEditChange()'");
+    AddJScriptText(kWLCustomerQuestionScript);
+}
+
+void LWebSalesEditor::WriteLinesAndTotals(bool locked, bool withShipping) {
+    LRecord options;
+    LOptionRecordOpen(*m_pBusiness, options, kLOptionsRecord);
+    const bool hideDiscount =
+        LOptionGetBool(options, kLOptionsRecord, "DontShowDiscountColumn") && !m_bShowDiscount;
+    AddItemList(m_rows, hideDiscount, locked, m_fixedRow);
+    // The totals, as the server computed them.
+    WLWriteTotalsRows(*this, *m_pBusiness, m_totals, withShipping);
+    if (!locked) {
+        StartRow(148, true);
+        AddButtonEA(148, "品目を追加", "onclick='doAddRow(0)'");
+        AddButtonEA(235, "定額割引", "onclick='doAddRow(1)'");
+        AddButtonEA(236, "低率割引", "onclick='doAddRow(2)'");
+        AddButtonEA(237, "品目ごとに割引き", "onclick='showDiscountColumn()'");
+        wfprintf(m_form, "%s", "</td></tr>");
+    }
+    AddJScriptFunctionPrintf("var bDontShowDiscountColumn = %s;\nvar iDiscountFixed = %d;\nvar "
+                             "szDiscountText = '割引';\n",
+                             hideDiscount ? "true" : "false", m_fixedRow);
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The common part of the browser's document editors (invoices, orders, and quotes and
+// credit notes on the same pattern): the session's working copy of the document, the
+// customer question, the line rows and totals of the page, the first steps of every submit
+// and Cancel. Each editor gives its kind as data: its document type (drafts list, option
+// record), its texts and its pages.
+//
+// The working copy is a draft of the type's drafts list that the session names
+// ("draftid", "draftkind", "drafttoken", the token also in the copy's "WebWorkingCopy");
+// the edited document's key is "oldid". View-only accounts get no copy.
+
+#include "app/data/LDocumentAccess.h"
+#include "app/data/LSalesDocumentTotals.h"
+#include "app/web/LAppWebAccess.h"
+#include "app/web/LWebDialogQV.h"
+#include "app/web/LWebItemForm.h"
+
+#include <string>
+
+struct LWebSalesEditorKind {
+    LQVDocumentType type;
+    LSalesDocumentKind totalsKind;
+    // The unknown-items page ("invoiceitemssave").
+    const char* itemsSavePage;
+    // "…を保存できませんでした。" and the text for a copy that is no longer the session's.
+    const char* notSaved;
+    const char* noCopy;
+};
+
+class LWebSalesEditor : public LWebDialogQV {
+public:
+    LWebSalesEditor(LWebletForm& form, const LWebSalesEditorKind& kind);
+
+    void CmCancel() override;
+
+    // The line rows of the page from the document's lines.
+    void FillItemList(const LQVItemCollectionRecord& document);
+
+protected:
+    bool IsViewOnly() const { return m_privileges == kWLPrivilegeViewOnly; }
+    const LFileStoreListBase Drafts() const;
+
+    // A new working copy bound to copy (the session's former one deleted).
+    bool CreateWorkingCopy(LQVItemCollectionRecord& copy);
+    // A working copy of the stored document of key (a draft until written back); "oldid"
+    // becomes key.
+    bool CopyIntoWorkingCopy(const LRecord& stored, const char* key);
+    // A new document's copy: dated today, the business's tax default, the payment terms
+    // of the type's option record; "oldid" leaves the session.
+    bool StartNewWorkingCopy();
+    // Whether key is the session's own working copy; then record holds it.
+    bool OpenWorkingCopy(const std::string& key, LRecord& record);
+    void ForgetWorkingCopy();
+    void RedirectItemsSave(const char* target, const char* key);
+
+    // The first steps of a submit: view-only accounts and a missing business are refused
+    // with a message, the inventory link told; button is the button pressed.
+    bool BeginSubmit(std::string& button);
+    // The customer question over the copy's stored name and the typed one; false when the
+    // submit stops here (asked, or the rename failed). Sets whether to save the customer.
+    bool SettleCustomerQuestion(const char* stored);
+    // After the checks: the posted copy must be the session's own, then the customer
+    // question; counts the use. False (answered) when the submit stops here.
+    bool ContinueSubmit();
+
+    // The checks the editors share, each showing its message (for the payment days and
+    // terms at the control, or in a box when inBox) and answering false on the first
+    // failure.
+    bool CheckTermsAndDays(bool inBox);
+    // The customer's name: required, and short enough for a record key.
+    bool CheckCustomerName(bool required);
+    bool CheckDocumentTax();
+    bool CheckLines();
+
+    // The page's start: styles, the hidden fields, the question block and the customer.
+    void WriteFormStart(bool customerLocked);
+    // The line table, the totals (with a shipping row when withShipping), the discount
+    // buttons unless locked and the page's line variables. Before it: ApplyTotals.
+    void WriteLinesAndTotals(bool locked, bool withShipping);
+    void ApplyTotals(const LQVItemCollectionRecord& document);
+
+    const LWebSalesEditorKind& m_kind;
+    std::string m_type;
+    std::string m_listPage;
+    // The document shown (the working copy, or for view-only accounts the stored one).
+    std::string m_key;
+    bool m_bOldRate = false;
+    bool m_bSaveCustomer = true;
+    bool m_bHasRecord = false;
+    bool m_bShowDiscount = false;
+    int m_fixedRow = kLNoDiscountItem;
+    int m_rows = 0;
+    LWebTotals m_totals;
+};
