@@ -1,5 +1,6 @@
 #include "llib/graphics/LPDFWriter.h"
 #include "llib/gen/LClock.h"
+#include "llib/gen/LFileUpdateLock.h"
 #include "llib/graphics/LGuiImage.h"
 #include "llib/graphics/LPDFFont.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
@@ -8,12 +9,15 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -33,6 +37,15 @@ std::string PageSize(const std::string& path) {
     std::string size = PdfInfo(path, "Page size");
     size_t end = size.find(" pts");
     return end == std::string::npos ? size : size.substr(0, end);
+}
+
+size_t OpenDescriptorCount() {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        static_cast<void>(entry);
+        ++count;
+    }
+    return count;
 }
 
 bool FileExists(const std::string& path) {
@@ -171,6 +184,33 @@ TEST(LPDFWriter, WithoutASizeNothingIsWritten) {
     EXPECT_FALSE(missing.IsOpen());
     DrawTextPage(missing, "Helvetica", "nothing", 10, 10);
     EXPECT_FALSE(missing.Finish());
+}
+
+// A file already at the path is replaced whole and keeps its permissions; a reader that has
+// it open goes on reading the old bytes, and no descriptor of a replaced file stays open.
+TEST(LPDFWriter, ReplacingAFileKeepsItsModeAndLeavesNoDescriptorOpen) {
+    std::string path = image_test::TempPath("replaced.pdf");
+    image_test::WriteFileBytes(path, image_test::Bytes(3, 'x'));
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    int reader = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    LFileWaitForLaterCloses();
+    size_t descriptors = OpenDescriptorCount();
+    for (int i = 0; i < 3; ++i) {
+        LPDFWriter writer(path.c_str(), LPrint::kPaperA4);
+        DrawTextPage(writer, "IPAGothic", kJapanese, 50, 50);
+        EXPECT_TRUE(writer.Finish()) << writer.GetError();
+    }
+    LFileWaitForLaterCloses();
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
+    struct stat status;
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(PdfInfo(path, "Pages"), "1");
+    char old[4] = {};
+    EXPECT_EQ(pread(reader, old, sizeof old, 0), 3);
+    EXPECT_STREQ(old, "xxx");
+    close(reader);
 }
 
 TEST(LPDFWriter, DocumentInformationAndPages) {
