@@ -6,8 +6,8 @@
 // extracted and copied.
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct hb_face_t hb_face_t;
@@ -75,14 +75,21 @@ public:
     bool Write(ObjectSink& sink, int fontObject, std::string& error) const;
 
 private:
-    std::string SubsetTag() const;
-    std::string WidthsArray() const;
-    std::string ToUnicodeCMap() const;
+    // A glyph shown and the text it stands for.
+    using Shown = std::pair<uint32_t, std::u16string>;
+    // The glyphs shown, by glyph id.
+    std::vector<const Shown*> InGlyphOrder() const;
+    std::string SubsetTag(const std::vector<const Shown*>& shown) const;
+    std::string WidthsArray(const std::vector<const Shown*>& shown) const;
+    std::string ToUnicodeCMap(const std::vector<const Shown*>& shown) const;
 
     const LPDFFontFace& m_face;
     int m_number;
-    // Glyph id -> its text; every glyph shown is a key.
-    std::map<uint32_t, std::u16string> m_glyphs;
+    // Every glyph shown, in the order first shown; a glyph's place plus one in m_slots
+    // (0: not shown), indexed by glyph id, as a document looks its glyphs up thousands of
+    // times.
+    std::vector<Shown> m_shown;
+    std::vector<uint32_t> m_slots;
 };
 
 // UTF-8 to UTF-16 (invalid bytes become U+FFFD).
