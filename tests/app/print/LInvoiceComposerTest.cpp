@@ -370,9 +370,9 @@ TEST_F(InvoiceComposerTest, ThePaperReadingServesOnePrintout) {
     SetOptions("Options", {{"DisplayTaxRateColumn", "0"}});
     LInvoicePrinterData data(Profile(), kShort);
     EXPECT_EQ(data.GetPaperSize(), LPrint::kPaperA4);
-    SetOptions("Options", {{"DisplayTaxRateColumn", "1"},
-                           {"DisplayRowTaxName", "1"},
-                           {"DisplayRowTaxAmount", "1"}});
+    SetOptions(
+        "Options",
+        {{"DisplayTaxRateColumn", "1"}, {"DisplayRowTaxName", "1"}, {"DisplayRowTaxAmount", "1"}});
     RecordingPDF first, second;
     print_test::RecordDocument(first, data);
     print_test::RecordDocument(second, data);
