@@ -385,7 +385,7 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
                      program, kLPDFStreamStored);
     sink.WriteStream(toUnicode, "", ToUnicodeCMap(shown), kLPDFStreamDeflatedFast);
     if (map)
-        sink.WriteStream(map, "", glyphMap, kLPDFStreamDeflatedFast);
+        sink.WriteStream(map, "", glyphMap, kLPDFStreamZeroRuns);
     return true;
 }
 

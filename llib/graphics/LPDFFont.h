@@ -12,11 +12,16 @@
 
 typedef struct hb_face_t hb_face_t;
 
-// How a stream's data is stored: as it is (data already compressed), deflated, or
-// deflated quickly (the font program and its glyph map, binary tables that gain little
-// more from the default level: level 1 takes half its time, the file grows by about
-// one per cent).
-enum LPDFStreamPacking : int { kLPDFStreamStored, kLPDFStreamDeflated, kLPDFStreamDeflatedFast };
+// How a stream's data is stored: as it is (data already compressed), deflated, deflated
+// quickly (page contents and text maps: level 1 takes half the default level's time, the
+// file grows by about one per cent), or deflated as runs of zero bytes (a glyph map, mostly
+// zeros: LPDFDeflateZeroRuns).
+enum LPDFStreamPacking : int {
+    kLPDFStreamStored,
+    kLPDFStreamDeflated,
+    kLPDFStreamDeflatedFast,
+    kLPDFStreamZeroRuns
+};
 
 // A font file as it is embedded. Read-only once made, shared by every thread.
 struct LPDFFontFace {

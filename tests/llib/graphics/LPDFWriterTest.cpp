@@ -2,12 +2,14 @@
 #include "llib/gen/LClock.h"
 #include "llib/gen/LFileUpdateLock.h"
 #include "llib/graphics/LGuiImage.h"
+#include "llib/graphics/LPDFDocument.h"
 #include "llib/graphics/LPDFFont.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
 #include "tests/llib/graphics/PaintTestSupport.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <libdeflate.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -560,6 +562,41 @@ TEST(LPDFWriter, AJpegPicturePassesThrough) {
     std::string saved = image_test::TempPath("saved");
     image_test::RunTool({"pdfimages", "-j", path, saved});
     EXPECT_EQ(image_test::ReadFileBytes(saved + "-000.jpg"), bytes);
+}
+
+// Zero runs of every length around the longest repeat, bytes of both literal code lengths,
+// and a glyph map as a document makes one: each inflates to itself, and a sparse map packs
+// to a small part of its size.
+TEST(LPDFWriter, ZeroRunsDeflateToTheSameBytes) {
+    std::vector<std::string> cases = {"", std::string(1, '\0'), std::string(2, '\0'),
+                                      std::string(3, '\0'), "\xFF\x90\x8F\x01"};
+    for (size_t zeros : {257, 258, 259, 260, 261, 262, 516, 517, 5000})
+        cases.push_back("a" + std::string(zeros, '\0') + "b");
+    std::string map(2 * 12000, '\0'), noise;
+    unsigned state = 7;
+    for (int i = 0; i < 300; ++i) {
+        state = state * 1103515245u + 12345;
+        size_t glyph = (state >> 8) % 12000;
+        map[2 * glyph] = char(i >> 8);
+        map[2 * glyph + 1] = char(i & 0xFF);
+        noise += char(state >> 16);
+    }
+    cases.push_back(map);
+    cases.push_back(noise);
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    for (const std::string& data : cases) {
+        std::string packed = LPDFDeflateZeroRuns(data);
+        std::string back(data.size() + 1, '\0');
+        size_t length = 0;
+        ASSERT_EQ(libdeflate_zlib_decompress(inflater, packed.data(), packed.size(), back.data(),
+                                             back.size(), &length),
+                  LIBDEFLATE_SUCCESS)
+            << data.size();
+        back.resize(length);
+        EXPECT_EQ(back, data) << data.size();
+    }
+    libdeflate_free_decompressor(inflater);
+    EXPECT_LT(LPDFDeflateZeroRuns(map).size(), map.size() / 10);
 }
 
 TEST(LPDFWriter, BadInputIsAnErrorAndNoFile) {
