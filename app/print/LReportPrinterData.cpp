@@ -54,7 +54,10 @@ LPaperSizeID LReportGetPaperSizeID(const LProfile& profile) {
 }
 
 LPrint::PaperSize LReportPrinterData::GetPaperSize() const {
-    return LReportGetPaperSize(profile, landscape);
+    auto options = std::make_shared<LOptions>();
+    LOptionRecordOpen(profile, *options);
+    m_paperReading = options;
+    return LReportGetPaperSize(*options, landscape);
 }
 
 LPrint::PaperSize LReportPrinterData::GetPaperSize(const LOptions& options) const {

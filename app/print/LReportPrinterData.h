@@ -9,7 +9,9 @@
 // desktop PDF writer, the printer, the preview and the style's image correction (a
 // landscape printout turns 0-2 into 12-14); GetPaperSizeID the paper id of a browser
 // download (written portrait at 150 pixels per inch). Each query reads the record anew,
-// unless it is given the record a composer has open.
+// unless it is given the record a composer has open; GetPaperSize() keeps its reading for
+// the composer that follows, so that a printout whose caller asked for its paper first reads
+// the record once.
 
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
@@ -17,6 +19,8 @@
 #include "llib/graphics/LPaperSize.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 // The paper code of a business's printouts, landscape or not.
 LPrint::PaperSize LReportGetPaperSize(const LProfile& profile, bool landscape);
@@ -43,6 +47,16 @@ public:
     // built the surface's paper from it, LReportWritePDF): the composer reads it instead
     // of opening the record again.
     const LOptions* options = nullptr;
+
+    // The reading of "Options" that the last GetPaperSize() took its paper from, handed over
+    // once: a composer takes it instead of reading the record again (LStyledOpening), and a
+    // later printout of the same data reads the record anew. Null when there is none.
+    std::shared_ptr<const LOptions> TakePaperReading() const {
+        return std::exchange(m_paperReading, nullptr);
+    }
+
+private:
+    mutable std::shared_ptr<const LOptions> m_paperReading;
 };
 
 class LInvoicePrinterData : public LReportPrinterData {

@@ -72,16 +72,19 @@ void LStyledStartFirstPage(S& s, const LProfile& profile, const char* templateNa
 // type's own, "Invoice" and "Company"), its first page with the style fitted to the paper
 // of those options (LStyledStartFirstPage), and its page frame: small when smallFrame,
 // with the main border's margin when borderMargin. "Options" is the record the caller
-// opened to build the surface (LReportPrinterData::options) when it gives one, so the
-// paper is read once. An invoice's own options are "Invoice": DocumentOptions
-// LInvoiceOptions leaves document unopened.
+// opened to build the surface (LReportPrinterData::options) when it gives one, or the
+// reading its paper came from, so the paper is read once. An invoice's own options are "Invoice":
+// DocumentOptions LInvoiceOptions leaves document unopened.
 template <class DocumentOptions>
 class LStyledOpening {
 public:
     template <class S>
     LStyledOpening(S& s, const LReportPrinterData& data, const char* templateName, bool smallFrame,
                    bool borderMargin)
-        : options(data.options ? *data.options : m_ownOptions),
+        : m_keptOptions(data.options ? nullptr : data.TakePaperReading()),
+          options(data.options    ? *data.options
+                  : m_keptOptions ? *m_keptOptions
+                                  : m_ownOptions),
           frame(Start(s, data, templateName), s, smallFrame, borderMargin ? &style : nullptr) {}
     LStyledOpening(const LStyledOpening&) = delete;
     LStyledOpening& operator=(const LStyledOpening&) = delete;
@@ -92,6 +95,8 @@ private:
     LOptionRecordReadScope m_readScope;
     LSettingsReadScope m_settingsScope;
     LOptions m_ownOptions;
+    // The reading the caller's paper came from (LReportPrinterData::TakePaperReading).
+    std::shared_ptr<const LOptions> m_keptOptions;
 
 public:
     const LOptions& options;
@@ -105,7 +110,7 @@ private:
     template <class S>
     const LOptions& Start(S& s, const LReportPrinterData& data, const char* templateName) {
         const LProfile& profile = data.profile;
-        if (!data.options)
+        if (!data.options && !m_keptOptions)
             LOptionRecordOpen(profile, m_ownOptions);
         if constexpr (!std::is_same_v<DocumentOptions, LInvoiceOptions>)
             LOptionRecordOpen(profile, document);

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -70,6 +71,66 @@ std::string Deflate(const std::string& data, bool fast) {
         libdeflate_zlib_compress(compressor, data.data(), data.size(), out.data(), bound);
     out.resize(length);
     return out;
+}
+
+// Deflate's bits, first bit lowest.
+class BitWriter {
+public:
+    explicit BitWriter(std::string& out) : m_out(out) {}
+    void Bits(uint32_t value, int count) {
+        m_buffer |= uint64_t(value) << m_count;
+        m_count += count;
+        while (m_count >= 8) {
+            m_out += char(m_buffer & 0xFF);
+            m_buffer >>= 8;
+            m_count -= 8;
+        }
+    }
+    // A Huffman code, whose first bit is its highest.
+    void Code(uint32_t code, int length) {
+        uint32_t reversed = 0;
+        for (int i = 0; i < length; ++i)
+            reversed |= ((code >> i) & 1) << (length - 1 - i);
+        Bits(reversed, length);
+    }
+    void Flush() {
+        if (m_count > 0)
+            Bits(0, 8 - m_count);
+    }
+
+private:
+    std::string& m_out;
+    uint64_t m_buffer = 0;
+    int m_count = 0;
+};
+
+// A symbol of the fixed literal and length codes.
+void FixedSymbol(BitWriter& bits, int symbol) {
+    constexpr int kEightBitEnd = 144, kNineBitEnd = 256, kSevenBitEnd = 280;
+    if (symbol < kEightBitEnd)
+        bits.Code(0x30 + uint32_t(symbol), 8);
+    else if (symbol < kNineBitEnd)
+        bits.Code(0x190 + uint32_t(symbol - kEightBitEnd), 9);
+    else if (symbol < kSevenBitEnd)
+        bits.Code(uint32_t(symbol - kNineBitEnd), 7);
+    else
+        bits.Code(0xC0 + uint32_t(symbol - kSevenBitEnd), 8);
+}
+
+// A copy of length 3-258 of the byte before.
+void RepeatLast(BitWriter& bits, int length) {
+    static const int kBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const int kExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    constexpr int kFirstLengthSymbol = 257;
+    int code = int(std::size(kBase)) - 1;
+    while (kBase[code] > length)
+        --code;
+    FixedSymbol(bits, kFirstLengthSymbol + code);
+    if (kExtra[code])
+        bits.Bits(uint32_t(length - kBase[code]), kExtra[code]);
+    bits.Code(0, 5); // distance 1
 }
 
 uint64_t HashBytes(uint64_t hash, const void* data, size_t length) {
@@ -143,6 +204,39 @@ void LPDFAppendNumber(std::string& out, double value, int decimals) {
     out.append(frac, size_t(length));
 }
 
+std::string LPDFDeflateZeroRuns(const std::string& data) {
+    constexpr int kShortestRepeat = 3, kLongestRepeat = 258, kEndOfBlock = 256;
+    std::string out = "\x78\x01";
+    BitWriter bits(out);
+    bits.Bits(1, 1); // the last block
+    bits.Bits(1, 2); // of the fixed codes
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    for (size_t i = 0; i < data.size();) {
+        FixedSymbol(bits, bytes[i]);
+        size_t run = 0;
+        if (bytes[i] == 0)
+            while (i + 1 + run < data.size() && bytes[i + 1 + run] == 0)
+                ++run;
+        i += 1 + run;
+        // The zeros after the first as repeats of it; a rest too short to repeat, as bytes.
+        while (run >= size_t(kShortestRepeat)) {
+            int length = int(std::min(run, size_t(kLongestRepeat)));
+            if (run - size_t(length) > 0 && run - size_t(length) < size_t(kShortestRepeat))
+                length -= kShortestRepeat;
+            RepeatLast(bits, length);
+            run -= size_t(length);
+        }
+        for (; run > 0; --run)
+            FixedSymbol(bits, 0);
+    }
+    FixedSymbol(bits, kEndOfBlock);
+    bits.Flush();
+    uint32_t adler = libdeflate_adler32(1, data.data(), data.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((adler >> shift) & 0xFF);
+    return out;
+}
+
 LPDFDocument::LPDFDocument(double widthPt, double heightPt, const char* title, const char* creator)
     : m_width(widthPt), m_height(heightPt), m_title(title ? title : ""),
       m_creator(creator ? creator : "") {
@@ -202,7 +296,9 @@ void LPDFDocument::WriteStream(int number, const std::string& dictionary, const 
                                LPDFStreamPacking packing) {
     std::string packed;
     bool deflate = packing != kLPDFStreamStored;
-    if (deflate) {
+    if (packing == kLPDFStreamZeroRuns) {
+        packed = LPDFDeflateZeroRuns(data);
+    } else if (deflate) {
         packed = Deflate(data, packing == kLPDFStreamDeflatedFast);
         if (packed.empty() && !data.empty()) {
             Fail("a stream could not be compressed");

@@ -30,6 +30,10 @@ struct LPDFFontFace;
 // A number as PDF content writes it: fixed point with at most that many decimals, no
 // exponent, trailing zeros dropped.
 void LPDFAppendNumber(std::string& out, double value, int decimals = 3);
+// The data in zlib form, its runs of zero bytes as repeats and every other byte as it is,
+// in one block of the fixed codes: for data that is mostly zeros (a font's glyph map), which
+// a general compressor takes far longer over for about the same size.
+std::string LPDFDeflateZeroRuns(const std::string& data);
 
 class LPDFDocument {
 public:

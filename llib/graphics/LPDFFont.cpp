@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -203,26 +204,43 @@ uint16_t LPDFFont::GetWidth(uint32_t glyph) const {
 }
 
 bool LPDFFont::Use(uint32_t glyph, const std::u16string& text) {
-    auto [it, added] = m_glyphs.try_emplace(glyph, text);
-    if (added || it->second == text)
+    if (glyph >= m_slots.size())
+        m_slots.resize(std::max<size_t>(size_t(glyph) + 1, m_face.glyphCount), 0);
+    uint32_t& slot = m_slots[glyph];
+    if (!slot) {
+        m_shown.emplace_back(glyph, text);
+        slot = uint32_t(m_shown.size());
         return true;
-    if (it->second.empty() && glyph != 0) {
-        it->second = text;
+    }
+    std::u16string& shown = m_shown[slot - 1].second;
+    if (shown == text)
+        return true;
+    if (shown.empty() && glyph != 0) {
+        shown = text;
         return true;
     }
     return false;
 }
 
 bool LPDFFont::MapsTo(uint32_t glyph, const std::u16string& text) const {
-    auto it = m_glyphs.find(glyph);
-    return it != m_glyphs.end() && it->second == text;
+    return glyph < m_slots.size() && m_slots[glyph] && m_shown[m_slots[glyph] - 1].second == text;
 }
 
-std::string LPDFFont::SubsetTag() const {
+std::vector<const LPDFFont::Shown*> LPDFFont::InGlyphOrder() const {
+    std::vector<const Shown*> ordered;
+    ordered.reserve(m_shown.size());
+    for (const Shown& shown : m_shown)
+        ordered.push_back(&shown);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const Shown* a, const Shown* b) { return a->first < b->first; });
+    return ordered;
+}
+
+std::string LPDFFont::SubsetTag(const std::vector<const Shown*>& shown) const {
     // The same glyphs give the same tag, so the same input gives the same file.
     uint64_t hash = 1469598103934665603ull;
-    for (const auto& [glyph, text] : m_glyphs)
-        hash = (hash ^ glyph) * 1099511628211ull;
+    for (const Shown* entry : shown)
+        hash = (hash ^ entry->first) * 1099511628211ull;
     hash ^= uint64_t(m_number) << 40;
     std::string tag;
     for (size_t i = 0; i < kSubsetTagLength; ++i, hash /= 26)
@@ -230,11 +248,12 @@ std::string LPDFFont::SubsetTag() const {
     return tag;
 }
 
-std::string LPDFFont::WidthsArray() const {
+std::string LPDFFont::WidthsArray(const std::vector<const Shown*>& shown) const {
     // Runs of consecutive glyphs share one bracket.
     std::string out = "[";
     uint32_t next = UINT32_MAX;
-    for (const auto& [glyph, text] : m_glyphs) {
+    for (const Shown* entry : shown) {
+        uint32_t glyph = entry->first;
         if (glyph != next) {
             if (next != UINT32_MAX)
                 out += "]";
@@ -251,15 +270,15 @@ std::string LPDFFont::WidthsArray() const {
     return out;
 }
 
-std::string LPDFFont::ToUnicodeCMap() const {
+std::string LPDFFont::ToUnicodeCMap(const std::vector<const Shown*>& shown) const {
     std::string out = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     std::vector<std::pair<uint32_t, const std::u16string*>> mapped;
-    for (const auto& [glyph, text] : m_glyphs)
-        if (!text.empty() && glyph <= kHighestBmp)
-            mapped.emplace_back(glyph, &text);
+    for (const Shown* entry : shown)
+        if (!entry->second.empty() && entry->first <= kHighestBmp)
+            mapped.emplace_back(entry->first, &entry->second);
     for (size_t start = 0; start < mapped.size(); start += kCMapEntriesPerBlock) {
         size_t end = std::min(mapped.size(), start + kCMapEntriesPerBlock);
         out += std::to_string(end - start) + " beginbfchar\n";
@@ -285,10 +304,11 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
         error = "out of memory for a font subset";
         return false;
     }
+    const std::vector<const Shown*> shown = InGlyphOrder();
     hb_set_t* glyphs = hb_subset_input_glyph_set(input);
     hb_set_add(glyphs, 0);
-    for (const auto& [glyph, text] : m_glyphs)
-        hb_set_add(glyphs, glyph);
+    for (const Shown* entry : shown)
+        hb_set_add(glyphs, entry->first);
     hb_set_clear(hb_subset_input_unicode_set(input));
     unsigned flags = HB_SUBSET_FLAGS_NO_HINTING;
     if (m_face.bCFF)
@@ -308,9 +328,10 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
     if (subset && !m_face.bCFF) {
         // Two bytes per CID, big-endian: the glyph in the subset.
         const hb_map_t* oldToNew = hb_subset_plan_old_to_new_glyph_mapping(plan);
-        uint32_t last = m_glyphs.empty() ? 0 : m_glyphs.rbegin()->first;
+        uint32_t last = shown.empty() ? 0 : shown.back()->first;
         glyphMap.assign((size_t(last) + 1) * 2, '\0');
-        for (const auto& [glyph, text] : m_glyphs) {
+        for (const Shown* entry : shown) {
+            uint32_t glyph = entry->first;
             hb_codepoint_t renumbered = hb_map_get(oldToNew, glyph);
             if (renumbered == HB_MAP_VALUE_INVALID)
                 continue;
@@ -337,7 +358,7 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
     // The objects: Type0 font, CID font, descriptor, program, ToUnicode.
     int cidFont = sink.NewObject(), descriptor = sink.NewObject(), file = sink.NewObject(),
         toUnicode = sink.NewObject(), map = m_face.bCFF ? 0 : sink.NewObject();
-    std::string name = SubsetTag() + "+" + m_face.postScriptName;
+    std::string name = SubsetTag(shown) + "+" + m_face.postScriptName;
     sink.WriteObject(fontObject, "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
                                      " /Encoding /Identity-H /DescendantFonts [" +
                                      std::to_string(cidFont) + " 0 R] /ToUnicode " +
@@ -347,7 +368,7 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
                      (m_face.bCFF ? "/CIDFontType0" : "/CIDFontType2") + " /BaseFont /" + name +
                      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
                      ">> /FontDescriptor " +
-                     std::to_string(descriptor) + " 0 R /DW 1000 /W " + WidthsArray() +
+                     std::to_string(descriptor) + " 0 R /DW 1000 /W " + WidthsArray(shown) +
                      (m_face.bCFF ? "" : " /CIDToGIDMap " + std::to_string(map) + " 0 R") + " >>");
     const int* b = m_face.bbox;
     sink.WriteObject(
@@ -362,9 +383,9 @@ bool LPDFFont::Write(ObjectSink& sink, int fontObject, std::string& error) const
                      m_face.bCFF ? std::string("/Subtype /OpenType")
                                  : "/Length1 " + std::to_string(program.size()),
                      program, kLPDFStreamStored);
-    sink.WriteStream(toUnicode, "", ToUnicodeCMap(), kLPDFStreamDeflatedFast);
+    sink.WriteStream(toUnicode, "", ToUnicodeCMap(shown), kLPDFStreamDeflatedFast);
     if (map)
-        sink.WriteStream(map, "", glyphMap, kLPDFStreamDeflatedFast);
+        sink.WriteStream(map, "", glyphMap, kLPDFStreamZeroRuns);
     return true;
 }
 

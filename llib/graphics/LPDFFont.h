@@ -6,17 +6,22 @@
 // extracted and copied.
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct hb_face_t hb_face_t;
 
-// How a stream's data is stored: as it is (data already compressed), deflated, or
-// deflated quickly (the font program and its glyph map, binary tables that gain little
-// more from the default level: level 1 takes half its time, the file grows by about
-// one per cent).
-enum LPDFStreamPacking : int { kLPDFStreamStored, kLPDFStreamDeflated, kLPDFStreamDeflatedFast };
+// How a stream's data is stored: as it is (data already compressed), deflated, deflated
+// quickly (page contents and text maps: level 1 takes half the default level's time, the
+// file grows by about one per cent), or deflated as runs of zero bytes (a glyph map, mostly
+// zeros: LPDFDeflateZeroRuns).
+enum LPDFStreamPacking : int {
+    kLPDFStreamStored,
+    kLPDFStreamDeflated,
+    kLPDFStreamDeflatedFast,
+    kLPDFStreamZeroRuns
+};
 
 // A font file as it is embedded. Read-only once made, shared by every thread.
 struct LPDFFontFace {
@@ -75,14 +80,21 @@ public:
     bool Write(ObjectSink& sink, int fontObject, std::string& error) const;
 
 private:
-    std::string SubsetTag() const;
-    std::string WidthsArray() const;
-    std::string ToUnicodeCMap() const;
+    // A glyph shown and the text it stands for.
+    using Shown = std::pair<uint32_t, std::u16string>;
+    // The glyphs shown, by glyph id.
+    std::vector<const Shown*> InGlyphOrder() const;
+    std::string SubsetTag(const std::vector<const Shown*>& shown) const;
+    std::string WidthsArray(const std::vector<const Shown*>& shown) const;
+    std::string ToUnicodeCMap(const std::vector<const Shown*>& shown) const;
 
     const LPDFFontFace& m_face;
     int m_number;
-    // Glyph id -> its text; every glyph shown is a key.
-    std::map<uint32_t, std::u16string> m_glyphs;
+    // Every glyph shown, in the order first shown; a glyph's place plus one in m_slots
+    // (0: not shown), indexed by glyph id, as a document looks its glyphs up thousands of
+    // times.
+    std::vector<Shown> m_shown;
+    std::vector<uint32_t> m_slots;
 };
 
 // UTF-8 to UTF-16 (invalid bytes become U+FFFD).

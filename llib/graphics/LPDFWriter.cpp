@@ -92,9 +92,12 @@ void LPDFWriter::Open(const char* path, double widthMm, double heightMm) {
         m_error = std::string("cannot create ") + path + ": " + std::strerror(errno);
         return;
     }
-    // A file the caller put in place (a private spool file, say) keeps its permissions.
+    // A file the caller put in place (a private spool file, say) keeps its permissions. It is
+    // held until it has been replaced, so that the last reference to it, which frees its
+    // blocks, is dropped on LFileCloseLater's thread rather than in the rename.
+    m_replaced = open(path, O_PATH | O_CLOEXEC);
     struct stat existing;
-    if (stat(path, &existing) == 0 && S_ISREG(existing.st_mode))
+    if (m_replaced >= 0 && fstat(m_replaced, &existing) == 0 && S_ISREG(existing.st_mode))
         fchmod(m_fd, existing.st_mode & 07777);
     m_path = path;
     m_temporaryPath = temporary;
@@ -140,6 +143,11 @@ bool LPDFWriter::Finish() {
     }
     if (!whole)
         unlink(m_temporaryPath.c_str());
+    if (whole)
+        LFileCloseLater(m_replaced);
+    else if (m_replaced >= 0)
+        close(m_replaced);
+    m_replaced = -1;
     return whole;
 }
 

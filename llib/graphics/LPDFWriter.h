@@ -56,6 +56,8 @@ private:
 
     std::unique_ptr<LPDFDocument> m_pDocument;
     int m_fd = -1;
+    // The file at m_path when the writer began (O_PATH), or -1.
+    int m_replaced = -1;
     std::string m_path;
     // Written first, then renamed over m_path.
     std::string m_temporaryPath;

@@ -363,6 +363,26 @@ TEST_F(InvoiceComposerTest, BlocksByTheOptions) {
     }
 }
 
+// A caller that asked for the paper first composes with that reading of "Options" (the
+// paper and the document of one version, read once); a later printout of the same data
+// reads the record anew.
+TEST_F(InvoiceComposerTest, ThePaperReadingServesOnePrintout) {
+    SetOptions("Options", {{"DisplayTaxRateColumn", "0"}});
+    LInvoicePrinterData data(Profile(), kShort);
+    EXPECT_EQ(data.GetPaperSize(), LPrint::kPaperA4);
+    SetOptions(
+        "Options",
+        {{"DisplayTaxRateColumn", "1"}, {"DisplayRowTaxName", "1"}, {"DisplayRowTaxAmount", "1"}});
+    RecordingPDF first, second;
+    print_test::RecordDocument(first, data);
+    print_test::RecordDocument(second, data);
+    auto before = TextsOf(first, "ボールペン1"), after = TextsOf(second, "ボールペン1");
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(before[0].fontSize, 11);
+    EXPECT_EQ(after[0].fontSize, 10);
+}
+
 // The slip g below the last block when it fits; else at the top of a page of its own,
 // after the page before got its furniture.
 TEST_F(InvoiceComposerTest, RemittanceSlipPlacement) {

@@ -1,19 +1,25 @@
 #include "llib/graphics/LPDFWriter.h"
 #include "llib/gen/LClock.h"
+#include "llib/gen/LFileUpdateLock.h"
 #include "llib/graphics/LGuiImage.h"
+#include "llib/graphics/LPDFDocument.h"
 #include "llib/graphics/LPDFFont.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
 #include "tests/llib/graphics/PaintTestSupport.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <libdeflate.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -33,6 +39,15 @@ std::string PageSize(const std::string& path) {
     std::string size = PdfInfo(path, "Page size");
     size_t end = size.find(" pts");
     return end == std::string::npos ? size : size.substr(0, end);
+}
+
+size_t OpenDescriptorCount() {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        static_cast<void>(entry);
+        ++count;
+    }
+    return count;
 }
 
 bool FileExists(const std::string& path) {
@@ -171,6 +186,33 @@ TEST(LPDFWriter, WithoutASizeNothingIsWritten) {
     EXPECT_FALSE(missing.IsOpen());
     DrawTextPage(missing, "Helvetica", "nothing", 10, 10);
     EXPECT_FALSE(missing.Finish());
+}
+
+// A file already at the path is replaced whole and keeps its permissions; a reader that has
+// it open goes on reading the old bytes, and no descriptor of a replaced file stays open.
+TEST(LPDFWriter, ReplacingAFileKeepsItsModeAndLeavesNoDescriptorOpen) {
+    std::string path = image_test::TempPath("replaced.pdf");
+    image_test::WriteFileBytes(path, image_test::Bytes(3, 'x'));
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    int reader = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    LFileWaitForLaterCloses();
+    size_t descriptors = OpenDescriptorCount();
+    for (int i = 0; i < 3; ++i) {
+        LPDFWriter writer(path.c_str(), LPrint::kPaperA4);
+        DrawTextPage(writer, "IPAGothic", kJapanese, 50, 50);
+        EXPECT_TRUE(writer.Finish()) << writer.GetError();
+    }
+    LFileWaitForLaterCloses();
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
+    struct stat status;
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(PdfInfo(path, "Pages"), "1");
+    char old[4] = {};
+    EXPECT_EQ(pread(reader, old, sizeof old, 0), 3);
+    EXPECT_STREQ(old, "xxx");
+    close(reader);
 }
 
 TEST(LPDFWriter, DocumentInformationAndPages) {
@@ -520,6 +562,41 @@ TEST(LPDFWriter, AJpegPicturePassesThrough) {
     std::string saved = image_test::TempPath("saved");
     image_test::RunTool({"pdfimages", "-j", path, saved});
     EXPECT_EQ(image_test::ReadFileBytes(saved + "-000.jpg"), bytes);
+}
+
+// Zero runs of every length around the longest repeat, bytes of both literal code lengths,
+// and a glyph map as a document makes one: each inflates to itself, and a sparse map packs
+// to a small part of its size.
+TEST(LPDFWriter, ZeroRunsDeflateToTheSameBytes) {
+    std::vector<std::string> cases = {"", std::string(1, '\0'), std::string(2, '\0'),
+                                      std::string(3, '\0'), "\xFF\x90\x8F\x01"};
+    for (size_t zeros : {257, 258, 259, 260, 261, 262, 516, 517, 5000})
+        cases.push_back("a" + std::string(zeros, '\0') + "b");
+    std::string map(2 * 12000, '\0'), noise;
+    unsigned state = 7;
+    for (int i = 0; i < 300; ++i) {
+        state = state * 1103515245u + 12345;
+        size_t glyph = (state >> 8) % 12000;
+        map[2 * glyph] = char(i >> 8);
+        map[2 * glyph + 1] = char(i & 0xFF);
+        noise += char(state >> 16);
+    }
+    cases.push_back(map);
+    cases.push_back(noise);
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    for (const std::string& data : cases) {
+        std::string packed = LPDFDeflateZeroRuns(data);
+        std::string back(data.size() + 1, '\0');
+        size_t length = 0;
+        ASSERT_EQ(libdeflate_zlib_decompress(inflater, packed.data(), packed.size(), back.data(),
+                                             back.size(), &length),
+                  LIBDEFLATE_SUCCESS)
+            << data.size();
+        back.resize(length);
+        EXPECT_EQ(back, data) << data.size();
+    }
+    libdeflate_free_decompressor(inflater);
+    EXPECT_LT(LPDFDeflateZeroRuns(map).size(), map.size() / 10);
 }
 
 TEST(LPDFWriter, BadInputIsAnErrorAndNoFile) {
