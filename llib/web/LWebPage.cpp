@@ -29,6 +29,9 @@ constexpr char szWLHeader2a[] =
     "title='クリックしてメインページへ移動'>%H</td>";
 constexpr char szWLHeader2c[] = "<td class=headertitle>%H</td>";
 constexpr char szWLHeader3[] = "<td class=headernavlinks>%s</td>";
+// A phone's header band: the page's title, leading to the main page, above the link bar.
+constexpr char szWLHeader2Band[] = "<div class=headersmall><a href=main class=headerapp "
+                                   "title='クリックしてメインページへ移動'>%H</a>";
 constexpr char szWLHeader3Small[] = "<div class=headernavlinks style='font-size: 16pt; "
                                     "line-height: 44px; margin-top: 3px'>%s</div>";
 constexpr char szWLHeader5[] = "<td class=headeruser>%s%H</td>";
@@ -150,8 +153,12 @@ void WLStandardHeader(LWebletForm& form, const char* navLinks, const char* title
     if (mobile) {
         Put(form, szWLHeader1c);
         Put(form, szWLHeader2Small);
+        // The title is a phone's way to the main page where a dialog leaves out its
+        // "メイン" link.
+        wfprintf(form, szWLHeader2Band, title && *title ? title : "Tallion");
         if (navLinks && *navLinks)
             wfprintf(form, szWLHeader3Small, navLinks);
+        Put(form, "</div>");
         return;
     }
     Put(form, szWLHeader2);

@@ -223,7 +223,7 @@ TEST_F(WebCreditNotePaymentListTest, PaymentListLeavesOutRefundsAndLinksEachInvo
     for (const char* hidden : {"receiptsaveaspdf", "paymentprop?", "入金方法"})
         EXPECT_EQ(page.body.find(hidden), std::string::npos) << hidden;
     page = viewer.Get("paymentlist", kPhone);
-    EXPECT_EQ(page.body.find("<a href"), page.body.find("<a href='main'"));
+    EXPECT_EQ(page.body.find("<a href"), page.body.find("<a href=main class=headerapp"));
     EXPECT_EQ(admin.Get("help/paymentslistweb.html").status, 200);
 }
 

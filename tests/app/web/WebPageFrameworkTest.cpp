@@ -42,12 +42,32 @@ TEST_F(WebPageFrameworkTest, TabsTasksPhonesAndAjaxCommands) {
                   "<div class=commonheader>作業項目:</div><a href='testecho?v=x'>エコー</a><br>"),
               std::string::npos);
 
-    // A phone: the viewport, no header table, the links in their bar.
+    // A phone: the viewport, no header table; the title and the links in their band.
     page = client.Get("testtabs", "User-Agent: Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)\r\n");
     EXPECT_NE(page.body.find("<meta name='viewport' content='width=device-width'>"),
               std::string::npos);
     EXPECT_EQ(page.body.find("class=headertable"), std::string::npos);
     EXPECT_NE(page.body.find("style='font-size:17pt' class=active"), std::string::npos);
+    const std::string phone = "User-Agent: Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)\r\n";
+    page = client.Get("testdialog", phone);
+    EXPECT_NE(page.body.find("</head><body><div class=headersmall><a href=main class=headerapp "
+                             "title='クリックしてメインページへ移動'>テスト ダイアログ</a><div "
+                             "class=headernavlinks style='font-size: 16pt; line-height: 44px; "
+                             "margin-top: 3px'><a href='main' class=toptext>メイン</a>&nbsp;&nbsp;"
+                             "<form method=post action=logoff"),
+              std::string::npos)
+        << page.body;
+    EXPECT_NE(page.body.find("ログオフ</button></form>&nbsp;&nbsp;</div></div>"),
+              std::string::npos);
+    EXPECT_EQ(page.body.find("class=dc"), std::string::npos) << "no title row in the dialog";
+    // A page's own title is escaped; without links the band holds the title alone.
+    page = client.Get("testecho?v=%3Cb%3E%27%26", phone);
+    EXPECT_NE(
+        page.body.find("title='クリックしてメインページへ移動'>&lt;b&gt;&#39;&amp;</a></div>"),
+        std::string::npos)
+        << page.body;
+    EXPECT_NE(client.Get("testecho", phone).body.find("移動'>Tallion</a></div>"),
+              std::string::npos);
 
     // A page's AJAX command answers plain text, only to a post with the token.
     page = client.Post("testtabs", "isComAJAX=1&MainControlId=5");

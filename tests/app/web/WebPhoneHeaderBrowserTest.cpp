@@ -1,0 +1,90 @@
+// The header band of the pages in Chromium at a phone's width: the title and the links can
+// be seen and read, and lead where they say; screenshots of the main page, a list and a
+// dialog at a phone's and at a desktop's width.
+#include "tests/app/web/WebInvoicePagesFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* kPhoneAgent = "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)";
+
+// The header's title and links that a person can see and read, as "text|text|...", or
+// the first one that cannot be, as "hidden:text" (no size, off the screen's width,
+// covered, or drawn in its background's colour).
+constexpr const char* kReadableHeader =
+    "function background(n) {for (; n && n.nodeType == 1; n = n.parentElement) {var b = "
+    "getComputedStyle(n).backgroundColor;if (b != 'rgba(0, 0, 0, 0)' && b != 'transparent') "
+    "return b;}return 'rgb(255, 255, 255)';}\n"
+    "var parts = [];var all = document.querySelectorAll('.headersmall .headerapp, "
+    ".headernavlinks .toptext');\n"
+    "for (var i = 0; i < all.length; i++) {var e = all[i];var r = e.getBoundingClientRect();"
+    "var hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);"
+    "if (r.width <= 0 || r.height <= 0 || r.right > window.innerWidth || !hit || "
+    "!(hit == e || e.contains(hit)) || getComputedStyle(e).color == background(e)) return "
+    "'hidden:' + e.textContent;parts.push(e.textContent);}\n"
+    "return parts.join('|');";
+
+class WebPhoneHeaderBrowserTest : public web_kit::InvoicePagesTest {
+protected:
+    void SetUp() override {
+        InvoicePagesTest::SetUp();
+        web_kit::SeedRecord("", kLListCustomers, "山田商店", {{"Balance", "0"}});
+        web_kit::SeedRecord("", kLListInvoices, "1001",
+                            {{"Customer", "山田商店"},
+                             {"Date", "2026-03-02"},
+                             {"Total", "12000"},
+                             {"ItemCount", "1"},
+                             {"Item1Description", "保守作業"},
+                             {"Item1Qty", "1"},
+                             {"Item1UnitValue", "12000"}});
+    }
+
+    void ShotPages(web_kit::Browser& browser, const std::string& suffix) {
+        for (const auto& [page, name] :
+             {std::pair<const char*, const char*>{"main", "main"},
+              {"invoicelist?type=recorded&filterperiod=0", "invoicelist"},
+              {"invoicepay?id=1001", "invoicepay"}}) {
+            ASSERT_TRUE(browser.Open(Url(page)));
+            Shot(browser, std::string("header-") + name + suffix + ".png");
+        }
+    }
+};
+
+TEST_F(WebPhoneHeaderBrowserTest, PhoneHeaderShowsTitleAndLinks) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    // A desktop keeps its header table.
+    web_kit::Browser desktop;
+    ASSERT_TRUE(desktop.Start()) << desktop.Error();
+    ASSERT_TRUE(LogOn(desktop, "admin@example.jp")) << desktop.Error();
+    ASSERT_NO_FATAL_FAILURE(ShotPages(desktop, ""));
+    EXPECT_EQ(desktop.Eval("return String(document.querySelectorAll('.headersmall').length) + "
+                           "document.querySelector('.headertable .headerapp').textContent;"),
+              "0Tallion");
+
+    // A phone.
+    web_kit::Browser phone;
+    ASSERT_TRUE(phone.Start(390, 844, kPhoneAgent)) << phone.Error();
+    ASSERT_TRUE(LogOn(phone, "admin@example.jp")) << phone.Error();
+    ASSERT_NO_FATAL_FAILURE(ShotPages(phone, "-phone"));
+
+    ASSERT_TRUE(phone.Open(Url("main")));
+    EXPECT_EQ(phone.Eval(kReadableHeader), "Tallion|ログオフ|ヘルプ");
+    ASSERT_TRUE(phone.Open(Url("invoicelist?type=recorded&filterperiod=0")));
+    const std::string list = phone.Eval(kReadableHeader);
+    EXPECT_EQ(list.find("hidden:"), std::string::npos) << list;
+    EXPECT_NE(list.find("ログオフ"), std::string::npos) << list;
+
+    // The dialog's title leads to the main page, its links to theirs; log-off asks first.
+    ASSERT_TRUE(phone.Open(Url("invoicepay?id=1001")));
+    EXPECT_EQ(phone.Eval(kReadableHeader), "支払い方法を選択|請求書一覧|ログオフ|ヘルプ");
+    ASSERT_TRUE(phone.Click(".headernavlinks a[href='invoicelist']"));
+    ASSERT_TRUE(phone.WaitFor("location.pathname == '/invoicelist'"));
+    ASSERT_TRUE(phone.Click(".headersmall .headerapp"));
+    ASSERT_TRUE(phone.WaitFor("location.pathname == '/main'"));
+    ASSERT_TRUE(phone.Click(".headernavlinks button.toptext"));
+    ASSERT_TRUE(phone.WaitFor("location.pathname == '/logoff'"));
+    EXPECT_EQ(phone.AlertText(), "");
+}
+
+} // namespace
