@@ -177,6 +177,8 @@ TEST_F(WebAccessPageTest, WizardMapsThePortAndInternetAccessOffDeletesIt) {
     net_test::PeerProcess gateway(
         {"/usr/bin/python3", net_test::PeerScript("upnp_gateway.py"), "--log", log, "--no-ppp"});
     ASSERT_TRUE(gateway.IsRunning());
+    // This gateway answers, which ends each wait; a loaded machine may answer late.
+    LUPNPSetSearchTiming({2000, 2});
     LUserSettingSetString(kLUPNPSettingsSection, kLUPNPSearchTargetKey,
                           ("127.0.0.1:" + std::to_string(gateway.Port(0))).c_str());
     const auto heard = [&] {
