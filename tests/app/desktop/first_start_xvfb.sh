@@ -19,8 +19,8 @@ start_program
 
 wizard="Tallionウィザード"
 wait_window "$wizard"
-w=$(xdotool search --onlyvisible --name "$wizard" | head -1)
-xdotool windowactivate --sync "$w"
+activate_window "$wizard"
+w=$window
 sleep 0.3
 xdotool type --delay 20 "Sakura Trading"
 import -window root "$out/first_start_wizard.png"
@@ -36,8 +36,7 @@ while visible "$wizard"; do
   sleep 0.5
 done
 
-main=$(xdotool search --onlyvisible --name "Tallion 請求書作成ソフト" | head -1)
-xdotool windowactivate --sync "$main"
+activate_window "Tallion 請求書作成ソフト"
 xdotool key ctrl+comma
 wait_window "Tallionの環境設定"
 sleep 0.5
@@ -48,7 +47,7 @@ name=$(xclip -o -selection clipboard)
 [ "$name" = "Sakura Trading" ] || fail "the sheet shows the name '$name'"
 xdotool key Escape
 sleep 0.3
-xdotool windowactivate --sync "$main"
+activate_window "Tallion 請求書作成ソフト"
 xdotool key ctrl+q
 i=0
 while kill -0 "$pid" 2>/dev/null; do

@@ -55,8 +55,7 @@ if visible "税率が変更されました"; then
   xdotool key Return
   sleep 0.3
 fi
-editor=$(xdotool search --onlyvisible --name "請求書を編集" | head -1)
-xdotool windowactivate --sync "$editor"
+activate_window "請求書を編集"
 xdotool key Escape
 # The file goes once the editor, which the import runs before going on, is closed.
 i=0
@@ -64,8 +63,7 @@ while [ -e "$xml" ]; do
   i=$((i + 1)); [ $i -lt 50 ] || fail "the handed-over file was not deleted"
   sleep 0.1
 done
-main=$(xdotool search --onlyvisible --name "Tallion 請求書作成ソフト" | head -1)
-xdotool windowactivate --sync "$main"
+activate_window "Tallion 請求書作成ソフト"
 xdotool key ctrl+q
 i=0
 while kill -0 "$pid" 2>/dev/null; do

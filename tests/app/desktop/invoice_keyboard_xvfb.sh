@@ -37,8 +37,7 @@ field() { # file name
 
 main_title="Tallion 請求書作成ソフト"
 wait_window "$main_title"
-main=$(xdotool search --onlyvisible --name "$main_title" | head -1)
-xdotool windowactivate --sync "$main"
+activate_window "$main_title"
 sleep 0.5
 
 xdotool key ctrl+n

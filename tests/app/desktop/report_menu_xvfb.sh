@@ -30,8 +30,8 @@ wait_gone() { # name
 
 main_title="Tallion 請求書作成ソフト"
 wait_window "$main_title"
-main=$(xdotool search --onlyvisible --name "$main_title" | head -1)
-xdotool windowactivate --sync "$main"
+activate_window "$main_title"
+main=$window
 sleep 0.5
 
 # "報告書" on the menu bar (its accelerators are not shown), then its second item.

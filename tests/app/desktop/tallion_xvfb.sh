@@ -23,8 +23,7 @@ start_program
 
 
 wait_window "Tallion 請求書作成ソフト"
-main=$(xdotool search --onlyvisible --name "Tallion 請求書作成ソフト" | head -1)
-xdotool windowactivate --sync "$main"
+activate_window "Tallion 請求書作成ソフト"
 sleep 0.5
 import -window root "$out/tallion_main.png"
 
@@ -45,16 +44,14 @@ done
 wait_window "Tallion 請求書作成ソフト"
 echo "second launch: ended, first window forward"
 
-main=$(xdotool search --onlyvisible --name "Tallion 請求書作成ソフト" | head -1)
-xdotool windowactivate --sync "$main"
+activate_window "Tallion 請求書作成ソフト"
 xdotool key ctrl+i
 sleep 1
 import -window root "$out/tallion_ctrl_i.png"
 xdotool key Escape
 sleep 0.3
 
-main=$(xdotool search --onlyvisible --name "Tallion 請求書作成ソフト" | head -1)
-xdotool windowactivate --sync "$main"
+activate_window "Tallion 請求書作成ソフト"
 start=$(date +%s%N)
 xdotool key ctrl+q
 i=0

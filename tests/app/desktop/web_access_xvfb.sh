@@ -64,8 +64,7 @@ service_runs() {
 }
 answer() { # caption
   wait_window "$1"
-  w=$(xdotool search --onlyvisible --name "$1" | head -1)
-  xdotool windowactivate --sync "$w"
+  activate_window "$1"
   xdotool key Return
 }
 
@@ -88,16 +87,15 @@ answer "Webアクセス"
 wait_until "the service on every interface" listening 0.0.0.0
 answer "Webアクセス"
 wait_window "Tallionの環境設定"
-sheet=$(xdotool search --onlyvisible --name "Tallionの環境設定" | head -1)
-xdotool windowactivate --sync "$sheet"
+activate_window "Tallionの環境設定"
+sheet=$window
 sleep 0.5
 import -window root "$out/web_access_page.png"
 
 # "追加...": the account dialog, filled by keyboard.
 xdotool mousemove --window "$sheet" 382 629 click 1
 wait_window "ユーザーアカウント"
-dialog=$(xdotool search --onlyvisible --name "ユーザーアカウント" | head -1)
-xdotool windowactivate --sync "$dialog"
+activate_window "ユーザーアカウント"
 xdotool type --delay 10 "Hanako"
 xdotool key Tab
 xdotool type --delay 10 "Hanako@Example.JP"
@@ -131,12 +129,10 @@ eval "$(xdotool getwindowgeometry --shell "$sheet")"
 xdotool mousemove --window "$sheet" $((WIDTH - 58)) $((HEIGHT - 21)) click 1
 wait_until "the sheet closed" not visible "Tallionの環境設定"
 sleep 0.3
-main=$(xdotool search --onlyvisible --name "Tallion 請求書作成ソフト" | head -1)
-xdotool windowactivate --sync "$main"
+activate_window "Tallion 請求書作成ソフト"
 xdotool key ctrl+q
 wait_window "終了する"
-quit=$(xdotool search --onlyvisible --name "終了する" | head -1)
-xdotool windowactivate --sync "$quit"
+activate_window "終了する"
 # "プログラムを終了", the third button.
 xdotool key Tab Tab space
 wait_until "the program's end" program_ended

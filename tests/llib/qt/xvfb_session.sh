@@ -32,6 +32,17 @@ wait_window() { # name
   done
 }
 
+# Brings the visible window with the name forward, trying again for up to ten seconds: the
+# window found by name can be gone before it is activated. Leaves its id in $window.
+activate_window() { # name
+  i=0
+  until window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) &&
+      [ -n "$window" ] && xdotool windowactivate --sync "$window" 2>/dev/null; do
+    i=$((i + 1)); [ $i -lt 100 ] || fail "could not activate: $1"
+    sleep 0.1
+  done
+}
+
 # Waits up to ten seconds for a line of the program's log that matches the pattern.
 wait_for() { # pattern
   i=0
