@@ -373,6 +373,14 @@ void LHtmlList::WriteDirectEnd(LWebletForm& form) {
     wfprintf(form, "</tbody></table>");
 }
 
+int LHtmlList::GetRowSortColumn() const {
+    if (!m_bSorting || m_bOrderedInsert)
+        return -1;
+    return m_sortColumn < 0 || static_cast<size_t>(m_sortColumn) >= m_columns.size()
+               ? m_defaultColumn
+               : m_sortColumn;
+}
+
 void LHtmlList::Write(LWebletForm& form, int width, int id, bool topAligned) {
     m_bTopAligned = topAligned;
     m_cellAttributes.clear();

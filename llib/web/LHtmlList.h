@@ -159,6 +159,9 @@ public:
     size_t GetRowCount() const { return m_rows.size(); }
     size_t GetColumnCount() const { return m_columns.size(); }
     int GetSortColumn() const { return m_sortColumn; }
+    // The column Write sorts the rows by once every column is added (the request's, or the
+    // default for a column the list does not have); -1 when the list does not sort.
+    int GetRowSortColumn() const;
     bool IsAscending() const { return m_bAscending; }
 
     void Write(LWebletForm& form, int width, bool topAligned = false) {
