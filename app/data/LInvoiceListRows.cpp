@@ -138,6 +138,7 @@ public:
         if (!m_word.exact.empty())
             return Walk(list, drafts);
         const std::shared_ptr<const InvoiceFactsList> facts = ListFacts(m_profile, list, drafts);
+        m_result.rows.reserve(m_result.rows.size() + facts->size());
         for (const InvoiceFacts& invoice : *facts)
             if (Passes(invoice))
                 AddRow(invoice, list);
