@@ -6,7 +6,8 @@
 # with the service's CPU time per answer and the machine's load average. Runs the web tests'
 # load cases, which start the service with the test pages in a temporary home and log on.
 # TALLION_WRK_CONNECTIONS and TALLION_WRK_TARGETS change the invoice list case's connections
-# and paths (for a comparison).
+# and paths (for a comparison); TALLION_WRK_CPUS (0,1) and TALLION_WRK_SERVICE_CPUS (any) the
+# cores wrk and the service run on (taskset), for a figure on a quieter share of a busy machine.
 #
 #   bench/web_list_load.sh [build folder (build/optimised)] [duration (10s)]
 set -euo pipefail

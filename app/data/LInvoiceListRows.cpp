@@ -2,16 +2,20 @@
 
 #include "app/data/LBusinessStore.h"
 #include "app/data/LDocuments.h"
+#include "app/data/LListSnapshots.h"
 #include "app/data/LMoneyArithmetic.h"
+#include "app/data/LOptionRecord.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
 #include "app/data/LQVDraftOwner.h"
 #include "app/data/LRecordWalk.h"
+#include "app/data/LTotals.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LMoneyFormat.h"
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -41,21 +45,85 @@ LListWalkedLists ListsOfQuery(const LInvoiceListQuery& query) {
     }
 }
 
-struct HeaderFields {
-    char customer[kLFixedBufferSize];
-    char orderNumber[kLFixedBufferSize];
-    char salesPerson[kLFixedBufferSize];
-    char date[kLFixedBufferSize];
+// What the list needs of one invoice file; kept between requests until its folder changes.
+struct InvoiceFacts {
+    std::string key;
+    std::string customer;
+    std::string orderNumber;
+    std::string salesPerson;
+    std::string date;
+    std::string total;
+    std::string customerPO;
+    long long totalValue = 0;
+    bool draft = false;
+    // False when the amount paid is the sum of the invoice's allocations, read from other
+    // lists when the row is made.
+    bool paidKnown = true;
+    long long paid = 0;
+    bool taxRateChanged = false;
 };
+using InvoiceFactsList = std::vector<InvoiceFacts>;
 
-bool MatchesSearch(const LInvoice& invoice, const HeaderFields& fields,
+std::string Field(const LInvoice& invoice, const char* name) {
+    char value[kLFixedBufferSize];
+    invoice.GetString(name, "", value);
+    return value;
+}
+
+// sumAllocations: the amount paid of an invoice that does not hold it is summed now.
+InvoiceFacts FactsOf(LInvoice& invoice, LProfile& profile, bool sumAllocations) {
+    InvoiceFacts facts;
+    facts.key = invoice.GetPrimaryKey();
+    facts.customer = Field(invoice, "Customer");
+    facts.orderNumber = Field(invoice, "OrderNumber");
+    facts.salesPerson = Field(invoice, "SalesPerson");
+    facts.date = Field(invoice, "Date");
+    facts.total = Field(invoice, "Total");
+    facts.customerPO = Field(invoice, "CustomerPO");
+    facts.totalValue = invoice.GetInt64("Total", 0);
+    facts.draft = invoice.IsDraft();
+    facts.paidKnown =
+        sumAllocations || facts.draft || facts.key.empty() || invoice.TestFieldExists("AmountPaid");
+    if (facts.paidKnown)
+        facts.paid = invoice.GetAmountPaid(profile);
+    facts.taxRateChanged = LQVIsTaxRateChanged(profile, invoice);
+    return facts;
+}
+
+size_t BytesOf(const InvoiceFacts& facts) {
+    return sizeof facts + facts.key.size() + facts.customer.size() + facts.orderNumber.size() +
+           facts.salesPerson.size() + facts.date.size() + facts.total.size() +
+           facts.customerPO.size();
+}
+
+// The facts of every invoice of a list (the listed drafts of a drafts list), read again
+// only once the list or the business's options (the tax rates) changed.
+std::shared_ptr<const InvoiceFactsList> ListFacts(LProfile& profile, const LFileStoreListBase& list,
+                                                  bool drafts) {
+    return LListSnapshot<InvoiceFactsList>(
+        {&list, &profile.GetMisc()}, drafts ? "invoice list drafts" : "invoice list",
+        [&profile, &list, drafts] {
+            auto facts = std::make_shared<InvoiceFactsList>();
+            size_t bytes = sizeof *facts;
+            auto add = [&](LInvoice& invoice) {
+                facts->push_back(FactsOf(invoice, profile, false));
+                bytes += BytesOf(facts->back());
+                return true;
+            };
+            if (drafts)
+                LForEachDraft<LInvoice>(list, add);
+            else
+                LForEachRecord<LInvoice>(list, add);
+            return LFolderSnapshot<InvoiceFactsList>{facts, bytes};
+        });
+}
+
+bool MatchesSearch(const InvoiceFacts& facts, const LInvoice& invoice,
                    const LListSearchWord& word) {
-    if (word.exact.empty())
-        return true;
-    return word.InFolded(fields.customer) || LListContains(invoice.GetPrimaryKey(), word.exact) ||
-           LListContains(fields.salesPerson, word.exact) ||
-           LListContains(fields.orderNumber, word.exact) ||
-           LListContains(fields.date, word.exact) || LListLinesContain(invoice, word.exact);
+    return word.InFolded(facts.customer.c_str()) || LListContains(facts.key.c_str(), word.exact) ||
+           LListContains(facts.salesPerson.c_str(), word.exact) ||
+           LListContains(facts.orderNumber.c_str(), word.exact) ||
+           LListContains(facts.date.c_str(), word.exact) || LListLinesContain(invoice, word.exact);
 }
 
 class RowCollector {
@@ -65,72 +133,73 @@ public:
         m_dateFiltered = LListFilterGetDays(query.filter, m_firstDay, m_lastDay);
     }
 
-    void Walk(const LFileStoreListBase& list) {
-        LForEachRecord<LInvoice>(list, [this](LInvoice& invoice) {
-            Visit(invoice);
-            return true;
-        });
-    }
-    void WalkDrafts(const LFileStoreListBase& drafts) {
-        LForEachDraft<LInvoice>(drafts, [this](LInvoice& invoice) {
-            Visit(invoice);
-            return true;
-        });
+    void Add(const LFileStoreListBase& list, bool drafts) {
+        // A search reads each invoice's lines: those are not kept.
+        if (!m_word.exact.empty())
+            return Walk(list, drafts);
+        const std::shared_ptr<const InvoiceFactsList> facts = ListFacts(m_profile, list, drafts);
+        m_result.rows.reserve(m_result.rows.size() + facts->size());
+        for (const InvoiceFacts& invoice : *facts)
+            if (Passes(invoice))
+                AddRow(invoice, list);
     }
 
 private:
-    void Visit(LInvoice& invoice) {
-        if (!m_query.excludedKey.empty() && m_query.excludedKey == invoice.GetPrimaryKey())
-            return;
-        HeaderFields fields;
-        invoice.GetString("Customer", "", fields.customer);
-        invoice.GetString("OrderNumber", "", fields.orderNumber);
-        invoice.GetString("SalesPerson", "", fields.salesPerson);
-        invoice.GetString("Date", "", fields.date);
-        if (m_dateFiltered && !LListFilterDayInRange(fields.date, m_firstDay, m_lastDay))
-            return;
-        if (!m_query.customer.empty() && m_query.customer != fields.customer)
-            return;
-        if (!MatchesSearch(invoice, fields, m_word))
-            return;
-        AddRow(invoice, fields);
+    void Walk(const LFileStoreListBase& list, bool drafts) {
+        auto visit = [this, &list](LInvoice& invoice) {
+            const InvoiceFacts facts = FactsOf(invoice, m_profile, true);
+            if (Passes(facts) && MatchesSearch(facts, invoice, m_word))
+                AddRow(facts, list);
+            return true;
+        };
+        if (drafts)
+            LForEachDraft<LInvoice>(list, visit);
+        else
+            LForEachRecord<LInvoice>(list, visit);
     }
 
-    void AddRow(LInvoice& invoice, const HeaderFields& fields) {
+    bool Passes(const InvoiceFacts& facts) const {
+        if (!m_query.excludedKey.empty() && m_query.excludedKey == facts.key)
+            return false;
+        if (m_dateFiltered && !LListFilterDayInRange(facts.date.c_str(), m_firstDay, m_lastDay))
+            return false;
+        return m_query.customer.empty() || m_query.customer == facts.customer;
+    }
+
+    long long AmountPaid(const InvoiceFacts& facts, const LFileStoreListBase& list) {
+        if (facts.paidKnown)
+            return facts.paid;
+        LInvoice invoice;
+        return list.Open(invoice, facts.key.c_str()) ? invoice.GetAmountPaid(m_profile) : 0;
+    }
+
+    void AddRow(const InvoiceFacts& facts, const LFileStoreListBase& list) {
         LInvoiceListRow row;
-        row.key = invoice.GetPrimaryKey();
-        char total[kLFixedBufferSize];
-        invoice.GetString("Total", "", total);
-        row.hasAmount = LListReadStoredAmount(total, row.amount);
-        row.texts[kLInvoiceListColDate] = fields.date;
+        row.key = facts.key;
+        row.hasAmount = LListReadStoredAmount(facts.total.c_str(), row.amount);
+        row.texts[kLInvoiceListColDate] = facts.date;
         row.texts[kLInvoiceListColNumber] = row.key;
-        row.texts[kLInvoiceListColOrder] = fields.orderNumber;
-        row.texts[kLInvoiceListColCustomer] = fields.customer;
-        row.texts[kLInvoiceListColSalesPerson] = fields.salesPerson;
-        row.texts[kLInvoiceListColAmount] =
-            (row.hasAmount ? LListMoneyText(m_profile, row.amount) : std::string(total)) + " ";
-        row.texts[kLInvoiceListColBalance] = BalanceText(invoice, row);
-        row.status = LInvoiceGetStatus(invoice, m_profile);
+        row.texts[kLInvoiceListColOrder] = facts.orderNumber;
+        row.texts[kLInvoiceListColCustomer] = facts.customer;
+        row.texts[kLInvoiceListColSalesPerson] = facts.salesPerson;
+        if (!row.hasAmount)
+            row.texts[kLInvoiceListColAmount] = facts.total + " ";
+        row.draft = facts.draft;
+        const long long paid = AmountPaid(facts, list);
+        if (row.hasAmount && !row.draft) {
+            row.owed = row.amount;
+            if (!LMoneySubtract(row.owed, paid))
+                row.owed = 0;
+        }
+        row.status = LInvoiceStatusOf(facts.totalValue, paid);
         row.texts[kLInvoiceListColStatus] = StatusText(row.status);
-        row.draft = invoice.IsDraft();
-        char po[kLFixedBufferSize];
-        invoice.GetString("CustomerPO", "", po);
-        row.customerPO = po;
+        row.customerPO = facts.customerPO;
+        row.taxRateChanged = facts.taxRateChanged;
+        if (m_query.moneyTexts)
+            LInvoiceListFormatMoney(m_profile, row);
         if (row.hasAmount && !LMoneyAdd(m_result.total, row.amount))
             row.hasAmount = false;
         m_result.rows.push_back(std::move(row));
-    }
-
-    std::string BalanceText(LInvoice& invoice, LInvoiceListRow& row) {
-        if (!row.hasAmount || invoice.IsDraft())
-            return "";
-        long long owed = row.amount;
-        if (!LMoneySubtract(owed, invoice.GetAmountPaid(m_profile)))
-            return "";
-        row.owed = owed;
-        if (owed <= 0)
-            return "";
-        return LListMoneyText(m_profile, owed);
     }
 
     LProfile& m_profile;
@@ -145,14 +214,23 @@ private:
 } // namespace
 
 LInvoiceListRows LInvoiceListQueryRows(LProfile& profile, const LInvoiceListQuery& query) {
+    // Each invoice's tax rates are compared with one reading of the options.
+    LOptionRecordReadScope optionReadings;
     LInvoiceListRows result;
     RowCollector collector(profile, query, result);
     const LListWalkedLists lists = ListsOfQuery(query);
     if (lists.recorded)
-        collector.Walk(profile.GetInvoices());
+        collector.Add(profile.GetInvoices(), false);
     if (lists.drafts)
-        collector.WalkDrafts(profile.GetInvoicesDrafts());
+        collector.Add(profile.GetInvoicesDrafts(), true);
     return result;
+}
+
+void LInvoiceListFormatMoney(const LProfile& profile, LInvoiceListRow& row) {
+    if (row.hasAmount)
+        row.texts[kLInvoiceListColAmount] = LListMoneyText(profile, row.amount) + " ";
+    if (row.owed > 0)
+        row.texts[kLInvoiceListColBalance] = LListMoneyText(profile, row.owed);
 }
 
 std::string LInvoiceListTotalLine(const LProfile& profile, const LInvoiceListRows& rows) {

@@ -54,6 +54,9 @@ struct LInvoiceListQuery {
     std::string excludedKey;
     // The search field's text, trimmed before use.
     std::string searchWord;
+    // False leaves the amount and balance texts of whole amounts empty, for a caller that
+    // shows only some rows to fill them with LInvoiceListFormatMoney.
+    bool moneyTexts = true;
 };
 
 struct LInvoiceListRow {
@@ -68,6 +71,9 @@ struct LInvoiceListRow {
     int status = 0;
     // Total less the payments; 0 for a draft or an unreadable total.
     long long owed = 0;
+    // A recorded invoice whose tax rates are no longer the business's (its editor asks
+    // which to keep).
+    bool taxRateChanged = false;
 };
 
 struct LInvoiceListRows {
@@ -77,8 +83,12 @@ struct LInvoiceListRows {
 };
 
 // The rows of "Invoices" and then "InvoicesDrafts", as the query's types choose, in each
-// list's stored order.
+// list's stored order. Without a search word, what each row needs of its invoice is read
+// only once the list's folder changed (app/data/LListSnapshots.h).
 LInvoiceListRows LInvoiceListQueryRows(LProfile& profile, const LInvoiceListQuery& query);
+
+// The row's amount and balance texts in the business's currency.
+void LInvoiceListFormatMoney(const LProfile& profile, LInvoiceListRow& row);
 
 // "%d通の請求書。合計金額：%s"
 std::string LInvoiceListTotalLine(const LProfile& profile, const LInvoiceListRows& rows);

@@ -908,8 +908,10 @@ void LPaymentDelete(const char* key, LProfile& profile, bool refund) {
 }
 
 int LInvoiceGetStatus(LInvoice& invoice, LProfile& profile) {
-    long long total = invoice.GetInt64("Total", 0);
-    long long paid = invoice.GetAmountPaid(profile);
+    return LInvoiceStatusOf(invoice.GetInt64("Total", 0), invoice.GetAmountPaid(profile));
+}
+
+int LInvoiceStatusOf(long long total, long long paid) {
     if (total == 0)
         return kLInvoiceStatusZeroTotal;
     if (paid == 0)

@@ -115,3 +115,4 @@ void LPaymentDelete(const char* key, LProfile& profile, bool refund);
 
 // An LInvoiceStatus, from "Total" and the amount paid.
 int LInvoiceGetStatus(LInvoice& invoice, LProfile& profile);
+int LInvoiceStatusOf(long long total, long long paid);

@@ -20,11 +20,7 @@ constexpr const char* kRunScript =
 } // namespace
 
 void LWebDocumentListPage::ReadFilterAndCompany(LProfile& business) {
-    ReadFilter(business, [this](LRecord& customer) {
-        char email[kLFixedBufferSize];
-        customer.GetString("Email", "", email);
-        m_customerEmails[customer.GetPrimaryKey()] = email;
-    });
+    ReadFilter(business);
     LRecord company;
     LOptionRecordOpen(business, company, kLCompanyOptionsRecord);
     char name[kLFixedBufferSize];
@@ -57,8 +53,8 @@ void LWebDocumentListPage::WriteControlBar(bool recurring, bool mayEdit) {
 }
 
 std::string LWebDocumentListPage::CustomerEmail(const std::string& customer) const {
-    const auto email = m_customerEmails.find(customer);
-    return email == m_customerEmails.end() ? std::string() : email->second;
+    const auto email = m_contacts->emails.find(customer);
+    return email == m_contacts->emails.end() ? std::string() : email->second;
 }
 
 std::string LWebDocumentListPage::EditLink(const char* key, bool taxRateChanged) const {

@@ -9,7 +9,6 @@
 #include "app/web/LWebFilteredListPage.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,7 +61,7 @@ public:
     }
 
 protected:
-    // Reads the filter, the customers' e-mail addresses and the company's name.
+    // Reads the filter, the customers with their e-mail addresses and the company's name.
     void ReadFilterAndCompany(LProfile& business);
     // The control bar with the new or the run button.
     void WriteControlBar(bool recurring, bool mayEdit);
@@ -101,8 +100,6 @@ protected:
 private:
     // The e-mail address of the customer, empty when it has none or is gone.
     std::string CustomerEmail(const std::string& customer) const;
-
-    std::map<std::string, std::string> m_customerEmails;
 };
 
 // A row that holds the values its sortable columns sort by until the page shows it; then

@@ -2,13 +2,11 @@
 
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
-#include "app/data/LRecordWalk.h"
 #include "app/data/LSalesListRows.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebItemForm.h"
 #include "app/web/LWebRequestValues.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -47,8 +45,7 @@ void LWebFilteredListPage::SetLinksAndTabs(const char* helpPage, const LWebListK
     m_tabs = LWebNavTabs(m_tabData.data(), nullptr);
 }
 
-void LWebFilteredListPage::ReadFilter(LProfile& business,
-                                      const std::function<void(LRecord&)>& eachCustomer) {
+void LWebFilteredListPage::ReadFilter(LProfile& business) {
     LListFilterRead(business, m_listName, m_filter);
     // Numbers and texts from the request that fall outside their lists read as the saved ones.
     const long long period = WLFormNumber(m_form, "filterperiod", m_filter.period);
@@ -62,15 +59,10 @@ void LWebFilteredListPage::ReadFilter(LProfile& business,
     }
     LListFilterGetDays(m_filter, m_firstDay, m_lastDay);
 
+    m_contacts = LListCustomerContacts(business);
+    m_customers.reserve(m_contacts->keys.size() + 1);
     m_customers.assign(1, kLListAllCustomers);
-    LForEachRecord<LRecord>(LFileStoreListBase(business.GetDataStore(), kLListCustomers),
-                            [&](LRecord& customer) {
-                                if (eachCustomer)
-                                    eachCustomer(customer);
-                                m_customers.push_back(customer.GetPrimaryKey());
-                                return true;
-                            });
-    std::sort(m_customers.begin() + 1, m_customers.end());
+    m_customers.insert(m_customers.end(), m_contacts->keys.begin(), m_contacts->keys.end());
     LStringLongTemplate<char> saved;
     {
         LRecord options;

@@ -6,11 +6,13 @@
 
 #include "app/data/LListFilter.h"
 #include "app/data/LListRowTexts.h"
+#include "app/data/LListSnapshots.h"
 #include "app/web/LWebListCells.h"
 #include "app/web/LWebNavTabsControls.h"
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,8 @@ protected:
     void SetLinksAndTabs(const char* helpPage, const LWebListKind (&kinds)[N]) {
         SetLinksAndTabs(helpPage, kinds, N);
     }
-    // The filter of this request; eachCustomer sees every customer record once.
-    void ReadFilter(LProfile& business,
-                    const std::function<void(LRecord&)>& eachCustomer = nullptr);
+    // The filter of this request, and the customers (m_contacts).
+    void ReadFilter(LProfile& business);
     // The scripts (with extraScript after them), the hidden kind when the page has tabs, and
     // the bar; addButton is written after "更新" as it is (already escaped markup).
     void WriteControlBar(bool datesEnabled, const std::string& addButton,
@@ -70,6 +71,8 @@ protected:
     // The days shown (empty for "全て").
     std::string m_firstDay;
     std::string m_lastDay;
+    // The customers' keys and e-mail addresses, read again only once they changed.
+    std::shared_ptr<const LCustomerContacts> m_contacts;
     // "全て" and the customer keys; the chosen one (empty for every customer).
     std::vector<std::string> m_customers;
     int m_customerIndex = 0;

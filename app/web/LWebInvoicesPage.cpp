@@ -13,6 +13,7 @@
 #include "app/web/LWebItemForm.h"
 #include "app/web/LWebRequestValues.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -120,6 +121,8 @@ void LWebInvoicesPage::Generate() {
         query.filter = m_filter;
         query.customer = m_customer;
         query.filter.type = szaListTypes[kLListTypeRecorded];
+        // Only the shown rows' amounts are written.
+        query.moneyTexts = false;
         m_rowSets.reserve(2);
         if (m_kind != "draft") {
             m_rowSets.push_back(LInvoiceListQueryRows(*business, query));
@@ -136,35 +139,55 @@ void LWebInvoicesPage::Generate() {
 
 namespace {
 
-// Whether the recorded invoice's rates are no longer the business's (read again: only the
-// shown rows ask).
-bool IsTaxRateChanged(LProfile& business, const LInvoiceListRow& source) {
-    LInvoice invoice;
-    return !source.draft && business.GetInvoices().Open(invoice, source.key.c_str()) &&
-           LQVIsTaxRateChanged(business, invoice);
+// The value row sorts by in column (of the full or the small columns).
+std::string SortValue(const LInvoiceListRow& source, int column, bool small) {
+    if (small && column == 2)
+        column = 4;
+    switch (column) {
+    case 0:
+        return WLListDateOrder(source.texts[kLInvoiceListColDate]);
+    case 1:
+        return source.draft ? WLListDraftOrder(source.key) : source.key;
+    case 2:
+        return source.texts[kLInvoiceListColOrder];
+    case 3:
+        return source.customerPO;
+    case 4:
+        return WLListLowerCase(source.texts[kLInvoiceListColCustomer]);
+    case 5:
+        return source.texts[kLInvoiceListColSalesPerson];
+    case 6:
+        return std::to_string(source.amount);
+    case 7:
+        return std::to_string(source.owed);
+    case 8:
+        return source.texts[kLInvoiceListColStatus];
+    default:
+        return std::string();
+    }
 }
 
 } // namespace
 
 void LWebInvoicesPage::FillList(LProfile& business, const LInvoiceListRows& rows, LHtmlList& list,
                                 bool small, bool mayEdit) {
+    // Only the sorted column's values are made for every row; a shown row writes its cells.
+    const int sortColumn = list.GetRowSortColumn();
+    const std::vector<int> numeric =
+        small ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 2, 6, 7};
+    std::vector<int> sortNumeric;
+    if (std::find(numeric.begin(), numeric.end(), sortColumn) != numeric.end())
+        sortNumeric.push_back(sortColumn);
     for (const LInvoiceListRow& source : rows.rows) {
-        std::vector<std::string> orders{WLListDateOrder(source.texts[kLInvoiceListColDate]),
-                                        source.draft ? WLListDraftOrder(source.key) : source.key};
-        const std::string customer = WLListLowerCase(source.texts[kLInvoiceListColCustomer]);
-        if (small)
-            orders.push_back(customer);
-        else
-            orders.insert(orders.end(),
-                          {source.texts[kLInvoiceListColOrder], source.customerPO, customer,
-                           source.texts[kLInvoiceListColSalesPerson], std::to_string(source.amount),
-                           std::to_string(source.owed), source.texts[kLInvoiceListColStatus]});
+        std::vector<std::string> orders(sortColumn >= 0 ? sortColumn + 1 : 0);
+        if (sortColumn >= 0)
+            orders.back() = SortValue(source, sortColumn, small);
         auto write = [this, &business, &source, small, mayEdit](LHtmlListRow& row) {
-            AddRowCells(row, source, small, mayEdit, mayEdit && IsTaxRateChanged(business, source));
+            LInvoiceListRow shown = source;
+            LInvoiceListFormatMoney(business, shown);
+            AddRowCells(row, shown, small, mayEdit, mayEdit && source.taxRateChanged);
         };
-        list.AddRow(std::make_unique<WLListDeferredRow>(small ? std::vector<int>{0, 1}
-                                                              : std::vector<int>{0, 1, 2, 6},
-                                                        std::move(orders), write));
+        list.AddRow(std::make_unique<WLListDeferredRow>(sortNumeric, std::move(orders), write));
     }
 }
 

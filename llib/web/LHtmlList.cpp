@@ -112,6 +112,10 @@ bool LHtmlListRow::operator<(const LHtmlListRow& other) const {
     return m_bAscending ? c < 0 : c > 0;
 }
 
+double LHtmlListRow::NumberAt(int column) const {
+    return strtod(SortValue(column).c_str(), nullptr);
+}
+
 double LHtmlListRowExB::NumberAt(int column) const {
     if (m_numberColumn != column) {
         m_number = strtod(SortValue(column).c_str(), nullptr);
@@ -124,12 +128,7 @@ int LHtmlListRowExB::CompareValues(const LHtmlListRow& other) const {
     if (!m_numericColumns.count(m_sortColumn))
         return LHtmlListRow::CompareValues(other);
     const double a = NumberAt(m_sortColumn);
-    const auto* numeric = dynamic_cast<const LHtmlListRowExB*>(&other);
-    const double b = numeric ? numeric->NumberAt(m_sortColumn)
-                             : strtod(other.GetCells().size() > static_cast<size_t>(m_sortColumn)
-                                          ? other.GetCells()[m_sortColumn].SortValue().c_str()
-                                          : "",
-                                      nullptr);
+    const double b = other.NumberAt(m_sortColumn);
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
@@ -371,6 +370,14 @@ void LHtmlList::WriteDirectEnd(LWebletForm& form) {
                  "class=hltd>まだ何も入力されていません</td></tr>",
                  static_cast<int>(m_columns.size()));
     wfprintf(form, "</tbody></table>");
+}
+
+int LHtmlList::GetRowSortColumn() const {
+    if (!m_bSorting || m_bOrderedInsert)
+        return -1;
+    return m_sortColumn < 0 || static_cast<size_t>(m_sortColumn) >= m_columns.size()
+               ? m_defaultColumn
+               : m_sortColumn;
 }
 
 void LHtmlList::Write(LWebletForm& form, int width, int id, bool topAligned) {

@@ -83,6 +83,10 @@ public:
     void SetPriority(int priority) { m_priority = priority; }
     const std::vector<LHtmlListCell>& GetCells() const { return m_cells; }
 
+    // The number of a column's sort value, read once for all the sort's comparisons of a
+    // row that keeps it.
+    virtual double NumberAt(int column) const;
+
     // Set by the list when the row is added.
     int m_sortColumn = 0;
     bool m_bAscending = true;
@@ -107,8 +111,7 @@ protected:
     int CompareValues(const LHtmlListRow& other) const override;
 
 private:
-    // The number of a column's sort value, read once for all the sort's comparisons.
-    double NumberAt(int column) const;
+    double NumberAt(int column) const override;
 
     std::set<int> m_numericColumns;
     mutable int m_numberColumn = -1;
@@ -159,6 +162,9 @@ public:
     size_t GetRowCount() const { return m_rows.size(); }
     size_t GetColumnCount() const { return m_columns.size(); }
     int GetSortColumn() const { return m_sortColumn; }
+    // The column Write sorts the rows by once every column is added (the request's, or the
+    // default for a column the list does not have); -1 when the list does not sort.
+    int GetRowSortColumn() const;
     bool IsAscending() const { return m_bAscending; }
 
     void Write(LWebletForm& form, int width, bool topAligned = false) {

@@ -10,6 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -176,6 +181,99 @@ TEST_F(WebInvoiceListTest, ColumnsLinksAndTabsFollowTheAccountAndTheDevice) {
           "sell.gif", "edit.gif", "trash.gif", "cal.gif", "table.js", "ajax.js", "datepicker.js",
           "help/invoiceslistweb.html"})
         EXPECT_EQ(admin.Get(file).status, 200) << file;
+}
+
+// The service keeps the list's rows between requests; what this process (another writer)
+// saves, renames in or deletes shows in the next answer. Each change waits until the folders
+// have settled and the service answered twice, so the rows were kept before the change.
+TEST_F(WebInvoiceListTest, ChangesByAnotherProcessShowAtOnce) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
+    const std::string shared = SharedFolder();
+    auto settleAndRead = [&] {
+        // The service keeps rows only of folders changed at least a tick (100 ms) ago.
+        timespec latest{};
+        for (const char* list : {kLListInvoices, kLListInvoicesDrafts, kLListCustomers}) {
+            struct stat status;
+            if (stat((shared + "/" + list).c_str(), &status) == 0 &&
+                status.st_ctim.tv_sec * 1000000000LL + status.st_ctim.tv_nsec >
+                    latest.tv_sec * 1000000000LL + latest.tv_nsec)
+                latest = status.st_ctim;
+        }
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        const long long waitNs = (latest.tv_sec - now.tv_sec) * 1000000000LL +
+                                 (latest.tv_nsec - now.tv_nsec) + 150000000LL;
+        if (waitNs > 0)
+            usleep(static_cast<useconds_t>(waitNs / 1000));
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(admin.Get("invoicelist?type=all").status, 200);
+    };
+    const std::string invoices = shared + "/" + kLListInvoices + "/";
+    // A record made in another folder of the business, to be renamed in whole.
+    std::filesystem::create_directories(shared + "/Elsewhere");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* keys;
+        const char* shown;
+    } const steps[] = {
+        {"a save", [] { Invoice("1002", "2026-03-14", "山田商店", "2468"); },
+         "1010 1020 1002 DFT1 1001", "2,468"},
+        {"a record file renamed in",
+         [&] {
+             web_kit::SeedRecord(
+                 "", "Elsewhere", "1030",
+                 {{"Date", "2026-03-01"}, {"Customer", "山田商店"}, {"Total", "7"}});
+             ASSERT_EQ(
+                 rename((shared + "/Elsewhere/1030.dat").c_str(), (invoices + "1030.dat").c_str()),
+                 0);
+         },
+         "1010 1020 1030 1002 DFT1 1001", nullptr},
+        {"a delete", [&] { ASSERT_EQ(unlink((invoices + "1020.dat").c_str()), 0); },
+         "1010 1030 1002 DFT1 1001", nullptr},
+        {"a draft",
+         [] {
+             web_kit::SeedRecord(
+                 "", kLListInvoicesDrafts, "DFT2",
+                 {{"Date", "2026-03-13"}, {"Customer", "山田商店"}, {"Total", "9"}});
+         },
+         "1010 1030 DFT2 1002 DFT1 1001", nullptr},
+        {"a customer's new address",
+         [] {
+             web_kit::SeedRecord("", kLListCustomers, "山田商店", {{"Email", "new@example.jp"}});
+         },
+         "1010 1030 DFT2 1002 DFT1 1001", "email=new%40example.jp"},
+        {"a new customer",
+         [] {
+             web_kit::SeedRecord("", kLListCustomers, "ZZ商店", {{"Name", "ZZ商店"}});
+         },
+         "1010 1030 DFT2 1002 DFT1 1001", ">ZZ商店</option>"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        settleAndRead();
+        step.change();
+        const Response page = admin.Get("invoicelist?type=all");
+        EXPECT_EQ(
+            web_kit::RowKeys(page.body, {"1001", "1002", "1010", "1020", "1030", "DFT1", "DFT2"}),
+            step.keys);
+        if (step.shown) {
+            EXPECT_NE(page.body.find(step.shown), std::string::npos);
+        }
+    }
+    // Two saves within one tick, each read at once.
+    for (int i = 0; i < 10; ++i) {
+        Invoice("1002", "2026-03-14", "山田商店", std::to_string(5000 + i).c_str());
+        EXPECT_NE(admin.Get("invoicelist?type=all").body.find("5,00" + std::to_string(i)),
+                  std::string::npos)
+            << i;
+    }
+    // The balance column sorts by amount, not by text ("7" after "5009").
+    EXPECT_EQ(web_kit::RowKeys(admin.Get("invoicelist?type=all&iCol=7&bAsc=0").body,
+                               {"1001", "1002", "1010", "1030"}),
+              "1002 1010 1001 1030");
 }
 
 } // namespace

@@ -136,15 +136,24 @@ TEST_F(WebListLoadTest, DISABLED_InvoiceListUnderWrk) {
             targets.push_back(word);
     }
     const char* connections = getenv("TALLION_WRK_CONNECTIONS");
+    // TALLION_WRK_CPUS: the cores wrk runs on (0,1); TALLION_WRK_SERVICE_CPUS: the cores
+    // the service's threads are kept to (any).
+    const char* wrkCpus = getenv("TALLION_WRK_CPUS");
+    if (const char* serviceCpus = getenv("TALLION_WRK_SERVICE_CPUS")) {
+        ASSERT_EQ(system(("taskset -a -p -c " + std::string(serviceCpus) + " " +
+                          std::to_string(Service().Pid()) + " >/dev/null")
+                             .c_str()),
+                  0);
+    }
     for (const std::string& path : targets) {
         const char* target = path.c_str();
         printf("== %s (%zu bytes of %zu rows)\n", target, page.body.size(),
                web_kit::Count(page.body, "<tr><td "));
-        const std::string command = std::string("taskset -c 0,1 wrk --latency -t") +
-                                    (connections && atoi(connections) < 2 ? "1" : "2") + " -c" +
-                                    (connections ? connections : "64") + " -d" +
-                                    (duration ? duration : "10s") + " -H '" + cookie + "' '" +
-                                    Url(target) + "' 2>&1";
+        const std::string command =
+            std::string("taskset -c ") + (wrkCpus ? wrkCpus : "0,1") + " wrk --latency -t" +
+            (connections && atoi(connections) < 2 ? "1" : "2") + " -c" +
+            (connections ? connections : "64") + " -d" + (duration ? duration : "10s") + " -H '" +
+            cookie + "' '" + Url(target) + "' 2>&1";
         const std::string load = ReadWhole("/proc/loadavg");
         const double before = ProcessCpuMs(Service().Pid());
         const std::string output = tallion_test::CommandOutput(command);

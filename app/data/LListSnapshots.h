@@ -1,0 +1,46 @@
+#pragma once
+// What the lists read of a list folder's records, kept between requests in one cache the
+// process's threads share (llib/gen/LFolderSnapshotCache.h): each value is made again once
+// any process created, saved, renamed or removed a record of its folders, so a list never
+// shows a stale record. Staged lists are read afresh every time.
+
+#include "llib/gen/LFileStore.h"
+#include "llib/gen/LFolderSnapshotCache.h"
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class LBusinessStore;
+
+// The one cache of the process.
+LFolderSnapshotCache& LListSnapshotCache();
+
+// make()'s value for lists, or the one kept while none of the lists' folders changed; kind
+// names the value's type and what it holds of each record.
+template <class T, class Make>
+std::shared_ptr<const T> LListSnapshot(std::initializer_list<const LFileStoreListBase*> lists,
+                                       const char* kind, Make&& make);
+
+// The customers' keys in byte order, and the e-mail address of each that has one.
+struct LCustomerContacts {
+    std::vector<std::string> keys;
+    std::map<std::string, std::string> emails;
+};
+std::shared_ptr<const LCustomerContacts> LListCustomerContacts(const LBusinessStore& business);
+
+template <class T, class Make>
+std::shared_ptr<const T> LListSnapshot(std::initializer_list<const LFileStoreListBase*> lists,
+                                       const char* kind, Make&& make) {
+    std::string name = kind;
+    std::vector<std::string> folders;
+    for (const LFileStoreListBase* list : lists) {
+        if (list->IsStaged())
+            return make().value;
+        folders.emplace_back(list->GetListFolder());
+        name += "\n" + folders.back();
+    }
+    return LListSnapshotCache().Get<T>(name, folders, make);
+}

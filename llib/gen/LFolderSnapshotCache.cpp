@@ -1,0 +1,158 @@
+#include "llib/gen/LFolderSnapshotCache.h"
+
+#include <algorithm>
+#include <atomic>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+
+namespace {
+
+// Local file systems whose folder times change with every entry made, renamed or removed.
+bool FolderTimesFollowChanges(const char* folder) {
+    struct statfs system;
+    if (statfs(folder, &system) != 0)
+        return false;
+    switch (static_cast<unsigned long>(system.f_type)) {
+    case EXT4_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+long long Nanoseconds(const timespec& t) {
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// A file system with nanosecond times still stamps changes from a clock that ticks every few
+// milliseconds; one that keeps whole seconds (its times end in no nanoseconds) may round
+// to two.
+constexpr long long kFineGranularityNs = 100'000'000LL;
+constexpr long long kCoarseGranularityNs = 2'000'000'000LL;
+
+std::atomic<timespec (*)()> g_clockForTests{nullptr};
+
+timespec Now() {
+    if (timespec(*now)() = g_clockForTests.load())
+        return now();
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+} // namespace
+
+bool LFolderStamp::Read(const char* folder) {
+    struct stat status;
+    if (stat(folder, &status) != 0 || !S_ISDIR(status.st_mode) || !FolderTimesFollowChanges(folder))
+        return false;
+    device = status.st_dev;
+    inode = status.st_ino;
+    size = status.st_size;
+    modified = status.st_mtim;
+    changed = status.st_ctim;
+    return true;
+}
+
+bool LFolderStamp::IsSettled(const timespec& now) const {
+    const bool coarse = modified.tv_nsec == 0 && changed.tv_nsec == 0;
+    const long long granularity = coarse ? kCoarseGranularityNs : kFineGranularityNs;
+    const long long latest = std::max(Nanoseconds(modified), Nanoseconds(changed));
+    return Nanoseconds(now) - latest >= granularity;
+}
+
+bool LFolderStamp::operator==(const LFolderStamp& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           Nanoseconds(modified) == Nanoseconds(other.modified) &&
+           Nanoseconds(changed) == Nanoseconds(other.changed);
+}
+
+LFolderSnapshotCache::LFolderSnapshotCache(size_t maxValues, size_t maxBytes)
+    : m_maxValues(maxValues), m_maxBytes(maxBytes) {}
+
+std::shared_ptr<const void>
+LFolderSnapshotCache::GetValue(const std::string& name, const std::vector<std::string>& folders,
+                               const std::function<LFolderSnapshot<void>()>& make) {
+    std::vector<LFolderStamp> before;
+    const bool settled = ReadSettledStamps(folders, before);
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        const auto kept = m_kept.find(name);
+        if (kept != m_kept.end()) {
+            if (settled && kept->second.stamps == before) {
+                kept->second.lastUse = ++m_uses;
+                return kept->second.value;
+            }
+            Drop(kept);
+        }
+        ++m_made;
+    }
+    const LFolderSnapshot<void> made = make();
+    // A folder that changed while the value was made may hold files the value missed.
+    std::vector<LFolderStamp> after;
+    if (settled && made.value && ReadSettledStamps(folders, after) && after == before)
+        Keep(name, std::move(before), made);
+    return made.value;
+}
+
+bool LFolderSnapshotCache::ReadSettledStamps(const std::vector<std::string>& folders,
+                                             std::vector<LFolderStamp>& stamps) {
+    stamps.assign(folders.size(), LFolderStamp());
+    const timespec now = Now();
+    for (size_t i = 0; i < folders.size(); ++i)
+        if (!stamps[i].Read(folders[i].c_str()) || !stamps[i].IsSettled(now))
+            return false;
+    return true;
+}
+
+void LFolderSnapshotCache::Keep(const std::string& name, std::vector<LFolderStamp> stamps,
+                                const LFolderSnapshot<void>& made) {
+    if (made.bytes > m_maxBytes || m_maxValues == 0)
+        return;
+    std::lock_guard<std::mutex> guard(m_mutex);
+    // Another thread may have kept a value of other stamps meanwhile; the newer made wins,
+    // and either is checked against the folders before it is answered.
+    const auto same = m_kept.find(name);
+    if (same != m_kept.end())
+        Drop(same);
+    while (!m_kept.empty() && (m_kept.size() >= m_maxValues || m_bytes + made.bytes > m_maxBytes)) {
+        auto oldest = m_kept.begin();
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+            if (it->second.lastUse < oldest->second.lastUse)
+                oldest = it;
+        Drop(oldest);
+    }
+    m_kept[name] = Kept{std::move(stamps), made.value, made.bytes, ++m_uses};
+    m_bytes += made.bytes;
+}
+
+void LFolderSnapshotCache::Drop(std::map<std::string, Kept>::iterator kept) {
+    m_bytes -= kept->second.bytes;
+    m_kept.erase(kept);
+}
+
+void LFolderSnapshotCache::Clear() {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_kept.clear();
+    m_bytes = 0;
+}
+
+uint64_t LFolderSnapshotCache::GetMadeCount() const {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_made;
+}
+
+size_t LFolderSnapshotCache::GetBytes() const {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_bytes;
+}
+
+void LFolderSnapshotCache::SetClockForTests(timespec (*now)()) {
+    g_clockForTests.store(now);
+}

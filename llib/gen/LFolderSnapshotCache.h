@@ -1,0 +1,108 @@
+#pragma once
+// Values made from the files of a few folders (a list's parsed records), kept between
+// requests while none of the folders changed, and shared by every thread of the process.
+// It relies on the record store's rule that every write creates, renames or removes a file
+// in its folder, so that any change of a folder's files changes the folder's own times:
+// a value is answered only while each folder still has the device, inode, modification
+// and change times (in nanoseconds) and size it had before the value was made, and still
+// had afterwards. It is never stale, whichever process wrote:
+// - a folder changed within one tick of the file system's clock of now is not kept, as a
+//   second write in the same tick would leave the same times;
+// - a folder that cannot be read, or lies on a file system whose folder times are not
+//   known to follow every change (network and FUSE file systems), is never kept;
+// - anything unexpected drops the value and makes it afresh.
+// Readers write nothing: no lock files, no marks.
+//
+// The cache holds at most a number of values and of bytes (as their makers count them);
+// the least recently used go first.
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// What tells one state of a folder's listing from another.
+struct LFolderStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    // False when the folder cannot be read or its file system is not one whose folder
+    // times follow every change.
+    bool Read(const char* folder);
+    // Whether no change can still be coming within the tick of the last one: the folder
+    // changed at least the file system's timestamp granularity before now (and not after).
+    bool IsSettled(const timespec& now) const;
+    bool operator==(const LFolderStamp& other) const;
+};
+
+// A made value and the bytes it holds (about).
+template <class T>
+struct LFolderSnapshot {
+    std::shared_ptr<const T> value;
+    size_t bytes = 0;
+};
+
+class LFolderSnapshotCache {
+public:
+    LFolderSnapshotCache(size_t maxValues, size_t maxBytes);
+    LFolderSnapshotCache(const LFolderSnapshotCache&) = delete;
+    LFolderSnapshotCache& operator=(const LFolderSnapshotCache&) = delete;
+
+    // The value named name, made from the files of folders by make() (which answers a
+    // LFolderSnapshot<T>), or the one kept while the folders are unchanged. A name stands
+    // for one kind of value only.
+    template <class T, class Make>
+    std::shared_ptr<const T> Get(const std::string& name, const std::vector<std::string>& folders,
+                                 Make&& make) {
+        return std::static_pointer_cast<const T>(
+            GetValue(name, folders, [&make]() -> LFolderSnapshot<void> {
+                LFolderSnapshot<T> made = make();
+                return {std::move(made.value), made.bytes};
+            }));
+    }
+
+    // Drops every value.
+    void Clear();
+    // How many values were made rather than answered from the cache (tests).
+    uint64_t GetMadeCount() const;
+    size_t GetBytes() const;
+
+    // Tests: the clock that decides whether a folder's change has settled; null for the
+    // system's real-time clock.
+    static void SetClockForTests(timespec (*now)());
+
+private:
+    struct Kept {
+        std::vector<LFolderStamp> stamps;
+        std::shared_ptr<const void> value;
+        size_t bytes = 0;
+        uint64_t lastUse = 0;
+    };
+
+    std::shared_ptr<const void> GetValue(const std::string& name,
+                                         const std::vector<std::string>& folders,
+                                         const std::function<LFolderSnapshot<void>()>& make);
+    // The folders' stamps when every one can be read and has settled.
+    static bool ReadSettledStamps(const std::vector<std::string>& folders,
+                                  std::vector<LFolderStamp>& stamps);
+    void Keep(const std::string& name, std::vector<LFolderStamp> stamps,
+              const LFolderSnapshot<void>& made);
+    void Drop(std::map<std::string, Kept>::iterator kept);
+
+    const size_t m_maxValues;
+    const size_t m_maxBytes;
+    mutable std::mutex m_mutex;
+    std::map<std::string, Kept> m_kept;
+    size_t m_bytes = 0;
+    uint64_t m_uses = 0;
+    uint64_t m_made = 0;
+};
