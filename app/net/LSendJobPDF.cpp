@@ -14,6 +14,8 @@
 namespace {
 
 constexpr const char* kJobFolderTemplate = "send-XXXXXX";
+constexpr const char* kPDFExtension = ".pdf";
+constexpr size_t kPDFExtensionBytes = 4;
 // The longest file name the file system keeps.
 constexpr size_t kFileNameMaxBytes = 255;
 
@@ -30,8 +32,7 @@ LSendJobPDF::~LSendJobPDF() {
         rmdir(m_folder);
 }
 
-bool LSendJobPDF::Create(const char* name, LStringLongTemplate<char>& reason,
-                         const char* extension) {
+bool LSendJobPDF::Create(const char* name, LStringLongTemplate<char>& reason) {
     // The job's own folder.
     char caches[kLFixedBufferSize];
     LFile::GetTempFolder(caches);
@@ -45,16 +46,15 @@ bool LSendJobPDF::Create(const char* name, LStringLongTemplate<char>& reason,
         return false;
     }
     memcpy(m_folder, folder, sizeof folder);
-    // The name, cut at a whole character so that the path and the extension fit.
-    const size_t extensionBytes = strlen(extension);
-    size_t used = strlen(m_folder) + 1 + extensionBytes;
+    // The name, cut at a whole character so that the path and ".pdf" fit.
+    size_t used = strlen(m_folder) + 1 + kPDFExtensionBytes;
     size_t room = used < kLFixedBufferSize - 1 ? kLFixedBufferSize - 1 - used : 0;
-    if (room > kFileNameMaxBytes - extensionBytes)
-        room = kFileNameMaxBytes - extensionBytes;
+    if (room > kFileNameMaxBytes - kPDFExtensionBytes)
+        room = kFileNameMaxBytes - kPDFExtensionBytes;
     char base[kLFixedBufferSize];
     LCharsetsCopyCut(base, room + 1, name, strlen(name));
     char path[kLFixedBufferSize];
-    if (!base[0] || !LFile::MakeFilePathWhole(path, m_folder, base, extension)) {
+    if (!base[0] || !LFile::MakeFilePathWhole(path, m_folder, base, kPDFExtension)) {
         reason = "ファイル名が入りません";
         return false;
     }

@@ -14,10 +14,8 @@ public:
     LSendJobPDF(const LSendJobPDF&) = delete;
     LSendJobPDF& operator=(const LSendJobPDF&) = delete;
 
-    // Makes the folder and the empty file "<name><extension>"; false with the reason
-    // otherwise.
-    bool Create(const char* name, LStringLongTemplate<char>& reason,
-                const char* extension = ".pdf");
+    // Makes the folder and the empty file "<name>.pdf"; false with the reason otherwise.
+    bool Create(const char* name, LStringLongTemplate<char>& reason);
     const char* Path() const { return m_path; }
 
 private:

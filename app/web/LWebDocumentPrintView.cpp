@@ -6,6 +6,7 @@
 #include "app/net/LHTMLPageFragments.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebRequestValues.h"
+#include "llib/web/LWebletSession.h"
 
 #include <cstring>
 #include <memory>
@@ -16,22 +17,41 @@ void Put(LWebletForm& form, const char* text) {
     form.Write(text, strlen(text));
 }
 
-constexpr const char* kPrintScript =
+// printPage() hides the bar while the browser prints; a page with a print log posts the
+// key (the body's "data-key") and the browser's local time after printing.
+constexpr const char* kPrintScriptStart =
     "<script type='text/javascript'>function printPage() {var buttons = "
     "document.getElementById('ButtonTable');var padding = "
     "document.getElementById('PaddingTable');buttons.style.visibility = "
-    "'hidden';padding.style.display = 'none';window.print();buttons.style.visibility = "
-    "'visible';padding.style.display = 'inline';}</script>";
+    "'hidden';padding.style.display = 'none';window.print();";
+constexpr const char* kPrintScriptLog =
+    "var now = new Date();var month = ('0' + (now.getMonth() + 1)).slice(-2);var day = ('0' + "
+    "now.getDate()).slice(-2);var time = now.toTimeString().split(' ')[0];"
+    "initAJAXRequest('%s?id=' + encodeURIComponent(document.body.getAttribute('data-key')) + "
+    "'&currentDateTimeBrowser=' + encodeURIComponent(now.getFullYear() + '-' + month + '-' + "
+    "day + ' ' + time));";
+constexpr const char* kPrintScriptEnd =
+    "buttons.style.visibility = 'visible';padding.style.display = 'inline';}";
+constexpr const char* kPrintScriptAJAX =
+    "\nfunction initAJAXRequest(url) {SimpleAjaxCall(url, '', null, null, null, 0);}\n";
+
+// The request's key when it may name a record, else empty.
+const char* PrintViewKey(const LWebletForm& form) {
+    const char* key = nullptr;
+    return WLRequestKey(form, "key", &key) ? key : "";
+}
 
 constexpr const char* const kOrderKinds[] = {"recorded", "draft", "all", "recurring", nullptr};
 constexpr const char* const kQuoteKinds[] = {"recorded", "draft", "all", nullptr};
 
 constexpr LWebPrintViewNames kOrderNames = {
-    "Order",          kLOrderOptionsRecord, "orderprop",       "orderlist", "新規注文書",
-    "NewOrderButton", "注文書一覧",         "OrderListButton", kOrderKinds, OrderHTMLBodyGenerate};
+    "Order",      kLOrderOptionsRecord,  "orderprop",  "orderlist",
+    "新規注文書", "NewOrderButton",      "注文書一覧", "OrderListButton",
+    kOrderKinds,  OrderHTMLBodyGenerate, true,         nullptr};
 constexpr LWebPrintViewNames kQuoteNames = {
-    "Quote",          kLQuoteOptionsRecord, "quoteprop",       "quotelist", "新規見積書",
-    "NewQuoteButton", "見積書一覧",         "QuoteListButton", kQuoteKinds, QuoteHTMLBodyGenerate};
+    "Quote",      kLQuoteOptionsRecord,  "quoteprop",  "quotelist",
+    "新規見積書", "NewQuoteButton",      "見積書一覧", "QuoteListButton",
+    kQuoteKinds,  QuoteHTMLBodyGenerate, true,         nullptr};
 
 } // namespace
 
@@ -52,13 +72,35 @@ void WLPrintViewClosingMessage(LProfile& business, const char* optionRecord,
     html.Append(footer.c_str());
 }
 
+const char* WLPrintViewListTab(const char* const* tabs, const char* requested) {
+    for (const char* const* tab = tabs; *tab; ++tab)
+        if (requested && strcmp(requested, *tab) == 0)
+            return *tab;
+    return tabs[0];
+}
+
 void LWebDocumentPrintView::Open() {
     if (!Authenticate())
         return;
     WLWriteAnswerHead(m_form, "200 OK", "text/html; charset=utf-8");
     Put(m_form, "<!DOCTYPE html><html><head><meta charset=utf-8><title>Tallion</title>");
-    Put(m_form, kPrintScript);
-    Put(m_form, "</head><body><table id=\"PaddingTable\" border=\"0\" width=\"100%\" "
+    // The print's log line goes by POST with the session's token ("ajax.js").
+    if (m_names.printLog) {
+        if (LWebletHasSession(m_form) && *m_form.pSession->GetCsrfToken())
+            wfprintf(m_form, "<meta name=csrf-token content='%H'>",
+                     m_form.pSession->GetCsrfToken());
+        Put(m_form, "<script type='text/javascript' src='ajax.js'></script>");
+    }
+    Put(m_form, kPrintScriptStart);
+    if (m_names.printLog)
+        wfprintf(m_form, kPrintScriptLog, m_names.printLog);
+    Put(m_form, kPrintScriptEnd);
+    if (m_names.printLog)
+        Put(m_form, kPrintScriptAJAX);
+    Put(m_form, "</script></head><body");
+    if (m_names.printLog)
+        wfprintf(m_form, " data-key='%H'", PrintViewKey(m_form));
+    Put(m_form, "><table id=\"PaddingTable\" border=\"0\" width=\"100%\" "
                 "style=\"z-index: 0;\"><tr><td style=\"height:50px;\"></td></tr></table>");
     Generate();
     Put(m_form, "</body></html>");
@@ -67,20 +109,14 @@ void LWebDocumentPrintView::Open() {
 void LWebDocumentPrintView::Generate() {
     const bool mayEdit = WLMayEdit(m_form);
     // The buttons' type is one of the list's tabs, whatever the request says.
-    const char* requested = m_form.GetParm("type", "");
-    const char* type = m_names.kinds[0];
-    for (const char* const* kind = m_names.kinds; *kind; ++kind)
-        if (strcmp(requested, *kind) == 0)
-            type = *kind;
-    const char* key = nullptr;
-    if (!WLRequestKey(m_form, "key", &key))
-        key = "";
+    const char* type = WLPrintViewListTab(m_names.kinds, m_form.GetParm("type", ""));
+    const char* key = PrintViewKey(m_form);
     // The session's business: a "profile" in the request names nothing here.
     if (std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form)) {
         LStringLongTemplate<char> closing, html;
         WLPrintViewClosingMessage(*business, m_names.optionRecord, closing);
         if (*key)
-            m_names.generate(*business, key, closing.c_str(), html, true);
+            m_names.generate(*business, key, closing.c_str(), html, m_names.withLogo);
         // Data, never a format.
         m_form.Write(html.c_str(), html.GetLength());
     }

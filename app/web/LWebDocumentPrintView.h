@@ -1,8 +1,8 @@
 #pragma once
-// The print views of the browser ("orderprintview", "quoteprintview"): one document of the
-// session's business as its HTML page, with a button bar fixed at the top that prints the
-// page (hiding itself) and leads to a new document, the list and the main page. The page
-// goes out as data; the business is never taken from the request.
+// The print views of the browser ("invoiceprintview", "orderprintview", "quoteprintview"):
+// one document of the session's business as its HTML page, with a button bar fixed at the
+// top that prints the page (hiding itself) and leads to a new document, the list and the
+// main page. The page goes out as data; the business is never taken from the request.
 
 #include "app/web/LAppWebPages.h"
 #include "llib/gen/LString.h"
@@ -25,6 +25,10 @@ struct LWebPrintViewNames {
     const char* const* kinds;
     void (*generate)(LProfile& profile, const char* key, const char* closingMessage,
                      LStringLongTemplate<char>& html, bool withLogo);
+    bool withLogo;
+    // The action that adds a print to the document's log, posted with the key and the
+    // browser's time after each print; null for none.
+    const char* printLog;
 };
 
 class LWebDocumentPrintView : public LWebPageEx {
@@ -46,6 +50,9 @@ class LWebQuotePrintView : public LWebDocumentPrintView {
 public:
     explicit LWebQuotePrintView(LWebletForm& form);
 };
+
+// The list's tab a request names: one of tabs (ended by a null), else the first.
+const char* WLPrintViewListTab(const char* const* tabs, const char* requested);
 
 // The closing message of a print view: the option record's notes text, two line breaks
 // and its footer text, escaped, with "<br>" for each line end.

@@ -16,7 +16,6 @@
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebRequestValues.h"
 #include "llib/gen/LCharsets.h"
-#include "llib/gen/LFile.h"
 #include "llib/gen/LLog.h"
 #include "llib/gen/LWriteFile.h"
 #include "llib/web/LWebPage.h"
@@ -26,14 +25,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr const char* kNotMade = "ファイルを作成できませんでした。";
-// How long the log waits for its file's lock.
-constexpr unsigned kLogLockTimeoutMs = 500;
 
 // The whole file, read without following a link; false when it cannot be read or is
 // empty.
@@ -61,7 +59,7 @@ bool ReadWhole(const char* path, std::string& bytes) {
 
 // Sends the bytes as name + extension, or, when they were not made whole, the error
 // page.
-bool SendBytes(LWebletForm& form, bool made, const std::string& bytes, const char* type,
+bool SendBytes(LWebletForm& form, bool made, std::string_view bytes, const char* type,
                const char* name, const char* extension, const char* reason) {
     if (!made || bytes.empty()) {
         LStringLongTemplate<char> line;
@@ -157,11 +155,9 @@ bool GenerateCSVReport(LWebletForm& form, LReportPrinter& printer, const char* n
 }
 
 bool GenerateLog(LWebletForm& form, const char* text, const char* name) {
-    LSendJobPDF file;
-    LStringLongTemplate<char> reason;
-    const bool written = file.Create("download", reason, ".log") &&
-                         LFile::SaveFile(file.Path(), text, strlen(text), kLogLockTimeoutMs);
-    return SendFile(form, written, file, "text/plain; charset=utf-8", name, ".log", reason.c_str());
+    // The text is already in memory: it goes out as it is, with no file to write, read
+    // back and remove.
+    return SendBytes(form, true, text, "text/plain; charset=utf-8", name, ".log", nullptr);
 }
 
 void WLGeneratePDF(LWebletForm& form) {

@@ -2,8 +2,8 @@
 // Downloads of the browser: every printable thing of the session's business as a file,
 // drawn on the request's thread by the composers the desktop prints with into a private
 // temporary file (LSendJobPDF), read back, sent as an attachment and removed on every
-// path; a report's CSV goes straight into the answer. Which business is always the
-// session's; every key must name a record of it.
+// path; a report's CSV and a send log go straight into the answer. Which business is
+// always the session's; every key must name a record of it.
 
 #include "app/data/LProfile.h"
 #include "llib/web/LWebletForm.h"
@@ -30,10 +30,11 @@ void WLInvoicePrintLog(LWebletForm& form);
 inline constexpr size_t kWLBrowserTimeBytes = 64;
 void WLBrowserTimeText(const char* text, char* out);
 
-// The generators of the downloads: the PDF drawn and the log saved into a private
-// temporary file, sent as the attachment "<name>.pdf" or ".log" and removed; the report's
-// CSV written in memory and sent as "<name>.csv" (the same bytes its file would hold). A
-// file that cannot be made, drawn or read answers 500 with a page. True when sent whole.
+// The generators of the downloads: the PDF drawn into a private temporary file, sent as
+// the attachment "<name>.pdf" and removed; the report's CSV written in memory and sent as
+// "<name>.csv" (the same bytes its file would hold); the log's text sent as it is as
+// "<name>.log". A file that cannot be made, drawn or read, or would be empty, answers 500
+// with a page. True when sent whole.
 // GeneratePDFReport is instantiated for the printer-data classes of the downloads and
 // LReportPrinter (whose paper is the report's).
 template <class Data>

@@ -247,6 +247,45 @@ TEST_F(WebDownloadsTest, CSVAnswersHoldTheSavedFileBytes) {
     }
 }
 
+// The log's answer is its text byte for byte under the download's headers; an empty log
+// makes no file and answers the error page.
+TEST_F(WebDownloadsTest, LogAnswersHoldTheTextWhole) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient client = LoggedOn("admin@example.jp");
+    struct LogCase {
+        std::string text;
+        const char* name;
+    };
+    const LogCase cases[] = {
+        {"2026-03-02 10:00請求書1001が管理者により送信されました。\r\n2行目\r\n", "送付記録1001"},
+        {"</script>%s%n&x=1\"<b>'\t\r\n%%", "log"},
+        {std::string(70000, 'x') + "終", "long"},
+    };
+    for (const LogCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetSessionValue(client, "generateLog",
+                        web_kit::Encode("text=" + web_kit::Encode(c.text) +
+                                        "&name=" + web_kit::Encode(c.name)));
+        const Response answer = client.Get("generatelog");
+        ASSERT_EQ(answer.status, 200) << answer.body.substr(0, 400);
+        EXPECT_EQ(answer.body, c.text);
+        EXPECT_EQ(answer.Header("content-type"), "text/plain; charset=utf-8");
+        EXPECT_EQ(answer.Header("content-length"), std::to_string(c.text.size()));
+        EXPECT_FALSE(answer.HasHeader("transfer-encoding"));
+        const std::string fileName = std::string(c.name) + ".log";
+        EXPECT_EQ(answer.Header("content-disposition"), "attachment; filename=\"" + fileName +
+                                                            "\"; filename*=UTF-8''" +
+                                                            web_kit::Encode(fileName));
+        EXPECT_EQ(answer.Header("x-content-type-options"), "nosniff");
+        EXPECT_EQ(answer.Header("cache-control"), "private");
+    }
+    SetSessionValue(client, "generateLog", "text%3D%26name%3Dempty");
+    const Response empty = client.Get("generatelog");
+    EXPECT_EQ(empty.status, 500);
+    EXPECT_FALSE(empty.HasHeader("content-disposition"));
+    EXPECT_NE(empty.body.find("ファイルを作成できませんでした。"), std::string::npos);
+}
+
 TEST_F(WebDownloadsTest, ChoicesOutOfRangeAnswerNotFound) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient client = LoggedOn("admin@example.jp");
