@@ -13,12 +13,10 @@ std::vector<LWebBusiness> WLEnumerateBusinesses() {
         LWebBusiness business;
         business.folder = folders[i];
         business.name = LBusinessFolderRead(folders[i].c_str()).name;
-        if (i == 0) {
-            business.id = "0";
-        } else {
-            const size_t slash = folders[i].find_last_of('/');
-            business.id = folders[i].substr(slash == std::string::npos ? 0 : slash + 1);
-        }
+        // The main business is "0"; the others are named by their folder.
+        const size_t slash = folders[i].find_last_of('/');
+        business.id = i == 0 ? std::string("0")
+                             : folders[i].substr(slash == std::string::npos ? 0 : slash + 1);
         businesses.push_back(std::move(business));
     }
     return businesses;
