@@ -89,11 +89,13 @@ bool LWebSalesEditor::StartNewWorkingCopy() {
     LRecord tax, options;
     LOptionRecordOpen(business, tax, kLTaxOptionsRecord);
     LOptionRecordOpen(business, options, optionRecord);
-    const int terms = LOptionGetInt(options, optionRecord, "PaymentTerms");
     copy.SetString("Date", today);
     copy.SetInt("TaxRate", LOptionGetBool(tax, kLTaxOptionsRecord, "DefaultExempt"));
-    copy.SetInt("PaymentTerms", terms >= 0 && terms <= 1 ? terms : 2);
-    copy.SetInt("PaymentTermsDays", LOptionGetInt(options, optionRecord, "PaymentTermsDays"));
+    if (m_kind.newCopyTerms) {
+        const int terms = LOptionGetInt(options, optionRecord, "PaymentTerms");
+        copy.SetInt("PaymentTerms", terms >= 0 && terms <= 1 ? terms : 2);
+        copy.SetInt("PaymentTermsDays", LOptionGetInt(options, optionRecord, "PaymentTermsDays"));
+    }
     return copy.Flush();
 }
 
@@ -141,14 +143,15 @@ bool LWebSalesEditor::BeginSubmit(std::string& button) {
     }
     LRecord options;
     LOptionRecordOpen(*m_pBusiness, options, kLOptionsRecord);
-    if (LOptionGetBool(options, kLOptionsRecord, "ClientEnabled"))
+    if (m_kind.notifiesItemSync && LOptionGetBool(options, kLOptionsRecord, "ClientEnabled"))
         WLNotifyDesktops(kWLNotifyRestartItemSync);
     button = *m_form.GetParm("submit") ? m_form.GetParm("submit") : m_form.GetParm("submitdef");
     return true;
 }
 
 bool LWebSalesEditor::SettleCustomerQuestion(const char* stored) {
-    switch (WLResolveCustomerChoice(*this, *m_pBusiness, stored, GetTextAndTrim(109).c_str())) {
+    switch (WLResolveCustomerChoice(*this, *m_pBusiness, stored, GetTextAndTrim(109).c_str(),
+                                    m_kind.questionTextSize)) {
     case LWebCustomerChoice::kNewCustomer:
         m_bSaveCustomer = true;
         return true;
@@ -175,7 +178,8 @@ bool LWebSalesEditor::ContinueSubmit() {
     copy.Invalidate();
     if (!SettleCustomerQuestion(stored))
         return false;
-    LAppUsageStatsSuccess("ICreateWeb");
+    if (m_kind.usage)
+        LAppUsageStatsSuccess(m_kind.usage);
     return true;
 }
 

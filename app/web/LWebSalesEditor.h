@@ -25,6 +25,14 @@ struct LWebSalesEditorKind {
     // "…を保存できませんでした。" and the text for a copy that is no longer the session's.
     const char* notSaved;
     const char* noCopy;
+    // A new copy takes the payment terms of the type's option record.
+    bool newCopyTerms = true;
+    // A submit tells the inventory link to restart its item sync.
+    bool notifiesItemSync = true;
+    // The use a submit counts (none when null).
+    const char* usage = "ICreateWeb";
+    // The customer question's texts are cut to this many bytes, at a whole character.
+    size_t questionTextSize = kLFixedBufferSize * 2;
 };
 
 class LWebSalesEditor : public LWebDialogQV {
