@@ -330,24 +330,14 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
     if (oldId.empty() || !business.GetInvoices().TestRecordExists(oldId.c_str())) {
         // A new invoice, a conversion or an edited draft: the copy is recorded.
         const std::string orderLink = !fromOrder.empty() ? fromOrder : GetTextAndTrim(110);
-        const std::string token = session.GetParm("drafttoken");
         if (!SaveInvoice(copy, orderLink.empty())) {
             PopupBoxError(m_kind.notSaved);
             return false;
         }
-        copy.DeleteField(kWLWebWorkingCopyField);
-        copy.Flush();
-        copy.Invalidate();
-        utf8strlcpy(documentKey, key.c_str(), sizeof documentKey);
-        if (!LInvoiceRecord(business, documentKey, false, "", true)) {
-            // The copy stays the session's, to submit again.
-            business.GetInvoicesDrafts().Update(key.c_str(), [&](LRecord& draft) {
-                draft.SetString(kWLWebWorkingCopyField, token.c_str());
-                return true;
-            });
-            PopupBoxError(m_kind.notSaved);
+        if (!RecordCopy(copy, key, documentKey, [&](char* draft) {
+                return LInvoiceRecord(business, draft, false, "", true);
+            }))
             return false;
-        }
         if (!oldId.empty() && oldId != key)
             business.GetInvoicesDrafts().Delete(oldId.c_str());
         LInvoice recorded;
@@ -392,14 +382,6 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
     const std::string customer = GetTextAndTrim(109);
     long long unallocated = 0;
     LCustomerCalculateUnallocatedPayments(business, customer.c_str(), unallocated);
-    char email[kLFixedBufferSize] = "";
-    LCustomer customerRecord;
-    if (WLIsRequestKey(customer.c_str()) &&
-        LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
-            .Open(customerRecord, customer.c_str())) {
-        customerRecord.GetString("Email", "", email);
-        customerRecord.Invalidate();
-    }
     ForgetWorkingCopy();
     LStringLongTemplate<char> page;
     if (button == "記録して印刷") {
@@ -408,17 +390,8 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
         return true;
     }
     const bool mail = button == "記録してメール送信";
-    if (mail) {
-        // The e-mail step's values, percent-encoded, without a business folder.
-        LHashTableTemplate<char> values;
-        values.SetString("type", "1");
-        if (*email)
-            values.SetString("email", email);
-        values.SetString("customer", customer.c_str());
-        values.SetString("key", documentKey);
-        values.SetString("typelist", m_type.c_str());
-        WLStoreSessionValues(m_form, "recordEmailInfo", values);
-    }
+    if (mail)
+        StoreEmailStep(documentKey);
     if (unknownItems) {
         if (button == "記録して入金処理") {
             page.sprintf("invoicepay?id=%U", documentKey);

@@ -36,12 +36,17 @@ function testInput() {
 function generateRequestTax() { requestTaxTotals(); }
 )JS";
 
+// A quote has no payment terms, takes nothing out of stock and counts no use.
 const LWebSalesEditorKind kQuoteKind{
-    kLQVDocumentQuote, LSalesDocumentKind::kQuote, "quoteitemssave",
-    "見積書を保存できませんでした。",
-    "この見積書の編集は終了しています。見積書を開き直してください。",
-    // A quote has no payment terms, takes nothing out of stock and counts no use.
-    false, false, nullptr, kLFixedBufferSize};
+    .type = kLQVDocumentQuote,
+    .totalsKind = LSalesDocumentKind::kQuote,
+    .itemsSavePage = "quoteitemssave",
+    .notSaved = "見積書を保存できませんでした。",
+    .noCopy = "この見積書の編集は終了しています。見積書を開き直してください。",
+    .newCopyTerms = false,
+    .notifiesItemSync = false,
+    .usage = nullptr,
+    .questionTextSize = kLFixedBufferSize};
 
 } // namespace
 
@@ -163,16 +168,7 @@ void LWebQuoteDialog::Generate() {
     AddVerticalSpace(1);
     WriteLinesAndTotals(readOnly, false);
     AddJScriptText(kPageScript);
-    LStringLongTemplate<char> load("function EvOnLoad() {\n");
-    load.Append("var date = document.getElementById('213'); if (date) date.onchange = "
-                "function () { doChangeDate(); testInput(); };\n");
-    load.Append("var person = document.getElementById('120'); if (person && !person.readOnly) "
-                "createEditableSelect(person);\n");
-    if (viewOnly)
-        load.Append("document.querySelectorAll('#dialogform input, #dialogform select, "
-                    "#dialogform textarea').forEach(function (c) { if (c.type != 'hidden' && "
-                    "c.type != 'submit') c.disabled = true; });\n");
-    load.Append("testInput();\n}\n");
-    AddJScriptText(load.c_str());
-    UpdateJScriptDialogPageReload(-1, "");
+    WriteOnLoad("var person = document.getElementById('120'); if (person && !person.readOnly) "
+                "createEditableSelect(person);\n",
+                viewOnly);
 }

@@ -125,40 +125,15 @@ bool LWebQuoteDialog::SaveQuote(LQuote& quote, int recordMethod) {
 // ---- the buttons
 
 bool LWebQuoteDialog::SaveAsDraft(bool unknownItems) {
-    LProfile& business = *m_pBusiness;
     LQuote copy;
     const std::string key = m_form.GetParm("id");
     if (!OpenWorkingCopy(key, copy) || !SaveQuote(copy, kLOrderSaveAsDraft)) {
         PopupBoxError(m_kind.notSaved);
         return false;
     }
-    const std::string oldId = m_form.pSession->GetParm("oldid");
-    std::string saved = key;
-    LQuote edited;
-    if (!oldId.empty() && oldId != key && business.GetQuotesDrafts().Open(edited, oldId.c_str())) {
-        // An edited draft takes the copy's fields; the copy goes.
-        edited.CopyRecord(copy);
-        edited.DeleteField(kWLWebWorkingCopyField);
-        edited.SetString("IsDraft", "1");
-        LDocumentSetShippingAddressRequired(edited);
-        if (!edited.Flush()) {
-            PopupBoxError(m_kind.notSaved);
-            return false;
-        }
-        copy.Invalidate();
-        business.GetQuotesDrafts().Delete(key.c_str());
-        saved = oldId;
-    } else {
-        // A new quote, or a copy of a recorded one: the copy is the draft (the recorded
-        // quote stays as it was).
-        copy.DeleteField(kWLWebWorkingCopyField);
-        copy.SetString("IsDraft", "1");
-        LDocumentSetShippingAddressRequired(copy);
-        if (!copy.Flush()) {
-            PopupBoxError(m_kind.notSaved);
-            return false;
-        }
-    }
+    std::string saved;
+    if (!KeepCopyAsDraft(copy, key, saved))
+        return false;
     ForgetWorkingCopy();
     if (unknownItems)
         RedirectItemsSave("quotelist", saved.c_str());
@@ -195,24 +170,13 @@ bool LWebQuoteDialog::Record(const std::string& button, bool unknownItems) {
         utf8strlcpy(recordedKey, oldId.c_str(), sizeof recordedKey);
     } else {
         // A new quote or an edited draft: the copy is recorded under the next number.
-        const std::string token = session.GetParm("drafttoken");
         if (!SaveQuote(copy, method)) {
             PopupBoxError(m_kind.notSaved);
             return false;
         }
-        copy.DeleteField(kWLWebWorkingCopyField);
-        copy.Flush();
-        copy.Invalidate();
-        utf8strlcpy(recordedKey, key.c_str(), sizeof recordedKey);
-        if (!LQuoteRecord(business, recordedKey, false)) {
-            // The copy stays the session's, to submit again.
-            business.GetQuotesDrafts().Update(key.c_str(), [&](LRecord& draft) {
-                draft.SetString(kWLWebWorkingCopyField, token.c_str());
-                return true;
-            });
-            PopupBoxError(m_kind.notSaved);
+        if (!RecordCopy(copy, key, recordedKey,
+                        [&](char* draft) { return LQuoteRecord(business, draft, false); }))
             return false;
-        }
         if (!oldId.empty() && oldId != key)
             business.GetQuotesDrafts().Delete(oldId.c_str());
         business.GetQuotes().Update(recordedKey, [](LRecord& recorded) {
@@ -230,24 +194,7 @@ bool LWebQuoteDialog::Record(const std::string& button, bool unknownItems) {
         return true;
     }
     if (button == "記録してメール送信") {
-        const std::string customer = GetTextAndTrim(109);
-        char email[kLFixedBufferSize] = "";
-        LCustomer customerRecord;
-        if (WLIsRequestKey(customer.c_str()) &&
-            LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
-                .Open(customerRecord, customer.c_str())) {
-            customerRecord.GetString("Email", "", email);
-            customerRecord.Invalidate();
-        }
-        // The e-mail step's values, percent-encoded, without a business folder.
-        LHashTableTemplate<char> values;
-        values.SetString("type", "3");
-        if (*email)
-            values.SetString("email", email);
-        values.SetString("customer", customer.c_str());
-        values.SetString("key", recordedKey);
-        values.SetString("typelist", m_type.c_str());
-        WLStoreSessionValues(m_form, "recordEmailInfo", values);
+        StoreEmailStep(recordedKey);
         if (unknownItems)
             RedirectItemsSave("recordemailinfo", recordedKey);
         else
