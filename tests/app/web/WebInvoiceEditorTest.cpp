@@ -27,9 +27,7 @@ using web_kit::Encode;
 using web_kit::Response;
 using web_kit::StoredField;
 
-std::string Submit(const std::string& button) {
-    return "submit=" + Encode(button);
-}
+const auto Submit = web_kit::EditorSubmit;
 
 class WebInvoiceEditorTest : public web_kit::InvoicePagesTest {
 protected:
@@ -59,10 +57,7 @@ protected:
                                     {"138", "0"}},
                                    lines, overrides);
     }
-    void ExpectNoWorkingCopyField() {
-        for (const auto& [path, bytes] : web_kit::Snapshot(SharedFolder()))
-            EXPECT_EQ(bytes.find("WebWorkingCopy"), std::string::npos) << path;
-    }
+    void ExpectNoWorkingCopyField() { web_kit::ExpectNoWorkingCopyField(SharedFolder()); }
     void ExpectBalanceFromRecords(const char* name) {
         LProfile business(nullptr, nullptr);
         LCustomer customer;

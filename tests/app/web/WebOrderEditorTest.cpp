@@ -20,9 +20,7 @@ using web_kit::Encode;
 using web_kit::Response;
 using web_kit::StoredField;
 
-std::string Submit(const std::string& button) {
-    return "submit=" + Encode(button);
-}
+const auto Submit = web_kit::EditorSubmit;
 
 // A page address as the answer's script writes it ("&" as "\x26").
 std::string Js(std::string text) {
@@ -73,10 +71,7 @@ protected:
                                     {"123", Encode("0$デフォルト")}},
                                    lines, overrides);
     }
-    void ExpectNoWorkingCopyField() {
-        for (const auto& [path, bytes] : web_kit::Snapshot(SharedFolder()))
-            EXPECT_EQ(bytes.find("WebWorkingCopy"), std::string::npos) << path;
-    }
+    void ExpectNoWorkingCopyField() { web_kit::ExpectNoWorkingCopyField(SharedFolder()); }
     static constexpr const char* kNewOrder =
         "orderprop?onok=orderlist&oncancel=orderlist&type=recorded&dialogtype=order";
     void SeedOrder(const char* list, const char* key, const char* quantity,
