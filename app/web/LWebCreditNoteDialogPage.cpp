@@ -12,19 +12,7 @@
 
 namespace {
 
-constexpr const char* kPageScript = R"JS(
-function setOkButtons(disabled) {
-  ['54545', '54546'].forEach(function (id) { var b = document.getElementById(id); if (b) b.disabled = disabled; });
-}
-function testInput() {
-  var percentage = document.getElementById('236');
-  if (percentage) percentage.disabled = iDiscountFixed != iNoDiscountFixedItem;
-  var date = document.getElementById('213');
-  var valid = bAllowEditing && nPrivileges != 3 && date && trimAll(date.value) != '' && testListInput();
-  setOkButtons(!valid);
-  if (valid) enableSubmitButtons(); else disableSubmitButtons(true);
-}
-function generateRequestTax() { requestTaxTotals(); }
+constexpr const char* kChooseInvoiceScript = R"JS(
 // The editor again, filled from the invoice chosen in 110 (its text is the key).
 function chooseInvoice(list) {
   var key = list.selectedIndex > 0 ? list.options[list.selectedIndex].text : '';
@@ -96,7 +84,8 @@ void LWebCreditNoteDialog::Generate() {
     AddEdit(156, "社内メモ：", 2, 0);
     AddVerticalSpace(1);
     WriteLinesAndTotals(readOnly, true);
-    AddJScriptText(kPageScript);
+    AddJScriptText(kWLDateAndLinesCheckScript);
+    AddJScriptText(kChooseInvoiceScript);
     WriteOnLoad("var person = document.getElementById('120'); if (person && !person.readOnly) "
                 "createEditableSelect(person);\n",
                 readOnly);

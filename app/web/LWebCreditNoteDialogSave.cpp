@@ -7,7 +7,6 @@
 #include "app/data/LAllocationController.h"
 #include "app/data/LBusinessStore.h"
 #include "app/data/LCreditNoteApplication.h"
-#include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LCustomerHelpers.h"
 #include "app/data/LDocumentAccess.h"
@@ -20,7 +19,6 @@
 #include "app/web/LWebRequestValues.h"
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
-#include "llib/gen/LDateTime.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LProcessInterface.h"
 #include "llib/web/LWebletSession.h"
@@ -134,11 +132,7 @@ bool LWebCreditNoteDialog::SaveCreditNote(LCreditNote& creditNote) {
     LTaxOptions taxOptions;
     LOptionRecordOpen(business, taxOptions);
     const int defaultTax = taxChoice == 0 ? taxOptions.GetOptionInt("DefaultRate") : 0;
-    char date[kLFixedBufferSize];
-    time_t day = 0;
-    LDateTime::SetDateTime(day, GetTextAndTrim(213).c_str(), "00:00:00");
-    LDateTime::GetDateYYYYHMMHDD(day, date);
-    creditNote.SetString("Date", date);
+    creditNote.SetString("Date", PostedDate().c_str());
     const std::string salesPerson = GetTextAndTrim(120);
     WLAddListName(business, kLListSalesPerson, salesPerson);
     creditNote.SetString("SalesPerson", salesPerson.c_str());

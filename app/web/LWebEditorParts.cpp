@@ -36,6 +36,21 @@ function ShowCustomerSaveOptions() {
 }
 )JS";
 
+const char* const kWLDateAndLinesCheckScript = R"JS(
+function setOkButtons(disabled) {
+  ['54545', '54546'].forEach(function (id) { var b = document.getElementById(id); if (b) b.disabled = disabled; });
+}
+function testInput() {
+  var percentage = document.getElementById('236');
+  if (percentage) percentage.disabled = iDiscountFixed != iNoDiscountFixedItem;
+  var date = document.getElementById('213');
+  var valid = bAllowEditing && nPrivileges != 3 && date && trimAll(date.value) != '' && testListInput();
+  setOkButtons(!valid);
+  if (valid) enableSubmitButtons(); else disableSubmitButtons(true);
+}
+function generateRequestTax() { requestTaxTotals(); }
+)JS";
+
 std::string WLTrimmed(const char* text) {
     const std::string value = text ? text : "";
     const size_t first = value.find_first_not_of(" \t\r\n");

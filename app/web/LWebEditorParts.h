@@ -29,6 +29,10 @@ void WLWriteCustomerQuestionBlock(LWebletForm& form);
 // doOnClickSaveCustRadioDoNothing, UpdateCustSaveRadioOption, ShowCustomerSaveOptions).
 extern const char* const kWLCustomerQuestionScript;
 
+// The page functions of an editor whose buttons need only a date and valid lines
+// (setOkButtons, testInput, generateRequestTax).
+extern const char* const kWLDateAndLinesCheckScript;
+
 enum class LWebCustomerChoice {
     kNoQuestion,   // the typed name needs no question
     kNewCustomer,  // 801: the typed name becomes a new customer, the stored one stays

@@ -6,7 +6,6 @@
 
 #include "app/data/LBusinessFormats.h"
 #include "app/data/LBusinessStore.h"
-#include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocumentLifeCycle.h"
@@ -25,7 +24,6 @@
 #include "app/web/LWebRequestValues.h"
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
-#include "llib/gen/LDateTime.h"
 #include "llib/web/LWebletSession.h"
 
 #include <climits>
@@ -154,13 +152,11 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
         LCustomFieldsWrite(invoice, *side == 'T' ? "CustomFieldsTop" : "CustomFieldsBottom",
                            *fields);
     }
-    char storedDate[kLFixedBufferSize], date[kLFixedBufferSize];
+    char storedDate[kLFixedBufferSize];
     invoice.GetString("Date", "", storedDate);
-    time_t day = 0;
-    LDateTime::SetDateTime(day, GetTextAndTrim(213).c_str(), "00:00:00");
-    LDateTime::GetDateYYYYHMMHDD(day, date);
-    invoice.SetString("Date", date);
-    invoice.SetString("RecurStart", date);
+    const std::string date = PostedDate();
+    invoice.SetString("Date", date.c_str());
+    invoice.SetString("RecurStart", date.c_str());
     const std::string order = GetTextAndTrim(110);
     invoice.SetString("OrderNumber", order.c_str());
     const std::string salesPerson = GetTextAndTrim(120);
@@ -239,8 +235,8 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
     if (!order.empty())
         LOrderSetStatus(business, order.c_str(), kOrderStatusInvoiced);
     const bool customerChanged = strcmp(former, typed.c_str()) != 0;
-    if (recorded && (terms != storedTerms || days != storedDays || customerChanged ||
-                     strcmp(date, storedDate) != 0)) {
+    if (recorded &&
+        (terms != storedTerms || days != storedDays || customerChanged || date != storedDate)) {
         LCustomerUpdateOldestDueDate(business, typed.c_str());
         if (customerChanged && *former)
             LCustomerUpdateOldestDueDate(business, former);

@@ -5,7 +5,6 @@
 #include "app/web/LWebOrderDialog.h"
 
 #include "app/data/LBusinessStore.h"
-#include "app/data/LCustomer.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LInvoiceRecording.h"
@@ -21,7 +20,6 @@
 #include "app/web/LWebSendLimit.h"
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
-#include "llib/gen/LDateTime.h"
 #include "llib/web/LWebletSession.h"
 
 #include <climits>
@@ -112,12 +110,9 @@ bool LWebOrderDialog::SaveOrder(LOrder& order, bool recording) {
     const int defaultTax = taxChoice == 0 ? taxOptions.GetOptionInt("DefaultRate") : 0;
     LQVUpdateDefaultTax(taxOptions, order, defaultTax);
     taxOptions.Invalidate();
-    char date[kLFixedBufferSize];
-    time_t day = 0;
-    LDateTime::SetDateTime(day, GetTextAndTrim(213).c_str(), "00:00:00");
-    LDateTime::GetDateYYYYHMMHDD(day, date);
-    order.SetString("Date", date);
-    order.SetString("RecurStart", date);
+    const std::string date = PostedDate();
+    order.SetString("Date", date.c_str());
+    order.SetString("RecurStart", date.c_str());
     order.SetString("QuoteNumber", QuoteOf(GetControlValue(110)).c_str());
     const std::string salesPerson = GetTextAndTrim(120);
     order.SetString("SalesPerson", salesPerson.c_str());

@@ -21,21 +21,6 @@ constexpr LWebPage::LNavLinkData kLinks[] = {
     {nullptr, nullptr, false},
 };
 
-constexpr const char* kPageScript = R"JS(
-function setOkButtons(disabled) {
-  ['54545', '54546'].forEach(function (id) { var b = document.getElementById(id); if (b) b.disabled = disabled; });
-}
-function testInput() {
-  var percentage = document.getElementById('236');
-  if (percentage) percentage.disabled = iDiscountFixed != iNoDiscountFixedItem;
-  var date = document.getElementById('213');
-  var valid = bAllowEditing && nPrivileges != 3 && date && trimAll(date.value) != '' && testListInput();
-  setOkButtons(!valid);
-  if (valid) enableSubmitButtons(); else disableSubmitButtons(true);
-}
-function generateRequestTax() { requestTaxTotals(); }
-)JS";
-
 // A quote has no payment terms, takes nothing out of stock and counts no use.
 const LWebSalesEditorKind kQuoteKind{
     .type = kLQVDocumentQuote,
@@ -167,7 +152,7 @@ void LWebQuoteDialog::Generate() {
     AddEdit(156, "社内メモ：", 2, 0);
     AddVerticalSpace(1);
     WriteLinesAndTotals(readOnly, false);
-    AddJScriptText(kPageScript);
+    AddJScriptText(kWLDateAndLinesCheckScript);
     WriteOnLoad("var person = document.getElementById('120'); if (person && !person.readOnly) "
                 "createEditableSelect(person);\n",
                 viewOnly);

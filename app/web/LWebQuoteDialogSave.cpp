@@ -4,7 +4,6 @@
 #include "app/web/LWebQuoteDialog.h"
 
 #include "app/data/LBusinessStore.h"
-#include "app/data/LCustomer.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LInvoiceRecording.h"
@@ -17,7 +16,6 @@
 #include "app/web/LWebRequestValues.h"
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
-#include "llib/gen/LDateTime.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/web/LWebletSession.h"
 
@@ -95,11 +93,7 @@ bool LWebQuoteDialog::SaveQuote(LQuote& quote, int recordMethod) {
     LTaxOptions taxOptions;
     LOptionRecordOpen(business, taxOptions);
     const int defaultTax = taxChoice == 0 ? taxOptions.GetOptionInt("DefaultRate") : 0;
-    char date[kLFixedBufferSize];
-    time_t day = 0;
-    LDateTime::SetDateTime(day, GetTextAndTrim(213).c_str(), "00:00:00");
-    LDateTime::GetDateYYYYHMMHDD(day, date);
-    quote.SetString("Date", date);
+    quote.SetString("Date", PostedDate().c_str());
     const std::string salesPerson = GetTextAndTrim(120);
     quote.SetString("SalesPerson", salesPerson.c_str());
     WLAddListName(business, kLListSalesPerson, salesPerson);

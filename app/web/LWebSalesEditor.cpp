@@ -310,6 +310,14 @@ bool LWebSalesEditor::CheckLines() {
                          LOptionGetBool(options, kLOptionsRecord, "WarnAboutQty"));
 }
 
+std::string LWebSalesEditor::PostedDate() {
+    char date[kLFixedBufferSize];
+    time_t day = 0;
+    LDateTime::SetDateTime(day, GetTextAndTrim(213).c_str(), "00:00:00");
+    LDateTime::GetDateYYYYHMMHDD(day, date);
+    return date;
+}
+
 // ---- the page
 
 void LWebSalesEditor::FillItemList(const LQVItemCollectionRecord& document) {

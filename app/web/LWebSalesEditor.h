@@ -102,6 +102,9 @@ protected:
     bool CheckDocumentTax();
     bool CheckLines();
 
+    // The date the form posted (213) as the records keep it.
+    std::string PostedDate();
+
     // The page's start: styles, the hidden fields, the question block and the customer.
     void WriteFormStart(bool customerLocked);
     // The line table, the totals (with a shipping row when withShipping), the discount
