@@ -33,12 +33,7 @@ class WebInvoiceEditorTest : public web_kit::InvoicePagesTest {
 protected:
     void SetUp() override {
         InvoicePagesTest::SetUp();
-        web_kit::SeedRecord("", kLListItems, "A1",
-                            {{"Description", "部品"},
-                             {"Value", "1000"},
-                             {"ManageInventory", "1"},
-                             {"Quantity", "10"}});
-        web_kit::SeedRecord("", kLListCustomers, "山田商店", {{"Balance", "0"}});
+        web_kit::SeedStockedItemAndCustomer();
     }
     // The working copy the page names.
     static std::string CopyOf(const Response& page) { return web_kit::EditorCopyOf(page); }

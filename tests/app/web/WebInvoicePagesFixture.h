@@ -61,6 +61,15 @@ inline std::string EditorForm(std::vector<std::pair<std::string, std::string>> f
     return body;
 }
 
+// The item "A1" (部品 at 1000, ten in stock) and the customer "山田商店" the editors'
+// tests sell to.
+inline void SeedStockedItemAndCustomer() {
+    SeedRecord(
+        "", kLListItems, "A1",
+        {{"Description", "部品"}, {"Value", "1000"}, {"ManageInventory", "1"}, {"Quantity", "10"}});
+    SeedRecord("", kLListCustomers, "山田商店", {{"Balance", "0"}});
+}
+
 // The submit field of an editor's button.
 inline std::string EditorSubmit(const std::string& button) {
     return "submit=" + Encode(button);

@@ -35,12 +35,7 @@ protected:
         WebKitMailTest::SetUp();
         web_kit::SeedHeadOffice();
         FixClock("2026-03-15");
-        web_kit::SeedRecord("", kLListItems, "A1",
-                            {{"Description", "部品"},
-                             {"Value", "1000"},
-                             {"ManageInventory", "1"},
-                             {"Quantity", "10"}});
-        web_kit::SeedRecord("", kLListCustomers, "山田商店", {{"Balance", "0"}});
+        web_kit::SeedStockedItemAndCustomer();
     }
     void LogOn(web_kit::WebClient& client, const char* email) {
         ASSERT_TRUE(client.LogOn(email, "secret-one")) << client.LastError();
