@@ -8,12 +8,10 @@
 #include "app/data/LOptionRecord.h"
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
-#include "app/web/LAppWebAccess.h"
-#include "app/web/LWebDrafts.h"
+#include "app/web/LWebEditorParts.h"
 #include "app/web/LWebRequestValues.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
-#include "llib/web/LWebSecrets.h"
 #include "llib/web/LWebletSession.h"
 
 #include <cstring>
@@ -34,28 +32,29 @@ std::string ListType(const char* requested) {
     return "recorded";
 }
 
-std::string Trim(const char* text) {
-    std::string value = text;
-    const size_t first = value.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return value.substr(first, value.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string Today() {
-    char today[kLFixedBufferSize];
-    LDateTime::GetDateYYYYHMMHDD(LClockGetTime(), today);
-    return today;
-}
+// No customer question (a typed name becomes a customer), no item-sync notice, no use
+// counted.
+const LWebSalesEditorKind kCreditNoteKind{
+    .type = kLQVDocumentCreditNote,
+    .totalsKind = LSalesDocumentKind::kCreditNote,
+    .itemsSavePage = "creditnoteitemssave",
+    .notSaved = "貸方票を保存できませんでした。",
+    .noCopy = "この貸方票の編集は終了しています。貸方票を開き直してください。",
+    .shipsTo = false,
+    .newCopyIsDraft = true,
+    .newCopyTerms = false,
+    .asksCustomer = false,
+    .notifiesItemSync = false,
+    .usage = nullptr};
 
 } // namespace
 
-LWebCreditNoteDialog::LWebCreditNoteDialog(LWebletForm& form) : LWebDialogQV(form, 0) {
+LWebCreditNoteDialog::LWebCreditNoteDialog(LWebletForm& form)
+    : LWebSalesEditor(form, kCreditNoteKind) {
     SetInfoPaneWidth(6);
     m_type = ListType(form.GetParm("type"));
     m_listPage = "creditnotelist?type=" + m_type;
     const std::string id = form.GetParm("id");
-    m_bOldRate = strncmp(form.GetParm("oldrate"), "true", 4) == 0;
     // Credit applied to invoices locks the credit note.
     LCreditNote stored;
     if (m_pBusiness && WLIsRequestKey(id.c_str()) &&
@@ -83,39 +82,6 @@ LWebCreditNoteDialog::LWebCreditNoteDialog(LWebletForm& form) : LWebDialogQV(for
     SetNavLinks(form.bMobile ? kLinks + 1 : kLinks);
 }
 
-bool LWebCreditNoteDialog::IsViewOnly() const {
-    return m_privileges == kWLPrivilegeViewOnly;
-}
-
-// ---- working copy
-
-bool LWebCreditNoteDialog::CreateWorkingCopy(LCreditNote& copy) {
-    // The session's former copy goes (only its own: a draft of that key saved elsewhere
-    // stays).
-    DraftDelete(m_form, kDraftCreditNotes);
-    char token[kLWebTokenSize];
-    if (!m_pBusiness || !LWebRandomToken(token) || !LCreditNoteCreateDraft(*m_pBusiness, copy))
-        return false;
-    copy.SetString(kWLWebWorkingCopyField, token);
-    copy.SetString("IsDraft", "1");
-    if (!copy.Flush()) {
-        m_pBusiness->GetCreditNotesDrafts().Delete(copy.GetPrimaryKey());
-        return false;
-    }
-    LWebletSessionDataFileBased& session = *m_form.pSession;
-    session.SetString("draftid", copy.GetPrimaryKey());
-    session.SetString("draftkind", std::to_string(kDraftCreditNotes).c_str());
-    session.SetString("drafttoken", token);
-    m_key = copy.GetPrimaryKey();
-    m_form.parameters.SetString("id", m_key.c_str());
-    return true;
-}
-
-void LWebCreditNoteDialog::ForgetWorkingCopy() {
-    for (const char* name : {"fromorder", "draftid", "draftkind", "drafttoken", "oldid"})
-        m_form.pSession->DeleteField(name);
-}
-
 // A new working copy holding the invoice's customer, texts and lines, dated today. The
 // credit note being edited (the session's "oldid") stays the one the copy replaces.
 bool LWebCreditNoteDialog::CopyInvoice(const char* invoiceKey) {
@@ -125,9 +91,7 @@ bool LWebCreditNoteDialog::CopyInvoice(const char* invoiceKey) {
         return false;
     LCreditNote former;
     const std::string edited =
-        WLOpenSessionWorkingCopy(m_form, business, kDraftCreditNotes, m_form.GetParm("id"), former)
-            ? m_form.pSession->GetParm("oldid")
-            : "";
+        OpenWorkingCopy(m_form.GetParm("id"), former) ? m_form.pSession->GetParm("oldid") : "";
     former.Invalidate();
     LCreditNote copy;
     if (!CreateWorkingCopy(copy))
@@ -141,7 +105,9 @@ bool LWebCreditNoteDialog::CopyInvoice(const char* invoiceKey) {
     }
     const int exempt = invoice.GetInt("TaxRate", 0) == 1 ? 1 : 0;
     copy.SetInt("TaxRate", exempt);
-    copy.SetString("Date", Today().c_str());
+    char today[kLFixedBufferSize];
+    LDateTime::GetDateYYYYHMMHDD(LClockGetTime(), today);
+    copy.SetString("Date", today);
     LTaxOptions taxOptions;
     LOptionRecordOpen(business, taxOptions);
     const int defaultTax = exempt ? 0 : taxOptions.GetOptionInt("DefaultRate");
@@ -160,7 +126,7 @@ bool LWebCreditNoteDialog::CopyInvoice(const char* invoiceKey) {
 bool LWebCreditNoteDialog::OpenShown(LCreditNote& creditNote) {
     if (m_key.empty())
         return false;
-    if (IsViewOnly() || m_bApplied || m_bOldRate)
+    if (IsReadOnly())
         return WLIsRequestKey(m_key.c_str()) &&
                LCreditNoteOpen(*m_pBusiness, creditNote, m_key.c_str());
     return m_pBusiness->GetCreditNotesDrafts().Open(creditNote, m_key.c_str());
@@ -174,40 +140,22 @@ void LWebCreditNoteDialog::InitDialog() {
     LProfile& business = *m_pBusiness;
     LCreditNote creditNote;
     bool copied = false;
-    if (IsViewOnly() || m_bApplied || m_bOldRate) {
+    if (IsReadOnly()) {
         // The stored credit note itself; nothing is written.
         m_key = id;
-    } else if (const std::string invoice = Trim(m_form.GetParm("invoiceid"));
+    } else if (const std::string invoice = WLTrimmed(m_form.GetParm("invoiceid"));
                !invoice.empty() && CopyInvoice(invoice.c_str())) {
         copied = true;
-    } else if (!id.empty() && WLOpenSessionWorkingCopy(m_form, business, kDraftCreditNotes,
-                                                       id.c_str(), creditNote)) {
+    } else if (!id.empty() && OpenWorkingCopy(id, creditNote)) {
         // The page again, with the same copy.
         creditNote.Invalidate();
         m_key = id;
     } else if (!id.empty() && WLIsRequestKey(id.c_str()) &&
                LCreditNoteOpen(business, creditNote, id.c_str())) {
-        LCreditNote copy;
-        if (CreateWorkingCopy(copy)) {
-            const std::string token = m_form.pSession->GetParm("drafttoken");
-            copy.CopyRecord(creditNote);
-            copy.SetString(kWLWebWorkingCopyField, token.c_str());
-            // A copy of a recorded credit note is a draft until it is written back.
-            copy.SetString("IsDraft", "1");
-            copy.Flush();
-            m_form.pSession->SetString("oldid", id.c_str());
-        }
+        CopyIntoWorkingCopy(creditNote, id.c_str());
         creditNote.Invalidate();
     } else {
-        LCreditNote copy;
-        if (CreateWorkingCopy(copy)) {
-            LRecord tax;
-            LOptionRecordOpen(business, tax, kLTaxOptionsRecord);
-            copy.SetString("Date", Today().c_str());
-            copy.SetInt("TaxRate", LOptionGetBool(tax, kLTaxOptionsRecord, "DefaultExempt"));
-            copy.Flush();
-        }
-        m_form.pSession->DeleteField("oldid");
+        StartNewWorkingCopy();
     }
     m_bHasRecord = OpenShown(creditNote);
     if (!m_bHasRecord)
@@ -223,21 +171,6 @@ void LWebCreditNoteDialog::InitDialog() {
 }
 
 // ---- the values shown
-
-void LWebCreditNoteDialog::FillItemList(const LCreditNote& creditNote) {
-    LInvItemLines lines(*m_pBusiness, false, false);
-    lines.LoadItemsFromRecordReadOnly(creditNote);
-    m_rows = lines.GetItemCount();
-    m_fixedRow = lines.GetFixedPercentageDiscountItem() >= 0
-                     ? lines.GetFixedPercentageDiscountItem() + 1
-                     : kLNoDiscountItem;
-    for (int line = 0; line < m_rows; ++line) {
-        FillItemListRow(kWLFirstItemRowId + 10 * line, line, lines);
-        // A line with a discount shows the column (the option itself is not written here).
-        if (lines.GetItemDiscount(line) > 0)
-            m_bShowDiscount = true;
-    }
-}
 
 void LWebCreditNoteDialog::FillInformation(LCreditNote& creditNote) {
     const auto text = [&](int id, const char* field) {

@@ -5,29 +5,14 @@
 
 #include "app/data/LBusinessStore.h"
 #include "app/data/LCustomerHelpers.h"
-#include "app/data/LOptionRecord.h"
-#include "app/data/LRecordWalk.h"
 #include "app/data/LSalesDocumentTotals.h"
+#include "app/web/LWebEditorParts.h"
 #include "app/web/LWebItemForm.h"
 #include "llib/gen/LPrintf.h"
 
-#include <algorithm>
-
 namespace {
 
-constexpr const char* kPageScript = R"JS(
-function setOkButtons(disabled) {
-  ['54545', '54546'].forEach(function (id) { var b = document.getElementById(id); if (b) b.disabled = disabled; });
-}
-function testInput() {
-  var percentage = document.getElementById('236');
-  if (percentage) percentage.disabled = iDiscountFixed != iNoDiscountFixedItem;
-  var date = document.getElementById('213');
-  var valid = bAllowEditing && nPrivileges != 3 && date && trimAll(date.value) != '' && testListInput();
-  setOkButtons(!valid);
-  if (valid) enableSubmitButtons(); else disableSubmitButtons(true);
-}
-function generateRequestTax() { requestTaxTotals(); }
+constexpr const char* kChooseInvoiceScript = R"JS(
 // The editor again, filled from the invoice chosen in 110 (its text is the key).
 function chooseInvoice(list) {
   var key = list.selectedIndex > 0 ? list.options[list.selectedIndex].text : '';
@@ -40,26 +25,7 @@ function chooseInvoice(list) {
 }
 )JS";
 
-std::vector<std::string> ListKeys(LProfile& business, const char* list) {
-    std::vector<std::string> keys;
-    LForEachRecord<LRecord>(LFileStoreListBase(business.GetDataStore(), list),
-                            [&](LRecord& record) {
-                                keys.push_back(record.GetPrimaryKey());
-                                return true;
-                            });
-    return keys;
-}
-
 } // namespace
-
-void LWebCreditNoteDialog::ApplyTotals(const LCreditNote& creditNote) {
-    LWebTotals totals;
-    WLApplyTotalsOfRecord(*m_pBusiness, creditNote, m_bOldRate, totals,
-                          LSalesDocumentKind::kCreditNote);
-    m_subTotalText = totals.subtotalText;
-    m_totalText = totals.totalText;
-    m_taxTexts = totals.taxLines;
-}
 
 void LWebCreditNoteDialog::AddInputReadOnlyPDL(int id, const char* label, int size) {
     StartRow(id, false);
@@ -74,13 +40,14 @@ void LWebCreditNoteDialog::Generate() {
     LProfile* business = GetBusiness();
     if (!business)
         return;
-    const bool viewOnly = IsViewOnly();
-    const bool readOnly = viewOnly || m_bApplied || m_bOldRate;
+    const bool readOnly = IsReadOnly();
     if (m_bHasRecord) {
         LCreditNote creditNote;
         if (OpenShown(creditNote))
             ApplyTotals(creditNote);
     }
+    // Credit notes have no shipping: its row stays hidden.
+    m_totals.shippingText.clear();
 
     AddEditablePullDownListStyles();
     AddHiddenField("type", m_type.c_str());
@@ -101,17 +68,14 @@ void LWebCreditNoteDialog::Generate() {
         AddInputReadOnlyPDL(110, "請求書番号：", 24);
     } else {
         std::vector<std::string> invoices{""};
-        for (const std::string& key : ListKeys(*business, kLListInvoices))
+        for (const std::string& key : WLListKeys(*business, kLListInvoices))
             invoices.push_back(key);
         AddPullDownList(110, "請求書を流用（任意）： ", invoices, true,
                         "onchange='chooseInvoice(this)'");
     }
-    std::string salesPeople;
-    for (const std::string& key : ListKeys(*business, kLListSalesPerson))
-        salesPeople += (salesPeople.empty() ? "" : ";") + key;
-    LStringLongTemplate<char> suggestions;
-    suggestions.sprintf("selectBoxOptions='%H'", salesPeople.c_str());
-    AddInputWithAdditionalInfo(120, "営業担当者：", suggestions.c_str(), 22, true);
+    AddInputWithAdditionalInfo(
+        120, "営業担当者：",
+        WLSuggestionsAttribute(WLListKeys(*business, kLListSalesPerson)).c_str(), 22, true);
     AddPullDownList(123, "税金：", {"デフォルト", "非課税"}, true,
                     readOnly ? "disabled"
                              : "onchange='pdlCustomerTaxSelChange();generateRequestTax()'");
@@ -119,52 +83,10 @@ void LWebCreditNoteDialog::Generate() {
     AddEdit(155, "メモ：", 2, 0);
     AddEdit(156, "社内メモ：", 2, 0);
     AddVerticalSpace(1);
-    LRecord options;
-    LOptionRecordOpen(*business, options, kLOptionsRecord);
-    const bool hideDiscount =
-        LOptionGetBool(options, kLOptionsRecord, "DontShowDiscountColumn") && !m_bShowDiscount;
-    AddItemList(m_rows, hideDiscount, readOnly, m_fixedRow);
-
-    // The totals, as the server computed them; credit notes have no shipping.
-    StartRow(300, true);
-    const auto row = [&](const char* id, const std::string& text) {
-        wfprintf(m_form, "<div id=%s align=right style='%s'><b>%H</b></div>", id,
-                 text.empty() ? "display:none" : "", text.c_str());
-    };
-    row("textst", m_subTotalText);
-    row("textsc", "");
-    LRecord taxOptions;
-    LOptionRecordOpen(*business, taxOptions, kLTaxOptionsRecord);
-    const int taxRows = std::max<int>(LOptionGetInt(taxOptions, kLTaxOptionsRecord, "TaxSystem"),
-                                      static_cast<int>(m_taxTexts.size()));
-    for (int i = 1; i <= taxRows; ++i)
-        row(("text" + std::to_string(i)).c_str(),
-            i <= static_cast<int>(m_taxTexts.size()) ? m_taxTexts[i - 1] : "");
-    row("textt", m_totalText);
-    wfprintf(m_form, "%s", "</td></tr>");
-    if (!readOnly) {
-        StartRow(148, true);
-        AddButtonEA(148, "品目を追加", "onclick='doAddRow(0)'");
-        AddButtonEA(235, "定額割引", "onclick='doAddRow(1)'");
-        AddButtonEA(236, "低率割引", "onclick='doAddRow(2)'");
-        AddButtonEA(237, "品目ごとに割引き", "onclick='showDiscountColumn()'");
-        wfprintf(m_form, "%s", "</td></tr>");
-    }
-    AddJScriptFunctionPrintf(
-        "var bDontShowDiscountColumn = %s;\nvar iDiscountFixed = %d;\nvar szDiscountText = "
-        "'割引';\n",
-        hideDiscount ? "true" : "false", m_fixedRow);
-    AddJScriptText(kPageScript);
-    LStringLongTemplate<char> load("function EvOnLoad() {\n");
-    load.Append("var date = document.getElementById('213'); if (date) date.onchange = "
-                "function () { doChangeDate(); testInput(); };\n");
-    load.Append("var person = document.getElementById('120'); if (person && !person.readOnly) "
-                "createEditableSelect(person);\n");
-    if (readOnly)
-        load.Append("document.querySelectorAll('#dialogform input, #dialogform select, "
-                    "#dialogform textarea').forEach(function (c) { if (c.type != 'hidden' && "
-                    "c.type != 'submit') c.disabled = true; });\n");
-    load.Append("testInput();\n}\n");
-    AddJScriptText(load.c_str());
-    UpdateJScriptDialogPageReload(-1, "");
+    WriteLinesAndTotals(readOnly, true);
+    AddJScriptText(kWLDateAndLinesCheckScript);
+    AddJScriptText(kChooseInvoiceScript);
+    WriteOnLoad("var person = document.getElementById('120'); if (person && !person.readOnly) "
+                "createEditableSelect(person);\n",
+                readOnly);
 }

@@ -7,7 +7,6 @@
 #include "app/data/LAllocationController.h"
 #include "app/data/LBusinessStore.h"
 #include "app/data/LCreditNoteApplication.h"
-#include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LCustomerHelpers.h"
 #include "app/data/LDocumentAccess.h"
@@ -16,10 +15,10 @@
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
 #include "app/web/LWebDrafts.h"
+#include "app/web/LWebEditorParts.h"
 #include "app/web/LWebRequestValues.h"
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
-#include "llib/gen/LDateTime.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LProcessInterface.h"
 #include "llib/web/LWebletSession.h"
@@ -30,47 +29,18 @@
 
 namespace {
 
-constexpr const char* kNotSaved = "貸方票を保存できませんでした。";
-constexpr const char* kViewOnly = "閲覧のみのユーザーは変更できません。";
-constexpr const char* kNoCopy = "この貸方票の編集は終了しています。貸方票を開き直してください。";
 constexpr const char* kApplied = "請求書に適用済みの貸方票は変更できません。";
 constexpr const char* kOldRates = "以前の税率で開いた貸方票は変更できません。";
 constexpr const char* kBadChoice = "一覧から選択してください。";
 constexpr const char* kApplyButton = "記録して適用";
 constexpr const char* kMailButton = "記録してメール送信";
 
-// The index a pull-down posted ("%d$text"); -1 for anything else.
-long PostedIndex(const char* value) {
-    return WLPullDownIndex(value, INT_MAX, -1);
-}
-
-// A text area's value with CR LF line ends.
-std::string Multiline(const char* text) {
-    LStringLongTemplate<char> value(text);
-    LWebDialogMultilineConvert(value);
-    return value.c_str();
-}
-
-void AddListName(LProfile& business, const char* list, const std::string& name) {
-    if (name.empty() || !WLIsRequestKey(name.c_str()))
-        return;
-    LFileStoreListBase names(business.GetDataStore(), list, kLListKeyField);
-    if (!names.TestRecordExists(name.c_str()))
-        names.Update(name.c_str(), [](LRecord&) { return true; });
-}
-
 } // namespace
 
 // ---- checks
 
 bool LWebCreditNoteDialog::ValidateDraftCreditNote() {
-    const std::string name = GetTextAndTrim(109);
-    if (!name.empty() &&
-        (!WLIsRequestKey(name.c_str()) || IsCustomerNameTooLong(*m_pBusiness, name.c_str()))) {
-        PopupControlDataInvalid(107, "取引先名が長すぎます");
-        return false;
-    }
-    return true;
+    return CheckCustomerName(false);
 }
 
 bool LWebCreditNoteDialog::ValidateCreditNote(bool applying) {
@@ -79,13 +49,9 @@ bool LWebCreditNoteDialog::ValidateCreditNote(bool applying) {
         PopupControlDataInvalid(213, "正しい貸方票発行日を入力してください。");
         return false;
     }
+    if (!CheckCustomerName(true))
+        return false;
     const std::string customer = GetTextAndTrim(109);
-    if (customer.empty()) {
-        PopupControlDataInvalid(107, "取引先名を入力してください。");
-        return false;
-    }
-    if (!ValidateDraftCreditNote())
-        return false;
     if (applying) {
         const std::string invoiceKey = PDLGetText(110);
         if (invoiceKey.empty()) {
@@ -110,12 +76,7 @@ bool LWebCreditNoteDialog::ValidateCreditNote(bool applying) {
             return false;
         }
     }
-    const long tax = PostedIndex(GetControlValue(123, "0$"));
-    if (tax < 0 || tax > 1) {
-        PopupControlDataInvalid(123, kBadChoice);
-        return false;
-    }
-    return ValidateItems(kWLFirstItemRowId, false);
+    return CheckDocumentTax() && ValidateItems(kWLFirstItemRowId, false);
 }
 
 // ---- saving
@@ -125,7 +86,7 @@ bool LWebCreditNoteDialog::SaveCustomer() const {
     if (name.empty())
         return true;
     const std::string salesPerson = GetTextAndTrim(120);
-    const std::string address = Multiline(GetControlValue(130));
+    const std::string address = WLMultilineText(GetControlValue(130));
     LFileStoreListBase customers(m_pBusiness->GetDataStore(), kLListCustomers, kLListKeyField);
     const bool exists = customers.TestRecordExists(name.c_str());
     char country[kLFixedBufferSize] = "";
@@ -167,74 +128,39 @@ bool LWebCreditNoteDialog::SaveCreditNote(LCreditNote& creditNote) {
         creditNote.SetInt64("Total", 0);
     }
     creditNote.SetString("Customer", typed.c_str());
-    const int taxChoice = PostedIndex(GetControlValue(123, "0$")) == 1 ? 1 : 0;
+    const int taxChoice = WLPullDownIndex(GetControlValue(123, "0$"), INT_MAX, -1) == 1 ? 1 : 0;
     LTaxOptions taxOptions;
     LOptionRecordOpen(business, taxOptions);
     const int defaultTax = taxChoice == 0 ? taxOptions.GetOptionInt("DefaultRate") : 0;
-    char date[kLFixedBufferSize];
-    time_t day = 0;
-    LDateTime::SetDateTime(day, GetTextAndTrim(213).c_str(), "00:00:00");
-    LDateTime::GetDateYYYYHMMHDD(day, date);
-    creditNote.SetString("Date", date);
+    creditNote.SetString("Date", PostedDate().c_str());
     const std::string salesPerson = GetTextAndTrim(120);
-    AddListName(business, kLListSalesPerson, salesPerson);
+    WLAddListName(business, kLListSalesPerson, salesPerson);
     creditNote.SetString("SalesPerson", salesPerson.c_str());
     creditNote.SetInt("TaxRate", taxChoice);
-    creditNote.SetString("Address", Multiline(GetControlValue(130)).c_str());
+    creditNote.SetString("Address", WLMultilineText(GetControlValue(130)).c_str());
     creditNote.SetString("UseOldTaxRates", m_bOldRate ? "1" : "0");
     LQVUpdateDefaultTax(taxOptions, creditNote, defaultTax);
     taxOptions.Invalidate();
     if (!SaveItemsToRecord(creditNote, kWLFirstItemRowId, defaultTax) || !SaveCustomer() ||
         !LCreditNoteSumTotals(business, creditNote))
         return false;
-    creditNote.SetString("Notes", Multiline(GetControlValue(155)).c_str());
-    creditNote.SetString("NotesIternal", Multiline(GetControlValue(156)).c_str());
+    creditNote.SetString("Notes", WLMultilineText(GetControlValue(155)).c_str());
+    creditNote.SetString("NotesIternal", WLMultilineText(GetControlValue(156)).c_str());
     return creditNote.Flush();
 }
 
 // ---- the buttons
 
-void LWebCreditNoteDialog::RedirectItemsSave(const char* target, const char* key) {
-    LStringLongTemplate<char> page;
-    page.sprintf("creditnoteitemssave?type=%U&onok=%U&oncancel=%U&id=%U", m_type.c_str(), target,
-                 target, key);
-    Redirect(page.c_str());
-}
-
 bool LWebCreditNoteDialog::SaveAsDraft(bool unknownItems) {
-    LProfile& business = *m_pBusiness;
     const std::string key = m_form.GetParm("id");
     LCreditNote copy;
-    if (!WLOpenSessionWorkingCopy(m_form, business, kDraftCreditNotes, key.c_str(), copy) ||
-        !SaveCreditNote(copy)) {
-        PopupBoxError(kNotSaved);
+    if (!OpenWorkingCopy(key, copy) || !SaveCreditNote(copy)) {
+        PopupBoxError(m_kind.notSaved);
         return false;
     }
-    const std::string oldId = m_form.pSession->GetParm("oldid");
-    std::string saved = key;
-    LCreditNote edited;
-    if (!oldId.empty() && oldId != key &&
-        business.GetCreditNotesDrafts().Open(edited, oldId.c_str())) {
-        // An edited draft takes the copy's fields; the copy goes.
-        edited.CopyRecord(copy);
-        edited.DeleteField(kWLWebWorkingCopyField);
-        edited.SetString("IsDraft", "1");
-        if (!edited.Flush()) {
-            PopupBoxError(kNotSaved);
-            return false;
-        }
-        copy.Invalidate();
-        business.GetCreditNotesDrafts().Delete(key.c_str());
-        saved = oldId;
-    } else {
-        // A new credit note, or a recorded one (which stays as it is): the copy is the draft.
-        copy.DeleteField(kWLWebWorkingCopyField);
-        copy.SetString("IsDraft", "1");
-        if (!copy.Flush()) {
-            PopupBoxError(kNotSaved);
-            return false;
-        }
-    }
+    std::string saved;
+    if (!KeepCopyAsDraft(copy, key, saved))
+        return false;
     ForgetWorkingCopy();
     if (unknownItems)
         RedirectItemsSave("creditnotelist", saved.c_str());
@@ -272,8 +198,8 @@ bool LWebCreditNoteDialog::Record(const std::string& button, bool unknownItems) 
     const std::string key = m_form.GetParm("id");
     const std::string oldId = session.GetParm("oldid");
     LCreditNote copy;
-    if (!WLOpenSessionWorkingCopy(m_form, business, kDraftCreditNotes, key.c_str(), copy)) {
-        PopupBoxError(kNoCopy);
+    if (!OpenWorkingCopy(key, copy)) {
+        PopupBoxError(m_kind.noCopy);
         return false;
     }
     char documentKey[kLFixedBufferSize];
@@ -288,7 +214,7 @@ bool LWebCreditNoteDialog::Record(const std::string& button, bool unknownItems) 
             return false;
         }
         if (!SaveCreditNote(oldId.c_str())) {
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
         copy.Invalidate();
@@ -296,24 +222,13 @@ bool LWebCreditNoteDialog::Record(const std::string& button, bool unknownItems) 
         utf8strlcpy(documentKey, oldId.c_str(), sizeof documentKey);
     } else {
         // A new credit note or an edited draft: the copy is recorded under the next number.
-        const std::string token = session.GetParm("drafttoken");
         if (!SaveCreditNote(copy)) {
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
-        copy.DeleteField(kWLWebWorkingCopyField);
-        copy.Flush();
-        copy.Invalidate();
-        utf8strlcpy(documentKey, key.c_str(), sizeof documentKey);
-        if (!LCreditNoteRecord(business, documentKey, false)) {
-            // The copy stays the session's, to submit again.
-            business.GetCreditNotesDrafts().Update(key.c_str(), [&](LRecord& draft) {
-                draft.SetString(kWLWebWorkingCopyField, token.c_str());
-                return true;
-            });
-            PopupBoxError(kNotSaved);
+        if (!RecordCopy(copy, key, documentKey,
+                        [&](char* draft) { return LCreditNoteRecord(business, draft, false); }))
             return false;
-        }
         if (!oldId.empty() && oldId != key)
             business.GetCreditNotesDrafts().Delete(oldId.c_str());
     }
@@ -322,24 +237,9 @@ bool LWebCreditNoteDialog::Record(const std::string& button, bool unknownItems) 
         return true;
     });
     ForgetWorkingCopy();
-    const std::string customer = GetTextAndTrim(109);
     const bool mail = button == kMailButton;
-    if (mail) {
-        char email[kLFixedBufferSize] = "";
-        LCustomer customerRecord;
-        if (LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
-                .Open(customerRecord, customer.c_str()))
-            customerRecord.GetString("Email", "", email);
-        // The e-mail step's values, percent-encoded, without a business folder.
-        LHashTableTemplate<char> values;
-        values.SetString("type", "4");
-        if (*email)
-            values.SetString("email", email);
-        values.SetString("customer", customer.c_str());
-        values.SetString("key", documentKey);
-        values.SetString("typelist", m_type.c_str());
-        WLStoreSessionValues(m_form, "recordEmailInfo", values);
-    }
+    if (mail)
+        StoreEmailStep(documentKey);
     if (button == kApplyButton)
         ApplyToInvoice(documentKey, PDLGetText(110));
     if (unknownItems)
@@ -350,40 +250,18 @@ bool LWebCreditNoteDialog::Record(const std::string& button, bool unknownItems) 
 }
 
 bool LWebCreditNoteDialog::CmOk() {
-    // Read-only credit notes and view-only accounts write nothing, whichever button.
-    if (IsViewOnly() || !m_pBusiness) {
-        PopupBoxError(IsViewOnly() ? kViewOnly : kNotSaved);
+    std::string button;
+    if (!BeginSubmit(button))
         return false;
-    }
+    // Read-only credit notes write nothing, whichever button.
     if (m_bApplied || m_bOldRate) {
         PopupBoxError(m_bApplied ? kApplied : kOldRates);
         return false;
     }
-    const std::string button =
-        *m_form.GetParm("submit") ? m_form.GetParm("submit") : m_form.GetParm("submitdef");
     const bool draft = button == "下書きとして保存";
-    if (!(draft ? ValidateDraftCreditNote() : ValidateCreditNote(button == kApplyButton)))
+    if (!(draft ? ValidateDraftCreditNote() : ValidateCreditNote(button == kApplyButton)) ||
+        !ContinueSubmit())
         return false;
-    LCreditNote copy;
-    if (!WLOpenSessionWorkingCopy(m_form, *m_pBusiness, kDraftCreditNotes, m_form.GetParm("id"),
-                                  copy)) {
-        PopupBoxError(kNoCopy);
-        return false;
-    }
-    copy.Invalidate();
     const bool unknownItems = CheckNewItems(kWLFirstItemRowId);
     return draft ? SaveAsDraft(unknownItems) : Record(button, unknownItems);
-}
-
-void LWebCreditNoteDialog::CmCancel() {
-    if (IsViewOnly() || !m_pBusiness)
-        return;
-    LCreditNote copy;
-    const bool own = WLOpenSessionWorkingCopy(m_form, *m_pBusiness, kDraftCreditNotes,
-                                              m_form.pSession->GetParm("draftid"), copy);
-    copy.Invalidate();
-    DraftDelete(m_form, kDraftCreditNotes);
-    if (own)
-        LQVDecrementDraftNumber(*m_pBusiness, kLQVDocumentCreditNote);
-    ForgetWorkingCopy();
 }

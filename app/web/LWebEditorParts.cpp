@@ -6,6 +6,7 @@
 #include "app/data/LRecordWalk.h"
 #include "app/web/LWebRequestValues.h"
 #include "app/web/LWebTextHelpers.h"
+#include "llib/gen/LCharsets.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LProcessInterface.h"
 
@@ -33,6 +34,21 @@ function ShowCustomerSaveOptions() {
   document.getElementById('800').disabled = true;
   DisableCustomerPDL();
 }
+)JS";
+
+const char* const kWLDateAndLinesCheckScript = R"JS(
+function setOkButtons(disabled) {
+  ['54545', '54546'].forEach(function (id) { var b = document.getElementById(id); if (b) b.disabled = disabled; });
+}
+function testInput() {
+  var percentage = document.getElementById('236');
+  if (percentage) percentage.disabled = iDiscountFixed != iNoDiscountFixedItem;
+  var date = document.getElementById('213');
+  var valid = bAllowEditing && nPrivileges != 3 && date && trimAll(date.value) != '' && testListInput();
+  setOkButtons(!valid);
+  if (valid) enableSubmitButtons(); else disableSubmitButtons(true);
+}
+function generateRequestTax() { requestTaxTotals(); }
 )JS";
 
 std::string WLTrimmed(const char* text) {
@@ -91,24 +107,32 @@ void WLWriteCustomerQuestionBlock(LWebletForm& form) {
     wfprintf(form, "%s", "</table></td></tr>");
 }
 
-void WLAskCustomerQuestion(LWebDialog& dialog, const char* stored, const char* typed) {
+void WLAskCustomerQuestion(LWebDialog& dialog, const char* stored, const char* typed,
+                           size_t textSize) {
     // The texts go into the page as script strings and are set as text there.
-    char label[kLFixedBufferSize * 2], hint[kLFixedBufferSize * 2];
-    tplsnprintf(label, sizeof label, "取引先名を「%s」から「%s」に変更", stored, typed);
-    tplsnprintf(hint, sizeof hint, "取引先名「%s」を「%s」に変更します。（デスクトップ版のみ）",
-                stored, typed);
-    dialog.AnswerPrintf("UpdateCustSaveRadioOption(%d, '%V', %d, '%V');\n", 800, label, 900, hint);
-    tplsnprintf(label, sizeof label, "「%s」を新しい取引先として作成し「%s」はそのまま残す", typed,
-                stored);
-    tplsnprintf(hint, sizeof hint, "「%s」を新規取引先として作成します。", typed);
-    dialog.AnswerPrintf("UpdateCustSaveRadioOption(%d, '%V', %d, '%V');\n", 801, label, 901, hint);
+    const auto text = [textSize](const char* format, const auto&... args) {
+        LStringLongTemplate<char> whole;
+        whole.sprintf(format, args...);
+        std::string cut(textSize, '\0');
+        utf8strlcpy(cut.data(), whole.c_str(), textSize);
+        cut.resize(strlen(cut.c_str()));
+        return cut;
+    };
+    dialog.AnswerPrintf(
+        "UpdateCustSaveRadioOption(%d, '%V', %d, '%V');\n", 800,
+        text("取引先名を「%s」から「%s」に変更", stored, typed).c_str(), 900,
+        text("取引先名「%s」を「%s」に変更します。（デスクトップ版のみ）", stored, typed).c_str());
+    dialog.AnswerPrintf(
+        "UpdateCustSaveRadioOption(%d, '%V', %d, '%V');\n", 801,
+        text("「%s」を新しい取引先として作成し「%s」はそのまま残す", typed, stored).c_str(), 901,
+        text("「%s」を新規取引先として作成します。", typed).c_str());
     dialog.AnswerPrintf("UpdateCustSaveRadioOption(%d, '%V', %d, '%V');\n", 802, "何もしない", 902,
                         "取引先情報を保存せずこのまま編集を続けます。");
     dialog.AnswerPrintf("ShowCustomerSaveOptions();\nwindow.scroll(0,0);\n");
 }
 
 LWebCustomerChoice WLResolveCustomerChoice(LWebDialog& dialog, LProfile& business,
-                                           const char* stored, const char* typed) {
+                                           const char* stored, const char* typed, size_t textSize) {
     if (!*typed || !*stored || strcmp(stored, typed) == 0 ||
         LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
             .TestRecordExists(typed))
@@ -125,7 +149,7 @@ LWebCustomerChoice WLResolveCustomerChoice(LWebDialog& dialog, LProfile& busines
         }
         return LWebCustomerChoice::kRenamed;
     }
-    WLAskCustomerQuestion(dialog, stored, typed);
+    WLAskCustomerQuestion(dialog, stored, typed, textSize);
     return LWebCustomerChoice::kAsked;
 }
 

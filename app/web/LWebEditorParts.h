@@ -29,6 +29,10 @@ void WLWriteCustomerQuestionBlock(LWebletForm& form);
 // doOnClickSaveCustRadioDoNothing, UpdateCustSaveRadioOption, ShowCustomerSaveOptions).
 extern const char* const kWLCustomerQuestionScript;
 
+// The page functions of an editor whose buttons need only a date and valid lines
+// (setOkButtons, testInput, generateRequestTax).
+extern const char* const kWLDateAndLinesCheckScript;
+
 enum class LWebCustomerChoice {
     kNoQuestion,   // the typed name needs no question
     kNewCustomer,  // 801: the typed name becomes a new customer, the stored one stays
@@ -40,9 +44,12 @@ enum class LWebCustomerChoice {
 // one or the typed name is a customer; else the radio button the form brings back decides,
 // and with none the answer shows the block.
 LWebCustomerChoice WLResolveCustomerChoice(LWebDialog& dialog, LProfile& business,
-                                           const char* stored, const char* typed);
-// The answer that fills and shows the block for a stored and a typed name.
-void WLAskCustomerQuestion(LWebDialog& dialog, const char* stored, const char* typed);
+                                           const char* stored, const char* typed,
+                                           size_t textSize = kLFixedBufferSize * 2);
+// The answer that fills and shows the block for a stored and a typed name, each text cut
+// to textSize bytes at a whole character.
+void WLAskCustomerQuestion(LWebDialog& dialog, const char* stored, const char* typed,
+                           size_t textSize = kLFixedBufferSize * 2);
 
 // The totals under the lines as one row: "textst" (subtotal), "textsc" (shipping, when
 // withShipping), "text1".. (the tax lines, rows up to the business's number of taxes)

@@ -155,19 +155,11 @@ void LWebInvoiceDialog::Generate() {
     AddJScriptFunctionPrintf("var iFieldsCountTop = %d;\nvar iFieldsCountBottom = %d;\n",
                              static_cast<int>(m_top.size()), static_cast<int>(m_bottom.size()));
     AddJScriptText(kPageScript);
-    LStringLongTemplate<char> load("function EvOnLoad() {\n");
-    load.Append("var date = document.getElementById('213'); if (date) date.onchange = "
-                "function () { doChangeDate(); testInput(); };\n");
-    load.Append("['120', '137'].forEach(function (id) { var c = document.getElementById(id); if "
-                "(c && !c.readOnly) createEditableSelect(c); });\n");
+    std::string steps = "['120', '137'].forEach(function (id) { var c = "
+                        "document.getElementById(id); if (c && !c.readOnly) "
+                        "createEditableSelect(c); });\n";
     if (!m_key.empty() && !converted)
-        load.Append("['233', '234'].forEach(function (id) { var c = document.getElementById(id); "
-                    "if (c) c.disabled = true; });\n");
-    if (viewOnly)
-        load.Append("document.querySelectorAll('#dialogform input, #dialogform select, "
-                    "#dialogform textarea').forEach(function (c) { if (c.type != 'hidden' && "
-                    "c.type != 'submit') c.disabled = true; });\n");
-    load.Append("testInput();\n}\n");
-    AddJScriptText(load.c_str());
-    UpdateJScriptDialogPageReload(-1, "");
+        steps += "['233', '234'].forEach(function (id) { var c = document.getElementById(id); "
+                 "if (c) c.disabled = true; });\n";
+    WriteOnLoad(steps, viewOnly);
 }

@@ -6,7 +6,6 @@
 
 #include "app/data/LBusinessFormats.h"
 #include "app/data/LBusinessStore.h"
-#include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocumentLifeCycle.h"
@@ -25,7 +24,6 @@
 #include "app/web/LWebRequestValues.h"
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
-#include "llib/gen/LDateTime.h"
 #include "llib/web/LWebletSession.h"
 
 #include <climits>
@@ -154,13 +152,11 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
         LCustomFieldsWrite(invoice, *side == 'T' ? "CustomFieldsTop" : "CustomFieldsBottom",
                            *fields);
     }
-    char storedDate[kLFixedBufferSize], date[kLFixedBufferSize];
+    char storedDate[kLFixedBufferSize];
     invoice.GetString("Date", "", storedDate);
-    time_t day = 0;
-    LDateTime::SetDateTime(day, GetTextAndTrim(213).c_str(), "00:00:00");
-    LDateTime::GetDateYYYYHMMHDD(day, date);
-    invoice.SetString("Date", date);
-    invoice.SetString("RecurStart", date);
+    const std::string date = PostedDate();
+    invoice.SetString("Date", date.c_str());
+    invoice.SetString("RecurStart", date.c_str());
     const std::string order = GetTextAndTrim(110);
     invoice.SetString("OrderNumber", order.c_str());
     const std::string salesPerson = GetTextAndTrim(120);
@@ -239,8 +235,8 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
     if (!order.empty())
         LOrderSetStatus(business, order.c_str(), kOrderStatusInvoiced);
     const bool customerChanged = strcmp(former, typed.c_str()) != 0;
-    if (recorded && (terms != storedTerms || days != storedDays || customerChanged ||
-                     strcmp(date, storedDate) != 0)) {
+    if (recorded &&
+        (terms != storedTerms || days != storedDays || customerChanged || date != storedDate)) {
         LCustomerUpdateOldestDueDate(business, typed.c_str());
         if (customerChanged && *former)
             LCustomerUpdateOldestDueDate(business, former);
@@ -330,24 +326,14 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
     if (oldId.empty() || !business.GetInvoices().TestRecordExists(oldId.c_str())) {
         // A new invoice, a conversion or an edited draft: the copy is recorded.
         const std::string orderLink = !fromOrder.empty() ? fromOrder : GetTextAndTrim(110);
-        const std::string token = session.GetParm("drafttoken");
         if (!SaveInvoice(copy, orderLink.empty())) {
             PopupBoxError(m_kind.notSaved);
             return false;
         }
-        copy.DeleteField(kWLWebWorkingCopyField);
-        copy.Flush();
-        copy.Invalidate();
-        utf8strlcpy(documentKey, key.c_str(), sizeof documentKey);
-        if (!LInvoiceRecord(business, documentKey, false, "", true)) {
-            // The copy stays the session's, to submit again.
-            business.GetInvoicesDrafts().Update(key.c_str(), [&](LRecord& draft) {
-                draft.SetString(kWLWebWorkingCopyField, token.c_str());
-                return true;
-            });
-            PopupBoxError(m_kind.notSaved);
+        if (!RecordCopy(copy, key, documentKey, [&](char* draft) {
+                return LInvoiceRecord(business, draft, false, "", true);
+            }))
             return false;
-        }
         if (!oldId.empty() && oldId != key)
             business.GetInvoicesDrafts().Delete(oldId.c_str());
         LInvoice recorded;
@@ -392,14 +378,6 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
     const std::string customer = GetTextAndTrim(109);
     long long unallocated = 0;
     LCustomerCalculateUnallocatedPayments(business, customer.c_str(), unallocated);
-    char email[kLFixedBufferSize] = "";
-    LCustomer customerRecord;
-    if (WLIsRequestKey(customer.c_str()) &&
-        LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
-            .Open(customerRecord, customer.c_str())) {
-        customerRecord.GetString("Email", "", email);
-        customerRecord.Invalidate();
-    }
     ForgetWorkingCopy();
     LStringLongTemplate<char> page;
     if (button == "記録して印刷") {
@@ -408,17 +386,8 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
         return true;
     }
     const bool mail = button == "記録してメール送信";
-    if (mail) {
-        // The e-mail step's values, percent-encoded, without a business folder.
-        LHashTableTemplate<char> values;
-        values.SetString("type", "1");
-        if (*email)
-            values.SetString("email", email);
-        values.SetString("customer", customer.c_str());
-        values.SetString("key", documentKey);
-        values.SetString("typelist", m_type.c_str());
-        WLStoreSessionValues(m_form, "recordEmailInfo", values);
-    }
+    if (mail)
+        StoreEmailStep(documentKey);
     if (unknownItems) {
         if (button == "記録して入金処理") {
             page.sprintf("invoicepay?id=%U", documentKey);

@@ -272,19 +272,10 @@ void LWebOrderDialog::Generate() {
     AddVerticalSpace(1);
     WriteLinesAndTotals(m_bReadOnly, false);
     AddJScriptText(kPageScript);
-    LStringLongTemplate<char> load("function EvOnLoad() {\n");
-    load.Append("var date = document.getElementById('213'); if (date) date.onchange = "
-                "function () { doChangeDate(); testInput(); };\n");
-    load.Append(
+    WriteOnLoad(
         "var terms = document.getElementById('115'), days = document.getElementById('117'); "
-        "if (terms && days) days.disabled = terms.selectedIndex != 1;\n");
-    load.Append("['120', '137'].forEach(function (id) { var c = document.getElementById(id); if "
-                "(c && !c.readOnly) createEditableSelect(c); });\n");
-    if (viewOnly)
-        load.Append("document.querySelectorAll('#dialogform input, #dialogform select, "
-                    "#dialogform textarea').forEach(function (c) { if (c.type != 'hidden' && "
-                    "c.type != 'submit') c.disabled = true; });\n");
-    load.Append("testInput();\n}\n");
-    AddJScriptText(load.c_str());
-    UpdateJScriptDialogPageReload(-1, "");
+        "if (terms && days) days.disabled = terms.selectedIndex != 1;\n"
+        "['120', '137'].forEach(function (id) { var c = document.getElementById(id); if "
+        "(c && !c.readOnly) createEditableSelect(c); });\n",
+        viewOnly);
 }

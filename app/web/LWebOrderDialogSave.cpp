@@ -5,7 +5,6 @@
 #include "app/web/LWebOrderDialog.h"
 
 #include "app/data/LBusinessStore.h"
-#include "app/data/LCustomer.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LInvoiceRecording.h"
@@ -21,7 +20,6 @@
 #include "app/web/LWebSendLimit.h"
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
-#include "llib/gen/LDateTime.h"
 #include "llib/web/LWebletSession.h"
 
 #include <climits>
@@ -112,12 +110,9 @@ bool LWebOrderDialog::SaveOrder(LOrder& order, bool recording) {
     const int defaultTax = taxChoice == 0 ? taxOptions.GetOptionInt("DefaultRate") : 0;
     LQVUpdateDefaultTax(taxOptions, order, defaultTax);
     taxOptions.Invalidate();
-    char date[kLFixedBufferSize];
-    time_t day = 0;
-    LDateTime::SetDateTime(day, GetTextAndTrim(213).c_str(), "00:00:00");
-    LDateTime::GetDateYYYYHMMHDD(day, date);
-    order.SetString("Date", date);
-    order.SetString("RecurStart", date);
+    const std::string date = PostedDate();
+    order.SetString("Date", date.c_str());
+    order.SetString("RecurStart", date.c_str());
     order.SetString("QuoteNumber", QuoteOf(GetControlValue(110)).c_str());
     const std::string salesPerson = GetTextAndTrim(120);
     order.SetString("SalesPerson", salesPerson.c_str());
@@ -181,31 +176,9 @@ bool LWebOrderDialog::SaveAsDraft(bool unknownItems) {
         PopupBoxError(m_kind.notSaved);
         return false;
     }
-    const std::string oldId = m_form.pSession->GetParm("oldid");
-    std::string saved = key;
-    LOrder edited;
-    if (!oldId.empty() && oldId != key && business.GetOrdersDrafts().Open(edited, oldId.c_str())) {
-        // An edited draft takes the copy's fields and keeps its key; the copy goes.
-        edited.CopyRecord(copy);
-        edited.DeleteField(kWLWebWorkingCopyField);
-        edited.SetString("IsDraft", "1");
-        LDocumentSetShippingAddressRequired(edited);
-        if (!edited.Flush()) {
-            PopupBoxError(m_kind.notSaved);
-            return false;
-        }
-        copy.Invalidate();
-        business.GetOrdersDrafts().Delete(key.c_str());
-        saved = oldId;
-    } else {
-        copy.DeleteField(kWLWebWorkingCopyField);
-        copy.SetString("IsDraft", "1");
-        LDocumentSetShippingAddressRequired(copy);
-        if (!copy.Flush()) {
-            PopupBoxError(m_kind.notSaved);
-            return false;
-        }
-    }
+    std::string saved;
+    if (!KeepCopyAsDraft(copy, key, saved))
+        return false;
     ChangeQuoteStatus(business, former, QuoteOf(GetControlValue(110)));
     SetQuoteStatusFromSession();
     ForgetWorkingCopy();
@@ -240,7 +213,6 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
     LWebletSessionDataFileBased& session = *m_form.pSession;
     const std::string key = m_form.GetParm("id");
     const std::string oldId = session.GetParm("oldid");
-    const std::string token = session.GetParm("drafttoken");
     const bool fax = button == "記録してFax送信";
     LOrder copy;
     if (!OpenWorkingCopy(key, copy)) {
@@ -284,24 +256,11 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
             PopupBoxError(m_kind.notSaved);
             return false;
         }
-        copy.DeleteField(kWLWebWorkingCopyField);
-        copy.Flush();
-        copy.Invalidate();
-        const auto keepAsCopy = [&] {
-            business.GetOrdersDrafts().Update(key.c_str(), [&](LRecord& draft) {
-                draft.SetString(kWLWebWorkingCopyField, token.c_str());
-                return true;
-            });
-        };
-        utf8strlcpy(documentKey, key.c_str(), sizeof documentKey);
-        if (!LOrderRecord(business, documentKey, fax, false)) {
-            // The copy stays the session's, to submit again.
-            keepAsCopy();
-            PopupBoxError(m_kind.notSaved);
+        if (!RecordCopy(copy, key, documentKey,
+                        [&](char* draft) { return LOrderRecord(business, draft, fax, false); }))
             return false;
-        }
         if (fax)
-            keepAsCopy();
+            KeepAsWorkingCopy(key);
         LOrder recorded;
         if (business.GetOrders().Open(recorded, documentKey)) {
             LQVItemQuantityMap stock;
@@ -317,15 +276,6 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
     }
     ChangeQuoteStatus(business, former, QuoteOf(GetControlValue(110)));
     SetQuoteStatusFromSession();
-    const std::string customer = GetTextAndTrim(109);
-    char email[kLFixedBufferSize] = "";
-    LCustomer customerRecord;
-    if (WLIsRequestKey(customer.c_str()) &&
-        LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
-            .Open(customerRecord, customer.c_str())) {
-        customerRecord.GetString("Email", "", email);
-        customerRecord.Invalidate();
-    }
     LStringLongTemplate<char> page;
     if (button == "記録して印刷") {
         ForgetWorkingCopy();
@@ -349,17 +299,8 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
     }
     ForgetWorkingCopy();
     const bool mail = button == "記録してメール送信";
-    if (mail) {
-        // The e-mail step's values, percent-encoded, without a business folder.
-        LHashTableTemplate<char> values;
-        values.SetString("type", "2");
-        if (*email)
-            values.SetString("email", email);
-        values.SetString("customer", customer.c_str());
-        values.SetString("key", documentKey);
-        values.SetString("typelist", m_type.c_str());
-        WLStoreSessionValues(m_form, "recordEmailInfo", values);
-    }
+    if (mail)
+        StoreEmailStep(documentKey);
     if (unknownItems)
         RedirectItemsSave(mail ? "recordemailinfo" : m_listPage.c_str(), documentKey);
     else if (mail)

@@ -4,9 +4,6 @@
 #include "app/web/LWebQuoteDialog.h"
 
 #include "app/data/LBusinessStore.h"
-#include "app/data/LChangeRefProcess.h"
-#include "app/data/LCustomer.h"
-#include "app/data/LCustomerHelpers.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LInvoiceRecording.h"
@@ -15,34 +12,19 @@
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
 #include "app/web/LWebDrafts.h"
+#include "app/web/LWebEditorParts.h"
 #include "app/web/LWebRequestValues.h"
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
-#include "llib/gen/LDateTime.h"
 #include "llib/gen/LPrintf.h"
-#include "llib/gen/LProcessInterface.h"
 #include "llib/web/LWebletSession.h"
 
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
-constexpr const char* kNotSaved = "見積書を保存できませんでした。";
-constexpr const char* kViewOnly = "閲覧のみのユーザーは変更できません。";
-constexpr const char* kNoCopy = "この見積書の編集は終了しています。見積書を開き直してください。";
-constexpr const char* kBadChoice = "一覧から選択してください。";
-// The customer question's texts are cut to this many bytes, at a whole character.
-constexpr size_t kPanelTextSize = 260;
 // The customer's last method that stands (the desktop never changes it from e-mail).
 constexpr int kLastMethodEmail = 2;
-
-// A text area's value with CR LF line ends.
-std::string Multiline(const char* text) {
-    LStringLongTemplate<char> value(text);
-    LWebDialogMultilineConvert(value);
-    return value.c_str();
-}
 
 // The button's record method.
 int MethodOf(const std::string& button) {
@@ -55,27 +37,12 @@ int MethodOf(const std::string& button) {
     return kLOrderRecord;
 }
 
-template <class... A>
-std::string PanelText(const char* format, const A&... args) {
-    LStringLongTemplate<char> text;
-    text.sprintf(format, args...);
-    char cut[kPanelTextSize];
-    utf8strlcpy(cut, text.c_str(), sizeof cut);
-    return cut;
-}
-
 } // namespace
 
 // ---- checks
 
 bool LWebQuoteDialog::ValidateDraftQuote() {
-    const std::string name = GetTextAndTrim(109);
-    if (!name.empty() &&
-        (!WLIsRequestKey(name.c_str()) || IsCustomerNameTooLong(*m_pBusiness, name.c_str()))) {
-        PopupControlDataInvalid(107, "取引先名が長すぎます");
-        return false;
-    }
-    return true;
+    return CheckCustomerName(false);
 }
 
 bool LWebQuoteDialog::ValidateQuote() {
@@ -83,40 +50,8 @@ bool LWebQuoteDialog::ValidateQuote() {
         PopupControlDataInvalid(213, "有効な見積書発行日を入力してください。");
         return false;
     }
-    if (GetTextAndTrim(109).empty()) {
-        PopupControlDataInvalid(107, "取引先名を入力してください。");
-        return false;
-    }
-    if (!ValidateDraftQuote())
-        return false;
-    const int tax = WLPullDownIndex(GetControlValue(123, "0$"), 2, -1);
-    if (tax < 0) {
-        PopupControlDataInvalid(123, kBadChoice);
-        return false;
-    }
     // Quotes take nothing out of stock: no stock check.
-    return ValidateItems(kWLFirstItemRowId, false);
-}
-
-bool LWebQuoteDialog::IsShowNewCustomerSaveOptions(const char* stored, const char* typed) {
-    if (!*stored || strcmp(stored, typed) == 0 ||
-        LFileStoreListBase(m_pBusiness->GetDataStore(), kLListCustomers, kLListKeyField)
-            .TestRecordExists(typed))
-        return true;
-    // The texts go into the page as script strings and are set as text there.
-    AnswerPrintf(
-        "UpdateCustSaveRadioOption(%d, '%V', %d, '%V');\n", 800,
-        PanelText("取引先名を「%s」から「%s」に変更", stored, typed).c_str(), 900,
-        PanelText("取引先名「%s」を「%s」に変更します。（デスクトップ版のみ）", stored, typed)
-            .c_str());
-    AnswerPrintf(
-        "UpdateCustSaveRadioOption(%d, '%V', %d, '%V');\n", 801,
-        PanelText("「%s」を新しい取引先として作成し「%s」はそのまま残す", typed, stored).c_str(),
-        901, PanelText("「%s」を新規取引先として作成します。", typed).c_str());
-    AnswerPrintf("UpdateCustSaveRadioOption(%d, '%V', %d, '%V');\n", 802, "何もしない", 902,
-                 "取引先情報を保存せずこのまま編集を続けます。");
-    AnswerPrintf("ShowCustomerSaveOptions();\nwindow.scroll(0,0);\n");
-    return false;
+    return CheckCustomerName(true) && CheckDocumentTax() && ValidateItems(kWLFirstItemRowId, false);
 }
 
 // ---- saving
@@ -129,8 +64,8 @@ bool LWebQuoteDialog::SaveCustomer(LQuote& quote, int recordMethod) {
     LFileStoreListBase customers(m_pBusiness->GetDataStore(), kLListCustomers, kLListKeyField);
     const bool exists = customers.TestRecordExists(name);
     const std::string salesPerson = GetTextAndTrim(120);
-    const std::string billTo = Multiline(GetControlValue(130));
-    const std::string shipTo = Multiline(GetControlValue(136));
+    const std::string billTo = WLMultilineText(GetControlValue(130));
+    const std::string shipTo = WLMultilineText(GetControlValue(136));
     const int lastMethod = LQuoteStoredMethodOf(recordMethod);
     return customers.Update(name, [&](LRecord& customer) {
         if (exists) {
@@ -158,21 +93,13 @@ bool LWebQuoteDialog::SaveQuote(LQuote& quote, int recordMethod) {
     LTaxOptions taxOptions;
     LOptionRecordOpen(business, taxOptions);
     const int defaultTax = taxChoice == 0 ? taxOptions.GetOptionInt("DefaultRate") : 0;
-    char date[kLFixedBufferSize];
-    time_t day = 0;
-    LDateTime::SetDateTime(day, GetTextAndTrim(213).c_str(), "00:00:00");
-    LDateTime::GetDateYYYYHMMHDD(day, date);
-    quote.SetString("Date", date);
+    quote.SetString("Date", PostedDate().c_str());
     const std::string salesPerson = GetTextAndTrim(120);
     quote.SetString("SalesPerson", salesPerson.c_str());
-    if (!salesPerson.empty() && WLIsRequestKey(salesPerson.c_str())) {
-        LFileStoreListBase people(business.GetDataStore(), kLListSalesPerson, kLListKeyField);
-        if (!people.TestRecordExists(salesPerson.c_str()))
-            people.Update(salesPerson.c_str(), [](LRecord&) { return true; });
-    }
+    WLAddListName(business, kLListSalesPerson, salesPerson);
     quote.SetInt("TaxRate", taxChoice);
-    quote.SetString("Address", Multiline(GetControlValue(130)).c_str());
-    quote.SetString("ShippingAddress", Multiline(GetControlValue(136)).c_str());
+    quote.SetString("Address", WLMultilineText(GetControlValue(130)).c_str());
+    quote.SetString("ShippingAddress", WLMultilineText(GetControlValue(136)).c_str());
     LDocumentSetShippingAddressRequired(quote);
     quote.SetString("UseOldTaxRates", m_bOldRate ? "1" : "0");
     // Lines kept at their recorded rates are not taken from the form (the page locks them).
@@ -184,56 +111,23 @@ bool LWebQuoteDialog::SaveQuote(LQuote& quote, int recordMethod) {
     taxOptions.Invalidate();
     if (m_bSaveCustomer && !SaveCustomer(quote, recordMethod))
         return false;
-    quote.SetString("Notes", Multiline(GetControlValue(155)).c_str());
-    quote.SetString("NotesIternal", Multiline(GetControlValue(156)).c_str());
+    quote.SetString("Notes", WLMultilineText(GetControlValue(155)).c_str());
+    quote.SetString("NotesIternal", WLMultilineText(GetControlValue(156)).c_str());
     return quote.Flush() && LQuoteSumTotals(business, quote) && quote.Flush();
 }
 
 // ---- the buttons
 
-void LWebQuoteDialog::RedirectItemsSave(const char* target, const char* key) {
-    LStringLongTemplate<char> page;
-    page.sprintf("quoteitemssave?type=%U&onok=%U&oncancel=%U&id=%U", m_type.c_str(), target, target,
-                 key);
-    Redirect(page.c_str());
-}
-
 bool LWebQuoteDialog::SaveAsDraft(bool unknownItems) {
-    LProfile& business = *m_pBusiness;
     LQuote copy;
     const std::string key = m_form.GetParm("id");
-    if (!WLOpenSessionWorkingCopy(m_form, business, kDraftQuotes, key.c_str(), copy) ||
-        !SaveQuote(copy, kLOrderSaveAsDraft)) {
-        PopupBoxError(kNotSaved);
+    if (!OpenWorkingCopy(key, copy) || !SaveQuote(copy, kLOrderSaveAsDraft)) {
+        PopupBoxError(m_kind.notSaved);
         return false;
     }
-    const std::string oldId = m_form.pSession->GetParm("oldid");
-    std::string saved = key;
-    LQuote edited;
-    if (!oldId.empty() && oldId != key && business.GetQuotesDrafts().Open(edited, oldId.c_str())) {
-        // An edited draft takes the copy's fields; the copy goes.
-        edited.CopyRecord(copy);
-        edited.DeleteField(kWLWebWorkingCopyField);
-        edited.SetString("IsDraft", "1");
-        LDocumentSetShippingAddressRequired(edited);
-        if (!edited.Flush()) {
-            PopupBoxError(kNotSaved);
-            return false;
-        }
-        copy.Invalidate();
-        business.GetQuotesDrafts().Delete(key.c_str());
-        saved = oldId;
-    } else {
-        // A new quote, or a copy of a recorded one: the copy is the draft (the recorded
-        // quote stays as it was).
-        copy.DeleteField(kWLWebWorkingCopyField);
-        copy.SetString("IsDraft", "1");
-        LDocumentSetShippingAddressRequired(copy);
-        if (!copy.Flush()) {
-            PopupBoxError(kNotSaved);
-            return false;
-        }
-    }
+    std::string saved;
+    if (!KeepCopyAsDraft(copy, key, saved))
+        return false;
     ForgetWorkingCopy();
     if (unknownItems)
         RedirectItemsSave("quotelist", saved.c_str());
@@ -247,8 +141,8 @@ bool LWebQuoteDialog::Record(const std::string& button, bool unknownItems) {
     const std::string oldId = session.GetParm("oldid");
     const int method = MethodOf(button);
     LQuote copy;
-    if (!WLOpenSessionWorkingCopy(m_form, business, kDraftQuotes, key.c_str(), copy)) {
-        PopupBoxError(kNoCopy);
+    if (!OpenWorkingCopy(key, copy)) {
+        PopupBoxError(m_kind.noCopy);
         return false;
     }
     char recordedKey[kLFixedBufferSize];
@@ -256,13 +150,13 @@ bool LWebQuoteDialog::Record(const std::string& button, bool unknownItems) {
         // An edited recorded quote takes the form and keeps its number; the copy goes.
         LQuote recorded;
         if (!business.GetQuotes().Open(recorded, oldId.c_str()) || !SaveQuote(recorded, method)) {
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
         recorded.SetString("IsDraft", "0");
         LDocumentSetShippingAddressRequired(recorded);
         if (!recorded.Flush()) {
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
         copy.Invalidate();
@@ -270,24 +164,13 @@ bool LWebQuoteDialog::Record(const std::string& button, bool unknownItems) {
         utf8strlcpy(recordedKey, oldId.c_str(), sizeof recordedKey);
     } else {
         // A new quote or an edited draft: the copy is recorded under the next number.
-        const std::string token = session.GetParm("drafttoken");
         if (!SaveQuote(copy, method)) {
-            PopupBoxError(kNotSaved);
+            PopupBoxError(m_kind.notSaved);
             return false;
         }
-        copy.DeleteField(kWLWebWorkingCopyField);
-        copy.Flush();
-        copy.Invalidate();
-        utf8strlcpy(recordedKey, key.c_str(), sizeof recordedKey);
-        if (!LQuoteRecord(business, recordedKey, false)) {
-            // The copy stays the session's, to submit again.
-            business.GetQuotesDrafts().Update(key.c_str(), [&](LRecord& draft) {
-                draft.SetString(kWLWebWorkingCopyField, token.c_str());
-                return true;
-            });
-            PopupBoxError(kNotSaved);
+        if (!RecordCopy(copy, key, recordedKey,
+                        [&](char* draft) { return LQuoteRecord(business, draft, false); }))
             return false;
-        }
         if (!oldId.empty() && oldId != key)
             business.GetQuotesDrafts().Delete(oldId.c_str());
         business.GetQuotes().Update(recordedKey, [](LRecord& recorded) {
@@ -305,24 +188,7 @@ bool LWebQuoteDialog::Record(const std::string& button, bool unknownItems) {
         return true;
     }
     if (button == "記録してメール送信") {
-        const std::string customer = GetTextAndTrim(109);
-        char email[kLFixedBufferSize] = "";
-        LCustomer customerRecord;
-        if (WLIsRequestKey(customer.c_str()) &&
-            LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
-                .Open(customerRecord, customer.c_str())) {
-            customerRecord.GetString("Email", "", email);
-            customerRecord.Invalidate();
-        }
-        // The e-mail step's values, percent-encoded, without a business folder.
-        LHashTableTemplate<char> values;
-        values.SetString("type", "3");
-        if (*email)
-            values.SetString("email", email);
-        values.SetString("customer", customer.c_str());
-        values.SetString("key", recordedKey);
-        values.SetString("typelist", m_type.c_str());
-        WLStoreSessionValues(m_form, "recordEmailInfo", values);
+        StoreEmailStep(recordedKey);
         if (unknownItems)
             RedirectItemsSave("recordemailinfo", recordedKey);
         else
@@ -335,64 +201,14 @@ bool LWebQuoteDialog::Record(const std::string& button, bool unknownItems) {
 }
 
 bool LWebQuoteDialog::CmOk() {
-    // View-only accounts write nothing, whichever button.
-    if (IsViewOnly()) {
-        PopupBoxError(kViewOnly);
+    std::string button;
+    if (!BeginSubmit(button))
         return false;
-    }
-    if (!m_pBusiness) {
-        PopupBoxError(kNotSaved);
-        return false;
-    }
-    const std::string button =
-        *m_form.GetParm("submit") ? m_form.GetParm("submit") : m_form.GetParm("submitdef");
     const bool draft = button == "下書きとして保存";
-    if (!(draft ? ValidateDraftQuote() : ValidateQuote()))
+    if (!(draft ? ValidateDraftQuote() : ValidateQuote()) || !ContinueSubmit())
         return false;
-    LQuote copy;
-    const std::string key = m_form.GetParm("id");
-    if (!WLOpenSessionWorkingCopy(m_form, *m_pBusiness, kDraftQuotes, key.c_str(), copy)) {
-        PopupBoxError(kNoCopy);
-        return false;
-    }
-    char stored[kLFixedBufferSize];
-    copy.GetString("Customer", "", stored);
-    copy.Invalidate();
-    const std::string typed = GetTextAndTrim(109);
-    if (!typed.empty() && *stored && strcmp(stored, typed.c_str()) != 0 &&
-        !LFileStoreListBase(m_pBusiness->GetDataStore(), kLListCustomers, kLListKeyField)
-             .TestRecordExists(typed.c_str())) {
-        if (GetRadioCheck(801)) {
-            m_bSaveCustomer = true;
-        } else if (GetRadioCheck(800)) {
-            // The customer and every document and payment of it take the typed name.
-            LCustomerRename rename(*m_pBusiness, stored, typed.c_str());
-            LProcessInterfaceVoid silent;
-            if (Process(silent, rename) != kLProcessDone) {
-                PopupBoxError("取引先情報の変更中にエラーが発生しました");
-                return false;
-            }
-            m_bSaveCustomer = false;
-        } else {
-            IsShowNewCustomerSaveOptions(stored, typed.c_str());
-            return false;
-        }
-    }
     const bool unknownItems = CheckNewItems(kWLFirstItemRowId);
     if (draft)
         return SaveAsDraft(unknownItems);
     return Record(button, unknownItems);
-}
-
-void LWebQuoteDialog::CmCancel() {
-    if (IsViewOnly() || !m_pBusiness)
-        return;
-    LQuote copy;
-    const bool own = WLOpenSessionWorkingCopy(m_form, *m_pBusiness, kDraftQuotes,
-                                              m_form.pSession->GetParm("draftid"), copy);
-    copy.Invalidate();
-    DraftDelete(m_form, kDraftQuotes);
-    if (own)
-        LQVDecrementDraftNumber(*m_pBusiness, kLQVDocumentQuote);
-    ForgetWorkingCopy();
 }

@@ -2,7 +2,9 @@
 
 #include "app/data/LBusinessFormats.h"
 #include "app/data/LBusinessStore.h"
+#include "app/data/LCustomer.h"
 #include "app/data/LCustomerHelpers.h"
+#include "app/data/LInvoiceRecording.h"
 #include "app/data/LOptionRecord.h"
 #include "app/web/LServiceEngine.h"
 #include "app/web/LWebDrafts.h"
@@ -48,6 +50,8 @@ bool LWebSalesEditor::CreateWorkingCopy(LQVItemCollectionRecord& copy) {
     if (!m_pBusiness || !LWebRandomToken(token) || !LQVCreateDraft(*m_pBusiness, copy, m_kind.type))
         return false;
     copy.SetString(kWLWebWorkingCopyField, token);
+    if (m_kind.newCopyIsDraft)
+        copy.SetString("IsDraft", "1");
     if (!copy.Flush()) {
         Drafts().Delete(copy.GetPrimaryKey());
         return false;
@@ -89,11 +93,13 @@ bool LWebSalesEditor::StartNewWorkingCopy() {
     LRecord tax, options;
     LOptionRecordOpen(business, tax, kLTaxOptionsRecord);
     LOptionRecordOpen(business, options, optionRecord);
-    const int terms = LOptionGetInt(options, optionRecord, "PaymentTerms");
     copy.SetString("Date", today);
     copy.SetInt("TaxRate", LOptionGetBool(tax, kLTaxOptionsRecord, "DefaultExempt"));
-    copy.SetInt("PaymentTerms", terms >= 0 && terms <= 1 ? terms : 2);
-    copy.SetInt("PaymentTermsDays", LOptionGetInt(options, optionRecord, "PaymentTermsDays"));
+    if (m_kind.newCopyTerms) {
+        const int terms = LOptionGetInt(options, optionRecord, "PaymentTerms");
+        copy.SetInt("PaymentTerms", terms >= 0 && terms <= 1 ? terms : 2);
+        copy.SetInt("PaymentTermsDays", LOptionGetInt(options, optionRecord, "PaymentTermsDays"));
+    }
     return copy.Flush();
 }
 
@@ -113,6 +119,73 @@ void LWebSalesEditor::RedirectItemsSave(const char* target, const char* key) {
     page.sprintf("%s?type=%U&onok=%U&oncancel=%U&id=%U", m_kind.itemsSavePage, m_type.c_str(),
                  target, target, key);
     Redirect(page.c_str());
+}
+
+bool LWebSalesEditor::KeepCopyAsDraft(LRecord& copy, const std::string& key, std::string& saved) {
+    const std::string oldId = m_form.pSession->GetParm("oldid");
+    saved = key;
+    LRecord edited;
+    const bool toEdited = !oldId.empty() && oldId != key && Drafts().Open(edited, oldId.c_str());
+    if (toEdited)
+        edited.CopyRecord(copy);
+    LRecord& draft = toEdited ? edited : copy;
+    draft.DeleteField(kWLWebWorkingCopyField);
+    draft.SetString("IsDraft", "1");
+    if (m_kind.shipsTo)
+        LDocumentSetShippingAddressRequired(draft);
+    if (!draft.Flush()) {
+        PopupBoxError(m_kind.notSaved);
+        return false;
+    }
+    if (toEdited) {
+        copy.Invalidate();
+        Drafts().Delete(key.c_str());
+        saved = oldId;
+    }
+    return true;
+}
+
+bool LWebSalesEditor::RecordCopy(LRecord& copy, const std::string& key, char* documentKey,
+                                 const std::function<bool(char*)>& record) {
+    copy.DeleteField(kWLWebWorkingCopyField);
+    copy.Flush();
+    copy.Invalidate();
+    utf8strlcpy(documentKey, key.c_str(), kLFixedBufferSize);
+    if (record(documentKey))
+        return true;
+    KeepAsWorkingCopy(key);
+    PopupBoxError(m_kind.notSaved);
+    return false;
+}
+
+void LWebSalesEditor::KeepAsWorkingCopy(const std::string& key) {
+    const std::string token = m_form.pSession->GetParm("drafttoken");
+    Drafts().Update(key.c_str(), [&](LRecord& draft) {
+        draft.SetString(kWLWebWorkingCopyField, token.c_str());
+        return true;
+    });
+}
+
+void LWebSalesEditor::StoreEmailStep(const char* key) {
+    const std::string customer = GetTextAndTrim(109);
+    char email[kLFixedBufferSize] = "";
+    LCustomer customerRecord;
+    if (WLIsRequestKey(customer.c_str()) &&
+        LFileStoreListBase(m_pBusiness->GetDataStore(), kLListCustomers, kLListKeyField)
+            .Open(customerRecord, customer.c_str())) {
+        customerRecord.GetString("Email", "", email);
+        customerRecord.Invalidate();
+    }
+    // The values percent-encoded, without a business folder; the step numbers the types
+    // from 1.
+    LHashTableTemplate<char> values;
+    values.SetString("type", std::to_string(m_kind.type + 1).c_str());
+    if (*email)
+        values.SetString("email", email);
+    values.SetString("customer", customer.c_str());
+    values.SetString("key", key);
+    values.SetString("typelist", m_type.c_str());
+    WLStoreSessionValues(m_form, "recordEmailInfo", values);
 }
 
 void LWebSalesEditor::CmCancel() {
@@ -141,14 +214,15 @@ bool LWebSalesEditor::BeginSubmit(std::string& button) {
     }
     LRecord options;
     LOptionRecordOpen(*m_pBusiness, options, kLOptionsRecord);
-    if (LOptionGetBool(options, kLOptionsRecord, "ClientEnabled"))
+    if (m_kind.notifiesItemSync && LOptionGetBool(options, kLOptionsRecord, "ClientEnabled"))
         WLNotifyDesktops(kWLNotifyRestartItemSync);
     button = *m_form.GetParm("submit") ? m_form.GetParm("submit") : m_form.GetParm("submitdef");
     return true;
 }
 
 bool LWebSalesEditor::SettleCustomerQuestion(const char* stored) {
-    switch (WLResolveCustomerChoice(*this, *m_pBusiness, stored, GetTextAndTrim(109).c_str())) {
+    switch (WLResolveCustomerChoice(*this, *m_pBusiness, stored, GetTextAndTrim(109).c_str(),
+                                    m_kind.questionTextSize)) {
     case LWebCustomerChoice::kNewCustomer:
         m_bSaveCustomer = true;
         return true;
@@ -173,9 +247,10 @@ bool LWebSalesEditor::ContinueSubmit() {
     char stored[kLFixedBufferSize];
     copy.GetString("Customer", "", stored);
     copy.Invalidate();
-    if (!SettleCustomerQuestion(stored))
+    if (m_kind.asksCustomer && !SettleCustomerQuestion(stored))
         return false;
-    LAppUsageStatsSuccess("ICreateWeb");
+    if (m_kind.usage)
+        LAppUsageStatsSuccess(m_kind.usage);
     return true;
 }
 
@@ -233,6 +308,14 @@ bool LWebSalesEditor::CheckLines() {
     LOptionRecordOpen(*m_pBusiness, options, kLOptionsRecord);
     return ValidateItems(kWLFirstItemRowId,
                          LOptionGetBool(options, kLOptionsRecord, "WarnAboutQty"));
+}
+
+std::string LWebSalesEditor::PostedDate() {
+    char date[kLFixedBufferSize];
+    time_t day = 0;
+    LDateTime::SetDateTime(day, GetTextAndTrim(213).c_str(), "00:00:00");
+    LDateTime::GetDateYYYYHMMHDD(day, date);
+    return date;
 }
 
 // ---- the page
@@ -293,4 +376,18 @@ void LWebSalesEditor::WriteLinesAndTotals(bool locked, bool withShipping) {
     AddJScriptFunctionPrintf("var bDontShowDiscountColumn = %s;\nvar iDiscountFixed = %d;\nvar "
                              "szDiscountText = '割引';\n",
                              hideDiscount ? "true" : "false", m_fixedRow);
+}
+
+void LWebSalesEditor::WriteOnLoad(const std::string& steps, bool disableAll) {
+    LStringLongTemplate<char> load("function EvOnLoad() {\n");
+    load.Append("var date = document.getElementById('213'); if (date) date.onchange = "
+                "function () { doChangeDate(); testInput(); };\n");
+    load.Append(steps.c_str());
+    if (disableAll)
+        load.Append("document.querySelectorAll('#dialogform input, #dialogform select, "
+                    "#dialogform textarea').forEach(function (c) { if (c.type != 'hidden' && "
+                    "c.type != 'submit') c.disabled = true; });\n");
+    load.Append("testInput();\n}\n");
+    AddJScriptText(load.c_str());
+    UpdateJScriptDialogPageReload(-1, "");
 }

@@ -15,6 +15,7 @@
 #include "app/web/LWebDialogQV.h"
 #include "app/web/LWebItemForm.h"
 
+#include <functional>
 #include <string>
 
 struct LWebSalesEditorKind {
@@ -25,6 +26,20 @@ struct LWebSalesEditorKind {
     // "…を保存できませんでした。" and the text for a copy that is no longer the session's.
     const char* notSaved;
     const char* noCopy;
+    // The document has a shipping address (its "ShippingAddressRequired" kept).
+    bool shipsTo = true;
+    // A new copy is marked a draft from the start.
+    bool newCopyIsDraft = false;
+    // A new copy takes the payment terms of the type's option record.
+    bool newCopyTerms = true;
+    // The page asks the customer question when the customer's name was typed over.
+    bool asksCustomer = true;
+    // A submit tells the inventory link to restart its item sync.
+    bool notifiesItemSync = true;
+    // The use a submit counts (none when null).
+    const char* usage = "ICreateWeb";
+    // The customer question's texts are cut to this many bytes, at a whole character.
+    size_t questionTextSize = kLFixedBufferSize * 2;
 };
 
 class LWebSalesEditor : public LWebDialogQV {
@@ -52,6 +67,21 @@ protected:
     bool OpenWorkingCopy(const std::string& key, LRecord& record);
     void ForgetWorkingCopy();
     void RedirectItemsSave(const char* target, const char* key);
+    // The session's copy of key, filled from the form, kept as a draft: an edited draft
+    // takes its fields and keeps its key (the copy goes), else the copy is the draft. saved
+    // is the draft's key; false (the message shown) when it could not be written.
+    bool KeepCopyAsDraft(LRecord& copy, const std::string& key, std::string& saved);
+    // The session's copy of key, filled from the form, handed to record, which records the
+    // draft of the key it is given and leaves the recorded key there (documentKey, of
+    // kLFixedBufferSize bytes). When that fails the copy stays the session's, to submit
+    // again, and the message is shown.
+    bool RecordCopy(LRecord& copy, const std::string& key, char* documentKey,
+                    const std::function<bool(char*)>& record);
+    // The draft of key the session's working copy again (its token back in it).
+    void KeepAsWorkingCopy(const std::string& key);
+    // The e-mail step's values for the recorded document of key: the form's customer and
+    // the customer's address.
+    void StoreEmailStep(const char* key);
 
     // The first steps of a submit: view-only accounts and a missing business are refused
     // with a message, the inventory link told; button is the button pressed.
@@ -72,12 +102,18 @@ protected:
     bool CheckDocumentTax();
     bool CheckLines();
 
+    // The date the form posted (213) as the records keep it.
+    std::string PostedDate();
+
     // The page's start: styles, the hidden fields, the question block and the customer.
     void WriteFormStart(bool customerLocked);
     // The line table, the totals (with a shipping row when withShipping), the discount
     // buttons unless locked and the page's line variables. Before it: ApplyTotals.
     void WriteLinesAndTotals(bool locked, bool withShipping);
     void ApplyTotals(const LQVItemCollectionRecord& document);
+    // The page's load function (the date box's change, the editor's own steps, every
+    // control disabled when disableAll, then the page's check) and the reload script.
+    void WriteOnLoad(const std::string& steps, bool disableAll);
 
     const LWebSalesEditorKind& m_kind;
     std::string m_type;

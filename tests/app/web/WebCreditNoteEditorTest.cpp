@@ -23,9 +23,7 @@ using web_kit::StoredField;
 constexpr const char* kYamada = "山田商店";
 constexpr const char* kSato = "佐藤商事";
 
-std::string Submit(const std::string& button) {
-    return "submit=" + Encode(button);
-}
+const auto Submit = web_kit::EditorSubmit;
 
 class WebCreditNoteEditorTest : public web_kit::InvoicePagesTest {
 protected:
@@ -54,44 +52,17 @@ protected:
                              {"SalesPerson", "鈴木"}});
     }
     // The key the page edits (its hidden "id").
-    static std::string CopyOf(const Response& page) {
-        const std::string marker = "name='id' id='id' type=hidden value='";
-        const size_t at = page.body.find(marker);
-        if (at == std::string::npos)
-            return "";
-        const size_t start = at + marker.size();
-        return page.body.substr(start, page.body.find('\'', start) - start);
-    }
+    static std::string CopyOf(const Response& page) { return web_kit::EditorCopyOf(page); }
     // A form of the editor: the header, then each line "qty|code|description|price";
-    // overrides ("name=value", the value encoded) are posted after and win.
+    // overrides replace a field's value ("name=value", the value encoded).
     static std::string Form(const std::string& id, const std::string& customer,
                             const std::vector<std::string>& lines,
                             const std::vector<std::string>& overrides = {}) {
-        std::string body = "id=" + Encode(id) + "&109=" + Encode(customer) +
-                           "&213=2026-03-15&123=" + Encode("0$デフォルト") +
-                           "&iDiscountFixed=-2&iRowLength=" + std::to_string(lines.size());
-        for (size_t i = 0; i < lines.size(); ++i) {
-            size_t from = 0;
-            int cell = 400 + 10 * static_cast<int>(i);
-            for (size_t bar; (bar = lines[i].find('|', from)) != std::string::npos; from = bar + 1)
-                body +=
-                    "&" + std::to_string(cell++) + "=" + Encode(lines[i].substr(from, bar - from));
-            body += "&" + std::to_string(cell) + "=" + Encode(lines[i].substr(from));
-        }
-        for (const std::string& override : overrides) {
-            if (override.empty())
-                continue;
-            // A field posted already takes the value in its place.
-            const std::string name = override.substr(0, override.find('=') + 1);
-            const size_t at = ("&" + body).find("&" + name);
-            if (at == std::string::npos) {
-                body += "&" + override;
-                continue;
-            }
-            const size_t end = body.find('&', at);
-            body.replace(at, end == std::string::npos ? std::string::npos : end - at, override);
-        }
-        return body;
+        return web_kit::EditorForm({{"id", Encode(id)},
+                                    {"109", Encode(customer)},
+                                    {"213", "2026-03-15"},
+                                    {"123", Encode("0$デフォルト")}},
+                                   lines, overrides);
     }
     // The editor opened anew by the client; the key of its working copy.
     static std::string Open(web_kit::WebClient& client, const std::string& query = "") {
@@ -131,10 +102,7 @@ protected:
     static std::string Paid(const char* invoice) {
         return StoredField("", kLListInvoices, invoice, "AmountPaid");
     }
-    void ExpectNoWorkingCopyField() {
-        for (const auto& [path, bytes] : web_kit::Snapshot(SharedFolder()))
-            EXPECT_EQ(bytes.find("WebWorkingCopy"), std::string::npos) << path;
-    }
+    void ExpectNoWorkingCopyField() { web_kit::ExpectNoWorkingCopyField(SharedFolder()); }
 };
 
 // Each button on a new credit note of 1,000 and 10 % tax: what is stored and where the

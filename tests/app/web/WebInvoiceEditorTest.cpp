@@ -27,20 +27,13 @@ using web_kit::Encode;
 using web_kit::Response;
 using web_kit::StoredField;
 
-std::string Submit(const std::string& button) {
-    return "submit=" + Encode(button);
-}
+const auto Submit = web_kit::EditorSubmit;
 
 class WebInvoiceEditorTest : public web_kit::InvoicePagesTest {
 protected:
     void SetUp() override {
         InvoicePagesTest::SetUp();
-        web_kit::SeedRecord("", kLListItems, "A1",
-                            {{"Description", "部品"},
-                             {"Value", "1000"},
-                             {"ManageInventory", "1"},
-                             {"Quantity", "10"}});
-        web_kit::SeedRecord("", kLListCustomers, "山田商店", {{"Balance", "0"}});
+        web_kit::SeedStockedItemAndCustomer();
     }
     // The working copy the page names.
     static std::string CopyOf(const Response& page) { return web_kit::EditorCopyOf(page); }
@@ -59,10 +52,7 @@ protected:
                                     {"138", "0"}},
                                    lines, overrides);
     }
-    void ExpectNoWorkingCopyField() {
-        for (const auto& [path, bytes] : web_kit::Snapshot(SharedFolder()))
-            EXPECT_EQ(bytes.find("WebWorkingCopy"), std::string::npos) << path;
-    }
+    void ExpectNoWorkingCopyField() { web_kit::ExpectNoWorkingCopyField(SharedFolder()); }
     void ExpectBalanceFromRecords(const char* name) {
         LProfile business(nullptr, nullptr);
         LCustomer customer;

@@ -25,7 +25,7 @@ inline std::string EditorCopyOf(const Response& page) {
 
 // An editor's form: the header fields (values encoded), then each line
 // "qty|code|description|price" as the rows from 400; overrides replace a field's value
-// ("name=value", the value encoded) or add the field.
+// ("name=value", the value encoded) or add the field; an empty one is skipped.
 inline std::string EditorForm(std::vector<std::pair<std::string, std::string>> fields,
                               const std::vector<std::string>& lines,
                               const std::vector<std::string>& overrides) {
@@ -42,6 +42,8 @@ inline std::string EditorForm(std::vector<std::pair<std::string, std::string>> f
             fields.emplace_back(std::to_string(base + c), Encode(cells[c]));
     }
     for (const std::string& override : overrides) {
+        if (override.empty())
+            continue;
         const size_t equals = override.find('=');
         const std::string name = override.substr(0, equals);
         bool replaced = false;
@@ -57,6 +59,26 @@ inline std::string EditorForm(std::vector<std::pair<std::string, std::string>> f
     for (const auto& [name, value] : fields)
         body += (body.empty() ? "" : "&") + name + "=" + value;
     return body;
+}
+
+// The item "A1" (部品 at 1000, ten in stock) and the customer "山田商店" the editors'
+// tests sell to.
+inline void SeedStockedItemAndCustomer() {
+    SeedRecord(
+        "", kLListItems, "A1",
+        {{"Description", "部品"}, {"Value", "1000"}, {"ManageInventory", "1"}, {"Quantity", "10"}});
+    SeedRecord("", kLListCustomers, "山田商店", {{"Balance", "0"}});
+}
+
+// The submit field of an editor's button.
+inline std::string EditorSubmit(const std::string& button) {
+    return "submit=" + Encode(button);
+}
+
+// No record below the shared folder keeps a working copy's token.
+inline void ExpectNoWorkingCopyField(const std::string& shared) {
+    for (const auto& [path, bytes] : Snapshot(shared))
+        EXPECT_EQ(bytes.find("WebWorkingCopy"), std::string::npos) << path;
 }
 
 class InvoicePagesTest : public WebKitTest {

@@ -20,9 +20,7 @@ using web_kit::Encode;
 using web_kit::Response;
 using web_kit::StoredField;
 
-std::string Submit(const std::string& button) {
-    return "submit=" + Encode(button);
-}
+const auto Submit = web_kit::EditorSubmit;
 
 // A page address as the answer's script writes it ("&" as "\x26").
 std::string Js(std::string text) {
@@ -37,12 +35,7 @@ protected:
         WebKitMailTest::SetUp();
         web_kit::SeedHeadOffice();
         FixClock("2026-03-15");
-        web_kit::SeedRecord("", kLListItems, "A1",
-                            {{"Description", "部品"},
-                             {"Value", "1000"},
-                             {"ManageInventory", "1"},
-                             {"Quantity", "10"}});
-        web_kit::SeedRecord("", kLListCustomers, "山田商店", {{"Balance", "0"}});
+        web_kit::SeedStockedItemAndCustomer();
     }
     void LogOn(web_kit::WebClient& client, const char* email) {
         ASSERT_TRUE(client.LogOn(email, "secret-one")) << client.LastError();
@@ -73,10 +66,7 @@ protected:
                                     {"123", Encode("0$デフォルト")}},
                                    lines, overrides);
     }
-    void ExpectNoWorkingCopyField() {
-        for (const auto& [path, bytes] : web_kit::Snapshot(SharedFolder()))
-            EXPECT_EQ(bytes.find("WebWorkingCopy"), std::string::npos) << path;
-    }
+    void ExpectNoWorkingCopyField() { web_kit::ExpectNoWorkingCopyField(SharedFolder()); }
     static constexpr const char* kNewOrder =
         "orderprop?onok=orderlist&oncancel=orderlist&type=recorded&dialogtype=order";
     void SeedOrder(const char* list, const char* key, const char* quantity,

@@ -30,72 +30,30 @@ std::string Repeat(const char* text, int times) {
     return repeated;
 }
 
-std::string Submit(const std::string& button) {
-    return "submit=" + Encode(button);
-}
+const auto Submit = web_kit::EditorSubmit;
 
 class WebQuoteEditorTest : public web_kit::InvoicePagesTest {
 protected:
     void SetUp() override {
         InvoicePagesTest::SetUp();
-        web_kit::SeedRecord("", kLListItems, "A1",
-                            {{"Description", "部品"},
-                             {"Value", "1000"},
-                             {"ManageInventory", "1"},
-                             {"Quantity", "10"}});
-        web_kit::SeedRecord("", kLListCustomers, "山田商店", {{"Balance", "0"}});
+        web_kit::SeedStockedItemAndCustomer();
         web_kit::SeedRecord("", kLListSalesPerson, "佐藤", {});
     }
     // The working copy the page names.
-    static std::string CopyOf(const Response& page) {
-        const std::string marker = "name='id' id='id' type=hidden value='";
-        const size_t at = page.body.find(marker);
-        if (at == std::string::npos)
-            return "";
-        const size_t start = at + marker.size();
-        return page.body.substr(start, page.body.find('\'', start) - start);
-    }
+    static std::string CopyOf(const Response& page) { return web_kit::EditorCopyOf(page); }
     // A form of the editor: the header, then each line "qty|code|description|price";
     // overrides replace a field's value ("name=value", the value encoded).
     static std::string Form(const std::string& id, const std::string& customer,
                             const std::vector<std::string>& lines,
                             const std::vector<std::string>& overrides = {}) {
-        std::vector<std::pair<std::string, std::string>> fields = {
-            {"id", Encode(id)},
-            {"109", Encode(customer)},
-            {"213", "2026-03-15"},
-            {"120", Encode("佐藤")},
-            {"123", Encode("0$デフォルト")},
-            {"130", Encode("東京都\n千代田区")},
-            {"155", Encode("納期は相談")},
-            {"iDiscountFixed", "-2"},
-            {"iRowLength", std::to_string(lines.size())}};
-        for (size_t i = 0; i < lines.size(); ++i) {
-            std::vector<std::string> cells;
-            size_t from = 0;
-            for (size_t bar; (bar = lines[i].find('|', from)) != std::string::npos; from = bar + 1)
-                cells.push_back(lines[i].substr(from, bar - from));
-            cells.push_back(lines[i].substr(from));
-            const int base = 400 + 10 * static_cast<int>(i);
-            for (size_t c = 0; c < cells.size(); ++c)
-                fields.emplace_back(std::to_string(base + c), Encode(cells[c]));
-        }
-        for (const std::string& override : overrides) {
-            const size_t equals = override.find('=');
-            const std::string name = override.substr(0, equals);
-            bool replaced = false;
-            for (auto& field : fields)
-                if (field.first == name) {
-                    field.second = override.substr(equals + 1);
-                    replaced = true;
-                }
-            if (!replaced)
-                fields.emplace_back(name, override.substr(equals + 1));
-        }
-        std::string body;
-        for (const auto& [name, value] : fields)
-            body += (body.empty() ? "" : "&") + name + "=" + value;
-        return body;
+        return web_kit::EditorForm({{"id", Encode(id)},
+                                    {"109", Encode(customer)},
+                                    {"213", "2026-03-15"},
+                                    {"120", Encode("佐藤")},
+                                    {"123", Encode("0$デフォルト")},
+                                    {"130", Encode("東京都\n千代田区")},
+                                    {"155", Encode("納期は相談")}},
+                                   lines, overrides);
     }
     // A new quote's page and its copy, then a submit of it.
     Response SubmitNew(web_kit::WebClient& client, const std::string& button,
@@ -105,10 +63,7 @@ protected:
         return client.Post("quoteprop" + query,
                            Submit(button) + "&" + Form(copy, "山田商店", lines));
     }
-    void ExpectNoWorkingCopyField() {
-        for (const auto& [path, bytes] : web_kit::Snapshot(SharedFolder()))
-            EXPECT_EQ(bytes.find("WebWorkingCopy"), std::string::npos) << path;
-    }
+    void ExpectNoWorkingCopyField() { web_kit::ExpectNoWorkingCopyField(SharedFolder()); }
     void SeedQuote(const char* list, const char* key, const char* customer) {
         web_kit::SeedRecord("", list, key,
                             {{"Customer", customer},
