@@ -50,5 +50,10 @@ sleep 0.5
 import -window root "$out/report_menu_window.png"
 xdotool key Escape
 wait_gone "報告書: 請求書"
-visible "$main_title" || fail "the main window went away"
+# The window manager may take a moment to show the main window again on a busy machine.
+i=0
+until visible "$main_title"; do
+  i=$((i + 1)); [ $i -lt 50 ] || fail "the main window went away"
+  sleep 0.1
+done
 echo "screenshots: $out/report_menu_prompt.png $out/report_menu_window.png"
