@@ -502,22 +502,67 @@ void LHTMLAppendRemittanceSlip(LStringLongTemplate<char>& html, const char* numb
         numberLabel, number, customer, today, amount);
 }
 
-void LHTMLAppendPlainCompanyAndTitle(LStringLongTemplate<char>& html, LProfile& profile,
-                                     bool withLogo, const char* title, LHTMLCompany& company) {
-    LHTMLReadCompany(profile, withLogo, company);
-    LHTMLEscapeWithBreaks(company.address);
-    LHTMLEscapeWithBreaks(company.contact);
-    LHTMLText companyName(company.name), companyNumber(company.number);
-    html.Append(kLHTMLHeaderTable);
+void LHTMLAppendCompanyAndTitle(LStringLongTemplate<char>& html, LHTMLPageKind kind,
+                                const LHTMLCompany& company, const LHTMLColours* colours,
+                                const char* title) {
+    const bool centred = kind == kLHTMLReceiptPage;
+    html.tsprintfappend(
+        "<table border=\"0\" width=\"100%%\" cellpadding=\"10\" cellspacing=\"0\"%s><tr><td "
+        "width=\"100%%\"><table border=\"0\" width=\"100%%\"><tr><td width=\"65%%\"><table "
+        "border=\"0\"><tr><td valign=\"top\" nowrap=\"nowrap\" style=\"font-size: 12px;\">",
+        centred ? " align=\"center\"" : "");
     LHTMLAppendLogo(html, company);
-    html.tsprintfappend("<b>%s</b><br>", companyName.c_str());
-    if (!companyNumber.IsEmpty())
-        html.tsprintfappend("%s<br>", companyNumber.c_str());
-    html.tsprintfappend("%s<br>%s", company.address.c_str(), company.contact.c_str());
-    html.tsprintfappend("</td></tr></table>\r\n</td><td><table border=\"0\"><tr><td colspan=\"2\" "
-                        "align=\"right\">\r\n<p style=\"font-size: 20px; font-weight: "
-                        "bold;\">%s</p></td></tr>",
-                        title);
+    LHTMLText name(company.name), number(company.number);
+    LStringLongTemplate<char> address = company.address, contact = company.contact;
+    LHTMLEscapeWithBreaks(address);
+    LHTMLEscapeWithBreaks(contact);
+    if (colours)
+        html.tsprintfappend("<font color=%s><b>%s</b></font><br><font color=%s>",
+                            colours->companyName, name.c_str(), colours->text);
+    else
+        html.tsprintfappend("<b>%s</b><br>", name.c_str());
+    if (!number.IsEmpty())
+        html.tsprintfappend("%s<br>", number.c_str());
+    html.tsprintfappend("%s<br>%s%s", address.c_str(), contact.c_str(), colours ? "</font>" : "");
+    html.tsprintfappend(
+        "</td></tr></table>\r\n</td><td><table border=\"0\"%s><tr><td colspan=\"2\" "
+        "align=\"%s\">\r\n<p style=\"font-size: 20px; font-weight: bold;",
+        centred ? " align=\"right\"" : "", centred ? "left" : "right");
+    if (colours)
+        html.tsprintfappend(" color: %s", colours->title);
+    html.tsprintfappend("\">%s</p></td></tr>", title);
+}
+
+void LHTMLAppendCompanyText(LStringLongTemplate<char>& text, const LHTMLCompany& company,
+                            const char* title, const char* dateLabel, const char* date,
+                            const char* numberLabel, const char* number) {
+    text.tsprintfappend("%s\r\n%s\r\n%s\r\n%s\r\n\r\n%s\r\n%s %s\r\n%s %s", company.name,
+                        company.number, company.address.c_str(), company.contact.c_str(), title,
+                        dateLabel, date, numberLabel, number);
+}
+
+bool LHTMLTakeReadOnlyCopy(bool opened, LRecord& stored, LRecord& copy) {
+    if (!opened)
+        return false;
+    LHTMLMakeReadOnlyCopy(stored, copy);
+    stored.ClearUnsavedChanges();
+    return true;
+}
+
+void LHTMLReadPageSetup(LProfile& profile, LHTMLPageKind kind, bool withLogo,
+                        const LQVItemCollectionRecord* document, LHTMLPageSetup& setup) {
+    LOptionRecordOpen(profile, setup.options);
+    LOptionRecordOpen(profile, setup.invoiceOptions);
+    setup.titles.Read(setup.invoiceOptions);
+    setup.table.ReadSwitches(setup.options, setup.invoiceOptions);
+    if (document) {
+        setup.table.itemCode = setup.invoiceOptions.GetOptionBool("ShowItemCode");
+        setup.table.discount = LHTMLHasDiscount(*document);
+    }
+    setup.table.everyLine = kind == kLHTMLReceiptPage;
+    LHTMLReadCompany(profile, withLogo, setup.company);
+    if (kind == kLHTMLInvoicePage || kind == kLHTMLReceiptPage)
+        LHTMLReadColours(profile, setup.colours);
 }
 
 void LHTMLAppendPlainAddresses(LStringLongTemplate<char>& html, bool hideLabels,

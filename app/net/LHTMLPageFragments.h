@@ -1,5 +1,5 @@
 #pragma once
-// What the HTML pages of invoices, orders and receipts share: the escaping of record
+// What the HTML pages of invoices, orders, quotes and receipts share: the escaping of record
 // texts, the colours, the switches and titles of the item table, the texts of one line,
 // the images written into the page, and the read-only copies of the records they show.
 //
@@ -176,28 +176,49 @@ void LHTMLFormatAmount(const LProfile& profile, long long amount, const char* su
 // A stored date through the business's printed-date options.
 void LHTMLFormatDate(const LOptions& options, const char* date, LStringLongTemplate<char>& out);
 
+// Gives copy stored's fields when opened; stored keeps no changes. False when not opened.
+bool LHTMLTakeReadOnlyCopy(bool opened, LRecord& stored, LRecord& copy);
+
+// What every page reads before its own labels: the business's and the "Invoice" options,
+// the item table's titles and switches, the company (its logo when withLogo) and, on the
+// invoice and the receipt, the colours. The code column and the discount column follow
+// document; the receipt (no document) shows every line and sets its discounts itself.
+struct LHTMLPageSetup {
+    LHTMLPageSetup() = default;
+    // The table keeps a pointer to invoiceOptions.
+    LHTMLPageSetup(const LHTMLPageSetup&) = delete;
+    LHTMLPageSetup& operator=(const LHTMLPageSetup&) = delete;
+    LOptions options;
+    LInvoiceOptions invoiceOptions;
+    LHTMLColumnTitles titles;
+    LHTMLItemTable table;
+    LHTMLCompany company;
+    LHTMLColours colours;
+};
+void LHTMLReadPageSetup(LProfile& profile, LHTMLPageKind kind, bool withLogo,
+                        const LQVItemCollectionRecord* document, LHTMLPageSetup& setup);
+
 // Fragments shared by the pages.
 inline constexpr const char* kLHTMLPageOpening =
     "<html><body style=\"font-family: Helvetica; font-size: 12px;\">\r\n";
 inline constexpr const char* kLHTMLPageClosing = "</body></html>";
-// The header table's start up to the company cell (invoice and order; the receipt's is
-// centred).
-inline constexpr const char* kLHTMLHeaderTable =
-    "<table border=\"0\" width=\"100%\" cellpadding=\"10\" cellspacing=\"0\"><tr><td "
-    "width=\"100%\"><table border=\"0\" width=\"100%\"><tr><td width=\"65%\"><table "
-    "border=\"0\"><tr><td valign=\"top\" nowrap=\"nowrap\" style=\"font-size: 12px;\">";
 // The logo cell: the image, then the company cell's start; the address row then spans 3
 // columns instead of 2.
 void LHTMLAppendLogo(LStringLongTemplate<char>& html, const LHTMLCompany& company);
 int LHTMLAddressRowSpan(const LHTMLCompany& company);
 // The address row's start.
 void LHTMLAppendAddressRow(LStringLongTemplate<char>& html, int span);
-// The order's and the quote's company block and title: the company read (its logo when
-// withLogo) and escaped, beside the logo in the header table, then the title's cell.
-void LHTMLAppendPlainCompanyAndTitle(LStringLongTemplate<char>& html, LProfile& profile,
-                                     bool withLogo, const char* title, LHTMLCompany& company);
-// Their bill-to cell and the ship-to cell, or an empty one when shippingAddress is null; all
-// texts already escaped.
+// The header table's company block, the company escaped beside its logo, then the title's
+// cell; in the page's colours when given (invoice and receipt), centred on the receipt.
+void LHTMLAppendCompanyAndTitle(LStringLongTemplate<char>& html, LHTMLPageKind kind,
+                                const LHTMLCompany& company, const LHTMLColours* colours,
+                                const char* title);
+// The plain-text part's header: the company as stored, the title, the date and the number.
+void LHTMLAppendCompanyText(LStringLongTemplate<char>& text, const LHTMLCompany& company,
+                            const char* title, const char* dateLabel, const char* date,
+                            const char* numberLabel, const char* number);
+// The order's and the quote's bill-to cell and the ship-to cell, or an empty one when
+// shippingAddress is null; all texts already escaped.
 void LHTMLAppendPlainAddresses(LStringLongTemplate<char>& html, bool hideLabels,
                                const char* billingTitle, const char* shippingTitle,
                                const char* customer, const char* address,

@@ -124,24 +124,18 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     // The outputs, the options and the invoice.
     html = kLHTMLPageOpening;
     text.Empty();
-    LOptions options;
-    LOptionRecordOpen(profile, options);
     LInvoice stored, invoice;
-    if (!LInvoiceOpen(profile, stored, key))
+    if (!LHTMLTakeReadOnlyCopy(LInvoiceOpen(profile, stored, key), stored, invoice))
         return;
-    LHTMLMakeReadOnlyCopy(stored, invoice);
-    stored.ClearUnsavedChanges();
-    // Switches and labels.
-    LInvoiceOptions invoiceOptions;
-    LOptionRecordOpen(profile, invoiceOptions);
+    // Options, switches, the company and the colours, then the labels.
+    LHTMLPageSetup setup;
+    LHTMLReadPageSetup(profile, kLHTMLInvoicePage, withLogo, &invoice, setup);
+    const LOptions& options = setup.options;
+    const LInvoiceOptions& invoiceOptions = setup.invoiceOptions;
+    const LHTMLItemTable& table = setup.table;
+    const LHTMLCompany& company = setup.company;
     InvoiceLabels labels;
     labels.Read(invoiceOptions);
-    LHTMLColumnTitles titles;
-    titles.Read(invoiceOptions);
-    LHTMLItemTable table;
-    table.ReadSwitches(options, invoiceOptions);
-    table.itemCode = invoiceOptions.GetOptionBool("ShowItemCode");
-    table.discount = LHTMLHasDiscount(invoice);
     // Number, dates and the invoice's texts.
     InvoicePage page;
     page.number.Set(invoice.GetPrimaryKey());
@@ -165,14 +159,10 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     page.paid = LInvoiceGetStatus(invoice, profile) == kLInvoiceStatusPaid;
     page.total = invoice.GetInt64("Total", 0);
     page.amountPaid = invoice.GetAmountPaid(profile);
-    // The company.
-    LHTMLCompany company;
-    LHTMLReadCompany(profile, withLogo, company);
     // The plain-text header, then the HTML forms of the multi-line texts.
-    text.tsprintfappend("%s\r\n%s\r\n%s\r\n%s\r\n\r\n%s\r\n%s %s\r\n%s %s\r\n%s %s", company.name,
-                        company.number, company.address.c_str(), company.contact.c_str(),
-                        labels.title.raw, labels.date.raw, page.date.c_str(), labels.number.raw,
-                        page.number.raw, labels.salesperson.raw, page.salesPerson.raw);
+    LHTMLAppendCompanyText(text, company, labels.title.raw, labels.date.raw, page.date.c_str(),
+                           labels.number.raw, page.number.raw);
+    text.tsprintfappend("\r\n%s %s", labels.salesperson.raw, page.salesPerson.raw);
     if (!page.dueDate.IsEmpty())
         text.tsprintfappend("\r\n%s %s", labels.dueDate.raw, page.dueDate.c_str());
     text.Append("\r\n\r\n");
@@ -182,29 +172,13 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     text.tsprintfappend("%s\r\n%s\r\n\r\n", page.customer.raw, page.addressText.c_str());
     LHTMLEscapeWithBreaks(page.address);
     LHTMLEscapeWithBreaks(page.shippingAddress);
-    LHTMLEscapeWithBreaks(company.address);
-    LHTMLEscapeWithBreaks(company.contact);
-    LHTMLText companyName(company.name), companyNumber(company.number);
-    // The colours.
-    LHTMLColours colours;
-    LHTMLReadColours(profile, colours);
-    const char* textColour = colours.text;
+    const char* textColour = setup.colours.text;
 
     // Page 1: the status mark.
     AppendMark(html, invoice, page, invoiceOptions);
-    // Header, logo and company.
-    html.Append(kLHTMLHeaderTable);
-    LHTMLAppendLogo(html, company);
-    html.tsprintfappend("<font color=%s><b>%s</b></font><br><font color=%s>", colours.companyName,
-                        companyName.c_str(), textColour);
-    if (!companyNumber.IsEmpty())
-        html.tsprintfappend("%s<br>", companyNumber.c_str());
-    html.tsprintfappend("%s<br>%s</font>", company.address.c_str(), company.contact.c_str());
-    // Title.
-    html.tsprintfappend("</td></tr></table>\r\n</td><td><table border=\"0\"><tr><td colspan=\"2\" "
-                        "align=\"right\">\r\n<p style=\"font-size: 20px; font-weight: bold; "
-                        "color: %s\">%s</p></td></tr>",
-                        colours.title, labels.title.c_str());
+    // Header, logo, company and title.
+    LHTMLAppendCompanyAndTitle(html, kLHTMLInvoicePage, company, &setup.colours,
+                               labels.title.c_str());
     // Labels and values side by side.
     bool dueShown = !page.dueDate.IsEmpty() && invoiceOptions.GetOptionBool("PrintDueDate");
     bool salesShown =
@@ -267,7 +241,7 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     AppendStamps(html, invoiceOptions);
     // The item table.
     html.Append(kLHTMLBeforeItemTable);
-    LHTMLAppendItemHeading(html, kLHTMLInvoicePage, table, titles, nullptr);
+    LHTMLAppendItemHeading(html, kLHTMLInvoicePage, table, setup.titles, nullptr);
     int lines = LHTMLReadCount(invoice, "ItemCount", 0);
     for (int i = 0; i < lines; ++i) {
         LHTMLLine line;

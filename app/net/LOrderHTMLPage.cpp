@@ -29,25 +29,17 @@ void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
                            LStringLongTemplate<char>& html, bool withLogo) {
     // Preparation.
     html = kLHTMLPageOpening;
-    LOptions options;
-    LOptionRecordOpen(profile, options);
     LOrder stored, order;
-    if (!LOrderOpen(profile, stored, key))
+    if (!LHTMLTakeReadOnlyCopy(LOrderOpen(profile, stored, key), stored, order))
         return;
-    LHTMLMakeReadOnlyCopy(stored, order);
-    stored.ClearUnsavedChanges();
+    LHTMLPageSetup setup;
+    LHTMLReadPageSetup(profile, kLHTMLOrderPage, withLogo, &order, setup);
+    const LInvoiceOptions& invoiceOptions = setup.invoiceOptions;
+    const LHTMLItemTable& table = setup.table;
     LOrderOptions orderOptions;
-    LInvoiceOptions invoiceOptions;
     LOptionRecordOpen(profile, orderOptions);
-    LOptionRecordOpen(profile, invoiceOptions);
     OrderLabels labels;
     labels.Read(orderOptions, invoiceOptions);
-    LHTMLColumnTitles titles;
-    titles.Read(invoiceOptions);
-    LHTMLItemTable table;
-    table.ReadSwitches(options, invoiceOptions);
-    table.itemCode = invoiceOptions.GetOptionBool("ShowItemCode");
-    table.discount = LHTMLHasDiscount(order);
     LHTMLText number(order.GetPrimaryKey()), quoteNumber, salesPerson, shipBy, trackingRef,
         customerPO, customer;
     quoteNumber.Read(order, "QuoteNumber");
@@ -57,10 +49,9 @@ void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
     customerPO.Read(order, "CustomerPO");
     customer.Read(order, "Customer");
     LStringLongTemplate<char> date, address, shippingAddress;
-    LHTMLReadDateAndAddresses(options, order, date, address, shippingAddress);
+    LHTMLReadDateAndAddresses(setup.options, order, date, address, shippingAddress);
     // Header, logo, company and title.
-    LHTMLCompany company;
-    LHTMLAppendPlainCompanyAndTitle(html, profile, withLogo, labels.title.c_str(), company);
+    LHTMLAppendCompanyAndTitle(html, kLHTMLOrderPage, setup.company, nullptr, labels.title.c_str());
     // Labels and values.
     struct Row {
         bool shown;
@@ -88,13 +79,13 @@ void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
         if (row.shown)
             html.tsprintfappend("<br>%s", row.value);
     // Address row, bill-to and ship-to.
-    LHTMLAppendAddressRow(html, LHTMLAddressRowSpan(company));
+    LHTMLAppendAddressRow(html, LHTMLAddressRowSpan(setup.company));
     LHTMLAppendPlainAddresses(
         html, invoiceOptions.GetOptionBool("HideBillShipLabels"), labels.billing.c_str(),
         labels.shipping.c_str(), customer.c_str(), address.c_str(),
         order.GetBool("ShippingAddressRequired", false) ? shippingAddress.c_str() : nullptr);
     // The item table.
-    LHTMLAppendPlainItems(html, profile, order, kLHTMLOrderPage, table, titles);
+    LHTMLAppendPlainItems(html, profile, order, kLHTMLOrderPage, table, setup.titles);
     // Totals; shipping costs are listed so that the lines add up to the total.
     long long shippingCosts = order.GetInt64("ShippingCosts", 0);
     long long subtotal = 0;

@@ -108,29 +108,25 @@ void LPaymentMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     // The outputs, the options and the payment.
     html = kLHTMLPageOpening;
     text.Empty();
-    LOptions options;
-    LOptionRecordOpen(profile, options);
     LPayment stored, payment;
     LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
-    if (!key[0] || !payments.Open(stored, key))
+    if (!LHTMLTakeReadOnlyCopy(key[0] && payments.Open(stored, key), stored, payment))
         return;
-    LHTMLMakeReadOnlyCopy(stored, payment);
-    stored.ClearUnsavedChanges();
-    // The invoices, the columns, labels and switches.
+    // Options, switches, the company and the colours; the invoices and the labels.
+    LHTMLPageSetup setup;
+    LHTMLReadPageSetup(profile, kLHTMLReceiptPage, withLogo, nullptr, setup);
+    const LOptions& options = setup.options;
+    const LInvoiceOptions& invoiceOptions = setup.invoiceOptions;
+    LHTMLItemTable& table = setup.table;
+    const LHTMLCompany& company = setup.company;
+    const LHTMLColours& colours = setup.colours;
     LStringLongTemplate<char> invoiceKeys;
     payment.GetAppliedToInvoices(invoiceKeys, profile);
+    table.discount = AnyRecordedInvoiceDiscounted(profile, invoiceKeys);
     LReceiptOptions receiptOptions;
-    LInvoiceOptions invoiceOptions;
     LTaxOptions taxOptions;
     LOptionRecordOpen(profile, receiptOptions);
-    LOptionRecordOpen(profile, invoiceOptions);
     LOptionRecordOpen(profile, taxOptions);
-    LHTMLItemTable table;
-    table.ReadSwitches(options, invoiceOptions);
-    table.discount = AnyRecordedInvoiceDiscounted(profile, invoiceKeys);
-    table.everyLine = true;
-    LHTMLColumnTitles titles;
-    titles.Read(invoiceOptions);
     LHTMLText title, numberLabel, dateLabel, subtotalLabel, shippingLabel, totalLabel;
     title.Read(receiptOptions, "Title");
     numberLabel.Read(receiptOptions, "ReceiptNoTitle");
@@ -154,42 +150,18 @@ void LPaymentMultipartBodyGenerate(LProfile& profile, const char* key, const cha
             LCustomerReadFullAddress(customerRecord, "Address", "City", "State", "ZIPCode",
                                      "Country", "FullAddress", fullAddress);
     }
-    // The company.
-    LHTMLCompany company;
-    LHTMLReadCompany(profile, withLogo, company);
     // The plain-text header, then the HTML forms.
-    text.tsprintfappend("%s\r\n%s\r\n%s\r\n%s\r\n\r\n%s\r\n%s %s\r\n%s %s", company.name,
-                        company.number, company.address.c_str(), company.contact.c_str(), title.raw,
-                        dateLabel.raw, date.c_str(), numberLabel.raw, number.raw);
+    LHTMLAppendCompanyText(text, company, title.raw, dateLabel.raw, date.c_str(), numberLabel.raw,
+                           number.raw);
     if (!method.IsEmpty())
         text.tsprintfappend("\r\n%s %s", kMethodLabel, method.raw);
     text.tsprintfappend("\r\n%s %s", kAmountLabel, amount.c_str());
     text.tsprintfappend("\r\n\r\n%s\r\n%s\r\n\r\n", customer.raw, fullAddress.c_str());
     LHTMLEscapeWithBreaks(fullAddress);
-    LHTMLEscapeWithBreaks(company.address);
-    LHTMLEscapeWithBreaks(company.contact);
-    LHTMLText companyName(company.name), companyNumber(company.number);
-    // The colours.
-    LHTMLColours colours;
-    LHTMLReadColours(profile, colours);
     const char* textColour = colours.text;
 
-    // Page 1-2: header, logo and company.
-    html.Append("<table border=\"0\" width=\"100%\" cellpadding=\"10\" cellspacing=\"0\" "
-                "align=\"center\"><tr><td width=\"100%\"><table border=\"0\" "
-                "width=\"100%\"><tr><td width=\"65%\"><table border=\"0\"><tr><td valign=\"top\" "
-                "nowrap=\"nowrap\" style=\"font-size: 12px;\">");
-    LHTMLAppendLogo(html, company);
-    html.tsprintfappend("<font color=%s><b>%s</b></font><br><font color=%s>", colours.companyName,
-                        companyName.c_str(), textColour);
-    if (!companyNumber.IsEmpty())
-        html.tsprintfappend("%s<br>", companyNumber.c_str());
-    html.tsprintfappend("%s<br>%s</font>", company.address.c_str(), company.contact.c_str());
-    // Title.
-    html.tsprintfappend("</td></tr></table>\r\n</td><td><table border=\"0\" "
-                        "align=\"right\"><tr><td colspan=\"2\" align=\"left\">\r\n<p "
-                        "style=\"font-size: 20px; font-weight: bold; color: %s\">%s</p></td></tr>",
-                        colours.title, title.c_str());
+    // Page 1-2: header, logo, company and title.
+    LHTMLAppendCompanyAndTitle(html, kLHTMLReceiptPage, company, &colours, title.c_str());
     // Labels and values.
     const char* columnFormat = "<td nowrap=\"nowrap\" style=\"font-size: 12px; line-height: 14px; "
                                "color: %s\">%s<br><b>%s</b>";
@@ -215,7 +187,7 @@ void LPaymentMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     html.Append("</p></td><td width=\"100%\" style=\"border: none;\"></td></tr></table>");
     html.Append(kLHTMLBeforeItemTable);
     // The item table over every invoice that opens, in list order.
-    LHTMLAppendItemHeading(html, kLHTMLReceiptPage, table, titles, colours.heading);
+    LHTMLAppendItemHeading(html, kLHTMLReceiptPage, table, setup.titles, colours.heading);
     ReceiptSums sums;
     for (LCommaSeparatedListIteratorTemplate<char> it(invoiceKeys); !it.IsFinished(); it.Next()) {
         const char* invoiceKey = it.GetItem().c_str();

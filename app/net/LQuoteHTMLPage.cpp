@@ -16,17 +16,15 @@ void QuoteHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
                            LStringLongTemplate<char>& html, bool withLogo) {
     // Preparation.
     html = kLHTMLPageOpening;
-    LOptions options;
-    LOptionRecordOpen(profile, options);
     LQuote stored, quote;
-    if (!LQuoteOpen(profile, stored, key))
+    if (!LHTMLTakeReadOnlyCopy(LQuoteOpen(profile, stored, key), stored, quote))
         return;
-    LHTMLMakeReadOnlyCopy(stored, quote);
-    stored.ClearUnsavedChanges();
+    LHTMLPageSetup setup;
+    LHTMLReadPageSetup(profile, kLHTMLQuotePage, withLogo, &quote, setup);
+    const LInvoiceOptions& invoiceOptions = setup.invoiceOptions;
+    const LHTMLItemTable& table = setup.table;
     LQuoteOptions quoteOptions;
-    LInvoiceOptions invoiceOptions;
     LOptionRecordOpen(profile, quoteOptions);
-    LOptionRecordOpen(profile, invoiceOptions);
     LRecord style;
     LOptionRecordOpen(profile, style, "InvoiceStyle");
     LHTMLText title, salespersonTitle, billingTitle, shippingTitle, subtotalTitle, totalTitle;
@@ -36,20 +34,13 @@ void QuoteHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
     shippingTitle.Read(invoiceOptions, "ShippingAddressTitle");
     subtotalTitle.Read(invoiceOptions, "SubtotalTitle");
     totalTitle.Read(invoiceOptions, "TotalTitle");
-    LHTMLColumnTitles titles;
-    titles.Read(invoiceOptions);
-    LHTMLItemTable table;
-    table.ReadSwitches(options, invoiceOptions);
-    table.itemCode = invoiceOptions.GetOptionBool("ShowItemCode");
-    table.discount = LHTMLHasDiscount(quote);
     LHTMLText number(quote.GetPrimaryKey()), salesPerson, customer;
     salesPerson.Read(quote, "SalesPerson");
     customer.Read(quote, "Customer");
     LStringLongTemplate<char> date, address, shippingAddress;
-    LHTMLReadDateAndAddresses(options, quote, date, address, shippingAddress);
+    LHTMLReadDateAndAddresses(setup.options, quote, date, address, shippingAddress);
     // Header, logo, company and title.
-    LHTMLCompany company;
-    LHTMLAppendPlainCompanyAndTitle(html, profile, withLogo, title.c_str(), company);
+    LHTMLAppendCompanyAndTitle(html, kLHTMLQuotePage, setup.company, nullptr, title.c_str());
     // Labels and values.
     const bool salesPersonShown =
         !salesPerson.IsEmpty() && invoiceOptions.GetOptionBool("PrintSalesperson");
@@ -63,7 +54,7 @@ void QuoteHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
     if (salesPersonShown)
         html.tsprintfappend("<br>%s", salesPerson.c_str());
     // Address row, bill-to and ship-to.
-    LHTMLAppendAddressRow(html, LHTMLAddressRowSpan(company));
+    LHTMLAppendAddressRow(html, LHTMLAddressRowSpan(setup.company));
     const bool shipping = quote.GetBool("ShippingAddressRequired", false) ||
                           style.GetInt("TextBlockBottomLeft", 5) == kTextBlockShippingAddress ||
                           style.GetInt("TextBlockBottomRight", 6) == kTextBlockShippingAddress;
@@ -71,7 +62,7 @@ void QuoteHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
                               billingTitle.c_str(), shippingTitle.c_str(), customer.c_str(),
                               address.c_str(), shipping ? shippingAddress.c_str() : nullptr);
     // The item table; every line value comes from the line's stored figures.
-    LHTMLAppendPlainItems(html, profile, quote, kLHTMLQuotePage, table, titles);
+    LHTMLAppendPlainItems(html, profile, quote, kLHTMLQuotePage, table, setup.titles);
     // Totals.
     long long subtotal = 0;
     const bool subtotalShown =
