@@ -4,6 +4,8 @@
 #include "app/data/LProfile.h"
 #include "app/data/LRecurringListRows.h"
 
+#include <cstdlib>
+
 namespace {
 
 // The recurring tab's run of the checked templates; "@RUN@" is the run's path.
@@ -94,19 +96,26 @@ void LWebDocumentListPage::AddPdfAndPrintCells(LHtmlListRow& row, const std::str
         "print", "印刷");
 }
 
-WLListDeferredRow::WLListDeferredRow(const std::vector<int>& numericColumns,
-                                     std::vector<std::string> sortValues,
-                                     std::function<void(LHtmlListRow&)> writer)
-    : m_writer(std::move(writer)) {
-    for (int column : numericColumns)
-        AddNumericColumn(column);
-    for (std::string& value : sortValues)
-        AddCell(LHtmlListCell(std::move(value), ""));
+WLListDeferredRow::WLListDeferredRow(std::string sortValue, bool numeric)
+    : m_sortValue(std::move(sortValue)), m_bNumeric(numeric) {
+    if (numeric)
+        m_number = strtod(m_sortValue.c_str(), nullptr);
 }
 
-void WLListDeferredRow::PrepareForWrite() {
-    m_cells.clear();
-    m_writer(*this);
+const std::string& WLListDeferredRow::SortValue(int column) const {
+    return m_cells.empty() ? m_sortValue : LHtmlListRow::SortValue(column);
+}
+
+double WLListDeferredRow::NumberAt(int column) const {
+    return m_cells.empty() ? m_number : LHtmlListRow::NumberAt(column);
+}
+
+int WLListDeferredRow::CompareValues(const LHtmlListRow& other) const {
+    if (!m_bNumeric)
+        return LHtmlListRow::CompareValues(other);
+    const double a = NumberAt(m_sortColumn);
+    const double b = other.NumberAt(m_sortColumn);
+    return a < b ? -1 : (a > b ? 1 : 0);
 }
 
 std::unique_ptr<LHtmlListRowExB> WLListRecurringRow(const LRecurringListRow& source, int index,

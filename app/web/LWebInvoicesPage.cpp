@@ -175,19 +175,16 @@ void LWebInvoicesPage::FillList(LProfile& business, const LInvoiceListRows& rows
     const int sortColumn = list.GetRowSortColumn();
     const std::vector<int> numeric =
         small ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 2, 6, 7};
-    std::vector<int> sortNumeric;
-    if (std::find(numeric.begin(), numeric.end(), sortColumn) != numeric.end())
-        sortNumeric.push_back(sortColumn);
+    const bool sortNumeric = std::find(numeric.begin(), numeric.end(), sortColumn) != numeric.end();
     for (const LInvoiceListRow& source : rows.rows) {
-        std::vector<std::string> orders(sortColumn >= 0 ? sortColumn + 1 : 0);
-        if (sortColumn >= 0)
-            orders.back() = SortValue(source, sortColumn, small);
         auto write = [this, &business, &source, small, mayEdit](LHtmlListRow& row) {
             LInvoiceListRow shown = source;
             LInvoiceListFormatMoney(business, shown);
             AddRowCells(row, shown, small, mayEdit, mayEdit && source.taxRateChanged);
         };
-        list.AddRow(std::make_unique<WLListDeferredRow>(sortNumeric, std::move(orders), write));
+        list.AddRow(WLListMakeDeferredRow(sortColumn >= 0 ? SortValue(source, sortColumn, small)
+                                                          : std::string(),
+                                          sortNumeric, write));
     }
 }
 

@@ -1,10 +1,10 @@
 #include "app/web/LWebListCells.h"
 
-#include "llib/gen/LString.h"
+#include "llib/gen/LEscape.h"
 #include "llib/web/LWebletForm.h"
 
 #include <cstdlib>
-#include <vector>
+#include <cstring>
 
 namespace {
 
@@ -21,27 +21,35 @@ const char* WLRequestValue(const LWebletForm& form, const char* name) {
 
 void WLListIconCell(LHtmlListRow& row, const std::string& link, const char* icon,
                     const char* title) {
-    row.AddCellPrintF("<a class='ic ic-%s' href='%H' title='%H'></a>", icon, link.c_str(), title);
+    // Written directly: a list page writes hundreds of these.
+    std::string html;
+    html.reserve(64 + link.size());
+    html += "<a class='ic ic-";
+    html += icon;
+    html += "' href='";
+    LHtmlAppendEscaped(html, link);
+    html += "' title='";
+    LHtmlAppendEscaped(html, title);
+    html += "'></a>";
+    row.AddCell(LHtmlListCell(std::move(html)));
 }
 
 std::string WLListLink(const char* format, std::initializer_list<const char*> values) {
-    LStringLongTemplate<char> text;
-    std::vector<const char*> v(values);
-    switch (v.size()) {
-    case 1:
-        text.sprintf(format, v[0]);
-        break;
-    case 2:
-        text.sprintf(format, v[0], v[1]);
-        break;
-    case 3:
-        text.sprintf(format, v[0], v[1], v[2]);
-        break;
-    default:
-        text.sprintf(format, v[0], v[1], v[2], v[3]);
-        break;
+    std::string link;
+    link.reserve(96);
+    auto value = values.begin();
+    for (const char* p = format; *p;) {
+        const char* percent = strstr(p, "%U");
+        if (!percent) {
+            link += p;
+            break;
+        }
+        link.append(p, static_cast<size_t>(percent - p));
+        if (value != values.end())
+            LURIEncodeAppend(link, *value++);
+        p = percent + 2;
     }
-    return text.c_str();
+    return link;
 }
 
 std::string WLListLowerCase(std::string text) {

@@ -25,7 +25,7 @@ struct LWebListKind {
 // carries only its link and title.
 void WLListIconCell(LHtmlListRow& row, const std::string& link, const char* icon,
                     const char* title);
-// The format with every value URI-encoded into its "%U" places (one to four).
+// The format with every value URI-encoded into its "%U" places (its only conversion).
 std::string WLListLink(const char* format, std::initializer_list<const char*> values);
 std::string WLListLowerCase(std::string text);
 // Dates sort as the number of their digits.

@@ -1,6 +1,10 @@
 #include "app/web/LWebNavTabsControls.h"
 
+#include "llib/gen/LEscape.h"
+#include "llib/web/LHtmlList.h"
 #include "llib/web/LWebletScripts.h"
+
+#include <string>
 
 void LWebPageWithNavTabsControls::DateTimeInit() {
     InsertJSGetOffset();
@@ -18,10 +22,18 @@ void LWebPageWithNavTabsControls::AddPullDownList(int id, const char* label,
                                                   const std::vector<std::string>& texts,
                                                   const char* attributes, int selected) {
     wfprintf(m_form, "%H&nbsp;<select id=%d name=%d %s>", label, id, id, attributes);
-    for (size_t i = 0; i < texts.size(); ++i)
-        wfprintf(m_form, "<option value=\"%d$%U\"%s>%H</option>", static_cast<int>(i),
-                 texts[i].c_str(), static_cast<int>(i) == selected ? " selected" : "",
-                 texts[i].c_str());
+    // Written directly: the customers' pull-down has an option for each customer.
+    std::string option;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        option.assign("<option value=\"");
+        option += std::to_string(i);
+        option += '$';
+        LURIEncodeAppend(option, texts[i].c_str());
+        option += static_cast<int>(i) == selected ? "\" selected>" : "\">";
+        LHtmlAppendEscaped(option, texts[i].c_str());
+        option += "</option>";
+        m_form.Write(option.data(), option.size());
+    }
     wfprintf(m_form, "%s", "</select>");
 }
 

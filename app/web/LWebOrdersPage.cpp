@@ -119,9 +119,9 @@ void LWebOrdersPage::FillList(LProfile& business, const LSalesListRows& rows, bo
             AddRowCells(row, source, drafts, small, mayEdit,
                         mayEdit && IsTaxRateChanged(business, list, source.key.c_str()));
         };
-        list.AddRow(std::make_unique<WLListDeferredRow>(small ? std::vector<int>{0, 1}
-                                                              : std::vector<int>{0, 1, 2, 5},
-                                                        std::move(orders), write));
+        list.AddRow(WLListDeferredRowOf(
+            std::move(orders), list.GetRowSortColumn(),
+            small ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 2, 5}, write));
     }
 }
 

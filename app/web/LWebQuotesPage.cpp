@@ -112,8 +112,9 @@ void LWebQuotesPage::FillList(LProfile& business, const LSalesListRows& rows, bo
             AddRowCells(row, source, drafts, small, mayEdit,
                         mayEdit && !drafts && IsTaxRateChanged(business, source.key.c_str()));
         };
-        list.AddRow(std::make_unique<WLListDeferredRow>(
-            small ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 4}, std::move(orders), write));
+        list.AddRow(WLListDeferredRowOf(std::move(orders), list.GetRowSortColumn(),
+                                        small ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 4},
+                                        write));
     }
 }
 

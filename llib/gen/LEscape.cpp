@@ -291,6 +291,23 @@ void LURIEncodeToWriter(W& writer, const char* text) {
     }
 }
 
+void LURIEncodeAppend(std::string& out, const char* text) {
+    if (!text)
+        return;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    for (;;) {
+        const unsigned char* run = p;
+        while (*run && LURIIsUnreservedByte(*run))
+            ++run;
+        out.append(reinterpret_cast<const char*>(p), static_cast<size_t>(run - p));
+        if (!*run)
+            return;
+        const char unit[] = {'%', kHexDigits[*run >> 4], kHexDigits[*run & 15]};
+        out.append(unit, sizeof unit);
+        p = run + 1;
+    }
+}
+
 template <class W>
 size_t LURIDecodeToWriterDirect(W& writer, const char* text) {
     static const StopTable none;

@@ -3,6 +3,7 @@
 // and the URI decoder. Each writes through any writer of the formatted output engine.
 
 #include <cstddef>
+#include <string>
 
 // Entities for " & ' < >, one line break as "<br>", two as "<p>".
 template <class W>
@@ -21,6 +22,8 @@ template <class W>
 void LURIEncodeToWriterDirect(W& writer, unsigned char byte);
 template <class W>
 void LURIEncodeToWriter(W& writer, const char* text);
+// The same, at the end of out.
+void LURIEncodeAppend(std::string& out, const char* text);
 // Decode up to the NUL, a stop byte, or any byte of a stop set; answer the bytes of
 // text consumed.
 template <class W>

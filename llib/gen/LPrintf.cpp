@@ -226,17 +226,6 @@ void WriteEscaped(W& writer, char conversion, const char* text) {
 
 } // namespace
 
-void LFixedLengthStringWriterTemplate<char>::PutUnit(const char* bytes, size_t n) {
-    if (m_bCut || n == 0)
-        return;
-    if (n <= m_limit - m_length) {
-        memcpy(m_pBuffer + m_length, bytes, n);
-        m_length += n;
-    } else {
-        m_bCut = true;
-    }
-}
-
 void LFixedLengthStringWriterTemplate<char>::PutRunCut(const char* bytes, size_t n) {
     if (m_bCut || n == 0)
         return;

@@ -29,7 +29,16 @@ public:
             Cut();
     }
     // Writes the bytes whole or not at all.
-    void PutUnit(const char* bytes, size_t n);
+    void PutUnit(const char* bytes, size_t n) {
+        if (m_bCut)
+            return;
+        if (n <= m_limit - m_length) {
+            memcpy(m_pBuffer + m_length, bytes, n);
+            m_length += n;
+        } else {
+            m_bCut = true;
+        }
+    }
     // Plain text bytes: cut like single bytes.
     void PutRun(const char* bytes, size_t n) {
         if (!m_bCut && n <= m_limit - m_length) {

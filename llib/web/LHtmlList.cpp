@@ -51,25 +51,80 @@ long long RequestNumber(const LWebletForm& form, const char* name, long long fal
     return errno == 0 && end && !*end ? value : fallback;
 }
 
-// HTML-escaped as %H escapes it; most values need nothing.
-void AppendHTMLEscaped(std::string& out, std::string_view text) {
-    if (text.find_first_of("\"&'<>\r\n") == std::string_view::npos) {
-        out += text;
-        return;
+} // namespace
+
+namespace {
+
+// The bytes %H changes: entities and line ends.
+struct HtmlSpecialBytes {
+    bool special[256] = {};
+    constexpr HtmlSpecialBytes() {
+        for (unsigned char c : {'"', '&', '\'', '<', '>', '\r', '\n'})
+            special[c] = true;
     }
-    LStringLongTemplate<char> escaped;
-    escaped.sprintf("%H", std::string(text).c_str());
-    out.append(escaped.c_str(), escaped.GetLength());
+};
+constexpr HtmlSpecialBytes kHtmlSpecial;
+
+size_t FirstSpecial(std::string_view text, size_t from = 0) {
+    for (size_t i = from; i < text.size(); ++i)
+        if (kHtmlSpecial.special[static_cast<unsigned char>(text[i])])
+            return i;
+    return std::string_view::npos;
 }
 
 } // namespace
+
+// Most values need nothing; links need only entities.
+void LHtmlAppendEscaped(std::string& out, std::string_view text) {
+    const size_t first = FirstSpecial(text);
+    if (first == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    // %H's text ends at a NUL.
+    text = text.substr(0, text.find('\0'));
+    out.reserve(out.size() + text.size() + 32);
+    size_t start = 0;
+    for (size_t i = FirstSpecial(text, first); i != std::string_view::npos;
+         i = FirstSpecial(text, i + 1)) {
+        const char* entity = nullptr;
+        switch (text[i]) {
+        case '"':
+            entity = "&quot;";
+            break;
+        case '&':
+            entity = "&amp;";
+            break;
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        case '\'':
+            entity = "&#39;";
+            break;
+        default: {
+            // Line ends become <br> and <p> as the formatter writes them.
+            LStringLongTemplate<char> escaped;
+            escaped.sprintf("%H", std::string(text.substr(start)).c_str());
+            out.append(escaped.c_str(), escaped.GetLength());
+            return;
+        }
+        }
+        out.append(text.data() + start, i - start);
+        out += entity;
+        start = i + 1;
+    }
+    out.append(text.data() + start, text.size() - start);
+}
 
 std::string LHtmlFormatArgs(const char* format, const LPrintfArg* args, size_t count) {
     // The most common cell: one text, escaped.
     if (count == 1 && args[0].kind == LPrintfArg::Kind::String && format &&
         strcmp(format, "%H") == 0) {
         std::string text;
-        AppendHTMLEscaped(text, args[0].s ? args[0].s : "");
+        LHtmlAppendEscaped(text, args[0].s ? args[0].s : "");
         return text;
     }
     char buffer[1024];
@@ -124,8 +179,22 @@ double LHtmlListRowExB::NumberAt(int column) const {
     return m_number;
 }
 
+void LHtmlListRowExB::AddNumericColumn(int column) {
+    if (column >= 0 && column < 64)
+        m_numericMask |= uint64_t{1} << column;
+    else if (!IsNumeric(column))
+        m_wideNumericColumns.push_back(column);
+}
+
+bool LHtmlListRowExB::IsNumeric(int column) const {
+    if (column >= 0 && column < 64)
+        return (m_numericMask >> column) & 1;
+    return std::find(m_wideNumericColumns.begin(), m_wideNumericColumns.end(), column) !=
+           m_wideNumericColumns.end();
+}
+
 int LHtmlListRowExB::CompareValues(const LHtmlListRow& other) const {
-    if (!m_numericColumns.count(m_sortColumn))
+    if (!IsNumeric(m_sortColumn))
         return LHtmlListRow::CompareValues(other);
     const double a = NumberAt(m_sortColumn);
     const double b = other.NumberAt(m_sortColumn);
@@ -143,13 +212,13 @@ void LHtmlListRow::AddCellTextLink(const char* link, const char* text) {
     std::string html;
     html.reserve(20 + linkText.size() + m_linkArguments.size() + shown.size());
     html += "<a href=\"";
-    AppendHTMLEscaped(html, linkText);
+    LHtmlAppendEscaped(html, linkText);
     if (!m_linkArguments.empty()) {
         html += '?';
-        AppendHTMLEscaped(html, m_linkArguments);
+        LHtmlAppendEscaped(html, m_linkArguments);
     }
     html += "\">";
-    AppendHTMLEscaped(html, shown);
+    LHtmlAppendEscaped(html, shown);
     html += "</a>";
     m_cells.emplace_back(std::string(shown), std::move(html));
 }
@@ -346,7 +415,7 @@ void LHtmlList::WriteDirectRow(LWebletForm& form, const LHtmlListRow& row) {
         if (!m_bOrderedInsert && !m_rowsPerPage && m_columns[i].bSortable &&
             cells[i].NeedsOrderAttribute()) {
             out += "data-order=\"";
-            AppendHTMLEscaped(out, cells[i].SortValue());
+            LHtmlAppendEscaped(out, cells[i].SortValue());
             out += "\" ";
         }
         out += m_cellAttributes[i];
@@ -408,6 +477,7 @@ void LHtmlList::Write(LWebletForm& form, int width, int id, bool topAligned) {
         m_shownCount = std::min(m_rowsPerPage, m_rows.size() - m_firstShown);
     }
     for (size_t i = m_firstShown; i < m_firstShown + m_shownCount; ++i) {
+        m_rows[i]->ReserveCells(m_columns.size());
         m_rows[i]->PrepareForWrite();
         WriteDirectRow(form, *m_rows[i]);
     }

@@ -9,9 +9,10 @@
 #include "llib/gen/LString.h"
 #include "llib/web/LWebletForm.h"
 
+#include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum LHtmlListAlign : unsigned char {
@@ -33,6 +34,8 @@ struct LHtmlListColumnHeader {
 // The text of a printf format (with %H, %J, %U and %V) as a string, without a heap
 // scratch buffer for short texts.
 std::string LHtmlFormatArgs(const char* format, const LPrintfArg* args, size_t count);
+// Appends text HTML-escaped as %H escapes it.
+void LHtmlAppendEscaped(std::string& out, std::string_view text);
 
 struct LHtmlListCell {
     // Sorted by its own text.
@@ -74,6 +77,7 @@ public:
     // The sort value orders signed values as text.
     void AddCellWithOrder(int value, const char* text);
     void AddCell(LHtmlListCell cell) { m_cells.push_back(std::move(cell)); }
+    void ReserveCells(size_t count) { m_cells.reserve(count); }
 
     // Called for each row the page shows, just before it is written: a row of a long list
     // may hold only its sort values until then.
@@ -86,14 +90,14 @@ public:
     // The number of a column's sort value, read once for all the sort's comparisons of a
     // row that keeps it.
     virtual double NumberAt(int column) const;
+    // The sort value of column, empty when the row has fewer cells.
+    virtual const std::string& SortValue(int column) const;
 
     // Set by the list when the row is added.
     int m_sortColumn = 0;
     bool m_bAscending = true;
 
 protected:
-    // The sort value of column, empty when the row has fewer cells.
-    const std::string& SortValue(int column) const;
     // Comparison of the two rows' values at the sort column (<0, 0, >0).
     virtual int CompareValues(const LHtmlListRow& other) const;
 
@@ -105,15 +109,18 @@ protected:
 // A row whose listed columns compare as numbers.
 class LHtmlListRowExB : public LHtmlListRow {
 public:
-    void AddNumericColumn(int column) { m_numericColumns.insert(column); }
+    void AddNumericColumn(int column);
 
 protected:
     int CompareValues(const LHtmlListRow& other) const override;
 
 private:
     double NumberAt(int column) const override;
+    bool IsNumeric(int column) const;
 
-    std::set<int> m_numericColumns;
+    // Columns 0 to 63 as bits, others listed (rows are many: no allocation for the usual).
+    uint64_t m_numericMask = 0;
+    std::vector<int> m_wideNumericColumns;
     mutable int m_numberColumn = -1;
     mutable double m_number = 0;
 };

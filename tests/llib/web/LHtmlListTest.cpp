@@ -136,11 +136,46 @@ TEST(LHtmlList, NumericColumnsAndSignedOrderValues) {
     list.Write(request.form, 100);
     EXPECT_EQ(FirstCells(request.Output()), (std::vector<std::string>{"-3", "9", "10"}));
 
+    // Columns past 63 are kept apart from the others.
+    LHtmlList wide(request.form, 70, true);
+    for (int i = 0; i <= 70; ++i)
+        wide.AddColumn("c", 1, kLHtmlAlignRight, true);
+    for (const char* value : {"10", "9", "-3"}) {
+        auto row = std::make_unique<LHtmlListRowExB>();
+        row->AddNumericColumn(70);
+        row->AddNumericColumn(70);
+        for (int i = 0; i <= 70; ++i)
+            row->AddCellPrintF("%s", value);
+        wide.AddRow(std::move(row));
+    }
+    BufferedForm wideRequest;
+    wide.Write(wideRequest.form, 100);
+    EXPECT_EQ(FirstCells(wideRequest.Output()), (std::vector<std::string>{"-3", "9", "10"}));
+
     LHtmlListRow row;
     row.AddCellWithOrder(-5, "a");
     row.AddCellWithOrder(3, "b");
     EXPECT_LT(row.GetCells()[0].SortValue(), row.GetCells()[1].SortValue());
     EXPECT_EQ(row.GetCells()[0].SortValue().size(), 10u);
+}
+
+// Cells and links are escaped without the formatter: the same bytes as its %H.
+TEST(LHtmlList, EscapingMatchesTheFormatter) {
+    const std::string texts[] = {"",
+                                 "plain 請求書",
+                                 "a?b=1&c=2",
+                                 "<script>alert('x')</script>",
+                                 "\"&'<>",
+                                 "line\r\nbreak\n\nand <p>",
+                                 std::string("cut\0&after", 11),
+                                 "%s%n&amp;"};
+    for (const std::string& text : texts) {
+        std::string escaped = "kept:";
+        LHtmlAppendEscaped(escaped, text);
+        LStringLongTemplate<char> expected;
+        expected.sprintf("kept:%H", text.c_str());
+        EXPECT_EQ(escaped, expected.c_str()) << text;
+    }
 }
 
 } // namespace
