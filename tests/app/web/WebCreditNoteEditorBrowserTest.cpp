@@ -21,10 +21,6 @@ protected:
                               "1|A1|部品|1500",
                               {{"Address", "東京都千代田区"}, {"SalesPerson", "鈴木"}});
     }
-    // Clicks the submit button of that caption; false when there is none or it is disabled.
-    static bool Press(web_kit::Browser& browser, const std::string& caption) {
-        return web_kit::Press(browser, caption) == "ok";
-    }
 };
 
 TEST_F(WebCreditNoteEditorBrowserTest, NewCreditNoteRecordedAndAppliedFromTheList) {
@@ -51,7 +47,7 @@ TEST_F(WebCreditNoteEditorBrowserTest, NewCreditNoteRecordedAndAppliedFromTheLis
     Shot(browser, "creditnoteprop-new.png");
 
     // 1,650 of credit against the 1,500 the invoice owes: 1,500 applied.
-    ASSERT_TRUE(Press(browser, "記録して適用"));
+    ASSERT_EQ(web_kit::Press(browser, "記録して適用"), "ok");
     ASSERT_TRUE(browser.WaitFor("location.pathname == '/creditnotelist'"))
         << browser.Eval("return location.href;");
     EXPECT_EQ(StoredField("", kLListCreditNotes, "10000", "Total"), "1650");
@@ -63,7 +59,7 @@ TEST_F(WebCreditNoteEditorBrowserTest, NewCreditNoteRecordedAndAppliedFromTheLis
     // Applied, it opens read-only.
     ASSERT_TRUE(browser.Open(Url("creditnoteprop?type=recorded&id=10000&oldrate=false")));
     ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'"));
-    EXPECT_FALSE(Press(browser, "記録"));
+    EXPECT_NE(web_kit::Press(browser, "記録"), "ok");
     EXPECT_EQ(browser.Eval("return String(document.getElementById('400').disabled);"), "true");
     EXPECT_EQ(browser.Eval("return document.getElementById('110').value;"), "1003");
     Shot(browser, "creditnoteprop-applied.png");

@@ -59,10 +59,7 @@ TEST_F(WebInvoiceEditorTest, NewInvoiceIsRecordedFromItsWorkingCopy) {
     // Two visits leave one copy.
     page = admin.Get("invoiceprop?onok=invoicelist&oncancel=invoicelist&dialogtype=invoice");
     const std::string copy = CopyOf(page);
-    ASSERT_FALSE(copy.empty());
-    EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{copy});
-    EXPECT_NE(StoredField("", kLListInvoicesDrafts, copy, "WebWorkingCopy"), "<none>");
-    EXPECT_EQ(StoredField("", kLListInvoicesDrafts, copy, "Date"), "2026-03-15");
+    ASSERT_NO_FATAL_FAILURE(ExpectNewWorkingCopy(copy, kLListInvoicesDrafts));
 
     // Without the token nothing runs.
     const auto before = web_kit::Snapshot(SharedFolder());

@@ -301,6 +301,14 @@ protected:
 
     // The working copy the page names.
     static std::string CopyOf(const Response& page) { return EditorCopyOf(page); }
+    // The copy a new document's page names: the one draft of the list drafts, marked as a
+    // working copy, dated today (call under ASSERT_NO_FATAL_FAILURE).
+    void ExpectNewWorkingCopy(const std::string& copy, const char* drafts) {
+        ASSERT_FALSE(copy.empty());
+        EXPECT_EQ(Keys(drafts), std::vector<std::string>{copy});
+        EXPECT_NE(StoredField("", drafts, copy, "WebWorkingCopy"), "<none>");
+        EXPECT_EQ(StoredField("", drafts, copy, "Date"), "2026-03-15");
+    }
     // A form of the editor: "id", the customer, the editor's header (m_formHeader), then
     // each line "qty|code|description|price"; overrides replace a field's value
     // ("name=value", the value encoded).

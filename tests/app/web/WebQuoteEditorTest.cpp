@@ -71,10 +71,7 @@ TEST_F(WebQuoteEditorTest, NewQuoteIsRecordedFromItsWorkingCopy) {
     // Two visits leave one copy.
     page = admin.Get("quoteprop");
     const std::string copy = CopyOf(page);
-    ASSERT_FALSE(copy.empty());
-    EXPECT_EQ(Keys(kLListQuotesDrafts), std::vector<std::string>{copy});
-    EXPECT_NE(StoredField("", kLListQuotesDrafts, copy, "WebWorkingCopy"), "<none>");
-    EXPECT_EQ(StoredField("", kLListQuotesDrafts, copy, "Date"), "2026-03-15");
+    ASSERT_NO_FATAL_FAILURE(ExpectNewWorkingCopy(copy, kLListQuotesDrafts));
 
     const std::string form = Form(copy, "山田商店", {"2|A1|部品|1,000", "1||作業|500"});
     // Without the token nothing runs.
