@@ -10,8 +10,6 @@ namespace {
 
 using web_kit::StoredField;
 
-constexpr const char* kPhoneAgent = "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)";
-
 class WebCreditNoteEditorBrowserTest : public web_kit::InvoicePagesTest {
 protected:
     void SetUp() override {
@@ -19,33 +17,16 @@ protected:
         web_kit::SeedRecord("", kLListItems, "A1", {{"Description", "部品"}, {"Value", "1000"}});
         web_kit::SeedRecord("", kLListCustomers, "山田商店",
                             {{"Name", "山田商店"}, {"Balance", "1500"}});
-        web_kit::SeedRecord("", kLListInvoices, "1003",
-                            {{"Date", "2026-03-01"},
-                             {"Customer", "山田商店"},
-                             {"Total", "1500"},
-                             {"ItemCount", "1"},
-                             {"Item1Code", "A1"},
-                             {"Item1Description", "部品"},
-                             {"Item1Qty", "1"},
-                             {"Item1UnitValue", "1500"},
-                             {"Address", "東京都千代田区"},
-                             {"SalesPerson", "鈴木"}});
-    }
-    // Clicks the submit button of that caption.
-    static bool Press(web_kit::Browser& browser, const std::string& caption) {
-        return browser.Eval("var found = null; document.querySelectorAll('[name=submit]')"
-                            ".forEach(function (b) { if (b.value == " +
-                            web_kit::JsonQuote(caption) +
-                            ") found = b; }); if (!found || found.disabled) return 'no'; "
-                            "found.click(); return 'ok';") == "ok";
+        web_kit::SeedDocument(kLListInvoices, "1003", "山田商店", "2026-03-01", "1500",
+                              "1|A1|部品|1500",
+                              {{"Address", "東京都千代田区"}, {"SalesPerson", "鈴木"}});
     }
 };
 
 TEST_F(WebCreditNoteEditorBrowserTest, NewCreditNoteRecordedAndAppliedFromTheList) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::Browser browser;
-    ASSERT_TRUE(browser.Start()) << browser.Error();
-    ASSERT_TRUE(LogOn(browser, "admin@example.jp")) << browser.Error();
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(browser, "admin@example.jp"));
     ASSERT_TRUE(browser.Open(Url("creditnotelist?type=recorded")));
     ASSERT_TRUE(browser.Click("#newcreditnote")) << browser.Error();
     ASSERT_TRUE(browser.WaitFor("location.pathname == '/creditnoteprop'"));
@@ -66,7 +47,7 @@ TEST_F(WebCreditNoteEditorBrowserTest, NewCreditNoteRecordedAndAppliedFromTheLis
     Shot(browser, "creditnoteprop-new.png");
 
     // 1,650 of credit against the 1,500 the invoice owes: 1,500 applied.
-    ASSERT_TRUE(Press(browser, "記録して適用"));
+    ASSERT_EQ(web_kit::Press(browser, "記録して適用"), "ok");
     ASSERT_TRUE(browser.WaitFor("location.pathname == '/creditnotelist'"))
         << browser.Eval("return location.href;");
     EXPECT_EQ(StoredField("", kLListCreditNotes, "10000", "Total"), "1650");
@@ -78,14 +59,13 @@ TEST_F(WebCreditNoteEditorBrowserTest, NewCreditNoteRecordedAndAppliedFromTheLis
     // Applied, it opens read-only.
     ASSERT_TRUE(browser.Open(Url("creditnoteprop?type=recorded&id=10000&oldrate=false")));
     ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'"));
-    EXPECT_FALSE(Press(browser, "記録"));
+    EXPECT_NE(web_kit::Press(browser, "記録"), "ok");
     EXPECT_EQ(browser.Eval("return String(document.getElementById('400').disabled);"), "true");
     EXPECT_EQ(browser.Eval("return document.getElementById('110').value;"), "1003");
     Shot(browser, "creditnoteprop-applied.png");
 
     web_kit::Browser phone;
-    ASSERT_TRUE(phone.Start(390, 844, kPhoneAgent)) << phone.Error();
-    ASSERT_TRUE(LogOn(phone, "admin@example.jp"));
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(phone, "admin@example.jp", true));
     ASSERT_TRUE(phone.Open(Url("creditnoteprop?type=recorded&invoiceid=1003")));
     Shot(phone, "creditnoteprop-new-phone.png");
     ASSERT_TRUE(phone.Open(Url("creditnoteprop?type=recorded&id=10000&oldrate=false")));

@@ -37,32 +37,12 @@ protected:
         Invoice("2001", kSato, "900");
         web_kit::SeedRecord("", kLListInvoicesDrafts, "DFT1",
                             {{"Date", "2026-03-01"}, {"Customer", kYamada}, {"Total", "100"}});
+        m_formHeader = {{"213", "2026-03-15"}, {"123", Encode("0$デフォルト")}};
     }
     static void Invoice(const char* key, const char* customer, const char* total) {
-        web_kit::SeedRecord("", kLListInvoices, key,
-                            {{"Date", "2026-03-01"},
-                             {"Customer", customer},
-                             {"Total", total},
-                             {"ItemCount", "1"},
-                             {"Item1Code", "A1"},
-                             {"Item1Description", "部品"},
-                             {"Item1Qty", "1"},
-                             {"Item1UnitValue", total},
-                             {"Address", "東京都"},
-                             {"SalesPerson", "鈴木"}});
-    }
-    // The key the page edits (its hidden "id").
-    static std::string CopyOf(const Response& page) { return web_kit::EditorCopyOf(page); }
-    // A form of the editor: the header, then each line "qty|code|description|price";
-    // overrides replace a field's value ("name=value", the value encoded).
-    static std::string Form(const std::string& id, const std::string& customer,
-                            const std::vector<std::string>& lines,
-                            const std::vector<std::string>& overrides = {}) {
-        return web_kit::EditorForm({{"id", Encode(id)},
-                                    {"109", Encode(customer)},
-                                    {"213", "2026-03-15"},
-                                    {"123", Encode("0$デフォルト")}},
-                                   lines, overrides);
+        web_kit::SeedDocument(kLListInvoices, key, customer, "2026-03-01", total,
+                              std::string("1|A1|部品|") + total,
+                              {{"Address", "東京都"}, {"SalesPerson", "鈴木"}});
     }
     // The editor opened anew by the client; the key of its working copy.
     static std::string Open(web_kit::WebClient& client, const std::string& query = "") {
@@ -102,15 +82,13 @@ protected:
     static std::string Paid(const char* invoice) {
         return StoredField("", kLListInvoices, invoice, "AmountPaid");
     }
-    void ExpectNoWorkingCopyField() { web_kit::ExpectNoWorkingCopyField(SharedFolder()); }
 };
 
 // Each button on a new credit note of 1,000 and 10 % tax: what is stored and where the
 // browser goes.
 TEST_F(WebCreditNoteEditorTest, EachButtonRecordsOrKeepsTheWorkingCopy) {
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     const Response page = admin.Get("creditnoteprop?onok=creditnotelist&dialogtype=creditnote");
     ASSERT_EQ(page.status, 200);
     EXPECT_NE(page.body.find("新規貸方票を追加"), std::string::npos);
@@ -193,8 +171,7 @@ TEST_F(WebCreditNoteEditorTest, EachButtonRecordsOrKeepsTheWorkingCopy) {
 // credit note's customer; a credit note with credit applied then opens read-only.
 TEST_F(WebCreditNoteEditorTest, ApplyingCreditsOnlyWhatTheCustomersInvoiceOwes) {
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     std::string copy = Open(admin);
     // Refusals write nothing.
     struct Refusal {
@@ -212,11 +189,10 @@ TEST_F(WebCreditNoteEditorTest, ApplyingCreditsOnlyWhatTheCustomersInvoiceOwes) 
     const auto before = web_kit::Snapshot(SharedFolder());
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
-        const Response answer = admin.Post(
-            "creditnoteprop", Submit("記録して適用") + "&" +
-                                  Form(copy, kYamada, {"1|A1|部品|1000"}, {refusal.extra}));
-        EXPECT_NE(answer.body.find(refusal.message), std::string::npos) << answer.body;
-        EXPECT_EQ(answer.body.find("window.location"), std::string::npos);
+        web_kit::ExpectRefused(admin, "creditnoteprop",
+                               Submit("記録して適用") + "&" +
+                                   Form(copy, kYamada, {"1|A1|部品|1000"}, {refusal.extra}),
+                               refusal.message);
     }
     EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
 
@@ -264,8 +240,7 @@ TEST_F(WebCreditNoteEditorTest, ApplyingCreditsOnlyWhatTheCustomersInvoiceOwes) 
 // an edited draft takes the changes; a copy of an invoice replaces the session's copy.
 TEST_F(WebCreditNoteEditorTest, EditsKeepNumbersAndMoveBalances) {
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     std::string copy = Open(admin);
     admin.Post("creditnoteprop", Submit("記録") + "&" + Form(copy, kYamada, {"1|A1|部品|1000"}));
     const std::string note = Keys(kLListCreditNotes).at(0);
@@ -335,38 +310,22 @@ TEST_F(WebCreditNoteEditorTest, EditsKeepNumbersAndMoveBalances) {
 // View-only accounts see the stored credit note and write nothing with any button; accounts
 // without the business reach nothing.
 TEST_F(WebCreditNoteEditorTest, ViewOnlyAccountsWriteNothing) {
-    web_kit::SeedRecord("", kLListCreditNotes, "5001",
-                        {{"Customer", kYamada},
-                         {"Date", "2026-03-02"},
-                         {"Total", "1100"},
-                         {"IsDraft", "0"},
-                         {"ItemCount", "1"},
-                         {"Item1Code", "A1"},
-                         {"Item1Description", "部品"},
-                         {"Item1Qty", "1"},
-                         {"Item1UnitValue", "1000"}});
+    web_kit::SeedDocument(kLListCreditNotes, "5001", kYamada, "2026-03-02", "1100",
+                          "1|A1|部品|1000", {{"IsDraft", "0"}});
     web_kit::SeedRecord("", kLListCustomers, kYamada, {{"Name", kYamada}, {"Balance", "3400"}});
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient viewer(Port()), stranger(Port(), "127.0.0.9");
-    LogOn(viewer, "viewer@example.jp");
+    web_kit::WebClient viewer = SignedIn("viewer@example.jp");
+    web_kit::WebClient stranger(Port(), "127.0.0.9");
     const auto before = web_kit::Snapshot(SharedFolder());
-    Response page = viewer.Get("creditnoteprop?type=recorded&id=5001&oldrate=false");
-    ASSERT_EQ(page.status, 200);
-    EXPECT_EQ(CopyOf(page), "5001");
-    EXPECT_NE(page.body.find("部品"), std::string::npos);
-    EXPECT_NE(page.body.find("var nPrivileges = 3;"), std::string::npos);
-    for (const char* hidden : {"記録して適用", "記録してメール送信"})
-        EXPECT_EQ(page.body.find(std::string("value='") + hidden), std::string::npos) << hidden;
+    ASSERT_NO_FATAL_FAILURE(web_kit::ExpectViewOnlyPage(
+        viewer.Get("creditnoteprop?type=recorded&id=5001&oldrate=false"), "5001",
+        {"記録して適用", "記録してメール送信"}));
     for (const char* query : {"", "?invoiceid=1001", "?id=9999"})
         EXPECT_EQ(viewer.Get(std::string("creditnoteprop") + query).status, 200) << query;
-    for (const char* button :
-         {"記録", "記録して適用", "記録してメール送信", "下書きとして保存", "キャンセル"}) {
-        const Response answer = viewer.Post(
-            "creditnoteprop",
-            Submit(button) + "&" + Form("5001", kSato, {"1|A1|部品|1000"}, {Chosen("1001")}));
-        EXPECT_EQ(answer.body.find("window.location = 'creditnotelist"), std::string::npos)
-            << button << answer.body;
-    }
+    web_kit::ExpectNoButtonGoesOn(
+        viewer, "creditnoteprop",
+        {"記録", "記録して適用", "記録してメール送信", "下書きとして保存", "キャンセル"},
+        Form("5001", kSato, {"1|A1|部品|1000"}, {Chosen("1001")}), {"creditnotelist"});
     EXPECT_EQ(stranger.Get("creditnoteprop").status, 302);
     EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
 }
@@ -376,18 +335,10 @@ TEST_F(WebCreditNoteEditorTest, ViewOnlyAccountsWriteNothing) {
 // the list deletes only the session's own.
 TEST_F(WebCreditNoteEditorTest, WorkingCopiesAreTheSessionsOwnOnly) {
     for (const char* key : {"5001", "5002"})
-        web_kit::SeedRecord("", kLListCreditNotes, key,
-                            {{"Customer", kYamada},
-                             {"Date", "2026-03-02"},
-                             {"Total", "0"},
-                             {"ItemCount", "1"},
-                             {"Item1Description", "作業"},
-                             {"Item1Qty", "1"},
-                             {"Item1UnitValue", "0"}});
+        web_kit::SeedDocument(kLListCreditNotes, key, kYamada, "2026-03-02", "0", "1||作業|0");
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port()), other(Port(), "127.0.0.7");
-    LogOn(admin, "admin@example.jp");
-    LogOn(other, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
+    web_kit::WebClient other = SignedIn("admin@example.jp", "127.0.0.7");
     const std::string copyA = Open(admin, "?id=5001");
     const std::string copyB = Open(admin, "?id=5002");
     EXPECT_EQ(Keys(kLListCreditNotesDrafts), std::vector<std::string>{copyB});
@@ -430,8 +381,7 @@ TEST_F(WebCreditNoteEditorTest, WorkingCopiesAreTheSessionsOwnOnly) {
 
 TEST_F(WebCreditNoteEditorTest, BadInputIsRefusedBeforeAnythingIsWritten) {
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     const std::string copy = Open(admin);
     const auto before = web_kit::Snapshot(SharedFolder());
     struct BadInput {
@@ -449,12 +399,10 @@ TEST_F(WebCreditNoteEditorTest, BadInputIsRefusedBeforeAnythingIsWritten) {
     };
     for (const BadInput& c : cases) {
         SCOPED_TRACE(c.name);
-        const Response answer =
-            admin.Post("creditnoteprop",
-                       Submit("記録") + "&" + Form(copy, kYamada, {"1|A1|部品|1000"}, {c.extra}));
-        EXPECT_NE(answer.body.find(c.message), std::string::npos) << answer.body;
+        const Response answer = web_kit::ExpectRefused(
+            admin, "creditnoteprop",
+            Submit("記録") + "&" + Form(copy, kYamada, {"1|A1|部品|1000"}, {c.extra}), c.message);
         EXPECT_NE(answer.body.find("DisableSubmits(false);"), std::string::npos) << answer.body;
-        EXPECT_EQ(answer.body.find("window.location"), std::string::npos);
     }
     // A customer that does not exist yet is made only once the checks pass.
     EXPECT_NE(admin.Post("creditnoteprop", Submit("記録") + "&" + Form(copy, "<b>新顧客'\"&", {}))
@@ -492,26 +440,17 @@ TEST_F(WebCreditNoteEditorTest, BadInputIsRefusedBeforeAnythingIsWritten) {
 // The list offers the older-rates question for a credit note recorded at rates that changed
 // since; "はい" shows it read-only at those rates, "いいえ" edits it at today's.
 TEST_F(WebCreditNoteEditorTest, ChangedRatesAskAndShowTheFormerTotals) {
-    const auto setRate = [](const char* rate) {
-        LProfile business(nullptr, nullptr);
-        LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
-            .Update(kLTaxOptionsRecord, [&](LRecord& tax) {
-                tax.SetString("TaxRate1", rate);
-                return true;
-            });
-    };
-    setRate("8.000000/0.000000/0");
+    web_kit::SetFirstTaxRate("8.000000/0.000000/0");
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port()), viewer(Port(), "127.0.0.6");
-    LogOn(admin, "admin@example.jp");
-    LogOn(viewer, "viewer@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
+    web_kit::WebClient viewer = SignedIn("viewer@example.jp", "127.0.0.6");
     std::string copy = Open(admin);
     admin.Post("creditnoteprop", Submit("記録") + "&" + Form(copy, kYamada, {"1||作業|1000"}));
     const std::string note = Keys(kLListCreditNotes).at(0);
     ASSERT_EQ(StoredField("", kLListCreditNotes, note, "Total"), "1080");
     Response list = admin.Get("creditnotelist?type=recorded");
     EXPECT_EQ(list.body.find("ratechanged"), std::string::npos);
-    setRate("10.000000/0.000000/0");
+    web_kit::SetFirstTaxRate("10.000000/0.000000/0");
     list = admin.Get("creditnotelist?type=recorded");
     const std::string link = "ratechanged?class=creditnoteprop&amp;type=recorded&amp;id=" + note;
     EXPECT_NE(list.body.find(link), std::string::npos) << list.body;

@@ -17,44 +17,20 @@ class WebInvoiceEditorBrowserTest : public web_kit::InvoicePagesTest {
 protected:
     void SetUp() override {
         InvoicePagesTest::SetUp();
-        web_kit::SeedRecord("", kLListItems, "A1",
-                            {{"Description", "部品"},
-                             {"Value", "1000"},
-                             {"TaxRate", "0"},
-                             {"ManageInventory", "1"},
-                             {"Quantity", "10"}});
-        web_kit::SeedRecord("", kLListCustomers, "山田商店", {{"Balance", "0"}});
+        web_kit::SeedStockedItemAndCustomer(true);
     }
     // A new invoice for 山田商店: a line of two A1 and a line of work for 500.
     void FillNewInvoice(web_kit::Browser& browser) {
         ASSERT_TRUE(browser.Open(
             Url("invoiceprop?onok=invoicelist&oncancel=invoicelist&dialogtype=invoice")));
-        ASSERT_EQ(browser.Eval("var list = document.getElementById('108'); for (var i = 0; i < "
-                               "list.options.length; i++) if (list.options[i].text == '山田商店') "
-                               "list.selectedIndex = i; list.onchange(); return "
-                               "document.getElementById('109').value;"),
-                  "山田商店");
-        ASSERT_TRUE(browser.Click("#\\31 48"));
-        ASSERT_TRUE(browser.Click("#\\31 48"));
-        EXPECT_EQ(
-            browser.Eval("function set(id, value, event) { var c = document.getElementById(id); "
-                         "c.value = value; c.dispatchEvent(new Event(event)); }"
-                         "set('401', 'A1', 'change'); set('400', '2', 'blur');"
-                         "set('412', '作業', 'change'); set('413', '500', 'blur'); return 'ok';"),
-            "ok");
-        // The totals come back from the server: 2,500 and the default 10 %.
-        ASSERT_TRUE(
-            browser.WaitFor("document.getElementById('textt').textContent.indexOf('2,750') >= 0"))
-            << browser.Eval("return document.getElementById('textt').textContent;");
-        EXPECT_EQ(browser.Eval("return document.getElementById('406').value.trim();"), "¥2,000");
+        web_kit::FillTwoLines(browser);
     }
 };
 
 TEST_F(WebInvoiceEditorBrowserTest, NewInvoiceRecordedAndPrinted) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::Browser browser;
-    ASSERT_TRUE(browser.Start()) << browser.Error();
-    ASSERT_TRUE(LogOn(browser, "admin@example.jp")) << browser.Error();
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(browser, "admin@example.jp"));
     FillNewInvoice(browser);
     Shot(browser, "invoiceprop-new.png");
     ASSERT_TRUE(browser.Click("#\\35 4546"));
@@ -65,10 +41,7 @@ TEST_F(WebInvoiceEditorBrowserTest, NewInvoiceRecordedAndPrinted) {
 
     // "記録して印刷": the print view with its notice; "印刷" logs one line.
     FillNewInvoice(browser);
-    EXPECT_EQ(browser.Eval("var found = null; document.querySelectorAll('[name=submit]')"
-                           ".forEach(function (b) { if (b.value == '記録して印刷') found = b; }); "
-                           "found.click(); return 'ok';"),
-              "ok");
+    EXPECT_EQ(web_kit::Press(browser, "記録して印刷"), "ok");
     ASSERT_TRUE(browser.WaitFor("location.pathname == '/invoiceprintview'"));
     EXPECT_NE(browser.Eval("return document.body.innerText;")
                   .find("Invoice 10001 has been successfully recorded."),
@@ -84,20 +57,11 @@ TEST_F(WebInvoiceEditorBrowserTest, NewInvoiceRecordedAndPrinted) {
 }
 
 TEST_F(WebInvoiceEditorBrowserTest, RecordedInvoiceRenamePanelAndViewOnly) {
-    web_kit::SeedRecord("", kLListInvoices, "1001",
-                        {{"Customer", "山田商店"},
-                         {"Date", "2026-03-02"},
-                         {"Total", "1100"},
-                         {"ItemCount", "1"},
-                         {"Item1Code", "A1"},
-                         {"Item1Description", "部品"},
-                         {"Item1Qty", "1"},
-                         {"Item1UnitValue", "1000"},
-                         {"Item1TaxName", "消費税"}});
+    web_kit::SeedDocument(kLListInvoices, "1001", "山田商店", "2026-03-02", "1100",
+                          "1|A1|部品|1000", {{"Item1TaxName", "消費税"}});
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::Browser browser;
-    ASSERT_TRUE(browser.Start()) << browser.Error();
-    ASSERT_TRUE(LogOn(browser, "admin@example.jp")) << browser.Error();
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(browser, "admin@example.jp"));
     ASSERT_TRUE(browser.Open(Url("invoiceprop?type=recorded&id=1001&oldrate=false")));
     EXPECT_EQ(browser.Eval("return document.getElementById('109').value;"), "山田商店");
     EXPECT_NE(browser.Eval("return document.getElementById('textt').textContent;").find("1,100"),
@@ -115,17 +79,11 @@ TEST_F(WebInvoiceEditorBrowserTest, RecordedInvoiceRenamePanelAndViewOnly) {
     Shot(browser, "invoiceprop-rename.png");
     EXPECT_EQ(StoredField("", kLListInvoices, "1001", "Customer"), "山田商店");
 
-    web_kit::Browser viewer;
-    ASSERT_TRUE(viewer.Start()) << viewer.Error();
-    ASSERT_TRUE(LogOn(viewer, "viewer@example.jp"));
-    ASSERT_TRUE(viewer.Open(Url("invoiceprop?type=recorded&id=1001&oldrate=false")));
-    EXPECT_EQ(viewer.Eval("return String(document.getElementById('54546').disabled);"), "true");
-    EXPECT_EQ(viewer.Eval("return String(document.getElementById('400').disabled);"), "true");
-    Shot(viewer, "invoiceprop-viewonly.png");
+    ASSERT_NO_FATAL_FAILURE(ExpectViewOnlyLocked("invoiceprop?type=recorded&id=1001&oldrate=false",
+                                                 {}, "invoiceprop-viewonly.png"));
 
     web_kit::Browser phone;
-    ASSERT_TRUE(phone.Start(390, 844, "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)")) << phone.Error();
-    ASSERT_TRUE(LogOn(phone, "admin@example.jp"));
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(phone, "admin@example.jp", true));
     ASSERT_TRUE(phone.Open(Url("invoiceprop?type=recorded&id=1001&oldrate=false")));
     Shot(phone, "invoiceprop-phone.png");
 }
@@ -135,19 +93,11 @@ TEST_F(WebInvoiceEditorBrowserTest, RecordedInvoiceRenamePanelAndViewOnly) {
 TEST_F(WebInvoiceEditorBrowserTest, FormerRatesStayInTheTotalsTheScriptFetches) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::Browser browser;
-    ASSERT_TRUE(browser.Start()) << browser.Error();
-    ASSERT_TRUE(LogOn(browser, "admin@example.jp")) << browser.Error();
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(browser, "admin@example.jp"));
     FillNewInvoice(browser);
     ASSERT_TRUE(browser.Click("#\\35 4546"));
     ASSERT_TRUE(browser.WaitFor("location.pathname == '/invoicelist'"));
-    {
-        LProfile business(nullptr, nullptr);
-        LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
-            .Update(kLTaxOptionsRecord, [](LRecord& tax) {
-                tax.SetString("TaxRate1", "8.000000/0.000000/0");
-                return true;
-            });
-    }
+    web_kit::SetFirstTaxRate("8.000000/0.000000/0");
     for (const auto& [oldRate, total] : {std::pair{"true", "2,750"}, std::pair{"false", "2,700"}}) {
         SCOPED_TRACE(oldRate);
         ASSERT_TRUE(browser.Open(

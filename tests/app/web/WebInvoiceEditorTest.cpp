@@ -12,7 +12,6 @@
 #include "app/web/LServiceEngine.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LMoneyFormat.h"
-#include "llib/gen/LUserSettings.h"
 #include "tests/app/web/ServicePipeClient.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
 #include "tests/llib/net/MailTestPeers.h"
@@ -34,25 +33,10 @@ protected:
     void SetUp() override {
         InvoicePagesTest::SetUp();
         web_kit::SeedStockedItemAndCustomer();
+        m_formHeader = {
+            {"213", "2026-03-15"},           {"115", Encode("1$売掛け（日数）")}, {"117", "30"},
+            {"123", Encode("0$デフォルト")}, {"215", Encode("0$無し")},           {"138", "0"}};
     }
-    // The working copy the page names.
-    static std::string CopyOf(const Response& page) { return web_kit::EditorCopyOf(page); }
-    // A form of the editor: the header, then each line "qty|code|description|price";
-    // overrides replace a field's value ("name=value", the value encoded).
-    static std::string Form(const std::string& id, const std::string& customer,
-                            const std::vector<std::string>& lines,
-                            const std::vector<std::string>& overrides = {}) {
-        return web_kit::EditorForm({{"id", Encode(id)},
-                                    {"109", Encode(customer)},
-                                    {"213", "2026-03-15"},
-                                    {"115", Encode("1$売掛け（日数）")},
-                                    {"117", "30"},
-                                    {"123", Encode("0$デフォルト")},
-                                    {"215", Encode("0$無し")},
-                                    {"138", "0"}},
-                                   lines, overrides);
-    }
-    void ExpectNoWorkingCopyField() { web_kit::ExpectNoWorkingCopyField(SharedFolder()); }
     void ExpectBalanceFromRecords(const char* name) {
         LProfile business(nullptr, nullptr);
         LCustomer customer;
@@ -66,8 +50,7 @@ protected:
 
 TEST_F(WebInvoiceEditorTest, NewInvoiceIsRecordedFromItsWorkingCopy) {
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     Response page =
         admin.Get("invoiceprop?onok=invoicelist&oncancel=invoicelist&dialogtype=invoice");
     ASSERT_EQ(page.status, 200);
@@ -76,10 +59,7 @@ TEST_F(WebInvoiceEditorTest, NewInvoiceIsRecordedFromItsWorkingCopy) {
     // Two visits leave one copy.
     page = admin.Get("invoiceprop?onok=invoicelist&oncancel=invoicelist&dialogtype=invoice");
     const std::string copy = CopyOf(page);
-    ASSERT_FALSE(copy.empty());
-    EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{copy});
-    EXPECT_NE(StoredField("", kLListInvoicesDrafts, copy, "WebWorkingCopy"), "<none>");
-    EXPECT_EQ(StoredField("", kLListInvoicesDrafts, copy, "Date"), "2026-03-15");
+    ASSERT_NO_FATAL_FAILURE(ExpectNewWorkingCopy(copy, kLListInvoicesDrafts));
 
     // Without the token nothing runs.
     const auto before = web_kit::Snapshot(SharedFolder());
@@ -113,55 +93,31 @@ TEST_F(WebInvoiceEditorTest, NewInvoiceIsRecordedFromItsWorkingCopy) {
 // With the inventory link on, a submit restarts the desktops' link sync and a recording
 // that queued quantities wakes it; with the link off the desktops hear nothing.
 TEST_F(WebInvoiceEditorTest, InventoryLinkNotifiesTheDesktops) {
-    const auto setLink = [](bool on) {
-        LProfile business;
-        LFileStoreListBase(business.GetDataStore(), kLListMisc)
-            .Update("Options", [&](LRecord& record) {
-                record.SetString("ClientEnabled", on ? "1" : "0");
-                return true;
-            });
-    };
     ASSERT_TRUE(StartService()) << Service().Errors();
     tallion_test::ServicePipeClient desktop;
-    ASSERT_TRUE(desktop.Connect());
-    // Answered once the service took the connection in, so no notice goes past it.
-    tallion_test::PipeMessage alive;
-    ASSERT_TRUE(desktop.Ask(kServiceKindControlWithResult, kServiceCommandAlive, alive));
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
-    // The notices that come until count of them came, or a quiet wait (long while some are
-    // expected, short when none are).
-    const auto notices = [&](size_t count) {
-        std::vector<unsigned> commands;
-        for (tallion_test::PipeMessage message; desktop.Receive(message, count ? 5000 : 300);) {
-            if (message.header.kind == kServiceKindNotify)
-                commands.push_back(message.header.command);
-            if (count && commands.size() == count)
-                break;
-        }
-        return commands;
-    };
+    ASSERT_NO_FATAL_FAILURE(web_kit::ConnectDesktop(desktop));
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     const auto record = [&] {
         const std::string copy =
             CopyOf(admin.Get("invoiceprop?onok=invoicelist&dialogtype=invoice"));
         admin.Post("invoiceprop",
                    Submit("記録") + "&" + Form(copy, "山田商店", {"2|A1|部品|1000"}));
     };
-    setLink(true);
+    web_kit::SetInventoryLink(true);
     record();
-    EXPECT_EQ(notices(2), (std::vector<unsigned>{kWLNotifyRestartItemSync, kWLNotifyWakeItemSync}));
+    EXPECT_EQ(web_kit::ReceiveNotices(desktop, 2),
+              (std::vector<unsigned>{kWLNotifyRestartItemSync, kWLNotifyWakeItemSync}));
     EXPECT_EQ(Keys("SyncItems").size(), 1u);
-    setLink(false);
+    web_kit::SetInventoryLink(false);
     record();
-    EXPECT_EQ(notices(0), std::vector<unsigned>{});
+    EXPECT_EQ(web_kit::ReceiveNotices(desktop, 0), std::vector<unsigned>{});
     EXPECT_EQ(Keys(kLListInvoices).size(), 2u);
 }
 
 TEST_F(WebInvoiceEditorTest, WorkingCopiesAreTheSessionsOwnOnly) {
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port()), other(Port());
-    LogOn(admin, "admin@example.jp");
-    LogOn(other, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
+    web_kit::WebClient other = SignedIn("admin@example.jp");
     const std::string copy = CopyOf(admin.Get("invoiceprop"));
     ASSERT_FALSE(copy.empty());
     // An order draft of the same key, and another session's post of this copy.
@@ -195,37 +151,21 @@ TEST_F(WebInvoiceEditorTest, WorkingCopiesAreTheSessionsOwnOnly) {
 }
 
 TEST_F(WebInvoiceEditorTest, ViewOnlyAccountsSeeTheInvoiceAndWriteNothing) {
-    web_kit::SeedRecord("", kLListInvoices, "1001",
-                        {{"Customer", "山田商店"},
-                         {"Date", "2026-03-02"},
-                         {"Total", "1000"},
-                         {"ItemCount", "1"},
-                         {"Item1Code", "A1"},
-                         {"Item1Description", "部品"},
-                         {"Item1Qty", "1"},
-                         {"Item1UnitValue", "1000"},
-                         {"Item1Discount", "10"}});
+    web_kit::SeedDocument(kLListInvoices, "1001", "山田商店", "2026-03-02", "1000",
+                          "1|A1|部品|1000", {{"Item1Discount", "10"}});
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient viewer(Port());
-    LogOn(viewer, "viewer@example.jp");
+    web_kit::WebClient viewer = SignedIn("viewer@example.jp");
     const auto before = web_kit::Snapshot(SharedFolder());
-    Response page = viewer.Get("invoiceprop?type=recorded&id=1001&oldrate=false");
-    ASSERT_EQ(page.status, 200);
-    EXPECT_EQ(CopyOf(page), "1001");
-    EXPECT_NE(page.body.find("部品"), std::string::npos);
-    for (const char* hidden : {"記録して入金処理", "記録して印刷", "記録してメール送信"})
-        EXPECT_EQ(page.body.find(std::string("value='") + hidden), std::string::npos) << hidden;
-    EXPECT_NE(page.body.find("var nPrivileges = 3;"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(web_kit::ExpectViewOnlyPage(
+        viewer.Get("invoiceprop?type=recorded&id=1001&oldrate=false"), "1001",
+        {"記録して入金処理", "記録して印刷", "記録してメール送信"}));
     for (const char* query : {"", "orderid=5001", "quoteid=Q1"})
         EXPECT_EQ(viewer.Get(std::string("invoiceprop?") + query).status, 200);
-    for (const char* button : {"記録", "下書きとして保存", "定期発行として保存", "記録して入金処理",
-                               "記録して印刷", "記録してメール送信", "キャンセル"}) {
-        SCOPED_TRACE(button);
-        const Response answer = viewer.Post(
-            "invoiceprop", Submit(button) + "&" + Form("1001", "山田商店", {"1|A1|部品|1000"}));
-        EXPECT_EQ(answer.body.find("window.location = 'invoicelist"), std::string::npos)
-            << answer.body;
-    }
+    web_kit::ExpectNoButtonGoesOn(viewer, "invoiceprop",
+                                  {"記録", "下書きとして保存", "定期発行として保存",
+                                   "記録して入金処理", "記録して印刷", "記録してメール送信",
+                                   "キャンセル"},
+                                  Form("1001", "山田商店", {"1|A1|部品|1000"}), {"invoicelist"});
     EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
 }
 
@@ -237,8 +177,7 @@ struct BadInput {
 
 TEST_F(WebInvoiceEditorTest, BadInputIsRefusedBeforeAnythingIsWritten) {
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     const std::string copy = CopyOf(admin.Get("invoiceprop"));
     const auto before = web_kit::Snapshot(SharedFolder());
     const BadInput cases[] = {
@@ -260,9 +199,7 @@ TEST_F(WebInvoiceEditorTest, BadInputIsRefusedBeforeAnythingIsWritten) {
         // The later value of a name is the one read.
         const std::string body =
             Submit("記録") + "&" + Form(copy, "山田商店", {"1|A1|部品|1000"}, {c.extra});
-        const Response answer = admin.Post("invoiceprop", body);
-        EXPECT_NE(answer.body.find(c.message), std::string::npos) << answer.body;
-        EXPECT_EQ(answer.body.find("window.location"), std::string::npos);
+        web_kit::ExpectRefused(admin, "invoiceprop", body, c.message);
     }
     EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
     // Rows said to be there but not posted are empty rows: the posted line is recorded.
@@ -273,24 +210,10 @@ TEST_F(WebInvoiceEditorTest, BadInputIsRefusedBeforeAnythingIsWritten) {
 }
 
 TEST_F(WebInvoiceEditorTest, ConversionsAndDrafts) {
-    web_kit::SeedRecord("", kLListOrders, "5001",
-                        {{"Customer", "山田商店"},
-                         {"Date", "2026-02-01"},
-                         {"ItemCount", "1"},
-                         {"Item1Code", "A1"},
-                         {"Item1Description", "部品"},
-                         {"Item1Qty", "3"},
-                         {"Item1UnitValue", "1000"}});
-    web_kit::SeedRecord("", kLListQuotes, "Q1",
-                        {{"Customer", "山田商店"},
-                         {"Date", "2026-01-01"},
-                         {"ItemCount", "1"},
-                         {"Item1Description", "見積"},
-                         {"Item1Qty", "1"},
-                         {"Item1UnitValue", "700"}});
+    web_kit::SeedDocument(kLListOrders, "5001", "山田商店", "2026-02-01", "", "3|A1|部品|1000");
+    web_kit::SeedDocument(kLListQuotes, "Q1", "山田商店", "2026-01-01", "", "1||見積|700");
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
 
     // An order keeps its date, locks the lines, leaves stock alone and is marked invoiced.
     Response page = admin.Get("invoiceprop?type=all&orderid=5001&cncl=orderlist");
@@ -333,18 +256,10 @@ TEST_F(WebInvoiceEditorTest, ConversionsAndDrafts) {
 }
 
 TEST_F(WebInvoiceEditorTest, ChangedCustomerNameAsksFirst) {
-    web_kit::SeedRecord("", kLListInvoices, "1001",
-                        {{"Customer", "山田商店"},
-                         {"Date", "2026-03-02"},
-                         {"Total", "1000"},
-                         {"ItemCount", "1"},
-                         {"Item1Description", "作業"},
-                         {"Item1Qty", "1"},
-                         {"Item1UnitValue", "1000"}});
+    web_kit::SeedDocument(kLListInvoices, "1001", "山田商店", "2026-03-02", "1000", "1||作業|1000");
     web_kit::SeedRecord("", kLListCustomers, "山田商店", {{"Balance", "1000"}});
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     const std::string copy = CopyOf(admin.Get("invoiceprop?type=recorded&id=1001"));
     EXPECT_EQ(StoredField("", kLListInvoicesDrafts, copy, "Customer"), "山田商店");
     // A recorded invoice is not kept as a draft.
@@ -380,20 +295,12 @@ TEST_F(WebInvoiceEditorTest, ChangedCustomerNameAsksFirst) {
 
 TEST_F(WebInvoiceEditorTest, RenamingTheCustomerRenamesItEverywhere) {
     for (const char* key : {"1001", "1002"})
-        web_kit::SeedRecord("", kLListInvoices, key,
-                            {{"Customer", "佐々木"},
-                             {"Date", "2026-03-02"},
-                             {"Total", "1100"},
-                             {"ItemCount", "1"},
-                             {"Item1Description", "作業"},
-                             {"Item1Qty", "1"},
-                             {"Item1UnitValue", "1000"}});
+        web_kit::SeedDocument(kLListInvoices, key, "佐々木", "2026-03-02", "1100", "1||作業|1000");
     web_kit::SeedRecord("", kLListCustomers, "佐々木",
                         {{"Balance", "2200"}, {"PaymentTermsDays", "45"}});
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port()), viewer(Port());
-    LogOn(admin, "admin@example.jp");
-    LogOn(viewer, "viewer@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
+    web_kit::WebClient viewer = SignedIn("viewer@example.jp");
     const std::string copy = CopyOf(admin.Get("invoiceprop?type=recorded&id=1001"));
     const std::string form = Form(copy, "佐々木商事", {"1||作業|1000"});
     // A view-only account renames nothing, whatever it posts.
@@ -414,8 +321,7 @@ TEST_F(WebInvoiceEditorTest, RenamingTheCustomerRenamesItEverywhere) {
 
 TEST_F(WebInvoiceEditorTest, RecordButtonsSendTheBrowserOn) {
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     // Print: the print view with its notice; no business folder in the address.
     std::string copy = CopyOf(admin.Get("invoiceprop"));
     Response answer =
@@ -541,8 +447,7 @@ std::string RowText(const std::string& page, const std::string& id) {
 
 TEST_F(WebInvoiceEditorTest, TotalsOfPageAnswerDesktopAndRecordAgree) {
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     const std::vector<std::pair<const char*, const char*>> twoRates = {
         {"TaxSystem", "3"},
         {"TaxName2", "軽減税率"},
@@ -661,30 +566,16 @@ TEST_F(WebInvoiceEditorTest, TotalsOfPageAnswerDesktopAndRecordAgree) {
 
 TEST_F(WebInvoiceEditorTest, FormerRatesTotalFromTheSessionsWorkingCopy) {
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
-    const auto setRate = [](const char* rate) {
-        LProfile business(nullptr, nullptr);
-        LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
-            .Update(kLTaxOptionsRecord, [&](LRecord& tax) {
-                tax.SetString("TaxRate1", rate);
-                return true;
-            });
-    };
-    const auto money = [](long long amount) {
-        LProfile business(nullptr, nullptr);
-        char text[kLFixedBufferSize];
-        LLocaleFormatCurrencyToText(business.GetCurrencyProfile(), amount, text, "", false);
-        return std::string("合計：") + text;
-    };
-    setRate("8.000000/0.000000/0");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
+    const auto money = web_kit::TotalText;
+    web_kit::SetFirstTaxRate("8.000000/0.000000/0");
     std::string copy = CopyOf(admin.Get("invoiceprop"));
     ASSERT_NE(
         admin.Post("invoiceprop", Submit("記録") + "&" + Form(copy, "山田商店", {"1||作業|1000"}))
             .body.find("window.location"),
         std::string::npos);
     ASSERT_EQ(StoredField("", kLListInvoices, "10000", "Total"), "1080");
-    setRate("10.000000/0.000000/0");
+    web_kit::SetFirstTaxRate("10.000000/0.000000/0");
     const std::string lines = "reservedpara=0&Qty0=1&UnitValue0=1000&Discount0=0&TaxIndex0=0";
     const std::string request =
         "pdltaxselchange?cbtax=0&itemcount=1&sc=0&cbshtax=1&iDiscountFixed=-2";
@@ -711,8 +602,7 @@ TEST_F(WebInvoiceEditorTest, FormerRatesTotalFromTheSessionsWorkingCopy) {
     }
     // Another session's request naming this session's copy gets today's rates.
     const Response page = admin.Get("invoiceprop?type=recorded&id=10000&oldrate=true");
-    web_kit::WebClient other(Port());
-    LogOn(other, "admin@example.jp");
+    web_kit::WebClient other = SignedIn("admin@example.jp");
     const Response answer = other.Post(request + "&oldrate=true&id=" + CopyOf(page), lines);
     EXPECT_NE(answer.body.find("textt=" + Encode(money(1100))), std::string::npos) << answer.body;
     EXPECT_EQ(StoredField("", kLListInvoices, "10000", "Total"), "1080");
@@ -729,8 +619,7 @@ TEST_F(WebInvoiceEditorTest, CustomFieldsKeepTheirNamesAsData) {
             });
     }
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     const Response page = admin.Get("invoiceprop");
     const std::string copy = CopyOf(page);
     const size_t a = page.body.find(">A：</option>"), b = page.body.find(">b：</option>"),
@@ -754,21 +643,11 @@ TEST_F(WebInvoiceEditorTest, CustomFieldsKeepTheirNamesAsData) {
 }
 
 TEST_F(WebInvoiceEditorTest, RecordAndEmailGoesThroughTheEmailDialog) {
-    const std::string store = Home().Path("store");
-    auto mail = net_test::StartSMTPServer(store, {});
-    ASSERT_TRUE(mail->IsRunning());
-    const std::string host = "127.0.0.1:" + std::to_string(mail->Port());
-    for (auto [key, value] : {std::pair<const char*, const char*>{"DefaultsSet", "1"},
-                              {"SendDirect", "0"},
-                              {"UseSMTPHost", "1"},
-                              {"MailSMTPHost", host.c_str()},
-                              {"ReplyToEmail", "office@example.test"}})
-        ASSERT_TRUE(LUserSettingSetString("Email", key, value));
+    StartMail();
     web_kit::SeedRecord("", kLListCustomers, "A&B=%",
                         {{"Balance", "0"}, {"Email", "ab@example.test"}});
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     const std::string copy = CopyOf(admin.Get("invoiceprop"));
     const Response recorded =
         admin.Post("invoiceprop",
@@ -783,7 +662,7 @@ TEST_F(WebInvoiceEditorTest, RecordAndEmailGoesThroughTheEmailDialog) {
         admin.Post("recordemailinfo", "submit=%20%20OK%20%20&101=" + Encode("ab@example.test"));
     EXPECT_NE(sent.body.find("window.location = 'invoicelist?type=recorded'"), std::string::npos)
         << sent.body;
-    const std::vector<std::string> messages = net_test::StoredMessages(store);
+    const std::vector<std::string> messages = net_test::StoredMessages(m_store);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(net_test::ReadFile(messages[0] + "/subject.txt").find("10000"), std::string::npos);
     EXPECT_NE(StoredField("", kLListInvoices, "10000", "InvLog").find("ab@example.test"),

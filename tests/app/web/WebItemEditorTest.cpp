@@ -212,8 +212,7 @@ TEST_F(WebItemEditorTest, BrowserAddsLinesAndShowsTheServersTotals) {
     ASSERT_NO_FATAL_FAILURE(LogOnInBrowser(browser, "admin@example.jp"));
     ASSERT_TRUE(browser.Open(Url("testeditor")));
     ASSERT_TRUE(browser.WaitFor("typeof doAddRow == 'function'")) << browser.Error();
-    browser.Eval("window.confirm = function () { return true; }; window.lastAlert = '';"
-                 "window.alert = function (m) { window.lastAlert = m; }; return '';");
+    CatchMessages(browser);
 
     // A row, the item chosen, quantity 2 at 1,000: the line and the server's total.
     ASSERT_TRUE(browser.Click("#\\32 35"));
@@ -244,8 +243,7 @@ TEST_F(WebItemEditorTest, BrowserAddsLinesAndShowsTheServersTotals) {
     ASSERT_TRUE(
         browser.WaitFor("document.getElementById('textt').textContent.indexOf('3,850') >= 0"))
         << browser.Eval("return document.getElementById('textt').textContent;");
-    ASSERT_TRUE(browser.Screenshot(Home().Path("editor.png")));
-    KeepShot("editor.png");
+    Shot(browser, "editor.png");
 
     // 120 % refused and cleared.
     browser.Eval("var d = document.getElementById('414'); d.value = '120'; doUnitValueChange(d); "
@@ -475,12 +473,10 @@ TEST_F(WebItemEditorTest, PhoneShowsTheEditorNarrow) {
               "yes");
     EXPECT_EQ(browser.Eval("return document.getElementById('405').closest('td').style.display;"),
               "none");
-    ASSERT_TRUE(browser.Screenshot(Home().Path("editor-phone.png")));
-    KeepShot("editor-phone.png");
+    Shot(browser, "editor-phone.png");
     ASSERT_TRUE(browser.Open(Url("main")));
     ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'"));
-    ASSERT_TRUE(browser.Screenshot(Home().Path("main-phone.png")));
-    KeepShot("main-phone.png");
+    Shot(browser, "main-phone.png");
 }
 
 } // namespace

@@ -15,31 +15,13 @@ class WebOrderEditorBrowserTest : public web_kit::InvoicePagesTest {
 protected:
     void SetUp() override {
         InvoicePagesTest::SetUp();
-        web_kit::SeedRecord("", kLListItems, "A1",
-                            {{"Description", "部品"},
-                             {"Value", "1000"},
-                             {"TaxRate", "0"},
-                             {"ManageInventory", "1"},
-                             {"Quantity", "10"}});
-        web_kit::SeedRecord("", kLListCustomers, "山田商店", {{"Balance", "0"}});
-    }
-    static std::string ClickButton(web_kit::Browser& browser, const char* text) {
-        return browser.Eval(
-            std::string("var found = null; document.querySelectorAll('[name=submit]')"
-                        ".forEach(function (b) { if (b.value.trim() == '") +
-            text +
-            "') found = b; }); if (!found) return 'none'; found.click(); "
-            "return 'ok';");
+        web_kit::SeedStockedItemAndCustomer(true);
     }
     // A new order for 山田商店 of two A1.
     void FillNewOrder(web_kit::Browser& browser) {
         ASSERT_TRUE(browser.Open(
             Url("orderprop?onok=orderlist&oncancel=orderlist&type=recorded&dialogtype=order")));
-        ASSERT_EQ(browser.Eval("var list = document.getElementById('108'); for (var i = 0; i < "
-                               "list.options.length; i++) if (list.options[i].text == '山田商店') "
-                               "list.selectedIndex = i; list.onchange(); return "
-                               "document.getElementById('109').value;"),
-                  "山田商店");
+        ASSERT_EQ(web_kit::ChooseCustomer(browser, "山田商店"), "山田商店");
         ASSERT_TRUE(browser.Click("#\\31 48"));
         EXPECT_EQ(
             browser.Eval("function set(id, value, event) { var c = document.getElementById(id); "
@@ -57,8 +39,7 @@ protected:
 TEST_F(WebOrderEditorBrowserTest, NewOrderRecordedAndRecurringForToday) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::Browser browser;
-    ASSERT_TRUE(browser.Start()) << browser.Error();
-    ASSERT_TRUE(LogOn(browser, "admin@example.jp")) << browser.Error();
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(browser, "admin@example.jp"));
     FillNewOrder(browser);
     Shot(browser, "orderprop-new.png");
     browser.Eval("window.scrollTo(0, document.body.scrollHeight); return '';");
@@ -71,7 +52,7 @@ TEST_F(WebOrderEditorBrowserTest, NewOrderRecordedAndRecurringForToday) {
 
     // Saved as recurring from today: the schedule dialog, then one order made at once.
     FillNewOrder(browser);
-    ASSERT_EQ(ClickButton(browser, "定期発行として保存"), "ok");
+    ASSERT_EQ(web_kit::Press(browser, "定期発行として保存"), "ok");
     ASSERT_TRUE(browser.WaitFor("location.pathname == '/orderschedulesave'"));
     EXPECT_EQ(browser.Eval("return document.getElementById('162').value;"), "2026-03-15");
     ASSERT_TRUE(browser.Click("#\\35 4546"));
@@ -83,21 +64,11 @@ TEST_F(WebOrderEditorBrowserTest, NewOrderRecordedAndRecurringForToday) {
 }
 
 TEST_F(WebOrderEditorBrowserTest, QuoteBecomesOrderBecomesInvoiceThroughTheLists) {
-    web_kit::SeedRecord("", kLListQuotes, "Q1",
-                        {{"Customer", "山田商店"},
-                         {"Date", "2026-03-10"},
-                         {"Status", "0"},
-                         {"Total", "3300"},
-                         {"ItemCount", "1"},
-                         {"Item1Code", "A1"},
-                         {"Item1Description", "部品"},
-                         {"Item1Qty", "3"},
-                         {"Item1UnitValue", "1000"},
-                         {"Item1TaxName", "消費税"}});
+    web_kit::SeedDocument(kLListQuotes, "Q1", "山田商店", "2026-03-10", "3300", "3|A1|部品|1000",
+                          {{"Status", "0"}, {"Item1TaxName", "消費税"}});
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::Browser browser;
-    ASSERT_TRUE(browser.Start()) << browser.Error();
-    ASSERT_TRUE(LogOn(browser, "admin@example.jp")) << browser.Error();
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(browser, "admin@example.jp"));
     ASSERT_TRUE(browser.Open(Url("quotelist?type=recorded")));
     ASSERT_TRUE(browser.Click("a.ic-place_order"));
     ASSERT_TRUE(browser.WaitFor("location.pathname == '/orderprop'"));
@@ -135,48 +106,33 @@ TEST_F(WebOrderEditorBrowserTest, QuoteBecomesOrderBecomesInvoiceThroughTheLists
 }
 
 TEST_F(WebOrderEditorBrowserTest, RecordedViewOnlyAndPhone) {
-    web_kit::SeedRecord("", kLListOrders, "2001",
-                        {{"Customer", "山田商店"},
-                         {"Date", "2026-03-02"},
-                         {"Total", "1100"},
-                         {"SalesPerson", "佐藤"},
-                         {"Notes", "午前中に配達"},
-                         {"QuoteNumber", "Q1"},
-                         {"ItemCount", "1"},
-                         {"Item1Code", "A1"},
-                         {"Item1Description", "部品"},
-                         {"Item1Qty", "1"},
-                         {"Item1UnitValue", "1000"},
-                         {"Item1TaxName", "消費税"}});
+    web_kit::SeedDocument(kLListOrders, "2001", "山田商店", "2026-03-02", "1100", "1|A1|部品|1000",
+                          {{"SalesPerson", "佐藤"},
+                           {"Notes", "午前中に配達"},
+                           {"QuoteNumber", "Q1"},
+                           {"Item1TaxName", "消費税"}});
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::Browser browser;
-    ASSERT_TRUE(browser.Start()) << browser.Error();
-    ASSERT_TRUE(LogOn(browser, "admin@example.jp")) << browser.Error();
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(browser, "admin@example.jp"));
     ASSERT_TRUE(browser.Open(Url("orderprop?type=recorded&id=2001&oldrate=false")));
     EXPECT_EQ(browser.Eval("return document.getElementById('109').value;"), "山田商店");
     EXPECT_NE(browser.Eval("return document.getElementById('textt').textContent;").find("1,100"),
               std::string::npos);
     Shot(browser, "orderprop-recorded.png");
 
-    web_kit::Browser viewer;
-    ASSERT_TRUE(viewer.Start()) << viewer.Error();
-    ASSERT_TRUE(LogOn(viewer, "viewer@example.jp"));
-    ASSERT_TRUE(viewer.Open(Url("orderprop?type=recorded&id=2001&oldrate=false")));
-    EXPECT_EQ(viewer.Eval("return String(document.getElementById('54546').disabled);"), "true");
-    EXPECT_EQ(viewer.Eval("return String(document.getElementById('400').disabled);"), "true");
-    EXPECT_EQ(viewer.Eval("return document.getElementById('quotekey').value;"), "Q1");
-    Shot(viewer, "orderprop-viewonly.png");
+    ASSERT_NO_FATAL_FAILURE(ExpectViewOnlyLocked(
+        "orderprop?type=recorded&id=2001&oldrate=false",
+        {{"return document.getElementById('quotekey').value;", "Q1"}}, "orderprop-viewonly.png"));
 
     web_kit::Browser phone;
-    ASSERT_TRUE(phone.Start(390, 844, "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)")) << phone.Error();
-    ASSERT_TRUE(LogOn(phone, "admin@example.jp"));
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(phone, "admin@example.jp", true));
     ASSERT_TRUE(phone.Open(Url("orderprop?onok=orderlist&oncancel=orderlist&dialogtype=order")));
     Shot(phone, "orderprop-phone-new.png");
     ASSERT_TRUE(phone.Open(Url("orderprop?type=recorded&id=2001&oldrate=false")));
     Shot(phone, "orderprop-phone-recorded.png");
     phone.Eval("window.scrollTo(0, document.body.scrollHeight); return '';");
     Shot(phone, "orderprop-phone-buttons.png");
-    EXPECT_EQ(ClickButton(phone, "定期発行として保存"), "none");
+    EXPECT_EQ(web_kit::Press(phone, "定期発行として保存"), "none");
     EXPECT_EQ(browser.AlertText(), "");
 }
 

@@ -6,11 +6,9 @@
 #include "app/data/LBusinessStore.h"
 #include "app/data/LOptionRecord.h"
 #include "app/web/LServiceEngine.h"
-#include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LUserSettings.h"
 #include "tests/app/web/ServicePipeClient.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
-#include "tests/app/web/kit/WebMailTest.h"
 
 #include <gtest/gtest.h>
 
@@ -29,65 +27,29 @@ std::string Js(std::string text) {
     return text;
 }
 
-class WebOrderEditorTest : public web_kit::WebKitMailTest {
+class WebOrderEditorTest : public web_kit::InvoicePagesTest {
 protected:
     void SetUp() override {
-        WebKitMailTest::SetUp();
-        web_kit::SeedHeadOffice();
-        FixClock("2026-03-15");
+        InvoicePagesTest::SetUp();
         web_kit::SeedStockedItemAndCustomer();
+        m_formHeader = {{"213", "2026-03-15"},
+                        {"110", Encode("0$")},
+                        {"115", Encode("1$売掛け（日数）")},
+                        {"117", "30"},
+                        {"123", Encode("0$デフォルト")}};
     }
-    void LogOn(web_kit::WebClient& client, const char* email) {
-        ASSERT_TRUE(client.LogOn(email, "secret-one")) << client.LastError();
-    }
-    std::vector<std::string> Keys(const char* list) {
-        std::vector<std::string> keys;
-        LProfile business(nullptr, nullptr);
-        LForEachRecord<LRecord>(LFileStoreListBase(business.GetDataStore(), list),
-                                [&](LRecord& record) {
-                                    keys.push_back(record.GetPrimaryKey());
-                                    return true;
-                                });
-        return keys;
-    }
-    // The working copy the page names.
-    static std::string CopyOf(const Response& page) { return web_kit::EditorCopyOf(page); }
-    // A form of the editor: the header, then each line "qty|code|description|price";
-    // overrides replace a field's value ("name=value", the value encoded).
-    static std::string Form(const std::string& id, const std::string& customer,
-                            const std::vector<std::string>& lines,
-                            const std::vector<std::string>& overrides = {}) {
-        return web_kit::EditorForm({{"id", Encode(id)},
-                                    {"109", Encode(customer)},
-                                    {"213", "2026-03-15"},
-                                    {"110", Encode("0$")},
-                                    {"115", Encode("1$売掛け（日数）")},
-                                    {"117", "30"},
-                                    {"123", Encode("0$デフォルト")}},
-                                   lines, overrides);
-    }
-    void ExpectNoWorkingCopyField() { web_kit::ExpectNoWorkingCopyField(SharedFolder()); }
     static constexpr const char* kNewOrder =
         "orderprop?onok=orderlist&oncancel=orderlist&type=recorded&dialogtype=order";
     void SeedOrder(const char* list, const char* key, const char* quantity,
                    const char* quote = "") {
-        web_kit::SeedRecord("", list, key,
-                            {{"Customer", "山田商店"},
-                             {"Date", "2026-03-02"},
-                             {"QuoteNumber", quote},
-                             {"Total", "3300"},
-                             {"ItemCount", "1"},
-                             {"Item1Code", "A1"},
-                             {"Item1Description", "部品"},
-                             {"Item1Qty", quantity},
-                             {"Item1UnitValue", "1000"}});
+        web_kit::SeedDocument(list, key, "山田商店", "2026-03-02", "3300",
+                              std::string(quantity) + "|A1|部品|1000", {{"QuoteNumber", quote}});
     }
 };
 
 TEST_F(WebOrderEditorTest, NewOrderIsRecordedFromItsWorkingCopy) {
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     Response page = admin.Get(kNewOrder);
     ASSERT_EQ(page.status, 200);
     EXPECT_NE(page.body.find("新規受注書"), std::string::npos);
@@ -127,8 +89,7 @@ TEST_F(WebOrderEditorTest, NewOrderIsRecordedFromItsWorkingCopy) {
 // Where each button sends the browser, with every line known and with an unknown item.
 TEST_F(WebOrderEditorTest, EachButtonsOutcome) {
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     const struct {
         const char* button;
         const char* known;
@@ -178,8 +139,7 @@ TEST_F(WebOrderEditorTest, EachButtonsOutcome) {
 TEST_F(WebOrderEditorTest, ChecksShowTheirTextsAndWriteNothing) {
     web_kit::SeedRecord("", kLListQuotes, "Q1", {{"Customer", "山田商店"}, {"Status", "0"}});
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     const std::string copy = CopyOf(admin.Get(kNewOrder));
     const auto before = web_kit::Snapshot(SharedFolder());
     const struct {
@@ -201,11 +161,10 @@ TEST_F(WebOrderEditorTest, ChecksShowTheirTextsAndWriteNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Response answer =
-            admin.Post("orderprop", Submit("記録") + "&" +
-                                        Form(copy, "山田商店", {"1|A1|部品|1000"}, {c.extra}));
-        EXPECT_NE(answer.body.find(c.message), std::string::npos) << answer.body;
-        EXPECT_EQ(answer.body.find("window.location"), std::string::npos);
+        const Response answer = web_kit::ExpectRefused(
+            admin, "orderprop",
+            Submit("記録") + "&" + Form(copy, "山田商店", {"1|A1|部品|1000"}, {c.extra}),
+            c.message);
         const std::string where = c.where;
         // The order editor shows the date and days in an error box, the rest at the control.
         if (where == "box") {
@@ -236,16 +195,11 @@ TEST_F(WebOrderEditorTest, ChecksShowTheirTextsAndWriteNothing) {
 TEST_F(WebOrderEditorTest, ViewOnlyAccountsSeeTheOrderAndWriteNothing) {
     SeedOrder(kLListOrders, "2001", "3");
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient viewer(Port());
-    LogOn(viewer, "viewer@example.jp");
+    web_kit::WebClient viewer = SignedIn("viewer@example.jp");
     const auto before = web_kit::Snapshot(SharedFolder());
     const Response page = viewer.Get("orderprop?type=recorded&id=2001&oldrate=false");
-    ASSERT_EQ(page.status, 200);
-    EXPECT_EQ(CopyOf(page), "2001");
-    EXPECT_NE(page.body.find("部品"), std::string::npos);
-    EXPECT_NE(page.body.find("var nPrivileges = 3;"), std::string::npos);
-    for (const char* hidden : {"記録してFax送信", "記録して印刷", "記録してメール送信"})
-        EXPECT_EQ(page.body.find(std::string("value='") + hidden), std::string::npos) << hidden;
+    ASSERT_NO_FATAL_FAILURE(web_kit::ExpectViewOnlyPage(
+        page, "2001", {"記録してFax送信", "記録して印刷", "記録してメール送信"}));
     for (const char* offered : {"定期発行として保存", "下書きとして保存"})
         EXPECT_NE(page.body.find(std::string("value='") + offered), std::string::npos) << offered;
     // The quote number is read-only text.
@@ -253,13 +207,10 @@ TEST_F(WebOrderEditorTest, ViewOnlyAccountsSeeTheOrderAndWriteNothing) {
     EXPECT_EQ(page.body.find("<select id=110"), std::string::npos);
     for (const char* query : {"", "quoteid=Q1", "id=2001&quoteid=Q1"})
         EXPECT_EQ(viewer.Get(std::string("orderprop?") + query).status, 200);
-    for (const char* button : {"記録", "記録して印刷", "記録してメール送信", "記録してFax送信",
-                               "下書きとして保存", "定期発行として保存", "キャンセル"}) {
-        SCOPED_TRACE(button);
-        const Response answer = viewer.Post(
-            "orderprop", Submit(button) + "&" + Form("2001", "山田商店", {"5|A1|部品|1000"}));
-        EXPECT_EQ(answer.body.find("window.location = 'order"), std::string::npos) << answer.body;
-    }
+    web_kit::ExpectNoButtonGoesOn(viewer, "orderprop",
+                                  {"記録", "記録して印刷", "記録してメール送信", "記録してFax送信",
+                                   "下書きとして保存", "定期発行として保存", "キャンセル"},
+                                  Form("2001", "山田商店", {"5|A1|部品|1000"}), {"order"});
     EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
 }
 
@@ -270,8 +221,7 @@ TEST_F(WebOrderEditorTest, WorkingCopyBelongsToTheOrderOpened) {
     web_kit::SeedRecord("", kLListOrders, "2002", {{"Customer", "鈴木商会"}});
     web_kit::SeedRecord("", kLListCustomers, "鈴木商会", {{"Balance", "0"}});
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     const std::string first = CopyOf(admin.Get("orderprop?type=recorded&id=2001&oldrate=false"));
     Response page = admin.Get("orderprop?type=recorded&id=2002&oldrate=false");
     const std::string second = CopyOf(page);
@@ -316,23 +266,13 @@ TEST_F(WebOrderEditorTest, WorkingCopyBelongsToTheOrderOpened) {
 TEST_F(WebOrderEditorTest, QuoteConversionMarksTheQuoteWhenSaved) {
     web_kit::SeedRecord("", kLListCustomers, "鈴木商会",
                         {{"Balance", "0"}, {"PaymentTerms", "1"}, {"PaymentTermsDays", "10"}});
-    web_kit::SeedRecord("", kLListQuotes, "Q1",
-                        {{"Customer", "鈴木商会"},
-                         {"Date", "2026-02-20"},
-                         {"Status", "0"},
-                         {"SalesPerson", "佐藤"},
-                         {"ItemCount", "1"},
-                         {"Item1Code", "A1"},
-                         {"Item1Description", "部品"},
-                         {"Item1Qty", "2"},
-                         {"Item1TaxRate", "1"},
-                         {"Item1UnitValue", "1000"}});
+    web_kit::SeedDocument(kLListQuotes, "Q1", "鈴木商会", "2026-02-20", "", "2|A1|部品|1000",
+                          {{"Status", "0"}, {"SalesPerson", "佐藤"}, {"Item1TaxRate", "1"}});
     web_kit::SeedRecord("", kLListQuotes, "Q2", {{"Customer", "山田商店"}, {"Status", "1"}});
     web_kit::SeedRecord("", kLListQuotes, "Q3", {{"Customer", "山田商店"}, {"Status", "0"}});
     SeedOrder(kLListOrders, "2001", "3", "Q2");
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     const std::string target = "orderprop?type=recorded&quoteid=Q1&cncl=quotelist";
     ASSERT_EQ(admin.Get("quoteco?type=recorded&id=Q1").Header("location"), target);
     Response page = admin.Get(target);
@@ -389,8 +329,7 @@ TEST_F(WebOrderEditorTest, QuoteConversionMarksTheQuoteWhenSaved) {
 TEST_F(WebOrderEditorTest, DraftsKeepTheirKeyUntilRecorded) {
     SeedOrder(kLListOrdersDrafts, "DFT7", "2");
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     std::string copy = CopyOf(admin.Get("orderprop?type=draft&id=DFT7&oldrate=false"));
     ASSERT_NE(copy, "DFT7");
     admin.Post("orderprop",
@@ -416,8 +355,7 @@ TEST_F(WebOrderEditorTest, FaxGoesToTheGatewayAndAFailureKeepsTheOrderOnce) {
     web_kit::SeedRecord("", kLListCustomers, "鈴木商会",
                         {{"Balance", "0"}, {"Fax", "03-1234-5678"}});
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     std::string copy = CopyOf(admin.Get(kNewOrder));
     Response answer = admin.Post("orderprop", Submit("記録してFax送信") + "&" +
                                                   Form(copy, "鈴木商会", {"1|A1|部品|1000"}));
@@ -460,29 +398,15 @@ TEST_F(WebOrderEditorTest, FaxGoesToTheGatewayAndAFailureKeepsTheOrderOnce) {
 // request naming the page's copy) stay those of the recorded rate.
 TEST_F(WebOrderEditorTest, FormerRatesKeepTheRecordedTotals) {
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
-    const auto setRate = [](const char* rate) {
-        LProfile business(nullptr, nullptr);
-        LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
-            .Update(kLTaxOptionsRecord, [&](LRecord& tax) {
-                tax.SetString("TaxRate1", rate);
-                return true;
-            });
-    };
-    const auto total = [](long long amount) {
-        LProfile business(nullptr, nullptr);
-        char text[kLFixedBufferSize];
-        LLocaleFormatCurrencyToText(business.GetCurrencyProfile(), amount, text, "", false);
-        return std::string("合計：") + text;
-    };
-    setRate("8.000000/0.000000/0");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
+    const auto total = web_kit::TotalText;
+    web_kit::SetFirstTaxRate("8.000000/0.000000/0");
     const std::string copy = CopyOf(admin.Get(kNewOrder));
     admin.Post("orderprop", Submit("記録") + "&" + Form(copy, "山田商店", {"1||作業|1000"}));
     ASSERT_EQ(Keys(kLListOrders).size(), 1u);
     const std::string order = Keys(kLListOrders)[0];
     ASSERT_EQ(StoredField("", kLListOrders, order, "Total"), "1080");
-    setRate("10.000000/0.000000/0");
+    web_kit::SetFirstTaxRate("10.000000/0.000000/0");
     const std::string lines = "reservedpara=0&Qty0=1&UnitValue0=1000&Discount0=0&TaxIndex0=0";
     const std::string request = "pdltaxselchange?cbtax=0&itemcount=1&iDiscountFixed=-2";
     for (const auto& [oldRate, expected] : {std::pair{"true", 1080}, std::pair{"false", 1100}}) {
@@ -511,8 +435,7 @@ TEST_F(WebOrderEditorTest, ChangedCustomerNameAsksFirst) {
     SeedOrder(kLListOrders, "2002", "1");
     web_kit::SeedRecord("", kLListSalesPerson, "佐藤", {});
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     Response page = admin.Get("orderprop?type=recorded&id=2001&oldrate=false");
     // An order without a salesperson shows the first of the list.
     EXPECT_NE(page.body.find("value='佐藤'"), std::string::npos);
@@ -544,28 +467,15 @@ TEST_F(WebOrderEditorTest, ChangedCustomerNameAsksFirst) {
 // With the inventory link on, a submit restarts the desktops' link sync and a recording
 // that queued quantities wakes it.
 TEST_F(WebOrderEditorTest, InventoryLinkNotifiesTheDesktops) {
-    {
-        LProfile business;
-        LFileStoreListBase(business.GetDataStore(), kLListMisc)
-            .Update("Options", [](LRecord& record) {
-                record.SetString("ClientEnabled", "1");
-                return true;
-            });
-    }
+    web_kit::SetInventoryLink(true);
     ASSERT_TRUE(StartService()) << Service().Errors();
     tallion_test::ServicePipeClient desktop;
-    ASSERT_TRUE(desktop.Connect());
-    tallion_test::PipeMessage alive;
-    ASSERT_TRUE(desktop.Ask(kServiceKindControlWithResult, kServiceCommandAlive, alive));
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    ASSERT_NO_FATAL_FAILURE(web_kit::ConnectDesktop(desktop));
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     const std::string copy = CopyOf(admin.Get(kNewOrder));
     admin.Post("orderprop", Submit("記録") + "&" + Form(copy, "山田商店", {"2|A1|部品|1000"}));
-    std::vector<unsigned> commands;
-    for (tallion_test::PipeMessage message; commands.size() < 2 && desktop.Receive(message, 5000);)
-        if (message.header.kind == kServiceKindNotify)
-            commands.push_back(message.header.command);
-    EXPECT_EQ(commands, (std::vector<unsigned>{kWLNotifyRestartItemSync, kWLNotifyWakeItemSync}));
+    EXPECT_EQ(web_kit::ReceiveNotices(desktop, 2),
+              (std::vector<unsigned>{kWLNotifyRestartItemSync, kWLNotifyWakeItemSync}));
     EXPECT_EQ(Keys("SyncItems").size(), 1u);
     EXPECT_EQ(Keys(kLListOrders).size(), 1u);
 }

@@ -3,7 +3,6 @@
 // recorded quote reopened; a view-only account's page locked. Screenshots at a desktop and
 // a phone width.
 #include "tests/app/web/WebInvoicePagesFixture.h"
-#include "tests/app/web/kit/WebMailTest.h"
 
 #include <gtest/gtest.h>
 
@@ -11,52 +10,19 @@ namespace {
 
 using web_kit::StoredField;
 
-// The open editor filled for the customer: a line of two A1 and a line of work for 500.
-void FillQuote(web_kit::Browser& browser, const std::string& customer = "山田商店") {
-    ASSERT_EQ(browser.Eval("var list = document.getElementById('108'); for (var i = 0; i < "
-                           "list.options.length; i++) if (list.options[i].text == " +
-                           web_kit::JsonQuote(customer) +
-                           ") list.selectedIndex = i; list.onchange(); return "
-                           "document.getElementById('109').value;"),
-              customer);
-    ASSERT_TRUE(browser.Click("#\\31 48"));
-    ASSERT_TRUE(browser.Click("#\\31 48"));
-    EXPECT_EQ(browser.Eval("function set(id, value, event) { var c = document.getElementById(id); "
-                           "c.value = value; c.dispatchEvent(new Event(event)); }"
-                           "set('401', 'A1', 'change'); set('400', '2', 'blur');"
-                           "set('412', '作業', 'change'); set('413', '500', 'blur'); return 'ok';"),
-              "ok");
-    // The totals come back from the server: 2,500 and the default 10 %.
-    ASSERT_TRUE(
-        browser.WaitFor("document.getElementById('textt').textContent.indexOf('2,750') >= 0"))
-        << browser.Eval("return document.getElementById('textt').textContent;");
-    EXPECT_EQ(browser.Eval("return document.getElementById('406').value.trim();"), "¥2,000");
-}
-
-void SeedQuoteData() {
-    web_kit::SeedRecord("", kLListItems, "A1",
-                        {{"Description", "部品"},
-                         {"Value", "1000"},
-                         {"TaxRate", "0"},
-                         {"ManageInventory", "1"},
-                         {"Quantity", "10"}});
-    web_kit::SeedRecord("", kLListCustomers, "山田商店", {{"Balance", "0"}});
-    web_kit::SeedRecord("", kLListSalesPerson, "佐藤", {});
-}
-
 class WebQuoteEditorBrowserTest : public web_kit::InvoicePagesTest {
 protected:
     void SetUp() override {
         InvoicePagesTest::SetUp();
-        SeedQuoteData();
+        web_kit::SeedStockedItemAndCustomer(true);
+        web_kit::SeedRecord("", kLListSalesPerson, "佐藤", {});
     }
 };
 
 TEST_F(WebQuoteEditorBrowserTest, NewQuoteFromTheListIsRecorded) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::Browser browser;
-    ASSERT_TRUE(browser.Start()) << browser.Error();
-    ASSERT_TRUE(LogOn(browser, "admin@example.jp")) << browser.Error();
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(browser, "admin@example.jp"));
     ASSERT_TRUE(browser.Open(Url("quotelist?type=recorded")));
     ASSERT_TRUE(browser.Click("#newquote"));
     ASSERT_TRUE(browser.WaitFor("location.pathname == '/quoteprop'"));
@@ -67,7 +33,7 @@ TEST_F(WebQuoteEditorBrowserTest, NewQuoteFromTheListIsRecorded) {
                            ".forEach(function (b) { if (!b.disabled) open.push(b.value); }); "
                            "return open.join(',');"),
               "キャンセル,キャンセル");
-    FillQuote(browser);
+    web_kit::FillTwoLines(browser);
     Shot(browser, "quoteprop-new.png");
     // A customer name is needed: the message shows beside the customer, nothing is saved.
     EXPECT_EQ(browser.Eval("var c = document.getElementById('109'); c.value = ''; return 'ok';"),
@@ -103,18 +69,13 @@ TEST_F(WebQuoteEditorBrowserTest, NewQuoteFromTheListIsRecorded) {
               std::string::npos);
     Shot(browser, "quoteprop-recorded.png");
 
-    web_kit::Browser viewer;
-    ASSERT_TRUE(viewer.Start()) << viewer.Error();
-    ASSERT_TRUE(LogOn(viewer, "viewer@example.jp"));
-    ASSERT_TRUE(viewer.Open(Url("quoteprop?type=recorded&id=" + quotes[0] + "&oldrate=false")));
-    EXPECT_EQ(viewer.Eval("return String(document.getElementById('54546').disabled);"), "true");
-    EXPECT_EQ(viewer.Eval("return String(document.getElementById('400').disabled);"), "true");
-    EXPECT_EQ(viewer.Eval("return String(document.getElementById('148') == null);"), "true");
-    Shot(viewer, "quoteprop-viewonly.png");
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectViewOnlyLocked("quoteprop?type=recorded&id=" + quotes[0] + "&oldrate=false",
+                             {{"return String(document.getElementById('148') == null);", "true"}},
+                             "quoteprop-viewonly.png"));
 
     web_kit::Browser phone;
-    ASSERT_TRUE(phone.Start(390, 844, "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)")) << phone.Error();
-    ASSERT_TRUE(LogOn(phone, "admin@example.jp"));
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(phone, "admin@example.jp", true));
     ASSERT_TRUE(phone.Open(Url("quoteprop?type=recorded&id=" + quotes[0] + "&oldrate=false")));
     Shot(phone, "quoteprop-phone-recorded.png");
     ASSERT_TRUE(phone.Open(Url("quoteprop")));
@@ -125,15 +86,7 @@ TEST_F(WebQuoteEditorBrowserTest, NewQuoteFromTheListIsRecorded) {
 
 namespace {
 
-class WebQuoteEditorMailBrowserTest : public web_kit::WebKitMailTest {
-protected:
-    void SetUp() override {
-        WebKitMailTest::SetUp();
-        web_kit::SeedHeadOffice();
-        FixClock("2026-03-15");
-        SeedQuoteData();
-    }
-};
+class WebQuoteEditorMailBrowserTest : public WebQuoteEditorBrowserTest {};
 
 // "記録してメール送信": asked first, recorded, the e-mail step, the message at the stand-in.
 TEST_F(WebQuoteEditorMailBrowserTest, RecordAndEmailReachesTheMailServer) {
@@ -142,12 +95,9 @@ TEST_F(WebQuoteEditorMailBrowserTest, RecordAndEmailReachesTheMailServer) {
                         {{"Balance", "0"}, {"Email", "ab@example.test"}});
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::Browser browser;
-    ASSERT_TRUE(browser.Start()) << browser.Error();
-    ASSERT_TRUE(SubmitLogOn(browser, "admin@example.jp", "secret-one") &&
-                browser.WaitFor("location.pathname == '/main'", 20000))
-        << browser.Error();
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(browser, "admin@example.jp"));
     ASSERT_TRUE(browser.Open(Url("quoteprop?onok=quotelist&oncancel=quotelist&type=all")));
-    FillQuote(browser, "A&B=%");
+    web_kit::FillTwoLines(browser, "A&B=%");
     EXPECT_EQ(browser.Eval("window.asked = ''; window.confirm = function (text) { window.asked = "
                            "text; return true; }; var found = null; "
                            "document.querySelectorAll('[name=submit]').forEach(function (b) { if "
@@ -160,13 +110,7 @@ TEST_F(WebQuoteEditorMailBrowserTest, RecordAndEmailReachesTheMailServer) {
     ASSERT_TRUE(browser.Click("#\\35 4546"));
     ASSERT_TRUE(browser.WaitFor("location.pathname == '/quotelist'"));
     EXPECT_EQ(Sent(), 1u);
-    LProfile business(nullptr, nullptr);
-    size_t quotes = 0;
-    LForEachRecord<LRecord>(business.GetQuotes(), [&](LRecord&) {
-        ++quotes;
-        return true;
-    });
-    EXPECT_EQ(quotes, 1u);
+    EXPECT_EQ(Keys(kLListQuotes).size(), 1u);
 }
 
 } // namespace

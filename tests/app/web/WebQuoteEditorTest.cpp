@@ -7,7 +7,6 @@
 #include "app/data/LDocuments.h"
 #include "llib/gen/LCharsets.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
-#include "tests/app/web/kit/WebMailTest.h"
 
 #include <gtest/gtest.h>
 
@@ -38,22 +37,11 @@ protected:
         InvoicePagesTest::SetUp();
         web_kit::SeedStockedItemAndCustomer();
         web_kit::SeedRecord("", kLListSalesPerson, "佐藤", {});
-    }
-    // The working copy the page names.
-    static std::string CopyOf(const Response& page) { return web_kit::EditorCopyOf(page); }
-    // A form of the editor: the header, then each line "qty|code|description|price";
-    // overrides replace a field's value ("name=value", the value encoded).
-    static std::string Form(const std::string& id, const std::string& customer,
-                            const std::vector<std::string>& lines,
-                            const std::vector<std::string>& overrides = {}) {
-        return web_kit::EditorForm({{"id", Encode(id)},
-                                    {"109", Encode(customer)},
-                                    {"213", "2026-03-15"},
-                                    {"120", Encode("佐藤")},
-                                    {"123", Encode("0$デフォルト")},
-                                    {"130", Encode("東京都\n千代田区")},
-                                    {"155", Encode("納期は相談")}},
-                                   lines, overrides);
+        m_formHeader = {{"213", "2026-03-15"},
+                        {"120", Encode("佐藤")},
+                        {"123", Encode("0$デフォルト")},
+                        {"130", Encode("東京都\n千代田区")},
+                        {"155", Encode("納期は相談")}};
     }
     // A new quote's page and its copy, then a submit of it.
     Response SubmitNew(web_kit::WebClient& client, const std::string& button,
@@ -63,24 +51,14 @@ protected:
         return client.Post("quoteprop" + query,
                            Submit(button) + "&" + Form(copy, "山田商店", lines));
     }
-    void ExpectNoWorkingCopyField() { web_kit::ExpectNoWorkingCopyField(SharedFolder()); }
     void SeedQuote(const char* list, const char* key, const char* customer) {
-        web_kit::SeedRecord("", list, key,
-                            {{"Customer", customer},
-                             {"Date", "2026-03-02"},
-                             {"Total", "1100"},
-                             {"ItemCount", "1"},
-                             {"Item1Code", "A1"},
-                             {"Item1Description", "部品"},
-                             {"Item1Qty", "1"},
-                             {"Item1UnitValue", "1000"}});
+        web_kit::SeedDocument(list, key, customer, "2026-03-02", "1100", "1|A1|部品|1000");
     }
 };
 
 TEST_F(WebQuoteEditorTest, NewQuoteIsRecordedFromItsWorkingCopy) {
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     Response page = admin.Get("quoteprop?onok=quotelist&oncancel=quotelist&type=draft");
     ASSERT_EQ(page.status, 200);
     EXPECT_NE(page.body.find("新規見積書を追加"), std::string::npos);
@@ -93,10 +71,7 @@ TEST_F(WebQuoteEditorTest, NewQuoteIsRecordedFromItsWorkingCopy) {
     // Two visits leave one copy.
     page = admin.Get("quoteprop");
     const std::string copy = CopyOf(page);
-    ASSERT_FALSE(copy.empty());
-    EXPECT_EQ(Keys(kLListQuotesDrafts), std::vector<std::string>{copy});
-    EXPECT_NE(StoredField("", kLListQuotesDrafts, copy, "WebWorkingCopy"), "<none>");
-    EXPECT_EQ(StoredField("", kLListQuotesDrafts, copy, "Date"), "2026-03-15");
+    ASSERT_NO_FATAL_FAILURE(ExpectNewWorkingCopy(copy, kLListQuotesDrafts));
 
     const std::string form = Form(copy, "山田商店", {"2|A1|部品|1,000", "1||作業|500"});
     // Without the token nothing runs.
@@ -147,8 +122,7 @@ struct ButtonCase {
 
 TEST_F(WebQuoteEditorTest, EachButtonSavesAndSendsTheBrowserOn) {
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     const std::string itemsSave = "quoteitemssave?type=all\\x26onok=";
     const ButtonCase cases[] = {
         {"記録", false, "quotelist?type=all", true},
@@ -208,8 +182,7 @@ TEST_F(WebQuoteEditorTest, EditedQuotesKeepTheirNumberOrTakeTheNext) {
     SeedQuote(kLListQuotes, "3001", "山田商店");
     SeedQuote(kLListQuotesDrafts, "DFT7", "山田商店");
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     // A recorded quote: "記録" keeps its number, the copy goes.
     std::string copy = CopyOf(admin.Get("quoteprop?type=recorded&id=3001&oldrate=false"));
     ASSERT_NE(copy, "3001");
@@ -252,9 +225,8 @@ TEST_F(WebQuoteEditorTest, WorkingCopyIsAlwaysTheQuoteAskedFor) {
     web_kit::SeedRecord("", kLListCustomers, "鈴木工業", {{"Balance", "0"}});
     SeedQuote(kLListQuotes, "3002", "鈴木工業");
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port()), other(Port());
-    LogOn(admin, "admin@example.jp");
-    LogOn(other, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
+    web_kit::WebClient other = SignedIn("admin@example.jp");
     // Quote A opened and left; quote B opened: B is shown, A's copy is gone.
     const std::string copyA = CopyOf(admin.Get("quoteprop?type=recorded&id=3001&oldrate=false"));
     const Response pageB = admin.Get("quoteprop?type=recorded&id=3002&oldrate=false");
@@ -298,30 +270,22 @@ TEST_F(WebQuoteEditorTest, WorkingCopyIsAlwaysTheQuoteAskedFor) {
 TEST_F(WebQuoteEditorTest, ViewOnlyAccountsSeeTheQuoteAndWriteNothing) {
     SeedQuote(kLListQuotes, "3001", "山田商店");
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient viewer(Port());
-    LogOn(viewer, "viewer@example.jp");
+    web_kit::WebClient viewer = SignedIn("viewer@example.jp");
     const auto before = web_kit::Snapshot(SharedFolder());
     const Response page = viewer.Get("quoteprop?type=recorded&id=3001&oldrate=false");
-    ASSERT_EQ(page.status, 200);
-    EXPECT_EQ(CopyOf(page), "3001");
-    EXPECT_NE(page.body.find("部品"), std::string::npos);
-    for (const char* hidden : {"記録して印刷", "記録してメール送信"})
-        EXPECT_EQ(page.body.find(std::string("value='") + hidden), std::string::npos) << hidden;
+    ASSERT_NO_FATAL_FAILURE(
+        web_kit::ExpectViewOnlyPage(page, "3001", {"記録して印刷", "記録してメール送信"}));
     EXPECT_NE(page.body.find("value='下書きとして保存'"), std::string::npos);
-    EXPECT_NE(page.body.find("var nPrivileges = 3;"), std::string::npos);
     EXPECT_EQ(page.body.find("品目を追加"), std::string::npos);
     EXPECT_EQ(viewer.Get("quoteprop").status, 200);
     // Every button, on the stored quote and on a key naming nothing.
-    for (const char* id : {"3001", "DFT1"})
-        for (const char* button :
-             {"記録", "記録して印刷", "記録してメール送信", "下書きとして保存", "キャンセル"}) {
-            SCOPED_TRACE(std::string(button) + " " + id);
-            const Response answer = viewer.Post(
-                "quoteprop", Submit(button) + "&" + Form(id, "山田商店", {"1|NEW1|新品|1000"}));
-            EXPECT_EQ(answer.body.find("window.location = 'quote"), std::string::npos)
-                << answer.body;
-            EXPECT_EQ(answer.body.find("window.location = 'recordemailinfo"), std::string::npos);
-        }
+    for (const char* id : {"3001", "DFT1"}) {
+        SCOPED_TRACE(id);
+        web_kit::ExpectNoButtonGoesOn(
+            viewer, "quoteprop",
+            {"記録", "記録して印刷", "記録してメール送信", "下書きとして保存", "キャンセル"},
+            Form(id, "山田商店", {"1|NEW1|新品|1000"}), {"quote", "recordemailinfo"});
+    }
     EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
 }
 
@@ -335,8 +299,7 @@ struct BadInput {
 
 TEST_F(WebQuoteEditorTest, ChecksAreShownAtTheirControlsAndWriteNothing) {
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     const std::string copy = CopyOf(admin.Get("quoteprop"));
     const auto before = web_kit::Snapshot(SharedFolder());
     const BadInput cases[] = {
@@ -356,8 +319,7 @@ TEST_F(WebQuoteEditorTest, ChecksAreShownAtTheirControlsAndWriteNothing) {
         // The later value of a name is the one read.
         const std::string body =
             Submit("記録") + "&" + Form(copy, "山田商店", {"1|A1|部品|1000"}, {c.extra});
-        const Response answer = admin.Post("quoteprop", body);
-        EXPECT_NE(answer.body.find(c.message), std::string::npos) << answer.body;
+        const Response answer = web_kit::ExpectRefused(admin, "quoteprop", body, c.message);
         if (c.control >= 0) {
             EXPECT_NE(answer.body.find("LPopupControlMessage('" + std::to_string(c.control) +
                                        "', '" + c.message),
@@ -365,7 +327,6 @@ TEST_F(WebQuoteEditorTest, ChecksAreShownAtTheirControlsAndWriteNothing) {
                 << answer.body;
         }
         EXPECT_NE(answer.body.find("DisableSubmits(false)"), std::string::npos);
-        EXPECT_EQ(answer.body.find("window.location"), std::string::npos);
     }
     // A draft needs no customer or date, but a name that fits.
     const Response longDraft =
@@ -384,8 +345,7 @@ TEST_F(WebQuoteEditorTest, ChecksAreShownAtTheirControlsAndWriteNothing) {
 TEST_F(WebQuoteEditorTest, BadQuoteNumbersOpenANewQuote) {
     SeedQuote(kLListQuotes, "3001", "山田商店");
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     for (const std::string& id :
          {std::string("9999"), std::string("3001%24"), std::string("..%2F3001"),
           std::string("%2Fetc%2Fpasswd"), std::string(300, '3'), Encode("見積書<script>")}) {
@@ -407,21 +367,14 @@ TEST_F(WebQuoteEditorTest, HostileTextsOfAQuoteStayText) {
     const std::string script = "<script>alert(1)</script>";
     web_kit::SeedRecord("", kLListCustomers, "'><b>x", {{"Balance", "0"}});
     web_kit::SeedRecord("", kLListSalesPerson, "\"" + script, {});
-    web_kit::SeedRecord("", kLListQuotes, "3001",
-                        {{"Customer", "'><b>x"},
-                         {"Date", "2026-03-02"},
-                         {"SalesPerson", "';" + script},
-                         {"Address", "</textarea>" + script},
-                         {"Notes", "</textarea>" + script},
-                         {"NotesIternal", "%s%n%%"},
-                         {"ItemCount", "1"},
-                         {"Item1Code", "A1"},
-                         {"Item1Description", "\"><img src=x onerror=alert(1)>"},
-                         {"Item1Qty", "1"},
-                         {"Item1UnitValue", "1000"}});
+    web_kit::SeedDocument(kLListQuotes, "3001", "'><b>x", "2026-03-02", "",
+                          "1|A1|\"><img src=x onerror=alert(1)>|1000",
+                          {{"SalesPerson", "';" + script},
+                           {"Address", "</textarea>" + script},
+                           {"Notes", "</textarea>" + script},
+                           {"NotesIternal", "%s%n%%"}});
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     const Response page = admin.Get("quoteprop?type=recorded&id=3001&oldrate=false");
     ASSERT_EQ(page.status, 200);
     EXPECT_EQ(page.body.find(script), std::string::npos);
@@ -438,8 +391,7 @@ TEST_F(WebQuoteEditorTest, ChangedCustomerNameAsksFirst) {
     SeedQuote(kLListQuotes, "3001", former.c_str());
     SeedQuote(kLListQuotes, "3002", "山田商店");
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     std::string copy = CopyOf(admin.Get("quoteprop?type=recorded&id=3001&oldrate=false"));
     const std::string form = Form(copy, "新規商事", {"1|A1|部品|1000"});
     const auto before = web_kit::Snapshot(SharedFolder());
@@ -478,8 +430,7 @@ TEST_F(WebQuoteEditorTest, ChangedCustomerNameAsksFirst) {
 // A recording that fails says so and keeps the copy, to submit again.
 TEST_F(WebQuoteEditorTest, FailedRecordingKeepsTheWorkingCopy) {
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
     const std::string copy = CopyOf(admin.Get("quoteprop"));
     const std::string form = Form(copy, "山田商店", {"1|A1|部品|1000"});
     // The operations' journal cannot be written.
@@ -506,22 +457,13 @@ TEST_F(WebQuoteEditorTest, FailedRecordingKeepsTheWorkingCopy) {
 // totals the script fetches for the session's own copy stay at 8 %; otherwise 10 %.
 TEST_F(WebQuoteEditorTest, FormerRatesTotalFromTheSessionsWorkingCopy) {
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient admin(Port());
-    LogOn(admin, "admin@example.jp");
-    const auto setRate = [](const char* rate) {
-        LProfile business(nullptr, nullptr);
-        LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
-            .Update(kLTaxOptionsRecord, [&](LRecord& tax) {
-                tax.SetString("TaxRate1", rate);
-                return true;
-            });
-    };
-    setRate("8.000000/0.000000/0");
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
+    web_kit::SetFirstTaxRate("8.000000/0.000000/0");
     ASSERT_NE(SubmitNew(admin, "記録", {"1||作業|1000"}).body.find("window.location"),
               std::string::npos);
     const std::string key = Keys(kLListQuotes).at(0);
     ASSERT_EQ(StoredField("", kLListQuotes, key, "Total"), "1080");
-    setRate("10.000000/0.000000/0");
+    web_kit::SetFirstTaxRate("10.000000/0.000000/0");
     const std::string lines = "reservedpara=0&Qty0=1&UnitValue0=1000&Discount0=0&TaxIndex0=0";
     const std::string request = "pdltaxselchange?cbtax=0&itemcount=1&iDiscountFixed=-2";
     for (const auto& [oldRate, pagesCopy, expected] :
@@ -544,14 +486,7 @@ TEST_F(WebQuoteEditorTest, FormerRatesTotalFromTheSessionsWorkingCopy) {
     EXPECT_EQ(StoredField("", kLListQuotes, key, "Total"), "1080");
 }
 
-class WebQuoteEditorMailTest : public web_kit::WebKitMailTest {
-protected:
-    void SetUp() override {
-        WebKitMailTest::SetUp();
-        web_kit::SeedHeadOffice();
-        FixClock("2026-03-15");
-    }
-};
+class WebQuoteEditorMailTest : public web_kit::InvoicePagesTest {};
 
 TEST_F(WebQuoteEditorMailTest, RecordAndEmailGoesThroughTheEmailDialog) {
     StartMail();
@@ -560,10 +495,7 @@ TEST_F(WebQuoteEditorMailTest, RecordAndEmailGoesThroughTheEmailDialog) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin(Port());
     ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
-    const Response page = admin.Get("quoteprop?type=all");
-    const std::string marker = "name='id' id='id' type=hidden value='";
-    const size_t at = page.body.find(marker) + marker.size();
-    const std::string copy = page.body.substr(at, page.body.find('\'', at) - at);
+    const std::string copy = CopyOf(admin.Get("quoteprop?type=all"));
     const std::string form = "id=" + copy + "&109=" + Encode("A&B=%") +
                              "&213=2026-03-15&123=0%24&iDiscountFixed=-2&iRowLength=1" +
                              "&400=1&401=&402=" + Encode("作業") + "&403=1000";
@@ -581,12 +513,7 @@ TEST_F(WebQuoteEditorMailTest, RecordAndEmailGoesThroughTheEmailDialog) {
     EXPECT_NE(sent.body.find("window.location = 'quotelist?type=all'"), std::string::npos)
         << sent.body;
     ASSERT_EQ(Sent(), 1u);
-    LProfile business(nullptr, nullptr);
-    std::vector<std::string> quotes;
-    LForEachRecord<LRecord>(business.GetQuotes(), [&](LRecord& record) {
-        quotes.push_back(record.GetPrimaryKey());
-        return true;
-    });
+    const std::vector<std::string> quotes = Keys(kLListQuotes);
     ASSERT_EQ(quotes.size(), 1u);
     const std::vector<std::string> messages = net_test::StoredMessages(m_store);
     EXPECT_NE(net_test::ReadFile(messages[0] + "/subject.txt").find(quotes[0]), std::string::npos);
