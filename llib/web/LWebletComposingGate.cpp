@@ -18,6 +18,11 @@ constexpr uint32_t kClosed = 2;
 // A waiter looks at its process's stop request this often (the server's own stop closes
 // the gate and wakes it at once).
 constexpr long kStopLookNs = 100'000'000;
+// Slots per core the process may run on. With one, about a core stays idle under load (a
+// slot handed on is idle until its waiter runs, and a holder may queue behind the sends
+// and reads of the connections outside the gate on its core); with two every core is busy
+// and the first-come order still bounds the wait.
+constexpr size_t kSlotsPerCore = 2;
 
 uint32_t* FutexWord(std::atomic<uint32_t>& state) {
     static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
@@ -37,7 +42,11 @@ void FutexWake(std::atomic<uint32_t>& state) {
 } // namespace
 
 LWebletComposingGate::LWebletComposingGate(size_t slots)
-    : m_bSlotsFromCores(slots == 0), m_slots(slots ? slots : AllowedCores()) {}
+    : m_bSlotsFromCores(slots == 0), m_slots(slots ? slots : SlotsFromCores()) {}
+
+size_t LWebletComposingGate::SlotsFromCores() {
+    return kSlotsPerCore * AllowedCores();
+}
 
 size_t LWebletComposingGate::AllowedCores() {
     cpu_set_t set;
@@ -49,13 +58,13 @@ size_t LWebletComposingGate::AllowedCores() {
 }
 
 bool LWebletComposingGate::Enter(Waiter& waiter, LProcessInterface& process) {
-    const size_t cores = m_bSlotsFromCores ? AllowedCores() : 0;
+    const size_t fromCores = m_bSlotsFromCores ? SlotsFromCores() : 0;
     {
         std::lock_guard<std::mutex> guard(m_mtx);
         if (m_bClosed)
             return false;
-        if (m_bSlotsFromCores && cores != m_slots) {
-            m_slots = cores;
+        if (m_bSlotsFromCores && fromCores != m_slots) {
+            m_slots = fromCores;
             GrantFreeSlots();
         }
         if (!m_pFirst && m_holders < m_slots) {

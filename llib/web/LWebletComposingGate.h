@@ -1,8 +1,8 @@
 #pragma once
 // Lets at most a number of scripts compose their answers at once, strictly in the order
-// they asked. Under load every connection then waits its turn and composes on a core of
-// its own, instead of all of them sharing the cores and each answer taking as long as
-// the slowest mix of them.
+// they asked. Under load every connection then waits its turn and a few compose at a
+// time, instead of all of them sharing the cores and each answer taking as long as the
+// slowest mix of them.
 //
 // A slot that is left goes straight to the oldest waiter, which alone is woken (a futex
 // of its own). A waiter is a node the caller keeps (the connection's form): the gate
@@ -23,8 +23,7 @@ public:
         Waiter* pNext = nullptr;
     };
 
-    // 0 slots: as many as the cores the calling thread may run on, read on every Enter
-    // (so a changed affinity counts).
+    // 0 slots: SlotsFromCores, read again on every Enter (so a changed affinity counts).
     explicit LWebletComposingGate(size_t slots = 0);
     LWebletComposingGate(const LWebletComposingGate&) = delete;
     LWebletComposingGate& operator=(const LWebletComposingGate&) = delete;
@@ -42,8 +41,9 @@ public:
     size_t GetHolders() const;
     size_t GetWaiting() const;
 
-    // The cores the calling thread may run on (at least 1).
+    // The cores the calling thread may run on (at least 1), and the slots for them.
     static size_t AllowedCores();
+    static size_t SlotsFromCores();
 
 private:
     // The caller holds m_mtx: free slots (more cores) go to the oldest waiters.

@@ -33,8 +33,8 @@ struct LWebletServerLimits {
     unsigned answerTimeoutMs = 20000;
     // Connections and listener together.
     unsigned stopTimeoutMs = 10000;
-    // Scripts composing at once (LWebletComposingGate.h); 0: the cores the server may run
-    // on.
+    // Scripts composing at once (LWebletComposingGate.h); 0: two for each core the server
+    // may run on.
     size_t composingSlots = 0;
 };
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -119,10 +121,29 @@ TEST(LWebletComposingGate, StopAndCloseEndTheWait) {
     EXPECT_EQ(gate.GetHolders(), 0u);
 }
 
+// Two slots per core the caller may run on, counted again when it enters.
 TEST(LWebletComposingGate, SlotsFromTheAllowedCores) {
     LWebletComposingGate gate;
-    EXPECT_EQ(gate.GetSlots(), LWebletComposingGate::AllowedCores());
-    EXPECT_GE(LWebletComposingGate::AllowedCores(), 1u);
+    const size_t cores = LWebletComposingGate::AllowedCores();
+    EXPECT_GE(cores, 1u);
+    EXPECT_EQ(gate.GetSlots(), 2 * cores);
+    std::thread pinned([&] {
+        cpu_set_t all, one;
+        ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &all)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+        LWebletComposingGate::Waiter waiter;
+        LProcessInterfaceVoid process;
+        ASSERT_TRUE(gate.Enter(waiter, process));
+        EXPECT_EQ(gate.GetSlots(), 2u);
+        gate.Leave();
+    });
+    pinned.join();
 }
 
 } // namespace
