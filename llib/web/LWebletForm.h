@@ -178,13 +178,13 @@ private:
     // A chunk's frame: the line end closing the chunk before it (the head's empty line
     // for the first) and the chunk's size in eight hexadecimal digits.
     static constexpr size_t kChunkFrameSize = 12;
+    // Room for a kept answer that a connection's thread holds on to between requests.
+    static constexpr size_t kKeptRoomRetained = 1u << 20;
 
     bool SendRaw(const void* bytes, size_t length, unsigned timeoutMs);
     // Every byte of the answer passes here: kept while composing, else to the socket.
     bool Transmit(const char* bytes, size_t length, unsigned timeoutMs);
     void DropKept();
-
-    static constexpr size_t kKeptRoomRetained = 1u << 20;
     bool SendBuffered(size_t length);
     bool FlushChunk(bool last);
 

@@ -3,7 +3,8 @@
 // accepted connection to a connection thread (one per connection at a time; a thread
 // takes the next waiting connection and ends after 2 s without one), within caps on
 // connections, lines, headers, bodies and time. A request goes to a registered script
-// (LWebletScripts.h) or to a static file beneath the web roots.
+// (LWebletScripts.h) or to a static file beneath the web roots. Scripts compose in turn
+// behind a gate of a few slots per core (LWebletComposingGate.h).
 //
 // The server is configured through LWebletServerSettings, which the service fills
 // (ReadUserSettings reads the server's own keys; the port and the roots are the
