@@ -285,6 +285,8 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
     }
     if (fax) {
         char error[kLFixedBufferSize] = "";
+        // The fax goes through a peer that may take its time: not while holding a slot.
+        m_form.LeaveComposing();
         const bool sent = WLTakeEmailSend(session.GetParm(kLWebletSessionUserKey))
                               ? LOrderFax(business, documentKey, nullptr, error)
                               : (utf8strlcpy(error, kWLEmailLimitText, sizeof error), false);

@@ -173,6 +173,8 @@ bool LWebRecordEmailInfoDialog::CmOk() {
     texts.subject = subject;
     texts.body = body.c_str();
     texts.attachmentName = attachment;
+    // The mail server may take its time: not while holding a composing slot.
+    m_form.LeaveComposing();
     const bool sent =
         member.jobs.sendEmail(*business, key.c_str(), "", nullptr, texts) == kLProcessDone;
     if (kind == &kEmailKinds[0])

@@ -555,6 +555,8 @@ bool LWebReportPeriodStatement::CmOk() {
         data.sortAscending = true;
         LProcessInterfaceVoid silent;
         char error[kLFixedBufferSize] = {};
+        // The mail server may take its time: not while holding a composing slot.
+        m_form.LeaveComposing();
         if (LCustomerEmailStatement(*business, customer,
                                     static_cast<LPrint::PaperSize>(options.GetPaperSize()), silent,
                                     data, error) != kLProcessDone) {

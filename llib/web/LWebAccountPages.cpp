@@ -71,6 +71,8 @@ bool LWebletLoginIPRateLimitTest(LWebletForm& form) {
         LOGERRORF("IPRateLimit: ログインを試みる回数が制限を超えました。IPをブロック %s", address);
     }
     gNetIPRateLimitLogins.IncrementCount(form.ipAddress);
+    // A flood of log-ons waits without holding composing slots.
+    form.LeaveComposing();
     SleepMs(kRateLimitDelayMs);
     return true;
 }

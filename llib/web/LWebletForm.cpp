@@ -157,10 +157,63 @@ bool LWebletForm::Write(const void* bytes, size_t length) {
 }
 
 bool LWebletForm::SendBuffered(size_t length) {
-    if (length > 0 && (!pSocket || !pProcess ||
-                       !SendAll(*pProcess, *pSocket, m_pOutput, length, WriteTimeout(length))))
+    if (length > 0 && !Transmit(m_pOutput, length, WriteTimeout(length)))
         m_bSendFailed = true;
     return !m_bSendFailed;
+}
+
+bool LWebletForm::Transmit(const char* bytes, size_t length, unsigned timeoutMs) {
+    if (m_bKeeping) {
+        if (m_kept.size() + length <= kMaxKeptBytes) {
+            m_kept.insert(m_kept.end(), bytes, bytes + length);
+            return true;
+        }
+        // Too large to keep: the slot goes, and the answer streams from here.
+        LeaveComposing();
+        if (m_bSendFailed)
+            return false;
+    }
+    return pSocket && pProcess && SendAll(*pProcess, *pSocket, bytes, length, timeoutMs);
+}
+
+bool LWebletForm::EnterComposing(LWebletComposingGate& gate) {
+    if (!pProcess || !gate.Enter(m_gateWaiter, *pProcess))
+        return false;
+    m_pGate = &gate;
+    m_bKeeping = true;
+    return true;
+}
+
+void LWebletForm::ReleaseComposingSlot() {
+    if (LWebletComposingGate* gate = m_pGate) {
+        m_pGate = nullptr;
+        gate->Leave();
+    }
+}
+
+bool LWebletForm::SendKept() {
+    if (!m_bKeeping)
+        return !m_bSendFailed;
+    m_bKeeping = false;
+    if (!m_kept.empty() && !m_bSendFailed &&
+        !(pSocket && pProcess &&
+          SendAll(*pProcess, *pSocket, m_kept.data(), m_kept.size(), WriteTimeout(m_kept.size()))))
+        m_bSendFailed = true;
+    DropKept();
+    return !m_bSendFailed;
+}
+
+void LWebletForm::LeaveComposing() {
+    ReleaseComposingSlot();
+    SendKept();
+}
+
+void LWebletForm::DropKept() {
+    m_bKeeping = false;
+    m_kept.clear();
+    // The connection's thread keeps room for ordinary pages, not for a rare large one.
+    if (m_kept.capacity() > kKeptRoomRetained)
+        std::vector<char>().swap(m_kept);
 }
 
 bool LWebletForm::Flush() {
@@ -204,9 +257,7 @@ bool LWebletForm::FlushChunk(bool last) {
     m_bChunked = !last;
     if (!SendBuffered(end))
         return false;
-    if (last && !lastFits &&
-        (!pSocket || !pProcess ||
-         !SendAll(*pProcess, *pSocket, kLastChunk, kLastChunkSize, WriteTimeout(kLastChunkSize))))
+    if (last && !lastFits && !Transmit(kLastChunk, kLastChunkSize, WriteTimeout(kLastChunkSize)))
         m_bSendFailed = true;
     return !m_bSendFailed;
 }
@@ -272,14 +323,12 @@ bool LWebletForm::SendRaw(const void* bytes, size_t length, unsigned timeoutMs) 
             // The buffer's frame is reserved again; this chunk gets its own.
             char frame[kChunkFrameSize];
             WriteChunkFrame(frame, piece);
-            if (!pSocket || !pProcess ||
-                !SendAll(*pProcess, *pSocket, frame, kChunkFrameSize,
-                         WriteTimeout(kChunkFrameSize)))
+            if (!Transmit(frame, kChunkFrameSize, WriteTimeout(kChunkFrameSize)))
                 m_bSendFailed = true;
             if (m_bSendFailed)
                 return false;
         }
-        if (!pSocket || !pProcess || !SendAll(*pProcess, *pSocket, next, piece, timeoutMs))
+        if (!Transmit(next, piece, timeoutMs))
             m_bSendFailed = true;
         next += piece;
         length -= piece;
@@ -306,4 +355,7 @@ void LWebletForm::Reset() {
     m_bChunked = false;
     m_bytesWritten = 0;
     m_bSendFailed = false;
+    // An answer not sent by now is dropped; a slot is never kept past its request.
+    ReleaseComposingSlot();
+    DropKept();
 }

@@ -2,15 +2,19 @@
 // One HTTP request as the connection thread hands it to a script: its parameters,
 // cookies and headers, the client, the session, and the connection the answer goes to.
 // Scripts write their answer with wfprintf (LWebletScripts.h) into the form's output
-// buffer of 64 KiB, which goes out when full and when the script returns.
+// buffer of 64 KiB, which goes out when full and when the script returns. While the script
+// holds a slot of the server's composing gate, what would go out is kept in memory
+// instead and leaves once the slot is free again, so that a slow client never holds one.
 
 #include "llib/gen/LHashTable.h"
 #include "llib/gen/LPrintfArg.h"
 #include "llib/gen/LProcessInterface.h"
 #include "llib/gen/LString.h"
+#include "llib/web/LWebletComposingGate.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class LSSLSocketTCP;
 class LWebletForm;
@@ -74,6 +78,8 @@ LWebletSessionSteps* LWebletGetSessionSteps();
 class LWebletForm {
 public:
     static constexpr size_t kOutputBufferSize = 65536;
+    // An answer kept while composing that grows beyond this leaves the gate and streams.
+    static constexpr size_t kMaxKeptBytes = 4u << 20;
 
     LWebletForm() = default;
     ~LWebletForm();
@@ -152,6 +158,18 @@ public:
     // answered at all.
     unsigned long long GetBytesWritten() const { return m_bytesWritten; }
 
+    // Composing: waits for a slot of the gate; from then on the answer is kept. False
+    // (nothing kept) when the gate closed or the connection is to stop.
+    bool EnterComposing(LWebletComposingGate& gate);
+    // Leaves the gate and sends what was kept; the rest of the answer goes out as it is
+    // written. A script calls it before it waits on a peer (a mail server). Nothing when
+    // not composing.
+    void LeaveComposing();
+    // The connection thread's part after the script: the slot is given up, the answer is
+    // still kept until SendKept.
+    void ReleaseComposingSlot();
+    bool SendKept();
+
     // The connection thread's part: a fresh request on the same connection.
     void Reset();
     void SetOutputBuffer(char* buffer) { m_pOutput = buffer; }
@@ -160,8 +178,13 @@ private:
     // A chunk's frame: the line end closing the chunk before it (the head's empty line
     // for the first) and the chunk's size in eight hexadecimal digits.
     static constexpr size_t kChunkFrameSize = 12;
+    // Room for a kept answer that a connection's thread holds on to between requests.
+    static constexpr size_t kKeptRoomRetained = 1u << 20;
 
     bool SendRaw(const void* bytes, size_t length, unsigned timeoutMs);
+    // Every byte of the answer passes here: kept while composing, else to the socket.
+    bool Transmit(const char* bytes, size_t length, unsigned timeoutMs);
+    void DropKept();
     bool SendBuffered(size_t length);
     bool FlushChunk(bool last);
 
@@ -172,4 +195,8 @@ private:
     bool m_bChunked = false;
     unsigned long long m_bytesWritten = 0;
     bool m_bSendFailed = false;
+    LWebletComposingGate* m_pGate = nullptr;
+    LWebletComposingGate::Waiter m_gateWaiter;
+    bool m_bKeeping = false;
+    std::vector<char> m_kept;
 };

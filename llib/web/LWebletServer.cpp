@@ -11,6 +11,7 @@
 #include "llib/net/LTCPListener.h"
 #include "llib/web/LNetIPRateLimit.h"
 #include "llib/web/LWebTLS.h"
+#include "llib/web/LWebletComposingGate.h"
 #include "llib/web/LWebletLog.h"
 #include "llib/web/LWebletScripts.h"
 
@@ -234,6 +235,7 @@ public:
     size_t m_idleThreads = 0;
     size_t m_threads = 0;
     bool m_bStopping = false;
+    LWebletComposingGate m_gate;
     LDetachedThreadsOwner m_owner;
 
 protected:
@@ -291,7 +293,8 @@ template <class Listener>
 LWebletServerListener<Listener>::LWebletServerListener(LWebletServer& server,
                                                        const LWebletServerSettings& settings,
                                                        uint32_t bindAddress)
-    : Listener(settings.port), m_server(server), m_settings(settings) {
+    : Listener(settings.port), m_server(server), m_settings(settings),
+      m_gate(settings.limits.composingSlots) {
     this->SetBindAddress(bindAddress);
     // A burst of new connections waits in the queue rather than being dropped (the
     // client would retry after a second).
@@ -1016,14 +1019,19 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
         m_form.bKeepAliveAllowed = version >= 11 &&
                                    !ContainsIgnoringCase(m_form.GetHeader("Connection"), "close") &&
                                    requestNumber < m_limits.keepAliveMaxRequests;
-        const LWebletAccessCheck check = LWebletGetAccessCheck();
-        if (!check || check(m_form, *script))
-            script->handler(m_form);
+        // Scripts compose in turn; the answer, kept meanwhile, leaves after the slot.
+        if (m_form.EnterComposing(m_listener.m_gate)) {
+            const LWebletAccessCheck check = LWebletGetAccessCheck();
+            if (!check || check(m_form, *script))
+                script->handler(m_form);
+            m_form.ReleaseComposingSlot();
+        }
         // The session is written before the answer's last bytes leave: a browser that
         // goes on at once finds it.
         if (steps && m_form.pSession)
             steps->FlushSession(m_form);
         m_form.EndChunkedBody();
+        m_form.SendKept();
         LDebugThreadSetName("WEBC");
         keepOpen = m_form.bKeepAlive && m_form.bKeepAliveAllowed;
     } else if (!LWebletIsServablePath(m_form.szScriptPath)) {
@@ -1157,6 +1165,7 @@ bool LWebletServer::StopServer() {
     listener->StopThreadNow();
     listener->StopHandingOut();
     listener->m_owner.StopThreadsSoon();
+    listener->m_gate.Close();
     while (listener->m_connectionCount.load() > 0 && SteadyMs() < deadline)
         usleep(kStopPollMs * 1000);
     const size_t left = listener->m_connectionCount.load();

@@ -2,8 +2,9 @@
 // The program's HTTP server: a listener thread on one address and port that hands each
 // accepted connection to a connection thread (one per connection at a time; a thread
 // takes the next waiting connection and ends after 2 s without one), within caps on
-// connections, lines, headers, bodies and time. A request goes to a registered script (LWebletScripts.h) or
-// to a static file beneath the web roots.
+// connections, lines, headers, bodies and time. A request goes to a registered script
+// (LWebletScripts.h) or to a static file beneath the web roots. Scripts compose in turn
+// behind a gate of a few slots per core (LWebletComposingGate.h).
 //
 // The server is configured through LWebletServerSettings, which the service fills
 // (ReadUserSettings reads the server's own keys; the port and the roots are the
@@ -33,6 +34,9 @@ struct LWebletServerLimits {
     unsigned answerTimeoutMs = 20000;
     // Connections and listener together.
     unsigned stopTimeoutMs = 10000;
+    // Scripts composing at once (LWebletComposingGate.h); 0: two for each core the server
+    // may run on.
+    size_t composingSlots = 0;
 };
 
 struct LWebletServerSettings {
@@ -75,8 +79,8 @@ public:
 
     // Stops a running listener (bounded, as StopServer) and starts one with these
     // settings; false when the listen address is not a dotted IPv4 address, TLS is asked
-    // for and the certificate does not load, or the thread could not start. Binding happens on the listener's thread: a taken port is logged
-    // (BindConflict) and retried every 30 s.
+    // for and the certificate does not load, or the thread could not start. Binding happens on the
+    // listener's thread: a taken port is logged (BindConflict) and retried every 30 s.
     virtual bool StartServer(const LWebletServerSettings& settings);
     // Restarts the server with these settings when enabled, stops it when not, and logs
     // which it did; answers whether a server runs afterwards.
