@@ -87,11 +87,11 @@ void AddRow(LHtmlList& list, const RowContext& context, const LSalesListRow& sou
     }
     // The business comes from the session: no folder in the link.
     const std::string name = "CreditNote-" + source.key;
-    WLListIconCell(*row, WLListLink("generatepdf?type=4&key=%U&name=%U", {key, name.c_str()}),
-                   "pdf", "PDFで保存");
+    WLListIconCell(*row, "generatepdf?type=4&key=%U&name=%U", {key, name.c_str()}, "pdf",
+                   "PDFで保存");
     if (context.mayEdit)
-        WLListIconCell(*row, WLListLink("creditnotedelete?type=%U&id=%U", {context.kind, key}),
-                       "trash", "貸方票を削除");
+        WLListIconCell(*row, "creditnotedelete?type=%U&id=%U", {context.kind, key}, "trash",
+                       "貸方票を削除");
     list.AddRow(std::move(row));
 }
 

@@ -71,29 +71,21 @@ void LWebDocumentListPage::AddEmailCell(LHtmlListRow& row, const std::string& cu
     const std::string email = CustomerEmail(customer);
     const std::string link = std::string("recordemailfromlist?type=") + m_names.documentType;
     if (!email.empty())
-        WLListIconCell(row,
-                       WLListLink((link + "&email=%U&customer=%U&key=%U&typelist=%U").c_str(),
-                                  {email.c_str(), customer.c_str(), key, m_kind.c_str()}),
-                       "email", "電子メール");
+        WLListIconCell(row, (link + "&email=%U&customer=%U&key=%U&typelist=%U").c_str(),
+                       {email.c_str(), customer.c_str(), key, m_kind.c_str()}, "email",
+                       "電子メール");
     else
-        WLListIconCell(row,
-                       WLListLink((link + "&customer=%U&key=%U&typelist=%U").c_str(),
-                                  {customer.c_str(), key, m_kind.c_str()}),
-                       "email", "電子メール");
+        WLListIconCell(row, (link + "&customer=%U&key=%U&typelist=%U").c_str(),
+                       {customer.c_str(), key, m_kind.c_str()}, "email", "電子メール");
 }
 
 void LWebDocumentListPage::AddPdfAndPrintCells(LHtmlListRow& row, const std::string& key) const {
     const std::string name = m_companyName + " " + m_names.documentName + " " + key;
     WLListIconCell(
-        row,
-        WLListLink(
-            (std::string("generatepdf?type=") + m_names.documentType + "&key=%U&name=%U").c_str(),
-            {key.c_str(), name.c_str()}),
-        "pdf", "PDFで保存");
-    WLListIconCell(
-        row,
-        WLListLink("%U?type=%U&key=%U&cfm=0", {m_names.printView, m_kind.c_str(), key.c_str()}),
-        "print", "印刷");
+        row, (std::string("generatepdf?type=") + m_names.documentType + "&key=%U&name=%U").c_str(),
+        {key.c_str(), name.c_str()}, "pdf", "PDFで保存");
+    WLListIconCell(row, "%U?type=%U&key=%U&cfm=0", {m_names.printView, m_kind.c_str(), key.c_str()},
+                   "print", "印刷");
 }
 
 WLListDeferredRow::WLListDeferredRow(std::string sortValue, bool numeric)
@@ -108,6 +100,10 @@ const std::string& WLListDeferredRow::SortValue(int column) const {
 
 double WLListDeferredRow::NumberAt(int column) const {
     return m_cells.empty() ? m_number : LHtmlListRow::NumberAt(column);
+}
+
+bool WLListDeferredRow::SortsAsNumber(int column) const {
+    return m_cells.empty() ? m_bNumeric : LHtmlListRow::SortsAsNumber(column);
 }
 
 int WLListDeferredRow::CompareValues(const LHtmlListRow& other) const {

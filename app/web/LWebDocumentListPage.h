@@ -110,6 +110,7 @@ public:
     WLListDeferredRow(std::string sortValue, bool numeric);
     const std::string& SortValue(int column) const override;
     double NumberAt(int column) const override;
+    bool SortsAsNumber(int column) const override;
 
 protected:
     int CompareValues(const LHtmlListRow& other) const override;

@@ -214,26 +214,24 @@ void LWebInvoicesPage::AddRowCells(LHtmlListRow& out, const LInvoiceListRow& sou
         row->AddCellPrintF("%H", source.texts[kLInvoiceListColStatus].c_str());
         AddEmailCell(*row, customer, key);
         AddPdfAndPrintCells(*row, source.key);
-        WLListIconCell(*row, WLListLink("packingslipsaveaspdf?id=%U", {key}), "packing-slip",
+        WLListIconCell(*row, "packingslipsaveaspdf?id=%U", {key}, "packing-slip",
                        "梱包明細書を保存");
-        WLListIconCell(*row, WLListLink("shiplabelinstructions?id=%U&type=%U", {key, kind}),
-                       "ship-label", "出荷ラベルを保存");
-        WLListIconCell(*row, WLListLink("invoicelog?type=%U&id=%U", {kind, key}), "log", "履歴");
+        WLListIconCell(*row, "shiplabelinstructions?id=%U&type=%U", {key, kind}, "ship-label",
+                       "出荷ラベルを保存");
+        WLListIconCell(*row, "invoicelog?type=%U&id=%U", {kind, key}, "log", "履歴");
     }
     if (mayEdit) {
         const bool payable = !source.draft && (source.status == kLInvoiceStatusUnpaid ||
                                                source.status == kLInvoiceStatusPartlyPaid);
         if (payable)
-            WLListIconCell(
-                *row,
-                WLListLink("paymentprop?oncancel=invoicelist&onok=invoicelist&invid=%U&type=%U",
-                           {key, kind}),
-                "sell", "入金を請求書に適用");
+            WLListIconCell(*row,
+                           "paymentprop?oncancel=invoicelist&onok=invoicelist&invid=%U&type=%U",
+                           {key, kind}, "sell", "入金を請求書に適用");
         else
             row->AddCellPrintF("");
         if (!small) {
             WLListIconCell(*row, edit, "edit", "請求書を編集");
-            WLListIconCell(*row, WLListLink("invoicedelete?type=%U&id=%U", {kind, key}), "trash",
+            WLListIconCell(*row, "invoicedelete?type=%U&id=%U", {kind, key}, "trash",
                            "請求書を削除");
         }
     }
@@ -246,22 +244,22 @@ void LWebInvoicesPage::FillRecurringList(LProfile& business,
     const char* kind = m_kind.c_str();
     AddRecurringRows(rows, list, customer, small, [&](LHtmlListRow& row, const char* key) {
         if (!small) {
-            WLListIconCell(row, WLListLink("packingslipsaveaspdf?id=%U", {key}), "packing-slip",
+            WLListIconCell(row, "packingslipsaveaspdf?id=%U", {key}, "packing-slip",
                            "梱包明細書を保存");
-            WLListIconCell(row, WLListLink("shiplabelinstructions?id=%U&type=%U", {key, kind}),
-                           "ship-label", "出荷ラベルを保存");
-            WLListIconCell(row, WLListLink("invoicelog?type=%U&id=%U", {kind, key}), "log", "履歴");
+            WLListIconCell(row, "shiplabelinstructions?id=%U&type=%U", {key, kind}, "ship-label",
+                           "出荷ラベルを保存");
+            WLListIconCell(row, "invoicelog?type=%U&id=%U", {kind, key}, "log", "履歴");
         }
         if (mayEdit) {
             if (!small) {
-                WLListIconCell(row, WLListLink("invoiceschedule?type=%U&id=%U", {kind, key}),
-                               "edit", "スケジュールを編集");
+                WLListIconCell(row, "invoiceschedule?type=%U&id=%U", {kind, key}, "edit",
+                               "スケジュールを編集");
                 LInvoice invoice;
                 const bool changed = business.GetInvoicesRecurring().Open(invoice, key) &&
                                      LQVIsTaxRateChanged(business, invoice);
                 WLListIconCell(row, EditLink(key, changed), "edit", "請求書を編集");
             }
-            WLListIconCell(row, WLListLink("invoicedelete?type=%U&id=%U", {kind, key}), "trash",
+            WLListIconCell(row, "invoicedelete?type=%U&id=%U", {kind, key}, "trash",
                            "定期請求を削除");
         }
     });

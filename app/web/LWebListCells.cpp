@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -19,6 +20,35 @@ const char* WLRequestValue(const LWebletForm& form, const char* name) {
     return value == kAbsent ? nullptr : value;
 }
 
+namespace {
+
+// The format's literal pieces through append, its values URI-encoded.
+template <class AppendLiteral>
+void AppendLink(std::string& out, const char* format, std::initializer_list<const char*> values,
+                AppendLiteral appendLiteral) {
+    auto value = values.begin();
+    for (const char* p = format; *p;) {
+        const char* percent = strstr(p, "%U");
+        if (!percent) {
+            appendLiteral(out, std::string_view(p));
+            break;
+        }
+        appendLiteral(out, std::string_view(p, static_cast<size_t>(percent - p)));
+        if (value != values.end())
+            LURIEncodeAppend(out, *value++);
+        p = percent + 2;
+    }
+}
+
+void AppendIconCell(LHtmlListRow& row, std::string& html, const char* title) {
+    html += "' title='";
+    LHtmlAppendEscaped(html, title);
+    html += "'></a>";
+    row.AddCell(LHtmlListCell(std::move(html)));
+}
+
+} // namespace
+
 void WLListIconCell(LHtmlListRow& row, const std::string& link, const char* icon,
                     const char* title) {
     // Written directly: a list page writes hundreds of these.
@@ -28,27 +58,28 @@ void WLListIconCell(LHtmlListRow& row, const std::string& link, const char* icon
     html += icon;
     html += "' href='";
     LHtmlAppendEscaped(html, link);
-    html += "' title='";
-    LHtmlAppendEscaped(html, title);
-    html += "'></a>";
-    row.AddCell(LHtmlListCell(std::move(html)));
+    AppendIconCell(row, html, title);
+}
+
+void WLListIconCell(LHtmlListRow& row, const char* format,
+                    std::initializer_list<const char*> values, const char* icon,
+                    const char* title) {
+    std::string html;
+    html.reserve(160);
+    html += "<a class='ic ic-";
+    html += icon;
+    html += "' href='";
+    // A URI-encoded value holds nothing HTML escapes: only the format's pieces need it.
+    AppendLink(html, format, values,
+               [](std::string& out, std::string_view piece) { LHtmlAppendEscaped(out, piece); });
+    AppendIconCell(row, html, title);
 }
 
 std::string WLListLink(const char* format, std::initializer_list<const char*> values) {
     std::string link;
     link.reserve(96);
-    auto value = values.begin();
-    for (const char* p = format; *p;) {
-        const char* percent = strstr(p, "%U");
-        if (!percent) {
-            link += p;
-            break;
-        }
-        link.append(p, static_cast<size_t>(percent - p));
-        if (value != values.end())
-            LURIEncodeAppend(link, *value++);
-        p = percent + 2;
-    }
+    AppendLink(link, format, values,
+               [](std::string& out, std::string_view piece) { out += piece; });
     return link;
 }
 

@@ -25,6 +25,9 @@ struct LWebListKind {
 // carries only its link and title.
 void WLListIconCell(LHtmlListRow& row, const std::string& link, const char* icon,
                     const char* title);
+// The icon cell of the link WLListLink makes of format and values, in one pass.
+void WLListIconCell(LHtmlListRow& row, const char* format,
+                    std::initializer_list<const char*> values, const char* icon, const char* title);
 // The format with every value URI-encoded into its "%U" places (its only conversion).
 std::string WLListLink(const char* format, std::initializer_list<const char*> values);
 std::string WLListLowerCase(std::string text);

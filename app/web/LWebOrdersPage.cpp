@@ -145,15 +145,14 @@ void LWebOrdersPage::AddRowCells(LHtmlListRow& row, const LSalesListRow& source,
             if (draft || source.status == kLOrderStatusInvoiced)
                 row.AddCellPrintF("");
             else
-                WLListIconCell(row, WLListLink("orderci?type=%U&id=%U", {kind, key}),
-                               "create_invoice", "請求書作成");
+                WLListIconCell(row, "orderci?type=%U&id=%U", {kind, key}, "create_invoice",
+                               "請求書作成");
             WLListIconCell(row, edit, "edit", "注文書を編集");
         }
         AddPdfAndPrintCells(row, source.key);
     }
     if (mayEdit)
-        WLListIconCell(row, WLListLink("orderdelete?type=%U&id=%U", {kind, key}), "trash",
-                       "注文書を削除");
+        WLListIconCell(row, "orderdelete?type=%U&id=%U", {kind, key}, "trash", "注文書を削除");
 }
 
 void LWebOrdersPage::FillRecurringList(LProfile& business,
@@ -164,7 +163,7 @@ void LWebOrdersPage::FillRecurringList(LProfile& business,
         if (small)
             return;
         if (mayEdit) {
-            WLListIconCell(row, WLListLink("orderschedule?type=%U&id=%U", {kind, key}), "edit",
+            WLListIconCell(row, "orderschedule?type=%U&id=%U", {kind, key}, "edit",
                            "スケジュールを編集");
             WLListIconCell(
                 row, EditLink(key, IsTaxRateChanged(business, business.GetOrdersRecurring(), key)),
@@ -172,8 +171,7 @@ void LWebOrdersPage::FillRecurringList(LProfile& business,
         }
         AddPdfAndPrintCells(row, key);
         if (mayEdit)
-            WLListIconCell(row, WLListLink("orderdelete?type=%U&id=%U", {kind, key}), "trash",
-                           "注文書を削除");
+            WLListIconCell(row, "orderdelete?type=%U&id=%U", {kind, key}, "trash", "注文書を削除");
     });
 }
 

@@ -69,14 +69,13 @@ void AddRow(LHtmlList& list, const LSalesListRow& source, bool small, bool mayEd
         const std::string& invoices = source.texts[kLPaymentListColInvoices];
         // Each name is escaped inside its link; the cell is the links themselves.
         row->AddCellPrintFWithOrder(invoices.c_str(), "%s", InvoiceLinks(invoices).c_str());
-        WLListIconCell(*row, WLListLink("receiptsaveaspdf?id=%U", {key}), "pdf", "領収書を保存");
+        WLListIconCell(*row, "receiptsaveaspdf?id=%U", {key}, "pdf", "領収書を保存");
         if (mayEdit)
-            WLListIconCell(
-                *row, WLListLink("paymentprop?oncancel=paymentlist&onok=paymentlist&id=%U", {key}),
-                "edit", "編集");
+            WLListIconCell(*row, "paymentprop?oncancel=paymentlist&onok=paymentlist&id=%U", {key},
+                           "edit", "編集");
     }
     if (mayEdit)
-        WLListIconCell(*row, WLListLink("paymentdelete?id=%U", {key}), "trash", "入金を削除");
+        WLListIconCell(*row, "paymentdelete?id=%U", {key}, "trash", "入金を削除");
     list.AddRow(std::move(row));
 }
 

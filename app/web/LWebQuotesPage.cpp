@@ -135,13 +135,13 @@ void LWebQuotesPage::AddRowCells(LHtmlListRow& row, const LSalesListRow& source,
         row.AddCellPrintF("%H", source.texts[kLQuoteListColAmount].c_str());
         if (mayEdit) {
             if (!draft && source.status == kLQuoteStatusOpen)
-                WLListIconCell(row, WLListLink("quoteco?type=%U&id=%U", {kind, key}), "place_order",
+                WLListIconCell(row, "quoteco?type=%U&id=%U", {kind, key}, "place_order",
                                "注文書作成");
             else
                 row.AddCellPrintF("");
             if (!draft && source.status != kLQuoteStatusInvoiced)
-                WLListIconCell(row, WLListLink("quoteci?type=%U&id=%U", {kind, key}),
-                               "create_invoice", "請求書作成");
+                WLListIconCell(row, "quoteci?type=%U&id=%U", {kind, key}, "create_invoice",
+                               "請求書作成");
             else
                 row.AddCellPrintF("");
         }
@@ -150,8 +150,7 @@ void LWebQuotesPage::AddRowCells(LHtmlListRow& row, const LSalesListRow& source,
         AddPdfAndPrintCells(row, source.key);
     }
     if (mayEdit)
-        WLListIconCell(row, WLListLink("quotedelete?type=%U&id=%U", {kind, key}), "trash",
-                       "見積書を削除");
+        WLListIconCell(row, "quotedelete?type=%U&id=%U", {kind, key}, "trash", "見積書を削除");
 }
 
 void WLQuoteList(LWebletForm& form) {

@@ -167,6 +167,10 @@ bool LHtmlListRow::operator<(const LHtmlListRow& other) const {
     return m_bAscending ? c < 0 : c > 0;
 }
 
+bool LHtmlListRow::SortsAsNumber(int) const {
+    return false;
+}
+
 double LHtmlListRow::NumberAt(int column) const {
     return strtod(SortValue(column).c_str(), nullptr);
 }
@@ -182,11 +186,11 @@ double LHtmlListRowExB::NumberAt(int column) const {
 void LHtmlListRowExB::AddNumericColumn(int column) {
     if (column >= 0 && column < 64)
         m_numericMask |= uint64_t{1} << column;
-    else if (!IsNumeric(column))
+    else if (!SortsAsNumber(column))
         m_wideNumericColumns.push_back(column);
 }
 
-bool LHtmlListRowExB::IsNumeric(int column) const {
+bool LHtmlListRowExB::SortsAsNumber(int column) const {
     if (column >= 0 && column < 64)
         return (m_numericMask >> column) & 1;
     return std::find(m_wideNumericColumns.begin(), m_wideNumericColumns.end(), column) !=
@@ -194,7 +198,7 @@ bool LHtmlListRowExB::IsNumeric(int column) const {
 }
 
 int LHtmlListRowExB::CompareValues(const LHtmlListRow& other) const {
-    if (!IsNumeric(m_sortColumn))
+    if (!SortsAsNumber(m_sortColumn))
         return LHtmlListRow::CompareValues(other);
     const double a = NumberAt(m_sortColumn);
     const double b = other.NumberAt(m_sortColumn);
@@ -441,6 +445,45 @@ void LHtmlList::WriteDirectEnd(LWebletForm& form) {
     wfprintf(form, "</tbody></table>");
 }
 
+void LHtmlList::SortRows() {
+    if (m_rows.empty())
+        return;
+    // Each row's key is read once: the sort compares plain values, not rows.
+    struct Key {
+        int priority;
+        double number;
+        const std::string* text;
+        size_t index;
+    };
+    const bool numeric = m_rows.front()->SortsAsNumber(m_sortColumn);
+    std::vector<Key> keys;
+    keys.reserve(m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const LHtmlListRow& row = *m_rows[i];
+        if (row.SortsAsNumber(m_sortColumn) != numeric) {
+            // Rows that disagree compare pairwise, as each of them says.
+            std::stable_sort(m_rows.begin(), m_rows.end(),
+                             [](const auto& a, const auto& b) { return *a < *b; });
+            return;
+        }
+        keys.push_back({row.GetPriority(), numeric ? row.NumberAt(m_sortColumn) : 0,
+                        numeric ? nullptr : &row.SortValue(m_sortColumn), i});
+    }
+    const bool ascending = m_bAscending;
+    std::stable_sort(keys.begin(), keys.end(), [numeric, ascending](const Key& a, const Key& b) {
+        if (a.priority != b.priority)
+            return a.priority < b.priority;
+        const int c = numeric ? (a.number < b.number ? -1 : (a.number > b.number ? 1 : 0))
+                              : CompareIgnoringCase(*a.text, *b.text);
+        return ascending ? c < 0 : c > 0;
+    });
+    std::vector<std::unique_ptr<LHtmlListRow>> sorted;
+    sorted.reserve(m_rows.size());
+    for (const Key& key : keys)
+        sorted.push_back(std::move(m_rows[key.index]));
+    m_rows = std::move(sorted);
+}
+
 int LHtmlList::GetRowSortColumn() const {
     if (!m_bSorting || m_bOrderedInsert)
         return -1;
@@ -461,8 +504,7 @@ void LHtmlList::Write(LWebletForm& form, int width, int id, bool topAligned) {
     WriteHeader(form, width, id);
     wfprintf(form, "<tbody>");
     if (m_bSorting && !m_bOrderedInsert)
-        std::stable_sort(m_rows.begin(), m_rows.end(),
-                         [](const auto& a, const auto& b) { return *a < *b; });
+        SortRows();
     size_t page = 1;
     size_t pages = 1;
     m_firstShown = 0;

@@ -92,6 +92,10 @@ public:
     virtual double NumberAt(int column) const;
     // The sort value of column, empty when the row has fewer cells.
     virtual const std::string& SortValue(int column) const;
+    // Whether the row compares column by NumberAt (else by SortValue, ignoring ASCII case).
+    // The list sorts by these keys, read once a row, when every row agrees on it.
+    virtual bool SortsAsNumber(int column) const;
+    int GetPriority() const { return m_priority; }
 
     // Set by the list when the row is added.
     int m_sortColumn = 0;
@@ -116,7 +120,7 @@ protected:
 
 private:
     double NumberAt(int column) const override;
-    bool IsNumeric(int column) const;
+    bool SortsAsNumber(int column) const override;
 
     // Columns 0 to 63 as bits, others listed (rows are many: no allocation for the usual).
     uint64_t m_numericMask = 0;
@@ -185,6 +189,8 @@ public:
 protected:
     // The links to the other pages, below the table.
     void WritePageLinks(LWebletForm& form, size_t page, size_t pages) const;
+    // The rows in the order of the sort column, equal rows as they were added.
+    void SortRows();
     // What every cell of a column carries after its sort value ("align=... class=hltd",
     // style and tip), made once per list.
     void PrepareCellAttributes();

@@ -31,6 +31,12 @@ TEST(WebListCells, LinksAndIconCellsAreTheFormattersBytes) {
             cell.sprintf("<a class='ic ic-%s' href='%H' title='%H'></a>", "pdf", href.c_str(), b);
             ASSERT_EQ(row.GetCells().size(), 1u);
             EXPECT_EQ(row.GetCells()[0].text, cell.c_str()) << a << " " << b;
+
+            // Made from the format in one pass: the same as from the made link.
+            WLListIconCell(row, "edit%U?type=%U&id=%U", {a, b, a}, "pdf", b);
+            WLListIconCell(row, link, "pdf", b);
+            ASSERT_EQ(row.GetCells().size(), 3u);
+            EXPECT_EQ(row.GetCells()[1].text, row.GetCells()[2].text) << a << " " << b;
         }
 }
 
