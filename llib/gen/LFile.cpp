@@ -224,6 +224,9 @@ bool LFile::CreateFolderTree(const char* path) {
     char folder[kLFixedBufferSize], parent[kLFixedBufferSize];
     utf8strlcpy(folder, path, sizeof folder);
     StripTrailingSeparators(folder);
+    // One that exists is only looked at (making it again would lock its parent).
+    if (TestFileExists(folder))
+        return false;
     _GetFolderFromPath(parent, folder);
     if (parent[0] && strcmp(parent, folder) != 0 && !TestFileExists(parent))
         CreateFolderTree(parent);

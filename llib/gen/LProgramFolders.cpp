@@ -162,6 +162,13 @@ bool GetUserSpecialFolderPath(char* out, int kind, const char* fallbackName) {
 
 constexpr const char* kUserDataFallbackName = ".local/share";
 
+// A folder asked for on every request is looked at, not made again: making one that
+// exists takes its parent's lock for writing, which every other thread then waits on.
+void MakeFolderIfMissing(const char* path, mode_t mode) {
+    if (!LFile::TestFileExists(path))
+        mkdir(path, mode);
+}
+
 } // namespace
 
 void GetUserSpecialFolder(char* out, int kind, const char* fallbackName) {
@@ -195,14 +202,14 @@ void LFile::GetUserDataFolderApp(char* out, const char*) {
     char base[kLFixedBufferSize];
     GetUserSpecialFolder(base, kLFolderApplicationSupport, kUserDataFallbackName);
     _MakeFilePath(out, base, kProductFolderName, "");
-    mkdir(out, kFolderMode);
+    MakeFolderIfMissing(out, kFolderMode);
 }
 
 void LFile::GetUserDataFolderAppSubFolder(const char* name, char* out) {
     char base[kLFixedBufferSize];
     GetUserDataFolderApp(base);
     _MakeFilePath(out, base, name, "");
-    mkdir(out, kFolderMode);
+    MakeFolderIfMissing(out, kFolderMode);
 }
 
 void LFile::GetSharedDataFolderApp(char* out) {
@@ -230,7 +237,7 @@ void LFile::GetUserConfigFolderApp(char* out) {
     if (!IsFolder(base))
         CreateFolderTree(base);
     _MakeFilePath(out, base, kProductFolderName, "");
-    mkdir(out, kPrivateFolderMode);
+    MakeFolderIfMissing(out, kPrivateFolderMode);
 }
 
 void LFile::GetUserConfigFolderAppPath(char* out) {

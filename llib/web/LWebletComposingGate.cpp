@@ -18,11 +18,12 @@ constexpr uint32_t kClosed = 2;
 // A waiter looks at its process's stop request this often (the server's own stop closes
 // the gate and wakes it at once).
 constexpr long kStopLookNs = 100'000'000;
-// Slots per core the process may run on. With one, about a core stays idle under load (a
-// slot handed on is idle until its waiter runs, and a holder may queue behind the sends
-// and reads of the connections outside the gate on its core); with two every core is busy
-// and the first-come order still bounds the wait.
-constexpr size_t kSlotsPerCore = 2;
+// Slots for every two cores the process may run on. With one a core, about a core stays
+// idle under load (a slot handed on is idle until its waiter runs, and a holder may queue
+// behind the sends and reads of the connections outside the gate on its core); with two a
+// core, holders share cores and the slowest hundredth of pages take twice as long;
+// three for two keeps every core busy.
+constexpr size_t kSlotsPerTwoCores = 3;
 
 uint32_t* FutexWord(std::atomic<uint32_t>& state) {
     static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
@@ -45,7 +46,7 @@ LWebletComposingGate::LWebletComposingGate(size_t slots)
     : m_bSlotsFromCores(slots == 0), m_slots(slots ? slots : SlotsFromCores()) {}
 
 size_t LWebletComposingGate::SlotsFromCores() {
-    return kSlotsPerCore * AllowedCores();
+    return (kSlotsPerTwoCores * AllowedCores() + 1) / 2;
 }
 
 size_t LWebletComposingGate::AllowedCores() {

@@ -34,7 +34,7 @@ struct LWebletServerLimits {
     unsigned answerTimeoutMs = 20000;
     // Connections and listener together.
     unsigned stopTimeoutMs = 10000;
-    // Scripts composing at once (LWebletComposingGate.h); 0: two for each core the server
+    // Scripts composing at once (LWebletComposingGate.h); 0: three for every two cores the server
     // may run on.
     size_t composingSlots = 0;
 };

@@ -121,12 +121,12 @@ TEST(LWebletComposingGate, StopAndCloseEndTheWait) {
     EXPECT_EQ(gate.GetHolders(), 0u);
 }
 
-// Two slots per core the caller may run on, counted again when it enters.
+// Three slots for every two cores the caller may run on, counted again when it enters.
 TEST(LWebletComposingGate, SlotsFromTheAllowedCores) {
     LWebletComposingGate gate;
     const size_t cores = LWebletComposingGate::AllowedCores();
     EXPECT_GE(cores, 1u);
-    EXPECT_EQ(gate.GetSlots(), 2 * cores);
+    EXPECT_EQ(gate.GetSlots(), (3 * cores + 1) / 2);
     std::thread pinned([&] {
         cpu_set_t all, one;
         ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
