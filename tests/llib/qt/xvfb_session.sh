@@ -43,11 +43,12 @@ activate_window() { # name
   done
 }
 
-# Waits up to ten seconds for a line of the program's log that matches the pattern.
+# Waits up to thirty seconds for a line of the program's log that matches the pattern (a
+# sanitizer build starting beside a full test run can take more than ten).
 wait_for() { # pattern
   i=0
   while ! grep -q "$1" "$log"; do
-    i=$((i + 1)); [ $i -lt 100 ] || { echo "timed out waiting for: $1"; cat "$log"; exit 1; }
+    i=$((i + 1)); [ $i -lt 300 ] || { echo "timed out waiting for: $1"; cat "$log"; exit 1; }
     sleep 0.1
   done
 }
