@@ -75,7 +75,7 @@ main=$(xdotool search --onlyvisible --name "Tallion 請求書作成ソフト" | 
 tries=0
 until visible "Webアクセス"; do
   tries=$((tries + 1)); [ $tries -le 5 ] || fail "no window: Webアクセス"
-  xdotool windowactivate --sync "$main"
+  xdotool windowactivate --sync "$main" 2>/dev/null || true
   xdotool mousemove --window "$main" 302 60 click 1
   i=0
   while [ $i -lt 30 ] && ! visible "Webアクセス"; do

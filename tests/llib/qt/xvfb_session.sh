@@ -60,12 +60,18 @@ use_japanese_locale() {
   fi
 }
 
-# Openbox as the window manager, stopped when the script ends.
+# Openbox as the window manager, stopped when the script ends. Waits (up to thirty seconds)
+# until it answers for the screen: on two busy cores it can take longer than a fixed pause,
+# and activating a window before then fails.
 start_window_manager() {
   openbox >/dev/null 2>&1 &
   wm=$!
   trap 'kill $wm 2>/dev/null || true' EXIT
-  sleep 0.5
+  i=0
+  until xdotool get_num_desktops >/dev/null 2>&1; do
+    i=$((i + 1)); [ $i -lt 300 ] || { echo "the window manager did not start"; exit 1; }
+    sleep 0.1
+  done
 }
 
 # The program with its output in the log (emptied first), stopped when the script ends.
