@@ -61,8 +61,8 @@ protected:
 TEST_F(WebCustomerItemPagesTest, ListsShowTheRowsEscapedAndTheLinksByAccount) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin(Port()), viewer(Port());
-    ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
-    ASSERT_TRUE(viewer.LogOn("viewer@example.jp", "secret-one"));
+    ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one")) << admin.LastError();
+    ASSERT_TRUE(viewer.LogOn("viewer@example.jp", "secret-one")) << viewer.LastError();
     const auto before = Snapshot(SharedFolder());
     const std::string encoded = "%3Cimg%20src%3Dx%20onerror%3Dalert%281%29%3E%27%22%26B%3D%25";
     Response page = admin.Get("customerlist");
