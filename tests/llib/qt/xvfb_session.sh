@@ -22,12 +22,12 @@ fail() { # message
   exit 1
 }
 
-# Waits up to sixty seconds for a visible window with the name: a sanitizer build's first
+# Waits up to ninety seconds for a visible window with the name: a sanitizer build's first
 # window takes long on two busy cores.
 wait_window() { # name
   i=0
   until visible "$1"; do
-    i=$((i + 1)); [ $i -lt 600 ] || fail "no window: $1"
+    i=$((i + 1)); [ $i -lt 900 ] || fail "no window: $1"
     sleep 0.1
   done
 }
