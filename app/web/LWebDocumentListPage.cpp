@@ -4,7 +4,7 @@
 #include "app/data/LProfile.h"
 #include "app/data/LRecurringListRows.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace {
 
@@ -88,30 +88,14 @@ void LWebDocumentListPage::AddPdfAndPrintCells(LHtmlListRow& row, const std::str
                    "print", "印刷");
 }
 
-WLListDeferredRow::WLListDeferredRow(std::string sortValue, bool numeric)
-    : m_sortValue(std::move(sortValue)), m_bNumeric(numeric) {
-    if (numeric)
-        m_number = strtod(m_sortValue.c_str(), nullptr);
-}
-
-const std::string& WLListDeferredRow::SortValue(int column) const {
-    return m_cells.empty() ? m_sortValue : LHtmlListRow::SortValue(column);
-}
-
-double WLListDeferredRow::NumberAt(int column) const {
-    return m_cells.empty() ? m_number : LHtmlListRow::NumberAt(column);
-}
-
-bool WLListDeferredRow::SortsAsNumber(int column) const {
-    return m_cells.empty() ? m_bNumeric : LHtmlListRow::SortsAsNumber(column);
-}
-
-int WLListDeferredRow::CompareValues(const LHtmlListRow& other) const {
-    if (!m_bNumeric)
-        return LHtmlListRow::CompareValues(other);
-    const double a = NumberAt(m_sortColumn);
-    const double b = other.NumberAt(m_sortColumn);
-    return a < b ? -1 : (a > b ? 1 : 0);
+void WLListAddDeferredRow(LHtmlList& list, size_t id, std::vector<std::string> sortValues,
+                          const std::vector<int>& numericColumns) {
+    const int column = list.GetRowSortColumn();
+    const bool inside = column >= 0 && static_cast<size_t>(column) < sortValues.size();
+    const bool numeric =
+        std::find(numericColumns.begin(), numericColumns.end(), column) != numericColumns.end();
+    list.AddDeferredRow(id, inside ? std::move(sortValues[static_cast<size_t>(column)]) : std::string(),
+                        numeric);
 }
 
 std::unique_ptr<LHtmlListRowExB> WLListRecurringRow(const LRecurringListRow& source, int index,

@@ -8,7 +8,6 @@
 #include "app/data/LRecurringListRows.h"
 #include "app/web/LWebFilteredListPage.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,56 +101,8 @@ private:
     std::string CustomerEmail(const std::string& customer) const;
 };
 
-// A row that holds only the value it sorts by (in the list's sort column) until the page
-// shows it; then its writer adds its cells. Made by WLListMakeDeferredRow.
-class WLListDeferredRow : public LHtmlListRow {
-public:
-    // numeric: the value compares as a number.
-    WLListDeferredRow(std::string sortValue, bool numeric);
-    const std::string& SortValue(int column) const override;
-    double NumberAt(int column) const override;
-    bool SortsAsNumber(int column) const override;
-
-protected:
-    int CompareValues(const LHtmlListRow& other) const override;
-
-private:
-    std::string m_sortValue;
-    bool m_bNumeric;
-    double m_number = 0;
-};
-
-template <class Write>
-class WLListDeferredRowWith final : public WLListDeferredRow {
-public:
-    WLListDeferredRowWith(std::string sortValue, bool numeric, Write write)
-        : WLListDeferredRow(std::move(sortValue), numeric), m_write(std::move(write)) {}
-    void PrepareForWrite() override {
-        m_cells.clear();
-        m_write(static_cast<LHtmlListRow&>(*this));
-    }
-
-private:
-    Write m_write;
-};
-
-// The writer is kept in the row itself: a list makes a row for every record.
-template <class Write>
-std::unique_ptr<LHtmlListRow> WLListMakeDeferredRow(std::string sortValue, bool numeric,
-                                                    Write write) {
-    return std::make_unique<WLListDeferredRowWith<Write>>(std::move(sortValue), numeric,
-                                                          std::move(write));
-}
-
-// The row of a list whose sort values are made for every column: the sort column's value
-// (none past the values), a number when numericColumns lists the column.
-template <class Write>
-std::unique_ptr<LHtmlListRow>
-WLListDeferredRowOf(std::vector<std::string> sortValues, int sortColumn,
-                    const std::vector<int>& numericColumns, Write write) {
-    const bool inside = sortColumn >= 0 && static_cast<size_t>(sortColumn) < sortValues.size();
-    const bool numeric =
-        std::find(numericColumns.begin(), numericColumns.end(), sortColumn) != numericColumns.end();
-    return WLListMakeDeferredRow(inside ? std::move(sortValues[sortColumn]) : std::string(),
-                                 numeric, std::move(write));
-}
+// Adds to list a row known by its sort values (one a column, as far as it has them) until
+// it is shown, when the list's row writer writes it from id; numericColumns compare as
+// numbers.
+void WLListAddDeferredRow(LHtmlList& list, size_t id, std::vector<std::string> sortValues,
+                          const std::vector<int>& numericColumns);

@@ -14,6 +14,7 @@
 #include "app/web/LWebRequestValues.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -167,24 +168,46 @@ std::string SortValue(const LInvoiceListRow& source, int column, bool small) {
     }
 }
 
+// The number row sorts by in a numeric column, as strtod reads SortValue's text.
+double SortNumber(const LInvoiceListRow& source, int column) {
+    switch (column) {
+    case 0:
+        return WLListDateNumber(source.texts[kLInvoiceListColDate]);
+    case 1:
+        return source.draft ? WLListDraftNumber(source.key) : strtod(source.key.c_str(), nullptr);
+    case 6:
+        return static_cast<double>(source.amount);
+    case 7:
+        return static_cast<double>(source.owed);
+    default:
+        return strtod(SortValue(source, column, false).c_str(), nullptr);
+    }
+}
+
 } // namespace
 
 void LWebInvoicesPage::FillList(LProfile& business, const LInvoiceListRows& rows, LHtmlList& list,
                                 bool small, bool mayEdit) {
     // Only the sorted column's values are made for every row; a shown row writes its cells.
+    list.SetRowWriter([this, &business, small, mayEdit](LHtmlListRow& row, size_t id) {
+        LInvoiceListRow shown = *m_listed[id];
+        LInvoiceListFormatMoney(business, shown);
+        AddRowCells(row, shown, small, mayEdit, mayEdit && shown.taxRateChanged);
+    });
     const int sortColumn = list.GetRowSortColumn();
     const std::vector<int> numeric =
         small ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 2, 6, 7};
     const bool sortNumeric = std::find(numeric.begin(), numeric.end(), sortColumn) != numeric.end();
+    m_listed.reserve(m_listed.size() + rows.rows.size());
     for (const LInvoiceListRow& source : rows.rows) {
-        auto write = [this, &business, &source, small, mayEdit](LHtmlListRow& row) {
-            LInvoiceListRow shown = source;
-            LInvoiceListFormatMoney(business, shown);
-            AddRowCells(row, shown, small, mayEdit, mayEdit && source.taxRateChanged);
-        };
-        list.AddRow(WLListMakeDeferredRow(sortColumn >= 0 ? SortValue(source, sortColumn, small)
-                                                          : std::string(),
-                                          sortNumeric, write));
+        if (sortNumeric)
+            list.AddDeferredNumberRow(m_listed.size(), SortNumber(source, sortColumn));
+        else
+            list.AddDeferredRow(m_listed.size(),
+                                sortColumn >= 0 ? SortValue(source, sortColumn, small)
+                                                : std::string(),
+                                false);
+        m_listed.push_back(&source);
     }
 }
 

@@ -29,8 +29,10 @@ public:
                      bool taxRateChanged) const;
 
 private:
-    // The rows of the lists, kept until the table is written.
+    // The rows of the lists, kept until the table is written, and the listed ones by the
+    // list's row ids.
     std::vector<LInvoiceListRows> m_rowSets;
+    std::vector<const LInvoiceListRow*> m_listed;
 };
 
 void WLInvoiceList(LWebletForm& form);

@@ -40,39 +40,36 @@ void AppendLink(std::string& out, const char* format, std::initializer_list<cons
     }
 }
 
-void AppendIconCell(LHtmlListRow& row, std::string& html, const char* title) {
-    html += "' title='";
-    LHtmlAppendEscaped(html, title);
-    html += "'></a>";
-    row.AddCell(LHtmlListCell(std::move(html)));
+// The icon link's HTML, its href appended by writeLink.
+template <class WriteLink>
+void AddIconCell(LHtmlListRow& row, const char* icon, const char* title, WriteLink writeLink) {
+    // Written in place: a list page writes hundreds of these.
+    row.AddCellWritten([&](std::string& html) {
+        html += "<a class='ic ic-";
+        html += icon;
+        html += "' href='";
+        writeLink(html);
+        html += "' title='";
+        LHtmlAppendEscaped(html, title);
+        html += "'></a>";
+    });
 }
 
 } // namespace
 
 void WLListIconCell(LHtmlListRow& row, const std::string& link, const char* icon,
                     const char* title) {
-    // Written directly: a list page writes hundreds of these.
-    std::string html;
-    html.reserve(64 + link.size());
-    html += "<a class='ic ic-";
-    html += icon;
-    html += "' href='";
-    LHtmlAppendEscaped(html, link);
-    AppendIconCell(row, html, title);
+    AddIconCell(row, icon, title, [&](std::string& html) { LHtmlAppendEscaped(html, link); });
 }
 
 void WLListIconCell(LHtmlListRow& row, const char* format,
                     std::initializer_list<const char*> values, const char* icon,
                     const char* title) {
-    std::string html;
-    html.reserve(160);
-    html += "<a class='ic ic-";
-    html += icon;
-    html += "' href='";
     // A URI-encoded value holds nothing HTML escapes: only the format's pieces need it.
-    AppendLink(html, format, values,
-               [](std::string& out, std::string_view piece) { LHtmlAppendEscaped(out, piece); });
-    AppendIconCell(row, html, title);
+    AddIconCell(row, icon, title, [&](std::string& html) {
+        AppendLink(html, format, values,
+                   [](std::string& out, std::string_view piece) { LHtmlAppendEscaped(out, piece); });
+    });
 }
 
 std::string WLListLink(const char* format, std::initializer_list<const char*> values) {
@@ -100,4 +97,22 @@ std::string WLListDateOrder(const std::string& date) {
 
 std::string WLListDraftOrder(const std::string& key) {
     return std::to_string(atoll(key.size() > 3 ? key.c_str() + 3 : "0") + kDraftSortOffset);
+}
+
+double WLListDateNumber(const std::string& date) {
+    // Up to 18 digits are exact as a whole number, and converted as strtod rounds them.
+    unsigned long long number = 0;
+    int digits = 0;
+    for (char c : date) {
+        if (c < '0' || c > '9')
+            continue;
+        if (++digits > 18)
+            return strtod(WLListDateOrder(date).c_str(), nullptr);
+        number = number * 10 + static_cast<unsigned>(c - '0');
+    }
+    return static_cast<double>(number);
+}
+
+double WLListDraftNumber(const std::string& key) {
+    return static_cast<double>(atoll(key.size() > 3 ? key.c_str() + 3 : "0") + kDraftSortOffset);
 }

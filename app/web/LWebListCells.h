@@ -35,3 +35,6 @@ std::string WLListLowerCase(std::string text);
 std::string WLListDateOrder(const std::string& date);
 // A draft's number ("DFT12": 12) after every recorded document's, for a numeric sort.
 std::string WLListDraftOrder(const std::string& key);
+// The numbers the two orders above read as, made without their texts.
+double WLListDateNumber(const std::string& date);
+double WLListDraftNumber(const std::string& key);

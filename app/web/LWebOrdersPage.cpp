@@ -103,6 +103,12 @@ void LWebOrdersPage::Generate() {
 
 void LWebOrdersPage::FillList(LProfile& business, const LSalesListRows& rows, bool drafts,
                               LHtmlList& list, bool small, bool mayEdit) {
+    list.SetRowWriter([this, &business, small, mayEdit](LHtmlListRow& row, size_t id) {
+        const auto [source, draft] = m_listed[id];
+        const LFileStoreListBase& orders = draft ? business.GetOrdersDrafts() : business.GetOrders();
+        AddRowCells(row, *source, draft, small, mayEdit,
+                    mayEdit && IsTaxRateChanged(business, orders, source->key.c_str()));
+    });
     for (const LSalesListRow& source : rows.rows) {
         std::vector<std::string> orders{WLListDateOrder(source.texts[kLOrderListColDate]),
                                         drafts ? WLListDraftOrder(source.key) : source.key};
@@ -113,15 +119,9 @@ void LWebOrdersPage::FillList(LProfile& business, const LSalesListRows& rows, bo
             orders.insert(orders.end(),
                           {source.texts[kLOrderListColQuote], customer,
                            source.texts[kLOrderListColSalesPerson], std::to_string(source.amount)});
-        auto write = [this, &business, &source, drafts, small, mayEdit](LHtmlListRow& row) {
-            const LFileStoreListBase& list =
-                drafts ? business.GetOrdersDrafts() : business.GetOrders();
-            AddRowCells(row, source, drafts, small, mayEdit,
-                        mayEdit && IsTaxRateChanged(business, list, source.key.c_str()));
-        };
-        list.AddRow(WLListDeferredRowOf(
-            std::move(orders), list.GetRowSortColumn(),
-            small ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 2, 5}, write));
+        WLListAddDeferredRow(list, m_listed.size(), std::move(orders),
+                             small ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 2, 5});
+        m_listed.emplace_back(&source, drafts);
     }
 }
 

@@ -100,6 +100,11 @@ void LWebQuotesPage::Generate() {
 
 void LWebQuotesPage::FillList(LProfile& business, const LSalesListRows& rows, bool drafts,
                               LHtmlList& list, bool small, bool mayEdit) {
+    list.SetRowWriter([this, &business, small, mayEdit](LHtmlListRow& row, size_t id) {
+        const auto [source, draft] = m_listed[id];
+        AddRowCells(row, *source, draft, small, mayEdit,
+                    mayEdit && !draft && IsTaxRateChanged(business, source->key.c_str()));
+    });
     for (const LSalesListRow& source : rows.rows) {
         std::vector<std::string> orders{WLListDateOrder(source.texts[kLQuoteListColDate]),
                                         drafts ? WLListDraftOrder(source.key) : source.key};
@@ -108,13 +113,9 @@ void LWebQuotesPage::FillList(LProfile& business, const LSalesListRows& rows, bo
         if (!small)
             orders.insert(orders.end(),
                           {source.texts[kLQuoteListColSalesPerson], std::to_string(source.amount)});
-        auto write = [this, &business, &source, drafts, small, mayEdit](LHtmlListRow& row) {
-            AddRowCells(row, source, drafts, small, mayEdit,
-                        mayEdit && !drafts && IsTaxRateChanged(business, source.key.c_str()));
-        };
-        list.AddRow(WLListDeferredRowOf(std::move(orders), list.GetRowSortColumn(),
-                                        small ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 4},
-                                        write));
+        WLListAddDeferredRow(list, m_listed.size(), std::move(orders),
+                             small ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 4});
+        m_listed.emplace_back(&source, drafts);
     }
 }
 

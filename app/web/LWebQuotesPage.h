@@ -7,6 +7,7 @@
 #include "app/web/LWebDocumentListPage.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class LProfile;
@@ -24,8 +25,10 @@ private:
     void AddRowCells(LHtmlListRow& row, const LSalesListRow& source, bool draft, bool small,
                      bool mayEdit, bool taxRateChanged) const;
 
-    // The rows of the lists, kept until the table is written.
+    // The rows of the lists, kept until the table is written, and the listed ones (with
+    // whether they are drafts) by the list's row ids.
     std::vector<LSalesListRows> m_rowSets;
+    std::vector<std::pair<const LSalesListRow*, bool>> m_listed;
 };
 
 void WLQuoteList(LWebletForm& form);

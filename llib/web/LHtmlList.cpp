@@ -5,13 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 namespace {
-
-const std::string kEmpty;
 
 const char* AlignText(unsigned char alignment) {
     switch (alignment) {
@@ -25,7 +24,7 @@ const char* AlignText(unsigned char alignment) {
     }
 }
 
-int CompareIgnoringCase(const std::string& a, const std::string& b) {
+int CompareIgnoringCase(std::string_view a, std::string_view b) {
     const size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i < common; ++i) {
         unsigned char x = static_cast<unsigned char>(a[i]);
@@ -119,41 +118,72 @@ void LHtmlAppendEscaped(std::string& out, std::string_view text) {
     out.append(text.data() + start, text.size() - start);
 }
 
-std::string LHtmlFormatArgs(const char* format, const LPrintfArg* args, size_t count) {
+void LHtmlAppendFormatted(std::string& out, const char* format, const LPrintfArg* args,
+                          size_t count) {
     // The most common cell: one text, escaped.
     if (count == 1 && args[0].kind == LPrintfArg::Kind::String && format &&
         strcmp(format, "%H") == 0) {
-        std::string text;
-        LHtmlAppendEscaped(text, args[0].s ? args[0].s : "");
-        return text;
+        LHtmlAppendEscaped(out, args[0].s ? args[0].s : "");
+        return;
     }
     char buffer[1024];
     LFixedLengthStringWriterTemplate<char> writer(buffer, sizeof buffer - 1);
     tplprintf(writer, format, args, count);
-    if (!writer.WasCut())
-        return std::string(buffer, writer.GetLength());
+    if (!writer.WasCut()) {
+        out.append(buffer, writer.GetLength());
+        return;
+    }
     LStringLongTemplate<char> text;
     LStringLongTemplateWriter<char> longWriter(text);
     tplprintf(longWriter, format, args, count);
-    return std::string(text.c_str(), longWriter.GetLength());
+    out.append(text.c_str(), longWriter.GetLength());
 }
 
-LHtmlListCell::LHtmlListCell(std::string sort, std::string html)
-    : text(std::move(html)), m_sortValue(std::move(sort)) {
-    // At most 63 bytes, on a whole character.
-    if (m_sortValue.size() > 63) {
-        size_t cut = 63;
-        while (cut > 0 && (static_cast<unsigned char>(m_sortValue[cut]) & 0xC0) == 0x80)
-            --cut;
-        m_sortValue.resize(cut);
-    }
+std::string LHtmlFormatArgs(const char* format, const LPrintfArg* args, size_t count) {
+    std::string text;
+    LHtmlAppendFormatted(text, format, args, count);
+    return text;
 }
 
 // ---- rows
 
-const std::string& LHtmlListRow::SortValue(int column) const {
-    return column >= 0 && static_cast<size_t>(column) < m_cells.size() ? m_cells[column].SortValue()
-                                                                       : kEmpty;
+void LHtmlListRow::EndCell() {
+    const uint32_t begin = m_cells.empty() ? 0 : m_cells.back().end;
+    m_cells.push_back({begin, static_cast<uint32_t>(m_text.size()), -1});
+}
+
+void LHtmlListRow::EndCell(std::string_view sortValue) {
+    if (sortValue.size() > 63) {
+        size_t cut = 63;
+        while (cut > 0 && (static_cast<unsigned char>(sortValue[cut]) & 0xC0) == 0x80)
+            --cut;
+        sortValue = sortValue.substr(0, cut);
+    }
+    EndCell();
+    m_cells.back().sortValue = static_cast<int>(m_sortValues.size());
+    m_sortValues.emplace_back(sortValue);
+}
+
+void LHtmlListRow::ClearCells() {
+    m_text.clear();
+    m_cells.clear();
+    m_sortValues.clear();
+}
+
+void LHtmlListRow::ReserveCells(size_t count) {
+    if (!m_cells.empty())
+        return;
+    m_cells.reserve(count);
+    // About what a cell of a link with an icon takes.
+    m_text.reserve(count * 128);
+}
+
+std::string_view LHtmlListRow::SortValue(int column) const {
+    if (column < 0 || static_cast<size_t>(column) >= m_cells.size())
+        return std::string_view();
+    const Cell& cell = m_cells[static_cast<size_t>(column)];
+    return cell.sortValue >= 0 ? std::string_view(m_sortValues[static_cast<size_t>(cell.sortValue)])
+                               : GetCellText(static_cast<size_t>(column));
 }
 
 int LHtmlListRow::CompareValues(const LHtmlListRow& other) const {
@@ -171,13 +201,22 @@ bool LHtmlListRow::SortsAsNumber(int) const {
     return false;
 }
 
+namespace {
+
+// strtod's number at the start of text (which need not end in a NUL).
+double LeadingNumber(std::string_view text) {
+    return strtod(std::string(text).c_str(), nullptr);
+}
+
+} // namespace
+
 double LHtmlListRow::NumberAt(int column) const {
-    return strtod(SortValue(column).c_str(), nullptr);
+    return LeadingNumber(SortValue(column));
 }
 
 double LHtmlListRowExB::NumberAt(int column) const {
     if (m_numberColumn != column) {
-        m_number = strtod(SortValue(column).c_str(), nullptr);
+        m_number = LeadingNumber(SortValue(column));
         m_numberColumn = column;
     }
     return m_number;
@@ -213,8 +252,7 @@ void LHtmlListRow::SetLinkArguments(const char* arguments) {
 
 void LHtmlListRow::AddCellTextLink(const char* link, const char* text) {
     const std::string_view linkText = link ? link : "", shown = text ? text : "";
-    std::string html;
-    html.reserve(20 + linkText.size() + m_linkArguments.size() + shown.size());
+    std::string& html = m_text;
     html += "<a href=\"";
     LHtmlAppendEscaped(html, linkText);
     if (!m_linkArguments.empty()) {
@@ -224,7 +262,7 @@ void LHtmlListRow::AddCellTextLink(const char* link, const char* text) {
     html += "\">";
     LHtmlAppendEscaped(html, shown);
     html += "</a>";
-    m_cells.emplace_back(std::string(shown), std::move(html));
+    EndCell(shown);
 }
 
 void LHtmlListRow::AddCellImageLink(const char* link, const char* image, const char* tip) {
@@ -233,14 +271,15 @@ void LHtmlListRow::AddCellImageLink(const char* link, const char* image, const c
                  "border=0></a>",
                  link, m_linkArguments.empty() ? "" : "?", m_linkArguments.c_str(), image, tip,
                  tip);
-    m_cells.emplace_back(html.c_str());
+    AddCellHtml(std::string_view(html.c_str(), html.GetLength()));
 }
 
 void LHtmlListRow::AddCellWithOrder(int value, const char* text) {
     char sort[16];
     tplsnprintf(sort, sizeof sort, "%10u",
                 static_cast<unsigned>(static_cast<unsigned>(value) + 2147483647u));
-    m_cells.emplace_back(sort, text ? text : "");
+    m_text += text ? text : "";
+    EndCell(sort);
 }
 
 // ---- the list
@@ -337,14 +376,34 @@ void LHtmlList::AddRow(std::unique_ptr<LHtmlListRow> row) {
         row->m_sortColumn = m_sortColumn;
         row->m_bAscending = m_bAscending;
     }
+    Entry entry;
+    entry.row = std::move(row);
     if (m_bOrderedInsert) {
         // After equal rows.
-        auto at = std::upper_bound(m_rows.begin(), m_rows.end(), row,
-                                   [](const auto& a, const auto& b) { return *a < *b; });
-        m_rows.insert(at, std::move(row));
+        auto at = std::upper_bound(m_rows.begin(), m_rows.end(), entry,
+                                   [](const Entry& a, const Entry& b) { return *a.row < *b.row; });
+        m_rows.insert(at, std::move(entry));
     } else {
-        m_rows.push_back(std::move(row));
+        m_rows.push_back(std::move(entry));
     }
+}
+
+void LHtmlList::AddDeferredRow(size_t id, std::string sortValue, bool numeric) {
+    Entry entry;
+    entry.id = id;
+    entry.numeric = numeric;
+    if (numeric)
+        entry.number = strtod(sortValue.c_str(), nullptr);
+    entry.sortValue = std::move(sortValue);
+    m_rows.push_back(std::move(entry));
+}
+
+void LHtmlList::AddDeferredNumberRow(size_t id, double number) {
+    Entry entry;
+    entry.id = id;
+    entry.numeric = true;
+    entry.number = number;
+    m_rows.push_back(std::move(entry));
 }
 
 int LHtmlList::WriteHeader(LWebletForm& form, int width, int id) {
@@ -410,16 +469,15 @@ void LHtmlList::WriteDirectRow(LWebletForm& form, const LHtmlListRow& row) {
         PrepareCellAttributes();
     std::string& out = m_rowText;
     out.assign("<tr>");
-    const std::vector<LHtmlListCell>& cells = row.GetCells();
-    const size_t n = cells.size();
+    const size_t n = row.GetCellCount();
     const size_t k = m_columns.size();
     for (size_t i = 0; i < n && i < k; ++i) {
         out += "<td ";
         // A paged list is sorted on the server only.
         if (!m_bOrderedInsert && !m_rowsPerPage && m_columns[i].bSortable &&
-            cells[i].NeedsOrderAttribute()) {
+            row.CellNeedsOrderAttribute(i)) {
             out += "data-order=\"";
-            LHtmlAppendEscaped(out, cells[i].SortValue());
+            LHtmlAppendEscaped(out, row.SortValue(static_cast<int>(i)));
             out += "\" ";
         }
         out += m_cellAttributes[i];
@@ -428,7 +486,7 @@ void LHtmlList::WriteDirectRow(LWebletForm& form, const LHtmlListRow& row) {
             out += std::to_string(k - n + 1);
         }
         out += '>';
-        out += cells[i].text;
+        out += row.GetCellText(i);
         out += "</td>";
     }
     out += "</tr>";
@@ -445,43 +503,88 @@ void LHtmlList::WriteDirectEnd(LWebletForm& form) {
     wfprintf(form, "</tbody></table>");
 }
 
-void LHtmlList::SortRows() {
-    if (m_rows.empty())
-        return;
-    // Each row's key is read once: the sort compares plain values, not rows.
+std::vector<size_t> LHtmlList::ShownRowsInOrder() {
+    std::vector<size_t> shown;
+    shown.reserve(m_shownCount);
+    const auto inAddedOrder = [&] {
+        for (size_t i = m_firstShown; i < m_firstShown + m_shownCount; ++i)
+            shown.push_back(i);
+        return shown;
+    };
+    if (!m_bSorting || m_bOrderedInsert || m_rows.empty())
+        return inAddedOrder();
+    const auto sortsAsNumber = [this](const Entry& entry) {
+        return entry.row ? entry.row->SortsAsNumber(m_sortColumn) : entry.numeric;
+    };
+    const bool firstNumeric = sortsAsNumber(m_rows.front());
+    bool agree = true;
+    bool deferred = false;
+    for (const Entry& entry : m_rows) {
+        agree = agree && sortsAsNumber(entry) == firstNumeric;
+        deferred = deferred || !entry.row;
+    }
+    if (!agree && !deferred) {
+        // Rows that disagree compare pairwise, as each of them says.
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [](const Entry& a, const Entry& b) { return *a.row < *b.row; });
+        return inAddedOrder();
+    }
+    // Each row's key is read once: the sort compares plain values, not rows. Rows whose
+    // writer cannot compare pairwise compare as text when the rows disagree.
+    const bool numeric = agree && firstNumeric;
     struct Key {
         int priority;
+        uint32_t index;
         double number;
-        const std::string* text;
-        size_t index;
+        std::string_view text;
     };
-    const bool numeric = m_rows.front()->SortsAsNumber(m_sortColumn);
     std::vector<Key> keys;
     keys.reserve(m_rows.size());
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        const LHtmlListRow& row = *m_rows[i];
-        if (row.SortsAsNumber(m_sortColumn) != numeric) {
-            // Rows that disagree compare pairwise, as each of them says.
-            std::stable_sort(m_rows.begin(), m_rows.end(),
-                             [](const auto& a, const auto& b) { return *a < *b; });
-            return;
+        const Entry& entry = m_rows[i];
+        Key key{0, static_cast<uint32_t>(i), entry.number, entry.sortValue};
+        if (entry.row) {
+            key.priority = entry.row->GetPriority();
+            key.number = numeric ? entry.row->NumberAt(m_sortColumn) : 0;
+            key.text = numeric ? std::string_view() : entry.row->SortValue(m_sortColumn);
         }
-        keys.push_back({row.GetPriority(), numeric ? row.NumberAt(m_sortColumn) : 0,
-                        numeric ? nullptr : &row.SortValue(m_sortColumn), i});
+        // A value strtod reads as not-a-number sorts as 0: the order stays a strict one.
+        if (std::isnan(key.number))
+            key.number = 0;
+        keys.push_back(key);
     }
+    // Equal rows stay in the order they were added: the index decides last, so the order
+    // is total and the shown rows can be picked out before only they are sorted.
     const bool ascending = m_bAscending;
-    std::stable_sort(keys.begin(), keys.end(), [numeric, ascending](const Key& a, const Key& b) {
-        if (a.priority != b.priority)
-            return a.priority < b.priority;
-        const int c = numeric ? (a.number < b.number ? -1 : (a.number > b.number ? 1 : 0))
-                              : CompareIgnoringCase(*a.text, *b.text);
-        return ascending ? c < 0 : c > 0;
-    });
-    std::vector<std::unique_ptr<LHtmlListRow>> sorted;
-    sorted.reserve(m_rows.size());
-    for (const Key& key : keys)
-        sorted.push_back(std::move(m_rows[key.index]));
-    m_rows = std::move(sorted);
+    const auto pickShown = [&](auto before) {
+        const auto first = keys.begin() + static_cast<std::ptrdiff_t>(m_firstShown);
+        const auto last = first + static_cast<std::ptrdiff_t>(m_shownCount);
+        if (first != keys.begin())
+            std::nth_element(keys.begin(), first, keys.end(), before);
+        if (last != keys.end())
+            std::nth_element(first, last, keys.end(), before);
+        std::sort(first, last, before);
+        for (auto key = first; key != last; ++key)
+            shown.push_back(key->index);
+    };
+    if (numeric)
+        pickShown([ascending](const Key& a, const Key& b) {
+            if (a.priority != b.priority)
+                return a.priority < b.priority;
+            if (a.number != b.number)
+                return ascending ? a.number < b.number : a.number > b.number;
+            return a.index < b.index;
+        });
+    else
+        pickShown([ascending](const Key& a, const Key& b) {
+            if (a.priority != b.priority)
+                return a.priority < b.priority;
+            const int c = CompareIgnoringCase(a.text, b.text);
+            if (c != 0)
+                return ascending ? c < 0 : c > 0;
+            return a.index < b.index;
+        });
+    return shown;
 }
 
 int LHtmlList::GetRowSortColumn() const {
@@ -498,13 +601,12 @@ void LHtmlList::Write(LWebletForm& form, int width, int id, bool topAligned) {
     if (m_bSorting && (m_sortColumn < 0 || static_cast<size_t>(m_sortColumn) >= m_columns.size())) {
         // A column this list does not have: the page's own order.
         m_sortColumn = m_defaultColumn;
-        for (auto& row : m_rows)
-            row->m_sortColumn = m_sortColumn;
+        for (Entry& entry : m_rows)
+            if (entry.row)
+                entry.row->m_sortColumn = m_sortColumn;
     }
     WriteHeader(form, width, id);
     wfprintf(form, "<tbody>");
-    if (m_bSorting && !m_bOrderedInsert)
-        SortRows();
     size_t page = 1;
     size_t pages = 1;
     m_firstShown = 0;
@@ -518,10 +620,17 @@ void LHtmlList::Write(LWebletForm& form, int width, int id, bool topAligned) {
         m_firstShown = (page - 1) * m_rowsPerPage;
         m_shownCount = std::min(m_rowsPerPage, m_rows.size() - m_firstShown);
     }
-    for (size_t i = m_firstShown; i < m_firstShown + m_shownCount; ++i) {
-        m_rows[i]->ReserveCells(m_columns.size());
-        m_rows[i]->PrepareForWrite();
-        WriteDirectRow(form, *m_rows[i]);
+    for (size_t i : ShownRowsInOrder()) {
+        const Entry& entry = m_rows[i];
+        if (entry.row) {
+            WriteDirectRow(form, *entry.row);
+            continue;
+        }
+        m_shownRow.ClearCells();
+        m_shownRow.ReserveCells(m_columns.size());
+        if (m_rowWriter)
+            m_rowWriter(m_shownRow, entry.id);
+        WriteDirectRow(form, m_shownRow);
     }
     WriteDirectEnd(form);
     if (pages > 1)

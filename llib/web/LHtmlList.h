@@ -10,6 +10,7 @@
 #include "llib/web/LWebletForm.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,24 +35,11 @@ struct LHtmlListColumnHeader {
 // The text of a printf format (with %H, %J, %U and %V) as a string, without a heap
 // scratch buffer for short texts.
 std::string LHtmlFormatArgs(const char* format, const LPrintfArg* args, size_t count);
+// Appends the text of a printf format, as LHtmlFormatArgs makes it.
+void LHtmlAppendFormatted(std::string& out, const char* format, const LPrintfArg* args,
+                          size_t count);
 // Appends text HTML-escaped as %H escapes it.
 void LHtmlAppendEscaped(std::string& out, std::string_view text);
-
-struct LHtmlListCell {
-    // Sorted by its own text.
-    explicit LHtmlListCell(std::string html) : text(std::move(html)), m_bSortsByText(true) {}
-    LHtmlListCell(std::string sort, std::string html);
-    const std::string& SortValue() const { return m_bSortsByText ? text : m_sortValue; }
-    // The browser sorts a cell without "data-order" by its text: a plain text needs none.
-    bool NeedsOrderAttribute() const {
-        return !m_bSortsByText || text.find_first_of("<&") != std::string::npos;
-    }
-    std::string text;
-
-private:
-    std::string m_sortValue;
-    bool m_bSortsByText = false;
-};
 
 class LHtmlListRow {
 public:
@@ -61,37 +49,52 @@ public:
     // case, a missing cell as an empty one.
     virtual bool operator<(const LHtmlListRow& other) const;
 
+    // A cell is HTML; it sorts by its text unless it is given a sort value of its own.
     template <class... A>
     void AddCellPrintF(const char* format, const A&... args) {
-        m_cells.emplace_back(
-            LHtmlFormatArgs(format, LPrintfArgs<A...>(args...).items, sizeof...(A)));
+        LHtmlAppendFormatted(m_text, format, LPrintfArgs<A...>(args...).items, sizeof...(A));
+        EndCell();
     }
     template <class... A>
     void AddCellPrintFWithOrder(const char* sortValue, const char* format, const A&... args) {
-        AddCell(
-            LHtmlListCell(sortValue ? sortValue : "",
-                          LHtmlFormatArgs(format, LPrintfArgs<A...>(args...).items, sizeof...(A))));
+        LHtmlAppendFormatted(m_text, format, LPrintfArgs<A...>(args...).items, sizeof...(A));
+        EndCell(sortValue ? sortValue : "");
+    }
+    // A cell whose HTML write(std::string&) appends: no text of its own to copy.
+    template <class Write>
+    void AddCellWritten(Write write) {
+        write(m_text);
+        EndCell();
+    }
+    void AddCellHtml(std::string_view html) {
+        m_text += html;
+        EndCell();
     }
     void AddCellTextLink(const char* link, const char* text);
     void AddCellImageLink(const char* link, const char* image, const char* tip);
     // The sort value orders signed values as text.
     void AddCellWithOrder(int value, const char* text);
-    void AddCell(LHtmlListCell cell) { m_cells.push_back(std::move(cell)); }
-    void ReserveCells(size_t count) { m_cells.reserve(count); }
-
-    // Called for each row the page shows, just before it is written: a row of a long list
-    // may hold only its sort values until then.
-    virtual void PrepareForWrite() {}
+    void ReserveCells(size_t count);
+    void ClearCells();
 
     void SetLinkArguments(const char* arguments);
     void SetPriority(int priority) { m_priority = priority; }
-    const std::vector<LHtmlListCell>& GetCells() const { return m_cells; }
+    size_t GetCellCount() const { return m_cells.size(); }
+    std::string_view GetCellText(size_t cell) const {
+        return std::string_view(m_text).substr(m_cells[cell].begin,
+                                               m_cells[cell].end - m_cells[cell].begin);
+    }
+    // The browser sorts a cell without "data-order" by its text: a plain text needs none.
+    bool CellNeedsOrderAttribute(size_t cell) const {
+        return m_cells[cell].sortValue >= 0 ||
+               GetCellText(cell).find_first_of("<&") != std::string_view::npos;
+    }
 
     // The number of a column's sort value, read once for all the sort's comparisons of a
     // row that keeps it.
     virtual double NumberAt(int column) const;
     // The sort value of column, empty when the row has fewer cells.
-    virtual const std::string& SortValue(int column) const;
+    virtual std::string_view SortValue(int column) const;
     // Whether the row compares column by NumberAt (else by SortValue, ignoring ASCII case).
     // The list sorts by these keys, read once a row, when every row agrees on it.
     virtual bool SortsAsNumber(int column) const;
@@ -104,10 +107,25 @@ public:
 protected:
     // Comparison of the two rows' values at the sort column (<0, 0, >0).
     virtual int CompareValues(const LHtmlListRow& other) const;
+    // Ends the cell whose HTML was appended to m_text since the last one.
+    void EndCell();
+    // The same, sorted by sortValue (at most 63 bytes, cut on a whole character).
+    void EndCell(std::string_view sortValue);
 
     std::string m_linkArguments;
-    std::vector<LHtmlListCell> m_cells;
     int m_priority = 0;
+
+private:
+    // A cell: its HTML in m_text, and its own sort value in m_sortValues (-1: its text).
+    // One text for the whole row: a list page writes thousands of cells.
+    struct Cell {
+        uint32_t begin;
+        uint32_t end;
+        int sortValue;
+    };
+    std::string m_text;
+    std::vector<Cell> m_cells;
+    std::vector<std::string> m_sortValues;
 };
 
 // A row whose listed columns compare as numbers.
@@ -169,6 +187,16 @@ public:
     size_t GetShownRowCount() const { return m_shownCount; }
 
     void AddRow(std::unique_ptr<LHtmlListRow> row);
+    // A row known only by its value in GetRowSortColumn until the page shows it: then the
+    // row writer adds its cells to a row the list lends, from the id it was added with. A
+    // long list costs no row object for the rows it does not show. numeric: the value
+    // compares as a number (as strtod reads it), else as text ignoring ASCII case. Not for
+    // a list of ordered inserts.
+    using RowWriter = std::function<void(LHtmlListRow& row, size_t id)>;
+    void SetRowWriter(RowWriter writer) { m_rowWriter = std::move(writer); }
+    void AddDeferredRow(size_t id, std::string sortValue, bool numeric);
+    // The same for a numeric sort column whose number the page has already.
+    void AddDeferredNumberRow(size_t id, double number);
     void SetOrderedInsert(bool ordered) { m_bOrderedInsert = ordered; }
     size_t GetRowCount() const { return m_rows.size(); }
     size_t GetColumnCount() const { return m_columns.size(); }
@@ -189,8 +217,10 @@ public:
 protected:
     // The links to the other pages, below the table.
     void WritePageLinks(LWebletForm& form, size_t page, size_t pages) const;
-    // The rows in the order of the sort column, equal rows as they were added.
-    void SortRows();
+    // The indexes of the shown rows, [m_firstShown, m_firstShown + m_shownCount) of the rows
+    // in the order of the sort column (equal rows as they were added); only those rows are
+    // put in order.
+    std::vector<size_t> ShownRowsInOrder();
     // What every cell of a column carries after its sort value ("align=... class=hltd",
     // style and tip), made once per list.
     void PrepareCellAttributes();
@@ -199,7 +229,18 @@ protected:
     std::vector<std::string> m_cellAttributes;
     // One row's text, sent whole.
     std::string m_rowText;
-    std::vector<std::unique_ptr<LHtmlListRow>> m_rows;
+    // A row of the list: one made whole, or one only its writer makes (row null).
+    struct Entry {
+        std::unique_ptr<LHtmlListRow> row;
+        size_t id = 0;
+        std::string sortValue;
+        double number = 0;
+        bool numeric = false;
+    };
+    std::vector<Entry> m_rows;
+    RowWriter m_rowWriter;
+    // Lent to the writer for each shown row it writes.
+    LHtmlListRow m_shownRow;
     int m_sortColumn = 0;
     bool m_bAscending = true;
     bool m_bSorting = false;

@@ -29,14 +29,14 @@ TEST(WebListCells, LinksAndIconCellsAreTheFormattersBytes) {
             WLListIconCell(row, href, "pdf", b);
             LStringLongTemplate<char> cell;
             cell.sprintf("<a class='ic ic-%s' href='%H' title='%H'></a>", "pdf", href.c_str(), b);
-            ASSERT_EQ(row.GetCells().size(), 1u);
-            EXPECT_EQ(row.GetCells()[0].text, cell.c_str()) << a << " " << b;
+            ASSERT_EQ(row.GetCellCount(), 1u);
+            EXPECT_EQ(row.GetCellText(0), cell.c_str()) << a << " " << b;
 
             // Made from the format in one pass: the same as from the made link.
             WLListIconCell(row, "edit%U?type=%U&id=%U", {a, b, a}, "pdf", b);
             WLListIconCell(row, link, "pdf", b);
-            ASSERT_EQ(row.GetCells().size(), 3u);
-            EXPECT_EQ(row.GetCells()[1].text, row.GetCells()[2].text) << a << " " << b;
+            ASSERT_EQ(row.GetCellCount(), 3u);
+            EXPECT_EQ(row.GetCellText(1), row.GetCellText(2)) << a << " " << b;
         }
 }
 
@@ -63,14 +63,14 @@ std::string Shown(const char* query, bool numeric, std::vector<const char*> valu
     list.AddColumn("name", 50, kLHtmlAlignLeft, true);
     list.AddColumn("value", 50, kLHtmlAlignRight, true);
     list.SetPaging(request.form, 3);
-    for (const char* value : values)
-        list.AddRow(WLListDeferredRowOf({"", value}, list.GetRowSortColumn(),
-                                        numeric ? std::vector<int>{1} : std::vector<int>{},
-                                        [value, &written](LHtmlListRow& row) {
-                                            ++written;
-                                            row.AddCellPrintF("%H", value);
-                                            row.AddCellPrintF("%H", value);
-                                        }));
+    list.SetRowWriter([&values, &written](LHtmlListRow& row, size_t id) {
+        ++written;
+        row.AddCellPrintF("%H", values[id]);
+        row.AddCellPrintF("%H", values[id]);
+    });
+    for (size_t id = 0; id < values.size(); ++id)
+        WLListAddDeferredRow(list, id, {"", values[id]},
+                             numeric ? std::vector<int>{1} : std::vector<int>{});
     list.Write(request.form, 100);
     std::string shown;
     const std::string html = request.Output();

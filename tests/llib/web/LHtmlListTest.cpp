@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <regex>
 
@@ -155,8 +159,8 @@ TEST(LHtmlList, NumericColumnsAndSignedOrderValues) {
     LHtmlListRow row;
     row.AddCellWithOrder(-5, "a");
     row.AddCellWithOrder(3, "b");
-    EXPECT_LT(row.GetCells()[0].SortValue(), row.GetCells()[1].SortValue());
-    EXPECT_EQ(row.GetCells()[0].SortValue().size(), 10u);
+    EXPECT_LT(row.SortValue(0), row.SortValue(1));
+    EXPECT_EQ(row.SortValue(0).size(), 10u);
 }
 
 // Cells and links are escaped without the formatter: the same bytes as its %H.
@@ -223,6 +227,69 @@ TEST(LHtmlList, RowsAreWrittenByteForByte) {
 // A paged list sorts every row, shows the requested page's slice (a page outside the list,
 // or not a number, reads as the nearest one) and links the other pages with the request's
 // other parameters.
+// Only the shown page is put in order: every page, end to end, must give the rows of a
+// full stable sort, ties (within a page and across its edges) in the order they were added.
+TEST(LHtmlList, PagesOfMixedRowsFollowAFullStableSort) {
+    const char* const values[] = {"5", "-1", "10", "nan", "x", "5", "0", "2.5", "10", "-1", "B", "a"};
+    constexpr size_t kRows = 97;
+    constexpr size_t kPerPage = 10;
+    const auto valueOf = [&](size_t id) { return values[id * 7 % std::size(values)]; };
+    for (const bool numeric : {true, false})
+        for (const bool ascending : {true, false}) {
+            SCOPED_TRACE(std::string(numeric ? "numeric " : "text ") + (ascending ? "up" : "down"));
+            std::vector<size_t> expected(kRows);
+            for (size_t id = 0; id < kRows; ++id)
+                expected[id] = id;
+            const auto number = [&](size_t id) {
+                const double n = strtod(valueOf(id), nullptr);
+                return std::isnan(n) ? 0 : n;
+            };
+            const auto lower = [&](size_t id) {
+                std::string text = valueOf(id);
+                for (char& c : text)
+                    c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+                return text;
+            };
+            std::stable_sort(expected.begin(), expected.end(), [&](size_t a, size_t b) {
+                if (numeric)
+                    return ascending ? number(a) < number(b) : number(a) > number(b);
+                return ascending ? lower(a) < lower(b) : lower(a) > lower(b);
+            });
+            std::vector<std::string> seen;
+            for (size_t page = 1; page <= (kRows + kPerPage - 1) / kPerPage; ++page) {
+                BufferedForm request;
+                request.form.parameters.SetString("page", std::to_string(page).c_str());
+                request.form.parameters.SetString("bAsc", ascending ? "1" : "0");
+                LHtmlList list(request.form, 0, true);
+                list.SetPaging(request.form, kPerPage);
+                list.AddColumn("id", 50, kLHtmlAlignLeft, true);
+                list.AddColumn("value", 50, kLHtmlAlignLeft, true);
+                list.SetRowWriter([](LHtmlListRow& row, size_t id) {
+                    row.AddCellPrintF("%zu", id);
+                });
+                for (size_t id = 0; id < kRows; ++id) {
+                    // Every third row is made whole; the others only when shown.
+                    if (id % 3 == 0) {
+                        auto row = std::make_unique<LHtmlListRowExB>();
+                        if (numeric)
+                            row->AddNumericColumn(0);
+                        row->AddCellPrintFWithOrder(valueOf(id), "%zu", id);
+                        list.AddRow(std::move(row));
+                    } else {
+                        list.AddDeferredRow(id, valueOf(id), numeric);
+                    }
+                }
+                list.Write(request.form, 100);
+                for (const std::string& cell : FirstCells(request.Output()))
+                    seen.push_back(cell);
+            }
+            std::vector<std::string> want;
+            for (size_t id : expected)
+                want.push_back(std::to_string(id));
+            EXPECT_EQ(seen, want);
+        }
+}
+
 TEST(LHtmlList, PagesShowTheirSliceOfTheSortedRows) {
     struct Case {
         const char* page;
