@@ -144,6 +144,9 @@ public:
                 AddRow(invoice, list);
     }
 
+    // Whether a row's amount paid was summed from the payments and credit notes.
+    bool ReadOtherLists() const { return m_readOtherLists; }
+
 private:
     void Walk(const LFileStoreListBase& list, bool drafts) {
         auto visit = [this, &list](LInvoice& invoice) {
@@ -169,12 +172,14 @@ private:
     long long AmountPaid(const InvoiceFacts& facts, const LFileStoreListBase& list) {
         if (facts.paidKnown)
             return facts.paid;
+        m_readOtherLists = true;
         LInvoice invoice;
         return list.Open(invoice, facts.key.c_str()) ? invoice.GetAmountPaid(m_profile) : 0;
     }
 
     void AddRow(const InvoiceFacts& facts, const LFileStoreListBase& list) {
-        LInvoiceListRow row;
+        // Made in place: a list has a row for every invoice.
+        LInvoiceListRow& row = m_result.rows.emplace_back();
         row.key = facts.key;
         row.hasAmount = LListReadStoredAmount(facts.total.c_str(), row.amount);
         row.texts[kLInvoiceListColDate] = facts.date;
@@ -199,7 +204,6 @@ private:
             LInvoiceListFormatMoney(m_profile, row);
         if (row.hasAmount && !LMoneyAdd(m_result.total, row.amount))
             row.hasAmount = false;
-        m_result.rows.push_back(std::move(row));
     }
 
     LProfile& m_profile;
@@ -209,11 +213,17 @@ private:
     bool m_dateFiltered = false;
     std::string m_firstDay;
     std::string m_lastDay;
+    bool m_readOtherLists = false;
 };
 
 } // namespace
 
-LInvoiceListRows LInvoiceListQueryRows(LProfile& profile, const LInvoiceListQuery& query) {
+namespace {
+
+// The rows of the query; readOtherLists tells whether a row's amount paid came from the
+// payments and credit notes.
+LInvoiceListRows QueryRows(LProfile& profile, const LInvoiceListQuery& query,
+                           bool& readOtherLists) {
     // Each invoice's tax rates are compared with one reading of the options.
     LOptionRecordReadScope optionReadings;
     LInvoiceListRows result;
@@ -223,7 +233,61 @@ LInvoiceListRows LInvoiceListQueryRows(LProfile& profile, const LInvoiceListQuer
         collector.Add(profile.GetInvoices(), false);
     if (lists.drafts)
         collector.Add(profile.GetInvoicesDrafts(), true);
+    readOtherLists = collector.ReadOtherLists();
     return result;
+}
+
+size_t BytesOf(const LInvoiceListRows& rows) {
+    size_t bytes = sizeof rows;
+    for (const LInvoiceListRow& row : rows.rows) {
+        bytes += sizeof row + row.key.size() + row.customerPO.size();
+        for (const std::string& text : row.texts)
+            bytes += text.size();
+    }
+    return bytes;
+}
+
+} // namespace
+
+LInvoiceListRows LInvoiceListQueryRows(LProfile& profile, const LInvoiceListQuery& query) {
+    bool readOtherLists = false;
+    return QueryRows(profile, query, readOtherLists);
+}
+
+std::shared_ptr<const LInvoiceListRows> LInvoiceListQuerySharedRows(LProfile& profile,
+                                                                    const LInvoiceListQuery& query) {
+    auto made = [&profile, &query] {
+        bool readOtherLists = false;
+        auto rows = std::make_shared<const LInvoiceListRows>(
+            QueryRows(profile, query, readOtherLists));
+        return LFolderSnapshot<LInvoiceListRows>{rows, BytesOf(*rows), !readOtherLists};
+    };
+    // A search reads each invoice's lines, and the money texts follow the business's
+    // currency: neither is kept.
+    const LListSearchWord word(query.searchWord);
+    if (!word.exact.empty() || query.moneyTexts)
+        return made().value;
+    const LListWalkedLists lists = ListsOfQuery(query);
+    std::string firstDay, lastDay;
+    const bool dated = LListFilterGetDays(query.filter, firstDay, lastDay);
+    // The rows follow from the lists' kept facts (of the invoices and the business's options)
+    // and the query, with its period as the days it stands for today.
+    std::string name = std::string("invoice list rows\n") + (lists.recorded ? "R" : "") +
+                       (lists.drafts ? "D" : "") + "\n" + (dated ? firstDay + "\n" + lastDay : "-") +
+                       "\n" + query.customer + "\n" + query.excludedKey;
+    std::vector<const LFileStoreListBase*> folders{&profile.GetMisc()};
+    if (lists.recorded)
+        folders.push_back(&profile.GetInvoices());
+    if (lists.drafts)
+        folders.push_back(&profile.GetInvoicesDrafts());
+    std::vector<std::string> folderNames;
+    for (const LFileStoreListBase* list : folders) {
+        if (list->IsStaged())
+            return made().value;
+        folderNames.emplace_back(list->GetListFolder());
+        name += "\n" + folderNames.back();
+    }
+    return LListSnapshotCache().Get<LInvoiceListRows>(name, folderNames, made);
 }
 
 void LInvoiceListFormatMoney(const LProfile& profile, LInvoiceListRow& row) {

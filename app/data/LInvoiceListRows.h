@@ -7,6 +7,7 @@
 #include "app/data/LListRowTexts.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,12 @@ struct LInvoiceListRows {
 // list's stored order. Without a search word, what each row needs of its invoice is read
 // only once the list's folder changed (app/data/LListSnapshots.h).
 LInvoiceListRows LInvoiceListQueryRows(LProfile& profile, const LInvoiceListQuery& query);
+
+// The same rows, shared: kept between queries while the invoices and the business's options
+// are unchanged, for a query without a search word or money texts whose amounts paid the
+// invoices hold. A list page asked for again and again reads them once.
+std::shared_ptr<const LInvoiceListRows> LInvoiceListQuerySharedRows(LProfile& profile,
+                                                                    const LInvoiceListQuery& query);
 
 // The row's amount and balance texts in the business's currency.
 void LInvoiceListFormatMoney(const LProfile& profile, LInvoiceListRow& row);

@@ -54,9 +54,10 @@ void LWebDocumentListPage::WriteControlBar(bool recurring, bool mayEdit) {
     LWebFilteredListPage::WriteControlBar(!recurring, button, runScript);
 }
 
-std::string LWebDocumentListPage::CustomerEmail(const std::string& customer) const {
+const std::string& LWebDocumentListPage::CustomerEmail(const std::string& customer) const {
+    static const std::string kNone;
     const auto email = m_contacts->emails.find(customer);
-    return email == m_contacts->emails.end() ? std::string() : email->second;
+    return email == m_contacts->emails.end() ? kNone : email->second;
 }
 
 std::string LWebDocumentListPage::EditLink(const char* key, bool taxRateChanged) const {
@@ -68,22 +69,22 @@ std::string LWebDocumentListPage::EditLink(const char* key, bool taxRateChanged)
 
 void LWebDocumentListPage::AddEmailCell(LHtmlListRow& row, const std::string& customer,
                                         const char* key) const {
-    const std::string email = CustomerEmail(customer);
-    const std::string link = std::string("recordemailfromlist?type=") + m_names.documentType;
+    // The document type is a plain number: encoded, it stays what it is.
+    const std::string& email = CustomerEmail(customer);
     if (!email.empty())
-        WLListIconCell(row, (link + "&email=%U&customer=%U&key=%U&typelist=%U").c_str(),
-                       {email.c_str(), customer.c_str(), key, m_kind.c_str()}, "email",
-                       "電子メール");
+        WLListIconCell(row, "recordemailfromlist?type=%U&email=%U&customer=%U&key=%U&typelist=%U",
+                       {m_names.documentType, email.c_str(), customer.c_str(), key, m_kind.c_str()},
+                       "email", "電子メール");
     else
-        WLListIconCell(row, (link + "&customer=%U&key=%U&typelist=%U").c_str(),
-                       {customer.c_str(), key, m_kind.c_str()}, "email", "電子メール");
+        WLListIconCell(row, "recordemailfromlist?type=%U&customer=%U&key=%U&typelist=%U",
+                       {m_names.documentType, customer.c_str(), key, m_kind.c_str()}, "email",
+                       "電子メール");
 }
 
 void LWebDocumentListPage::AddPdfAndPrintCells(LHtmlListRow& row, const std::string& key) const {
     const std::string name = m_companyName + " " + m_names.documentName + " " + key;
-    WLListIconCell(
-        row, (std::string("generatepdf?type=") + m_names.documentType + "&key=%U&name=%U").c_str(),
-        {key.c_str(), name.c_str()}, "pdf", "PDFで保存");
+    WLListIconCell(row, "generatepdf?type=%U&key=%U&name=%U",
+                   {m_names.documentType, key.c_str(), name.c_str()}, "pdf", "PDFで保存");
     WLListIconCell(row, "%U?type=%U&key=%U&cfm=0", {m_names.printView, m_kind.c_str(), key.c_str()},
                    "print", "印刷");
 }

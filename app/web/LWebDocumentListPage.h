@@ -98,7 +98,7 @@ protected:
 
 private:
     // The e-mail address of the customer, empty when it has none or is gone.
-    std::string CustomerEmail(const std::string& customer) const;
+    const std::string& CustomerEmail(const std::string& customer) const;
 };
 
 // Adds to list a row known by its sort values (one a column, as far as it has them) until

@@ -124,15 +124,14 @@ void LWebInvoicesPage::Generate() {
         query.filter.type = szaListTypes[kLListTypeRecorded];
         // Only the shown rows' amounts are written.
         query.moneyTexts = false;
-        m_rowSets.reserve(2);
         if (m_kind != "draft") {
-            m_rowSets.push_back(LInvoiceListQueryRows(*business, query));
-            FillList(*business, m_rowSets.back(), list, small, mayEdit);
+            m_rowSets.push_back(LInvoiceListQuerySharedRows(*business, query));
+            FillList(*business, *m_rowSets.back(), list, small, mayEdit);
         }
         if (m_kind != "recorded") {
             query.types = kLInvoiceTypesDrafts;
-            m_rowSets.push_back(LInvoiceListQueryRows(*business, query));
-            FillList(*business, m_rowSets.back(), list, small, mayEdit);
+            m_rowSets.push_back(LInvoiceListQuerySharedRows(*business, query));
+            FillList(*business, *m_rowSets.back(), list, small, mayEdit);
         }
     }
     WriteList(list);

@@ -8,6 +8,7 @@
 #include "app/data/LRecurringListRows.h"
 #include "app/web/LWebDocumentListPage.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ public:
 private:
     // The rows of the lists, kept until the table is written, and the listed ones by the
     // list's row ids.
-    std::vector<LInvoiceListRows> m_rowSets;
+    std::vector<std::shared_ptr<const LInvoiceListRows>> m_rowSets;
     std::vector<const LInvoiceListRow*> m_listed;
 };
 

@@ -96,7 +96,7 @@ LFolderSnapshotCache::GetValue(const std::string& name, const std::vector<std::s
     const LFolderSnapshot<void> made = make();
     // A folder that changed while the value was made may hold files the value missed.
     std::vector<LFolderStamp> after;
-    if (settled && made.value && ReadSettledStamps(folders, after) && after == before)
+    if (settled && made.value && made.keep && ReadSettledStamps(folders, after) && after == before)
         Keep(name, std::move(before), made);
     return made.value;
 }

@@ -44,11 +44,13 @@ struct LFolderStamp {
     bool operator==(const LFolderStamp& other) const;
 };
 
-// A made value and the bytes it holds (about).
+// A made value and the bytes it holds (about). A value that turned out to depend on more
+// than its folders is answered once and not kept.
 template <class T>
 struct LFolderSnapshot {
     std::shared_ptr<const T> value;
     size_t bytes = 0;
+    bool keep = true;
 };
 
 class LFolderSnapshotCache {
@@ -66,7 +68,7 @@ public:
         return std::static_pointer_cast<const T>(
             GetValue(name, folders, [&make]() -> LFolderSnapshot<void> {
                 LFolderSnapshot<T> made = make();
-                return {std::move(made.value), made.bytes};
+                return {std::move(made.value), made.bytes, made.keep};
             }));
     }
 

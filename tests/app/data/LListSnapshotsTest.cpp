@@ -71,6 +71,16 @@ protected:
         for (const LInvoiceListRow& row : LInvoiceListQueryRows(Profile(), query).rows)
             rows.insert(row.key + " " + row.texts[kLInvoiceListColCustomer] + " " +
                         row.texts[kLInvoiceListColAmount] + "|");
+        // The shared rows, their money written after, are the same.
+        query.moneyTexts = false;
+        std::set<std::string> shared;
+        const auto sharedRows = LInvoiceListQuerySharedRows(Profile(), query);
+        for (LInvoiceListRow row : sharedRows->rows) {
+            LInvoiceListFormatMoney(Profile(), row);
+            shared.insert(row.key + " " + row.texts[kLInvoiceListColCustomer] + " " +
+                          row.texts[kLInvoiceListColAmount] + "|");
+        }
+        EXPECT_EQ(shared, rows);
         std::string text;
         for (const std::string& row : rows)
             text += row;
@@ -122,17 +132,17 @@ TEST_F(LListSnapshotsTest, RowsAreReadAgainOnlyAfterAChange) {
          "1002 山田商店 ￥2,500 |1003 山田商店 ￥1,000 |"},
         {"a draft",
          [&] {
-             MakeRecord("InvoicesDrafts", "D1",
+             MakeRecord("InvoicesDrafts", "DFT1",
                         {{"Date", "2026-03-02"}, {"Customer", "佐藤商事"}, {"Total", "300"}});
          },
-         "1002 山田商店 ￥2,500 |1003 山田商店 ￥1,000 |D1 佐藤商事 ￥300 |"},
+         "1002 山田商店 ￥2,500 |1003 山田商店 ￥1,000 |DFT1 佐藤商事 ￥300 |"},
         {"a customer renamed",
          [&] {
              LCustomerRename rename(Profile(), "山田商店", "山田本店");
              LProcessInterfaceVoid silent;
              ASSERT_EQ(Process(silent, rename), kLProcessDone);
          },
-         "1002 山田本店 ￥2,500 |1003 山田本店 ￥1,000 |D1 佐藤商事 ￥300 |"},
+         "1002 山田本店 ￥2,500 |1003 山田本店 ￥1,000 |DFT1 佐藤商事 ￥300 |"},
     };
     for (const Step& step : steps) {
         step.change();
@@ -144,6 +154,34 @@ TEST_F(LListSnapshotsTest, RowsAreReadAgainOnlyAfterAChange) {
         EXPECT_EQ(Rows(), step.rows) << step.what;
         EXPECT_EQ(LListSnapshotCache().GetMadeCount(), kept) << step.what;
     }
+}
+
+// An invoice that does not hold its amount paid sums its payments: the shared rows follow a
+// payment recorded in another list, though no invoice changed.
+TEST_F(LListSnapshotsTest, SharedRowsFollowPaymentsOfInvoicesWithoutAStoredAmountPaid) {
+    MakeRecord("Invoices", "1003",
+               {{"Date", "2026-03-01"}, {"Customer", "山田商店"}, {"Total", "1000"}});
+    Settle();
+    const auto status = [&] {
+        LInvoiceListQuery query;
+        query.types = kLInvoiceTypesAll;
+        query.moneyTexts = false;
+        const auto rows = LInvoiceListQuerySharedRows(Profile(), query);
+        for (const LInvoiceListRow& row : rows->rows)
+            if (row.key == "1003")
+                return row.texts[kLInvoiceListColStatus];
+        return std::string("none");
+    };
+    EXPECT_EQ(status(), "未払い");
+    EXPECT_EQ(status(), "未払い");
+    MakeRecord("Payments", "P1",
+               {{"Customer", "山田商店"},
+                {"Amount", "1000"},
+                {"IsRefund", "0"},
+                {"InvoiceNumber", "1003"},
+                {"InvoiceAmounts", "\"1000\""}});
+    // The invoices' and options' folders are as they were, and settled.
+    EXPECT_EQ(status(), "入金済み");
 }
 
 TEST_F(LListSnapshotsTest, TheRatesQuestionFollowsTheBusinesssRates) {
