@@ -4,7 +4,6 @@
 #include "llib/web/LWebletForm.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 namespace {
@@ -22,22 +21,23 @@ const char* WLRequestValue(const LWebletForm& form, const char* name) {
 
 namespace {
 
-// The format's literal pieces through append, its values URI-encoded.
+// The format's literal pieces through append, its values URI-encoded. Scanned by hand: the
+// formats are short, and a list page writes hundreds of them.
 template <class AppendLiteral>
 void AppendLink(std::string& out, const char* format, std::initializer_list<const char*> values,
                 AppendLiteral appendLiteral) {
     auto value = values.begin();
-    for (const char* p = format; *p;) {
-        const char* percent = strstr(p, "%U");
-        if (!percent) {
-            appendLiteral(out, std::string_view(p));
-            break;
-        }
-        appendLiteral(out, std::string_view(p, static_cast<size_t>(percent - p)));
+    const char* piece = format;
+    const char* p = format;
+    for (; *p; ++p) {
+        if (p[0] != '%' || p[1] != 'U')
+            continue;
+        appendLiteral(out, std::string_view(piece, static_cast<size_t>(p - piece)));
         if (value != values.end())
             LURIEncodeAppend(out, *value++);
-        p = percent + 2;
+        piece = ++p + 1;
     }
+    appendLiteral(out, std::string_view(piece, static_cast<size_t>(p - piece)));
 }
 
 // The icon link's HTML, its href appended by writeLink.
