@@ -139,12 +139,6 @@ void LHtmlAppendFormatted(std::string& out, const char* format, const LPrintfArg
     out.append(text.c_str(), longWriter.GetLength());
 }
 
-std::string LHtmlFormatArgs(const char* format, const LPrintfArg* args, size_t count) {
-    std::string text;
-    LHtmlAppendFormatted(text, format, args, count);
-    return text;
-}
-
 // ---- rows
 
 void LHtmlListRow::EndCell() {
@@ -271,7 +265,8 @@ void LHtmlListRow::AddCellImageLink(const char* link, const char* image, const c
                  "border=0></a>",
                  link, m_linkArguments.empty() ? "" : "?", m_linkArguments.c_str(), image, tip,
                  tip);
-    AddCellHtml(std::string_view(html.c_str(), html.GetLength()));
+    m_text.append(html.c_str(), html.GetLength());
+    EndCell();
 }
 
 void LHtmlListRow::AddCellWithOrder(int value, const char* text) {

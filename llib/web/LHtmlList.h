@@ -32,10 +32,8 @@ struct LHtmlListColumnHeader {
     std::string tip;
 };
 
-// The text of a printf format (with %H, %J, %U and %V) as a string, without a heap
-// scratch buffer for short texts.
-std::string LHtmlFormatArgs(const char* format, const LPrintfArg* args, size_t count);
-// Appends the text of a printf format, as LHtmlFormatArgs makes it.
+// Appends the text of a printf format (with %H, %J, %U and %V), without a heap scratch
+// buffer for short texts.
 void LHtmlAppendFormatted(std::string& out, const char* format, const LPrintfArg* args,
                           size_t count);
 // Appends text HTML-escaped as %H escapes it.
@@ -64,10 +62,6 @@ public:
     template <class Write>
     void AddCellWritten(Write write) {
         write(m_text);
-        EndCell();
-    }
-    void AddCellHtml(std::string_view html) {
-        m_text += html;
         EndCell();
     }
     void AddCellTextLink(const char* link, const char* text);
