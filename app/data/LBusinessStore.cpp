@@ -27,6 +27,10 @@ LBusinessStore::LBusinessStore() {
     LFile::GetSharedDataFolderApp(m_szFolder);
 }
 
+LBusinessStore::LBusinessStore(const char* folder) {
+    SetFolder(folder);
+}
+
 LBusinessStore::~LBusinessStore() {
     Destroy();
 }
