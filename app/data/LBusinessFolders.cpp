@@ -55,11 +55,21 @@ std::vector<std::string> LBusinessFolderList(LBusinessFolderScope scope) {
     return folders;
 }
 
+// What the listing would answer, without listing (asked on every request of a session):
+// the shared folder, or a folder in the businesses' folder named as the listing names it.
 bool LBusinessFolderIsListed(const char* folder, LBusinessFolderScope scope) {
-    for (const std::string& listed : LBusinessFolderList(scope))
-        if (listed == folder)
-            return true;
-    return false;
+    char shared[kLFixedBufferSize], multiBus[kLFixedBufferSize], listed[kLFixedBufferSize];
+    LFile::GetSharedDataFolderApp(shared);
+    if (strcmp(folder, shared) == 0)
+        return true;
+    const char* slash = strrchr(folder, '/');
+    const char* name = slash ? slash + 1 : "";
+    if (!*name || IsSkippedName(name) ||
+        !LFile::MakeFilePathWhole(multiBus, shared, kLMultiBusinessFolderName, "") ||
+        !LFile::MakeFilePathWhole(listed, multiBus, name, "") || strcmp(listed, folder) != 0)
+        return false;
+    return IsRealFolder(multiBus) && IsRealFolder(folder) &&
+           (scope == LBusinessFolderScope::kAll || LBusinessFolderHoldsCompany(folder));
 }
 
 LBusinessFolderInfo LBusinessFolderRead(const char* folder) {

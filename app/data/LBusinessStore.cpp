@@ -2,7 +2,9 @@
 
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFile.h"
+#include "llib/gen/LFolderSnapshotCache.h"
 
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -14,10 +16,19 @@ constexpr const char* kHeldListNames[] = {
     kLListCreditNotes,     kLListCreditNotesDrafts, kLListSalesPerson,    kLListMisc,
 };
 
+// The business folder in which this thread last found every held list's folder: while no
+// name in it changes they are all still there, and making them again would take the
+// business folder's lock for writing on every request.
+thread_local LFolderStamp tHeldFoldersFound;
+
 } // namespace
 
 LBusinessStore::LBusinessStore() {
     LFile::GetSharedDataFolderApp(m_szFolder);
+}
+
+LBusinessStore::LBusinessStore(const char* folder) {
+    SetFolder(folder);
 }
 
 LBusinessStore::~LBusinessStore() {
@@ -30,11 +41,19 @@ void LBusinessStore::Create() {
     m_pStore.Set(new LFileStoreDataStore(m_szFolder));
     m_pStore->SetStagingFolder(m_szStagingFolder);
     // The held lists' folders are made once, here; other lists make theirs when first
-    // written.
+    // written. (A staged store's are in its staging folder, new each time.)
+    const bool staged = m_szStagingFolder[0] != 0;
+    LFolderStamp stamp;
+    const bool settled = !staged && stamp.ReadSettled(m_szFolder);
+    const bool found = settled && stamp == tHeldFoldersFound;
+    bool allThere = true;
     for (int list = 0; list < kHeldListCount; ++list) {
         m_lists[list].Set(new LFileStoreListBase(*m_pStore, kHeldListNames[list], kLListKeyField));
-        mkdir(m_lists[list]->GetListFolder(), 0777);
+        if (!found && (mkdir(m_lists[list]->GetListFolder(), 0777) == 0 || errno != EEXIST))
+            allThere = false;
     }
+    if (settled && !found && allThere)
+        tHeldFoldersFound = stamp;
 }
 
 void LBusinessStore::Destroy() {

@@ -57,6 +57,8 @@ public:
 protected:
     // The default business (the "Shared" folder of the user data folder), not yet made.
     LBusinessStore();
+    // The business of folder (null or empty: the default one), not yet made.
+    explicit LBusinessStore(const char* folder);
     ~LBusinessStore();
 
     // Makes the store and the list handles on the folder, with the folders that are

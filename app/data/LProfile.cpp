@@ -28,8 +28,7 @@ LProfile::LProfile() : m_measurementUnits(LNewBusinessSystemMeasurementUnits() !
 }
 
 LProfile::LProfile(const char* folder, const char* stagingFolder)
-    : m_measurementUnits(LNewBusinessSystemMeasurementUnits() != 0) {
-    SetFolder(folder);
+    : LBusinessStore(folder), m_measurementUnits(LNewBusinessSystemMeasurementUnits() != 0) {
     SetStagingFolder(stagingFolder);
     Create();
     Reload();

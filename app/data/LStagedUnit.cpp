@@ -6,6 +6,7 @@
 #include "llib/gen/LFile.h"
 #include "llib/gen/LFileStoreSync.h"
 #include "llib/gen/LFileUpdateLock.h"
+#include "llib/gen/LFolderSnapshotCache.h"
 #include "llib/gen/LLoadText.h"
 #include "llib/gen/LLog.h"
 #include "llib/gen/LPrintf.h"
@@ -37,6 +38,14 @@ constexpr mode_t kRecordFileMode = 0666;
 bool IsCounterField(const char* name) {
     return strcmp(name, "DraftNumber") == 0 || strcmp(name, "Number") == 0;
 }
+
+// A business folder's parent as it was when this thread last found no staging folder of
+// the business in it.
+struct NoStagingSeen {
+    LFolderStamp parent;
+    std::string prefix;
+};
+thread_local NoStagingSeen tNoStagingSeen;
 
 // The business folder's parent and the name its staging folders begin with:
 // ".<business>.staging."; false for a folder without a parent.
@@ -391,12 +400,23 @@ void LStagedUnitRemoveAbandoned(LProfile& profile) {
     std::string parent, prefix;
     if (pending || !StagingPlace(profile.GetDatabaseName(), parent, prefix))
         return;
+    // Nothing to look for while no name in the parent changed since it held no staging
+    // folder of this business (a unit that dies leaves a folder it made, which was seen).
+    LFolderStamp stamp;
+    const bool settled = stamp.ReadSettled(parent.c_str());
+    NoStagingSeen& seen = tNoStagingSeen;
+    if (settled && seen.prefix == prefix && stamp == seen.parent)
+        return;
     LFile::FolderIterator entries;
     std::vector<std::string> abandoned;
     for (bool more = entries.Open(parent.c_str(), "*"); more; more = entries.Next()) {
         const char* name = entries.GetFileName();
         if (strncmp(name, prefix.c_str(), prefix.size()) == 0)
             abandoned.push_back(parent + name);
+    }
+    if (settled && abandoned.empty()) {
+        seen.parent = stamp;
+        seen.prefix = prefix;
     }
     for (const std::string& path : abandoned) {
         const int descriptor = LockFolder(path.c_str());

@@ -52,14 +52,16 @@ bool IsPageKind(unsigned flags, const LWebletForm& form) {
     return kind == kWLKindPage || (kind == kWLKindDialog && !form.bPost);
 }
 
-} // namespace
-
-LWLAccess WLCheckAccess(LWebletForm& form, unsigned level) {
+// The check with the account it read, when it read one.
+LWLAccess CheckAccess(LWebletForm& form, unsigned level, LWebAccount& account) {
     if (!LWebletHasSession(form))
         return LWLAccess::kNoSession;
     if (level == kWLAccessSession)
         return LWLAccess::kAllowed;
-    LWebAccount account;
+    // Granted already in this request at this level or above (the levels include those
+    // below them): a page checks again what its script was let in for.
+    if (form.pSession->GetAccountCheck().level >= level)
+        return LWLAccess::kAllowed;
     bool allowed = OpenSessionAccount(form, account) && account.IsEnabled();
     if (allowed && level != kWLAccessAccount)
         allowed = MayUseSessionBusiness(form, account);
@@ -71,6 +73,13 @@ LWLAccess WLCheckAccess(LWebletForm& form, unsigned level) {
     if (level == kWLAccessAdministrator && !account.IsAdministrator())
         return LWLAccess::kNotAdministrator;
     return LWLAccess::kAllowed;
+}
+
+} // namespace
+
+LWLAccess WLCheckAccess(LWebletForm& form, unsigned level) {
+    LWebAccount account;
+    return CheckAccess(form, level, account);
 }
 
 bool AuthenticateEx(LWebletForm& form) {
@@ -133,6 +142,8 @@ bool WLIsAdministator(const LWebletForm& form) {
 }
 
 int WLGetPrivileges(const LWebletForm& form) {
+    if (LWebletHasSession(form) && form.pSession->GetAccountCheck().level != 0)
+        return form.pSession->GetAccountCheck().privileges;
     LWebAccount account;
     if (!OpenSessionAccount(form, account))
         return kWLPrivilegeViewOnly;
@@ -166,7 +177,13 @@ bool WLAppAccessCheck(LWebletForm& form, const LWebletScriptTreeItemTemplated& s
     const unsigned level = script.flags & kWLAccessMask;
     if (!level)
         return true;
-    const LWLAccess access = WLCheckAccess(form, level);
+    LWebAccount account;
+    const LWLAccess access = CheckAccess(form, level, account);
+    // What a script that changes nothing was let in for holds for the rest of its answer:
+    // the page asks again, and for the account's rights.
+    if (access == LWLAccess::kAllowed && level != kWLAccessSession && !script.bChangesState &&
+        account.IsBound())
+        form.pSession->SetAccountCheck({level, account.GetPrivileges()});
     if (access != LWLAccess::kAllowed) {
         if (IsPageKind(script.flags, form) && access != LWLAccess::kNotAdministrator)
             WLRedirectLogon(form);

@@ -35,13 +35,23 @@ LDebugThreadData* ClaimEntry() {
     return &gDebugThreadData[count];
 }
 
+// The name this thread last gave the kernel: naming it again the same costs a system call
+// for nothing (a connection thread names itself for every request).
+thread_local char tOSThreadName[kOSThreadNameSize] = {};
+thread_local bool tOSThreadNamed = false;
+
 void SetOSThreadName(const char* name) {
+    char osName[kOSThreadNameSize];
+    LCharsetsCopyCut(osName, sizeof osName, name, strlen(name));
+    if (tOSThreadNamed && strcmp(osName, tOSThreadName) == 0)
+        return;
     // The main thread's name is the process's name.
     if (gettid() == getpid())
         return;
-    char osName[kOSThreadNameSize];
-    LCharsetsCopyCut(osName, sizeof osName, name, strlen(name));
-    pthread_setname_np(pthread_self(), osName);
+    if (pthread_setname_np(pthread_self(), osName) == 0) {
+        memcpy(tOSThreadName, osName, sizeof osName);
+        tOSThreadNamed = true;
+    }
 }
 
 } // namespace

@@ -40,7 +40,7 @@ void LDebugThreadDataStartThread(const char* name);
 // Frees the calling thread's entry for another thread.
 void LDebugThreadDataEndThread();
 // Renames the calling thread's entry, when it has one, and names the thread for
-// debuggers.
+// debuggers (the kernel is asked only when that name changes).
 void LDebugThreadSetName(const char* name);
 
 // Records the name of the dialog the calling thread last opened, for crash reports: the

@@ -264,16 +264,36 @@ void LJavaScriptEscapeToWriter(W& writer, const char* text) {
     }
 }
 
+namespace {
+
 template <class W>
-void LURIEncodeToWriterDirect(W& writer, unsigned char byte) {
-    if (LURIIsUnreservedByte(byte)) {
-        writer.Put(static_cast<char>(byte));
-    } else {
-        const char unit[] = {'%', kHexDigits[byte >> 4], kHexDigits[byte & 15]};
-        writer.PutUnit(unit, sizeof unit);
-    }
+void PutPercentEscaped(W& writer, unsigned char byte) {
+    const char unit[] = {'%', kHexDigits[byte >> 4], kHexDigits[byte & 15]};
+    writer.PutUnit(unit, sizeof unit);
 }
 
+// Appends to a std::string, for LURIEncodeAppend.
+class StdStringAppender {
+public:
+    explicit StdStringAppender(std::string& out) : m_out(out) {}
+    void PutUnit(const char* bytes, size_t n) { m_out.append(bytes, n); }
+    void PutRun(const char* bytes, size_t n) { m_out.append(bytes, n); }
+
+private:
+    std::string& m_out;
+};
+
+} // namespace
+
+template <class W>
+void LURIEncodeToWriterDirect(W& writer, unsigned char byte) {
+    if (LURIIsUnreservedByte(byte))
+        writer.Put(static_cast<char>(byte));
+    else
+        PutPercentEscaped(writer, byte);
+}
+
+// Runs of bytes that stay as they are leave in one piece.
 template <class W>
 void LURIEncodeToWriter(W& writer, const char* text) {
     if (!text)
@@ -286,26 +306,14 @@ void LURIEncodeToWriter(W& writer, const char* text) {
         writer.PutRun(reinterpret_cast<const char*>(p), static_cast<size_t>(run - p));
         if (!*run)
             return;
-        LURIEncodeToWriterDirect(writer, *run);
+        PutPercentEscaped(writer, *run);
         p = run + 1;
     }
 }
 
 void LURIEncodeAppend(std::string& out, const char* text) {
-    if (!text)
-        return;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    for (;;) {
-        const unsigned char* run = p;
-        while (*run && LURIIsUnreservedByte(*run))
-            ++run;
-        out.append(reinterpret_cast<const char*>(p), static_cast<size_t>(run - p));
-        if (!*run)
-            return;
-        const char unit[] = {'%', kHexDigits[*run >> 4], kHexDigits[*run & 15]};
-        out.append(unit, sizeof unit);
-        p = run + 1;
-    }
+    StdStringAppender writer(out);
+    LURIEncodeToWriter(writer, text);
 }
 
 template <class W>

@@ -67,6 +67,10 @@ bool LFolderStamp::IsSettled(const timespec& now) const {
     return Nanoseconds(now) - latest >= granularity;
 }
 
+bool LFolderStamp::ReadSettled(const char* folder) {
+    return Read(folder) && IsSettled(Now());
+}
+
 bool LFolderStamp::operator==(const LFolderStamp& other) const {
     return device == other.device && inode == other.inode && size == other.size &&
            Nanoseconds(modified) == Nanoseconds(other.modified) &&

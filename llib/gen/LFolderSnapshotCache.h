@@ -41,6 +41,9 @@ struct LFolderStamp {
     // Whether no change can still be coming within the tick of the last one: the folder
     // changed at least the file system's timestamp granularity before now (and not after).
     bool IsSettled(const timespec& now) const;
+    // Read and settled now: two such stamps that are equal mean the folder's names did not
+    // change between the reads.
+    bool ReadSettled(const char* folder);
     bool operator==(const LFolderStamp& other) const;
 };
 

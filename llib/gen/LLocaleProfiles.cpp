@@ -7,8 +7,10 @@
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LSystemLocale.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -21,13 +23,47 @@ void CopyText(char* out, const char* text) {
     LCharsetsCopyCut(out, kLFixedBufferSize, text, strlen(text));
 }
 
-// The current offset from UTC in minutes west of Greenwich (Tokyo is -540).
-long CurrentMinutesWest() {
-    time_t now = LClockGetTime();
+// Offsets found are kept this long: a zone never changes its offset twice within it.
+constexpr time_t kOffsetKeptSeconds = 60;
+
+long MinutesWestAt(time_t t) {
     tm local;
-    if (!localtime_r(&now, &local))
+    if (!localtime_r(&t, &local))
         return 0;
     return -local.tm_gmtoff / kSecondsPerMinute;
+}
+
+// An offset found, and the times and the zone ("TZ") it holds for.
+struct KeptOffset {
+    time_t from = 0;
+    time_t until = 0;
+    long minutesWest = 0;
+    bool zoneSet = false;
+    std::string zone;
+};
+
+// localtime_r takes the C library's time-zone lock, which every request's profile would
+// otherwise queue on: each thread keeps the offset it found while the clock stays within
+// a minute of it and "TZ" does not change.
+thread_local KeptOffset tKeptOffset;
+
+// The current offset from UTC in minutes west of Greenwich (Tokyo is -540).
+long CurrentMinutesWest() {
+    const time_t now = LClockGetTime();
+    const char* zone = getenv("TZ");
+    KeptOffset& kept = tKeptOffset;
+    if (now >= kept.from && now < kept.until && kept.zoneSet == (zone != nullptr) &&
+        (!zone || kept.zone == zone))
+        return kept.minutesWest;
+    kept.minutesWest = MinutesWestAt(now);
+    kept.from = now;
+    // The same offset a minute on: no change of it lies between.
+    kept.until = MinutesWestAt(now + kOffsetKeptSeconds) == kept.minutesWest
+                     ? now + kOffsetKeptSeconds
+                     : now;
+    kept.zoneSet = zone != nullptr;
+    kept.zone = zone ? zone : "";
+    return kept.minutesWest;
 }
 
 // The symbol is shown only where the region table says Japanese is spoken at the

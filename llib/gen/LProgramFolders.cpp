@@ -200,6 +200,11 @@ void LFile::GetTempFolder(char* out) {
 
 void LFile::GetUserDataFolderApp(char* out, const char*) {
     char base[kLFixedBufferSize];
+    // The folders above one that exists exist: a folder asked for often costs one look.
+    GetUserSpecialFolderPath(base, kLFolderApplicationSupport, kUserDataFallbackName);
+    _MakeFilePath(out, base, kProductFolderName, "");
+    if (TestFileExists(out))
+        return;
     GetUserSpecialFolder(base, kLFolderApplicationSupport, kUserDataFallbackName);
     _MakeFilePath(out, base, kProductFolderName, "");
     MakeFolderIfMissing(out, kFolderMode);
@@ -207,6 +212,12 @@ void LFile::GetUserDataFolderApp(char* out, const char*) {
 
 void LFile::GetUserDataFolderAppSubFolder(const char* name, char* out) {
     char base[kLFixedBufferSize];
+    GetUserSpecialFolderPath(base, kLFolderApplicationSupport, kUserDataFallbackName);
+    char product[kLFixedBufferSize];
+    _MakeFilePath(product, base, kProductFolderName, "");
+    _MakeFilePath(out, product, name, "");
+    if (TestFileExists(out))
+        return;
     GetUserDataFolderApp(base);
     _MakeFilePath(out, base, name, "");
     MakeFolderIfMissing(out, kFolderMode);

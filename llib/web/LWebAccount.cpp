@@ -74,8 +74,8 @@ int ValidateLogonFields(LRecord& record, const char* password, time_t now) {
 
 LFileStoreListBase LWebAccountGetList() {
     // The store is made for each use: its folder follows the user's data folder.
+    // (Its folder is made when it is missing.)
     const LFileStoreDataStoreAppFolder store;
-    LFile::CreateFolderTree(store.GetStoreFolder());
     return LFileStoreListBase(store, kLWebAccountsList);
 }
 
@@ -129,8 +129,14 @@ bool LWebAccountFindKey(const char* email, char* out) {
 }
 
 bool LWebAccountOpen(const char* email, LWebAccount& account) {
+    // Asked several times a request: the lower-cased key is read straight away, and only
+    // an account stored before keys were lower-cased is looked for.
     char key[kLFixedBufferSize];
-    return LWebAccountFindKey(email, key) && LWebAccountGetList().Open(account, key);
+    LWebAccountNormaliseKey(email, key);
+    if (!key[0])
+        return false;
+    const LFileStoreListBase list = LWebAccountGetList();
+    return list.Open(account, key) || (LWebAccountFindKey(email, key) && list.Open(account, key));
 }
 
 int LWebAccountValidateLogon(const char* email, const char* password) {

@@ -40,10 +40,33 @@ void FutexWake(std::atomic<uint32_t>& state) {
     syscall(SYS_futex, FutexWord(state), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
+// The coarse clock is read without a system call; its ticks of a few milliseconds are
+// fine for counting cores about once a second.
+long long CoarseMs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1'000'000;
+}
+
 } // namespace
 
-LWebletComposingGate::LWebletComposingGate(size_t slots)
-    : m_bSlotsFromCores(slots == 0), m_slots(slots ? slots : SlotsFromCores()) {}
+LWebletComposingGate::LWebletComposingGate(size_t slots, long recountMs)
+    : m_bSlotsFromCores(slots == 0), m_recountMs(recountMs),
+      m_slots(slots ? slots : SlotsFromCores()) {
+    m_countedSlots = m_slots;
+    if (m_bSlotsFromCores)
+        m_nextCountMs = CoarseMs() + m_recountMs;
+}
+
+size_t LWebletComposingGate::CountedSlots() {
+    const long long now = CoarseMs();
+    long long next = m_nextCountMs.load(std::memory_order_relaxed);
+    // One caller counts; the others go on with the last count meanwhile.
+    if (now >= next &&
+        m_nextCountMs.compare_exchange_strong(next, now + m_recountMs, std::memory_order_relaxed))
+        m_countedSlots.store(SlotsFromCores(), std::memory_order_relaxed);
+    return m_countedSlots.load(std::memory_order_relaxed);
+}
 
 size_t LWebletComposingGate::SlotsFromCores() {
     return (kSlotsPerTwoCores * AllowedCores() + 1) / 2;
@@ -59,7 +82,7 @@ size_t LWebletComposingGate::AllowedCores() {
 }
 
 bool LWebletComposingGate::Enter(Waiter& waiter, LProcessInterface& process) {
-    const size_t fromCores = m_bSlotsFromCores ? SlotsFromCores() : 0;
+    const size_t fromCores = m_bSlotsFromCores ? CountedSlots() : 0;
     {
         std::lock_guard<std::mutex> guard(m_mtx);
         if (m_bClosed)

@@ -23,8 +23,9 @@ public:
         Waiter* pNext = nullptr;
     };
 
-    // 0 slots: SlotsFromCores, read again on every Enter (so a changed affinity counts).
-    explicit LWebletComposingGate(size_t slots = 0);
+    // 0 slots: SlotsFromCores, counted again by an Enter at most every recountMs (so a
+    // changed affinity counts, without a system call on every Enter).
+    explicit LWebletComposingGate(size_t slots = 0, long recountMs = 1000);
     LWebletComposingGate(const LWebletComposingGate&) = delete;
     LWebletComposingGate& operator=(const LWebletComposingGate&) = delete;
 
@@ -51,7 +52,14 @@ private:
     // The caller holds m_mtx; true when the waiter was still queued.
     bool Unqueue(Waiter& waiter);
 
+    // The slots an Enter should find: SlotsFromCores, counted again once the coarse
+    // monotonic clock passes m_nextCountMs.
+    size_t CountedSlots();
+
     const bool m_bSlotsFromCores;
+    const long m_recountMs;
+    std::atomic<long long> m_nextCountMs{0};
+    std::atomic<size_t> m_countedSlots{0};
     mutable std::mutex m_mtx;
     size_t m_slots;
     size_t m_holders = 0;

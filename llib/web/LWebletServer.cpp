@@ -511,6 +511,9 @@ void LWebletConnectionThread::ThreadFunction() {
     for (bool first = true; m_listener.TakeConnection(*this, first, descriptor, address);
          first = false) {
         Serve(descriptor, address);
+        // A connection's thread keeps the name of the script it ran last (naming it back
+        // after each request would cost two system calls a request).
+        LDebugThreadSetName("WEBC");
         m_socket.CloseSocketAndContext();
         m_listener.ConnectionEnded(address);
     }
@@ -964,7 +967,6 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
         if (script->bChangesState && !isPost) {
             AnswerAndClose("405 Method Not Allowed", "Allow: POST\r\n");
             LingeringClose();
-            LDebugThreadSetName("WEBC");
             return false;
         }
         m_form.cookies.LoadCookieData(m_form.GetHeader("Cookie"));
@@ -996,7 +998,6 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
                     LingeringClose();
                     if (steps && m_form.pSession)
                         steps->FlushSession(m_form);
-                    LDebugThreadSetName("WEBC");
                     return false;
                 }
                 m_form.parameters.LoadHTTPStringUTF8(m_form.strBody.c_str());
@@ -1011,7 +1012,6 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
             AnswerAndClose("403 Forbidden");
             LingeringClose();
             steps->FlushSession(m_form);
-            LDebugThreadSetName("WEBC");
             return false;
         }
         m_form.bKeepAlive = false;
@@ -1032,7 +1032,6 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
             steps->FlushSession(m_form);
         m_form.EndChunkedBody();
         m_form.SendKept();
-        LDebugThreadSetName("WEBC");
         keepOpen = m_form.bKeepAlive && m_form.bKeepAliveAllowed;
     } else if (!LWebletIsServablePath(m_form.szScriptPath)) {
         // 14. Nothing outside the web roots, nothing hidden.

@@ -139,6 +139,7 @@ void LWebletSessionDataFileBased::Prune(time_t now) {
 bool LWebletSessionDataFileBased::LoadSession(const char* id) {
     Prune(LClockGetTime());
     m_values.Clear();
+    m_accountCheck = AccountCheck();
     m_changes.clear();
     m_id.clear();
     m_path.clear();
@@ -149,6 +150,7 @@ bool LWebletSessionDataFileBased::LoadSession(const char* id) {
     MakePath(path, id);
     if (!ReadSessionFile(path.c_str(), m_values)) {
         m_values.Clear();
+        m_accountCheck = AccountCheck();
         return false;
     }
     m_id = id;
@@ -158,6 +160,7 @@ bool LWebletSessionDataFileBased::LoadSession(const char* id) {
 
 bool LWebletSessionDataFileBased::CreateNewSession(bool remember) {
     m_values.Clear();
+    m_accountCheck = AccountCheck();
     m_changes.clear();
     m_id.clear();
     m_path.clear();
@@ -177,6 +180,7 @@ void LWebletSessionDataFileBased::DeleteSession() {
     if (!m_path.empty())
         unlink(m_path.c_str());
     m_values.Clear();
+    m_accountCheck = AccountCheck();
     m_changes.clear();
     m_id.clear();
     m_path.clear();
@@ -188,6 +192,7 @@ void LWebletSessionDataFileBased::SetString(const char* name, const char* value)
         return;
     m_values.SetString(name, value ? value : "");
     m_changes[name] = std::string(value ? value : "");
+    m_accountCheck = AccountCheck();
 }
 
 void LWebletSessionDataFileBased::DeleteField(const char* name) {
@@ -195,6 +200,7 @@ void LWebletSessionDataFileBased::DeleteField(const char* name) {
         return;
     RemoveValue(m_values, name);
     m_changes[name] = std::nullopt;
+    m_accountCheck = AccountCheck();
 }
 
 bool LWebletSessionDataFileBased::FlushSession() {

@@ -58,6 +58,17 @@ public:
     // Writes the changes when there are any; false when they could not be written.
     bool FlushSession();
 
+    // What the application found of the session's account earlier in this request, so
+    // that it reads the account once: never stored, and forgotten with any change of the
+    // session's values.
+    struct AccountCheck {
+        // The access level granted; 0 when none was recorded.
+        unsigned level = 0;
+        int privileges = 0;
+    };
+    const AccountCheck& GetAccountCheck() const { return m_accountCheck; }
+    void SetAccountCheck(const AccountCheck& check) { m_accountCheck = check; }
+
     // Whether text has the form of a session id.
     static bool IsSessionId(const char* text);
     static void GetFolder(char* out);
@@ -75,6 +86,7 @@ private:
     std::string m_id;
     std::string m_path;
     bool m_bNew = false;
+    AccountCheck m_accountCheck;
 };
 
 // The session steps of the connection threads over these files.

@@ -3,6 +3,7 @@
 #include "app/data/LBusinessFormats.h"
 #include "app/data/LCustomer.h"
 #include "app/data/LOptionRecord.h"
+#include "llib/gen/LFolderSnapshotCache.h"
 #include "tests/app/data/LDataTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace {
 using tallion_test::FieldList;
 using tallion_test::ListFolder;
 using tallion_test::ReadFileBytes;
+using tallion_test::StagingFolders;
 using tallion_test::WriteFileBytes;
 
 constexpr const char* kPaymentNotes =
@@ -271,6 +273,40 @@ TEST_F(LProfileTest, IsEmptyCountsOnlyLoadableRecords) {
     EXPECT_FALSE(customers.IsEmpty());
     // Asking changes nothing.
     EXPECT_EQ(ReadFileBytes(folder + "/A.dat"), "Name=A");
+}
+
+// A clock well after every folder time of the test, as under a service that runs long.
+timespec MinuteLater() {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_sec += 60;
+    return now;
+}
+
+// A business opened again sees what changed in its folder and beside it since it was last
+// opened, however settled the folders' times are.
+TEST_F(LProfileTest, ReopeningSeesRemovedListFoldersAndAbandonedStaging) {
+    Profile();
+    LFolderSnapshotCache::SetClockForTests(MinuteLater);
+    struct ClockBack {
+        ~ClockBack() { LFolderSnapshotCache::SetClockForTests(nullptr); }
+    } clockBack;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        LProfile opened;
+        const std::string salesPersons = SharedFolder() + "/SalesPerson";
+        ASSERT_TRUE(std::filesystem::is_directory(salesPersons));
+        ASSERT_EQ(rmdir(salesPersons.c_str()), 0);
+        // Left by a unit that died before its commit: nobody holds it.
+        ASSERT_EQ(
+            mkdir((SharedFolder() + "/../.Shared.staging.dead" + std::to_string(round)).c_str(),
+                  0700),
+            0);
+        ASSERT_EQ(StagingFolders(SharedFolder()), 1);
+        LProfile reopened;
+        EXPECT_TRUE(std::filesystem::is_directory(salesPersons));
+        EXPECT_EQ(StagingFolders(SharedFolder()), 0);
+    }
 }
 
 } // namespace

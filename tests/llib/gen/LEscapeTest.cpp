@@ -75,6 +75,11 @@ TEST(LEscape, JsonAndJavaScript) {
 TEST(LEscape, UriEncodeDecode) {
     EXPECT_EQ(Uri("a b&c~!"), "a%20b%26c~!");
     EXPECT_EQ(Uri("é+="), "%C3%A9%2B%3D");
+    // The same escapes at the end of a std::string.
+    std::string appended = "q=";
+    LURIEncodeAppend(appended, "a b&c~!é");
+    LURIEncodeAppend(appended, nullptr);
+    EXPECT_EQ(appended, "q=a%20b%26c~!%C3%A9");
 
     struct Case {
         const char* text;

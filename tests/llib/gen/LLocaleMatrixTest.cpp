@@ -78,6 +78,30 @@ TEST_F(LLocaleMatrix, ProfilesStartFromTheSystemLocale) {
     }
 }
 
+// The symbol follows the offset at the time asked for, across a change to summer time
+// (here from 8 hours east to Japan's 9) and back.
+TEST_F(LLocaleMatrix, TheSymbolFollowsTheOffsetOfTheMoment) {
+    ScopedSystemLocale locale("ja_JP.UTF-8", "XST-8XDT,M3.2.0,M11.1.0");
+    // 2023-03-12 02:00 local, when summer time begins.
+    constexpr time_t kSummerBegins = 1678557600;
+    const struct {
+        time_t at;
+        const char* symbol;
+    } moments[] = {
+        {kFixedNow, kFullwidthYen},
+        {kSummerBegins - 30, ""},
+        {kSummerBegins - 1, ""},
+        {kSummerBegins, kFullwidthYen},
+        {kSummerBegins + 1, kFullwidthYen},
+        {kSummerBegins - 30, ""},
+    };
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.at);
+        LClockSetFixedTime(moment.at);
+        EXPECT_STREQ(LLocaleCurrencyProfile().szCurrencySymbol, moment.symbol);
+    }
+}
+
 TEST_F(LLocaleMatrix, TypedDatesFollowTheLocaleOrder) {
     for (const LocaleCase& c : kLocales) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.zone);

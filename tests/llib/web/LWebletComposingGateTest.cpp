@@ -121,9 +121,10 @@ TEST(LWebletComposingGate, StopAndCloseEndTheWait) {
     EXPECT_EQ(gate.GetHolders(), 0u);
 }
 
-// Three slots for every two cores the caller may run on, counted again when it enters.
+// Three slots for every two cores the caller may run on, counted again when it enters
+// (here at once; the server's gate counts at most once a second).
 TEST(LWebletComposingGate, SlotsFromTheAllowedCores) {
-    LWebletComposingGate gate;
+    LWebletComposingGate gate(0, 0);
     const size_t cores = LWebletComposingGate::AllowedCores();
     EXPECT_GE(cores, 1u);
     EXPECT_EQ(gate.GetSlots(), (3 * cores + 1) / 2);

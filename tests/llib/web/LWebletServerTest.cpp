@@ -523,8 +523,10 @@ TEST_F(WebServerTest, StopIsBounded) {
     EXPECT_EQ(idle.Read().status, 200);
     RawClient blocked;
     ASSERT_TRUE(blocked.Connect(m_port));
+    // (Other tests of the same run may have run the script before.)
+    const int blockingRuns = Counters().blockingRuns;
     ASSERT_TRUE(blocked.Send(Get("/blocking")));
-    for (int i = 0; i < 200 && Counters().blockingRuns == 0; ++i)
+    for (int i = 0; i < 200 && Counters().blockingRuns == blockingRuns; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     auto start = Clock::now();
     EXPECT_FALSE(m_server.StopServer());

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
@@ -186,6 +187,32 @@ TEST_F(LWebletSessionTest, DeletedSessionIsNotBroughtBackAndUserSessionsEnd) {
     EXPECT_TRUE(session.LoadSession(mine.c_str()));
     EXPECT_FALSE(session.LoadSession(other.c_str()));
     EXPECT_TRUE(session.LoadSession(someoneElse.c_str()));
+}
+
+// What the application recorded of the account in a request is never stored, and goes
+// with any change of the session's values (another user or business must be checked).
+TEST_F(LWebletSessionTest, TheAccountCheckLastsUntilTheValuesChange) {
+    const std::string id = NewSession(false);
+    LWebletSessionDataFileBased session;
+    ASSERT_TRUE(session.LoadSession(id.c_str()));
+    EXPECT_EQ(session.GetAccountCheck().level, 0u);
+    for (const auto& change : std::initializer_list<void (*)(LWebletSessionDataFileBased&)>{
+             [](LWebletSessionDataFileBased& s) { s.SetString("profile", "/elsewhere"); },
+             [](LWebletSessionDataFileBased& s) { s.DeleteField("user"); },
+             [](LWebletSessionDataFileBased& s) { s.DeleteSession(); }}) {
+        session.SetAccountCheck({3, 2});
+        EXPECT_EQ(session.GetAccountCheck().level, 3u);
+        EXPECT_EQ(session.GetAccountCheck().privileges, 2);
+        change(session);
+        EXPECT_EQ(session.GetAccountCheck().level, 0u);
+    }
+    // Loading another session, or failing to, forgets it too.
+    for (const std::string& next : {NewSession(false), id}) {
+        ASSERT_TRUE(session.LoadSession(NewSession(false).c_str()));
+        session.SetAccountCheck({3, 2});
+        EXPECT_EQ(session.LoadSession(next.c_str()), next != id);
+        EXPECT_EQ(session.GetAccountCheck().level, 0u);
+    }
 }
 
 } // namespace
