@@ -62,14 +62,20 @@ use_japanese_locale() {
 
 # Openbox as the window manager, stopped when the script ends. Waits (up to thirty seconds)
 # until it answers for the screen: on two busy cores it can take longer than a fixed pause,
-# and activating a window before then fails.
+# and activating a window before then fails. One that ended before it answered is started
+# again; what it said is shown on a failure.
 start_window_manager() {
-  openbox >/dev/null 2>&1 &
+  openbox >"$log.openbox" 2>&1 &
   wm=$!
   trap 'kill $wm 2>/dev/null || true' EXIT
   i=0
   until xdotool get_num_desktops >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -lt 300 ] || { echo "the window manager did not start"; exit 1; }
+    i=$((i + 1))
+    [ $i -lt 300 ] || { echo "the window manager did not start"; cat "$log.openbox"; exit 1; }
+    if ! kill -0 "$wm" 2>/dev/null; then
+      openbox >>"$log.openbox" 2>&1 &
+      wm=$!
+    fi
     sleep 0.1
   done
 }

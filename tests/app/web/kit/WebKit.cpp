@@ -161,8 +161,12 @@ Response WebClient::Post(const std::string& target, const std::string& body, boo
 bool WebClient::LogOn(const std::string& email, const std::string& password, bool remember) {
     const Response form = Get("logon");
     const std::string formToken = QuotedAfter(form.body, "name=csrftoken value='");
-    if (form.status != 200 || formToken.empty())
+    if (form.status != 200 || formToken.empty()) {
+        m_lastError = "the log-on page: " +
+                      (form.statusLine.empty() ? std::string("no answer") : form.statusLine) +
+                      "\n" + form.body;
         return false;
+    }
     std::string body = "101=" + Encode(email) + "&102=" + Encode(password) +
                        "&csrftoken=" + formToken + "&onok=main&submit=" + Encode("  ログイン  ");
     if (remember)
