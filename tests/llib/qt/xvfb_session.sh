@@ -1,5 +1,11 @@
 # The start shared by the Xvfb scripts, sourced once program, out and log are set.
 
+# No session bus unless the script made one of its own (dbus-run-session): a fresh X
+# server has none, and D-Bus would look for one through it (autolaunch), which can block a
+# Qt program's first window for good (its accessibility bridge waits on the bus). An
+# address that cannot connect lets Qt go on without one.
+export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/dev/null/no-session-bus}"
+
 # A fresh home with its own settings and runtime folders, so no run sees another's.
 use_private_home() { # folder
   rm -rf "$1"
