@@ -280,14 +280,7 @@ std::shared_ptr<const LInvoiceListRows> LInvoiceListQuerySharedRows(LProfile& pr
         folders.push_back(&profile.GetInvoices());
     if (lists.drafts)
         folders.push_back(&profile.GetInvoicesDrafts());
-    std::vector<std::string> folderNames;
-    for (const LFileStoreListBase* list : folders) {
-        if (list->IsStaged())
-            return made().value;
-        folderNames.emplace_back(list->GetListFolder());
-        name += "\n" + folderNames.back();
-    }
-    return LListSnapshotCache().Get<LInvoiceListRows>(name, folderNames, made);
+    return LListSnapshot<LInvoiceListRows>(folders, name, made);
 }
 
 void LInvoiceListFormatMoney(const LProfile& profile, LInvoiceListRow& row) {

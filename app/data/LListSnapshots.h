@@ -7,7 +7,6 @@
 #include "llib/gen/LFileStore.h"
 #include "llib/gen/LFolderSnapshotCache.h"
 
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,8 +20,8 @@ LFolderSnapshotCache& LListSnapshotCache();
 // make()'s value for lists, or the one kept while none of the lists' folders changed; kind
 // names the value's type and what it holds of each record.
 template <class T, class Make>
-std::shared_ptr<const T> LListSnapshot(std::initializer_list<const LFileStoreListBase*> lists,
-                                       const char* kind, Make&& make);
+std::shared_ptr<const T> LListSnapshot(const std::vector<const LFileStoreListBase*>& lists,
+                                       const std::string& kind, Make&& make);
 
 // The customers' keys in byte order, and the e-mail address of each that has one.
 struct LCustomerContacts {
@@ -32,8 +31,8 @@ struct LCustomerContacts {
 std::shared_ptr<const LCustomerContacts> LListCustomerContacts(const LBusinessStore& business);
 
 template <class T, class Make>
-std::shared_ptr<const T> LListSnapshot(std::initializer_list<const LFileStoreListBase*> lists,
-                                       const char* kind, Make&& make) {
+std::shared_ptr<const T> LListSnapshot(const std::vector<const LFileStoreListBase*>& lists,
+                                       const std::string& kind, Make&& make) {
     std::string name = kind;
     std::vector<std::string> folders;
     for (const LFileStoreListBase* list : lists) {
