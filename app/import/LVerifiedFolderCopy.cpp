@@ -34,6 +34,12 @@ constexpr const char* kTextFolderNotMade = "フォルダ「%s」を作成でき�
 constexpr const char* kTextNotPlaced = "「%s」を所定の場所に置けませんでした。";
 constexpr const char* kTextInsideData =
     "「%s」はデータフォルダ「%s」そのものかその中にあるため、使用できません。";
+constexpr const char* kTextSourceIsLink =
+    "「%s」はフォルダへのリンクのため、復元に使用できません。リンク先のフォルダを選んでください。";
+constexpr const char* kTextBrokenLink =
+    "データフォルダ「%s」はリンクですが、リンク先のフォルダがありません。";
+constexpr const char* kTextNotReplaceable =
+    "データフォルダ「%s」はディスクの最上位のフォルダのため、置き換えられません。";
 
 std::string Join(const std::string& folder, const std::string& name) {
     return folder.empty() || folder.back() != '/' ? folder + "/" + name : folder + name;
@@ -61,6 +67,29 @@ std::string NameOf(const std::string& path) {
 std::string Resolved(const char* path) {
     char resolved[PATH_MAX];
     return realpath(path, resolved) ? resolved : path;
+}
+
+// The folder a restore replaces: the data folder, or the folder a link of that name leads
+// to (a data folder kept on another disk), which is replaced there and the link kept.
+bool PlacedFolder(const char* target, std::string& placed) {
+    struct stat status;
+    placed = target;
+    if (lstat(target, &status) != 0 || !S_ISLNK(status.st_mode))
+        return true;
+    char resolved[PATH_MAX];
+    if (!realpath(target, resolved) || stat(resolved, &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    placed = resolved;
+    return true;
+}
+
+// A folder and the folder holding it lie on one file system, so that the two can be
+// exchanged by a rename; a mount point cannot.
+bool IsReplaceable(const std::string& folder) {
+    struct stat own, parent;
+    if (stat(folder.c_str(), &own) != 0)
+        return true;
+    return stat(ParentOf(folder).c_str(), &parent) == 0 && own.st_dev == parent.st_dev;
 }
 
 bool IsSameOrInside(const std::string& folder, const std::string& path) {
@@ -375,22 +404,35 @@ LProcessResult LRestoreExchangeVerified(LProcessInterface& process, const char* 
         return kLProcessFailed;
     }
     struct stat status;
+    if (lstat(source, &status) == 0 && S_ISLNK(status.st_mode)) {
+        process.SetErrorF(kTextSourceIsLink, source);
+        return kLProcessFailed;
+    }
     if (lstat(source, &status) != 0 || !S_ISDIR(status.st_mode)) {
         process.SetErrorF(kTextUnreadable, source);
         return kLProcessFailed;
     }
     if (!LFolderTreeIsPlain(process, source))
         return kLProcessFailed;
-    LRestoreRemoveLeftovers(target);
-    std::string partial;
-    if (!MakePartial(process, ParentOf(target), NameOf(target), partial))
+    std::string placed;
+    if (!PlacedFolder(target, placed)) {
+        process.SetErrorF(kTextBrokenLink, target);
         return kLProcessFailed;
-    const LProcessResult result = CopyAndVerify(process, source, partial);
-    if (result != kLProcessDone) {
-        RemoveTree(partial);
-        return result;
     }
-    return PutInPlace(process, partial, target);
+    if (!IsReplaceable(placed)) {
+        process.SetErrorF(kTextNotReplaceable, placed.c_str());
+        return kLProcessFailed;
+    }
+    RemovePartials(ParentOf(placed), NameOf(placed));
+    std::string partial;
+    if (!MakePartial(process, ParentOf(placed), NameOf(placed), partial))
+        return kLProcessFailed;
+    LProcessResult result = CopyAndVerify(process, source, partial);
+    if (result == kLProcessDone)
+        result = PutInPlace(process, partial, placed);
+    if (result != kLProcessDone)
+        RemoveTree(partial);
+    return result;
 }
 
 void LVerifiedCopyWaitForRemovals() {
@@ -398,7 +440,9 @@ void LVerifiedCopyWaitForRemovals() {
 }
 
 void LRestoreRemoveLeftovers(const char* target) {
-    RemovePartials(ParentOf(target), NameOf(target));
+    std::string placed;
+    if (PlacedFolder(target, placed))
+        RemovePartials(ParentOf(placed), NameOf(placed));
 }
 
 LProcessResult Process(LProcessInterface& process, LBackupCopyJob& job) {

@@ -280,6 +280,69 @@ TEST_F(VerifiedFolderCopyTest, TheDataFolderItselfIsRefusedAsSourceOrDestination
     EXPECT_EQ(Snapshot(shared()), original);
 }
 
+// A shared data folder kept on another disk through a link: the restore replaces the
+// folder the link leads to, whole, and keeps the link; a broken link and a restore folder
+// that is a link are refused with a message that says so, before anything changes.
+TEST_F(VerifiedFolderCopyTest, ARestoreWritesThroughALinkedDataFolder) {
+    // Another file system where there is one, as a disk of its own.
+    const std::string disk = fs::exists("/dev/shm") ? "/dev/shm" : Home().Path("disk");
+    fs::create_directories(disk);
+    std::string other = disk + "/tallion-disk-XXXXXX";
+    char* made = mkdtemp(other.data());
+    ASSERT_NE(made, nullptr);
+    const std::string real = std::string(made) + "/Shared";
+    struct Cleanup {
+        std::string folder;
+        ~Cleanup() { fs::remove_all(folder); }
+    } cleanup{made};
+    WriteFile(real + "/Invoices/old.txt", "old");
+    fs::create_directories(fs::path(shared()).parent_path());
+    ASSERT_EQ(symlink(real.c_str(), shared().c_str()), 0);
+    const std::string source = Home().Path("source");
+    SeedSharedFolder(source, false);
+
+    PlatformTestProcess process;
+    ASSERT_EQ(LRestoreExchangeVerified(process, source.c_str(), shared().c_str()), kLProcessDone)
+        << ::testing::PrintToString(process.errors);
+    EXPECT_TRUE(fs::is_symlink(shared()));
+    EXPECT_EQ(fs::read_symlink(shared()), real);
+    EXPECT_EQ(Snapshot(real), Snapshot(source));
+    EXPECT_EQ(Beside(real), std::vector<std::string>{});
+    EXPECT_EQ(Beside(shared()), std::vector<std::string>{});
+    // What a killed restore left beside the linked folder goes too.
+    fs::create_directories(std::string(made) + "/.Shared.partial-abcdef");
+    LRestoreRemoveLeftovers(shared().c_str());
+    EXPECT_EQ(Beside(real), std::vector<std::string>{});
+
+    const TreeSnapshot restored = Snapshot(real);
+    const std::string linkedSource = Home().Path("linked-source");
+    ASSERT_EQ(symlink(source.c_str(), linkedSource.c_str()), 0);
+    fs::remove(shared());
+    ASSERT_EQ(symlink((real + "-gone").c_str(), shared().c_str()), 0);
+    const struct {
+        const char* title;
+        std::string source;
+        std::string message;
+    } refused[] = {
+        {"broken link", source,
+         "データフォルダ「" + shared() + "」はリンクですが、リンク先のフォルダがありません。"},
+        {"linked restore folder", linkedSource,
+         "「" + linkedSource +
+             "」はフォルダへのリンクのため、復元に使用できません。リンク先のフォルダを選んでくださ"
+             "い。"},
+    };
+    for (const auto& test : refused) {
+        SCOPED_TRACE(test.title);
+        PlatformTestProcess refusal;
+        EXPECT_EQ(LRestoreExchangeVerified(refusal, test.source.c_str(), shared().c_str()),
+                  kLProcessFailed);
+        EXPECT_EQ(refusal.errors, std::vector<std::string>{test.message});
+        EXPECT_EQ(fs::read_symlink(shared()), real + "-gone");
+        EXPECT_EQ(Snapshot(real), restored);
+        EXPECT_EQ(Beside(real), std::vector<std::string>{});
+    }
+}
+
 // A restore killed at random moments: the shared folder is always the old or the new tree
 // whole, and what is left beside it goes at the next run.
 TEST_F(VerifiedFolderCopyTest, ARestoreKilledAtAnyMomentLeavesOldOrNewWhole) {
