@@ -321,7 +321,7 @@ size_t lstrlen(const char16_t* text) {
     return n;
 }
 
-bool LIsValidUTF8(const char* text, size_t length) {
+size_t LUTF8InvalidOffset(const char* text, size_t length) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     for (size_t i = 0; i < length;) {
         const unsigned char lead = bytes[i];
@@ -338,18 +338,29 @@ bool LIsValidUTF8(const char* text, size_t length) {
         } else if ((lead & 0xF8) == 0xF0) {
             count = 3, minimum = 0x10000, code = lead & 0x07;
         } else {
-            return false;
+            return i;
         }
         if (length - i <= count)
-            return false;
+            return i;
         for (size_t k = 1; k <= count; ++k) {
             if ((bytes[i + k] & 0xC0) != 0x80)
-                return false;
+                return i;
             code = (code << 6) | (bytes[i + k] & 0x3F);
         }
         if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
+            return i;
         i += count + 1;
     }
+    return length;
+}
+
+bool LIsValidUTF8(const char* text, size_t length) {
+    return LUTF8InvalidOffset(text, length) == length;
+}
+
+bool LCharsetsIsASCII(const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
     return true;
 }

@@ -32,6 +32,11 @@ size_t LCharsetsCopyCut(char* out, size_t outSize, const char* text, size_t leng
 // Whether text is well-formed UTF-8 (no overlong forms, surrogates or code points past
 // U+10FFFF).
 bool LIsValidUTF8(const char* text, size_t length);
+// The offset of the first byte that does not begin a well-formed character; length when
+// all do.
+size_t LUTF8InvalidOffset(const char* text, size_t length);
+// Whether every byte of text is below 0x80.
+bool LCharsetsIsASCII(const char* text, size_t length);
 
 size_t utf8strlen(const char* text);
 size_t LCharsetsUTF8CharIndexToByteIndex(const char* text, size_t n);

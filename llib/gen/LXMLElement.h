@@ -93,9 +93,9 @@ public:
     // with errors, or 1 when the process interface asked to stop (the tree keeps what was
     // read).
     LProcessResult LoadFromText(LProcessInterface& process, const char* text, char* errorText);
-    // Loads the whole file (any byte-order mark converted to UTF-8) and parses it as
-    // LoadFromText does; answers 2 with errorText set when the file is missing, too large
-    // for the free memory or unreadable.
+    // Loads the whole file, read in the encoding it declares (LXMLEncoding.h), and parses
+    // it as LoadFromText does; answers 2 with errorText set when the file is missing, too
+    // large for the free memory, unreadable or not text in its encoding.
     LProcessResult LoadFromFile(LProcessInterface& process, const char* path, char* errorText);
 
     using LXMLElement::SaveToBuffer;

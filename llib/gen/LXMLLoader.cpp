@@ -6,6 +6,7 @@
 #include "llib/gen/LStringFunctions.h"
 #include "llib/gen/LVector.h"
 #include "llib/gen/LXMLElement.h"
+#include "llib/gen/LXMLEncoding.h"
 
 #include <climits>
 #include <cstring>
@@ -453,10 +454,14 @@ LProcessResult LXMLDocument::LoadFromFile(LProcessInterface& process, const char
     }
     if (process.IsToStop())
         return kLProcessStopped;
-    LStringLongTemplate<char> text;
-    if (!LLoadTextAutoChar(path, text)) {
+    LStringLongTemplate<char> bytes;
+    if (!LLoadText(path, bytes)) {
         DescribeFileError(errorText, kErrorUnreadableFile, path);
         return kLProcessFailed;
     }
+    LStringLongTemplate<char> text;
+    if (!LXMLDecodeFileText(bytes, text, errorText))
+        return kLProcessFailed;
+    bytes.Free();
     return LoadFromText(process, text.c_str(), errorText);
 }

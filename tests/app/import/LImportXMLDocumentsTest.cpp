@@ -2,6 +2,7 @@
 
 #include "app/data/LTotals.h"
 #include "tests/app/import/ImportTestSupport.h"
+#include "tests/common/TextEncodings.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,73 @@ TEST_F(LImportXMLDocumentsTest, RefusedDocumentsLeaveNothing) {
     EXPECT_EQ(Field("Invoices", key, "Item1UnitValue"), "100");
     EXPECT_EQ(Field("Invoices", key, "Item1Qty"), "0");
     EXPECT_EQ(steps.alerts.back(), std::string(kError) + "1行目の「itemqty」がありません");
+}
+
+// A file is read in the encoding it declares; one in another encoding, or whose bytes are
+// not text in the declared one, is refused before anything is made.
+TEST_F(LImportXMLDocumentsTest, TheDeclaredEncodingIsHonoured) {
+    using tallion_test::Encoded;
+    const std::string invoice =
+        "<invoice><customer>㈱髙島屋～</customer><items><item><itemcode>ﾍﾟﾝ-①</itemcode>"
+        "<itemdescription>ﾎﾞｰﾙﾍﾟﾝ（黒）</itemdescription><itemqty>1</itemqty>"
+        "<itemunitvalue>1</itemunitvalue></item></items></invoice>";
+    auto declared = [&](const char* encoding) {
+        return std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>\n" + invoice;
+    };
+    const struct {
+        const char* title;
+        std::string bytes;
+    } accepted[] = {
+        {"Shift_JIS", Encoded(declared("Shift_JIS"), "CP932")},
+        {"Windows-31J", Encoded(declared("windows-31j"), "CP932")},
+        {"EUC-JP", Encoded(declared("EUC-JP"), "EUC-JP-MS")},
+        {"UTF-16 with its mark", "\xFF\xFE" + Encoded(declared("UTF-16"), "UTF-16LE")},
+        {"UTF-16 big-endian without a mark", Encoded(declared("UTF-16"), "UTF-16BE")},
+        {"UTF-8 undeclared", invoice},
+    };
+    for (const auto& test : accepted) {
+        SCOPED_TRACE(test.title);
+        steps.opened.clear();
+        steps.alerts.clear();
+        ASSERT_TRUE(Import(test.bytes).IsWhole()) << ::testing::PrintToString(steps.alerts);
+        ASSERT_EQ(steps.opened.size(), 1u);
+        EXPECT_EQ(Field("Invoices", steps.opened[0].c_str(), "Customer"), "㈱髙島屋～");
+        EXPECT_EQ(Field("Invoices", steps.opened[0].c_str(), "Item1Code"), "ﾍﾟﾝ-①");
+        EXPECT_EQ(Field("Items", "ﾍﾟﾝ-①", "Description"), "ﾎﾞｰﾙﾍﾟﾝ（黒）");
+    }
+
+    const auto before = FolderTree(SharedFolder());
+    const std::string caption = "請求書のインポートエラーです|";
+    const struct {
+        const char* title;
+        std::string bytes;
+        std::string alert;
+    } refused[] = {
+        {"Shift_JIS holding UTF-8", declared("Shift_JIS"),
+         "文字コード「Shift_JIS」と宣言されていますが、中身は UTF-8 の文字です"},
+        {"UTF-8 holding Shift_JIS", Encoded(declared("UTF-8"), "CP932"),
+         "2行目に UTF-8 として読めない文字があります"},
+        {"undeclared Shift_JIS", Encoded(invoice, "CP932"),
+         "1行目に UTF-8 として読めない文字があります"},
+        {"a lone lead byte", Encoded(declared("Shift_JIS"), "CP932") + "\x81",
+         "2行目に Shift_JIS として読めない文字があります"},
+        {"an unknown encoding", declared("ISO-2022-JP"),
+         "文字コード「ISO-2022-JP」のファイルは読めません（UTF-8、UTF-16、Shift_JIS、EUC-JP "
+         "のみ）"},
+        {"UTF-16 declared, 8-bit text", declared("UTF-16"),
+         "文字コード「UTF-16」と宣言されていますが、ファイルは UTF-16 の文字ではありません"},
+        {"a mark that is not the declared encoding", "\xEF\xBB\xBF" + declared("EUC-JP"),
+         "文字コード「EUC-JP」と宣言されていますが、ファイルの先頭の印は UTF-8 のものです"},
+    };
+    for (const auto& test : refused) {
+        SCOPED_TRACE(test.title);
+        steps.opened.clear();
+        steps.alerts.clear();
+        EXPECT_FALSE(Import(test.bytes).IsWhole());
+        EXPECT_EQ(steps.alerts, std::vector<std::string>{caption + test.alert});
+        EXPECT_TRUE(steps.opened.empty());
+        EXPECT_EQ(FolderTree(SharedFolder()), before);
+    }
 }
 
 TEST_F(LImportXMLDocumentsTest, OrdersAndLongTexts) {
