@@ -21,6 +21,8 @@ namespace {
 
 constexpr int kIdIntroFile = 19602;
 constexpr int kIdIntroBrowse = 19604;
+constexpr int kIdIntroEncoding = 19606;
+constexpr int kIdIntroEncodingRead = 19607;
 constexpr int kIdIntroIcon = 19609;
 constexpr int kIdIntroFields = 19612;
 constexpr int kIdMatchList = 20605;
@@ -28,6 +30,11 @@ constexpr int kIdMatchClear = 20607;
 constexpr int kIdMatchFirstRow = 20611;
 constexpr int kIdResultsList = 21602;
 constexpr int kCmIconClicked = 1001;
+constexpr int kCmIntroFileChanged = 1002;
+constexpr int kCmIntroEncodingChanged = 1003;
+
+// The choices of the encoding pull-down, in the order of LCSVEncoding from Auto on.
+constexpr const char* kEncodingChoices[] = {"自動判別", "UTF-8", "UTF-16", "Shift_JIS", nullptr};
 
 constexpr unsigned kFileLockTimeoutMs = 5000;
 constexpr const char* kFieldColumnTitle = "Tallion 請求書作成ソフト データ領域";
@@ -65,6 +72,48 @@ void LWizardPageCSVIntro::InitDialog() {
     char path[kLFixedBufferSize];
     LUserSettingGetString(kSettingsSection, m_processor.GetSettingsSection(), "", path);
     SetText(kIdIntroFile, path);
+    PDLFill(kIdIntroEncoding, kEncodingChoices);
+    PDLSetCurSel(kIdIntroEncoding, 0);
+    HandleEditTextChange(kIdIntroFile, kCmIntroFileChanged);
+    HandlePDLSelChange(kIdIntroEncoding, kCmIntroEncodingChanged);
+    ShowEncoding();
+}
+
+LCSVEncoding LWizardPageCSVIntro::ChosenEncoding() const {
+    const int choice = PDLGetCurSel(kIdIntroEncoding);
+    return static_cast<LCSVEncoding>(kLCSVEncodingAuto + (choice > 0 ? choice : 0));
+}
+
+bool LWizardPageCSVIntro::ShowEncoding(char* reason) {
+    char path[LProcessImportCSV::kTextSize];
+    GetText(kIdIntroFile, path, sizeof path);
+    m_read = kLCSVEncodingAuto;
+    if (!path[0] || !LFile::TestFileExists(path) || LFile::IsFolder(path)) {
+        SetText(kIdIntroEncodingRead, "");
+        return true;
+    }
+    // Every row is read: a row that does not decode is found before anything is shown.
+    const LCSVEncoding asked = ChosenEncoding();
+    LCSVFileReader reader(path, kFileLockTimeoutMs, asked);
+    while (reader.IsRowValid())
+        reader.Next();
+    char text[kLFixedBufferSize * 2];
+    if (reader.GetError() == kLCSVReadUndecodable) {
+        char why[kLFixedBufferSize];
+        LCSVDescribeReadError(why, reader, asked);
+        tplsnprintf(text, sizeof text, "%d行目の%s。", reader.GetErrorRow(), why);
+        SetText(kIdIntroEncodingRead, text);
+        if (reason)
+            LCharsetsCopyCut(reason, kLFixedBufferSize, text, strlen(text));
+        return false;
+    }
+    m_read = LCSVEncodingOf(reader.GetEncoding());
+    tplsnprintf(text, sizeof text,
+                asked == kLCSVEncodingAuto ? "このファイルを %s と判別して読み込みます。"
+                                           : "このファイルを %s として読み込みます。",
+                LTextEncodingName(reader.GetEncoding()));
+    SetText(kIdIntroEncodingRead, text);
+    return true;
 }
 
 void LWizardPageCSVIntro::Command(int id, int detail) {
@@ -78,6 +127,10 @@ void LWizardPageCSVIntro::Command(int id, int detail) {
         return;
     case kIdIntroBrowse:
         CmBrowseFile();
+        return;
+    case kCmIntroFileChanged:
+    case kCmIntroEncodingChanged:
+        ShowEncoding();
         return;
     default:
         LWizardPage::Command(id, detail);
@@ -98,8 +151,10 @@ void LWizardPageCSVIntro::CmBrowseFile() {
         LCharsetsCopyCut(folder, sizeof folder, path, static_cast<size_t>(last - path));
     char chosen[kLFixedBufferSize] = {};
     if (LFilePanel::BrowseReadFilePath(this, chosen, "インポートファイルを探す", folder,
-                                       "CSVファイル\0*.csv\0\0", "csv", nullptr, nullptr))
+                                       "CSVファイル\0*.csv\0\0", "csv", nullptr, nullptr)) {
         SetText(kIdIntroFile, chosen);
+        ShowEncoding();
+    }
 }
 
 void LWizardPageCSVIntro::EnableControls() {
@@ -116,6 +171,13 @@ bool LWizardPageCSVIntro::CmOk() {
                       "ファイルが見つかりませんでした。別のファイルを選択してください。", 2);
         return false;
     }
+    // A file that does not decode is refused here, before its headers are shown.
+    char reason[kLFixedBufferSize];
+    if (!ShowEncoding(reason)) {
+        BubbleTipShow(bubbleTip, kIdIntroEncoding, reason, 2);
+        return false;
+    }
+    m_processor.SetEncoding(m_read);
     // The chosen file is offered again next time.
     LUserSettingSetString(kSettingsSection, m_processor.GetSettingsSection(), path);
     return true;
@@ -168,7 +230,8 @@ void LWizardPageCSVMatch::ClearAssignments() {
 // its columns here too.
 void LWizardPageCSVMatch::ReadHeaders() {
     m_headers.Clear();
-    ExcelCSVFileReader reader(m_processor.GetFilePath(), kFileLockTimeoutMs);
+    ExcelCSVFileReader reader(m_processor.GetFilePath(), kFileLockTimeoutMs,
+                              m_processor.GetEncoding());
     if (!reader.IsRowValid())
         return;
     for (LCSVReaderRow row(reader); !row.IsFinished();) {

@@ -25,7 +25,14 @@ public:
     void CmBrowseFile();
 
 private:
+    // Reads the file in the chosen encoding, or decides it, and says what it read; false,
+    // with the reason in reason, when a row does not decode.
+    bool ShowEncoding(char* reason = nullptr);
+    LCSVEncoding ChosenEncoding() const;
+
     LProcessImportCSV& m_processor;
+    // The encoding the file was read in, to be read in again.
+    LCSVEncoding m_read = kLCSVEncodingAuto;
 };
 
 class LWizardPageCSVMatch : public LWizardPage, public LListViewDropDownHandler {

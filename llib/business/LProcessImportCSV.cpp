@@ -1,6 +1,5 @@
 #include "llib/business/LProcessImportCSV.h"
 
-#include "llib/gen/LCSVFileReader.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LPrintf.h"
 
@@ -14,7 +13,6 @@ constexpr const char* kFinishedStatus = "インポート完了";
 constexpr const char* kReadingRowStatus = "%d行目（計%d行）を読み込み中。";
 constexpr const char* kRowLogLine = "行番号#%04d：%s";
 constexpr const char* kCancelledText = "インポート作業がユーザーによりキャンセルされました";
-constexpr const char* kNotUTF8Text = "UTF-8 として読めない文字が含まれています";
 
 // Trailing characters below "!" are no part of an unquoted last cell.
 bool EndsWithEmptyCell(const char* row) {
@@ -45,6 +43,32 @@ const char* LCSVReadErrorText(int error) {
         return "引用符が閉じられていません";
     default:
         return "";
+    }
+}
+
+void LCSVDescribeReadError(char* out, const LCSVFileReader& reader, LCSVEncoding asked) {
+    if (reader.GetError() != kLCSVReadUndecodable) {
+        utf8strlcpy(out, LCSVReadErrorText(reader.GetError()), kLFixedBufferSize);
+        return;
+    }
+    if (asked == kLCSVEncodingAuto)
+        tplsnprintf(out, kLFixedBufferSize,
+                    "%d列目に UTF-8 としても Shift_JIS としても読めない文字があります",
+                    reader.GetErrorColumn());
+    else
+        tplsnprintf(out, kLFixedBufferSize, "%d列目に %s として読めない文字があります",
+                    reader.GetErrorColumn(), LTextEncodingName(reader.GetEncoding()));
+}
+
+LCSVEncoding LCSVEncodingOf(LTextEncoding encoding) {
+    switch (encoding) {
+    case kLTextEncodingUTF16LE:
+    case kLTextEncodingUTF16BE:
+        return kLCSVEncodingUTF16;
+    case kLTextEncodingShiftJIS:
+        return kLCSVEncodingShiftJIS;
+    default:
+        return kLCSVEncodingUTF8;
     }
 }
 
@@ -136,17 +160,23 @@ LProcessResult LProcessImportCSV::CheckForErrorAndCancel(LProcessInterface& proc
 LProcessResult LProcessImportCSV::Process(LProcessInterface& process) {
     // 1.
     process.SetStatus(kImportingStatus, 0);
-    // 2. Counting pass: a file that cannot be read to its end fails before anything begins.
+    // 2. Counting pass: a file that cannot be read to its end, or has a row that is not
+    // text in its encoding, fails before anything begins.
     int rows = 0;
+    LCSVEncoding encoding = m_encoding;
     {
-        LCSVFileReader reader(m_szFilePath, kFileLockTimeoutMs);
+        LCSVFileReader reader(m_szFilePath, kFileLockTimeoutMs, m_encoding);
         for (; reader.IsRowValid(); reader.Next())
             ++rows;
         if (reader.GetError() != kLCSVReadOK && reader.GetError() != kLCSVReadCannotOpen) {
             ++m_iFailed;
-            LogRow(rows + 1, LCSVReadErrorText(reader.GetError()));
+            char reason[kLFixedBufferSize];
+            LCSVDescribeReadError(reason, reader, m_encoding);
+            LogRow(reader.GetErrorRow(), reason);
             return kLProcessFailed;
         }
+        // The import pass reads as this pass did, without deciding again.
+        encoding = LCSVEncodingOf(reader.GetEncoding());
     }
     // 3.
     const int rowsToImport = rows + 1 - m_iFirstRow;
@@ -157,15 +187,16 @@ LProcessResult LProcessImportCSV::Process(LProcessInterface& process) {
         AddLogLine(m_szErrorText);
         return kLProcessFailed;
     }
-    LProcessResult result = ImportRows(process, rowsToImport);
+    LProcessResult result = ImportRows(process, rowsToImport, encoding);
     result = OnImportEnd(process, result);
     if (result == kLProcessDone)
         process.SetStatus(kFinishedStatus, 0);
     return result;
 }
 
-LProcessResult LProcessImportCSV::ImportRows(LProcessInterface& process, int rowsToImport) {
-    ExcelCSVFileReader reader(m_szFilePath, kFileLockTimeoutMs);
+LProcessResult LProcessImportCSV::ImportRows(LProcessInterface& process, int rowsToImport,
+                                             LCSVEncoding encoding) {
+    ExcelCSVFileReader reader(m_szFilePath, kFileLockTimeoutMs, encoding);
     const double step = 1.0 / rowsToImport;
     double progress = 0;
     int rowNumber = 1;
@@ -184,7 +215,9 @@ LProcessResult LProcessImportCSV::ImportRows(LProcessInterface& process, int row
     // A row the reader could not deliver fails the run: nothing after it was read.
     if (reader.GetError() != kLCSVReadOK) {
         ++m_iFailed;
-        LogRow(rowNumber, LCSVReadErrorText(reader.GetError()));
+        char reason[kLFixedBufferSize];
+        LCSVDescribeReadError(reason, reader, encoding);
+        LogRow(rowNumber, reason);
         return kLProcessFailed;
     }
     return kLProcessDone;
@@ -196,11 +229,6 @@ LProcessResult LProcessImportCSV::ImportRow(LProcessInterface& process,
     LProcessResult checked = CheckForErrorAndCancel(process, rowNumber, result);
     if (checked != kLProcessDone || result != kLProcessDone)
         return checked;
-    // A row that is not text fails whole: no key or text of it is written.
-    if (!LIsValidUTF8(reader.GetRow(), strlen(reader.GetRow()))) {
-        SetErrorText(kNotUTF8Text);
-        return CheckForErrorAndCancel(process, rowNumber, kLProcessFailed);
-    }
     LStringLongTemplate<char> cell;
     int column = 0;
     for (LCSVReaderRow row(reader); !row.IsFinished(); ++column) {

@@ -5,6 +5,7 @@
 // A run is one unit for the processor: it begins before the first row and ends after the
 // last, and what the processor wrote is kept only when the run ended whole (OnImportEnd).
 
+#include "llib/gen/LCSVFileReader.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LMap.h"
 #include "llib/gen/LProcessInterface.h"
@@ -13,8 +14,6 @@
 
 // One importable field of a processor; a table ends with a row whose name is null. A
 // field's position in its table is the field number the processor receives.
-class LCSVFileReader;
-
 struct LCSVField {
     const char* name; // required fields carry "(必須)" or "（必須）" at the front
     bool required;
@@ -66,6 +65,9 @@ public:
     const char* GetSettingsSection() const { return m_szSettingsSection; }
     void SetFilePath(const char* path);
     const char* GetFilePath() const { return m_szFilePath; }
+    // The encoding the file is read in; decided from the file unless the user chose one.
+    void SetEncoding(LCSVEncoding encoding) { m_encoding = encoding; }
+    LCSVEncoding GetEncoding() const { return m_encoding; }
     void SetFirstRow(int row) { m_iFirstRow = row; }
     int GetFirstRow() const { return m_iFirstRow; }
     int GetImported() const { return m_iImported; }
@@ -86,11 +88,12 @@ protected:
     char m_szErrorText[kTextSize] = {};
 
 private:
-    LProcessResult ImportRows(LProcessInterface& process, int rowsToImport);
+    LProcessResult ImportRows(LProcessInterface& process, int rowsToImport, LCSVEncoding encoding);
     LProcessResult ImportRow(LProcessInterface& process, const LCSVFileReader& reader,
                              int rowNumber);
     void LogRow(int rowNumber, const char* text);
 
+    LCSVEncoding m_encoding = kLCSVEncodingAuto;
     int m_iFirstRow = 2;
     int m_iImported = 0;
     int m_iFailed = 0;
@@ -104,6 +107,11 @@ private:
 
 // Why a reader stopped before the end of a file, as the result log says it.
 const char* LCSVReadErrorText(int error);
+// Why a reader asked to read in an encoding stopped, after its row number: the column of a
+// row that does not decode, and in what (out holds kLFixedBufferSize bytes).
+void LCSVDescribeReadError(char* out, const LCSVFileReader& reader, LCSVEncoding asked);
+// The encoding to ask for to read a file again as a reader read it.
+LCSVEncoding LCSVEncodingOf(LTextEncoding encoding);
 
 // The job of the import's progress window.
 inline LProcessResult Process(LProcessInterface& process, LProcessImportCSV& processor) {

@@ -1,6 +1,7 @@
 #include "app/import/ProcessImportMasterRecords.h"
 
 #include "tests/app/import/ImportTestSupport.h"
+#include "tests/common/TextEncodings.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,8 @@ TEST_F(ProcessImportMasterRecordsTest, Customers) {
     EXPECT_EQ(Field("Customers", "新規", "Phone"), "07");
 }
 
-// A run that is stopped, or that meets a row the reader cannot deliver, keeps nothing.
+// A run that is stopped, or that meets a row the reader cannot deliver or decode, keeps
+// nothing.
 TEST_F(ProcessImportMasterRecordsTest, AStoppedOrFailedRunKeepsNothing) {
     MakeRecord("Items", "X", {{"Description", "x"}});
     Profile();
@@ -125,6 +127,10 @@ TEST_F(ProcessImportMasterRecordsTest, AStoppedOrFailedRunKeepsNothing) {
          "何もインポートされていません：インポートが中止されました"},
         {"reader error at row 3", "c,d\nA,a\nX,changed\n\"B,b\n", INT_MAX, kLProcessFailed,
          "行番号#0004：引用符が閉じられていません"},
+        {"a Shift_JIS file cut inside a character",
+         tallion_test::Encoded("コード,品名\r\nA,りんご\r\nX,", "CP932") + "\x82", INT_MAX,
+         kLProcessFailed,
+         "行番号#0003：2列目に UTF-8 としても Shift_JIS としても読めない文字があります"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.title);

@@ -2,6 +2,7 @@
 #include "llib/gen/LFileLock.h"
 
 #include "tests/common/LTestEnvironment.h"
+#include "tests/common/TextEncodings.h"
 #include "tests/llib/gen/LFileTestSupport.h"
 
 #include <dirent.h>
@@ -15,6 +16,7 @@ namespace {
 
 using Fields = std::vector<std::string>;
 using Rows = std::vector<Fields>;
+using tallion_test::Encoded;
 using tallion_test::WriteFileBytes;
 
 std::string UTF16LittleEndianFile(const std::u16string& text) {
@@ -57,9 +59,10 @@ protected:
     std::string TempFolder() const { return Home().Path(".cache/Tallion"); }
 
     template <class Reader = LCSVFileReader>
-    Rows ReadAll(const std::string& path, LCSVReadError* pError = nullptr) {
+    Rows ReadAll(const std::string& path, LCSVReadError* pError = nullptr,
+                 LCSVEncoding encoding = kLCSVEncodingBytes) {
         Rows rows;
-        Reader reader(path.c_str(), 100);
+        Reader reader(path.c_str(), 100, encoding);
         for (; reader.IsRowValid(); reader.Next()) {
             Fields fields;
             for (LCSVReaderRow row(reader); !row.IsFinished();) {
@@ -196,6 +199,95 @@ TEST_F(LCSVFileReaderTest, UTF16FilesAreReadThroughATemporaryUTF8Copy) {
         EXPECT_EQ(rows, c.rows) << c.bytes.substr(0, 20);
         EXPECT_EQ(error, kLCSVReadOK);
         EXPECT_TRUE(FolderNames(TempFolder()).empty());
+    }
+}
+
+// What a file is read as, from its bytes alone or as asked, and where a file that does not
+// decode stops: the row and column of its first character that does not decode are named;
+// read as asked, the rows before it are delivered, decided from the bytes, none is.
+TEST_F(LCSVFileReaderTest, EncodingsAreDecidedFromTheWholeFile) {
+    const std::string text = "名前,ﾃｽﾄ\r\n㈱髙島屋,\"①～,〒\"\r\n";
+    const Rows rows = {{"名前", "ﾃｽﾄ"}, {"㈱髙島屋", "①～,〒"}};
+    const std::string bigMarked = "\xFE\xFF" + Encoded(text, "UTF-16BE");
+    struct Case {
+        const char* title;
+        std::string bytes;
+        LCSVEncoding asked;
+        Rows rows;
+        LTextEncoding read;
+        LCSVReadError error = kLCSVReadOK;
+        int errorRow = 0, errorColumn = 0;
+    };
+    const Case cases[] = {
+        {"Shift_JIS", Encoded(text, "CP932"), kLCSVEncodingAuto, rows, kLTextEncodingShiftJIS},
+        {"UTF-8", text, kLCSVEncodingAuto, rows, kLTextEncodingUTF8},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + text, kLCSVEncodingAuto, rows, kLTextEncodingUTF8},
+        {"UTF-16 big-endian with its mark", bigMarked, kLCSVEncodingAuto, rows,
+         kLTextEncodingUTF16BE},
+        {"UTF-16 big-endian without a mark", Encoded(text, "UTF-16BE"), kLCSVEncodingAuto, rows,
+         kLTextEncodingUTF16BE},
+        {"UTF-16 little-endian without a mark", Encoded(text, "UTF-16LE"), kLCSVEncodingAuto, rows,
+         kLTextEncodingUTF16LE},
+        {"UTF-16 asked, no mark", Encoded(text, "UTF-16BE"), kLCSVEncodingUTF16, rows,
+         kLTextEncodingUTF16BE},
+        {"Shift_JIS asked", Encoded(text, "CP932"), kLCSVEncodingShiftJIS, rows,
+         kLTextEncodingShiftJIS},
+        {"empty", "", kLCSVEncodingAuto, {}, kLTextEncodingUTF8},
+        {"a lone lead byte at the end",
+         Encoded("名前,メモ\r\n佐藤,a", "CP932") + "\x81",
+         kLCSVEncodingAuto,
+         {},
+         kLTextEncodingShiftJIS,
+         kLCSVReadUndecodable,
+         2,
+         2},
+        {"a comma in quotes is no column",
+         Encoded("名前\r\n\"a,b\",c,", "CP932") + "\x81",
+         kLCSVEncodingAuto,
+         {},
+         kLTextEncodingShiftJIS,
+         kLCSVReadUndecodable,
+         2,
+         3},
+        {"a UTF-8 file with one Shift_JIS row",
+         "名前,メモ\n佐藤,a\n" + Encoded("鈴木,b", "CP932") + "\n高橋,c\n",
+         kLCSVEncodingAuto,
+         {},
+         kLTextEncodingUTF8,
+         kLCSVReadUndecodable,
+         3,
+         1},
+        {"Shift_JIS read as UTF-8 when asked",
+         Encoded("a,名前\r\n", "CP932"),
+         kLCSVEncodingUTF8,
+         {},
+         kLTextEncodingUTF8,
+         kLCSVReadUndecodable,
+         1,
+         2},
+        {"UTF-8 read as Shift_JIS when asked",
+         "a,b\n①\n",
+         kLCSVEncodingShiftJIS,
+         {{"a", "b"}},
+         kLTextEncodingShiftJIS,
+         kLCSVReadUndecodable,
+         2,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string path = Fixture(c.bytes);
+        LCSVReadError error = kLCSVReadOK;
+        EXPECT_EQ(ReadAll<ExcelCSVFileReader>(path, &error, c.asked), c.rows);
+        EXPECT_EQ(error, c.error);
+        LCSVFileReader reader(path.c_str(), 100, c.asked);
+        while (reader.IsRowValid())
+            reader.Next();
+        EXPECT_EQ(reader.GetEncoding(), c.read);
+        if (c.error == kLCSVReadOK)
+            continue;
+        EXPECT_EQ(reader.GetErrorRow(), c.errorRow);
+        EXPECT_EQ(reader.GetErrorColumn(), c.errorColumn);
     }
 }
 

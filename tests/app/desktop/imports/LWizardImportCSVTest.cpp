@@ -5,6 +5,7 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LWizard.h"
 #include "tests/app/desktop/kit/DesktopTest.h"
+#include "tests/common/TextEncodings.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@ namespace {
 
 constexpr const char* kWizardCaption = "CSVインポートウィザード";
 constexpr int kIdFile = 19602;
+constexpr int kIdEncoding = 19606;
+constexpr int kIdEncodingRead = 19607;
 constexpr int kIdFields = 19612;
 constexpr int kIdMatchList = 20605;
 constexpr int kIdClear = 20607;
@@ -111,6 +114,80 @@ TEST_F(LWizardImportCSVTest, ItemsThroughTheWizard) {
     EXPECT_EQ(text, path);
 }
 
+// A customer list saved by a spreadsheet in Shift_JIS: the first page says how it is read,
+// the match page offers its Japanese headers, and the records hold what the spreadsheet
+// shows. A row that is not text refuses the file on the first page. Grabbed for review.
+TEST_F(LWizardImportCSVTest, ShiftJISCustomersThroughTheWizardScreens) {
+    const std::string path = WriteFile(tallion_test::Encoded(
+        "取引先名,問い合わせ先,住所,電話番号\r\n"
+        "株式会社ﾔﾏﾀﾞ商事,山田 太郎,東京都千代田区丸の内１－１,03-1234-5678\r\n"
+        "㈱髙島屋①,髙橋～様,\"大阪府大阪市\r\n中央区\",06-0000-0000\r\n",
+        "CP932"));
+    Kit().When(kWizardCaption, [&](UserSteps& wizard) {
+        OnPage(Kit(), wizard, [&](UserSteps& intro) {
+            EXPECT_EQ(intro.Entries(kIdEncoding),
+                      (std::vector<std::string>{"自動判別", "UTF-8", "UTF-16", "Shift_JIS"}));
+            intro.Type(kIdFile, path);
+            EXPECT_EQ(intro.Text(kIdEncodingRead),
+                      "このファイルを Shift_JIS と判別して読み込みます。");
+            const std::string shot = ScreenshotPath("csv_wizard_intro_shift_jis");
+            if (!shot.empty())
+                wizard.Grab(shot);
+            // Read as UTF-8, the file does not decode; back to the file's own.
+            intro.Choose(kIdEncoding, "UTF-8");
+            EXPECT_EQ(intro.Text(kIdEncodingRead),
+                      "1行目の1列目に UTF-8 として読めない文字があります。");
+            wizard.Press(kCmOk);
+            EXPECT_EQ(intro.BubbleText(), "1行目の1列目に UTF-8 として読めない文字があります。");
+            intro.Choose(kIdEncoding, "自動判別");
+        });
+        wizard.Press(kCmOk);
+        OnPage(Kit(), wizard, [&](UserSteps& match) {
+            match.ChooseCell(kIdMatchList, 0, 1, "取引先名");
+            match.ChooseCell(kIdMatchList, 1, 1, "問い合わせ先");
+            match.ChooseCell(kIdMatchList, 3, 1, "住所");
+            match.ChooseCell(kIdMatchList, 5, 1, "電話番号");
+            EXPECT_EQ(match.Cell(kIdMatchList, 0, 1), "取引先名");
+            const std::string shot = ScreenshotPath("csv_wizard_match_shift_jis");
+            if (!shot.empty())
+                wizard.Grab(shot);
+        });
+        wizard.Press(kCmOk);
+        OnPage(Kit(), wizard, [&](UserSteps& results) {
+            EXPECT_EQ(Column(results, kIdResults, 0),
+                      (std::vector<std::string>{"2のインポートが完了しました",
+                                                "0のインポートが失敗しました"}));
+        });
+        wizard.Press(kCmFinish);
+    });
+    EXPECT_TRUE(Kit().Run([&] { return ImportCustomersFromCSV(Profile(), Kit().HostView()); }));
+    EXPECT_EQ(Stored("Customers", "株式会社ﾔﾏﾀﾞ商事").Get("Contact"), "山田 太郎");
+    EXPECT_EQ(Stored("Customers", "株式会社ﾔﾏﾀﾞ商事").Get("FullAddress"),
+              "東京都千代田区丸の内１－１");
+    EXPECT_EQ(Stored("Customers", "㈱髙島屋①").Get("Contact"), "髙橋～様");
+    EXPECT_EQ(Stored("Customers", "㈱髙島屋①").Get("Phone"), "06-0000-0000");
+
+    // A UTF-8 list with one Shift_JIS row decodes in neither: refused before its headers.
+    const std::string mixed = WriteFile("取引先名,電話番号\n佐藤,03\n" +
+                                        tallion_test::Encoded("鈴木,06", "CP932") + "\n高橋,04\n");
+    Kit().When(kWizardCaption, [&](UserSteps& wizard) {
+        OnPage(Kit(), wizard, [&](UserSteps& intro) {
+            intro.Type(kIdFile, mixed);
+            const std::string refusal =
+                "3行目の1列目に UTF-8 としても Shift_JIS としても読めない文字があります。";
+            EXPECT_EQ(intro.Text(kIdEncodingRead), refusal);
+            wizard.Press(kCmOk);
+            EXPECT_EQ(intro.BubbleText(), refusal);
+            const std::string shot = ScreenshotPath("csv_wizard_intro_refused");
+            if (!shot.empty())
+                wizard.Grab(shot);
+        });
+        wizard.Key(Qt::Key_Escape);
+    });
+    EXPECT_FALSE(Kit().Run([&] { return ImportCustomersFromCSV(Profile(), Kit().HostView()); }));
+    EXPECT_FALSE(Stored("Customers", "佐藤").Exists());
+}
+
 // The match page's refusals: a required field without header, a first row below 1; the
 // clear button.
 TEST_F(LWizardImportCSVTest, MatchPageRefusals) {
@@ -140,7 +217,8 @@ TEST_F(LWizardImportCSVTest, MatchPageRefusals) {
 TEST_F(LWizardImportCSVTest, TheStockWarningDeletesTheShortInvoicesWhenAsked) {
     // The columns as a former run chose them: code, customer, quantity, item, name, price.
     const std::pair<const char*, const char*> choices[] = {
-        {"Count", "24"}, {"0", "0"}, {"2", "1"}, {"15", "2"}, {"16", "3"}, {"17", "4"}, {"18", "5"}};
+        {"Count", "24"}, {"0", "0"},  {"2", "1"}, {"15", "2"},
+        {"16", "3"},     {"17", "4"}, {"18", "5"}};
     for (const auto& [key, value] : choices)
         LUserSettingSetString("InvoicesCSVImport", key, value);
     SetOption("Options", "WarnAboutQty", "1");
@@ -165,8 +243,7 @@ TEST_F(LWizardImportCSVTest, TheStockWarningDeletesTheShortInvoicesWhenAsked) {
             wizard.Press(kCmOk);
             wizard.Press(kCmFinish);
         });
-        EXPECT_TRUE(
-            Kit().Run([&] { return ImportInvoicesFromCSV(Profile(), Kit().HostView()); }));
+        EXPECT_TRUE(Kit().Run([&] { return ImportInvoicesFromCSV(Profile(), Kit().HostView()); }));
         EXPECT_TRUE(Stored("Invoices", c.enough).Exists());
         EXPECT_EQ(Stored("Invoices", c.tooMany).Exists(), c.shortKept);
         EXPECT_EQ(std::stod(Stored("Items", c.item).Get("Quantity")), 3.0);
