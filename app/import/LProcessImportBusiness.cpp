@@ -9,6 +9,7 @@ constexpr const char* kStoppedText = "インポートが中止されました";
 constexpr const char* kFailedText = "ファイルを最後まで読めませんでした";
 constexpr const char* kNoStagingText = "作業フォルダを作れませんでした";
 constexpr const char* kCommitFailedText = "データを保存できませんでした";
+constexpr const char* kRefusedRowsText = "取り込めない行があります（上の行番号）";
 
 } // namespace
 
@@ -30,6 +31,9 @@ bool LProcessImportBusiness::OnImportBegin(LProcessInterface&) {
 LProcessResult LProcessImportBusiness::OnImportEnd(LProcessInterface& process,
                                                    LProcessResult result) {
     const char* reason = nullptr;
+    // A refused row refuses the file: what it would have written is missing from the rest.
+    if (result == kLProcessDone && GetFailed() > 0)
+        result = kLProcessFailed, reason = kRefusedRowsText;
     if (result == kLProcessDone && !OnRowsDone(process))
         result = kLProcessFailed, reason = kCommitFailedText;
     if (result == kLProcessDone) {

@@ -1,6 +1,7 @@
 #pragma once
 // The row processors of one business: every CSV run is one staged unit (LStagedUnit.h), so
-// that a stopped, failed or refused run keeps nothing and a finished one goes in whole. A
+// that a stopped or failed run, or one with a refused row, keeps nothing (every refused row
+// is logged) and a finished one goes in whole. A
 // row's cells are kept by field until the row is finished; a field whose column is not
 // assigned was not given and writes nothing.
 

@@ -38,15 +38,14 @@ TEST_F(ProcessImportMasterRecordsTest, Items) {
                   "code,desc,price,qty,ideal,warn,tax\n"
                   "A, りんご ,1.15,0.5,,,2.9\n"
                   "A,りんご2,0.125,nan,inf,1e999,9\n"
-                  ",no code,1,1,1,1,1\n"
                   "OLD,,,0,0,0,-1\n"
                   "a/../b%00,slash,,,,,\n" +
                       code100 + ",long\n" + "K," + kanji + "\n",
                   {0, 1, 2, 3, 4, 5, 6}),
               kLProcessDone);
     EXPECT_EQ(processor.GetImported(), 6);
-    EXPECT_EQ(processor.GetFailed(), 1);
-    EXPECT_EQ(Log(processor), std::vector<std::string>{"行番号#0004：「品目コード」がありません"});
+    EXPECT_EQ(processor.GetFailed(), 0);
+    EXPECT_TRUE(Log(processor).empty());
     // The later row wins; amounts from their decimal text; numbers read as plain decimals.
     EXPECT_EQ(Field("Items", "A", "Description"), "りんご2");
     EXPECT_EQ(Field("Items", "A", "Value"), "12");
@@ -89,12 +88,11 @@ TEST_F(ProcessImportMasterRecordsTest, Customers) {
                   "name,address,phone,sales\n"
                   "既存,,0120,\n"
                   "新規,\"大阪府\r\n北区 \",06,佐藤\n"
-                  "新規2,,,佐藤\n"
-                  ",x,y,z\n",
+                  "新規2,,,佐藤\n",
                   {0, -1, -1, 1, -1, 2, -1, -1, -1, -1, 3, -1}),
               kLProcessDone);
     EXPECT_EQ(processor.GetImported(), 3);
-    EXPECT_EQ(Log(processor), std::vector<std::string>{"行番号#0005：「取引先名」がありません"});
+    EXPECT_TRUE(Log(processor).empty());
     EXPECT_EQ(Field("Customers", "既存", "FullAddress"), "");
     EXPECT_EQ(Field("Customers", "既存", "Phone"), "0120");
     EXPECT_EQ(Field("Customers", "既存", "SalesPerson"), "");
@@ -110,8 +108,8 @@ TEST_F(ProcessImportMasterRecordsTest, Customers) {
     EXPECT_EQ(Field("Customers", "新規", "Phone"), "07");
 }
 
-// A run that is stopped, or that meets a row the reader cannot deliver or decode, keeps
-// nothing.
+// A run that is stopped, that meets a row the reader cannot deliver or decode, or that has
+// a refused row keeps nothing.
 TEST_F(ProcessImportMasterRecordsTest, AStoppedOrFailedRunKeepsNothing) {
     MakeRecord("Items", "X", {{"Description", "x"}});
     Profile();
@@ -131,6 +129,8 @@ TEST_F(ProcessImportMasterRecordsTest, AStoppedOrFailedRunKeepsNothing) {
          tallion_test::Encoded("コード,品名\r\nA,りんご\r\nX,", "CP932") + "\x82", INT_MAX,
          kLProcessFailed,
          "行番号#0003：2列目に UTF-8 としても Shift_JIS としても読めない文字があります"},
+        {"a row without its code", "c,d\nA,a\n,b\nX,changed\n", INT_MAX, kLProcessFailed,
+         std::string(kLImportNothingKeptText) + "取り込めない行があります（上の行番号）"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.title);

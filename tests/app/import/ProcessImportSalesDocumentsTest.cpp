@@ -40,14 +40,11 @@ TEST_F(ProcessImportSalesDocumentsTest, InvoicesGatheredByKey) {
                   std::string(kHeader) + "INV-1,A社,2024-03-01,,2,P,りんご,100,8.5\n"
                                          ",B社,2024-03-02,佐藤,,,手数料,50,\n"
                                          "INV-1,A社,2024-03-01,,0.5,Q,みかん,1.15,\n"
-                                         "OLD,A社,,,1,,重複,1,\n"
-                                         "INV-1,,2024-03-01,,1,,無名,1,\n"
                                          "INV-1,A社,2024-03-01,,-2,P,返品,100,\n",
                   columns),
               kLProcessDone);
     EXPECT_EQ(processor.GetImported(), 4);
-    EXPECT_EQ(Log(processor), (std::vector<std::string>{"行番号#0005：「OLD」は既にあります",
-                                                        "行番号#0006：「請求先」がありません"}));
+    EXPECT_TRUE(Log(processor).empty());
     // One recorded invoice of three lines under the file's key, one draft of one line.
     EXPECT_EQ(Field("Invoices", "INV-1", "ItemCount"), "3");
     EXPECT_EQ(Field("Invoices", "INV-1", "Item1Qty"), "2");
@@ -75,6 +72,35 @@ TEST_F(ProcessImportSalesDocumentsTest, InvoicesGatheredByKey) {
     EXPECT_EQ(Run(again, std::string(kHeader) + "INV-2,B社,2024-03-05,,1,,x,1,\n", columns),
               kLProcessDone);
     EXPECT_EQ(Field("Customers", "B社", "SalesPerson"), "佐藤");
+}
+
+// Rows that are refused (a recorded key, no customer) refuse the file: each is named by its
+// row, and nothing of the rows before or after them is kept.
+TEST_F(ProcessImportSalesDocumentsTest, RefusedRowsKeepNothing) {
+    MakeRecord("Invoices", "OLD", {{"Customer", "X"}, {"ItemCount", "1"}, {"Total", "5"}});
+    MakeItem("P", 10);
+    Profile();
+    const auto before = FolderTree(SharedFolder());
+    LStringListTemplate<char> customers, lowStock, shortDocuments;
+    ProcessImportInvoices processor(Profile(), customers, lowStock, shortDocuments,
+                                    kLInvoicesCSVImportSection, kLInvoiceImportFields);
+    EXPECT_EQ(Run(processor,
+                  std::string(kHeader) + "INV-1,A社,2024-03-01,,2,P,りんご,100,\n"
+                                         "OLD,A社,,,1,,重複,1,\n"
+                                         "INV-1,,2024-03-01,,1,,無名,1,\n"
+                                         "INV-1,A社,2024-03-01,,1,P,みかん,100,\n",
+                  InvoiceColumns()),
+              kLProcessFailed);
+    EXPECT_EQ(processor.GetImported(), 0);
+    EXPECT_EQ(processor.GetFailed(), 2);
+    EXPECT_EQ(
+        Log(processor),
+        (std::vector<std::string>{
+            "行番号#0003：「OLD」は既にあります", "行番号#0004：「請求先」がありません",
+            std::string(kLImportNothingKeptText) + "取り込めない行があります（上の行番号）"}));
+    EXPECT_TRUE(processor.KeptNothing());
+    EXPECT_EQ(FolderTree(SharedFolder()), before);
+    EXPECT_EQ(tallion_test::StagingFolders(SharedFolder()), 0);
 }
 
 TEST_F(ProcessImportSalesDocumentsTest, StockWarningAndShortDocuments) {
@@ -162,7 +188,6 @@ TEST_F(ProcessImportSalesDocumentsTest, DocumentsOfManyRowsAreStoredWhole) {
                                          ",B社,2024-03-02,佐藤,,,手数料,50,\n"
                                          "K2,B社,2024-03-03,,3,,梨,40,\n"
                                          "K1,A社,,,1,,桃,9223372036854775807,\n"
-                                         "K2,,2024-03-03,,1,,無名,1,\n"
                                          "K1,C社,2024-03-04,,1,P,ぶどう,30,\n"
                                          "K3,B社,2024-03-05,,1,,柿,9223372036854775807,\n"
                                          "K3,B社,2024-03-05,,1,,栗,5,\n",

@@ -81,7 +81,7 @@ TEST_F(LImportMultiBusDlgTest, CustomerDialogScreens) {
 // The three wizard pages and the two dialogs, grabbed for review (under the X server).
 TEST_F(LImportMultiBusDlgTest, WizardScreens) {
     const std::string csv = Home().Path("items.csv");
-    std::ofstream(csv) << "品目コード,品名,価格,在庫\nA,りんご,120,3\n,なし,1,1\n";
+    std::ofstream(csv) << "品目コード,品名,価格,在庫\nA,りんご,120,3\nB,みかん,80,5\n";
     Kit().When("CSVインポートウィザード", [&](UserSteps& wizard) {
         auto* window = dynamic_cast<LWizard*>(&wizard.Window());
         ASSERT_NE(window, nullptr);
