@@ -187,6 +187,31 @@ TEST_F(LWizardImportCSVTest, ShiftJISCustomersThroughTheWizardScreens) {
     EXPECT_FALSE(Stored("Customers", "佐藤").Exists());
 }
 
+// A file with a refused row: the results name the row and say that nothing went in, and no
+// missing-information alert follows.
+TEST_F(LWizardImportCSVTest, ARefusedRowKeepsTheWholeFileOut) {
+    const std::string path = WriteFile("コード,名前\nA,りんご\n,なし\nB,みかん\n");
+    for (const auto& [key, value] : {std::pair{"Count", "7"}, {"0", "0"}, {"1", "1"}})
+        LUserSettingSetString("ItemsCSVImport", key, value);
+    Kit().When(kWizardCaption, [&](UserSteps& wizard) {
+        OnPage(Kit(), wizard, [&](UserSteps& intro) { intro.Type(kIdFile, path); });
+        wizard.Press(kCmOk);
+        wizard.Press(kCmOk);
+        OnPage(Kit(), wizard, [&](UserSteps& results) {
+            EXPECT_EQ(Column(results, kIdResults, 0),
+                      (std::vector<std::string>{
+                          "0のインポートが完了しました", "1のインポートが失敗しました",
+                          "行番号#0003：「品目コード」がありません",
+                          "何もインポートされていません：取り込めない行があります（上の行番号）"}));
+        });
+        wizard.Press(kCmFinish);
+    });
+    EXPECT_TRUE(Kit().Run(
+        [&] { return LItemListWindow::ImportItemsFromCSV(Profile(), Kit().HostView()); }));
+    EXPECT_FALSE(Stored("Items", "A").Exists());
+    EXPECT_FALSE(Stored("Items", "B").Exists());
+}
+
 // The match page's refusals: a required field without header, a first row below 1; the
 // clear button.
 TEST_F(LWizardImportCSVTest, MatchPageRefusals) {
