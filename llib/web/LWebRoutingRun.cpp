@@ -164,9 +164,11 @@ void LWebRoutingOwner::Request() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_again = true;
-        if (m_busy && LWebRoutingIsInternetAccessOn())
+        // A run that only deletes is left to finish: stopped, it would leave its record and
+        // ask again.
+        if (m_busy && (LWebRoutingIsInternetAccessOn() || !m_mapping))
             return;
-        // Switched off: the run under way maps nothing more from here on.
+        // Switched off: the mapping run under way maps nothing more from here on.
         if (m_busy)
             m_runner->StopThreadSoon();
         previous = std::move(m_runner);
@@ -200,6 +202,11 @@ void LWebRoutingOwner::RunRequests(LProcessInterface& process) {
         if (RunOnce(process) && !process.IsToStop() && m_done)
             m_done();
     }
+}
+
+void LWebRoutingOwner::SetMapping(bool mapping) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapping = mapping;
 }
 
 bool LWebRoutingOwner::MayMap(LProcessInterface& process) {
@@ -253,9 +260,11 @@ bool LWebRoutingOwner::RunOnce(LProcessInterface& process) {
         return false;
     }
     // 4.
+    SetMapping(true);
     const int result = LWebRoutingRun(process, [&](LUPNPMapStep step) {
         return step != LUPNPMapStep::Asking || MayMap(process);
     });
+    SetMapping(false);
     if (process.IsToStop())
         return false;
     // Switched off while the run went on, with no request yet: what it made goes now.

@@ -62,8 +62,8 @@ enum class LWebRoutingServer { Starting, ListeningHTTPS, Failed };
 // The service's one owner of the router's port mapping. Each Request brings the router in
 // line with the switch and the server: a run maps (the wizard, or the renewal) only while
 // internet access is on and the HTTPS server listens, and otherwise deletes the recorded
-// mapping. A request that finds internet access off stops a run under way, and the run it
-// starts deletes whatever that one mapped; a run checks the switch under the same lock
+// mapping. A request that finds internet access off stops a mapping run under way, and the
+// run it starts deletes whatever that one mapped; a run checks the switch under the same lock
 // right before every AddPortMapping. A request during a run with internet access on is
 // taken up once that run ends; a mapping this owner made for the same ports is not asked
 // for again until the service starts anew or the wizard is asked for.
@@ -87,6 +87,7 @@ private:
     // Whether the run asked the gateway or stored a problem (the desktops are then told).
     bool RunOnce(LProcessInterface& process);
     bool MayMap(LProcessInterface& process);
+    void SetMapping(bool mapping);
 
     std::function<LWebRoutingServer()> m_server;
     std::function<void()> m_done;
@@ -97,6 +98,8 @@ private:
     std::condition_variable m_idle;
     bool m_busy = false;
     bool m_again = false;
+    // The run under way may map (a switch-off stops it); one that only deletes may finish.
+    bool m_mapping = false;
     // The local and public ports of the mapping this owner made, 0 when none.
     int m_mappedLocal = 0;
     int m_mappedPublic = 0;

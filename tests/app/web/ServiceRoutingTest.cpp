@@ -12,6 +12,7 @@
 #include "llib/net/LUPNP.h"
 #include "llib/web/LWebRoutingRun.h"
 #include "llib/web/LWebTLS.h"
+#include "tests/common/CommandOutput.h"
 #include "tests/common/LTestEnvironment.h"
 #include "tests/llib/net/NetTestPeers.h"
 
@@ -194,6 +195,33 @@ TEST_F(ServiceRoutingTest, GatewayBehavioursAtStartAndSwitchOff) {
         LUserSettingDeleteSection(kLNetRoutingSection);
         LUserSettingSetString(kLNetRoutingSection, "UpdateuPNP", "1");
     }
+}
+
+// The address the page gives out works at once: the program's own certificate is made again
+// to name the external address the run stored, and the server accepts it as the host.
+TEST_F(ServiceRoutingTest, TheStoredPublicAddressIsCertifiedAndAccepted) {
+    SwitchInternetAccess(true);
+    StartGateway({});
+    ASSERT_TRUE(StartServiceAndWait());
+    ASSERT_EQ(Setting(kLNetRoutingSection, "StaticIPAddress"), "203.0.113.7");
+    char certificate[kLFixedBufferSize], key[kLFixedBufferSize];
+    LWebTLSGetCertificatePaths(certificate, key);
+    EXPECT_TRUE(
+        WaitUntil([&] { return LWebTLSNamesNotCovered(certificate, "203.0.113.7").empty(); }, 20s));
+    // Through loopback, as a browser on the internet asks for it.
+    const std::string port = std::to_string(m_webPort);
+    std::string answer;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            answer =
+                CommandOutput("curl -sS -i --max-time 10 --cacert '" + std::string(certificate) +
+                              "' --connect-to 203.0.113.7:" + port + ":127.0.0.1:" + port +
+                              " https://203.0.113.7:" + port + "/ 2>&1");
+            return answer.rfind("HTTP/1.1 ", 0) == 0;
+        },
+        20s))
+        << answer;
+    EXPECT_EQ(answer.find("421"), std::string::npos) << answer;
 }
 
 // Switched off while a run waits for the gateway: the run is stopped. Before the mapping
