@@ -310,8 +310,12 @@ void LWebRoutingPage::CmInternetAccess(bool on) {
     // The service owns the router's mapping: switched on, it runs the wizard once its HTTPS
     // server listens; switched off, it stops any run and deletes what was mapped.
     if (on) {
+        const bool stored = LWebletServerIsPublicEnabled() && LWebletServerIsTLSOn();
         const long request = LWebRoutingAskWizard();
+        // The change goes to the service once; already stored, it is sent all the same.
         LWebletServerSetInternetAccess(true);
+        if (stored)
+            LServiceControl<MainEngine>(kServiceCommandWebSettingsChanged, nullptr, 0);
         LWebRoutingGuiWaitForService(hWindow, request);
     } else {
         LWebletServerSetInternetAccess(false);
