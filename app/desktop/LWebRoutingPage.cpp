@@ -12,6 +12,7 @@
 #include "llib/net/LNetRouting.h"
 #include "llib/platform/LServiceAgent.h"
 #include "llib/platform/LServiceControl.h"
+#include "llib/platform/LServiceEngineProxy.h"
 #include "llib/platform/LWebRouting.h"
 #include "llib/platform/LWebletServerDesktop.h"
 #include "llib/qt/LAlert.h"
@@ -33,12 +34,23 @@ constexpr const char* kUntestedText =
     "クリックし、テストを行ってください。";
 constexpr const char* kEnabledTitle = "有効にする";
 constexpr const char* kInternetQuestion =
-    "インターネットからのアクセスを有効にすると、このプログラムにインターネットから HTTPS "
-    "で接続できるようになります。通信はこのプログラムが作成した独自の証明書で暗号化されるため、"
-    "ブラウザーは最初の接続時に警告を表示します。有効にしますか？";
+    "インターネットからのアクセスを有効にすると、ルーターのポートが開かれ、このプログラムに"
+    "インターネットから HTTPS で接続できるようになります。ローカルネットワークのアドレスも "
+    "https:// に変わり、http:// のブックマークではつながらなくなります。通信はこのプログラムが"
+    "作成した独自の証明書で暗号化されるため、ブラウザーは最初の接続時に警告を表示します。"
+    "有効にしますか？";
+constexpr const char* kOffText =
+    "インターネットからのアクセスはオフです。ルーターのポートは開かれていません。";
+constexpr const char* kNotCheckedText =
+    "ルーターのポート%dを開きましたが、インターネットから接続できるかはテストしていません"
+    "（接続テスト用のサーバーが設定されていません）。";
+constexpr const char* kNoPublicAddressText = "（まだありません：ウィザードを実行してください）";
+constexpr const char* kNotCoveredText =
+    "証明書が %s を含んでいないため、ブラウザーはこのアドレスで警告を表示します。";
 constexpr const char* kInternetTitle = "インターネットからのアクセス";
 constexpr LGuiColor kGreen(58, 125, 26);
 constexpr LGuiColor kRed(204, 0, 0);
+constexpr LGuiColor kPlain(0, 0, 0);
 const LVColDynamicGlobal kUserColumns[] = {
     {"アカウントの電子メール", 36, 0, 1}, {"アカウント名", 15, 0, 0}, {nullptr, 0, 0, 0}};
 
@@ -104,11 +116,16 @@ void LWebRoutingPage::DestroyDialog() {
 void LWebRoutingPage::UpdateUI() {
     char error[kLFixedBufferSize];
     int helpNumber = 0;
-    // 1.
-    if (LNetRoutingError(error, helpNumber) && error[0]) {
+    bool help = false;
+    if (!GetCheck(kIdWebAccessPublic)) {
+        // Nothing was tested while internet access is off.
+        SetStaticText(kIdWebAccessStatus, kOffText);
+        SetStaticTextColor(kIdWebAccessStatus, kPlain);
+    } else if (LNetRoutingError(error, helpNumber) && error[0]) {
+        // 1.
         SetStaticText(kIdWebAccessStatus, error);
         SetStaticTextColor(kIdWebAccessStatus, kRed);
-        const bool help = helpNumber != 0;
+        help = helpNumber != 0;
         if (help) {
             char page[32], address[kLFixedBufferSize];
             tplsnprintf(page, sizeof page, "kb%d", helpNumber);
@@ -116,16 +133,21 @@ void LWebRoutingPage::UpdateUI() {
             HLUpdateLink(kIdWebAccessHelpLink, address);
             HLSetText(kIdWebAccessHelpLink, "詳細情報");
         }
-        ShowControl(kIdWebAccessHelpLabel, help);
-        ShowControl(kIdWebAccessHelpLink, help);
     } else {
-        // 2.
+        // 2. Green only for what the reachability test confirmed.
         const bool tested = LUserSettingGet<int>(kLNetRoutingSection, "Tested", 0) != 0;
-        SetStaticText(kIdWebAccessStatus, tested ? kTestedText : kUntestedText);
-        SetStaticTextColor(kIdWebAccessStatus, tested ? kGreen : kRed);
-        ShowControl(kIdWebAccessHelpLabel, false);
-        ShowControl(kIdWebAccessHelpLink, false);
+        const bool reached = LUserSettingGet<int>(kLNetRoutingSection, "Reached", 0) != 0;
+        const int mapped = LNetRoutingGetMappedPort();
+        char text[kLFixedBufferSize * 2];
+        if (tested && !reached && mapped)
+            tplsnprintf(text, sizeof text, kNotCheckedText, mapped);
+        else
+            tplsnprintf(text, sizeof text, "%s", tested && reached ? kTestedText : kUntestedText);
+        SetStaticText(kIdWebAccessStatus, text);
+        SetStaticTextColor(kIdWebAccessStatus, tested && reached ? kGreen : kRed);
     }
+    ShowControl(kIdWebAccessHelpLabel, help);
+    ShowControl(kIdWebAccessHelpLink, help);
     // 3.
     InitHyperLinks();
     EnableControls();
@@ -138,15 +160,39 @@ void LWebRoutingPage::InitHyperLinks() {
     tplsnprintf(url, sizeof url, "%s://%s", scheme, address);
     HLSetText(kIdWebAccessLocalLink, url);
     HLUpdateLink(kIdWebAccessLocalLink, url);
-    // No public address is given out while internet access is off.
+    // No public address is given out while internet access is off, nor one that is none.
     url[0] = 0;
+    const char* shown = "";
     if (GetCheck(kIdWebAccessPublic)) {
-        LWebRoutingGetPublicAddress(address);
-        if (address[0])
+        shown = kNoPublicAddressText;
+        if (LWebRoutingGetUsablePublicAddress(address)) {
             tplsnprintf(url, sizeof url, "%s://%s", scheme, address);
+            shown = url;
+        }
     }
-    HLSetText(kIdWebAccessPublicLink, url);
+    HLSetText(kIdWebAccessPublicLink, shown);
     HLUpdateLink(kIdWebAccessPublicLink, url);
+    TellNamesNotCovered();
+}
+
+void LWebRoutingPage::TellNamesNotCovered() {
+    if (!GetCheck(kIdWebAccessPublic))
+        return;
+    // The program's own certificate is made again by the service; an operator's is told.
+    auto settings = std::make_unique<LWebletServerSettings>();
+    settings->ReadUserSettings();
+    if (LWebTLSIsOwnCertificate(settings->szCertificateFile))
+        return;
+    std::string missing;
+    for (const std::string& name :
+         LWebTLSNamesNotCovered(settings->szCertificateFile, settings->strAllowedHosts.c_str()))
+        missing += (missing.empty() ? "" : ", ") + name;
+    if (missing.empty())
+        return;
+    char text[kLFixedBufferSize * 2];
+    tplsnprintf(text, sizeof text, kNotCoveredText, missing.c_str());
+    SetStaticText(kIdWebAccessStatus, text);
+    SetStaticTextColor(kIdWebAccessStatus, kRed);
 }
 
 void LWebRoutingPage::InitUsersList() {
@@ -184,10 +230,10 @@ void LWebRoutingPage::Command(int id, int detail) {
     switch (id) {
     case kIdWebAccessLocal: {
         const bool on = GetCheck(kIdWebAccessLocal);
+        // The service deletes the router's mapping when internet access goes off.
         if (!on) {
             SetCheck(kIdWebAccessPublic, false);
             LWebletServerSetInternetAccess(false);
-            DeletePortMapping();
         }
         // The operator's choice: the network, or nothing beyond this computer.
         LWebletServerSetNetworkAccess(on);
@@ -202,15 +248,15 @@ void LWebRoutingPage::Command(int id, int detail) {
         if (GetCheck(kIdWebAccessPublic)) {
             LWebRoutingGuiAutoConfigureRun(hWindow);
             UpdateUI();
-            LServiceControl<MainEngine>(kServiceCommandWebSettingsChanged, nullptr, 0);
         }
         return;
     case kIdWebAccessAdvanced:
         // A changed configuration is tested again while internet access is on.
         if (LWebRoutingOpenAdvancedRoutingDialog(hWindow) && GetCheck(kIdWebAccessPublic))
             LWebRoutingGuiAutoConfigureRun(hWindow);
+        else
+            LServiceControl<MainEngine>(kServiceCommandWebSettingsChanged, nullptr, 0);
         UpdateUI();
-        LServiceControl<MainEngine>(kServiceCommandWebSettingsChanged, nullptr, 0);
         return;
     case kIdWebAccessUserAdd:
         CmUserAdd();
@@ -261,24 +307,20 @@ void LWebRoutingPage::CmInternetAccess(bool on) {
         LWebletServerSetNetworkAccess(true);
         LWebletServerEnable(true);
     }
-    LWebletServerSetInternetAccess(on);
-    if (on)
-        LWebRoutingGuiAutoConfigureRun(hWindow);
-    else
-        DeletePortMapping();
+    // The service owns the router's mapping: switched on, it runs the wizard once its HTTPS
+    // server listens; switched off, it stops any run and deletes what was mapped.
+    if (on) {
+        const bool stored = LWebletServerIsPublicEnabled() && LWebletServerIsTLSOn();
+        const long request = LWebRoutingAskWizard();
+        // The change goes to the service once; already stored, it is sent all the same.
+        LWebletServerSetInternetAccess(true);
+        if (stored)
+            LServiceControl<MainEngine>(kServiceCommandWebSettingsChanged, nullptr, 0);
+        LWebRoutingGuiWaitForService(hWindow, request);
+    } else {
+        LWebletServerSetInternetAccess(false);
+    }
     UpdateUI();
-}
-
-void LWebRoutingPage::DeletePortMapping() {
-    if (LNetRoutingGetMappedPort() == 0)
-        return;
-    LWebRoutingUnmapProcess job;
-    LProcessDialog<LWebRoutingUnmapProcess> dialog("Tallion 請求書作成ソフト", job);
-    dialog.Open(hWindow);
-    // What the router kept stays recorded: the service's next web start tries again.
-    if (dialog.result != kLProcessDone)
-        LOGWARNF("ルーターのポートマッピング %d を削除できませんでした。",
-                 LNetRoutingGetMappedPort());
 }
 
 void LWebRoutingPage::CmUserAdd() {
@@ -349,17 +391,38 @@ void LWebRoutingPage::CmHelp() {
     LOpenHelpPage(hWindow, "webaccess");
 }
 
-bool LWebRoutingGuiAutoConfigureRun(QWidget* parent) {
+long LWebRoutingAskWizard() {
+    const long request = LWebRoutingNewRunRequest();
+    LUserSettingSetString("WebServer", "AutoRouting", "0");
+    return request;
+}
+
+bool LWebRoutingGuiWaitForService(QWidget* parent, long request) {
     LWebRoutingProcess job;
+    job.request = request;
     LProcessDialog<LWebRoutingProcess> dialog("ルーティングウィザードを起動", job);
-    dialog.Open(parent);
+    // The service runs the wizard; one that is not running is started first.
+    LServiceEngineProxy* proxy = LServiceEngineProxy::pInstance.load();
+    if (proxy && !proxy->IsConnected())
+        proxy->ServiceStart();
+    if (proxy && proxy->IsConnected())
+        dialog.Open(parent);
     if (dialog.result == kLProcessDone)
         return true;
-    LUserSettingSetString(kLNetRoutingSection, "Error",
-                          "ルーティングウィザードが完了しませんでした。再度ウィザードを実行し、"
-                          "接続が正しく行われていることを確認してください。");
-    LUserSettingSetString(kLNetRoutingSection, "ErrorKB", "0");
+    // A wizard that the service did not finish; a later answer of the service replaces it.
+    if (!LWebRoutingIsRunAnswered(request)) {
+        LUserSettingSetString(kLNetRoutingSection, "Error",
+                              "ルーティングウィザードが完了しませんでした。再度ウィザードを実行し、"
+                              "接続が正しく行われていることを確認してください。");
+        LUserSettingSetString(kLNetRoutingSection, "ErrorKB", "0");
+    }
     return false;
+}
+
+bool LWebRoutingGuiAutoConfigureRun(QWidget* parent) {
+    const long request = LWebRoutingAskWizard();
+    LServiceControl<MainEngine>(kServiceCommandWebSettingsChanged, nullptr, 0);
+    return LWebRoutingGuiWaitForService(parent, request);
 }
 
 bool LWebRoutingGuiRun(QWidget* parent) {

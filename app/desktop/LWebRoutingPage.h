@@ -46,8 +46,8 @@ public:
     // Asks before switching on (makes the certificate when missing); a certificate that
     // does not load leaves internet access off, with its message.
     void CmInternetAccess(bool on);
-    // Deletes the router's recorded port mapping, in a progress dialog.
-    void DeletePortMapping();
+    // Tells, in the status, the names an operator's certificate does not cover.
+    void TellNamesNotCovered();
     void CmUserAdd();
     void CmUserRemove();
     void CmUserSettings();
@@ -56,8 +56,13 @@ public:
 
 class QWidget;
 
-// The routing wizard in a progress dialog; false (with the stored error of an unfinished
-// wizard) when it did not succeed.
+// The service runs the routing wizard: a new request with the wizard asked for (the request
+// goes with the next web settings change), and the wait for its answer in a progress
+// dialog; false (with the stored error of an unfinished wizard) when it did not succeed or
+// no service is connected.
+long LWebRoutingAskWizard();
+bool LWebRoutingGuiWaitForService(QWidget* parent, long request);
+// Both, with the change sent to the service.
 bool LWebRoutingGuiAutoConfigureRun(QWidget* parent);
 // The routing run's stored error, shown once (on the service's notice 0x100000C); true.
 bool LWebRoutingGuiRun(QWidget* parent);

@@ -17,7 +17,6 @@ template class LProcessDialog<LItemCopyFromBusiness>;
 template class LProcessDialog<LCustomerCopyFromBusiness>;
 template class LProcessDialog<ProcessLoadUnloadAgent>;
 template class LProcessDialog<LWebRoutingProcess>;
-template class LProcessDialog<LWebRoutingUnmapProcess>;
 template class LProcessDialog<LProcessPingMeData>;
 template class LProcessDialog<LWebRoutingConfigDlgPublicIPTestConnection>;
 template class LProcessDialog<LBackupCopyJob>;

@@ -38,7 +38,6 @@ extern template class LProcessDialog<LItemCopyFromBusiness>;
 extern template class LProcessDialog<LCustomerCopyFromBusiness>;
 extern template class LProcessDialog<ProcessLoadUnloadAgent>;
 extern template class LProcessDialog<LWebRoutingProcess>;
-extern template class LProcessDialog<LWebRoutingUnmapProcess>;
 extern template class LProcessDialog<LProcessPingMeData>;
 extern template class LProcessDialog<LWebRoutingConfigDlgPublicIPTestConnection>;
 extern template class LProcessDialog<LBackupCopyJob>;

@@ -3,13 +3,16 @@
 #include "app/web/LWebScriptArray.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LLog.h"
+#include "llib/gen/LMainLoop.h"
 #include "llib/gen/LServiceMessage.h"
-#include "llib/net/LNetRouting.h"
 #include "llib/platform/LWebletServerDesktop.h"
 #include "llib/web/LWebAccountPages.h"
+#include "llib/web/LWebTLS.h"
 #include "llib/web/LWebletSession.h"
 
 #include <memory>
+#include <mutex>
+#include <string>
 
 namespace {
 
@@ -19,22 +22,44 @@ LWebletFileSessionSteps gSessionSteps;
 
 } // namespace
 
+LWebControl::LWebControl()
+    : m_pRouting(std::make_unique<LWebRoutingOwner>([this] { return m_serverState.load(); },
+                                                    [this] { RoutingDone(); })) {}
+
 LWebControl::~LWebControl() {
     m_pNotifyHandler = nullptr;
-    m_pRoutingRunner.reset();
+    m_pRouting.reset();
     StopServer();
 }
 
-void LWebControl::StartRoutingRunner() {
-    if (!LWebRoutingIsInternetAccessOn() && LNetRoutingGetMappedPort() == 0)
+void LWebControl::RequestRouting() {
+    m_pRouting->Request();
+}
+
+void LWebControl::RoutingDone() {
+    if (LEngineNotifyHandler* handler = m_pNotifyHandler.load())
+        handler->EvEngineNotify(kServiceNotifyRoutingDone, nullptr, 0);
+    if (m_serverState.load() != LWebRoutingServer::ListeningHTTPS)
         return;
-    if (m_pRoutingRunner && m_pRoutingRunner->IsRunning())
+    auto settings = std::make_unique<LWebletServerSettings>();
+    settings->ReadUserSettings();
+    const std::string names = settings->strAllowedHosts.c_str();
+    if (!LWebTLSIsOwnCertificate(settings->szCertificateFile) ||
+        LWebTLSNamesNotCovered(settings->szCertificateFile, names.c_str()).empty())
         return;
-    m_pRoutingRunner = std::make_unique<LWebRoutingRunner>([this] {
-        if (LEngineNotifyHandler* handler = m_pNotifyHandler.load())
-            handler->EvEngineNotify(kServiceNotifyRoutingDone, nullptr, 0);
+    // Once for each set of names, so that a name that cannot be certified does not restart
+    // the server for ever.
+    {
+        std::lock_guard<std::mutex> lock(m_mtxRemade);
+        if (names == m_remadeFor)
+            return;
+        m_remadeFor = names;
+    }
+    // The engine's thread restarts the server, never the routing run's.
+    LMainLoopPost([this] {
+        if (m_serverState.load() == LWebRoutingServer::ListeningHTTPS)
+            Start();
     });
-    m_pRoutingRunner->Start(kLThreadPriorityService);
 }
 
 void LWebControl::SetWebFolder(const char* folder) {
@@ -49,12 +74,14 @@ bool LWebControl::Start() {
         WLInstallWebScripts();
         LWebletSetSessionSteps(&gSessionSteps);
     }
-    // 2.
-    StartRoutingRunner();
-    // 3.
-    if (!LWebletServerIsEnabled())
+    m_serverState = LWebRoutingServer::Starting;
+    // 2. A mapping waits until the HTTPS server listens; without a server a recorded one
+    // goes.
+    if (!LWebletServerIsEnabled()) {
+        RequestRouting();
         return false;
-    // 4.
+    }
+    // 3.
     auto settings = std::make_unique<LWebletServerSettings>();
     settings->ReadUserSettings();
     gLLog.LogWithoutEmailing(settings->bTLS ? "Web サーバーを開始 (TLS)"
@@ -63,10 +90,18 @@ bool LWebControl::Start() {
     if (m_szWebFolder[0])
         utf8strlcpy(settings->szWebFolder, m_szWebFolder, sizeof settings->szWebFolder);
     settings->port = LWebletServerGetPort();
-    return StartServer(*settings);
+    m_bStartingTLS = settings->bTLS;
+    if (StartServer(*settings))
+        return true;
+    m_serverState = LWebRoutingServer::Failed;
+    RequestRouting();
+    return false;
 }
 
 void LWebControl::Listening() {
+    m_serverState =
+        m_bStartingTLS.load() ? LWebRoutingServer::ListeningHTTPS : LWebRoutingServer::Starting;
     if (LEngineNotifyHandler* handler = m_pNotifyHandler.load())
         handler->EvEngineNotify(kServiceNotifyWebListening, nullptr, 0);
+    RequestRouting();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The application's web server controller in the service: registers the application's
 // web scripts once per process and starts the HTTP server on the configured address and
-// port; tells the desktops once it listens and when the port-mapping run ends.
+// port; tells the desktops once it listens and when a port-mapping run ends. It owns the
+// router's port mapping: a mapping is asked for only once the HTTPS server listens.
 
 #include "llib/gen/LEngineNotifyHandler.h"
 #include "llib/gen/LString.h"
@@ -10,9 +11,12 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <string>
 
 class LWebControl : public LWebletServer {
 public:
+    LWebControl();
     ~LWebControl() override;
 
     void SetWebFolder(const char* folder);
@@ -23,16 +27,27 @@ public:
     // Registers the scripts and starts the server; false when the server is disabled or
     // does not start.
     bool Start();
+    // Brings the router in line with internet access and the server: at every service
+    // start, and whenever the web settings change.
+    void RequestRouting();
+    // Waits until no routing run is under way (tests).
+    bool WaitRoutingIdle(unsigned timeoutMs) { return m_pRouting->WaitIdle(timeoutMs); }
 
 protected:
     void Listening() override;
 
 private:
-    // Renews the port mapping while internet access is on; deletes a recorded one when
-    // it is off.
-    void StartRoutingRunner();
+    // After a routing run: the program's own certificate is made again (with a restart of
+    // the server) when it does not name the public address the run stored.
+    void RoutingDone();
 
     char m_szWebFolder[kLFixedBufferSize] = {};
     std::atomic<LEngineNotifyHandler*> m_pNotifyHandler{nullptr};
-    std::unique_ptr<LWebRoutingRunner> m_pRoutingRunner;
+    // The server being started serves HTTPS.
+    std::atomic<bool> m_bStartingTLS{false};
+    std::atomic<LWebRoutingServer> m_serverState{LWebRoutingServer::Starting};
+    // The names the own certificate was last made again for.
+    std::mutex m_mtxRemade;
+    std::string m_remadeFor;
+    std::unique_ptr<LWebRoutingOwner> m_pRouting;
 };

@@ -28,6 +28,9 @@ void MainEngine::Start() {
     if (LWebletServerIsEnabled()) {
         LOG("Webサーバーを起動しています...");
         webControl.Start();
+    } else {
+        // A mapping that a crash or a failed delete left goes whatever web access is.
+        webControl.RequestRouting();
     }
 }
 
@@ -45,8 +48,10 @@ bool MainEngine::CtlRestart() {
     LogWebStop(webControl);
     webControl.StopServer();
     LFileStoreSyncStop();
-    if (!LWebletServerIsEnabled())
+    if (!LWebletServerIsEnabled()) {
+        webControl.RequestRouting();
         return false;
+    }
     LOG("Web サーバーを再スタート");
     return webControl.Start();
 }
@@ -56,5 +61,9 @@ void MainEngine::Control(unsigned command, const void* data, unsigned long lengt
         CtlRestart();
         return;
     }
+    // The router follows the switch at once (a switch-off stops a run under way); the
+    // desktops then have the web server restarted.
+    if (command == kServiceCommandWebSettingsChanged)
+        webControl.RequestRouting();
     m_pNotifyHandler.load()->EvEngineNotify(command, data, length);
 }

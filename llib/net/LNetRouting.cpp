@@ -34,6 +34,7 @@ constexpr const char* kPrivateKindLabels[kLNetRoutingPrivateKinds] = {
     "パブリック IPを使用する"};
 
 constexpr const char* kMappedPortKey = "MappedPort";
+constexpr const char* kReachedKey = "Reached";
 
 LNetRoutingLocalAddresses g_localAddresses = {GetLocalHostPrivateIP, GetLocalHostIP};
 
@@ -107,25 +108,55 @@ LProcessResult WithUDPSocket(Action action) {
     return result;
 }
 
+void RecordMappedPort(int port) {
+    char text[16];
+    snprintf(text, sizeof text, "%d", port);
+    Set(kMappedPortKey, text);
+}
+
 // UPnP through a UDP socket of its own: the result, the external address and whether
-// the router refused the mapping.
+// the router refused the mapping. The port is recorded before each AddPortMapping goes
+// out, so that a mapping the gateway may have made is deleted later even after a crash,
+// a stop or an answer that never came; a refusal takes the record back (the port is
+// someone else's, or nothing was made).
 LProcessResult MapPort(LProcessInterface& process, int servicePort, int publicPort, char* external,
-                       bool& refused) {
+                       bool& refused, const LUPNPMayMap& mayMap) {
     refused = false;
     external[0] = 0;
     uint8_t address[4];
     g_localAddresses.privateAddress(address);
     char client[kLFixedBufferSize];
     FormatAddress(address, client);
+    // The caller deletes a mapping of another port first; this one is only put back.
+    const int recorded = LNetRoutingGetMappedPort();
+    bool asked = false;
+    const auto restore = [&] {
+        if (recorded)
+            RecordMappedPort(recorded);
+        else
+            Delete(kMappedPortKey);
+    };
+    const LUPNPMayMap recordFirst = [&](LUPNPMapStep step) {
+        if (step == LUPNPMapStep::NotSent) {
+            restore();
+            asked = false;
+            return true;
+        }
+        if (mayMap && !mayMap(step))
+            return false;
+        RecordMappedPort(publicPort);
+        asked = true;
+        return true;
+    };
     const LProcessResult result = WithUDPSocket([&](LIPSocketUDPRef udp) {
         return ProcessUPNPMapPort(process, udp, client, servicePort, external, publicPort, refused,
-                                  false);
+                                  false, recordFirst);
     });
-    // Recorded, so that a mapping is deleted even after a crash or a failed delete.
-    if (result == kLProcessDone) {
-        char text[16];
-        snprintf(text, sizeof text, "%d", publicPort);
-        Set(kMappedPortKey, text);
+    if (asked && refused && result != kLProcessDone) {
+        restore();
+    } else if (asked && result == kLProcessFailed) {
+        // Asked for, and no telling whether the gateway made it: it goes again.
+        LNetRoutingUnmapPort(process);
     }
     return result;
 }
@@ -156,6 +187,8 @@ void LNetRoutingSetLocalAddresses(const LNetRoutingLocalAddresses& functions) {
 
 LProcessResult ProcessNetPingMeCheck(LProcessInterface& process, int port, char* out) {
     out[0] = 0;
+    // "Reached" tells the page whether a check really confirmed the port.
+    Set(kReachedKey, "0");
     char url[kAnswerBytes], query[32];
     snprintf(query, sizeof query, "?port=%d", port);
     if (!PingMeURL(url, sizeof url, query))
@@ -166,8 +199,10 @@ LProcessResult ProcessNetPingMeCheck(LProcessInterface& process, int port, char*
         return result;
     if (result != kLProcessDone)
         return kLProcessDone;
-    if (AnswerLine(answer, "\nCONNECT ", out))
+    if (AnswerLine(answer, "\nCONNECT ", out)) {
+        Set(kReachedKey, "1");
         return kLProcessDone;
+    }
     AnswerLine(answer, "\nNOCONNECT ", out);
     return kLProcessFailed;
 }
@@ -244,7 +279,8 @@ bool LNetRoutingErrorOnce(char* out, int& helpNumber) {
     return !displayed[0] || strcmp(displayed, "0") == 0;
 }
 
-LProcessResult LNetRoutingRun(LProcessInterface& process, int servicePort, int publicPort) {
+LProcessResult LNetRoutingRun(LProcessInterface& process, int servicePort, int publicPort,
+                              const LUPNPMayMap& mayMap) {
     process.SetStatus(kWizardTitle, 0);
     if (LUserSettingGet<int>(kLNetRoutingSection, "PublicAddressMode", 0) != 0) {
         Set("Tested", "1");
@@ -259,7 +295,8 @@ LProcessResult LNetRoutingRun(LProcessInterface& process, int servicePort, int p
         process.SetStatus(kCheckingUPnP, 1);
         char external[kLFixedBufferSize];
         bool refused = false;
-        LProcessResult result = MapPort(process, servicePort, publicPort, external, refused);
+        LProcessResult result =
+            MapPort(process, servicePort, publicPort, external, refused, mayMap);
         if (result == kLProcessStopped)
             return result;
         if (result != kLProcessDone) {
@@ -288,7 +325,7 @@ LProcessResult LNetRoutingRun(LProcessInterface& process, int servicePort, int p
 }
 
 LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int servicePort,
-                                        int& publicPort) {
+                                        int& publicPort, const LUPNPMayMap& mayMap) {
     // The private address.
     process.SetStatus(kWizardTitle, 0);
     process.SetProgress(0.1);
@@ -333,7 +370,8 @@ LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int serviceP
         process.SetStatus(kCheckingUPnP, 1);
         char external[kLFixedBufferSize];
         bool refused = false;
-        LProcessResult result = MapPort(process, servicePort, publicPort, external, refused);
+        LProcessResult result =
+            MapPort(process, servicePort, publicPort, external, refused, mayMap);
         process.SetProgress(0.6);
         if (result == kLProcessStopped)
             return result;

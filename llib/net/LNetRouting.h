@@ -4,6 +4,7 @@
 // in the "Routing" user settings for the routing pages.
 
 #include "llib/gen/LProcessInterface.h"
+#include "llib/net/LUPNP.h"
 
 #include <cstdint>
 
@@ -30,13 +31,16 @@ bool LNetRoutingError(char* out, int& helpNumber);
 // True only the first time a stored problem is asked for.
 bool LNetRoutingErrorOnce(char* out, int& helpNumber);
 
-// The quick re-check that the web service runs.
-LProcessResult LNetRoutingRun(LProcessInterface& process, int servicePort, int publicPort);
+// The quick re-check that the web service runs. mayMap is asked right before each
+// AddPortMapping (LUPNP.h).
+LProcessResult LNetRoutingRun(LProcessInterface& process, int servicePort, int publicPort,
+                              const LUPNPMayMap& mayMap = {});
 // The routing wizard's run; publicPort becomes the service port on a public machine.
 LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int servicePort,
-                                        int& publicPort);
+                                        int& publicPort, const LUPNPMayMap& mayMap = {});
 
-// The external port of the mapping UPnP made ("MappedPort"), 0 when none is recorded.
+// The external port of the mapping UPnP made or may have made ("MappedPort": written before
+// each AddPortMapping is sent), 0 when none is recorded.
 int LNetRoutingGetMappedPort();
 // Deletes the recorded mapping at the gateway and forgets it; done at once when none is
 // recorded, and the record stays when no gateway removed it (a later call tries again).

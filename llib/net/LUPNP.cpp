@@ -3,13 +3,16 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LHTTPClient.h"
 #include "llib/net/LHTTPInternal.h"
+#include "llib/net/LIPAddress.h"
 
 #include <strings.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,21 +62,6 @@ sockaddr_in SearchTarget() {
     return target;
 }
 
-// A non-zero address, dotted or a name that resolves to one.
-bool IsUsableAddress(LProcessInterface& process, const char* text) {
-    uint8_t address[4];
-    uint16_t port = 0;
-    if (GetIPFromDottedText(text, address, port))
-        return address[0] || address[1] || address[2] || address[3];
-    LIPAddressMultiHomed resolved;
-    if (!*text || resolved.Resolve(process, text) != kLProcessDone)
-        return false;
-    for (size_t i = 0; i < resolved.GetCount(); ++i)
-        if (resolved.GetAddress(i) != 0)
-            return true;
-    return false;
-}
-
 // The text of the element's content in a SOAP answer, or false.
 bool ElementText(const char* answer, const char* element, std::string& text) {
     const char* found = strstr(answer, element);
@@ -109,8 +97,9 @@ bool ControlLink(const char* host, const char* description, const char* service,
     return true;
 }
 
-// Searches for gateways and hands each one's host and description to action until it
-// gives anything but a failure; a failure when none answered or all failed.
+// Searches for gateways and hands each one's host and description to action, once a
+// gateway, until it gives anything but a failure; a failure when none answered or all
+// failed. The search is sent again only while no gateway has answered.
 template <class Action>
 LProcessResult ForEachGateway(LProcessInterface& process, LIPSocketUDPRef socket, Action action) {
     sockaddr_in target = SearchTarget();
@@ -119,13 +108,14 @@ LProcessResult ForEachGateway(LProcessInterface& process, LIPSocketUDPRef socket
     char reply[kReplyBytes];
     char host[kLFixedBufferSize];
     char description[kReplyBytes];
+    std::vector<std::string> tried;
     for (;;) {
         // A reply, searching again on each time-out.
         LProcessResult result = ProcessWaitForPacket(process, socket, g_timing.waitMs);
         if (result == kLProcessStopped)
             return result;
         if (result != kLProcessDone) {
-            if (resends++ == g_timing.resends)
+            if (!tried.empty() || resends++ == g_timing.resends)
                 return kLProcessFailed;
             SendSearch(socket, target);
             continue;
@@ -135,6 +125,11 @@ LProcessResult ForEachGateway(LProcessInterface& process, LIPSocketUDPRef socket
         if (got <= 0)
             continue;
         reply[got] = 0;
+        const char* location = FindInsensitive(reply, "LOCATION:");
+        const std::string where = location ? TakeUntil(location, "\r\n") : std::string();
+        if (std::find(tried.begin(), tried.end(), where) != tried.end())
+            continue;
+        tried.push_back(where);
         result =
             ProcessUPNPGetDeviceDescription(process, reply, host, description, sizeof description);
         if (result == kLProcessStopped)
@@ -149,13 +144,24 @@ LProcessResult ForEachGateway(LProcessInterface& process, LIPSocketUDPRef socket
 
 } // namespace
 
+bool LUPNPIsPublicAddress(const char* text) {
+    uint8_t address[4];
+    uint16_t port = 0;
+    if (!text || strchr(text, ':') || !GetIPFromDottedText(text, address, port))
+        return false;
+    const bool shared = address[0] == 100 && (address[1] & 0xC0) == 64;
+    return address[0] != 0 && address[0] < 224 && !IsIPPrivate(address) && !shared;
+}
+
 void LUPNPSetSearchTiming(const LUPNPSearchTiming& timing) {
     g_timing = timing;
 }
 
 LProcessResult ProcessUPNPSendCommand(LProcessInterface& process, const LUPNPNATControlLink& link,
                                       const char* action, const char* arguments, char* answer,
-                                      size_t answerSize, unsigned timeoutMs) {
+                                      size_t answerSize, unsigned timeoutMs, bool* sent) {
+    if (sent)
+        *sent = false;
     if (answerSize > 0)
         answer[0] = 0;
     char body[kBodyBytes];
@@ -178,6 +184,8 @@ LProcessResult ProcessUPNPSendCommand(LProcessInterface& process, const LUPNPNAT
     result = ProcessSend(process, socket, request, strlen(request), timeoutMs);
     if (result != kLProcessDone)
         return result;
+    if (sent)
+        *sent = true;
     size_t filled = 0;
     while (filled + 1 < answerSize) {
         size_t got = 0;
@@ -224,7 +232,8 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
                                          const char* description, const char* service,
                                          const char* internalClient, int internalPort,
                                          char* externalAddress, int externalPort,
-                                         bool& mappingRefused, const char* protocol) {
+                                         bool& mappingRefused, const char* protocol,
+                                         const LUPNPMayMap& mayMap) {
     LUPNPNATControlLink link;
     if (!ControlLink(host, description, service, link))
         return kLProcessFailed;
@@ -254,7 +263,9 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
                                     sizeof answer, kLUPNPActionTimeoutMs);
     if (result != kLProcessDone)
         return result;
-    if (!ElementText(answer, "<NewExternalIPAddress", text))
+    // A gateway without a public address of its own (its WAN down, or behind another NAT)
+    // would forward from nowhere: nothing is mapped.
+    if (!ElementText(answer, "<NewExternalIPAddress", text) || !LUPNPIsPublicAddress(text.c_str()))
         return kLProcessFailed;
     snprintf(externalAddress, kLFixedBufferSize, "%s", text.c_str());
     // The mapping.
@@ -268,8 +279,13 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
              "</NewInternalClient><NewEnabled>1</NewEnabled><NewPortMappingDescription>%s"
              "</NewPortMappingDescription><NewLeaseDuration>0</NewLeaseDuration>",
              externalPort, protocol, internalPort, internalClient, mappingDescription);
+    if (mayMap && !mayMap(LUPNPMapStep::Asking))
+        return kLProcessFailed;
+    bool sent = false;
     result = ProcessUPNPSendCommand(process, link, "AddPortMapping", arguments, answer,
-                                    sizeof answer, kLUPNPActionTimeoutMs);
+                                    sizeof answer, kLUPNPActionTimeoutMs, &sent);
+    if (mayMap && !sent)
+        mayMap(LUPNPMapStep::NotSent);
     if (result == kLProcessStopped)
         return result;
     if (strstr(answer, "<faultstring>")) {
@@ -282,22 +298,20 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
 LProcessResult ProcessUPNPMapPort(LProcessInterface& process, LIPSocketUDPRef socket,
                                   const char* internalClient, int internalPort,
                                   char* externalAddress, int externalPort, bool& mappingRefused,
-                                  bool udp) {
+                                  bool udp, const LUPNPMayMap& mayMap) {
     externalAddress[0] = 0;
     mappingRefused = false;
     const char* protocol = udp ? "UDP" : "TCP";
     return ForEachGateway(process, socket, [&](const char* host, const char* description) {
-        // The IP service with a usable address, else the PPP service.
+        // The IP service, else the PPP service.
         LProcessResult result = ProcessUPNPMapPortService(
             process, host, description, kServiceIP, internalClient, internalPort, externalAddress,
-            externalPort, mappingRefused, protocol);
-        if (result == kLProcessStopped)
+            externalPort, mappingRefused, protocol, mayMap);
+        if (result != kLProcessFailed)
             return result;
-        if (result == kLProcessDone && IsUsableAddress(process, externalAddress))
-            return kLProcessDone;
         return ProcessUPNPMapPortService(process, host, description, kServicePPP, internalClient,
                                          internalPort, externalAddress, externalPort,
-                                         mappingRefused, protocol);
+                                         mappingRefused, protocol, mayMap);
     });
 }
 

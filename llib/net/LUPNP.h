@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 // Where the search goes: a setting so that tests reach a stand-in on loopback.
 inline constexpr const char* kLUPNPSettingsSection = "Routing";
@@ -32,13 +33,24 @@ struct LUPNPNATControlLink {
     char szControlURL[kLFixedBufferSize] = {};
 };
 
-// 0 when a gateway gave its external address (260 bytes) and accepted the mapping; 2
+// Asked right before each AddPortMapping is sent (Asking; false: the port stays unmapped and
+// the action fails without a request), and told when an allowed one never went out in full
+// (NotSent: stopped or not connected, so the gateway made nothing). Empty: always sent.
+enum class LUPNPMapStep { Asking, NotSent };
+using LUPNPMayMap = std::function<bool(LUPNPMapStep)>;
+
+// A public IPv4 address in dotted form: not 0.0.0.0, private, loopback, link-local, shared
+// (100.64/10) or multicast. Only such an external address is worth a mapping.
+bool LUPNPIsPublicAddress(const char* text);
+
+// 0 when a gateway gave a public external address (260 bytes) and accepted the mapping; 2
 // when none answered or all failed (mappingRefused when one answered with a fault); 1 on
-// a stop. socket: a UDP socket bound by the caller.
+// a stop. socket: a UDP socket bound by the caller. No mapping is asked for while the
+// gateway's external address is not public.
 LProcessResult ProcessUPNPMapPort(LProcessInterface& process, LIPSocketUDPRef socket,
                                   const char* internalClient, int internalPort,
                                   char* externalAddress, int externalPort, bool& mappingRefused,
-                                  bool udp);
+                                  bool udp, const LUPNPMayMap& mayMap = {});
 // Removes the mapping of externalPort at the gateway that answers the search (its IP
 // service, else its PPP service): 0 when removed or already gone, 2 when no gateway
 // answered or none removed it, 1 on a stop.
@@ -53,14 +65,16 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
                                          const char* description, const char* service,
                                          const char* internalClient, int internalPort,
                                          char* externalAddress, int externalPort,
-                                         bool& mappingRefused, const char* protocol);
+                                         bool& mappingRefused, const char* protocol,
+                                         const LUPNPMayMap& mayMap = {});
 // DeletePortMapping of the external port and protocol ("TCP" or "UDP"); 0 also when the
 // gateway answers that it has no such mapping (714).
 LProcessResult ProcessUPNPDeletePortMapping(LProcessInterface& process,
                                             const LUPNPNATControlLink& link, int externalPort,
                                             const char* protocol);
 // POSTs the action; the raw answer into answer (cut and terminated). 2 when no answer
-// came or its status is not 2xx (the answer is kept, for a SOAP fault).
+// came or its status is not 2xx (the answer is kept, for a SOAP fault). sent, when given,
+// tells whether the whole request went out.
 LProcessResult ProcessUPNPSendCommand(LProcessInterface& process, const LUPNPNATControlLink& link,
                                       const char* action, const char* arguments, char* answer,
-                                      size_t answerSize, unsigned timeoutMs);
+                                      size_t answerSize, unsigned timeoutMs, bool* sent = nullptr);

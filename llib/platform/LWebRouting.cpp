@@ -4,6 +4,7 @@
 #include "llib/gen/LString.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LNetRouting.h"
+#include "llib/net/LUPNP.h"
 #include "llib/platform/LWebletServerDesktop.h"
 
 #include <cstring>
@@ -31,6 +32,17 @@ void LWebRoutingGetPrivateAddress(char* out) {
             LNetRoutingGetPrivateAddress(kHostNameKind, address);
     }
     WithPort(out, address, LWebletServerGetPort());
+}
+
+bool LWebRoutingGetUsablePublicAddress(char* out) {
+    out[0] = 0;
+    const int mode = LUserSettingGet<int>(kLNetRoutingSection, "PublicAddressMode", 0);
+    char address[kLFixedBufferSize];
+    LNetRoutingGetPublicAddress(mode, address);
+    if (mode == 2 ? !address[0] || strchr(address, ' ') : !LUPNPIsPublicAddress(address))
+        return false;
+    WithPort(out, address, LWebletServerGetPublicPort());
+    return true;
 }
 
 void LWebRoutingGetPublicAddress(char* out) {

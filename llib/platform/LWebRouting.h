@@ -6,3 +6,6 @@
 // out: 260 bytes.
 void LWebRoutingGetPrivateAddress(char* out);
 void LWebRoutingGetPublicAddress(char* out);
+// The public address with its port only when it is one browsers on the internet can reach
+// (a public IPv4 address, or the domain name of that mode); else false with out empty.
+bool LWebRoutingGetUsablePublicAddress(char* out);

@@ -5,6 +5,7 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LNetRouting.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +13,17 @@ namespace {
 
 constexpr const char* kSection = "WebServer";
 constexpr uint16_t kDefaultPort = 1096;
+constexpr const char* kRunRequestKey = "RunRequest";
+constexpr const char* kRunAnswerKey = "RunAnswer";
+constexpr const char* kRunResultKey = "RunResult";
+constexpr const char* kOldMappingText =
+    "ルーターの以前のポートマッピング（ポート%d）を削除できなかったため、新しいポートは開いて"
+    "いません。";
+// The result of a run that found internet access off.
+constexpr int kRunOff = 2;
+constexpr const char* kServerFailedText =
+    "HTTPS サーバーを開始できないため、ルーターのポートは開かれていません。証明書と秘密鍵を確認"
+    "してください。";
 
 bool IsOn(const char* key) {
     char value[kLFixedBufferSize];
@@ -44,7 +56,7 @@ bool LWebRoutingIsInternetAccessOn() {
     return IsOn("Enabled") && IsOn("PublicEnabled") && IsOn("TLS");
 }
 
-int LWebRoutingAutoConfigure(LProcessInterface& process) {
+int LWebRoutingAutoConfigure(LProcessInterface& process, const LUPNPMayMap& mayMap) {
     // 1.
     process.SetStatus("ルーティングテスト\u3000ウィザード", 0);
     // 2. Nothing is mapped for plain HTTP.
@@ -52,7 +64,7 @@ int LWebRoutingAutoConfigure(LProcessInterface& process) {
         return 0;
     // 3.-4.
     int publicPort = PublicPort();
-    if (LNetRoutingAutoConfigure(process, LocalPort(), publicPort) != kLProcessDone)
+    if (LNetRoutingAutoConfigure(process, LocalPort(), publicPort, mayMap) != kLProcessDone)
         return 1;
     // 5.
     LUserSettingSetString(kSection, "AutoRouting", "1");
@@ -60,31 +72,37 @@ int LWebRoutingAutoConfigure(LProcessInterface& process) {
     return 0;
 }
 
-int LWebRoutingRun(LProcessInterface& process) {
+int LWebRoutingRun(LProcessInterface& process, const LUPNPMayMap& mayMap) {
     // 1. Internet access off: a mapping a failed delete or a crash left goes.
     if (!LWebRoutingIsInternetAccessOn())
         return LNetRoutingUnmapPort(process) == kLProcessDone ? 0 : 1;
     // 2.
     if (!IsOn("AutoRouting"))
-        return LWebRoutingAutoConfigure(process);
+        return LWebRoutingAutoConfigure(process, mayMap);
     // 3.
     process.SetProgressIndeterminateOn();
     const int publicPort = PublicPort();
-    if (LNetRoutingRun(process, LocalPort(), publicPort) != kLProcessDone)
+    if (LNetRoutingRun(process, LocalPort(), publicPort, mayMap) != kLProcessDone)
         return 1;
     StorePublicPort(publicPort);
     process.SetProgressIndeterminateOff();
     return 0;
 }
 
-LProcessResult Process(LProcessInterface& process, LWebRoutingProcess&) {
-    return LWebRoutingAutoConfigure(process) == 0 ? kLProcessDone : kLProcessFailed;
-}
-
-LProcessResult Process(LProcessInterface& process, LWebRoutingUnmapProcess&) {
-    process.SetStatus("ルーターのポートマッピングを削除しています", 0);
+LProcessResult Process(LProcessInterface& process, LWebRoutingProcess& data) {
+    process.SetStatus("ルーティングテスト\u3000ウィザード", 0);
     process.SetProgressIndeterminateOn();
-    return LNetRoutingUnmapPort(process);
+    constexpr unsigned kPollMs = 100;
+    for (unsigned waited = 0; waited < data.timeoutMs; waited += kPollMs) {
+        // An answer of a run that found internet access off is not the wizard's: a run that
+        // finds it on answers again.
+        const long result = LUserSettingGet<long>(kLNetRoutingSection, kRunResultKey, 1);
+        if (LWebRoutingIsRunAnswered(data.request) && result != kRunOff)
+            return result == 0 ? kLProcessDone : kLProcessFailed;
+        if (process.ProcessWait(kPollMs) == kLProcessStopped)
+            return kLProcessStopped;
+    }
+    return kLProcessFailed;
 }
 
 LProcessResult Process(LProcessInterface& process, LProcessPingMeData& data) {
@@ -99,16 +117,164 @@ LProcessResult Process(LProcessInterface& process,
     return ProcessNetPingMeCheck(process, data.port, reached);
 }
 
-LWebRoutingRunner::LWebRoutingRunner(std::function<void()> done)
-    : LThread("WebRoutingRunner"), m_done(std::move(done)) {}
-
-LWebRoutingRunner::~LWebRoutingRunner() {
-    StopThreadNow();
+long LWebRoutingNewRunRequest() {
+    const long request = LUserSettingGet<long>(kLNetRoutingSection, kRunRequestKey, 0) + 1;
+    char text[32];
+    snprintf(text, sizeof text, "%ld", request);
+    LUserSettingSetString(kLNetRoutingSection, kRunRequestKey, text);
+    return request;
 }
 
-void LWebRoutingRunner::ThreadFunction() {
-    LDebugThreadSetName("WEBR");
-    LWebRoutingRun(*this);
-    if (m_done && !IsToStop())
-        m_done();
+bool LWebRoutingIsRunAnswered(long request) {
+    return LUserSettingGet<long>(kLNetRoutingSection, kRunAnswerKey, 0) >= request;
+}
+
+class LWebRoutingOwner::Runner : public LThread {
+public:
+    explicit Runner(LWebRoutingOwner& owner) : LThread("WebRoutingRunner"), m_owner(owner) {}
+    ~Runner() override { StopThreadNow(); }
+
+protected:
+    void ThreadFunction() override {
+        LDebugThreadSetName("WEBR");
+        m_owner.RunRequests(*this);
+    }
+
+private:
+    LWebRoutingOwner& m_owner;
+};
+
+LWebRoutingOwner::LWebRoutingOwner(std::function<LWebRoutingServer()> server,
+                                   std::function<void()> done)
+    : m_server(std::move(server)), m_done(std::move(done)) {}
+
+LWebRoutingOwner::~LWebRoutingOwner() {
+    std::lock_guard<std::mutex> serial(m_requestMutex);
+    std::unique_ptr<Runner> runner;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        runner = std::move(m_runner);
+    }
+    runner.reset();
+}
+
+void LWebRoutingOwner::Request() {
+    std::lock_guard<std::mutex> serial(m_requestMutex);
+    std::unique_ptr<Runner> previous;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_again = true;
+        // A run that only deletes is left to finish: stopped, it would leave its record and
+        // ask again.
+        if (m_busy && (LWebRoutingIsInternetAccessOn() || !m_mapping))
+            return;
+        // Switched off: the mapping run under way maps nothing more from here on.
+        if (m_busy)
+            m_runner->StopThreadSoon();
+        previous = std::move(m_runner);
+    }
+    previous.reset();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_again = true;
+        m_busy = true;
+    }
+    m_runner = std::make_unique<Runner>(*this);
+    m_runner->Start(kLThreadPriorityService);
+}
+
+bool LWebRoutingOwner::WaitIdle(unsigned timeoutMs) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_idle.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !m_busy; });
+}
+
+void LWebRoutingOwner::RunRequests(LProcessInterface& process) {
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_again || process.IsToStop()) {
+                m_busy = false;
+                m_idle.notify_all();
+                return;
+            }
+            m_again = false;
+        }
+        if (RunOnce(process) && !process.IsToStop() && m_done)
+            m_done();
+    }
+}
+
+void LWebRoutingOwner::SetMapping(bool mapping) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapping = mapping;
+}
+
+bool LWebRoutingOwner::MayMap(LProcessInterface& process) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // A server restarting meanwhile is no reason to stop; one that failed is.
+    return !process.IsToStop() && LWebRoutingIsInternetAccessOn() &&
+           m_server() != LWebRoutingServer::Failed;
+}
+
+bool LWebRoutingOwner::RunOnce(LProcessInterface& process) {
+    const long request = LUserSettingGet<long>(kLNetRoutingSection, kRunRequestKey, 0);
+    const auto answer = [&](int result) {
+        char text[32];
+        snprintf(text, sizeof text, "%d", result);
+        LUserSettingSetString(kLNetRoutingSection, kRunResultKey, text);
+        snprintf(text, sizeof text, "%ld", request);
+        LUserSettingSetString(kLNetRoutingSection, kRunAnswerKey, text);
+    };
+    const LWebRoutingServer server = m_server();
+    const bool on = LWebRoutingIsInternetAccessOn();
+    // 1. The server still starting: its listening asks again.
+    if (on && server == LWebRoutingServer::Starting)
+        return false;
+    // 2. Nothing is mapped for a server that does not listen, nor while internet access is
+    // off; a mapping of another port goes before the new one is made.
+    const int publicPort = PublicPort();
+    const int localPort = LocalPort();
+    const int recorded = LNetRoutingGetMappedPort();
+    if (!on || server == LWebRoutingServer::Failed || (recorded && recorded != publicPort)) {
+        if (recorded && LNetRoutingUnmapPort(process) == kLProcessStopped)
+            return false;
+        m_mappedLocal = m_mappedPublic = 0;
+        char error[kLFixedBufferSize] = {};
+        if (on && server == LWebRoutingServer::Failed)
+            snprintf(error, sizeof error, "%s", kServerFailedText);
+        else if (on && LNetRoutingGetMappedPort() != 0)
+            snprintf(error, sizeof error, kOldMappingText, LNetRoutingGetMappedPort());
+        if (error[0]) {
+            LUserSettingSetString(kLNetRoutingSection, "Error", error);
+            LUserSettingSetString(kLNetRoutingSection, "ErrorKB", "0");
+        }
+        if (!on || server == LWebRoutingServer::Failed || LNetRoutingGetMappedPort() != 0) {
+            answer(on ? 1 : kRunOff);
+            return recorded || error[0];
+        }
+    }
+    // 3. The mapping this owner made is in place.
+    if (IsOn("AutoRouting") && m_mappedLocal == localPort && m_mappedPublic == publicPort &&
+        LNetRoutingGetMappedPort() == publicPort) {
+        answer(0);
+        return false;
+    }
+    // 4.
+    SetMapping(true);
+    const int result = LWebRoutingRun(process, [&](LUPNPMapStep step) {
+        return step != LUPNPMapStep::Asking || MayMap(process);
+    });
+    SetMapping(false);
+    if (process.IsToStop())
+        return false;
+    // Switched off while the run went on, with no request yet: what it made goes now.
+    if (!LWebRoutingIsInternetAccessOn() && LNetRoutingGetMappedPort() != 0 &&
+        LNetRoutingUnmapPort(process) == kLProcessStopped)
+        return false;
+    const bool mapped =
+        LNetRoutingGetMappedPort() != 0 && LNetRoutingGetMappedPort() == PublicPort();
+    m_mappedLocal = mapped ? localPort : 0;
+    m_mappedPublic = mapped ? PublicPort() : 0;
+    answer(result == 0 ? 0 : 1);
+    return true;
 }

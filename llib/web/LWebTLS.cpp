@@ -93,6 +93,14 @@ std::vector<std::string> CertificateNames(const char* extraNames) {
 }
 
 // Names go into the certificate as values, never through a configuration text.
+
+// A dotted IPv4 address, or a name of only what a host name may hold.
+bool IsCertifiableName(const std::string& name) {
+    unsigned char address[4];
+    return inet_pton(AF_INET, name.c_str(), address) == 1 ||
+           name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-.") == std::string::npos;
+}
+
 bool AddSubjectAltNames(X509* certificate, const std::vector<std::string>& names) {
     GENERAL_NAMES* list = sk_GENERAL_NAME_new_null();
     if (!list)
@@ -110,9 +118,7 @@ bool AddSubjectAltNames(X509* certificate, const std::vector<std::string>& names
             ok = value && ASN1_OCTET_STRING_set(value, address, sizeof address) == 1;
             GENERAL_NAME_set0_value(entry, GEN_IPADD, value);
         } else {
-            // Only what a host name may hold.
-            if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-.") !=
-                std::string::npos) {
+            if (!IsCertifiableName(name)) {
                 GENERAL_NAME_free(entry);
                 continue;
             }
@@ -198,6 +204,64 @@ bool WritePrivateFile(const char* path, BIO* bytes) {
     return close(file) == 0 && ok;
 }
 
+CertPtr ReadCertificate(const char* path) {
+    BioPtr file(BIO_new_file(path, "r"));
+    CertPtr certificate(file ? PEM_read_bio_X509(file.get(), nullptr, nullptr, nullptr) : nullptr);
+    ERR_clear_error();
+    return certificate;
+}
+
+// The program marks the certificates it makes with their SHA-256 beside them.
+std::string MarkerPath(const char* certificatePath) {
+    return std::string(certificatePath) + ".own";
+}
+
+std::string Fingerprint(X509* certificate) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (X509_digest(certificate, EVP_sha256(), digest, &length) != 1)
+        return "";
+    std::string text;
+    char hex[3];
+    for (unsigned int i = 0; i < length; ++i) {
+        snprintf(hex, sizeof hex, "%02x", digest[i]);
+        text += hex;
+    }
+    return text;
+}
+
+bool IsOwn(const char* certificatePath, X509* certificate) {
+    BioPtr file(BIO_new_file(MarkerPath(certificatePath).c_str(), "r"));
+    if (!file) {
+        ERR_clear_error();
+        // Made before certificates were marked: self-signed with the program's name.
+        char organisation[64] = {};
+        X509_NAME_get_text_by_NID(X509_get_subject_name(certificate), NID_organizationName,
+                                  organisation, sizeof organisation);
+        return strcmp(organisation, "Tallion") == 0 &&
+               X509_check_issued(certificate, certificate) == X509_V_OK;
+    }
+    char marker[2 * EVP_MAX_MD_SIZE + 2] = {};
+    const int got = BIO_read(file.get(), marker, sizeof marker - 1);
+    return got > 0 && std::string(marker, static_cast<size_t>(got)) == Fingerprint(certificate);
+}
+
+std::vector<std::string> NamesNotCovered(X509* certificate, const char* extraNames) {
+    std::vector<std::string> missing;
+    for (const std::string& name : CertificateNames(extraNames)) {
+        if (!IsCertifiableName(name))
+            continue;
+        unsigned char address[4];
+        const bool covered =
+            inet_pton(AF_INET, name.c_str(), address) == 1
+                ? X509_check_ip_asc(certificate, name.c_str(), 0) == 1
+                : X509_check_host(certificate, name.data(), name.size(), 0, nullptr) == 1;
+        if (!covered)
+            missing.push_back(name);
+    }
+    return missing;
+}
+
 bool MakePair(const char* certificatePath, const char* keyPath, const char* extraNames) {
     KeyPtr key(EVP_EC_gen("P-256"));
     if (!key)
@@ -221,7 +285,12 @@ bool MakePair(const char* certificatePath, const char* keyPath, const char* extr
         unlink(keyPath);
         return false;
     }
-    return true;
+    const std::string fingerprint = Fingerprint(certificate.get());
+    BioPtr marker(BIO_new(BIO_s_mem()));
+    const std::string markerPath = MarkerPath(certificatePath);
+    unlink(markerPath.c_str());
+    return marker && BIO_write(marker.get(), fingerprint.data(), int(fingerprint.size())) > 0 &&
+           WritePrivateFile(markerPath.c_str(), marker.get());
 }
 
 } // namespace
@@ -251,14 +320,37 @@ void LWebTLSGetCertificatePaths(char* certificateOut, char* keyOut) {
 
 bool LWebTLSEnsureCertificate(const char* certificatePath, const char* keyPath,
                               const char* extraNames, char* error, size_t size) {
-    const bool haveCertificate = IsFile(certificatePath);
-    const bool haveKey = IsFile(keyPath);
+    bool haveCertificate = IsFile(certificatePath);
+    bool haveKey = IsFile(keyPath);
+    // The program's own pair is made again when it misses a name the server is reached
+    // under; an operator's is never touched.
+    if (haveCertificate && haveKey) {
+        CertPtr certificate = ReadCertificate(certificatePath);
+        if (certificate && IsOwn(certificatePath, certificate.get()) &&
+            !NamesNotCovered(certificate.get(), extraNames).empty()) {
+            unlink(certificatePath);
+            unlink(keyPath);
+            haveCertificate = haveKey = false;
+        }
+    }
     if (!haveCertificate && !haveKey && !MakePair(certificatePath, keyPath, extraNames)) {
         SetError(error, size, "Web サーバーの証明書を作成できません", certificatePath);
         return false;
     }
     LWebTLSContext check;
     return check.Load(certificatePath, keyPath, error, size);
+}
+
+bool LWebTLSIsOwnCertificate(const char* certificatePath) {
+    CertPtr certificate = ReadCertificate(certificatePath);
+    return certificate && IsOwn(certificatePath, certificate.get());
+}
+
+std::vector<std::string> LWebTLSNamesNotCovered(const char* certificatePath,
+                                                const char* extraNames) {
+    CertPtr certificate = ReadCertificate(certificatePath);
+    return certificate ? NamesNotCovered(certificate.get(), extraNames)
+                       : std::vector<std::string>{};
 }
 
 LWebTLSContext::~LWebTLSContext() {
@@ -281,7 +373,20 @@ bool LWebTLSContext::Load(const char* certificatePath, const char* keyPath, char
         SetError(error, size, "Web サーバーの証明書を読み込めません", certificatePath);
         return false;
     }
-    if (SSL_CTX_use_PrivateKey_file(context, keyPath, SSL_FILETYPE_PEM) != 1 ||
+    if (!IsFile(keyPath)) {
+        SSL_CTX_free(context);
+        SetError(error, size, "Web サーバーの秘密鍵のファイルがありません", keyPath);
+        return false;
+    }
+    BioPtr keyFile(BIO_new_file(keyPath, "r"));
+    KeyPtr key(keyFile ? PEM_read_bio_PrivateKey(keyFile.get(), nullptr, nullptr, nullptr)
+                       : nullptr);
+    if (!key) {
+        SSL_CTX_free(context);
+        SetError(error, size, "Web サーバーの秘密鍵を読み込めません", keyPath);
+        return false;
+    }
+    if (SSL_CTX_use_PrivateKey(context, key.get()) != 1 ||
         SSL_CTX_check_private_key(context) != 1) {
         SSL_CTX_free(context);
         SetError(error, size, "Web サーバーの証明書と秘密鍵が一致しません", keyPath);

@@ -333,6 +333,17 @@ bool LWebletServerListener<Listener>::IsHostAllowed(LProcessInterface& process, 
     for (const std::string& allowed : m_allowedHosts)
         if (name == allowed)
             return true;
+    // The public address or domain as stored now: the routing wizard stores it while the
+    // server runs, and the address the owner gives out must answer at once.
+    char stored[kLFixedBufferSize];
+    for (const char* key : {"StaticIPAddress", "DomainName"}) {
+        LUserSettingGetString("Routing", key, "", stored);
+        std::string text(stored);
+        while (!text.empty() && text.back() == '.')
+            text.pop_back();
+        if (!text.empty() && strcasecmp(name.c_str(), text.c_str()) == 0)
+            return true;
+    }
     // The fully qualified name needs a look-up, kept for the process once made.
     char fqdn[kLFixedBufferSize];
     if (LIPGetLocalFQDN(process, fqdn) != kLProcessDone)

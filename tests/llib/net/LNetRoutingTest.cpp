@@ -119,9 +119,17 @@ TEST_F(LUPNPTest, MapsThePortOrFailsOnEveryBadAnswer) {
         {{"--no-control"}, kLProcessFailed, false, "", ""},
         {{"--no-location"}, kLProcessFailed, false, "", ""},
         {{"--ip-unconfigured", "--no-ppp"}, kLProcessFailed, false, "", ""},
+        // No public address of its own: its WAN down, behind another NAT, or nonsense.
+        {{"--external", "0.0.0.0"}, kLProcessFailed, false, "", ""},
+        {{"--external", "10.1.2.3"}, kLProcessFailed, false, "", ""},
+        {{"--external", "100.64.0.9"}, kLProcessFailed, false, "", ""},
+        {{"--external", "gateway.example"}, kLProcessFailed, false, "", ""},
+        {{"--garbage"}, kLProcessFailed, false, "", ""},
     };
     for (const Case& c : cases) {
-        std::string name = c.options.empty() ? "plain" : c.options[0];
+        std::string name = "plain";
+        for (const std::string& option : c.options)
+            name += " " + option;
         StartGateway(c.options);
         UDPSocket udp;
         LProcessInterfaceVoid process;

@@ -15,6 +15,7 @@
 
 #include <arpa/inet.h>
 
+#include <atomic>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -107,18 +108,49 @@ TEST_F(LWebRoutingRunTest, MapsOnlyOverTLSAndDeletesWhenInternetAccessGoesOff) {
     EXPECT_EQ(GatewayLog(), afterDelete);
 }
 
-// The service's runner: a start with internet access off deletes a mapping that a crash
+// The service's owner: a request with internet access off deletes a mapping that a crash
 // left, then tells the desktops.
-TEST_F(LWebRoutingRunTest, RunnerDeletesALeftMappingAndTellsTheDesktops) {
+TEST_F(LWebRoutingRunTest, OwnerDeletesALeftMappingAndTellsTheDesktops) {
     LUserSettingSetString("Routing", "MappedPort", "18080");
     LSignalObject done;
-    LWebRoutingRunner runner([&] { done.Set(); });
-    runner.Start(kLThreadPriorityService);
+    LWebRoutingOwner owner([] { return LWebRoutingServer::ListeningHTTPS; }, [&] { done.Set(); });
+    owner.Request();
     ASSERT_TRUE(done.WaitSignal(20000));
     EXPECT_NE(GatewayLog().find("WANIPConnection DeletePortMapping <"), std::string::npos)
         << GatewayLog();
     EXPECT_EQ(GatewayLog().find("AddPortMapping"), std::string::npos) << GatewayLog();
     EXPECT_EQ(Setting("Routing", "MappedPort"), "");
+}
+
+// With internet access on, the owner maps only for a listening HTTPS server, once however
+// often it is asked; a server that failed gets none and the page is told why.
+TEST_F(LWebRoutingRunTest, OwnerMapsOnceForAListeningHTTPSServer) {
+    LUserSettingSetString("WebServer", "PublicEnabled", "1");
+    LUserSettingSetString("WebServer", "TLS", "1");
+    LUserSettingSetString("WebServer", "AutoRouting", "1");
+    LUserSettingSetString("Routing", "UpdateuPNP", "1");
+    std::atomic<LWebRoutingServer> server{LWebRoutingServer::Starting};
+    LWebRoutingOwner owner([&] { return server.load(); }, {});
+    owner.Request();
+    ASSERT_TRUE(owner.WaitIdle(20000));
+    EXPECT_EQ(GatewayLog(), "");
+    server = LWebRoutingServer::ListeningHTTPS;
+    for (int i = 0; i < 3; ++i) {
+        owner.Request();
+        ASSERT_TRUE(owner.WaitIdle(20000));
+    }
+    std::string log = GatewayLog();
+    EXPECT_NE(log.find("Connection AddPortMapping"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Connection AddPortMapping"), log.rfind("Connection AddPortMapping")) << log;
+    EXPECT_EQ(LNetRoutingGetMappedPort(), 18080);
+    // The server no longer starts: the mapping goes.
+    server = LWebRoutingServer::Failed;
+    owner.Request();
+    ASSERT_TRUE(owner.WaitIdle(20000));
+    log = GatewayLog();
+    EXPECT_NE(log.find("DeletePortMapping"), std::string::npos) << log;
+    EXPECT_EQ(LNetRoutingGetMappedPort(), 0);
+    EXPECT_NE(Setting("Routing", "Error").find("HTTPS サーバーを開始できない"), std::string::npos);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -85,6 +86,41 @@ TEST_F(WebTLSTest, CertificateIsMadeOncePrivateAndForThisComputersNames) {
     EXPECT_EQ(CommandOutput("sha256sum " + Quoted(m_certificate)), before);
 }
 
+// The program's own certificate is made again when a name the server is reached under is
+// missing (the public address the wizard stored later); an operator's is never touched, and
+// the names it misses are told.
+TEST_F(WebTLSTest, OwnCertificateFollowsTheNamesAndAnOperatorsIsKept) {
+    char error[kLFixedBufferSize] = {};
+    ASSERT_TRUE(
+        LWebTLSEnsureCertificate(m_certificate.c_str(), m_key.c_str(), "", error, sizeof error));
+    EXPECT_TRUE(LWebTLSIsOwnCertificate(m_certificate.c_str()));
+    EXPECT_EQ(LWebTLSNamesNotCovered(m_certificate.c_str(), "203.0.113.6,shop.example"),
+              (std::vector<std::string>{"203.0.113.6", "shop.example"}));
+    ASSERT_TRUE(LWebTLSEnsureCertificate(m_certificate.c_str(), m_key.c_str(),
+                                         "203.0.113.6,shop.example", error, sizeof error))
+        << error;
+    EXPECT_TRUE(LWebTLSNamesNotCovered(m_certificate.c_str(), "203.0.113.6,shop.example").empty());
+    EXPECT_TRUE(LWebTLSIsOwnCertificate(m_certificate.c_str()));
+    EXPECT_EQ(Mode(m_certificate), 0600u);
+    EXPECT_EQ(Mode(m_key), 0600u);
+    // An operator's pair (made by openssl, not by the program): kept as it is.
+    const std::string subject = "/CN=shop.example";
+    CommandOutput("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 30 "
+                  "-subj " +
+                  subject + " -addext subjectAltName=DNS:shop.example -keyout " + Quoted(m_key) +
+                  " -out " + Quoted(m_certificate) + " 2>/dev/null");
+    const std::string before = CommandOutput("sha256sum " + Quoted(m_certificate));
+    EXPECT_FALSE(LWebTLSIsOwnCertificate(m_certificate.c_str()));
+    ASSERT_TRUE(LWebTLSEnsureCertificate(m_certificate.c_str(), m_key.c_str(),
+                                         "203.0.113.6,shop.example", error, sizeof error))
+        << error;
+    EXPECT_EQ(CommandOutput("sha256sum " + Quoted(m_certificate)), before);
+    const std::vector<std::string> missing =
+        LWebTLSNamesNotCovered(m_certificate.c_str(), "203.0.113.6,shop.example");
+    EXPECT_NE(std::find(missing.begin(), missing.end(), "203.0.113.6"), missing.end());
+    EXPECT_EQ(std::find(missing.begin(), missing.end(), "shop.example"), missing.end());
+}
+
 TEST_F(WebTLSTest, BadFilesAreRefusedWithAMessageAndNoServerStarts) {
     char error[kLFixedBufferSize] = {};
     const std::string otherCertificate = Home().Path("other.crt");
@@ -99,11 +135,15 @@ TEST_F(WebTLSTest, BadFilesAreRefusedWithAMessageAndNoServerStarts) {
         const char* name;
         std::string certificate; // a file to copy, or the text itself after "="
         std::string key;         // a file to copy, or empty for none
+        const char* error;       // how the message begins
     };
     const Case cases[] = {
-        {"certificate not parsing", "=-----BEGIN CERTIFICATE-----\nnot base64\n", ownKey},
-        {"key of another certificate", ownCertificate, otherKey},
-        {"key missing", ownCertificate, ""},
+        {"certificate not parsing", "=-----BEGIN CERTIFICATE-----\nnot base64\n", ownKey,
+         "Web サーバーの証明書を読み込めません"},
+        {"key of another certificate", ownCertificate, otherKey,
+         "Web サーバーの証明書と秘密鍵が一致しません"},
+        {"key missing", ownCertificate, "", "Web サーバーの秘密鍵のファイルがありません"},
+        {"key not a key", ownCertificate, "=not a key\n", "Web サーバーの秘密鍵を読み込めません"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(m_certificate);
@@ -112,13 +152,15 @@ TEST_F(WebTLSTest, BadFilesAreRefusedWithAMessageAndNoServerStarts) {
             std::ofstream(m_certificate) << c.certificate.substr(1);
         else
             std::filesystem::copy_file(c.certificate, m_certificate);
-        if (!c.key.empty())
+        if (!c.key.empty() && c.key[0] == '=')
+            std::ofstream(m_key) << c.key.substr(1);
+        else if (!c.key.empty())
             std::filesystem::copy_file(c.key, m_key);
         error[0] = 0;
         EXPECT_FALSE(
             LWebTLSEnsureCertificate(m_certificate.c_str(), m_key.c_str(), "", error, sizeof error))
             << c.name;
-        EXPECT_NE(error[0], 0) << c.name;
+        EXPECT_EQ(std::string(error).rfind(c.error, 0), 0u) << c.name << ": " << error;
         EXPECT_EQ(std::filesystem::exists(m_key), !c.key.empty()) << c.name;
         LWebletServerSettings settings;
         settings.port = 0;

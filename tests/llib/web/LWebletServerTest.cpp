@@ -253,6 +253,16 @@ TEST_F(WebServerTest, HostAllowList) {
              400, true},
             {"HTTP/1.0 without Host", "GET /a.css HTTP/1.0\r\n\r\n", 200, true},
         });
+    // The public address and domain the routing stores while the server runs answer at once.
+    LUserSettingSetString("Routing", "StaticIPAddress", "203.0.113.8");
+    LUserSettingSetString("Routing", "DomainName", "Shop.Example.");
+    RunCases(
+        m_port,
+        {
+            {"stored address", "GET /a.css HTTP/1.1\r\nHost: 203.0.113.8:1096\r\n\r\n", 200, false},
+            {"stored domain", "GET /a.css HTTP/1.1\r\nHost: shop.example\r\n\r\n", 200, false},
+            {"another site still", "GET /a.css HTTP/1.1\r\nHost: evil.example\r\n\r\n", 421, true},
+        });
 }
 
 TEST_F(WebServerTest, CapsOnLinesHeadersAndTime) {

@@ -4,14 +4,19 @@
 #include "app/desktop/LWebAccountDlg.h"
 #include "app/desktop/LWebAdvRouting.h"
 #include "app/desktop/LWebRoutingPage.h"
+#include "llib/gen/LServiceMessage.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LIPAddress.h"
 #include "llib/net/LNetRouting.h"
 #include "llib/net/LUPNP.h"
+#include "llib/platform/LServiceAgent.h"
+#include "llib/platform/LServiceControl.h"
+#include "llib/platform/LServiceEngineProxy.h"
 #include "llib/platform/LWebletServerDesktop.h"
 #include "llib/web/LWebAccount.h"
 #include "llib/web/LWebTLS.h"
 #include "tests/app/desktop/settings/SettingsTestSupport.h"
+#include "tests/app/web/ServiceTestSupport.h"
 #include "tests/llib/net/NetTestPeers.h"
 
 #include <QWidget>
@@ -21,6 +26,8 @@
 
 namespace tallion_test {
 namespace {
+
+using namespace std::chrono_literals;
 
 std::string Setting(const char* section, const char* key) {
     char value[kLFixedBufferSize];
@@ -106,9 +113,10 @@ TEST_F(WebAccessPageTest, NetworkAccessIsTheOperatorsChoice) {
                 << file;
         EXPECT_EQ(page.Text(kIdWebAccessLocalLink).rfind("https://", 0), 0u)
             << page.Text(kIdWebAccessLocalLink);
-        EXPECT_EQ(page.Text(kIdWebAccessPublicLink).rfind("https://", 0), 0u)
-            << page.Text(kIdWebAccessPublicLink);
-        // Without a gateway the wizard does not finish, and says so.
+        // No address is given out before the wizard found one.
+        EXPECT_EQ(page.Text(kIdWebAccessPublicLink),
+                  "（まだありません：ウィザードを実行してください）");
+        // Without a service the wizard does not finish, and says so.
         EXPECT_EQ(
             page.Text(kIdWebAccessStatus).rfind("ルーティングウィザードが完了しませんでした", 0),
             0u)
@@ -143,12 +151,46 @@ TEST_F(WebAccessPageTest, NetworkAccessIsTheOperatorsChoice) {
         EXPECT_EQ(Setting("WebServer", "Enabled"), "0");
         EXPECT_EQ(Setting("WebServer", "ListenAddress"), "(none)");
         EXPECT_EQ(page.Text(kIdWebAccessLocalLink), "http://127.0.0.1:1096");
-        // A tested configuration shows in green.
-        LUserSettingDeleteItem("Routing", "Error");
-        LUserSettingSetString("Routing", "Tested", "1");
+        EXPECT_EQ(page.Text(kIdWebAccessStatus),
+                  "インターネットからのアクセスはオフです。ルーターのポートは開かれていません。");
+        // With internet access on: green only once the reachability test reached the port;
+        // a mapping that nothing tested says so; a public address that is none is not shown.
+        Kit().Answer("HTTPS", "有効にする");
+        page.Tick(kIdWebAccessPublic);
+        ASSERT_TRUE(page.Checked(kIdWebAccessPublic));
+        struct Case {
+            const char* tested;
+            const char* reached;
+            const char* mapped;
+            const char* address;
+            std::string status;
+            std::string link;
+        } cases[] = {
+            {"1", "1", "", "203.0.113.9", "ネットワークは正しく設定されています",
+             "https://203.0.113.9:1096"},
+            {"1", "0", "1096", "0.0.0.0",
+             "ルーターのポート1096を開きましたが、インターネットから接続できるかはテストしていま"
+             "せん（接続テスト用のサーバーが設定されていません）。",
+             "（まだありません：ウィザードを実行してください）"},
+            {"0", "0", "", "192.168.0.5",
+             "現在の構成はテストされていません。「Webルーティングとテスト用ウィザードを実行」ボタ"
+             "ンをクリックし、テストを行ってください。",
+             "（まだありません：ウィザードを実行してください）"},
+        };
+        for (const Case& c : cases) {
+            LUserSettingDeleteItem("Routing", "Error");
+            LUserSettingSetString("Routing", "Tested", c.tested);
+            LUserSettingSetString("Routing", "Reached", c.reached);
+            LUserSettingSetString("Routing", "MappedPort", c.mapped);
+            LUserSettingSetString("Routing", "StaticIPAddress", c.address);
+            dynamic_cast<LWebRoutingPage&>(page.Window()).UpdateUI();
+            EXPECT_EQ(page.Text(kIdWebAccessStatus), c.status) << c.address;
+            EXPECT_EQ(page.Text(kIdWebAccessPublicLink), c.link) << c.address;
+            EXPECT_FALSE(page.Visible(kIdWebAccessHelpLink));
+        }
+        LUserSettingSetString("Routing", "Reached", "1");
+        LUserSettingSetString("Routing", "StaticIPAddress", "203.0.113.9");
         dynamic_cast<LWebRoutingPage&>(page.Window()).UpdateUI();
-        EXPECT_EQ(page.Text(kIdWebAccessStatus), "ネットワークは正しく設定されています");
-        EXPECT_FALSE(page.Visible(kIdWebAccessHelpLink));
         GrabLarge(steps, "web_access_page_tested");
         // A stored routing error shows in red.
         LUserSettingSetString("Routing", "Error", "ルーターが見つかりませんでした。");
@@ -156,7 +198,6 @@ TEST_F(WebAccessPageTest, NetworkAccessIsTheOperatorsChoice) {
         dynamic_cast<LWebRoutingPage&>(page.Window()).UpdateUI();
         EXPECT_EQ(page.Text(kIdWebAccessStatus), "ルーターが見つかりませんでした。");
         EXPECT_TRUE(page.Visible(kIdWebAccessHelpLink));
-        page.Tick(kIdWebAccessLocal);
         GrabLarge(steps, "web_access_page_error");
         page.Tick(kIdWebAccessLocal, false);
         steps.Press(kCmCancel);
@@ -170,23 +211,45 @@ TEST_F(WebAccessPageTest, NetworkAccessIsTheOperatorsChoice) {
     });
 }
 
-// The wizard maps the port through the UPnP stand-in on loopback when internet access goes
-// on, and again from its button; internet access off deletes the mapping and forgets it.
-TEST_F(WebAccessPageTest, WizardMapsThePortAndInternetAccessOffDeletesIt) {
+// The main window's part of a web settings change: it has the service restart its web server.
+class RestartRelay : public LEngineNotifyHandler {
+public:
+    explicit RestartRelay(LServiceEngineProxy& proxy) : m_proxy(proxy) {}
+    void EvEngineNotify(unsigned command, const void*, unsigned long) override {
+        if (command == kServiceCommandWebSettingsChanged)
+            m_proxy.Control(kServiceCommandRestartWeb, nullptr, 0);
+    }
+
+private:
+    LServiceEngineProxy& m_proxy;
+};
+
+// With the service running (this machine behind a router at 192.168.1.20, the UPnP stand-in
+// on loopback): ticking internet access has the service map the port once its HTTPS server
+// listens, one request; the page then shows the address and says the reachability was not
+// tested; unticking has the service delete the mapping, one request, and the page says
+// internet access is off.
+TEST_F(WebAccessPageTest, TheServiceMapsOnTickAndDeletesOnUntick) {
     const std::string log = Home().Path("gateway.log");
     net_test::PeerProcess gateway(
         {"/usr/bin/python3", net_test::PeerScript("upnp_gateway.py"), "--log", log, "--no-ppp"});
     ASSERT_TRUE(gateway.IsRunning());
-    // This gateway answers, which ends each wait; a loaded machine may answer late.
-    LUPNPSetSearchTiming({2000, 2});
     LUserSettingSetString(kLUPNPSettingsSection, kLUPNPSearchTargetKey,
                           ("127.0.0.1:" + std::to_string(gateway.Port(0))).c_str());
-    const auto heard = [&] {
-        std::ifstream file(log);
-        return std::string((std::istreambuf_iterator<char>(file)), {});
-    };
+    const std::string port = std::to_string(net_test::FreePort());
+    LUserSettingSetString("WebServer", "Port", port.c_str());
+    LUserSettingSetString("Service", "Delay", "0");
+    ScopedVariable address("TALLION_TEST_PRIVATE_ADDRESS", "192.168.1.20");
+    LServiceAgent::SetUserManagerForTest(false);
+    LServiceAgent::SetProgram(TALLION_WEB_TEST_SERVICE);
+    MainEngineProxy proxy;
+    RestartRelay relay(proxy);
+    proxy.SetNotifyTarget(&relay);
+    ASSERT_TRUE(LServiceStartSoon());
+    ASSERT_TRUE(proxy.Start());
     const auto count = [&](const std::string& what) {
-        const std::string text = heard();
+        std::ifstream file(log);
+        const std::string text((std::istreambuf_iterator<char>(file)), {});
         size_t n = 0;
         for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
             ++n;
@@ -194,27 +257,39 @@ TEST_F(WebAccessPageTest, WizardMapsThePortAndInternetAccessOffDeletesIt) {
     };
     OpenSheet(kSettingsPageWebAccess, [&](OptionsSheet& sheet, UserSteps& steps) {
         UserSteps page(Kit(), *sheet.pages[size_t(sheet.initialPage)]);
-        // Internet access takes network access with it.
-        Kit().Answer("HTTPS", "有効にする");
+        EXPECT_EQ(page.Text(kIdWebAccessStatus),
+                  "インターネットからのアクセスはオフです。ルーターのポートは開かれていません。");
+        // The question says what changes: a router port opens, the local link becomes https.
+        Kit().Answer("ルーターのポートが開かれ", "有効にする");
         page.Tick(kIdWebAccessPublic);
+        ASSERT_FALSE(Kit().Questions().empty());
+        EXPECT_NE(Kit().Questions().back().text.find("https:// に変わり"), std::string::npos);
         ASSERT_TRUE(page.Checked(kIdWebAccessPublic));
         EXPECT_TRUE(page.Checked(kIdWebAccessLocal));
-        EXPECT_EQ(Setting("WebServer", "ListenAddress"), "0.0.0.0");
+        EXPECT_EQ(Setting("Routing", "MappedPort"), port);
         EXPECT_EQ(Setting("WebServer", "AutoRouting"), "1");
-        EXPECT_EQ(Setting("Routing", "MappedPort"), "1096");
-        EXPECT_EQ(Setting("Routing", "Tested"), "1");
-        EXPECT_EQ(count("Connection AddPortMapping"), 1u) << heard();
-        // The wizard again: the public address it found is reached, so it is kept.
-        LUserSettingSetString("Routing", "Error", "古い問題");
-        page.Press(kIdWebAccessWizard);
-        EXPECT_EQ(Setting("Routing", "Error"), "(none)");
-        EXPECT_EQ(page.Text(kIdWebAccessStatus), "ネットワークは正しく設定されています");
+        EXPECT_EQ(count("Connection AddPortMapping"), 1u);
+        EXPECT_EQ(page.Text(kIdWebAccessPublicLink), "https://203.0.113.7:" + port);
+        EXPECT_EQ(page.Text(kIdWebAccessLocalLink).rfind("https://", 0), 0u);
+        EXPECT_EQ(page.Text(kIdWebAccessStatus),
+                  "ルーターのポート" + port +
+                      "を開きましたが、インターネットから接続できるかはテストしていません（接続"
+                      "テスト用のサーバーが設定されていません）。");
+        GrabLarge(steps, "web_access_internet_on");
         page.Tick(kIdWebAccessPublic, false);
-        EXPECT_EQ(Setting("Routing", "MappedPort"), "(none)");
+        EXPECT_TRUE(tallion_test::WaitUntil(
+            [&] { return Setting("Routing", "MappedPort") == "(none)"; }, 20s));
+        EXPECT_EQ(page.Text(kIdWebAccessPublicLink), "");
+        EXPECT_EQ(page.Text(kIdWebAccessStatus),
+                  "インターネットからのアクセスはオフです。ルーターのポートは開かれていません。");
         steps.Press(kCmCancel);
     });
-    EXPECT_EQ(count("Connection DeletePortMapping"), 1u) << heard();
-    EXPECT_NE(heard().find("<NewExternalPort>1096</NewExternalPort>"), std::string::npos);
+    EXPECT_EQ(count("Connection AddPortMapping"), 1u);
+    EXPECT_EQ(count("Connection DeletePortMapping"), 1u);
+    EXPECT_NE(count("<NewExternalPort>" + port + "</NewExternalPort>"), 0u);
+    LServiceStopSoon();
+    tallion_test::WaitUntil([] { return !LServiceIsRunning(); }, 15s);
+    LServiceAgent::SetProgram(nullptr);
 }
 
 // The advanced routing dialog: port 21 asks first and staying keeps the dialog open; a

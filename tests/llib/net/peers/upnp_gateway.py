@@ -3,16 +3,21 @@
 port with a LOCATION of its own HTTP server, which serves the device description and the
 SOAP control of WANIPConnection and WANPPPConnection (adding and deleting port mappings).
 
-Prints "udp-port http-port" on the first line. Each SOAP action received is appended, one
-name a line, to the --log file. Options choose the gateway's behaviour.
+Prints "udp-port http-port" on the first line. Every request received is appended, one a
+line, to the --log file: "SEARCH", "DESCRIPTION", or the service and the SOAP action (with
+the body of a mapping action). The gateway keeps its mappings as a real one does (deleting
+one it does not have answers 714) and, with --table, writes their external ports there after
+each change. Options choose the gateway's behaviour.
 """
 import argparse
 import http.server
+import os
 import re
 import socket
 import socketserver
 import sys
 import threading
+import time
 
 DESCRIPTION = """<?xml version="1.0"?>
 <root xmlns="urn:schemas-upnp-org:device-1-0"><device>
@@ -54,12 +59,35 @@ def main():
                         help="DeletePortMapping answers 714 (no such mapping)")
     parser.add_argument("--delete-fault", action="store_true",
                         help="DeletePortMapping answers another fault")
+    parser.add_argument("--delay", type=float, default=0,
+                        help="seconds before each SOAP action is answered")
+    parser.add_argument("--hang", action="store_true",
+                        help="AddPortMapping is carried out but never answered")
+    parser.add_argument("--garbage", action="store_true",
+                        help="every SOAP action is answered 200 with text that is not XML")
+    parser.add_argument("--table", help="file of the mapped external ports")
     args = parser.parse_args()
     lock = threading.Lock()
+    mappings = set()
 
     def log(line):
         with lock, open(args.log, "a") as f:
             f.write(line + "\n")
+
+    def write_table():
+        if not args.table:
+            return
+        with lock:
+            text = "".join("%s\n" % port for port in sorted(mappings))
+            with open(args.table + ".new", "w") as f:
+                f.write(text)
+            os.replace(args.table + ".new", args.table)
+
+    def external_port(body):
+        match = re.search(r"<NewExternalPort>(\d+)</NewExternalPort>", body)
+        return int(match.group(1)) if match else 0
+
+    write_table()
 
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.0"
@@ -76,6 +104,7 @@ def main():
             self.wfile.write(data)
 
         def do_GET(self):
+            log("DESCRIPTION")
             services = []
             if not args.no_control:
                 services.append(SERVICE.format(name="WANIPConnection", control="/ctl/IP"))
@@ -91,6 +120,18 @@ def main():
             mapping = action in ("AddPortMapping", "DeletePortMapping")
             log("%s %s %s" % (service, action, body if mapping else ""))
             ip = service == "WANIPConnection"
+            if action == "AddPortMapping" and args.hang:
+                # Made, but the answer never comes.
+                mappings.add(external_port(body))
+                write_table()
+                time.sleep(60)
+                self.close_connection = True
+                return
+            if args.delay:
+                time.sleep(args.delay)
+            if args.garbage:
+                self.reply(200, "<<garbage & not </xml")
+                return
             if action == "GetConnectionTypeInfo":
                 kind = "Unconfigured" if ip and args.ip_unconfigured else "IP_Routed"
                 self.reply(200, envelope(action, service,
@@ -112,13 +153,18 @@ def main():
                 elif args.status_500:
                     self.reply(500, "")
                 else:
+                    mappings.add(external_port(body))
+                    write_table()
                     self.reply(200, envelope(action, service, ""))
             elif action == "DeletePortMapping":
-                if args.delete_missing:
-                    self.reply(500, FAULT.replace("718", "714"))
-                elif args.delete_fault:
+                port = external_port(body)
+                if args.delete_fault:
                     self.reply(500, FAULT)
+                elif args.delete_missing or port not in mappings:
+                    self.reply(500, FAULT.replace("718", "714"))
                 else:
+                    mappings.discard(port)
+                    write_table()
                     self.reply(200, envelope(action, service, ""))
             else:
                 self.reply(401, FAULT)

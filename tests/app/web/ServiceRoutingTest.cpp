@@ -1,0 +1,374 @@
+// The router's port mapping with the service running, against the UPnP gateway stand-in on
+// loopback: the service alone maps, only once its HTTPS server listens and while internet
+// access is on; switching off stops a run and deletes what it mapped; a mapping that a
+// crash left goes at the next start whatever web access is. Each case asserts every
+// request the gateway received, in order, and the mappings it holds afterwards.
+#include "tests/app/web/ServicePipeClient.h"
+#include "tests/app/web/ServiceTestSupport.h"
+
+#include "llib/gen/LServiceMessage.h"
+#include "llib/gen/LUserSettings.h"
+#include "llib/net/LNetRouting.h"
+#include "llib/net/LUPNP.h"
+#include "llib/web/LWebRoutingRun.h"
+#include "llib/web/LWebTLS.h"
+#include "tests/common/CommandOutput.h"
+#include "tests/common/LTestEnvironment.h"
+#include "tests/llib/net/NetTestPeers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace tallion_test;
+
+using Requests = std::vector<std::string>;
+
+std::string Setting(const char* section, const char* key) {
+    char value[kLFixedBufferSize];
+    LUserSettingGetString(section, key, "", value);
+    return value;
+}
+
+const Requests kSearch = {"SEARCH", "DESCRIPTION"};
+const Requests kAddress = {"GetConnectionTypeInfo", "GetNATRSIPStatus", "GetExternalIPAddress"};
+
+Requests Join(std::initializer_list<Requests> parts) {
+    Requests all;
+    for (const Requests& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+class ServiceRoutingTest : public TestWithTemporaryHome {
+protected:
+    void SetUp() override {
+        TestWithTemporaryHome::SetUp();
+        m_webPort = net_test::FreePort();
+        m_publicPort = std::to_string(net_test::FreePort());
+        LUserSettingSetString("Service", "Delay", "0");
+        LUserSettingSetString("WebServer", "Enabled", "1");
+        LUserSettingSetString("WebServer", "TLS", "1");
+        LUserSettingSetString("WebServer", "Port", std::to_string(m_webPort).c_str());
+        LUserSettingSetString("WebServer", "PublicPort", m_publicPort.c_str());
+        // The renewal run through UPnP, so that nothing depends on this machine's addresses.
+        LUserSettingSetString("WebServer", "AutoRouting", "1");
+        LUserSettingSetString(kLNetRoutingSection, "UpdateuPNP", "1");
+    }
+    void TearDown() override {
+        m_service.reset();
+        m_gateway.reset();
+        TestWithTemporaryHome::TearDown();
+    }
+
+    void StartGateway(const std::vector<std::string>& options) {
+        m_log = Home().Path("gateway.log");
+        m_table = Home().Path("gateway.table");
+        std::vector<std::string> argv = {"/usr/bin/python3",
+                                         net_test::PeerScript("upnp_gateway.py"),
+                                         "--log",
+                                         m_log,
+                                         "--table",
+                                         m_table,
+                                         "--no-ppp"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        m_gateway = std::make_unique<net_test::PeerProcess>(argv);
+        ASSERT_TRUE(m_gateway->IsRunning());
+        LUserSettingSetString(kLUPNPSettingsSection, kLUPNPSearchTargetKey,
+                              ("127.0.0.1:" + std::to_string(m_gateway->Port(0))).c_str());
+    }
+    void StartService() {
+        m_service = std::make_unique<ServiceProcess>();
+        ASSERT_TRUE(m_service->Spawn(Home().Root()));
+        ASSERT_TRUE(m_service->WaitReady()) << m_service->Errors();
+        ASSERT_TRUE(m_client.Connect());
+    }
+    // The service, and the end of the run of its start.
+    bool StartServiceAndWait() {
+        const long request = LWebRoutingNewRunRequest();
+        StartService();
+        return m_service && WaitUntil([&] { return LWebRoutingIsRunAnswered(request); }, 40s);
+    }
+    // What a desktop sends when it changed the web settings; true once the service's owner
+    // answered it.
+    bool SettingsChanged() {
+        const long request = LWebRoutingNewRunRequest();
+        return m_client.Request(kServiceKindControl, kServiceCommandWebSettingsChanged) &&
+               WaitUntil([&] { return LWebRoutingIsRunAnswered(request); }, 40s);
+    }
+    void SwitchInternetAccess(bool on) {
+        LUserSettingSetString("WebServer", "PublicEnabled", on ? "1" : "0");
+    }
+
+    // Every request the gateway received: the action, with the external port for a mapping.
+    // A search sent again because a loaded machine answered it late counts once.
+    Requests Received() const {
+        Requests all;
+        std::ifstream file(m_log);
+        std::string line;
+        while (std::getline(file, line)) {
+            std::istringstream words(line);
+            std::string first, action;
+            words >> first >> action;
+            if (action.empty()) {
+                if (first != "SEARCH" || all.empty() || all.back() != "SEARCH")
+                    all.push_back(first);
+                continue;
+            }
+            const size_t port = line.find("<NewExternalPort>");
+            if (port != std::string::npos)
+                action += " " + line.substr(port + 17, line.find('<', port + 17) - port - 17);
+            all.push_back(action);
+        }
+        return all;
+    }
+    std::string Table() const {
+        std::ifstream file(m_table);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    size_t Count(const std::string& what) const {
+        const Requests all = Received();
+        return size_t(std::count(all.begin(), all.end(), what));
+    }
+    std::string Add() const { return "AddPortMapping " + m_publicPort; }
+    std::string Delete() const { return "DeletePortMapping " + m_publicPort; }
+
+    int m_webPort = 0;
+    std::string m_publicPort;
+    std::string m_log, m_table;
+    std::unique_ptr<net_test::PeerProcess> m_gateway;
+    std::unique_ptr<ServiceProcess> m_service;
+    ServicePipeClient m_client;
+};
+
+// Internet access on at the start, each gateway behaviour: what the gateway was asked, what
+// it holds and what is recorded; then internet access goes off.
+TEST_F(ServiceRoutingTest, GatewayBehavioursAtStartAndSwitchOff) {
+    struct Case {
+        std::vector<std::string> options;
+        bool mapped;
+        Requests atStart; // after the search and the description
+    };
+    const std::string add = "AddPortMapping " + m_publicPort;
+    const Case cases[] = {
+        {{}, true, Join({kAddress, {add}})},
+        {{"--delay", "0.3"}, true, Join({kAddress, {add}})},
+        // Its WAN down, behind another NAT, or nonsense: nothing is mapped.
+        {{"--external", "0.0.0.0"}, false, kAddress},
+        {{"--external", "192.168.0.1"}, false, kAddress},
+        {{"--external", "100.64.0.9"}, false, kAddress},
+        {{"--garbage"}, false, kAddress},
+        // 718: the port is someone else's, and their mapping is left alone.
+        {{"--fault"}, false, Join({kAddress, {add}})},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.options.empty() ? "plain" : c.options[0];
+        SwitchInternetAccess(true);
+        StartGateway(c.options);
+        ASSERT_TRUE(StartServiceAndWait()) << name;
+        EXPECT_EQ(Received(), Join({kSearch, c.atStart})) << name;
+        EXPECT_EQ(Table(), c.mapped ? m_publicPort + "\n" : "") << name;
+        EXPECT_EQ(LNetRoutingGetMappedPort(), c.mapped ? std::stoi(m_publicPort) : 0) << name;
+        // Off: one delete of what is mapped, nothing when nothing is.
+        SwitchInternetAccess(false);
+        ASSERT_TRUE(SettingsChanged()) << name;
+        const Requests off = c.mapped ? Join({kSearch, {Delete()}}) : Requests{};
+        EXPECT_EQ(Received(), Join({kSearch, c.atStart, off})) << name;
+        EXPECT_EQ(Table(), "") << name;
+        EXPECT_EQ(LNetRoutingGetMappedPort(), 0) << name;
+        m_client.Close();
+        m_service.reset();
+        m_gateway.reset();
+        unlink(m_log.c_str());
+        LUserSettingDeleteSection(kLNetRoutingSection);
+        LUserSettingSetString(kLNetRoutingSection, "UpdateuPNP", "1");
+    }
+}
+
+// The address the page gives out works at once: the program's own certificate is made again
+// to name the external address the run stored, and the server accepts it as the host.
+TEST_F(ServiceRoutingTest, TheStoredPublicAddressIsCertifiedAndAccepted) {
+    SwitchInternetAccess(true);
+    StartGateway({});
+    ASSERT_TRUE(StartServiceAndWait());
+    ASSERT_EQ(Setting(kLNetRoutingSection, "StaticIPAddress"), "203.0.113.7");
+    char certificate[kLFixedBufferSize], key[kLFixedBufferSize];
+    LWebTLSGetCertificatePaths(certificate, key);
+    EXPECT_TRUE(
+        WaitUntil([&] { return LWebTLSNamesNotCovered(certificate, "203.0.113.7").empty(); }, 20s));
+    // Through loopback, as a browser on the internet asks for it.
+    const std::string port = std::to_string(m_webPort);
+    std::string answer;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            answer =
+                CommandOutput("curl -sS -i --max-time 10 --cacert '" + std::string(certificate) +
+                              "' --connect-to 203.0.113.7:" + port + ":127.0.0.1:" + port +
+                              " https://203.0.113.7:" + port + "/ 2>&1");
+            return answer.rfind("HTTP/1.1 ", 0) == 0;
+        },
+        20s))
+        << answer;
+    EXPECT_EQ(answer.find("421"), std::string::npos) << answer;
+}
+
+// Switched off while a run waits for the gateway: the run is stopped. Before the mapping
+// was asked for, nothing is asked for any more; after it (the gateway made it but its
+// answer never came), the mapping is deleted. Either way none is left.
+TEST_F(ServiceRoutingTest, SwitchingOffStopsARunUnderWay) {
+    struct Case {
+        std::vector<std::string> options;
+        const char* offAfter; // the request after which internet access goes off
+        Requests expected;    // after the search and the description
+    } cases[] = {
+        {{"--delay", "2"}, "GetConnectionTypeInfo", {"GetConnectionTypeInfo"}},
+        {{"--hang"},
+         "AddPortMapping",
+         Join({kAddress,
+               {"AddPortMapping " + m_publicPort},
+               kSearch,
+               {"DeletePortMapping " + m_publicPort}})},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.options[0];
+        SwitchInternetAccess(true);
+        StartGateway(c.options);
+        StartService();
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const Requests all = Received();
+                return !all.empty() && all.back().rfind(c.offAfter, 0) == 0;
+            },
+            20s))
+            << name;
+        SwitchInternetAccess(false);
+        ASSERT_TRUE(SettingsChanged()) << name;
+        // Nothing more comes later either.
+        std::this_thread::sleep_for(2500ms);
+        EXPECT_EQ(Received(), Join({kSearch, c.expected})) << name;
+        EXPECT_EQ(Table(), "") << name;
+        EXPECT_EQ(LNetRoutingGetMappedPort(), 0) << name;
+        m_client.Close();
+        m_service.reset();
+        m_gateway.reset();
+        unlink(m_log.c_str());
+    }
+}
+
+// The service killed after AddPortMapping went out and before its answer came: the port
+// was recorded first, so the next start deletes the mapping, with web access off too; a
+// gateway that no longer has it (714) counts as deleted.
+TEST_F(ServiceRoutingTest, AMappingACrashLeftGoesAtTheNextStart) {
+    SwitchInternetAccess(true);
+    StartGateway({"--hang"});
+    StartService();
+    ASSERT_TRUE(WaitUntil([&] { return Count(Add()) == 1; }, 20s));
+    ASSERT_TRUE(m_service->Signal(SIGKILL));
+    m_service->WaitExit(5s);
+    m_client.Close();
+    EXPECT_EQ(LNetRoutingGetMappedPort(), std::stoi(m_publicPort));
+    EXPECT_EQ(Table(), m_publicPort + "\n");
+    LUserSettingSetString("WebServer", "Enabled", "0");
+    m_gateway.reset();
+    unlink(m_log.c_str());
+    // The gateway restarted meanwhile, its table empty: 714, and the record goes.
+    StartGateway({});
+    ASSERT_TRUE(StartServiceAndWait());
+    EXPECT_EQ(Received(), Join({kSearch, {Delete()}}));
+    EXPECT_EQ(LNetRoutingGetMappedPort(), 0);
+    // The next start has nothing to ask.
+    m_client.Close();
+    m_service.reset();
+    unlink(m_log.c_str());
+    ASSERT_TRUE(StartServiceAndWait());
+    EXPECT_EQ(Received(), Requests{});
+}
+
+// Flipped five times within two seconds, each flip sent as a desktop sends it: the gateway
+// ends with no mapping, every mapping made was deleted, and nothing is recorded.
+TEST_F(ServiceRoutingTest, FlippedFiveTimesLeavesNothing) {
+    SwitchInternetAccess(false);
+    StartGateway({"--delay", "0.1"});
+    ASSERT_TRUE(StartServiceAndWait());
+    EXPECT_EQ(Received(), Requests{});
+    bool on = false;
+    for (int flip = 0; flip < 5; ++flip) {
+        on = !on;
+        SwitchInternetAccess(on);
+        ASSERT_TRUE(m_client.Request(kServiceKindControl, kServiceCommandWebSettingsChanged));
+        std::this_thread::sleep_for(350ms);
+    }
+    // Five flips from off end on: then once more off, answered.
+    SwitchInternetAccess(false);
+    ASSERT_TRUE(SettingsChanged());
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(Table(), "");
+    EXPECT_EQ(LNetRoutingGetMappedPort(), 0);
+    // Each mapping asked for is deleted before the next is asked for.
+    std::string mappings;
+    for (const std::string& request : Received())
+        if (request == Add() || request == Delete())
+            mappings += request == Add() ? "+" : "-";
+    for (size_t at = 0; at < mappings.size(); ++at)
+        EXPECT_EQ(mappings[at], at % 2 ? '-' : '+') << ::testing::PrintToString(Received());
+    EXPECT_EQ(mappings.size() % 2, 0u) << ::testing::PrintToString(Received());
+    RecordProperty("received", ::testing::PrintToString(Received()));
+}
+
+// A server that cannot serve HTTPS gets no mapping, and a mapping it had goes; a key that is
+// missing is told as missing.
+TEST_F(ServiceRoutingTest, NoMappingWithoutAListeningHTTPSServer) {
+    char certificate[kLFixedBufferSize], key[kLFixedBufferSize];
+    LWebTLSGetCertificatePaths(certificate, key);
+    struct Case {
+        const char* name;
+        const char* certificateText; // null: made by the program, then the key removed
+        const char* logged;
+    } cases[] = {
+        {"not a certificate", "not a certificate\n", "Web サーバーの証明書を読み込めません"},
+        {"key missing", nullptr, "Web サーバーの秘密鍵のファイルがありません"},
+    };
+    for (const Case& c : cases) {
+        unlink(certificate);
+        unlink(key);
+        char error[kLFixedBufferSize];
+        ASSERT_TRUE(LWebTLSEnsureCertificate(certificate, key, "", error, sizeof error)) << error;
+        if (c.certificateText) {
+            unlink(certificate);
+            std::ofstream(certificate) << c.certificateText;
+        } else {
+            unlink(key);
+        }
+        SwitchInternetAccess(true);
+        LUserSettingSetString(kLNetRoutingSection, "MappedPort", m_publicPort.c_str());
+        StartGateway({});
+        ASSERT_TRUE(StartServiceAndWait()) << c.name;
+        // Only the deletion of the recorded mapping.
+        EXPECT_EQ(Received(), Join({kSearch, {Delete()}})) << c.name;
+        EXPECT_EQ(LNetRoutingGetMappedPort(), 0) << c.name;
+        EXPECT_NE(Setting(kLNetRoutingSection, "Error").find("HTTPS サーバーを開始できない"),
+                  std::string::npos)
+            << c.name;
+        EXPECT_NE(ServiceDayLogs(Home().Path(".local/share/Tallion/Shared/Logs")).find(c.logged),
+                  std::string::npos)
+            << c.name;
+        m_client.Close();
+        m_service.reset();
+        m_gateway.reset();
+        unlink(m_log.c_str());
+    }
+}
+
+} // namespace
