@@ -75,6 +75,29 @@ bool DeleteCopy(const LFileStoreListBase& drafts, const char* key, const std::st
            LQVDeleteDraft(drafts, key);
 }
 
+// Whether the session names key as its working copy of that type; token is then its token.
+bool SessionNamesCopy(const LWebletForm& form, int type, const char* key, std::string& token) {
+    if (!LWebletHasSession(form) || !key || !*key || !IsDraftType(type))
+        return false;
+    const LWebletSessionDataFileBased& session = *form.pSession;
+    token = session.GetParm("drafttoken");
+    return !token.empty() && strcmp(session.GetParm("draftid"), key) == 0 &&
+           IsSessionsKind(session.GetParm("draftkind"), type);
+}
+
+// The draft key, open in record, when it carries token.
+bool OpenCarrying(const LFileStoreListBase& drafts, const char* key, const std::string& token,
+                  LRecord& record) {
+    if (!drafts.Open(record, key))
+        return false;
+    char carried[kLFixedBufferSize] = {};
+    record.GetString(kWLWebWorkingCopyField, "", carried);
+    if (token == carried)
+        return true;
+    record.Invalidate();
+    return false;
+}
+
 // The session token a copy's field names (a claim names its session's).
 std::string SessionTokenOf(const char* field) {
     const char* separator = strchr(field, kClaimSeparator);
@@ -109,20 +132,9 @@ void DraftDeleteAll(LWebletForm& form) {
 
 bool WLOpenSessionWorkingCopy(LWebletForm& form, LProfile& business, int type, const char* key,
                               LRecord& record) {
-    if (!LWebletHasSession(form) || !key || !*key)
-        return false;
-    const LWebletSessionDataFileBased& session = *form.pSession;
-    const std::string token = session.GetParm("drafttoken");
-    if (token.empty() || strcmp(session.GetParm("draftid"), key) != 0 ||
-        !IsSessionsKind(session.GetParm("draftkind"), type) ||
-        !DraftList(business, type).Open(record, key))
-        return false;
-    char copy[kLFixedBufferSize] = {};
-    record.GetString(kWLWebWorkingCopyField, "", copy);
-    if (token == copy)
-        return true;
-    record.Invalidate();
-    return false;
+    std::string token;
+    return SessionNamesCopy(form, type, key, token) &&
+           OpenCarrying(DraftList(business, type), key, token, record);
 }
 
 bool WLIsWorkingCopy(const LRecord& record) {
@@ -151,13 +163,8 @@ void WLDeleteEditedDraft(const LFileStoreListBase& drafts, const char* key) {
 
 bool WLWorkingCopyClaim::Claim(LWebletForm& form, LProfile& business, int type, const char* key) {
     Release();
-    if (!LWebletHasSession(form) || !key || !*key || !IsDraftType(type))
-        return false;
-    const LWebletSessionDataFileBased& session = *form.pSession;
-    const std::string token = session.GetParm("drafttoken");
-    std::string claim;
-    if (token.empty() || strcmp(session.GetParm("draftid"), key) != 0 ||
-        !IsSessionsKind(session.GetParm("draftkind"), type) || !MakeClaim(token, claim))
+    std::string token, claim;
+    if (!SessionNamesCopy(form, type, key, token) || !MakeClaim(token, claim))
         return false;
     auto drafts = std::make_unique<LFileStoreListBase>(DraftList(business, type));
     if (!SwapToken(*drafts, key, token, claim))
@@ -170,14 +177,7 @@ bool WLWorkingCopyClaim::Claim(LWebletForm& form, LProfile& business, int type, 
 }
 
 bool WLWorkingCopyClaim::Open(LRecord& record) const {
-    if (!m_drafts || !m_drafts->Open(record, m_key.c_str()))
-        return false;
-    char token[kLFixedBufferSize] = {};
-    record.GetString(kWLWebWorkingCopyField, "", token);
-    if (m_claim == token)
-        return true;
-    record.Invalidate();
-    return false;
+    return m_drafts && OpenCarrying(*m_drafts, m_key.c_str(), m_claim, record);
 }
 
 void WLWorkingCopyClaim::Release() {
