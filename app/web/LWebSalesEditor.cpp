@@ -76,7 +76,7 @@ bool LWebSalesEditor::CreateWorkingCopy(LQVItemCollectionRecord& copy) {
 
 bool LWebSalesEditor::CopyIntoWorkingCopy(const LRecord& stored, const char* key) {
     // Another session's copy is its own: neither copied nor edited here.
-    if (WLIsWorkingCopy(stored)) {
+    if (WLIsWorkingCopyKey(*m_pBusiness, m_kind.type, key)) {
         PopupBoxError(kInUse);
         return false;
     }
