@@ -1,8 +1,6 @@
 // One form of a browser editor posted from several threads at once (a double click, a
 // retried request) against the running service: the working copy is recorded once, new or
 // edited, whatever the number of posts, and every other post is told the copy's edit ended.
-#include "app/data/LCustomer.h"
-#include "app/data/LCustomerBalance.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
 
 #include <gtest/gtest.h>
@@ -119,16 +117,7 @@ protected:
     static long long Balance() {
         return std::stoll(StoredField("", kLListCustomers, kCustomer, "Balance"));
     }
-    // The balance as the data layer computes it from the documents.
-    static long long RecomputedBalance() {
-        LProfile business(nullptr, nullptr);
-        LCustomer customer;
-        EXPECT_TRUE(LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
-                        .Open(customer, kCustomer));
-        long long balance = 0;
-        EXPECT_TRUE(LCustomerCalculateBalance(business, customer, false, balance));
-        return balance;
-    }
+    static long long RecomputedBalance() { return web_kit::RecomputedBalance(kCustomer); }
 
     // Exactly one post went on; every other was told the edit had ended.
     static void ExpectOneWentOn(const std::vector<Response>& answers) {

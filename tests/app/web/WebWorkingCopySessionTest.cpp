@@ -2,8 +2,6 @@
 // and no longer lives than the session (log-off, an expired cookie, a session gone by the
 // next list visit or service start), it is never listed as a draft, and another session
 // can neither open, save, record nor delete it.
-#include "app/data/LCustomer.h"
-#include "app/data/LCustomerBalance.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
 
 #include <gtest/gtest.h>
@@ -55,15 +53,7 @@ protected:
                 names.push_back(entry.path().filename().string());
         return names;
     }
-    static long long RecomputedBalance() {
-        LProfile business(nullptr, nullptr);
-        LCustomer customer;
-        EXPECT_TRUE(LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
-                        .Open(customer, kCustomer));
-        long long balance = 0;
-        EXPECT_TRUE(LCustomerCalculateBalance(business, customer, false, balance));
-        return balance;
-    }
+    static long long RecomputedBalance() { return web_kit::RecomputedBalance(kCustomer); }
 };
 
 struct SessionEnd {
