@@ -20,6 +20,8 @@ constexpr const char* kDraftNumberField = "DraftNumber";
 constexpr const char* kNumberField = "Number";
 constexpr const char* kDraftKeyPrefix = "DFT";
 constexpr int kSampleKeyTries = 1000;
+// Draft and template keys start here; 0 and below are the previews'.
+constexpr int kFirstCounterNumber = 1;
 // Document numbers never read like draft or recurring keys: such a prefix gets "-".
 constexpr const char* kReservedPrefixes[] = {"DFT", "RCR"};
 constexpr const char* kReservedPrefixSeparator = "-";
@@ -55,11 +57,15 @@ LQVTempRecordStorage& Previews(LProfile& profile, const LQVDocumentLists& type) 
 }
 
 // Takes the counter's value and stores it + 1, under the option record's lock, so that no
-// other thread or process takes the same value.
-bool TakeNumber(const LProfile& profile, const char* optionRecord, const char* field, int& number) {
+// other thread or process takes the same value. With restartBelowOne a value below 1 or at
+// the largest number is taken as 1.
+bool TakeNumber(const LProfile& profile, const char* optionRecord, const char* field, int& number,
+                bool restartBelowOne = false) {
     bool taken = false;
     bool written = List(profile, kLListMisc).Update(optionRecord, [&](LRecord& record) {
         number = LOptionGetInt(record, optionRecord, field);
+        if (restartBelowOne && (number < kFirstCounterNumber || number == INT_MAX))
+            number = kFirstCounterNumber;
         taken = number < INT_MAX;
         if (taken)
             record.SetInt(field, number + 1);
@@ -231,7 +237,9 @@ bool LQVCreateUnderNextNumber(const LProfile& profile, LQVItemCollectionRecord& 
                               const char* field, const char* prefix, bool holdAsDraft) {
     for (;;) {
         char key[kLFixedBufferSize];
-        if (!LQVTakeKey(profile, optionRecord, field, prefix, key))
+        int number = 0;
+        if (!TakeNumber(profile, optionRecord, field, number, true) ||
+            !FormatKey(key, prefix, number))
             return false;
         if (list.TestRecordExists(key) || (holdAsDraft && !LQVHoldDraft(list, key)))
             continue;
@@ -291,12 +299,18 @@ void LQVDecrementDraftNumber(LProfile& profile, int type) {
         return;
     const char* optionRecord = kDocumentTypes[type]->pszOptionRecord;
     List(profile, kLListMisc).Update(optionRecord, [optionRecord](LRecord& record) {
-        int number = LOptionGetInt(record, optionRecord, kDraftNumberField);
-        if (number == INT_MIN)
-            return false;
-        record.SetInt(kDraftNumberField, number - 1);
-        return true;
+        return LQVStepDraftNumberBack(record, optionRecord);
     });
+}
+
+bool LQVStepDraftNumberBack(LRecord& options, const char* optionRecord) {
+    const int number = LOptionGetInt(options, optionRecord, kDraftNumberField);
+    // A counter below 1 is repaired as well.
+    const int back = number > kFirstCounterNumber ? number - 1 : kFirstCounterNumber;
+    if (back == number)
+        return false;
+    options.SetInt(kDraftNumberField, back);
+    return true;
 }
 
 bool LInvoiceCreateTemp(LProfile& profile, LInvoice& invoice) {

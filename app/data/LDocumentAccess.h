@@ -47,7 +47,8 @@ void LQVGetNumberPrefix(const LProfile& profile, const char* optionRecord, char*
 // other editor, thread or process is handed the key before the document's first save.
 // Whoever drops such a document deletes its record. A draft (holdAsDraft) is reserved
 // under its owner's lock (LQVHoldDraft), and a key whose owner lock another holds is
-// passed over.
+// passed over. A counter read below 1, or at the largest number, starts again at 1: keys
+// of 0 and below are the previews' (LFindSampleKey).
 bool LQVCreateUnderNextNumber(const LProfile& profile, LQVItemCollectionRecord& document,
                               const LFileStoreListBase& list, const char* optionRecord,
                               const char* field, const char* prefix, bool holdAsDraft = false);
@@ -60,8 +61,12 @@ bool LQuoteCreateDraft(LProfile& profile, LQuote& quote);
 bool LCreditNoteCreateDraft(LProfile& profile, LCreditNote& creditNote);
 // The same for a document of that type.
 bool LQVCreateDraft(LProfile& profile, LQVItemCollectionRecord& document, LQVDocumentType type);
-// Gives back a draft number after a draft was recorded or dropped.
+// Gives back a draft number after a draft was recorded or dropped; the counter never goes
+// below the first draft number, 1.
 void LQVDecrementDraftNumber(LProfile& profile, int type);
+// The same on the type's option record (optionRecord its key) held by the caller; false
+// when there was nothing to change.
+bool LQVStepDraftNumberBack(LRecord& options, const char* optionRecord);
 
 // Bind the view to a new preview document in the type's in-memory store, under a free
 // draft-like key ("DFT0" downwards); the draft counter is left alone.

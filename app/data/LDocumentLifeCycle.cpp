@@ -8,6 +8,7 @@
 #include "app/data/LOptionRecord.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
+#include "app/data/LQVDraftOwner.h"
 #include "app/data/LRecordMigrations.h"
 #include "app/data/LRecordWalk.h"
 #include "app/data/LRecurring.h"
@@ -199,14 +200,10 @@ bool RunRecording(LProfile& profile, LOperationIntent& intent, LRecord& argument
         bool ours = hasDraft && SameText(recorded, draft);
         draft.Invalidate();
         if (ours)
-            drafts.Delete(draftKey);
+            LQVDeleteDraft(drafts, draftKey);
         const char* optionRecord = lists.pszOptionRecord;
         intent.UpdateOnce(List(profile, kLListMisc), optionRecord, [&](LRecord& options) {
-            int number = LOptionGetInt(options, optionRecord, "DraftNumber");
-            if (number == INT_MIN)
-                return false;
-            options.SetInt("DraftNumber", number - 1);
-            return true;
+            return LQVStepDraftNumberBack(options, optionRecord);
         });
     }
     recorded.Invalidate();

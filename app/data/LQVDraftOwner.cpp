@@ -178,6 +178,27 @@ bool LQVHoldDraft(const LFileStoreListBase& drafts, const char* key) {
     return true;
 }
 
+bool LQVDeleteDraft(const LFileStoreListBase& drafts, const char* key) {
+    const bool deleted = drafts.Delete(key);
+    char owner[kLFixedBufferSize];
+    if (!deleted || !OwnerPath(drafts, key, owner))
+        return deleted;
+    std::lock_guard<std::mutex> guard(HeldMutex());
+    if (auto held = Held().find(owner); held != Held().end()) {
+        Release(held->first, held->second.descriptor);
+        Held().erase(held);
+        return deleted;
+    }
+    // Another process's owner file stays while it holds it: the key is its reservation.
+    const int descriptor = open(owner, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return deleted;
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && PathNamesDescriptor(owner, descriptor))
+        unlink(owner);
+    close(descriptor);
+    return deleted;
+}
+
 bool LQVIsAbandonedDraft(const LFileStoreListBase& drafts, const LRecord& draft) {
     char owner[kLFixedBufferSize];
     if (IsSaved(draft) || !OwnerPath(drafts, draft.GetPrimaryKey(), owner))
@@ -198,7 +219,9 @@ bool LQVIsListedDraft(const LFileStoreListBase& drafts, const LRecord& draft) {
     draft.GetString("Customer", "", customer);
     if (!date[0] || (!customer[0] && draft.GetInt("ItemCount", 0) <= 0))
         return false;
-    return !LQVIsAbandonedDraft(drafts, draft);
+    char copy[kLFixedBufferSize];
+    draft.GetString(kLQVWorkingCopyField, "", copy);
+    return !copy[0] && !LQVIsAbandonedDraft(drafts, draft);
 }
 
 int LQVRemoveAbandonedDrafts(LProfile& profile) {

@@ -155,7 +155,11 @@ bool WLMayEdit(const LWebletForm& form) {
 }
 
 bool WLSessionBusinessFolder(const LWebletForm& form, char* out) {
-    const char* profile = LWebletHasSession(form) ? form.pSession->GetParm("profile") : "";
+    return WLBusinessFolderOf(LWebletHasSession(form) ? form.pSession->GetParm("profile") : "",
+                              out);
+}
+
+bool WLBusinessFolderOf(const char* profile, char* out) {
     if (!*profile) {
         LFile::GetSharedDataFolderApp(out);
         return true;

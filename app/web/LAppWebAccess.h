@@ -66,6 +66,8 @@ bool WLMayEdit(const LWebletForm& form);
 // or a business inside its "MultiBus", the shared data folder when it names none; false
 // for anything else. A request's own "profile" is never read.
 bool WLSessionBusinessFolder(const LWebletForm& form, char* out);
+// The same for a session's "profile" value.
+bool WLBusinessFolderOf(const char* profile, char* out);
 // The session's business opened for this request; null when the session names none that
 // may be opened.
 std::unique_ptr<LProfile> WLOpenSessionBusiness(const LWebletForm& form);

@@ -222,8 +222,9 @@ void VWAJAXCBUseSelChange(LWebletForm& form) {
             char status[kLFixedBufferSize];
             record.GetString("Status", "", status);
             const char* key = record.GetPrimaryKey();
+            // A draft that is some session's working copy is no draft to reuse.
             if ((statusSkipped && strcmp(status, statusSkipped) == 0) ||
-                (!statusSkipped && current == key))
+                (!statusSkipped && (current == key || WLIsWorkingCopy(record))))
                 return true;
             body += Encoded(key);
             body += ',';

@@ -1,5 +1,6 @@
 #include "app/web/LWebControl.h"
 
+#include "app/web/LWebDrafts.h"
 #include "app/web/LWebScriptArray.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LLog.h"
@@ -73,6 +74,8 @@ bool LWebControl::Start() {
         LWebAccountInstallScripts();
         WLInstallWebScripts();
         LWebletSetSessionSteps(&gSessionSteps);
+        // Working copies end with their sessions, and those of sessions gone go now.
+        WLInstallWorkingCopyCleanup();
     }
     m_serverState = LWebRoutingServer::Starting;
     // 2. A mapping waits until the HTTPS server listens; without a server a recorded one

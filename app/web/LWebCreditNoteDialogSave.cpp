@@ -12,6 +12,7 @@
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LOptions.h"
+#include "app/data/LQVDraftOwner.h"
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
 #include "app/web/LWebDrafts.h"
@@ -154,7 +155,7 @@ bool LWebCreditNoteDialog::SaveCreditNote(LCreditNote& creditNote) {
 bool LWebCreditNoteDialog::SaveAsDraft(bool unknownItems) {
     const std::string key = m_form.GetParm("id");
     LCreditNote copy;
-    if (!OpenWorkingCopy(key, copy) || !SaveCreditNote(copy)) {
+    if (!OpenClaimedCopy(copy) || !SaveCreditNote(copy)) {
         PopupBoxError(m_kind.notSaved);
         return false;
     }
@@ -198,7 +199,7 @@ bool LWebCreditNoteDialog::Record(const std::string& button, bool unknownItems) 
     const std::string key = m_form.GetParm("id");
     const std::string oldId = session.GetParm("oldid");
     LCreditNote copy;
-    if (!OpenWorkingCopy(key, copy)) {
+    if (!OpenClaimedCopy(copy)) {
         PopupBoxError(m_kind.noCopy);
         return false;
     }
@@ -218,7 +219,7 @@ bool LWebCreditNoteDialog::Record(const std::string& button, bool unknownItems) 
             return false;
         }
         copy.Invalidate();
-        business.GetCreditNotesDrafts().Delete(key.c_str());
+        LQVDeleteDraft(business.GetCreditNotesDrafts(), key.c_str());
         utf8strlcpy(documentKey, oldId.c_str(), sizeof documentKey);
     } else {
         // A new credit note or an edited draft: the copy is recorded under the next number.
@@ -229,8 +230,8 @@ bool LWebCreditNoteDialog::Record(const std::string& button, bool unknownItems) 
         if (!RecordCopy(copy, key, documentKey,
                         [&](char* draft) { return LCreditNoteRecord(business, draft, false); }))
             return false;
-        if (!oldId.empty() && oldId != key)
-            business.GetCreditNotesDrafts().Delete(oldId.c_str());
+        if (oldId != key)
+            DeleteEditedDraft(oldId);
     }
     business.GetCreditNotes().Update(documentKey, [](LRecord& record) {
         record.SetString("IsDraft", "0");

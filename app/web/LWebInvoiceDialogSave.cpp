@@ -13,6 +13,7 @@
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LPaymentAllocation.h"
+#include "app/data/LQVDraftOwner.h"
 #include "app/data/LStock.h"
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
@@ -247,39 +248,16 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
 // ---- the buttons
 
 bool LWebInvoiceDialog::SaveAsDraft() {
-    LProfile& business = *m_pBusiness;
     LInvoice copy;
     const std::string key = m_form.GetParm("id");
-    if (!OpenWorkingCopy(key, copy) || !SaveInvoice(copy, false)) {
+    if (!OpenClaimedCopy(copy) || !SaveInvoice(copy, false)) {
         PopupBoxError(m_kind.notSaved);
         return false;
     }
-    const std::string oldId = m_form.pSession->GetParm("oldid");
-    std::string saved = key;
-    LInvoice edited;
-    if (!oldId.empty() && oldId != key &&
-        business.GetInvoicesDrafts().Open(edited, oldId.c_str())) {
-        // An edited draft takes the copy's fields; the copy goes.
-        edited.CopyRecord(copy);
-        edited.DeleteField(kWLWebWorkingCopyField);
-        LDocumentSetShippingAddressRequired(edited);
-        if (!edited.Flush()) {
-            PopupBoxError(m_kind.notSaved);
-            return false;
-        }
-        copy.Invalidate();
-        business.GetInvoicesDrafts().Delete(key.c_str());
-        saved = oldId;
-    } else {
-        copy.DeleteField(kWLWebWorkingCopyField);
-        copy.SetInt64("AmountPaid", 0);
-        copy.SetString("IsDraft", "1");
-        LDocumentSetShippingAddressRequired(copy);
-        if (!copy.Flush()) {
-            PopupBoxError(m_kind.notSaved);
-            return false;
-        }
-    }
+    copy.SetInt64("AmountPaid", 0);
+    std::string saved;
+    if (!KeepCopyAsDraft(copy, key, saved))
+        return false;
     ForgetWorkingCopy();
     if (CheckNewItems(kWLFirstItemRowId))
         RedirectItemsSave("invoicelist", saved.c_str());
@@ -289,7 +267,7 @@ bool LWebInvoiceDialog::SaveAsDraft() {
 bool LWebInvoiceDialog::SaveAsRecurring(bool unknownItems) {
     LInvoice copy;
     const std::string key = m_form.GetParm("id");
-    if (!OpenWorkingCopy(key, copy) || !SaveInvoice(copy, false)) {
+    if (!OpenClaimedCopy(copy) || !SaveInvoice(copy, false)) {
         PopupBoxError(m_kind.notSaved);
         return false;
     }
@@ -299,6 +277,7 @@ bool LWebInvoiceDialog::SaveAsRecurring(bool unknownItems) {
         return false;
     }
     // The schedule dialog continues with the copy (the session keeps it).
+    m_claim.Release();
     const char* type = m_form.GetParm("type");
     LStringLongTemplate<char> target;
     target.sprintf("invoiceschedulesave?type=%U&id=%U", *type ? m_type.c_str() : "recurring",
@@ -317,7 +296,7 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
     const std::string oldId = session.GetParm("oldid");
     const std::string fromOrder = session.GetParm("fromorder");
     LInvoice copy;
-    if (!OpenWorkingCopy(key, copy)) {
+    if (!OpenClaimedCopy(copy)) {
         PopupBoxError(m_kind.noCopy);
         return false;
     }
@@ -334,8 +313,8 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
                 return LInvoiceRecord(business, draft, false, "", true);
             }))
             return false;
-        if (!oldId.empty() && oldId != key)
-            business.GetInvoicesDrafts().Delete(oldId.c_str());
+        if (oldId != key)
+            DeleteEditedDraft(oldId);
         LInvoice recorded;
         if (business.GetInvoices().Open(recorded, documentKey)) {
             if (orderLink.empty()) {
@@ -360,7 +339,7 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
             return false;
         }
         copy.Invalidate();
-        business.GetInvoicesDrafts().Delete(key.c_str());
+        LQVDeleteDraft(business.GetInvoicesDrafts(), key.c_str());
         if (fromOrder.empty()) {
             LInvoiceAddStockChanges(recorded, -1, stock);
             LItemChangeQuantities(business, stock);

@@ -90,6 +90,8 @@ void LWebInvoicesPage::Generate() {
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
     if (!business)
         return;
+    // Copies left by sessions that ended go at a visit of their list.
+    WLRemoveEndedWorkingCopies(*business, kDraftInvoices);
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     const bool recurring = m_kind == "recurring";
@@ -202,10 +204,9 @@ void LWebInvoicesPage::FillList(LProfile& business, const LInvoiceListRows& rows
         if (sortNumeric)
             list.AddDeferredNumberRow(m_listed.size(), SortNumber(source, sortColumn));
         else
-            list.AddDeferredRow(m_listed.size(),
-                                sortColumn >= 0 ? SortValue(source, sortColumn, small)
-                                                : std::string(),
-                                false);
+            list.AddDeferredRow(
+                m_listed.size(),
+                sortColumn >= 0 ? SortValue(source, sortColumn, small) : std::string(), false);
         m_listed.push_back(&source);
     }
 }

@@ -9,6 +9,7 @@
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LInvoiceRecording.h"
 #include "app/data/LOptionRecord.h"
+#include "app/data/LQVDraftOwner.h"
 #include "app/data/LStock.h"
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
@@ -166,7 +167,7 @@ bool LWebOrderDialog::SaveAsDraft(bool unknownItems) {
     LProfile& business = *m_pBusiness;
     LOrder copy;
     const std::string key = m_form.GetParm("id");
-    if (!OpenWorkingCopy(key, copy)) {
+    if (!OpenClaimedCopy(copy)) {
         PopupBoxError(m_kind.noCopy);
         return false;
     }
@@ -190,7 +191,7 @@ bool LWebOrderDialog::SaveAsDraft(bool unknownItems) {
 bool LWebOrderDialog::SaveAsRecurring(bool unknownItems) {
     LOrder copy;
     const std::string key = m_form.GetParm("id");
-    if (!OpenWorkingCopy(key, copy)) {
+    if (!OpenClaimedCopy(copy)) {
         PopupBoxError(m_kind.noCopy);
         return false;
     }
@@ -199,6 +200,7 @@ bool LWebOrderDialog::SaveAsRecurring(bool unknownItems) {
         return false;
     }
     // The schedule dialog continues with the copy (the session keeps it).
+    m_claim.Release();
     LStringLongTemplate<char> target;
     target.sprintf("orderschedulesave?type=%U&id=%U", m_type.c_str(), key.c_str());
     if (unknownItems)
@@ -215,7 +217,7 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
     const std::string oldId = session.GetParm("oldid");
     const bool fax = button == "記録してFax送信";
     LOrder copy;
-    if (!OpenWorkingCopy(key, copy)) {
+    if (!OpenClaimedCopy(copy)) {
         PopupBoxError(m_kind.noCopy);
         return false;
     }
@@ -246,7 +248,7 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
         copy.Invalidate();
         // After a fax the copy stays until it went out.
         if (!fax)
-            business.GetOrdersDrafts().Delete(key.c_str());
+            LQVDeleteDraft(business.GetOrdersDrafts(), key.c_str());
         utf8strlcpy(documentKey, oldId.c_str(), sizeof documentKey);
     } else {
         // A new order, a converted quote or a draft being recorded: the copy is recorded.
@@ -270,9 +272,8 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
             LDocumentSetShippingAddressRequired(recorded);
             recorded.Flush();
         }
-        if (!oldId.empty() && oldId != key &&
-            business.GetOrdersDrafts().TestRecordExists(oldId.c_str()))
-            business.GetOrdersDrafts().Delete(oldId.c_str());
+        if (oldId != key)
+            DeleteEditedDraft(oldId);
     }
     ChangeQuoteStatus(business, former, QuoteOf(GetControlValue(110)));
     SetQuoteStatusFromSession();
@@ -297,7 +298,7 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
             PopupBoxError(*error ? error : m_kind.notSaved);
             return false;
         }
-        business.GetOrdersDrafts().Delete(key.c_str());
+        LQVDeleteDraft(business.GetOrdersDrafts(), key.c_str());
     }
     ForgetWorkingCopy();
     const bool mail = button == "記録してメール送信";

@@ -60,6 +60,8 @@ void LWebOrdersPage::Generate() {
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
     if (!business)
         return;
+    // Copies left by sessions that ended go at a visit of their list.
+    WLRemoveEndedWorkingCopies(*business, kDraftOrders);
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     const bool recurring = m_kind == "recurring";
@@ -105,7 +107,8 @@ void LWebOrdersPage::FillList(LProfile& business, const LSalesListRows& rows, bo
                               LHtmlList& list, bool small, bool mayEdit) {
     list.SetRowWriter([this, &business, small, mayEdit](LHtmlListRow& row, size_t id) {
         const auto [source, draft] = m_listed[id];
-        const LFileStoreListBase& orders = draft ? business.GetOrdersDrafts() : business.GetOrders();
+        const LFileStoreListBase& orders =
+            draft ? business.GetOrdersDrafts() : business.GetOrders();
         AddRowCells(row, *source, draft, small, mayEdit,
                     mayEdit && IsTaxRateChanged(business, orders, source->key.c_str()));
     });

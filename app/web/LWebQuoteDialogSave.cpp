@@ -9,6 +9,7 @@
 #include "app/data/LInvoiceRecording.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LOrderRecordMethods.h"
+#include "app/data/LQVDraftOwner.h"
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
 #include "app/web/LWebDrafts.h"
@@ -121,7 +122,7 @@ bool LWebQuoteDialog::SaveQuote(LQuote& quote, int recordMethod) {
 bool LWebQuoteDialog::SaveAsDraft(bool unknownItems) {
     LQuote copy;
     const std::string key = m_form.GetParm("id");
-    if (!OpenWorkingCopy(key, copy) || !SaveQuote(copy, kLOrderSaveAsDraft)) {
+    if (!OpenClaimedCopy(copy) || !SaveQuote(copy, kLOrderSaveAsDraft)) {
         PopupBoxError(m_kind.notSaved);
         return false;
     }
@@ -141,7 +142,7 @@ bool LWebQuoteDialog::Record(const std::string& button, bool unknownItems) {
     const std::string oldId = session.GetParm("oldid");
     const int method = MethodOf(button);
     LQuote copy;
-    if (!OpenWorkingCopy(key, copy)) {
+    if (!OpenClaimedCopy(copy)) {
         PopupBoxError(m_kind.noCopy);
         return false;
     }
@@ -160,7 +161,7 @@ bool LWebQuoteDialog::Record(const std::string& button, bool unknownItems) {
             return false;
         }
         copy.Invalidate();
-        business.GetQuotesDrafts().Delete(key.c_str());
+        LQVDeleteDraft(business.GetQuotesDrafts(), key.c_str());
         utf8strlcpy(recordedKey, oldId.c_str(), sizeof recordedKey);
     } else {
         // A new quote or an edited draft: the copy is recorded under the next number.
@@ -171,8 +172,8 @@ bool LWebQuoteDialog::Record(const std::string& button, bool unknownItems) {
         if (!RecordCopy(copy, key, recordedKey,
                         [&](char* draft) { return LQuoteRecord(business, draft, false); }))
             return false;
-        if (!oldId.empty() && oldId != key)
-            business.GetQuotesDrafts().Delete(oldId.c_str());
+        if (oldId != key)
+            DeleteEditedDraft(oldId);
         business.GetQuotes().Update(recordedKey, [](LRecord& recorded) {
             recorded.SetString("IsDraft", "0");
             LDocumentSetShippingAddressRequired(recorded);

@@ -66,6 +66,8 @@ void LWebQuotesPage::Generate() {
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
     if (!business)
         return;
+    // Copies left by sessions that ended go at a visit of their list.
+    WLRemoveEndedWorkingCopies(*business, kDraftQuotes);
     const bool small = m_form.bMobile;
     const bool mayEdit = WLMayEdit(m_form);
     ReadFilterAndCompany(*business);

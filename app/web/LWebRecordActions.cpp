@@ -11,6 +11,7 @@
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LAppWebPages.h"
 #include "app/web/LServiceEngine.h"
+#include "app/web/LWebDrafts.h"
 #include "app/web/LWebRequestValues.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/web/LWebPage.h"
@@ -73,9 +74,10 @@ void WakeItemSyncWhen(bool queued) {
 }
 
 // A document delete: the standard question with the carried query, then the deletion and
-// the redirect back to the list.
+// the redirect back to the list. A session's working copy (a draft of draftType) is no
+// document to delete: it is that session's alone.
 template <class Delete>
-void DeleteDocument(LWebletForm& form, const char* path, const std::string& back,
+void DeleteDocument(LWebletForm& form, const char* path, const std::string& back, int draftType,
                     Delete&& deleteDocument) {
     const char* key = KeyOrNotFound(form);
     if (!key || WLConfirmYesNo(form, path, back.c_str(), CarriedQuery(form).c_str()))
@@ -83,6 +85,10 @@ void DeleteDocument(LWebletForm& form, const char* path, const std::string& back
     std::unique_ptr<LProfile> business = BusinessOrNotFound(form);
     if (!business)
         return;
+    if (WLIsWorkingCopyKey(*business, draftType, key)) {
+        WLAnswerNotFound(form);
+        return;
+    }
     deleteDocument(*business, key);
     WLRedirect(form, back.c_str());
 }
@@ -178,7 +184,7 @@ void WLCustomerDelete(LWebletForm& form) {
 }
 
 void WLQuoteDelete(LWebletForm& form) {
-    DeleteDocument(form, "quotedelete", ListOfType(form, "quotelist"),
+    DeleteDocument(form, "quotedelete", ListOfType(form, "quotelist"), kDraftQuotes,
                    [](LProfile& business, const char* key) { LQuoteDelete(business, key); });
 }
 
@@ -190,6 +196,10 @@ void WLInvoiceDelete(LWebletForm& form) {
     std::unique_ptr<LProfile> business = BusinessOrNotFound(form);
     if (!business)
         return;
+    if (WLIsWorkingCopyKey(*business, kDraftInvoices, key)) {
+        WLAnswerNotFound(form);
+        return;
+    }
     // Money paid on it takes a second question.
     long long paid = 0;
     {
@@ -207,21 +217,21 @@ void WLInvoiceDelete(LWebletForm& form) {
 }
 
 void WLOrderDelete(LWebletForm& form) {
-    DeleteDocument(form, "orderdelete", ListOfType(form, "orderlist"),
+    DeleteDocument(form, "orderdelete", ListOfType(form, "orderlist"), kDraftOrders,
                    [](LProfile& business, const char* key) {
                        WakeItemSyncWhen(LOrderListDeleteKeys(business, {key}));
                    });
 }
 
 void WLCreditNoteDelete(LWebletForm& form) {
-    DeleteDocument(form, "creditnotedelete", ListOfType(form, "creditnotelist"),
+    DeleteDocument(form, "creditnotedelete", ListOfType(form, "creditnotelist"), kDraftCreditNotes,
                    [](LProfile& business, const char* key) { LCreditNoteDelete(business, key); });
 }
 
 void WLPaymentDelete(LWebletForm& form) {
-    DeleteDocument(form, "paymentdelete", "paymentlist", [](LProfile& business, const char* key) {
-        LPaymentDelete(key, business, false);
-    });
+    DeleteDocument(
+        form, "paymentdelete", "paymentlist", -1,
+        [](LProfile& business, const char* key) { LPaymentDelete(key, business, false); });
 }
 
 void WLPaymentDeleteFromInvoice(LWebletForm& form) {

@@ -3,6 +3,7 @@
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LInvoiceRecording.h"
+#include "app/data/LQVDraftOwner.h"
 #include "app/data/LRecurring.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebDrafts.h"
@@ -239,9 +240,11 @@ bool SaveSchedule(LWebRecurringBaseDialog& dialog, LWebletForm& form,
                   const LWebRecurringMember& member, const Schedule& schedule) {
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(form);
     const std::string key = form.GetParm("id");
+    // Claimed, so that of parallel posts one makes the template.
+    WLWorkingCopyClaim claim;
     Doc source;
-    if (!business ||
-        !WLOpenSessionWorkingCopy(form, *business, member.draftType, key.c_str(), source)) {
+    if (!business || !claim.Claim(form, *business, member.draftType, key.c_str()) ||
+        !claim.Open(source)) {
         dialog.PopupBoxError(kNoDocument);
         return false;
     }
@@ -284,12 +287,8 @@ bool SaveSchedule(LWebRecurringBaseDialog& dialog, LWebletForm& form,
     // The working copy's life ends here (and a stored draft it was made from).
     source.Invalidate();
     const LFileStoreListBase& drafts = Kind<Doc>::Drafts(*business);
-    drafts.Delete(key.c_str());
-    LRecord oldDraft;
-    if (!oldId.empty() && drafts.Open(oldDraft, oldId.c_str())) {
-        oldDraft.Invalidate();
-        drafts.Delete(oldId.c_str());
-    }
+    LQVDeleteDraft(drafts, key.c_str());
+    WLDeleteEditedDraft(drafts, oldId.c_str());
     for (const char* name : {"draftid", "draftkind", "drafttoken", "oldid"})
         session.DeleteField(name);
     if constexpr (std::is_same_v<Doc, LOrder>) {

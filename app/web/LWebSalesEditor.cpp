@@ -6,6 +6,7 @@
 #include "app/data/LCustomerHelpers.h"
 #include "app/data/LInvoiceRecording.h"
 #include "app/data/LOptionRecord.h"
+#include "app/data/LQVDraftOwner.h"
 #include "app/web/LServiceEngine.h"
 #include "app/web/LWebDrafts.h"
 #include "app/web/LWebEditorParts.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr const char* kViewOnly = "閲覧のみのユーザーは変更できません。";
 constexpr const char* kBadChoice = "一覧から選択してください。";
+constexpr const char* kInUse = "この書類は別のセッションで編集中のため開けません。";
 
 } // namespace
 
@@ -46,29 +48,38 @@ bool LWebSalesEditor::CreateWorkingCopy(LQVItemCollectionRecord& copy) {
     // The session's former copy goes, of whichever editor (only its own: a draft of that
     // key saved elsewhere stays).
     DraftDeleteAll(m_form);
+    LWebletSessionDataFileBased& session = *m_form.pSession;
     char token[kLWebTokenSize];
-    if (!m_pBusiness || !LWebRandomToken(token) || !LQVCreateDraft(*m_pBusiness, copy, m_kind.type))
+    if (!m_pBusiness || !LWebRandomToken(token))
+        return false;
+    // The session holds the token before any copy carries it, so that a copy is never found
+    // without its session; a session that ended meanwhile gets no copy.
+    session.SetString("drafttoken", token);
+    if (!session.FlushSession() || !LQVCreateDraft(*m_pBusiness, copy, m_kind.type))
         return false;
     copy.SetString(kWLWebWorkingCopyField, token);
     if (m_kind.newCopyIsDraft)
         copy.SetString("IsDraft", "1");
     if (!copy.Flush()) {
-        Drafts().Delete(copy.GetPrimaryKey());
+        LQVDeleteDraft(Drafts(), copy.GetPrimaryKey());
         return false;
     }
-    LWebletSessionDataFileBased& session = *m_form.pSession;
     // A conversion names its source after this; an abandoned one's source goes.
     session.DeleteField("fromquote");
     session.DeleteField("fromorder");
     session.SetString("draftid", copy.GetPrimaryKey());
     session.SetString("draftkind", std::to_string(m_kind.type).c_str());
-    session.SetString("drafttoken", token);
     m_key = copy.GetPrimaryKey();
     m_form.parameters.SetString("id", m_key.c_str());
     return true;
 }
 
 bool LWebSalesEditor::CopyIntoWorkingCopy(const LRecord& stored, const char* key) {
+    // Another session's copy is its own: neither copied nor edited here.
+    if (WLIsWorkingCopyKey(*m_pBusiness, m_kind.type, key)) {
+        PopupBoxError(kInUse);
+        return false;
+    }
     LQVItemCollectionRecord copy;
     if (!CreateWorkingCopy(copy))
         return false;
@@ -125,7 +136,13 @@ bool LWebSalesEditor::KeepCopyAsDraft(LRecord& copy, const std::string& key, std
     const std::string oldId = m_form.pSession->GetParm("oldid");
     saved = key;
     LRecord edited;
-    const bool toEdited = !oldId.empty() && oldId != key && Drafts().Open(edited, oldId.c_str());
+    // A draft that became some session's copy meanwhile is not written into: the copy is
+    // kept as a draft of its own.
+    bool toEdited = !oldId.empty() && oldId != key && Drafts().Open(edited, oldId.c_str());
+    if (toEdited && WLIsWorkingCopy(edited)) {
+        edited.Invalidate();
+        toEdited = false;
+    }
     if (toEdited)
         edited.CopyRecord(copy);
     LRecord& draft = toEdited ? edited : copy;
@@ -139,7 +156,7 @@ bool LWebSalesEditor::KeepCopyAsDraft(LRecord& copy, const std::string& key, std
     }
     if (toEdited) {
         copy.Invalidate();
-        Drafts().Delete(key.c_str());
+        LQVDeleteDraft(Drafts(), key.c_str());
         saved = oldId;
     }
     return true;
@@ -160,7 +177,10 @@ bool LWebSalesEditor::RecordCopy(LRecord& copy, const std::string& key, char* do
 
 void LWebSalesEditor::KeepAsWorkingCopy(const std::string& key) {
     const std::string token = m_form.pSession->GetParm("drafttoken");
+    // A copy that went meanwhile is not made again.
     Drafts().Update(key.c_str(), [&](LRecord& draft) {
+        if (!draft.GetFields().GetFirst())
+            return false;
         draft.SetString(kWLWebWorkingCopyField, token.c_str());
         return true;
     });
@@ -191,11 +211,8 @@ void LWebSalesEditor::StoreEmailStep(const char* key) {
 void LWebSalesEditor::CmCancel() {
     if (IsViewOnly() || !m_pBusiness)
         return;
-    LRecord copy;
-    const bool own = OpenWorkingCopy(m_form.pSession->GetParm("draftid"), copy);
-    copy.Invalidate();
-    DraftDelete(m_form, m_kind.type);
-    if (own)
+    // Only the request that deleted the copy gives its number back.
+    if (DraftDelete(m_form, m_kind.type))
         LQVDecrementDraftNumber(*m_pBusiness, m_kind.type);
     ForgetWorkingCopy();
 }
@@ -240,7 +257,8 @@ bool LWebSalesEditor::SettleCustomerQuestion(const char* stored) {
 
 bool LWebSalesEditor::ContinueSubmit() {
     LRecord copy;
-    if (!OpenWorkingCopy(m_form.GetParm("id"), copy)) {
+    if (!m_claim.Claim(m_form, *m_pBusiness, m_kind.type, m_form.GetParm("id")) ||
+        !m_claim.Open(copy)) {
         PopupBoxError(m_kind.noCopy);
         return false;
     }

@@ -13,6 +13,7 @@
 #include "app/data/LSalesDocumentTotals.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebDialogQV.h"
+#include "app/web/LWebDrafts.h"
 #include "app/web/LWebItemForm.h"
 
 #include <functional>
@@ -65,6 +66,11 @@ protected:
     bool StartNewWorkingCopy();
     // Whether key is the session's own working copy; then record holds it.
     bool OpenWorkingCopy(const std::string& key, LRecord& record);
+    // The copy this submit claimed (ContinueSubmit), open; false when it has none.
+    bool OpenClaimedCopy(LRecord& record) const { return m_claim.Open(record); }
+    void DeleteEditedDraft(const std::string& oldId) {
+        WLDeleteEditedDraft(Drafts(), oldId.c_str());
+    }
     void ForgetWorkingCopy();
     void RedirectItemsSave(const char* target, const char* key);
     // The session's copy of key, filled from the form, kept as a draft: an edited draft
@@ -89,8 +95,10 @@ protected:
     // The customer question over the copy's stored name and the typed one; false when the
     // submit stops here (asked, or the rename failed). Sets whether to save the customer.
     bool SettleCustomerQuestion(const char* stored);
-    // After the checks: the posted copy must be the session's own, then the customer
-    // question; counts the use. False (answered) when the submit stops here.
+    // After the checks: the posted copy is claimed for this submit (of parallel submits of
+    // one form exactly one goes on; the others are told the edit ended), then the customer
+    // question; counts the use. False (answered) when the submit stops here. Unless the
+    // submit finishes the copy, the claim is given back when the editor ends.
     bool ContinueSubmit();
 
     // The checks the editors share, each showing its message (for the payment days and
@@ -127,4 +135,5 @@ protected:
     int m_fixedRow = kLNoDiscountItem;
     int m_rows = 0;
     LWebTotals m_totals;
+    WLWorkingCopyClaim m_claim;
 };

@@ -29,6 +29,7 @@ constexpr int kLockAttempts = 5;
 
 std::atomic<time_t> gLastPrune{0};
 std::atomic<bool> gPruneNext{true};
+std::atomic<LWebletSessionDataFileBased::EndHook> gEndHook{nullptr};
 
 bool EndsWith(const char* text, const char* end) {
     const size_t length = strlen(text);
@@ -82,6 +83,25 @@ void RemoveValue(LHashTableTemplate<char>& values, const char* name) {
         values.GetTree().DeleteNode(node);
 }
 
+// A session file older than its kind's age has ended, pruned or not yet.
+bool IsExpired(const char* name, time_t modified, time_t now) {
+    const time_t maxAge = name[0] == 'l' ? kLWebletSessionRememberedMaxAge : kLWebletSessionMaxAge;
+    return modified < now - maxAge;
+}
+
+void TellEnded(const LHashTableTemplate<char>& values) {
+    if (LWebletSessionDataFileBased::EndHook hook = gEndHook.load())
+        hook(values);
+}
+
+// Removes the session file at path, telling the hook what it held.
+void RemoveEnded(const char* path) {
+    LHashTableTemplate<char> values;
+    const bool read = ReadSessionFile(path, values);
+    if (unlink(path) == 0 && read)
+        TellEnded(values);
+}
+
 void MakePath(std::string& out, const char* id) {
     char folder[kLFixedBufferSize];
     LWebletSessionDataFileBased::GetFolder(folder);
@@ -123,15 +143,13 @@ void LWebletSessionDataFileBased::Prune(time_t now) {
         if (fstatat(folderDescriptor, name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(status.st_mode))
             continue;
-        time_t maxAge = 0;
-        if (EndsWith(name, kExtension))
-            maxAge = name[0] == 'l' ? kLWebletSessionRememberedMaxAge : kLWebletSessionMaxAge;
-        else if (strncmp(name, kTemporaryPrefix, strlen(kTemporaryPrefix)) == 0)
-            maxAge = kTemporaryMaxAge;
-        else
-            continue;
-        if (status.st_mtime < now - maxAge)
+        if (EndsWith(name, kExtension)) {
+            if (IsExpired(name, status.st_mtime, now))
+                RemoveEnded((std::string(folder) + "/" + name).c_str());
+        } else if (strncmp(name, kTemporaryPrefix, strlen(kTemporaryPrefix)) == 0 &&
+                   status.st_mtime < now - kTemporaryMaxAge) {
             unlinkat(folderDescriptor, name, 0);
+        }
     }
     close(folderDescriptor);
 }
@@ -148,6 +166,12 @@ bool LWebletSessionDataFileBased::LoadSession(const char* id) {
         return false;
     std::string path;
     MakePath(path, id);
+    // An expired session ends here even when no pruning has removed it yet.
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && IsExpired(id, status.st_mtime, LClockGetTime())) {
+        RemoveEnded(path.c_str());
+        return false;
+    }
     if (!ReadSessionFile(path.c_str(), m_values)) {
         m_values.Clear();
         m_accountCheck = AccountCheck();
@@ -177,8 +201,8 @@ bool LWebletSessionDataFileBased::CreateNewSession(bool remember) {
 }
 
 void LWebletSessionDataFileBased::DeleteSession() {
-    if (!m_path.empty())
-        unlink(m_path.c_str());
+    if (!m_path.empty() && unlink(m_path.c_str()) == 0)
+        TellEnded(m_values);
     m_values.Clear();
     m_accountCheck = AccountCheck();
     m_changes.clear();
@@ -288,9 +312,36 @@ void LWebletSessionDataFileBased::DeleteUserSessions(const char* user, const cha
         const std::string path = std::string(folder) + "/" + name;
         LHashTableTemplate<char> values;
         if (ReadSessionFile(path.c_str(), values) &&
-            strcmp(values.GetParm(kLWebletSessionUserKey, ""), user) == 0)
-            unlink(path.c_str());
+            strcmp(values.GetParm(kLWebletSessionUserKey, ""), user) == 0 &&
+            unlink(path.c_str()) == 0)
+            TellEnded(values);
     }
+}
+
+void LWebletSessionDataFileBased::SetEndHook(EndHook hook) {
+    gEndHook = hook;
+}
+
+std::set<std::string> LWebletSessionDataFileBased::CollectValues(const char* name) {
+    std::set<std::string> values;
+    char folder[kLFixedBufferSize];
+    GetFolder(folder);
+    const time_t now = LClockGetTime();
+    LFile::FolderIterator listing;
+    for (bool more = listing.Open(folder, "*.sess"); more; more = listing.Next()) {
+        const std::string file = listing.GetFileName();
+        const std::string id = file.substr(0, file.size() - strlen(kExtension));
+        const std::string path = std::string(folder) + "/" + file;
+        struct stat status {};
+        LHashTableTemplate<char> session;
+        if (!IsSessionId(id.c_str()) || lstat(path.c_str(), &status) != 0 ||
+            !S_ISREG(status.st_mode) || IsExpired(id.c_str(), status.st_mtime, now) ||
+            !ReadSessionFile(path.c_str(), session))
+            continue;
+        if (const char* value = session.GetParm(name, ""); *value)
+            values.insert(value);
+    }
+    return values;
 }
 
 bool LWebletFileSessionSteps::LoadSession(LWebletForm& form, const char* id) {

@@ -21,6 +21,7 @@
 #include <ctime>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 inline constexpr const char* kLWebletSessionCookie = "tallion_sess";
@@ -74,6 +75,13 @@ public:
     static void GetFolder(char* out);
     // Removes the sessions of user (the "user" value compared exactly), except keepId's.
     static void DeleteUserSessions(const char* user, const char* keepId);
+    // Told the values of every session that ends: deleted (log-off, log-on, an account's
+    // sessions), pruned, or found expired when loaded; so that what a session left in the
+    // businesses goes with it. Set once, before the server starts.
+    using EndHook = void (*)(const LHashTableTemplate<char>& values);
+    static void SetEndHook(EndHook hook);
+    // The values of name of every session that has not ended (none when empty).
+    static std::set<std::string> CollectValues(const char* name);
     // Tests: runs the next pruning whatever the time since the last.
     static void ResetPruneTime();
 

@@ -131,6 +131,33 @@ TEST_F(LDocumentLifeCycleTest, WantedNumbers) {
     EXPECT_EQ(Fields("Invoices", "500"), (FieldList{{"Customer", "500"}}));
 }
 
+// A draft counter that went wrong (below 1, or at the largest number) gives the first free
+// draft key from 1 again, never a preview's key of 0 or below; giving numbers back stops
+// at 1.
+TEST_F(LDocumentLifeCycleTest, DraftCountersOutOfRangeStartAgainAtOne) {
+    MakeRecord("InvoicesDrafts", "DFT1", {{"Customer", "A"}});
+    for (const char* counter : {"-5", "0", "2147483647"}) {
+        SCOPED_TRACE(counter);
+        SetOption("Invoice", "DraftNumber", counter);
+        LInvoice draft;
+        ASSERT_TRUE(LInvoiceCreateDraft(Profile(), draft));
+        EXPECT_STREQ(draft.GetPrimaryKey(), "DFT2");
+        EXPECT_EQ(Field("Misc", "Invoice", "DraftNumber"), "3");
+        draft.Invalidate();
+        Profile().GetInvoicesDrafts().Delete("DFT2");
+    }
+    for (const char* counter : {"-5", "0", "1", "2"}) {
+        SCOPED_TRACE(counter);
+        SetOption("Invoice", "DraftNumber", counter);
+        LQVDecrementDraftNumber(Profile(), kLQVDocumentInvoice);
+        EXPECT_EQ(Field("Misc", "Invoice", "DraftNumber"), "1");
+    }
+    // Recording the draft at counter 1 leaves it at 1.
+    char key[kLFixedBufferSize] = "DFT1";
+    ASSERT_TRUE(LInvoiceRecord(Profile(), key, false, "", false));
+    EXPECT_EQ(Field("Misc", "Invoice", "DraftNumber"), "1");
+}
+
 TEST_F(LDocumentLifeCycleTest, DraftNumbersAndPreviews) {
     MakeCustomer("A");
     SetOption("Invoice", "DraftNumber", "8");

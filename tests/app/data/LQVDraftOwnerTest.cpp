@@ -1,9 +1,11 @@
 #include "app/data/LQVDraftOwner.h"
 
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LListRowTexts.h"
 #include "app/data/LSalesListRows.h"
+#include "llib/gen/LCharsets.h"
 #include "tests/app/data/LDocumentTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <set>
@@ -138,6 +141,48 @@ TEST_F(LQVDraftOwnerTest, ANewDraftMakesAMissingDraftsFolder) {
     ASSERT_TRUE(LInvoiceCreateDraft(Profile(), draft));
     EXPECT_TRUE(HasOwnerFile(invoices, draft.GetPrimaryKey()));
     EXPECT_EQ(StoredKeys(invoices), Keys{draft.GetPrimaryKey()});
+}
+
+} // namespace
+
+namespace {
+
+// A draft's owner file goes with the draft, whoever deletes it and however: the editor that
+// holds it, recording, or a process that never held it. A browser's working copy is no
+// draft to list.
+TEST_F(LQVDraftOwnerTest, OwnerFilesGoWithTheirDrafts) {
+    const LFileStoreListBase& invoices = Profile().GetInvoicesDrafts();
+    const auto saved = [&](LInvoice& draft) {
+        EXPECT_TRUE(LInvoiceCreateDraft(Profile(), draft));
+        draft.SetString("Customer", "山田商店");
+        draft.SetString("Date", "2026-03-13");
+        EXPECT_TRUE(draft.Flush());
+        EXPECT_TRUE(HasOwnerFile(invoices, draft.GetPrimaryKey()));
+        return std::string(draft.GetPrimaryKey());
+    };
+    LInvoice deleted, recorded;
+    const std::string deletedKey = saved(deleted);
+    const std::string recordedKey = saved(recorded);
+    deleted.Invalidate();
+    recorded.Invalidate();
+    EXPECT_TRUE(LQVDeleteDraft(invoices, deletedKey.c_str()));
+    char key[kLFixedBufferSize];
+    utf8strlcpy(key, recordedKey.c_str(), sizeof key);
+    ASSERT_TRUE(LInvoiceRecord(Profile(), key, false, "", false));
+    // An owner file left by a process that is gone.
+    MakeRecord("InvoicesDrafts", "DFT70", {{"Customer", "山田商店"}});
+    std::ofstream(std::string(invoices.GetListFolder()) + "/.DFT70.owner").close();
+    EXPECT_TRUE(LQVDeleteDraft(invoices, "DFT70"));
+    EXPECT_FALSE(LQVDeleteDraft(invoices, "DFT70"));
+    // Hidden files included.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(invoices.GetListFolder()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
+
+    MakeRecord("InvoicesDrafts", "DFT71",
+               {{"Customer", "山田商店"}, {"Date", "2026-03-13"}, {kLQVWorkingCopyField, "t"}});
+    EXPECT_TRUE(ListedInvoiceDrafts().empty());
 }
 
 } // namespace

@@ -292,6 +292,10 @@ namespace {
 TEST_F(WebAppCoreTest, MainPageDeletesOnlyTheSessionsOwnWorkingCopy) {
     web_kit::SeedBusiness("本社");
     web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient client(Port());
+    ASSERT_TRUE(client.LogOn("admin@example.jp", "secret-one"));
+    // Seeded while the service runs: at its start it removes copies no session holds.
     {
         LProfile business;
         for (const LFileStoreListBase* list :
@@ -306,9 +310,6 @@ TEST_F(WebAppCoreTest, MainPageDeletesOnlyTheSessionsOwnWorkingCopy) {
         other.SetString("WebWorkingCopy", "another");
         ASSERT_TRUE(business.GetOrdersDrafts().Save(other));
     }
-    ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient client(Port());
-    ASSERT_TRUE(client.LogOn("admin@example.jp", "secret-one"));
     const auto exists = [](const LFileStoreListBase& (LProfile::*list)() const, const char* key) {
         LProfile business;
         return (business.*list)().TestRecordExists(key);

@@ -114,4 +114,26 @@ TEST_F(WebInvoiceEditorBrowserTest, FormerRatesStayInTheTotalsTheScriptFetches) 
     EXPECT_EQ(StoredField("", kLListInvoices, "10000", "Total"), "2750");
 }
 
+// Another session's live working copy, named in the address: the page says it is being edited
+// elsewhere and offers no copy of it (desktop and phone).
+TEST_F(WebInvoiceEditorBrowserTest, AnotherSessionsLiveCopyIsNotOpened) {
+    web_kit::SeedDocument(kLListInvoices, "1001", "山田商店", "2026-03-02", "1100",
+                          "1|A1|部品|1000");
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient owner = SignedIn("admin@example.jp");
+    const std::string copy = CopyOf(owner.Get("invoiceprop?type=recorded&id=1001&oldrate=false"));
+    ASSERT_FALSE(copy.empty());
+    for (const bool phone : {false, true}) {
+        SCOPED_TRACE(phone ? "phone" : "desktop");
+        web_kit::Browser browser;
+        ASSERT_NO_FATAL_FAILURE(StartSignedIn(browser, "admin@example.jp", phone));
+        ASSERT_TRUE(browser.Open(Url("invoiceprop?type=draft&id=" + copy)));
+        EXPECT_NE(browser.Eval("return document.body.innerText;")
+                      .find("この書類は別のセッションで編集中のため開けません。"),
+                  std::string::npos);
+        EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{copy});
+        Shot(browser, phone ? "invoiceprop-in-use-phone.png" : "invoiceprop-in-use.png");
+    }
+}
+
 } // namespace

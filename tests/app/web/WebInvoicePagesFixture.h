@@ -6,6 +6,8 @@
 // rounds of a view-only account and of refused input, the desktops' notices, the browser
 // signed in.
 
+#include "app/data/LCustomer.h"
+#include "app/data/LCustomerBalance.h"
 #include "app/data/LRecordWalk.h"
 #include "app/web/LServiceEngine.h"
 #include "llib/gen/LMoneyFormat.h"
@@ -109,6 +111,17 @@ inline void SeedDocument(const char* list, const std::string& key, const std::st
     for (const auto& [name, value] : extra)
         record.SetString(name, value.c_str());
     ASSERT_TRUE(records.Save(record)) << list << "/" << key;
+}
+
+// The customer's balance as the data layer computes it from the documents.
+inline long long RecomputedBalance(const char* name) {
+    LProfile business(nullptr, nullptr);
+    LCustomer customer;
+    EXPECT_TRUE(LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
+                    .Open(customer, name));
+    long long balance = 0;
+    EXPECT_TRUE(LCustomerCalculateBalance(business, customer, false, balance));
+    return balance;
 }
 
 // The first tax rate of the default business, as stored ("8.000000/0.000000/0": 8 %).

@@ -250,11 +250,12 @@ TEST_F(WebOrderQuoteListTest, ALongListShowsItsRowsAHundredAPage) {
 // Opening a list deletes the session's own working copy of its kind or of an invoice made
 // from it, never a draft of the same key that is not the session's copy.
 TEST_F(WebOrderQuoteListTest, ListsDeleteOnlyTheSessionsOwnWorkingCopy) {
-    for (const char* list : {kLListInvoicesDrafts, kLListOrdersDrafts})
-        web_kit::SeedRecord("", list, "DFT1", {{"WebWorkingCopy", "tok"}});
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin(Port());
     ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
+    // Seeded while the service runs: at its start it removes copies no session holds.
+    for (const char* list : {kLListInvoicesDrafts, kLListOrdersDrafts})
+        web_kit::SeedRecord("", list, "DFT1", {{"WebWorkingCopy", "tok"}});
     const auto exists = [](const LFileStoreListBase& (LProfile::*list)() const) {
         LProfile business;
         return (business.*list)().TestRecordExists("DFT1");

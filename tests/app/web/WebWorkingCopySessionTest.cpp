@@ -1,0 +1,184 @@
+// A browser editor's working copy against the running service: it is its session's alone
+// and no longer lives than the session (log-off, an expired cookie, a session gone by the
+// next list visit or service start), it is never listed as a draft, and another session
+// can neither open, save, record nor delete it.
+#include "tests/app/web/WebInvoicePagesFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/time.h>
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <latch>
+#include <thread>
+
+namespace {
+
+using web_kit::Encode;
+using web_kit::Response;
+using web_kit::StoredField;
+
+const auto Submit = web_kit::EditorSubmit;
+constexpr const char* kCustomer = "山田商店";
+constexpr const char* kEnded = "この請求書の編集は終了しています";
+constexpr const char* kEditRecorded = "invoiceprop?type=recorded&id=1001&oldrate=false";
+
+class WebWorkingCopySessionTest : public web_kit::InvoicePagesTest {
+protected:
+    void SetUp() override {
+        InvoicePagesTest::SetUp();
+        web_kit::SeedStockedItemAndCustomer();
+        // The recorded invoice 1001 of three A1: its stock out, its total in the balance.
+        web_kit::SeedDocument(kLListInvoices, "1001", kCustomer, "2026-03-02", "3300",
+                              "3|A1|部品|1000");
+        web_kit::SeedRecord("", kLListItems, "A1", {{"Quantity", "7"}});
+        web_kit::SeedRecord("", kLListCustomers, kCustomer, {{"Balance", "3300"}});
+        m_formHeader = {
+            {"213", "2026-03-15"},           {"115", Encode("1$売掛け（日数）")}, {"117", "30"},
+            {"123", Encode("0$デフォルト")}, {"215", Encode("0$無し")},           {"138", "0"}};
+    }
+    std::string SessionFile(const web_kit::WebClient& client) const {
+        return SharedFolder() + "/SessionData/" + client.Cookie("tallion_sess") + ".sess";
+    }
+    std::string DraftsFolder() const {
+        return LProfile(nullptr, nullptr).GetInvoicesDrafts().GetListFolder();
+    }
+    // Every file of the drafts folder, hidden ones included.
+    std::vector<std::string> DraftFiles() const {
+        std::vector<std::string> names;
+        if (std::filesystem::exists(DraftsFolder()))
+            for (const auto& entry : std::filesystem::directory_iterator(DraftsFolder()))
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+    static long long RecomputedBalance() { return web_kit::RecomputedBalance(kCustomer); }
+};
+
+struct SessionEnd {
+    const char* name;
+    std::function<void(web_kit::WebClient&)> end;
+};
+
+// Each way a session ends takes its working copy with it: the copy of the recorded invoice
+// 1001 goes, owner file and all, and 1001 stays as it was. While it lives the copy is not
+// listed as a draft.
+TEST_F(WebWorkingCopySessionTest, ACopyEndsWithItsSession) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient other = SignedIn("admin@example.jp");
+    const std::vector<SessionEnd> ends = {
+        {"log-off",
+         [](web_kit::WebClient& client) { EXPECT_EQ(client.Post("logoff", "").status, 200); }},
+        {"expired cookie",
+         [&](web_kit::WebClient& client) {
+             // Changed last two weeks before the service's today.
+             std::tm day{};
+             day.tm_year = 2026 - 1900;
+             day.tm_mon = 2;
+             day.tm_mday = 1;
+             const timeval old[2] = {{timegm(&day), 0}, {timegm(&day), 0}};
+             ASSERT_EQ(utimes(SessionFile(client).c_str(), old), 0);
+             client.Get("main");
+         }},
+        {"session gone, next list visit",
+         [&](web_kit::WebClient& client) {
+             std::filesystem::remove(SessionFile(client));
+             EXPECT_EQ(other.Get("invoicelist?type=draft").status, 200);
+         }},
+        {"session gone, service start",
+         [&](web_kit::WebClient& client) {
+             std::filesystem::remove(SessionFile(client));
+             EXPECT_EQ(StopService(), 0);
+             ASSERT_TRUE(StartService()) << Service().Errors();
+         }},
+    };
+    for (const SessionEnd& end : ends) {
+        SCOPED_TRACE(end.name);
+        web_kit::WebClient client = SignedIn("admin@example.jp");
+        const std::string copy = CopyOf(client.Get(kEditRecorded));
+        ASSERT_FALSE(copy.empty());
+        EXPECT_EQ(StoredField("", kLListInvoicesDrafts, copy, "Customer"), kCustomer);
+        const Response drafts = other.Get("invoicelist?type=draft");
+        EXPECT_EQ(drafts.body.find("id=" + copy), std::string::npos) << drafts.body;
+        ASSERT_NO_FATAL_FAILURE(end.end(client));
+        EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{});
+        EXPECT_EQ(DraftFiles(), std::vector<std::string>{});
+        EXPECT_EQ(StoredField("", kLListInvoices, "1001", "Item1Qty"), "3");
+        EXPECT_EQ(StoredField("", kLListCustomers, kCustomer, "Balance"), "3300");
+    }
+}
+
+// A log-off while the form is posted from eight threads: the invoice is recorded once or
+// not at all, and no copy is left either way.
+TEST_F(WebWorkingCopySessionTest, APostRacingALogOffRecordsOnceOrNotAtAll) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
+    const std::string copy = CopyOf(admin.Get("invoiceprop"));
+    ASSERT_FALSE(copy.empty());
+    const std::string form = Submit("記録") + "&" + Form(copy, kCustomer, {"2|A1|部品|1000"});
+    constexpr int kPosts = 8;
+    std::latch start(kPosts + 1);
+    std::vector<std::thread> threads;
+    for (int i = 0; i <= kPosts; ++i)
+        threads.emplace_back([&, i] {
+            web_kit::WebClient own = admin;
+            start.arrive_and_wait();
+            if (i == kPosts)
+                own.Post("logoff", "");
+            else
+                own.Post("invoiceprop", form);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    const size_t recorded = Keys(kLListInvoices).size() - 1;
+    EXPECT_LE(recorded, 1u);
+    EXPECT_EQ(std::stod(StoredField("", kLListItems, "A1", "Quantity")), 7 - 2.0 * recorded);
+    EXPECT_EQ(std::stoll(StoredField("", kLListCustomers, kCustomer, "Balance")),
+              3300 + 2200 * static_cast<long long>(recorded));
+    EXPECT_EQ(std::stoll(StoredField("", kLListCustomers, kCustomer, "Balance")),
+              RecomputedBalance());
+    EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{});
+}
+
+// Session B meets session A's live copy of 1001 by every route, its forged session values
+// included: B is refused and writes nothing into it; A then records its work.
+TEST_F(WebWorkingCopySessionTest, AnotherSessionNeitherTakesNorChangesALiveCopy) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient a = SignedIn("admin@example.jp");
+    web_kit::WebClient b = SignedIn("admin@example.jp");
+    const std::string copy = CopyOf(a.Get(kEditRecorded));
+    ASSERT_FALSE(copy.empty());
+    const auto before = web_kit::Snapshot(SharedFolder());
+
+    EXPECT_EQ(b.Get("invoicelist?type=draft").body.find("id=" + copy), std::string::npos);
+    const Response opened = b.Get("invoiceprop?type=draft&id=" + copy);
+    EXPECT_NE(opened.body.find("別のセッションで編集中"), std::string::npos) << opened.body;
+    EXPECT_EQ(b.Get("cbuseselchange?type=2&cust=" + Encode(kCustomer)).body.find(copy),
+              std::string::npos);
+    const std::string forged =
+        "&drafttoken=" + Encode(StoredField("", kLListInvoicesDrafts, copy, "WebWorkingCopy")) +
+        "&draftkind=0&draftid=" + copy;
+    for (const char* button : {"記録", "下書きとして保存", "定期発行として保存"}) {
+        SCOPED_TRACE(button);
+        const Response answer = b.Post(
+            "invoiceprop", Submit(button) + "&" + Form(copy, "別の客", {"9|A1|部品|1"}) + forged);
+        EXPECT_NE(answer.body.find(kEnded), std::string::npos) << answer.body;
+    }
+    b.Post("invoiceprop", Submit("キャンセル") + "&id=" + copy + forged);
+    EXPECT_EQ(b.Post("invoicedelete", "id=" + copy + "&confirmed=yes&type=draft").status, 404);
+    EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
+
+    // A's work is kept: seven A1 recorded over 1001.
+    const Response recorded =
+        a.Post("invoiceprop", Submit("記録") + "&" + Form(copy, kCustomer, {"7|A1|部品|1000"}));
+    EXPECT_NE(recorded.body.find("window.location"), std::string::npos) << recorded.body;
+    EXPECT_EQ(std::stod(StoredField("", kLListInvoices, "1001", "Item1Qty")), 7);
+    EXPECT_EQ(std::stod(StoredField("", kLListItems, "A1", "Quantity")), 3);
+    EXPECT_EQ(StoredField("", kLListCustomers, kCustomer, "Balance"), "7700");
+    EXPECT_EQ(std::stoll(StoredField("", kLListCustomers, kCustomer, "Balance")),
+              RecomputedBalance());
+    EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{});
+}
+
+} // namespace
