@@ -178,6 +178,12 @@ bool LQVHoldDraft(const LFileStoreListBase& drafts, const char* key) {
     return true;
 }
 
+bool LQVIsDraftOwnerFileName(const char* name) {
+    const size_t length = strlen(name), suffix = strlen(kOwnerSuffix);
+    return length > suffix + 1 && name[0] == '.' &&
+           strcmp(name + length - suffix, kOwnerSuffix) == 0;
+}
+
 bool LQVDeleteDraft(const LFileStoreListBase& drafts, const char* key) {
     const bool deleted = drafts.Delete(key);
     char owner[kLFixedBufferSize];

@@ -21,6 +21,9 @@ bool LQVHoldDraft(const LFileStoreListBase& drafts, const char* key);
 bool LQVDeleteDraft(const LFileStoreListBase& drafts, const char* key);
 // A draft of the drafts list that no editor ever saved and whose owner is gone.
 bool LQVIsAbandonedDraft(const LFileStoreListBase& drafts, const LRecord& draft);
+// Whether a file name is a draft's owner file: a lock that means nothing outside the
+// process holding it, so copies of the data leave it out.
+bool LQVIsDraftOwnerFileName(const char* name);
 // Removes the abandoned drafts of every document type, and owner files left by dead
 // processes; the number of drafts removed.
 int LQVRemoveAbandonedDrafts(LProfile& profile);

@@ -1,4 +1,5 @@
 #include "app/import/LVerifiedFolderCopy.h"
+#include "app/data/LQVDraftOwner.h"
 
 #include "llib/gen/LDataWriters.h"
 #include "llib/platform/ProcessCopyFolderTree.h"
@@ -261,11 +262,15 @@ bool IsPlainTree(LProcessInterface& process, const std::string& folder) {
     return true;
 }
 
+// The copy holds what first holds but the entries leaveOut names.
 LProcessResult CompareTrees(LProcessInterface& process, const std::string& first,
-                            const std::string& second, CompareBuffers& buffers) {
+                            const std::string& second, CompareBuffers& buffers,
+                            LFolderCopyLeaveOut leaveOut = nullptr) {
     std::vector<std::string> namesFirst, namesSecond;
-    if (!ListSorted(first, namesFirst) || !ListSorted(second, namesSecond) ||
-        namesFirst != namesSecond) {
+    const bool listed = ListSorted(first, namesFirst) && ListSorted(second, namesSecond);
+    if (leaveOut)
+        std::erase_if(namesFirst, [&](const std::string& name) { return leaveOut(name.c_str()); });
+    if (!listed || namesFirst != namesSecond) {
         process.SetErrorF(kTextDiffers, first.c_str());
         return kLProcessFailed;
     }
@@ -280,7 +285,8 @@ LProcessResult CompareTrees(LProcessInterface& process, const std::string& first
             return kLProcessFailed;
         }
         if (S_ISDIR(statusFirst.st_mode) && S_ISDIR(statusSecond.st_mode)) {
-            const LProcessResult result = CompareTrees(process, pathFirst, pathSecond, buffers);
+            const LProcessResult result =
+                CompareTrees(process, pathFirst, pathSecond, buffers, leaveOut);
             if (result != kLProcessDone)
                 return result;
             continue;
@@ -296,13 +302,15 @@ LProcessResult CompareTrees(LProcessInterface& process, const std::string& first
 }
 
 // The copy of source into partial, verified, with the folder mode the file mask gives.
+// Draft owner files are locks of the processes running now: a copy never carries them.
 LProcessResult CopyAndVerify(LProcessInterface& process, const char* source,
                              const std::string& partial) {
-    LProcessResult result = ProcessCopyFolderTreeRecursive(process, source, partial.c_str());
+    LProcessResult result =
+        ProcessCopyFolderTreeRecursive(process, source, partial.c_str(), LQVIsDraftOwnerFileName);
     if (result == kLProcessDone) {
         process.SetStatus("コピーを確認しています...", 0);
         CompareBuffers buffers;
-        result = CompareTrees(process, source, partial, buffers);
+        result = CompareTrees(process, source, partial, buffers, LQVIsDraftOwnerFileName);
     }
     if (result == kLProcessDone && chmod(partial.c_str(), 0777 & ~CurrentFileMask()) != 0) {
         process.SetErrorF(kTextNotPlaced, partial.c_str());

@@ -72,8 +72,8 @@ bool IsSameOrInside(const std::string& folder, const std::string& path) {
 
 class FolderTreeCopy {
 public:
-    FolderTreeCopy(LProcessInterface& process)
-        : m_process(process), m_files(LFolderCopyGetFileSystem()) {}
+    FolderTreeCopy(LProcessInterface& process, LFolderCopyLeaveOut leaveOut)
+        : m_process(process), m_files(LFolderCopyGetFileSystem()), m_leaveOut(leaveOut) {}
 
     LProcessResult CopyFolder(const std::string& source, const std::string& destination);
     LProcessResult MakeDestination(const std::string& destination);
@@ -89,6 +89,7 @@ private:
 
     LProcessInterface& m_process;
     LFolderCopyFileSystem& m_files;
+    LFolderCopyLeaveOut m_leaveOut;
 };
 
 void FolderTreeCopy::ShowFolderName(const std::string& folder) {
@@ -132,6 +133,8 @@ LProcessResult FolderTreeCopy::CopyFolder(const std::string& source,
     for (const std::string& name : names) {
         if (m_process.IsToStop())
             return kLProcessStopped;
+        if (m_leaveOut && m_leaveOut(name.c_str()))
+            continue;
         const LProcessResult result = CopyEntry(Join(source, name), Join(destination, name));
         if (result != kLProcessDone)
             return result;
@@ -251,7 +254,8 @@ LProcessResult Process(LProcessInterface& process, ProcessCopyFolderTree& order)
 }
 
 LProcessResult ProcessCopyFolderTreeRecursive(LProcessInterface& process, const char* source,
-                                              const char* destination) {
+                                              const char* destination,
+                                              LFolderCopyLeaveOut leaveOut) {
     const std::string from = source ? source : "";
     const std::string to = destination ? destination : "";
     char resolved[PATH_MAX];
@@ -264,7 +268,7 @@ LProcessResult ProcessCopyFolderTreeRecursive(LProcessInterface& process, const 
         process.SetErrorF(kTextInsideSource, to.c_str(), from.c_str());
         return kLProcessFailed;
     }
-    FolderTreeCopy copy(process);
+    FolderTreeCopy copy(process, leaveOut);
     LProcessResult result = copy.MakeDestination(to);
     if (result == kLProcessDone)
         result = copy.CopyFolder(from, to);

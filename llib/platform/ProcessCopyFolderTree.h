@@ -19,8 +19,13 @@ struct ProcessCopyFolderTree {
 // then the copy.
 LProcessResult Process(LProcessInterface& process, ProcessCopyFolderTree& order);
 
-// Copies everything inside source into destination, which is made when it is missing. A
-// destination inside the source (or the source itself) is refused before anything is
-// written. Status line 1 shows the name of the folder being copied.
+// Whether an entry of that name is not copied (a running process's lock file, say).
+using LFolderCopyLeaveOut = bool (*)(const char* name);
+
+// Copies everything inside source into destination, which is made when it is missing, but
+// the entries leaveOut names. A destination inside the source (or the source itself) is
+// refused before anything is written. Status line 1 shows the name of the folder being
+// copied.
 LProcessResult ProcessCopyFolderTreeRecursive(LProcessInterface& process, const char* source,
-                                              const char* destination);
+                                              const char* destination,
+                                              LFolderCopyLeaveOut leaveOut = nullptr);

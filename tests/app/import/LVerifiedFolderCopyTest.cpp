@@ -159,6 +159,28 @@ TEST_F(VerifiedFolderCopyTest, BackupThenRestoreGivesTheTreeBackByteForByte) {
     EXPECT_EQ(Snapshot(empty), original);
 }
 
+TEST_F(VerifiedFolderCopyTest, DraftOwnerFilesStayOutOfBackupsAndRestores) {
+    SeedSharedFolder(shared(), false);
+    WriteFile(shared() + "/Drafts/DFT3.txt", "Customer=山田商店\r\n");
+    TreeSnapshot expected = Snapshot(shared());
+    WriteFile(shared() + "/Drafts/.DFT3.owner", "");
+    WriteFile(shared() + "/MultiBus/支店/Drafts/.DFT9.owner", "");
+    fs::create_directories(backups());
+    PlatformTestProcess process;
+    ASSERT_EQ(LBackupCopyVerified(process, shared().c_str(), backups().c_str(), kName),
+              kLProcessDone);
+    const std::string backup = backups() + "/" + kName;
+    expected["MultiBus/支店/Drafts"] = "d";
+    EXPECT_EQ(Snapshot(backup), expected);
+
+    // Restoring a folder that holds owner files (an older backup) leaves them out too.
+    WriteFile(backup + "/Drafts/.DFT3.owner", "");
+    const std::string fresh = Home().Path("fresh/Shared");
+    fs::create_directories(Home().Path("fresh"));
+    ASSERT_EQ(LRestoreExchangeVerified(process, backup.c_str(), fresh.c_str()), kLProcessDone);
+    EXPECT_EQ(Snapshot(fresh), expected);
+}
+
 TEST_F(VerifiedFolderCopyTest, ASecondBackupOfTheDayReplacesTheFirstWhole) {
     SeedSharedFolder(shared(), false);
     fs::create_directories(backups());
