@@ -10,6 +10,7 @@
 #include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LStringFunctions.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -102,18 +103,36 @@ bool LKeptAllocations::Sum(const char* customer, const char* invoiceKey, bool re
     return true;
 }
 
+namespace {
+
+using KeptAllocations = LKeptRecords<AllocationFacts>;
+
+// The payments' and credit notes' kept facts; false for a staged business.
+bool KeptFactsOf(const LProfile& profile, std::shared_ptr<const KeptAllocations>& payments,
+                 std::shared_ptr<const KeptAllocations>& creditNotes) {
+    const LFileStoreListBase paymentList(profile.GetDataStore(), kLListPayments, kLListKeyField);
+    const LFileStoreListBase& creditNoteList = profile.GetCreditNotes();
+    if (paymentList.IsStaged() || creditNoteList.IsStaged())
+        return false;
+    payments = LKeptRecordFacts<AllocationFacts, LPayment>(paymentList, "payment allocations", "",
+                                                           PaymentFacts);
+    creditNotes = LKeptRecordFacts<AllocationFacts, LCreditNote>(
+        creditNoteList, "credit note allocations", "", CreditNoteFacts);
+    return true;
+}
+
+} // namespace
+
 std::shared_ptr<const LKeptAllocations> LKeptAllocationsOf(const LProfile& profile) {
     const LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
     const LFileStoreListBase& creditNotes = profile.GetCreditNotes();
     if (payments.IsStaged() || creditNotes.IsStaged())
         return nullptr;
     return LListSnapshot<LKeptAllocations>(
-        {&payments, &creditNotes}, "allocation sums", [&payments, &creditNotes] {
+        {&payments, &creditNotes}, "allocation sums", [&profile] {
             auto kept = std::make_shared<LKeptAllocations>();
-            const auto paymentFacts = LKeptRecordFacts<AllocationFacts, LPayment>(
-                payments, "payment allocations", "", PaymentFacts);
-            const auto creditNoteFacts = LKeptRecordFacts<AllocationFacts, LCreditNote>(
-                creditNotes, "credit note allocations", "", CreditNoteFacts);
+            std::shared_ptr<const KeptAllocations> paymentFacts, creditNoteFacts;
+            KeptFactsOf(profile, paymentFacts, creditNoteFacts);
             for (const auto* records : {paymentFacts.get(), creditNoteFacts.get()})
                 for (const auto& record : *records)
                     Add(*kept, record->facts);
@@ -122,4 +141,30 @@ std::shared_ptr<const LKeptAllocations> LKeptAllocationsOf(const LProfile& profi
                 bytes += key.size() + sizeof sums + 48;
             return LFolderSnapshot<LKeptAllocations>{kept, bytes};
         });
+}
+
+bool LKeptAllocationSum(const LProfile& profile, const char* customer, const char* invoiceKey,
+                        bool refundedSide, long long& sum) {
+    std::shared_ptr<const KeptAllocations> payments, creditNotes;
+    if (!KeptFactsOf(profile, payments, creditNotes))
+        return false;
+    // One invoice: the customer's records are picked from the kept ones, nothing is built.
+    sum = 0;
+    for (const auto* records : {payments.get(), creditNotes.get()})
+        for (const auto& record : *records) {
+            const AllocationFacts& facts = record->facts;
+            if (strcmp(facts.customer, customer) != 0)
+                continue;
+            for (const std::string& derived : facts.derived)
+                if (derived == invoiceKey)
+                    return false;
+            for (const auto& [invoice, amount] : facts.applied) {
+                if (invoice != invoiceKey)
+                    continue;
+                const bool refunded = facts.creditNote ? amount < 1 : facts.refund;
+                if (refunded == refundedSide)
+                    sum = LMoneyAddSaturated(sum, amount);
+            }
+        }
+    return true;
 }

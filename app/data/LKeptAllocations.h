@@ -31,3 +31,7 @@ public:
 
 // The business's sums; null for a staged business, whose lists are read afresh.
 std::shared_ptr<const LKeptAllocations> LKeptAllocationsOf(const LProfile& profile);
+// One invoice's sum as LKeptAllocations::Sum answers it, from the kept records without
+// building the sums of every invoice (for one question after a change).
+bool LKeptAllocationSum(const LProfile& profile, const char* customer, const char* invoiceKey,
+                        bool refundedSide, long long& sum);

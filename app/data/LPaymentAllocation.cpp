@@ -286,8 +286,7 @@ long long SumOfAllocations(LProfile& profile, const LInvoice& invoice, InvoiceSi
     long long sum = 0;
     // From the sums kept per payment and credit note, unless an allocation of the older form
     // names the invoice.
-    if (const auto kept = LKeptAllocationsOf(profile);
-        kept && kept->Sum(customer, key, refunds, sum))
+    if (LKeptAllocationSum(profile, customer, key, refunds, sum))
         return sum;
     sum = 0;
     LForEachRecord<LPayment>(PaymentsOf(profile), [&](LPayment& payment) {
