@@ -332,28 +332,24 @@ inline BenchBusinessMade BenchMakeBusiness(LProfile& profile, const BenchBusines
     for (int i = 0; i < plan.orders + plan.quotes; ++i) {
         const std::string customer = CustomerName(customerOf(random));
         const std::string date = DateOfDay(anyDay(random));
-        char key[kLFixedBufferSize];
-        if (i < plan.orders) {
-            LOrder draft;
-            LOrderCreateDraft(profile, draft);
+        // A draft of the type, written, totalled and recorded.
+        auto record = [&](auto draft, auto create, auto sum, auto recordDraft) {
+            create(profile, draft);
             WriteHeader(draft, customer, date);
             WriteLines(draft, random, plan.items);
-            LOrderSumTotals(profile, draft);
+            sum(profile, draft);
             draft.Flush();
+            char key[kLFixedBufferSize];
             snprintf(key, sizeof key, "%s", draft.GetPrimaryKey());
             draft.Invalidate();
-            LOrderRecord(profile, key, false, true);
-        } else {
-            LQuote draft;
-            LQuoteCreateDraft(profile, draft);
-            WriteHeader(draft, customer, date);
-            WriteLines(draft, random, plan.items);
-            LQuoteSumTotals(profile, draft);
-            draft.Flush();
-            snprintf(key, sizeof key, "%s", draft.GetPrimaryKey());
-            draft.Invalidate();
-            LQuoteRecord(profile, key, false);
-        }
+            recordDraft(key);
+        };
+        if (i < plan.orders)
+            record(LOrder(), LOrderCreateDraft, LOrderSumTotals,
+                   [&](char* key) { LOrderRecord(profile, key, false, true); });
+        else
+            record(LQuote(), LQuoteCreateDraft, LQuoteSumTotals,
+                   [&](char* key) { LQuoteRecord(profile, key, false); });
     }
 
     // Monthly templates, last run at the start of the last month.

@@ -9,6 +9,7 @@
 #include "app/data/LProfile.h"
 #include "bench/BenchBusiness.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
+#include "tests/app/web/WebLoadFigures.h"
 #include "tests/app/web/kit/WebPageText.h"
 #include "tests/common/CommandOutput.h"
 
@@ -28,45 +29,8 @@ namespace {
 
 using web_kit::Encode;
 
-double ProcessCpuMs(pid_t pid) {
-    FILE* file = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
-    if (!file)
-        return 0;
-    char text[1024] = "";
-    const size_t n = fread(text, 1, sizeof text - 1, file);
-    fclose(file);
-    text[n] = 0;
-    const char* p = strrchr(text, ')');
-    unsigned long long utime = 0, stime = 0;
-    if (!p ||
-        sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
-        return 0;
-    return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// The resident memory of the process, in megabytes.
-double RssMb(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
-
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string text;
-    std::getline(in, text);
-    return text;
-}
-
-double Requests(const std::string& output) {
-    const size_t at = output.find(" requests in ");
-    if (at == std::string::npos)
-        return 0;
-    const size_t start = output.rfind('\n', at);
-    return strtod(output.c_str() + (start == std::string::npos ? 0 : start + 1), nullptr);
-}
+using web_kit::LoadAverage;
+using web_kit::ProcessCpuMs;
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -100,7 +64,7 @@ protected:
         const double before = ProcessCpuMs(Service().Pid());
         const std::string output = tallion_test::CommandOutput(command);
         const double used = ProcessCpuMs(Service().Pid()) - before;
-        const double requests = Requests(output);
+        const double requests = web_kit::WrkRequests(output);
         printf("== %s\n-- load average before: %s\n%s   CPU per request: %.3f ms\n", target.c_str(),
                load.c_str(), output.c_str(), requests > 0 ? used / requests : 0.0);
         fflush(stdout);
@@ -117,7 +81,7 @@ TEST_F(WebBusinessLoadTest, DISABLED_RealBusinessUnderWrk) {
     BenchPrintBusiness(stdout, made);
     ASSERT_TRUE(StartService()) << Service().Errors();
     const pid_t service = Service().Pid();
-    const double rssStart = RssMb(service);
+    const double rssStart = web_kit::ProcessRssMb(service);
     web_kit::WebClient admin = SignedIn("admin@example.jp");
     const std::string cookie = "Cookie: tallion_sess=" + admin.Cookie("tallion_sess");
     const std::vector<std::string> pages = {
@@ -137,7 +101,7 @@ TEST_F(WebBusinessLoadTest, DISABLED_RealBusinessUnderWrk) {
         Wrk(pages[i], cookie);
         Wrk(floor, cookie);
     }
-    const double rssAfter = RssMb(service);
+    const double rssAfter = web_kit::ProcessRssMb(service);
 
     // One request at a time: nothing changed, then after one invoice changed (written by this
     // process, another than the service's), past the file system's tick.
@@ -178,7 +142,7 @@ TEST_F(WebBusinessLoadTest, DISABLED_RealBusinessUnderWrk) {
     printf("## browser recording (POST to answer): median %.2f ms\n", Median(recordings));
     sleep(30);
     printf("## service RSS: %.1f MB before, %.1f MB after the runs, %.1f MB 30 s later\n", rssStart,
-           rssAfter, RssMb(service));
+           rssAfter, web_kit::ProcessRssMb(service));
 }
 
 } // namespace
