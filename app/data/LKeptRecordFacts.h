@@ -139,6 +139,9 @@ LKeptRecordFacts(const LFileStoreListBase& list, const std::string& kind, const 
     const bool named =
         before && before->marked && state->marked &&
         LFolderChangeNotices::Instance().ChangedSince(folder, before->mark, changedNames, now);
+    // Nothing changed since: the kept records as they are.
+    if (named && changedNames.empty())
+        return before->records;
     std::unordered_set<std::string> changed(changedNames.begin(), changedNames.end());
     bool sameNames = named;
     if (named)
