@@ -2,6 +2,7 @@
 
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocuments.h"
+#include "app/data/LKeptInvoiceFacts.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LPayment.h"
 #include "app/data/LPaymentAllocation.h"
@@ -302,31 +303,31 @@ LProcessResult Process(LProcessInterface& process, LCoreDataRetotalCustomerData&
         customer.SetString(kOldestDueField, "");
         return kLProcessDone;
     }
-    // The customer's invoices with a total.
+    // The customer's invoices with a total, from what is kept of each invoice.
     CustomerMatch match(job.szCustomer);
     LList<LCustomerTotallerListItem> items;
     long long sum = 0;
     LProcessResult result = kLProcessDone;
-    LForEachRecord<LInvoice>(profile.GetInvoices(), [&](LInvoice& invoice) {
-        long long total = invoice.GetInt64("Total", 0);
-        if (total == 0)
-            return true;
+    const auto invoices = LKeptInvoiceCustomerFacts(profile);
+    for (const auto& invoice : *invoices) {
+        const LInvoiceCustomerFacts& facts = invoice->facts;
+        if (facts.total == 0)
+            continue;
         if (process.IsToStop()) {
             result = kLProcessStopped;
-            return false;
+            break;
         }
-        if (!match.Matches(invoice))
-            return true;
-        if (!LMoneyAdd(sum, total)) {
+        if (facts.loweredCustomer != match.GetLowered())
+            continue;
+        if (!LMoneyAdd(sum, facts.total)) {
             result = kLProcessFailed;
-            return false;
+            break;
         }
         LCustomerTotallerListItem* item = new LCustomerTotallerListItem;
-        item->tDue = LInvoiceCalculateDueDate(invoice);
-        item->iTotal = total;
+        item->tDue = LInvoiceCustomerFactsDue(facts);
+        item->iTotal = facts.total;
         items.AddHead(item);
-        return true;
-    });
+    }
     if (result != kLProcessDone)
         return result;
     // The earliest invoices are taken as paid until the rest is below the balance.

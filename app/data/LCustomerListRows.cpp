@@ -3,6 +3,7 @@
 #include "app/data/LBusinessStore.h"
 #include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
+#include "app/data/LKeptRecordFacts.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
 #include "llib/gen/LMoneyFormat.h"
@@ -35,19 +36,25 @@ std::string MoneyText(const LProfile& profile, long long amount) {
     return money;
 }
 
-LCustomerListRow RowOf(const LProfile& profile, const LCustomer& customer,
-                       const std::string& group) {
+// What the list needs of one customer, kept per customer file: the row but for its balance's
+// text, which follows the business's currency.
+struct CustomerFacts {
     LCustomerListRow row;
-    auto& texts = row.texts;
+    long long balance = 0;
+};
+
+CustomerFacts FactsOf(const LCustomer& customer) {
+    CustomerFacts facts;
+    auto& texts = facts.row.texts;
     texts[kLCustomerListColName] = customer.GetPrimaryKey();
-    texts[kLCustomerListColBalance] = MoneyText(profile, customer.GetInt64("Balance", 0)) + " ";
+    facts.balance = customer.GetInt64("Balance", 0);
     texts[kLCustomerListColOldestDue] = Field(customer, "OldestDue");
     texts[kLCustomerListColLastInvoice] = Field(customer, "LastInvoice");
     texts[kLCustomerListColSalesPerson] = Field(customer, "SalesPerson");
-    texts[kLCustomerListColGroup] = group;
+    texts[kLCustomerListColGroup] = Field(customer, "Group", kLCustomerGroupDefault);
     texts[kLCustomerListColPhone] = Field(customer, "Phone");
-    row.active = customer.GetBool("Active", true);
-    return row;
+    facts.row.active = customer.GetBool("Active", true);
+    return facts;
 }
 
 bool SetField(LProfile& profile, const char* customer, const char* field, const char* value) {
@@ -74,15 +81,18 @@ std::vector<LCustomerListRow> LCustomerListQueryRows(LProfile& profile, const st
                                                      bool showInactive) {
     const bool everyGroup = LCustomerKeysEqual(group.c_str(), kLCustomerGroupAll);
     std::vector<LCustomerListRow> rows;
-    LForEachRecord<LCustomer>(Customers(profile), [&](LCustomer& customer) {
-        const std::string customerGroup = Field(customer, "Group", kLCustomerGroupDefault);
-        if (!everyGroup && !LCustomerKeysEqual(customerGroup.c_str(), group.c_str()))
-            return true;
-        if (!showInactive && !customer.GetBool("Active", true))
-            return true;
-        rows.push_back(RowOf(profile, customer, customerGroup));
-        return true;
-    });
+    const auto customers = LKeptRecordFacts<CustomerFacts, LCustomer>(Customers(profile),
+                                                                      "customer list", "", FactsOf);
+    for (const auto& customer : *customers) {
+        const CustomerFacts& facts = customer->facts;
+        if (!everyGroup &&
+            !LCustomerKeysEqual(facts.row.texts[kLCustomerListColGroup].c_str(), group.c_str()))
+            continue;
+        if (!showInactive && !facts.row.active)
+            continue;
+        rows.push_back(facts.row);
+        rows.back().texts[kLCustomerListColBalance] = MoneyText(profile, facts.balance) + " ";
+    }
     return rows;
 }
 

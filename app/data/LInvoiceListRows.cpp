@@ -2,6 +2,8 @@
 
 #include "app/data/LBusinessStore.h"
 #include "app/data/LDocuments.h"
+#include "app/data/LKeptAllocations.h"
+#include "app/data/LKeptRecordFacts.h"
 #include "app/data/LListSnapshots.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOptionRecord.h"
@@ -12,6 +14,7 @@
 #include "app/data/LTotals.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LMoneyFormat.h"
+#include "llib/gen/LRecordText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -45,7 +48,7 @@ LListWalkedLists ListsOfQuery(const LInvoiceListQuery& query) {
     }
 }
 
-// What the list needs of one invoice file; kept between requests until its folder changes.
+// What the list needs of one invoice file; kept between requests until its file changes.
 struct InvoiceFacts {
     std::string key;
     std::string customer;
@@ -56,13 +59,13 @@ struct InvoiceFacts {
     std::string customerPO;
     long long totalValue = 0;
     bool draft = false;
-    // False when the amount paid is the sum of the invoice's allocations, read from other
-    // lists when the row is made.
+    // False when the amount paid is the sum of the invoice's allocations, looked up in the
+    // payments' and credit notes' kept sums when the row is made.
     bool paidKnown = true;
     long long paid = 0;
     bool taxRateChanged = false;
 };
-using InvoiceFactsList = std::vector<InvoiceFacts>;
+using InvoiceFactsList = LKeptRecords<InvoiceFacts>;
 
 std::string Field(const LInvoice& invoice, const char* name) {
     char value[kLFixedBufferSize];
@@ -91,29 +94,49 @@ InvoiceFacts FactsOf(LInvoice& invoice, LProfile& profile, bool sumAllocations) 
 }
 
 size_t BytesOf(const InvoiceFacts& facts) {
-    return sizeof facts + facts.key.size() + facts.customer.size() + facts.orderNumber.size() +
-           facts.salesPerson.size() + facts.date.size() + facts.total.size() +
-           facts.customerPO.size();
+    // The kept record holds the facts, its file's name and key, and a control block.
+    return sizeof(LKeptRecord<InvoiceFacts>) + 3 * facts.key.size() + 64 + facts.customer.size() +
+           facts.orderNumber.size() + facts.salesPerson.size() + facts.date.size() +
+           facts.total.size() + facts.customerPO.size();
 }
 
-// The facts of every invoice of a list (the listed drafts of a drafts list), read again
-// only once the list or the business's options (the tax rates) changed.
+// What the facts' tax flag follows besides the invoice: the business's tax record, as the
+// options' reading scope of the query shows it.
+std::string TaxTag(const LProfile& profile) {
+    LRecord taxes;
+    LOptionRecordOpen(profile, taxes, kLTaxOptionsRecord);
+    LStringLongTemplate<char> text;
+    LRecordFormatText(taxes, text);
+    return text.c_str();
+}
+
+// The facts of every invoice of a list (the listed drafts of a drafts list). Answered as
+// kept while the list's and the options' folders are unchanged; once they changed, the
+// recorded invoices' facts are read again only for the files that changed.
 std::shared_ptr<const InvoiceFactsList> ListFacts(LProfile& profile, const LFileStoreListBase& list,
                                                   bool drafts) {
     return LListSnapshot<InvoiceFactsList>(
         {&list, &profile.GetMisc()}, drafts ? "invoice list drafts" : "invoice list",
         [&profile, &list, drafts] {
-            auto facts = std::make_shared<InvoiceFactsList>();
+            std::shared_ptr<const InvoiceFactsList> facts;
+            if (drafts) {
+                // Whether a draft is listed follows its owner's lock too: read afresh.
+                auto listed = std::make_shared<InvoiceFactsList>();
+                LForEachDraft<LInvoice>(list, [&](LInvoice& invoice) {
+                    listed->push_back(
+                        std::make_shared<const LKeptRecord<InvoiceFacts>>(LKeptRecord<InvoiceFacts>{
+                            "", invoice.GetPrimaryKey(), {}, FactsOf(invoice, profile, false)}));
+                    return true;
+                });
+                facts = listed;
+            } else {
+                facts = LKeptRecordFacts<InvoiceFacts, LInvoice>(
+                    list, "invoice list", TaxTag(profile),
+                    [&profile](LInvoice& invoice) { return FactsOf(invoice, profile, false); });
+            }
             size_t bytes = sizeof *facts;
-            auto add = [&](LInvoice& invoice) {
-                facts->push_back(FactsOf(invoice, profile, false));
-                bytes += BytesOf(facts->back());
-                return true;
-            };
-            if (drafts)
-                LForEachDraft<LInvoice>(list, add);
-            else
-                LForEachRecord<LInvoice>(list, add);
+            for (const auto& record : *facts)
+                bytes += BytesOf(record->facts);
             return LFolderSnapshot<InvoiceFactsList>{facts, bytes};
         });
 }
@@ -139,12 +162,12 @@ public:
             return Walk(list, drafts);
         const std::shared_ptr<const InvoiceFactsList> facts = ListFacts(m_profile, list, drafts);
         m_result.rows.reserve(m_result.rows.size() + facts->size());
-        for (const InvoiceFacts& invoice : *facts)
-            if (Passes(invoice))
-                AddRow(invoice, list);
+        for (const auto& record : *facts)
+            if (Passes(record->facts))
+                AddRow(record->facts, list);
     }
 
-    // Whether a row's amount paid was summed from the payments and credit notes.
+    // Whether a row's amount paid had to be read from the payments and credit notes.
     bool ReadOtherLists() const { return m_readOtherLists; }
 
 private:
@@ -172,6 +195,14 @@ private:
     long long AmountPaid(const InvoiceFacts& facts, const LFileStoreListBase& list) {
         if (facts.paidKnown)
             return facts.paid;
+        if (!m_allocationsLooked) {
+            m_allocations = LKeptAllocationsOf(m_profile);
+            m_allocationsLooked = true;
+        }
+        long long paid = 0;
+        if (m_allocations &&
+            m_allocations->Sum(facts.customer.c_str(), facts.key.c_str(), false, paid))
+            return paid;
         m_readOtherLists = true;
         LInvoice invoice;
         return list.Open(invoice, facts.key.c_str()) ? invoice.GetAmountPaid(m_profile) : 0;
@@ -214,6 +245,8 @@ private:
     std::string m_firstDay;
     std::string m_lastDay;
     bool m_readOtherLists = false;
+    bool m_allocationsLooked = false;
+    std::shared_ptr<const LKeptAllocations> m_allocations;
 };
 
 } // namespace
@@ -254,12 +287,12 @@ LInvoiceListRows LInvoiceListQueryRows(LProfile& profile, const LInvoiceListQuer
     return QueryRows(profile, query, readOtherLists);
 }
 
-std::shared_ptr<const LInvoiceListRows> LInvoiceListQuerySharedRows(LProfile& profile,
-                                                                    const LInvoiceListQuery& query) {
+std::shared_ptr<const LInvoiceListRows>
+LInvoiceListQuerySharedRows(LProfile& profile, const LInvoiceListQuery& query) {
     auto made = [&profile, &query] {
         bool readOtherLists = false;
-        auto rows = std::make_shared<const LInvoiceListRows>(
-            QueryRows(profile, query, readOtherLists));
+        auto rows =
+            std::make_shared<const LInvoiceListRows>(QueryRows(profile, query, readOtherLists));
         return LFolderSnapshot<LInvoiceListRows>{rows, BytesOf(*rows), !readOtherLists};
     };
     // A search reads each invoice's lines, and the money texts follow the business's
@@ -273,9 +306,13 @@ std::shared_ptr<const LInvoiceListRows> LInvoiceListQuerySharedRows(LProfile& pr
     // The rows follow from the lists' kept facts (of the invoices and the business's options)
     // and the query, with its period as the days it stands for today.
     std::string name = std::string("invoice list rows\n") + (lists.recorded ? "R" : "") +
-                       (lists.drafts ? "D" : "") + "\n" + (dated ? firstDay + "\n" + lastDay : "-") +
-                       "\n" + query.customer + "\n" + query.excludedKey;
-    std::vector<const LFileStoreListBase*> folders{&profile.GetMisc()};
+                       (lists.drafts ? "D" : "") + "\n" +
+                       (dated ? firstDay + "\n" + lastDay : "-") + "\n" + query.customer + "\n" +
+                       query.excludedKey;
+    // Amounts paid that invoices do not hold follow the payments and credit notes.
+    const LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
+    std::vector<const LFileStoreListBase*> folders{&profile.GetMisc(), &payments,
+                                                   &profile.GetCreditNotes()};
     if (lists.recorded)
         folders.push_back(&profile.GetInvoices());
     if (lists.drafts)

@@ -4,7 +4,9 @@
 #include "app/data/LRecordWalk.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -17,6 +19,11 @@ constexpr size_t kMaxBytes = 64u << 20;
 LFolderSnapshotCache& LListSnapshotCache() {
     static LFolderSnapshotCache cache(kMaxValues, kMaxBytes);
     return cache;
+}
+
+bool LListFolderExists(const char* folder) {
+    struct stat status;
+    return stat(folder, &status) == 0 || errno != ENOENT;
 }
 
 std::shared_ptr<const LCustomerContacts> LListCustomerContacts(const LBusinessStore& business) {

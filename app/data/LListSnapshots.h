@@ -16,6 +16,8 @@ class LBusinessStore;
 
 // The one cache of the process.
 LFolderSnapshotCache& LListSnapshotCache();
+// False only when nothing is at the path.
+bool LListFolderExists(const char* folder);
 
 // make()'s value for lists, or the one kept while none of the lists' folders changed; kind
 // names the value's type and what it holds of each record.
@@ -38,8 +40,12 @@ std::shared_ptr<const T> LListSnapshot(const std::vector<const LFileStoreListBas
     for (const LFileStoreListBase* list : lists) {
         if (list->IsStaged())
             return make().value;
-        folders.emplace_back(list->GetListFolder());
-        name += "\n" + folders.back();
+        name += "\n";
+        name += list->GetListFolder();
+        // A list never written has no folder and no records; the folder's making changes
+        // the folders the value was kept for.
+        if (LListFolderExists(list->GetListFolder()))
+            folders.emplace_back(list->GetListFolder());
     }
     return LListSnapshotCache().Get<T>(name, folders, make);
 }

@@ -2,6 +2,7 @@
 
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LKeptAllocations.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOperationJournal.h"
 #include "app/data/LOptionRecord.h"
@@ -283,6 +284,11 @@ long long SumOfAllocations(LProfile& profile, const LInvoice& invoice, InvoiceSi
     const char* key = invoice.GetPrimaryKey();
     bool refunds = side == kRefundedSide;
     long long sum = 0;
+    // From the sums kept per payment and credit note, unless an allocation of the older form
+    // names the invoice.
+    if (LKeptAllocationSum(profile, customer, key, refunds, sum))
+        return sum;
+    sum = 0;
     LForEachRecord<LPayment>(PaymentsOf(profile), [&](LPayment& payment) {
         if (IsRefund(payment) == refunds && LRecordIsOfCustomer(payment, customer))
             sum = LMoneyAddSaturated(sum, payment.GetAppliedAmount(key, profile));

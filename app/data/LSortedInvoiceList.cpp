@@ -3,6 +3,7 @@
 #include "app/data/LAllocationController.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LKeptInvoiceFacts.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
@@ -166,14 +167,24 @@ void LSortedInvoiceList::LoadInvoices(LPayment& payment) {
 }
 
 void LSortedInvoiceList::AddRecentInvoices(const char* customer, const char* exclude) {
-    LForEachRecord<LInvoice>(m_profile.GetInvoices(), [&](LInvoice& invoice) {
+    ForEachInvoiceOf(customer, [&](LInvoice& invoice) {
         if (invoice.GetInt64("Total", 0) != 0 && LRecordIsOfCustomer(invoice, customer) &&
             (!exclude[0] || !LCommaSeparatedListContains(exclude, invoice.GetPrimaryKey())))
             Add(invoice, 0);
-        return true;
     });
     m_invoices.Sort();
     Prune();
+}
+
+template <class Visit>
+void LSortedInvoiceList::ForEachInvoiceOf(const char* customer, Visit&& visit) {
+    // Only the customer's invoices with a total are read, in the walk's order.
+    for (const auto& kept : *LKeptInvoiceCustomerFacts(m_profile)) {
+        LInvoice invoice;
+        if (kept->facts.total != 0 && kept->facts.customer == customer &&
+            m_profile.GetInvoices().Open(invoice, kept->key.c_str()))
+            visit(invoice);
+    }
 }
 
 void LSortedInvoiceList::Prune() {
@@ -195,11 +206,10 @@ void LSortedInvoiceList::Prune() {
 
 void LSortedInvoiceList::LoadUnpaidInvoices(const char* customer) {
     Empty();
-    LForEachRecord<LInvoice>(m_profile.GetInvoices(), [&](LInvoice& invoice) {
+    ForEachInvoiceOf(customer, [&](LInvoice& invoice) {
         if (invoice.GetInt64("Total", 0) != 0 && LRecordIsOfCustomer(invoice, customer) &&
             LInvoiceGetStatus(invoice, m_profile) != kLInvoiceStatusPaid)
             Add(invoice, 0);
-        return true;
     });
     m_invoices.Sort();
 }

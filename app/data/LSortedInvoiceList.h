@@ -102,6 +102,9 @@ public:
 private:
     void Empty();
     void Add(LInvoice& invoice, long long applied);
+    // visit (invoice) for each of the customer's recorded invoices with a total.
+    template <class Visit>
+    void ForEachInvoiceOf(const char* customer, Visit&& visit);
     void Prune();
 
     // Declared before the priority list, which points into it.

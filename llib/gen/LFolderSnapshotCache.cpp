@@ -1,5 +1,7 @@
 #include "llib/gen/LFolderSnapshotCache.h"
 
+#include "llib/gen/LFolderChangeNotices.h"
+
 #include <algorithm>
 #include <atomic>
 #include <linux/magic.h>
@@ -38,15 +40,15 @@ constexpr long long kCoarseGranularityNs = 2'000'000'000LL;
 
 std::atomic<timespec (*)()> g_clockForTests{nullptr};
 
-timespec Now() {
+} // namespace
+
+timespec LFolderSnapshotCache::Now() {
     if (timespec(*now)() = g_clockForTests.load())
         return now();
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
     return now;
 }
-
-} // namespace
 
 bool LFolderStamp::Read(const char* folder) {
     struct stat status;
@@ -64,11 +66,13 @@ bool LFolderStamp::IsSettled(const timespec& now) const {
     const bool coarse = modified.tv_nsec == 0 && changed.tv_nsec == 0;
     const long long granularity = coarse ? kCoarseGranularityNs : kFineGranularityNs;
     const long long latest = std::max(Nanoseconds(modified), Nanoseconds(changed));
-    return Nanoseconds(now) - latest >= granularity;
+    // Times ahead of a clock that was put back are as safe: a write now stamps others.
+    const long long since = Nanoseconds(now) - latest;
+    return since >= granularity || since <= -granularity;
 }
 
 bool LFolderStamp::ReadSettled(const char* folder) {
-    return Read(folder) && IsSettled(Now());
+    return Read(folder) && IsSettled(LFolderSnapshotCache::Now());
 }
 
 bool LFolderStamp::operator==(const LFolderStamp& other) const {
@@ -80,16 +84,28 @@ bool LFolderStamp::operator==(const LFolderStamp& other) const {
 LFolderSnapshotCache::LFolderSnapshotCache(size_t maxValues, size_t maxBytes)
     : m_maxValues(maxValues), m_maxBytes(maxBytes) {}
 
+bool LFolderSnapshotCache::ChangeMarks(const std::vector<std::string>& folders,
+                                       std::vector<LFolderChangeMark>& marks) {
+    marks.assign(folders.size(), LFolderChangeMark());
+    for (size_t i = 0; i < folders.size(); ++i)
+        if (!LFolderChangeNotices::Instance().Mark(folders[i], marks[i]))
+            return false;
+    return true;
+}
+
 std::shared_ptr<const void>
 LFolderSnapshotCache::GetValue(const std::string& name, const std::vector<std::string>& folders,
                                const std::function<LFolderSnapshot<void>()>& make) {
     std::vector<LFolderStamp> before;
-    const bool settled = ReadSettledStamps(folders, before);
+    std::vector<LFolderChangeMark> changesBefore;
+    // Marked first: a change while the stamps are read is noticed after.
+    bool settled = ChangeMarks(folders, changesBefore);
+    settled = ReadSettledStamps(folders, before) && settled;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         const auto kept = m_kept.find(name);
         if (kept != m_kept.end()) {
-            if (settled && kept->second.stamps == before) {
+            if (settled && kept->second.stamps == before && kept->second.changes == changesBefore) {
                 kept->second.lastUse = ++m_uses;
                 return kept->second.value;
             }
@@ -101,7 +117,7 @@ LFolderSnapshotCache::GetValue(const std::string& name, const std::vector<std::s
     // A folder that changed while the value was made may hold files the value missed.
     std::vector<LFolderStamp> after;
     if (settled && made.value && made.keep && ReadSettledStamps(folders, after) && after == before)
-        Keep(name, std::move(before), made);
+        Keep(name, folders, std::move(before), std::move(changesBefore), made);
     return made.value;
 }
 
@@ -115,9 +131,15 @@ bool LFolderSnapshotCache::ReadSettledStamps(const std::vector<std::string>& fol
     return true;
 }
 
-void LFolderSnapshotCache::Keep(const std::string& name, std::vector<LFolderStamp> stamps,
+void LFolderSnapshotCache::Keep(const std::string& name, const std::vector<std::string>& folders,
+                                std::vector<LFolderStamp> stamps,
+                                std::vector<LFolderChangeMark> changes,
                                 const LFolderSnapshot<void>& made) {
     if (made.bytes > m_maxBytes || m_maxValues == 0)
+        return;
+    // A change noticed while the value was made: it may have missed it.
+    std::vector<LFolderChangeMark> now;
+    if (!ChangeMarks(folders, now) || now != changes)
         return;
     std::lock_guard<std::mutex> guard(m_mutex);
     // Another thread may have kept a value of other stamps meanwhile; the newer made wins,
@@ -132,7 +154,7 @@ void LFolderSnapshotCache::Keep(const std::string& name, std::vector<LFolderStam
                 oldest = it;
         Drop(oldest);
     }
-    m_kept[name] = Kept{std::move(stamps), made.value, made.bytes, ++m_uses};
+    m_kept[name] = Kept{std::move(stamps), std::move(changes), made.value, made.bytes, ++m_uses};
     m_bytes += made.bytes;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // Values made from the files of a few folders (a list's parsed records), kept between
 // requests while none of the folders changed, and shared by every thread of the process.
-// It relies on the record store's rule that every write creates, renames or removes a file
-// in its folder, so that any change of a folder's files changes the folder's own times:
-// a value is answered only while each folder still has the device, inode, modification
-// and change times (in nanoseconds) and size it had before the value was made, and still
-// had afterwards. It is never stale, whichever process wrote:
+// The record store's every write creates, renames or removes a file in its folder, which
+// changes the folder's own times: a value is answered only while each folder still has
+// the device, inode, modification and change times (in nanoseconds) and size it had
+// before the value was made, and still had afterwards. A file written in place by another
+// program leaves the folder's times as they were: the kernel's change notices of the
+// folders (inotify) tell those, and a value whose folders cannot be watched is not kept.
+// It is never stale, whichever process wrote:
 // - a folder changed within one tick of the file system's clock of now is not kept, as a
 //   second write in the same tick would leave the same times;
 // - a folder that cannot be read, or lies on a file system whose folder times are not
@@ -15,6 +17,8 @@
 //
 // The cache holds at most a number of values and of bytes (as their makers count them);
 // the least recently used go first.
+
+#include "llib/gen/LFolderChangeNotices.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +43,8 @@ struct LFolderStamp {
     // times follow every change.
     bool Read(const char* folder);
     // Whether no change can still be coming within the tick of the last one: the folder
-    // changed at least the file system's timestamp granularity before now (and not after).
+    // changed at least the file system's timestamp granularity before now, or as far after
+    // it (a clock put back stamps a new change apart from it).
     bool IsSettled(const timespec& now) const;
     // Read and settled now: two such stamps that are equal mean the folder's names did not
     // change between the reads.
@@ -84,10 +89,13 @@ public:
     // Tests: the clock that decides whether a folder's change has settled; null for the
     // system's real-time clock.
     static void SetClockForTests(timespec (*now)());
+    // That clock's time now.
+    static timespec Now();
 
 private:
     struct Kept {
         std::vector<LFolderStamp> stamps;
+        std::vector<LFolderChangeMark> changes;
         std::shared_ptr<const void> value;
         size_t bytes = 0;
         uint64_t lastUse = 0;
@@ -99,9 +107,13 @@ private:
     // The folders' stamps when every one can be read and has settled.
     static bool ReadSettledStamps(const std::vector<std::string>& folders,
                                   std::vector<LFolderStamp>& stamps);
-    void Keep(const std::string& name, std::vector<LFolderStamp> stamps,
+    void Keep(const std::string& name, const std::vector<std::string>& folders,
+              std::vector<LFolderStamp> stamps, std::vector<LFolderChangeMark> changes,
               const LFolderSnapshot<void>& made);
     void Drop(std::map<std::string, Kept>::iterator kept);
+    // The folders' change marks now (LFolderChangeNotices); false when one cannot be watched.
+    static bool ChangeMarks(const std::vector<std::string>& folders,
+                            std::vector<LFolderChangeMark>& marks);
 
     const size_t m_maxValues;
     const size_t m_maxBytes;

@@ -5,6 +5,7 @@
 #include "app/data/LProfile.h"
 #include "bench/BenchCustomers.h"
 #include "bench/BenchSalesDocuments.h"
+#include "tests/app/web/WebLoadFigures.h"
 #include "tests/app/web/kit/WebKit.h"
 #include "tests/app/web/kit/WebPageText.h"
 #include "tests/common/CommandOutput.h"
@@ -24,39 +25,7 @@ namespace {
 
 class WebListLoadTest : public web_kit::WebKitTest {};
 
-// The CPU time the process has used, in milliseconds (user and system).
-double ProcessCpuMs(pid_t pid) {
-    FILE* file = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
-    if (!file)
-        return 0;
-    char text[1024] = "";
-    const size_t n = fread(text, 1, sizeof text - 1, file);
-    fclose(file);
-    text[n] = 0;
-    // The fields after the command's closing parenthesis; utime and stime are 14 and 15.
-    const char* p = strrchr(text, ')');
-    unsigned long long utime = 0, stime = 0;
-    if (!p ||
-        sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
-        return 0;
-    return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-std::string ReadWhole(const char* path) {
-    std::ifstream in(path);
-    std::string text;
-    std::getline(in, text);
-    return text;
-}
-
-// The requests wrk reports.
-double Requests(const std::string& output) {
-    const size_t at = output.find(" requests in ");
-    if (at == std::string::npos)
-        return 0;
-    size_t start = output.rfind('\n', at);
-    return strtod(output.c_str() + (start == std::string::npos ? 0 : start + 1), nullptr);
-}
+using web_kit::ProcessCpuMs;
 
 TEST_F(WebListLoadTest, DISABLED_ListPageUnderWrk) {
     web_kit::SeedBusiness("本社");
@@ -88,7 +57,7 @@ TEST_F(WebListLoadTest, DISABLED_ListPageUnderWrk) {
             const double before = ProcessCpuMs(Service().Pid());
             const std::string output = tallion_test::CommandOutput(command);
             const double used = ProcessCpuMs(Service().Pid()) - before;
-            const double requests = Requests(output);
+            const double requests = web_kit::WrkRequests(output);
             // CPU time per answer does not depend on what else the machine runs.
             printf("-- %s connections\n%s   CPU per request: %.2f ms\n", connections,
                    output.c_str(), requests > 0 ? used / requests : 0.0);
@@ -154,11 +123,11 @@ TEST_F(WebListLoadTest, DISABLED_InvoiceListUnderWrk) {
             (connections && atoi(connections) < 2 ? "1" : "2") + " -c" +
             (connections ? connections : "64") + " -d" + (duration ? duration : "10s") + " -H '" +
             cookie + "' '" + Url(target) + "' 2>&1";
-        const std::string load = ReadWhole("/proc/loadavg");
+        const std::string load = web_kit::LoadAverage();
         const double before = ProcessCpuMs(Service().Pid());
         const std::string output = tallion_test::CommandOutput(command);
         const double used = ProcessCpuMs(Service().Pid()) - before;
-        const double requests = Requests(output);
+        const double requests = web_kit::WrkRequests(output);
         printf("-- load average before: %s\n%s   CPU per request: %.2f ms\n", load.c_str(),
                output.c_str(), requests > 0 ? used / requests : 0.0);
         fflush(stdout);

@@ -114,7 +114,9 @@ TEST_F(LFolderSnapshotCacheTest, AFolderChangedWithinATickOfNowIsNotKept) {
     } const cases[] = {
         {"one millisecond after", 1'000'000, false},
         {"the change's own instant", 0, false},
-        {"before the change (another clock)", -5'000'000'000LL, false},
+        {"half a tick before the change", -50'000'000LL, false},
+        // A clock put back stamps the next change apart from this one.
+        {"five seconds before the change", -5'000'000'000LL, true},
         {"ten seconds after", 10'000'000'000LL, true},
     };
     struct stat status;
@@ -130,6 +132,22 @@ TEST_F(LFolderSnapshotCacheTest, AFolderChangedWithinATickOfNowIsNotKept) {
         Listing(cache);
         EXPECT_EQ(cache.GetMadeCount(), made + (test.kept ? 1 : 2)) << test.what;
     }
+}
+
+TEST_F(LFolderSnapshotCacheTest, AFileWrittenInPlaceShowsThoughTheFolderKeptItsTimes) {
+    LFolderSnapshotCache cache(8, 1 << 20);
+    RenameIn("a", "1");
+    StampFolder(1000);
+    EXPECT_EQ(Listing(cache), "a=1;");
+    struct stat before, after;
+    ASSERT_EQ(stat(m_folder.c_str(), &before), 0);
+    WriteFileBytes(m_folder + "/a", "2");
+    ASSERT_EQ(stat(m_folder.c_str(), &after), 0);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    EXPECT_EQ(Listing(cache), "a=2;");
+    EXPECT_EQ(Listing(cache), "a=2;");
+    EXPECT_EQ(cache.GetMadeCount(), 2u);
 }
 
 TEST_F(LFolderSnapshotCacheTest, WritesInQuickSuccessionShowAtOnce) {

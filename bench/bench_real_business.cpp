@@ -1,0 +1,182 @@
+// The figures of a business as a real one is (bench/BenchBusiness.h), of the size given
+// (20,000 invoices unless told): how long making it took; the invoice list's rows (all,
+// recorded in one year, one customer's) asked again and again, after one invoice changed
+// and after one payment was recorded; the customer, payment and item lists' rows; the
+// payment dialog's invoices of the customer with the most open invoices; recording an
+// invoice from its draft and recording a payment; the sales-by-customer and sales tax
+// reports over the three years. Beside each, the floor of reading one record file.
+// Medians of the runs, in milliseconds.
+//
+//   bench_real_business [invoices (20000)]
+#include "app/data/LCustomerListRows.h"
+#include "app/data/LDTPeriod.h"
+#include "app/data/LInvoiceListRows.h"
+#include "app/data/LItemListRows.h"
+#include "app/data/LPaymentListRows.h"
+#include "app/print/LReportCustomers.h"
+#include "app/print/LReportSalesTax.h"
+#include "bench/BenchBusiness.h"
+#include "bench/BenchHome.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+double Milliseconds(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+double MedianOf(int runs, const std::function<void()>& run) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.push_back(Milliseconds(run));
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void Print(const char* what, double ms) {
+    printf("%-58s %9.2f ms\n", what, ms);
+}
+
+LInvoiceListQuery Query(const char* type, const char* start, const char* end,
+                        const std::string& customer) {
+    LInvoiceListQuery query;
+    query.filter.type = type;
+    if (start) {
+        query.filter.period = kLListFilterPeriodDates;
+        query.filter.dateStart = start;
+        query.filter.dateEnd = end;
+    }
+    query.customer = customer;
+    query.moneyTexts = false;
+    return query;
+}
+
+// A change of the invoice's salesperson, written as an editor saves it.
+void ChangeInvoice(LProfile& profile, const std::string& key, int round) {
+    LInvoice invoice;
+    if (LInvoiceOpen(profile, invoice, key.c_str())) {
+        invoice.SetString("SalesPerson", round % 2 ? "鈴木" : "佐藤");
+        invoice.Flush();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int invoices = argc > 1 ? atoi(argv[1]) : 20000;
+    BenchHome home;
+    LProfile profile;
+    const BenchBusinessMade made = BenchMakeBusiness(profile, BenchBusinessPlanFor(invoices));
+    BenchPrintBusiness(stdout, made);
+    // Past the file system's tick, so that the lists' folders count as settled.
+    usleep(300000);
+
+    char path[kLFixedBufferSize];
+    profile.GetInvoices().MakeRecordPath(path, made.unpaidInvoice.c_str());
+    Print("floor: one invoice file opened, read, closed", MedianOf(21, [&] {
+              char buffer[16384];
+              const int descriptor = open(path, O_RDONLY);
+              if (read(descriptor, buffer, sizeof buffer) < 0)
+                  perror(path);
+              close(descriptor);
+          }));
+
+    struct Case {
+        const char* name;
+        LInvoiceListQuery query;
+    };
+    const Case cases[] = {
+        {"invoice list rows, all", Query("全て", nullptr, nullptr, "")},
+        {"invoice list rows, recorded, 2025", Query("記録済み", "2025-01-01", "2025-12-31", "")},
+        {"invoice list rows, one customer", Query("全て", nullptr, nullptr, made.bigCustomer)},
+    };
+    for (const Case& c : cases) {
+        const double first = Milliseconds([&] { LInvoiceListQuerySharedRows(profile, c.query); });
+        Print((std::string(c.name) + ": first").c_str(), first);
+        Print((std::string(c.name) + ": again").c_str(),
+              MedianOf(21, [&] { LInvoiceListQuerySharedRows(profile, c.query); }));
+    }
+    std::vector<double> afterChange;
+    for (int round = 0; round < 7; ++round) {
+        ChangeInvoice(profile, made.unpaidInvoice, round);
+        usleep(150000);
+        afterChange.push_back(
+            Milliseconds([&] { LInvoiceListQuerySharedRows(profile, cases[0].query); }));
+    }
+    std::sort(afterChange.begin(), afterChange.end());
+    Print("invoice list rows, all: after one invoice changed", afterChange[3]);
+
+    Print("customer list rows",
+          MedianOf(5, [&] { LCustomerListQueryRows(profile, "全て", false); }));
+    LPaymentListQuery payments;
+    payments.filter.type = "全て";
+    Print("payment list rows", MedianOf(5, [&] { LPaymentListQueryRows(profile, payments); }));
+    Print("item list rows", MedianOf(5, [&] { LItemListQueryRows(profile, ""); }));
+    Print("payment dialog's invoices of the first customer", MedianOf(5, [&] {
+              LSortedInvoiceList list(profile);
+              list.LoadInvoices(made.bigCustomer.c_str());
+          }));
+
+    // The floor of a durable write: a small file written and flushed, then its folder.
+    const std::string floorFile = std::string(profile.GetDatabaseName()) + "/fsync-floor";
+    Print("floor: one small file written, flushed, folder flushed", MedianOf(7, [&] {
+              const int descriptor = open(floorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+              if (write(descriptor, "floor", 5) != 5 || fsync(descriptor) != 0)
+                  perror(floorFile.c_str());
+              close(descriptor);
+              const int folder = open(profile.GetDatabaseName(), O_RDONLY | O_DIRECTORY);
+              fsync(folder);
+              close(folder);
+          }));
+    unlink(floorFile.c_str());
+    const auto recordInvoice = [&] {
+        LInvoice draft;
+        LInvoiceCreateDraft(profile, draft);
+        bench_business::WriteHeader(draft, bench_business::CustomerName(7), "2026-12-01");
+        std::mt19937 random(7);
+        bench_business::WriteLines(draft, random, made.plan.items);
+        LInvoiceSumTotals(profile, draft);
+        draft.Flush();
+        char key[kLFixedBufferSize];
+        snprintf(key, sizeof key, "%s", draft.GetPrimaryKey());
+        draft.Invalidate();
+        LInvoiceRecord(profile, key, false, "", true);
+    };
+    const auto recordPayment = [&] {
+        bench_business::Pay(profile, bench_business::CustomerName(0), "2026-12-01",
+                            {{made.unpaidInvoice, 1}}, 1);
+    };
+    Print("recording an invoice (draft to recorded)", MedianOf(7, recordInvoice));
+    Print("recording a payment of one invoice (browser path)", MedianOf(7, recordPayment));
+    // The same work with no write waiting for the disk: what is not the durable writes.
+    LFileMarkUnsyncedTree(profile.GetDatabaseName());
+    Print("recording an invoice, writes not flushed", MedianOf(7, recordInvoice));
+    Print("recording a payment, writes not flushed", MedianOf(7, recordPayment));
+    LFileUnmarkUnsyncedTree(profile.GetDatabaseName());
+
+    LStringListTemplate<char> names;
+    for (int i = 0; i < made.plan.customers; ++i)
+        names.Add(bench_business::CustomerName(i).c_str());
+    LDTPeriod period = LDTPeriod::FromDates("2024-01-01", "2026-12-31");
+    Print("sales-by-customer report, three years", MedianOf(3, [&] {
+              LReportCustomerSales report(profile, period, 0, true, names);
+              report.GenerateReport();
+          }));
+    Print("sales tax report, three years", MedianOf(3, [&] {
+              LReportSalesTax report(profile, period);
+              report.GenerateReport();
+          }));
+    return 0;
+}

@@ -1,0 +1,113 @@
+#include "llib/gen/LFolderChangeNotices.h"
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Every change of a folder's entries or of a file in it.
+constexpr uint32_t kChangeMask = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE |
+                                 IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+// The names a folder's notices remember: more changes than this between two looks read the
+// folder whole.
+constexpr size_t kRememberedNames = 4096;
+
+} // namespace
+
+LFolderChangeNotices& LFolderChangeNotices::Instance() {
+    static LFolderChangeNotices notices;
+    return notices;
+}
+
+LFolderChangeNotices::~LFolderChangeNotices() {
+    if (m_descriptor >= 0)
+        close(m_descriptor);
+}
+
+void LFolderChangeNotices::ReadNotices() {
+    if (m_descriptor < 0)
+        return;
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t got = read(m_descriptor, buffer, sizeof buffer);
+        if (got <= 0)
+            return;
+        for (ssize_t at = 0; at < got;) {
+            const auto* notice = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + notice->len);
+            if (notice->mask & IN_Q_OVERFLOW) {
+                ++m_lost;
+                continue;
+            }
+            const auto watch = m_watches.find(notice->wd);
+            if (watch == m_watches.end())
+                continue;
+            ++watch->second.count;
+            watch->second.names.emplace_back(notice->len ? notice->name : "");
+            if (watch->second.names.size() > kRememberedNames)
+                watch->second.names.pop_front();
+            // A folder moved or gone is watched afresh under its name.
+            if (notice->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF))
+                std::erase_if(m_folders,
+                              [&](const auto& entry) { return entry.second == notice->wd; });
+        }
+    }
+}
+
+bool LFolderChangeNotices::MarkLocked(const std::string& folder, LFolderChangeMark& mark) {
+    if (m_descriptor < 0)
+        m_descriptor = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_descriptor < 0)
+        return false;
+    ReadNotices();
+    struct stat status;
+    if (stat(folder.c_str(), &status) != 0)
+        return false;
+    auto known = m_folders.find(folder);
+    if (known != m_folders.end()) {
+        const Watch& watch = m_watches[known->second];
+        if (watch.device != status.st_dev || watch.inode != status.st_ino) {
+            // Another folder took the name (a restore): its notices start afresh.
+            inotify_rm_watch(m_descriptor, known->second);
+            m_folders.erase(known);
+            known = m_folders.end();
+        }
+    }
+    if (known == m_folders.end()) {
+        const int watch = inotify_add_watch(m_descriptor, folder.c_str(), kChangeMask);
+        if (watch < 0)
+            return false;
+        // The same folder under another name shares the watch: its notices go on.
+        Watch& added = m_watches[watch];
+        added.device = status.st_dev;
+        added.inode = status.st_ino;
+        known = m_folders.emplace(folder, watch).first;
+    }
+    mark = {known->second, m_watches[known->second].count, m_lost};
+    return true;
+}
+
+bool LFolderChangeNotices::Mark(const std::string& folder, LFolderChangeMark& mark) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return MarkLocked(folder, mark);
+}
+
+bool LFolderChangeNotices::ChangedSince(const std::string& folder, const LFolderChangeMark& since,
+                                        std::vector<std::string>& names, LFolderChangeMark& now) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    names.clear();
+    if (!MarkLocked(folder, now) || now.watch != since.watch || now.lost != since.lost ||
+        now.count < since.count)
+        return false;
+    const Watch& watch = m_watches[now.watch];
+    const uint64_t changes = now.count - since.count;
+    if (changes > watch.names.size())
+        return false;
+    for (size_t i = watch.names.size() - changes; i < watch.names.size(); ++i) {
+        if (watch.names[i].empty())
+            return false;
+        names.push_back(watch.names[i]);
+    }
+    return true;
+}

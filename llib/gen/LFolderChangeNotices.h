@@ -1,0 +1,60 @@
+#pragma once
+// The kernel's notices of changes to the files of watched folders (inotify), for every
+// process writing on this machine: which entries of a folder were created, written,
+// renamed, removed or had their times set since a mark. Reading files gives no notice.
+// One watcher serves the whole process; a folder is watched from its first mark on.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A point in the notices of one folder.
+struct LFolderChangeMark {
+    int watch = -1;
+    uint64_t count = 0;
+    // Notices the kernel could not hold, of any folder.
+    uint64_t lost = 0;
+
+    bool operator==(const LFolderChangeMark& other) const {
+        return watch == other.watch && count == other.count && lost == other.lost;
+    }
+};
+
+class LFolderChangeNotices {
+public:
+    static LFolderChangeNotices& Instance();
+    ~LFolderChangeNotices();
+
+    // The folder's mark now (it is watched from now on); false when it cannot be watched.
+    bool Mark(const std::string& folder, LFolderChangeMark& mark);
+    // The names of the folder's entries changed since the mark, and the mark now; false when
+    // they are not all known (another watch, notices lost or too many to remember, or a
+    // change of the folder itself).
+    bool ChangedSince(const std::string& folder, const LFolderChangeMark& since,
+                      std::vector<std::string>& names, LFolderChangeMark& now);
+
+private:
+    LFolderChangeNotices() = default;
+    struct Watch {
+        // The folder watched: a folder of the same name put in its place is another.
+        dev_t device = 0;
+        ino_t inode = 0;
+        uint64_t count = 0;
+        // The names of the latest notices, the last at count; an empty name stands for a
+        // change of the folder itself.
+        std::deque<std::string> names;
+    };
+    // Under the mutex.
+    void ReadNotices();
+    bool MarkLocked(const std::string& folder, LFolderChangeMark& mark);
+
+    std::mutex m_mutex;
+    int m_descriptor = -1;
+    std::map<std::string, int> m_folders;
+    std::map<int, Watch> m_watches;
+    uint64_t m_lost = 0;
+};

@@ -1,0 +1,259 @@
+// The invoice list's facts kept per record follow every writer: the desktop's and the
+// browser's payment paths, an import, a restore, another process, and files replaced or
+// rewritten in place from outside with their times put back. At every step the kept rows
+// equal rows read afresh, and once the folders settled only the changed records are read.
+#include "app/data/LInvoiceListRows.h"
+#include "app/data/LKeptRecordFacts.h"
+#include "app/data/LListSnapshots.h"
+#include "app/data/LPaymentAllocation.h"
+#include "app/data/LPaymentRecording.h"
+#include "app/data/LSortedInvoiceList.h"
+#include "app/import/LVerifiedFolderCopy.h"
+#include "app/import/ProcessImportSalesDocuments.h"
+#include "tests/app/import/ImportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+timespec g_now{};
+timespec TestClock() {
+    return g_now;
+}
+
+constexpr int kInvoices = 40;
+
+class LKeptFactsWritersTest : public tallion_test::ImportTest {
+protected:
+    void SetUp() override {
+        ImportTest::SetUp();
+        SetCurrencyDigits(0);
+        SetTaxes({LTaxRate("消費税", 10)}, 1);
+        MakeCustomer("山田商店");
+        for (int i = 1; i <= kInvoices; ++i)
+            MakeRecord("Invoices", std::to_string(1000 + i).c_str(),
+                       {{"Date", "2026-03-01"},
+                        {"Customer", "山田商店"},
+                        {"Total", "1000"},
+                        {"AmountPaid", "0"}});
+        // Recorded in the browser, not yet paid: no amount paid of their own.
+        for (const char* key : {"2001", "2002"})
+            MakeRecord("Invoices", key,
+                       {{"Date", "2026-03-02"}, {"Customer", "山田商店"}, {"Total", "2000"}});
+        Settle();
+    }
+    void TearDown() override {
+        LFolderSnapshotCache::SetClockForTests(nullptr);
+        Forget();
+        ImportTest::TearDown();
+    }
+    static void Forget() {
+        LListSnapshotCache().Clear();
+        LKeptRecordsClear();
+    }
+    // The folders' changes lie a tick of the file system's clock behind: what is read can
+    // be kept.
+    void Settle() {
+        timespec latest{};
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(Profile().GetDatabaseName())) {
+            struct stat status;
+            ASSERT_EQ(stat(entry.path().c_str(), &status), 0);
+            latest = std::max(latest, status.st_ctim, [](const timespec& a, const timespec& b) {
+                return a.tv_sec < b.tv_sec;
+            });
+        }
+        g_now = {latest.tv_sec + 10, 0};
+        LFolderSnapshotCache::SetClockForTests(TestClock);
+    }
+    static std::string RowsOf(LProfile& profile) {
+        LInvoiceListQuery query;
+        query.types = kLInvoiceTypesAll;
+        query.moneyTexts = false;
+        std::string text;
+        const auto rows = LInvoiceListQuerySharedRows(profile, query);
+        for (const LInvoiceListRow& row : rows->rows)
+            text += row.key + " " + std::to_string(row.amount) + " " +
+                    row.texts[kLInvoiceListColStatus] + "|";
+        return text;
+    }
+    // The rows as kept, checked against the rows read afresh (which are kept then); reads
+    // counts the record files read for the first.
+    std::string Rows(unsigned long long* reads = nullptr) {
+        const unsigned long long before = LKeptRecordsReadCount();
+        const std::string kept = RowsOf(Profile());
+        if (reads)
+            *reads = LKeptRecordsReadCount() - before;
+        Forget();
+        EXPECT_EQ(kept, RowsOf(Profile()));
+        return kept;
+    }
+    std::string InvoicePath(const char* key) {
+        return std::string(Profile().GetDatabaseName()) + "/Invoices/" + key + ".dat";
+    }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void Pay(const char* invoice, long long amount, bool desktop) {
+        LPaymentRecordEntry entry;
+        entry.date = "2026-03-10";
+        entry.customer = "山田商店";
+        entry.method = "振込";
+        entry.amount = amount;
+        LPaymentRecord(
+            Profile(), entry,
+            [&](LPayment& payment) {
+                if (!desktop) {
+                    LSortedInvoiceList list(Profile());
+                    list.LoadInvoicesById(invoice);
+                    LPaymentApplySelectedInvoices(payment, Profile(), list);
+                    return;
+                }
+                LInvoice stored;
+                ASSERT_TRUE(LInvoiceOpen(Profile(), stored, invoice));
+                LPaymentApplyToInvoice(payment, stored, amount, Profile(), false);
+            },
+            [&](const char* customer) { LPaymentRetotalQuietly(Profile(), customer); });
+    }
+};
+
+TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
+    const std::string backup = Home().Path("backups");
+    std::filesystem::create_directories(backup);
+    tallion_test::RecordingProcess process;
+    ASSERT_EQ(LBackupCopyVerified(process, SharedFolder().c_str(), backup.c_str(), "b"),
+              kLProcessDone);
+    const std::string first = Rows();
+    ASSERT_NE(first.find("2001 2000 未払い|"), std::string::npos);
+
+    struct Writer {
+        const char* what;
+        std::function<void()> write;
+        // What a row shows after it; the records at most read again for it once settled.
+        const char* row;
+        unsigned long long reads;
+    } const writers[] = {
+        {"the desktop's payment", [&] { Pay("2001", 500, true); }, "2001 2000 一部未払い|", 2},
+        {"the browser's payment", [&] { Pay("2001", 1500, false); }, "2001 2000 入金済み|", 2},
+        {"an import",
+         [&] {
+             LStringListTemplate<char> customers, lowStock, shortDocuments;
+             ProcessImportInvoices import(Profile(), customers, lowStock, shortDocuments,
+                                          kLInvoicesCSVImportSection, kLInvoiceImportFields);
+             // key, customer, date, salesperson, qty, code, description, unit value, tax.
+             std::vector<int> columns(24, -1);
+             columns[0] = 0, columns[2] = 1, columns[3] = 2, columns[6] = 3, columns[15] = 4;
+             columns[16] = 5, columns[17] = 6, columns[18] = 7, columns[20] = 8;
+             ASSERT_EQ(Run(import,
+                           "key,customer,date,sales,qty,code,desc,price,tax\n"
+                           "INV-9,山田商店,2026-03-04,,3,,品物,100,\n",
+                           columns),
+                       kLProcessDone);
+             ASSERT_EQ(import.GetImported(), 1) << testing::PrintToString(Log(import));
+         },
+         "INV-9 300 未払い|", 1},
+        {"another process's payment of an invoice without an amount paid",
+         [&] {
+             const pid_t child = fork();
+             if (child == 0) {
+                 LRecord payment;
+                 List("Payments").CreateNewRecord(payment, "P9");
+                 payment.SetString("Customer", "山田商店");
+                 payment.SetString("Amount", "2000");
+                 payment.SetString("InvoiceNumber", "2002");
+                 payment.SetString("InvoiceAmounts", "\"2000\"");
+                 _exit(payment.Flush() ? 0 : 1);
+             }
+             int status = -1;
+             ASSERT_EQ(waitpid(child, &status, 0), child);
+             ASSERT_EQ(status, 0);
+         },
+         "2002 2000 入金済み|", 1},
+        {"a file replaced from outside",
+         [&] {
+             std::string text = ReadFile(InvoicePath("1001"));
+             text.replace(text.find("1000"), 4, "5000");
+             std::ofstream(InvoicePath("1001") + ".new", std::ios::binary) << text;
+             ASSERT_EQ(rename((InvoicePath("1001") + ".new").c_str(), InvoicePath("1001").c_str()),
+                       0);
+         },
+         "1001 5000 未払い|", 1},
+        {"a file rewritten in place, its times put back",
+         [&] {
+             const std::string path = InvoicePath("1002");
+             struct stat status;
+             ASSERT_EQ(stat(path.c_str(), &status), 0);
+             std::string text = ReadFile(path);
+             text.replace(text.find("1000"), 4, "9000");
+             const int file = open(path.c_str(), O_WRONLY);
+             ASSERT_EQ(pwrite(file, text.data(), text.size(), 0),
+                       static_cast<ssize_t>(text.size()));
+             const timespec times[2] = {status.st_atim, status.st_mtim};
+             ASSERT_EQ(futimens(file, times), 0);
+             close(file);
+         },
+         "1002 9000 未払い|", 1},
+        {"a restore",
+         [&] {
+             ASSERT_EQ(
+                 LRestoreExchangeVerified(process, (backup + "/b").c_str(), SharedFolder().c_str()),
+                 kLProcessDone);
+         },
+         "2001 2000 未払い|", 2 * kInvoices},
+    };
+    for (const Writer& writer : writers) {
+        writer.write();
+        Settle();
+        unsigned long long reads = 0;
+        const std::string rows = Rows(&reads);
+        EXPECT_NE(rows.find(writer.row), std::string::npos) << writer.what << "\n" << rows;
+        EXPECT_LE(reads, writer.reads) << writer.what;
+        // Kept until the next change: nothing is read.
+        const unsigned long long before = LKeptRecordsReadCount();
+        EXPECT_EQ(RowsOf(Profile()), rows) << writer.what;
+        EXPECT_EQ(LKeptRecordsReadCount(), before) << writer.what;
+    }
+    EXPECT_EQ(Rows(), first);
+}
+
+TEST_F(LKeptFactsWritersTest, ABrokenRecordAndAClockPutBackShowNothingStale) {
+    // Bytes that are no record, and an empty file, among the invoices.
+    std::ofstream(InvoicePath("1999"), std::ios::binary) << std::string("\0\xff\xfe=\n\n=\x01", 8);
+    std::ofstream(InvoicePath("1998"), std::ios::binary);
+    Settle();
+    const std::string rows = Rows();
+    EXPECT_NE(rows.find("1040 1000 未払い|"), std::string::npos);
+    const auto change = [&](const char* key, const char* total) {
+        LRecord invoice;
+        ASSERT_TRUE(List("Invoices").Open(invoice, key));
+        invoice.SetString("Total", total);
+        ASSERT_TRUE(invoice.Flush());
+    };
+
+    // The clock put back a day: the records written before it are still known by their
+    // times, and a change shows.
+    g_now.tv_sec -= 86400;
+    change("1003", "7000");
+    unsigned long long reads = 0;
+    EXPECT_NE(Rows(&reads).find("1003 7000 未払い|"), std::string::npos);
+    EXPECT_LE(reads, 1u);
+
+    // The real clock: everything was written within its tick, read afresh each time.
+    LFolderSnapshotCache::SetClockForTests(nullptr);
+    for (const char* total : {"7100", "7200"}) {
+        change("1004", total);
+        EXPECT_NE(Rows().find(std::string("1004 ") + total + " 未払い|"), std::string::npos);
+    }
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// Load figures of the browser's pages over a business as a real one is (bench/BenchBusiness.h;
+// not run by CI: bench/web_business_load.sh runs it on an optimised build). For each invoice
+// list page (all, recorded in 2025, one customer's) under wrk, then a static file of the
+// page's size from the same server in the same run: requests a second, latency and the
+// service's CPU per answer. Then one request at a time, with nothing changed and after one
+// invoice changed; recording an invoice from the browser's editor; and the service's memory
+// before, after the runs and 30 s later.
+#include "app/data/LDocuments.h"
+#include "app/data/LProfile.h"
+#include "bench/BenchBusiness.h"
+#include "tests/app/web/WebInvoicePagesFixture.h"
+#include "tests/app/web/WebLoadFigures.h"
+#include "tests/app/web/kit/WebPageText.h"
+#include "tests/common/CommandOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using web_kit::Encode;
+
+using web_kit::LoadAverage;
+using web_kit::ProcessCpuMs;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+template <class Run>
+double Milliseconds(Run&& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+class WebBusinessLoadTest : public web_kit::InvoicePagesTest {
+protected:
+    void SetUp() override {
+        InvoicePagesTest::SetUp();
+        m_formHeader = {
+            {"213", "2026-03-15"},           {"115", Encode("1$売掛け（日数）")}, {"117", "30"},
+            {"123", Encode("0$デフォルト")}, {"215", Encode("0$無し")},           {"138", "0"}};
+    }
+    // wrk on one target, with the service's CPU per answer.
+    void Wrk(const std::string& target, const std::string& cookie) {
+        const char* duration = getenv("TALLION_WRK_DURATION");
+        const char* cpus = getenv("TALLION_WRK_CPUS");
+        const std::string command = std::string("taskset -c ") + (cpus ? cpus : "0,1") +
+                                    " wrk --latency -t2 -c64 -d" + (duration ? duration : "10s") +
+                                    " -H '" + cookie + "' '" + Url(target) + "' 2>&1";
+        const std::string load = LoadAverage();
+        const double before = ProcessCpuMs(Service().Pid());
+        const std::string output = tallion_test::CommandOutput(command);
+        const double used = ProcessCpuMs(Service().Pid()) - before;
+        const double requests = web_kit::WrkRequests(output);
+        printf("== %s\n-- load average before: %s\n%s   CPU per request: %.3f ms\n", target.c_str(),
+               load.c_str(), output.c_str(), requests > 0 ? used / requests : 0.0);
+        fflush(stdout);
+    }
+};
+
+TEST_F(WebBusinessLoadTest, DISABLED_RealBusinessUnderWrk) {
+    const char* size = getenv("TALLION_BENCH_INVOICES");
+    BenchBusinessMade made;
+    {
+        LProfile business;
+        made = BenchMakeBusiness(business, BenchBusinessPlanFor(size ? atoi(size) : 2000));
+    }
+    BenchPrintBusiness(stdout, made);
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    const pid_t service = Service().Pid();
+    const double rssStart = web_kit::ProcessRssMb(service);
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
+    const std::string cookie = "Cookie: tallion_sess=" + admin.Cookie("tallion_sess");
+    const std::vector<std::string> pages = {
+        "invoicelist?type=all",
+        "invoicelist?type=recorded&filterperiod=1&filterdatestart=2025-01-01&filterdateend="
+        "2025-12-31",
+        "invoicelist?type=all&filtercustomer=" + Encode(made.bigCustomer),
+    };
+    std::filesystem::create_directories(SharedFolder() + "/Web");
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const web_kit::Response page = admin.Get(pages[i]);
+        ASSERT_EQ(page.status, 200) << pages[i];
+        const std::string floor = "floor" + std::to_string(i) + ".html";
+        std::ofstream(SharedFolder() + "/Web/" + floor, std::ios::binary) << page.body;
+        printf("## %s: %zu bytes, %zu rows\n", pages[i].c_str(), page.body.size(),
+               web_kit::Count(page.body, "<tr><td "));
+        Wrk(pages[i], cookie);
+        Wrk(floor, cookie);
+    }
+    const double rssAfter = web_kit::ProcessRssMb(service);
+
+    // One request at a time: nothing changed, then after one invoice changed (written by this
+    // process, another than the service's), past the file system's tick.
+    std::vector<double> unchanged, changed, reads;
+    for (int i = 0; i < 21; ++i)
+        unchanged.push_back(Milliseconds([&] { admin.Get(pages[0]); }));
+    {
+        LProfile business;
+        for (int i = 0; i < 9; ++i) {
+            LInvoice invoice;
+            reads.push_back(Milliseconds(
+                [&] { business.GetInvoices().Open(invoice, made.unpaidInvoice.c_str()); }));
+            invoice.SetString("SalesPerson", i % 2 ? "鈴木" : "佐藤");
+            ASSERT_TRUE(invoice.Flush());
+            usleep(200000);
+            changed.push_back(Milliseconds([&] { admin.Get(pages[0]); }));
+        }
+    }
+    printf("## one request: unchanged %.2f ms, after one invoice changed %.2f ms, one invoice "
+           "read %.3f ms\n",
+           Median(unchanged), Median(changed), Median(reads));
+
+    // Recording from the browser's editor: the POST of 記録 to its answer.
+    std::vector<double> recordings;
+    for (int i = 0; i < 9; ++i) {
+        const std::string copy = CopyOf(
+            admin.Get("invoiceprop?onok=invoicelist&oncancel=invoicelist&dialogtype=invoice"));
+        ASSERT_FALSE(copy.empty());
+        const std::string form =
+            Form(copy, bench_business::CustomerName(3), {"2|ITEM-001|部品|1,000", "1||作業|500"}) +
+            "&onok=invoicelist";
+        web_kit::Response answer;
+        recordings.push_back(Milliseconds([&] {
+            answer = admin.Post("invoiceprop", web_kit::EditorSubmit("記録") + "&" + form);
+        }));
+        EXPECT_NE(answer.body.find("window.location = 'invoicelist'"), std::string::npos);
+    }
+    printf("## browser recording (POST to answer): median %.2f ms\n", Median(recordings));
+    sleep(30);
+    printf("## service RSS: %.1f MB before, %.1f MB after the runs, %.1f MB 30 s later\n", rssStart,
+           rssAfter, web_kit::ProcessRssMb(service));
+}
+
+} // namespace
