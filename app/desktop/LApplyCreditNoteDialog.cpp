@@ -235,7 +235,12 @@ void LApplyCreditNoteDialog::CmCreditNoteSearch() {
     char shown[kLFixedBufferSize] = "";
     if (ShowsCreditNote())
         SelectedCreditNote(shown);
-    const std::string chosen = LSelectOpenCreditNote(hWindow, m_business);
+    // A credit note made there for the invoice this dialog was opened from is its customer's.
+    char customer[kLFixedBufferSize] = "";
+    LInvoice invoice;
+    if (m_szInvoiceKey[0] && m_business.GetInvoices().Open(invoice, m_szInvoiceKey))
+        invoice.GetString("Customer", "", customer);
+    const std::string chosen = LSelectOpenCreditNote(hWindow, m_business, customer);
     FillCreditNoteList();
     if (!chosen.empty()) {
         ApplyCreditNote(chosen.c_str(), true);

@@ -126,7 +126,7 @@ void LCreditNoteListWindow::EnableCommands() {
 
 void LCreditNoteListWindow::CmNew() {
     // A credit note recorded while the list chooses one is not offered for applying.
-    LOpenCreditNoteDialog(hWindow, m_profile, "", "", IsSelectMode(), false);
+    LOpenCreditNoteDialog(hWindow, m_profile, "", m_newNoteCustomer.c_str(), IsSelectMode(), false);
     FillList();
 }
 
@@ -257,8 +257,10 @@ std::string LSelectDraftCreditNote(QWidget* parentView, LProfile& business, cons
     return window.GetChosenKey();
 }
 
-std::string LSelectOpenCreditNote(QWidget* parentView, LProfile& business) {
+std::string LSelectOpenCreditNote(QWidget* parentView, LProfile& business,
+                                  const char* newNoteCustomer) {
     LCreditNoteListWindow window(business, true, kLListTypeRecorded, true, true, false, "", "");
+    window.SetNewNoteCustomer(newNoteCustomer);
     window.Open(parentView);
     return window.GetChosenKey();
 }

@@ -34,6 +34,8 @@ public:
     void InitDialog() override;
     void Command(int id, int detail) override;
     void CmHelp() override;
+    // A credit note made with 新規 starts with this customer.
+    void SetNewNoteCustomer(const char* customer) { m_newNoteCustomer = customer ? customer : ""; }
 
 protected:
     const LListWindowTables& Tables() const override;
@@ -69,6 +71,7 @@ private:
     bool m_selectOnly;
     std::string m_customer;
     std::string m_excludedKey;
+    std::string m_newNoteCustomer;
 };
 
 // The main window's credit-note list.
@@ -76,5 +79,7 @@ void LOpenCreditNoteList(QWidget* parentView, LProfile& business);
 // The credit-note editor's chooser of a draft other than the one being edited; the chosen
 // key, empty when none was chosen.
 std::string LSelectDraftCreditNote(QWidget* parentView, LProfile& business, const char* editedKey);
-// The apply dialog's chooser of a recorded credit note with an amount left to apply.
-std::string LSelectOpenCreditNote(QWidget* parentView, LProfile& business);
+// The apply dialog's chooser of a recorded credit note with an amount left to apply; a
+// credit note made in it starts with newNoteCustomer.
+std::string LSelectOpenCreditNote(QWidget* parentView, LProfile& business,
+                                  const char* newNoteCustomer);

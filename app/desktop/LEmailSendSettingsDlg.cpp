@@ -278,6 +278,8 @@ bool LEmailSendSettingsDlg::VerifyConnection(const char* host, const char* userN
     job.replyAddress = replyAddress;
     job.useSSL = useSSL;
     LProcessDialog<EmailSMTPVerifyProcess> dialog(kEmailVerifyCaption, job);
+    // A failed test ends there: its message leads back to the settings.
+    dialog.szErrorButton = kEmailVerifyFailedButton;
     if (!dialog.Open(hWindow))
         return false;
     return dialog.result == kLProcessDone;

@@ -26,6 +26,7 @@ inline constexpr int kCmEmailHostChosen = 9000;
 inline constexpr int kCmEmailHostChosenAgain = 9001;
 
 inline constexpr const char* kEmailVerifyCaption = "電子メール送信テスト";
+inline constexpr const char* kEmailVerifyFailedButton = "設定に戻る";
 inline constexpr const char* kEmailSendSettingsWindowName = "EmailSendSettingsPage";
 
 class LEmailSendSettingsDlg : public LEmbeddedPage {

@@ -8,9 +8,30 @@
 #include "llib/gen/LWebPage.h"
 #include "llib/net/LEmail.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int kBubbleError = 2;
+
+// Hyphens and spaces, as numbers are written on paper and in the customer's record
+// ("03-9876-5432"), ASCII or full-width: the gateway dials the digits alone.
+void RemoveSeparators(char* number) {
+    static const char* const separators[] = {"-", " ", "\xEF\xBC\x8D", "\xE3\x80\x80"};
+    char* out = number;
+    for (const char* in = number; *in;) {
+        size_t skip = 0;
+        for (const char* separator : separators)
+            if (strncmp(in, separator, strlen(separator)) == 0)
+                skip = strlen(separator);
+        if (skip) {
+            in += skip;
+            continue;
+        }
+        *out++ = *in++;
+    }
+    *out = '\0';
+}
 
 bool IsDigitsOnly(const char* text) {
     for (; *text; ++text)
@@ -33,10 +54,13 @@ bool LFaxNumberDlg::CmOk() {
     const char* refused = nullptr;
     if (!LPromptReadTrimmedField(*this, kIdFaxPromptNumber, szFaxNumber))
         refused = kFaxPromptNumberTooLong;
-    else if (!*szFaxNumber)
-        refused = kFaxPromptNumberMissing;
-    else if (!IsDigitsOnly(szFaxNumber))
-        refused = kFaxPromptDigitsOnly;
+    else {
+        RemoveSeparators(szFaxNumber);
+        if (!*szFaxNumber)
+            refused = kFaxPromptNumberMissing;
+        else if (!IsDigitsOnly(szFaxNumber))
+            refused = kFaxPromptDigitsOnly;
+    }
     if (refused) {
         BubbleTipShow(bubbleTip, kIdFaxPromptNumber, refused, kBubbleError);
         return false;

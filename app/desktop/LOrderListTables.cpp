@@ -13,7 +13,7 @@ constexpr const char* kSortName = "OrderLIstSortSettings";
 constexpr uint32_t kReturnKey = 0x24000000u;
 
 const LVColDynamicGlobal kColumns[] = {
-    {"日付", 11, 0, 0},       {"注文書", 8, 0, 0}, {"見積書", 8, 0, 0}, {"取引先", 17, 0, 1},
+    {"日付", 13, 0, 0},       {"注文書", 8, 0, 0}, {"見積書", 8, 0, 0}, {"取引先", 17, 0, 1},
     {"営業担当者", 14, 0, 1}, {"状況", 14, 0, 1},  {"金額 ", 12, 1, 0}, {nullptr, -1, 0, 0},
 };
 

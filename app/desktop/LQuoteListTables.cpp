@@ -13,7 +13,7 @@ constexpr const char* kChooseText = "見積書を選択してください";
 
 // The first six are the columns without conversion tracking.
 const LVColDynamicGlobal kTrackingColumns[] = {
-    {"日付", 11, 0, 0},        {"見積書", 8, 0, 0}, {"取引先", 17, 0, 1},
+    {"日付", 13, 0, 0},        {"見積書", 8, 0, 0}, {"取引先", 17, 0, 1},
     {"営業担当者", 14, 0, 1},  {"状況", 14, 0, 1},  {"金額 ", 12, 1, 0},
     {"予想成約率 ", 12, 1, 0}, {"完了", 12, 0, 0},  {nullptr, -1, 0, 0},
 };

@@ -52,7 +52,6 @@ bool MainTutorialPageURL(char* out, const char* pageKey) {
 
 constexpr unsigned kStartTimerDelayMs = 100;
 constexpr int kThreadPriorityBackground = 8;
-constexpr float kExplorerBarWidthChars = 38;
 constexpr int kStatusBarPartCompany = 1;
 constexpr int kStatusBarPartSync = 2;
 constexpr int kCmMultipleBusinesses = 1007;
@@ -69,22 +68,35 @@ bool CloudSyncWanted() {
     return SettingIsSet(value);
 }
 
-// Parts at shares of the width, the first one wide enough for the program's name and
-// copyright while that leaves the others a third of the bar.
+// Parts at shares of the width, each widened to its text while the texts fit side by side:
+// a text is cut only when the window is too narrow for all of them, and then each gives up
+// room in proportion to its length. Parts: the program, the business, the sync state.
 void SetStatusParts(MainDialog& window, std::initializer_list<double> shares, int width) {
-    const int programText = window.MeasureStaticTextWidthPixels(kProgramStatusText) +
-                            int(3 * window.fCharWidthPixels + 0.5f);
+    const int pad = int(3 * window.fCharWidthPixels + 0.5f);
+    const int needs[] = {
+        window.MeasureStaticTextWidthPixels(kProgramStatusText) + pad,
+        window.MeasureStaticTextWidthPixels(window.CompanyStatusText().c_str()) + pad,
+        window.MeasureStaticTextWidthPixels("同期されていません") + pad,
+    };
+    const int count = int(shares.size()) + 1;
+    int total = 0;
+    for (int i = 0; i < count; ++i)
+        total += needs[i];
     int edges[kStatusBarMaxParts] = {};
-    int count = 0;
+    int left = 0, i = 0;
     for (double share : shares) {
-        edges[count] = int(share * width);
-        if (count == 0)
-            edges[0] = std::max(edges[0], std::min(programText, width * 2 / 3));
-        else
-            edges[count] = std::max(edges[count], edges[count - 1]);
-        ++count;
+        int edge = int(share * width);
+        if (total <= width) {
+            int after = 0;
+            for (int j = i + 1; j < count; ++j)
+                after += needs[j];
+            edge = std::clamp(edge, left + needs[i], width - after);
+        } else {
+            edge = left + int(double(needs[i]) * width / total);
+        }
+        edges[i++] = left = edge;
     }
-    edges[count++] = -1;
+    edges[i] = -1;
     window.StatusBarSetParts(count, edges);
 }
 
@@ -285,7 +297,7 @@ void MainDialog::LayoutControls(int width, int height) {
         SetStatusParts(*this, {0.45}, width);
     UpdateCompanyName();
     // 4.-5.
-    const int bar = std::min(int(kExplorerBarWidthChars * fCharWidthPixels + 0.5f), width / 3);
+    const int bar = std::min(int(kMainExplorerBarWidthChars * fCharWidthPixels + 0.5f), width / 3);
     if (explorerBar.IsWindowValid()) {
         MoveControlPixels(kMainDialogExplorerBarId, x, y, bar, height);
         explorerBar.UpdateContentSize();
@@ -295,6 +307,14 @@ void MainDialog::LayoutControls(int width, int height) {
 }
 
 void MainDialog::UpdateCompanyName() {
+    char shown[kLFixedBufferSize];
+    utf8strlcpy(shown, CompanyStatusText().c_str(), sizeof shown);
+    StatusBarSetText(shown, kStatusBarPartCompany);
+    // A long name cut in a narrow window is read whole in the tip.
+    StatusBarSetTipText(shown, kStatusBarPartCompany);
+}
+
+std::string MainDialog::CompanyStatusText() {
     LCompanyOptions company;
     LOptionRecordOpen(profile, company);
     char name[kLFixedBufferSize] = {};
@@ -313,10 +333,7 @@ void MainDialog::UpdateCompanyName() {
     LOptionRecordOpen(profile, options);
     char currency[kLFixedBufferSize] = {};
     options.GetOptionText("CurrencyName", currency);
-    std::string text = std::string("会社概要：") + name + " (" + currency + ") ";
-    char shown[kLFixedBufferSize];
-    utf8strlcpy(shown, text.c_str(), sizeof shown);
-    StatusBarSetText(shown, kStatusBarPartCompany);
+    return std::string("会社概要：") + name + " (" + currency + ") ";
 }
 
 void MainDialog::UpdateTaxRates() {

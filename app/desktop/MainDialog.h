@@ -23,6 +23,10 @@
 #include "llib/qt/LTimerHandler.h"
 
 #include <memory>
+#include <string>
+
+// The explorer bar's width beside the workflow diagram, in characters.
+inline constexpr float kMainExplorerBarWidthChars = 38;
 
 // The settings sheet's pages, numbered in the order the sheet adds them.
 enum SETTINGS_PAGE : int {
@@ -93,6 +97,8 @@ public:
     void LayoutControls(int width, int height) override;
     using LMainWindow::LayoutControls;
     void UpdateCompanyName();
+    // The status bar's text of the business in use.
+    std::string CompanyStatusText();
     void UpdateTaxRates();
     // Fills a missing or empty shared data folder from the install resources.
     void CopyInstallResources();
@@ -194,6 +200,8 @@ public:
 
     // --- Workflow diagram and explorer-bar content ---
     void AddBlockDiagram();
+    // Without a saved size, the window grows to show the explorer bar and the whole diagram.
+    void SizeToContentAtFirstStart();
     void UpdateBlockDiagramStatus();
     void UpdateExplorerBar();
     void UpdateTodo();

@@ -174,8 +174,13 @@ void MainDialog::Command(int id, int detail) {
     case kCmMainTutorialVideo: {
         char address[kLFixedBufferSize] = {};
         _LUserSettingGetString(kLMakerPagesSection, kMainTutorialPageKey, "", address);
-        if (address[0])
-            LOpenWebPage(address);
+        if (!address[0]) {
+            ::PopupBoxInfo(hWindow,
+                           "チュートリアル動画のアドレスが設定されていないため、開けません。",
+                           "チュートリアル動画");
+            return;
+        }
+        LOpenWebPage(address);
         LUserSettingSetString("Settings", "WebTutorial", "1");
         return;
     }

@@ -3,11 +3,32 @@
 #include "app/desktop/MainDialog.h"
 #include "app/desktop/MainDialogContent.h"
 #include "app/desktop/MainDialogRules.h"
+#include "llib/gen/LUserSettings.h"
+
+#include <algorithm>
 
 void MainDialog::AddBlockDiagram() {
     blockDiagram.InitBlockDiagramPanel(*this, kMainDialogDiagramId);
     blockDiagram.SetBackgroundIcon(kMainDiagramBackgroundIcon);
     MainDiagramAddContent(blockDiagram, wideBlocks, narrowBlocks);
+    SizeToContentAtFirstStart();
+}
+
+void MainDialog::SizeToContentAtFirstStart() {
+    char stored[kLFixedBufferSize] = {};
+    _LUserSettingGetString(kLMainWindowSettings, "Width", "", stored);
+    if (stored[0] || !pCocoaWindow)
+        return;
+    // The explorer bar beside the whole diagram and its vertical scroller; the saved size
+    // restore that follows keeps the window on the screen.
+    const float unit = blockDiagram.MapCharacterUnitsToPixels(1);
+    const int scroller = GetScrollBarWidthPixels();
+    const int bar = int(kMainExplorerBarWidthChars * fCharWidthPixels + 0.5f);
+    int width = 0, height = 0;
+    GetClientSizeMinusToolbarMinusStatusBar(width, height);
+    width = std::max(width, bar + int(unit * blockDiagram.normal.extentX + 0.5f) + scroller);
+    height = std::max(height, int(unit * blockDiagram.normal.extentY + 0.5f));
+    SizeDialogPixels(width, height);
 }
 
 void MainDialog::UpdateBlockDiagramStatus() {

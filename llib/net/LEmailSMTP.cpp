@@ -27,7 +27,30 @@ constexpr size_t kMaxReplyBytes = 65536;
 constexpr size_t kMaxReplyText = kLFixedBufferSize - 1;
 
 const char* const kConnectionLost = "メールサーバーとの接続が切断されました（%s）。";
-const char* const kNoSecureConnection = "セキュリティで保護されたサーバー接続を作成できません。 ";
+const char* const kNoSecureConnection =
+    "メールサーバー「%s」とのセキュリティで保護された接続を作成できません。%s";
+
+// Why the secure connection failed, as the user can act on it.
+const char* SecureConnectionRefusalText(LSSLCertificateRefusal refusal) {
+    switch (refusal) {
+    case LSSLCertificateRefusal::kUnknownIssuer:
+        return "サーバーの証明書は信頼されている認証局が発行したものではありません（発行者が不明"
+               "です）。";
+    case LSSLCertificateRefusal::kWrongName:
+        return "サーバーの証明書は別のサーバー名に対して発行されています。電子メール設定の"
+               "サーバー名を確認してください。";
+    case LSSLCertificateRefusal::kExpired:
+        return "サーバーの証明書の有効期限が切れています。";
+    case LSSLCertificateRefusal::kNotYetValid:
+        return "サーバーの証明書はまだ有効になっていません。コンピューターの日付を確認して"
+               "ください。";
+    case LSSLCertificateRefusal::kOther:
+        return "サーバーの証明書を確認できません。";
+    case LSSLCertificateRefusal::kNone:
+        break;
+    }
+    return "サーバーが暗号化された接続（TLS）に応じません。";
+}
 
 // Gathers the message into large sends, so that the small header pieces and the end
 // mark do not each wait for the peer's acknowledgement.
@@ -127,6 +150,12 @@ public:
 
 private:
     LProcessResult Authenticate(const EmailSMTPVerifyProcess& settings, const char* recipients);
+    // Names the server and why TLS could not be set up with it.
+    void ReportNoSecureConnection(const char* configuredHost) {
+        const char* server = m_socket.GetPeerName()[0] ? m_socket.GetPeerName() : configuredHost;
+        m_process.SetErrorF(kNoSecureConnection, server,
+                            SecureConnectionRefusalText(m_socket.GetCertificateRefusal()));
+    }
 
     LProcessInterface& m_process;
     LSSLSocketTCP& m_socket;
@@ -152,7 +181,7 @@ LProcessResult Dialogue::Introduce(bool tlsFromStart, const EmailSMTPVerifyProce
         result = m_socket.ConvertSocketToSSLTimeOut(m_process, kLWaitForever);
         if (result != kLProcessDone) {
             if (result == kLProcessFailed)
-                m_process.SetError(kNoSecureConnection);
+                ReportNoSecureConnection(settings.smtpHost);
             return result;
         }
     }
@@ -201,7 +230,7 @@ LProcessResult Dialogue::Introduce(bool tlsFromStart, const EmailSMTPVerifyProce
                 result = m_socket.ConvertSocketToSSLTimeOut(m_process, kLWaitForever);
                 if (result != kLProcessDone) {
                     if (result == kLProcessFailed)
-                        m_process.SetError(kNoSecureConnection);
+                        ReportNoSecureConnection(settings.smtpHost);
                     return result;
                 }
                 if ((result = SayHello(reply)) != kLProcessDone)

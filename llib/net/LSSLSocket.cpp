@@ -229,6 +229,31 @@ LProcessResult LSSLSocketTCP::ConvertSocketToSSLTimeOut(LProcessInterface& proce
     return Handshake(process, timeoutMs == kLWaitForever ? timeoutMs : timeoutMs - used);
 }
 
+LSSLCertificateRefusal LSSLSocketTCP::GetCertificateRefusal() const {
+    if (!m_pSession)
+        return LSSLCertificateRefusal::kNone;
+    switch (SSL_get_verify_result(m_pSession)) {
+    case X509_V_OK:
+        return LSSLCertificateRefusal::kNone;
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_CERT_UNTRUSTED:
+        return LSSLCertificateRefusal::kUnknownIssuer;
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+        return LSSLCertificateRefusal::kWrongName;
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        return LSSLCertificateRefusal::kExpired;
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return LSSLCertificateRefusal::kNotYetValid;
+    default:
+        return LSSLCertificateRefusal::kOther;
+    }
+}
+
 long LSSLSocketTCP::StatusOf(int returned) {
     m_bWantsWrite = false;
     switch (SSL_get_error(m_pSession, returned)) {

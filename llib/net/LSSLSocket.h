@@ -22,6 +22,16 @@ inline constexpr long kLSSLClosedGracefully = -9805;
 inline constexpr long kLSSLClosedAbort = -9806;
 inline constexpr long kLSSLIOError = -36;
 
+// Why the peer's certificate was refused in the last handshake.
+enum class LSSLCertificateRefusal {
+    kNone,          // accepted, or the handshake failed for another reason
+    kUnknownIssuer, // not signed by an authority of the trust store (or self-signed)
+    kWrongName,     // made out for another host name or address
+    kExpired,
+    kNotYetValid,
+    kOther,
+};
+
 class LSSLSocketTCP : public LRecvToCharacterSource {
 public:
     LSSLSocketTCP() { m_szPeerName[0] = 0; }
@@ -48,6 +58,9 @@ public:
     LProcessResult Handshake(LProcessInterface& process, unsigned timeoutMs);
     // InitSSL and Handshake within one time budget.
     LProcessResult ConvertSocketToSSLTimeOut(LProcessInterface& process, unsigned timeoutMs);
+
+    // What the verification of the peer's certificate found in the last handshake.
+    LSSLCertificateRefusal GetCertificateRefusal() const;
 
     // Bytes moved, or one of the kLSSL statuses.
     long Read(void* buffer, unsigned long size);

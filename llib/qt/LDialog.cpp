@@ -70,6 +70,7 @@ bool LDialog::CreateFromLXA(const LDialogGenData& gen) {
     if (gen.closable)
         style |= kLWindowStyleClosable;
     CreateCocoaWindow(width, height, style, bPanel, nullptr);
+    bBuiltFromLayout = true;
     if (gen.builder)
         gen.builder(*this, 0, 0, true);
     SetCaption(gen.caption);

@@ -1,5 +1,6 @@
 #include "llib/qt/LEmbeddedWindow.h"
 
+#include "llib/qt/LFocusChain.h"
 #include "llib/qt/LMacWindowManager.h"
 #include "llib/qt/LPaintBackground.h"
 #include "llib/qt/LPaintControl.h"
@@ -58,6 +59,7 @@ void LEmbeddedWindow::Init(LWindow& parent, const LDialogGenData& gen) {
     bReadyToLayout = true;
     MovePixels(0, 0, width, height);
     EnableControls();
+    LOrderFocusChainByLayout(hWindow);
 }
 
 bool LEmbeddedWindow::BeginInit(LWindow& parent) {

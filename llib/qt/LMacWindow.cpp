@@ -1,6 +1,7 @@
 #include "llib/qt/LMacWindow.h"
 
 #include "llib/gen/LWebPage.h"
+#include "llib/qt/LFocusChain.h"
 #include "llib/qt/LMacWindowManager.h"
 #include "llib/qt/LScrollView.h"
 #include "llib/qt/LWindowPostTarget.h"
@@ -145,6 +146,8 @@ void LMacWindow::InitCommon(LCocoaDialogCenterMode mode, bool show) {
     bReadyToLayout = true;
     if (pWindowManager)
         pWindowManager->RelayoutControls();
+    if (bBuiltFromLayout)
+        LOrderFocusChainByLayout(hWindow);
     FocusFirstControlUnlessSet();
     if (!IsWindowVisible())
         ShowWindow(show);

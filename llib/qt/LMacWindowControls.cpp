@@ -3,6 +3,7 @@
 #include "llib/qt/LCocoaButton.h"
 #include "llib/qt/LMacWindowManager.h"
 #include "llib/qt/LScrollView.h"
+#include "llib/qt/LWindowState.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -248,8 +249,7 @@ void LMacWindow::SetWindowFocusNoTop(QWidget* view) {
         if (shown)
             top->show();
     }
-    if (top->isMinimized())
-        top->showNormal();
+    LRestoreFromMinimized(top);
     top->raise();
     top->activateWindow();
 }

@@ -8,6 +8,7 @@
 #include "llib/qt/LMacWindowManager.h"
 #include "llib/qt/LScreens.h"
 #include "llib/qt/LUserNotificationManager.h"
+#include "llib/qt/LWindowState.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -331,8 +332,7 @@ void LMainWindow::SetCaptionDefaultDocument(const char* document, bool) {
 void LMainWindow::BringToFront() {
     if (!pCocoaWindow)
         return;
-    if (pCocoaWindow->isMinimized())
-        pCocoaWindow->showNormal();
+    LRestoreFromMinimized(pCocoaWindow);
     ShowWindow(true);
 }
 

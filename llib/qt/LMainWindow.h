@@ -195,6 +195,10 @@ private:
     void ToggleToolBar();
     void UpdateToolBarMenuCaption();
     void OpenMakerPage(int command);
+    // The address of a maker's page the Help menu offers; empty when it is not set.
+    static void MakerPageAddress(int command, LStringLongTemplate<char>& address);
+    // Shows only the maker's pages whose address is set, and submenus left with an item.
+    static void OfferOnlyPagesWithAddresses(QMenu* help);
     void InstallMonitors();
     void RemoveMonitors();
     void CreateTrayIcon();

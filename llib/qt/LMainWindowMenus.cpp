@@ -4,6 +4,7 @@
 
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
+#include "llib/qt/LAlert.h"
 #include "llib/qt/LCocoaMenuImpl.h"
 #include "llib/qt/LFrameWindow.h"
 #include "llib/qt/LGuiIconQt.h"
@@ -34,6 +35,29 @@ const LKeyToCommandMap kStandardKeys[] = {
     {LKey(0x10048, false), kCmMainHide},        // Ctrl+H
     {LKey(0x3002F, false), kCmMainProductHelp}, // Ctrl+?
 };
+
+// Help without help pages installed or an online help address set.
+constexpr const char* kNoHelpCaption = "ヘルプを開けません";
+constexpr const char* kNoHelpText =
+    "このコンピューターにはヘルプのページがインストールされておらず、オンラインヘルプの"
+    "アドレスも設定されていません。";
+
+bool IsMakerPageCommand(int command) {
+    switch (command) {
+    case kCmMainProductHomePage:
+    case kCmMainSupportPage:
+    case kCmMainForumPage:
+    case kCmMainNewsletter:
+    case kCmMainBugReport:
+    case kCmMainMakerHomePage:
+    case kCmMainFacebookPage:
+    case kCmMainTwitterPage:
+    case kCmMainMobileAppPage:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // The maker's pages this window opens, by their "MakerPages" key.
 const char* MakerPageKey(int command) {
@@ -191,6 +215,10 @@ void LMainWindow::AddStandardMenuItems() {
     LCocoaMenuImpl::addItem(help, kCmMainAbout, "Tallion 情報");
     if (added)
         LCocoaMenuImpl::addSubmenu(m_pMenuBar, kLMainHelpMenuCaption, help);
+    // The settings can change while the program runs: looked at each time the menu opens.
+    QObject::connect(help, &QMenu::aboutToShow, help,
+                     [this, help] { OfferOnlyPagesWithAddresses(help); });
+    OfferOnlyPagesWithAddresses(help);
 }
 
 // --- Menu operations by command ---
@@ -319,11 +347,16 @@ void LMainWindow::NotifyTray(const char* text, const char* title, int timeoutSec
 }
 
 void LMainWindow::CmHelp() {
+    char address[kLWebAddressSize];
+    LHelpGetHelpPageFilePath(address, "index");
+    if (!address[0]) {
+        ::PopupBoxInfo(hWindow, kNoHelpText, kNoHelpCaption);
+        return;
+    }
     LOpenHelpPage(hWindow, "index");
 }
 
-void LMainWindow::OpenMakerPage(int command) {
-    LStringLongTemplate<char> address;
+void LMainWindow::MakerPageAddress(int command, LStringLongTemplate<char>& address) {
     switch (command) {
     case kCmMainProductHomePage:
         LFrameWindowMakerPageAddress(kCmFrameHomePage, address);
@@ -351,23 +384,40 @@ void LMainWindow::OpenMakerPage(int command) {
         }
         break;
     }
+}
+
+void LMainWindow::OpenMakerPage(int command) {
+    LStringLongTemplate<char> address;
+    MakerPageAddress(command, address);
     if (address.c_str()[0])
         LOpenWebPage(address.c_str());
 }
 
+void LMainWindow::OfferOnlyPagesWithAddresses(QMenu* help) {
+    for (QAction* item : help->actions()) {
+        if (QMenu* submenu = item->menu()) {
+            OfferOnlyPagesWithAddresses(submenu);
+            bool any = false;
+            for (QAction* inner : submenu->actions())
+                any = any || (inner->isVisible() && !inner->isSeparator());
+            item->setVisible(any);
+            continue;
+        }
+        const int command = LCocoaMenuImpl::itemCommand(item);
+        if (!IsMakerPageCommand(command))
+            continue;
+        LStringLongTemplate<char> address;
+        MakerPageAddress(command, address);
+        item->setVisible(address.c_str()[0] != 0);
+    }
+}
+
 void LMainWindow::Command(int id, int detail) {
-    switch (id) {
-    case kCmMainProductHomePage:
-    case kCmMainSupportPage:
-    case kCmMainForumPage:
-    case kCmMainNewsletter:
-    case kCmMainBugReport:
-    case kCmMainMakerHomePage:
-    case kCmMainFacebookPage:
-    case kCmMainTwitterPage:
-    case kCmMainMobileAppPage:
+    if (IsMakerPageCommand(id)) {
         OpenMakerPage(id);
         return;
+    }
+    switch (id) {
     case kCmMainProductHelp:
     case kCmHelp:
         CmHelp();

@@ -24,7 +24,6 @@ constexpr int kCancelWidthPoints = 100;
 
 constexpr char kProductNotice[] = "Tallion 請求書作成ソフト";
 constexpr char kCancelCaption[] = "キャンセル";
-constexpr char kContinueCaption[] = "続行する";
 constexpr char kStopCaption[] = "中止する";
 constexpr char kConfirmCancelCaption[] = "キャンセルを確認";
 
@@ -176,7 +175,7 @@ void LProgressDialog::SetProgressIndeterminateOff() {
 
 void LProgressDialog::SetError(const char* text) {
     LAlert alert(hWindow, text, szCaption);
-    alert.SetButtonText(1, kContinueCaption);
+    alert.SetButtonText(1, szErrorButton);
     alert.iStyle = kLAlertStyleCritical;
     alert._Run();
 }
@@ -205,7 +204,7 @@ void LProgressDialogConfirmCancel::Close(int code) {
     if (szConfirmation[0]) {
         LAlert alert(hWindow, szConfirmation, kConfirmCancelCaption);
         alert.SetButtonText(1, kStopCaption);
-        alert.SetButtonText(2, kContinueCaption);
+        alert.SetButtonText(2, kLProgressContinueCaption);
         alert.iStyle = kLAlertStyleWarning;
         if (alert._Run() != 1)
             return;

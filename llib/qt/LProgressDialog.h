@@ -23,6 +23,8 @@ inline constexpr int kIdProgressNotice = 107;
 inline constexpr int kIdProgressIcon = 110;
 inline constexpr int kProgressDefaultIconId = 300;
 
+inline constexpr char kLProgressContinueCaption[] = "続行する";
+
 class LProgressDialog : public LMacProcessInterfaceModal, public LDialog {
 public:
     // The caption is not copied: it must outlive the dialog.
@@ -48,7 +50,7 @@ public:
     void SetProgress(double fraction) override;
     void SetProgressIndeterminateOn() override;
     void SetProgressIndeterminateOff() override;
-    // An alert over the window with one button "続行する"; the job goes on afterwards.
+    // An alert over the window with one button (szErrorButton); the job goes on afterwards.
     void SetError(const char* text) override;
 
     // Cancel, Escape and every close: disables Cancel and requests a stop.
@@ -61,6 +63,9 @@ public:
     QPointer<QWidget> pParentView;
     bool bExtraLine = false;
     const char* szCaption;
+    // The error alert's button: what pressing it leads to ("続行する" unless the opener
+    // knows better, such as a test that ends with its error).
+    const char* szErrorButton = kLProgressContinueCaption;
     int iIconId = kProgressDefaultIconId;
 
 private:

@@ -157,13 +157,16 @@ TEST_F(MainDialogCommandsTest, UnknownIdsReachTheLibraryWindow) {
     EXPECT_FALSE(window->IsWindowVisible());
 }
 
-TEST_F(MainDialogCommandsTest, LogoAnswerAndTutorialAreRemembered) {
+// The tutorial without an address says why it cannot open and is not taken as watched.
+TEST_F(MainDialogCommandsTest, LogoAnswerIsRememberedAndTheTutorialSaysWhyItCannotOpen) {
     window->Command(kCmMainNoLogo, 0);
     EXPECT_EQ(Field("Misc", "Company", "LogoImage"), "1");
+    asker.questions.clear();
     window->Command(1412, 0);
+    ASSERT_EQ(asker.questions.size(), 1u);
     char value[kLFixedBufferSize] = {};
     _LUserSettingGetString("Settings", "WebTutorial", "", value);
-    EXPECT_STREQ(value, "1");
+    EXPECT_STREQ(value, "");
 }
 
 TEST_F(MainDialogCommandsTest, EveryKeyOfTheKeyMapSendsItsCommand) {

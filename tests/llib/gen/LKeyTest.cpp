@@ -62,9 +62,9 @@ TEST(LKey, DescriptionsNameTheLinuxModifiers) {
         {0x1004E, "Ctrl+N"},
         {0x3002F, "Ctrl+?"}, // the shifted character implies Shift
         {0x30041, "Ctrl+Shift+A"},
-        {0x24080000, "Alt+↩"},
+        {0x24080000, "Alt+Return"},
         {0x62020000, "Shift+F7"},
-        {0x33010000, "Ctrl+⌫"},
+        {0x33010000, "Ctrl+Backspace"},
         {0x1B0000, "Ctrl+Alt+Shift+Meta"},
         {0x10000, "Ctrl"},
         {0, ""},

@@ -385,7 +385,12 @@ TEST_F(SMTPTest, SettingsTest) {
         m_store, {"--tls", certificates.server, certificates.key, "--auth", "user:secret"});
     auto wrongName =
         StartSMTPServer(m_store + "-w", {"--tls", certificates.wrongHost, certificates.key});
-    std::string good = Host(*server), bad = Host(*wrongName);
+    auto expired =
+        StartSMTPServer(m_store + "-e", {"--tls", certificates.expired, certificates.key});
+    auto unknownIssuer =
+        StartSMTPServer(m_store + "-u", {"--tls", certificates.unknownCA, certificates.key});
+    std::string good = Host(*server), bad = Host(*wrongName), old = Host(*expired),
+                stranger = Host(*unknownIssuer);
     struct Case {
         const char* host;
         const char* password;
@@ -396,7 +401,9 @@ TEST_F(SMTPTest, SettingsTest) {
     const Case cases[] = {
         {good.c_str(), "secret", true, kLProcessDone, ""},
         {good.c_str(), "wrong", true, kLProcessFailed, "承認されません"},
-        {bad.c_str(), "", true, kLProcessFailed, "セキュリティで保護された"},
+        {bad.c_str(), "", true, kLProcessFailed, "別のサーバー名に対して発行"},
+        {old.c_str(), "", true, kLProcessFailed, "有効期限が切れています"},
+        {stranger.c_str(), "", true, kLProcessFailed, "発行者が不明"},
         {"", "", false, kLProcessFailed, "接続できません"},
     };
     for (const Case& c : cases) {
@@ -408,6 +415,10 @@ TEST_F(SMTPTest, SettingsTest) {
         RecordingProcess process;
         EXPECT_EQ(Process(process, verify), c.result) << c.host << " " << process.error;
         EXPECT_NE(process.error.find(c.errorPart), std::string::npos) << process.error;
+        // A refused secure connection names the server it was refused by.
+        if (process.error.find("セキュリティで保護された") != std::string::npos) {
+            EXPECT_NE(process.error.find("「127.0.0.1」"), std::string::npos) << process.error;
+        }
     }
     EXPECT_TRUE(StoredMessages(m_store).empty());
 }

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -141,6 +142,36 @@ TEST_F(KeysMenusTest, RealKeyEventsGiveTheKeyWords) {
     QTest::keyClick(view, 'a', Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(window.Count(Cmd(7)), 2);
+}
+
+// A key without a character is named in menus as the desktop writes it (Qt's names, the
+// arrows as arrows), whatever the modifiers: the key word of a real key event reads so.
+TEST_F(KeysMenusTest, KeyNamesReadAsTheDesktopWritesThem) {
+    window.Open();
+    QWidget* view = window.hWindow;
+    view->setFocus();
+    struct Case {
+        Qt::Key key;
+        const char* name;
+    } cases[] = {
+        {Qt::Key_Return, "Return"}, {Qt::Key_Enter, "Enter"}, {Qt::Key_Backspace, "Backspace"},
+        {Qt::Key_Escape, "Esc"},    {Qt::Key_Delete, "Del"},  {Qt::Key_Home, "Home"},
+        {Qt::Key_End, "End"},       {Qt::Key_PageUp, "PgUp"}, {Qt::Key_PageDown, "PgDown"},
+        {Qt::Key_Left, "←"},        {Qt::Key_Right, "→"},     {Qt::Key_Up, "↑"},
+        {Qt::Key_Down, "↓"},
+    };
+    for (const Case& c : cases) {
+        for (auto [modifiers, prefix] :
+             {std::pair{Qt::KeyboardModifiers(Qt::ControlModifier), "Ctrl+"},
+              std::pair{Qt::KeyboardModifiers(Qt::AltModifier), "Alt+"}}) {
+            window.keys.clear();
+            QTest::keyClick(view, c.key, modifiers);
+            ASSERT_FALSE(window.keys.empty());
+            LStringLongTemplate<char> text;
+            LKey(window.keys.back(), false).GetDescription(text);
+            EXPECT_EQ(std::string(text.c_str()), std::string(prefix) + c.name);
+        }
+    }
 }
 
 TEST_F(KeysMenusTest, KeyMapsAndTheirStandardKeys) {

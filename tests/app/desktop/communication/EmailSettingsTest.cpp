@@ -70,7 +70,7 @@ TEST_F(EmailSettingsTest, AServerIsKeptOnlyAfterItsTestPasses) {
     EXPECT_FALSE(OnPage(kSettingsPageEmail, kPageTitle, [&](UserSteps& page, UserSteps& sheet) {
         EXPECT_TRUE(page.Checked(kIdEmailRouteDirect));
         TypeServer(page, "wrong-pass");
-        Kit().Answer(kWrongPassword, "続行する");
+        Kit().Answer(kWrongPassword, kEmailVerifyFailedButton);
         sheet.Press(kCmOk);
         EXPECT_TRUE(sheet.IsOpen());
         EXPECT_EQ(page.Text(kIdEmailPassword), "wrong-pass");

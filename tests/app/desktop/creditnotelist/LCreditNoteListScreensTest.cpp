@@ -14,7 +14,7 @@ TEST_F(LCreditNoteListTest, CreditNoteListScreens) {
         Grab(list, "credit_note_list_select");
         list.Key(Qt::Key_Escape);
     });
-    Kit().Run([&] { return LSelectOpenCreditNote(Kit().HostView(), Profile()); });
+    Kit().Run([&] { return LSelectOpenCreditNote(Kit().HostView(), Profile(), ""); });
 }
 
 } // namespace

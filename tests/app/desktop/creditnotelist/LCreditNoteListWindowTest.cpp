@@ -91,7 +91,7 @@ TEST_F(LCreditNoteListTest, SelectorsListWhatTheirDialogCanUse) {
         list.SelectRows(kList, {1});
         list.Key(Qt::Key_Return);
     });
-    EXPECT_EQ(Kit().Run([&] { return LSelectOpenCreditNote(Kit().HostView(), Profile()); }), "2");
+    EXPECT_EQ(Kit().Run([&] { return LSelectOpenCreditNote(Kit().HostView(), Profile(), ""); }), "2");
 
     Kit().When(kCaption, [&](UserSteps& list) {
         EXPECT_EQ(list.Text(kLListIdType), "下書き");

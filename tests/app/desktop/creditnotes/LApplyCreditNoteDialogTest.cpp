@@ -1,13 +1,15 @@
 // The apply-credit-note dialog over a customer who owes 2,000 and 5,000: a credit note of
 // 3,000 spread from the editor and taken back, cell edits refused and served in priority
-// order, opening from an invoice, the rule that a credit large enough to clear everything
-// clears everything, a balance that never drops twice, and the hand-over to the accounting
-// program.
+// order, opening from an invoice (a credit note made there offered at once), the rule that
+// a credit large enough to clear everything clears everything, a balance that never drops
+// twice, and the hand-over to the accounting program.
 #include "app/data/LBusinessStore.h"
 #include "app/data/LPaymentAllocation.h"
+#include "app/data/LSalesListRows.h"
 #include "app/desktop/LInvoiceJobs.h"
 #include "app/desktop/LInvoiceListTables.h"
 #include "app/desktop/LInvoiceListWindow.h"
+#include "app/desktop/LListWindowBase.h"
 #include "llib/platform/LCompanionPrograms.h"
 #include "tests/app/desktop/creditnotes/CreditNoteTestSupport.h"
 #include "tests/app/desktop/payments/AccountingStandIn.h"
@@ -135,6 +137,45 @@ TEST_F(ApplyCreditNoteDialogTest, OpenedFromAnInvoice) {
     EXPECT_EQ(Stored("CreditNotes", "CN1").Get("InvoiceNumbers"), "1002");
     EXPECT_EQ(Paid("1001"), "(none)") << "an invoice given nothing is not touched";
     EXPECT_EQ(Paid("1002"), "3000");
+}
+
+// Opened from an invoice with no credit note to apply: one made from the picker's 新規
+// starts with the invoice's customer, is offered by the picker the moment it is recorded,
+// and once chosen is the dialog's credit note, also in its drop-down.
+TEST_F(ApplyCreditNoteDialogTest, ACreditNoteMadeFromThePickerIsOfferedAtOnce) {
+    MakeOpenInvoices();
+    constexpr int kPickerList = 121;
+    std::string made;
+    EXPECT_TRUE(RunApply("", "1002", [&](UserSteps& apply) {
+        EXPECT_EQ(apply.Entries(kIdApcCreditNote), std::vector<std::string>{kApcCreditNotePrompt});
+        Kit().When("貸方票", [&](UserSteps& picker) {
+            EXPECT_EQ(picker.Rows(kPickerList), 0);
+            Kit().When(tallion_test::kCrnNewCaption, [&](UserSteps& editor) {
+                EXPECT_EQ(editor.Text(kIdCrnCustomer), tallion_test::kCrnCustomer);
+                auto& dialog = static_cast<LCreditNoteDialog&>(editor.Window());
+                editor.Choose(kIdCrnTax, "非課税");
+                AddGridLine(dialog.grid, "1", "R", "消費税", "1,500");
+                // Recorded from a chooser, the credit note is previewed, not applied.
+                Kit().When("プレビュー", [](UserSteps& preview) { preview.Key(Qt::Key_Escape); });
+                editor.Press(kCmOk);
+                EXPECT_FALSE(editor.IsOpen());
+                made = dialog.GetCreditNoteKey();
+            });
+            picker.Window().SendCommand(kLListCmNew);
+            ASSERT_EQ(picker.Rows(kPickerList), 1);
+            EXPECT_EQ(picker.Cell(kPickerList, 0, kLCreditNoteListColNumber), made);
+            picker.SelectRows(kPickerList, {0});
+            picker.Window().SendCommand(kLListCmChoose);
+        });
+        apply.Press(kIdApcCreditNoteList);
+        ASSERT_FALSE(made.empty());
+        EXPECT_EQ(apply.Text(kIdApcCreditNote), made);
+        EXPECT_EQ(apply.Entries(kIdApcCreditNote),
+                  (std::vector<std::string>{kApcCreditNotePrompt, made}));
+        EXPECT_EQ(apply.Text(kIdApcCustomer), tallion_test::kCrnCustomer);
+        apply.Press(kCmOk);
+    }));
+    EXPECT_EQ(Paid("1002"), "1500");
 }
 
 // A credit of 8,000 against 7,000 owed can only be recorded when it clears both invoices;

@@ -108,7 +108,7 @@ TEST_F(LInvoiceListWindowTest, DeleteTwoSelectedInvoices) {
 // The context menu: in select mode its first item chooses; in normal mode without a
 // selection it offers new, find and the import.
 TEST_F(LInvoiceListWindowTest, ContextMenuByModeAndSelection) {
-    Kit().Answer("請求書を選択\t↩", "請求書を選択\t↩");
+    Kit().Answer("請求書を選択\tReturn", "請求書を選択\tReturn");
     Kit().When(kLInvoiceListCaptionText, [&](UserSteps& list) {
         list.SelectRows(kList, {1});
         list.Window().SendCommand(kLListCmRightClick);

@@ -153,7 +153,7 @@ TEST_F(ItemListTest, LastUsedAscendingListsTheLatestFirst) {
 // The context menu by mode: in select mode its first item chooses; in normal mode it
 // offers the item commands, find and the imports.
 TEST_F(ItemListTest, ContextMenuByMode) {
-    Kit().Answer("この品目を選択\t↩", "この品目を選択\t↩");
+    Kit().Answer("この品目を選択\tReturn", "この品目を選択\tReturn");
     Kit().When(kLItemListCaptionText, [&](UserSteps& list) {
         list.SelectRows(kItemList, {RowOf(list, "BOLT")});
         list.Window().SendCommand(kLListCmRightClick);
@@ -169,8 +169,8 @@ TEST_F(ItemListTest, ContextMenuByMode) {
     Kit().Run([&] { LOpenItemList(Kit().HostView(), Profile()); });
     const AskedQuestion& menu = Kit().Questions().back();
     EXPECT_EQ(menu.choices,
-              (std::vector<std::string>{"新規品目を追加\tCtrl+N", "この品目を削除\tCtrl+⌫",
-                                        "この品目を編集\tAlt+↩", "", "品目を検索\tCtrl+F",
+              (std::vector<std::string>{"新規品目を追加\tCtrl+N", "この品目を削除\tCtrl+Backspace",
+                                        "この品目を編集\tAlt+Return", "", "品目を検索\tCtrl+F",
                                         "次の品目を検索\tCtrl+G", "", "CSVから品目をインポート",
                                         "他の会社から品目をインポート"}));
 }

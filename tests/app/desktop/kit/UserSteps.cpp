@@ -1,5 +1,7 @@
 #include "tests/app/desktop/kit/UserSteps.h"
 
+#include "tests/app/desktop/kit/TabWalk.h"
+
 #include "llib/qt/LCocoaInputUpDown.h"
 #include "llib/qt/LCocoaListView.h"
 #include "llib/qt/LCocoaListViewDelegate.h"
@@ -53,22 +55,6 @@ QWidget* TypingTarget(QWidget* control) {
         dynamic_cast<QPlainTextEdit*>(control))
         return control;
     return nullptr;
-}
-
-// Types each character as a key press carrying its text: ASCII by its key, others (Japanese
-// as an input method would commit it) with no key of their own.
-void TypeText(QWidget* target, const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.unicode() < 128) {
-            QTest::keyClick(target, char(c.unicode()));
-            continue;
-        }
-        const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text.mid(i, length),
-                            Qt::NoModifier);
-        i += length - 1;
-    }
 }
 
 // Where a click presses the button: the indicator of a check box or radio button.
@@ -226,7 +212,7 @@ void UserSteps::Type(int id, const std::string& text) {
     if (text.empty())
         QTest::keyClick(target, Qt::Key_Delete);
     else
-        TypeText(target, Q(text));
+        TypeKeys(target, Q(text));
     Done();
 }
 
@@ -238,7 +224,7 @@ void UserSteps::TypeMore(int id, const std::string& text) {
     target->setFocus(Qt::MouseFocusReason);
     m_kit.RunUntilIdle();
     QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
-    TypeText(target, Q(text));
+    TypeKeys(target, Q(text));
     Done();
 }
 
@@ -317,7 +303,7 @@ void UserSteps::EditCell(int listId, int row, int column, const std::string& tex
     if (text.empty())
         QTest::keyClick(editor, Qt::Key_Delete);
     else
-        TypeText(editor, Q(text));
+        TypeKeys(editor, Q(text));
     QTest::keyClick(editor, Qt::Key_Tab);
     Done();
 }

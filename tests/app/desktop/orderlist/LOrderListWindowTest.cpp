@@ -121,7 +121,7 @@ TEST_F(LSalesListWindowTest, CombinedConversionOfTwoCustomers) {
 // The context menu by mode and selection: the selector's first item chooses; the list
 // without a selection offers new, find and the import.
 TEST_F(LSalesListWindowTest, ContextMenuByModeAndSelection) {
-    Kit().Answer("見積書を選択\t↩", "見積書を選択\t↩");
+    Kit().Answer("見積書を選択\tReturn", "見積書を選択\tReturn");
     Kit().When(kQuoteCaption, [&](UserSteps& list) {
         list.SelectRows(kList, {1});
         list.Window().SendCommand(kLListCmRightClick);

@@ -1,6 +1,6 @@
-// The fax prompt driven as a user drives it: digits only, trimmed, never cut; and with no
-// fax gateway configured, the fax settings first, the prompt staying open until they are
-// confirmed.
+// The fax prompt driven as a user drives it: digits only once hyphens and spaces are taken
+// out, trimmed, never cut; and with no fax gateway configured, the fax settings first, the
+// prompt staying open until they are confirmed.
 #include "app/desktop/LFaxNumberDlg.h"
 #include "app/desktop/LFaxSettingsDlg.h"
 
@@ -29,9 +29,12 @@ TEST_F(PromptTest, FaxNumbersAreDigitsOnlyTrimmedAndNeverCut) {
         {"0312345678", nullptr, "0312345678"},
         {"  0312345678 ", nullptr, "0312345678"},
         {std::string(259, '9'), nullptr, std::string(259, '9')},
-        {"03-1234-5678", kFaxPromptDigitsOnly, "03-1234-5678"},
+        {"03-1234-5678", nullptr, "0312345678"},
+        {"03 1234 5678", nullptr, "0312345678"},
+        {"０３－１２３４　５６７８", kFaxPromptDigitsOnly, "０３１２３４５６７８"},
+        {"03－1234　5678", nullptr, "0312345678"},
         {"+81312345678", kFaxPromptDigitsOnly, "+81312345678"},
-        {"03 1234 5678", kFaxPromptDigitsOnly, "03 1234 5678"},
+        {" - - ", kFaxPromptNumberMissing, ""},
         {"(03)12345678", kFaxPromptDigitsOnly, "(03)12345678"},
         {"０３１２３４５６７８", kFaxPromptDigitsOnly, "０３１２３４５６７８"},
         {"", kFaxPromptNumberMissing, ""},

@@ -155,8 +155,8 @@ TEST_F(SalesPeopleTest, ContextMenuAndFind) {
     OpenList();
     const AskedQuestion& menu = Kit().Questions().front();
     EXPECT_EQ(menu.choices, (std::vector<std::string>{
-                                "新規営業担当者を追加\tCtrl+N", "この営業担当者を削除\t⌦",
-                                "この営業担当者を編集\tAlt+↩", "", "営業担当者を検索\tCtrl+F",
+                                "新規営業担当者を追加\tCtrl+N", "この営業担当者を削除\tDel",
+                                "この営業担当者を編集\tAlt+Return", "", "営業担当者を検索\tCtrl+F",
                                 "次の営業担当者を検索\tCtrl+G"}));
 }
 
