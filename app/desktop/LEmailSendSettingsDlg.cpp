@@ -199,7 +199,8 @@ void LEmailSendSettingsDlg::ChosenHost(char* host) {
     utf8strlcpy(host, LStringTrim(inner), kLFixedBufferSize);
 }
 
-bool LEmailSendSettingsDlg::CmOk() {
+bool LEmailSendSettingsDlg::CmCheck() {
+    m_bChecked = false;
     // 1. and 2.
     char host[kLFixedBufferSize], userName[kLFixedBufferSize], reply[kLFixedBufferSize];
     SecretBuffer password;
@@ -237,8 +238,28 @@ bool LEmailSendSettingsDlg::CmOk() {
             }
         if (!VerifyConnection(host, userName, password.text, reply))
             return false;
-        SetFlag("SMTPDownSend", GetCheck(kIdEmailDownSend));
     }
+    m_bChecked = true;
+    return true;
+}
+
+bool LEmailSendSettingsDlg::CmOk() {
+    // A check just passed (the sheet checks every page first) is not run, nor the server
+    // tested, again.
+    const bool checked = m_bChecked;
+    if (!checked && !CmCheck())
+        return false;
+    m_bChecked = false;
+    char host[kLFixedBufferSize], userName[kLFixedBufferSize], reply[kLFixedBufferSize];
+    SecretBuffer password;
+    ChosenHost(host);
+    GetTextAndTrim(kIdEmailUserName, userName);
+    GetTextAndTrim(kIdEmailPassword, password.text);
+    GetTextAndTrim(kIdEmailReplyTo, reply);
+    const bool smtp = GetRadioCheck(kIdEmailRouteSMTP);
+    const bool direct = GetRadioCheck(kIdEmailRouteDirect);
+    if (smtp)
+        SetFlag("SMTPDownSend", GetCheck(kIdEmailDownSend));
     // 5.
     SetFlag("SendDirect", direct);
     SetFlag("UseAppleMail", GetRadioCheck(kIdEmailRouteMailApp));

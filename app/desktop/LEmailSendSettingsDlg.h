@@ -34,6 +34,7 @@ public:
     ~LEmailSendSettingsDlg() override;
 
     void InitDialog() override;
+    bool CmCheck() override;
     bool CmOk() override;
     void EnableControls() override;
     void Command(int id, int detail) override;
@@ -45,6 +46,8 @@ public:
 
 private:
     void FillHostList();
+    // Set by a check that passed, taken by the save that follows it.
+    bool m_bChecked = false;
     // The host to store from the combo box (260 bytes).
     void ChosenHost(char* host);
 };
