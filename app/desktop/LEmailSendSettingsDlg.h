@@ -45,6 +45,8 @@ public:
                           const char* replyAddress);
 
 private:
+    struct Form;
+    void ReadForm(Form& form);
     void FillHostList();
     // Set by a check that passed, taken by the save that follows it.
     bool m_bChecked = false;
