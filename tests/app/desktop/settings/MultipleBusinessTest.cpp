@@ -120,6 +120,7 @@ TEST_F(MultipleBusinessTest, RowsThatReadAlikeActOnTheirOwnFolder) {
         EXPECT_EQ(Profile().GetDatabaseName(), folder) << "the selected row opens its folder";
         Kit().Answer("会社「Shop」を完全に削除します", "削除します");
         EXPECT_FALSE(RunDialog([&](UserSteps& dialog) {
+            Grab(dialog, "multibusiness-alike");
             dialog.Press(kIdMultiBusinessDelete);
             EXPECT_EQ(Names(dialog), (std::vector<std::string>{"Shop", "本社"}));
             dialog.Press(kCmCancel);

@@ -200,6 +200,7 @@ TEST_F(SettingsSheetTest, ARefusedSaveWritesNothingOfAnyPage) {
             else
                 EXPECT_FALSE(page.BubbleText().empty());
             EXPECT_EQ(MiscFiles(), before) << "the refused save wrote";
+            Grab(steps, ("settings-refused-" + std::to_string(&c - cases)).c_str());
             steps.Press(kCmCancel);
         }));
         EXPECT_EQ(MiscFiles(), before);
