@@ -143,3 +143,120 @@ bool LBusinessFolderDelete(const char* folder) {
             LFile::DeleteFolderTree(listed[i].c_str());
     return LFile::DeleteFolderTree(folder);
 }
+
+namespace {
+
+// The full-width katakana of the half-width ones U+FF66 to U+FF9D, in their order.
+constexpr char32_t kHalfWidthKana[] = {
+    U'ヲ', U'ァ', U'ィ', U'ゥ', U'ェ', U'ォ', U'ャ', U'ュ', U'ョ', U'ッ', U'ー', U'ア',
+    U'イ', U'ウ', U'エ', U'オ', U'カ', U'キ', U'ク', U'ケ', U'コ', U'サ', U'シ', U'ス',
+    U'セ', U'ソ', U'タ', U'チ', U'ツ', U'テ', U'ト', U'ナ', U'ニ', U'ヌ', U'ネ', U'ノ',
+    U'ハ', U'ヒ', U'フ', U'ヘ', U'ホ', U'マ', U'ミ', U'ム', U'メ', U'モ', U'ヤ', U'ユ',
+    U'ヨ', U'ラ', U'リ', U'ル', U'レ', U'ロ', U'ワ', U'ン'};
+// The half-width signs U+FF61 to U+FF65.
+constexpr char32_t kHalfWidthSigns[] = {U'。', U'「', U'」', U'、', U'・'};
+
+// The kana with the voiced (or, with semi, the semi-voiced) mark; 0 when it takes none.
+char32_t Voiced(char32_t kana, bool semi) {
+    const bool rowKToT = kana >= U'カ' && kana <= U'ト' && kana != U'ッ' &&
+                         (kana < U'ッ' ? (kana - U'カ') % 2 == 0 : (kana - U'ツ') % 2 == 0);
+    const bool rowH = kana >= U'ハ' && kana <= U'ホ' && (kana - U'ハ') % 3 == 0;
+    if (semi)
+        return rowH ? kana + 2 : 0;
+    if (rowKToT || rowH)
+        return kana + 1;
+    return kana == U'ウ' ? U'ヴ' : 0;
+}
+
+// The next character of UTF-8 text, or U+FFFD for a broken sequence.
+char32_t NextCharacter(const unsigned char*& p) {
+    const unsigned char lead = *p++;
+    int more = lead < 0x80         ? 0
+               : (lead >> 5) == 6  ? 1
+               : (lead >> 4) == 14 ? 2
+               : (lead >> 3) == 30 ? 3
+                                   : -1;
+    if (more < 0)
+        return U'\uFFFD';
+    char32_t c = more == 0 ? lead : lead & (0x3F >> more);
+    for (int i = 0; i < more; ++i) {
+        if ((*p & 0xC0) != 0x80)
+            return U'\uFFFD';
+        c = (c << 6) | (*p++ & 0x3F);
+    }
+    return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string LBusinessNameKey(const char* name) {
+    std::vector<char32_t> characters;
+    for (const auto* p = reinterpret_cast<const unsigned char*>(name); *p;) {
+        char32_t c = NextCharacter(p);
+        if (c >= U'！' && c <= U'～')
+            c = c - U'！' + U'!';
+        else if (c == U'\u3000')
+            c = U' ';
+        else if (c >= U'｡' && c <= U'･')
+            c = kHalfWidthSigns[c - U'｡'];
+        else if (c >= U'ｦ' && c <= U'ﾝ')
+            c = kHalfWidthKana[c - U'ｦ'];
+        if (c >= U'A' && c <= U'Z')
+            c = c - U'A' + U'a';
+        // A half-width voiced mark joins the kana before it when it can.
+        if ((c == U'ﾞ' || c == U'ﾟ') && !characters.empty()) {
+            if (char32_t joined = Voiced(characters.back(), c == U'ﾟ')) {
+                characters.back() = joined;
+                continue;
+            }
+        }
+        if (c == U'ﾞ')
+            c = U'゛';
+        else if (c == U'ﾟ')
+            c = U'゜';
+        characters.push_back(c);
+    }
+    while (!characters.empty() && characters.back() == U' ')
+        characters.pop_back();
+    size_t first = 0;
+    while (first < characters.size() && characters[first] == U' ')
+        ++first;
+    std::string key;
+    for (size_t i = first; i < characters.size(); ++i)
+        AppendUtf8(key, characters[i]);
+    return key;
+}
+
+std::string LBusinessNameClash(const char* folder, const char* name) {
+    const LBusinessFolderInfo named = LBusinessFolderRead(folder);
+    if (!named.parent.empty() || named.isCurrency)
+        return "";
+    const std::string key = LBusinessNameKey(name);
+    for (const LBusinessFolderInfo& business : LBusinessFolderBusinesses())
+        if (business.folder != folder && !business.name.empty() &&
+            LBusinessNameKey(business.name.c_str()) == key)
+            return business.name;
+    return "";
+}
+
+std::string LBusinessNameClashMessage(const std::string& clash) {
+    return "同一の会社名が既に存在しています（「" + clash + "」）。";
+}

@@ -47,3 +47,16 @@ bool LBusinessFolderCreate(std::string& out);
 // Deletes a business of "MultiBus" and its currency copies; never the default business,
 // never through a link. False when nothing was deleted.
 bool LBusinessFolderDelete(const char* folder);
+
+// The form in which business names are compared, so that names a reader takes for one are
+// one: full-width letters, digits and signs as their ASCII, a full-width blank as a blank,
+// half-width katakana as full-width (a voiced or semi-voiced mark joined to its kana),
+// ASCII letters in lower case, without blanks around. 「ｼｮｯﾌﾟ」 is 「ショップ」 and
+// "Shop" is "shop"; hiragana and katakana stay apart.
+std::string LBusinessNameKey(const char* name);
+// The name of another business (the default one or one of "MultiBus"; currency copies are
+// no businesses) that compares equal to name; empty when none does. folder is the folder
+// being named: its own name, and for a currency copy any name, clash with nothing.
+std::string LBusinessNameClash(const char* folder, const char* name);
+// The refusal of a name that clash (LBusinessNameClash) already bears.
+std::string LBusinessNameClashMessage(const std::string& clash);

@@ -16,6 +16,8 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LClock.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -65,6 +67,38 @@ time_t StartOfDay(time_t t) {
     time_t midnight = t;
     LDateTime::SetDateTime(midnight, date, kStartOfDay);
     return midnight;
+}
+
+// A day of the calendar.
+struct CalendarDay {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
+bool ReadCalendarDay(const char* date, CalendarDay& out) {
+    return sscanf(date, "%4d-%2d-%2d", &out.year, &out.month, &out.day) == 3;
+}
+
+int DaysInMonth(int year, int month) {
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDaysInMonth[month - 1];
+}
+
+// The day months after from, on the last day of the month when it is shorter.
+CalendarDay MonthsAfter(const CalendarDay& from, int months) {
+    const int index = from.year * kMonthsPerYear + from.month - 1 + months;
+    CalendarDay day{index / kMonthsPerYear, index % kMonthsPerYear + 1, 0};
+    day.day = std::min(from.day, DaysInMonth(day.year, day.month));
+    return day;
+}
+
+bool IsLater(const CalendarDay& a, const CalendarDay& b) {
+    if (a.year != b.year)
+        return a.year > b.year;
+    if (a.month != b.month)
+        return a.month > b.month;
+    return a.day > b.day;
 }
 
 time_t ReadDate(const char* date, const char* time) {
@@ -419,8 +453,24 @@ LDateTime LRecurringGetDueDate(const LQVItemCollectionRecord& recurring) {
         due.t += interval == kLRecurWeekly ? kSecondsPerWeek : 2 * kSecondsPerWeek;
         return LDateTime(StartOfDay(due.t));
     }
-    // Months: a day the target month lacks falls on its last day.
-    due.AdjustByMonths(kIntervalMonths[interval - kLRecurMonthly]);
+    // Months: counted from the start, so that a short month moves no later date; a day the
+    // target month lacks falls on its last day.
+    const int step = kIntervalMonths[interval - kLRecurMonthly];
+    char start[kLFixedBufferSize];
+    recurring.GetString("RecurStart", "", start);
+    CalendarDay first, after;
+    if (LDateTime::ValidateDateYYYYHMMHDD(start) && ReadCalendarDay(start, first) &&
+        ReadCalendarDay(last, after)) {
+        const int elapsed = (after.year - first.year) * kMonthsPerYear + after.month - first.month;
+        int n = elapsed > 0 ? elapsed / step : 0;
+        CalendarDay next = MonthsAfter(first, n * step);
+        while (!IsLater(next, after))
+            next = MonthsAfter(first, ++n * step);
+        time_t t = 0;
+        LDateTime::SetDateTime(t, next.year, next.month, next.day, 0, 0, 0);
+        return LDateTime(t);
+    }
+    due.AdjustByMonths(step);
     return LDateTime(StartOfDay(due.t));
 }
 

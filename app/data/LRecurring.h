@@ -51,10 +51,13 @@ inline constexpr time_t kLRecurNeverDue = static_cast<time_t>(0x7fffffffffffffff
 bool LInvoiceCreateRecurring(LProfile& profile, LInvoice& invoice);
 bool LOrderCreateRecurring(LProfile& profile, LOrder& order);
 
-// The next due date of a template, at local midnight: "RecurStart" before the first run,
-// else one interval after "RecurLast"; months are whole calendar months, a day past the end
-// of the target month falling on its last day. kLRecurNeverDue without start and last run,
-// for a start or last run that names no day, or for an interval outside the table.
+// The next due date of a template, at local midnight: "RecurStart" before the first run;
+// after it, weeks are one interval after "RecurLast", and months the first of start + n
+// intervals (n = 1, 2, ...) after "RecurLast", a day past the end of the target month
+// falling on its last day, so a start on the 31st comes back to the 31st after a short
+// month (without a start that names a day, one interval after "RecurLast").
+// kLRecurNeverDue without start and last run, for a start or last run that names no day,
+// or for an interval outside the table.
 LDateTime LRecurringGetDueDate(const LQVItemCollectionRecord& recurring);
 
 // Generate the recorded document of the template's next due date; its key goes to key

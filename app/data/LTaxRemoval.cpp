@@ -8,6 +8,7 @@
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
 #include "app/data/LTaxOptions.h"
+#include "app/data/LTotals.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFileUpdateLock.h"
 #include "llib/gen/LPrintf.h"
@@ -31,6 +32,7 @@ constexpr const char* kSeparatelyField = "Separately";
 // One line per changed document: key, customer and balance change, tab-separated.
 constexpr const char* kDocumentsField = "Documents";
 constexpr const char* kNoTaxName = "なし";
+constexpr const char* kNoShippingTaxName = "無し";
 constexpr int kDefaultSlotCount = 3;
 
 struct DocumentList {
@@ -76,6 +78,40 @@ bool DropSlot(LRecord& document, const char* countField, const char* nameStem,
     }
     document.SetInt(countField, kept);
     return true;
+}
+
+// The amount of the slot named name of one set of per-tax amounts; false when none is.
+bool FindSlot(const LRecord& document, const char* countField, const char* nameStem,
+              const char* amountStem, const char* name, long long& amount) {
+    const int count = document.GetInt(countField, kDefaultSlotCount);
+    for (int i = 1; i <= count; ++i) {
+        char slotName[kLFixedBufferSize];
+        document.GetString(LNumberedField(nameStem, i), "", slotName);
+        if (slotName[0] && strcmp(slotName, name) == 0) {
+            amount = document.GetInt64(LNumberedField(amountStem, i), 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The tax the shipping costs were charged under name: what the document's slot of that tax
+// holds beyond the lines' amounts (so the slot comes off whole), or without a slot the tax
+// of the shipping at its stored rate.
+bool ShippingTax(const LQVItemCollectionRecord& document, const char* name, long long lineTaxes,
+                 long long shipping, long long& tax) {
+    long long slot = 0;
+    if (FindSlot(document, "TaxAmountCount", "TaxAmountName", "TaxAmount", name, slot) ||
+        FindSlot(document, "TaxAmountCountCombined", "TaxAmountNameCombined", "TaxAmountCombined",
+                 name, slot)) {
+        tax = slot;
+        return LMoneySubtract(tax, lineTaxes);
+    }
+    LQVDecimal rate, rate2;
+    bool compound = false;
+    document.GetShippingTaxRate(rate, rate2, compound);
+    LTaxOptions taxOptions;
+    return LCalculateTax(taxOptions, rate, rate2, shipping, false, compound, tax);
 }
 
 struct Change {
@@ -261,7 +297,7 @@ bool LTaxRemoveFromDocument(LQVItemCollectionRecord& document, LTaxRemovalDocume
         showSeparately || (kind == kLTaxRemovalReset && type != kLTaxRemovalInvoice);
     const bool inclusive = document.GetTaxInclusive();
     long long total = document.GetInt64("Total", 0);
-    long long removed = 0;
+    long long removed = 0, lineTaxes = 0;
     bool linesChanged = false;
     const int count = document.GetItemCount();
     for (int i = 0; i < count; ++i) {
@@ -274,12 +310,32 @@ bool LTaxRemoveFromDocument(LQVItemCollectionRecord& document, LTaxRemovalDocume
         if (strcmp(lineName, name) != 0 || amount == 0)
             continue;
         const long long exclusive = inclusive ? 0 : amount;
-        if (!LMoneySubtract(total, exclusive) || !LMoneyAdd(removed, exclusive))
+        if (!LMoneySubtract(total, exclusive) || !LMoneyAdd(removed, exclusive) ||
+            !LMoneyAdd(lineTaxes, amount))
             return false;
         document.SetString(LQVItemField(i, "TaxName"), kNoTaxName);
         document.SetItemTaxRate(i, 0, 0, false);
         document.SetString(LQVItemField(i, "VATPercentage"), "");
         document.SetString(LQVItemField(i, "VATAmount"), "0");
+        linesChanged = true;
+    }
+    // Shipping charged the tax loses it by the same rule.
+    char shippingName[kLFixedBufferSize];
+    if (byTaxName)
+        document.GetShippingTaxName(shippingName);
+    else
+        document.GetShippingCombinedTaxName(shippingName);
+    const long long shipping = document.GetInt64("ShippingCosts", 0);
+    if (shipping != 0 && strcmp(shippingName, name) == 0) {
+        long long tax = 0;
+        if (!ShippingTax(document, name, lineTaxes, shipping, tax))
+            return false;
+        const long long exclusive = inclusive ? 0 : tax;
+        if (!LMoneySubtract(total, exclusive) || !LMoneyAdd(removed, exclusive))
+            return false;
+        document.SetString("ShippingTaxName", kNoShippingTaxName);
+        document.DeleteField("ShippingCombinedTaxName");
+        document.SetString("ShippingTaxRate", "0.000000/0.000000/0");
         linesChanged = true;
     }
     bool changed = linesChanged;

@@ -1,8 +1,9 @@
 #pragma once
 // Taking a removed tax out of the recorded documents ("Invoices", "Orders", "Quotes",
 // "CreditNotes"): every line of that tax with a tax amount loses it (name "なし", rates 0,
-// no percentage, amount 0), the exclusive amounts come off the document's "Total" and, for
-// invoices and credit notes, off or onto the customer's "Balance"; the tax's slot is dropped
+// no percentage, amount 0), and shipping charged that tax loses it (tax "無し", rates 0,
+// taking the rest of the tax's slot), the exclusive amounts come off the document's "Total" and,
+// for invoices and credit notes, off or onto the customer's "Balance"; the tax's slot is dropped
 // from both sets of per-tax amounts and every other slot keeps its amount.
 //
 // Each list is one operation of LOperationJournal.h: its intent names every document that

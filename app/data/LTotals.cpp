@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -456,6 +457,36 @@ bool LQVSumItems(LProfile& profile, const LQVItemCollection& document, LQVTaxAmo
                        untaxed);
 }
 
+namespace {
+
+// One tax's lines (or the untaxed rest) before the whole-document discount: where their
+// amount goes and what it was.
+struct DiscountedBase {
+    long long* target;
+    long long base;
+};
+
+// Takes the whole-document discount off the bases: each base loses its share truncated, and
+// the largest also what the shares left of the discount, so that the shares add up to it.
+bool TakeDocumentDiscount(const std::vector<DiscountedBase>& bases, long long discount,
+                          const LMoneyRatio& share) {
+    long long taken = 0;
+    size_t largest = 0;
+    for (size_t k = 0; k < bases.size(); ++k) {
+        long long off;
+        if (!(LMoneyRatio(bases[k].base) * share).Truncate(off) ||
+            !LMoneySubtract(*bases[k].target, off) || !LMoneyAdd(taken, off))
+            return false;
+        if (std::llabs(bases[k].base) > std::llabs(bases[largest].base))
+            largest = k;
+    }
+    long long left = discount;
+    return bases.empty() ||
+           (LMoneySubtract(left, taken) && LMoneySubtract(*bases[largest].target, left));
+}
+
+} // namespace
+
 bool LQVSumItems(LProfile& profile, const LTaxOptions& taxOptions,
                  const LQVItemCollection& document, LQVTaxAmountMap& subtotals, int defaultTax,
                  bool noDiscount, const char* formerName, long long& untaxed) {
@@ -464,11 +495,9 @@ bool LQVSumItems(LProfile& profile, const LTaxOptions& taxOptions,
         node->value = 0;
     int discountLine = document.GetFixedPercentageDiscountItem();
     bool wholeDiscount = discountLine != kLNoDiscountItem;
-    // The whole-document discount's share of an amount, toward zero.
-    LMoneyRatio share = wholeDiscount
-                            ? LMoneyRatio(document.GetItemDiscountExact(discountLine)) / kPercent
-                            : LMoneyRatio();
     long long rest = 0, gross = 0;
+    bool anyRest = false;
+    std::vector<long long*> touched;
     int count = document.GetItemCount();
     for (int i = 0; i < count; ++i) {
         // The line's amount and tax name.
@@ -488,29 +517,30 @@ bool LQVSumItems(LProfile& profile, const LTaxOptions& taxOptions,
             else
                 taxOptions.GetTaxName(defaultTax, name);
         }
-        // Into the subtotal of its tax, less the whole-document discount, or the rest.
+        // Into the subtotal of its tax, or the rest.
         if (i == discountLine)
             continue;
         if (!LMoneyAdd(gross, amount))
             return false;
         auto* subtotal = subtotals.FindNode(name);
-        if (!subtotal) {
-            if (!LMoneyAdd(rest, amount))
-                return false;
-            continue;
-        }
-        long long off;
-        if (wholeDiscount &&
-            (!(LMoneyRatio(amount) * share).Truncate(off) || !LMoneySubtract(amount, off)))
+        long long* target = subtotal ? &subtotal->value : &rest;
+        if (!LMoneyAdd(*target, amount))
             return false;
-        if (!LMoneyAdd(subtotal->value, amount))
-            return false;
+        if (subtotal && std::find(touched.begin(), touched.end(), target) == touched.end())
+            touched.push_back(target);
+        anyRest = anyRest || !subtotal;
     }
-    // The whole-document discount off the rest.
+    // The whole-document discount: the percentage of all lines, shared out by tax and rest.
     if (wholeDiscount) {
-        long long grossOff, restOff, shown;
-        if (!(LMoneyRatio(gross) * share).Truncate(grossOff) || !LMoneyNegate(grossOff, shown) ||
-            !(LMoneyRatio(rest) * share).Truncate(restOff) || !LMoneySubtract(rest, restOff))
+        LMoneyRatio share = LMoneyRatio(document.GetItemDiscountExact(discountLine)) / kPercent;
+        std::vector<DiscountedBase> bases;
+        for (long long* target : touched)
+            bases.push_back({target, *target});
+        if (anyRest)
+            bases.push_back({&rest, rest});
+        long long discount, shown;
+        if (!(LMoneyRatio(gross) * share).Truncate(discount) || !LMoneyNegate(discount, shown) ||
+            !TakeDocumentDiscount(bases, discount, share))
             return false;
         document.UpdateItemUnitValueAndTotal(discountLine, shown);
     }

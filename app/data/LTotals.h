@@ -76,8 +76,10 @@ inline void LQVExtractTaxNames(LProfile&, LTaxOptions& taxOptions,
 }
 
 // Adds each line's amount to the subtotal of its tax (taxes the extraction collected);
-// untaxed receives the amount of the other lines. A whole-document discount comes off each
-// taxed line and off the untaxed rest.
+// untaxed receives the amount of the other lines. A whole-document percentage discount is
+// that percentage of all lines, truncated; it is shared out over the taxes and the untaxed
+// rest, each share truncated and the largest taking what is left, so the discount line shown
+// and the subtotals add up to the lines.
 bool LQVSumItems(LProfile& profile, const LQVItemCollection& document, LQVTaxAmountMap& subtotals,
                  int defaultTax, bool noDiscount, const char* formerName, long long& untaxed);
 // The same with the tax options the caller has open.

@@ -16,57 +16,93 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr const char* kChangingStatus = "通貨のフォーマットを変更...";
 constexpr const char* kAmountsField = "InvoiceAmounts";
 constexpr const char* kAmountRefundedField = "AmountRefunded";
+constexpr const char* kValueField = "Value";
 constexpr const char* kValueDigitsField = "ValueDigits";
 constexpr const char* kCurrencyDigitsField = "CurrencyDigits";
 constexpr const char* kStatementMinField = "AutoStatementMin";
 // "AmountRefunded" of an invoice whose refunds are to be rebuilt: not an amount.
 constexpr long long kAmountRefundedUnknown = -1;
 constexpr size_t kAmountTextSize = 32;
-// The fields one record of a list can have rewritten.
-constexpr size_t kMaxTouchedFields = 5;
+
+// How the records of a list hold money.
+enum class ListKind {
+    kItems,     // "Value" in "ValueDigits"
+    kCustomers, // balances
+    kDocuments, // totals, taxes, shipping, allocations and lines
+    kPayments,  // the amount and its allocation
+};
 
 // The amounts of one list.
 struct AmountList {
     const char* pszStatus;
     const char* pszList;
-    const char* pszFields[3]; // plain amounts; unused slots are null
-    bool bAmountList;         // "InvoiceAmounts"
-    bool bValueDigits;        // "ValueDigits" takes the new digits
+    ListKind kind;
 };
 
 constexpr AmountList kAmountLists[] = {
-    {"品目一覧", kLListItems, {"Value"}, false, true},
-    {"取引先一覧", kLListCustomers, {"Balance"}, false, false},
-    {"請求書一覧", kLListInvoices, {"Total", "AmountPaid", kAmountRefundedField}, false, false},
-    {"見積書一覧", kLListQuotes, {"Total"}, false, false},
-    {"注文書一覧", kLListOrders, {"Total"}, false, false},
-    {"貸方票一覧", kLListCreditNotes, {"Total"}, true, false},
-    {"入金一覧", kLListPayments, {"Amount"}, true, false},
+    {"品目一覧", kLListItems, ListKind::kItems},
+    {"取引先一覧", kLListCustomers, ListKind::kCustomers},
+    {"請求書一覧", kLListInvoices, ListKind::kDocuments},
+    {"請求書の下書き", kLListInvoicesDrafts, ListKind::kDocuments},
+    {"定期請求書", kLListInvoicesRecurring, ListKind::kDocuments},
+    {"見積書一覧", kLListQuotes, ListKind::kDocuments},
+    {"見積書の下書き", kLListQuotesDrafts, ListKind::kDocuments},
+    {"注文書一覧", kLListOrders, ListKind::kDocuments},
+    {"注文書の下書き", kLListOrdersDrafts, ListKind::kDocuments},
+    {"定期注文書", kLListOrdersRecurring, ListKind::kDocuments},
+    {"貸方票一覧", kLListCreditNotes, ListKind::kDocuments},
+    {"貸方票の下書き", kLListCreditNotesDrafts, ListKind::kDocuments},
+    {"入金一覧", kLListPayments, ListKind::kPayments},
 };
 constexpr size_t kListCount = sizeof kAmountLists / sizeof kAmountLists[0];
 
-// The names of the fields a rewrite of one record touches.
-struct TouchedFields {
-    const char* pszNames[kMaxTouchedFields];
-    size_t count;
-};
+// The plain amounts of each kind of record.
+constexpr const char* kCustomerAmounts[] = {"Balance", "OpeningBalance"};
+constexpr const char* kDocumentAmounts[] = {"Total", "AmountPaid", kAmountRefundedField,
+                                            "ShippingCosts", "RecordDiscountAmount"};
+constexpr const char* kPaymentAmounts[] = {"Amount"};
 
-TouchedFields TouchedBy(const AmountList& list) {
-    TouchedFields touched{};
-    for (const char* field : list.pszFields)
-        if (field)
-            touched.pszNames[touched.count++] = field;
-    if (list.bAmountList)
-        touched.pszNames[touched.count++] = kAmountsField;
-    if (list.bValueDigits)
-        touched.pszNames[touched.count++] = kValueDigitsField;
-    return touched;
+// Whether name is prefix, a number and suffix ("Item12UnitValue").
+bool IsNumberedField(const char* name, const char* prefix, const char* suffix) {
+    size_t length = strlen(prefix);
+    if (strncmp(name, prefix, length) != 0)
+        return false;
+    const char* p = name + length;
+    if (*p < '0' || *p > '9')
+        return false;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    return strcmp(p, suffix) == 0;
+}
+
+// The amount of a line's tax text, written with separators ("1,234") or plainly.
+bool ReadAmountText(const char* text, long long& amount) {
+    const char* p = text;
+    while (*p == ' ')
+        ++p;
+    bool negative = *p == '-';
+    amount = 0;
+    bool any = false;
+    for (; *p; ++p) {
+        if (*p < '0' || *p > '9')
+            continue;
+        any = true;
+        if (__builtin_mul_overflow(amount, 10LL, &amount) ||
+            __builtin_add_overflow(amount, *p - '0', &amount))
+            return false;
+    }
+    if (negative)
+        amount = -amount;
+    return any;
 }
 
 LFileStoreListBase List(const LProfile& profile, const char* name) {
@@ -79,70 +115,184 @@ enum RescaleOutcome : int {
     kAmountTooLarge,
 };
 
-// Moves amounts from one number of digits to another.
+// Moves amounts from one number of digits to another. An amount in minor units is
+// multiplied by 10 for each digit more and divided by 10, truncating toward zero, for each
+// digit less. A price kept with more decimals of its own than the currency had keeps its
+// value: it is only brought up to the new digits when it has fewer.
 class Rescaler {
 public:
     Rescaler(int currentDigits, int newDigits)
-        : m_iShift(newDigits - currentDigits), m_iNewDigits(newDigits) {
-        for (int i = 0; i < std::abs(m_iShift); ++i)
-            m_factor *= 10;
-    }
+        : m_iCurrentDigits(currentDigits), m_iNewDigits(newDigits) {}
 
     bool Amount(long long value, long long& out) const {
-        if (m_iShift >= 0)
-            return !__builtin_mul_overflow(value, m_factor, &out);
-        out = value / m_factor;
-        return true;
+        return Shift(value, m_iNewDigits - m_iCurrentDigits, out);
     }
 
     RescaleOutcome Record(LRecord& record, const AmountList& list) const {
-        bool changed = false;
-        for (const char* field : list.pszFields) {
-            if (!field || !record.TestFieldExists(field))
-                continue;
-            long long value = record.GetInt64(field, 0), rescaled;
-            if (strcmp(field, kAmountRefundedField) == 0 && value == kAmountRefundedUnknown)
-                continue;
-            if (!Amount(value, rescaled))
-                return kAmountTooLarge;
-            record.SetInt64(field, rescaled);
-            changed = true;
+        Changes changes;
+        bool fits = true;
+        switch (list.kind) {
+        case ListKind::kItems:
+            fits = ItemPrice(record, changes);
+            break;
+        case ListKind::kCustomers:
+            fits = PlainAmounts(record, kCustomerAmounts, changes);
+            break;
+        case ListKind::kDocuments:
+            fits = PlainAmounts(record, kDocumentAmounts, changes) &&
+                   AllocationList(record, changes) && DocumentFields(record, changes);
+            break;
+        case ListKind::kPayments:
+            fits =
+                PlainAmounts(record, kPaymentAmounts, changes) && AllocationList(record, changes);
+            break;
         }
-        if (list.bAmountList && record.TestFieldExists(kAmountsField)) {
-            LStringLongTemplate<char> amounts, rescaled;
-            record.GetString(kAmountsField, "", amounts);
-            for (LCommaSeparatedListIteratorTemplate<char> it(amounts); !it.IsFinished();
-                 it.Next()) {
-                long long amount;
-                if (!Amount(ttoi64template(it.GetItem().c_str()), amount))
-                    return kAmountTooLarge;
-                char text[kAmountTextSize];
-                tplsnprintf(text, sizeof text, "%lld", amount);
-                LCommaSeparatedListAppend(rescaled, text);
-            }
-            record.SetString(kAmountsField, rescaled.c_str());
-            changed = true;
-        }
-        if (list.bValueDigits) {
-            record.SetInt(kValueDigitsField, m_iNewDigits);
-            changed = true;
-        }
-        return changed ? kRescaled : kNothingToRescale;
+        if (!fits)
+            return kAmountTooLarge;
+        for (const auto& [name, value] : changes)
+            record.SetString(name.c_str(), value.c_str());
+        return changes.empty() ? kNothingToRescale : kRescaled;
     }
 
 private:
-    int m_iShift;
+    using Changes = std::vector<std::pair<std::string, std::string>>;
+
+    static bool Shift(long long value, int shift, long long& out) {
+        long long factor = 1;
+        for (int i = 0; i < std::abs(shift); ++i)
+            factor *= 10;
+        if (shift >= 0)
+            return !__builtin_mul_overflow(value, factor, &out);
+        out = value / factor;
+        return true;
+    }
+    static std::string Text(long long value) {
+        char text[kAmountTextSize];
+        tplsnprintf(text, sizeof text, "%lld", value);
+        return text;
+    }
+    bool Rescale(const char* name, long long value, Changes& changes) const {
+        long long rescaled;
+        if (!Amount(value, rescaled))
+            return false;
+        changes.emplace_back(name, Text(rescaled));
+        return true;
+    }
+
+    template <size_t N>
+    bool PlainAmounts(const LRecord& record, const char* const (&fields)[N],
+                      Changes& changes) const {
+        for (const char* field : fields) {
+            if (!record.TestFieldExists(field))
+                continue;
+            long long value = record.GetInt64(field, 0);
+            if (strcmp(field, kAmountRefundedField) == 0 && value == kAmountRefundedUnknown)
+                continue;
+            if (!Rescale(field, value, changes))
+                return false;
+        }
+        return true;
+    }
+
+    bool AllocationList(const LRecord& record, Changes& changes) const {
+        if (!record.TestFieldExists(kAmountsField))
+            return true;
+        LStringLongTemplate<char> amounts, rescaled;
+        record.GetString(kAmountsField, "", amounts);
+        for (LCommaSeparatedListIteratorTemplate<char> it(amounts); !it.IsFinished(); it.Next()) {
+            long long amount;
+            if (!Amount(ttoi64template(it.GetItem().c_str()), amount))
+                return false;
+            LCommaSeparatedListAppend(rescaled, Text(amount).c_str());
+        }
+        changes.emplace_back(kAmountsField, rescaled.c_str());
+        return true;
+    }
+
+    // The taxes ("TaxAmount<n>", "TaxAmountCombined<n>") and each line's tax
+    // ("Item<n>VATAmount", when it holds one) and unit value.
+    bool DocumentFields(const LRecord& record, Changes& changes) const {
+        for (const LRecordField* field = record.GetFields().GetFirst(); field;
+             field = field->pNext) {
+            if (field->bDeleted)
+                continue;
+            const char* name = field->szName;
+            if (IsNumberedField(name, "TaxAmount", "") ||
+                IsNumberedField(name, "TaxAmountCombined", "")) {
+                if (!Rescale(name, record.GetInt64(name, 0), changes))
+                    return false;
+            } else if (IsNumberedField(name, "Item", "VATAmount")) {
+                long long amount;
+                if (ReadAmountText(field->GetValue().c_str(), amount) &&
+                    !Rescale(name, amount, changes))
+                    return false;
+            } else if (IsNumberedField(name, "Item", "UnitValue")) {
+                std::string digits = std::string(name) + "Digits";
+                if (!LinePrice(record, name, digits.c_str(), changes))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // A line's unit value is in minor units unless its own digits are more than the
+    // currency's.
+    bool LinePrice(const LRecord& record, const char* valueField, const char* digitsField,
+                   Changes& changes) const {
+        long long value = record.GetInt64(valueField, 0);
+        int digits = record.GetInt(digitsField, -1);
+        if (digits <= m_iCurrentDigits) {
+            if (!Rescale(valueField, value, changes))
+                return false;
+            if (digits >= 0)
+                changes.emplace_back(digitsField, Text(m_iNewDigits));
+            return true;
+        }
+        return FinerPrice(value, digits, valueField, digitsField, changes);
+    }
+
+    // An item's value is in its "ValueDigits" (the currency's when none); one in the
+    // currency's digits moves to the new ones, and the new digits are stored either way.
+    bool ItemPrice(const LRecord& record, Changes& changes) const {
+        int digits = record.GetInt(kValueDigitsField, -1);
+        if (digits < 0 || digits == m_iCurrentDigits) {
+            if (record.TestFieldExists(kValueField) &&
+                !Rescale(kValueField, record.GetInt64(kValueField, 0), changes))
+                return false;
+            if (m_iNewDigits != m_iCurrentDigits)
+                changes.emplace_back(kValueDigitsField, Text(m_iNewDigits));
+            return true;
+        }
+        return FinerPrice(record.GetInt64(kValueField, 0), digits, kValueField, kValueDigitsField,
+                          changes);
+    }
+
+    // A price in digits of its own keeps its value, brought up to the new digits when
+    // they are more.
+    bool FinerPrice(long long value, int digits, const char* valueField, const char* digitsField,
+                    Changes& changes) const {
+        if (digits >= m_iNewDigits)
+            return true;
+        long long raised;
+        if (!Shift(value, m_iNewDigits - digits, raised))
+            return false;
+        changes.emplace_back(valueField, Text(raised));
+        changes.emplace_back(digitsField, Text(m_iNewDigits));
+        return true;
+    }
+
+    int m_iCurrentDigits;
     int m_iNewDigits;
-    long long m_factor = 1;
 };
 
-// One rewritten record and the touched fields as they were (absent ones absent).
+// One rewritten record: the fields the rewrite changed, with their values before (absent
+// ones absent from original).
 struct UndoRecord {
     UndoRecord* pNext = nullptr;
     const char* pszList;
     LStringLongTemplate<char> key;
-    TouchedFields touched;
     LRecord original;
+    std::vector<std::string> changed;
 };
 
 enum WriteOutcome : int {
@@ -150,6 +300,23 @@ enum WriteOutcome : int {
     kSkipped, // the record went away, or had nothing to rewrite
     kWriteFailed,
 };
+
+// The fields of after that before did not hold or held otherwise.
+std::vector<std::string> ChangedFields(const LRecord& before, const LRecord& after) {
+    std::vector<std::string> changed;
+    for (const LRecordField* field = after.GetFields().GetFirst(); field; field = field->pNext) {
+        if (field->bDeleted)
+            continue;
+        LStringLongTemplate<char> old;
+        if (before.TestFieldExists(field->szName)) {
+            before.GetString(field->szName, "", old);
+            if (strcmp(old.c_str(), field->GetValue().c_str()) == 0)
+                continue;
+        }
+        changed.emplace_back(field->szName);
+    }
+    return changed;
+}
 
 // The records rewritten so far, newest first, so that a failed run can put them back. A
 // record's rescale runs once for the intent: a second run after a crash passes over the
@@ -159,24 +326,25 @@ public:
     explicit RewriteJournal(LOperationIntent& intent) : m_intent(intent) {}
 
     // Runs modify (LRecord&) → RescaleOutcome on the record of key under its lock, keeping
-    // the touched fields as they were first. A missing record is made only when create,
-    // and only an option record (create) is written as often as it is run.
+    // what the fields it changes held. A missing record is made only when create, and only
+    // an option record (create) is written as often as it is run.
     template <class Modify>
-    WriteOutcome Write(const LProfile& profile, const char* listName, const char* key,
-                       const TouchedFields& touched, bool create, Modify modify) {
+    WriteOutcome Write(const LProfile& profile, const char* listName, const char* key, bool create,
+                       Modify modify) {
         UndoRecord* undo = new UndoRecord;
         undo->pszList = listName;
         undo->key = key;
-        undo->touched = touched;
         bool skipped = false, ran = false;
         auto change = [&](LRecord& record) {
             ran = true;
             skipped = !create && !record.GetFields().GetFirst();
             if (skipped)
                 return false;
-            Keep(record, *undo);
+            undo->original.ClearFields();
+            undo->original.CopyRecord(record);
             RescaleOutcome outcome = modify(record);
             skipped = outcome == kNothingToRescale;
+            undo->changed = ChangedFields(undo->original, record);
             return outcome == kRescaled;
         };
         LFileStoreListBase list = List(profile, listName);
@@ -197,14 +365,13 @@ public:
         for (UndoRecord* undo = m_records.GetFirst(); undo; undo = undo->pNext) {
             bool restored = List(profile, undo->pszList).Update(undo->key, [&](LRecord& record) {
                 m_intent.Unmark(record);
-                for (size_t i = 0; i < undo->touched.count; ++i) {
-                    const char* name = undo->touched.pszNames[i];
-                    if (undo->original.TestFieldExists(name)) {
+                for (const std::string& name : undo->changed) {
+                    if (undo->original.TestFieldExists(name.c_str())) {
                         LStringLongTemplate<char> value;
-                        undo->original.GetString(name, "", value);
-                        record.SetString(name, value.c_str());
+                        undo->original.GetString(name.c_str(), "", value);
+                        record.SetString(name.c_str(), value.c_str());
                     } else {
-                        record.DeleteField(name);
+                        record.DeleteField(name.c_str());
                     }
                 }
                 return true;
@@ -217,18 +384,6 @@ public:
     }
 
 private:
-    static void Keep(const LRecord& record, UndoRecord& undo) {
-        undo.original.ClearFields();
-        for (size_t i = 0; i < undo.touched.count; ++i) {
-            const char* name = undo.touched.pszNames[i];
-            if (!record.TestFieldExists(name))
-                continue;
-            LStringLongTemplate<char> value;
-            record.GetString(name, "", value);
-            undo.original.SetString(name, value.c_str());
-        }
-    }
-
     LOperationIntent& m_intent;
     LList<UndoRecord> m_records;
 };
@@ -317,10 +472,9 @@ bool RewriteAll(LProcessInterface& process, const LProfile& profile, const Resca
     for (size_t i = 0; i < kListCount; ++i) {
         const AmountList& list = kAmountLists[i];
         process.SetStatus(list.pszStatus, 1);
-        TouchedFields touched = TouchedBy(list);
         for (size_t k = 0; k < keys[i].GetCount(); ++k) {
             WriteOutcome outcome =
-                journal.Write(profile, list.pszList, keys[i][k], touched, false,
+                journal.Write(profile, list.pszList, keys[i][k], false,
                               [&](LRecord& record) { return rescaler.Record(record, list); });
             if (outcome == kWriteFailed) {
                 process.SetErrorF("%s「%s」を書き込めませんでした。", list.pszStatus, keys[i][k]);
@@ -336,12 +490,11 @@ bool RewriteAll(LProcessInterface& process, const LProfile& profile, const Resca
     } options[] = {{kLCompanyOptionsRecord, kStatementMinField, statementMin},
                    {kLOptionsRecord, kCurrencyDigitsField, newDigits}};
     for (const OptionValue& option : options) {
-        TouchedFields touched{{option.pszField}, 1};
-        WriteOutcome outcome = journal.Write(profile, kLListMisc, option.pszRecord, touched, true,
-                                             [&option](LRecord& record) {
-                                                 record.SetInt(option.pszField, option.iValue);
-                                                 return kRescaled;
-                                             });
+        WriteOutcome outcome =
+            journal.Write(profile, kLListMisc, option.pszRecord, true, [&option](LRecord& record) {
+                record.SetInt(option.pszField, option.iValue);
+                return kRescaled;
+            });
         if (outcome != kWritten) {
             process.SetErrorF("%s を書き込めませんでした。", option.pszRecord);
             return false;

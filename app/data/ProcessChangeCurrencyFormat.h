@@ -1,19 +1,23 @@
 #pragma once
-// Changing the number of minor digits of a business's currency: every stored amount of the
-// lists below is rescaled (multiplied by 10 for each digit more, divided by 10, truncating
-// toward zero, for each digit less), and the new digits are stored in "CurrencyDigits".
+// Changing the number of minor digits of a business's currency: every stored amount is
+// rescaled (multiplied by 10 for each digit more, divided by 10, truncating toward zero,
+// for each digit less), and the new digits are stored in "CurrencyDigits".
 //
-//   "Items"       "Value", and "ValueDigits" = the new digits
-//   "Customers"   "Balance"
-//   "Invoices"    "Total", "AmountPaid", "AmountRefunded" (a missing cache, or the -1 of
-//                 one to be rebuilt, stays as it is: it is rebuilt from the rescaled
-//                 payments)
-//   "Quotes", "Orders"  "Total"
-//   "CreditNotes" "Total" and each amount of "InvoiceAmounts"
+//   "Items"       "Value" and "ValueDigits" (see prices below)
+//   "Customers"   "Balance", "OpeningBalance"
+//   documents     "Total", "AmountPaid", "AmountRefunded" (a missing cache, or the -1 of
+//                 one to be rebuilt, stays as it is), "ShippingCosts",
+//                 "RecordDiscountAmount", "TaxAmount<n>", "TaxAmountCombined<n>",
+//                 "InvoiceAmounts", each line's "Item<n>VATAmount" (when it holds one) and
+//                 unit value: of invoices, quotes, orders and credit notes, their drafts and
+//                 the recurring templates
 //   "Payments"    "Amount" and each amount of "InvoiceAmounts"
-// Line unit values, which carry their own digits, and the other amounts keep their values.
-// A payment or credit note of the older form (no "InvoiceAmounts") keeps its form: its
-// amounts are derived later from the rescaled totals.
+//   options       "AutoStatementMin" of "Company"
+// Prices: an item value in the currency's digits (or without digits) and a line unit value
+// in minor units are rescaled, and stored digits become the new ones; a price kept with
+// more decimals of its own keeps its value, raised to the new digits only when they are
+// more. A payment or credit note of the older form (no "InvoiceAmounts") keeps its form:
+// its amounts are derived later from the rescaled totals.
 //
 // The change is all or nothing. The job first reads every record and checks that every
 // amount fits (a stop request is honoured there, and leaves everything as it was); then it

@@ -1,5 +1,6 @@
 #include "app/desktop/LBusinessPages.h"
 
+#include "app/data/LBusinessFolders.h"
 #include "app/data/LCompanyOptions.h"
 #include "app/data/LInvoiceOptions.h"
 #include "app/data/LOptionImages.h"
@@ -108,30 +109,40 @@ void LCompanyPage::InitDialog() {
     SetText(kIdCompanyContact, StoredText(company, "Contact").c_str());
 }
 
-bool LCompanyPage::CmOk() {
+bool LCompanyPage::CmCheck() {
     const std::string name = Trimmed(FieldText(*this, kIdCompanyName));
     if (name.empty() || name.size() >= kLFixedBufferSize) {
         BubbleTipShow(bubbleTip, kIdCompanyName, name.empty() ? kNameMissing : kNameTooLong,
                       kBubbleWarning);
         return false;
     }
-    // Fields set before a refusal are stored all the same when the record closes.
-    LCompanyOptions company;
-    LOptionRecordOpen(m_business, company);
-    company.SetString("Name", name.c_str());
-    company.SetString("Number", FieldText(*this, kIdCompanyNumber).c_str());
-    const std::string address = FieldText(*this, kIdCompanyAddress);
-    if (address.size() > kCompanyTextMaxBytes) {
+    // Two businesses of one name could not be told apart in the business list.
+    const std::string clash = LBusinessNameClash(m_business.GetDatabaseName(), name.c_str());
+    if (!clash.empty()) {
+        BubbleTipShow(bubbleTip, kIdCompanyName, LBusinessNameClashMessage(clash).c_str(),
+                      kBubbleWarning);
+        return false;
+    }
+    if (FieldText(*this, kIdCompanyAddress).size() > kCompanyTextMaxBytes) {
         BubbleTipShow(bubbleTip, kIdCompanyAddress, kAddressTooLong, kBubbleWarning);
         return false;
     }
-    company.SetString("Address", address.c_str());
-    const std::string contact = FieldText(*this, kIdCompanyContact);
-    if (contact.size() > kCompanyTextMaxBytes) {
+    if (FieldText(*this, kIdCompanyContact).size() > kCompanyTextMaxBytes) {
         BubbleTipShow(bubbleTip, kIdCompanyContact, kContactTooLong, kBubbleWarning);
         return false;
     }
-    company.SetString("Contact", contact.c_str());
+    return true;
+}
+
+bool LCompanyPage::CmOk() {
+    if (!CmCheck())
+        return false;
+    LCompanyOptions company;
+    LOptionRecordOpen(m_business, company);
+    company.SetString("Name", Trimmed(FieldText(*this, kIdCompanyName)).c_str());
+    company.SetString("Number", FieldText(*this, kIdCompanyNumber).c_str());
+    company.SetString("Address", FieldText(*this, kIdCompanyAddress).c_str());
+    company.SetString("Contact", FieldText(*this, kIdCompanyContact).c_str());
     return true;
 }
 

@@ -28,6 +28,7 @@ public:
     ~LCompanyPage() override;
 
     void InitDialog() override;
+    bool CmCheck() override;
     bool CmOk() override;
     void CmHelp() override;
 

@@ -250,7 +250,7 @@ bool LDocumentSettingsPage::CmOk() {
     // Return keeps the focus in the input, so the caption typed last is taken here.
     if (m_table.captionCount)
         CmInputTextItemsChanged();
-    if (!SaveExtras())
+    if (!CheckExtras() || !SaveExtras())
         return false;
     LRecord record;
     LOptionRecordOpen(m_business, record, m_table.record);
@@ -448,6 +448,20 @@ void LReceiptPage::EnableControls() {
         EnableControl(length.id, GetCheck(kIdSmallReceipt));
 }
 
+bool LReceiptPage::CheckExtras() {
+    if (!GetCheck(kIdSmallReceipt))
+        return true;
+    for (const Length& length : kLengths) {
+        char text[kLFixedBufferSize];
+        GetTextAndTrim(length.id, text);
+        if (!LQVPositiveNumFilter(m_business, text)) {
+            BubbleTipShow(bubbleTip, length.id, kNotPositive, kBubbleWarning);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool LReceiptPage::SaveExtras() {
     const bool small = GetCheck(kIdSmallReceipt);
     {
@@ -460,10 +474,6 @@ bool LReceiptPage::SaveExtras() {
     for (const Length& length : kLengths) {
         char text[kLFixedBufferSize];
         GetTextAndTrim(length.id, text);
-        if (!LQVPositiveNumFilter(m_business, text)) {
-            BubbleTipShow(bubbleTip, length.id, kNotPositive, kBubbleWarning);
-            return false;
-        }
         LRecord record;
         LOptionRecordOpen(m_business, record, length.record);
         char stored[kLFixedBufferSize];
@@ -519,7 +529,7 @@ void LStatementSettingsDialog::EnableControls() {
         EnableControl(id, automatic);
 }
 
-bool LStatementSettingsDialog::SaveExtras() {
+bool LStatementSettingsDialog::CheckExtras() {
     char text[kLFixedBufferSize];
     GetTextAndTrim(kIdMinimum, text);
     if (!LQVValidateCurrency(m_business, text)) {
@@ -536,6 +546,13 @@ bool LStatementSettingsDialog::SaveExtras() {
         BubbleTipShow(bubbleTip, kIdMinimum, kInvalidAmount, kBubbleWarning);
         return false;
     }
+    return true;
+}
+
+bool LStatementSettingsDialog::SaveExtras() {
+    char text[kLFixedBufferSize];
+    GetTextAndTrim(kIdMinimum, text);
+    const long long amount = LLocaleFormatTextToCurrency(m_business.GetCurrencyProfile(), text);
     LRecord company;
     LOptionRecordOpen(m_business, company, kLCompanyOptionsRecord);
     const bool automatic = GetCheck(kIdAutomatic);

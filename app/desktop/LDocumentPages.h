@@ -55,6 +55,7 @@ public:
     ~LDocumentSettingsPage() override;
 
     void InitDialog() override;
+    bool CmCheck() override { return CheckExtras(); }
     bool CmOk() override;
     void Command(int id, int detail) override;
     void CmHelp() override;
@@ -66,9 +67,10 @@ public:
     const char* CaptionBuffer(int item) const { return m_captions[item]; }
 
 protected:
-    // The page's extras: shown after the common fields, checked and written before them;
-    // false refuses OK.
+    // The page's extras: shown after the common fields, checked (false refuses OK, nothing
+    // written) and written before them.
     virtual void InitExtras() {}
+    virtual bool CheckExtras() { return true; }
     virtual bool SaveExtras() { return true; }
 
     LProfile& m_business;
@@ -116,6 +118,7 @@ public:
 
 protected:
     void InitExtras() override;
+    bool CheckExtras() override;
     bool SaveExtras() override;
 };
 
@@ -126,5 +129,6 @@ public:
 
 protected:
     void InitExtras() override;
+    bool CheckExtras() override;
     bool SaveExtras() override;
 };

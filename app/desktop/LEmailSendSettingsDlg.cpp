@@ -199,16 +199,36 @@ void LEmailSendSettingsDlg::ChosenHost(char* host) {
     utf8strlcpy(host, LStringTrim(inner), kLFixedBufferSize);
 }
 
-bool LEmailSendSettingsDlg::CmOk() {
-    // 1. and 2.
-    char host[kLFixedBufferSize], userName[kLFixedBufferSize], reply[kLFixedBufferSize];
+// What the page's fields hold.
+struct LEmailSendSettingsDlg::Form {
+    char host[kLFixedBufferSize];
+    char userName[kLFixedBufferSize];
+    char reply[kLFixedBufferSize];
     SecretBuffer password;
-    ChosenHost(host);
-    GetTextAndTrim(kIdEmailUserName, userName);
-    GetTextAndTrim(kIdEmailPassword, password.text);
-    GetTextAndTrim(kIdEmailReplyTo, reply);
-    const bool smtp = GetRadioCheck(kIdEmailRouteSMTP);
-    const bool direct = GetRadioCheck(kIdEmailRouteDirect);
+    bool smtp;
+    bool direct;
+};
+
+void LEmailSendSettingsDlg::ReadForm(Form& form) {
+    ChosenHost(form.host);
+    GetTextAndTrim(kIdEmailUserName, form.userName);
+    GetTextAndTrim(kIdEmailPassword, form.password.text);
+    GetTextAndTrim(kIdEmailReplyTo, form.reply);
+    form.smtp = GetRadioCheck(kIdEmailRouteSMTP);
+    form.direct = GetRadioCheck(kIdEmailRouteDirect);
+}
+
+bool LEmailSendSettingsDlg::CmCheck() {
+    m_bChecked = false;
+    // 1. and 2.
+    Form form;
+    ReadForm(form);
+    const char* host = form.host;
+    const char* userName = form.userName;
+    const char* reply = form.reply;
+    SecretBuffer& password = form.password;
+    const bool smtp = form.smtp;
+    const bool direct = form.direct;
     // 3. The reply address, also the sender of the test.
     if (smtp || direct) {
         const char* problem =
@@ -237,17 +257,31 @@ bool LEmailSendSettingsDlg::CmOk() {
             }
         if (!VerifyConnection(host, userName, password.text, reply))
             return false;
-        SetFlag("SMTPDownSend", GetCheck(kIdEmailDownSend));
     }
+    m_bChecked = true;
+    return true;
+}
+
+bool LEmailSendSettingsDlg::CmOk() {
+    // A check just passed (the sheet checks every page first) is not run, nor the server
+    // tested, again.
+    const bool checked = m_bChecked;
+    if (!checked && !CmCheck())
+        return false;
+    m_bChecked = false;
+    Form form;
+    ReadForm(form);
+    if (form.smtp)
+        SetFlag("SMTPDownSend", GetCheck(kIdEmailDownSend));
     // 5.
-    SetFlag("SendDirect", direct);
+    SetFlag("SendDirect", form.direct);
     SetFlag("UseAppleMail", GetRadioCheck(kIdEmailRouteMailApp));
     SetFlag("UseSendMail", GetRadioCheck(kIdEmailRouteSendMail));
-    SetFlag("UseSMTPHost", smtp);
-    LUserSettingSetString(kSection, "MailSMTPHost", host);
-    LUserSettingSetString(kSection, "SMTPUserName", userName);
-    LUserSettingSetPassword(kSection, "SMTPPassword", password.text);
-    LUserSettingSetString(kSection, "ReplyToEmail", reply);
+    SetFlag("UseSMTPHost", form.smtp);
+    LUserSettingSetString(kSection, "MailSMTPHost", form.host);
+    LUserSettingSetString(kSection, "SMTPUserName", form.userName);
+    LUserSettingSetPassword(kSection, "SMTPPassword", form.password.text);
+    LUserSettingSetString(kSection, "ReplyToEmail", form.reply);
     SetFlag("UseSSL", GetCheck(kIdEmailUseSSL));
     LUserSettingSetString(kSection, "SetViewed", "1");
     return true;

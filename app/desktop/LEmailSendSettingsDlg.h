@@ -35,6 +35,7 @@ public:
     ~LEmailSendSettingsDlg() override;
 
     void InitDialog() override;
+    bool CmCheck() override;
     bool CmOk() override;
     void EnableControls() override;
     void Command(int id, int detail) override;
@@ -45,7 +46,11 @@ public:
                           const char* replyAddress);
 
 private:
+    struct Form;
+    void ReadForm(Form& form);
     void FillHostList();
+    // Set by a check that passed, taken by the save that follows it.
+    bool m_bChecked = false;
     // The host to store from the combo box (260 bytes).
     void ChosenHost(char* host);
 };

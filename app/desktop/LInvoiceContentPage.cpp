@@ -337,8 +337,7 @@ bool LInvoiceContentPage::StampPathsSave() {
     return saved;
 }
 
-bool LInvoiceContentPage::CmOk() {
-    EndCustomFieldEdit();
+bool LInvoiceContentPage::CmCheck() {
     char number[kLFixedBufferSize];
     GetTextAndTrim(kIdContentNumber, number);
     const long long value = std::strtoll(number, nullptr, 10);
@@ -346,6 +345,16 @@ bool LInvoiceContentPage::CmOk() {
         BubbleTipShow(bubbleTip, kIdContentNumber, kNumberTooLarge, kBubbleWarning);
         return false;
     }
+    return true;
+}
+
+bool LInvoiceContentPage::CmOk() {
+    EndCustomFieldEdit();
+    if (!CmCheck())
+        return false;
+    char number[kLFixedBufferSize];
+    GetTextAndTrim(kIdContentNumber, number);
+    const long long value = std::strtoll(number, nullptr, 10);
     {
         LInvoiceOptions invoice;
         LOptionRecordOpen(m_business, invoice);

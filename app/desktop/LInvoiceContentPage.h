@@ -57,6 +57,7 @@ public:
     ~LInvoiceContentPage() override;
 
     void InitDialog() override;
+    bool CmCheck() override;
     bool CmOk() override;
     void Command(int id, int detail) override;
     void CmHelp() override;

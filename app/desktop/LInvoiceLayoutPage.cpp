@@ -99,7 +99,15 @@ bool LInvoiceLayoutPage::ReadLength(int id, double& inches) {
     return true;
 }
 
+bool LInvoiceLayoutPage::CmCheck() {
+    return Store(false);
+}
+
 bool LInvoiceLayoutPage::CmOk() {
+    return Store(false) && Store(true);
+}
+
+bool LInvoiceLayoutPage::Store(bool write) {
     const LLocaleMeasurementUnitProfile& units = m_business.GetMeasurementUnits();
     const char* unitWord = units.iInches ? "インチ" : "ミリ";
     const auto refuseAboveLimit = [&](int id, const char* format, double limit) {
@@ -110,7 +118,7 @@ bool LInvoiceLayoutPage::CmOk() {
         BubbleTipShow(bubbleTip, id, message, kBubbleWarning);
         return false;
     };
-    // Fields set before a refusal are stored all the same when the record closes.
+    // Checked whole first (write false), so that a refusal stores nothing.
     LOptions options;
     LOptionRecordOpen(m_business, options);
     double inches = 0;
@@ -119,30 +127,35 @@ bool LInvoiceLayoutPage::CmOk() {
     if (inches > kMaxSideMargin + kLimitTolerance)
         return refuseAboveLimit(kIdLayoutMarginSides, "左右の余白は%s%s以下なければなりません。",
                                 kMaxSideMargin);
-    options.SetFloat("MarginSides", inches);
+    if (write)
+        options.SetFloat("MarginSides", inches);
     if (!ReadLength(kIdLayoutMarginTopBottom, inches))
         return false;
     if (inches > kMaxTopBottomMargin + kLimitTolerance)
         return refuseAboveLimit(kIdLayoutMarginTopBottom,
                                 "上下の余白は%s%s以下なければなりません。", kMaxTopBottomMargin);
-    if (inches < kNearEdgeMargin - kLimitTolerance) {
+    if (write && inches < kNearEdgeMargin - kLimitTolerance) {
         LAlert warning(hWindow,
                        "余白の位置が用紙の端に近すぎる為、画面の端が切れる可能性があります。",
                        "上下の余白");
         warning.SetButtonText(1, "OK");
         warning._Run();
     }
-    options.SetFloat("MarginTopBottom", inches);
-    // Positions are checked only while their box is ticked, and written only when all pass.
+    if (write)
+        options.SetFloat("MarginTopBottom", inches);
+    // Positions are checked only while their box is ticked.
     const auto savePositions = [&](int checkBox, const char* flag, const auto& positions) {
         if (!GetCheck(checkBox)) {
-            options.SetString(flag, "0");
+            if (write)
+                options.SetString(flag, "0");
             return true;
         }
         std::vector<double> values(std::size(positions));
         for (size_t i = 0; i < std::size(positions); ++i)
             if (!ReadLength(positions[i].id, values[i]))
                 return false;
+        if (!write)
+            return true;
         options.SetString(flag, "1");
         for (size_t i = 0; i < std::size(positions); ++i)
             options.SetFloat(positions[i].field, values[i]);
@@ -153,6 +166,8 @@ bool LInvoiceLayoutPage::CmOk() {
     if (!savePositions(kIdLayoutCompanyPositioning, "CompanyInfoPositioningEnabled",
                        kCompanyPositions))
         return false;
+    if (!write)
+        return true;
     const int paper = PDLGetCurSel(kIdLayoutPaperSize);
     if (paper >= 0 && paper < kPaperCount)
         options.SetPaperSize(paper);

@@ -28,6 +28,7 @@ public:
     ~LInvoiceLayoutPage() override;
 
     void InitDialog() override;
+    bool CmCheck() override;
     bool CmOk() override;
     void Command(int id, int detail) override;
     void CmHelp() override;
@@ -39,6 +40,8 @@ private:
     // Reads a typed length into inches; false (with the bubble on the box) when it is not
     // a positive number.
     bool ReadLength(int id, double& inches);
+    // Checks the page, and with write stores it; false refuses with the reason shown.
+    bool Store(bool write);
     void PositioningChanged(int checkBox, int firstDependent, int lastDependent);
 
     LProfile& m_business;

@@ -210,6 +210,10 @@ bool LLinkSyncDlg::TestRequest(const char* caption, const char* failureCaption) 
     }
 }
 
+bool LLinkSyncDlg::CmCheck() {
+    return !GetCheck(kIdLinkSyncEnabled) || ValidateClientInput(false, false);
+}
+
 bool LLinkSyncDlg::CmOk() {
     const bool on = GetCheck(kIdLinkSyncEnabled);
     // 1. and 2.

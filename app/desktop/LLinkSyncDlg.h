@@ -23,6 +23,7 @@ public:
     ~LLinkSyncDlg() override;
 
     void InitDialog() override;
+    bool CmCheck() override;
     bool CmOk() override;
     void EnableControls() override;
     void Command(int id, int detail) override;

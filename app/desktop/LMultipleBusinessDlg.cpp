@@ -10,7 +10,6 @@
 #include "llib/qt/LAlert.h"
 
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -19,21 +18,13 @@ constexpr int kCmSelectionChanged = 1002;
 
 const LVColDynamicGlobal kColumns[] = {{"会社", 25, 0, 0}, {nullptr, -1, 0, 0}};
 
-std::string SelectedName(LMacWindow& window) {
-    const int row = window.LVGetCurSel(kIdMultiBusinessList);
-    if (row < 0)
-        return "";
-    LStringLongTemplate<char> text;
-    window.LVGetColumnString(kIdMultiBusinessList, row, 0, text);
-    return text.c_str();
-}
-
-// The business of "MultiBus" named exactly so, or none.
-const LBusinessFolderInfo* FindByName(const std::vector<LBusinessFolderInfo>& businesses,
-                                      const std::string& name) {
-    for (size_t i = 1; i < businesses.size(); ++i)
-        if (businesses[i].name == name)
-            return &businesses[i];
+// The listed business of that folder, or none (deleted or become a currency copy
+// meanwhile).
+const LBusinessFolderInfo* FindByFolder(const std::vector<LBusinessFolderInfo>& businesses,
+                                        const std::string& folder) {
+    for (const LBusinessFolderInfo& business : businesses)
+        if (!folder.empty() && business.folder == folder)
+            return &business;
     return nullptr;
 }
 
@@ -57,23 +48,32 @@ void LMultipleBusinessDlg::InitList() {
     const std::string open = m_business.GetDatabaseName();
     // A currency copy that is open selects its business.
     const std::string openParent = LBusinessFolderRead(open.c_str()).parent;
-    std::string selected = businesses.front().name;
+    // Each row knows its folder: two rows may read alike.
+    m_folders.clear();
+    size_t selected = 0;
     for (size_t i = 0; i < businesses.size(); ++i) {
         const LBusinessFolderInfo& business = businesses[i];
-        LVAddRow(kIdMultiBusinessList, business.name.c_str());
+        const int row = LVAddRow(kIdMultiBusinessList, business.name.c_str());
+        LVSetItemData(kIdMultiBusinessList, row, static_cast<unsigned long>(i));
+        m_folders.push_back(business.folder);
         if (i > 0 && (business.folder == open || business.folder == openParent))
-            selected = business.name;
+            selected = i;
     }
     LVSorterSort(0, true);
     int row = 0;
-    for (int i = 0; i < LVGetCount(kIdMultiBusinessList); ++i) {
-        char name[kLFixedBufferSize];
-        LVGetColumnString(kIdMultiBusinessList, i, 0, name);
-        if (strcasecmp(name, selected.c_str()) == 0)
+    for (int i = 0; i < LVGetCount(kIdMultiBusinessList); ++i)
+        if (LVGetItemData(kIdMultiBusinessList, i) == selected)
             row = i;
-    }
     LVSetCurSel(kIdMultiBusinessList, row);
     EnableControls();
+}
+
+std::string LMultipleBusinessDlg::SelectedFolder() {
+    const int row = LVGetCurSel(kIdMultiBusinessList);
+    if (row < 0)
+        return "";
+    const unsigned long index = LVGetItemData(kIdMultiBusinessList, row);
+    return index < m_folders.size() ? m_folders[index] : "";
 }
 
 void LMultipleBusinessDlg::DestroyDialog() {
@@ -82,14 +82,9 @@ void LMultipleBusinessDlg::DestroyDialog() {
 }
 
 bool LMultipleBusinessDlg::CmOk() {
-    const std::string name = SelectedName(*this);
     const std::vector<LBusinessFolderInfo> businesses = LBusinessFolderBusinesses();
-    const LBusinessFolderInfo* target = nullptr;
-    if (name == businesses.front().name)
-        target = &businesses.front();
-    else
-        target = FindByName(businesses, name);
-    // Renamed or deleted in another window meanwhile: the dialog stays.
+    const LBusinessFolderInfo* target = FindByFolder(businesses, SelectedFolder());
+    // Deleted in another window meanwhile: the dialog stays.
     if (!target)
         return false;
     const std::string folder = LBusinessFolderOpenTarget(*target);
@@ -115,12 +110,12 @@ void LMultipleBusinessDlg::CmAdd() {
 }
 
 void LMultipleBusinessDlg::CmDelete() {
-    const std::string name = SelectedName(*this);
     const std::vector<LBusinessFolderInfo> businesses = LBusinessFolderBusinesses();
-    const LBusinessFolderInfo* found = FindByName(businesses, name);
-    if (!found) {
-        if (name == businesses.front().name)
-            ::PopupBoxError("基本の会社は削除できません。", "複数の会社");
+    const LBusinessFolderInfo* found = FindByFolder(businesses, SelectedFolder());
+    if (!found)
+        return;
+    if (found == &businesses.front()) {
+        ::PopupBoxError("基本の会社は削除できません。", "複数の会社");
         return;
     }
     char text[kLFixedBufferSize * 4];
@@ -128,7 +123,7 @@ void LMultipleBusinessDlg::CmDelete() {
                 "会社「%s」を完全に削除します。よろしいですか？この会社の請求書、記載記録、入金"
                 "およびデータは、通貨のコピーも含めて全て永久に失われます。\n\nこの処理は取り消す"
                 "ことができません。ご注意ください。",
-                name.c_str());
+                found->name.c_str());
     const int answer = LAlertWithButtonText::DisplayYesNoCancel(
         hWindow, text, "削除する", "削除します", "いいえ", "キャンセル");
     if (answer != 1)

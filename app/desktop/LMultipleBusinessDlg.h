@@ -1,10 +1,14 @@
 #pragma once
 // The multiple-business dialog: lists the businesses by name, opens the chosen one (in
 // its active currency), adds a business through the quick-start wizard and deletes one
-// with its currency copies.
+// with its currency copies. Rows stand for folders: opening and deleting never look a
+// business up by its name.
 
 #include "llib/qt/LDialog.h"
 #include "llib/qt/LListViewHandlers.h"
+
+#include <string>
+#include <vector>
 
 class LProfile;
 class QWidget;
@@ -29,7 +33,12 @@ public:
     void EnableControls() override;
 
 private:
+    // The folder of the selected row; empty when none is selected.
+    std::string SelectedFolder();
+
     LProfile& m_business;
+    // The listed folders; each row holds the index of its own.
+    std::vector<std::string> m_folders;
 };
 
 // Runs the dialog over the view; true when a business was chosen (the business object is

@@ -74,8 +74,7 @@ void LOtherPage::Command(int id, int detail) {
     LEmbeddedPage::Command(id, detail);
 }
 
-bool LOtherPage::CmOk() {
-    // 1.
+bool LOtherPage::CmCheck() {
     LStringLongTemplate<char> methods;
     GetText(kIdOtherPaymentMethods, methods);
     TrimControlsAndBlanks(methods);
@@ -83,6 +82,16 @@ bool LOtherPage::CmOk() {
         BubbleTipShow(bubbleTip, kIdOtherPaymentMethods, kPaymentMethodsRequired, kBubbleWarning);
         return false;
     }
+    return true;
+}
+
+bool LOtherPage::CmOk() {
+    // 1.
+    if (!CmCheck())
+        return false;
+    LStringLongTemplate<char> methods;
+    GetText(kIdOtherPaymentMethods, methods);
+    TrimControlsAndBlanks(methods);
     // 2.
     {
         LCompanyOptions company;

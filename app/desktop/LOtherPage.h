@@ -24,6 +24,7 @@ public:
     ~LOtherPage() override;
 
     void InitDialog() override;
+    bool CmCheck() override;
     bool CmOk() override;
     void EnableControls() override;
     void Command(int id, int detail) override;

@@ -62,6 +62,7 @@ void LRegionalPage::InitDialog() {
 }
 
 bool LRegionalPage::CmOk() {
+    m_units.Forget();
     LOptions options;
     LOptionRecordOpen(m_business, options);
     char text[kLFixedBufferSize];
@@ -86,16 +87,46 @@ bool LRegionalPage::CmOk() {
     return true;
 }
 
-void LRegionalPage::Deactivate() {
-    const int units = PDLGetCurSel(kIdRegionalUnits);
-    if (units < 0)
-        return;
+void LOptionStoredOnLeaving::Store(LProfile& business, const char* value) {
     {
         LOptions options;
-        LOptionRecordOpen(m_business, options);
-        options.SetInt("MeasurementUnits", units);
+        LOptionRecordOpen(business, options);
+        if (!m_kept) {
+            m_kept = true;
+            m_existed = options.TestFieldExists(m_field);
+            LStringLongTemplate<char> stored;
+            options.GetString(m_field, "", stored);
+            m_value = stored.c_str();
+        }
+        options.SetString(m_field, value);
     }
-    m_business.Reload();
+    business.Reload();
+}
+
+void LOptionStoredOnLeaving::PutBack(LProfile& business) {
+    if (!m_kept)
+        return;
+    m_kept = false;
+    {
+        LOptions options;
+        LOptionRecordOpen(business, options);
+        if (m_existed)
+            options.SetString(m_field, m_value.c_str());
+        else
+            options.DeleteField(m_field);
+    }
+    business.Reload();
+}
+
+void LRegionalPage::Deactivate() {
+    const int units = PDLGetCurSel(kIdRegionalUnits);
+    if (units >= 0)
+        m_units.StoreInt(m_business, units);
+}
+
+bool LRegionalPage::CmCancel() {
+    m_units.PutBack(m_business);
+    return true;
 }
 
 void LRegionalPage::CmHelp() {
@@ -180,6 +211,7 @@ void LCurrencyPage::Command(int id, int detail) {
 }
 
 bool LCurrencyPage::CmOk() {
+    m_symbol.Forget();
     int storedDigits = 0;
     {
         LOptions options;
@@ -203,12 +235,12 @@ bool LCurrencyPage::CmOk() {
 void LCurrencyPage::Deactivate() {
     char symbol[kLFixedBufferSize];
     GetTextAndTrim(kIdCurrencySymbol, symbol);
-    {
-        LOptions options;
-        LOptionRecordOpen(m_business, options);
-        options.SetString("CurrencySymbol", symbol);
-    }
-    m_business.Reload();
+    m_symbol.Store(m_business, symbol);
+}
+
+bool LCurrencyPage::CmCancel() {
+    m_symbol.PutBack(m_business);
+    return true;
 }
 
 void LCurrencyPage::CmHelp() {

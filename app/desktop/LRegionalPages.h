@@ -2,12 +2,34 @@
 // The settings pages of numbers, dates and money: "地域" (country, number symbols, printed
 // date format, unit of length) and its child "通貨" (currency symbol, name, position and
 // digits). Each also stores one setting the moment it is left (the unit, the symbol) and
-// reloads the business, so the pages shown next see it.
+// reloads the business, so the pages shown next see it; a cancelled sheet puts it back.
 
 #include "llib/qt/LEmbeddedWindow.h"
 
+#include <string>
+
 class LMacWindow;
 class LProfile;
+
+// An "Options" field that a page stores as it is left, with what it held before the page
+// first stored it, so that Cancel can put that back.
+class LOptionStoredOnLeaving {
+public:
+    explicit LOptionStoredOnLeaving(const char* field) : m_field(field) {}
+    // Stores value, keeping the field's first value.
+    void Store(LProfile& business, const char* value);
+    void StoreInt(LProfile& business, int value) { Store(business, std::to_string(value).c_str()); }
+    // The page was saved: nothing to put back.
+    void Forget() { m_kept = false; }
+    // Puts the first value back (removing a field that was not there) and reloads.
+    void PutBack(LProfile& business);
+
+private:
+    const char* m_field;
+    bool m_kept = false;
+    bool m_existed = false;
+    std::string m_value;
+};
 
 inline constexpr int kIdRegionalCountry = 10001;
 inline constexpr int kIdRegionalDecimal = 10003;
@@ -29,11 +51,13 @@ public:
 
     void InitDialog() override;
     bool CmOk() override;
+    bool CmCancel() override;
     void Deactivate() override;
     void CmHelp() override;
 
 private:
     LProfile& m_business;
+    LOptionStoredOnLeaving m_units{"MeasurementUnits"};
 };
 
 class LCurrencyPage : public LEmbeddedPage {
@@ -48,11 +72,13 @@ public:
     void Command(int id, int detail) override;
     void CmUpdateCurrencyNamePDL();
     void CmUpdateCurrencySymbolPDL();
+    bool CmCancel() override;
     void Deactivate() override;
     void CmHelp() override;
 
 private:
     LProfile& m_business;
+    LOptionStoredOnLeaving m_symbol{"CurrencySymbol"};
 };
 
 // Fills a combo box with current (when not empty) and then every text of the list but it,

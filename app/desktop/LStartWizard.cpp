@@ -50,21 +50,6 @@ bool IsFrench() {
     return strcspn(locale, "_.@") == 2 && strncmp(locale, "fr", 2) == 0;
 }
 
-// Whether another business (the default one or one of "MultiBus") is called name, ignoring
-// case.
-bool AnotherBusinessIsNamed(const char* name) {
-    for (const std::string& folder : LBusinessFolderList()) {
-        LCompanyOptions company;
-        LFileStoreListBase(LFileStoreDataStore(folder.c_str()), kLListMisc, kLListKeyField)
-            .Open(company, kLCompanyOptionsRecord);
-        char other[kLFixedBufferSize];
-        company.GetString("Name", "", other);
-        if (other[0] && strcasecmp(other, name) == 0)
-            return true;
-    }
-    return false;
-}
-
 LDialog::OpenGenData PageLayout(const char* caption, int height, LDialogGenData::Builder builder) {
     return LDialog::OpenGenData(caption, kDlgGendlgSTARTWIZARDWidth, height, builder, false);
 }
@@ -96,14 +81,9 @@ bool StartWizardPageCompanyName::CmOk() {
                       kBubbleWarning);
         return false;
     }
-    char current[kLFixedBufferSize];
-    {
-        LCompanyOptions company;
-        LOptionRecordOpen(business, company);
-        company.GetString("Name", "", current);
-    }
-    if (strcmp(name, current) != 0 && AnotherBusinessIsNamed(name)) {
-        BubbleTipShow(bubbleTip, kIdStartWizardName, "同一の会社名が既に存在しています。",
+    const std::string clash = LBusinessNameClash(business.GetDatabaseName(), name);
+    if (!clash.empty()) {
+        BubbleTipShow(bubbleTip, kIdStartWizardName, LBusinessNameClashMessage(clash).c_str(),
                       kBubbleWarning);
         return false;
     }

@@ -283,6 +283,16 @@ void LSyncDevicePage::CmSyncDeviceDisconnect() {
     }
 }
 
+bool LSyncDevicePage::CmCheck() {
+    if (m_bBusy)
+        return false;
+    if (GetCheck(kIdSyncDevicesOn) && !GetRadioCheck(kIdSyncDevicesStorage)) {
+        BubbleTipShow(bubbleTip, kIdSyncDevicesStorage, kChooseStorage);
+        return false;
+    }
+    return true;
+}
+
 bool LSyncDevicePage::CmOk() {
     // 1.
     if (m_bBusy)

@@ -26,6 +26,7 @@ public:
     ~LSyncDevicePage() override;
 
     void InitDialog() override;
+    bool CmCheck() override;
     bool CmOk() override;
     void EnableControls() override;
     void Command(int id, int detail) override;

@@ -9,6 +9,8 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LNumberFormat.h"
 
+#include <cstring>
+#include <string>
 #include <strings.h>
 
 namespace {
@@ -22,22 +24,32 @@ void FormatQuantity(const LProfile& profile, double quantity, char* out) {
     LQVFormatFloatToTextWithThousandsSeparator(profile.GetCurrencyProfile(), quantity, out);
 }
 
-// The first entry a line merges into: by code ignoring case, or, for a line without a
+// The name an entry is found by: its code, or for a discount line its code and
+// description, so that the discounts of each tax ("割引（軽減）", "割引（消費税）") stay
+// apart.
+std::string EntryKey(const char* code, const char* description) {
+    if (strcmp(code, kLDiscountItemCode) != 0)
+        return code;
+    return std::string(code) + "\x02" + description;
+}
+
+// The first entry a line merges into: by its key ignoring case, or, for a line without a
 // code, the first entry whose description matches ignoring case.
 template <class Entry>
 Entry* FindEntry(LReportEntries<Entry>& entries, const char* code, const char* description) {
     if (code[0])
-        return entries.Find(code);
+        return entries.Find(EntryKey(code, description).c_str());
     for (Entry& entry : entries.Items())
         if (strcasecmp(entry.description.c_str(), description) == 0)
             return &entry;
     return nullptr;
 }
 
-// A new entry is found by its code later on; one without code only by the walk above.
+// A new entry is found by its key later on; one without code only by the walk above.
 template <class Entry>
 Entry& AppendEntry(LReportEntries<Entry>& entries, const char* code, const char* description) {
-    Entry& entry = code[0] ? entries.Append(code) : entries.Append("\x01");
+    Entry& entry =
+        code[0] ? entries.Append(EntryKey(code, description).c_str()) : entries.Append("\x01");
     utf8strlcpy(entry.code, code, sizeof entry.code);
     entry.description = description;
     return entry;
@@ -130,7 +142,8 @@ void LReportItems::GenerateReport() {
     row->SetCellFlags(3, kLReportCellOverline);
     row->SetCellFlags(4, kLReportCellOverline);
     LReportSetSummaryCount(*this, 0, "品目数：", iCount);
-    LReportSetSummaryMoney(*this, 1, "総売上高：", priceSum, false);
+    // The sales after discounts, as the total row's last cell.
+    LReportSetSummaryMoney(*this, 1, "総売上高：", salesSum, false);
 }
 
 // ---- items per customer ----

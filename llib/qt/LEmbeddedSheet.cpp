@@ -258,11 +258,21 @@ void LEmbeddedSheet::Command(int id, int detail) {
 }
 
 bool LEmbeddedSheet::CmOk() {
-    for (LEmbeddedPage* page : PageList()) {
-        if (!page || !page->bInitialised || page->CmOk())
-            continue;
-        SelectTreeItem(page->pTreeItem);
-        return false;
+    // Every page is checked before any saves, so that a refusal writes nothing.
+    using Step = bool (LEmbeddedPage::*)();
+    const Step steps[] = {&LEmbeddedPage::CmCheck, &LEmbeddedPage::CmOk};
+    for (Step step : steps) {
+        for (LEmbeddedPage* page : PageList()) {
+            if (!page || !page->bInitialised)
+                continue;
+            page->BubbleTipHide();
+            if ((page->*step)())
+                continue;
+            SelectTreeItem(page->pTreeItem);
+            // A page that refused while hidden shows its reason once it is in front.
+            page->BubbleTipMove(page->bubbleTip);
+            return false;
+        }
     }
     return true;
 }

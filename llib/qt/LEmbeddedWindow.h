@@ -90,6 +90,9 @@ public:
     void InitDialog() override { bInitialised = true; }
     virtual void Activate() {}
     virtual void Deactivate() {}
+    // What CmOk would refuse, asked of every page before any page saves: false (the page
+    // showing why) stops the save before anything is written. Writes nothing.
+    virtual bool CmCheck() { return true; }
 
     bool bInitialised = false;
     // The sheet's bookkeeping: the pages under this one (not owned) and its tree item.

@@ -79,3 +79,50 @@ TEST_F(LBusinessFoldersTest, AMultiBusThatIsALinkIsNotFollowed) {
 }
 
 } // namespace
+
+namespace {
+
+// Names that a reader takes for one clash, whatever their width or case; the folder being
+// named, and a currency copy, clash with nothing.
+TEST_F(LBusinessFoldersTest, NamesClashAcrossWidthAndCase) {
+    MakeCompany(SharedFolder(), "本社");
+    const std::string shop = Folder("1", "ショップ");
+    Folder("2", "Acme Trading");
+    Folder("3", "ガーデン・プラザ");
+    const std::string fresh = Folder("4");
+    const struct {
+        const char* name;
+        const char* clash;
+    } cases[] = {
+        {"ｼｮｯﾌﾟ", "ショップ"},
+        {"ショップ", "ショップ"},
+        {"  ショップ　", "ショップ"},
+        {"しょっぷ", ""},
+        {"ショップ２", ""},
+        {"acme trading", "Acme Trading"},
+        {"ＡＣＭＥ　Ｔｒａｄｉｎｇ", "Acme Trading"},
+        {"Acme  Trading", ""},
+        {"ｶﾞｰﾃﾞﾝ･ﾌﾟﾗｻﾞ", "ガーデン・プラザ"},
+        {"ｶｰﾃﾝ･ﾌﾗｻﾞ", ""},
+        {"本社", "本社"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LBusinessNameClash(fresh.c_str(), c.name), c.clash) << c.name;
+    EXPECT_EQ(LBusinessNameClash(shop.c_str(), "ｼｮｯﾌﾟ"), "") << "its own name";
+    const std::string copy = Folder("5");
+    MakeCompany(copy, "ショップ");
+    {
+        LFileStoreDataStore store(copy.c_str());
+        LRecord company;
+        ASSERT_TRUE(LFileStoreListBase(store, "Misc", "ID").Open(company, "Company"));
+        company.SetString("ParentCompany", shop.c_str());
+        company.SetString("IsCurrency", "1");
+        ASSERT_TRUE(company.Flush());
+    }
+    EXPECT_EQ(LBusinessNameClash(copy.c_str(), "ショップ"), "") << "a currency copy";
+    EXPECT_EQ(LBusinessNameKey("ｳﾞｧｲｵﾘﾝ"), "ヴァイオリン");
+    EXPECT_EQ(LBusinessNameKey("ﾊﾟﾝﾋﾞｽｹｯﾄ"), "パンビスケット");
+}
+
+} // namespace

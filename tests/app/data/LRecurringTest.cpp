@@ -128,6 +128,53 @@ TEST_F(LRecurringDocumentTest, DueDates) {
     }
 }
 
+// Runs one after another from a start late in the month: each due date is the start plus
+// a number of intervals, on the month's last day when it is shorter, for invoices and
+// orders alike; weeks still follow the last run.
+TEST_F(LRecurringDocumentTest, MonthlyDueDatesFollowTheStartAcrossShortMonths) {
+    struct Case {
+        const char* start;
+        const char* interval;
+        std::vector<std::string> dues;
+    };
+    const Case cases[] = {
+        {"2026-08-31", "2", {"2026-08-31", "2026-09-30", "2026-10-31", "2026-11-30", "2026-12-31"}},
+        {"2027-12-31", "2", {"2027-12-31", "2028-01-31", "2028-02-29", "2028-03-31", "2028-04-30"}},
+        {"2027-12-30", "2", {"2027-12-30", "2028-01-30", "2028-02-29", "2028-03-30"}},
+        {"2028-01-29", "2", {"2028-01-29", "2028-02-29", "2028-03-29"}},
+        {"2029-01-29", "2", {"2029-01-29", "2029-02-28", "2029-03-29"}},
+        {"2028-01-28", "2", {"2028-01-28", "2028-02-28", "2028-03-28"}},
+        {"2027-11-30", "4", {"2027-11-30", "2028-02-29", "2028-05-30", "2028-08-30"}},
+        {"2027-08-31", "3", {"2027-08-31", "2027-10-31", "2027-12-31", "2028-02-29", "2028-04-30"}},
+        {"2028-02-29", "6", {"2028-02-29", "2029-02-28", "2030-02-28", "2031-02-28", "2032-02-29"}},
+        {"2026-08-31", "0", {"2026-08-31", "2026-09-07", "2026-09-14"}},
+        {"2026-08-31", "1", {"2026-08-31", "2026-09-14", "2026-09-28"}},
+    };
+    for (const Case& c : cases) {
+        for (bool order : {false, true}) {
+            SCOPED_TRACE(std::string(c.start) + " interval " + c.interval +
+                         (order ? " (order)" : " (invoice)"));
+            LInvoice invoice;
+            LOrder orderTemplate;
+            LQVItemCollectionRecord& recurring =
+                order ? static_cast<LQVItemCollectionRecord&>(orderTemplate) : invoice;
+            recurring.SetString("RecurStart", c.start);
+            recurring.SetString("RecurInterval", c.interval);
+            std::vector<std::string> dues;
+            for (size_t run = 0; run < c.dues.size(); ++run) {
+                dues.push_back(DueOf(recurring));
+                recurring.SetString("RecurLast", dues.back().c_str());
+            }
+            EXPECT_EQ(dues, c.dues);
+        }
+    }
+    // A template whose last run lies off its start's days goes on to the next of them.
+    LInvoice moved;
+    moved.SetString("RecurStart", "2026-01-31");
+    moved.SetString("RecurLast", "2026-03-05");
+    EXPECT_EQ(DueOf(moved), "2026-03-31");
+}
+
 TEST_F(LRecurringDocumentTest, TemplateKeys) {
     LOrder first, second;
     LInvoice third;

@@ -200,6 +200,118 @@ TEST_F(LTaxListChangesTest, RemovalFromDocumentsKeepsTotalsBalancesAndSlotsInSte
     EXPECT_EQ(Field("Invoices", "I1", "Total"), "2100");
 }
 
+// Shipping charged each tax, then 軽減 (or the only tax) removed: the shipping's tax leaves
+// the total with the lines' and the slot, and the customer is billed only what the
+// remaining slots hold.
+TEST_F(LTaxListChangesTest, ShippingTaxedAtTheRemovedTaxLeavesWithIt) {
+    struct Case {
+        const char* what;
+        const char* removed;
+        const char* shippingTax;
+        bool inclusive;
+        bool slots;
+        long long total;
+        long long totalAfter;
+        const char* shippingTaxAfter;
+        FieldList slotsAfter;
+    };
+    // Lines of 1,000 at 軽減 (80) and 1,000 at 消費税 (100), shipping 500.
+    const Case cases[] = {
+        {"shipping at 軽減",
+         "軽減",
+         "軽減",
+         false,
+         true,
+         2720,
+         2600,
+         "無し",
+         {{"TaxAmountCount", "1"}, {"TaxAmountName1", "消費税"}, {"TaxAmount1", "100"}}},
+        {"shipping at 消費税",
+         "軽減",
+         "消費税",
+         false,
+         true,
+         2730,
+         2650,
+         "消費税",
+         {{"TaxAmountCount", "1"}, {"TaxAmountName1", "消費税"}, {"TaxAmount1", "150"}}},
+        {"shipping untaxed",
+         "軽減",
+         "無し",
+         false,
+         true,
+         2680,
+         2600,
+         "無し",
+         {{"TaxAmountCount", "1"}, {"TaxAmountName1", "消費税"}, {"TaxAmount1", "100"}}},
+        {"shipping at 消費税, 消費税 removed",
+         "消費税",
+         "消費税",
+         false,
+         true,
+         2730,
+         2580,
+         "無し",
+         {{"TaxAmountCount", "1"}, {"TaxAmountName1", "軽減"}, {"TaxAmount1", "80"}}},
+        {"prices with tax",
+         "軽減",
+         "軽減",
+         true,
+         true,
+         2500,
+         2500,
+         "無し",
+         {{"TaxAmountCount", "1"}, {"TaxAmountName1", "消費税"}, {"TaxAmount1", "100"}}},
+        {"no slots stored: the shipping's rate",
+         "軽減",
+         "軽減",
+         false,
+         false,
+         2720,
+         2600,
+         "無し",
+         {{"TaxAmountCount", "0"}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string key = "S" + std::to_string(++n), customer = "C" + key;
+        MakeCustomer(customer.c_str(), 10000);
+        const bool shippingReduced = std::string(c.shippingTax) == "軽減";
+        const bool shippingStandard = std::string(c.shippingTax) == "消費税";
+        const long long reduced = shippingReduced ? 120 : 80;
+        const long long standard = shippingStandard ? 150 : 100;
+        MakeRecord("Invoices", key.c_str(),
+                   {{"Customer", customer},
+                    {"IsTaxInclusive", c.inclusive ? "1" : "0"},
+                    {"Total", std::to_string(c.total)},
+                    {"ShippingCosts", "500"},
+                    {"ShippingTaxName", c.shippingTax},
+                    {"ShippingTaxRate", shippingReduced    ? "8.000000/0.000000/0"
+                                        : shippingStandard ? "10.000000/0.000000/0"
+                                                           : "0.000000/0.000000/0"},
+                    {"ItemCount", "2"},
+                    {"Item1TaxName", "軽減"},
+                    {"Item1VATAmount", "80"},
+                    {"Item2TaxName", "消費税"},
+                    {"Item2VATAmount", "100"},
+                    {"TaxAmountCount", c.slots ? "2" : "0"},
+                    {"TaxAmountName1", "軽減"},
+                    {"TaxAmount1", std::to_string(reduced)},
+                    {"TaxAmountName2", "消費税"},
+                    {"TaxAmount2", std::to_string(standard)},
+                    {"TaxAmountCountCombined", "0"}});
+        LProcessInterfaceVoid quiet;
+        ASSERT_TRUE(LTaxRemoveFromDocuments(quiet, Profile(), c.removed, kLTaxRemovalDeleted));
+        EXPECT_EQ(Field("Invoices", key.c_str(), "Total"), std::to_string(c.totalAfter));
+        EXPECT_EQ(Field("Invoices", key.c_str(), "ShippingTaxName"), c.shippingTaxAfter);
+        for (const auto& [name, value] : c.slotsAfter)
+            EXPECT_EQ(Field("Invoices", key.c_str(), name.c_str()), value) << name;
+        EXPECT_EQ(Field("Customers", customer.c_str(), "Balance"),
+                  std::to_string(10000 - (c.total - c.totalAfter)));
+    }
+}
+
 TEST_F(LTaxListChangesTest, WithoutSeparateDisplayLinesAreMatchedByTheirCombinedName) {
     SetOption("Invoice", "DisplayCombinedTaxSeparately", "0");
     MakeCustomer("A", 1000);

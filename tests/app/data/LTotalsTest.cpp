@@ -344,6 +344,115 @@ TEST_F(LTotalsTest, WholeDocumentDiscount) {
     EXPECT_EQ(invoice.GetInt64("Total", 0), 900 + 1800 + 450 + 90 + 90);
 }
 
+// A percentage off the whole document over one, two or three taxes and untaxed lines: the
+// discount shown is the percentage of all lines, truncated, and the subtotals take exactly
+// that much off, so the shown lines add up to what the taxes are charged on.
+TEST_F(LTotalsTest, DocumentPercentageSharesAddUpToTheShownDiscount) {
+    SetTaxes({LTaxRate("標準", 10), LTaxRate("軽減", 8), LTaxRate("別", 5)}, 1);
+    struct Case {
+        const char* what;
+        std::vector<Line> lines;
+        double percent;
+        long long shown;
+        long long standard, reduced, other, untaxed;
+    };
+    const Case cases[] = {
+        {"999 at 8 % and 4 at 10 %, less 3 %",
+         {{.unit = 999, .tax = "軽減"}, {.unit = 4, .tax = "標準"}},
+         3,
+         -30,
+         4,
+         969,
+         0,
+         0},
+        {"1,999 at 10 % and 2,999 at 8 %, less 5 %",
+         {{.unit = 1999, .tax = "標準"}, {.unit = 2999, .tax = "軽減"}},
+         5,
+         -249,
+         1900,
+         2849,
+         0,
+         0},
+        {"three lines of 1 under one tax, less 33 %",
+         {{.unit = 1, .tax = "標準"}, {.unit = 1, .tax = "標準"}, {.unit = 1, .tax = "標準"}},
+         33,
+         0,
+         3,
+         0,
+         0,
+         0},
+        {"999 under each of three taxes, less 33 %",
+         {{.unit = 999, .tax = "軽減"}, {.unit = 999, .tax = "標準"}, {.unit = 999, .tax = "別"}},
+         33,
+         -989,
+         670,
+         668,
+         670,
+         0},
+        {"4 at 10 %, 999 at 8 % and 1 untaxed, less 99 %",
+         {{.unit = 4, .tax = "標準"}, {.unit = 999, .tax = "軽減"}, {.unit = 1, .tax = "なし"}},
+         99,
+         -993,
+         1,
+         9,
+         0,
+         1},
+        {"half-yen prices: 1,999 x 0.5 at 8 % and 7 x 0.5 at 10 %, less 1 %",
+         {{.qty = 1999, .unit = 5, .tax = "軽減", .digits = 1},
+          {.qty = 7, .unit = 5, .tax = "標準", .digits = 1}},
+         1,
+         -10,
+         4,
+         990,
+         0,
+         0},
+        {"a returned line under another tax, less 3 %",
+         {{.unit = 999, .tax = "軽減"}, {.qty = -1, .unit = 333, .tax = "標準"}},
+         3,
+         -19,
+         -324,
+         971,
+         0,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Line> lines = c.lines;
+        lines.push_back({.code = "割引", .unit = 0, .tax = "無し", .discount = c.percent});
+        GridLikeInvoice invoice;
+        invoice.SetString("UseOldTaxRates", "0");
+        WriteLines(invoice, lines);
+        invoice.SetFixedPercentageDiscountItem(static_cast<int>(c.lines.size()));
+
+        LTaxOptions taxOptions;
+        LOptionRecordOpen(Profile(), taxOptions);
+        LQVTaxNameMap names;
+        LQVTaxRateMap rates;
+        LQVTaxAmountMap amounts, subtotals;
+        LQVExtractTaxNames(Profile(), taxOptions, invoice, names, rates, amounts, subtotals, 1,
+                           false, nullptr);
+        long long untaxed = 0;
+        ASSERT_TRUE(LQVSumItems(Profile(), invoice, subtotals, 1, false, nullptr, untaxed));
+        EXPECT_EQ(invoice.m_iShownAmount, c.shown);
+        EXPECT_EQ(subtotals.GetValue("標準", 0), c.standard);
+        EXPECT_EQ(subtotals.GetValue("軽減", 0), c.reduced);
+        EXPECT_EQ(subtotals.GetValue("別", 0), c.other);
+        EXPECT_EQ(untaxed, c.untaxed);
+
+        long long shownLines = c.shown;
+        for (int i = 0; i < static_cast<int>(c.lines.size()); ++i) {
+            long long amount = 0;
+            ASSERT_TRUE(LQVGetItemTotal(invoice, i, false,
+                                        LQVGetItemExtraDigits(Profile(), invoice, i), amount));
+            shownLines += amount;
+        }
+        long long charged = untaxed;
+        for (auto* node = subtotals.GetNodes().GetFirst(); node; node = node->pNext)
+            charged += node->value;
+        EXPECT_EQ(shownLines, charged);
+    }
+}
+
 TEST_F(LTotalsTest, TaxCases) {
     struct Case {
         const char* what;

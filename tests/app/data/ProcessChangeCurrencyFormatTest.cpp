@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,10 +25,13 @@ using Snapshot = std::map<std::string, std::string>;
 class ProcessChangeCurrencyFormatTest : public tallion_test::DocumentTest {
 protected:
     // A business whose amounts all read amount (or its negation), in every list the change
-    // rewrites and in a draft it leaves alone.
+    // rewrites.
     void MakeBusiness(const std::string& amount) {
         const std::string negative = "-" + amount;
-        MakeRecord("Items", "W", {{"Value", amount}, {"ValueDigits", "2"}});
+        MakeRecord(
+            "Items", "W",
+            {{"Value", amount},
+             {"ValueDigits", std::to_string(Profile().GetCurrencyProfile().iCurrencyDigits)}});
         MakeRecord("Items", "X", {{"Description", "no price"}});
         MakeCustomer("A", std::stoll(negative));
         MakeCustomer("B", std::stoll(amount));
@@ -105,8 +109,8 @@ TEST_F(ProcessChangeCurrencyFormatTest, EveryAmountMovesToTheNewDigits) {
         EXPECT_EQ(Field("Payments", "P1", "Amount"), rescaled);
         EXPECT_EQ(Field("Payments", "P1", "InvoiceAmounts"),
                   "\"" + rescaled + "\",\"" + negative + "\"");
-        // Drafts, markers and caches still to be built keep what they hold.
-        EXPECT_EQ(Field("InvoicesDrafts", "D1", "Total"), c.amount);
+        EXPECT_EQ(Field("InvoicesDrafts", "D1", "Total"), rescaled);
+        // Markers and caches still to be built keep what they hold.
         EXPECT_EQ(Field("Invoices", "I1", "AmountRefunded"), "-1");
         EXPECT_EQ(Field("Invoices", "I2", "AmountPaid"), "(none)");
         EXPECT_EQ(Field("Items", "X", "Value"), "(none)");
@@ -123,13 +127,97 @@ TEST_F(ProcessChangeCurrencyFormatTest, EveryAmountMovesToTheNewDigits) {
     }
 }
 
+// Every amount field of every kind of record, from no digits to two and back: each amount
+// moves to the new digits (a line's own finer price keeps its value), nothing else moves,
+// and the way back gives every file as it was.
+TEST_F(ProcessChangeCurrencyFormatTest, EveryKindOfRecordAndEveryAmountFieldRoundTrips) {
+    struct Amount {
+        const char* field;
+        const char* before;
+        const char* after;
+    };
+    // A document's amounts, whatever list holds it: lines in minor units with and without
+    // their own digits, a finer price of three decimals, and fields that are no amounts.
+    const std::vector<Amount> document = {
+        {"Total", "4950", "495000"},
+        {"AmountPaid", "1000", "100000"},
+        {"AmountRefunded", "-1", "-1"},
+        {"ShippingCosts", "500", "50000"},
+        {"RecordDiscountAmount", "30", "3000"},
+        {"TaxAmountCount", "2", "2"},
+        {"TaxAmount1", "400", "40000"},
+        {"TaxAmountName1", "消費税", "消費税"},
+        {"TaxAmount2", "50", "5000"},
+        {"TaxAmountCountCombined", "1", "1"},
+        {"TaxAmountCombined1", "450", "45000"},
+        {"ItemCount", "3", "3"},
+        {"Item1Qty", "2.000000", "2.000000"},
+        {"Item1UnitValue", "2000", "200000"},
+        {"Item1VATAmount", "400", "40000"},
+        {"Item1VATPercentage", "10%", "10%"},
+        {"Item2UnitValue", "12345", "12345"},
+        {"Item2UnitValueDigits", "3", "3"},
+        {"Item2VATAmount", "", ""},
+        {"Item3UnitValue", "-30", "-3000"},
+        {"Item3UnitValueDigits", "0", "2"},
+        {"Item3Discount", "10.000000", "10.000000"},
+    };
+    struct Kind {
+        const char* list;
+        std::vector<Amount> amounts;
+    };
+    std::vector<Kind> kinds = {
+        {"Items", {{"Value", "8000", "800000"}, {"ValueDigits", "0", "2"}, {"Quantity", "3", "3"}}},
+        {"Items", {{"Value", "12345", "12345"}, {"ValueDigits", "3", "3"}}},
+        {"Customers", {{"Balance", "-7", "-700"}, {"OpeningBalance", "5", "500"}}},
+        {"Payments",
+         {{"Amount", "1000", "100000"},
+          {"InvoiceNumber", "K2", "K2"},
+          {"InvoiceAmounts", "\"1000\"", "\"100000\""}}},
+        {"CreditNotes",
+         {{"Total", "-110", "-11000"},
+          {"TaxAmount1", "-10", "-1000"},
+          {"InvoiceNumbers", "K2", "K2"},
+          {"InvoiceAmounts", "\"-110\"", "\"-11000\""}}},
+        {"Misc", {{"AutoStatementMin", "500", "50000"}}},
+    };
+    for (const char* list :
+         {"Invoices", "InvoicesDrafts", "InvoicesRecurring", "Quotes", "QuotesDrafts", "Orders",
+          "OrdersDrafts", "OrdersRecurring", "CreditNotes", "CreditNotesDrafts"})
+        kinds.push_back({list, document});
+    auto keyOf = [](const Kind& kind, size_t n) {
+        return std::string(kind.list) == "Misc" ? std::string("Company") : "K" + std::to_string(n);
+    };
+    SetCurrencyDigits(0);
+    for (size_t n = 0; n < kinds.size(); ++n) {
+        LRecord record;
+        List(kinds[n].list).CreateNewRecord(record, keyOf(kinds[n], n).c_str());
+        for (const Amount& amount : kinds[n].amounts)
+            record.SetString(amount.field, amount.before);
+        ASSERT_TRUE(record.Flush());
+    }
+    const Snapshot before = TakeSnapshot();
+
+    ProcessChangeCurrencyFormat up{&Profile(), 0, 2, 500};
+    RecordingProcess process;
+    ASSERT_EQ(Process(process, up), kLProcessDone);
+    for (size_t n = 0; n < kinds.size(); ++n)
+        for (const Amount& amount : kinds[n].amounts)
+            EXPECT_EQ(Field(kinds[n].list, keyOf(kinds[n], n).c_str(), amount.field), amount.after)
+                << kinds[n].list << " " << amount.field;
+
+    ProcessChangeCurrencyFormat down{&Profile(), 2, 0, 50000};
+    ASSERT_EQ(Process(process, down), kLProcessDone);
+    EXPECT_EQ(TakeSnapshot(), before);
+}
+
 TEST_F(ProcessChangeCurrencyFormatTest, AStopBeforeTheEndChangesNothing) {
     MakeBusiness("1999");
     MakeRecord("Misc", "Company", {{"AutoStatementMin", "500"}});
     const Snapshot before = TakeSnapshot();
-    // Eleven records are read first; the twelfth question is the last before anything is
+    // Twelve records are read first; the thirteenth question is the last before anything is
     // written.
-    constexpr int kRecords = 11;
+    constexpr int kRecords = 12;
     for (int stopAt : {0, 5, kRecords}) {
         ProcessChangeCurrencyFormat job{&Profile(), 2, 0, 500};
         RecordingProcess process(stopAt);
@@ -193,7 +281,10 @@ TEST_F(ProcessChangeCurrencyFormatTest, AKilledChangeIsFinishedOnceEverywhere) {
     for (int i = 0; i < kCustomers; ++i) {
         std::string key = std::to_string(i);
         MakeCustomer(("A" + key).c_str(), 1000 + i);
-        MakeRecord("Invoices", ("I" + key).c_str(), {{"Total", std::to_string(2000 + i)}});
+        MakeRecord("Invoices", ("I" + key).c_str(),
+                   {{"Total", std::to_string(2000 + i)},
+                    {"TaxAmount1", std::to_string(200 + i)},
+                    {"Item1UnitValue", std::to_string(1800 + i)}});
     }
     std::mt19937 random(19);
     int finished = 0;
@@ -221,6 +312,12 @@ TEST_F(ProcessChangeCurrencyFormatTest, AKilledChangeIsFinishedOnceEverywhere) {
                 << "round " << round;
             ASSERT_EQ(Field("Invoices", ("I" + key).c_str(), "Total"),
                       std::to_string(2000 + i) + scale)
+                << "round " << round;
+            ASSERT_EQ(Field("Invoices", ("I" + key).c_str(), "TaxAmount1"),
+                      std::to_string(200 + i) + scale)
+                << "round " << round;
+            ASSERT_EQ(Field("Invoices", ("I" + key).c_str(), "Item1UnitValue"),
+                      std::to_string(1800 + i) + scale)
                 << "round " << round;
         }
     }

@@ -2,6 +2,7 @@
 // discount, with or without a discount column, so that the printed amounts add up to the
 // printed subtotal; and stored counts that lie about the lines print what is there.
 
+#include "app/data/LInvItemLines.h"
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
 #include "app/print/LDeliveryStatementComposer.h"
@@ -128,6 +129,63 @@ TEST_F(LineDiscountPrintoutsTest, PrintedLineAmountsAddUpToThePrintedSubtotal) {
                 << text;
             EXPECT_EQ(LastAmountsOfLinesWith(text, "小計"), (std::vector<long long>{5500})) << text;
         }
+    }
+}
+
+// A percentage off the whole document over lines of both taxes, entered as the editors do:
+// the printed discount is the percentage of the lines and the printed lines add up to the
+// printed subtotal (they missed it by ¥1 when each tax's share was cut on its own).
+TEST_F(LineDiscountPrintoutsTest, APercentageOffLinesOfTwoTaxesAddsUpInPrint) {
+    struct Case {
+        const char* key;
+        const char* firstPrice;
+        const char* firstTax;
+        const char* secondPrice;
+        const char* secondTax;
+        double percent;
+        long long discount, subTotal;
+    };
+    const Case cases[] = {
+        {"PD1", "¥999 ", "軽減", "¥4 ", "消費税", 3, -30, 973},
+        {"PD2", "¥1,999 ", "消費税", "¥2,999 ", "軽減", 5, -249, 4749},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        WriteInvoice("Invoices", c.key, 0);
+        LInvoice invoice;
+        ASSERT_TRUE(OpenInvoice("Invoices", c.key, invoice));
+        LInvItemLines lines(Profile(), true, false);
+        lines.AddItem(1.0, "P1", "ボールペン1", c.firstTax, c.firstPrice, 0);
+        lines.AddItem(1.0, "P2", "ボールペン2", c.secondTax, c.secondPrice, 0);
+        lines.AddItem(1.0, "割引", "割引", "無し", "¥0 ", c.percent);
+        lines.SetFixedPercentageDiscountItem(2);
+        // The editors' live totals put the discount on its line.
+        LTaxOptions taxOptions;
+        LOptionRecordOpen(Profile(), taxOptions);
+        LQVTaxNameMap names;
+        LQVTaxRateMap rates;
+        LQVTaxAmountMap amounts, subtotals;
+        LQVExtractTaxNames(taxOptions, lines, names, rates, amounts, subtotals, 1, false, nullptr);
+        long long shown = 0;
+        ASSERT_TRUE(LQVSumItems(Profile(), taxOptions, lines, subtotals, 1, false, nullptr, shown));
+        for (auto* node = subtotals.GetNodes().GetFirst(); node; node = node->pNext)
+            shown += node->value;
+        EXPECT_EQ(shown, c.subTotal);
+        std::vector<int> corrected;
+        ASSERT_TRUE(lines.SaveItemsToRecord(invoice, 1, corrected));
+        ASSERT_TRUE(LInvoiceSumTotals(Profile(), invoice));
+
+        std::string path = image_test::TempPath(std::string(c.key) + ".pdf");
+        ASSERT_TRUE(PrintInto<LInvoicePrinterData>(Profile(), c.key, path));
+        std::string text = LayoutText(path);
+        std::vector<long long> printed = LastAmountsOfLinesWith(text, "ボールペン");
+        std::vector<long long> discount = LastAmountsOfLinesWith(text, "割引");
+        ASSERT_EQ(printed.size(), 2u) << text;
+        ASSERT_FALSE(discount.empty()) << text;
+        EXPECT_EQ(discount.back(), c.discount) << text;
+        EXPECT_EQ(LastAmountsOfLinesWith(text, "小計"), (std::vector<long long>{c.subTotal}))
+            << text;
+        EXPECT_EQ(printed[0] + printed[1] + discount.back(), c.subTotal) << text;
     }
 }
 

@@ -40,6 +40,10 @@ public:
         LEmbeddedPage::InitDialog();
         ++inits;
     }
+    bool CmCheck() override {
+        ++checks;
+        return checkAnswer;
+    }
     bool CmOk() override {
         ++oks;
         return okAnswer;
@@ -59,8 +63,8 @@ public:
 
     std::vector<std::string>* log = &ownLog;
     std::vector<std::string> ownLog;
-    int inits = 0, oks = 0, cancels = 0;
-    bool okAnswer = true, cancelAnswer = true;
+    int inits = 0, checks = 0, oks = 0, cancels = 0;
+    bool checkAnswer = true, okAnswer = true, cancelAnswer = true;
 };
 
 class TestSheet : public LEmbeddedSheet {
@@ -214,6 +218,26 @@ TEST_F(EmbeddedSheetTest, OkAsksOnlyShownPagesAndShowsTheRefusingOne) {
     EXPECT_EQ(pages[2].oks, 0);
     EXPECT_EQ(log, (std::vector<std::string>{"+基本設定", "-基本設定", "+印刷", "-印刷",
                                              "+基本設定", "-基本設定", "+印刷"}));
+}
+
+// Every shown page is checked before any saves: a page whose check refuses comes to the
+// front and no page saves, not even those before it.
+TEST_F(EmbeddedSheetTest, OkChecksEveryShownPageBeforeAnySaves) {
+    pages[1].checkAnswer = false;
+    bool stayed = false;
+    sheet.whenRunning = [&](TestSheet& s) {
+        s.ClickItem(pages[1].pTreeItem);
+        s.ClickItem(pages[0].pTreeItem);
+        s.SendCommand(kCmOk);
+        stayed = s.IsWindowValid() && s.currentPage == 1;
+        s.SendCommand(kCmCancel);
+    };
+    EXPECT_FALSE(Open(120));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(pages[0].checks, 1);
+    EXPECT_EQ(pages[1].checks, 1);
+    EXPECT_EQ(pages[0].oks, 0);
+    EXPECT_EQ(pages[1].oks, 0);
 }
 
 // Cancel keeps the sheet open when any shown page refuses, not only the last one asked;

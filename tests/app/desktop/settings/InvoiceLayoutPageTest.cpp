@@ -67,8 +67,8 @@ TEST_F(InvoiceLayoutPageTest, ABusinessWithoutSettingsShowsTheDefaultsInItsUnit)
     }
 }
 
-// The limits are inclusive; a top/bottom margin near the edge warns and is saved; what a
-// refusal leaves is what was stored before it.
+// The limits are inclusive; a top/bottom margin near the edge warns and is saved; a
+// refusal stores nothing, not even the margins checked before it.
 TEST_F(InvoiceLayoutPageTest, MarginsAreCheckedInTheBusinessUnit) {
     const struct {
         int units;
@@ -81,12 +81,12 @@ TEST_F(InvoiceLayoutPageTest, MarginsAreCheckedInTheBusinessUnit) {
         {kUnitsInches, "2", "3", "", 2, 3},
         {kUnitsInches, "1", "0.4", "", 1, 0.4},
         {kUnitsInches, "2.01", "1", "左右の余白は2.00インチ以下なければなりません。", 1, 0.4},
-        {kUnitsInches, "1.5", "3.01", "上下の余白は3.00インチ以下なければなりません。", 1.5, 0.4},
+        {kUnitsInches, "1.5", "3.01", "上下の余白は3.00インチ以下なければなりません。", 1, 0.4},
         {kUnitsMillimetres, "50.8", "76.2", "", 2, 3},
         {kUnitsMillimetres, "51", "10", "左右の余白は50.80ミリ以下なければなりません。", 2, 3},
         {kUnitsInches, "-1", "1", "正数を入力してください。", 2, 3},
-        {kUnitsInches, "1", "1.2.3", "正数を入力してください。", 1, 3},
-        {kUnitsInches, "abc", "1", "正数を入力してください。", 1, 3},
+        {kUnitsInches, "1", "1.2.3", "正数を入力してください。", 2, 3},
+        {kUnitsInches, "abc", "1", "正数を入力してください。", 2, 3},
     };
     for (const auto& c : cases) {
         SetOptions({{"MeasurementUnits", std::to_string(c.units).c_str()}});

@@ -1,6 +1,7 @@
 // The multiple-business dialog driven as a user drives it: the list, opening a business
-// (Shop and shop apart), a cancelled add that leaves no folder, deleting a business with
-// its currency copies, and the base business that cannot be deleted.
+// (Shop and shop apart, and two rows that read alike), a cancelled add that leaves no
+// folder, deleting a business with its currency copies, and the base business that cannot
+// be deleted.
 #include "app/data/LBusinessFolders.h"
 #include "app/data/LCompanyOptions.h"
 #include "app/desktop/LMultipleBusinessDlg.h"
@@ -102,6 +103,33 @@ TEST_F(MultipleBusinessTest, DeletingABusinessDeletesItsCurrencyCopies) {
     EXPECT_FALSE(std::filesystem::exists(copy)) << "a later business must not inherit it";
     EXPECT_TRUE(std::filesystem::exists(other));
     EXPECT_EQ(Profile().GetDatabaseName(), SharedFolder()) << "the open copy went with it";
+}
+
+// Two businesses that read alike (kept from before names had to differ): each row stands
+// for its own folder, so the row of the open business opens and deletes that one, and
+// the question names it.
+TEST_F(MultipleBusinessTest, RowsThatReadAlikeActOnTheirOwnFolder) {
+    for (const char* chosen : {"1", "2"}) {
+        SCOPED_TRACE(chosen);
+        const std::string first = Business("1", {{"Name", "Shop"}});
+        const std::string second = Business("2", {{"Name", "Shop"}});
+        const std::string folder = std::string(chosen) == "1" ? first : second;
+        const std::string kept = std::string(chosen) == "1" ? second : first;
+        Profile().SetDatabaseName(folder.c_str());
+        EXPECT_TRUE(RunDialog([&](UserSteps& dialog) { dialog.Press(kCmOk); }));
+        EXPECT_EQ(Profile().GetDatabaseName(), folder) << "the selected row opens its folder";
+        Kit().Answer("会社「Shop」を完全に削除します", "削除します");
+        EXPECT_FALSE(RunDialog([&](UserSteps& dialog) {
+            Grab(dialog, "multibusiness-alike");
+            dialog.Press(kIdMultiBusinessDelete);
+            EXPECT_EQ(Names(dialog), (std::vector<std::string>{"Shop", "本社"}));
+            dialog.Press(kCmCancel);
+        }));
+        EXPECT_FALSE(std::filesystem::exists(folder));
+        EXPECT_TRUE(std::filesystem::exists(kept));
+        EXPECT_EQ(Profile().GetDatabaseName(), SharedFolder());
+        std::filesystem::remove_all(kept);
+    }
 }
 
 } // namespace

@@ -1,17 +1,42 @@
 // The settings sheet driven as a user drives it: the page it opens on, OK saving the pages
 // shown in order and stopping at the first that refuses, Cancel, and the business,
 // regional and currency pages with what they store.
+#include "app/data/LCompanyOptions.h"
 #include "app/data/LOptions.h"
+#include "app/data/LProfile.h"
 #include "app/desktop/LBusinessPages.h"
+#include "app/desktop/LEmailSendSettingsDlg.h"
+#include "app/desktop/LInvoiceLayoutPage.h"
 #include "app/desktop/LInvoiceListTables.h"
 #include "app/desktop/LInvoiceListWindow.h"
+#include "app/desktop/LOtherPage.h"
 #include "app/desktop/LRegionalPages.h"
 #include "tests/app/desktop/settings/SettingsTestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
 
 namespace tallion_test {
 namespace {
 
-class SettingsSheetTest : public SettingsTest {};
+class SettingsSheetTest : public SettingsTest {
+protected:
+    // The option records' files, each name with its bytes.
+    std::map<std::string, std::string> MiscFiles() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(SharedFolder() + "/Misc")) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            files[entry.path().filename().string()] = bytes.str();
+        }
+        return files;
+    }
+};
 
 TEST_F(SettingsSheetTest, OpensOnTheAskedPageAndAnIndexWithoutAPageOnTheFirst) {
     const std::pair<int, const char*> cases[] = {
@@ -35,9 +60,6 @@ TEST_F(SettingsSheetTest, OpensOnTheAskedPageAndAnIndexWithoutAPageOnTheFirst) {
     }
 }
 
-// OK asks only the pages that were shown, in page order; the first refusal keeps the sheet
-// open on that page, and what the pages before it (and the refusing page's earlier fields)
-// stored stays stored.
 // On a screen narrower than the tree beside a page (the test screen is 800 pixels), the
 // sheet shows the page alone: no control of any page is cut off at the right.
 TEST_F(SettingsSheetTest, OnANarrowScreenEveryPageShowsWhole) {
@@ -58,6 +80,8 @@ TEST_F(SettingsSheetTest, OnANarrowScreenEveryPageShowsWhole) {
     });
 }
 
+// OK asks only the pages that were shown, in page order; the first refusal keeps the sheet
+// open on that page, and nothing of any page is stored until every page passes.
 TEST_F(SettingsSheetTest, OkSavesTheShownPagesInOrderAndStopsAtTheFirstRefusal) {
     const std::string company = Option("Company", "Name");
     const std::string logo = Option("Company", "LogoJpeg");
@@ -78,9 +102,8 @@ TEST_F(SettingsSheetTest, OkSavesTheShownPagesInOrderAndStopsAtTheFirstRefusal) 
         business.Type(kIdCompanyContact, std::string(kCompanyTextMaxBytes + 1, 'c'));
         steps.Press(kCmOk);
         EXPECT_EQ(business.BubbleText(), "お問い合わせ先詳細を短くしてください。");
-        EXPECT_EQ(Option("Company", "Name"), "山田商店");
-        EXPECT_EQ(Option("Company", "Number"), "T1234");
-        EXPECT_EQ(Option("Company", "Address").size(), kCompanyTextMaxBytes);
+        EXPECT_EQ(Option("Company", "Name"), company) << "a refused save writes nothing";
+        EXPECT_EQ(Option("Company", "Number"), "(none)");
         EXPECT_EQ(Option("Company", "Contact"), "(none)");
         business.Type(kIdCompanyAddress, std::string(kCompanyTextMaxBytes + 1, 'a'));
         steps.Press(kCmOk);
@@ -92,13 +115,17 @@ TEST_F(SettingsSheetTest, OkSavesTheShownPagesInOrderAndStopsAtTheFirstRefusal) 
     EXPECT_EQ(Option("Company", "Address"), "東京都");
     EXPECT_EQ(Option("Options", "DecimalSymbol"), ".") << "an empty symbol stores the default";
     EXPECT_EQ(Option("Options", "ThousandsSymbol"), "'");
+    EXPECT_EQ(Option("Company", "Name"), "山田商店");
+    EXPECT_EQ(Option("Company", "Number"), "T1234");
     EXPECT_EQ(Option("Company", "LogoJpeg"), logo) << "the logo page was never shown";
-    (void)company;
 }
 
-TEST_F(SettingsSheetTest, CancelWritesNothingButWhatLeavingThePagesWrote) {
+// Leaving the regional page stores its unit at once (the logo page shows it), but Cancel
+// puts it back with everything else: the business is as it was.
+TEST_F(SettingsSheetTest, CancelLeavesTheBusinessAsItWas) {
     const std::string name = Option("Company", "Name");
     const std::string units = Option("Options", "MeasurementUnits");
+    const std::string symbol = Option("Options", "CurrencySymbol");
     EXPECT_FALSE(OpenSheet(kSettingsPageRegional, [&](OptionsSheet& sheet, UserSteps& steps) {
         UserSteps regional = ShowPage(sheet, kSettingsPageRegional);
         regional.Choose(kIdRegionalUnits, units == "0" ? "インチ" : "ミリ");
@@ -107,13 +134,78 @@ TEST_F(SettingsSheetTest, CancelWritesNothingButWhatLeavingThePagesWrote) {
         EXPECT_EQ(logo.Text(kIdLogoHeightLabel),
                   units == "0" ? "ロゴの高さ (インチ)：" : "ロゴの高さ (ミリ)：")
             << "the unit left behind is the logo's unit at once";
+        UserSteps currency = ShowPage(sheet, kSettingsPageCurrency);
+        currency.Type(kIdCurrencySymbol, "€");
         UserSteps business = ShowPage(sheet, kSettingsPageBusiness);
         business.Type(kIdCompanyName, "変更");
         steps.Press(kCmCancel);
     }));
-    EXPECT_EQ(Option("Options", "MeasurementUnits"), units == "0" ? "1" : "0");
+    EXPECT_EQ(Option("Options", "MeasurementUnits"), units);
+    EXPECT_EQ(Option("Options", "CurrencySymbol"), symbol);
     EXPECT_NE(Option("Options", "DecimalSymbol"), ",");
     EXPECT_EQ(Option("Company", "Name"), name);
+}
+
+// A change on one page, then another page that refuses: the refused save writes nothing of
+// either page, and Cancel leaves every option record as it was before the sheet opened.
+TEST_F(SettingsSheetTest, ARefusedSaveWritesNothingOfAnyPage) {
+    struct Case {
+        const char* what;
+        int page;
+        std::function<void(UserSteps&)> refuse;
+        const char* bubble; // null: any
+    };
+    const Case cases[] = {
+        {"e-mail without a reply address", kSettingsPageEmail,
+         [](UserSteps& page) {
+             page.Tick(kIdEmailRouteSMTP);
+             page.Type(kIdEmailReplyTo, "");
+         },
+         nullptr},
+        {"no payment methods", kSettingsPageOther,
+         [](UserSteps& page) { page.Type(kIdOtherPaymentMethods, ""); }, nullptr},
+        {"a margin that is no length", kSettingsPageLayout,
+         [](UserSteps& page) { page.Type(kIdLayoutMarginSides, "abc"); }, nullptr},
+        {"the name of another business in half-width kana", kSettingsPageBusiness,
+         [](UserSteps& page) { page.Type(kIdCompanyName, "ｼｮｯﾌﾟ"); },
+         "同一の会社名が既に存在しています（「ショップ」）。"},
+        {"the name of another business in other case", kSettingsPageBusiness,
+         [](UserSteps& page) { page.Type(kIdCompanyName, " SHOP "); },
+         "同一の会社名が既に存在しています（「Shop」）。"},
+    };
+    for (const auto& [number, name] : {std::pair{"1", "ショップ"}, std::pair{"2", "Shop"}}) {
+        const std::string folder = SharedFolder() + "/MultiBus/" + number;
+        std::filesystem::create_directories(folder + "/Misc");
+        LProfile other;
+        other.SetDatabaseName(folder.c_str());
+        LCompanyOptions company;
+        LOptionRecordOpen(other, company);
+        company.SetString("Name", name);
+    }
+    const auto before = MiscFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(OpenSheet(kSettingsPageBusiness, [&](OptionsSheet& sheet, UserSteps& steps) {
+            UserSteps business = ShowPage(sheet, kSettingsPageBusiness);
+            business.Type(kIdCompanyName, "本社");
+            business.Type(kIdCompanyNumber, "T9876543210123");
+            UserSteps page = ShowPage(sheet, c.page);
+            c.refuse(page);
+            ShowPage(sheet, kSettingsPageBusiness);
+            steps.Press(kCmOk);
+            EXPECT_TRUE(steps.IsOpen());
+            EXPECT_EQ(Title(steps), sheet.pages[size_t(c.page)]->szTitle);
+            if (c.bubble)
+                EXPECT_EQ(page.BubbleText(), c.bubble);
+            else
+                EXPECT_FALSE(page.BubbleText().empty());
+            EXPECT_EQ(MiscFiles(), before) << "the refused save wrote";
+            Grab(steps, ("settings-refused-" + std::to_string(&c - cases)).c_str());
+            steps.Press(kCmCancel);
+        }));
+        EXPECT_EQ(MiscFiles(), before);
+        EXPECT_NE(Option("Company", "Number"), "T9876543210123");
+    }
 }
 
 TEST_F(SettingsSheetTest, RegionalPageShowsAndStoresCountryAndDateRows) {

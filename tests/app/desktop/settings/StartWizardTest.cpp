@@ -81,7 +81,7 @@ TEST_F(StartWizardTest, PagesAndWhatTheyWriteByLocation) {
     }
 }
 
-TEST_F(StartWizardTest, ANameTakenByAnotherBusinessInAnyCaseIsRefused) {
+TEST_F(StartWizardTest, ANameTakenByAnotherBusinessInAnyCaseOrWidthIsRefused) {
     const std::string other = SharedFolder() + "/MultiBus/1";
     std::filesystem::create_directories(other + "/Misc");
     {
@@ -95,10 +95,10 @@ TEST_F(StartWizardTest, ANameTakenByAnotherBusinessInAnyCaseIsRefused) {
     EXPECT_TRUE(RunWizard([&](NewBusinessWizard& wizard, UserSteps& steps) {
         UserSteps name = PageSteps(wizard.namePage);
         EXPECT_EQ(name.Text(kIdStartWizardName), "Own");
-        for (const char* taken : {"acme", "ACME "}) {
+        for (const char* taken : {"acme", "ACME ", "ａｃｍｅ"}) {
             name.Type(kIdStartWizardName, taken);
             steps.Press(kCmOk);
-            EXPECT_EQ(name.BubbleText(), "同一の会社名が既に存在しています。") << taken;
+            EXPECT_EQ(name.BubbleText(), "同一の会社名が既に存在しています（「Acme」）。") << taken;
         }
         name.Type(kIdStartWizardName, "");
         steps.Press(kCmOk);

@@ -180,6 +180,31 @@ TEST_F(ReportEdgeTest, ItemAmountsAsTheInvoiceComputesThem) {
     EXPECT_EQ(RowOf(report, "Q3"), "Q3||2|¥25|¥25");
 }
 
+// A fixed discount shared over two taxes: each tax's discount line stays a line of its own
+// under its own name, and the header's total sales are the total row's sales.
+TEST_F(ReportEdgeTest, DiscountLinesOfEachTaxStayApartAndTheHeaderAddsUpTheLines) {
+    Write("Invoices", "D-1", {{"Customer", "T"},          {"Date", "2024-05-06"},
+                              {"ItemCount", "4"},         {"Item1Code", "R1"},
+                              {"Item1Qty", "1"},          {"Item1UnitValue", "1000"},
+                              {"Item1TaxName", "軽減"},   {"Item1Discount", "10"},
+                              {"Item2Code", "S1"},        {"Item2Qty", "1"},
+                              {"Item2UnitValue", "3000"}, {"Item2TaxName", "消費税"},
+                              {"Item3Code", "割引"},      {"Item3Description", "割引（軽減）"},
+                              {"Item3Qty", "1"},          {"Item3UnitValue", "-100"},
+                              {"Item4Code", "割引"},      {"Item4Description", "割引（消費税）"},
+                              {"Item4Qty", "1"},          {"Item4UnitValue", "-300"}});
+    LDTPeriod days = LDTPeriod::FromDates("2024-05-06", "2024-05-06");
+    LReportItems report(Profile(), days, -1, false);
+    report.GenerateReport();
+    EXPECT_EQ(Rows(report), "R1||1|¥1,000|¥900\n"
+                            "S1||1|¥3,000|¥3,000\n"
+                            "割引|割引（軽減）|1|-¥100|-¥100\n"
+                            "割引|割引（消費税）|1|-¥300|-¥300\n"
+                            "合計|||¥3,600|¥3,500\n");
+    EXPECT_STREQ(report.szSummaryLabel[1], "総売上高：");
+    EXPECT_STREQ(report.szSummaryValue[1], "¥3,500");
+}
+
 // Entries merge by code ignoring case, the description following the last line; a line
 // without code joins the first entry of its description, even one with a code; customers
 // and payment methods merge ignoring case under the name first met.
