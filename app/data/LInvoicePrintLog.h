@@ -12,7 +12,7 @@ class LInvoice;
 
 // An invoice's log (its print, e-mail and fax lines) keeps its newest lines: a line added
 // to a full log drops the oldest.
-inline constexpr size_t kLInvoiceLogMaxLines = 200;
+inline constexpr size_t kLInvoiceLogMaxLines = 500;
 
 // Appends line (ending in "\r\n") to the log text, dropping the lines past the cap.
 void LInvoiceLogAppend(LStringLongTemplate<char>& log, const char* line);
