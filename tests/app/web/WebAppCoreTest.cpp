@@ -31,6 +31,15 @@ using web_kit::Snapshot;
 
 class WebAppCoreTest : public web_kit::WebKitTest {
 protected:
+    // The data folder byte for byte as it was, each file that differs named.
+    void ExpectUnchanged(const std::map<std::string, std::string>& before) {
+        const auto after = Snapshot(SharedFolder());
+        for (const auto& [path, bytes] : after) {
+            const auto was = before.find(path);
+            EXPECT_TRUE(was != before.end() && was->second == bytes) << path;
+        }
+        EXPECT_EQ(after.size(), before.size());
+    }
     // Points the client's session at another business folder, as choosing one does.
     void SetSessionBusiness(const web_kit::WebClient& client, const std::string& folder) {
         const std::string path =
@@ -172,12 +181,7 @@ TEST_F(WebAppCoreTest, EveryRowOfTheTableKeepsItsRules) {
             }
         }
     }
-    const auto after = Snapshot(SharedFolder());
-    for (const auto& [path, bytes] : after) {
-        const auto was = before.find(path);
-        EXPECT_TRUE(was != before.end() && was->second == bytes) << path;
-    }
-    EXPECT_EQ(after.size(), before.size());
+    ExpectUnchanged(before);
     // The accounts were not logged out by the refusals of editing rights.
     EXPECT_EQ(viewer.Get("main").status, 200);
     EXPECT_EQ(user.Get("main").status, 200);
@@ -214,12 +218,7 @@ TEST_F(WebAppCoreTest, ViewOnlyChangesNothingThroughAnyRow) {
             EXPECT_NE(answer.status, 0) << submit;
         }
     }
-    const auto after = Snapshot(SharedFolder());
-    for (const auto& [path, bytes] : after) {
-        const auto was = before.find(path);
-        EXPECT_TRUE(was != before.end() && was->second == bytes) << path;
-    }
-    EXPECT_EQ(after.size(), before.size());
+    ExpectUnchanged(before);
     EXPECT_EQ(viewer.Get("main").status, 200);
 }
 
