@@ -9,7 +9,13 @@
 //     closes.
 //   bench_web_sessions argon2
 //     Prints the median of 21 Argon2id verifications in milliseconds.
+//   bench_web_sessions logon
+//     Prints the median time of 20 refused log-ons per account state (no account, wrong
+//     password, locked, disabled) and of 20 accepted ones, over accounts it writes into the
+//     data folder of the environment's home.
 
+#include "llib/gen/LClock.h"
+#include "llib/web/LWebAccount.h"
 #include "llib/web/LWebPage.h"
 #include "llib/web/LWebSecrets.h"
 #include "llib/web/LWebletServer.h"
@@ -81,6 +87,57 @@ int MeasureArgon2() {
     return 0;
 }
 
+constexpr const char* kLogonPassword = "correct horse battery staple";
+
+void WriteAccount(const char* email, bool enabled, int failures) {
+    LFileStoreListBase list = LWebAccountGetList();
+    LWebAccount account;
+    list.OpenAlways(account, email);
+    account.SetAccountPassword(kLogonPassword);
+    account.SetBool("Enabled", enabled);
+    account.SetInt("LogonFailures", failures);
+    account.SetInt64("LogonFailTime", failures ? LClockGetTime() : 0);
+    list.Save(account);
+}
+
+int MeasureLogon() {
+    struct State {
+        const char* name;
+        const char* email;
+        const char* password;
+        bool enabled;
+        int failures;
+        int expected;
+    };
+    const State states[] = {
+        {"no account", "nobody@example.jp", "wrong password", true, 0, kLWebLogonNoAccount},
+        {"wrong password", "user@example.jp", "wrong password", true, 0, kLWebLogonWrongPassword},
+        {"locked", "locked@example.jp", kLogonPassword, true, 6, kLWebLogonLockedOut},
+        {"disabled", "off@example.jp", kLogonPassword, false, 0, kLWebLogonDisabled},
+        {"accepted", "user@example.jp", kLogonPassword, true, 0, kLWebLogonAccepted},
+    };
+    for (const State& state : states) {
+        std::vector<double> times;
+        for (int i = 0; i < 20; ++i) {
+            // Each try starts from the state's own record (a wrong password counts).
+            if (strcmp(state.email, "nobody@example.jp") != 0)
+                WriteAccount(state.email, state.enabled, state.failures);
+            const auto start = std::chrono::steady_clock::now();
+            const int result = LWebAccountValidateLogon(state.email, state.password);
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+            if (result != state.expected) {
+                fprintf(stderr, "%s: answered %d\n", state.name, result);
+                return 1;
+            }
+        }
+        std::sort(times.begin(), times.end());
+        printf("logon %-15s median %.2f ms\n", state.name, (times[9] + times[10]) / 2);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +145,8 @@ int main(int argc, char** argv) {
         return RunServer(atoi(argv[2]));
     if (argc == 2 && strcmp(argv[1], "argon2") == 0)
         return MeasureArgon2();
-    fprintf(stderr, "bench_web_sessions server <files> | argon2\n");
+    if (argc == 2 && strcmp(argv[1], "logon") == 0)
+        return MeasureLogon();
+    fprintf(stderr, "bench_web_sessions server <files> | argon2 | logon\n");
     return 2;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Load test of a page that needs a session, with 10 and with 10,000 files in
 # "SessionData": wrk with 64 connections on loopback; p99 must not grow with the files.
-# Also the median of one Argon2id verification.
+# Also the median of one Argon2id verification, and of a log-on per account state.
 #
 #   bench/web_sessions.sh [build folder (build/optimised)] [duration (10s)]
 set -euo pipefail
@@ -16,6 +16,9 @@ work=$(mktemp -d)
 trap 'exec 3>&- 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 
 "$program" argon2
+mkdir -p "$work/logon"
+HOME=$work/logon XDG_DATA_HOME=$work/logon/data XDG_CONFIG_HOME=$work/logon/config \
+  XDG_CACHE_HOME=$work/logon/cache "$program" logon
 
 for files in 10 10000; do
   home=$work/home$files

@@ -4,7 +4,21 @@
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
 
+#include <string>
+
 namespace {
+
+// The offset after which at most kLInvoiceLogMaxLines lines (ending in "\n") remain.
+size_t NewestLinesStart(const char* log, size_t length) {
+    size_t lines = 0;
+    for (size_t at = length; at > 0; --at) {
+        if (log[at - 1] != '\n' || at == length)
+            continue;
+        if (++lines == kLInvoiceLogMaxLines)
+            return at;
+    }
+    return 0;
+}
 
 void AppendLine(LInvoice& invoice, const char* line, bool printed) {
     if (!invoice.IsBound() || !invoice.GetPrimaryKey()[0])
@@ -17,7 +31,7 @@ void AppendLine(LInvoice& invoice, const char* line, bool printed) {
             return false;
         LStringLongTemplate<char> log;
         stored.GetString("InvLog", "", log);
-        log.Append(line);
+        LInvoiceLogAppend(log, line);
         stored.SetString("InvLog", log.c_str());
         if (printed)
             stored.SetString("InvoiceWasPrinted", "1");
@@ -26,6 +40,15 @@ void AppendLine(LInvoice& invoice, const char* line, bool printed) {
 }
 
 } // namespace
+
+void LInvoiceLogAppend(LStringLongTemplate<char>& log, const char* line) {
+    log.Append(line);
+    const size_t start = NewestLinesStart(log.c_str(), log.GetLength());
+    if (start > 0) {
+        const std::string newest(log.c_str() + start, log.GetLength() - start);
+        log = newest.c_str();
+    }
+}
 
 void LInvoicePrintLog(LInvoice& invoice, bool printed) {
     char date[kLFixedBufferSize], time[kLFixedBufferSize];

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kFileNameFormat = "%s-明細-%s";
 constexpr const char* kEmailCaption = "送信中";
 constexpr const char* kFaxCaption = "ファックスで送信中";
 constexpr const char* kEmailRememberLabel = "取引先メールとして保存";
@@ -73,7 +72,7 @@ void Email(LProfile& business, QWidget* parentView, LStatementPrinterData& data)
     const char* customer = data.customerKey;
     // 1-2. The attachment's name.
     char attachment[kLFixedBufferSize];
-    LSendSpecialPDFName(business, kFileNameFormat, customer, attachment);
+    LSendStatementPDFName(business, customer, attachment);
     // 3-4. The customer's address, asked for when it is not one.
     char address[kLFixedBufferSize];
     ReadCustomerField(business, customer, "Email", address);
@@ -127,7 +126,7 @@ void Fax(LProfile& business, QWidget* parentView, LStatementPrinterData& data) {
 
 void SaveToPDF(LProfile& business, QWidget* parentView, LStatementPrinterData& data) {
     char path[kLFixedBufferSize];
-    LSendSpecialPDFName(business, kFileNameFormat, data.customerKey, path);
+    LSendStatementPDFName(business, data.customerKey, path);
     LAppSaveToPDF(parentView, data, path);
 }
 

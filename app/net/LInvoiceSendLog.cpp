@@ -2,6 +2,7 @@
 
 #include "app/data/LBusinessStore.h"
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LInvoicePrintLog.h"
 #include "app/data/LProfile.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDataWriters.h"
@@ -44,7 +45,7 @@ void AppendLine(const LProfile& profile, LInvoice& invoice, const LStringLongTem
             if (stored.GetFields().GetCount() == 0)
                 return false;
             stored.GetString(kLogField, "", log);
-            log.Append(line);
+            LInvoiceLogAppend(log, line.c_str());
             stored.SetString(kLogField, log.c_str());
             return true;
         });

@@ -389,6 +389,10 @@ void LSendSpecialPDFName(LProfile& business, const char* format, const char* key
     LFile::PreprocessName(formatted, name);
 }
 
+void LSendStatementPDFName(LProfile& business, const char* customer, char* name) {
+    LSendSpecialPDFName(business, "%s-明細-%s", customer, name);
+}
+
 void LSendPDFPrefix(LProfile& business, const LSendMember& member, char* prefix) {
     char company[kLFixedBufferSize];
     ReadCompanyName(business, company);

@@ -113,6 +113,9 @@ void LSendAttachmentName(LProfile& business, const LSendMember& member, const ch
 // The same for any format of company name and key ("%s-明細-%s"; a format without the
 // second "%s" leaves the key out).
 void LSendSpecialPDFName(LProfile& business, const char* format, const char* key, char* name);
+// A customer's statement saved or sent as a PDF: company name and customer key (empty as
+// LSendSpecialPDFName).
+void LSendStatementPDFName(LProfile& business, const char* customer, char* name);
 // The saved PDF's name prefix (kLFixedBufferSize bytes): company name and the row's word.
 void LSendPDFPrefix(LProfile& business, const LSendMember& member, char* prefix);
 // The e-mail prompt's remember-box label (kLFixedBufferSize bytes).

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr const char* kStaleForm = "このページの有効期限が切れました。もう一度操作してください。";
+
 bool OpenSessionAccount(const LWebletForm& form, LWebAccount& account) {
     if (!LWebletHasSession(form))
         return false;
@@ -126,11 +128,11 @@ void WLAnswerForbidden(LWebletForm& form, const char* message) {
 
 void WLAnswerForbiddenPage(LWebletForm& form, const char* message) {
     LStringLongTemplate<char> page;
-    page.sprintf("<!DOCTYPE html><html><head><meta charset=utf-8><title>Tallion</title>"
+    page.sprintf("<!DOCTYPE html><html><head><meta charset=utf-8>%s<title>Tallion</title>"
                  "<link href=s.css type='text/css' rel=stylesheet></head><body><center><p "
                  "id=warning><font color=#a00000>%H</font></p><p><a href=\"main\">OK</a></p>"
                  "</center></body></html>",
-                 message);
+                 kWLViewportMeta, message);
     WLWriteAnswerHead(form, "403 Forbidden", "text/html; charset=utf-8",
                       static_cast<long long>(page.GetLength()));
     form.Write(page.c_str(), page.GetLength());
@@ -197,12 +199,19 @@ bool WLAppAccessCheck(LWebletForm& form, const LWebletScriptTreeItemTemplated& s
             WLAnswerForbidden(form, "このユーザーにはアクセス権がありません");
         return false;
     }
+    // A record action's GET asks; its post is the question's answer, which carries the
+    // session's token: any other post is refused, not asked again.
+    if ((script.flags & kWLKindMask) == kWLKindAction && form.bPost &&
+        !LWebletIsSessionTokenValid(form)) {
+        WLAnswerForbiddenPage(form, kStaleForm);
+        return false;
+    }
     if ((script.flags & kWLNeedsEditing) && !WLMayEdit(form)) {
         // A record action is a link followed in the browser: it gets a page to read.
         if ((script.flags & kWLKindMask) == kWLKindAction)
-            WLAnswerForbiddenPage(form, "閲覧のみのユーザーは変更できません。");
+            WLAnswerForbiddenPage(form, kWLViewOnlyText);
         else
-            WLAnswerForbidden(form, "閲覧のみのユーザーは変更できません。");
+            WLAnswerForbidden(form, kWLViewOnlyText);
         return false;
     }
     return true;

@@ -35,6 +35,9 @@ enum : unsigned {
 inline constexpr int kWLPrivilegeAdministrator = 1;
 inline constexpr int kWLPrivilegeViewOnly = 3;
 
+// The refusal a view-only account gets for anything that would change a record.
+inline constexpr const char* kWLViewOnlyText = "閲覧のみのユーザーは変更できません。";
+
 enum class LWLAccess {
     kAllowed,
     kNoSession,

@@ -5,6 +5,7 @@
 #include "llib/gen/LServiceMessage.h"
 #include "llib/platform/LServiceControl.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -82,8 +83,10 @@ bool LServiceEngine<Main>::Stop() {
     // 3.
     gLLog.SetServiceForward(nullptr);
     mainEngine.SetNotifyHandler(nullptr);
-    // 4.
-    return mainEngine.Stop() && ended;
+    // 4. Within what is left of the one bound.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return mainEngine.Stop(static_cast<unsigned>(std::max<long long>(left.count(), 0))) && ended;
 }
 
 template <class Main>

@@ -22,7 +22,8 @@ public:
     static constexpr int kConnectionPriority = 20;
     // More desktops than this at once are turned away.
     static constexpr size_t kMaxConnections = 32;
-    // How long Stop gives the connections to end.
+    // How long Stop gives the connections, the web server and the mail queue to end, in
+    // all.
     static constexpr unsigned kStopBoundMs = 10000;
 
     // The process's engine while it exists.

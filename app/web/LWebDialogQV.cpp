@@ -184,7 +184,7 @@ int LWebDialogQV::AddItemTitleRow(bool hideDiscount, bool readOnly) {
         {"DescriptionColumnTitle", "品名", "25%", "left", true},
         {small ? "" : "UnitPriceColumnTitle", small ? "価格" : "単価", "30%", "right", true},
         {"DiscountColumnTitle", "割引", "30%", "right", !hideDiscount},
-        {"SalesTaxNameColumnTitle", "税金", "20%", "center", !small},
+        {"SalesTaxNameColumnTitle", "税金", "20%", "center", true},
         {small ? "" : "TotalColumnTitle", "合計", "20%", "center", true},
     };
     wfprintf(m_form, "%s",
@@ -240,10 +240,11 @@ void LWebDialogQV::AddItemListRow(int base, bool hideDiscount, bool readOnly) {
          true);
     cell(base + 3, "right", small ? 8 : 10, "onblur='doUnitValueChange(this)'", true);
     cell(base + 4, "right", 10, "onblur='doUnitValueChange(this)'", !hideDiscount && !small);
+    // A line's tax is chosen on a phone too, in a narrower choice.
     wfprintf(m_form,
-             "<td class=hltd valign=middle align=center%s><select id=%d name=%d style='width:7em' "
+             "<td class=hltd valign=middle align=center><select id=%d name=%d style='width:%s' "
              "onchange='generateRequestTax()'%s>",
-             small ? " style='display:none'" : "", base + 5, base + 5, readOnly ? " disabled" : "");
+             base + 5, base + 5, small ? "5em" : "7em", readOnly ? " disabled" : "");
     if (m_pBusiness) {
         LInvItemLines lines(*m_pBusiness, false, false);
         const std::vector<std::string> taxes = lines.TaxChoices();

@@ -83,22 +83,26 @@ void LWebDocumentPrintView::Open() {
     if (!Authenticate())
         return;
     WLWriteAnswerHead(m_form, "200 OK", "text/html; charset=utf-8");
-    Put(m_form, "<!DOCTYPE html><html><head><meta charset=utf-8><title>Tallion</title>");
-    // The print's log line goes by POST with the session's token ("ajax.js").
-    if (m_names.printLog) {
+    Put(m_form, "<!DOCTYPE html><html><head><meta charset=utf-8>");
+    Put(m_form, kWLViewportMeta);
+    Put(m_form, "<title>Tallion</title>");
+    // The print's log line goes by POST with the session's token ("ajax.js"); a view-only
+    // account writes no record, so its print is not logged.
+    const char* printLog = WLMayEdit(m_form) ? m_names.printLog : nullptr;
+    if (printLog) {
         if (LWebletHasSession(m_form) && *m_form.pSession->GetCsrfToken())
             wfprintf(m_form, "<meta name=csrf-token content='%H'>",
                      m_form.pSession->GetCsrfToken());
         Put(m_form, "<script type='text/javascript' src='ajax.js'></script>");
     }
     Put(m_form, kPrintScriptStart);
-    if (m_names.printLog)
-        wfprintf(m_form, kPrintScriptLog, m_names.printLog);
+    if (printLog)
+        wfprintf(m_form, kPrintScriptLog, printLog);
     Put(m_form, kPrintScriptEnd);
-    if (m_names.printLog)
+    if (printLog)
         Put(m_form, kPrintScriptAJAX);
     Put(m_form, "</script></head><body");
-    if (m_names.printLog)
+    if (printLog)
         wfprintf(m_form, " data-key='%H'", PrintViewKey(m_form));
     Put(m_form, "><table id=\"PaddingTable\" border=\"0\" width=\"100%\" "
                 "style=\"z-index: 0;\"><tr><td style=\"height:50px;\"></td></tr></table>");

@@ -8,9 +8,12 @@
 #include "app/web/LWebEditorParts.h"
 #include "app/web/LWebItemForm.h"
 #include "llib/gen/LPrintf.h"
+#include "llib/web/LWebletSession.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -105,9 +108,17 @@ void LWebInvoiceDialog::Generate() {
     WriteFormStart(m_bLinesLocked);
     AddPullDownList(233, "流用：", {"[新規請求書]", "見積書", "注文書", "下書き請求書"}, true,
                     converted || viewOnly ? "disabled" : "onchange='generateRequestUse()'");
-    AddPullDownList(234, "番号：", {}, true,
+    // A stored invoice shows its own number here (the choice is filled by script only while
+    // a new one chooses what to reuse).
+    std::vector<std::string> number;
+    const std::string stored = viewOnly ? (m_bHasRecord ? m_key : std::string())
+                                        : std::string(m_form.pSession->GetParm("oldid"));
+    if (!stored.empty() && !converted)
+        number.push_back(stored);
+    AddPullDownList(234, "番号：", number, true,
                     viewOnly ? "disabled" : "onchange='generateRequestSelect()'");
-    AddInputWithAdditionalInfo(110, "注文番号：", "readonly", 24, true);
+    // The order the invoice was made from, and the customer's own order number below.
+    AddInputWithAdditionalInfo(110, "注文書番号：", "readonly", 24, true);
     DateTimeInit();
     AddDateInput(213, "日付：");
     AddPullDownList(115, "支払条件：", {"代引き", "売掛け（日数）"}, true,
@@ -125,7 +136,7 @@ void LWebInvoiceDialog::Generate() {
     AddPullDownList(215, "送料への課税：", taxes, true,
                     m_bShippingLocked ? "disabled" : "onchange='doChangeShippingCost()'");
     AddInputWithAdditionalInfo(140, "配送伝票番号：", "", 24, true);
-    AddInputWithAdditionalInfo(150, "注文番号：", "", 24, true);
+    AddInputWithAdditionalInfo(150, "取引先注文番号：", "", 24, true);
     AddInputWithAdditionalInfo(
         120, "営業担当者：",
         WLSuggestionsAttribute(WLListKeys(*business, kLListSalesPerson)).c_str(), 22, true);

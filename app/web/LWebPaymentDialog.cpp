@@ -182,9 +182,15 @@ void LWebPaymentDialog::Generate() {
 }
 
 bool LWebPaymentDialog::CmOk() {
-    // A view-only account records nothing, whatever its browser sent.
-    if (m_privileges == kWLPrivilegeViewOnly || !m_pBusiness)
-        return true;
+    // A view-only account records nothing, whatever its browser sent, and is told so.
+    if (m_privileges == kWLPrivilegeViewOnly) {
+        PopupBoxError(kWLViewOnlyText);
+        return false;
+    }
+    if (!m_pBusiness) {
+        PopupBoxError(kNotSaved);
+        return false;
+    }
     LProfile& business = *m_pBusiness;
     LPaymentRecordEntry entry;
     if (!m_keyValid) {

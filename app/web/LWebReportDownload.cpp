@@ -4,6 +4,7 @@
 #include "app/data/LCustomer.h"
 #include "app/data/LDTPeriod.h"
 #include "app/data/LRecordWalk.h"
+#include "app/net/LSendMembers.h"
 #include "app/print/LReportAging.h"
 #include "app/print/LReportComposer.h"
 #include "app/print/LReportCustomers.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr const char* kEmptyReport = "この報告書に関する情報はありません。";
+// A statement's download when the settings give no special PDF names.
+constexpr const char* kStatementName = "明細書";
 // The most customers a report's list may name.
 constexpr long long kMaxReportCustomers = 500;
 
@@ -209,5 +212,8 @@ void WLGenerateStatement(LWebletForm& form) {
     }
     data.sortByDate = true;
     data.sortAscending = true;
-    GeneratePDFReport(form, data, "statement");
+    // Named as the desktop names a statement's PDF.
+    char name[kLFixedBufferSize];
+    LSendStatementPDFName(*business, customer.c_str(), name);
+    GeneratePDFReport(form, data, *name ? name : kStatementName);
 }

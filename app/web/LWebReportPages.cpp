@@ -363,9 +363,9 @@ void LWebReportPeriodDialog::Generate() {
     if (m_report == 13) {
         AddPullDownList(kTaxKindId,
                         "報告書の種類:", {"見越計上(支払い済み/未払い)", "現金（支払済み）"}, true);
-        AddCheckBox(kCsvId, "報告書をCVSファイルに保存", false);
+        AddCheckBox(kCsvId, "報告書をCSVファイルに保存", false);
     } else {
-        AddCheckBox(kCsvId, "報告書をCVSファイルに保存", false);
+        AddCheckBox(kCsvId, "報告書をCSVファイルに保存", false);
         if (report->columns) {
             std::vector<std::string> titles;
             for (int i = 0; i < CountOf(report->columns); ++i)

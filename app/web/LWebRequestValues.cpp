@@ -13,10 +13,10 @@ namespace {
 
 void AnswerPage(LWebletForm& form, const char* status, const char* message) {
     LStringLongTemplate<char> page;
-    page.sprintf("<!DOCTYPE html><html><head><meta charset=utf-8><title>Tallion</title>"
+    page.sprintf("<!DOCTYPE html><html><head><meta charset=utf-8>%s<title>Tallion</title>"
                  "<link href=s.css type='text/css' rel=stylesheet></head><body><center><p "
                  "id=message>%H</p><p><a href=\"main\">メイン</a></p></center></body></html>",
-                 message);
+                 kWLViewportMeta, message);
     WLWriteAnswerHead(form, status, "text/html; charset=utf-8",
                       static_cast<long long>(page.GetLength()));
     form.Write(page.c_str(), page.GetLength());

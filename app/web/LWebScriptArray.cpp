@@ -149,7 +149,7 @@ const LWebScriptRow WebScriptArray[] = {
     {"ratechanged", WLUseOldTaxRate, kPage},
     {"invoicepay", WLWebDialogRun<LWebInvoicePaymentDialog>, kDialog | kWLNeedsEditing},
     {"getallcustomers", VWAJAXGetAllCustomers, kAJAX},
-    {"invoiceprintlog", WLInvoicePrintLog, kWLKindAction | kWLAccessBusiness | kChanges},
+    {"invoiceprintlog", WLInvoicePrintLog, kAction},
     {"recordemailfromlist", WLRecordEmailInfoRedirect, kPage},
 };
 const size_t kWebScriptCount = sizeof WebScriptArray / sizeof WebScriptArray[0];

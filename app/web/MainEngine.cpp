@@ -6,6 +6,9 @@
 #include "llib/net/LEmailBackground.h"
 #include "llib/platform/LWebletServerDesktop.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
 void LogWebStop(const LWebControl& web) {
@@ -34,14 +37,20 @@ void MainEngine::Start() {
     }
 }
 
-bool MainEngine::Stop() {
+bool MainEngine::Stop(unsigned timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto left = [&] {
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        return static_cast<unsigned>(std::max<long long>(rest.count(), 0));
+    };
     LOG("サーバーエンジンを停止しています...");
     LSendEmailBackgroundStopSoon();
     LogWebStop(webControl);
-    bool ended = webControl.StopServer();
+    const bool webEnded = webControl.StopServer(left());
     LFileStoreSyncStop();
-    LSendEmailBackgroundStopNow();
-    return ended;
+    const bool mailEnded = LSendEmailBackgroundStopNow(left());
+    return webEnded && mailEnded;
 }
 
 bool MainEngine::CtlRestart() {

@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -19,6 +21,8 @@
 namespace {
 
 constexpr unsigned kStopNowGraceMs = 7000;
+// What a stop keeps of its time for the thread to see the stop and end.
+constexpr unsigned kStopReserveMs = 1000;
 constexpr int kDefaultDelayAfterError = 20;
 
 std::mutex gTimingLock;
@@ -283,7 +287,7 @@ void LSendEmailBackgroundStopSoon() {
         gpThread->SetPriority(kLThreadPriorityNormal);
 }
 
-void LSendEmailBackgroundStopNow() {
+bool LSendEmailBackgroundStopNow(unsigned timeoutMs) {
     LEmailSendBackgroundThread* thread;
     {
         std::lock_guard<std::mutex> hold(gThreadLock);
@@ -291,12 +295,26 @@ void LSendEmailBackgroundStopNow() {
         gpThread = nullptr;
     }
     if (!thread)
-        return;
+        return true;
+    // The stop's bound is real time, whatever clock the retry schedule reads.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     if (!thread->IsIdle()) {
         thread->SetPriority(kLThreadPriorityNormal);
-        thread->GetIdleSignal().WaitSignal(kStopNowGraceMs);
+        // The mail in hand may finish, leaving time for the stop itself.
+        const unsigned grace = timeoutMs > kStopReserveMs ? timeoutMs - kStopReserveMs : 0;
+        thread->GetIdleSignal().WaitSignal(std::min(kStopNowGraceMs, grace));
+    }
+    thread->StopThreadSoon();
+    const long long left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               deadline - std::chrono::steady_clock::now())
+                               .count();
+    if (thread->IsRunning() &&
+        !thread->GetFinishedSignal().WaitSignal(left > 0 ? static_cast<unsigned>(left) : 0)) {
+        LOGWARNF("電子メールの送信スレッドが時間内に終了しませんでした。");
+        return false;
     }
     delete thread;
+    return true;
 }
 
 LEmailErrorsEngine::LEmailErrorsEngine() {

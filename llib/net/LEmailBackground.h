@@ -75,8 +75,10 @@ void LSendEmailBackground(const char* recipients, const char* subject, const cha
                           const char* textBody, const char* const* attachments, int count,
                           bool deleteAttachments);
 void LSendEmailBackgroundStopSoon();
-// Gives pending mail up to 7 s, then stops the thread and waits for it.
-void LSendEmailBackgroundStopNow();
+// Gives pending mail up to 7 s, then stops the thread and waits for it, all within
+// timeoutMs; true when it ended. A thread that did not (a peer that never answers) is
+// left running and logged: the process is about to end.
+bool LSendEmailBackgroundStopNow(unsigned timeoutMs = 10000);
 
 // Logs a mail that is dropped unsent.
 void LEmailLogDropped(const char* why, const char* recipients, const char* subject);

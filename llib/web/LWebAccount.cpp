@@ -52,8 +52,12 @@ int ValidateLogonFields(LRecord& record, const char* password, time_t now) {
     const long long failTime = record.GetInt64(kFailTime, 0);
     const int failures = record.GetInt(kFailures, 0);
     const bool withinWindow = now - failTime <= kLWebLogonFailWindowSeconds;
-    if (withinWindow && failures > kLWebLogonMaxFailures)
+    // A locked account costs the verification every other answer costs: the time tells
+    // nothing about the account.
+    if (withinWindow && failures > kLWebLogonMaxFailures) {
+        LWebPasswordVerifyNothing(password);
         return kLWebLogonLockedOut;
+    }
     char stored[kLFixedBufferSize];
     record.GetString(kPassword, "", stored);
     if (!LWebPasswordVerify(stored, password)) {

@@ -68,7 +68,7 @@ bool LWebletLoginIPRateLimitTest(LWebletForm& form) {
         gLastLoginLimitLog.compare_exchange_strong(last, now)) {
         char address[16];
         form.GetClientAddressText(address);
-        LOGERRORF("IPRateLimit: ログインを試みる回数が制限を超えました。IPをブロック %s", address);
+        LOGWARNF("IPRateLimit: ログインを試みる回数が制限を超えました。IPをブロック %s", address);
     }
     gNetIPRateLimitLogins.IncrementCount(form.ipAddress);
     // A flood of log-ons waits without holding composing slots.

@@ -19,7 +19,6 @@ constexpr char szWLHeader1a[] = " - %H";
 constexpr char szWLHeader1b[] =
     "</title><meta charset=utf-8><link href=s.css type='text/css' rel=stylesheet>"
     "<link href=print.css type='text/css' media=print rel=stylesheet>";
-constexpr char szWLHeader1c[] = "<meta name='viewport' content='width=device-width'>";
 constexpr char szWLHeader1d[] = "<style type='text/css'>%s</style>";
 constexpr char szWLHeader2[] = "</head><body><table class=headertable border=0>";
 constexpr char szWLHeader2Small[] = "</head><body>";
@@ -49,6 +48,11 @@ constexpr char kEventListenerScript[] =
 
 void Put(LWebletForm& form, const char* text) {
     form.Write(text, strlen(text));
+}
+
+void PutSecurityHeaders(LWebletForm& form) {
+    Put(form, kLWebletPrivateAnswerHeaders);
+    Put(form, kWLContentPolicyHeader);
 }
 
 // The session token for the page's scripts ("ajax.js" sends it with every POST).
@@ -90,7 +94,7 @@ void WLWriteAnswerHead(LWebletForm& form, const char* status, const char* conten
     const bool keep = chunked && form.bKeepAliveAllowed;
     wfprintf(form, "HTTP/1.1 %s\r\n%s%s", status, chunked ? "Transfer-Encoding: chunked\r\n" : "",
              keep ? "" : "Connection: close\r\n");
-    Put(form, kWLSecurityHeaders);
+    PutSecurityHeaders(form);
     form.Write(form.strAnswerHeaders.c_str(), form.strAnswerHeaders.GetLength());
     form.strAnswerHeaders.Empty();
     wfprintf(form, "Content-Type: %s\r\n", contentType);
@@ -147,11 +151,11 @@ void WLStandardHeader(LWebletForm& form, const char* navLinks, const char* title
     if (title && *title)
         wfprintf(form, szWLHeader1a, title);
     Put(form, szWLHeader1b);
+    Put(form, kWLViewportMeta);
     PutCsrfMeta(form);
     if (style && *style)
         wfprintf(form, szWLHeader1d, style);
     if (mobile) {
-        Put(form, szWLHeader1c);
         Put(form, szWLHeader2Small);
         // The title is a phone's way to the main page where a dialog leaves out its
         // "メイン" link.
@@ -214,7 +218,7 @@ void WLRedirect(LWebletForm& form, const char* location) {
     WLSafeRedirectTarget(location, target);
     wfprintf(form, "HTTP/1.1 302 Found\r\nLocation: %s\r\nContent-Length: 0\r\n%s", target,
              form.bKeepAliveAllowed ? "" : "Connection: close\r\n");
-    Put(form, kWLSecurityHeaders);
+    PutSecurityHeaders(form);
     form.Write(form.strAnswerHeaders.c_str(), form.strAnswerHeaders.GetLength());
     form.strAnswerHeaders.Empty();
     Put(form, "\r\n");
@@ -239,7 +243,7 @@ void WLRedirectLogon(LWebletForm& form) {
     }
     wfprintf(form, "HTTP/1.1 302 Found\r\nLocation: %s\r\nContent-Length: 0\r\n%s",
              location.c_str(), form.bKeepAliveAllowed ? "" : "Connection: close\r\n");
-    Put(form, kWLSecurityHeaders);
+    PutSecurityHeaders(form);
     Put(form, "\r\n");
     form.bKeepAlive = form.bKeepAliveAllowed;
 }
@@ -265,6 +269,7 @@ void LPlainWebPage::Open() {
         "<!DOCTYPE html><html><head><title>Tallion 請求書作成ソフト</title><meta charset=utf-8>"
         "<link href=s.css type='text/css' rel=stylesheet><link href=print.css "
         "type='text/css' media=print rel=stylesheet>");
+    Put(m_form, kWLViewportMeta);
     PutCsrfMeta(m_form);
     if (!m_style.empty())
         wfprintf(m_form, "<style type='text/css'>%s</style>", m_style.c_str());
@@ -552,10 +557,10 @@ void LWebPageDownloadAndRedirect::Open() {
     WLWriteAnswerHead(m_form, "200 OK", "text/html; charset=utf-8");
     wfprintf(m_form,
              "<!DOCTYPE html><html><head><meta http-equiv='refresh' content='%d; URL=%H'><meta "
-             "charset=utf-8>"
+             "charset=utf-8>%s"
              "<link href=s.css type='text/css' rel=stylesheet><link href=print.css "
              "type='text/css' media=print rel=stylesheet></head><body>",
-             m_downloadTime, m_szDownload);
+             m_downloadTime, m_szDownload, kWLViewportMeta);
     Generate();
     PrintJScript();
     WLStandardPageFooter(m_form);

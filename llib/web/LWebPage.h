@@ -17,17 +17,18 @@
 #include <string>
 #include <vector>
 
-// The headers of every page, dialog and AJAX answer (not of static files). Scripts come
-// only from this server; the pages' own style attributes are allowed (they run nothing), and
-// images written into a page (a document's logo) as well as the server's.
-inline constexpr const char* kWLSecurityHeaders =
-    "Cache-Control: no-store\r\n"
-    "X-Frame-Options: DENY\r\n"
-    "Referrer-Policy: same-origin\r\n"
-    "X-Content-Type-Options: nosniff\r\n"
+// The content policy of every page, dialog and AJAX answer, beside the private answer
+// headers. Scripts come only from this server; the pages' own style attributes are allowed
+// (they run nothing), and images written into a page (a document's logo) as well as the
+// server's.
+inline constexpr const char* kWLContentPolicyHeader =
     "Content-Security-Policy: default-src 'self'; script-src 'self' 'unsafe-inline' "
     "'unsafe-eval'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; object-src 'none'; "
     "base-uri 'none'; frame-ancestors 'none'; form-action 'self'\r\n";
+
+// Every page fits a phone's screen at its own width, without zooming.
+inline constexpr const char* kWLViewportMeta =
+    "<meta name='viewport' content='width=device-width, initial-scale=1'>";
 
 // The month and weekday names and captions of the date picker (a script).
 inline constexpr const char* kWLDatePickerNames =

@@ -3,6 +3,7 @@
 #include <argon2.h>
 #include <openssl/evp.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -51,6 +52,14 @@ private:
 };
 
 HashSlots gSlots;
+
+std::atomic<unsigned long long> gVerifications{0};
+
+// One Argon2id verification, counted.
+bool Verify(const char* encoded, const char* password, size_t length) {
+    ++gVerifications;
+    return argon2id_verify(encoded, password, length) == ARGON2_OK;
+}
 
 struct SlotHold {
     SlotHold() { gSlots.Take(); }
@@ -143,18 +152,26 @@ bool LWebIsPasswordHash(const char* stored) {
 
 bool LWebPasswordVerify(const char* stored, const char* password) {
     const size_t length = strlen(password);
-    if (length > kLWebPasswordMaxBytes || !stored || !*stored)
+    if (length > kLWebPasswordMaxBytes)
         return false;
-    if (!LWebIsPasswordHash(stored))
-        return LWebEqualConstantTime(stored, password);
+    if (!LWebIsPasswordHash(stored)) {
+        // An older plain value, or none, costs a verification too, as every other answer
+        // does.
+        LWebPasswordVerifyNothing(password);
+        return stored && *stored && LWebEqualConstantTime(stored, password);
+    }
     SlotHold hold;
-    return argon2id_verify(stored, password, length) == ARGON2_OK;
+    return Verify(stored, password, length);
 }
 
 void LWebPasswordVerifyNothing(const char* password) {
     const char* dummy = DummyHash();
     if (*dummy && strlen(password) <= kLWebPasswordMaxBytes) {
         SlotHold hold;
-        argon2id_verify(dummy, password, strlen(password));
+        Verify(dummy, password, strlen(password));
     }
+}
+
+unsigned long long LWebPasswordVerifications() {
+    return gVerifications.load();
 }

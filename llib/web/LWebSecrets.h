@@ -31,3 +31,5 @@ bool LWebIsPasswordHash(const char* stored);
 bool LWebPasswordVerify(const char* stored, const char* password);
 // Costs one verification and answers false: what an unknown address spends.
 void LWebPasswordVerifyNothing(const char* password);
+// The Argon2id verifications this process has run (each log-on costs exactly one).
+unsigned long long LWebPasswordVerifications();

@@ -10,7 +10,15 @@ void LWebletLogEscape(char* out, size_t size, const char* text) {
     size_t length = 0;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : "");
     while (*p) {
-        if (*p < 0x20 || *p == 0x7F) {
+        // A whole valid character as it is; a control byte and every byte of a broken,
+        // overlong or surrogate sequence as \xHH, so the log stays valid UTF-8.
+        size_t n = *p < 0x20 || *p == 0x7F ? 0 : LCharsetsUTF8LeadLength(*p);
+        for (size_t i = 1; i < n; ++i)
+            if ((p[i] & 0xC0) != 0x80)
+                n = 0;
+        if (*p >= 0x80 && (n < 2 || !LIsValidUTF8(reinterpret_cast<const char*>(p), n)))
+            n = 0;
+        if (n == 0) {
             if (limit - length < 4)
                 break;
             out[length++] = '\\';
@@ -20,15 +28,6 @@ void LWebletLogEscape(char* out, size_t size, const char* text) {
             ++p;
             continue;
         }
-        // A character whole or not at all; a broken sequence goes byte by byte.
-        size_t n = LCharsetsUTF8LeadLength(*p);
-        if (n == 0)
-            n = 1;
-        for (size_t i = 1; i < n; ++i)
-            if ((p[i] & 0xC0) != 0x80) {
-                n = 1;
-                break;
-            }
         if (limit - length < n)
             break;
         for (size_t i = 0; i < n; ++i)

@@ -1,7 +1,8 @@
 #pragma once
-// Request data as it may enter the log: control bytes written as \xHH, cut at 200 bytes
-// on a whole character (never inside an escape), so that a request can neither forge
-// lines nor flood the log.
+// Request data as it may enter the log: control bytes and every byte that is not part of
+// valid UTF-8 written as \xHH, cut at 200 bytes on a whole character (never inside an
+// escape), so that a request can neither forge lines nor flood the log nor break its
+// encoding.
 
 #include <cstddef>
 

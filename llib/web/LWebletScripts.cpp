@@ -484,11 +484,9 @@ bool LWebletServeBuffer(LWebletForm& form, const void* data, size_t length, cons
     DispositionLine(disposition, sizeof disposition, inlineFlag ? "inline" : "attachment",
                     fileName ? fileName : "", true);
     // Its length is known: the connection may stay for the next request.
-    wfprintf(form,
-             "HTTP/1.1 200 OK\r\nContent-Length: %zu\r\nContent-Type: %s\r\n%sCache-Control: "
-             "private\r\nExpires: Sun, 01 Jan 2012 00:00:01 GMT\r\n%s%s%s\r\n",
+    wfprintf(form, "HTTP/1.1 200 OK\r\nContent-Length: %zu\r\nContent-Type: %s\r\n%s%s%s%s\r\n",
              length, type, disposition, form.bKeepAliveAllowed ? "" : "Connection: close\r\n",
-             kNoSniff, form.strAnswerHeaders);
+             kLWebletPrivateAnswerHeaders, form.strAnswerHeaders);
     const size_t extra = length > 0xF0000000u ? 0xF0000000u : length;
     const bool sent = form.SendNow(data, length, 60000 + static_cast<unsigned>(extra));
     form.bKeepAlive = sent && form.bKeepAliveAllowed;

@@ -13,6 +13,13 @@
 
 using LWebletScriptHandler = void (*)(LWebletForm& form);
 
+// The headers of every answer a script writes, downloads included (not of static files):
+// kept by no cache, shown in no frame, no address sent to other sites, no type guessed.
+inline constexpr const char* kLWebletPrivateAnswerHeaders = "Cache-Control: no-store\r\n"
+                                                            "X-Frame-Options: DENY\r\n"
+                                                            "Referrer-Policy: same-origin\r\n"
+                                                            "X-Content-Type-Options: nosniff\r\n";
+
 // Registration flags beside the needs-session flag.
 enum : unsigned {
     // Changes stored data: answers 405 to any method but POST.
@@ -106,7 +113,8 @@ bool LWebletServeFile(LWebletForm& form, const char* root, const char* relativeP
 bool LWebletServeFileFromRoots(LWebletForm& form, const char* const* roots, size_t rootCount,
                                const char* relativePath, bool* notFound = nullptr);
 
-// A complete download of a memory buffer; name is cleaned for the header.
+// A complete download of a memory buffer with the private answer headers; name is
+// cleaned for the header.
 bool LWebletServeBuffer(LWebletForm& form, const void* data, size_t length, const char* type,
                         const char* fileName, bool inlineFlag);
 

@@ -1165,12 +1165,13 @@ bool LWebletServer::UpdateServerUnsecure(const LWebletServerSettings& settings, 
     return false;
 }
 
-bool LWebletServer::StopServer() {
+bool LWebletServer::StopServer(unsigned timeoutMs) {
     LWebletServerListener<LTCPListener>* listener = m_pListener;
     if (!listener)
         return true;
     m_pListener = nullptr;
-    const long long deadline = SteadyMs() + listener->m_settings.limits.stopTimeoutMs;
+    const long long deadline =
+        SteadyMs() + std::min(timeoutMs, listener->m_settings.limits.stopTimeoutMs);
     // No new connections; the running ones are asked to end.
     listener->StopThreadNow();
     listener->StopHandingOut();

@@ -86,9 +86,9 @@ public:
     // which it did; answers whether a server runs afterwards.
     virtual bool UpdateServerUnsecure(const LWebletServerSettings& settings, bool enabled);
     // Asks the connection threads and the listener to stop and waits for them, within the
-    // settings' stop time in all; true when everything ended. What did not is logged and
-    // left running (the process is about to end).
-    bool StopServer();
+    // settings' stop time in all (or timeoutMs when that is shorter); true when everything
+    // ended. What did not is logged and left running (the process is about to end).
+    bool StopServer(unsigned timeoutMs = ~0u);
 
     bool IsRunning() const;
     // True once the listener is bound and listening.

@@ -92,6 +92,43 @@ TEST_F(LInvoicePrintLogTest, AnotherWritersLineStays) {
     EXPECT_TRUE(Fields("Invoices", "INV7").empty());
 }
 
+// The log keeps its newest lines: at the cap a new line drops the oldest, however the
+// stored log was written.
+TEST_F(LInvoicePrintLogTest, TheLogKeepsItsNewestLines) {
+    const auto lines = [](size_t first, size_t count) {
+        std::string text;
+        for (size_t i = first; i < first + count; ++i)
+            text += "行" + std::to_string(i) + "\r\n";
+        return text;
+    };
+    const size_t cap = kLInvoiceLogMaxLines;
+    const struct {
+        std::string before;
+        std::string after;
+    } kCases[] = {
+        {"", lines(0, 1)},
+        {lines(1, cap - 1), lines(1, cap - 1) + lines(0, 1)},
+        {lines(1, cap), lines(2, cap - 1) + lines(0, 1)},
+        {lines(1, cap + 50), lines(52, cap - 1) + lines(0, 1)},
+        // A last line stored without its end is continued by the new one.
+        {lines(1, cap) + "途中", lines(2, cap - 1) + "途中" + lines(0, 1)},
+    };
+    for (const auto& c : kCases) {
+        LStringLongTemplate<char> log;
+        log = c.before.c_str();
+        LInvoiceLogAppend(log, lines(0, 1).c_str());
+        EXPECT_EQ(std::string(log.c_str()), c.after) << c.before.size();
+    }
+    // Through the stored record.
+    LClockSetFixedTime(kMay10At9);
+    MakeRecord("Invoices", "INV9", {{"Customer", "山田商店"}, {"InvLog", lines(1, cap)}});
+    LInvoice invoice;
+    ASSERT_TRUE(LInvoiceOpen(Profile(), invoice, "INV9"));
+    LInvoicePrintLog(invoice, true);
+    EXPECT_EQ(Field("Invoices", "INV9", "InvLog"),
+              lines(2, cap - 1) + "2024-05-10 09:00:00 請求書INV9が印刷されました。\r\n");
+}
+
 // A record of no list gets no line and makes no file.
 TEST_F(LInvoicePrintLogTest, AnUnstoredRecordIsLeftAlone) {
     LInvoice invoice;

@@ -8,12 +8,14 @@
 #include "app/web/LWebScriptArray.h"
 #include "llib/gen/LFile.h"
 #include "tests/app/web/WebBusinessFixture.h"
+#include "tests/app/web/kit/WebSeed.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -29,6 +31,15 @@ using web_kit::Snapshot;
 
 class WebAppCoreTest : public web_kit::WebKitTest {
 protected:
+    // The data folder byte for byte as it was, each file that differs named.
+    void ExpectUnchanged(const std::map<std::string, std::string>& before) {
+        const auto after = Snapshot(SharedFolder());
+        for (const auto& [path, bytes] : after) {
+            const auto was = before.find(path);
+            EXPECT_TRUE(was != before.end() && was->second == bytes) << path;
+        }
+        EXPECT_EQ(after.size(), before.size());
+    }
     // Points the client's session at another business folder, as choosing one does.
     void SetSessionBusiness(const web_kit::WebClient& client, const std::string& folder) {
         const std::string path =
@@ -170,15 +181,80 @@ TEST_F(WebAppCoreTest, EveryRowOfTheTableKeepsItsRules) {
             }
         }
     }
-    const auto after = Snapshot(SharedFolder());
-    for (const auto& [path, bytes] : after) {
-        const auto was = before.find(path);
-        EXPECT_TRUE(was != before.end() && was->second == bytes) << path;
-    }
-    EXPECT_EQ(after.size(), before.size());
+    ExpectUnchanged(before);
     // The accounts were not logged out by the refusals of editing rights.
     EXPECT_EQ(viewer.Get("main").status, 200);
     EXPECT_EQ(user.Get("main").status, 200);
+}
+
+// A view-only account sends every row of the table its real session token and the keys
+// of real records: whatever asks for editing rights is refused, and no row changes a byte
+// of either business.
+TEST_F(WebAppCoreTest, ViewOnlyChangesNothingThroughAnyRow) {
+    const web_kit::WebSeed seed = web_kit::SeedWebBusinesses(SharedFolder());
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient viewer(Port());
+    ASSERT_TRUE(viewer.LogOn(web_kit::kSeedViewer, web_kit::kSeedPassword));
+    ASSERT_FALSE(viewer.Token().empty());
+    const auto before = Snapshot(SharedFolder());
+    const std::string records = "id=1001&key=1001&type=recorded&invid=1001&confirmed=yes&"
+                                "confirmeddelpaid=yes&ref0=RCR1&cust=1&currentDateTimeBrowser=x&"
+                                "customer=" +
+                                web_kit::Encode(seed.customers[0]) +
+                                "&1001=2026-03-15&1002=100&1004=1001&itemcount=1&Qty0=1";
+    // The session's own rows change the session, not a business.
+    const std::set<std::string> session = {"logon", "logoff", "chooseprofile"};
+    for (size_t i = 0; i < kWebScriptCount; ++i) {
+        const LWebScriptRow& row = WebScriptArray[i];
+        if (session.count(row.pPath))
+            continue;
+        SCOPED_TRACE(*row.pPath ? row.pPath : "(root)");
+        for (const char* submit : {"OK", "記録", "保存", "  OK  "}) {
+            const Response answer =
+                viewer.Post(row.pPath, records + "&submit=" + web_kit::Encode(submit));
+            if (row.flags & kWLNeedsEditing) {
+                EXPECT_EQ(answer.status, 403) << submit;
+            }
+            EXPECT_NE(answer.status, 0) << submit;
+        }
+    }
+    ExpectUnchanged(before);
+    EXPECT_EQ(viewer.Get("main").status, 200);
+}
+
+// The answer to a question ("はい") is a post with the session's token: without it, with
+// another session's or with one the session had before its log-on, every question's script
+// refuses it and deletes nothing.
+TEST_F(WebAppCoreTest, ConfirmationsWithoutTheSessionsTokenAreRefused) {
+    web_kit::SeedWebBusinesses(SharedFolder());
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port()), other(Port());
+    ASSERT_TRUE(admin.LogOn(web_kit::kSeedAdministrator, web_kit::kSeedPassword));
+    const std::string stale = admin.Token();
+    admin.ForgetCookies();
+    ASSERT_TRUE(admin.LogOn(web_kit::kSeedAdministrator, web_kit::kSeedPassword));
+    ASSERT_NE(admin.Token(), stale);
+    ASSERT_TRUE(other.LogOn(web_kit::kSeedAdministrator, web_kit::kSeedPassword));
+    const auto before = Snapshot(SharedFolder());
+    const std::string body = "id=1001&confirmed=yes&confirmeddelpaid=yes";
+    size_t questions = 0;
+    for (size_t i = 0; i < kWebScriptCount; ++i) {
+        const LWebScriptRow& row = WebScriptArray[i];
+        if ((row.flags & kWLKindMask) != kWLKindAction || (row.flags & kLWebletScriptChangesState))
+            continue;
+        ++questions;
+        SCOPED_TRACE(row.pPath);
+        for (const std::string& token : {std::string(), other.Token(), stale}) {
+            const std::string sent = token.empty() ? body : body + "&csrftoken=" + token;
+            const Response answer = admin.Post(row.pPath, sent, false);
+            EXPECT_EQ(answer.status, 403) << token;
+            EXPECT_EQ(answer.body.find("confirmyes"), std::string::npos);
+        }
+    }
+    EXPECT_GE(questions, 10u);
+    EXPECT_EQ(Snapshot(SharedFolder()), before);
+    // The same post with the session's token is the answer.
+    EXPECT_EQ(admin.Post("quotedelete", "id=3001&confirmed=yes").status, 302);
 }
 
 TEST_F(WebAppCoreTest, MainPageTasksFollowTheAccountAndTheDevice) {
@@ -255,9 +331,9 @@ TEST_F(WebAppCoreTest, DeletesAskWithAFormAndUserDeletionKeepsAdministrators) {
     // A hostile id is data in the form.
     page = admin.Get("userdelete?id=" + web_kit::Encode("'><script>alert(1)</script>"));
     EXPECT_EQ(page.body.find("<script>alert(1)"), std::string::npos);
-    // The old GET link only asks again; so does a post without the token.
+    // The old GET link only asks again; a post without the token is refused.
     EXPECT_EQ(admin.Get("userdelete?id=gone%40example.jp&confirmed=yes").status, 200);
-    EXPECT_EQ(admin.Post("userdelete", "id=gone%40example.jp&confirmed=yes", false).status, 200);
+    EXPECT_EQ(admin.Post("userdelete", "id=gone%40example.jp&confirmed=yes", false).status, 403);
     EXPECT_EQ(web_kit::AccountField("gone@example.jp", "Enabled"), "1");
     // Confirmed: deleted, back to the list.
     page = admin.Post("userdelete", "id=gone%40example.jp&confirmed=yes");

@@ -92,6 +92,16 @@ protected:
     }
 };
 
+// A download is kept by no cache and carries the pages' headers but their content policy.
+void ExpectDownloadHeaders(const Response& answer) {
+    EXPECT_EQ(answer.Header("cache-control"), "no-store");
+    EXPECT_EQ(answer.Header("x-content-type-options"), "nosniff");
+    EXPECT_EQ(answer.Header("x-frame-options"), "DENY");
+    EXPECT_EQ(answer.Header("referrer-policy"), "same-origin");
+    EXPECT_FALSE(answer.HasHeader("content-security-policy"));
+    EXPECT_FALSE(answer.HasHeader("expires"));
+}
+
 struct DownloadCase {
     const char* target;
     // Session value written first ("name" and its stored text), or none.
@@ -126,7 +136,7 @@ TEST_F(WebDownloadsTest, EveryRouteGivesAWholeFileUnderItsName) {
         {"generateStatement", "generateStatement",
          "iMode%3D1%26customer%3D%25E5%25B1%25B1%25E7%2594%25B0%25E5%2595%2586%25E5%25BA%2597%"
          "26periodStart%3D2026-01-01%26periodEnd%3D2026-12-31",
-         "application/pdf", "statement.pdf", "1001"},
+         "application/pdf", "本社-明細-山田商店.pdf", "1001"},
         {"generatelog", "generateLog", "text%3Da%2526b%253Dc%250D%250A%26name%3Dlog1001",
          "text/plain; charset=utf-8", "log1001.log", ""},
     };
@@ -143,7 +153,7 @@ TEST_F(WebDownloadsTest, EveryRouteGivesAWholeFileUnderItsName) {
         EXPECT_NE(disposition.find("filename*=UTF-8''" + web_kit::Encode(c.fileName)),
                   std::string::npos)
             << disposition;
-        EXPECT_EQ(answer.Header("x-content-type-options"), "nosniff");
+        ExpectDownloadHeaders(answer);
         const std::string path = Keep(Home(), "download" + std::to_string(n++), answer.body);
         if (*c.shows) {
             EXPECT_TRUE(QpdfChecks(path));
@@ -241,8 +251,7 @@ TEST_F(WebDownloadsTest, CSVAnswersHoldTheSavedFileBytes) {
             EXPECT_EQ(answer.Header("content-disposition"),
                       "attachment; filename=\"" + std::string(c.fileName) +
                           "\"; filename*=UTF-8''" + web_kit::Encode(c.fileName));
-            EXPECT_EQ(answer.Header("x-content-type-options"), "nosniff");
-            EXPECT_EQ(answer.Header("cache-control"), "private");
+            ExpectDownloadHeaders(answer);
         }
     }
 }
@@ -276,8 +285,7 @@ TEST_F(WebDownloadsTest, LogAnswersHoldTheTextWhole) {
         EXPECT_EQ(answer.Header("content-disposition"), "attachment; filename=\"" + fileName +
                                                             "\"; filename*=UTF-8''" +
                                                             web_kit::Encode(fileName));
-        EXPECT_EQ(answer.Header("x-content-type-options"), "nosniff");
-        EXPECT_EQ(answer.Header("cache-control"), "private");
+        ExpectDownloadHeaders(answer);
     }
     SetSessionValue(client, "generateLog", "text%3D%26name%3Dempty");
     const Response empty = client.Get("generatelog");
@@ -473,9 +481,19 @@ TEST_F(WebDownloadsTest, TemporaryFilesArePrivateAndGoneOnEveryPath) {
 TEST_F(WebDownloadsTest, PrintLogLinesOfParallelPostsAllArrive) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient first = LoggedOn("admin@example.jp");
-    web_kit::WebClient second = LoggedOn("viewer@example.jp");
-    // A view-only account records a print too; a GET records nothing.
+    web_kit::WebClient second = LoggedOn("user@example.jp");
+    // A GET records nothing; a view-only account writes nothing, its print included.
     EXPECT_EQ(second.Get("invoiceprintlog?id=1001&currentDateTimeBrowser=x").status, 405);
+    web_kit::WebClient viewer = LoggedOn("viewer@example.jp");
+    const auto before = web_kit::Snapshot(SharedFolder());
+    EXPECT_EQ(viewer.Post("invoiceprintlog", "id=1001&currentDateTimeBrowser=V").status, 403);
+    EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
+    // Its print view posts no log line.
+    const Response view = viewer.Get("invoiceprintview?key=1001");
+    EXPECT_EQ(view.status, 200);
+    EXPECT_EQ(view.body.find("invoiceprintlog"), std::string::npos);
+    EXPECT_NE(first.Get("invoiceprintview?key=1001").body.find("invoiceprintlog"),
+              std::string::npos);
     std::string hostile = "2026/3/4 10:00";
     hostile += std::string(5000, '\r') + std::string(5000, '\n') + "長い" + std::string(10000, 'x');
     std::thread a([&] {
@@ -506,15 +524,16 @@ TEST_F(WebDownloadsTest, PrintLogLinesOfParallelPostsAllArrive) {
                            "請求書1001がadmin@example.jpにより印刷されました。\r\n"),
                   std::string::npos);
         EXPECT_NE(log.find("B" + std::to_string(i) +
-                           "請求書1001がviewer@example.jpにより印刷されました。\r\n"),
+                           "請求書1001がuser@example.jpにより印刷されました。\r\n"),
                   std::string::npos);
     }
     // Printable text of at most 64 bytes.
-    EXPECT_NE(log.find("\r\n2026/3/4 10:00長い" + std::string(44, 'x') + "請求書1001がviewer"),
+    EXPECT_NE(log.find("\r\n2026/3/4 10:00長い" + std::string(44, 'x') + "請求書1001がuser"),
               std::string::npos)
         << log;
     EXPECT_EQ(web_kit::StoredField("", kLListInvoices, "1001", "InvoiceWasPrinted"), "1");
     EXPECT_EQ(web_kit::StoredField("", kLListInvoices, "404", "InvLog"), "<none>");
+    EXPECT_EQ(log.find("viewer"), std::string::npos);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "llib/gen/LMoneyFormat.h"
 #include "tests/app/web/ServicePipeClient.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
+#include "tests/app/web/kit/WebPageText.h"
 #include "tests/llib/net/MailTestPeers.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,31 @@ TEST_F(WebInvoiceEditorTest, ViewOnlyAccountsSeeTheInvoiceAndWriteNothing) {
                                    "キャンセル"},
                                   Form("1001", "山田商店", {"1|A1|部品|1000"}), {"invoicelist"});
     EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
+}
+
+// The number row shows a stored invoice's own number, to an editor and to a view-only
+// account; the two order numbers are labelled by what they hold.
+TEST_F(WebInvoiceEditorTest, StoredInvoiceShowsItsNumberAndLabelsSayWhatTheyHold) {
+    web_kit::SeedDocument(kLListInvoices, "1001", "山田商店", "2026-03-02", "1000", "1||作業|1000");
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
+    web_kit::WebClient viewer = SignedIn("viewer@example.jp");
+    const auto numberChoice = [](const std::string& body) {
+        const size_t at = body.find("id=234");
+        return at == std::string::npos ? std::string()
+                                       : body.substr(at, body.find("</select>", at) - at);
+    };
+    for (auto* client : {&admin, &viewer}) {
+        const Response page = client->Get("invoiceprop?type=recorded&id=1001&oldrate=false");
+        ASSERT_EQ(page.status, 200);
+        EXPECT_NE(numberChoice(page.body).find(">1001</option>"), std::string::npos)
+            << numberChoice(page.body);
+        EXPECT_NE(page.body.find("注文書番号："), std::string::npos);
+        EXPECT_NE(page.body.find("取引先注文番号："), std::string::npos);
+        EXPECT_EQ(web_kit::Count(page.body, "注文番号："), 1u);
+    }
+    // A new invoice has no number yet.
+    EXPECT_EQ(numberChoice(admin.Get("invoiceprop").body).find("<option"), std::string::npos);
 }
 
 struct BadInput {

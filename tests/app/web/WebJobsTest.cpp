@@ -1,10 +1,13 @@
 // The background jobs over HTTP with the service's clock fixed: recurring runs by their
 // schedule, their cap and their checks, the oldest due date after a payment (repeatable),
-// a customer's invoices in one answer, and a stop of the service during a long run.
+// a customer's invoices in one answer, and a stop of the service during a long run (with a
+// mail stuck at its peer).
 #include "app/data/LBusinessStore.h"
 #include "app/data/LRecordWalk.h"
 #include "llib/gen/LDateTime.h"
+#include "llib/gen/LUserSettings.h"
 #include "tests/app/web/WebBusinessFixture.h"
+#include "tests/llib/net/MailTestPeers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -184,6 +188,41 @@ TEST_F(WebJobsTest, StoppingTheServiceEndsALongRun) {
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10));
     run.join();
     EXPECT_LT(Count(kLListInvoices), 120u);
+}
+
+// One bound covers the whole stop: a long run in a web connection and a mail whose peer
+// accepted it and never says a word.
+TEST_F(WebJobsTest, StoppingDuringALongRunWithAMailStuckAtItsPeerEndsWithinTheBound) {
+    auto peer = net_test::StartRawSMTPPeer("silent", Home().Path("smtp.log"));
+    ASSERT_TRUE(peer->IsRunning());
+    for (auto [key, value] : {std::pair<const char*, std::string>{"DefaultsSet", "1"},
+                              {"SendDirect", "0"},
+                              {"UseSMTPHost", "1"},
+                              {"MailSMTPHost", "127.0.0.1:" + std::to_string(peer->Port())},
+                              {"ReplyToEmail", "office@example.test"}})
+        ASSERT_TRUE(LUserSettingSetString("Email", key, value.c_str()));
+    SeedTemplate(kLListInvoicesRecurring, "RCR1", "2020-01-06", "0");
+    ASSERT_TRUE(StartAt("2026-03-20")) << Service().Errors();
+    web_kit::WebClient admin(Port());
+    ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
+    // A lost-password mail goes to the queue, whose thread connects to the silent peer.
+    web_kit::WebClient asker(Port(), "127.0.0.7");
+    const Response form = asker.Get("lostpassword");
+    const size_t at = form.body.find("name=csrftoken value='");
+    ASSERT_NE(at, std::string::npos);
+    const Response asked = asker.Post(
+        "lostpassword",
+        "101=admin%40example.jp&onok=lostpasswordsent&csrftoken=" + form.body.substr(at + 22, 32) +
+            "&submit=" + web_kit::Encode("  OK  "),
+        false);
+    ASSERT_EQ(asked.body, "window.location = 'lostpasswordsent';\n");
+    std::thread run([&] { admin.Post("runrecurringinvoice?cust=1", "ref0=RCR1"); });
+    for (int i = 0; i < 400 && Count(kLListInvoices) < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto stopping = std::chrono::steady_clock::now();
+    EXPECT_EQ(StopService(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::milliseconds(10500));
+    run.join();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The page framework over HTTP: tabs, the main page's tasks, a phone's header, AJAX
 // commands of a page (with the session's token only) and the headers every page carries.
+#include "llib/web/LWebPage.h"
 #include "tests/app/web/kit/Browser.h"
 #include "tests/app/web/kit/WebKit.h"
 
@@ -42,10 +43,11 @@ TEST_F(WebPageFrameworkTest, TabsTasksPhonesAndAjaxCommands) {
                   "<div class=commonheader>作業項目:</div><a href='testecho?v=x'>エコー</a><br>"),
               std::string::npos);
 
-    // A phone: the viewport, no header table; the title and the links in their band.
+    // Every page fits a phone's width, whatever the browser says it is.
+    EXPECT_NE(page.body.find(kWLViewportMeta), std::string::npos);
+    // A phone: no header table; the title and the links in their band.
     page = client.Get("testtabs", "User-Agent: Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)\r\n");
-    EXPECT_NE(page.body.find("<meta name='viewport' content='width=device-width'>"),
-              std::string::npos);
+    EXPECT_NE(page.body.find(kWLViewportMeta), std::string::npos);
     EXPECT_EQ(page.body.find("class=headertable"), std::string::npos);
     EXPECT_NE(page.body.find("style='font-size:17pt' class=active"), std::string::npos);
     const std::string phone = "User-Agent: Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)\r\n";

@@ -179,8 +179,11 @@ TEST_F(WebPaymentDialogTest, ChecksInOrderAndRefusalsWriteNothing) {
     EXPECT_NE(answer.body.find("この入金は見つかりません。"), std::string::npos) << answer.body;
     EXPECT_NE(admin.Get("paymentprop?id=77").body.find("この入金は見つかりません。"),
               std::string::npos);
-    // View-only: nothing recorded, on to "onok".
-    viewer.Post("paymentprop", Form("", "100"));
+    // View-only: nothing recorded, and told so rather than sent on as if it were.
+    answer = viewer.Post("paymentprop?onok=paymentlist", Form("", "100", "1001"));
+    EXPECT_NE(answer.body.find("閲覧のみのユーザーは変更できません。"), std::string::npos)
+        << answer.body;
+    EXPECT_EQ(answer.body.find("window.location"), std::string::npos) << answer.body;
     EXPECT_EQ(viewer.Get("paymentprop").status, 200);
     EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace {
 
 constexpr const char* kPhoneAgent = "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)";
@@ -85,6 +88,63 @@ TEST_F(WebPhoneHeaderBrowserTest, PhoneHeaderShowsTitleAndLinks) {
     ASSERT_TRUE(phone.Click(".headernavlinks button.toptext"));
     ASSERT_TRUE(phone.WaitFor("location.pathname == '/logoff'"));
     EXPECT_EQ(phone.AlertText(), "");
+}
+
+// Where a line's controls stand on the page, as "id:shown" for each of the first line's
+// inputs (quantity, code, description, price, tax, total): shown when it has a size and
+// lies within the page's width, or within what its own scrolling box scrolls to.
+constexpr const char* kFirstLineReach =
+    "var parts = [];[400, 401, 402, 403, 405, 406].forEach(function (id) {"
+    "var e = document.getElementById(String(id));var r = e ? e.getBoundingClientRect() : null;"
+    "var limit = document.documentElement.scrollWidth;"
+    "for (var p = e ? e.parentElement : null; p; p = p.parentElement) {"
+    "if (/auto|scroll/.test(getComputedStyle(p).overflowX)) {"
+    "limit = p.getBoundingClientRect().left + p.scrollWidth;break;}}"
+    "var shown = !!r && r.width > 0 && r.height > 0 && r.left >= 0 && r.right <= limit;"
+    "parts.push(id + ':' + shown);});"
+    "return parts.join(' ');";
+
+// The print views and the editor at a phone's width and at a desktop's: the page is laid out
+// for the screen (no zooming out to a desktop's width), and every control of a line, the
+// tax's choice included, can be reached and used.
+TEST_F(WebPhoneHeaderBrowserTest, PrintViewsAndTheEditorFitAPhone) {
+    web_kit::SeedRecord("", kLListOrders, "2001",
+                        {{"Customer", "山田商店"}, {"Date", "2026-03-02"}, {"Total", "500"}});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    const struct {
+        int width;
+        int height;
+        const char* agent;
+        const char* suffix;
+    } kScreens[] = {{390, 844, kPhoneAgent, "-phone"}, {1280, 900, "", ""}};
+    for (const auto& screen : kScreens) {
+        SCOPED_TRACE(screen.width);
+        web_kit::Browser browser;
+        ASSERT_TRUE(browser.Start(screen.width, screen.height, screen.agent, *screen.agent))
+            << browser.Error();
+        ASSERT_TRUE(LogOn(browser, "admin@example.jp")) << browser.Error();
+        for (const auto& [page, name] :
+             {std::pair<const char*, const char*>{"invoiceprintview?key=1001", "invoiceprint"},
+              {"orderprintview?key=2001", "orderprint"},
+              {"invoiceprop?type=recorded&id=1001&oldrate=false", "invoiceeditor"}}) {
+            ASSERT_TRUE(browser.Open(Url(page)));
+            // The editor's form may stand a few pixels past a phone's width; its lines
+            // scroll in their own box.
+            const int laidOut = std::stoi(browser.Eval("return String(window.innerWidth);"));
+            EXPECT_GE(laidOut, screen.width) << page;
+            EXPECT_LE(laidOut, name == std::string("invoiceeditor") ? screen.width * 102 / 100
+                                                                    : screen.width)
+                << page;
+            Shot(browser, std::string("fit-") + name + screen.suffix + ".png");
+        }
+        EXPECT_EQ(browser.Eval(kFirstLineReach),
+                  "400:true 401:true 402:true 403:true 405:true 406:true");
+        // The line's tax is chosen like any other field.
+        ASSERT_TRUE(browser.Click("[id='405']")) << browser.Error();
+        EXPECT_EQ(browser.Eval("var s = document.getElementById('405'); return s.options.length > "
+                               "1 && !s.disabled ? 'choosable' : 'fixed';"),
+                  "choosable");
+    }
 }
 
 } // namespace

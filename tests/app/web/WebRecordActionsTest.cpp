@@ -157,17 +157,19 @@ TEST_F(WebRecordActionsTest, OnlyTheConfirmedPostOfAnEditorChangesAnything) {
             }
             if (IsConversion(path))
                 continue;
-            for (const Response& asked :
-                 {admin.Get(path + "?" + query), admin.Post(path, query, false),
+            // A GET asks; a post without the session's token, with another's or from
+            // another site is refused.
+            const Response asked = admin.Get(path + "?" + query);
+            EXPECT_EQ(asked.status, 200);
+            EXPECT_NE(asked.body.find("<form method=post action='" + path + "'"), std::string::npos)
+                << asked.body;
+            EXPECT_NE(asked.body.find("name=csrftoken value='" + admin.Token() + "'"),
+                      std::string::npos);
+            for (const Response& refused :
+                 {admin.Post(path, query, false),
                   admin.Post(path, query + "&csrftoken=" + user.Token(), false),
-                  admin.Post(path, query, true, "Origin: http://evil.example\r\n")}) {
-                EXPECT_EQ(asked.status, 200);
-                EXPECT_NE(asked.body.find("<form method=post action='" + path + "'"),
-                          std::string::npos)
-                    << asked.body;
-                EXPECT_NE(asked.body.find("name=csrftoken value='" + admin.Token() + "'"),
-                          std::string::npos);
-            }
+                  admin.Post(path, query, true, "Origin: http://evil.example\r\n")})
+                EXPECT_EQ(refused.status, 403);
         }
     }
     ExpectUnchanged(before);

@@ -147,6 +147,7 @@ TEST_F(WebReportPagesTest, PeriodDialogChecksAndHandsItsChoiceToTheDownload) {
     // The inactive customer is not listed, and nothing is markup.
     EXPECT_EQ(page.body.find("休眠"), std::string::npos);
     EXPECT_NE(page.body.find("<option value='4$金額' selected>"), std::string::npos);
+    EXPECT_NE(page.body.find("報告書をCSVファイルに保存"), std::string::npos);
     page = admin.Get("reportperiod?withcustomeronly=1&report=12");
     EXPECT_EQ(page.body.find("id=1002"), std::string::npos);
     page = admin.Get("reportperiod?sorted=0&report=13");

@@ -111,6 +111,43 @@ TEST_F(LWebAccountTest, DisabledAccountsAreRefusedAfterTheirPassword) {
     EXPECT_EQ(LWebAccountValidateLogon("off@b.jp", "wrong"), kLWebLogonWrongPassword);
 }
 
+// Every log-on costs exactly one verification, refused or not, whatever the account's
+// state: the time of the answer tells nothing about which addresses have accounts.
+TEST_F(LWebAccountTest, EveryLogOnCostsOneVerification) {
+    const time_t t = 1800000000;
+    LClockSetFixedTime(t);
+    Seed("user@b.jp", "right-one");
+    Seed("plain@b.jp", "right-one", true);
+    Seed("off@b.jp", "right-one", false, false, false);
+    Seed("locked@b.jp", "right-one");
+    LWebAccountGetList().Update("locked@b.jp", [&](LRecord& record) {
+        record.SetInt("LogonFailures", 6);
+        record.SetInt64("LogonFailTime", t);
+        return true;
+    });
+    // Warm: the stand-in hash for unknown addresses is made once.
+    LWebAccountValidateLogon("nobody@b.jp", "x");
+    const struct {
+        const char* email;
+        const char* password;
+        int expected;
+    } kCases[] = {
+        {"nobody@b.jp", "wrong", kLWebLogonNoAccount},
+        {"user@b.jp", "wrong", kLWebLogonWrongPassword},
+        {"locked@b.jp", "right-one", kLWebLogonLockedOut},
+        {"locked@b.jp", "wrong", kLWebLogonLockedOut},
+        {"off@b.jp", "right-one", kLWebLogonDisabled},
+        {"off@b.jp", "wrong", kLWebLogonWrongPassword},
+        {"plain@b.jp", "wrong", kLWebLogonWrongPassword},
+        {"user@b.jp", "right-one", kLWebLogonAccepted},
+    };
+    for (const auto& c : kCases) {
+        const unsigned long long before = LWebPasswordVerifications();
+        EXPECT_EQ(LWebAccountValidateLogon(c.email, c.password), c.expected) << c.email;
+        EXPECT_EQ(LWebPasswordVerifications() - before, 1u) << c.email << " " << c.password;
+    }
+}
+
 TEST_F(LWebAccountTest, AccountRules) {
     struct PasswordCase {
         std::string password;

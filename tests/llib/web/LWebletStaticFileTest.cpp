@@ -1,4 +1,7 @@
+#include "llib/gen/LCharsets.h"
 #include "llib/gen/LLog.h"
+#include "llib/web/LNetIPRateLimit.h"
+#include "llib/web/LWebAccountPages.h"
 #include "llib/web/LWebletLog.h"
 #include "llib/web/LWebletScripts.h"
 #include "tests/llib/web/WebServerFixture.h"
@@ -9,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -135,6 +139,25 @@ TEST(WebletLog, RequestDataIsEscapedAndCut) {
     text = std::string(199, 'a') + "日";
     LWebletLogEscape(out, sizeof out, text.c_str());
     EXPECT_EQ(std::string(out), std::string(199, 'a')); // never half a character
+    // Bytes that are no part of valid UTF-8 are escaped one by one; whole characters stay.
+    const struct {
+        const char* text;
+        const char* logged;
+    } kBytes[] = {
+        {"/\xFF\xFE", "/\\xFF\\xFE"},
+        {"/%c0%ae=\xC0\xAE", "/%c0%ae=\\xC0\\xAE"},   // overlong "."
+        {"\xE0\x80\xAF", "\\xE0\\x80\\xAF"},          // overlong "/"
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},          // a surrogate
+        {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"}, // past U+10FFFF
+        {"\x80日\xE6\x97", "\\x80日\\xE6\\x97"},      // a lone continuation, a cut end
+        {"\xF8\x88\x80\x80\x80", "\\xF8\\x88\\x80\\x80\\x80"},
+        {"é😀", "é😀"},
+    };
+    for (const auto& c : kBytes) {
+        LWebletLogEscape(out, sizeof out, c.text);
+        EXPECT_STREQ(out, c.logged);
+        EXPECT_TRUE(LIsValidUTF8(out, strlen(out))) << c.logged;
+    }
 }
 
 void SetTime(const std::string& path, time_t modified) {
@@ -277,21 +300,52 @@ private:
     std::vector<std::pair<std::string, int>> m_lines;
 };
 
+// An address past the log-on limit is told in a warning: a remote request never causes an
+// error line, which would be mailed.
+TEST(LogOnLimit, TheLimitLineIsAWarning) {
+    LogLines log;
+    LWebletForm form;
+    const uint8_t address[4] = {10, 95, 6, 1};
+    memcpy(form.ipAddress, address, sizeof address);
+    // Refused log-ons count against the address.
+    bool limited = false;
+    for (int i = 0; i < 50 && !limited; ++i) {
+        limited = LWebletLoginIPRateLimitTest(form);
+        gNetIPRateLimitLogins.IncrementCount(form.ipAddress);
+    }
+    ASSERT_TRUE(limited);
+    std::vector<std::pair<std::string, int>> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].first.find("10.95.6.1"), std::string::npos) << lines[0].first;
+    EXPECT_EQ(lines[0].second, kLLogWarning);
+}
+
 TEST_F(StaticFileTest, RequestDataInTheLogIsOneEscapedWarning) {
     LogLines log;
-    EXPECT_EQ(Exchange(m_port, Get("/a%0d%0aERROR%20forged.css")).status, 404);
-    EXPECT_EQ(Exchange(m_port, Get("/missing%0d%0a.css")).status, 404);
-    EXPECT_EQ(Exchange(m_port, "GET /x HTTP/1.1\r\nHost: evil\x01.example\r\n\r\n").status, 421);
+    const struct {
+        std::string request;
+        int status;
+        const char* logged;
+    } kCases[] = {
+        {Get("/a%0d%0aERROR%20forged.css"), 404, "/a\\x0D\\x0AERROR forged.css"},
+        {Get("/missing%0d%0a.css"), 404, "missing\\x0D\\x0A.css"},
+        {"GET /x HTTP/1.1\r\nHost: evil\x01.example\r\n\r\n", 421, "evil\\x01.example"},
+        // Bytes that are no UTF-8, decoded or sent raw.
+        {Get("/%FF%FE.css"), 404, "found: \\xFF\\xFE.css"},
+        {Get("/%c0%ae%c0%ae/x.css"), 404, "found: \\xC0\\xAE\\xC0\\xAE/x.css"},
+        {"GET /\xFF\xC0\xAE.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 404, "\\xFF"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(Exchange(m_port, c.request).status, c.status) << c.logged;
     std::vector<std::pair<std::string, int>> lines = log.Lines();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_NE(lines[0].first.find("/a\\x0D\\x0AERROR forged.css"), std::string::npos)
-        << lines[0].first;
-    EXPECT_NE(lines[1].first.find("missing\\x0D\\x0A.css"), std::string::npos) << lines[1].first;
-    EXPECT_NE(lines[2].first.find("evil\\x01.example"), std::string::npos) << lines[2].first;
-    // A request never causes an error line (which would be mailed).
-    for (const auto& line : lines) {
-        EXPECT_EQ(line.first.find('\n'), std::string::npos);
-        EXPECT_EQ(line.second, kLLogWarning);
+    ASSERT_EQ(lines.size(), std::size(kCases));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i].first;
+        EXPECT_NE(line.find(kCases[i].logged), std::string::npos) << line;
+        EXPECT_TRUE(LIsValidUTF8(line.data(), line.size())) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+        // A request never causes an error line (which would be mailed).
+        EXPECT_EQ(lines[i].second, kLLogWarning);
     }
 }
 

@@ -123,7 +123,7 @@ Browser::~Browser() {
     Stop();
 }
 
-bool Browser::Start(int width, int height, const std::string& userAgent) {
+bool Browser::Start(int width, int height, const std::string& userAgent, bool mobile) {
     m_port = net_test::FreePort();
     char folder[] = "/tmp/tallion-chromium-XXXXXX";
     if (!mkdtemp(folder)) {
@@ -167,14 +167,21 @@ bool Browser::Start(int width, int height, const std::string& userAgent) {
         "\"--disable-background-networking\",\"--disable-component-update\",\"--disable-sync\","
         "\"--disable-dev-shm-usage\",\"--lang=ja\",\"--window-size=" +
         std::to_string(width) + "," + std::to_string(height) + "\"," +
-        (userAgent.empty() ? "" : JsonQuote("--user-agent=" + userAgent) + ",") +
+        (userAgent.empty() || mobile ? "" : JsonQuote("--user-agent=" + userAgent) + ",") +
         "\"--user-data-dir=" + m_profile + "/profile\"]";
+    // A phone's screen as the phone lays pages out: its width, its pixels, its touch.
+    const std::string emulation =
+        mobile ? ",\"mobileEmulation\":{\"deviceMetrics\":{\"width\":" + std::to_string(width) +
+                     ",\"height\":" + std::to_string(height) +
+                     ",\"pixelRatio\":3,\"mobile\":true,\"touch\":true},\"userAgent\":" +
+                     JsonQuote(userAgent) + "}"
+               : std::string();
     const std::string answer =
         Call("POST", "/session",
              "{\"capabilities\":{\"alwaysMatch\":{\"browserName\":\"chrome\","
              "\"unhandledPromptBehavior\":"
              "\"ignore\",\"goog:chromeOptions\":{\"binary\":\"/usr/bin/chromium\",\"args\":" +
-                 arguments + "}}}}");
+                 arguments + emulation + "}}}}");
     m_session = JsonString(answer, "sessionId");
     if (m_session.empty()) {
         m_error = "no browser session: " + answer;

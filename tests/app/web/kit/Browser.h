@@ -22,8 +22,10 @@ public:
     Browser& operator=(const Browser&) = delete;
 
     // Starts chromedriver and a browser session; false (with Error()) when either fails.
-    // A phone: a narrow window and a phone's User-Agent.
-    bool Start(int width = 1280, int height = 800, const std::string& userAgent = "");
+    // A phone: a narrow window and a phone's User-Agent; mobile: the phone's screen itself
+    // (its width even below a window's least, its pixel ratio, the page's viewport).
+    bool Start(int width = 1280, int height = 800, const std::string& userAgent = "",
+               bool mobile = false);
     void Stop();
 
     bool Open(const std::string& url);

@@ -8,6 +8,7 @@ Scenarios (first argument):
   ehlo-504       504 to EHLO and to HELO
   drop-data      closes after the first bytes of the message
   cut-end        "250 O" to the end of the message, then closes
+  silent         accepts and never says anything
 Every line received goes to the log file (second argument).
 """
 import asyncio
@@ -29,6 +30,9 @@ async def session(reader, writer):
         log.flush()
         return data.decode(errors="replace").strip()
 
+    if SCENARIO == "silent":
+        await reader.read()
+        return
     if SCENARIO == "cut-greeting":
         send("22")
         await writer.drain()
