@@ -71,7 +71,9 @@ void MainDialog::EvTimer(int id) {
         return;
     case kMainTimerOpenWebAddress: {
         char address[kLFixedBufferSize];
-        snprintf(address, sizeof address, "http://127.0.0.1:%u/",
+        // With internet access on, the server speaks HTTPS only.
+        snprintf(address, sizeof address, "%s://127.0.0.1:%u/",
+                 LWebletServerIsTLSOn() ? "https" : "http",
                  static_cast<unsigned>(LWebletServerGetPort()));
         LOpenWebPage(address);
         return;

@@ -67,19 +67,24 @@ protected:
     std::unique_ptr<ScopedVariable> m_path, m_log, m_idle;
 };
 
-// Already on with an account: no question, the browser opens the local address 1.5 s later.
+// Already on with an account: no question, the browser opens the local address 1.5 s later,
+// over HTTPS once internet access has made the server answer nothing else.
 TEST_F(MainDialogWebAccessTest, EnabledWithAnAccountOpensTheBrowser) {
     LUserSettingSetString("WebServer", "Enabled", "1");
     AddAccount();
     Start();
-    asker.questions.clear();
-    window->Command(1413, 0);
-    EXPECT_TRUE(asker.questions.empty());
-    EXPECT_FALSE(Fired(kMainTimerOpenWebAddress));
-    ASSERT_TRUE(RunUntil([&] { return Fired(kMainTimerOpenWebAddress); }, 4000));
-    EXPECT_TRUE(RunUntil(
-        [&] { return BrowserLog().find("http://127.0.0.1:1096/") != std::string::npos; }, 4000))
-        << BrowserLog();
+    for (const auto& [tls, address] :
+         {std::pair{"0", "http://127.0.0.1:1096/"}, std::pair{"1", "https://127.0.0.1:1096/"}}) {
+        LUserSettingSetString("WebServer", "TLS", tls);
+        window->firedTimers.clear();
+        asker.questions.clear();
+        window->Command(1413, 0);
+        EXPECT_TRUE(asker.questions.empty());
+        EXPECT_FALSE(Fired(kMainTimerOpenWebAddress));
+        ASSERT_TRUE(RunUntil([&] { return Fired(kMainTimerOpenWebAddress); }, 4000));
+        EXPECT_TRUE(RunUntil([&] { return BrowserLog().find(address) != std::string::npos; }, 4000))
+            << BrowserLog();
+    }
 }
 
 // Off: "いいえ" changes nothing; "オンにする" opens the server to the network and, without an
