@@ -128,12 +128,9 @@ TEST_F(WebPhoneHeaderBrowserTest, PrintViewsAndTheEditorFitAPhone) {
               {"orderprintview?key=2001", "orderprint"},
               {"invoiceprop?type=recorded&id=1001&oldrate=false", "invoiceeditor"}}) {
             ASSERT_TRUE(browser.Open(Url(page)));
-            // The editor's form may stand a few pixels past a phone's width; its lines
-            // scroll in their own box.
-            const int laidOut = std::stoi(browser.Eval("return String(window.innerWidth);"));
-            EXPECT_GE(laidOut, screen.width) << page;
-            EXPECT_LE(laidOut, name == std::string("invoiceeditor") ? screen.width * 102 / 100
-                                                                    : screen.width)
+            // The editor's lines scroll in their own box; the page keeps the screen's width.
+            EXPECT_EQ(browser.Eval("return String(window.innerWidth);"),
+                      std::to_string(screen.width))
                 << page;
             Shot(browser, std::string("fit-") + name + screen.suffix + ".png");
         }
