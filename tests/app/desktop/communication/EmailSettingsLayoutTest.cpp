@@ -1,10 +1,12 @@
 // The e-mail page's rows as the routes offer them: the sendmail route only where the tool is
 // installed or chosen, the server's rows and the reply address usable only with the routes
-// that need them; and the page alone in its dialog at its least size with nothing cut.
+// that need them; the page alone in its dialog at its least size with nothing cut, and
+// typed through with Tab in the order its rows stand.
 #include "app/desktop/LEmailSendSettingsDlg.h"
 #include "llib/qt/LEmbeddedSheet.h"
 #include "llib/qt/LMacWindow.h"
 #include "tests/app/desktop/communication/CommunicationTestSupport.h"
+#include "tests/app/desktop/kit/TabWalk.h"
 
 #include <QWidget>
 
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -134,6 +137,37 @@ TEST_F(CommunicationTest, TheEmailDialogOpensAtItsLeastSizeWithNothingCut) {
         const std::string path = ScreenshotPath("email_dialog_least_size");
         if (!path.empty())
             dialog.Grab(path);
+        dialog.Press(kCmCancel);
+    });
+    Kit().Run([&] { return LEmailSendSettingsDialogOpen(Kit().HostView()); });
+}
+
+// Typed through with Tab on the SMTP route: the server's fields in the order they stand
+// under the route, the boxes, then the reply address past the unchecked routes.
+TEST_F(CommunicationTest, TabFollowsTheFieldsAsLaidOut) {
+    LUserSettingSetString("Email", "UseSMTPHost", "1");
+    LUserSettingSetString("Email", "MailSMTPHost", "smtp.example.com");
+    const std::vector<TabWalkStop> stops = {
+        {kIdEmailRouteSMTP, ""},
+        {kIdEmailHost, "mail.example.com:587"},
+        {kIdEmailUserName, "山田 太郎"},
+        {kIdEmailPassword, "pass word"},
+        {kIdEmailUseSSL, " "},
+        {kIdEmailDownSend, " "},
+        {kIdEmailReplyTo, "info@example.com"},
+    };
+    Kit().When(kPageTitle, [&](UserSteps& dialog) {
+        auto& single = dynamic_cast<LSingleEmbeddedPageDialog&>(dialog.Window());
+        UserSteps page(Kit(), *single.pages[0]);
+        const bool tls = page.Checked(kIdEmailUseSSL);
+        TypeThroughWithTab(Kit(), page, stops);
+        EXPECT_EQ(page.Text(kIdEmailHost), "mail.example.com:587");
+        EXPECT_EQ(page.Text(kIdEmailUserName), "山田 太郎");
+        EXPECT_EQ(page.Text(kIdEmailPassword), "pass word");
+        EXPECT_NE(page.Checked(kIdEmailUseSSL), tls);
+        EXPECT_TRUE(page.Checked(kIdEmailDownSend));
+        EXPECT_EQ(page.Text(kIdEmailReplyTo), "info@example.com");
+        EXPECT_TRUE(page.Checked(kIdEmailRouteSMTP));
         dialog.Press(kCmCancel);
     });
     Kit().Run([&] { return LEmailSendSettingsDialogOpen(Kit().HostView()); });
