@@ -8,10 +8,13 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
 #include "llib/net/LEmail.h"
+#include "llib/net/LEmailSend.h"
 #include "llib/qt/LEmbeddedSheet.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,9 +22,8 @@ constexpr const char* kSection = "Email";
 constexpr int kBubbleError = 0;
 // The e-mail help article among the maker's pages; empty opens nothing.
 constexpr const char* kHelpPageKey = "EmailHelp";
-// The single-page dialog's size in character units, also its least size: the page's
-// fixed layout with the dialog's margins.
-constexpr int kDialogWidthChars = 98;
+// The single-page dialog's size in character units, also its least size.
+constexpr int kDialogWidthChars = 90;
 constexpr int kDialogHeightChars = 32;
 
 constexpr const char* kHostHeading = "--人気商品--";
@@ -88,6 +90,14 @@ int StoredRoute() {
     return kIdEmailRouteDirect;
 }
 
+// The sendmail route is offered where the tool is installed, and always to a user who
+// chose it, so that the chosen route stays in view.
+bool SendMailRouteOffered() {
+    char tool[kLFixedBufferSize];
+    LEmailFindSendMailTool(tool);
+    return access(tool, X_OK) == 0 || StoredRoute() == kIdEmailRouteSendMail;
+}
+
 // Clears a secret held on the stack when it goes.
 struct SecretBuffer {
     char text[kLFixedBufferSize] = {};
@@ -143,6 +153,78 @@ void LEmailSendSettingsDlg::InitDialog() {
     LUserSettingGetPassword(kSection, "SMTPPassword", "", password.text);
     SetText(kIdEmailPassword, password.text);
     SetCheck(kIdEmailUseSSL, SettingOn("UseSSL"));
+    // 6.
+    SetupResponsiveLayout();
+}
+
+void LEmailSendSettingsDlg::SetupResponsiveLayout() {
+    LLayoutWindowQt& lw = layoutWindow;
+    const auto W = [this](double chars) { return LLayoutCharsToPixels(fCharWidthPixels, chars); };
+    const auto H = [this](double chars) { return LLayoutCharsToPixels(fCharHeightPixels, chars); };
+    const int line = H(1.23);
+    // The server's labels share the widest one's width, so that their fields line up.
+    int serverLabelWidth = W(16);
+    for (int id : {kIdEmailHostLabel, kIdEmailUserNameLabel, kIdEmailPasswordLabel})
+        serverLabelWidth = std::max(serverLabelWidth, MeasureStaticTextWidthPixels(id));
+    const auto Label = [&](int width) { return LGUILayoutAttributes(width, line, 0, 0, 0, 1); };
+    const auto Field = LGUILayoutAttributes(W(20), line, 100, 0, 0, 1);
+    // A route or a box is never narrower than its caption, and takes the row's width so
+    // that the groups fill the page.
+    const auto Caption = [&](int id) {
+        return LGUILayoutAttributes(MeasureCheckBoxWidthPixels(id), line, 100, 0, 0, 1);
+    };
+    // 1. Margins.
+    LGUILayoutTable* table = StartFramedLayoutTable();
+    // Below a group's title, as the fixed layout has it.
+    const auto Group = [&](int id) {
+        auto* group = LGUILayoutGroup::AddRowGroupToTable(*table, id);
+        group->SetInsets(W(1.75), H(2), H(0.82));
+        group->StartTable(lw);
+        return group;
+    };
+    // 2. The routes, the server's settings under the SMTP route.
+    auto* routes = Group(kIdEmailRouteGroup);
+    const bool sendMail = SendMailRouteOffered();
+    ShowControl(kIdEmailRouteSendMail, sendMail);
+    for (int id : {kIdEmailRouteSendMail, kIdEmailRouteMailApp, kIdEmailRouteSMTP}) {
+        if (id == kIdEmailRouteSendMail && !sendMail)
+            continue;
+        routes->AddRowControl(id, Caption(id));
+        routes->AddVSpaceRowStandard();
+    }
+    // One cell for the indent and the box, so that the routes above keep their own column.
+    auto* indented = routes->AddRowHBox(lw);
+    indented->AddHVSpace(W(3), 0);
+    auto* server = indented->AddVBox(lw);
+    const auto Gap = [&] { server->AddVSpaceRowElastic(H(0.59), 100); };
+    for (auto [label, field] : {std::pair{kIdEmailHostLabel, kIdEmailHost},
+                                std::pair{kIdEmailUserNameLabel, kIdEmailUserName},
+                                std::pair{kIdEmailPasswordLabel, kIdEmailPassword}}) {
+        auto* pair = new LGUILayoutAutoHVBox(&lw, 0.3);
+        pair->Fill(label, Label(serverLabelWidth), field, Field, true, true);
+        pair->elasticH = 100;
+        server->AddCell(pair);
+        Gap();
+    }
+    for (int id : {kIdEmailUseSSL, kIdEmailDownSend}) {
+        server->AddCell(new LGUILayoutControl(id, Caption(id)));
+        Gap();
+    }
+    routes->AddRowControl(kIdEmailRouteDirect, Caption(kIdEmailRouteDirect));
+    routes->AddVSpaceRowStandard();
+    routes->EndTable(lw);
+    // 3. The reply address.
+    table->AddVSpaceRowStandard();
+    auto* reply = Group(kIdEmailReplyGroup);
+    reply->StartRow();
+    reply
+        ->AddAutoHVBox(lw, 0.3, kIdEmailReplyToLabel,
+                       Label(std::max(W(16), MeasureStaticTextWidthPixels(kIdEmailReplyToLabel))),
+                       kIdEmailReplyTo, Field, true, true)
+        ->elasticH = 100;
+    reply->EndTable(lw);
+    table->EndTable(lw);
+    layoutTable.EndTable(lw);
 }
 
 void LEmailSendSettingsDlg::FillHostList() {
@@ -170,8 +252,8 @@ void LEmailSendSettingsDlg::Command(int id, int detail) {
 void LEmailSendSettingsDlg::EnableControls() {
     EnableControl(kIdEmailRouteMailApp, true);
     const bool smtp = GetRadioCheck(kIdEmailRouteSMTP);
-    for (int id : {kIdEmailHost, kIdEmailHostLabel, kIdEmailUserName, kIdEmailUserName + 1,
-                   kIdEmailPassword, kIdEmailPassword + 1, kIdEmailUseSSL, kIdEmailDownSend})
+    for (int id : {kIdEmailHost, kIdEmailHostLabel, kIdEmailUserName, kIdEmailUserNameLabel,
+                   kIdEmailPassword, kIdEmailPasswordLabel, kIdEmailUseSSL, kIdEmailDownSend})
         EnableControl(id, smtp);
     const bool reply = smtp || GetRadioCheck(kIdEmailRouteDirect);
     EnableControl(kIdEmailReplyTo, reply);

@@ -13,12 +13,16 @@ inline constexpr int kIdEmailRouteMailApp = 10004;
 inline constexpr int kIdEmailRouteSendMail = 10005;
 inline constexpr int kIdEmailRouteDirect = 10007;
 inline constexpr int kIdEmailRouteSMTP = 10008;
+inline constexpr int kIdEmailRouteGroup = 10001;
 inline constexpr int kIdEmailHost = 10010;
 inline constexpr int kIdEmailHostLabel = 10011;
 inline constexpr int kIdEmailUserName = 10013;
+inline constexpr int kIdEmailUserNameLabel = 10014;
 inline constexpr int kIdEmailPassword = 10015;
+inline constexpr int kIdEmailPasswordLabel = 10016;
 inline constexpr int kIdEmailUseSSL = 10017;
 inline constexpr int kIdEmailDownSend = 10018;
+inline constexpr int kIdEmailReplyGroup = 10022;
 inline constexpr int kIdEmailReplyTo = 10023;
 inline constexpr int kIdEmailReplyToLabel = 10024;
 // The host list's selection change, registered twice.
@@ -49,6 +53,9 @@ private:
     struct Form;
     void ReadForm(Form& form);
     void FillHostList();
+    // The page's rows for the window's width: side by side where they fit, each label
+    // above its field where they do not.
+    void SetupResponsiveLayout();
     // Set by a check that passed, taken by the save that follows it.
     bool m_bChecked = false;
     // The host to store from the combo box (260 bytes).

@@ -353,9 +353,9 @@ bool LPaymentDialog::AmountChanged() {
     m_allocation.ReadAmount(text, amount);
     char shown[kLFixedBufferSize];
     m_allocation.FormatAmount(amount, shown);
+    // The focus stays where the user moved it: taking it back to the amount would put
+    // what is typed after a Tab into the amount.
     SetText(kIdPaymentAmount, shown);
-    SetFocus(kIdPaymentMethod);
-    SetFocus(kIdPaymentAmount);
     ApplyPayment(m_szGivenInvoices[0] == '\0');
     CopyText(m_szAppliedAmount, shown);
     return true;

@@ -113,6 +113,8 @@ LCocoaListViewImpl* LCocoaListViewImpl::Create(LMacWindow& window, int id, const
     list->setDefaultSettingsAndFlags(flags);
     list->setScrollView(scroll);
     scroll->SetSubView(list);
+    // One Tab stop: the focus given to the frame goes to the list.
+    scroll->setFocusProxy(list);
     window.RegisterControl(scroll, id);
     scroll->show();
     return list;

@@ -43,6 +43,8 @@ LCocoaTreeViewImpl* LCocoaTreeViewImpl::Create(LMacWindow& window, int id, unsig
     tree->setDefaultSettingsAndFlags(flags);
     tree->setScrollView(scroll);
     scroll->SetSubView(tree);
+    // One Tab stop: the focus given to the frame goes to the tree.
+    scroll->setFocusProxy(tree);
     window.RegisterControl(scroll, id);
     scroll->show();
     return tree;

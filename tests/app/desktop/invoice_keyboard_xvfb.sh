@@ -62,9 +62,9 @@ wait_gone "品目を追加"
 sleep 0.5
 import -window root "$out/invoice_keyboard_editor.png"
 
-# Back from the add button through the grid, the customer area, the invoice area and the
-# tab bars, help and cancel: the record button, pressed with Space.
-for _ in $(seq 21); do xdotool key shift+Tab; done
+# Back from the add button through the grid (one stop), the customer area, the invoice area
+# and the tab bars, help and cancel: the record button, pressed with Space.
+for _ in $(seq 20); do xdotool key shift+Tab; done
 xdotool key space
 wait_gone "新規請求書"
 sleep 0.5

@@ -12,6 +12,7 @@
 #include "app/desktop/LListWindowBase.h"
 #include "llib/platform/LCompanionPrograms.h"
 #include "tests/app/desktop/creditnotes/CreditNoteTestSupport.h"
+#include "tests/app/desktop/kit/TabWalk.h"
 #include "tests/app/desktop/payments/AccountingStandIn.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,26 @@ TEST_F(ApplyCreditNoteDialogTest, OpenedFromAnInvoice) {
     EXPECT_EQ(Stored("CreditNotes", "CN1").Get("InvoiceNumbers"), "1002");
     EXPECT_EQ(Paid("1001"), "(none)") << "an invoice given nothing is not touched";
     EXPECT_EQ(Paid("1002"), "3000");
+}
+
+// Typed through with Tab as a typist goes through it: the date's parts, the credit note and
+// its two buttons, the customer and amount it shows, the invoices, then the box under
+// them; the credit is applied as the list shows it.
+TEST_F(ApplyCreditNoteDialogTest, TabFollowsTheFieldsAsLaidOut) {
+    MakeOpenInvoices();
+    MakeCreditNote("CN1", 3000);
+    const std::vector<tallion_test::TabWalkStop> stops = {
+        {kIdApcDate, ""},       {kIdApcDate, ""},           {kIdApcDate, ""},
+        {kIdApcCreditNote, ""}, {kIdApcCreditNoteList, ""}, {kIdApcEditCreditNote, ""},
+        {kIdApcCustomer, ""},   {kIdApcAmount, ""},         {kIdApcInvoices, ""},
+        {kIdApcShowPaid, ""},
+    };
+    EXPECT_TRUE(RunApply("CN1", "", [&](UserSteps& apply) {
+        tallion_test::TypeThroughWithTab(Kit(), apply, stops);
+        apply.Press(kCmOk);
+    }));
+    EXPECT_EQ(Paid("1001"), "2000");
+    EXPECT_EQ(Paid("1002"), "1000");
 }
 
 // Opened from an invoice with no credit note to apply: one made from the picker's 新規

@@ -2,6 +2,7 @@
 
 #include "llib/qt/LMacWindow.h"
 #include "tests/app/desktop/kit/DesktopKit.h"
+#include "tests/app/desktop/kit/UserSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,39 @@ std::vector<int> TabStops(DesktopKit& kit) {
     }
     ADD_FAILURE() << "Tab kept finding new widgets";
     return ids;
+}
+
+namespace {
+
+// The control the focus is in: the focus widget's own id, else the nearest id above it (the
+// field inside a composite control has none of its own).
+int FocusedControlId() {
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        const int id = LMacWindow::GetControlId(widget);
+        if (id != -1)
+            return id;
+    }
+    return -1;
+}
+
+} // namespace
+
+void TypeThroughWithTab(DesktopKit& kit, UserSteps& window, const std::vector<TabWalkStop>& stops) {
+    if (stops.empty())
+        return;
+    window.Focus(stops.front().id);
+    for (size_t i = 0; i < stops.size(); ++i) {
+        const int at = FocusedControlId();
+        if (at != stops[i].id) {
+            ADD_FAILURE() << "stop " << i << ": the focus is at " << at << ", not at "
+                          << stops[i].id;
+            return;
+        }
+        if (!stops[i].text.empty())
+            TypeIntoFocus(kit, stops[i].text);
+        if (i + 1 < stops.size())
+            window.Key(Qt::Key_Tab);
+    }
 }
 
 } // namespace tallion_test
