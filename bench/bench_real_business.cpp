@@ -13,6 +13,7 @@
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LItemListRows.h"
 #include "app/data/LPaymentListRows.h"
+#include "app/data/LSalesListRows.h"
 #include "app/print/LReportCustomers.h"
 #include "app/print/LReportSalesTax.h"
 #include "bench/BenchBusiness.h"
@@ -72,6 +73,36 @@ void ChangeInvoice(LProfile& profile, const std::string& key, int round) {
     }
 }
 
+// One record of the list saved again with another salesperson ("Description" for items).
+void ChangeRecord(const LFileStoreListBase& list, const std::string& key, const char* field,
+                  int round) {
+    LRecord record;
+    if (!key.empty() && list.Open(record, key.c_str())) {
+        record.SetString(field, round % 2 ? "鈴木" : "佐藤");
+        record.Flush();
+    }
+}
+
+// A list's rows asked first, again, and after one of its records changed (the median of
+// seven changes).
+void PrintListFigures(const char* name, const std::function<void()>& rows,
+                      const std::function<void(int)>& change) {
+    Print((std::string(name) + ": first").c_str(), Milliseconds(rows));
+    Print((std::string(name) + ": again").c_str(), MedianOf(21, rows));
+    std::vector<double> afterChange;
+    for (int round = 0; round < 7; ++round) {
+        change(round);
+        usleep(150000);
+        afterChange.push_back(Milliseconds(rows));
+    }
+    std::sort(afterChange.begin(), afterChange.end());
+    Print((std::string(name) + ": after one changed").c_str(), afterChange[3]);
+}
+
+std::string FirstKey(const LSalesListRows& rows) {
+    return rows.rows.empty() ? std::string() : rows.rows.front().key;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -123,7 +154,33 @@ int main(int argc, char** argv) {
     LPaymentListQuery payments;
     payments.filter.type = "全て";
     Print("payment list rows", MedianOf(5, [&] { LPaymentListQueryRows(profile, payments); }));
-    Print("item list rows", MedianOf(5, [&] { LItemListQueryRows(profile, ""); }));
+    const LFileStoreListBase items(profile.GetDataStore(), kLListItems, kLListKeyField);
+    PrintListFigures(
+        "item list rows", [&] { LItemListQueryRows(profile, ""); },
+        [&](int round) { ChangeRecord(items, bench_business::ItemCode(0), "Description", round); });
+    Print("item list rows, search", MedianOf(5, [&] { LItemListQueryRows(profile, "ITEM-01"); }));
+    LOrderListQuery orders;
+    orders.filter.type = "全て";
+    const std::string order = FirstKey(LOrderListQueryRows(profile, orders));
+    PrintListFigures(
+        "order list rows, all", [&] { LOrderListQueryRows(profile, orders); },
+        [&](int round) { ChangeRecord(profile.GetOrders(), order, "SalesPerson", round); });
+    LQuoteListQuery quotes;
+    quotes.filter.type = "全て";
+    const std::string quote = FirstKey(LQuoteListQueryRows(profile, quotes));
+    PrintListFigures(
+        "quote list rows, all", [&] { LQuoteListQueryRows(profile, quotes); },
+        [&](int round) { ChangeRecord(profile.GetQuotes(), quote, "SalesPerson", round); });
+    quotes.searchWord = "ITEM-01";
+    Print("quote list rows, search", MedianOf(5, [&] { LQuoteListQueryRows(profile, quotes); }));
+    LCreditNoteListQuery creditNotes;
+    creditNotes.filter.type = "全て";
+    const std::string creditNote = FirstKey(LCreditNoteListQueryRows(profile, creditNotes));
+    PrintListFigures(
+        "credit note list rows, all", [&] { LCreditNoteListQueryRows(profile, creditNotes); },
+        [&](int round) {
+            ChangeRecord(profile.GetCreditNotes(), creditNote, "SalesPerson", round);
+        });
     Print("payment dialog's invoices of the first customer", MedianOf(5, [&] {
               LSortedInvoiceList list(profile);
               list.LoadInvoices(made.bigCustomer.c_str());
