@@ -6,6 +6,7 @@
 #include "llib/gen/LMoneyFormat.h"
 
 #include <string>
+#include <vector>
 
 class LProfile;
 class LQVItemCollectionRecord;
@@ -46,3 +47,7 @@ bool LListContains(const char* text, const std::string& word);
 // Whether a line's item code or description holds the word, case and all; the lines are
 // tried in order.
 bool LListLinesContain(const LQVItemCollectionRecord& document, const std::string& word);
+// The lines' item codes and descriptions, kept for the search; and whether one holds the
+// word, case and all.
+std::vector<std::string> LListLineTexts(const LQVItemCollectionRecord& document);
+bool LListTextsContain(const std::vector<std::string>& texts, const std::string& word);
