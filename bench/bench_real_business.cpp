@@ -99,8 +99,11 @@ void PrintListFigures(const char* name, const std::function<void()>& rows,
     Print((std::string(name) + ": after one changed").c_str(), afterChange[3]);
 }
 
-std::string FirstKey(const LSalesListRows& rows) {
-    return rows.rows.empty() ? std::string() : rows.rows.front().key;
+// The list's first key, once asked: the first query of a list is measured cold.
+std::string& FirstKey(std::string& key, const LSalesListRows& rows) {
+    if (key.empty() && !rows.rows.empty())
+        key = rows.rows.front().key;
+    return key;
 }
 
 } // namespace
@@ -161,25 +164,33 @@ int main(int argc, char** argv) {
     Print("item list rows, search", MedianOf(5, [&] { LItemListQueryRows(profile, "ITEM-01"); }));
     LOrderListQuery orders;
     orders.filter.type = "全て";
-    const std::string order = FirstKey(LOrderListQueryRows(profile, orders));
+    std::string order;
     PrintListFigures(
         "order list rows, all", [&] { LOrderListQueryRows(profile, orders); },
-        [&](int round) { ChangeRecord(profile.GetOrders(), order, "SalesPerson", round); });
+        [&](int round) {
+            ChangeRecord(profile.GetOrders(), FirstKey(order, LOrderListQueryRows(profile, orders)),
+                         "SalesPerson", round);
+        });
     LQuoteListQuery quotes;
     quotes.filter.type = "全て";
-    const std::string quote = FirstKey(LQuoteListQueryRows(profile, quotes));
+    std::string quote;
     PrintListFigures(
         "quote list rows, all", [&] { LQuoteListQueryRows(profile, quotes); },
-        [&](int round) { ChangeRecord(profile.GetQuotes(), quote, "SalesPerson", round); });
+        [&](int round) {
+            ChangeRecord(profile.GetQuotes(), FirstKey(quote, LQuoteListQueryRows(profile, quotes)),
+                         "SalesPerson", round);
+        });
     quotes.searchWord = "ITEM-01";
     Print("quote list rows, search", MedianOf(5, [&] { LQuoteListQueryRows(profile, quotes); }));
     LCreditNoteListQuery creditNotes;
     creditNotes.filter.type = "全て";
-    const std::string creditNote = FirstKey(LCreditNoteListQueryRows(profile, creditNotes));
+    std::string creditNote;
     PrintListFigures(
         "credit note list rows, all", [&] { LCreditNoteListQueryRows(profile, creditNotes); },
         [&](int round) {
-            ChangeRecord(profile.GetCreditNotes(), creditNote, "SalesPerson", round);
+            ChangeRecord(profile.GetCreditNotes(),
+                         FirstKey(creditNote, LCreditNoteListQueryRows(profile, creditNotes)),
+                         "SalesPerson", round);
         });
     Print("payment dialog's invoices of the first customer", MedianOf(5, [&] {
               LSortedInvoiceList list(profile);
