@@ -1,8 +1,10 @@
 #include "app/data/LListRowTexts.h"
 
+#include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/data/LQVItemCollectionRecord.h"
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LRecordText.h"
 
 #include <charconv>
 #include <cstring>
@@ -99,4 +101,18 @@ bool LListTextsContain(const std::vector<std::string>& texts, const std::string&
         if (LListContains(text.c_str(), word))
             return true;
     return false;
+}
+
+std::string LListFieldText(const LRecord& record, const char* name) {
+    char value[kLFixedBufferSize];
+    record.GetString(name, "", value);
+    return value;
+}
+
+std::string LListTaxOptionsTag(const LProfile& profile) {
+    LRecord taxes;
+    LOptionRecordOpen(profile, taxes, kLTaxOptionsRecord);
+    LStringLongTemplate<char> text;
+    LRecordFormatText(taxes, text);
+    return text.c_str();
 }

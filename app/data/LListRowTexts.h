@@ -9,6 +9,7 @@
 #include <vector>
 
 class LProfile;
+class LRecord;
 class LQVItemCollectionRecord;
 
 // The entries of the type pull-down: "記録済み", "下書き", "全て".
@@ -51,3 +52,10 @@ bool LListLinesContain(const LQVItemCollectionRecord& document, const std::strin
 // word, case and all.
 std::vector<std::string> LListLineTexts(const LQVItemCollectionRecord& document);
 bool LListTextsContain(const std::vector<std::string>& texts, const std::string& word);
+
+// A field's text as the lists show it: read into a fixed buffer.
+std::string LListFieldText(const LRecord& record, const char* name);
+
+// What facts kept per record that compare a document's tax rates follow besides the
+// document: the business's tax record as the options' reading scope shows it.
+std::string LListTaxOptionsTag(const LProfile& profile);

@@ -10,6 +10,7 @@
 #include "app/data/LProfile.h"
 #include "app/data/LQVDraftOwner.h"
 #include "app/data/LRecordWalk.h"
+#include "app/data/LTotals.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
 
@@ -48,6 +49,8 @@ struct DocumentFacts {
     std::string total;
     long long totalValue = 0;
     int status = 0;
+    // The rates stored with it differ from the business's taxes.
+    bool taxRateChanged = false;
     // An order's quote.
     std::string quoteNumber;
     // A quote's lines' item codes and descriptions, for the search.
@@ -61,31 +64,26 @@ struct DocumentFacts {
 };
 using DocumentFactsList = LKeptRecords<DocumentFacts>;
 
-std::string Field(const LRecord& record, const char* name) {
-    char value[kLFixedBufferSize];
-    record.GetString(name, "", value);
-    return value;
-}
-
-DocumentFacts HeaderFactsOf(const LRecord& record) {
+DocumentFacts HeaderFactsOf(LProfile& profile, const LQVItemCollectionRecord& record) {
     DocumentFacts facts;
-    facts.date = Field(record, "Date");
-    facts.customer = Field(record, "Customer");
-    facts.salesPerson = Field(record, "SalesPerson");
-    facts.total = Field(record, "Total");
+    facts.date = LListFieldText(record, "Date");
+    facts.customer = LListFieldText(record, "Customer");
+    facts.salesPerson = LListFieldText(record, "SalesPerson");
+    facts.total = LListFieldText(record, "Total");
     facts.totalValue = record.GetInt64("Total", 0);
     facts.status = record.GetInt("Status", 0);
+    facts.taxRateChanged = LQVIsTaxRateChanged(profile, record);
     return facts;
 }
 
-DocumentFacts OrderFactsOf(LOrder& order) {
-    DocumentFacts facts = HeaderFactsOf(order);
-    facts.quoteNumber = Field(order, "QuoteNumber");
+DocumentFacts OrderFactsOf(LProfile& profile, LOrder& order) {
+    DocumentFacts facts = HeaderFactsOf(profile, order);
+    facts.quoteNumber = LListFieldText(order, "QuoteNumber");
     return facts;
 }
 
-DocumentFacts QuoteFactsOf(LQuote& quote) {
-    DocumentFacts facts = HeaderFactsOf(quote);
+DocumentFacts QuoteFactsOf(LProfile& profile, LQuote& quote) {
+    DocumentFacts facts = HeaderFactsOf(profile, quote);
     facts.lineTexts = LListLineTexts(quote);
     return facts;
 }
@@ -98,25 +96,29 @@ void ReadAllocation(LProfile& profile, LCreditNote& creditNote, DocumentFacts& f
 }
 
 DocumentFacts CreditNoteFactsOf(LProfile& profile, LCreditNote& creditNote) {
-    DocumentFacts facts = HeaderFactsOf(creditNote);
+    DocumentFacts facts = HeaderFactsOf(profile, creditNote);
     facts.derivedAllocation = !creditNote.TestFieldExists("InvoiceAmounts") &&
-                              !Field(creditNote, "InvoiceNumbers").empty();
+                              !LListFieldText(creditNote, "InvoiceNumbers").empty();
     if (!facts.derivedAllocation)
         ReadAllocation(profile, creditNote, facts);
     return facts;
 }
 
-// The facts of the list's documents: a recorded list's kept per file, a drafts list's read
-// afresh (whether a draft is listed follows its owner's lock too).
-template <class Document, class FactsOf>
-std::shared_ptr<const DocumentFactsList> ListFacts(const LFileStoreListBase& list, bool drafts,
-                                                   const char* kind, FactsOf&& factsOf) {
+// The facts of the list's documents: a recorded list's kept per file (while the business's
+// taxes are unchanged), a drafts list's read afresh (whether a draft is listed follows its
+// owner's lock too).
+template <class Document>
+std::shared_ptr<const DocumentFactsList>
+ListFacts(LProfile& profile, const LFileStoreListBase& list, bool drafts, const char* kind,
+          DocumentFacts (*factsOf)(LProfile&, Document&)) {
+    auto read = [&profile, factsOf](Document& document) { return factsOf(profile, document); };
     if (!drafts)
-        return LKeptRecordFacts<DocumentFacts, Document>(list, kind, "", factsOf);
+        return LKeptRecordFacts<DocumentFacts, Document>(list, kind, LListTaxOptionsTag(profile),
+                                                         read);
     auto listed = std::make_shared<DocumentFactsList>();
     LForEachDraft<Document>(list, [&](Document& draft) {
         listed->push_back(std::make_shared<const LKeptRecord<DocumentFacts>>(
-            LKeptRecord<DocumentFacts>{"", draft.GetPrimaryKey(), {}, factsOf(draft)}));
+            LKeptRecord<DocumentFacts>{"", draft.GetPrimaryKey(), {}, read(draft)}));
         return true;
     });
     return listed;
@@ -140,6 +142,7 @@ public:
         LSalesListRow row;
         row.key = key;
         row.status = facts.status;
+        row.taxRateChanged = facts.taxRateChanged;
         row.texts.resize(columns);
         row.hasAmount = LListReadStoredAmount(facts.total.c_str(), row.amount);
         row.texts[amountColumn] =
@@ -204,10 +207,12 @@ std::string SelectionSum(const LProfile& profile,
 } // namespace
 
 LSalesListRows LOrderListQueryRows(LProfile& profile, const LOrderListQuery& query) {
+    // Each document's tax rates are compared with one reading of the options.
+    LOptionRecordReadScope optionReadings;
     LSalesListRows result;
     RowCollector collector(profile, query.filter, result);
     auto add = [&](const LFileStoreListBase& list, bool drafts) {
-        const auto documents = ListFacts<LOrder>(list, drafts, "order list", OrderFactsOf);
+        const auto documents = ListFacts<LOrder>(profile, list, drafts, "order list", OrderFactsOf);
         for (const auto& document : *documents) {
             const DocumentFacts& facts = document->facts;
             if (query.hideInvoiced && facts.status == kLOrderStatusInvoiced)
@@ -235,6 +240,8 @@ LSalesListRows LOrderListQueryRows(LProfile& profile, const LOrderListQuery& que
 }
 
 LSalesListRows LQuoteListQueryRows(LProfile& profile, const LQuoteListQuery& query) {
+    // Each document's tax rates are compared with one reading of the options.
+    LOptionRecordReadScope optionReadings;
     LSalesListRows result;
     RowCollector collector(profile, query.filter, result);
     const LListSearchWord word(query.searchWord);
@@ -248,7 +255,7 @@ LSalesListRows LQuoteListQueryRows(LProfile& profile, const LQuoteListQuery& que
                LListTextsContain(facts.lineTexts, word.exact);
     };
     auto add = [&](const LFileStoreListBase& list, bool drafts) {
-        const auto documents = ListFacts<LQuote>(list, drafts, "quote list", QuoteFactsOf);
+        const auto documents = ListFacts<LQuote>(profile, list, drafts, "quote list", QuoteFactsOf);
         for (const auto& document : *documents) {
             const DocumentFacts& facts = document->facts;
             if ((query.hideOrdered && facts.status == kLQuoteStatusOrdered) ||
@@ -280,13 +287,13 @@ LSalesListRows LQuoteListQueryRows(LProfile& profile, const LQuoteListQuery& que
 }
 
 LSalesListRows LCreditNoteListQueryRows(LProfile& profile, const LCreditNoteListQuery& query) {
+    // Each document's tax rates are compared with one reading of the options.
+    LOptionRecordReadScope optionReadings;
     LSalesListRows result;
     RowCollector collector(profile, query.filter, result);
-    auto factsOf = [&profile](LCreditNote& creditNote) {
-        return CreditNoteFactsOf(profile, creditNote);
-    };
     auto add = [&](const LFileStoreListBase& list, bool drafts) {
-        const auto documents = ListFacts<LCreditNote>(list, drafts, "credit note list", factsOf);
+        const auto documents =
+            ListFacts<LCreditNote>(profile, list, drafts, "credit note list", CreditNoteFactsOf);
         for (const auto& document : *documents) {
             const std::string& key = document->key;
             const DocumentFacts* facts = &document->facts;

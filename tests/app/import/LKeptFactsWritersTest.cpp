@@ -355,8 +355,9 @@ TEST_F(LKeptFactsWritersTest, TheOtherListsFollowEveryWriter) {
         unsigned long long reads = 0;
         const std::string rows = Rows(&reads, OtherRowsOf);
         EXPECT_NE(rows.find(writer.row), std::string::npos) << writer.what << "\n" << rows;
-        if (writer.gone[0])
+        if (writer.gone[0]) {
             EXPECT_EQ(rows.find(writer.gone), std::string::npos) << writer.what << "\n" << rows;
+        }
         EXPECT_LE(reads, writer.reads) << writer.what;
         const unsigned long long before = LKeptRecordsReadCount();
         EXPECT_EQ(OtherRowsOf(Profile()), rows) << writer.what;
