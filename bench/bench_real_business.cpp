@@ -1,11 +1,12 @@
 // The figures of a business as a real one is (bench/BenchBusiness.h), of the size given
 // (20,000 invoices unless told): how long making it took; the invoice list's rows (all,
 // recorded in one year, one customer's) asked again and again, after one invoice changed
-// and after one payment was recorded; the customer, payment and item lists' rows; the
-// payment dialog's invoices of the customer with the most open invoices; recording an
-// invoice from its draft and recording a payment; the sales-by-customer and sales tax
-// reports over the three years. Beside each, the floor of reading one record file.
-// Medians of the runs, in milliseconds.
+// and after one payment was recorded; the customer and payment lists' rows; the item,
+// order, quote and credit note lists' rows and the sales lists' customer filter, first,
+// again and after one record changed; the payment dialog's invoices of the customer with
+// the most open invoices; recording an invoice from its draft and recording a payment; the
+// sales-by-customer and sales tax reports over the three years. Beside each, the floor of
+// reading one record file. Medians of the runs, in milliseconds.
 //
 //   bench_real_business [invoices (20000)]
 #include "app/data/LCustomerListRows.h"
@@ -191,6 +192,12 @@ int main(int argc, char** argv) {
             ChangeRecord(profile.GetCreditNotes(),
                          FirstKey(creditNote, LCreditNoteListQueryRows(profile, creditNotes)),
                          "SalesPerson", round);
+        });
+    const LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
+    PrintListFigures(
+        "sales lists' customer filter", [&] { LOrderListCustomerNames(profile); },
+        [&](int round) {
+            ChangeRecord(customers, bench_business::CustomerName(1), "Memo", round);
         });
     Print("payment dialog's invoices of the first customer", MedianOf(5, [&] {
               LSortedInvoiceList list(profile);

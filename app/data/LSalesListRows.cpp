@@ -332,12 +332,15 @@ LSalesListRows LCreditNoteListQueryRows(LProfile& profile, const LCreditNoteList
 }
 
 std::vector<std::string> LOrderListCustomerNames(const LProfile& profile) {
-    std::vector<std::string> names;
+    // Only the keys: a customer is read once, when its file is new or changed.
+    struct NoFacts {};
     const LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
-    LForEachRecord<LRecord>(customers, [&](LRecord& customer) {
-        names.emplace_back(customer.GetPrimaryKey());
-        return true;
-    });
+    const auto kept = LKeptRecordFacts<NoFacts, LRecord>(customers, "customer names", "",
+                                                         [](LRecord&) { return NoFacts{}; });
+    std::vector<std::string> names;
+    names.reserve(kept->size());
+    for (const auto& customer : *kept)
+        names.push_back(customer->key);
     return names;
 }
 

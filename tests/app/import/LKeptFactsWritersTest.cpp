@@ -92,8 +92,8 @@ protected:
                     row.texts[kLInvoiceListColStatus] + "|";
         return text;
     }
-    // The item list, the order list, the quote list searched for "special" and the credit
-    // note list.
+    // The item list, the order list, the quote list searched for "special", the credit note
+    // list and the customers of the sales lists' filter.
     static std::string OtherRowsOf(LProfile& profile) {
         std::string text = "items:";
         for (const LItemListRow& row : LItemListQueryRows(profile, ""))
@@ -116,6 +116,9 @@ protected:
         creditNotes.filter.type = "全て";
         add("\ncredit notes:", LCreditNoteListQueryRows(profile, creditNotes),
             kLCreditNoteListColInvoices);
+        text += "\ncustomers:";
+        for (const std::string& name : LOrderListCustomerNames(profile))
+            text += name + "|";
         return text;
     }
     // The rows as kept, checked against the rows read afresh (which are kept then); reads
@@ -260,6 +263,7 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
 }
 
 TEST_F(LKeptFactsWritersTest, TheOtherListsFollowEveryWriter) {
+    MakeCustomer("Kato");
     for (const char* code : {"A-1", "A-2"})
         MakeRecord("Items", code, {{"Description", "ねじ"}, {"Value", "100"}});
     for (const char* key : {"O-1", "O-2"})
@@ -288,6 +292,7 @@ TEST_F(LKeptFactsWritersTest, TheOtherListsFollowEveryWriter) {
     const std::string first = Rows(nullptr, OtherRowsOf);
     ASSERT_NE(first.find("quotes:Q-1 700 0 未処理|\n"), std::string::npos) << first;
     ASSERT_NE(first.find("C-2 500 0 1005|"), std::string::npos) << first;
+    ASSERT_NE(first.find("Kato|"), std::string::npos) << first;
 
     const auto replaceFromOutside = [&](const char* list, const char* key, const char* from,
                                         const char* to) {
@@ -345,6 +350,9 @@ TEST_F(LKeptFactsWritersTest, TheOtherListsFollowEveryWriter) {
          "C-1 800 500 1003|", "", 1},
         {"the desktop's credit note taken back",
          [&] { ASSERT_TRUE(LCreditNoteListTakeBack(Profile(), "C-1")); }, "C-1 800 800 |", "", 1},
+        {"a customer's file removed from outside",
+         [&] { ASSERT_EQ(unlink(InvoicePath("Kato", "Customers").c_str()), 0); },
+         "customers:", "Kato|", 0},
         {"the invoice under a credit note of the older form",
          [&] { replaceFromOutside("Invoices", "1005", "Total=1000", "Total=200"); },
          "C-2 500 300 1005|", "", 0},
