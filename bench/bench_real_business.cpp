@@ -1,11 +1,12 @@
 // The figures of a business as a real one is (bench/BenchBusiness.h), of the size given
 // (20,000 invoices unless told): how long making it took; the invoice list's rows (all,
 // recorded in one year, one customer's) asked again and again, after one invoice changed
-// and after one payment was recorded; the customer, payment and item lists' rows; the
-// payment dialog's invoices of the customer with the most open invoices; recording an
-// invoice from its draft and recording a payment; the sales-by-customer and sales tax
-// reports over the three years. Beside each, the floor of reading one record file.
-// Medians of the runs, in milliseconds.
+// and after one payment was recorded; the customer and payment lists' rows; the item,
+// order, quote and credit note lists' rows and the sales lists' customer filter, first,
+// again and after one record changed; the payment dialog's invoices of the customer with
+// the most open invoices; recording an invoice from its draft and recording a payment; the
+// sales-by-customer and sales tax reports over the three years. Beside each, the floor of
+// reading one record file. Medians of the runs, in milliseconds.
 //
 //   bench_real_business [invoices (20000)]
 #include "app/data/LCustomerListRows.h"
@@ -13,6 +14,7 @@
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LItemListRows.h"
 #include "app/data/LPaymentListRows.h"
+#include "app/data/LSalesListRows.h"
 #include "app/print/LReportCustomers.h"
 #include "app/print/LReportSalesTax.h"
 #include "bench/BenchBusiness.h"
@@ -72,6 +74,39 @@ void ChangeInvoice(LProfile& profile, const std::string& key, int round) {
     }
 }
 
+// One record of the list saved again with another salesperson ("Description" for items).
+void ChangeRecord(const LFileStoreListBase& list, const std::string& key, const char* field,
+                  int round) {
+    LRecord record;
+    if (!key.empty() && list.Open(record, key.c_str())) {
+        record.SetString(field, round % 2 ? "鈴木" : "佐藤");
+        record.Flush();
+    }
+}
+
+// A list's rows asked first, again, and after one of its records changed (the median of
+// seven changes).
+void PrintListFigures(const char* name, const std::function<void()>& rows,
+                      const std::function<void(int)>& change) {
+    Print((std::string(name) + ": first").c_str(), Milliseconds(rows));
+    Print((std::string(name) + ": again").c_str(), MedianOf(21, rows));
+    std::vector<double> afterChange;
+    for (int round = 0; round < 7; ++round) {
+        change(round);
+        usleep(150000);
+        afterChange.push_back(Milliseconds(rows));
+    }
+    std::sort(afterChange.begin(), afterChange.end());
+    Print((std::string(name) + ": after one changed").c_str(), afterChange[3]);
+}
+
+// The list's first key, once asked: the first query of a list is measured cold.
+std::string& FirstKey(std::string& key, const LSalesListRows& rows) {
+    if (key.empty() && !rows.rows.empty())
+        key = rows.rows.front().key;
+    return key;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -123,7 +158,47 @@ int main(int argc, char** argv) {
     LPaymentListQuery payments;
     payments.filter.type = "全て";
     Print("payment list rows", MedianOf(5, [&] { LPaymentListQueryRows(profile, payments); }));
-    Print("item list rows", MedianOf(5, [&] { LItemListQueryRows(profile, ""); }));
+    const LFileStoreListBase items(profile.GetDataStore(), kLListItems, kLListKeyField);
+    PrintListFigures(
+        "item list rows", [&] { LItemListQueryRows(profile, ""); },
+        [&](int round) { ChangeRecord(items, bench_business::ItemCode(0), "Description", round); });
+    Print("item list rows, search", MedianOf(5, [&] { LItemListQueryRows(profile, "ITEM-01"); }));
+    LOrderListQuery orders;
+    orders.filter.type = "全て";
+    std::string order;
+    PrintListFigures(
+        "order list rows, all", [&] { LOrderListQueryRows(profile, orders); },
+        [&](int round) {
+            ChangeRecord(profile.GetOrders(), FirstKey(order, LOrderListQueryRows(profile, orders)),
+                         "SalesPerson", round);
+        });
+    LQuoteListQuery quotes;
+    quotes.filter.type = "全て";
+    std::string quote;
+    PrintListFigures(
+        "quote list rows, all", [&] { LQuoteListQueryRows(profile, quotes); },
+        [&](int round) {
+            ChangeRecord(profile.GetQuotes(), FirstKey(quote, LQuoteListQueryRows(profile, quotes)),
+                         "SalesPerson", round);
+        });
+    quotes.searchWord = "ITEM-01";
+    Print("quote list rows, search", MedianOf(5, [&] { LQuoteListQueryRows(profile, quotes); }));
+    LCreditNoteListQuery creditNotes;
+    creditNotes.filter.type = "全て";
+    std::string creditNote;
+    PrintListFigures(
+        "credit note list rows, all", [&] { LCreditNoteListQueryRows(profile, creditNotes); },
+        [&](int round) {
+            ChangeRecord(profile.GetCreditNotes(),
+                         FirstKey(creditNote, LCreditNoteListQueryRows(profile, creditNotes)),
+                         "SalesPerson", round);
+        });
+    const LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
+    PrintListFigures(
+        "sales lists' customer filter", [&] { LOrderListCustomerNames(profile); },
+        [&](int round) {
+            ChangeRecord(customers, bench_business::CustomerName(1), "Memo", round);
+        });
     Print("payment dialog's invoices of the first customer", MedianOf(5, [&] {
               LSortedInvoiceList list(profile);
               list.LoadInvoices(made.bigCustomer.c_str());

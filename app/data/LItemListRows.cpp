@@ -5,6 +5,8 @@
 #include "app/data/LInvoiceOptions.h"
 #include "app/data/LItem.h"
 #include "app/data/LItemSheetRules.h"
+#include "app/data/LKeptRecordFacts.h"
+#include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/data/LQVItemCollection.h"
 #include "app/data/LRecordWalk.h"
@@ -29,25 +31,49 @@ LFileStoreListBase Items(const LProfile& profile) {
     return LFileStoreListBase(profile.GetDataStore(), kLListItems, kLListKeyField);
 }
 
-bool Listed(const char* code, const char* description, const std::string& search) {
-    return search.empty() || strstr(code, search.c_str()) ||
-           (description && strstr(description, search.c_str()));
+// What the list needs of one item, kept per item file.
+struct ItemFacts {
+    std::string description;
+    int taxRate = 0;
+    long long value = 0;
+    int valueDigits = -1;
+    double quantity = 0;
+    std::string lastUsed;
+};
+
+ItemFacts FactsOf(const LItem& item) {
+    ItemFacts facts;
+    LStringLongTemplate<char> description;
+    item.GetString("Description", "", description);
+    if (description.c_str())
+        facts.description = description.c_str();
+    facts.taxRate = item.GetInt("TaxRate", 0);
+    facts.value = item.GetInt64("Value", 0);
+    facts.valueDigits = item.GetInt("ValueDigits", -1);
+    facts.quantity = item.GetFloat("Quantity", 0);
+    char lastUsed[kLFixedBufferSize];
+    item.GetString("LastUsed", "", lastUsed);
+    facts.lastUsed = lastUsed;
+    return facts;
 }
 
-LItemListRow RowOf(LProfile& profile, const LItem& item, const char* description) {
+bool Listed(const std::string& code, const std::string& description, const std::string& search) {
+    return search.empty() || code.find(search) != std::string::npos ||
+           description.find(search) != std::string::npos;
+}
+
+LItemListRow RowOf(LProfile& profile, const std::string& code, const ItemFacts& item) {
     LItemListRow row;
-    row.texts[kLItemListColCode] = item.GetPrimaryKey();
-    row.texts[kLItemListColDescription] = description ? description : "";
+    row.texts[kLItemListColCode] = code;
+    row.texts[kLItemListColDescription] = item.description;
     char text[kLFixedBufferSize];
-    LUtilities::ListTaxToName(profile, item.GetInt("TaxRate", 0), text);
+    LUtilities::ListTaxToName(profile, item.taxRate, text);
     row.texts[kLItemListColTax] = text[0] ? text : kLTaxNameDefault;
-    LItemFormatPrice(profile, item, text);
+    LItemFormatPriceOf(profile, item.value, item.valueDigits, text);
     row.texts[kLItemListColPrice] = text;
-    LQVFormatFloatToTextWithThousandsSeparator(profile.GetCurrencyProfile(),
-                                               item.GetFloat("Quantity", 0), text);
+    LQVFormatFloatToTextWithThousandsSeparator(profile.GetCurrencyProfile(), item.quantity, text);
     row.texts[kLItemListColQuantity] = text;
-    item.GetString("LastUsed", "", text);
-    row.texts[kLItemListColLastUsed] = text;
+    row.texts[kLItemListColLastUsed] = item.lastUsed;
     return row;
 }
 
@@ -55,14 +81,14 @@ LItemListRow RowOf(LProfile& profile, const LItem& item, const char* description
 
 std::vector<LItemListRow> LItemListQueryRows(LProfile& profile, const std::string& search) {
     const std::string word = Trimmed(search);
+    // The tax names of every row from one reading of the options.
+    LOptionRecordReadScope optionReadings;
+    const auto items = LKeptRecordFacts<ItemFacts, LItem>(
+        Items(profile), "item list", "", [](LItem& item) { return FactsOf(item); });
     std::vector<LItemListRow> rows;
-    LForEachRecord<LItem>(Items(profile), [&](LItem& item) {
-        LStringLongTemplate<char> description;
-        item.GetString("Description", "", description);
-        if (Listed(item.GetPrimaryKey(), description.c_str(), word))
-            rows.push_back(RowOf(profile, item, description.c_str()));
-        return true;
-    });
+    for (const auto& item : *items)
+        if (Listed(item->key, item->facts.description, word))
+            rows.push_back(RowOf(profile, item->key, item->facts));
     return rows;
 }
 

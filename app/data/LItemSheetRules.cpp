@@ -186,10 +186,13 @@ void LItemReformatPrice(const LProfile& profile, const char* text, char* out) {
 }
 
 void LItemFormatPrice(const LProfile& profile, const LRecord& item, char* out) {
-    const int stored = item.GetInt("ValueDigits", -1);
+    LItemFormatPriceOf(profile, item.GetInt64("Value", 0), item.GetInt("ValueDigits", -1), out);
+}
+
+void LItemFormatPriceOf(const LProfile& profile, long long value, int valueDigits, char* out) {
     const unsigned long digits =
-        stored >= 0 ? static_cast<unsigned long>(stored) : CurrencyDigits(profile);
-    FormatPrice(profile, item.GetInt64("Value", 0), digits, out);
+        valueDigits >= 0 ? static_cast<unsigned long>(valueDigits) : CurrencyDigits(profile);
+    FormatPrice(profile, value, digits, out);
 }
 
 LItemSheetCheck LItemReadStock(const LProfile& profile, bool manage, const char* quantity,

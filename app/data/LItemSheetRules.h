@@ -81,6 +81,8 @@ void LItemReformatPrice(const LProfile& profile, const char* text, char* out);
 // The item's price with its "ValueDigits" decimals (the currency's when absent or
 // negative) and a trailing blank, into kLFixedBufferSize bytes.
 void LItemFormatPrice(const LProfile& profile, const LRecord& item, char* out);
+// The same of an item's "Value" and "ValueDigits" (-1 when absent).
+void LItemFormatPriceOf(const LProfile& profile, long long value, int valueDigits, char* out);
 
 // The inventory tab as read: a level is empty when its field was.
 struct LItemStock {

@@ -1,8 +1,10 @@
 #include "app/data/LListRowTexts.h"
 
+#include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/data/LQVItemCollectionRecord.h"
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LRecordText.h"
 
 #include <charconv>
 #include <cstring>
@@ -58,18 +60,59 @@ bool LListContains(const char* text, const std::string& word) {
     return strstr(text, word.c_str()) != nullptr;
 }
 
-bool LListLinesContain(const LQVItemCollectionRecord& document, const std::string& word) {
+namespace {
+
+// Calls visit (text) with each line's item code and description in order, until it answers
+// true; answers whether it did.
+template <class Visit>
+bool AnyLineText(const LQVItemCollectionRecord& document, Visit&& visit) {
     const int count = document.GetItemCount();
     for (int i = 0; i < count; ++i) {
         char code[kLFixedBufferSize];
         document.GetItemCode(i, code);
-        if (LListContains(code, word))
+        if (visit(static_cast<const char*>(code)))
             return true;
         LStringLongTemplate<char> description;
         document.GetItemDescription(i, description);
         const char* text = description;
-        if (text && LListContains(text, word))
+        if (text && visit(text))
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool LListLinesContain(const LQVItemCollectionRecord& document, const std::string& word) {
+    return AnyLineText(document, [&word](const char* text) { return LListContains(text, word); });
+}
+
+std::vector<std::string> LListLineTexts(const LQVItemCollectionRecord& document) {
+    std::vector<std::string> texts;
+    AnyLineText(document, [&texts](const char* text) {
+        texts.emplace_back(text);
+        return false;
+    });
+    return texts;
+}
+
+bool LListTextsContain(const std::vector<std::string>& texts, const std::string& word) {
+    for (const std::string& text : texts)
+        if (LListContains(text.c_str(), word))
+            return true;
+    return false;
+}
+
+std::string LListFieldText(const LRecord& record, const char* name) {
+    char value[kLFixedBufferSize];
+    record.GetString(name, "", value);
+    return value;
+}
+
+std::string LListTaxOptionsTag(const LProfile& profile) {
+    LRecord taxes;
+    LOptionRecordOpen(profile, taxes, kLTaxOptionsRecord);
+    LStringLongTemplate<char> text;
+    LRecordFormatText(taxes, text);
+    return text.c_str();
 }

@@ -6,8 +6,10 @@
 #include "llib/gen/LMoneyFormat.h"
 
 #include <string>
+#include <vector>
 
 class LProfile;
+class LRecord;
 class LQVItemCollectionRecord;
 
 // The entries of the type pull-down: "記録済み", "下書き", "全て".
@@ -46,3 +48,14 @@ bool LListContains(const char* text, const std::string& word);
 // Whether a line's item code or description holds the word, case and all; the lines are
 // tried in order.
 bool LListLinesContain(const LQVItemCollectionRecord& document, const std::string& word);
+// The lines' item codes and descriptions, kept for the search; and whether one holds the
+// word, case and all.
+std::vector<std::string> LListLineTexts(const LQVItemCollectionRecord& document);
+bool LListTextsContain(const std::vector<std::string>& texts, const std::string& word);
+
+// A field's text as the lists show it: read into a fixed buffer.
+std::string LListFieldText(const LRecord& record, const char* name);
+
+// What facts kept per record that compare a document's tax rates follow besides the
+// document: the business's tax record as the options' reading scope shows it.
+std::string LListTaxOptionsTag(const LProfile& profile);

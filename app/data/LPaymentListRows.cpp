@@ -21,12 +21,6 @@ struct PaymentFacts {
     bool derivedInvoices = false;
 };
 
-std::string Field(const LPayment& payment, const char* name) {
-    char value[kLFixedBufferSize];
-    payment.GetString(name, "", value);
-    return value;
-}
-
 } // namespace
 
 LSalesListRows LPaymentListQueryRows(LProfile& profile, const LPaymentListQuery& query) {
@@ -38,13 +32,13 @@ LSalesListRows LPaymentListQueryRows(LProfile& profile, const LPaymentListQuery&
         payments, "payment list", "", [&profile](LPayment& payment) {
             PaymentFacts facts;
             facts.refund = payment.GetBool("IsRefund", false);
-            facts.date = Field(payment, "Date");
-            facts.customer = Field(payment, "Customer");
-            facts.method = Field(payment, "PaymentMethod");
-            facts.amount = Field(payment, "Amount");
-            facts.reference = Field(payment, "PayRefNumber");
+            facts.date = LListFieldText(payment, "Date");
+            facts.customer = LListFieldText(payment, "Customer");
+            facts.method = LListFieldText(payment, "PaymentMethod");
+            facts.amount = LListFieldText(payment, "Amount");
+            facts.reference = LListFieldText(payment, "PayRefNumber");
             facts.derivedInvoices = !payment.TestFieldExists("InvoiceAmounts") &&
-                                    !Field(payment, "InvoiceNumber").empty();
+                                    !LListFieldText(payment, "InvoiceNumber").empty();
             if (!facts.derivedInvoices) {
                 LStringLongTemplate<char> invoices;
                 payment.GetAppliedToInvoices(invoices, profile);

@@ -3,16 +3,20 @@
 #include "app/data/LBusinessFormats.h"
 #include "app/data/LDocumentOptions.h"
 #include "app/data/LDocuments.h"
+#include "app/data/LKeptRecordFacts.h"
 #include "app/data/LListRowTexts.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
 #include "app/data/LQVDraftOwner.h"
 #include "app/data/LRecordWalk.h"
+#include "app/data/LTotals.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -37,23 +41,90 @@ const char* QuoteStatusText(int status) {
     }
 }
 
-struct HeaderFields {
-    char date[kLFixedBufferSize];
-    char customer[kLFixedBufferSize];
-    char salesPerson[kLFixedBufferSize];
-    char total[kLFixedBufferSize];
+// What the order, quote and credit note lists need of one document, kept per file.
+struct DocumentFacts {
+    std::string date;
+    std::string customer;
+    std::string salesPerson;
+    std::string total;
+    long long totalValue = 0;
     int status = 0;
-
-    explicit HeaderFields(const LRecord& record) {
-        record.GetString("Date", "", date);
-        record.GetString("Customer", "", customer);
-        record.GetString("SalesPerson", "", salesPerson);
-        record.GetString("Total", "", total);
-        status = record.GetInt("Status", 0);
-    }
+    // The rates stored with it differ from the business's taxes.
+    bool taxRateChanged = false;
+    // An order's quote.
+    std::string quoteNumber;
+    // A quote's lines' item codes and descriptions, for the search.
+    std::vector<std::string> lineTexts;
+    // A credit note's applied invoices and the sum of its applied amounts.
+    std::string invoices;
+    long long applied = 0;
+    // A credit note's allocation of the older form follows the invoices' totals: read when
+    // listed.
+    bool derivedAllocation = false;
 };
+using DocumentFactsList = LKeptRecords<DocumentFacts>;
 
-// What the two lists do alike: the walks the type chooses, the date filter, and the amount
+DocumentFacts HeaderFactsOf(LProfile& profile, const LQVItemCollectionRecord& record) {
+    DocumentFacts facts;
+    facts.date = LListFieldText(record, "Date");
+    facts.customer = LListFieldText(record, "Customer");
+    facts.salesPerson = LListFieldText(record, "SalesPerson");
+    facts.total = LListFieldText(record, "Total");
+    facts.totalValue = record.GetInt64("Total", 0);
+    facts.status = record.GetInt("Status", 0);
+    facts.taxRateChanged = LQVIsTaxRateChanged(profile, record);
+    return facts;
+}
+
+DocumentFacts OrderFactsOf(LProfile& profile, LOrder& order) {
+    DocumentFacts facts = HeaderFactsOf(profile, order);
+    facts.quoteNumber = LListFieldText(order, "QuoteNumber");
+    return facts;
+}
+
+DocumentFacts QuoteFactsOf(LProfile& profile, LQuote& quote) {
+    DocumentFacts facts = HeaderFactsOf(profile, quote);
+    facts.lineTexts = LListLineTexts(quote);
+    return facts;
+}
+
+void ReadAllocation(LProfile& profile, LCreditNote& creditNote, DocumentFacts& facts) {
+    facts.applied = creditNote.GetTotalAppliedAmount(profile);
+    LStringLongTemplate<char> invoices;
+    creditNote.GetAppliedToInvoices(invoices, profile);
+    facts.invoices = invoices.c_str() ? invoices.c_str() : "";
+}
+
+DocumentFacts CreditNoteFactsOf(LProfile& profile, LCreditNote& creditNote) {
+    DocumentFacts facts = HeaderFactsOf(profile, creditNote);
+    facts.derivedAllocation = !creditNote.TestFieldExists("InvoiceAmounts") &&
+                              !LListFieldText(creditNote, "InvoiceNumbers").empty();
+    if (!facts.derivedAllocation)
+        ReadAllocation(profile, creditNote, facts);
+    return facts;
+}
+
+// The facts of the list's documents: a recorded list's kept per file (while the business's
+// taxes are unchanged), a drafts list's read afresh (whether a draft is listed follows its
+// owner's lock too).
+template <class Document>
+std::shared_ptr<const DocumentFactsList>
+ListFacts(LProfile& profile, const LFileStoreListBase& list, bool drafts, const char* kind,
+          DocumentFacts (*factsOf)(LProfile&, Document&)) {
+    auto read = [&profile, factsOf](Document& document) { return factsOf(profile, document); };
+    if (!drafts)
+        return LKeptRecordFacts<DocumentFacts, Document>(list, kind, LListTaxOptionsTag(profile),
+                                                         read);
+    auto listed = std::make_shared<DocumentFactsList>();
+    LForEachDraft<Document>(list, [&](Document& draft) {
+        listed->push_back(std::make_shared<const LKeptRecord<DocumentFacts>>(
+            LKeptRecord<DocumentFacts>{"", draft.GetPrimaryKey(), {}, read(draft)}));
+        return true;
+    });
+    return listed;
+}
+
+// What the lists do alike: the walks the type chooses, the date filter, and the amount
 // and money text of each row added.
 class RowCollector {
 public:
@@ -62,20 +133,20 @@ public:
         m_dateFiltered = LListFilterGetDays(filter, m_firstDay, m_lastDay);
     }
 
-    bool InPeriod(const HeaderFields& fields) const {
-        return !m_dateFiltered || LListFilterDayInRange(fields.date, m_firstDay, m_lastDay);
+    bool InPeriod(const DocumentFacts& facts) const {
+        return !m_dateFiltered || LListFilterDayInRange(facts.date.c_str(), m_firstDay, m_lastDay);
     }
 
-    LSalesListRow& AddRow(const char* key, const HeaderFields& fields, int columns,
+    LSalesListRow& AddRow(const std::string& key, const DocumentFacts& facts, int columns,
                           int amountColumn) {
         LSalesListRow row;
         row.key = key;
-        row.status = fields.status;
+        row.status = facts.status;
+        row.taxRateChanged = facts.taxRateChanged;
         row.texts.resize(columns);
-        row.hasAmount = LListReadStoredAmount(fields.total, row.amount);
+        row.hasAmount = LListReadStoredAmount(facts.total.c_str(), row.amount);
         row.texts[amountColumn] =
-            (row.hasAmount ? LListMoneyText(m_profile, row.amount) : std::string(fields.total)) +
-            " ";
+            (row.hasAmount ? LListMoneyText(m_profile, row.amount) : facts.total) + " ";
         if (row.hasAmount && !LMoneyAdd(m_result.total, row.amount))
             row.hasAmount = false;
         m_result.rows.push_back(std::move(row));
@@ -95,18 +166,32 @@ LListWalkedLists WalkedLists(bool selectMode, const LListFilter& filter) {
     return selectMode ? LListWalkedLists{true, false} : LListTypeLists(filter.type);
 }
 
-std::string RateText(LProfile& profile, const HeaderFields& fields) {
-    LQuoteOptions options;
-    LOptionRecordOpen(profile, options);
-    long long days = 0;
-    if (!LQuoteElapsedDays(fields.date, LClockGetTime(), days))
-        return "";
-    const double rate = LQuoteExpectedConversionRate(options.GetOptionInt(kConversionProbability),
-                                                     options.GetOptionInt(kConversionTime), days);
-    char text[kLFixedBufferSize];
-    LQVFormatFloatToPercentageText(profile.GetCurrencyProfile(), rate, text);
-    return text;
-}
+// The expected conversion rate of quotes, from one reading of the quote options.
+class RateTexts {
+public:
+    explicit RateTexts(LProfile& profile) : m_profile(profile), m_now(LClockGetTime()) {
+        LQuoteOptions options;
+        LOptionRecordOpen(profile, options);
+        m_probability = options.GetOptionInt(kConversionProbability);
+        m_time = options.GetOptionInt(kConversionTime);
+    }
+
+    std::string Of(const DocumentFacts& facts) const {
+        long long days = 0;
+        if (!LQuoteElapsedDays(facts.date.c_str(), m_now, days))
+            return "";
+        const double rate = LQuoteExpectedConversionRate(m_probability, m_time, days);
+        char text[kLFixedBufferSize];
+        LQVFormatFloatToPercentageText(m_profile.GetCurrencyProfile(), rate, text);
+        return text;
+    }
+
+private:
+    LProfile& m_profile;
+    time_t m_now;
+    int m_probability = 0;
+    int m_time = 0;
+};
 
 std::string SelectionSum(const LProfile& profile,
                          const std::vector<const LSalesListRow*>& selected) {
@@ -122,132 +207,140 @@ std::string SelectionSum(const LProfile& profile,
 } // namespace
 
 LSalesListRows LOrderListQueryRows(LProfile& profile, const LOrderListQuery& query) {
+    // Each document's tax rates are compared with one reading of the options.
+    LOptionRecordReadScope optionReadings;
     LSalesListRows result;
     RowCollector collector(profile, query.filter, result);
-    auto walk = [&](const LFileStoreListBase& list, bool drafts) {
-        LForEachRecord<LOrder>(list, [&](LOrder& order) {
-            if (drafts && !LQVIsListedDraft(list, order))
-                return true;
-            const HeaderFields fields(order);
-            if (query.hideInvoiced && fields.status == kLOrderStatusInvoiced)
-                return true;
-            if (!collector.InPeriod(fields))
-                return true;
-            if (!query.customer.empty() && query.customer != fields.customer)
-                return true;
-            LSalesListRow& row = collector.AddRow(order.GetPrimaryKey(), fields,
-                                                  kLOrderListColCount, kLOrderListColAmount);
-            row.texts[kLOrderListColDate] = fields.date;
+    auto add = [&](const LFileStoreListBase& list, bool drafts) {
+        const auto documents = ListFacts<LOrder>(profile, list, drafts, "order list", OrderFactsOf);
+        for (const auto& document : *documents) {
+            const DocumentFacts& facts = document->facts;
+            if (query.hideInvoiced && facts.status == kLOrderStatusInvoiced)
+                continue;
+            if (!collector.InPeriod(facts))
+                continue;
+            if (!query.customer.empty() && query.customer != facts.customer)
+                continue;
+            LSalesListRow& row =
+                collector.AddRow(document->key, facts, kLOrderListColCount, kLOrderListColAmount);
+            row.texts[kLOrderListColDate] = facts.date;
             row.texts[kLOrderListColNumber] = row.key;
-            char quote[kLFixedBufferSize];
-            order.GetString("QuoteNumber", "", quote);
-            row.texts[kLOrderListColQuote] = quote;
-            row.texts[kLOrderListColCustomer] = fields.customer;
-            row.texts[kLOrderListColSalesPerson] = fields.salesPerson;
-            row.texts[kLOrderListColStatus] = OrderStatusText(fields.status);
-            return true;
-        });
+            row.texts[kLOrderListColQuote] = facts.quoteNumber;
+            row.texts[kLOrderListColCustomer] = facts.customer;
+            row.texts[kLOrderListColSalesPerson] = facts.salesPerson;
+            row.texts[kLOrderListColStatus] = OrderStatusText(facts.status);
+        }
     };
     const LListWalkedLists lists = WalkedLists(query.selectMode, query.filter);
     if (lists.recorded)
-        walk(profile.GetOrders(), false);
+        add(profile.GetOrders(), false);
     if (lists.drafts)
-        walk(profile.GetOrdersDrafts(), true);
+        add(profile.GetOrdersDrafts(), true);
     return result;
 }
 
 LSalesListRows LQuoteListQueryRows(LProfile& profile, const LQuoteListQuery& query) {
+    // Each document's tax rates are compared with one reading of the options.
+    LOptionRecordReadScope optionReadings;
     LSalesListRows result;
     RowCollector collector(profile, query.filter, result);
     const LListSearchWord word(query.searchWord);
     const int columns = query.conversionTracking ? kLQuoteListColCount : kLQuoteListColRate;
-    auto matches = [&](const LQuote& quote, const HeaderFields& fields) {
-        return word.exact.empty() || word.InFolded(fields.customer) ||
-               LListContains(quote.GetPrimaryKey(), word.exact) ||
-               LListLinesContain(quote, word.exact);
+    std::optional<RateTexts> rates;
+    if (query.conversionTracking)
+        rates.emplace(profile);
+    auto matches = [&](const std::string& key, const DocumentFacts& facts) {
+        return word.exact.empty() || word.InFolded(facts.customer.c_str()) ||
+               LListContains(key.c_str(), word.exact) ||
+               LListTextsContain(facts.lineTexts, word.exact);
     };
-    auto walk = [&](const LFileStoreListBase& list, bool drafts) {
-        LForEachRecord<LQuote>(list, [&](LQuote& quote) {
-            if (drafts && !LQVIsListedDraft(list, quote))
-                return true;
-            const HeaderFields fields(quote);
-            if ((query.hideOrdered && fields.status == kLQuoteStatusOrdered) ||
-                (query.hideInvoiced && fields.status == kLQuoteStatusInvoiced))
-                return true;
-            if (!collector.InPeriod(fields) || !matches(quote, fields))
-                return true;
-            if (!query.customer.empty() && query.customer != fields.customer)
-                return true;
+    auto add = [&](const LFileStoreListBase& list, bool drafts) {
+        const auto documents = ListFacts<LQuote>(profile, list, drafts, "quote list", QuoteFactsOf);
+        for (const auto& document : *documents) {
+            const DocumentFacts& facts = document->facts;
+            if ((query.hideOrdered && facts.status == kLQuoteStatusOrdered) ||
+                (query.hideInvoiced && facts.status == kLQuoteStatusInvoiced))
+                continue;
+            if (!collector.InPeriod(facts) || !matches(document->key, facts))
+                continue;
+            if (!query.customer.empty() && query.customer != facts.customer)
+                continue;
             LSalesListRow& row =
-                collector.AddRow(quote.GetPrimaryKey(), fields, columns, kLQuoteListColAmount);
-            row.texts[kLQuoteListColDate] = fields.date;
+                collector.AddRow(document->key, facts, columns, kLQuoteListColAmount);
+            row.texts[kLQuoteListColDate] = facts.date;
             row.texts[kLQuoteListColNumber] = row.key;
-            row.texts[kLQuoteListColCustomer] = fields.customer;
-            row.texts[kLQuoteListColSalesPerson] = fields.salesPerson;
-            row.texts[kLQuoteListColStatus] = QuoteStatusText(fields.status);
-            if (query.conversionTracking) {
-                row.texts[kLQuoteListColRate] = RateText(profile, fields) + " ";
+            row.texts[kLQuoteListColCustomer] = facts.customer;
+            row.texts[kLQuoteListColSalesPerson] = facts.salesPerson;
+            row.texts[kLQuoteListColStatus] = QuoteStatusText(facts.status);
+            if (rates) {
+                row.texts[kLQuoteListColRate] = rates->Of(facts) + " ";
                 row.texts[kLQuoteListColDone] = kQuoteOpenText;
             }
-            return true;
-        });
+        }
     };
     const LListWalkedLists lists = WalkedLists(query.selectMode, query.filter);
     if (lists.recorded)
-        walk(profile.GetQuotes(), false);
+        add(profile.GetQuotes(), false);
     if (lists.drafts)
-        walk(profile.GetQuotesDrafts(), true);
+        add(profile.GetQuotesDrafts(), true);
     return result;
 }
 
 LSalesListRows LCreditNoteListQueryRows(LProfile& profile, const LCreditNoteListQuery& query) {
+    // Each document's tax rates are compared with one reading of the options.
+    LOptionRecordReadScope optionReadings;
     LSalesListRows result;
     RowCollector collector(profile, query.filter, result);
-    auto walk = [&](const LFileStoreListBase& list, bool drafts) {
-        LForEachRecord<LCreditNote>(list, [&](LCreditNote& creditNote) {
-            if (drafts && !LQVIsListedDraft(list, creditNote))
-                return true;
-            const HeaderFields fields(creditNote);
-            const char* key = creditNote.GetPrimaryKey();
+    auto add = [&](const LFileStoreListBase& list, bool drafts) {
+        const auto documents =
+            ListFacts<LCreditNote>(profile, list, drafts, "credit note list", CreditNoteFactsOf);
+        for (const auto& document : *documents) {
+            const std::string& key = document->key;
+            const DocumentFacts* facts = &document->facts;
             if (!query.excludedKey.empty() && query.excludedKey == key)
-                return true;
-            if (!query.customer.empty() && query.customer != fields.customer)
-                return true;
-            if (!collector.InPeriod(fields))
-                return true;
-            const long long applied = creditNote.GetTotalAppliedAmount(profile);
-            const long long total = creditNote.GetInt64("Total", 0);
-            if (query.onlyOpenAmounts && applied >= total)
-                return true;
+                continue;
+            if (!query.customer.empty() && query.customer != facts->customer)
+                continue;
+            if (!collector.InPeriod(*facts))
+                continue;
+            DocumentFacts derived;
+            LCreditNote stored;
+            if (facts->derivedAllocation && list.Open(stored, key.c_str())) {
+                derived = *facts;
+                ReadAllocation(profile, stored, derived);
+                facts = &derived;
+            }
+            if (query.onlyOpenAmounts && facts->applied >= facts->totalValue)
+                continue;
             LSalesListRow& row =
-                collector.AddRow(key, fields, kLCreditNoteListColCount, kLCreditNoteListColAmount);
-            row.remaining = LMoneySubtractSaturated(total, applied);
-            LStringLongTemplate<char> invoices;
-            creditNote.GetAppliedToInvoices(invoices, profile);
-            row.texts[kLCreditNoteListColDate] = fields.date;
+                collector.AddRow(key, *facts, kLCreditNoteListColCount, kLCreditNoteListColAmount);
+            row.remaining = LMoneySubtractSaturated(facts->totalValue, facts->applied);
+            row.texts[kLCreditNoteListColDate] = facts->date;
             row.texts[kLCreditNoteListColNumber] = row.key;
-            row.texts[kLCreditNoteListColInvoices] = invoices.c_str();
-            row.texts[kLCreditNoteListColCustomer] = fields.customer;
-            row.texts[kLCreditNoteListColSalesPerson] = fields.salesPerson;
+            row.texts[kLCreditNoteListColInvoices] = facts->invoices;
+            row.texts[kLCreditNoteListColCustomer] = facts->customer;
+            row.texts[kLCreditNoteListColSalesPerson] = facts->salesPerson;
             row.texts[kLCreditNoteListColRemaining] = LListMoneyText(profile, row.remaining) + " ";
-            return true;
-        });
+        }
     };
     const LListWalkedLists lists = LListTypeLists(query.filter.type);
     if (lists.recorded)
-        walk(profile.GetCreditNotes(), false);
+        add(profile.GetCreditNotes(), false);
     if (lists.drafts)
-        walk(profile.GetCreditNotesDrafts(), true);
+        add(profile.GetCreditNotesDrafts(), true);
     return result;
 }
 
 std::vector<std::string> LOrderListCustomerNames(const LProfile& profile) {
-    std::vector<std::string> names;
+    // Only the keys: a customer is read once, when its file is new or changed.
+    struct NoFacts {};
     const LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
-    LForEachRecord<LRecord>(customers, [&](LRecord& customer) {
-        names.emplace_back(customer.GetPrimaryKey());
-        return true;
-    });
+    const auto kept = LKeptRecordFacts<NoFacts, LRecord>(customers, "customer names", "",
+                                                         [](LRecord&) { return NoFacts{}; });
+    std::vector<std::string> names;
+    names.reserve(kept->size());
+    for (const auto& customer : *kept)
+        names.push_back(customer->key);
     return names;
 }
 

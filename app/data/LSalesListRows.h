@@ -61,6 +61,8 @@ struct LSalesListRow {
     long long remaining = 0;
     // The stored "Status" (an order's or a quote's conversions).
     int status = 0;
+    // The rates stored with the document differ from the business's taxes.
+    bool taxRateChanged = false;
 };
 
 struct LSalesListRows {

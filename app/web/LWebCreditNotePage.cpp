@@ -4,7 +4,6 @@
 #include "app/data/LListRowTexts.h"
 #include "app/data/LProfile.h"
 #include "app/data/LSalesListRows.h"
-#include "app/data/LTotals.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebDrafts.h"
 #include "app/web/LWebPageLists.h"
@@ -35,7 +34,6 @@ constexpr LWebColumn kSmallColumns[] = {
 };
 
 struct RowContext {
-    LProfile& business;
     const char* kind;
     bool small;
     bool mayEdit;
@@ -44,12 +42,7 @@ struct RowContext {
 
 void AddRow(LHtmlList& list, const RowContext& context, const LSalesListRow& source) {
     const char* key = source.key.c_str();
-    bool rateChanged = false;
-    if (context.mayEdit && !context.drafts) {
-        LCreditNote creditNote;
-        rateChanged = context.business.GetCreditNotes().Open(creditNote, key) &&
-                      LQVIsTaxRateChanged(context.business, creditNote);
-    }
+    const bool rateChanged = context.mayEdit && !context.drafts && source.taxRateChanged;
     const std::string edit =
         rateChanged
             ? WLListLink("ratechanged?class=creditnoteprop&type=%U&id=%U", {context.kind, key})
@@ -136,7 +129,7 @@ void LWebCreditNotePage::Generate() {
                 return LCreditNoteListQueryRows(*business, query);
             },
             [&](const LSalesListRows& rows, bool drafts) {
-                const RowContext context{*business, m_kind.c_str(), small, mayEdit, drafts};
+                const RowContext context{m_kind.c_str(), small, mayEdit, drafts};
                 for (const LSalesListRow& source : rows.rows)
                     AddRow(list, context, source);
             });

@@ -97,20 +97,17 @@ void LWebOrdersPage::Generate() {
             m_rowSets,
             [&](const LOrderListQuery& query) { return LOrderListQueryRows(*business, query); },
             [&](const LSalesListRows& rows, bool drafts) {
-                FillList(*business, rows, drafts, list, small, mayEdit);
+                FillList(rows, drafts, list, small, mayEdit);
             });
     }
     WriteList(list);
 }
 
-void LWebOrdersPage::FillList(LProfile& business, const LSalesListRows& rows, bool drafts,
-                              LHtmlList& list, bool small, bool mayEdit) {
-    list.SetRowWriter([this, &business, small, mayEdit](LHtmlListRow& row, size_t id) {
+void LWebOrdersPage::FillList(const LSalesListRows& rows, bool drafts, LHtmlList& list, bool small,
+                              bool mayEdit) {
+    list.SetRowWriter([this, small, mayEdit](LHtmlListRow& row, size_t id) {
         const auto [source, draft] = m_listed[id];
-        const LFileStoreListBase& orders =
-            draft ? business.GetOrdersDrafts() : business.GetOrders();
-        AddRowCells(row, *source, draft, small, mayEdit,
-                    mayEdit && IsTaxRateChanged(business, orders, source->key.c_str()));
+        AddRowCells(row, *source, draft, small, mayEdit, mayEdit && source->taxRateChanged);
     });
     for (const LSalesListRow& source : rows.rows) {
         std::vector<std::string> orders{WLListDateOrder(source.texts[kLOrderListColDate]),

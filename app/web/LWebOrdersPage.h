@@ -19,8 +19,8 @@ public:
     void Generate() override;
 
     // The orders of one list (recorded or drafts, already filtered) as rows of list.
-    void FillList(LProfile& business, const LSalesListRows& rows, bool drafts, LHtmlList& list,
-                  bool small, bool mayEdit);
+    void FillList(const LSalesListRows& rows, bool drafts, LHtmlList& list, bool small,
+                  bool mayEdit);
     void FillRecurringList(LProfile& business, const std::vector<LRecurringListRow>& rows,
                            LHtmlList& list, const std::string& customer, bool small, bool mayEdit);
 

@@ -2,7 +2,6 @@
 
 #include "app/data/LDocuments.h"
 #include "app/data/LProfile.h"
-#include "app/data/LTotals.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebDrafts.h"
 
@@ -50,11 +49,6 @@ constexpr LWebDocumentListNames kNames = {"quotelist",
                                           "見積書",
                                           "quoteprintview"};
 
-bool IsTaxRateChanged(LProfile& business, const char* key) {
-    LQuote quote;
-    return business.GetQuotes().Open(quote, key) && LQVIsTaxRateChanged(business, quote);
-}
-
 } // namespace
 
 LWebQuotesPage::LWebQuotesPage(LWebletForm& form) : LWebDocumentListPage(form, kNames, kKinds) {}
@@ -94,18 +88,18 @@ void LWebQuotesPage::Generate() {
             m_rowSets,
             [&](const LQuoteListQuery& query) { return LQuoteListQueryRows(*business, query); },
             [&](const LSalesListRows& rows, bool drafts) {
-                FillList(*business, rows, drafts, list, small, mayEdit);
+                FillList(rows, drafts, list, small, mayEdit);
             });
     }
     WriteList(list);
 }
 
-void LWebQuotesPage::FillList(LProfile& business, const LSalesListRows& rows, bool drafts,
-                              LHtmlList& list, bool small, bool mayEdit) {
-    list.SetRowWriter([this, &business, small, mayEdit](LHtmlListRow& row, size_t id) {
+void LWebQuotesPage::FillList(const LSalesListRows& rows, bool drafts, LHtmlList& list, bool small,
+                              bool mayEdit) {
+    list.SetRowWriter([this, small, mayEdit](LHtmlListRow& row, size_t id) {
         const auto [source, draft] = m_listed[id];
         AddRowCells(row, *source, draft, small, mayEdit,
-                    mayEdit && !draft && IsTaxRateChanged(business, source->key.c_str()));
+                    mayEdit && !draft && source->taxRateChanged);
     });
     for (const LSalesListRow& source : rows.rows) {
         std::vector<std::string> orders{WLListDateOrder(source.texts[kLQuoteListColDate]),

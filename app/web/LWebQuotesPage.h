@@ -18,8 +18,8 @@ public:
     void Generate() override;
 
     // The quotes of one list (recorded or drafts, already filtered) as rows of list.
-    void FillList(LProfile& business, const LSalesListRows& rows, bool drafts, LHtmlList& list,
-                  bool small, bool mayEdit);
+    void FillList(const LSalesListRows& rows, bool drafts, LHtmlList& list, bool small,
+                  bool mayEdit);
 
 private:
     void AddRowCells(LHtmlListRow& row, const LSalesListRow& source, bool draft, bool small,

@@ -1,12 +1,18 @@
-// The invoice list's facts kept per record follow every writer: the desktop's and the
-// browser's payment paths, an import, a restore, another process, and files replaced or
-// rewritten in place from outside with their times put back. At every step the kept rows
-// equal rows read afresh, and once the folders settled only the changed records are read.
+// The lists' facts kept per record follow every writer: the desktop's and the browser's
+// payment paths, an import, a restore, another process, and files replaced or rewritten
+// in place from outside with their times put back; the item, order, quote and credit note
+// lists likewise. At every step the kept rows equal rows read afresh, and once the folders
+// settled only the changed records are read.
+#include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LInvoiceListRows.h"
+#include "app/data/LItemListRows.h"
+#include "app/data/LItemSheetRules.h"
 #include "app/data/LKeptRecordFacts.h"
 #include "app/data/LListSnapshots.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LPaymentRecording.h"
+#include "app/data/LSalesListRows.h"
+#include "app/data/LSalesListRules.h"
 #include "app/data/LSortedInvoiceList.h"
 #include "app/import/LVerifiedFolderCopy.h"
 #include "app/import/ProcessImportSalesDocuments.h"
@@ -86,19 +92,49 @@ protected:
                     row.texts[kLInvoiceListColStatus] + "|";
         return text;
     }
+    // The item list, the order list, the quote list searched for "special", the credit note
+    // list and the customers of the sales lists' filter.
+    static std::string OtherRowsOf(LProfile& profile) {
+        std::string text = "items:";
+        for (const LItemListRow& row : LItemListQueryRows(profile, ""))
+            text += row.texts[kLItemListColCode] + " " + row.texts[kLItemListColDescription] + " " +
+                    row.texts[kLItemListColTax] + " " + row.texts[kLItemListColPrice] + "|";
+        const auto add = [&text](const char* name, const LSalesListRows& rows, int column) {
+            text += name;
+            for (const LSalesListRow& row : rows.rows)
+                text += row.key + " " + std::to_string(row.amount) + " " +
+                        std::to_string(row.remaining) + " " + row.texts[column] + "|";
+        };
+        LOrderListQuery orders;
+        orders.filter.type = "全て";
+        add("\norders:", LOrderListQueryRows(profile, orders), kLOrderListColStatus);
+        LQuoteListQuery quotes;
+        quotes.filter.type = "全て";
+        quotes.searchWord = "special";
+        add("\nquotes:", LQuoteListQueryRows(profile, quotes), kLQuoteListColStatus);
+        LCreditNoteListQuery creditNotes;
+        creditNotes.filter.type = "全て";
+        add("\ncredit notes:", LCreditNoteListQueryRows(profile, creditNotes),
+            kLCreditNoteListColInvoices);
+        text += "\ncustomers:";
+        for (const std::string& name : LOrderListCustomerNames(profile))
+            text += name + "|";
+        return text;
+    }
     // The rows as kept, checked against the rows read afresh (which are kept then); reads
     // counts the record files read for the first.
-    std::string Rows(unsigned long long* reads = nullptr) {
+    std::string Rows(unsigned long long* reads = nullptr,
+                     std::string (*rowsOf)(LProfile&) = RowsOf) {
         const unsigned long long before = LKeptRecordsReadCount();
-        const std::string kept = RowsOf(Profile());
+        const std::string kept = rowsOf(Profile());
         if (reads)
             *reads = LKeptRecordsReadCount() - before;
         Forget();
-        EXPECT_EQ(kept, RowsOf(Profile()));
+        EXPECT_EQ(kept, rowsOf(Profile()));
         return kept;
     }
-    std::string InvoicePath(const char* key) {
-        return std::string(Profile().GetDatabaseName()) + "/Invoices/" + key + ".dat";
+    std::string InvoicePath(const char* key, const char* list = "Invoices") {
+        return std::string(Profile().GetDatabaseName()) + "/" + list + "/" + key + ".dat";
     }
     static std::string ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -224,6 +260,117 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
         EXPECT_EQ(LKeptRecordsReadCount(), before) << writer.what;
     }
     EXPECT_EQ(Rows(), first);
+}
+
+TEST_F(LKeptFactsWritersTest, TheOtherListsFollowEveryWriter) {
+    MakeCustomer("Kato");
+    for (const char* code : {"A-1", "A-2"})
+        MakeRecord("Items", code, {{"Description", "ねじ"}, {"Value", "100"}});
+    for (const char* key : {"O-1", "O-2"})
+        MakeRecord("Orders", key,
+                   {{"Date", "2026-03-05"}, {"Customer", "山田商店"}, {"Total", "5000"}});
+    for (const auto& [key, line] : {std::pair{"Q-1", "special part"}, {"Q-2", "plain part"}})
+        MakeRecord("Quotes", key,
+                   {{"Date", "2026-03-06"},
+                    {"Customer", "山田商店"},
+                    {"Total", "700"},
+                    {"ItemCount", "1"},
+                    {LQVItemField(0, "Description"), line}});
+    MakeRecord("CreditNotes", "C-1",
+               {{"Date", "2026-03-07"},
+                {"Customer", "山田商店"},
+                {"Total", "300"},
+                {"InvoiceNumbers", "1003"},
+                {"InvoiceAmounts", "\"300\""}});
+    // The older form: what it applied follows the invoice's total.
+    MakeRecord("CreditNotes", "C-2",
+               {{"Date", "2026-03-07"},
+                {"Customer", "山田商店"},
+                {"Total", "500"},
+                {"InvoiceNumbers", "1005"}});
+    Settle();
+    const std::string first = Rows(nullptr, OtherRowsOf);
+    ASSERT_NE(first.find("quotes:Q-1 700 0 未処理|\n"), std::string::npos) << first;
+    ASSERT_NE(first.find("C-2 500 0 1005|"), std::string::npos) << first;
+    ASSERT_NE(first.find("Kato|"), std::string::npos) << first;
+
+    const auto replaceFromOutside = [&](const char* list, const char* key, const char* from,
+                                        const char* to) {
+        const std::string path = InvoicePath(key, list);
+        std::string text = ReadFile(path);
+        text.replace(text.find(from), strlen(from), to);
+        std::ofstream(path + ".new", std::ios::binary) << text;
+        ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+    };
+    struct Writer {
+        const char* what;
+        std::function<void()> write;
+        // What the rows show after it and what they no longer show; the records at most
+        // read again for it once settled.
+        const char* row;
+        const char* gone;
+        unsigned long long reads;
+    } const writers[] = {
+        {"the desktop's item tax cell",
+         [&] { ASSERT_TRUE(LItemListSetTaxRate(Profile(), "A-1", 2)); }, "A-1 ねじ 消費税", "", 1},
+        {"the browser's item dialog",
+         [&] {
+             LItemEntry entry;
+             entry.code = "A-2";
+             entry.description = "ボルト";
+             entry.value = 250;
+             char code[kLFixedBufferSize] = "A-2";
+             ASSERT_TRUE(LItemSaveEntry(Profile(), code, entry).Passed());
+         },
+         "A-2 ボルト", "A-2 ねじ", 1},
+        {"the desktop's order deletion", [&] { LOrderListDeleteKeys(Profile(), {"O-2"}); },
+         "O-1 5000 0 未処理|", "O-2", 0},
+        {"another process invoicing an order",
+         [&] {
+             const pid_t child = fork();
+             if (child == 0) {
+                 LRecord order;
+                 _exit(List("Orders").Open(order, "O-1") &&
+                               (order.SetInt("Status", kLOrderStatusInvoiced), order.Flush())
+                           ? 0
+                           : 1);
+             }
+             int status = -1;
+             ASSERT_EQ(waitpid(child, &status, 0), child);
+             ASSERT_EQ(status, 0);
+         },
+         "O-1 5000 0 請求済み|", "", 1},
+        {"a quote replaced from outside",
+         [&] { replaceFromOutside("Quotes", "Q-2", "plain", "special"); }, "Q-2 700 0 未処理|", "",
+         1},
+        {"the browser's quote deletion", [&] { LQuoteDelete(Profile(), "Q-1"); },
+         "Q-2 700 0 未処理|", "Q-1", 0},
+        {"a credit note replaced from outside",
+         [&] { replaceFromOutside("CreditNotes", "C-1", "Total=300", "Total=800"); },
+         "C-1 800 500 1003|", "", 1},
+        {"the desktop's credit note taken back",
+         [&] { ASSERT_TRUE(LCreditNoteListTakeBack(Profile(), "C-1")); }, "C-1 800 800 |", "", 1},
+        {"a customer's file removed from outside",
+         [&] { ASSERT_EQ(unlink(InvoicePath("Kato", "Customers").c_str()), 0); },
+         "customers:", "Kato|", 0},
+        {"the invoice under a credit note of the older form",
+         [&] { replaceFromOutside("Invoices", "1005", "Total=1000", "Total=200"); },
+         "C-2 500 300 1005|", "", 0},
+    };
+    for (const Writer& writer : writers) {
+        writer.write();
+        Settle();
+        unsigned long long reads = 0;
+        const std::string rows = Rows(&reads, OtherRowsOf);
+        EXPECT_NE(rows.find(writer.row), std::string::npos) << writer.what << "\n" << rows;
+        if (writer.gone[0]) {
+            EXPECT_EQ(rows.find(writer.gone), std::string::npos) << writer.what << "\n" << rows;
+        }
+        EXPECT_LE(reads, writer.reads) << writer.what;
+        const unsigned long long before = LKeptRecordsReadCount();
+        EXPECT_EQ(OtherRowsOf(Profile()), rows) << writer.what;
+        EXPECT_EQ(LKeptRecordsReadCount(), before) << writer.what;
+    }
 }
 
 TEST_F(LKeptFactsWritersTest, ABrokenRecordAndAClockPutBackShowNothingStale) {
