@@ -106,8 +106,12 @@ public:
 
     // --- Columns and widths (data columns; widths in points) ---
     void adjustColumns(const LVColDynamicGlobal* columns);
-    // Gives the stretching columns their share of the width the others leave.
+    // Gives the stretching columns the width the others leave: each what its content wants
+    // (once measured) when there is room, the rest in equal shares; less room is shared in
+    // proportion to what each wants beyond its minimum.
     void stretchColumns();
+    // Measures the widest cell of each stretching column, then stretches them again.
+    void fitStretchColumnsToContent();
     void resizeColumns(int count, int columnToStretch, int minWidthPixels);
     void rearrangeColumns(int count, const int* order);
     void saveColumnWidths(const char* section);

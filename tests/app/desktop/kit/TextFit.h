@@ -18,4 +18,12 @@ bool IsAmountColumnTitle(const std::string& title);
 // amount columns are measured with widestAmount.
 std::vector<std::string> CutTextsIn(QWidget* top, const std::string& widestAmount);
 
+// One line per cell of the visible lists of the top-level widget whose text is wider than
+// its column (the list elides it), and per list whose columns need a horizontal scroll bar.
+std::vector<std::string> CutCellsIn(QWidget* top);
+
+// Whether the widget's screen is at least 1024 pixels wide, the smallest the windows are
+// made for (the offscreen platform's is 800): only there must every cell show whole.
+bool OnAScreenOfAtLeast1024(const QWidget* widget);
+
 } // namespace tallion_test

@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTextEdit>
@@ -497,6 +498,21 @@ void UserSteps::Resize(int width, int height) {
         }
         QTest::qWait(10);
     }
+}
+
+void UserSteps::Maximize() {
+    QWidget* top = m_window.hWindow ? m_window.hWindow->window() : nullptr;
+    ASSERT_TRUE(top);
+    top->showMaximized();
+    const int wanted = top->screen()->availableGeometry().width() * 9 / 10;
+    QElapsedTimer waited;
+    waited.start();
+    while (top->width() < wanted && waited.elapsed() < 5000) {
+        m_kit.RunUntilIdle();
+        QTest::qWait(10);
+    }
+    EXPECT_GE(top->width(), wanted) << "«" << Caption() << "» was not maximised";
+    m_kit.RunUntilIdle();
 }
 
 void UserSteps::Grab(const std::string& path) const {
