@@ -28,6 +28,20 @@ start_program
 main_title="Tallion 請求書作成ソフト"
 wait_window "$main_title"
 
+# Launches the program a second time with the arguments, its output in the log: it hands
+# over to the first and must end by itself, successfully.
+second_launch() { # log [argument...]
+  launch_log=$1
+  shift
+  "$program" "$@" >"$launch_log" 2>&1 &
+  second=$!
+  i=0
+  while kill -0 "$second" 2>/dev/null; do
+    i=$((i + 1)); [ $i -lt 100 ] || fail "the second launch did not end"
+    sleep 0.1
+  done
+  wait "$second" || fail "the second launch failed: $(cat "$launch_log")"
+}
 # The width and height of the window with the id, frame left out.
 size_of() { # window
   eval "$(xdotool getwindowgeometry --shell "$1")"
@@ -51,13 +65,7 @@ xdotool key super+Up
 wait_filling "$main_window" "maximised"
 xdotool windowminimize --sync "$main_window"
 ! visible "$main_title" || fail "the main window was not minimised"
-"$program" >"$out/handover_plain.log" 2>&1 &
-second=$!
-i=0
-while kill -0 "$second" 2>/dev/null; do
-  i=$((i + 1)); [ $i -lt 100 ] || fail "the plain second launch did not end"
-  sleep 0.1
-done
+second_launch "$out/handover_plain.log"
 wait_window "$main_title"
 wait_filling "$main_window" "back from the dock"
 sleep 0.5
@@ -71,14 +79,7 @@ cat >"$xml" <<'XML'
 <itemunitvalue>2500</itemunitvalue></item></items></invoice>
 XML
 
-"$program" --createinvoice "$xml" --deleteimportfile >"$out/handover_second.log" 2>&1 &
-second=$!
-i=0
-while kill -0 "$second" 2>/dev/null; do
-  i=$((i + 1)); [ $i -lt 100 ] || fail "the second launch did not end"
-  sleep 0.1
-done
-wait "$second" || fail "the second launch failed: $(cat "$out/handover_second.log")"
+second_launch "$out/handover_second.log" --createinvoice "$xml" --deleteimportfile
 
 wait_window "請求書を編集"
 sleep 0.5
