@@ -30,5 +30,5 @@ void LReportListColumns::Move(LMacWindow& window, int listId, int x, int y, int 
 
 void LReportListColumns::FitToContent(LMacWindow& window, int listId) {
     if (LCocoaListViewManager* manager = LListManagerOfId(window, listId))
-        manager->fitStretchColumnsToContent();
+        manager->fitColumnsToContent();
 }

@@ -27,7 +27,8 @@ public:
     void Init(LMacWindow& window, int listId) const;
     // Places the list; stretch columns take the spare width.
     void Move(LMacWindow& window, int listId, int x, int y, int width, int height) const;
-    // The stretch columns get the width the rows as filled now need, when there is room.
+    // Every column as wide as its widest cell as filled now: the stretch columns when there
+    // is room.
     static void FitToContent(LMacWindow& window, int listId);
 
 private:

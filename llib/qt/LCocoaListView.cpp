@@ -362,7 +362,7 @@ void LCocoaListViewManager::stretchColumns() {
     m_bAdjustingWidths = false;
 }
 
-void LCocoaListViewManager::fitStretchColumnsToContent() {
+void LCocoaListViewManager::fitColumnsToContent() {
     // The rows as added, whether or not the view has reloaded them yet.
     const int rows = int(rowCount());
     // The item views' text margin on each side of a cell.
@@ -370,8 +370,10 @@ void LCocoaListViewManager::fitStretchColumnsToContent() {
         2 * (m_pView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pView) + 1);
     const QFontMetrics metrics = m_pView->fontMetrics();
     LStringLongTemplate<char> text;
-    for (LCocoaOutlineViewColumn& column : m_columns) {
-        if (!column.stretch || column.dataColumn < 0)
+    m_bAdjustingWidths = true;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        LCocoaOutlineViewColumn& column = m_columns[i];
+        if (column.dataColumn < 0)
             continue;
         int widest = 0;
         for (int row = 0; row < rows; ++row) {
@@ -381,8 +383,15 @@ void LCocoaListViewManager::fitStretchColumnsToContent() {
                 width += m_pView->iconSize().width() + margin;
             widest = std::max(widest, width);
         }
-        column.contentWidth = widest;
+        if (column.stretch) {
+            column.contentWidth = widest;
+        } else if (widest > column.minWidth) {
+            column.minWidth = widest;
+            if (header()->sectionSize(int(i)) < widest)
+                header()->resizeSection(int(i), widest);
+        }
     }
+    m_bAdjustingWidths = false;
     stretchColumns();
 }
 

@@ -110,8 +110,9 @@ public:
     // (once measured) when there is room, the rest in equal shares; less room is shared in
     // proportion to what each wants beyond its minimum.
     void stretchColumns();
-    // Measures the widest cell of each stretching column, then stretches them again.
-    void fitStretchColumnsToContent();
+    // Measures the widest cell of each column: the fixed ones never get narrower than it,
+    // the stretching ones want it; then stretches them again.
+    void fitColumnsToContent();
     void resizeColumns(int count, int columnToStretch, int minWidthPixels);
     void rearrangeColumns(int count, const int* order);
     void saveColumnWidths(const char* section);

@@ -166,7 +166,7 @@ TEST_F(ListViewTest, StretchingColumnsTakeTheirContentFirst) {
                          "佐藤",       "12,000", "0", "支払済"};
     // Measured as soon as added, before the view reloads.
     manager->addRow(row, 8);
-    manager->fitStretchColumnsToContent();
+    manager->fitColumnsToContent();
     manager->ReloadAndRestoreSelectionsNow(true);
     const int wanted = list->fontMetrics().horizontalAdvance(QString::fromUtf8(row[3]));
     auto stretched = [&](int listWidth) {

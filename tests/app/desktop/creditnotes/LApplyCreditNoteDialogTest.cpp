@@ -280,7 +280,7 @@ TEST_F(ApplyCreditNoteDialogTest, ApplyScreens) {
             apply.Grab(path);
         QWidget* top = apply.Control(kIdApcInvoices)->window();
         EXPECT_GE(apply.Rows(kIdApcInvoices), 4);
-        if (tallion_test::OnAScreenOfAtLeast1024(top))
+        if (tallion_test::ScreenWidthOf(top) >= 1024)
             for (const std::string& cut : tallion_test::CutCellsIn(top))
                 ADD_FAILURE() << cut;
         EXPECT_LE(top->frameGeometry().width(), top->screen()->availableGeometry().width());

@@ -169,8 +169,8 @@ std::vector<std::string> CutCellsIn(QWidget* top) {
     return cuts;
 }
 
-bool OnAScreenOfAtLeast1024(const QWidget* widget) {
-    return widget && widget->screen() && widget->screen()->availableGeometry().width() >= 1024;
+int ScreenWidthOf(const QWidget* widget) {
+    return widget && widget->screen() ? widget->screen()->availableGeometry().width() : 0;
 }
 
 } // namespace tallion_test

@@ -22,8 +22,8 @@ std::vector<std::string> CutTextsIn(QWidget* top, const std::string& widestAmoun
 // its column (the list elides it), and per list whose columns need a horizontal scroll bar.
 std::vector<std::string> CutCellsIn(QWidget* top);
 
-// Whether the widget's screen is at least 1024 pixels wide, the smallest the windows are
-// made for (the offscreen platform's is 800): only there must every cell show whole.
-bool OnAScreenOfAtLeast1024(const QWidget* widget);
+// The available width of the widget's screen (the offscreen platform's is 800 wide, smaller
+// than the screens the windows are made for), 0 without one.
+int ScreenWidthOf(const QWidget* widget);
 
 } // namespace tallion_test

@@ -504,14 +504,18 @@ void UserSteps::Maximize() {
     QWidget* top = m_window.hWindow ? m_window.hWindow->window() : nullptr;
     ASSERT_TRUE(top);
     top->showMaximized();
-    const int wanted = top->screen()->availableGeometry().width() * 9 / 10;
+    // Filling most of the screen's width, and no more than all of it (a window restored
+    // larger than the screen shrinks).
+    const int screen = top->screen()->availableGeometry().width();
+    auto fills = [&] { return top->width() >= screen * 9 / 10 && top->width() <= screen; };
     QElapsedTimer waited;
     waited.start();
-    while (top->width() < wanted && waited.elapsed() < 5000) {
+    while (!fills() && waited.elapsed() < 5000) {
         m_kit.RunUntilIdle();
         QTest::qWait(10);
     }
-    EXPECT_GE(top->width(), wanted) << "«" << Caption() << "» was not maximised";
+    EXPECT_TRUE(fills()) << "«" << Caption() << "» is " << top->width() << " wide on a screen of "
+                         << screen;
     m_kit.RunUntilIdle();
 }
 

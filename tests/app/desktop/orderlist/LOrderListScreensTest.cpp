@@ -10,7 +10,7 @@ namespace {
 
 void ExpectWholeCells(UserSteps& list) {
     QWidget* top = list.Control(kList)->window();
-    if (OnAScreenOfAtLeast1024(top))
+    if (ScreenWidthOf(top) >= 1024)
         for (const std::string& cut : CutCellsIn(top))
             ADD_FAILURE() << list.Caption() << ": " << cut;
 }
