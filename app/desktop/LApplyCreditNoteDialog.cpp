@@ -83,7 +83,14 @@ void LApplyCreditNoteDialog::InitDialog() {
     SetButtonImage(kIdApcCreditNoteList, kIconCreditNoteList);
     SetButtonImage(kIdApcEditCreditNote, kIconEditCreditNote);
     LVInit(kIdApcInvoices, kInvoiceColumns, *this, kEditedColumns, false);
-    LFitAmountColumns(*this, kIdApcInvoices, m_business, {3, 4, 5});
+    LFitAmountColumns(*this, kIdApcInvoices, m_business,
+                      {kApcColTotal, kApcColOwed, kApcColApplied});
+    LFitDateColumns(*this, kIdApcInvoices, {kApcColDate, kApcColDue});
+    LWidenToShowColumns(*this, kIdApcInvoices, kApcColApplied + 1,
+                        {kIdApcCreditNoteGroup, kIdApcDate, kIdApcCreditNote, kIdApcCustomer,
+                         kIdApcAmount, kIdApcUpdateAccounts, kIdApcInvoiceGroup, kIdApcInvoices,
+                         kIdApcShowPaid},
+                        {kIdApcCreditNoteList, kIdApcEditCreditNote, kIdApcLeft, kCmOk, kCmCancel});
     LVSetStyleGridLines(kIdApcInvoices);
     char label[kLFixedBufferSize];
     tplsnprintf(label, sizeof label, "%sをアップデート",

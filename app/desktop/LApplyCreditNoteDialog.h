@@ -18,6 +18,7 @@ class LCreditNote;
 class LProfile;
 class QWidget;
 
+inline constexpr int kIdApcCreditNoteGroup = 102;
 inline constexpr int kIdApcDate = 103;
 inline constexpr int kIdApcCreditNote = 106;
 inline constexpr int kIdApcCreditNoteList = 108;
@@ -25,6 +26,7 @@ inline constexpr int kIdApcEditCreditNote = 109;
 inline constexpr int kIdApcCustomer = 110;
 inline constexpr int kIdApcAmount = 112;
 inline constexpr int kIdApcUpdateAccounts = 114;
+inline constexpr int kIdApcInvoiceGroup = 115;
 inline constexpr int kIdApcLeft = 118;
 inline constexpr int kIdApcInvoices = 119;
 inline constexpr int kIdApcShowPaid = 120;

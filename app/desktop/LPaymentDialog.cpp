@@ -72,15 +72,6 @@ void FormatDate(time_t t, char* out) {
         LDateTime::GetDateYYYYHMMHDD(t, out);
 }
 
-// Date columns as wide as a date of the list's format.
-void FitDateColumns(LMacWindow& window, std::initializer_list<int> columns) {
-    constexpr time_t kSampleDate = 4102358400; // 2099-12-31
-    char date[kLFixedBufferSize];
-    FormatDate(kSampleDate, date);
-    for (int column : columns)
-        window.LVFitColumnToText(kIdPaymentInvoices, column, date);
-}
-
 // A row showing the edit icon in column 0 and the texts in the columns after it.
 int AddInvoiceRow(LMacWindow& window, std::initializer_list<const char*> texts) {
     const int row = window.LVAddString(kIdPaymentInvoices, "", kEditIconIndex, 0);
@@ -206,29 +197,12 @@ void LPaymentDialog::InitDialog() {
 }
 
 void LPaymentDialog::WidenToShowEveryColumn() {
-    int x = 0, y = 0, w = 0, h = 0;
-    GetControlPixels(kIdPaymentInvoices, x, y, w, h);
-    // The columns, the vertical scroll bar and the list's frame.
-    int needed = GetScrollBarWidthPixels() + 4;
-    for (int column = 0; column < (m_bRefund ? 6 : 7); ++column)
-        if (!LVIsColumnHidden(kIdPaymentInvoices, column))
-            needed += LVGetColumnWidth(kIdPaymentInvoices, column);
-    const int grow = needed - w;
-    if (grow <= 0)
-        return;
-    for (int id :
-         {kIdPaymentGroup, kIdPaymentDate, kIdPaymentCustomer, kIdPaymentAmount, kIdPaymentMethod,
-          kIdPaymentReference, kIdPaymentUpdateAccounts, kIdPaymentInvoiceGroup, kIdPaymentInvoices,
-          kIdPaymentShowPaid, kIdPaymentLine}) {
-        GetControlPixels(id, x, y, w, h);
-        MoveControlPixels(id, x, y, w + grow, h);
-    }
-    for (int id : {kIdPaymentCustomerList, kIdPaymentEditCustomer, kIdPaymentAmountLeft}) {
-        GetControlPixels(id, x, y, w, h);
-        MoveControlPixels(id, x + grow, y, w, h);
-    }
-    GetClientSize(w, h);
-    SizeDialogPixels(w + grow, h);
+    LWidenToShowColumns(*this, kIdPaymentInvoices, m_bRefund ? 6 : 7,
+                        {kIdPaymentGroup, kIdPaymentDate, kIdPaymentCustomer, kIdPaymentAmount,
+                         kIdPaymentMethod, kIdPaymentReference, kIdPaymentUpdateAccounts,
+                         kIdPaymentInvoiceGroup, kIdPaymentInvoices, kIdPaymentShowPaid,
+                         kIdPaymentLine},
+                        {kIdPaymentCustomerList, kIdPaymentEditCustomer, kIdPaymentAmountLeft});
 }
 
 void LPaymentDialog::InitColumns() {
@@ -236,12 +210,12 @@ void LPaymentDialog::InitColumns() {
         LVInit(kIdPaymentInvoices, kRefundColumns, *this, kRefundEditCells, false);
         LVSetColumnOrderArray(kIdPaymentInvoices, 6, kRefundColumnOrder);
         LFitAmountColumns(*this, kIdPaymentInvoices, m_business, {3, 4, 5});
-        FitDateColumns(*this, {2});
+        LFitDateColumns(*this, kIdPaymentInvoices, {2});
     } else {
         LVInit(kIdPaymentInvoices, kPaymentColumns, *this, kPaymentEditCells, false);
         LVSetColumnOrderArray(kIdPaymentInvoices, 7, kPaymentColumnOrder);
         LFitAmountColumns(*this, kIdPaymentInvoices, m_business, {4, 5, 6});
-        FitDateColumns(*this, {2, 3});
+        LFitDateColumns(*this, kIdPaymentInvoices, {2, 3});
     }
     LListViewAlternateColorHandler().LVAlternateColorInit(this, kIdPaymentInvoices,
                                                           LGuiColor::GetSysWindowBackgroundColor());

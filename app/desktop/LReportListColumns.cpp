@@ -2,6 +2,7 @@
 
 #include "llib/qt/LListViewHandlers.h"
 #include "llib/qt/LMacWindow.h"
+#include "llib/qt/LMacWindowListLookup.h"
 
 struct LReportListColumns::Table {
     std::vector<LVColDynamicGlobal> columns;
@@ -25,4 +26,9 @@ void LReportListColumns::Init(LMacWindow& window, int listId) const {
 void LReportListColumns::Move(LMacWindow& window, int listId, int x, int y, int width,
                               int height) const {
     window.LVMovePixels(listId, m_pTable->columns.data(), x, y, width, height);
+}
+
+void LReportListColumns::FitToContent(LMacWindow& window, int listId) {
+    if (LCocoaListViewManager* manager = LListManagerOfId(window, listId))
+        manager->fitColumnsToContent();
 }

@@ -27,6 +27,9 @@ public:
     void Init(LMacWindow& window, int listId) const;
     // Places the list; stretch columns take the spare width.
     void Move(LMacWindow& window, int listId, int x, int y, int width, int height) const;
+    // Every column as wide as its widest cell as filled now: the stretch columns when there
+    // is room.
+    static void FitToContent(LMacWindow& window, int listId);
 
 private:
     struct Table;

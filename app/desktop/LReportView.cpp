@@ -182,6 +182,7 @@ void LReportViewWindow::DestroyDialog() {
 
 void LReportViewWindow::EvTimer(int) {
     LReportTableFillListView(m_report.table, *this, kLReportViewList);
+    LReportListColumns::FitToContent(*this, kLReportViewList);
     if (LVGetCount(kLReportViewList) > 0)
         LVSetCurSel(kLReportViewList, 0);
     RelayoutControls();

@@ -133,9 +133,11 @@ void CellsOf(const LReportTableRow& row, const char* (&cells)[N]) {
 
 } // namespace
 
+// The status column holds 「全て割当て済み」 on one line; the two stretching columns give it
+// the room and take back what the page has to spare.
 const LVColDynamicGlobal StatementTableCols[8] = {
-    {"日付", 14, kLColumnAlignLeft, false},    {"請求書", 12, kLColumnAlignLeft, true},
-    {"請求品目", 13, kLColumnAlignLeft, true}, {"状況", 8, kLColumnAlignLeft, false},
+    {"日付", 14, kLColumnAlignLeft, false},    {"請求書", 9, kLColumnAlignLeft, true},
+    {"請求品目", 9, kLColumnAlignLeft, true},  {"状況", 15, kLColumnAlignLeft, false},
     {"請求額", 13, kLColumnAlignRight, false}, {"入金額", 13, kLColumnAlignRight, false},
     {"残高", 13, kLColumnAlignRight, false},   {nullptr, 0, kLColumnAlignLeft, false},
 };

@@ -18,11 +18,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 constexpr int kCheckboxColumnWidth = 20;
 constexpr int kColumnSpacing = 12;
-constexpr int kReservedWidth = 20;
 constexpr double kMaxStoredWidth = 100000;
 
 // A stored width that is not a plain number of points in range gives the default.
@@ -329,24 +329,72 @@ void LCocoaListViewManager::adjustColumns(const LVColDynamicGlobal* table) {
 }
 
 void LCocoaListViewManager::stretchColumns() {
-    int used = kReservedWidth;
-    int stretching = 0;
+    int available = m_pView->viewport()->width();
+    std::vector<size_t> stretching;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         if (header()->isSectionHidden(int(i)))
             continue;
         if (m_columns[i].stretch)
-            ++stretching;
+            stretching.push_back(i);
         else
-            used += std::max(header()->sectionSize(int(i)), m_columns[i].minWidth) + kColumnSpacing;
+            available -= std::max(header()->sectionSize(int(i)), m_columns[i].minWidth);
     }
-    if (stretching == 0)
+    if (stretching.empty())
         return;
-    int share = (m_pView->viewport()->width() - used) / stretching - kColumnSpacing;
+    long long least = 0, wanted = 0;
+    for (size_t i : stretching) {
+        least += m_columns[i].minWidth;
+        wanted += std::max(m_columns[i].minWidth, m_columns[i].contentWidth);
+    }
     m_bAdjustingWidths = true;
-    for (size_t i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i].stretch && !header()->isSectionHidden(int(i)))
-            header()->resizeSection(int(i), std::max(m_columns[i].minWidth, share));
+    long long spare = std::max(0LL, available - wanted);
+    long long squeezed = std::clamp<long long>(available - least, 0, wanted - least);
+    long long beyond = wanted - least;
+    for (size_t n = 0; n < stretching.size(); ++n) {
+        const LCocoaOutlineViewColumn& column = m_columns[stretching[n]];
+        const long long want = std::max(column.minWidth, column.contentWidth) - column.minWidth;
+        // Equal shares of the spare room, the last one taking what division leaves.
+        const long long share = spare / static_cast<long long>(stretching.size() - n);
+        spare -= share;
+        const long long grant = beyond > 0 ? want * squeezed / beyond : 0;
+        squeezed -= grant;
+        beyond -= want;
+        header()->resizeSection(int(stretching[n]), int(column.minWidth + grant + share));
+    }
     m_bAdjustingWidths = false;
+}
+
+void LCocoaListViewManager::fitColumnsToContent() {
+    // The rows as added, whether or not the view has reloaded them yet.
+    const int rows = int(rowCount());
+    // The item views' text margin on each side of a cell.
+    const int margin =
+        2 * (m_pView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pView) + 1);
+    const QFontMetrics metrics = m_pView->fontMetrics();
+    LStringLongTemplate<char> text;
+    m_bAdjustingWidths = true;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        LCocoaOutlineViewColumn& column = m_columns[i];
+        if (column.dataColumn < 0)
+            continue;
+        int widest = 0;
+        for (int row = 0; row < rows; ++row) {
+            getItemLongText(text, row, column.dataColumn);
+            int width = metrics.horizontalAdvance(QString::fromUtf8(text.c_str())) + margin;
+            if (getItemImage(row, column.dataColumn) >= 0)
+                width += m_pView->iconSize().width() + margin;
+            widest = std::max(widest, width);
+        }
+        if (column.stretch) {
+            column.contentWidth = widest;
+        } else if (widest > column.minWidth) {
+            column.minWidth = widest;
+            if (header()->sectionSize(int(i)) < widest)
+                header()->resizeSection(int(i), widest);
+        }
+    }
+    m_bAdjustingWidths = false;
+    stretchColumns();
 }
 
 void LCocoaListViewManager::resizeColumns(int count, int columnToStretch, int minWidthPixels) {

@@ -106,8 +106,13 @@ public:
 
     // --- Columns and widths (data columns; widths in points) ---
     void adjustColumns(const LVColDynamicGlobal* columns);
-    // Gives the stretching columns their share of the width the others leave.
+    // Gives the stretching columns the width the others leave: each what its content wants
+    // (once measured) when there is room, the rest in equal shares; less room is shared in
+    // proportion to what each wants beyond its minimum.
     void stretchColumns();
+    // Measures the widest cell of each column: the fixed ones never get narrower than it,
+    // the stretching ones want it; then stretches them again.
+    void fitColumnsToContent();
     void resizeColumns(int count, int columnToStretch, int minWidthPixels);
     void rearrangeColumns(int count, const int* order);
     void saveColumnWidths(const char* section);

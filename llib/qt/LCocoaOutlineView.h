@@ -85,6 +85,8 @@ struct LCocoaOutlineViewColumn {
     bool editable = false;
     bool stretch = false;
     int minWidth = 0;
+    // A stretching column's widest cell, once measured: it gets that first.
+    int contentWidth = 0;
 };
 
 // The Qt item model over the manager's row tree and columns.

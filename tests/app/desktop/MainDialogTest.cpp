@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -276,7 +278,8 @@ TEST_F(MainDialogTest, ChoosingAnotherBusinessIsWhereTheNextStartOpens) {
 
 TEST_F(MainDialogTest, SettingsCommandsOpenTheSheetOnTheirPage) {
     Start();
-    for (const auto& [command, title] : {std::pair{1015, "ビジネス"}, std::pair{1410, "会社ロゴ"}}) {
+    for (const auto& [command, title] :
+         {std::pair{1015, "ビジネス"}, std::pair{1410, "会社ロゴ"}}) {
         std::string shown;
         OnShown sheet("Tallionの環境設定", [&shown](LMacWindow& window) {
             if (LEmbeddedPage* page = dynamic_cast<LEmbeddedSheet&>(window).CurrentPage())
@@ -313,6 +316,36 @@ TEST_F(MainDialogTest, StatusBarNamesTheCompanyAndItsCurrency) {
     Close();
     Start();
     EXPECT_STREQ(window->GetPart(1).text, "会社概要：山田商店 (円) ");
+}
+
+// A business name of 60 characters: the part holds it whole, and so does its tip. Where the
+// window is wide enough for both texts each part is as wide as its text; where it is not
+// (a 1024 or 1280 screen), each gives up room in proportion and neither takes the bar.
+TEST_F(MainDialogTest, ALongBusinessNameIsCutOnlyWhenTheTextsCannotAllFit) {
+    std::string name;
+    for (int n = 0; n < 6; ++n)
+        name += "株式会社さくら商事";
+    name += "東京本社営業";
+    ASSERT_EQ(QString::fromStdString(name).size(), 60);
+    MakeRecord("Misc", "Company", {{"Name", name}});
+    Start();
+    const std::string shown = "会社概要：" + name + " (円) ";
+    EXPECT_EQ(window->GetPart(1).text, shown);
+    EXPECT_EQ(window->GetPart(1).tipText, shown);
+    const int program = window->MeasureStaticTextWidthPixels(window->GetPart(0).text);
+    const int business = window->MeasureStaticTextWidthPixels(shown.c_str());
+    for (int width : {2400, 1280, 1024}) {
+        window->LayoutControls(width, 700);
+        const int edge = int(window->GetPart(0).width);
+        if (program + business < width) {
+            EXPECT_GE(edge, program) << width;
+            EXPECT_GE(width - edge, business) << width;
+        } else {
+            EXPECT_LT(edge, program) << width;
+            EXPECT_GT(edge, width / 4) << width;
+            EXPECT_GT(width - edge, width / 2) << width;
+        }
+    }
 }
 
 TEST_F(MainDialogTest, ExplorerBarTakesAThirdAtMostAndTheDiagramTheRest) {

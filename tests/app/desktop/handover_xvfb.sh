@@ -1,8 +1,11 @@
 #!/bin/sh
-# Runs under xvfb-run: the program itself over the end-to-end business, then a second
-# launch hands over an XML invoice with "--createinvoice" and "--deleteimportfile". The
-# first program records it and opens it in its editor (a screenshot for review); the
-# second launch ends on its own, and the handed-over file is deleted once the editor closes.
+# Runs under xvfb-run: the program itself over the end-to-end business, its main window at
+# its first-start size grabbed for review. Maximised (by a key the test gives the window
+# manager), minimised, then brought back by a plain second launch, its window fills the
+# screen again. Then a second launch hands over an XML invoice with "--createinvoice" and
+# "--deleteimportfile". The first program records it and opens it in its editor (a
+# screenshot for review); the second launch ends on its own, and the handed-over file is
+# deleted once the editor closes.
 set -eu
 program=$1
 fixture=$2
@@ -16,9 +19,57 @@ unset QT_QPA_PLATFORM
 use_private_home "$out/handover_home"
 use_japanese_locale
 "$fixture"
+# The window manager's own settings with one key more: Super+Up maximises the active window.
+mkdir -p "$XDG_CONFIG_HOME/openbox"
+sed 's|<keyboard>|<keyboard><keybind key="W-Up"><action name="Maximize"/></keybind>|' \
+  /etc/xdg/openbox/rc.xml >"$XDG_CONFIG_HOME/openbox/rc.xml"
 start_window_manager
 start_program
-wait_window "Tallion 請求書作成ソフト"
+main_title="Tallion 請求書作成ソフト"
+wait_window "$main_title"
+
+# Launches the program a second time with the arguments, its output in the log: it hands
+# over to the first and must end by itself, successfully.
+second_launch() { # log [argument...]
+  launch_log=$1
+  shift
+  "$program" "$@" >"$launch_log" 2>&1 &
+  second=$!
+  i=0
+  while kill -0 "$second" 2>/dev/null; do
+    i=$((i + 1)); [ $i -lt 100 ] || fail "the second launch did not end"
+    sleep 0.1
+  done
+  wait "$second" || fail "the second launch failed: $(cat "$launch_log")"
+}
+# The width and height of the window with the id, frame left out.
+size_of() { # window
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "${WIDTH}x$HEIGHT"
+}
+# Waits up to ten seconds until the window fills the screen's width and most of its height
+# (the window manager keeps its title bar).
+wait_filling() { # window what
+  i=0
+  until eval "$(xdotool getwindowgeometry --shell "$1")" &&
+      [ "$WIDTH" -ge 1270 ] && [ "$HEIGHT" -ge 700 ]; do
+    i=$((i + 1)); [ $i -lt 100 ] || fail "$2: the main window is $(size_of "$1")"
+    sleep 0.1
+  done
+}
+activate_window "$main_title"
+main_window=$window
+sleep 0.5
+import -window root "$out/handover_first_start.png"
+xdotool key super+Up
+wait_filling "$main_window" "maximised"
+xdotool windowminimize --sync "$main_window"
+! visible "$main_title" || fail "the main window was not minimised"
+second_launch "$out/handover_plain.log"
+wait_window "$main_title"
+wait_filling "$main_window" "back from the dock"
+sleep 0.5
+import -window root "$out/handover_maximised.png"
 
 xml=$out/handover_home/handed-over.xml
 cat >"$xml" <<'XML'
@@ -28,14 +79,7 @@ cat >"$xml" <<'XML'
 <itemunitvalue>2500</itemunitvalue></item></items></invoice>
 XML
 
-"$program" --createinvoice "$xml" --deleteimportfile >"$out/handover_second.log" 2>&1 &
-second=$!
-i=0
-while kill -0 "$second" 2>/dev/null; do
-  i=$((i + 1)); [ $i -lt 100 ] || fail "the second launch did not end"
-  sleep 0.1
-done
-wait "$second" || fail "the second launch failed: $(cat "$out/handover_second.log")"
+second_launch "$out/handover_second.log" --createinvoice "$xml" --deleteimportfile
 
 wait_window "請求書を編集"
 sleep 0.5

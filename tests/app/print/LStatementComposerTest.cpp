@@ -220,6 +220,14 @@ TEST_F(StatementComposerTest, RealPdfWritesNothing) {
         EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
     for (const char* absent : {"INV-A", "INV-D", "INV-X", "ページ", "送付先"})
         EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
+    // The credit note's row on one line: its date, status and amounts whole.
+    const size_t status = text.find("全て割当て済み");
+    ASSERT_NE(status, std::string::npos) << text;
+    const size_t start = text.rfind('\n', status) + 1, end = text.find('\n', status);
+    const std::string line = text.substr(start, end - start);
+    for (std::string word : {Date("2024-05-20"), std::string("入金額"), std::string("INV-B"),
+                             std::string("1,100"), std::string("12,200")})
+        EXPECT_NE(line.find(word), std::string::npos) << word << "\n" << text;
 }
 
 // Without sorting the rows stay grouped by kind, the balance following that order; the

@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 void SetRowBackground(LCocoaListViewManager* manager, int row, uint8_t r, uint8_t g, uint8_t b);
@@ -156,6 +157,44 @@ TEST_F(ListViewTest, RowsAndCellsReadBackAtOnce) {
     ASSERT_TRUE(RunUntil([&] { return list->model()->rowCount({}) == 5; }));
 }
 
+// Measured, the stretching columns first get what their widest cell needs and share the rest;
+// with less room each gives up in proportion to what it wants beyond its minimum, never
+// going under it, and the list never needs more than its width while the minimums fit.
+TEST_F(ListViewTest, StretchingColumnsTakeTheirContentFirst) {
+    MakeList(kInvoiceColumns);
+    const char* row[] = {"2026/01/05", "1001",   "",  "株式会社さくら商事 東京本社 営業部 経理課",
+                         "佐藤",       "12,000", "0", "支払済"};
+    // Measured as soon as added, before the view reloads.
+    manager->addRow(row, 8);
+    manager->fitColumnsToContent();
+    manager->ReloadAndRestoreSelectionsNow(true);
+    const int wanted = list->fontMetrics().horizontalAdvance(QString::fromUtf8(row[3]));
+    auto stretched = [&](int listWidth) {
+        window.MoveControlPixels(kList, 10, 10, listWidth, 400);
+        int fixed = 0;
+        for (int column : {0, 1, 2, 5, 6, 7})
+            fixed += manager->getColumnWidth(column);
+        return std::tuple(list->viewport()->width() - fixed, manager->getColumnWidth(3),
+                          manager->getColumnWidth(4));
+    };
+    // Too narrow: both at their minimums.
+    const auto [noRoom, customerLeast, personLeast] = stretched(300);
+    EXPECT_LT(noRoom, customerLeast + personLeast);
+    EXPECT_EQ(customerLeast, 8 * 14 - 12);
+    EXPECT_GE(personLeast, 8 * 10 - 12);
+    // Room for the minimums but not the name: both above them, the list filled.
+    const auto [someRoom, customerSqueezed, personSqueezed] = stretched(700);
+    EXPECT_LT(customerSqueezed, wanted);
+    EXPECT_GT(customerSqueezed, customerLeast);
+    EXPECT_GE(personSqueezed, personLeast);
+    EXPECT_EQ(customerSqueezed + personSqueezed, someRoom);
+    // Room for the name: whole, the rest shared, the list filled.
+    const auto [room, customer, person] = stretched(1400);
+    EXPECT_GT(customer, wanted);
+    EXPECT_GT(person, personLeast);
+    EXPECT_EQ(customer + person, room);
+}
+
 TEST_F(ListViewTest, InvoiceColumnsWidthsAndStoredWidths) {
     MakeList(kInvoiceColumns, "InvoiceListColumnWidths");
     QHeaderView* header = list->header();
@@ -174,15 +213,15 @@ TEST_F(ListViewTest, InvoiceColumnsWidthsAndStoredWidths) {
     EXPECT_TRUE(alignment(5) & Qt::AlignRight);
     EXPECT_TRUE(alignment(0) & Qt::AlignLeft);
 
-    // Fixed columns keep their widths; the two stretching ones share what is left.
+    // Fixed columns keep their widths; the two stretching ones share what is left, filling
+    // the list without a scroll bar.
     for (int column : {0, 1, 2, 5, 6, 7})
         EXPECT_GE(manager->getColumnWidth(column), 8 * kInvoiceColumns[column].width - 12);
-    EXPECT_EQ(manager->getColumnWidth(3), manager->getColumnWidth(4));
-    int fixed = 20;
+    int fixed = 0;
     for (int column : {0, 1, 2, 5, 6, 7})
-        fixed += manager->getColumnWidth(column) + 12;
-    int share = (list->viewport()->width() - fixed) / 2 - 12;
-    EXPECT_EQ(manager->getColumnWidth(3), std::max(share, 8 * 14 - 12));
+        fixed += manager->getColumnWidth(column);
+    const int customer = manager->getColumnWidth(3), person = manager->getColumnWidth(4);
+    EXPECT_EQ(customer + person, list->viewport()->width() - fixed);
     // The user cannot make a column narrower than its minimum.
     header->resizeSection(0, 5);
     EXPECT_EQ(manager->getColumnWidth(0), 8 * 13 - 12);

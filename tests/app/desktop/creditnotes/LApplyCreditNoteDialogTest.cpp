@@ -13,9 +13,13 @@
 #include "llib/platform/LCompanionPrograms.h"
 #include "tests/app/desktop/creditnotes/CreditNoteTestSupport.h"
 #include "tests/app/desktop/kit/TabWalk.h"
+#include "tests/app/desktop/kit/TextFit.h"
 #include "tests/app/desktop/payments/AccountingStandIn.h"
 
 #include <gtest/gtest.h>
+
+#include <QScreen>
+#include <QWidget>
 
 #include <string>
 #include <vector>
@@ -278,10 +282,13 @@ TEST_F(ApplyCreditNoteDialogTest, FromTheInvoiceList) {
     EXPECT_TRUE(tallion_test::StoredRecord::Keys(SharedFolder(), "CreditNotesDrafts").empty());
 }
 
-// The dialog as the operator sees it, for review under an X server.
+// The dialog as the operator sees it, for review under an X server: within the screen, and
+// on one of 1024 pixels or more wide enough for whole dates and twelve-digit amounts in
+// every column, without a horizontal scroll bar.
 TEST_F(ApplyCreditNoteDialogTest, ApplyScreens) {
     MakeOpenInvoices();
     MakeInvoice("1000", "2026-02-01", 1200);
+    MakeInvoice("1003", "2026-02-28", 999999999999);
     MakeRecord("Invoices", "0999",
                {{"Customer", kCrnCustomer},
                 {"Date", "2026-01-10"},
@@ -292,6 +299,12 @@ TEST_F(ApplyCreditNoteDialogTest, ApplyScreens) {
         const std::string path = ScreenshotPath("apply_credit_note");
         if (!path.empty())
             apply.Grab(path);
+        QWidget* top = apply.Control(kIdApcInvoices)->window();
+        EXPECT_GE(apply.Rows(kIdApcInvoices), 4);
+        if (tallion_test::ScreenWidthOf(top) >= 1024)
+            for (const std::string& cut : tallion_test::CutCellsIn(top))
+                ADD_FAILURE() << cut;
+        EXPECT_LE(top->frameGeometry().width(), top->screen()->availableGeometry().width());
         apply.Press(kCmCancel);
     });
 }

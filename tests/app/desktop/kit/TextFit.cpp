@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
 
@@ -105,6 +107,31 @@ void CheckColumns(const QHeaderView* header, const QString& widestAmount,
     }
 }
 
+// The cells of the view's visible rows and columns that elide their text.
+void CheckCells(const QAbstractItemView* view, std::vector<std::string>& cuts) {
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return;
+    const int cellMargins = 2 * (Metric(view, QStyle::PM_FocusFrameHMargin) + 1);
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const QRect cell = view->visualRect(index);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (cell.isEmpty() || text.isEmpty())
+                continue;
+            int needed = view->fontMetrics().horizontalAdvance(text) + cellMargins;
+            if (!index.data(Qt::DecorationRole).isNull())
+                needed += view->iconSize().width() + cellMargins;
+            if (needed > cell.width())
+                cuts.push_back(Cut("cell", text, needed, cell.width()));
+        }
+    const QScrollBar* across = view->horizontalScrollBar();
+    if (across->isVisible())
+        cuts.push_back("list with a horizontal scroll bar over " +
+                       std::to_string(across->maximum()) + " pixels");
+}
+
 } // namespace
 
 bool IsAmountColumnTitle(const std::string& title) {
@@ -130,6 +157,20 @@ std::vector<std::string> CutTextsIn(QWidget* top, const std::string& widestAmoun
             CheckColumns(header, amount, cuts);
     }
     return cuts;
+}
+
+std::vector<std::string> CutCellsIn(QWidget* top) {
+    std::vector<std::string> cuts;
+    if (!top)
+        return cuts;
+    for (QAbstractItemView* view : top->findChildren<QAbstractItemView*>())
+        if (view->isVisibleTo(top) && !qobject_cast<QHeaderView*>(view))
+            CheckCells(view, cuts);
+    return cuts;
+}
+
+int ScreenWidthOf(const QWidget* widget) {
+    return widget && widget->screen() ? widget->screen()->availableGeometry().width() : 0;
 }
 
 } // namespace tallion_test

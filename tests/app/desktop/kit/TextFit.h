@@ -18,4 +18,12 @@ bool IsAmountColumnTitle(const std::string& title);
 // amount columns are measured with widestAmount.
 std::vector<std::string> CutTextsIn(QWidget* top, const std::string& widestAmount);
 
+// One line per cell of the visible lists of the top-level widget whose text is wider than
+// its column (the list elides it), and per list whose columns need a horizontal scroll bar.
+std::vector<std::string> CutCellsIn(QWidget* top);
+
+// The available width of the widget's screen (the offscreen platform's is 800 wide, smaller
+// than the screens the windows are made for), 0 without one.
+int ScreenWidthOf(const QWidget* widget);
+
 } // namespace tallion_test

@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTextEdit>
@@ -497,6 +498,25 @@ void UserSteps::Resize(int width, int height) {
         }
         QTest::qWait(10);
     }
+}
+
+void UserSteps::Maximize() {
+    QWidget* top = m_window.hWindow ? m_window.hWindow->window() : nullptr;
+    ASSERT_TRUE(top);
+    top->showMaximized();
+    // Filling most of the screen's width, and no more than all of it (a window restored
+    // larger than the screen shrinks).
+    const int screen = top->screen()->availableGeometry().width();
+    auto fills = [&] { return top->width() >= screen * 9 / 10 && top->width() <= screen; };
+    QElapsedTimer waited;
+    waited.start();
+    while (!fills() && waited.elapsed() < 5000) {
+        m_kit.RunUntilIdle();
+        QTest::qWait(10);
+    }
+    EXPECT_TRUE(fills()) << "«" << Caption() << "» is " << top->width() << " wide on a screen of "
+                         << screen;
+    m_kit.RunUntilIdle();
 }
 
 void UserSteps::Grab(const std::string& path) const {

@@ -57,6 +57,9 @@ public:
     // Sizes the client area and waits (at most 5 s) until a window manager has applied
     // the size, which it does after the request returns.
     void Resize(int width, int height);
+    // Maximises the window and waits (at most 5 s) until it fills most of the screen's width
+    // and no more.
+    void Maximize();
 
     // --- Reading back ---
     std::string Text(int id) const;

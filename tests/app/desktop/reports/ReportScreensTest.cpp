@@ -11,11 +11,13 @@
 #include "app/layouts/DlgGendlgREPORTAGINGACCOUNTSRECEIVABLE.h"
 #include "app/layouts/DlgGendlgREPORTITEMSPERCUSTOMER.h"
 #include "app/layouts/DlgGendlgSORTCOLUMN.h"
+#include "tests/app/desktop/kit/TextFit.h"
 #include "tests/app/desktop/reports/ReportsDesktopTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QRect>
+#include <QWidget>
 
 namespace tallion_test {
 namespace {
@@ -58,6 +60,29 @@ TEST_F(ReportScreensTest, ReportWindowScreens) {
         window.Key(Qt::Key_Escape);
     });
     Kit().Run([&] { LReportRun(Kit().HostView(), Profile(), *MainFindReportCommand(1202)); });
+}
+
+// The aged receivables maximised, with a long customer name: on a screen of 1280 pixels or
+// more the customer column shows every name whole and no column needs a horizontal scroll
+// bar (on 1024 the amount columns, each as wide as a twelve-digit amount, leave it less).
+TEST_F(ReportScreensTest, AgingReportScreens) {
+    const char* longName = "株式会社さくら商事 東京本社";
+    MakeRecord("Customers", longName, {{"Name", longName}, {"Balance", "123456789012"}});
+    MakeInvoice("1004", longName, "2026-01-05", 123456789012, 0, 0);
+    Profile().Reload();
+    Kit().When(kDlgGendlgREPORTAGINGACCOUNTSRECEIVABLECaption,
+               [](UserSteps& prompt) { prompt.Press(kCmOk); });
+    Kit().When("報告書: 売掛金年齢表", [&](UserSteps& window) {
+        window.Maximize();
+        Grab(window, "report_aging");
+        ASSERT_GE(window.Rows(kLReportViewList), 2);
+        QWidget* top = window.Control(kLReportViewList)->window();
+        if (ScreenWidthOf(top) >= 1280)
+            for (const std::string& cut : CutCellsIn(top))
+                ADD_FAILURE() << cut;
+        window.Key(Qt::Key_Escape);
+    });
+    Kit().Run([&] { LReportRun(Kit().HostView(), Profile(), *MainFindReportCommand(1213)); });
 }
 
 TEST_F(ReportScreensTest, PromptScreens) {
