@@ -200,6 +200,7 @@ void LWebInvoicesPage::FillList(LProfile& business, const LInvoiceListRows& rows
         small ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 2, 6, 7};
     const bool sortNumeric = std::find(numeric.begin(), numeric.end(), sortColumn) != numeric.end();
     m_listed.reserve(m_listed.size() + rows.rows.size());
+    list.ReserveMoreRows(rows.rows.size());
     for (const LInvoiceListRow& source : rows.rows) {
         if (sortNumeric)
             list.AddDeferredNumberRow(m_listed.size(), SortNumber(source, sortColumn));

@@ -191,6 +191,8 @@ public:
     void AddDeferredRow(size_t id, std::string sortValue, bool numeric);
     // The same for a numeric sort column whose number the page has already.
     void AddDeferredNumberRow(size_t id, double number);
+    // Room for that many more rows, when the page knows how many it adds.
+    void ReserveMoreRows(size_t count) { m_rows.reserve(m_rows.size() + count); }
     void SetOrderedInsert(bool ordered) { m_bOrderedInsert = ordered; }
     size_t GetRowCount() const { return m_rows.size(); }
     size_t GetColumnCount() const { return m_columns.size(); }
