@@ -101,6 +101,15 @@ TEST_F(WebBusinessLoadTest, DISABLED_RealBusinessUnderWrk) {
                           std::ios::binary)
                 << page.body;
     }
+    // With every sortable column both ways, and a later page.
+    for (int column = 0; pagesFolder && column < 9; ++column)
+        for (const char* order : {"&bAsc=1", "&bAsc=0&page=3"}) {
+            const std::string target = pages[0] + "&iCol=" + std::to_string(column) + order;
+            std::ofstream(std::string(pagesFolder) + "/sorted" + std::to_string(column) +
+                              (order[6] == '1' ? "a" : "d") + ".html",
+                          std::ios::binary)
+                << admin.Get(target).body;
+        }
     const double rssFacts = web_kit::SettledRssMb(service);
     printf("## service pid %d\n", static_cast<int>(service));
     fflush(stdout);
