@@ -206,18 +206,22 @@ void WLRemoveSessionWorkingCopies(const LHashTableTemplate<char>& session) {
 void WLRemoveEndedWorkingCopies(LProfile& business, int type) {
     if (!IsDraftType(type))
         return;
-    const std::set<std::string> live = LWebletSessionDataFileBased::CollectValues("drafttoken");
     const LFileStoreListBase& drafts = DraftList(business, type);
-    std::vector<std::pair<std::string, std::string>> ended;
+    std::vector<std::pair<std::string, std::string>> copies;
     LForEachRecord<LRecord>(drafts, [&](LRecord& draft) {
         char field[kLFixedBufferSize] = {};
         draft.GetString(kWLWebWorkingCopyField, "", field);
-        if (*field && !live.count(SessionTokenOf(field)))
-            ended.emplace_back(draft.GetPrimaryKey(), field);
+        if (*field)
+            copies.emplace_back(draft.GetPrimaryKey(), field);
         return true;
     });
-    for (const auto& [key, token] : ended)
-        DeleteCopy(drafts, key.c_str(), token);
+    // Reading every session costs more than the list page itself: only when there are copies.
+    if (copies.empty())
+        return;
+    const std::set<std::string> live = LWebletSessionDataFileBased::CollectValues("drafttoken");
+    for (const auto& [key, token] : copies)
+        if (!live.count(SessionTokenOf(token.c_str())))
+            DeleteCopy(drafts, key.c_str(), token);
 }
 
 void WLInstallWorkingCopyCleanup() {

@@ -8,6 +8,7 @@
 #include "app/web/LWebRequestValues.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -18,6 +19,37 @@ constexpr int kCustomerId = 105;
 constexpr int kUpdateId = 106;
 // Rows a page: the whole list is sorted, a page shows its slice.
 constexpr size_t kRowsPerPage = 100;
+// Businesses whose customers' pull-down is kept.
+constexpr size_t kKeptCustomerOptions = 8;
+
+// The customers' pull-down for this read of them: made again only when they changed (a new
+// read), since encoding hundreds of names cost more than the rest of the filter bar.
+std::shared_ptr<const LWebPullDownOptions>
+CustomerOptions(const std::shared_ptr<const LCustomerContacts>& contacts) {
+    struct Kept {
+        std::weak_ptr<const LCustomerContacts> contacts;
+        std::shared_ptr<const LWebPullDownOptions> options;
+    };
+    static std::mutex mutex;
+    static std::vector<Kept> kept;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const Kept& entry : kept)
+            if (entry.contacts.lock() == contacts)
+                return entry.options;
+    }
+    std::vector<std::string> texts;
+    texts.reserve(contacts->keys.size() + 1);
+    texts.emplace_back(kLListAllCustomers);
+    texts.insert(texts.end(), contacts->keys.begin(), contacts->keys.end());
+    auto options = std::make_shared<const LWebPullDownOptions>(LWebMakePullDownOptions(texts));
+    std::lock_guard<std::mutex> lock(mutex);
+    std::erase_if(kept, [](const Kept& entry) { return entry.contacts.expired(); });
+    if (kept.size() >= kKeptCustomerOptions)
+        kept.erase(kept.begin());
+    kept.push_back({contacts, options});
+    return options;
+}
 
 } // namespace
 
@@ -60,9 +92,7 @@ void LWebFilteredListPage::ReadFilter(LProfile& business) {
     LListFilterGetDays(m_filter, m_firstDay, m_lastDay);
 
     m_contacts = LListCustomerContacts(business);
-    m_customers.reserve(m_contacts->keys.size() + 1);
-    m_customers.assign(1, kLListAllCustomers);
-    m_customers.insert(m_customers.end(), m_contacts->keys.begin(), m_contacts->keys.end());
+    m_customerOptions = CustomerOptions(m_contacts);
     LStringLongTemplate<char> saved;
     {
         LRecord options;
@@ -72,9 +102,9 @@ void LWebFilteredListPage::ReadFilter(LProfile& business) {
     const char* requested = WLRequestValue(m_form, "filtercustomer");
     m_customer = requested ? requested : saved.c_str();
     m_customerIndex = 0;
-    for (size_t i = 1; i < m_customers.size(); ++i)
-        if (m_customers[i] == m_customer)
-            m_customerIndex = static_cast<int>(i);
+    for (size_t i = 0; i < m_contacts->keys.size(); ++i)
+        if (m_contacts->keys[i] == m_customer)
+            m_customerIndex = static_cast<int>(i + 1);
     if (!m_customerIndex)
         m_customer.clear();
 }
@@ -151,8 +181,8 @@ void LWebFilteredListPage::WriteFilterBar(bool datesEnabled, const std::string& 
     AddDateInput(kStartId, "開始：", "onchange='doOnChangeDateStart(this);'", datesOn, 15);
     AddDateInput(kEndId, "終了：", "onchange='doOnChangeDateEnd(this);'", datesOn, 15);
     wfprintf(m_form, "&nbsp;");
-    AddPullDownList(kCustomerId, "取引先：", m_customers, "onchange='doOnChangeCustomer(this);'",
-                    m_customerIndex);
+    AddPullDownList(kCustomerId, "取引先：", *m_customerOptions,
+                    "onchange='doOnChangeCustomer(this);'", m_customerIndex);
     AddButton(kUpdateId, "更新", "onclick=\"doUpdate();\"");
     if (!datesEnabled)
         EnableControl(kPeriodId, false);

@@ -73,8 +73,9 @@ protected:
     std::string m_lastDay;
     // The customers' keys and e-mail addresses, read again only once they changed.
     std::shared_ptr<const LCustomerContacts> m_contacts;
-    // "全て" and the customer keys; the chosen one (empty for every customer).
-    std::vector<std::string> m_customers;
+    // The pull-down of "全て" and the customer keys, made once for each read of them; the
+    // chosen one (empty for every customer).
+    std::shared_ptr<const LWebPullDownOptions> m_customerOptions;
     int m_customerIndex = 0;
     std::string m_customer;
 

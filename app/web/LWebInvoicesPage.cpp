@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -66,6 +67,9 @@ constexpr LWebListColumn kSmallRecurringColumns[] = {
     {"発行頻度", 12, kLHtmlAlignLeft, true},
     {"最新", 25, kLHtmlAlignRight, true},
 };
+
+// Sorts kept: a few lists' sorts of each business.
+constexpr size_t kKeptOrders = 32;
 
 constexpr LWebDocumentListNames kNames = {"invoicelist",
                                           kLInvoiceListName,
@@ -126,15 +130,13 @@ void LWebInvoicesPage::Generate() {
         query.filter.type = szaListTypes[kLListTypeRecorded];
         // Only the shown rows' amounts are written.
         query.moneyTexts = false;
-        if (m_kind != "draft") {
+        if (m_kind != "draft")
             m_rowSets.push_back(LInvoiceListQuerySharedRows(*business, query));
-            FillList(*business, *m_rowSets.back(), list, small, mayEdit);
-        }
         if (m_kind != "recorded") {
             query.types = kLInvoiceTypesDrafts;
             m_rowSets.push_back(LInvoiceListQuerySharedRows(*business, query));
-            FillList(*business, *m_rowSets.back(), list, small, mayEdit);
         }
+        FillList(*business, list, small, mayEdit);
     }
     WriteList(list);
 }
@@ -185,30 +187,107 @@ double SortNumber(const LInvoiceListRow& source, int column) {
     }
 }
 
+// The columns that sort as numbers (of the full or the small columns).
+bool IsNumericColumn(int column, bool small) {
+    const std::vector<int> numeric =
+        small ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 2, 6, 7};
+    return std::find(numeric.begin(), numeric.end(), column) != numeric.end();
+}
+
 } // namespace
 
-void LWebInvoicesPage::FillList(LProfile& business, const LInvoiceListRows& rows, LHtmlList& list,
-                                bool small, bool mayEdit) {
-    // Only the sorted column's values are made for every row; a shown row writes its cells.
+void LWebInvoicesPage::FillList(LProfile& business, LHtmlList& list, bool small, bool mayEdit) {
+    for (const auto& rows : m_rowSets)
+        for (const LInvoiceListRow& source : rows->rows)
+            m_listed.push_back(&source);
+    // Only the shown rows write their cells: by their place in the kept order, or by the id
+    // of a row the list sorts.
     list.SetRowWriter([this, &business, small, mayEdit](LHtmlListRow& row, size_t id) {
-        LInvoiceListRow shown = *m_listed[id];
+        LInvoiceListRow shown = *m_listed[m_order ? (*m_order)[id] : id];
         LInvoiceListFormatMoney(business, shown);
         AddRowCells(row, shown, small, mayEdit, mayEdit && shown.taxRateChanged);
     });
     const int sortColumn = list.GetRowSortColumn();
-    const std::vector<int> numeric =
-        small ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 2, 6, 7};
-    const bool sortNumeric = std::find(numeric.begin(), numeric.end(), sortColumn) != numeric.end();
-    m_listed.reserve(m_listed.size() + rows.rows.size());
-    for (const LInvoiceListRow& source : rows.rows) {
+    // Rows the lists keep for other requests too have their order kept with them; rows of
+    // this request alone are only sorted as far as the shown page needs.
+    const bool keptRows = std::all_of(m_rowSets.begin(), m_rowSets.end(),
+                                      [](const auto& rows) { return rows.use_count() > 1; });
+    if (keptRows) {
+        m_order = KeptOrder(sortColumn, list.IsAscending(), small);
+        list.SetSortedRows(m_order->size());
+        return;
+    }
+    const bool sortNumeric = IsNumericColumn(sortColumn, small);
+    list.ReserveMoreRows(m_listed.size());
+    for (size_t id = 0; id < m_listed.size(); ++id) {
         if (sortNumeric)
-            list.AddDeferredNumberRow(m_listed.size(), SortNumber(source, sortColumn));
+            list.AddDeferredNumberRow(id, SortNumber(*m_listed[id], sortColumn));
         else
             list.AddDeferredRow(
-                m_listed.size(),
-                sortColumn >= 0 ? SortValue(source, sortColumn, small) : std::string(), false);
-        m_listed.push_back(&source);
+                id, sortColumn >= 0 ? SortValue(*m_listed[id], sortColumn, small) : std::string(),
+                false);
     }
+}
+
+std::shared_ptr<const std::vector<uint32_t>>
+LWebInvoicesPage::KeptOrder(int sortColumn, bool ascending, bool small) const {
+    // The rows' order for a sort, kept while the page's row sets are the ones kept for them
+    // (unchanged invoices): a page of a long list then costs its own rows, not a sort.
+    struct Kept {
+        std::vector<std::weak_ptr<const LInvoiceListRows>> sets;
+        int sortColumn;
+        bool ascending;
+        bool small;
+        std::shared_ptr<const std::vector<uint32_t>> order;
+    };
+    static std::mutex mutex;
+    static std::vector<Kept> kept;
+    const auto sameRows = [this](const Kept& entry) {
+        if (entry.sets.size() != m_rowSets.size())
+            return false;
+        for (size_t i = 0; i < m_rowSets.size(); ++i)
+            if (entry.sets[i].lock() != m_rowSets[i])
+                return false;
+        return true;
+    };
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const Kept& entry : kept)
+            if (entry.sortColumn == sortColumn && entry.ascending == ascending &&
+                entry.small == small && sameRows(entry))
+                return entry.order;
+    }
+    std::vector<uint32_t> order;
+    if (sortColumn < 0) {
+        order.resize(m_listed.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<uint32_t>(i);
+    } else if (IsNumericColumn(sortColumn, small)) {
+        std::vector<double> numbers;
+        numbers.reserve(m_listed.size());
+        for (const LInvoiceListRow* source : m_listed)
+            numbers.push_back(SortNumber(*source, sortColumn));
+        order = LHtmlList::SortedOrder(numbers, ascending);
+    } else {
+        std::vector<std::string> texts;
+        texts.reserve(m_listed.size());
+        for (const LInvoiceListRow* source : m_listed)
+            texts.push_back(SortValue(*source, sortColumn, small));
+        order = LHtmlList::SortedOrder(texts, ascending);
+    }
+    auto shared = std::make_shared<const std::vector<uint32_t>>(std::move(order));
+    Kept entry{{}, sortColumn, ascending, small, shared};
+    for (const auto& rows : m_rowSets)
+        entry.sets.push_back(rows);
+    std::lock_guard<std::mutex> lock(mutex);
+    std::erase_if(kept, [](const Kept& old) {
+        return std::any_of(old.sets.begin(), old.sets.end(),
+                           [](const auto& set) { return set.expired(); });
+    });
+    if (kept.size() >= kKeptOrders)
+        kept.erase(kept.begin());
+    kept.push_back(std::move(entry));
+    return shared;
 }
 
 void LWebInvoicesPage::AddRowCells(LHtmlListRow& out, const LInvoiceListRow& source, bool small,

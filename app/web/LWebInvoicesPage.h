@@ -8,6 +8,7 @@
 #include "app/data/LRecurringListRows.h"
 #include "app/web/LWebDocumentListPage.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,9 +20,9 @@ public:
     explicit LWebInvoicesPage(LWebletForm& form);
     void Generate() override;
 
-    // The business's invoices (recorded or drafts, already filtered) as rows of list.
-    void FillList(LProfile& business, const LInvoiceListRows& rows, LHtmlList& list, bool small,
-                  bool mayEdit);
+    // The business's invoices of m_rowSets (recorded, then drafts, already filtered) as rows of
+    // list.
+    void FillList(LProfile& business, LHtmlList& list, bool small, bool mayEdit);
     void FillRecurringList(LProfile& business, const std::vector<LRecurringListRow>& rows,
                            LHtmlList& list, const std::string& customer, bool small, bool mayEdit);
 
@@ -30,10 +31,16 @@ public:
                      bool taxRateChanged) const;
 
 private:
-    // The rows of the lists, kept until the table is written, and the listed ones by the
-    // list's row ids.
+    // The order of m_listed for the sort (indexes into it), shared with other requests of the
+    // same rows.
+    std::shared_ptr<const std::vector<uint32_t>> KeptOrder(int sortColumn, bool ascending,
+                                                           bool small) const;
+
+    // The rows of the lists, kept until the table is written, the listed ones in the order
+    // the sets were added, and their order for the request's sort.
     std::vector<std::shared_ptr<const LInvoiceListRows>> m_rowSets;
     std::vector<const LInvoiceListRow*> m_listed;
+    std::shared_ptr<const std::vector<uint32_t>> m_order;
 };
 
 void WLInvoiceList(LWebletForm& form);

@@ -18,21 +18,42 @@ void LWebPageWithNavTabsControls::DateTimeInit() {
              kWLDatePickerNames);
 }
 
+LWebPullDownOptions LWebMakePullDownOptions(const std::vector<std::string>& texts) {
+    LWebPullDownOptions options;
+    options.quoteAt.reserve(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        options.html += "<option value=\"";
+        options.html += std::to_string(i);
+        options.html += '$';
+        LURIEncodeAppend(options.html, texts[i].c_str());
+        options.quoteAt.push_back(options.html.size());
+        options.html += "\">";
+        LHtmlAppendEscaped(options.html, texts[i].c_str());
+        options.html += "</option>";
+    }
+    return options;
+}
+
 void LWebPageWithNavTabsControls::AddPullDownList(int id, const char* label,
                                                   const std::vector<std::string>& texts,
                                                   const char* attributes, int selected) {
+    AddPullDownList(id, label, LWebMakePullDownOptions(texts), attributes, selected);
+}
+
+void LWebPageWithNavTabsControls::AddPullDownList(int id, const char* label,
+                                                  const LWebPullDownOptions& options,
+                                                  const char* attributes, int selected) {
     wfprintf(m_form, "%H&nbsp;<select id=%d name=%d %s>", label, id, id, attributes);
     // Written directly: the customers' pull-down has an option for each customer.
-    std::string option;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        option.assign("<option value=\"");
-        option += std::to_string(i);
-        option += '$';
-        LURIEncodeAppend(option, texts[i].c_str());
-        option += static_cast<int>(i) == selected ? "\" selected>" : "\">";
-        LHtmlAppendEscaped(option, texts[i].c_str());
-        option += "</option>";
-        m_form.Write(option.data(), option.size());
+    const std::string& html = options.html;
+    if (selected >= 0 && static_cast<size_t>(selected) < options.quoteAt.size()) {
+        const size_t quote = options.quoteAt[static_cast<size_t>(selected)];
+        static constexpr char kSelected[] = "\" selected>";
+        m_form.Write(html.data(), quote);
+        m_form.Write(kSelected, sizeof kSelected - 1);
+        m_form.Write(html.data() + quote + 2, html.size() - quote - 2);
+    } else {
+        m_form.Write(html.data(), html.size());
     }
     wfprintf(m_form, "%s", "</select>");
 }

@@ -8,6 +8,14 @@
 #include <string>
 #include <vector>
 
+// A pull-down's options written once: "<option value="index$text">" (the text URI-encoded)
+// and the text escaped, for each text; quoteAt[i] is where option i's value closes.
+struct LWebPullDownOptions {
+    std::string html;
+    std::vector<size_t> quoteAt;
+};
+LWebPullDownOptions LWebMakePullDownOptions(const std::vector<std::string>& texts);
+
 class LWebPageWithNavTabsControls : public LWebPageWithNavTabsEx {
 public:
     using LWebPageWithNavTabsEx::LWebPageWithNavTabsEx;
@@ -16,6 +24,8 @@ public:
     void DateTimeInit() override;
     // Options valued "index$text" (the text URI-encoded), the selected index chosen.
     void AddPullDownList(int id, const char* label, const std::vector<std::string>& texts,
+                         const char* attributes, int selected);
+    void AddPullDownList(int id, const char* label, const LWebPullDownOptions& options,
                          const char* attributes, int selected);
     void AddDateInput(int id, const char* label, const char* attributes, bool enabled, int size);
     void AddButton(int id, const char* text, const char* attributes);

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <poll.h>
 #include <unistd.h>
@@ -24,6 +25,14 @@ namespace {
 
 constexpr int kListenerPriority = 20;
 constexpr int kDefaultDelayMs = 1000;
+// Heaps the connection threads share: each thread of a load would otherwise take one of its own
+// (up to eight per core), and a heap keeps its free top.
+constexpr int kConnectionHeaps = 4;
+// Fixed, a heap's free top above this goes back at once; left to glibc, the bound grows to
+// twice the largest block ever freed (the kept facts' vectors) and each heap kept that much.
+constexpr int kHeapTopKept = 1024 * 1024;
+// Pages and kept facts below this come from the heaps, so a page costs no fresh mapping.
+constexpr int kMappedBlock = 8 * 1024 * 1024;
 
 volatile sig_atomic_t gStopDescriptor = -1;
 volatile sig_atomic_t gStopRequested = 0;
@@ -54,6 +63,13 @@ void WaitDelay(int stopDescriptor, int delayMs) {
     }
 }
 
+// After a load the service comes back near where it started: a few heaps, each trimmed.
+void BoundServiceHeaps() {
+    mallopt(M_ARENA_MAX, kConnectionHeaps);
+    mallopt(M_MMAP_THRESHOLD, kMappedBlock);
+    mallopt(M_TRIM_THRESHOLD, kHeapTopKept);
+}
+
 } // namespace
 
 void LServiceTermSignalHandler(int) {
@@ -69,6 +85,7 @@ void LServiceTermSignalHandler(int) {
 }
 
 int ServiceMain() {
+    BoundServiceHeaps();
     // 1. The service runs as the user who started it.
     gAppIsRunningAsService = true;
     LPlatformSetOnlineHelpPageFunction();

@@ -272,17 +272,6 @@ void PutPercentEscaped(W& writer, unsigned char byte) {
     writer.PutUnit(unit, sizeof unit);
 }
 
-// Appends to a std::string, for LURIEncodeAppend.
-class StdStringAppender {
-public:
-    explicit StdStringAppender(std::string& out) : m_out(out) {}
-    void PutUnit(const char* bytes, size_t n) { m_out.append(bytes, n); }
-    void PutRun(const char* bytes, size_t n) { m_out.append(bytes, n); }
-
-private:
-    std::string& m_out;
-};
-
 } // namespace
 
 template <class W>
@@ -312,8 +301,27 @@ void LURIEncodeToWriter(W& writer, const char* text) {
 }
 
 void LURIEncodeAppend(std::string& out, const char* text) {
-    StdStringAppender writer(out);
-    LURIEncodeToWriter(writer, text);
+    if (!text)
+        return;
+    // Measured first, then written in place: list pages encode thousands of values, most of
+    // them Japanese, where every byte is escaped.
+    size_t length = 0;
+    size_t escaped = 0;
+    for (; text[length]; ++length)
+        escaped += !kUnreserved.bytes[static_cast<unsigned char>(text[length])];
+    const size_t start = out.size();
+    out.resize(start + length + 2 * escaped);
+    char* o = out.data() + start;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (kUnreserved.bytes[byte]) {
+            *o++ = static_cast<char>(byte);
+        } else {
+            *o++ = '%';
+            *o++ = kHexDigits[byte >> 4];
+            *o++ = kHexDigits[byte & 15];
+        }
+    }
 }
 
 template <class W>

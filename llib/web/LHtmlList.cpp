@@ -39,6 +39,40 @@ int CompareIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// A row's place in the sort: its priority, the order it was added in (which decides between
+// equal rows, so the order is total), and its value.
+struct SortKey {
+    int priority;
+    uint32_t index;
+    double number;
+    std::string_view text;
+};
+
+bool NumberBefore(const SortKey& a, const SortKey& b, bool ascending) {
+    if (a.priority != b.priority)
+        return a.priority < b.priority;
+    if (a.number != b.number)
+        return ascending ? a.number < b.number : a.number > b.number;
+    return a.index < b.index;
+}
+
+bool TextBefore(const SortKey& a, const SortKey& b, bool ascending) {
+    if (a.priority != b.priority)
+        return a.priority < b.priority;
+    const int c = CompareIgnoringCase(a.text, b.text);
+    if (c != 0)
+        return ascending ? c < 0 : c > 0;
+    return a.index < b.index;
+}
+
+std::vector<uint32_t> IndexesOf(const std::vector<SortKey>& keys) {
+    std::vector<uint32_t> indexes;
+    indexes.reserve(keys.size());
+    for (const SortKey& key : keys)
+        indexes.push_back(key.index);
+    return indexes;
+}
+
 // A whole decimal number of the request, or fallback.
 long long RequestNumber(const LWebletForm& form, const char* name, long long fallback) {
     const char* text = form.GetParm(name, nullptr);
@@ -309,7 +343,7 @@ void LHtmlList::SetPaging(const LWebletForm& form, size_t rowsPerPage) {
 }
 
 void LHtmlList::WritePageLinks(LWebletForm& form, size_t page, size_t pages) const {
-    wfprintf(form, "<div class=hlpages>%zu 件中 %zu〜%zu 件", m_rows.size(), m_firstShown + 1,
+    wfprintf(form, "<div class=hlpages>%zu 件中 %zu〜%zu 件", RowCount(), m_firstShown + 1,
              m_firstShown + m_shownCount);
     const auto link = [&](size_t target, const char* text) {
         LStringLongTemplate<char> href;
@@ -527,17 +561,11 @@ std::vector<size_t> LHtmlList::ShownRowsInOrder() {
     // Each row's key is read once: the sort compares plain values, not rows. Rows whose
     // writer cannot compare pairwise compare as text when the rows disagree.
     const bool numeric = agree && firstNumeric;
-    struct Key {
-        int priority;
-        uint32_t index;
-        double number;
-        std::string_view text;
-    };
-    std::vector<Key> keys;
+    std::vector<SortKey> keys;
     keys.reserve(m_rows.size());
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const Entry& entry = m_rows[i];
-        Key key{0, static_cast<uint32_t>(i), entry.number, entry.sortValue};
+        SortKey key{0, static_cast<uint32_t>(i), entry.number, entry.sortValue};
         if (entry.row) {
             key.priority = entry.row->GetPriority();
             key.number = numeric ? entry.row->NumberAt(m_sortColumn) : 0;
@@ -563,23 +591,37 @@ std::vector<size_t> LHtmlList::ShownRowsInOrder() {
             shown.push_back(key->index);
     };
     if (numeric)
-        pickShown([ascending](const Key& a, const Key& b) {
-            if (a.priority != b.priority)
-                return a.priority < b.priority;
-            if (a.number != b.number)
-                return ascending ? a.number < b.number : a.number > b.number;
-            return a.index < b.index;
+        pickShown([ascending](const SortKey& a, const SortKey& b) {
+            return NumberBefore(a, b, ascending);
         });
     else
-        pickShown([ascending](const Key& a, const Key& b) {
-            if (a.priority != b.priority)
-                return a.priority < b.priority;
-            const int c = CompareIgnoringCase(a.text, b.text);
-            if (c != 0)
-                return ascending ? c < 0 : c > 0;
-            return a.index < b.index;
+        pickShown([ascending](const SortKey& a, const SortKey& b) {
+            return TextBefore(a, b, ascending);
         });
     return shown;
+}
+
+std::vector<uint32_t> LHtmlList::SortedOrder(const std::vector<double>& numbers, bool ascending) {
+    std::vector<SortKey> keys;
+    keys.reserve(numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i)
+        keys.push_back({0, static_cast<uint32_t>(i), std::isnan(numbers[i]) ? 0 : numbers[i], {}});
+    std::sort(keys.begin(), keys.end(), [ascending](const SortKey& a, const SortKey& b) {
+        return NumberBefore(a, b, ascending);
+    });
+    return IndexesOf(keys);
+}
+
+std::vector<uint32_t> LHtmlList::SortedOrder(const std::vector<std::string>& texts,
+                                             bool ascending) {
+    std::vector<SortKey> keys;
+    keys.reserve(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        keys.push_back({0, static_cast<uint32_t>(i), 0, texts[i]});
+    std::sort(keys.begin(), keys.end(), [ascending](const SortKey& a, const SortKey& b) {
+        return TextBefore(a, b, ascending);
+    });
+    return IndexesOf(keys);
 }
 
 int LHtmlList::GetRowSortColumn() const {
@@ -604,28 +646,36 @@ void LHtmlList::Write(LWebletForm& form, int width, int id, bool topAligned) {
     wfprintf(form, "<tbody>");
     size_t page = 1;
     size_t pages = 1;
+    const size_t rows = RowCount();
     m_firstShown = 0;
-    m_shownCount = m_rows.size();
+    m_shownCount = rows;
     if (m_rowsPerPage) {
-        pages = std::max<size_t>(1, (m_rows.size() + m_rowsPerPage - 1) / m_rowsPerPage);
+        pages = std::max<size_t>(1, (rows + m_rowsPerPage - 1) / m_rowsPerPage);
         page = m_requestedPage < 1 ? 1
                : static_cast<unsigned long long>(m_requestedPage) > pages
                    ? pages
                    : static_cast<size_t>(m_requestedPage);
         m_firstShown = (page - 1) * m_rowsPerPage;
-        m_shownCount = std::min(m_rowsPerPage, m_rows.size() - m_firstShown);
+        m_shownCount = std::min(m_rowsPerPage, rows - m_firstShown);
     }
-    for (size_t i : ShownRowsInOrder()) {
-        const Entry& entry = m_rows[i];
-        if (entry.row) {
-            WriteDirectRow(form, *entry.row);
-            continue;
-        }
+    const auto writeShown = [&](size_t id) {
         m_shownRow.ClearCells();
         m_shownRow.ReserveCells(m_columns.size());
         if (m_rowWriter)
-            m_rowWriter(m_shownRow, entry.id);
+            m_rowWriter(m_shownRow, id);
         WriteDirectRow(form, m_shownRow);
+    };
+    if (m_sortedRows) {
+        for (size_t place = m_firstShown; place < m_firstShown + m_shownCount; ++place)
+            writeShown(place);
+    } else {
+        for (size_t i : ShownRowsInOrder()) {
+            const Entry& entry = m_rows[i];
+            if (entry.row)
+                WriteDirectRow(form, *entry.row);
+            else
+                writeShown(entry.id);
+        }
     }
     WriteDirectEnd(form);
     if (pages > 1)

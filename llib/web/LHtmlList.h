@@ -191,8 +191,17 @@ public:
     void AddDeferredRow(size_t id, std::string sortValue, bool numeric);
     // The same for a numeric sort column whose number the page has already.
     void AddDeferredNumberRow(size_t id, double number);
+    // Room for that many more rows, when the page knows how many it adds.
+    void ReserveMoreRows(size_t count) { m_rows.reserve(m_rows.size() + count); }
+    // Instead of deferred rows, rows the page keeps in the order of GetRowSortColumn and
+    // IsAscending itself (SortedOrder): the row writer gets each shown row's place in that
+    // order as its id.
+    void SetSortedRows(size_t count) { m_sortedRows = count; }
+    // The order the list would give rows of these sort values (indexes into them).
+    static std::vector<uint32_t> SortedOrder(const std::vector<double>& numbers, bool ascending);
+    static std::vector<uint32_t> SortedOrder(const std::vector<std::string>& texts, bool ascending);
     void SetOrderedInsert(bool ordered) { m_bOrderedInsert = ordered; }
-    size_t GetRowCount() const { return m_rows.size(); }
+    size_t GetRowCount() const { return RowCount(); }
     size_t GetColumnCount() const { return m_columns.size(); }
     int GetSortColumn() const { return m_sortColumn; }
     // The column Write sorts the rows by once every column is added (the request's, or the
@@ -209,6 +218,7 @@ public:
     void WriteDirectEnd(LWebletForm& form);
 
 protected:
+    size_t RowCount() const { return m_rows.size() + m_sortedRows; }
     // The links to the other pages, below the table.
     void WritePageLinks(LWebletForm& form, size_t page, size_t pages) const;
     // The indexes of the shown rows, [m_firstShown, m_firstShown + m_shownCount) of the rows
@@ -232,6 +242,7 @@ protected:
         bool numeric = false;
     };
     std::vector<Entry> m_rows;
+    size_t m_sortedRows = 0;
     RowWriter m_rowWriter;
     // Lent to the writer for each shown row it writes.
     LHtmlListRow m_shownRow;

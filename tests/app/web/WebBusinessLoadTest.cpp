@@ -81,7 +81,7 @@ TEST_F(WebBusinessLoadTest, DISABLED_RealBusinessUnderWrk) {
     BenchPrintBusiness(stdout, made);
     ASSERT_TRUE(StartService()) << Service().Errors();
     const pid_t service = Service().Pid();
-    const double rssStart = web_kit::ProcessRssMb(service);
+    const double rssStart = web_kit::SettledRssMb(service);
     web_kit::WebClient admin = SignedIn("admin@example.jp");
     const std::string cookie = "Cookie: tallion_sess=" + admin.Cookie("tallion_sess");
     const std::vector<std::string> pages = {
@@ -90,6 +90,29 @@ TEST_F(WebBusinessLoadTest, DISABLED_RealBusinessUnderWrk) {
         "2025-12-31",
         "invoicelist?type=all&filtercustomer=" + Encode(made.bigCustomer),
     };
+    // The kept facts: what one request of each page, one at a time, leaves. The pages are
+    // written to TALLION_BENCH_PAGES when given, to compare two builds' pages.
+    const char* pagesFolder = getenv("TALLION_BENCH_PAGES");
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const web_kit::Response page = admin.Get(pages[i]);
+        ASSERT_EQ(page.status, 200) << pages[i];
+        if (pagesFolder)
+            std::ofstream(std::string(pagesFolder) + "/page" + std::to_string(i) + ".html",
+                          std::ios::binary)
+                << page.body;
+    }
+    // With every sortable column both ways, and a later page.
+    for (int column = 0; pagesFolder && column < 9; ++column)
+        for (const char* order : {"&bAsc=1", "&bAsc=0&page=3"}) {
+            const std::string target = pages[0] + "&iCol=" + std::to_string(column) + order;
+            std::ofstream(std::string(pagesFolder) + "/sorted" + std::to_string(column) +
+                              (order[6] == '1' ? "a" : "d") + ".html",
+                          std::ios::binary)
+                << admin.Get(target).body;
+        }
+    const double rssFacts = web_kit::SettledRssMb(service);
+    printf("## service pid %d\n", static_cast<int>(service));
+    fflush(stdout);
     std::filesystem::create_directories(SharedFolder() + "/Web");
     for (size_t i = 0; i < pages.size(); ++i) {
         const web_kit::Response page = admin.Get(pages[i]);
@@ -140,9 +163,14 @@ TEST_F(WebBusinessLoadTest, DISABLED_RealBusinessUnderWrk) {
         EXPECT_NE(answer.body.find("window.location = 'invoicelist'"), std::string::npos);
     }
     printf("## browser recording (POST to answer): median %.2f ms\n", Median(recordings));
+    fflush(stdout);
     sleep(30);
-    printf("## service RSS: %.1f MB before, %.1f MB after the runs, %.1f MB 30 s later\n", rssStart,
-           rssAfter, web_kit::ProcessRssMb(service));
+    const double rssLater = web_kit::ProcessRssMb(service);
+    printf("## service RSS: %.1f MB started, %.1f MB after one request of each page (kept facts "
+           "%.1f MB), %.1f MB after the runs, %.1f MB 30 s later (bound 1.3 x started + facts: "
+           "%.1f MB)\n",
+           rssStart, rssFacts, rssFacts - rssStart, rssAfter, rssLater,
+           1.3 * rssStart + (rssFacts - rssStart));
 }
 
 } // namespace

@@ -263,6 +263,17 @@ TEST_F(WebInvoiceListTest, ChangesByAnotherProcessShowAtOnce) {
             EXPECT_NE(page.body.find(step.shown), std::string::npos);
         }
     }
+    // The kept customers' pull-down marks the chosen customer, the new one included, and only it.
+    for (const char* chosen : {"ZZ商店", "山田商店", "ZZ商店"}) {
+        const std::string body =
+            admin.Get("invoicelist?type=all&filtercustomer=" + web_kit::Encode(chosen)).body;
+        const size_t list = body.find("<select id=105");
+        const std::string customers = body.substr(list, body.find("</select>", list) - list);
+        EXPECT_NE(customers.find(std::string("\" selected>") + chosen + "</option>"),
+                  std::string::npos)
+            << chosen;
+        EXPECT_EQ(web_kit::Count(customers, " selected>"), 1u) << chosen;
+    }
     // Two saves within one tick, each read at once.
     for (int i = 0; i < 10; ++i) {
         Invoice("1002", "2026-03-14", "山田商店", std::to_string(5000 + i).c_str());

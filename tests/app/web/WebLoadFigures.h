@@ -39,6 +39,20 @@ inline double ProcessRssMb(pid_t pid) {
     return 0;
 }
 
+// The resident memory once it has stopped moving (the service prepares its document fonts in
+// the background at start): at most about 10 s.
+inline double SettledRssMb(pid_t pid) {
+    double last = ProcessRssMb(pid);
+    for (int i = 0; i < 20; ++i) {
+        usleep(500000);
+        const double now = ProcessRssMb(pid);
+        if (now == last)
+            break;
+        last = now;
+    }
+    return last;
+}
+
 inline std::string LoadAverage() {
     std::ifstream in("/proc/loadavg");
     std::string text;

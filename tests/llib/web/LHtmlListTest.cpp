@@ -229,11 +229,16 @@ TEST(LHtmlList, RowsAreWrittenByteForByte) {
 // other parameters.
 // Only the shown page is put in order: every page, end to end, must give the rows of a
 // full stable sort, ties (within a page and across its edges) in the order they were added.
+// A row's sort value: numbers with ties, a NaN, and texts that differ in case.
+const char* MixedValue(size_t id) {
+    static const char* const kValues[] = {"5", "-1",  "10", "nan", "x", "5",
+                                          "0", "2.5", "10", "-1",  "B", "a"};
+    return kValues[id * 7 % std::size(kValues)];
+}
+
 TEST(LHtmlList, PagesOfMixedRowsFollowAFullStableSort) {
-    const char* const values[] = {"5", "-1", "10", "nan", "x", "5", "0", "2.5", "10", "-1", "B", "a"};
     constexpr size_t kRows = 97;
     constexpr size_t kPerPage = 10;
-    const auto valueOf = [&](size_t id) { return values[id * 7 % std::size(values)]; };
     for (const bool numeric : {true, false})
         for (const bool ascending : {true, false}) {
             SCOPED_TRACE(std::string(numeric ? "numeric " : "text ") + (ascending ? "up" : "down"));
@@ -241,11 +246,11 @@ TEST(LHtmlList, PagesOfMixedRowsFollowAFullStableSort) {
             for (size_t id = 0; id < kRows; ++id)
                 expected[id] = id;
             const auto number = [&](size_t id) {
-                const double n = strtod(valueOf(id), nullptr);
+                const double n = strtod(MixedValue(id), nullptr);
                 return std::isnan(n) ? 0 : n;
             };
             const auto lower = [&](size_t id) {
-                std::string text = valueOf(id);
+                std::string text = MixedValue(id);
                 for (char& c : text)
                     c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
                 return text;
@@ -264,19 +269,18 @@ TEST(LHtmlList, PagesOfMixedRowsFollowAFullStableSort) {
                 list.SetPaging(request.form, kPerPage);
                 list.AddColumn("id", 50, kLHtmlAlignLeft, true);
                 list.AddColumn("value", 50, kLHtmlAlignLeft, true);
-                list.SetRowWriter([](LHtmlListRow& row, size_t id) {
-                    row.AddCellPrintF("%zu", id);
-                });
+                list.SetRowWriter(
+                    [](LHtmlListRow& row, size_t id) { row.AddCellPrintF("%zu", id); });
                 for (size_t id = 0; id < kRows; ++id) {
                     // Every third row is made whole; the others only when shown.
                     if (id % 3 == 0) {
                         auto row = std::make_unique<LHtmlListRowExB>();
                         if (numeric)
                             row->AddNumericColumn(0);
-                        row->AddCellPrintFWithOrder(valueOf(id), "%zu", id);
+                        row->AddCellPrintFWithOrder(MixedValue(id), "%zu", id);
                         list.AddRow(std::move(row));
                     } else {
-                        list.AddDeferredRow(id, valueOf(id), numeric);
+                        list.AddDeferredRow(id, MixedValue(id), numeric);
                     }
                 }
                 list.Write(request.form, 100);
@@ -287,6 +291,49 @@ TEST(LHtmlList, PagesOfMixedRowsFollowAFullStableSort) {
             for (size_t id : expected)
                 want.push_back(std::to_string(id));
             EXPECT_EQ(seen, want);
+        }
+}
+
+// A page that keeps its rows' order (SortedOrder, SetSortedRows) writes every page byte for
+// byte as the list writes the same rows deferred.
+TEST(LHtmlList, RowsInAKeptOrderWriteAsDeferredRowsDo) {
+    constexpr size_t kRows = 57;
+    constexpr size_t kPerPage = 10;
+    for (const bool numeric : {true, false})
+        for (const bool ascending : {true, false}) {
+            SCOPED_TRACE(std::string(numeric ? "numeric " : "text ") + (ascending ? "up" : "down"));
+            std::vector<double> numbers;
+            std::vector<std::string> texts;
+            for (size_t id = 0; id < kRows; ++id) {
+                numbers.push_back(strtod(MixedValue(id), nullptr));
+                texts.emplace_back(MixedValue(id));
+            }
+            const std::vector<uint32_t> order = numeric ? LHtmlList::SortedOrder(numbers, ascending)
+                                                        : LHtmlList::SortedOrder(texts, ascending);
+            for (const char* page : {"1", "3", "6", "9"}) {
+                std::string written[2];
+                for (const bool kept : {false, true}) {
+                    BufferedForm request;
+                    request.form.parameters.SetString("page", page);
+                    request.form.parameters.SetString("bAsc", ascending ? "1" : "0");
+                    LHtmlList list(request.form, 0, true);
+                    list.SetPaging(request.form, kPerPage);
+                    list.AddColumn("value", 50, kLHtmlAlignLeft, true);
+                    list.SetRowWriter([&](LHtmlListRow& row, size_t id) {
+                        row.AddCellPrintF("%zu %s", kept ? order[id] : id,
+                                          MixedValue(kept ? order[id] : id));
+                    });
+                    if (kept)
+                        list.SetSortedRows(kRows);
+                    else
+                        for (size_t id = 0; id < kRows; ++id)
+                            list.AddDeferredRow(id, MixedValue(id), numeric);
+                    list.Write(request.form, 100);
+                    written[kept] = request.Output();
+                }
+                EXPECT_EQ(written[1], written[0]) << page;
+                EXPECT_NE(written[0].find(" 件中 "), std::string::npos);
+            }
         }
 }
 
