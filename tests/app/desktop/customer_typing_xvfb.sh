@@ -1,11 +1,11 @@
 #!/bin/sh
 # Runs under xvfb-run at 1280x800: the program itself on a business with one customer.
 # Shift+F8 opens the customer list and Ctrl+N a new customer sheet (both captioned 取引先),
-# which stays in front when the main window is brought forward; name, contact, surname and
-# a bill-to address with spaces are typed at full speed with Tab between them, then Tab past
-# the box that uses the address for shipping, the tax number and the phone. The sheet is
-# grabbed for review and recorded with Return; the customer file must hold every text in
-# its own field, the address for shipping too.
+# which stays in front when the main window is brought forward or clicked; name, contact,
+# surname and a bill-to address with spaces are typed at full speed with Tab between them,
+# then Tab past the box that uses the address for shipping, the tax number and the phone.
+# The sheet is grabbed for review and recorded with Return; the customer file must hold
+# every text in its own field, the address for shipping too.
 set -eu
 program=$1
 fixture=$2
@@ -62,6 +62,15 @@ xdotool windowactivate "$main_window" 2>/dev/null || true
 sleep 1
 [ "$(xdotool getactivewindow)" = "$sheet" ] ||
   fail "the modal sheet went behind: «$(xdotool getactivewindow getwindowname)» is in front"
+# A real click on the main window where it shows raises it over the list, never over the
+# sheet: the sheet stays the top window and keeps the keys.
+eval "$(xdotool getwindowgeometry --shell "$main_window")"
+xdotool mousemove $((X + WIDTH - 30)) $((Y + HEIGHT - 60)) click 1
+sleep 1
+top=$(xprop -root _NET_CLIENT_LIST_STACKING | awk '{print $NF}')
+[ "$((top))" -eq "$sheet" ] || fail "a click on the main window put the sheet behind it"
+[ "$(xdotool getactivewindow)" = "$sheet" ] ||
+  fail "after a click on the main window «$(xdotool getactivewindow getwindowname)» is in front"
 
 # Full speed: no delay between the keys.
 xdotool type --delay 0 "Sakura Trading"
