@@ -195,13 +195,11 @@ private:
     long long AmountPaid(const InvoiceFacts& facts, const LFileStoreListBase& list) {
         if (facts.paidKnown)
             return facts.paid;
-        if (!m_allocationsLooked) {
-            m_allocations = LKeptAllocationsOf(m_profile);
-            m_allocationsLooked = true;
-        }
+        if (!m_allocations)
+            m_allocations = std::make_unique<LKeptAllocationsLock>(m_profile);
         long long paid = 0;
-        if (m_allocations &&
-            m_allocations->Sum(facts.customer.c_str(), facts.key.c_str(), false, paid))
+        if (m_allocations->Get() &&
+            m_allocations->Get()->Sum(facts.customer.c_str(), facts.key.c_str(), false, paid))
             return paid;
         m_readOtherLists = true;
         LInvoice invoice;
@@ -245,8 +243,8 @@ private:
     std::string m_firstDay;
     std::string m_lastDay;
     bool m_readOtherLists = false;
-    bool m_allocationsLooked = false;
-    std::shared_ptr<const LKeptAllocations> m_allocations;
+    // Taken when a row first needs it.
+    std::unique_ptr<LKeptAllocationsLock> m_allocations;
 };
 
 } // namespace

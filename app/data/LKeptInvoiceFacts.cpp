@@ -28,8 +28,8 @@ LInvoiceCustomerFacts FactsOf(LInvoice& invoice) {
 
 std::shared_ptr<const LKeptRecords<LInvoiceCustomerFacts>>
 LKeptInvoiceCustomerFacts(const LProfile& profile) {
-    return LKeptRecordFacts<LInvoiceCustomerFacts, LInvoice>(profile.GetInvoices(),
-                                                             "invoice customers", "", FactsOf);
+    return LKeptRecordFactsInAnyOrder<LInvoiceCustomerFacts, LInvoice>(
+        profile.GetInvoices(), "invoice customers", "", FactsOf);
 }
 
 time_t LInvoiceCustomerFactsDue(const LInvoiceCustomerFacts& facts) {

@@ -15,8 +15,11 @@
 #include "llib/gen/LFolderChangeNotices.h"
 #include "llib/gen/LRecord.h"
 
+#include <algorithm>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
 #include <unordered_map>
@@ -60,10 +63,10 @@ struct LKeptRecord {
 template <class Facts>
 using LKeptRecords = std::vector<std::shared_ptr<const LKeptRecord<Facts>>>;
 
-// The kept state of name made under tag (what else the facts depend on), or null.
-std::shared_ptr<const void> LKeptRecordsFind(const std::string& name, const std::string& tag);
-void LKeptRecordsStore(const std::string& name, const std::string& tag,
-                       std::shared_ptr<const void> state);
+// The kept state of name, made by make() when there is none; the states of a few lists are
+// kept, the least recently used go first.
+std::shared_ptr<void> LKeptRecordsState(const std::string& name,
+                                        const std::function<std::shared_ptr<void>()>& make);
 // Forgets every list's kept records (tests).
 void LKeptRecordsClear();
 // How many record files were read for kept facts since the process started (tests and
@@ -73,23 +76,25 @@ void LKeptRecordsCountRead();
 
 namespace kept_record_facts {
 
+// One list's kept records; those who ask for them take turns.
 template <class Facts>
 struct State {
+    std::mutex mutex;
+    std::string tag;
     std::shared_ptr<const LKeptRecords<Facts>> records;
     // Each file's position in records.
-    std::shared_ptr<const std::unordered_map<std::string, size_t>> positions;
+    std::unordered_map<std::string, size_t> positions;
     LFolderChangeMark mark;
     bool marked = false;
 };
 
 template <class Facts>
-std::shared_ptr<const std::unordered_map<std::string, size_t>>
-PositionsOf(const LKeptRecords<Facts>& records) {
-    auto positions = std::make_shared<std::unordered_map<std::string, size_t>>();
-    positions->reserve(records.size());
+void Position(const LKeptRecords<Facts>& records,
+              std::unordered_map<std::string, size_t>& positions) {
+    positions.clear();
+    positions.reserve(records.size());
     for (size_t i = 0; i < records.size(); ++i)
-        positions->emplace(records[i]->file, i);
-    return positions;
+        positions.emplace(records[i]->file, i);
 }
 
 // The record of the entry read now; null when it does not open.
@@ -108,16 +113,98 @@ std::shared_ptr<const LKeptRecord<Facts>> Read(const LFileStoreListBase& list,
         std::move(entry.file), std::move(entry.key), entry.stamp, factsOf(record)});
 }
 
-} // namespace kept_record_facts
-
-// The facts of every record of the list, factsOf (Record&) read only for the records whose
-// file is new or changed since kept under the same kind and tag; a record that cannot be
-// read is left out, as the list's walk leaves it out. A staged list is read whole.
+// The changed files read again in their places, when the names listed are the same; false
+// when the listing has to decide.
 template <class Facts, class Record, class FactsOf>
-std::shared_ptr<const LKeptRecords<Facts>>
-LKeptRecordFacts(const LFileStoreListBase& list, const std::string& kind, const std::string& tag,
-                 FactsOf&& factsOf) {
-    using namespace kept_record_facts;
+bool ReadInPlace(const LFileStoreListBase& list, const State<Facts>& state,
+                 const std::vector<std::string>& changed, LKeptRecords<Facts>& records,
+                 FactsOf& factsOf) {
+    for (const std::string& file : changed) {
+        LRecordFileEntry entry;
+        if ((state.positions.count(file) != 0) != LRecordFileEntryOf(list, file, entry))
+            return false;
+    }
+    for (const std::string& file : changed) {
+        const auto position = state.positions.find(file);
+        if (position == state.positions.end())
+            continue;
+        LRecordFileEntry entry;
+        std::shared_ptr<const LKeptRecord<Facts>> read;
+        if (LRecordFileEntryOf(list, file, entry))
+            read = Read<Facts, Record>(list, entry, factsOf);
+        // Gone or unreadable since.
+        if (!read)
+            return false;
+        records[position->second] = std::move(read);
+    }
+    return true;
+}
+
+// The changed files read again in their places, new ones added at the end and those gone
+// or unreadable taken out, the last record moving into the place.
+template <class Facts, class Record, class FactsOf>
+void ReadInAnyOrder(const LFileStoreListBase& list, State<Facts>& state,
+                    const std::vector<std::string>& changed, LKeptRecords<Facts>& records,
+                    FactsOf& factsOf) {
+    for (const std::string& file : changed) {
+        LRecordFileEntry entry;
+        std::shared_ptr<const LKeptRecord<Facts>> read;
+        if (LRecordFileEntryOf(list, file, entry))
+            read = Read<Facts, Record>(list, entry, factsOf);
+        const auto position = state.positions.find(file);
+        if (read && position != state.positions.end()) {
+            records[position->second] = std::move(read);
+        } else if (read) {
+            state.positions.emplace(file, records.size());
+            records.push_back(std::move(read));
+        } else if (position != state.positions.end()) {
+            const size_t place = position->second;
+            state.positions.erase(position);
+            if (place + 1 != records.size()) {
+                records[place] = std::move(records.back());
+                state.positions[records[place]->file] = place;
+            }
+            records.pop_back();
+        }
+    }
+}
+
+// Every record as the folder lists it, those kept taken as they are when the notices name
+// them unchanged or their files' stamps are the same.
+template <class Facts, class Record, class FactsOf>
+void ReadListing(const LFileStoreListBase& list, const State<Facts>& state, bool named,
+                 const std::unordered_set<std::string>& changed, LKeptRecords<Facts>& records,
+                 FactsOf& factsOf) {
+    records.clear();
+    for (const std::string& file : LListFolderNames(list)) {
+        const std::shared_ptr<const LKeptRecord<Facts>>* kept = nullptr;
+        if (state.records) {
+            const auto position = state.positions.find(file);
+            if (position != state.positions.end())
+                kept = &(*state.records)[position->second];
+        }
+        // Named as unchanged: taken as kept without a look at the file.
+        if (kept && named && !changed.count(file)) {
+            records.push_back(*kept);
+            continue;
+        }
+        LRecordFileEntry entry;
+        if (!LRecordFileEntryOf(list, file, entry))
+            continue;
+        if (kept && (*kept)->stamp.settled && entry.stamp.settled &&
+            (*kept)->stamp.SameFile(entry.stamp)) {
+            records.push_back(*kept);
+            continue;
+        }
+        if (auto read = Read<Facts, Record>(list, entry, factsOf))
+            records.push_back(std::move(read));
+    }
+}
+
+template <class Facts, class Record, class FactsOf>
+std::shared_ptr<const LKeptRecords<Facts>> Kept(const LFileStoreListBase& list,
+                                                const std::string& kind, const std::string& tag,
+                                                FactsOf& factsOf, bool anyOrder) {
     auto records = std::make_shared<LKeptRecords<Facts>>();
     if (list.IsStaged()) {
         LForEachRecord<Record>(list, [&](Record& record) {
@@ -129,76 +216,95 @@ LKeptRecordFacts(const LFileStoreListBase& list, const std::string& kind, const 
         return records;
     }
     const std::string folder = list.GetListFolder();
-    const std::string name = kind + "\n" + folder;
-    const auto before = std::static_pointer_cast<const State<Facts>>(LKeptRecordsFind(name, tag));
-    auto state = std::make_shared<State<Facts>>();
+    const auto state = std::static_pointer_cast<State<Facts>>(
+        LKeptRecordsState(kind + (anyOrder ? "\nany order\n" : "\n") + folder, [] {
+            return std::static_pointer_cast<void>(std::make_shared<State<Facts>>());
+        }));
+    std::lock_guard<std::mutex> guard(state->mutex);
+    if (state->tag != tag) {
+        state->tag = tag;
+        state->records = nullptr;
+        state->positions.clear();
+    }
     // Marked before anything is read: a change from now on is named next time.
+    const LFolderChangeMark before = state->mark;
+    const bool wasMarked = state->marked && state->records;
     state->marked = LFolderChangeNotices::Instance().Mark(folder, state->mark);
-    std::vector<std::string> changedNames;
+    std::vector<std::string> changed;
     LFolderChangeMark now;
-    const bool named =
-        before && before->marked && state->marked &&
-        LFolderChangeNotices::Instance().ChangedSince(folder, before->mark, changedNames, now);
+    const bool named = wasMarked && state->marked &&
+                       LFolderChangeNotices::Instance().ChangedSince(folder, before, changed, now);
     // Nothing changed since: the kept records as they are.
-    if (named && changedNames.empty())
-        return before->records;
-    std::unordered_set<std::string> changed(changedNames.begin(), changedNames.end());
-    bool sameNames = named;
-    if (named)
-        for (const std::string& file : changed) {
-            LRecordFileEntry entry;
-            const bool listed = before->positions->count(file) != 0;
-            if (listed != LRecordFileEntryOf(list, file, entry))
-                sameNames = false;
+    if (named && changed.empty())
+        return state->records;
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    if (named) {
+        *records = *state->records;
+        if (anyOrder) {
+            ReadInAnyOrder<Facts, Record>(list, *state, changed, *records, factsOf);
+            state->records = records;
+            return records;
         }
-    if (sameNames) {
-        // The same records: the changed ones read again in their places.
-        *records = *before->records;
-        state->positions = before->positions;
-        for (const std::string& file : changed) {
-            const auto position = before->positions->find(file);
-            if (position == before->positions->end())
-                continue;
-            LRecordFileEntry entry;
-            std::shared_ptr<const LKeptRecord<Facts>> read;
-            if (LRecordFileEntryOf(list, file, entry))
-                read = Read<Facts, Record>(list, entry, factsOf);
-            if (!read) {
-                // Gone or unreadable since: the listing decides.
-                sameNames = false;
-                break;
-            }
-            (*records)[position->second] = std::move(read);
+        if (ReadInPlace<Facts, Record>(list, *state, changed, *records, factsOf)) {
+            state->records = records;
+            return records;
         }
     }
-    if (!sameNames) {
-        records->clear();
-        for (const std::string& file : LListFolderNames(list)) {
-            const std::shared_ptr<const LKeptRecord<Facts>>* kept = nullptr;
-            if (before) {
-                const auto position = before->positions->find(file);
-                if (position != before->positions->end())
-                    kept = &(*before->records)[position->second];
-            }
-            // Named as unchanged: taken as kept without a look at the file.
-            if (kept && named && !changed.count(file)) {
-                records->push_back(*kept);
-                continue;
-            }
-            LRecordFileEntry entry;
-            if (!LRecordFileEntryOf(list, file, entry))
-                continue;
-            if (kept && (*kept)->stamp.settled && entry.stamp.settled &&
-                (*kept)->stamp.SameFile(entry.stamp)) {
-                records->push_back(*kept);
-                continue;
-            }
-            if (auto read = Read<Facts, Record>(list, entry, factsOf))
-                records->push_back(std::move(read));
-        }
-        state->positions = PositionsOf(*records);
-    }
+    ReadListing<Facts, Record>(list, *state, named,
+                               std::unordered_set<std::string>(changed.begin(), changed.end()),
+                               *records, factsOf);
+    Position(*records, state->positions);
     state->records = records;
-    LKeptRecordsStore(name, tag, state);
     return records;
+}
+
+} // namespace kept_record_facts
+
+// The records of before that after no longer holds (gone) and those it holds anew (come),
+// compared as kept objects: a record read again is both. before and after are answers of
+// LKeptRecordFacts for one list, whose records keep their listing order: the walk looks a
+// record ahead to pass one added or removed, and costs a comparison per record. The
+// pointers stay valid while the caller holds before and after.
+template <class Facts>
+void LKeptRecordsDiff(const LKeptRecords<Facts>& before, const LKeptRecords<Facts>& after,
+                      std::vector<const LKeptRecord<Facts>*>& gone,
+                      std::vector<const LKeptRecord<Facts>*>& come) {
+    size_t i = 0, j = 0;
+    while (i < before.size() && j < after.size()) {
+        if (before[i] == after[j]) {
+            ++i, ++j;
+        } else if (i + 1 < before.size() && before[i + 1] == after[j]) {
+            gone.push_back(before[i++].get());
+        } else if (j + 1 < after.size() && before[i] == after[j + 1]) {
+            come.push_back(after[j++].get());
+        } else {
+            gone.push_back(before[i++].get());
+            come.push_back(after[j++].get());
+        }
+    }
+    for (; i < before.size(); ++i)
+        gone.push_back(before[i].get());
+    for (; j < after.size(); ++j)
+        come.push_back(after[j].get());
+}
+
+// The facts of every record of the list, factsOf (Record&) read only for the records whose
+// file is new or changed since kept under the same kind and tag; a record that cannot be
+// read is left out, as the list's walk leaves it out. A staged list is read whole.
+template <class Facts, class Record, class FactsOf>
+std::shared_ptr<const LKeptRecords<Facts>>
+LKeptRecordFacts(const LFileStoreListBase& list, const std::string& kind, const std::string& tag,
+                 FactsOf&& factsOf) {
+    return kept_record_facts::Kept<Facts, Record>(list, kind, tag, factsOf, false);
+}
+
+// The same facts in no particular order, for those who need each record but not the
+// listing's order: a new record is added and one gone taken out without listing the
+// folder, so a record written costs the same however many the folder holds.
+template <class Facts, class Record, class FactsOf>
+std::shared_ptr<const LKeptRecords<Facts>>
+LKeptRecordFactsInAnyOrder(const LFileStoreListBase& list, const std::string& kind,
+                           const std::string& tag, FactsOf&& factsOf) {
+    return kept_record_facts::Kept<Facts, Record>(list, kind, tag, factsOf, true);
 }

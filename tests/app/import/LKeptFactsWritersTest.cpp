@@ -97,8 +97,25 @@ protected:
         EXPECT_EQ(kept, RowsOf(Profile()));
         return kept;
     }
-    std::string InvoicePath(const char* key) {
-        return std::string(Profile().GetDatabaseName()) + "/Invoices/" + key + ".dat";
+    std::string RecordPath(const char* list, const char* key) {
+        return std::string(Profile().GetDatabaseName()) + "/" + list + "/" + key + ".dat";
+    }
+    std::string InvoicePath(const char* key) { return RecordPath("Invoices", key); }
+    // A payment of the invoice written by another process, as a peer writes it.
+    void PayFromAnotherProcess(const char* key, const char* invoice, long long amount) {
+        const pid_t child = fork();
+        if (child == 0) {
+            LRecord payment;
+            List("Payments").CreateNewRecord(payment, key);
+            payment.SetString("Customer", "山田商店");
+            payment.SetInt64("Amount", amount);
+            payment.SetString("InvoiceNumber", invoice);
+            payment.SetString("InvoiceAmounts", ("\"" + std::to_string(amount) + "\"").c_str());
+            _exit(payment.Flush() ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(status, 0);
     }
     static std::string ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -163,22 +180,14 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
          },
          "INV-9 300 未払い|", 1},
         {"another process's payment of an invoice without an amount paid",
-         [&] {
-             const pid_t child = fork();
-             if (child == 0) {
-                 LRecord payment;
-                 List("Payments").CreateNewRecord(payment, "P9");
-                 payment.SetString("Customer", "山田商店");
-                 payment.SetString("Amount", "2000");
-                 payment.SetString("InvoiceNumber", "2002");
-                 payment.SetString("InvoiceAmounts", "\"2000\"");
-                 _exit(payment.Flush() ? 0 : 1);
-             }
-             int status = -1;
-             ASSERT_EQ(waitpid(child, &status, 0), child);
-             ASSERT_EQ(status, 0);
-         },
-         "2002 2000 入金済み|", 1},
+         [&] { PayFromAnotherProcess("P9", "2002", 1000); }, "2002 2000 一部未払い|", 1},
+        {"another process's second payment of it",
+         [&] { PayFromAnotherProcess("P8", "2002", 1000); }, "2002 2000 入金済み|", 1},
+        {"the first of those payments removed from outside",
+         [&] { ASSERT_EQ(unlink(RecordPath("Payments", "P9").c_str()), 0); },
+         "2002 2000 一部未払い|", 0},
+        {"the second removed", [&] { ASSERT_EQ(unlink(RecordPath("Payments", "P8").c_str()), 0); },
+         "2002 2000 未払い|", 0},
         {"a file replaced from outside",
          [&] {
              std::string text = ReadFile(InvoicePath("1001"));
