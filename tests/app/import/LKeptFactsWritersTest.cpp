@@ -75,32 +75,51 @@ protected:
         g_now = {latest.tv_sec + 10, 0};
         LFolderSnapshotCache::SetClockForTests(TestClock);
     }
-    static std::string RowsOf(LProfile& profile) {
-        LInvoiceListQuery query;
-        query.types = kLInvoiceTypesAll;
-        query.moneyTexts = false;
+    // The rows of every invoice, and of those of one customer or a period: shared, as kept
+    // between queries, or made for the query alone.
+    static std::string RowsOf(LProfile& profile, bool shared = true) {
+        LInvoiceListQuery all;
+        all.types = kLInvoiceTypesAll;
+        all.moneyTexts = false;
+        LInvoiceListQuery customer = all;
+        customer.customer = "山田商店";
+        LInvoiceListQuery period = all;
+        period.filter.period = kLListFilterPeriodDates;
+        period.filter.dateStart = "2026-03-02";
+        period.filter.dateEnd = "2026-03-31";
         std::string text;
-        const auto rows = LInvoiceListQuerySharedRows(profile, query);
-        for (const LInvoiceListRow& row : rows->rows)
-            text += row.key + " " + std::to_string(row.amount) + " " +
-                    row.texts[kLInvoiceListColStatus] + "|";
+        for (const LInvoiceListQuery* query : {&all, &customer, &period}) {
+            const auto rows = shared ? LInvoiceListQuerySharedRows(profile, *query)
+                                     : std::make_shared<const LInvoiceListRows>(
+                                           LInvoiceListQueryRows(profile, *query));
+            for (const LInvoiceListRow& row : rows->rows)
+                text += row.key + " " + std::to_string(row.amount) + " " +
+                        row.texts[kLInvoiceListColStatus] + "|";
+            text += std::to_string(rows->total) + "\n";
+        }
         return text;
     }
-    // The rows as kept, checked against the rows read afresh (which are kept then); reads
-    // counts the record files read for the first.
+    // The rows as kept, checked against the rows made afresh; reads counts the record files
+    // read for the first.
     std::string Rows(unsigned long long* reads = nullptr) {
         const unsigned long long before = LKeptRecordsReadCount();
         const std::string kept = RowsOf(Profile());
         if (reads)
             *reads = LKeptRecordsReadCount() - before;
         Forget();
-        EXPECT_EQ(kept, RowsOf(Profile()));
+        EXPECT_EQ(kept, RowsOf(Profile(), false));
         return kept;
     }
     std::string RecordPath(const char* list, const char* key) {
         return std::string(Profile().GetDatabaseName()) + "/" + list + "/" + key + ".dat";
     }
     std::string InvoicePath(const char* key) { return RecordPath("Invoices", key); }
+    void SetInvoiceDate(const char* key, const char* date) {
+        LRecord invoice;
+        ASSERT_TRUE(List("Invoices").Open(invoice, key));
+        invoice.SetString("Date", date);
+        ASSERT_TRUE(invoice.Flush());
+    }
     // A payment of the invoice written by another process, as a peer writes it.
     void PayFromAnotherProcess(const char* key, const char* invoice, long long amount) {
         const pid_t child = fork();
@@ -212,6 +231,18 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
              close(file);
          },
          "1002 9000 未払い|", 1},
+        {"an invoice's date moved into the period", [&] { SetInvoiceDate("1005", "2026-03-05"); },
+         "1005 1000 未払い|", 1},
+        {"and out of it again", [&] { SetInvoiceDate("1005", "2026-03-01"); }, "1005 1000 未払い|",
+         1},
+        {"an invoice listed after it changed",
+         [&] {
+             LRecord invoice;
+             ASSERT_TRUE(List("Invoices").Open(invoice, "2002"));
+             invoice.SetString("Total", "2500");
+             ASSERT_TRUE(invoice.Flush());
+         },
+         "2002 2500 未払い|", 1},
         {"a restore",
          [&] {
              ASSERT_EQ(
