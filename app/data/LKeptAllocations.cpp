@@ -6,6 +6,7 @@
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LPayment.h"
 #include "app/data/LProfile.h"
+#include "llib/gen/LCharsets.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LStringFunctions.h"
 
@@ -18,6 +19,9 @@
 // One payment's or credit note's allocation as the sums need it.
 struct LKeptAllocations::Applied {
     std::string customer;
+    std::string loweredCustomer;
+    // A payment's "Amount", a credit note's "Total".
+    long long amount = 0;
     // A payment's side; a credit note's amounts tell their side.
     bool refund = false;
     bool creditNote = false;
@@ -62,15 +66,18 @@ void ReadApplied(const LRecord& record, const char* keysField, Applied& facts) {
     }
 }
 
-std::string CustomerOf(const LRecord& record) {
+void ReadCustomer(const LRecord& record, Applied& facts) {
     char customer[kLFixedBufferSize];
     record.GetString("Customer", "", customer);
-    return customer;
+    facts.customer = customer;
+    LCharsetsLowerCase(customer);
+    facts.loweredCustomer = customer;
 }
 
 Applied PaymentFacts(LPayment& payment) {
     Applied facts;
-    facts.customer = CustomerOf(payment);
+    ReadCustomer(payment, facts);
+    facts.amount = payment.GetInt64("Amount", 0);
     facts.refund = payment.GetBool("IsRefund", false);
     ReadApplied(payment, "InvoiceNumber", facts);
     return facts;
@@ -78,7 +85,8 @@ Applied PaymentFacts(LPayment& payment) {
 
 Applied CreditNoteFacts(LCreditNote& creditNote) {
     Applied facts;
-    facts.customer = CustomerOf(creditNote);
+    ReadCustomer(creditNote, facts);
+    facts.amount = creditNote.GetInt64("Total", 0);
     facts.creditNote = true;
     // Without its key list a credit note applies nothing.
     if (creditNote.TestFieldExists("InvoiceNumbers"))
@@ -124,6 +132,23 @@ bool LKeptAllocations::Sum(const char* customer, const char* invoiceKey, bool re
             if (refunded == refundedSide)
                 sum = LMoneyAddSaturated(sum, amount);
         }
+    }
+    return true;
+}
+
+bool LKeptAllocations::AddCustomerRecords(const char* customer, bool includeRefunds,
+                                          long long& sum) const {
+    char lowered[kLFixedBufferSize];
+    utf8strlcpy(lowered, customer, sizeof lowered);
+    LCharsetsLowerCase(lowered);
+    const auto found = m_byCustomer.find(lowered);
+    if (found == m_byCustomer.end())
+        return true;
+    for (const Applied* facts : found->second) {
+        if (!facts->refund && !LMoneySubtract(sum, facts->amount))
+            return false;
+        if (facts->refund && includeRefunds && !LMoneyAdd(sum, facts->amount))
+            return false;
     }
     return true;
 }
@@ -198,27 +223,34 @@ public:
 
 private:
     void Remove(const Applied& facts, std::vector<std::string>& touched) {
+        RemoveFrom(allocations.m_byCustomer, facts.loweredCustomer, facts);
         for (const std::string& invoice : NamedInvoices(facts)) {
             std::string key = SumKey(facts.customer, invoice);
-            const auto found = allocations.m_byInvoice.find(key);
-            if (found != allocations.m_byInvoice.end()) {
-                auto& records = found->second;
-                const auto named = std::find(records.begin(), records.end(), &facts);
-                if (named != records.end())
-                    records.erase(named);
-                if (records.empty())
-                    allocations.m_byInvoice.erase(found);
-            }
+            RemoveFrom(allocations.m_byInvoice, key, facts);
             touched.push_back(std::move(key));
         }
     }
 
     void Add(const Applied& facts, std::vector<std::string>& touched) {
+        allocations.m_byCustomer[facts.loweredCustomer].push_back(&facts);
         for (const std::string& invoice : NamedInvoices(facts)) {
             std::string key = SumKey(facts.customer, invoice);
             allocations.m_byInvoice[key].push_back(&facts);
             touched.push_back(std::move(key));
         }
+    }
+
+    static void RemoveFrom(std::unordered_map<std::string, std::vector<const Applied*>>& index,
+                           const std::string& key, const Applied& facts) {
+        const auto found = index.find(key);
+        if (found == index.end())
+            return;
+        auto& records = found->second;
+        const auto named = std::find(records.begin(), records.end(), &facts);
+        if (named != records.end())
+            records.erase(named);
+        if (records.empty())
+            index.erase(found);
     }
 
     std::shared_ptr<const KeptAllocations> m_payments;

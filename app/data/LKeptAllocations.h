@@ -23,6 +23,11 @@ public:
     // form names the invoice: its amounts follow from the invoices' totals).
     bool Sum(const char* customer, const char* invoiceKey, bool refundedSide, long long& sum) const;
 
+    // sum less the customer's payments and credit notes, plus its refunds when
+    // includeRefunds (customers compared lowered, as customer keys compare); false when it
+    // does not fit 64 bits.
+    bool AddCustomerRecords(const char* customer, bool includeRefunds, long long& sum) const;
+
     // Counts the index's changes: each one that touched an invoice's sums is one more.
     uint64_t Serial() const { return m_serial; }
     // The invoices (customer, invoice key) whose sums changed since the index was at
@@ -35,6 +40,8 @@ private:
     // The records applying to each invoice, keyed by customer, a 0 byte and the invoice's
     // key.
     std::unordered_map<std::string, std::vector<const Applied*>> m_byInvoice;
+    // The records of each customer, keyed by the lowered customer.
+    std::unordered_map<std::string, std::vector<const Applied*>> m_byCustomer;
     uint64_t m_serial = 0;
     // Changes up to this serial are not remembered.
     uint64_t m_forgotten = 0;

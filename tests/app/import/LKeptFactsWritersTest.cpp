@@ -2,6 +2,7 @@
 // browser's payment paths, an import, a restore, another process, and files replaced or
 // rewritten in place from outside with their times put back. At every step the kept rows
 // equal rows read afresh, and once the folders settled only the changed records are read.
+#include "app/data/LCustomerBalance.h"
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LKeptRecordFacts.h"
 #include "app/data/LListSnapshots.h"
@@ -75,8 +76,8 @@ protected:
         g_now = {latest.tv_sec + 10, 0};
         LFolderSnapshotCache::SetClockForTests(TestClock);
     }
-    // The rows of every invoice, and of those of one customer or a period: shared, as kept
-    // between queries, or made for the query alone.
+    // The rows of every invoice, and of those of one customer or a period (shared, as kept
+    // between queries, or made for the query alone), and the customer's figures.
     static std::string RowsOf(LProfile& profile, bool shared = true) {
         LInvoiceListQuery all;
         all.types = kLInvoiceTypesAll;
@@ -97,7 +98,15 @@ protected:
                         row.texts[kLInvoiceListColStatus] + "|";
             text += std::to_string(rows->total) + "\n";
         }
-        return text;
+        // The customer's figures, from the same kept facts.
+        LCustomer record;
+        EXPECT_TRUE(LAppDataBaseList<LCustomer>(profile, kLListCustomers).Open(record, "山田商店"));
+        long long balance = 0;
+        EXPECT_TRUE(LCustomerCalculateBalance(profile, record, true, balance));
+        char due[kLFixedBufferSize], last[kLFixedBufferSize];
+        LCustomerCalculateOldestDueDate(profile, record, due);
+        LCustomerFindLastInvoice(profile, record, last);
+        return text + std::to_string(balance) + " " + due + " " + last + "\n";
     }
     // The rows as kept, checked against the rows made afresh; reads counts the record files
     // read for the first.
@@ -175,12 +184,13 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
     struct Writer {
         const char* what;
         std::function<void()> write;
-        // What a row shows after it; the records at most read again for it once settled.
+        // What a row shows after it; the records at most read again for it once settled, an
+        // invoice once for the list's facts and once for the customers'.
         const char* row;
         unsigned long long reads;
     } const writers[] = {
-        {"the desktop's payment", [&] { Pay("2001", 500, true); }, "2001 2000 一部未払い|", 2},
-        {"the browser's payment", [&] { Pay("2001", 1500, false); }, "2001 2000 入金済み|", 2},
+        {"the desktop's payment", [&] { Pay("2001", 500, true); }, "2001 2000 一部未払い|", 3},
+        {"the browser's payment", [&] { Pay("2001", 1500, false); }, "2001 2000 入金済み|", 3},
         {"an import",
          [&] {
              LStringListTemplate<char> customers, lowStock, shortDocuments;
@@ -197,7 +207,7 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
                        kLProcessDone);
              ASSERT_EQ(import.GetImported(), 1) << testing::PrintToString(Log(import));
          },
-         "INV-9 300 未払い|", 1},
+         "INV-9 300 未払い|", 2},
         {"another process's payment of an invoice without an amount paid",
          [&] { PayFromAnotherProcess("P9", "2002", 1000); }, "2002 2000 一部未払い|", 1},
         {"another process's second payment of it",
@@ -215,7 +225,7 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
              ASSERT_EQ(rename((InvoicePath("1001") + ".new").c_str(), InvoicePath("1001").c_str()),
                        0);
          },
-         "1001 5000 未払い|", 1},
+         "1001 5000 未払い|", 2},
         {"a file rewritten in place, its times put back",
          [&] {
              const std::string path = InvoicePath("1002");
@@ -230,11 +240,11 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
              ASSERT_EQ(futimens(file, times), 0);
              close(file);
          },
-         "1002 9000 未払い|", 1},
+         "1002 9000 未払い|", 2},
         {"an invoice's date moved into the period", [&] { SetInvoiceDate("1005", "2026-03-05"); },
-         "1005 1000 未払い|", 1},
+         "1005 1000 未払い|", 2},
         {"and out of it again", [&] { SetInvoiceDate("1005", "2026-03-01"); }, "1005 1000 未払い|",
-         1},
+         2},
         {"an invoice listed after it changed",
          [&] {
              LRecord invoice;
@@ -242,14 +252,14 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
              invoice.SetString("Total", "2500");
              ASSERT_TRUE(invoice.Flush());
          },
-         "2002 2500 未払い|", 1},
+         "2002 2500 未払い|", 2},
         {"a restore",
          [&] {
              ASSERT_EQ(
                  LRestoreExchangeVerified(process, (backup + "/b").c_str(), SharedFolder().c_str()),
                  kLProcessDone);
          },
-         "2001 2000 未払い|", 2 * kInvoices},
+         "2001 2000 未払い|", 2 * (kInvoices + 2)},
     };
     for (const Writer& writer : writers) {
         writer.write();
@@ -286,7 +296,7 @@ TEST_F(LKeptFactsWritersTest, ABrokenRecordAndAClockPutBackShowNothingStale) {
     change("1003", "7000");
     unsigned long long reads = 0;
     EXPECT_NE(Rows(&reads).find("1003 7000 未払い|"), std::string::npos);
-    EXPECT_LE(reads, 1u);
+    EXPECT_LE(reads, 2u);
 
     // The real clock: everything was written within its tick, read afresh each time.
     LFolderSnapshotCache::SetClockForTests(nullptr);
