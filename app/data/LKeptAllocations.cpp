@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <list>
 #include <mutex>
 #include <set>
 
@@ -41,8 +40,6 @@ constexpr const char* kAmountsField = "InvoiceAmounts";
 // before it counts as a change of everything.
 constexpr size_t kRememberedChanges = 32;
 constexpr size_t kMaxTouched = 4096;
-// A few businesses at once.
-constexpr size_t kMaxIndexes = 8;
 
 void ReadApplied(const LRecord& record, const char* keysField, Applied& facts) {
     LStringLongTemplate<char> keys, amounts;
@@ -257,34 +254,15 @@ private:
     std::shared_ptr<const KeptAllocations> m_creditNotes;
 };
 
-namespace {
-
-std::mutex g_indexesMutex;
-// The most recently used first.
-std::list<std::pair<std::string, std::shared_ptr<LKeptAllocationsIndex>>> g_indexes;
-
-std::shared_ptr<LKeptAllocationsIndex> IndexNamed(const std::string& name) {
-    std::lock_guard<std::mutex> guard(g_indexesMutex);
-    for (auto it = g_indexes.begin(); it != g_indexes.end(); ++it)
-        if (it->first == name) {
-            g_indexes.splice(g_indexes.begin(), g_indexes, it);
-            return it->second;
-        }
-    g_indexes.emplace_front(name, std::make_shared<LKeptAllocationsIndex>());
-    while (g_indexes.size() > kMaxIndexes)
-        g_indexes.pop_back();
-    return g_indexes.front().second;
-}
-
-} // namespace
-
 LKeptAllocationsLock::LKeptAllocationsLock(const LProfile& profile) {
     const LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
     const LFileStoreListBase& creditNotes = profile.GetCreditNotes();
     if (payments.IsStaged() || creditNotes.IsStaged())
         return;
-    m_index =
-        IndexNamed(std::string(payments.GetListFolder()) + "\n" + creditNotes.GetListFolder());
+    m_index = std::static_pointer_cast<LKeptAllocationsIndex>(LKeptRecordsState(
+        std::string("allocations index\n") + payments.GetListFolder() + "\n" +
+            creditNotes.GetListFolder(),
+        [] { return std::static_pointer_cast<void>(std::make_shared<LKeptAllocationsIndex>()); }));
     m_index->mutex.lock();
     m_index->Update(payments, creditNotes);
 }
