@@ -33,7 +33,6 @@ struct LKeptAllocations::Applied {
 namespace {
 
 using Applied = LKeptAllocations::Applied;
-using KeptAllocations = LKeptRecords<Applied>;
 
 constexpr const char* kAmountsField = "InvoiceAmounts";
 // The changes remembered for those that follow the sums, and the invoices one may touch
@@ -174,29 +173,30 @@ public:
     std::recursive_mutex mutex;
 
     void Update(const LFileStoreListBase& paymentList, const LFileStoreListBase& creditNoteList) {
-        auto payments = LKeptRecordFactsInAnyOrder<Applied, LPayment>(
-            paymentList, "payment allocations", "", PaymentFacts);
-        auto creditNotes = LKeptRecordFactsInAnyOrder<Applied, LCreditNote>(
-            creditNoteList, "credit note allocations", "", CreditNoteFacts);
-        if (m_payments == payments && m_creditNotes == creditNotes)
-            return;
-        std::vector<const LKeptRecord<Applied>*> gone, come;
-        if (m_payments) {
-            LKeptRecordsDiff(*m_payments, *payments, gone, come);
-            LKeptRecordsDiff(*m_creditNotes, *creditNotes, gone, come);
-        } else {
-            for (const auto* records : {payments.get(), creditNotes.get()})
-                for (const auto& record : *records)
-                    come.push_back(record.get());
-        }
+        const auto payments = LKeptRecordFactsChanges<Applied, LPayment>(
+            paymentList, "payment allocations", "", PaymentFacts, m_paymentSerial);
+        const auto creditNotes = LKeptRecordFactsChanges<Applied, LCreditNote>(
+            creditNoteList, "credit note allocations", "", CreditNoteFacts, m_creditNoteSerial);
+        const bool first = payments.whole || creditNotes.whole;
         std::vector<std::string> touched;
-        for (const auto* record : gone)
-            Remove(record->facts, touched);
-        for (const auto* record : come)
-            Add(record->facts, touched);
-        const bool first = !m_payments;
-        m_payments = std::move(payments);
-        m_creditNotes = std::move(creditNotes);
+        if (first) {
+            allocations.m_byInvoice.clear();
+            allocations.m_byCustomer.clear();
+            m_indexed.clear();
+            for (const auto* records : {payments.records.get(), creditNotes.records.get()})
+                for (const auto& record : *records)
+                    Add(record, touched);
+        } else {
+            for (const auto* changes : {&payments, &creditNotes})
+                for (const auto& step : changes->steps) {
+                    for (const auto& record : step.gone)
+                        Remove(*record, touched);
+                    for (const auto& record : step.come)
+                        Add(record, touched);
+                }
+        }
+        m_paymentSerial = payments.serial;
+        m_creditNoteSerial = creditNotes.serial;
         if (touched.empty() && !first)
             return;
         LKeptAllocations& index = allocations;
@@ -219,7 +219,10 @@ public:
     LKeptAllocations allocations;
 
 private:
-    void Remove(const Applied& facts, std::vector<std::string>& touched) {
+    void Remove(const LKeptRecord<Applied>& record, std::vector<std::string>& touched) {
+        if (!m_indexed.erase(&record))
+            return;
+        const Applied& facts = record.facts;
         RemoveFrom(allocations.m_byCustomer, facts.loweredCustomer, facts);
         for (const std::string& invoice : NamedInvoices(facts)) {
             std::string key = SumKey(facts.customer, invoice);
@@ -228,7 +231,11 @@ private:
         }
     }
 
-    void Add(const Applied& facts, std::vector<std::string>& touched) {
+    void Add(const std::shared_ptr<const LKeptRecord<Applied>>& record,
+             std::vector<std::string>& touched) {
+        if (!m_indexed.emplace(record.get(), record).second)
+            return;
+        const Applied& facts = record->facts;
         allocations.m_byCustomer[facts.loweredCustomer].push_back(&facts);
         for (const std::string& invoice : NamedInvoices(facts)) {
             std::string key = SumKey(facts.customer, invoice);
@@ -250,8 +257,11 @@ private:
             index.erase(found);
     }
 
-    std::shared_ptr<const KeptAllocations> m_payments;
-    std::shared_ptr<const KeptAllocations> m_creditNotes;
+    // The serials of the kept records the index follows, and the records it holds (their
+    // facts stay while indexed).
+    uint64_t m_paymentSerial = 0;
+    uint64_t m_creditNoteSerial = 0;
+    std::unordered_map<const void*, std::shared_ptr<const LKeptRecord<Applied>>> m_indexed;
 };
 
 LKeptAllocationsLock::LKeptAllocationsLock(const LProfile& profile) {

@@ -49,31 +49,22 @@ class CustomerIndex {
 public:
     std::mutex mutex;
 
-    void Update(std::shared_ptr<const LKeptRecords<LInvoiceCustomerFacts>> facts) {
-        if (facts == m_facts)
-            return;
-        std::vector<const KeptInvoice*> gone, come;
-        if (m_facts)
-            LKeptRecordsDiff(*m_facts, *facts, gone, come);
-        else
-            for (const auto& record : *facts)
-                come.push_back(record.get());
-        for (const KeptInvoice* invoice : gone) {
-            const auto found = m_byCustomer.find(invoice->facts.loweredCustomer);
-            if (found == m_byCustomer.end())
-                continue;
-            auto& invoices = found->second;
-            const auto named = std::find(invoices.begin(), invoices.end(), invoice);
-            if (named != invoices.end()) {
-                *named = invoices.back();
-                invoices.pop_back();
-            }
-            if (invoices.empty())
-                m_byCustomer.erase(found);
+    void Update(const LFileStoreListBase& invoices) {
+        const auto changes = LKeptRecordFactsChanges<LInvoiceCustomerFacts, LInvoice>(
+            invoices, "invoice customers", "", FactsOf, m_serial);
+        if (changes.whole) {
+            m_byCustomer.clear();
+            m_indexed.clear();
+            for (const auto& invoice : *changes.records)
+                Add(invoice);
         }
-        for (const KeptInvoice* invoice : come)
-            m_byCustomer[invoice->facts.loweredCustomer].push_back(invoice);
-        m_facts = std::move(facts);
+        for (const auto& step : changes.steps) {
+            for (const auto& invoice : step.gone)
+                Remove(*invoice);
+            for (const auto& invoice : step.come)
+                Add(invoice);
+        }
+        m_serial = changes.serial;
     }
 
     const std::vector<const KeptInvoice*>* InvoicesOf(const std::string& lowered) const {
@@ -82,7 +73,30 @@ public:
     }
 
 private:
-    std::shared_ptr<const LKeptRecords<LInvoiceCustomerFacts>> m_facts;
+    void Add(const std::shared_ptr<const KeptInvoice>& invoice) {
+        if (m_indexed.emplace(invoice.get(), invoice).second)
+            m_byCustomer[invoice->facts.loweredCustomer].push_back(invoice.get());
+    }
+
+    void Remove(const KeptInvoice& invoice) {
+        if (!m_indexed.erase(&invoice))
+            return;
+        const auto found = m_byCustomer.find(invoice.facts.loweredCustomer);
+        if (found == m_byCustomer.end())
+            return;
+        auto& invoices = found->second;
+        const auto named = std::find(invoices.begin(), invoices.end(), &invoice);
+        if (named != invoices.end()) {
+            *named = invoices.back();
+            invoices.pop_back();
+        }
+        if (invoices.empty())
+            m_byCustomer.erase(found);
+    }
+
+    // The serial of the kept facts followed, and the invoices held while indexed.
+    uint64_t m_serial = 0;
+    std::unordered_map<const KeptInvoice*, std::shared_ptr<const KeptInvoice>> m_indexed;
     std::unordered_map<std::string, std::vector<const KeptInvoice*>> m_byCustomer;
 };
 
@@ -131,7 +145,7 @@ void LKeptForEachInvoiceOfCustomer(const LProfile& profile, const char* customer
     // The index is held while visit runs: what it is given stays kept.
     const auto index = IndexOf(invoices);
     std::lock_guard<std::mutex> guard(index->mutex);
-    index->Update(KeptFacts(invoices));
+    index->Update(invoices);
     if (const auto* found = index->InvoicesOf(lowered))
         for (const KeptInvoice* invoice : *found)
             visit(*invoice);

@@ -115,6 +115,11 @@ unsigned long long LKeptRecordsReadCount() {
     return g_reads.load();
 }
 
+uint64_t LKeptRecordsNextSerial() {
+    static std::atomic<uint64_t> serials{0};
+    return ++serials;
+}
+
 void LKeptRecordsCountRead() {
     ++g_reads;
 }

@@ -16,6 +16,8 @@
 #include "llib/gen/LRecord.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -74,14 +76,46 @@ void LKeptRecordsClear();
 unsigned long long LKeptRecordsReadCount();
 void LKeptRecordsCountRead();
 
+// The records that went from a list's kept facts and those that came, one step of them.
+template <class Facts>
+struct LKeptRecordsStep {
+    LKeptRecords<Facts> gone;
+    LKeptRecords<Facts> come;
+};
+
+// What changed in a list's kept facts since an earlier answer (LKeptRecordFactsChanges).
+template <class Facts>
+struct LKeptRecordsChanges {
+    // Give it back to ask for the changes that follow.
+    uint64_t serial = 0;
+    // The records now.
+    std::shared_ptr<const LKeptRecords<Facts>> records;
+    // True when the changes are not known: start again from records.
+    bool whole = true;
+    // Otherwise the steps from the earlier answer to this one, in order.
+    std::vector<LKeptRecordsStep<Facts>> steps;
+};
+
+// A serial no kept list gave before.
+uint64_t LKeptRecordsNextSerial();
+
 namespace kept_record_facts {
+
+// The steps a list remembers for those who follow its changes.
+constexpr size_t kRememberedSteps = 32;
 
 // One list's kept records; those who ask for them take turns.
 template <class Facts>
 struct State {
     std::mutex mutex;
     std::string tag;
-    std::shared_ptr<const LKeptRecords<Facts>> records;
+    // Changed in place when no answer given out still holds them.
+    std::shared_ptr<LKeptRecords<Facts>> records;
+    // The serial of records, the steps that led to it (in any order only), and the serial
+    // up to which steps are not remembered.
+    uint64_t serial = 0;
+    std::vector<std::pair<uint64_t, LKeptRecordsStep<Facts>>> steps;
+    uint64_t forgotten = 0;
     // Each file's position in records.
     std::unordered_map<std::string, size_t> positions;
     LFolderChangeMark mark;
@@ -145,13 +179,17 @@ bool ReadInPlace(const LFileStoreListBase& list, const State<Facts>& state,
 template <class Facts, class Record, class FactsOf>
 void ReadInAnyOrder(const LFileStoreListBase& list, State<Facts>& state,
                     const std::vector<std::string>& changed, LKeptRecords<Facts>& records,
-                    FactsOf& factsOf) {
+                    FactsOf& factsOf, LKeptRecordsStep<Facts>& step) {
     for (const std::string& file : changed) {
         LRecordFileEntry entry;
         std::shared_ptr<const LKeptRecord<Facts>> read;
         if (LRecordFileEntryOf(list, file, entry))
             read = Read<Facts, Record>(list, entry, factsOf);
         const auto position = state.positions.find(file);
+        if (read)
+            step.come.push_back(read);
+        if (position != state.positions.end())
+            step.gone.push_back(records[position->second]);
         if (read && position != state.positions.end()) {
             records[position->second] = std::move(read);
         } else if (read) {
@@ -201,18 +239,81 @@ void ReadListing(const LFileStoreListBase& list, const State<Facts>& state, bool
     }
 }
 
+// Brings the state's records up to date, under its lock.
 template <class Facts, class Record, class FactsOf>
-std::shared_ptr<const LKeptRecords<Facts>> Kept(const LFileStoreListBase& list,
-                                                const std::string& kind, const std::string& tag,
-                                                FactsOf& factsOf, bool anyOrder) {
+void Update(const LFileStoreListBase& list, const std::string& folder, const std::string& tag,
+            FactsOf& factsOf, bool anyOrder, State<Facts>& state) {
+    if (state.tag != tag) {
+        state.tag = tag;
+        state.records = nullptr;
+        state.positions.clear();
+    }
+    // Marked before anything is read: a change from now on is named next time.
+    const LFolderChangeMark before = state.mark;
+    const bool wasMarked = state.marked && state.records;
+    state.marked = LFolderChangeNotices::Instance().Mark(folder, state.mark);
+    std::vector<std::string> changed;
+    LFolderChangeMark now;
+    const bool named = wasMarked && state.marked &&
+                       LFolderChangeNotices::Instance().ChangedSince(folder, before, changed, now);
+    // Nothing changed since: the kept records as they are.
+    if (named && changed.empty())
+        return;
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    if (named && anyOrder) {
+        // Changed in place unless an answer given out still holds them.
+        if (state.records.use_count() == 1)
+            std::atomic_thread_fence(std::memory_order_acquire);
+        else
+            state.records = std::make_shared<LKeptRecords<Facts>>(*state.records);
+        LKeptRecordsStep<Facts> step;
+        ReadInAnyOrder<Facts, Record>(list, state, changed, *state.records, factsOf, step);
+        state.serial = LKeptRecordsNextSerial();
+        state.steps.emplace_back(state.serial, std::move(step));
+        if (state.steps.size() > kRememberedSteps) {
+            state.forgotten = state.steps.front().first;
+            state.steps.erase(state.steps.begin());
+        }
+        return;
+    }
     auto records = std::make_shared<LKeptRecords<Facts>>();
+    bool inPlace = false;
+    if (named) {
+        *records = *state.records;
+        inPlace = ReadInPlace<Facts, Record>(list, state, changed, *records, factsOf);
+    }
+    if (!inPlace) {
+        ReadListing<Facts, Record>(list, state, named,
+                                   std::unordered_set<std::string>(changed.begin(), changed.end()),
+                                   *records, factsOf);
+        Position(*records, state.positions);
+    }
+    state.records = std::move(records);
+    // Those who follow the changes start again.
+    state.serial = LKeptRecordsNextSerial();
+    state.forgotten = state.serial;
+    state.steps.clear();
+}
+
+// The records now, and the changes since serial `since` when asked for.
+template <class Facts, class Record, class FactsOf>
+std::shared_ptr<const LKeptRecords<Facts>>
+Kept(const LFileStoreListBase& list, const std::string& kind, const std::string& tag,
+     FactsOf& factsOf, bool anyOrder, LKeptRecordsChanges<Facts>* changes = nullptr,
+     uint64_t since = 0) {
     if (list.IsStaged()) {
+        auto records = std::make_shared<LKeptRecords<Facts>>();
         LForEachRecord<Record>(list, [&](Record& record) {
             LKeptRecordsCountRead();
             records->push_back(std::make_shared<const LKeptRecord<Facts>>(
                 LKeptRecord<Facts>{"", record.GetPrimaryKey(), {}, factsOf(record)}));
             return true;
         });
+        if (changes) {
+            changes->serial = LKeptRecordsNextSerial();
+            changes->records = records;
+        }
         return records;
     }
     const std::string folder = list.GetListFolder();
@@ -221,42 +322,17 @@ std::shared_ptr<const LKeptRecords<Facts>> Kept(const LFileStoreListBase& list,
             return std::static_pointer_cast<void>(std::make_shared<State<Facts>>());
         }));
     std::lock_guard<std::mutex> guard(state->mutex);
-    if (state->tag != tag) {
-        state->tag = tag;
-        state->records = nullptr;
-        state->positions.clear();
+    Update<Facts, Record>(list, folder, tag, factsOf, anyOrder, *state);
+    if (changes) {
+        changes->serial = state->serial;
+        changes->records = state->records;
+        changes->whole = since < state->forgotten || since > state->serial;
+        if (!changes->whole)
+            for (const auto& [serial, step] : state->steps)
+                if (serial > since)
+                    changes->steps.push_back(step);
     }
-    // Marked before anything is read: a change from now on is named next time.
-    const LFolderChangeMark before = state->mark;
-    const bool wasMarked = state->marked && state->records;
-    state->marked = LFolderChangeNotices::Instance().Mark(folder, state->mark);
-    std::vector<std::string> changed;
-    LFolderChangeMark now;
-    const bool named = wasMarked && state->marked &&
-                       LFolderChangeNotices::Instance().ChangedSince(folder, before, changed, now);
-    // Nothing changed since: the kept records as they are.
-    if (named && changed.empty())
-        return state->records;
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    if (named) {
-        *records = *state->records;
-        if (anyOrder) {
-            ReadInAnyOrder<Facts, Record>(list, *state, changed, *records, factsOf);
-            state->records = records;
-            return records;
-        }
-        if (ReadInPlace<Facts, Record>(list, *state, changed, *records, factsOf)) {
-            state->records = records;
-            return records;
-        }
-    }
-    ReadListing<Facts, Record>(list, *state, named,
-                               std::unordered_set<std::string>(changed.begin(), changed.end()),
-                               *records, factsOf);
-    Position(*records, state->positions);
-    state->records = records;
-    return records;
+    return state->records;
 }
 
 } // namespace kept_record_facts
@@ -297,6 +373,18 @@ std::shared_ptr<const LKeptRecords<Facts>>
 LKeptRecordFacts(const LFileStoreListBase& list, const std::string& kind, const std::string& tag,
                  FactsOf&& factsOf) {
     return kept_record_facts::Kept<Facts, Record>(list, kind, tag, factsOf, false);
+}
+
+// The facts in no particular order (as LKeptRecordFactsInAnyOrder) with the steps that
+// changed them since the answer of serial since (0 at first): those who keep what they made
+// of each record follow the steps instead of holding and comparing the records.
+template <class Facts, class Record, class FactsOf>
+LKeptRecordsChanges<Facts> LKeptRecordFactsChanges(const LFileStoreListBase& list,
+                                                   const std::string& kind, const std::string& tag,
+                                                   FactsOf&& factsOf, uint64_t since) {
+    LKeptRecordsChanges<Facts> changes;
+    kept_record_facts::Kept<Facts, Record>(list, kind, tag, factsOf, true, &changes, since);
+    return changes;
 }
 
 // The same facts in no particular order, for those who need each record but not the
