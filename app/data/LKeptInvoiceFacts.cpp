@@ -109,11 +109,6 @@ std::shared_ptr<CustomerIndex> IndexOf(const LFileStoreListBase& invoices) {
 
 } // namespace
 
-std::shared_ptr<const LKeptRecords<LInvoiceCustomerFacts>>
-LKeptInvoiceCustomerFacts(const LProfile& profile) {
-    return KeptFacts(profile.GetInvoices());
-}
-
 time_t LInvoiceCustomerFactsDue(const LInvoiceCustomerFacts& facts) {
     return facts.dated ? facts.due : LClockGetTime();
 }

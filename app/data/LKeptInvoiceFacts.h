@@ -28,9 +28,6 @@ struct LInvoiceCustomerFacts {
     long long paid = 0;
 };
 
-std::shared_ptr<const LKeptRecords<LInvoiceCustomerFacts>>
-LKeptInvoiceCustomerFacts(const LProfile& profile);
-
 // The invoice's due date as LInvoiceCalculateDueDate answers it now.
 time_t LInvoiceCustomerFactsDue(const LInvoiceCustomerFacts& facts);
 // The invoice's amount paid as LInvoice::GetAmountPaid answers it.

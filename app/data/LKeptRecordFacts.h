@@ -337,34 +337,6 @@ Kept(const LFileStoreListBase& list, const std::string& kind, const std::string&
 
 } // namespace kept_record_facts
 
-// The records of before that after no longer holds (gone) and those it holds anew (come),
-// compared as kept objects: a record read again is both. before and after are answers of
-// LKeptRecordFacts for one list, whose records keep their listing order: the walk looks a
-// record ahead to pass one added or removed, and costs a comparison per record. The
-// pointers stay valid while the caller holds before and after.
-template <class Facts>
-void LKeptRecordsDiff(const LKeptRecords<Facts>& before, const LKeptRecords<Facts>& after,
-                      std::vector<const LKeptRecord<Facts>*>& gone,
-                      std::vector<const LKeptRecord<Facts>*>& come) {
-    size_t i = 0, j = 0;
-    while (i < before.size() && j < after.size()) {
-        if (before[i] == after[j]) {
-            ++i, ++j;
-        } else if (i + 1 < before.size() && before[i + 1] == after[j]) {
-            gone.push_back(before[i++].get());
-        } else if (j + 1 < after.size() && before[i] == after[j + 1]) {
-            come.push_back(after[j++].get());
-        } else {
-            gone.push_back(before[i++].get());
-            come.push_back(after[j++].get());
-        }
-    }
-    for (; i < before.size(); ++i)
-        gone.push_back(before[i].get());
-    for (; j < after.size(); ++j)
-        come.push_back(after[j].get());
-}
-
 // The facts of every record of the list, factsOf (Record&) read only for the records whose
 // file is new or changed since kept under the same kind and tag; a record that cannot be
 // read is left out, as the list's walk leaves it out. A staged list is read whole.
