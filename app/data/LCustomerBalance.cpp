@@ -2,6 +2,7 @@
 
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocuments.h"
+#include "app/data/LKeptAllocations.h"
 #include "app/data/LKeptInvoiceFacts.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LPayment.h"
@@ -147,23 +148,28 @@ bool LCustomerCalculateBalance(LProfile& profile, const LCustomer& customer, boo
     balance = 0;
     if (!IsOpen(customer))
         return true;
-    CustomerMatch match(customer.GetPrimaryKey());
     long long sum = 0;
     bool fits = true;
-    // Invoices.
-    LForEachRecord<LRecord>(profile.GetInvoices(), [&](LRecord& invoice) {
-        fits = !match.Matches(invoice) || AddInvoice(sum, invoice);
-        return fits;
+    // Invoices, from what is kept of each.
+    LKeptForEachInvoiceOfCustomer(profile, customer.GetPrimaryKey(), [&](const auto& invoice) {
+        fits = fits && LMoneyAdd(sum, invoice.facts.total);
     });
-    // Payments and refunds.
-    LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
-    fits = fits && LForEachRecord<LRecord>(payments, [&](LRecord& payment) {
-               return !match.Matches(payment) || AddPayment(sum, payment, includeRefunds);
-           });
-    // Credit notes.
-    fits = fits && LForEachRecord<LRecord>(profile.GetCreditNotes(), [&](LRecord& creditNote) {
-               return !match.Matches(creditNote) || AddCreditNote(sum, creditNote);
-           });
+    // Payments, refunds and credit notes, from what is kept of each too unless the business
+    // is staged.
+    const LKeptAllocationsLock kept(profile);
+    if (kept.Get()) {
+        fits =
+            fits && kept.Get()->AddCustomerRecords(customer.GetPrimaryKey(), includeRefunds, sum);
+    } else if (fits) {
+        CustomerMatch match(customer.GetPrimaryKey());
+        LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
+        fits = LForEachRecord<LRecord>(payments, [&](LRecord& payment) {
+            return !match.Matches(payment) || AddPayment(sum, payment, includeRefunds);
+        });
+        fits = fits && LForEachRecord<LRecord>(profile.GetCreditNotes(), [&](LRecord& creditNote) {
+                   return !match.Matches(creditNote) || AddCreditNote(sum, creditNote);
+               });
+    }
     if (fits)
         balance = sum;
     return fits;
@@ -267,17 +273,17 @@ void LCustomerCalculateOldestDueDate(LProfile& profile, const LCustomer& custome
     if (!date || !IsOpen(customer))
         return;
     date[0] = 0;
-    CustomerMatch match(customer.GetPrimaryKey());
     time_t earliest = 0;
     bool found = false;
-    LForEachRecord<LInvoice>(profile.GetInvoices(), [&](LInvoice& invoice) {
-        time_t due = 0;
-        if (!match.Matches(invoice) || !IsOpenInvoice(profile, invoice, due))
-            return true;
+    LKeptForEachInvoiceOfCustomer(profile, customer.GetPrimaryKey(), [&](const auto& invoice) {
+        const int status =
+            LInvoiceStatusOf(invoice.facts.total, LInvoiceCustomerFactsPaid(profile, invoice));
+        if (status != kLInvoiceStatusUnpaid && status != kLInvoiceStatusPartlyPaid)
+            return;
+        const time_t due = LInvoiceCustomerFactsDue(invoice.facts);
         if (!found || due < earliest)
             earliest = due;
         found = true;
-        return true;
     });
     if (found)
         LDateTime::GetDateYYYYHMMHDD(earliest, date);
@@ -304,30 +310,26 @@ LProcessResult Process(LProcessInterface& process, LCoreDataRetotalCustomerData&
         return kLProcessDone;
     }
     // The customer's invoices with a total, from what is kept of each invoice.
-    CustomerMatch match(job.szCustomer);
     LList<LCustomerTotallerListItem> items;
     long long sum = 0;
     LProcessResult result = kLProcessDone;
-    const auto invoices = LKeptInvoiceCustomerFacts(profile);
-    for (const auto& invoice : *invoices) {
-        const LInvoiceCustomerFacts& facts = invoice->facts;
-        if (facts.total == 0)
-            continue;
+    LKeptForEachInvoiceOfCustomer(profile, job.szCustomer, [&](const auto& invoice) {
+        const LInvoiceCustomerFacts& facts = invoice.facts;
+        if (facts.total == 0 || result != kLProcessDone)
+            return;
         if (process.IsToStop()) {
             result = kLProcessStopped;
-            break;
+            return;
         }
-        if (facts.loweredCustomer != match.GetLowered())
-            continue;
         if (!LMoneyAdd(sum, facts.total)) {
             result = kLProcessFailed;
-            break;
+            return;
         }
         LCustomerTotallerListItem* item = new LCustomerTotallerListItem;
         item->tDue = LInvoiceCustomerFactsDue(facts);
         item->iTotal = facts.total;
         items.AddHead(item);
-    }
+    });
     if (result != kLProcessDone)
         return result;
     // The earliest invoices are taken as paid until the rest is below the balance.
@@ -350,20 +352,14 @@ void LCustomerFindLastInvoice(LProfile& profile, const LCustomer& customer, char
     if (!IsOpen(customer))
         return;
     key[0] = 0;
-    CustomerMatch match(customer.GetPrimaryKey());
     time_t best = 0;
-    LForEachRecord<LRecord>(profile.GetInvoices(), [&](LRecord& invoice) {
-        if (!match.Matches(invoice))
-            return true;
-        char date[kLFixedBufferSize];
-        invoice.GetString("Date", "", date);
+    LKeptForEachInvoiceOfCustomer(profile, customer.GetPrimaryKey(), [&](const auto& invoice) {
         time_t t = 0;
-        LDateTime::SetDateTime(t, date, "12:00:00");
-        if (t > best || (t == best && strcmp(key, invoice.GetPrimaryKey()) < 0)) {
+        LDateTime::SetDateTime(t, invoice.facts.date.c_str(), "12:00:00");
+        if (t > best || (t == best && strcmp(key, invoice.key.c_str()) < 0)) {
             best = t;
-            utf8strlcpy(key, invoice.GetPrimaryKey(), kLFixedBufferSize);
+            utf8strlcpy(key, invoice.key.c_str(), kLFixedBufferSize);
         }
-        return true;
     });
 }
 

@@ -16,9 +16,14 @@
 #include "llib/gen/LMoneyFormat.h"
 #include "llib/gen/LRecordText.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <list>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -151,37 +156,31 @@ bool MatchesSearch(const InvoiceFacts& facts, const LInvoice& invoice,
 
 class RowCollector {
 public:
-    RowCollector(LProfile& profile, const LInvoiceListQuery& query, LInvoiceListRows& result)
-        : m_profile(profile), m_query(query), m_word(query.searchWord), m_result(result) {
+    RowCollector(LProfile& profile, const LInvoiceListQuery& query)
+        : m_profile(profile), m_query(query), m_word(query.searchWord) {
         m_dateFiltered = LListFilterGetDays(query.filter, m_firstDay, m_lastDay);
     }
 
-    void Add(const LFileStoreListBase& list, bool drafts) {
+    void Add(const LFileStoreListBase& list, bool drafts, std::vector<LInvoiceListRow>& rows) {
         // A search reads each invoice's lines: those are not kept.
         if (!m_word.exact.empty())
-            return Walk(list, drafts);
-        const std::shared_ptr<const InvoiceFactsList> facts = ListFacts(m_profile, list, drafts);
-        m_result.rows.reserve(m_result.rows.size() + facts->size());
-        for (const auto& record : *facts)
-            if (Passes(record->facts))
-                AddRow(record->facts, list);
+            return Walk(list, drafts, rows);
+        AddFacts(*ListFacts(m_profile, list, drafts), list, rows, nullptr);
     }
 
-    // Whether a row's amount paid had to be read from the payments and credit notes.
-    bool ReadOtherLists() const { return m_readOtherLists; }
-
-private:
-    void Walk(const LFileStoreListBase& list, bool drafts) {
-        auto visit = [this, &list](LInvoice& invoice) {
-            const InvoiceFacts facts = FactsOf(invoice, m_profile, true);
-            if (Passes(facts) && MatchesSearch(facts, invoice, m_word))
-                AddRow(facts, list);
-            return true;
-        };
-        if (drafts)
-            LForEachDraft<LInvoice>(list, visit);
-        else
-            LForEachRecord<LInvoice>(list, visit);
+    // The rows of the facts that pass, added; rowOf, when given, takes each one's row or -1.
+    void AddFacts(const InvoiceFactsList& facts, const LFileStoreListBase& list,
+                  std::vector<LInvoiceListRow>& rows, std::vector<ptrdiff_t>* rowOf) {
+        rows.reserve(rows.size() + facts.size());
+        if (rowOf)
+            rowOf->assign(facts.size(), -1);
+        for (size_t i = 0; i < facts.size(); ++i) {
+            if (!Passes(facts[i]->facts))
+                continue;
+            if (rowOf)
+                (*rowOf)[i] = static_cast<ptrdiff_t>(rows.size());
+            MakeRow(facts[i]->facts, list, rows.emplace_back());
+        }
     }
 
     bool Passes(const InvoiceFacts& facts) const {
@@ -192,25 +191,9 @@ private:
         return m_query.customer.empty() || m_query.customer == facts.customer;
     }
 
-    long long AmountPaid(const InvoiceFacts& facts, const LFileStoreListBase& list) {
-        if (facts.paidKnown)
-            return facts.paid;
-        if (!m_allocationsLooked) {
-            m_allocations = LKeptAllocationsOf(m_profile);
-            m_allocationsLooked = true;
-        }
-        long long paid = 0;
-        if (m_allocations &&
-            m_allocations->Sum(facts.customer.c_str(), facts.key.c_str(), false, paid))
-            return paid;
-        m_readOtherLists = true;
-        LInvoice invoice;
-        return list.Open(invoice, facts.key.c_str()) ? invoice.GetAmountPaid(m_profile) : 0;
-    }
-
-    void AddRow(const InvoiceFacts& facts, const LFileStoreListBase& list) {
-        // Made in place: a list has a row for every invoice.
-        LInvoiceListRow& row = m_result.rows.emplace_back();
+    // The row of the invoice, all but the list's total.
+    void MakeRow(const InvoiceFacts& facts, const LFileStoreListBase& list, LInvoiceListRow& row) {
+        row = LInvoiceListRow();
         row.key = facts.key;
         row.hasAmount = LListReadStoredAmount(facts.total.c_str(), row.amount);
         row.texts[kLInvoiceListColDate] = facts.date;
@@ -233,25 +216,87 @@ private:
         row.taxRateChanged = facts.taxRateChanged;
         if (m_query.moneyTexts)
             LInvoiceListFormatMoney(m_profile, row);
-        if (row.hasAmount && !LMoneyAdd(m_result.total, row.amount))
-            row.hasAmount = false;
+    }
+
+    // The payments' and credit notes' index, taken when first needed; null for a staged
+    // business.
+    const LKeptAllocations* Allocations() {
+        if (!m_allocations)
+            m_allocations = std::make_unique<LKeptAllocationsLock>(m_profile);
+        return m_allocations->Get();
+    }
+    // Whether the rows' amounts paid asked the index, and at which serial.
+    bool AllocationsAsked(uint64_t& serial) const {
+        if (!m_allocations || !m_allocations->Get())
+            return false;
+        serial = m_allocations->Get()->Serial();
+        return true;
+    }
+    // Whether a row's amount paid had to be read from the payments and credit notes.
+    bool ReadOtherLists() const { return m_readOtherLists; }
+
+private:
+    void Walk(const LFileStoreListBase& list, bool drafts, std::vector<LInvoiceListRow>& rows) {
+        auto visit = [this, &list, &rows](LInvoice& invoice) {
+            const InvoiceFacts facts = FactsOf(invoice, m_profile, true);
+            if (Passes(facts) && MatchesSearch(facts, invoice, m_word))
+                MakeRow(facts, list, rows.emplace_back());
+            return true;
+        };
+        if (drafts)
+            LForEachDraft<LInvoice>(list, visit);
+        else
+            LForEachRecord<LInvoice>(list, visit);
+    }
+
+    long long AmountPaid(const InvoiceFacts& facts, const LFileStoreListBase& list) {
+        if (facts.paidKnown)
+            return facts.paid;
+        long long paid = 0;
+        if (const LKeptAllocations* allocations = Allocations())
+            if (allocations->Sum(facts.customer.c_str(), facts.key.c_str(), false, paid))
+                return paid;
+        m_readOtherLists = true;
+        LInvoice invoice;
+        return list.Open(invoice, facts.key.c_str()) ? invoice.GetAmountPaid(m_profile) : 0;
     }
 
     LProfile& m_profile;
     const LInvoiceListQuery& m_query;
     const LListSearchWord m_word;
-    LInvoiceListRows& m_result;
     bool m_dateFiltered = false;
     std::string m_firstDay;
     std::string m_lastDay;
     bool m_readOtherLists = false;
-    bool m_allocationsLooked = false;
-    std::shared_ptr<const LKeptAllocations> m_allocations;
+    std::unique_ptr<LKeptAllocationsLock> m_allocations;
 };
 
-} // namespace
+// The list's total from its rows; a row whose amount would take it past 64 bits is left
+// out of it (false).
+bool SumTotal(LInvoiceListRows& result) {
+    bool whole = true;
+    result.total = 0;
+    for (LInvoiceListRow& row : result.rows)
+        if (row.hasAmount && !LMoneyAdd(result.total, row.amount)) {
+            row.hasAmount = false;
+            whole = false;
+        }
+    return whole;
+}
 
-namespace {
+size_t BytesOf(const LInvoiceListRow& row) {
+    size_t bytes = sizeof row + row.key.size() + row.customerPO.size();
+    for (const std::string& text : row.texts)
+        bytes += text.size();
+    return bytes;
+}
+
+size_t BytesOf(const LInvoiceListRows& rows) {
+    size_t bytes = sizeof rows;
+    for (const LInvoiceListRow& row : rows.rows)
+        bytes += BytesOf(row);
+    return bytes;
+}
 
 // The rows of the query; readOtherLists tells whether a row's amount paid came from the
 // payments and credit notes.
@@ -260,24 +305,217 @@ LInvoiceListRows QueryRows(LProfile& profile, const LInvoiceListQuery& query,
     // Each invoice's tax rates are compared with one reading of the options.
     LOptionRecordReadScope optionReadings;
     LInvoiceListRows result;
-    RowCollector collector(profile, query, result);
+    RowCollector collector(profile, query);
     const LListWalkedLists lists = ListsOfQuery(query);
     if (lists.recorded)
-        collector.Add(profile.GetInvoices(), false);
+        collector.Add(profile.GetInvoices(), false, result.rows);
     if (lists.drafts)
-        collector.Add(profile.GetInvoicesDrafts(), true);
+        collector.Add(profile.GetInvoicesDrafts(), true, result.rows);
+    SumTotal(result);
     readOtherLists = collector.ReadOtherLists();
     return result;
 }
 
-size_t BytesOf(const LInvoiceListRows& rows) {
-    size_t bytes = sizeof rows;
-    for (const LInvoiceListRow& row : rows.rows) {
-        bytes += sizeof row + row.key.size() + row.customerPO.size();
-        for (const std::string& text : row.texts)
-            bytes += text.size();
+// The shared rows of one query and what they were made from, so that a change of a few
+// invoices, payments or credit notes changes only their rows.
+struct KeptQuery {
+    std::mutex mutex;
+    // Null until made, and when they cannot be followed.
+    std::shared_ptr<LInvoiceListRows> rows;
+    // The rows' size, read by those who forget queries.
+    std::atomic<size_t> bytes{0};
+    std::shared_ptr<const InvoiceFactsList> recorded;
+    std::shared_ptr<const InvoiceFactsList> drafts;
+    // The row of each recorded invoice's facts, -1 for one the filters leave out; the
+    // drafts' rows follow the recorded ones.
+    std::vector<ptrdiff_t> rowOfRecorded;
+    size_t recordedRows = 0;
+    // Each recorded invoice's place in its facts, made when a payment first asks.
+    std::unordered_map<std::string, size_t> recordedOfKey;
+    bool allocationsAsked = false;
+    uint64_t allocationSerial = 0;
+};
+
+// A few queries' rows, as many as kMaxKeptRowBytes holds.
+constexpr size_t kMaxKeptQueries = 16;
+constexpr size_t kMaxKeptRowBytes = 48u << 20;
+std::mutex g_queriesMutex;
+// The most recently used first.
+std::list<std::pair<std::string, std::shared_ptr<KeptQuery>>> g_queries;
+
+std::shared_ptr<KeptQuery> KeptQueryNamed(const std::string& name) {
+    std::lock_guard<std::mutex> guard(g_queriesMutex);
+    for (auto it = g_queries.begin(); it != g_queries.end(); ++it)
+        if (it->first == name) {
+            g_queries.splice(g_queries.begin(), g_queries, it);
+            return it->second;
+        }
+    g_queries.emplace_front(name, std::make_shared<KeptQuery>());
+    return g_queries.front().second;
+}
+
+// Forgets the least recently used queries past the bounds (their sizes as last made).
+void ForgetOldQueries() {
+    std::lock_guard<std::mutex> guard(g_queriesMutex);
+    size_t bytes = 0, count = 0;
+    for (auto it = g_queries.begin(); it != g_queries.end();) {
+        bytes += it->second->bytes;
+        if (++count > kMaxKeptQueries || bytes > kMaxKeptRowBytes)
+            it = g_queries.erase(it);
+        else
+            ++it;
     }
-    return bytes;
+}
+
+// The rows made afresh, kept to follow.
+std::shared_ptr<LInvoiceListRows> MakeRows(LProfile& profile, const LInvoiceListQuery& query,
+                                           KeptQuery& kept, bool& readOtherLists) {
+    // The memory of rows no one reads any more is used again.
+    std::shared_ptr<LInvoiceListRows> rows;
+    if (kept.rows && kept.rows.use_count() == 1) {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        rows = std::move(kept.rows);
+        rows->rows.clear();
+    } else {
+        rows = std::make_shared<LInvoiceListRows>();
+    }
+    RowCollector collector(profile, query);
+    const LListWalkedLists lists = ListsOfQuery(query);
+    kept.recorded = lists.recorded ? ListFacts(profile, profile.GetInvoices(), false) : nullptr;
+    kept.drafts = lists.drafts ? ListFacts(profile, profile.GetInvoicesDrafts(), true) : nullptr;
+    kept.rowOfRecorded.clear();
+    if (kept.recorded)
+        collector.AddFacts(*kept.recorded, profile.GetInvoices(), rows->rows, &kept.rowOfRecorded);
+    kept.recordedRows = rows->rows.size();
+    if (kept.drafts)
+        collector.AddFacts(*kept.drafts, profile.GetInvoicesDrafts(), rows->rows, nullptr);
+    const bool whole = SumTotal(*rows);
+    kept.recordedOfKey.clear();
+    kept.allocationsAsked = collector.AllocationsAsked(kept.allocationSerial);
+    readOtherLists = collector.ReadOtherLists();
+    kept.bytes = BytesOf(*rows);
+    // Rows whose total left one out are made afresh next time.
+    kept.rows = whole && !readOtherLists ? rows : nullptr;
+    return rows;
+}
+
+// The places in the recorded facts whose rows may have changed since the rows were made:
+// records read again, and invoices whose payments or credit notes changed; false when
+// the rows have to be made afresh.
+bool ChangedSinceMade(RowCollector& collector, const InvoiceFactsList& recorded, KeptQuery& kept,
+                      std::vector<size_t>& changed) {
+    if (&recorded != kept.recorded.get()) {
+        if (recorded.size() != kept.recorded->size())
+            return false;
+        for (size_t i = 0; i < recorded.size(); ++i)
+            if (recorded[i] != (*kept.recorded)[i]) {
+                if (recorded[i]->file != (*kept.recorded)[i]->file)
+                    return false;
+                changed.push_back(i);
+            }
+    }
+    if (kept.allocationsAsked) {
+        const LKeptAllocations* allocations = collector.Allocations();
+        std::vector<std::pair<std::string, std::string>> touched;
+        if (!allocations || !allocations->TouchedSince(kept.allocationSerial, touched))
+            return false;
+        if (!touched.empty() && kept.recordedOfKey.empty())
+            for (size_t i = 0; i < recorded.size(); ++i)
+                kept.recordedOfKey.emplace(recorded[i]->facts.key, i);
+        for (const auto& [customer, key] : touched) {
+            const auto found = kept.recordedOfKey.find(key);
+            if (found != kept.recordedOfKey.end() && !recorded[found->second]->facts.paidKnown &&
+                recorded[found->second]->facts.customer == customer)
+                changed.push_back(found->second);
+        }
+    }
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    // Many changes (the options' tax rates, a restore): made afresh at once.
+    return changed.size() <= std::max<size_t>(64, recorded.size() / 8);
+}
+
+// The rows as kept, with the rows of the changed invoices made again in their places;
+// null when they have to be made afresh.
+std::shared_ptr<LInvoiceListRows> FollowRows(LProfile& profile, const LInvoiceListQuery& query,
+                                             KeptQuery& kept, bool& readOtherLists) {
+    if (!kept.rows)
+        return nullptr;
+    const LListWalkedLists lists = ListsOfQuery(query);
+    const auto recorded = lists.recorded ? ListFacts(profile, profile.GetInvoices(), false)
+                                         : std::shared_ptr<const InvoiceFactsList>();
+    const auto drafts = lists.drafts ? ListFacts(profile, profile.GetInvoicesDrafts(), true)
+                                     : std::shared_ptr<const InvoiceFactsList>();
+    RowCollector collector(profile, query);
+    std::vector<size_t> changed;
+    if (recorded && !ChangedSinceMade(collector, *recorded, kept, changed))
+        return nullptr;
+    if (changed.empty() && drafts == kept.drafts)
+        return kept.rows;
+    // Changed in place unless others still read them.
+    std::shared_ptr<LInvoiceListRows> rows;
+    if (kept.rows.use_count() == 1) {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        rows = std::move(kept.rows);
+    } else {
+        rows = std::make_shared<LInvoiceListRows>(*kept.rows);
+        kept.rows = nullptr;
+    }
+    std::vector<LInvoiceListRow>& list = rows->rows;
+    for (size_t i : changed) {
+        const InvoiceFacts& facts = (*recorded)[i]->facts;
+        const ptrdiff_t row = kept.rowOfRecorded[i];
+        const bool passes = collector.Passes(facts);
+        if (row >= 0 && passes) {
+            kept.bytes -= BytesOf(list[row]);
+            collector.MakeRow(facts, profile.GetInvoices(), list[row]);
+            kept.bytes += BytesOf(list[row]);
+            continue;
+        }
+        if (row < 0 && !passes)
+            continue;
+        // Out of the filters now, or into them: the rows after it move.
+        ptrdiff_t place = row;
+        if (row >= 0) {
+            kept.bytes -= BytesOf(list[row]);
+            list.erase(list.begin() + row);
+            --kept.recordedRows;
+        } else {
+            place = 0;
+            for (size_t k = i; k-- > 0;)
+                if (kept.rowOfRecorded[k] >= 0) {
+                    place = kept.rowOfRecorded[k] + 1;
+                    break;
+                }
+            collector.MakeRow(facts, profile.GetInvoices(), *list.emplace(list.begin() + place));
+            kept.bytes += BytesOf(list[place]);
+            ++kept.recordedRows;
+        }
+        for (ptrdiff_t& other : kept.rowOfRecorded)
+            if (other >= place && other != row)
+                other += row >= 0 ? -1 : 1;
+        kept.rowOfRecorded[i] = row >= 0 ? -1 : place;
+    }
+    if (drafts != kept.drafts) {
+        // Drafts are read afresh: their rows made again after the recorded ones.
+        for (size_t r = kept.recordedRows; r < list.size(); ++r)
+            kept.bytes -= BytesOf(list[r]);
+        list.erase(list.begin() + kept.recordedRows, list.end());
+        collector.AddFacts(*drafts, profile.GetInvoicesDrafts(), list, nullptr);
+        for (size_t r = kept.recordedRows; r < list.size(); ++r)
+            kept.bytes += BytesOf(list[r]);
+        kept.drafts = drafts;
+    }
+    kept.recorded = recorded;
+    uint64_t serial = 0;
+    if (collector.AllocationsAsked(serial)) {
+        kept.allocationsAsked = true;
+        kept.allocationSerial = serial;
+    }
+    readOtherLists = collector.ReadOtherLists();
+    const bool whole = SumTotal(*rows);
+    kept.rows = whole && !readOtherLists ? rows : nullptr;
+    return rows;
 }
 
 } // namespace
@@ -289,26 +527,39 @@ LInvoiceListRows LInvoiceListQueryRows(LProfile& profile, const LInvoiceListQuer
 
 std::shared_ptr<const LInvoiceListRows>
 LInvoiceListQuerySharedRows(LProfile& profile, const LInvoiceListQuery& query) {
-    auto made = [&profile, &query] {
-        bool readOtherLists = false;
-        auto rows =
-            std::make_shared<const LInvoiceListRows>(QueryRows(profile, query, readOtherLists));
-        return LFolderSnapshot<LInvoiceListRows>{rows, BytesOf(*rows), !readOtherLists};
-    };
     // A search reads each invoice's lines, and the money texts follow the business's
     // currency: neither is kept.
     const LListSearchWord word(query.searchWord);
-    if (!word.exact.empty() || query.moneyTexts)
-        return made().value;
+    if (!word.exact.empty() || query.moneyTexts) {
+        bool readOtherLists = false;
+        return std::make_shared<const LInvoiceListRows>(QueryRows(profile, query, readOtherLists));
+    }
     const LListWalkedLists lists = ListsOfQuery(query);
     std::string firstDay, lastDay;
     const bool dated = LListFilterGetDays(query.filter, firstDay, lastDay);
     // The rows follow from the lists' kept facts (of the invoices and the business's options)
     // and the query, with its period as the days it stands for today.
-    std::string name = std::string("invoice list rows\n") + (lists.recorded ? "R" : "") +
-                       (lists.drafts ? "D" : "") + "\n" +
-                       (dated ? firstDay + "\n" + lastDay : "-") + "\n" + query.customer + "\n" +
-                       query.excludedKey;
+    const std::string name = std::string("invoice list rows\n") + (lists.recorded ? "R" : "") +
+                             (lists.drafts ? "D" : "") + "\n" +
+                             (dated ? firstDay + "\n" + lastDay : "-") + "\n" + query.customer +
+                             "\n" + query.excludedKey;
+    const auto made = [&profile, &query, &name] {
+        const std::shared_ptr<KeptQuery> kept = KeptQueryNamed(name);
+        std::shared_ptr<LInvoiceListRows> rows;
+        bool readOtherLists = false;
+        size_t bytes = 0;
+        {
+            std::lock_guard<std::mutex> guard(kept->mutex);
+            // Each invoice's tax rates are compared with one reading of the options.
+            LOptionRecordReadScope optionReadings;
+            rows = FollowRows(profile, query, *kept, readOtherLists);
+            if (!rows)
+                rows = MakeRows(profile, query, *kept, readOtherLists);
+            bytes = kept->bytes;
+        }
+        ForgetOldQueries();
+        return LFolderSnapshot<LInvoiceListRows>{rows, bytes, !readOtherLists};
+    };
     // Amounts paid that invoices do not hold follow the payments and credit notes.
     const LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
     std::vector<const LFileStoreListBase*> folders{&profile.GetMisc(), &payments,

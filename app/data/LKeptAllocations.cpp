@@ -3,23 +3,24 @@
 #include "app/data/LBusinessStore.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LKeptRecordFacts.h"
-#include "app/data/LListSnapshots.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LPayment.h"
 #include "app/data/LProfile.h"
+#include "llib/gen/LCharsets.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LStringFunctions.h"
 
-#include <cstring>
-#include <vector>
-
-namespace {
-
-constexpr const char* kAmountsField = "InvoiceAmounts";
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <set>
 
 // One payment's or credit note's allocation as the sums need it.
-struct AllocationFacts {
-    char customer[kLFixedBufferSize] = {};
+struct LKeptAllocations::Applied {
+    std::string customer;
+    std::string loweredCustomer;
+    // A payment's "Amount", a credit note's "Total".
+    long long amount = 0;
     // A payment's side; a credit note's amounts tell their side.
     bool refund = false;
     bool creditNote = false;
@@ -29,7 +30,17 @@ struct AllocationFacts {
     std::vector<std::string> derived;
 };
 
-void ReadApplied(const LRecord& record, const char* keysField, AllocationFacts& facts) {
+namespace {
+
+using Applied = LKeptAllocations::Applied;
+
+constexpr const char* kAmountsField = "InvoiceAmounts";
+// The changes remembered for those that follow the sums, and the invoices one may touch
+// before it counts as a change of everything.
+constexpr size_t kRememberedChanges = 32;
+constexpr size_t kMaxTouched = 4096;
+
+void ReadApplied(const LRecord& record, const char* keysField, Applied& facts) {
     LStringLongTemplate<char> keys, amounts;
     record.GetString(keysField, "", keys);
     if (!record.TestFieldExists(kAmountsField)) {
@@ -51,17 +62,27 @@ void ReadApplied(const LRecord& record, const char* keysField, AllocationFacts& 
     }
 }
 
-AllocationFacts PaymentFacts(LPayment& payment) {
-    AllocationFacts facts;
-    payment.GetString("Customer", "", facts.customer);
+void ReadCustomer(const LRecord& record, Applied& facts) {
+    char customer[kLFixedBufferSize];
+    record.GetString("Customer", "", customer);
+    facts.customer = customer;
+    LCharsetsLowerCase(customer);
+    facts.loweredCustomer = customer;
+}
+
+Applied PaymentFacts(LPayment& payment) {
+    Applied facts;
+    ReadCustomer(payment, facts);
+    facts.amount = payment.GetInt64("Amount", 0);
     facts.refund = payment.GetBool("IsRefund", false);
     ReadApplied(payment, "InvoiceNumber", facts);
     return facts;
 }
 
-AllocationFacts CreditNoteFacts(LCreditNote& creditNote) {
-    AllocationFacts facts;
-    creditNote.GetString("Customer", "", facts.customer);
+Applied CreditNoteFacts(LCreditNote& creditNote) {
+    Applied facts;
+    ReadCustomer(creditNote, facts);
+    facts.amount = creditNote.GetInt64("Total", 0);
     facts.creditNote = true;
     // Without its key list a credit note applies nothing.
     if (creditNote.TestFieldExists("InvoiceNumbers"))
@@ -69,102 +90,204 @@ AllocationFacts CreditNoteFacts(LCreditNote& creditNote) {
     return facts;
 }
 
-std::string SumKey(const char* customer, const std::string& invoiceKey) {
+std::string SumKey(const std::string& customer, const std::string& invoiceKey) {
     std::string key = customer;
     key += '\0';
     key += invoiceKey;
     return key;
 }
 
-void Add(LKeptAllocations& kept, const AllocationFacts& facts) {
-    for (const std::string& invoice : facts.derived)
-        kept.sums[SumKey(facts.customer, invoice)].derived = true;
-    for (const auto& [invoice, amount] : facts.applied) {
-        LKeptAllocations::Sums& sums = kept.sums[SumKey(facts.customer, invoice)];
-        // A credit note's negative amount counts as refunded, a payment's by its kind.
-        const bool refunded = facts.creditNote ? amount < 1 : facts.refund;
-        long long& side = refunded ? sums.refunded : sums.paid;
-        side = LMoneyAddSaturated(side, amount);
-    }
+// The invoices a record names, each once.
+std::set<std::string> NamedInvoices(const Applied& facts) {
+    std::set<std::string> named(facts.derived.begin(), facts.derived.end());
+    for (const auto& applied : facts.applied)
+        named.insert(applied.first);
+    return named;
 }
+
+// Serials of every index of the process: one made again never repeats another's.
+std::atomic<uint64_t> g_serials{0};
 
 } // namespace
 
 bool LKeptAllocations::Sum(const char* customer, const char* invoiceKey, bool refundedSide,
                            long long& sum) const {
-    const auto found = sums.find(SumKey(customer, invoiceKey));
-    if (found == sums.end()) {
-        sum = 0;
+    sum = 0;
+    const auto found = m_byInvoice.find(SumKey(customer, invoiceKey));
+    if (found == m_byInvoice.end())
         return true;
+    for (const Applied* facts : found->second) {
+        for (const std::string& derived : facts->derived)
+            if (derived == invoiceKey)
+                return false;
+        for (const auto& [invoice, amount] : facts->applied) {
+            if (invoice != invoiceKey)
+                continue;
+            // A credit note's negative amount counts as refunded, a payment's by its kind.
+            const bool refunded = facts->creditNote ? amount < 1 : facts->refund;
+            if (refunded == refundedSide)
+                sum = LMoneyAddSaturated(sum, amount);
+        }
     }
-    if (found->second.derived)
-        return false;
-    sum = refundedSide ? found->second.refunded : found->second.paid;
     return true;
 }
 
-namespace {
-
-using KeptAllocations = LKeptRecords<AllocationFacts>;
-
-// The payments' and credit notes' kept facts; false for a staged business.
-bool KeptFactsOf(const LProfile& profile, std::shared_ptr<const KeptAllocations>& payments,
-                 std::shared_ptr<const KeptAllocations>& creditNotes) {
-    const LFileStoreListBase paymentList(profile.GetDataStore(), kLListPayments, kLListKeyField);
-    const LFileStoreListBase& creditNoteList = profile.GetCreditNotes();
-    if (paymentList.IsStaged() || creditNoteList.IsStaged())
-        return false;
-    payments = LKeptRecordFacts<AllocationFacts, LPayment>(paymentList, "payment allocations", "",
-                                                           PaymentFacts);
-    creditNotes = LKeptRecordFacts<AllocationFacts, LCreditNote>(
-        creditNoteList, "credit note allocations", "", CreditNoteFacts);
+bool LKeptAllocations::AddCustomerRecords(const char* customer, bool includeRefunds,
+                                          long long& sum) const {
+    char lowered[kLFixedBufferSize];
+    utf8strlcpy(lowered, customer, sizeof lowered);
+    LCharsetsLowerCase(lowered);
+    const auto found = m_byCustomer.find(lowered);
+    if (found == m_byCustomer.end())
+        return true;
+    for (const Applied* facts : found->second) {
+        if (!facts->refund && !LMoneySubtract(sum, facts->amount))
+            return false;
+        if (facts->refund && includeRefunds && !LMoneyAdd(sum, facts->amount))
+            return false;
+    }
     return true;
 }
 
-} // namespace
+bool LKeptAllocations::TouchedSince(
+    uint64_t serial, std::vector<std::pair<std::string, std::string>>& touched) const {
+    touched.clear();
+    if (serial < m_forgotten || serial > m_serial)
+        return false;
+    for (const auto& [made, keys] : m_touched) {
+        if (made <= serial)
+            continue;
+        for (const std::string& key : keys) {
+            const size_t split = key.find('\0');
+            touched.emplace_back(key.substr(0, split), key.substr(split + 1));
+        }
+    }
+    return true;
+}
 
-std::shared_ptr<const LKeptAllocations> LKeptAllocationsOf(const LProfile& profile) {
+// The index of one business and the kept records it was made from.
+class LKeptAllocationsIndex {
+public:
+    // Held while the index is brought up to date and used; answers from inside a use may
+    // ask again on the same thread.
+    std::recursive_mutex mutex;
+
+    void Update(const LFileStoreListBase& paymentList, const LFileStoreListBase& creditNoteList) {
+        const auto payments = LKeptRecordFactsChanges<Applied, LPayment>(
+            paymentList, "payment allocations", "", PaymentFacts, m_paymentSerial);
+        const auto creditNotes = LKeptRecordFactsChanges<Applied, LCreditNote>(
+            creditNoteList, "credit note allocations", "", CreditNoteFacts, m_creditNoteSerial);
+        const bool first = payments.whole || creditNotes.whole;
+        std::vector<std::string> touched;
+        if (first) {
+            allocations.m_byInvoice.clear();
+            allocations.m_byCustomer.clear();
+            m_indexed.clear();
+            for (const auto* records : {payments.records.get(), creditNotes.records.get()})
+                for (const auto& record : *records)
+                    Add(record, touched);
+        } else {
+            for (const auto* changes : {&payments, &creditNotes})
+                for (const auto& step : changes->steps) {
+                    for (const auto& record : step.gone)
+                        Remove(*record, touched);
+                    for (const auto& record : step.come)
+                        Add(record, touched);
+                }
+        }
+        m_paymentSerial = payments.serial;
+        m_creditNoteSerial = creditNotes.serial;
+        if (touched.empty() && !first)
+            return;
+        LKeptAllocations& index = allocations;
+        index.m_serial = ++g_serials;
+        if (first || touched.size() > kMaxTouched) {
+            // Those made before cannot follow: they make everything again.
+            index.m_forgotten = index.m_serial;
+            index.m_touched.clear();
+            return;
+        }
+        std::sort(touched.begin(), touched.end());
+        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+        index.m_touched.emplace_back(index.m_serial, std::move(touched));
+        if (index.m_touched.size() > kRememberedChanges) {
+            index.m_forgotten = index.m_touched.front().first;
+            index.m_touched.erase(index.m_touched.begin());
+        }
+    }
+
+    LKeptAllocations allocations;
+
+private:
+    void Remove(const LKeptRecord<Applied>& record, std::vector<std::string>& touched) {
+        if (!m_indexed.erase(&record))
+            return;
+        const Applied& facts = record.facts;
+        RemoveFrom(allocations.m_byCustomer, facts.loweredCustomer, facts);
+        for (const std::string& invoice : NamedInvoices(facts)) {
+            std::string key = SumKey(facts.customer, invoice);
+            RemoveFrom(allocations.m_byInvoice, key, facts);
+            touched.push_back(std::move(key));
+        }
+    }
+
+    void Add(const std::shared_ptr<const LKeptRecord<Applied>>& record,
+             std::vector<std::string>& touched) {
+        if (!m_indexed.emplace(record.get(), record).second)
+            return;
+        const Applied& facts = record->facts;
+        allocations.m_byCustomer[facts.loweredCustomer].push_back(&facts);
+        for (const std::string& invoice : NamedInvoices(facts)) {
+            std::string key = SumKey(facts.customer, invoice);
+            allocations.m_byInvoice[key].push_back(&facts);
+            touched.push_back(std::move(key));
+        }
+    }
+
+    static void RemoveFrom(std::unordered_map<std::string, std::vector<const Applied*>>& index,
+                           const std::string& key, const Applied& facts) {
+        const auto found = index.find(key);
+        if (found == index.end())
+            return;
+        auto& records = found->second;
+        const auto named = std::find(records.begin(), records.end(), &facts);
+        if (named != records.end())
+            records.erase(named);
+        if (records.empty())
+            index.erase(found);
+    }
+
+    // The serials of the kept records the index follows, and the records it holds (their
+    // facts stay while indexed).
+    uint64_t m_paymentSerial = 0;
+    uint64_t m_creditNoteSerial = 0;
+    std::unordered_map<const void*, std::shared_ptr<const LKeptRecord<Applied>>> m_indexed;
+};
+
+LKeptAllocationsLock::LKeptAllocationsLock(const LProfile& profile) {
     const LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
     const LFileStoreListBase& creditNotes = profile.GetCreditNotes();
     if (payments.IsStaged() || creditNotes.IsStaged())
-        return nullptr;
-    return LListSnapshot<LKeptAllocations>(
-        {&payments, &creditNotes}, "allocation sums", [&profile] {
-            auto kept = std::make_shared<LKeptAllocations>();
-            std::shared_ptr<const KeptAllocations> paymentFacts, creditNoteFacts;
-            KeptFactsOf(profile, paymentFacts, creditNoteFacts);
-            for (const auto* records : {paymentFacts.get(), creditNoteFacts.get()})
-                for (const auto& record : *records)
-                    Add(*kept, record->facts);
-            size_t bytes = sizeof *kept;
-            for (const auto& [key, sums] : kept->sums)
-                bytes += key.size() + sizeof sums + 48;
-            return LFolderSnapshot<LKeptAllocations>{kept, bytes};
-        });
+        return;
+    m_index = std::static_pointer_cast<LKeptAllocationsIndex>(LKeptRecordsState(
+        std::string("allocations index\n") + payments.GetListFolder() + "\n" +
+            creditNotes.GetListFolder(),
+        [] { return std::static_pointer_cast<void>(std::make_shared<LKeptAllocationsIndex>()); }));
+    m_index->mutex.lock();
+    m_index->Update(payments, creditNotes);
+}
+
+LKeptAllocationsLock::~LKeptAllocationsLock() {
+    if (m_index)
+        m_index->mutex.unlock();
+}
+
+const LKeptAllocations* LKeptAllocationsLock::Get() const {
+    return m_index ? &m_index->allocations : nullptr;
 }
 
 bool LKeptAllocationSum(const LProfile& profile, const char* customer, const char* invoiceKey,
                         bool refundedSide, long long& sum) {
-    std::shared_ptr<const KeptAllocations> payments, creditNotes;
-    if (!KeptFactsOf(profile, payments, creditNotes))
-        return false;
-    // One invoice: the customer's records are picked from the kept ones, nothing is built.
-    sum = 0;
-    for (const auto* records : {payments.get(), creditNotes.get()})
-        for (const auto& record : *records) {
-            const AllocationFacts& facts = record->facts;
-            if (strcmp(facts.customer, customer) != 0)
-                continue;
-            for (const std::string& derived : facts.derived)
-                if (derived == invoiceKey)
-                    return false;
-            for (const auto& [invoice, amount] : facts.applied) {
-                if (invoice != invoiceKey)
-                    continue;
-                const bool refunded = facts.creditNote ? amount < 1 : facts.refund;
-                if (refunded == refundedSide)
-                    sum = LMoneyAddSaturated(sum, amount);
-            }
-        }
-    return true;
+    const LKeptAllocationsLock allocations(profile);
+    return allocations.Get() && allocations.Get()->Sum(customer, invoiceKey, refundedSide, sum);
 }

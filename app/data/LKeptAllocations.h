@@ -1,37 +1,73 @@
 #pragma once
-// What the stored payments and credit notes of a business apply to each invoice, summed
+// What the stored payments and credit notes of a business apply to each invoice, indexed
 // per customer and invoice from facts kept per record (LKeptRecordFacts.h): an invoice that
-// holds no paid or refunded amount of its own has it answered without walking the
-// payments. Made again only once the payments' or credit notes' folder changed, and then
-// from the records whose files changed.
+// holds no paid or refunded amount of its own has it answered from the few records that
+// name it, without walking the payments. Once the payments' or credit notes' folder
+// changed, the index follows the records whose files changed, and remembers which invoices
+// they touched so that what was made of the sums can follow them too.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class LProfile;
 
 class LKeptAllocations {
 public:
-    struct Sums {
-        long long paid = 0;
-        long long refunded = 0;
-        // An allocation of the older form names the invoice: its amounts follow from the
-        // invoices' totals, read when asked.
-        bool derived = false;
-    };
+    struct Applied;
 
     // The sum on the invoice's paid or refunded side of the records of exactly that
-    // customer; false when it has to be read from the records.
+    // customer; false when it has to be read from the records (an allocation of the older
+    // form names the invoice: its amounts follow from the invoices' totals).
     bool Sum(const char* customer, const char* invoiceKey, bool refundedSide, long long& sum) const;
 
-    // Keyed by customer, a 0 byte and the invoice's key.
-    std::unordered_map<std::string, Sums> sums;
+    // sum less the customer's payments and credit notes, plus its refunds when
+    // includeRefunds (customers compared lowered, as customer keys compare); false when it
+    // does not fit 64 bits.
+    bool AddCustomerRecords(const char* customer, bool includeRefunds, long long& sum) const;
+
+    // Counts the index's changes: each one that touched an invoice's sums is one more.
+    uint64_t Serial() const { return m_serial; }
+    // The invoices (customer, invoice key) whose sums changed since the index was at
+    // serial; false when that is no longer remembered.
+    bool TouchedSince(uint64_t serial,
+                      std::vector<std::pair<std::string, std::string>>& touched) const;
+
+private:
+    friend class LKeptAllocationsIndex;
+    // The records applying to each invoice, keyed by customer, a 0 byte and the invoice's
+    // key.
+    std::unordered_map<std::string, std::vector<const Applied*>> m_byInvoice;
+    // The records of each customer, keyed by the lowered customer.
+    std::unordered_map<std::string, std::vector<const Applied*>> m_byCustomer;
+    uint64_t m_serial = 0;
+    // Changes up to this serial are not remembered.
+    uint64_t m_forgotten = 0;
+    // The keys touched by the latest changes, each with the serial it made.
+    std::vector<std::pair<uint64_t, std::vector<std::string>>> m_touched;
 };
 
-// The business's sums; null for a staged business, whose lists are read afresh.
-std::shared_ptr<const LKeptAllocations> LKeptAllocationsOf(const LProfile& profile);
-// One invoice's sum as LKeptAllocations::Sum answers it, from the kept records without
-// building the sums of every invoice (for one question after a change).
+class LKeptAllocationsIndex;
+
+// The business's index brought up to date and held under its lock while this lives (the
+// same thread may take it again inside); empty for a staged business, whose lists are read
+// afresh.
+class LKeptAllocationsLock {
+public:
+    explicit LKeptAllocationsLock(const LProfile& profile);
+    ~LKeptAllocationsLock();
+    LKeptAllocationsLock(const LKeptAllocationsLock&) = delete;
+    LKeptAllocationsLock& operator=(const LKeptAllocationsLock&) = delete;
+
+    // Null for a staged business.
+    const LKeptAllocations* Get() const;
+
+private:
+    std::shared_ptr<LKeptAllocationsIndex> m_index;
+};
+
+// One invoice's sum as LKeptAllocations::Sum answers it.
 bool LKeptAllocationSum(const LProfile& profile, const char* customer, const char* invoiceKey,
                         bool refundedSide, long long& sum);

@@ -14,7 +14,7 @@
 namespace {
 
 // A few businesses' lists of each kind.
-constexpr size_t kMaxLists = 32;
+constexpr size_t kMaxLists = 48;
 constexpr const char* kRecordFiles = "*.dat";
 
 // A name the list's walk takes for a record file ("*.dat", ignoring ASCII case).
@@ -28,8 +28,7 @@ bool IsRecordFileName(const std::string& file) {
 
 struct KeptList {
     std::string name;
-    std::string tag;
-    std::shared_ptr<const void> state;
+    std::shared_ptr<void> state;
 };
 
 std::mutex g_mutex;
@@ -93,30 +92,18 @@ bool LReadRecordFileStamp(const LFileStoreListBase& list, const char* key,
     return list.MakeRecordPath(path, key) && StampAt(AT_FDCWD, path, stamp);
 }
 
-std::shared_ptr<const void> LKeptRecordsFind(const std::string& name, const std::string& tag) {
-    std::lock_guard<std::mutex> guard(g_mutex);
-    for (auto it = g_lists.begin(); it != g_lists.end(); ++it) {
-        if (it->name != name)
-            continue;
-        if (it->tag != tag)
-            return nullptr;
-        g_lists.splice(g_lists.begin(), g_lists, it);
-        return it->state;
-    }
-    return nullptr;
-}
-
-void LKeptRecordsStore(const std::string& name, const std::string& tag,
-                       std::shared_ptr<const void> state) {
+std::shared_ptr<void> LKeptRecordsState(const std::string& name,
+                                        const std::function<std::shared_ptr<void>()>& make) {
     std::lock_guard<std::mutex> guard(g_mutex);
     for (auto it = g_lists.begin(); it != g_lists.end(); ++it)
         if (it->name == name) {
-            g_lists.erase(it);
-            break;
+            g_lists.splice(g_lists.begin(), g_lists, it);
+            return it->state;
         }
-    g_lists.push_front({name, tag, std::move(state)});
+    g_lists.push_front({name, make()});
     while (g_lists.size() > kMaxLists)
         g_lists.pop_back();
+    return g_lists.front().state;
 }
 
 void LKeptRecordsClear() {
@@ -126,6 +113,11 @@ void LKeptRecordsClear() {
 
 unsigned long long LKeptRecordsReadCount() {
     return g_reads.load();
+}
+
+uint64_t LKeptRecordsNextSerial() {
+    static std::atomic<uint64_t> serials{0};
+    return ++serials;
 }
 
 void LKeptRecordsCountRead() {

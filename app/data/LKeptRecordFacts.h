@@ -15,8 +15,13 @@
 #include "llib/gen/LFolderChangeNotices.h"
 #include "llib/gen/LRecord.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
 #include <unordered_map>
@@ -60,10 +65,10 @@ struct LKeptRecord {
 template <class Facts>
 using LKeptRecords = std::vector<std::shared_ptr<const LKeptRecord<Facts>>>;
 
-// The kept state of name made under tag (what else the facts depend on), or null.
-std::shared_ptr<const void> LKeptRecordsFind(const std::string& name, const std::string& tag);
-void LKeptRecordsStore(const std::string& name, const std::string& tag,
-                       std::shared_ptr<const void> state);
+// The kept state of name, made by make() when there is none; the states of a few lists are
+// kept, the least recently used go first.
+std::shared_ptr<void> LKeptRecordsState(const std::string& name,
+                                        const std::function<std::shared_ptr<void>()>& make);
 // Forgets every list's kept records (tests).
 void LKeptRecordsClear();
 // How many record files were read for kept facts since the process started (tests and
@@ -71,25 +76,59 @@ void LKeptRecordsClear();
 unsigned long long LKeptRecordsReadCount();
 void LKeptRecordsCountRead();
 
+// The records that went from a list's kept facts and those that came, one step of them.
+template <class Facts>
+struct LKeptRecordsStep {
+    LKeptRecords<Facts> gone;
+    LKeptRecords<Facts> come;
+};
+
+// What changed in a list's kept facts since an earlier answer (LKeptRecordFactsChanges).
+template <class Facts>
+struct LKeptRecordsChanges {
+    // Give it back to ask for the changes that follow.
+    uint64_t serial = 0;
+    // The records now.
+    std::shared_ptr<const LKeptRecords<Facts>> records;
+    // True when the changes are not known: start again from records.
+    bool whole = true;
+    // Otherwise the steps from the earlier answer to this one, in order.
+    std::vector<LKeptRecordsStep<Facts>> steps;
+};
+
+// A serial no kept list gave before.
+uint64_t LKeptRecordsNextSerial();
+
 namespace kept_record_facts {
 
+// The steps a list remembers for those who follow its changes.
+constexpr size_t kRememberedSteps = 32;
+
+// One list's kept records; those who ask for them take turns.
 template <class Facts>
 struct State {
-    std::shared_ptr<const LKeptRecords<Facts>> records;
+    std::mutex mutex;
+    std::string tag;
+    // Changed in place when no answer given out still holds them.
+    std::shared_ptr<LKeptRecords<Facts>> records;
+    // The serial of records, the steps that led to it (in any order only), and the serial
+    // up to which steps are not remembered.
+    uint64_t serial = 0;
+    std::vector<std::pair<uint64_t, LKeptRecordsStep<Facts>>> steps;
+    uint64_t forgotten = 0;
     // Each file's position in records.
-    std::shared_ptr<const std::unordered_map<std::string, size_t>> positions;
+    std::unordered_map<std::string, size_t> positions;
     LFolderChangeMark mark;
     bool marked = false;
 };
 
 template <class Facts>
-std::shared_ptr<const std::unordered_map<std::string, size_t>>
-PositionsOf(const LKeptRecords<Facts>& records) {
-    auto positions = std::make_shared<std::unordered_map<std::string, size_t>>();
-    positions->reserve(records.size());
+void Position(const LKeptRecords<Facts>& records,
+              std::unordered_map<std::string, size_t>& positions) {
+    positions.clear();
+    positions.reserve(records.size());
     for (size_t i = 0; i < records.size(); ++i)
-        positions->emplace(records[i]->file, i);
-    return positions;
+        positions.emplace(records[i]->file, i);
 }
 
 // The record of the entry read now; null when it does not open.
@@ -108,6 +147,194 @@ std::shared_ptr<const LKeptRecord<Facts>> Read(const LFileStoreListBase& list,
         std::move(entry.file), std::move(entry.key), entry.stamp, factsOf(record)});
 }
 
+// The changed files read again in their places, when the names listed are the same; false
+// when the listing has to decide.
+template <class Facts, class Record, class FactsOf>
+bool ReadInPlace(const LFileStoreListBase& list, const State<Facts>& state,
+                 const std::vector<std::string>& changed, LKeptRecords<Facts>& records,
+                 FactsOf& factsOf) {
+    for (const std::string& file : changed) {
+        LRecordFileEntry entry;
+        if ((state.positions.count(file) != 0) != LRecordFileEntryOf(list, file, entry))
+            return false;
+    }
+    for (const std::string& file : changed) {
+        const auto position = state.positions.find(file);
+        if (position == state.positions.end())
+            continue;
+        LRecordFileEntry entry;
+        std::shared_ptr<const LKeptRecord<Facts>> read;
+        if (LRecordFileEntryOf(list, file, entry))
+            read = Read<Facts, Record>(list, entry, factsOf);
+        // Gone or unreadable since.
+        if (!read)
+            return false;
+        records[position->second] = std::move(read);
+    }
+    return true;
+}
+
+// The changed files read again in their places, new ones added at the end and those gone
+// or unreadable taken out, the last record moving into the place.
+template <class Facts, class Record, class FactsOf>
+void ReadInAnyOrder(const LFileStoreListBase& list, State<Facts>& state,
+                    const std::vector<std::string>& changed, LKeptRecords<Facts>& records,
+                    FactsOf& factsOf, LKeptRecordsStep<Facts>& step) {
+    for (const std::string& file : changed) {
+        LRecordFileEntry entry;
+        std::shared_ptr<const LKeptRecord<Facts>> read;
+        if (LRecordFileEntryOf(list, file, entry))
+            read = Read<Facts, Record>(list, entry, factsOf);
+        const auto position = state.positions.find(file);
+        if (read)
+            step.come.push_back(read);
+        if (position != state.positions.end())
+            step.gone.push_back(records[position->second]);
+        if (read && position != state.positions.end()) {
+            records[position->second] = std::move(read);
+        } else if (read) {
+            state.positions.emplace(file, records.size());
+            records.push_back(std::move(read));
+        } else if (position != state.positions.end()) {
+            const size_t place = position->second;
+            state.positions.erase(position);
+            if (place + 1 != records.size()) {
+                records[place] = std::move(records.back());
+                state.positions[records[place]->file] = place;
+            }
+            records.pop_back();
+        }
+    }
+}
+
+// Every record as the folder lists it, those kept taken as they are when the notices name
+// them unchanged or their files' stamps are the same.
+template <class Facts, class Record, class FactsOf>
+void ReadListing(const LFileStoreListBase& list, const State<Facts>& state, bool named,
+                 const std::unordered_set<std::string>& changed, LKeptRecords<Facts>& records,
+                 FactsOf& factsOf) {
+    records.clear();
+    for (const std::string& file : LListFolderNames(list)) {
+        const std::shared_ptr<const LKeptRecord<Facts>>* kept = nullptr;
+        if (state.records) {
+            const auto position = state.positions.find(file);
+            if (position != state.positions.end())
+                kept = &(*state.records)[position->second];
+        }
+        // Named as unchanged: taken as kept without a look at the file.
+        if (kept && named && !changed.count(file)) {
+            records.push_back(*kept);
+            continue;
+        }
+        LRecordFileEntry entry;
+        if (!LRecordFileEntryOf(list, file, entry))
+            continue;
+        if (kept && (*kept)->stamp.settled && entry.stamp.settled &&
+            (*kept)->stamp.SameFile(entry.stamp)) {
+            records.push_back(*kept);
+            continue;
+        }
+        if (auto read = Read<Facts, Record>(list, entry, factsOf))
+            records.push_back(std::move(read));
+    }
+}
+
+// Brings the state's records up to date, under its lock.
+template <class Facts, class Record, class FactsOf>
+void Update(const LFileStoreListBase& list, const std::string& folder, const std::string& tag,
+            FactsOf& factsOf, bool anyOrder, State<Facts>& state) {
+    if (state.tag != tag) {
+        state.tag = tag;
+        state.records = nullptr;
+        state.positions.clear();
+    }
+    // Marked before anything is read: a change from now on is named next time.
+    const LFolderChangeMark before = state.mark;
+    const bool wasMarked = state.marked && state.records;
+    state.marked = LFolderChangeNotices::Instance().Mark(folder, state.mark);
+    std::vector<std::string> changed;
+    LFolderChangeMark now;
+    const bool named = wasMarked && state.marked &&
+                       LFolderChangeNotices::Instance().ChangedSince(folder, before, changed, now);
+    // Nothing changed since: the kept records as they are.
+    if (named && changed.empty())
+        return;
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    if (named && anyOrder) {
+        // Changed in place unless an answer given out still holds them.
+        if (state.records.use_count() == 1)
+            std::atomic_thread_fence(std::memory_order_acquire);
+        else
+            state.records = std::make_shared<LKeptRecords<Facts>>(*state.records);
+        LKeptRecordsStep<Facts> step;
+        ReadInAnyOrder<Facts, Record>(list, state, changed, *state.records, factsOf, step);
+        state.serial = LKeptRecordsNextSerial();
+        state.steps.emplace_back(state.serial, std::move(step));
+        if (state.steps.size() > kRememberedSteps) {
+            state.forgotten = state.steps.front().first;
+            state.steps.erase(state.steps.begin());
+        }
+        return;
+    }
+    auto records = std::make_shared<LKeptRecords<Facts>>();
+    bool inPlace = false;
+    if (named) {
+        *records = *state.records;
+        inPlace = ReadInPlace<Facts, Record>(list, state, changed, *records, factsOf);
+    }
+    if (!inPlace) {
+        ReadListing<Facts, Record>(list, state, named,
+                                   std::unordered_set<std::string>(changed.begin(), changed.end()),
+                                   *records, factsOf);
+        Position(*records, state.positions);
+    }
+    state.records = std::move(records);
+    // Those who follow the changes start again.
+    state.serial = LKeptRecordsNextSerial();
+    state.forgotten = state.serial;
+    state.steps.clear();
+}
+
+// The records now, and the changes since serial `since` when asked for.
+template <class Facts, class Record, class FactsOf>
+std::shared_ptr<const LKeptRecords<Facts>>
+Kept(const LFileStoreListBase& list, const std::string& kind, const std::string& tag,
+     FactsOf& factsOf, bool anyOrder, LKeptRecordsChanges<Facts>* changes = nullptr,
+     uint64_t since = 0) {
+    if (list.IsStaged()) {
+        auto records = std::make_shared<LKeptRecords<Facts>>();
+        LForEachRecord<Record>(list, [&](Record& record) {
+            LKeptRecordsCountRead();
+            records->push_back(std::make_shared<const LKeptRecord<Facts>>(
+                LKeptRecord<Facts>{"", record.GetPrimaryKey(), {}, factsOf(record)}));
+            return true;
+        });
+        if (changes) {
+            changes->serial = LKeptRecordsNextSerial();
+            changes->records = records;
+        }
+        return records;
+    }
+    const std::string folder = list.GetListFolder();
+    const auto state = std::static_pointer_cast<State<Facts>>(
+        LKeptRecordsState(kind + (anyOrder ? "\nany order\n" : "\n") + folder, [] {
+            return std::static_pointer_cast<void>(std::make_shared<State<Facts>>());
+        }));
+    std::lock_guard<std::mutex> guard(state->mutex);
+    Update<Facts, Record>(list, folder, tag, factsOf, anyOrder, *state);
+    if (changes) {
+        changes->serial = state->serial;
+        changes->records = state->records;
+        changes->whole = since < state->forgotten || since > state->serial;
+        if (!changes->whole)
+            for (const auto& [serial, step] : state->steps)
+                if (serial > since)
+                    changes->steps.push_back(step);
+    }
+    return state->records;
+}
+
 } // namespace kept_record_facts
 
 // The facts of every record of the list, factsOf (Record&) read only for the records whose
@@ -117,88 +344,27 @@ template <class Facts, class Record, class FactsOf>
 std::shared_ptr<const LKeptRecords<Facts>>
 LKeptRecordFacts(const LFileStoreListBase& list, const std::string& kind, const std::string& tag,
                  FactsOf&& factsOf) {
-    using namespace kept_record_facts;
-    auto records = std::make_shared<LKeptRecords<Facts>>();
-    if (list.IsStaged()) {
-        LForEachRecord<Record>(list, [&](Record& record) {
-            LKeptRecordsCountRead();
-            records->push_back(std::make_shared<const LKeptRecord<Facts>>(
-                LKeptRecord<Facts>{"", record.GetPrimaryKey(), {}, factsOf(record)}));
-            return true;
-        });
-        return records;
-    }
-    const std::string folder = list.GetListFolder();
-    const std::string name = kind + "\n" + folder;
-    const auto before = std::static_pointer_cast<const State<Facts>>(LKeptRecordsFind(name, tag));
-    auto state = std::make_shared<State<Facts>>();
-    // Marked before anything is read: a change from now on is named next time.
-    state->marked = LFolderChangeNotices::Instance().Mark(folder, state->mark);
-    std::vector<std::string> changedNames;
-    LFolderChangeMark now;
-    const bool named =
-        before && before->marked && state->marked &&
-        LFolderChangeNotices::Instance().ChangedSince(folder, before->mark, changedNames, now);
-    // Nothing changed since: the kept records as they are.
-    if (named && changedNames.empty())
-        return before->records;
-    std::unordered_set<std::string> changed(changedNames.begin(), changedNames.end());
-    bool sameNames = named;
-    if (named)
-        for (const std::string& file : changed) {
-            LRecordFileEntry entry;
-            const bool listed = before->positions->count(file) != 0;
-            if (listed != LRecordFileEntryOf(list, file, entry))
-                sameNames = false;
-        }
-    if (sameNames) {
-        // The same records: the changed ones read again in their places.
-        *records = *before->records;
-        state->positions = before->positions;
-        for (const std::string& file : changed) {
-            const auto position = before->positions->find(file);
-            if (position == before->positions->end())
-                continue;
-            LRecordFileEntry entry;
-            std::shared_ptr<const LKeptRecord<Facts>> read;
-            if (LRecordFileEntryOf(list, file, entry))
-                read = Read<Facts, Record>(list, entry, factsOf);
-            if (!read) {
-                // Gone or unreadable since: the listing decides.
-                sameNames = false;
-                break;
-            }
-            (*records)[position->second] = std::move(read);
-        }
-    }
-    if (!sameNames) {
-        records->clear();
-        for (const std::string& file : LListFolderNames(list)) {
-            const std::shared_ptr<const LKeptRecord<Facts>>* kept = nullptr;
-            if (before) {
-                const auto position = before->positions->find(file);
-                if (position != before->positions->end())
-                    kept = &(*before->records)[position->second];
-            }
-            // Named as unchanged: taken as kept without a look at the file.
-            if (kept && named && !changed.count(file)) {
-                records->push_back(*kept);
-                continue;
-            }
-            LRecordFileEntry entry;
-            if (!LRecordFileEntryOf(list, file, entry))
-                continue;
-            if (kept && (*kept)->stamp.settled && entry.stamp.settled &&
-                (*kept)->stamp.SameFile(entry.stamp)) {
-                records->push_back(*kept);
-                continue;
-            }
-            if (auto read = Read<Facts, Record>(list, entry, factsOf))
-                records->push_back(std::move(read));
-        }
-        state->positions = PositionsOf(*records);
-    }
-    state->records = records;
-    LKeptRecordsStore(name, tag, state);
-    return records;
+    return kept_record_facts::Kept<Facts, Record>(list, kind, tag, factsOf, false);
+}
+
+// The facts in no particular order (as LKeptRecordFactsInAnyOrder) with the steps that
+// changed them since the answer of serial since (0 at first): those who keep what they made
+// of each record follow the steps instead of holding and comparing the records.
+template <class Facts, class Record, class FactsOf>
+LKeptRecordsChanges<Facts> LKeptRecordFactsChanges(const LFileStoreListBase& list,
+                                                   const std::string& kind, const std::string& tag,
+                                                   FactsOf&& factsOf, uint64_t since) {
+    LKeptRecordsChanges<Facts> changes;
+    kept_record_facts::Kept<Facts, Record>(list, kind, tag, factsOf, true, &changes, since);
+    return changes;
+}
+
+// The same facts in no particular order, for those who need each record but not the
+// listing's order: a new record is added and one gone taken out without listing the
+// folder, so a record written costs the same however many the folder holds.
+template <class Facts, class Record, class FactsOf>
+std::shared_ptr<const LKeptRecords<Facts>>
+LKeptRecordFactsInAnyOrder(const LFileStoreListBase& list, const std::string& kind,
+                           const std::string& tag, FactsOf&& factsOf) {
+    return kept_record_facts::Kept<Facts, Record>(list, kind, tag, factsOf, true);
 }

@@ -178,11 +178,15 @@ void LSortedInvoiceList::AddRecentInvoices(const char* customer, const char* exc
 
 template <class Visit>
 void LSortedInvoiceList::ForEachInvoiceOf(const char* customer, Visit&& visit) {
-    // Only the customer's invoices with a total are read, in the walk's order.
-    for (const auto& kept : *LKeptInvoiceCustomerFacts(m_profile)) {
+    // Only the customer's invoices with a total are read; the list sorts them.
+    std::vector<std::string> keys;
+    LKeptForEachInvoiceOfCustomer(m_profile, customer, [&](const auto& kept) {
+        if (kept.facts.total != 0 && kept.facts.customer == customer)
+            keys.push_back(kept.key);
+    });
+    for (const std::string& key : keys) {
         LInvoice invoice;
-        if (kept->facts.total != 0 && kept->facts.customer == customer &&
-            m_profile.GetInvoices().Open(invoice, kept->key.c_str()))
+        if (m_profile.GetInvoices().Open(invoice, key.c_str()))
             visit(invoice);
     }
 }

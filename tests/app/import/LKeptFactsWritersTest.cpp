@@ -1,8 +1,9 @@
 // The lists' facts kept per record follow every writer: the desktop's and the browser's
 // payment paths, an import, a restore, another process, and files replaced or rewritten
 // in place from outside with their times put back; the item, order, quote and credit note
-// lists likewise. At every step the kept rows equal rows read afresh, and once the folders
+// lists likewise. At every step the kept rows equal rows made afresh, and once the folders
 // settled only the changed records are read.
+#include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LItemListRows.h"
@@ -81,16 +82,37 @@ protected:
         g_now = {latest.tv_sec + 10, 0};
         LFolderSnapshotCache::SetClockForTests(TestClock);
     }
-    static std::string RowsOf(LProfile& profile) {
-        LInvoiceListQuery query;
-        query.types = kLInvoiceTypesAll;
-        query.moneyTexts = false;
+    // The rows of every invoice, and of those of one customer or a period (shared, as kept
+    // between queries, or made for the query alone), and the customer's figures.
+    static std::string RowsOf(LProfile& profile, bool shared = true) {
+        LInvoiceListQuery all;
+        all.types = kLInvoiceTypesAll;
+        all.moneyTexts = false;
+        LInvoiceListQuery customer = all;
+        customer.customer = "山田商店";
+        LInvoiceListQuery period = all;
+        period.filter.period = kLListFilterPeriodDates;
+        period.filter.dateStart = "2026-03-02";
+        period.filter.dateEnd = "2026-03-31";
         std::string text;
-        const auto rows = LInvoiceListQuerySharedRows(profile, query);
-        for (const LInvoiceListRow& row : rows->rows)
-            text += row.key + " " + std::to_string(row.amount) + " " +
-                    row.texts[kLInvoiceListColStatus] + "|";
-        return text;
+        for (const LInvoiceListQuery* query : {&all, &customer, &period}) {
+            const auto rows = shared ? LInvoiceListQuerySharedRows(profile, *query)
+                                     : std::make_shared<const LInvoiceListRows>(
+                                           LInvoiceListQueryRows(profile, *query));
+            for (const LInvoiceListRow& row : rows->rows)
+                text += row.key + " " + std::to_string(row.amount) + " " +
+                        row.texts[kLInvoiceListColStatus] + "|";
+            text += std::to_string(rows->total) + "\n";
+        }
+        // The customer's figures, from the same kept facts.
+        LCustomer record;
+        EXPECT_TRUE(LAppDataBaseList<LCustomer>(profile, kLListCustomers).Open(record, "山田商店"));
+        long long balance = 0;
+        EXPECT_TRUE(LCustomerCalculateBalance(profile, record, true, balance));
+        char due[kLFixedBufferSize], last[kLFixedBufferSize];
+        LCustomerCalculateOldestDueDate(profile, record, due);
+        LCustomerFindLastInvoice(profile, record, last);
+        return text + std::to_string(balance) + " " + due + " " + last + "\n";
     }
     // The item list, the order list, the quote list searched for "special", the credit note
     // list and the customers of the sales lists' filter.
@@ -121,20 +143,46 @@ protected:
             text += name + "|";
         return text;
     }
-    // The rows as kept, checked against the rows read afresh (which are kept then); reads
-    // counts the record files read for the first.
+    // The rows as kept (the invoice list's unless rowsOf is given), checked against the rows
+    // made afresh; reads counts the record files read for the first.
     std::string Rows(unsigned long long* reads = nullptr,
-                     std::string (*rowsOf)(LProfile&) = RowsOf) {
+                     std::string (*rowsOf)(LProfile&) = nullptr) {
+        const auto query = [&](bool shared) {
+            return rowsOf ? rowsOf(Profile()) : RowsOf(Profile(), shared);
+        };
         const unsigned long long before = LKeptRecordsReadCount();
-        const std::string kept = rowsOf(Profile());
+        const std::string kept = query(true);
         if (reads)
             *reads = LKeptRecordsReadCount() - before;
         Forget();
-        EXPECT_EQ(kept, rowsOf(Profile()));
+        EXPECT_EQ(kept, query(false));
         return kept;
     }
-    std::string InvoicePath(const char* key, const char* list = "Invoices") {
+    std::string RecordPath(const char* list, const char* key) {
         return std::string(Profile().GetDatabaseName()) + "/" + list + "/" + key + ".dat";
+    }
+    std::string InvoicePath(const char* key) { return RecordPath("Invoices", key); }
+    void SetInvoiceDate(const char* key, const char* date) {
+        LRecord invoice;
+        ASSERT_TRUE(List("Invoices").Open(invoice, key));
+        invoice.SetString("Date", date);
+        ASSERT_TRUE(invoice.Flush());
+    }
+    // A payment of the invoice written by another process, as a peer writes it.
+    void PayFromAnotherProcess(const char* key, const char* invoice, long long amount) {
+        const pid_t child = fork();
+        if (child == 0) {
+            LRecord payment;
+            List("Payments").CreateNewRecord(payment, key);
+            payment.SetString("Customer", "山田商店");
+            payment.SetInt64("Amount", amount);
+            payment.SetString("InvoiceNumber", invoice);
+            payment.SetString("InvoiceAmounts", ("\"" + std::to_string(amount) + "\"").c_str());
+            _exit(payment.Flush() ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(status, 0);
     }
     static std::string ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -175,12 +223,13 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
     struct Writer {
         const char* what;
         std::function<void()> write;
-        // What a row shows after it; the records at most read again for it once settled.
+        // What a row shows after it; the records at most read again for it once settled, an
+        // invoice once for the list's facts and once for the customers'.
         const char* row;
         unsigned long long reads;
     } const writers[] = {
-        {"the desktop's payment", [&] { Pay("2001", 500, true); }, "2001 2000 一部未払い|", 2},
-        {"the browser's payment", [&] { Pay("2001", 1500, false); }, "2001 2000 入金済み|", 2},
+        {"the desktop's payment", [&] { Pay("2001", 500, true); }, "2001 2000 一部未払い|", 3},
+        {"the browser's payment", [&] { Pay("2001", 1500, false); }, "2001 2000 入金済み|", 3},
         {"an import",
          [&] {
              LStringListTemplate<char> customers, lowStock, shortDocuments;
@@ -197,24 +246,16 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
                        kLProcessDone);
              ASSERT_EQ(import.GetImported(), 1) << testing::PrintToString(Log(import));
          },
-         "INV-9 300 未払い|", 1},
+         "INV-9 300 未払い|", 2},
         {"another process's payment of an invoice without an amount paid",
-         [&] {
-             const pid_t child = fork();
-             if (child == 0) {
-                 LRecord payment;
-                 List("Payments").CreateNewRecord(payment, "P9");
-                 payment.SetString("Customer", "山田商店");
-                 payment.SetString("Amount", "2000");
-                 payment.SetString("InvoiceNumber", "2002");
-                 payment.SetString("InvoiceAmounts", "\"2000\"");
-                 _exit(payment.Flush() ? 0 : 1);
-             }
-             int status = -1;
-             ASSERT_EQ(waitpid(child, &status, 0), child);
-             ASSERT_EQ(status, 0);
-         },
-         "2002 2000 入金済み|", 1},
+         [&] { PayFromAnotherProcess("P9", "2002", 1000); }, "2002 2000 一部未払い|", 1},
+        {"another process's second payment of it",
+         [&] { PayFromAnotherProcess("P8", "2002", 1000); }, "2002 2000 入金済み|", 1},
+        {"the first of those payments removed from outside",
+         [&] { ASSERT_EQ(unlink(RecordPath("Payments", "P9").c_str()), 0); },
+         "2002 2000 一部未払い|", 0},
+        {"the second removed", [&] { ASSERT_EQ(unlink(RecordPath("Payments", "P8").c_str()), 0); },
+         "2002 2000 未払い|", 0},
         {"a file replaced from outside",
          [&] {
              std::string text = ReadFile(InvoicePath("1001"));
@@ -223,7 +264,7 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
              ASSERT_EQ(rename((InvoicePath("1001") + ".new").c_str(), InvoicePath("1001").c_str()),
                        0);
          },
-         "1001 5000 未払い|", 1},
+         "1001 5000 未払い|", 2},
         {"a file rewritten in place, its times put back",
          [&] {
              const std::string path = InvoicePath("1002");
@@ -238,14 +279,26 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
              ASSERT_EQ(futimens(file, times), 0);
              close(file);
          },
-         "1002 9000 未払い|", 1},
+         "1002 9000 未払い|", 2},
+        {"an invoice's date moved into the period", [&] { SetInvoiceDate("1005", "2026-03-05"); },
+         "1005 1000 未払い|", 2},
+        {"and out of it again", [&] { SetInvoiceDate("1005", "2026-03-01"); }, "1005 1000 未払い|",
+         2},
+        {"an invoice listed after it changed",
+         [&] {
+             LRecord invoice;
+             ASSERT_TRUE(List("Invoices").Open(invoice, "2002"));
+             invoice.SetString("Total", "2500");
+             ASSERT_TRUE(invoice.Flush());
+         },
+         "2002 2500 未払い|", 2},
         {"a restore",
          [&] {
              ASSERT_EQ(
                  LRestoreExchangeVerified(process, (backup + "/b").c_str(), SharedFolder().c_str()),
                  kLProcessDone);
          },
-         "2001 2000 未払い|", 2 * kInvoices},
+         "2001 2000 未払い|", 2 * (kInvoices + 2)},
     };
     for (const Writer& writer : writers) {
         writer.write();
@@ -296,7 +349,7 @@ TEST_F(LKeptFactsWritersTest, TheOtherListsFollowEveryWriter) {
 
     const auto replaceFromOutside = [&](const char* list, const char* key, const char* from,
                                         const char* to) {
-        const std::string path = InvoicePath(key, list);
+        const std::string path = RecordPath(list, key);
         std::string text = ReadFile(path);
         text.replace(text.find(from), strlen(from), to);
         std::ofstream(path + ".new", std::ios::binary) << text;
@@ -351,7 +404,7 @@ TEST_F(LKeptFactsWritersTest, TheOtherListsFollowEveryWriter) {
         {"the desktop's credit note taken back",
          [&] { ASSERT_TRUE(LCreditNoteListTakeBack(Profile(), "C-1")); }, "C-1 800 800 |", "", 1},
         {"a customer's file removed from outside",
-         [&] { ASSERT_EQ(unlink(InvoicePath("Kato", "Customers").c_str()), 0); },
+         [&] { ASSERT_EQ(unlink(RecordPath("Customers", "Kato").c_str()), 0); },
          "customers:", "Kato|", 0},
         {"the invoice under a credit note of the older form",
          [&] { replaceFromOutside("Invoices", "1005", "Total=1000", "Total=200"); },
@@ -393,7 +446,7 @@ TEST_F(LKeptFactsWritersTest, ABrokenRecordAndAClockPutBackShowNothingStale) {
     change("1003", "7000");
     unsigned long long reads = 0;
     EXPECT_NE(Rows(&reads).find("1003 7000 未払い|"), std::string::npos);
-    EXPECT_LE(reads, 1u);
+    EXPECT_LE(reads, 2u);
 
     // The real clock: everything was written within its tick, read afresh each time.
     LFolderSnapshotCache::SetClockForTests(nullptr);
