@@ -6,11 +6,8 @@
 #include "llib/qt/LMacWindow.h"
 #include "llib/qt/LMacWindowManager.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
-#include <QTimer>
-#include <QWindow>
 
 namespace {
 
@@ -23,30 +20,6 @@ QWidget* TopLevelOf(LMacWindow* window) {
 void AttachAbove(QWidget* window, QWidget* parentTop) {
     if (window && parentTop && window->parentWidget() != parentTop)
         window->setParent(parentTop, window->windowFlags());
-}
-
-// While the modal window runs, a click on another window of the program (which the
-// window manager raises and activates, though it takes no input) brings the modal window
-// back above it: otherwise it hides behind and the program looks frozen.
-void KeepAboveWhileModal(QEventLoop& loop, QWidget* modal) {
-    QPointer<QWidget> guarded = modal;
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &loop, [guarded](QWindow* now) {
-        if (!guarded || !guarded->isVisible() || !now)
-            return;
-        QWindow* own = guarded->windowHandle();
-        for (QWindow* w = now; w; w = w->transientParent())
-            if (w == own)
-                return;
-        if (QGuiApplication::modalWindow() != own)
-            return;
-        // After the window manager has finished raising the other window.
-        QTimer::singleShot(0, guarded, [guarded] {
-            if (!guarded || !guarded->isVisible())
-                return;
-            guarded->raise();
-            guarded->activateWindow();
-        });
-    });
 }
 
 void ShowParentIfNeeded(LMacWindow* parent) {
@@ -81,7 +54,6 @@ bool LMacWindow::RunModal(LMacWindow* parent, LCocoaDialogCenterMode mode) {
                          [&loop](int result) { loop.exit(result); });
         // A window destroyed behind the run's back ends it as cancelled.
         QObject::connect(window, &QObject::destroyed, &loop, [&loop]() { loop.exit(kCmCancel); });
-        KeepAboveWhileModal(loop, window);
         code = loop.exec();
         bModal = false;
     }
