@@ -28,6 +28,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -380,4 +381,17 @@ inline void BenchPrintBusiness(FILE* out, const BenchBusinessMade& made) {
             made.bigCustomer.c_str(), made.plan.customers, made.plan.items, made.payments,
             made.severalInvoicePayments, made.partPayments, made.creditNotes, made.plan.orders,
             made.plan.quotes, made.plan.recurring, made.seconds);
+}
+
+// The business of the size TALLION_BENCH_INVOICES names (2,000 invoices when unset), made in
+// the current business and described on standard output: the load scripts' business.
+inline BenchBusinessMade BenchMakeBusinessSizedByEnvironment() {
+    const char* size = getenv("TALLION_BENCH_INVOICES");
+    BenchBusinessMade made;
+    {
+        LProfile business;
+        made = BenchMakeBusiness(business, BenchBusinessPlanFor(size ? atoi(size) : 2000));
+    }
+    BenchPrintBusiness(stdout, made);
+    return made;
 }

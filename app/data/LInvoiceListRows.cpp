@@ -4,6 +4,7 @@
 #include "app/data/LDocuments.h"
 #include "app/data/LKeptAllocations.h"
 #include "app/data/LKeptRecordFacts.h"
+#include "app/data/LListRowTexts.h"
 #include "app/data/LListSnapshots.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOptionRecord.h"
@@ -14,7 +15,6 @@
 #include "app/data/LTotals.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LMoneyFormat.h"
-#include "llib/gen/LRecordText.h"
 
 #include <algorithm>
 #include <atomic>
@@ -72,22 +72,16 @@ struct InvoiceFacts {
 };
 using InvoiceFactsList = LKeptRecords<InvoiceFacts>;
 
-std::string Field(const LInvoice& invoice, const char* name) {
-    char value[kLFixedBufferSize];
-    invoice.GetString(name, "", value);
-    return value;
-}
-
 // sumAllocations: the amount paid of an invoice that does not hold it is summed now.
 InvoiceFacts FactsOf(LInvoice& invoice, LProfile& profile, bool sumAllocations) {
     InvoiceFacts facts;
     facts.key = invoice.GetPrimaryKey();
-    facts.customer = Field(invoice, "Customer");
-    facts.orderNumber = Field(invoice, "OrderNumber");
-    facts.salesPerson = Field(invoice, "SalesPerson");
-    facts.date = Field(invoice, "Date");
-    facts.total = Field(invoice, "Total");
-    facts.customerPO = Field(invoice, "CustomerPO");
+    facts.customer = LListFieldText(invoice, "Customer");
+    facts.orderNumber = LListFieldText(invoice, "OrderNumber");
+    facts.salesPerson = LListFieldText(invoice, "SalesPerson");
+    facts.date = LListFieldText(invoice, "Date");
+    facts.total = LListFieldText(invoice, "Total");
+    facts.customerPO = LListFieldText(invoice, "CustomerPO");
     facts.totalValue = invoice.GetInt64("Total", 0);
     facts.draft = invoice.IsDraft();
     facts.paidKnown =
@@ -103,16 +97,6 @@ size_t BytesOf(const InvoiceFacts& facts) {
     return sizeof(LKeptRecord<InvoiceFacts>) + 3 * facts.key.size() + 64 + facts.customer.size() +
            facts.orderNumber.size() + facts.salesPerson.size() + facts.date.size() +
            facts.total.size() + facts.customerPO.size();
-}
-
-// What the facts' tax flag follows besides the invoice: the business's tax record, as the
-// options' reading scope of the query shows it.
-std::string TaxTag(const LProfile& profile) {
-    LRecord taxes;
-    LOptionRecordOpen(profile, taxes, kLTaxOptionsRecord);
-    LStringLongTemplate<char> text;
-    LRecordFormatText(taxes, text);
-    return text.c_str();
 }
 
 // The facts of every invoice of a list (the listed drafts of a drafts list). Answered as
@@ -136,7 +120,7 @@ std::shared_ptr<const InvoiceFactsList> ListFacts(LProfile& profile, const LFile
                 facts = listed;
             } else {
                 facts = LKeptRecordFacts<InvoiceFacts, LInvoice>(
-                    list, "invoice list", TaxTag(profile),
+                    list, "invoice list", LListTaxOptionsTag(profile),
                     [&profile](LInvoice& invoice) { return FactsOf(invoice, profile, false); });
             }
             size_t bytes = sizeof *facts;
@@ -367,6 +351,11 @@ void ForgetOldQueries() {
     }
 }
 
+unsigned long long NextRowsRevision() {
+    static std::atomic<unsigned long long> last{0};
+    return ++last;
+}
+
 // The rows made afresh, kept to follow.
 std::shared_ptr<LInvoiceListRows> MakeRows(LProfile& profile, const LInvoiceListQuery& query,
                                            KeptQuery& kept, bool& readOtherLists) {
@@ -394,6 +383,7 @@ std::shared_ptr<LInvoiceListRows> MakeRows(LProfile& profile, const LInvoiceList
     kept.allocationsAsked = collector.AllocationsAsked(kept.allocationSerial);
     readOtherLists = collector.ReadOtherLists();
     kept.bytes = BytesOf(*rows);
+    rows->revision = NextRowsRevision();
     // Rows whose total left one out are made afresh next time.
     kept.rows = whole && !readOtherLists ? rows : nullptr;
     return rows;
@@ -514,6 +504,7 @@ std::shared_ptr<LInvoiceListRows> FollowRows(LProfile& profile, const LInvoiceLi
     }
     readOtherLists = collector.ReadOtherLists();
     const bool whole = SumTotal(*rows);
+    rows->revision = NextRowsRevision();
     kept.rows = whole && !readOtherLists ? rows : nullptr;
     return rows;
 }

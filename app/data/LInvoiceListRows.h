@@ -81,6 +81,9 @@ struct LInvoiceListRows {
     std::vector<LInvoiceListRow> rows;
     // The sum of the rows' amounts; an amount that would take it past 64 bits is left out.
     long long total = 0;
+    // Kept rows are changed in place once no one reads them: a new revision each time, so
+    // that what is kept about them elsewhere (a sort's order) can tell it is out of date.
+    unsigned long long revision = 0;
 };
 
 // The rows of "Invoices" and then "InvoicesDrafts", as the query's types choose, in each

@@ -235,6 +235,7 @@ LWebInvoicesPage::KeptOrder(int sortColumn, bool ascending, bool small) const {
     // (unchanged invoices): a page of a long list then costs its own rows, not a sort.
     struct Kept {
         std::vector<std::weak_ptr<const LInvoiceListRows>> sets;
+        std::vector<unsigned long long> revisions;
         int sortColumn;
         bool ascending;
         bool small;
@@ -246,7 +247,8 @@ LWebInvoicesPage::KeptOrder(int sortColumn, bool ascending, bool small) const {
         if (entry.sets.size() != m_rowSets.size())
             return false;
         for (size_t i = 0; i < m_rowSets.size(); ++i)
-            if (entry.sets[i].lock() != m_rowSets[i])
+            if (entry.sets[i].lock() != m_rowSets[i] ||
+                entry.revisions[i] != m_rowSets[i]->revision)
                 return false;
         return true;
     };
@@ -276,9 +278,11 @@ LWebInvoicesPage::KeptOrder(int sortColumn, bool ascending, bool small) const {
         order = LHtmlList::SortedOrder(texts, ascending);
     }
     auto shared = std::make_shared<const std::vector<uint32_t>>(std::move(order));
-    Kept entry{{}, sortColumn, ascending, small, shared};
-    for (const auto& rows : m_rowSets)
+    Kept entry{{}, {}, sortColumn, ascending, small, shared};
+    for (const auto& rows : m_rowSets) {
         entry.sets.push_back(rows);
+        entry.revisions.push_back(rows->revision);
+    }
     std::lock_guard<std::mutex> lock(mutex);
     std::erase_if(kept, [](const Kept& old) {
         return std::any_of(old.sets.begin(), old.sets.end(),

@@ -72,13 +72,7 @@ protected:
 };
 
 TEST_F(WebBusinessLoadTest, DISABLED_RealBusinessUnderWrk) {
-    const char* size = getenv("TALLION_BENCH_INVOICES");
-    BenchBusinessMade made;
-    {
-        LProfile business;
-        made = BenchMakeBusiness(business, BenchBusinessPlanFor(size ? atoi(size) : 2000));
-    }
-    BenchPrintBusiness(stdout, made);
+    const BenchBusinessMade made = BenchMakeBusinessSizedByEnvironment();
     ASSERT_TRUE(StartService()) << Service().Errors();
     const pid_t service = Service().Pid();
     const double rssStart = web_kit::SettledRssMb(service);

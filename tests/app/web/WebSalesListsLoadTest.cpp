@@ -53,13 +53,7 @@ protected:
 };
 
 TEST_F(WebSalesListsLoadTest, DISABLED_OneRequestAtATime) {
-    const char* size = getenv("TALLION_BENCH_INVOICES");
-    BenchBusinessMade made;
-    {
-        LProfile business;
-        made = BenchMakeBusiness(business, BenchBusinessPlanFor(size ? atoi(size) : 2000));
-    }
-    BenchPrintBusiness(stdout, made);
+    BenchMakeBusinessSizedByEnvironment();
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin = SignedIn("admin@example.jp");
     std::filesystem::create_directories(SharedFolder() + "/Web");
