@@ -24,14 +24,27 @@ const std::string* FindValue(const LSettingsEntries& entries, const char* fullKe
     return found == entries.end() ? nullptr : &found->second;
 }
 
-bool SetInDomain(const char* domain, const char* section, const char* key, const char* value) {
-    char fullKey[kLSettingFullKeySize];
-    _LSettingGetFullKeyName(fullKey, section, key);
-    std::string text = value ? value : "";
+// Stores each key of the section; a value the file already holds is not written again,
+// so a window that saves unchanged settings costs no durable write.
+bool SetInDomain(const char* domain, const char* section,
+                 const std::vector<std::pair<std::string, std::string>>& values) {
     return LSettingsFile::Update(domain, [&](LSettingsEntries& entries) {
-        entries[fullKey] = text;
-        return true;
+        bool changed = false;
+        for (const auto& [key, value] : values) {
+            char fullKey[kLSettingFullKeySize];
+            _LSettingGetFullKeyName(fullKey, section, key.c_str());
+            const auto [stored, added] = entries.try_emplace(fullKey, value);
+            if (!added && stored->second == value)
+                continue;
+            stored->second = value;
+            changed = true;
+        }
+        return changed;
     });
+}
+
+bool SetInDomain(const char* domain, const char* section, const char* key, const char* value) {
+    return SetInDomain(domain, section, {{key, value ? value : ""}});
 }
 
 void GetEncryptedKeyName(char* out, const char* key) {
@@ -87,6 +100,11 @@ bool _LSettingSetString(LSettingUser, const char* section, const char* key, cons
 
 bool LUserSettingSetString(const char* section, const char* key, const char* value) {
     return _LSettingSetString(kLSettingCurrentUser, section, key, value);
+}
+
+bool LUserSettingSetStrings(const char* section,
+                            const std::vector<std::pair<std::string, std::string>>& values) {
+    return SetInDomain(LSettingGetProgramDomain(), section, values);
 }
 
 int LSettingTextToInt(const char* text, int defaultValue) {

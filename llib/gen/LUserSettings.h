@@ -8,6 +8,9 @@
 #include "llib/gen/LString.h"
 
 #include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
 
 // The preferences user a setting belongs to; only the current user's store exists.
 enum LSettingUser : int {
@@ -40,6 +43,9 @@ bool LUserSettingGetString(const char* section, const char* key, const char* def
 // which case nothing changed.
 bool _LSettingSetString(LSettingUser user, const char* section, const char* key, const char* value);
 bool LUserSettingSetString(const char* section, const char* key, const char* value);
+// Stores the keys of the section in one write of the file, as LUserSettingSetString each.
+bool LUserSettingSetStrings(const char* section,
+                            const std::vector<std::pair<std::string, std::string>>& values);
 
 // The stored text read as a number; a missing or empty text gives defaultValue. int:
 // strtol in base 10 taken as 32 bits; long: the 64-bit decimal reading

@@ -433,7 +433,8 @@ void LCocoaListViewManager::saveColumnWidths(const char* section) {
     if (!section || !*section)
         return;
     // By data column, so a hidden column keeps its number and its stored width, and the
-    // check-box column takes none.
+    // check-box column takes none. One write for all: a window saves them at each move.
+    std::vector<std::pair<std::string, std::string>> widths;
     for (const auto& column : m_columns) {
         int logical = modelColumnOfData(column.dataColumn);
         if (column.dataColumn < 0 || header()->isSectionHidden(logical))
@@ -442,8 +443,9 @@ void LCocoaListViewManager::saveColumnWidths(const char* section) {
         char value[64];
         std::snprintf(key, sizeof key, "ColumnWidth%d", column.dataColumn + 1);
         std::snprintf(value, sizeof value, "%.16f", double(header()->sectionSize(logical)));
-        LUserSettingSetString(section, key, value);
+        widths.emplace_back(key, value);
     }
+    LUserSettingSetStrings(section, widths);
 }
 
 void LCocoaListViewManager::loadColumnWidths(const char* section) {

@@ -155,6 +155,41 @@ TEST_F(LUserSettingsTest, TheFileIsPrivateSortedAndEscaped) {
     EXPECT_EQ(LSettingsFile::Parse("junk\n=novalue\n%00=nul\n").size(), 0u);
 }
 
+// Windows save their column widths at every move: only a change costs a write.
+TEST_F(LUserSettingsTest, OnlyAChangedValueRewritesTheFile) {
+    const auto inode = [&] {
+        struct stat status {};
+        stat(ProgramFile().c_str(), &status);
+        return status.st_ino;
+    };
+    ASSERT_TRUE(LUserSettingSetString("List", "ColumnWidth1", "80"));
+    ino_t written = inode();
+    struct Case {
+        const char* key;
+        const char* value;
+        bool rewrites;
+    };
+    const Case cases[] = {
+        {"ColumnWidth1", "80", false},
+        {"ColumnWidth1", "81", true},
+        // A missing key stored empty is a change: it then exists.
+        {"ColumnWidth2", "", true},
+        {"ColumnWidth2", "", false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(LUserSettingSetString("List", c.key, c.value));
+        EXPECT_EQ(inode() != written, c.rewrites) << c.key << "=" << c.value;
+        written = inode();
+        EXPECT_EQ(Get("List", c.key), c.value);
+    }
+    ASSERT_TRUE(LUserSettingSetStrings("List", {{"ColumnWidth1", "81"}, {"ColumnWidth2", ""}}));
+    EXPECT_EQ(inode(), written);
+    ASSERT_TRUE(LUserSettingSetStrings("List", {{"ColumnWidth1", "90"}, {"ColumnWidth3", "70"}}));
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(ReadFileBytes(ProgramFile()),
+              "List/ColumnWidth1=90\nList/ColumnWidth2=\nList/ColumnWidth3=70\n");
+}
+
 TEST_F(LUserSettingsTest, OtherApplicationsHaveTheirOwnDomainFile) {
     char domain[kLFixedBufferSize];
     LSettingGetCFPreferencesApplicationKeyLongForApplication(domain, "SomeApp");
