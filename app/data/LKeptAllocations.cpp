@@ -171,6 +171,8 @@ public:
     // Held while the index is brought up to date and used; answers from inside a use may
     // ask again on the same thread.
     std::recursive_mutex mutex;
+    // How deep the thread holding the mutex has taken it.
+    int heldDepth = 0;
 
     void Update(const LFileStoreListBase& paymentList, const LFileStoreListBase& creditNoteList) {
         const auto payments = LKeptRecordFactsChanges<Applied, LPayment>(
@@ -274,12 +276,17 @@ LKeptAllocationsLock::LKeptAllocationsLock(const LProfile& profile) {
             creditNotes.GetListFolder(),
         [] { return std::static_pointer_cast<void>(std::make_shared<LKeptAllocationsIndex>()); }));
     m_index->mutex.lock();
-    m_index->Update(payments, creditNotes);
+    // A take inside another on the same thread sees the index as the outer one found it:
+    // a load of many invoices' sums looks at the folders once, not once per invoice.
+    if (m_index->heldDepth++ == 0)
+        m_index->Update(payments, creditNotes);
 }
 
 LKeptAllocationsLock::~LKeptAllocationsLock() {
-    if (m_index)
-        m_index->mutex.unlock();
+    if (!m_index)
+        return;
+    --m_index->heldDepth;
+    m_index->mutex.unlock();
 }
 
 const LKeptAllocations* LKeptAllocationsLock::Get() const {

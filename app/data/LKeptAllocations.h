@@ -52,8 +52,8 @@ private:
 class LKeptAllocationsIndex;
 
 // The business's index brought up to date and held under its lock while this lives (the
-// same thread may take it again inside); empty for a staged business, whose lists are read
-// afresh.
+// same thread may take it again inside, and then sees it as the outer take found it);
+// empty for a staged business, whose lists are read afresh.
 class LKeptAllocationsLock {
 public:
     explicit LKeptAllocationsLock(const LProfile& profile);

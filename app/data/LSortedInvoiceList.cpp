@@ -3,6 +3,7 @@
 #include "app/data/LAllocationController.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LKeptAllocations.h"
 #include "app/data/LKeptInvoiceFacts.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LPaymentAllocation.h"
@@ -184,6 +185,8 @@ void LSortedInvoiceList::ForEachInvoiceOf(const char* customer, Visit&& visit) {
         if (kept.facts.total != 0 && kept.facts.customer == customer)
             keys.push_back(kept.key);
     });
+    // Each invoice's paid sum asks the payments' index: brought up to date once for all.
+    const LKeptAllocationsLock allocations(m_profile);
     for (const std::string& key : keys) {
         LInvoice invoice;
         if (m_profile.GetInvoices().Open(invoice, key.c_str()))

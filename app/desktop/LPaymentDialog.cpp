@@ -167,14 +167,13 @@ void LPaymentDialog::InitDialog() {
     } else {
         ShowAmount(0);
         PDLSetCurSel(kIdPaymentMethod, LUserSettingGet<int>("Payments", "LastOption", 0));
-        if (m_szGivenCustomer[0]) {
+        if (m_szGivenCustomer[0])
             PDLSetCurSel(kIdPaymentCustomer, m_szGivenCustomer);
+        // Once: loading a customer with many open invoices is the dialog's largest cost.
+        if (m_szGivenCustomer[0] || !m_szGivenInvoices[0])
             ApplyCustomer();
-        }
         if (m_szGivenInvoices[0])
             ApplyInvoices();
-        else
-            ApplyCustomer();
     }
     // Without the companion accounting program the box stays as read, disabled.
     char label[kLFixedBufferSize];
