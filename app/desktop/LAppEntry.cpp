@@ -161,6 +161,7 @@ int RunDesktop(const LAppMainWindowFactory& factory) {
 } // namespace
 
 int LAppMain(int argc, char** argv, const LAppMainWindowFactory& factory) {
+    LHeapLimitsApply(kLDesktopHeapLimits);
     LUnixAppInitCommon(argc, argv);
     LAppUpdateInstallerVersionRecord();
     LPlatformSetOnlineHelpPageFunction();

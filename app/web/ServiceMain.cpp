@@ -1,5 +1,6 @@
 #include "app/web/ServiceMain.h"
 
+#include "llib/gen/LHeapLimits.h"
 #include "llib/gen/LLog.h"
 #include "llib/gen/LNamedPipe.h"
 #include "llib/gen/LServiceMessage.h"
@@ -14,7 +15,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <malloc.h>
 #include <memory>
 #include <poll.h>
 #include <unistd.h>
@@ -25,14 +25,12 @@ namespace {
 
 constexpr int kListenerPriority = 20;
 constexpr int kDefaultDelayMs = 1000;
-// Heaps the connection threads share: each thread of a load would otherwise take one of its own
-// (up to eight per core), and a heap keeps its free top.
-constexpr int kConnectionHeaps = 4;
-// Fixed, a heap's free top above this goes back at once; left to glibc, the bound grows to
-// twice the largest block ever freed (the kept facts' vectors) and each heap kept that much.
-constexpr int kHeapTopKept = 1024 * 1024;
-// Pages and kept facts below this come from the heaps, so a page costs no fresh mapping.
-constexpr int kMappedBlock = 8 * 1024 * 1024;
+// After a load the service comes back near where it started: few heaps shared by the
+// connection threads, each trimmed above a fixed 1 MB (left to glibc, the bound grows to
+// twice the largest block ever freed, the kept facts' vectors, and each heap kept that
+// much); pages and kept facts below 8 MB come from the heaps, so a page costs no fresh
+// mapping.
+constexpr LHeapLimits kServiceHeapLimits{4, 1024 * 1024, 8 * 1024 * 1024};
 
 volatile sig_atomic_t gStopDescriptor = -1;
 volatile sig_atomic_t gStopRequested = 0;
@@ -63,13 +61,6 @@ void WaitDelay(int stopDescriptor, int delayMs) {
     }
 }
 
-// After a load the service comes back near where it started: a few heaps, each trimmed.
-void BoundServiceHeaps() {
-    mallopt(M_ARENA_MAX, kConnectionHeaps);
-    mallopt(M_MMAP_THRESHOLD, kMappedBlock);
-    mallopt(M_TRIM_THRESHOLD, kHeapTopKept);
-}
-
 } // namespace
 
 void LServiceTermSignalHandler(int) {
@@ -85,7 +76,7 @@ void LServiceTermSignalHandler(int) {
 }
 
 int ServiceMain() {
-    BoundServiceHeaps();
+    LHeapLimitsApply(kServiceHeapLimits);
     // 1. The service runs as the user who started it.
     gAppIsRunningAsService = true;
     LPlatformSetOnlineHelpPageFunction();
