@@ -148,6 +148,13 @@ void MainDialog::StopAutomatedEmailThread() {
     automatedEmailThread.reset();
 }
 
+void MainDialog::StartListWarm() {
+    if (listWarmThread && !MainDialogStopThread(*listWarmThread, "The list facts thread"))
+        listWarmThread.release(); // still running: its object must outlive it
+    listWarmThread = std::make_unique<LListWarmThread>(profile.GetDatabaseName());
+    listWarmThread->Start(kThreadPriorityBackground);
+}
+
 void MainDialog::InitDialog() {
     // The remembered business.
     char folder[kLFixedBufferSize] = {};
@@ -228,6 +235,7 @@ void MainDialog::InitDialog() {
         LUserSettingSetString("UpdateFunctions", "TemplateUpdate", "1");
     }
     pushNotificationClient.Init(*this);
+    StartListWarm();
 }
 
 void MainDialog::EvWindowReady() {
@@ -259,6 +267,9 @@ void MainDialog::DestroyDialog() {
         templatesPreviewLoadThread.pProfile = nullptr;
     templatesPreviewLoadThread.ReleaseThumbnails();
     StopAutomatedEmailThread();
+    if (listWarmThread && !MainDialogStopThread(*listWarmThread, "The list facts thread"))
+        listWarmThread.release();
+    listWarmThread.reset();
     MainDialogStopThread(pushNotificationClient, "The notice thread");
     explorerBar.DestroyExplorerBar();
     blockDiagram.Destroy();

@@ -6,6 +6,7 @@
 // their openers. Main thread only; other threads reach it through queued notifications.
 
 #include "app/data/LProfile.h"
+#include "app/desktop/LListWarmThread.h"
 #include "app/desktop/LPushNotificationClient.h"
 #include "app/net/ItemSyncThread.h"
 #include "app/net/LAutomatedEmailThread.h"
@@ -195,6 +196,9 @@ public:
     void UpdateItemSyncThread();
     // Stops the automated e-mail thread within the join limit.
     void StopAutomatedEmailThread();
+    // Makes the open business's list facts in the background, after a stop of the one
+    // that made another's.
+    void StartListWarm();
     void UpdateInfoBar();
     void TmInfoBarShow();
 
@@ -225,6 +229,7 @@ protected:
     LBlockDiagramBlock* narrowBlocks[kMainDialogDiagramBlocks] = {};
     // Made when the link-sync options switch it on.
     std::unique_ptr<ItemSyncThread> itemSyncThread;
+    std::unique_ptr<LListWarmThread> listWarmThread;
     // Set once cloud sync reports its first pass done.
     LSignalObject soInitialSync;
     bool bStartWizard = true;

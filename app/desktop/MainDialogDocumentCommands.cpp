@@ -90,8 +90,10 @@ void MainDialog::CmMultipleBusinesses() {
     const std::string before = profile.GetDatabaseName();
     LMultipleBusinessSelect(hWindow, profile);
     // The next start opens the business chosen; choosing the same one writes nothing.
-    if (before != profile.GetDatabaseName())
+    if (before != profile.GetDatabaseName()) {
         LUserSettingSetString("MultipleBusiness", "WorkingFolder", profile.GetDatabaseName());
+        StartListWarm();
+    }
     UpdateTodo();
     UpdateCompanyName();
     UpdateExplorerBar();
@@ -105,8 +107,10 @@ void MainDialog::CmMultipleCurrencies() {
     UpdateCompanyName();
     UpdateExplorerBar();
     UpdateItemSyncThread();
-    if (before != profile.GetDatabaseName())
+    if (before != profile.GetDatabaseName()) {
         LUserSettingSetString("MultipleBusiness", "WorkingFolder", profile.GetDatabaseName());
+        StartListWarm();
+    }
 }
 
 void MainDialog::CmViewInvoices() {

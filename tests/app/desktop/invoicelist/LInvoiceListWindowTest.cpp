@@ -3,6 +3,9 @@
 // found again on reopening, the selector handing back a key, and deleting two invoices.
 #include "tests/app/desktop/invoicelist/InvoiceListTestSupport.h"
 
+#include "app/data/LKeptRecordFacts.h"
+#include "app/desktop/LListWarmThread.h"
+
 namespace tallion_test {
 namespace {
 
@@ -40,6 +43,21 @@ TEST_F(LInvoiceListWindowTest, RowsAndStatusLinesFollowTheFilters) {
         list.Key(Qt::Key_Escape);
     });
     Kit().Run([&] { LOpenInvoiceList(Kit().HostView(), Profile()); });
+}
+
+// The facts the desktop makes in the background when a business opens: the list opened
+// afterwards shows its rows without reading a record.
+TEST_F(LInvoiceListWindowTest, TheListOpenedAfterTheBackgroundFactsReadsNoRecord) {
+    LListWarmThread warm(Profile().GetDatabaseName());
+    warm.Start(kLThreadPriorityNormal);
+    ASSERT_TRUE(warm.GetFinishedSignal().WaitSignal(60000));
+    const unsigned long long before = LKeptRecordsReadCount();
+    Kit().When(kLInvoiceListCaptionText, [&](UserSteps& list) {
+        EXPECT_EQ(Keys(list), (std::vector<std::string>{"1003", "1001", "1002", "1004"}));
+        list.Key(Qt::Key_Escape);
+    });
+    Kit().Run([&] { LOpenInvoiceList(Kit().HostView(), Profile()); });
+    EXPECT_EQ(LKeptRecordsReadCount(), before);
 }
 
 // The drafts show only documents: no row for a draft without a date (a reservation no
