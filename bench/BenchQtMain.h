@@ -1,6 +1,7 @@
 #pragma once
 // The main of a benchmark that drives widgets: an application on the offscreen platform
-// and its main loop (for posted commands) around the benchmark run.
+// (unless QT_QPA_PLATFORM names another, say under xvfb-run for pictures at a screen's
+// size) and its main loop (for posted commands) around the benchmark run.
 
 #include "llib/qt/LQtMainLoop.h"
 
@@ -11,7 +12,7 @@
 #include <cstdlib>
 
 inline int RunQtBenchmarks(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     LQtMainLoop loop;
     benchmark::Initialize(&argc, argv);
