@@ -233,6 +233,11 @@ void LCustomerCalculateUnallocatedPayments(LProfile& profile, const LCustomer& c
                                            long long& total) {
     if (!IsOpen(customer))
         return;
+    {
+        const LKeptAllocationsLock kept(profile);
+        if (kept.Get() && kept.Get()->AddUnappliedPayments(customer.GetPrimaryKey(), total))
+            return;
+    }
     LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
     LForEachRecord<LPayment>(payments, [&](LPayment& payment) {
         if (LRecordIsOfCustomer(payment, customer.GetPrimaryKey()) &&

@@ -28,6 +28,10 @@ struct LKeptAllocations::Applied {
     std::vector<std::pair<std::string, long long>> applied;
     // The invoices of an allocation of the older form.
     std::vector<std::string> derived;
+    // A payment's amount less every amount of its allocation, as LPayment::GetUnappliedAmount
+    // answers it; unknown for an allocation of the older form.
+    bool unappliedKnown = true;
+    long long unapplied = 0;
 };
 
 namespace {
@@ -76,6 +80,16 @@ Applied PaymentFacts(LPayment& payment) {
     facts.amount = payment.GetInt64("Amount", 0);
     facts.refund = payment.GetBool("IsRefund", false);
     ReadApplied(payment, "InvoiceNumber", facts);
+    facts.unapplied = facts.amount;
+    if (payment.TestFieldExists(kAmountsField)) {
+        LStringLongTemplate<char> amounts;
+        payment.GetString(kAmountsField, "", amounts);
+        for (LCommaSeparatedListIteratorTemplate<char> it(amounts); !it.IsFinished(); it.Next())
+            facts.unapplied =
+                LMoneySubtractSaturated(facts.unapplied, ttoi64template(it.GetItem().c_str()));
+    } else {
+        facts.unappliedKnown = facts.derived.empty();
+    }
     return facts;
 }
 
@@ -146,6 +160,25 @@ bool LKeptAllocations::AddCustomerRecords(const char* customer, bool includeRefu
         if (facts->refund && includeRefunds && !LMoneyAdd(sum, facts->amount))
             return false;
     }
+    return true;
+}
+
+bool LKeptAllocations::AddUnappliedPayments(const char* customer, long long& total) const {
+    char lowered[kLFixedBufferSize];
+    utf8strlcpy(lowered, customer, sizeof lowered);
+    LCharsetsLowerCase(lowered);
+    const auto found = m_byCustomer.find(lowered);
+    if (found == m_byCustomer.end())
+        return true;
+    long long sum = total;
+    for (const Applied* facts : found->second) {
+        if (facts->creditNote || facts->refund || facts->customer != customer)
+            continue;
+        if (!facts->unappliedKnown)
+            return false;
+        sum = LMoneyAddSaturated(sum, facts->unapplied);
+    }
+    total = sum;
     return true;
 }
 

@@ -28,6 +28,11 @@ public:
     // does not fit 64 bits.
     bool AddCustomerRecords(const char* customer, bool includeRefunds, long long& sum) const;
 
+    // Adds to total what the customer's payments (that exact customer, no refunds) hold
+    // unapplied; false, with total as it was, when an allocation of the older form has to be
+    // read from the records.
+    bool AddUnappliedPayments(const char* customer, long long& total) const;
+
     // Counts the index's changes: each one that touched an invoice's sums is one more.
     uint64_t Serial() const { return m_serial; }
     // The invoices (customer, invoice key) whose sums changed since the index was at
