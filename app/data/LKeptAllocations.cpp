@@ -146,15 +146,18 @@ bool LKeptAllocations::Sum(const char* customer, const char* invoiceKey, bool re
     return true;
 }
 
-bool LKeptAllocations::AddCustomerRecords(const char* customer, bool includeRefunds,
-                                          long long& sum) const {
+const std::vector<const Applied*>& LKeptAllocations::RecordsOf(const char* customer) const {
+    static const std::vector<const Applied*> kNone;
     char lowered[kLFixedBufferSize];
     utf8strlcpy(lowered, customer, sizeof lowered);
     LCharsetsLowerCase(lowered);
     const auto found = m_byCustomer.find(lowered);
-    if (found == m_byCustomer.end())
-        return true;
-    for (const Applied* facts : found->second) {
+    return found == m_byCustomer.end() ? kNone : found->second;
+}
+
+bool LKeptAllocations::AddCustomerRecords(const char* customer, bool includeRefunds,
+                                          long long& sum) const {
+    for (const Applied* facts : RecordsOf(customer)) {
         if (!facts->refund && !LMoneySubtract(sum, facts->amount))
             return false;
         if (facts->refund && includeRefunds && !LMoneyAdd(sum, facts->amount))
@@ -164,14 +167,8 @@ bool LKeptAllocations::AddCustomerRecords(const char* customer, bool includeRefu
 }
 
 bool LKeptAllocations::AddUnappliedPayments(const char* customer, long long& total) const {
-    char lowered[kLFixedBufferSize];
-    utf8strlcpy(lowered, customer, sizeof lowered);
-    LCharsetsLowerCase(lowered);
-    const auto found = m_byCustomer.find(lowered);
-    if (found == m_byCustomer.end())
-        return true;
     long long sum = total;
-    for (const Applied* facts : found->second) {
+    for (const Applied* facts : RecordsOf(customer)) {
         if (facts->creditNote || facts->refund || facts->customer != customer)
             continue;
         if (!facts->unappliedKnown)
