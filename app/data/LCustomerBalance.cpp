@@ -235,7 +235,7 @@ void LCustomerCalculateUnallocatedPayments(LProfile& profile, const LCustomer& c
         return;
     {
         const LKeptAllocationsLock kept(profile);
-        if (kept.Get() && kept.Get()->AddUnappliedPayments(customer.GetPrimaryKey(), total))
+        if (kept.Get() && kept.Get()->AddUnapplied(customer.GetPrimaryKey(), false, total))
             return;
     }
     LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
@@ -258,6 +258,11 @@ void LCustomerCalculateUnallocatedCreditNotes(LProfile& profile, const LCustomer
                                               long long& total) {
     if (!IsOpen(customer))
         return;
+    {
+        const LKeptAllocationsLock kept(profile);
+        if (kept.Get() && kept.Get()->AddUnapplied(customer.GetPrimaryKey(), true, total))
+            return;
+    }
     LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
         if (LRecordIsOfCustomer(creditNote, customer.GetPrimaryKey()))
             total = LMoneyAddSaturated(

@@ -29,7 +29,8 @@ struct LKeptAllocations::Applied {
     // The invoices of an allocation of the older form.
     std::vector<std::string> derived;
     // A payment's amount less every amount of its allocation, as LPayment::GetUnappliedAmount
-    // answers it; unknown for an allocation of the older form.
+    // answers it, a credit note's total less the sizes of its amounts; unknown for an
+    // allocation of the older form.
     bool unappliedKnown = true;
     long long unapplied = 0;
 };
@@ -101,6 +102,20 @@ Applied CreditNoteFacts(LCreditNote& creditNote) {
     // Without its key list a credit note applies nothing.
     if (creditNote.TestFieldExists("InvoiceNumbers"))
         ReadApplied(creditNote, "InvoiceNumbers", facts);
+    if (creditNote.TestFieldExists(kAmountsField)) {
+        LStringLongTemplate<char> amounts;
+        creditNote.GetString(kAmountsField, "", amounts);
+        long long applied = 0;
+        for (LCommaSeparatedListIteratorTemplate<char> it(amounts); !it.IsFinished(); it.Next())
+            applied = LMoneyAddSaturated(applied,
+                                         LMoneyAbsSaturated(ttoi64template(it.GetItem().c_str())));
+        facts.unapplied = LMoneySubtractSaturated(facts.amount, applied);
+    } else {
+        LStringLongTemplate<char> keys;
+        creditNote.GetString("InvoiceNumbers", "", keys);
+        facts.unappliedKnown = keys.GetLength() == 0;
+        facts.unapplied = facts.amount;
+    }
     return facts;
 }
 
@@ -166,10 +181,11 @@ bool LKeptAllocations::AddCustomerRecords(const char* customer, bool includeRefu
     return true;
 }
 
-bool LKeptAllocations::AddUnappliedPayments(const char* customer, long long& total) const {
+bool LKeptAllocations::AddUnapplied(const char* customer, bool creditNotes,
+                                    long long& total) const {
     long long sum = total;
     for (const Applied* facts : RecordsOf(customer)) {
-        if (facts->creditNote || facts->refund || facts->customer != customer)
+        if (facts->creditNote != creditNotes || facts->refund || facts->customer != customer)
             continue;
         if (!facts->unappliedKnown)
             return false;

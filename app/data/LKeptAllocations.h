@@ -28,10 +28,10 @@ public:
     // does not fit 64 bits.
     bool AddCustomerRecords(const char* customer, bool includeRefunds, long long& sum) const;
 
-    // Adds to total what the customer's payments (that exact customer, no refunds) hold
-    // unapplied; false, with total as it was, when an allocation of the older form has to be
-    // read from the records.
-    bool AddUnappliedPayments(const char* customer, long long& total) const;
+    // Adds to total what the customer's payments (that exact customer, no refunds), or its
+    // credit notes, hold unapplied; false, with total as it was, when an allocation of the
+    // older form has to be read from the records.
+    bool AddUnapplied(const char* customer, bool creditNotes, long long& total) const;
 
     // Counts the index's changes: each one that touched an invoice's sums is one more.
     uint64_t Serial() const { return m_serial; }

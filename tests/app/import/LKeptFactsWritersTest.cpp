@@ -122,8 +122,17 @@ protected:
                 return true;
             });
         EXPECT_EQ(unapplied, walked);
+        long long credit = 0, walkedCredit = 0;
+        LCustomerCalculateUnallocatedCreditNotes(profile, record, credit);
+        LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
+            if (LRecordIsOfCustomer(creditNote, "山田商店"))
+                walkedCredit +=
+                    creditNote.GetInt64("Total", 0) - creditNote.GetTotalAppliedAmount(profile);
+            return true;
+        });
+        EXPECT_EQ(credit, walkedCredit);
         return text + std::to_string(balance) + " " + due + " " + last + " " +
-               std::to_string(unapplied) + "\n";
+               std::to_string(unapplied) + " " + std::to_string(credit) + "\n";
     }
     // The item list, the order list, the quote list searched for "special", the credit note
     // list and the customers of the sales lists' filter.
@@ -305,6 +314,17 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
              ASSERT_TRUE(List("Invoices").Open(invoice, "2002"));
              invoice.SetString("Total", "2500");
              ASSERT_TRUE(invoice.Flush());
+         },
+         "2002 2500 未払い|", 2},
+        {"a credit note of the customer with 500 of its 800 unapplied",
+         [&] {
+             LRecord creditNote;
+             List("CreditNotes").CreateNewRecord(creditNote, "C1");
+             creditNote.SetString("Customer", "山田商店");
+             creditNote.SetInt64("Total", 800);
+             creditNote.SetString("InvoiceNumbers", "2002");
+             creditNote.SetString("InvoiceAmounts", "\"-300\"");
+             ASSERT_TRUE(creditNote.Flush());
          },
          "2002 2500 未払い|", 2},
         {"a restore",
