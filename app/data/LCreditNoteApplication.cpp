@@ -5,6 +5,7 @@
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
 #include "app/data/LSortedInvoiceList.h"
+#include "llib/gen/LFileUpdateLock.h"
 
 #include <algorithm>
 
@@ -15,6 +16,7 @@ long long LCreditNoteGetRemainingCredit(LProfile& profile, LCreditNote& creditNo
 
 void LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditNote,
                                   LSortedInvoiceList& invoices) {
+    const LFileSyncBatch batch;
     const bool takenBack = LCreditNoteGetRemainingCredit(profile, creditNote) > 0;
     if (takenBack) {
         LCoreDataCreditNoteApply(profile, creditNote, -1);

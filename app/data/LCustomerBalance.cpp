@@ -233,6 +233,11 @@ void LCustomerCalculateUnallocatedPayments(LProfile& profile, const LCustomer& c
                                            long long& total) {
     if (!IsOpen(customer))
         return;
+    {
+        const LKeptAllocationsLock kept(profile);
+        if (kept.Get() && kept.Get()->AddUnapplied(customer.GetPrimaryKey(), false, total))
+            return;
+    }
     LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
     LForEachRecord<LPayment>(payments, [&](LPayment& payment) {
         if (LRecordIsOfCustomer(payment, customer.GetPrimaryKey()) &&
@@ -253,6 +258,11 @@ void LCustomerCalculateUnallocatedCreditNotes(LProfile& profile, const LCustomer
                                               long long& total) {
     if (!IsOpen(customer))
         return;
+    {
+        const LKeptAllocationsLock kept(profile);
+        if (kept.Get() && kept.Get()->AddUnapplied(customer.GetPrimaryKey(), true, total))
+            return;
+    }
     LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
         if (LRecordIsOfCustomer(creditNote, customer.GetPrimaryKey()))
             total = LMoneyAddSaturated(

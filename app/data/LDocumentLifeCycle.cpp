@@ -22,6 +22,7 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LDateTime.h"
+#include "llib/gen/LFileUpdateLock.h"
 #include "llib/gen/LRecordText.h"
 
 #include <climits>
@@ -380,6 +381,7 @@ void RunInvoiceDeletionReapply(LProfile& profile, LOperationIntent& intent,
 // Records the draft of that key; key becomes the recorded key.
 bool RecordDraft(LProfile& profile, LQVDocumentType type, char* key, bool keepDraft,
                  const char* wanted) {
+    const LFileSyncBatch batch;
     char recordedKey[kLFixedBufferSize];
     if (!LQVTakeRecordedKey(profile, type, wanted, recordedKey))
         return false;

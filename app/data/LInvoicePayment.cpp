@@ -5,6 +5,7 @@
 #include "app/data/LOperationJournal.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
+#include "llib/gen/LFileUpdateLock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -99,6 +100,7 @@ bool RecordPayment(LProfile& profile, LInvoice& invoice, long long amount, const
     key[0] = '\0';
     if (amount <= 0 || !invoice.GetPrimaryKey()[0])
         return false;
+    const LFileSyncBatch batch;
     // The invoice as the editor left it.
     invoice.Flush();
     char text[kLFixedBufferSize];

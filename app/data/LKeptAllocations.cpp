@@ -28,6 +28,11 @@ struct LKeptAllocations::Applied {
     std::vector<std::pair<std::string, long long>> applied;
     // The invoices of an allocation of the older form.
     std::vector<std::string> derived;
+    // A payment's amount less every amount of its allocation, as LPayment::GetUnappliedAmount
+    // answers it, a credit note's total less the sizes of its amounts; unknown for an
+    // allocation of the older form.
+    bool unappliedKnown = true;
+    long long unapplied = 0;
 };
 
 namespace {
@@ -76,6 +81,16 @@ Applied PaymentFacts(LPayment& payment) {
     facts.amount = payment.GetInt64("Amount", 0);
     facts.refund = payment.GetBool("IsRefund", false);
     ReadApplied(payment, "InvoiceNumber", facts);
+    facts.unapplied = facts.amount;
+    if (payment.TestFieldExists(kAmountsField)) {
+        LStringLongTemplate<char> amounts;
+        payment.GetString(kAmountsField, "", amounts);
+        for (LCommaSeparatedListIteratorTemplate<char> it(amounts); !it.IsFinished(); it.Next())
+            facts.unapplied =
+                LMoneySubtractSaturated(facts.unapplied, ttoi64template(it.GetItem().c_str()));
+    } else {
+        facts.unappliedKnown = facts.derived.empty();
+    }
     return facts;
 }
 
@@ -87,6 +102,20 @@ Applied CreditNoteFacts(LCreditNote& creditNote) {
     // Without its key list a credit note applies nothing.
     if (creditNote.TestFieldExists("InvoiceNumbers"))
         ReadApplied(creditNote, "InvoiceNumbers", facts);
+    if (creditNote.TestFieldExists(kAmountsField)) {
+        LStringLongTemplate<char> amounts;
+        creditNote.GetString(kAmountsField, "", amounts);
+        long long applied = 0;
+        for (LCommaSeparatedListIteratorTemplate<char> it(amounts); !it.IsFinished(); it.Next())
+            applied = LMoneyAddSaturated(applied,
+                                         LMoneyAbsSaturated(ttoi64template(it.GetItem().c_str())));
+        facts.unapplied = LMoneySubtractSaturated(facts.amount, applied);
+    } else {
+        LStringLongTemplate<char> keys;
+        creditNote.GetString("InvoiceNumbers", "", keys);
+        facts.unappliedKnown = keys.GetLength() == 0;
+        facts.unapplied = facts.amount;
+    }
     return facts;
 }
 
@@ -132,20 +161,37 @@ bool LKeptAllocations::Sum(const char* customer, const char* invoiceKey, bool re
     return true;
 }
 
-bool LKeptAllocations::AddCustomerRecords(const char* customer, bool includeRefunds,
-                                          long long& sum) const {
+const std::vector<const Applied*>& LKeptAllocations::RecordsOf(const char* customer) const {
+    static const std::vector<const Applied*> kNone;
     char lowered[kLFixedBufferSize];
     utf8strlcpy(lowered, customer, sizeof lowered);
     LCharsetsLowerCase(lowered);
     const auto found = m_byCustomer.find(lowered);
-    if (found == m_byCustomer.end())
-        return true;
-    for (const Applied* facts : found->second) {
+    return found == m_byCustomer.end() ? kNone : found->second;
+}
+
+bool LKeptAllocations::AddCustomerRecords(const char* customer, bool includeRefunds,
+                                          long long& sum) const {
+    for (const Applied* facts : RecordsOf(customer)) {
         if (!facts->refund && !LMoneySubtract(sum, facts->amount))
             return false;
         if (facts->refund && includeRefunds && !LMoneyAdd(sum, facts->amount))
             return false;
     }
+    return true;
+}
+
+bool LKeptAllocations::AddUnapplied(const char* customer, bool creditNotes,
+                                    long long& total) const {
+    long long sum = total;
+    for (const Applied* facts : RecordsOf(customer)) {
+        if (facts->creditNote != creditNotes || facts->refund || facts->customer != customer)
+            continue;
+        if (!facts->unappliedKnown)
+            return false;
+        sum = LMoneyAddSaturated(sum, facts->unapplied);
+    }
+    total = sum;
     return true;
 }
 

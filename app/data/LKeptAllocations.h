@@ -28,6 +28,11 @@ public:
     // does not fit 64 bits.
     bool AddCustomerRecords(const char* customer, bool includeRefunds, long long& sum) const;
 
+    // Adds to total what the customer's payments (that exact customer, no refunds), or its
+    // credit notes, hold unapplied; false, with total as it was, when an allocation of the
+    // older form has to be read from the records.
+    bool AddUnapplied(const char* customer, bool creditNotes, long long& total) const;
+
     // Counts the index's changes: each one that touched an invoice's sums is one more.
     uint64_t Serial() const { return m_serial; }
     // The invoices (customer, invoice key) whose sums changed since the index was at
@@ -37,6 +42,8 @@ public:
 
 private:
     friend class LKeptAllocationsIndex;
+    // The records of the customer, compared lowered as customer keys compare.
+    const std::vector<const Applied*>& RecordsOf(const char* customer) const;
     // The records applying to each invoice, keyed by customer, a 0 byte and the invoice's
     // key.
     std::unordered_map<std::string, std::vector<const Applied*>> m_byInvoice;

@@ -104,15 +104,19 @@ bool LOperationIntent::Begin(const LBusinessStore& business, const LRecord& argu
         return false;
     }
     m_descriptor = descriptor;
+    // On the disk, with whatever was written before it, ahead of the operation's changes.
+    LFileSyncBatch::Flush();
     return true;
 }
 
 bool LOperationIntent::Rewrite(const LRecord& arguments) {
     int descriptor = -1;
+    LFileSyncBatch::Flush();
     if (m_descriptor < 0 || !WriteLocked(arguments, descriptor))
         return false;
     Release();
     m_descriptor = descriptor;
+    LFileSyncBatch::Flush();
     return true;
 }
 
@@ -145,6 +149,8 @@ void LOperationIntent::End() {
     char path[kLFixedBufferSize];
     if (m_descriptor < 0 || !MakeIntentPath(path, m_szId))
         return;
+    // Every change of the operation is on the disk before its intent goes.
+    LFileSyncBatch::Flush();
     unlink(path);
     Release();
     // The marks are no longer needed; one left by a crash here is dropped by the next

@@ -5,6 +5,7 @@
 #include "app/data/LPayment.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
+#include "llib/gen/LFileUpdateLock.h"
 #include "llib/gen/LProcessInterface.h"
 
 #include <strings.h>
@@ -44,6 +45,7 @@ void LPaymentRetotalQuietly(LProfile& business, const char* customer) {
 LPaymentRecordResult LPaymentRecord(LProfile& business, LPaymentRecordEntry& entry,
                                     const std::function<void(LPayment&)>& settle,
                                     const std::function<void(const char* customer)>& retotal) {
+    const LFileSyncBatch batch;
     LAppDataBaseList<LPayment> payments(business, kLListPayments);
     LPayment payment;
     bool moved = true;

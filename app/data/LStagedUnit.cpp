@@ -137,25 +137,67 @@ std::vector<StagedEntry> ListEntries(const char* staging) {
     return entries;
 }
 
-// Flushes the file system that holds folder: every staged file and folder reaches the disk.
-bool SyncTree(const char* folder) {
-    const int descriptor = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+bool SyncPath(const std::string& path, int flags) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
     if (descriptor < 0)
         return false;
-    const bool synced = syncfs(descriptor) == 0;
+    const bool synced = fsync(descriptor) == 0;
     close(descriptor);
     return synced;
 }
 
+// Each list folder of the entries, once, in their order.
+std::vector<std::string> ListsOf(const std::vector<StagedEntry>& entries) {
+    std::vector<std::string> lists;
+    for (const StagedEntry& entry : entries)
+        if (lists.empty() || lists.back() != entry.list)
+            lists.push_back(entry.list);
+    return lists;
+}
+
+// Flushes what a replay after a crash needs of the staging folder: the content of each
+// staged record, then the names in its list folders, the folder itself and its name in
+// its parent. Every record's
+// write-back is started first, so that the disk takes them together.
+bool SyncStaged(const char* staging, const std::vector<StagedEntry>& entries) {
+    std::vector<int> descriptors;
+    bool synced = true;
+    for (const StagedEntry& entry : entries) {
+        if (entry.deleted)
+            continue;
+        const std::string path =
+            Join(Join(staging, entry.list).c_str(), entry.name + kRecordExtension);
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0) {
+            synced = false;
+            break;
+        }
+        sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+        descriptors.push_back(descriptor);
+    }
+    for (const int descriptor : descriptors) {
+        synced = fsync(descriptor) == 0 && synced;
+        close(descriptor);
+    }
+    for (const std::string& list : ListsOf(entries))
+        synced = synced && SyncPath(Join(staging, list), O_DIRECTORY);
+    std::string parent = staging;
+    parent.erase(parent.rfind('/') + 1);
+    return synced && SyncPath(staging, O_DIRECTORY) && SyncPath(parent, O_DIRECTORY);
+}
+
 // Puts the staged records in place: each written record is renamed over the business's
 // file (the staging folder is beside the business, on the same file system), each deleted
-// one is removed; then one flush of the file system. A record already moved is no longer
-// listed, so running it again after a crash completes the rest.
+// one is removed; then each list folder it changed is flushed (the records' content was
+// flushed before). A record already moved is no longer listed, so running it again after a
+// crash completes the rest.
 bool ApplyStaged(const char* staging, const char* business) {
     bool whole = true;
-    for (const StagedEntry& entry : ListEntries(staging)) {
+    bool madeList = false;
+    const std::vector<StagedEntry> entries = ListEntries(staging);
+    for (const StagedEntry& entry : entries) {
         const std::string target = Join(business, entry.list);
-        mkdir(target.c_str(), 0777);
+        madeList = mkdir(target.c_str(), 0777) == 0 || madeList;
         const std::string path = Join(target.c_str(), entry.name + kRecordExtension);
         if (entry.deleted) {
             if (unlink(path.c_str()) != 0 && errno != ENOENT)
@@ -171,7 +213,9 @@ bool ApplyStaged(const char* staging, const char* business) {
         if (IsSyncToCloudActive())
             LFileStoreSyncFileChanged(path.c_str());
     }
-    return whole && SyncTree(business);
+    for (const std::string& list : ListsOf(entries))
+        whole = SyncPath(Join(business, list), O_DIRECTORY) && whole;
+    return whole && (!madeList || SyncPath(business, O_DIRECTORY));
 }
 
 // Three-way merge of an option record that another writer changed meanwhile: the unit's
@@ -232,7 +276,6 @@ bool FindFreeDraftName(const std::string& businessList, const std::string& stage
     }
     return false;
 }
-
 
 } // namespace
 
@@ -345,7 +388,7 @@ LStagedCommitResult LStagedUnit::Commit() {
     }
     // 2. The changes go in as one operation, replayed from the staging folder after a crash:
     // that folder reaches the disk first.
-    if (!SyncTree(m_szStaging)) {
+    if (!SyncStaged(m_szStaging, entries)) {
         locks.clear();
         Discard();
         return kLStagedFailed;

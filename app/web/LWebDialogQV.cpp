@@ -117,7 +117,9 @@ LWebDialogQV::LWebDialogQV(LWebletForm& form, int width) : LWebDialogEx(form, wi
     script.sprintf(
         "var nPrivileges = %d;\nvar aItems = new Array();\nvar aItemTax = new Array();\n",
         m_privileges);
-    if (m_pBusiness) {
+    // Only a page shows the items and the money's format: a submit is answered by commands.
+    const bool page = !*form.GetParm("submit") && !*form.GetParm("submitdef");
+    if (m_pBusiness && page) {
         const LLocaleCurrencyProfile& money = m_pBusiness->GetCurrencyProfile();
         int i = 0;
         LForEachRecord<LRecord>(

@@ -7,7 +7,7 @@
 #include "app/data/LOptionRecord.h"
 #include "app/data/LPayment.h"
 #include "app/data/LPaymentRecording.h"
-#include "app/data/LRecordWalk.h"
+#include "app/data/LSalesListRows.h"
 #include "app/data/LSortedInvoiceList.h"
 #include "app/data/LTypedAmount.h"
 #include "app/web/LAppWebAccess.h"
@@ -99,12 +99,10 @@ std::vector<std::string> LWebPaymentDialog::PaymentMethods() const {
 }
 
 std::vector<std::string> LWebPaymentDialog::Customers() const {
+    // The keys as kept: a customer is read again only when its file changed.
     std::vector<std::string> customers{""};
-    LForEachRecord<LRecord>(LFileStoreListBase(m_pBusiness->GetDataStore(), kLListCustomers),
-                            [&](LRecord& customer) {
-                                customers.push_back(customer.GetPrimaryKey());
-                                return true;
-                            });
+    const std::vector<std::string> keys = LOrderListCustomerNames(*m_pBusiness);
+    customers.insert(customers.end(), keys.begin(), keys.end());
     std::sort(customers.begin() + 1, customers.end());
     return customers;
 }

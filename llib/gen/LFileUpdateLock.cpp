@@ -100,16 +100,37 @@ bool IsUnsynced(const char* path) {
     return false;
 }
 
-// Flushes the folder's entries, so that a rename in it survives a power cut. Best effort:
-// the rename is done whatever this answers.
-void SyncFolder(const char* folder) {
-    if (IsUnsynced(folder))
-        return;
-    int descriptor = open(folder[0] ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void FlushFolder(const std::string& folder) {
+    int descriptor =
+        open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return;
     fsync(descriptor);
     close(descriptor);
+}
+
+// The open LFileSyncBatch of this thread: how deeply nested, and the folders it still has
+// to flush.
+struct SyncBatch {
+    int depth = 0;
+    std::vector<std::string> folders;
+};
+thread_local SyncBatch tSyncBatch;
+
+// Flushes the folder's entries, so that a rename in it survives a power cut; inside a batch,
+// when the batch flushes. Best effort: the rename is done whatever this answers.
+void SyncFolder(const char* folder) {
+    if (IsUnsynced(folder))
+        return;
+    SyncBatch& batch = tSyncBatch;
+    if (batch.depth == 0) {
+        FlushFolder(folder);
+        return;
+    }
+    for (const std::string& pending : batch.folders)
+        if (pending == folder)
+            return;
+    batch.folders.emplace_back(folder);
 }
 
 void SyncFolderOf(const char* path) {
@@ -216,6 +237,22 @@ private:
 };
 
 } // namespace
+
+LFileSyncBatch::LFileSyncBatch() {
+    ++tSyncBatch.depth;
+}
+
+LFileSyncBatch::~LFileSyncBatch() {
+    if (--tSyncBatch.depth == 0)
+        Flush();
+}
+
+void LFileSyncBatch::Flush() {
+    std::vector<std::string> folders;
+    folders.swap(tSyncBatch.folders);
+    for (const std::string& folder : folders)
+        FlushFolder(folder);
+}
 
 void LFileCloseLater(int descriptor) {
     if (descriptor >= 0)

@@ -99,6 +99,24 @@ int LFileRemoveStaleTemporaries(const char* folder);
 void LFileMarkUnsyncedTree(const char* folder);
 void LFileUnmarkUnsyncedTree(const char* folder);
 
+// While one lives on a thread, the folder flushes that the thread's writes make after each
+// rename wait for Flush or for the outermost batch's end: one flush per folder touched
+// instead of one per file, for a unit of work that writes several records. Each file's own
+// content is still flushed before it is renamed in place, so after a power cut every record
+// holds its old or its new content, never a torn one; only renames made since the last
+// flush may be missing. A step that must be on the disk before what follows it (an
+// operation's intent) calls Flush. Batches nest.
+class LFileSyncBatch {
+public:
+    LFileSyncBatch();
+    ~LFileSyncBatch();
+    LFileSyncBatch(const LFileSyncBatch&) = delete;
+    LFileSyncBatch& operator=(const LFileSyncBatch&) = delete;
+
+    // Flushes the folders this thread's batch has written in so far.
+    static void Flush();
+};
+
 // Closes a descriptor of a file that no name leads to any more, on a helper thread. Its last
 // close releases the file's blocks, which a file system that discards freed blocks at once
 // (ext4 without a journal, mounted with "discard") does while the caller waits for the disk;

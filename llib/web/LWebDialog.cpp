@@ -1,6 +1,7 @@
 #include "llib/web/LWebDialog.h"
 
 #include "llib/gen/LDebugThreads.h"
+#include "llib/gen/LFileUpdateLock.h"
 #include "llib/gen/LLog.h"
 #include "llib/web/LWebletSession.h"
 
@@ -483,6 +484,15 @@ void LWebDialog::Run() {
         return;
     }
     m_bSubmitted = true;
+    {
+        // What the submit wrote is on the disk before the answer tells it was done.
+        const LFileSyncBatch batch;
+        Submit(pressed);
+    }
+    WLWritePlainAnswer(m_form, m_answer.c_str(), m_answer.GetLength());
+}
+
+void LWebDialog::Submit(const char* pressed) {
     if (m_bHasOk && m_okText == pressed) {
         const bool ok = CmOk();
         if (ok && !m_bAnswered)
@@ -508,7 +518,6 @@ void LWebDialog::Run() {
             break;
         }
     }
-    WLWritePlainAnswer(m_form, m_answer.c_str(), m_answer.GetLength());
 }
 
 void LWebDialog::PrintSubmitButtons(bool bottom) {

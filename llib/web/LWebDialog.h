@@ -174,6 +174,8 @@ protected:
 
 private:
     static void SetButtonText(std::string& text, bool& has, const char* value);
+    // Runs the command of the pressed button into the answer.
+    void Submit(const char* pressed);
 };
 
 template <class Dialog>

@@ -112,7 +112,27 @@ protected:
         char due[kLFixedBufferSize], last[kLFixedBufferSize];
         LCustomerCalculateOldestDueDate(profile, record, due);
         LCustomerFindLastInvoice(profile, record, last);
-        return text + std::to_string(balance) + " " + due + " " + last + "\n";
+        // What the customer's payments hold unapplied, against a walk of the payments.
+        long long unapplied = 0, walked = 0;
+        LCustomerCalculateUnallocatedPayments(profile, record, unapplied);
+        LForEachRecord<LPayment>(
+            LAppDataBaseList<LPayment>(profile, kLListPayments), [&](LPayment& payment) {
+                if (LRecordIsOfCustomer(payment, "山田商店") && !payment.GetBool("IsRefund", false))
+                    walked += payment.GetUnappliedAmount(profile);
+                return true;
+            });
+        EXPECT_EQ(unapplied, walked);
+        long long credit = 0, walkedCredit = 0;
+        LCustomerCalculateUnallocatedCreditNotes(profile, record, credit);
+        LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
+            if (LRecordIsOfCustomer(creditNote, "山田商店"))
+                walkedCredit +=
+                    creditNote.GetInt64("Total", 0) - creditNote.GetTotalAppliedAmount(profile);
+            return true;
+        });
+        EXPECT_EQ(credit, walkedCredit);
+        return text + std::to_string(balance) + " " + due + " " + last + " " +
+               std::to_string(unapplied) + " " + std::to_string(credit) + "\n";
     }
     // The item list, the order list, the quote list searched for "special", the credit note
     // list and the customers of the sales lists' filter.
@@ -168,8 +188,10 @@ protected:
         invoice.SetString("Date", date);
         ASSERT_TRUE(invoice.Flush());
     }
-    // A payment of the invoice written by another process, as a peer writes it.
-    void PayFromAnotherProcess(const char* key, const char* invoice, long long amount) {
+    // A payment of the invoice written by another process, as a peer writes it; what it
+    // applies is its amount unless applied is given.
+    void PayFromAnotherProcess(const char* key, const char* invoice, long long amount,
+                               long long applied = -1) {
         const pid_t child = fork();
         if (child == 0) {
             LRecord payment;
@@ -177,7 +199,9 @@ protected:
             payment.SetString("Customer", "山田商店");
             payment.SetInt64("Amount", amount);
             payment.SetString("InvoiceNumber", invoice);
-            payment.SetString("InvoiceAmounts", ("\"" + std::to_string(amount) + "\"").c_str());
+            payment.SetString(
+                "InvoiceAmounts",
+                ("\"" + std::to_string(applied < 0 ? amount : applied) + "\"").c_str());
             _exit(payment.Flush() ? 0 : 1);
         }
         int status = -1;
@@ -249,8 +273,8 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
          "INV-9 300 未払い|", 2},
         {"another process's payment of an invoice without an amount paid",
          [&] { PayFromAnotherProcess("P9", "2002", 1000); }, "2002 2000 一部未払い|", 1},
-        {"another process's second payment of it",
-         [&] { PayFromAnotherProcess("P8", "2002", 1000); }, "2002 2000 入金済み|", 1},
+        {"another process's second payment of it, part of it left unapplied",
+         [&] { PayFromAnotherProcess("P8", "2002", 1500, 1000); }, "2002 2000 入金済み|", 1},
         {"the first of those payments removed from outside",
          [&] { ASSERT_EQ(unlink(RecordPath("Payments", "P9").c_str()), 0); },
          "2002 2000 一部未払い|", 0},
@@ -290,6 +314,17 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
              ASSERT_TRUE(List("Invoices").Open(invoice, "2002"));
              invoice.SetString("Total", "2500");
              ASSERT_TRUE(invoice.Flush());
+         },
+         "2002 2500 未払い|", 2},
+        {"a credit note of the customer with 500 of its 800 unapplied",
+         [&] {
+             LRecord creditNote;
+             List("CreditNotes").CreateNewRecord(creditNote, "C1");
+             creditNote.SetString("Customer", "山田商店");
+             creditNote.SetInt64("Total", 800);
+             creditNote.SetString("InvoiceNumbers", "2002");
+             creditNote.SetString("InvoiceAmounts", "\"-300\"");
+             ASSERT_TRUE(creditNote.Flush());
          },
          "2002 2500 未払い|", 2},
         {"a restore",

@@ -3,8 +3,9 @@
 // list page (all, recorded in 2025, one customer's) under wrk, then a static file of the
 // page's size from the same server in the same run: requests a second, latency and the
 // service's CPU per answer. Then one request at a time, with nothing changed and after one
-// invoice changed; recording an invoice from the browser's editor; and the service's memory
-// before, after the runs and 30 s later.
+// invoice changed; recording an invoice from the browser's editor and a payment from its
+// dialog; and the service's memory before, after the runs and 30 s later. The recordings
+// alone: WebBusinessLoadTest.DISABLED_RecordingOnly.
 #include "app/data/LDocuments.h"
 #include "app/data/LProfile.h"
 #include "bench/BenchBusiness.h"
@@ -67,6 +68,50 @@ protected:
         const double requests = web_kit::WrkRequests(output);
         printf("== %s\n-- load average before: %s\n%s   CPU per request: %.3f ms\n", target.c_str(),
                load.c_str(), output.c_str(), requests > 0 ? used / requests : 0.0);
+        fflush(stdout);
+    }
+    // The POST of 記録 to its answer: an invoice from the browser's editor, then a payment of
+    // one open invoice from the payment dialog. A strace of the service can find where they
+    // begin by the access of "recording-begins".
+    void RecordFromTheBrowser(web_kit::WebClient& admin, const BenchBusinessMade& made) {
+        access("recording-begins", F_OK);
+        std::vector<double> invoices, payments;
+        for (int i = 0; i < 9; ++i) {
+            const std::string copy = CopyOf(
+                admin.Get("invoiceprop?onok=invoicelist&oncancel=invoicelist&dialogtype=invoice"));
+            ASSERT_FALSE(copy.empty());
+            const std::string form = Form(copy, bench_business::CustomerName(3),
+                                          {"2|ITEM-001|部品|1,000", "1||作業|500"}) +
+                                     "&onok=invoicelist";
+            web_kit::Response answer;
+            invoices.push_back(Milliseconds([&] {
+                answer = admin.Post("invoiceprop", web_kit::EditorSubmit("記録") + "&" + form);
+            }));
+            EXPECT_NE(answer.body.find("window.location = 'invoicelist'"), std::string::npos);
+        }
+        // The payment dialog's customers: none first, then every customer's key in order.
+        LProfile business;
+        LInvoice unpaid;
+        ASSERT_TRUE(business.GetInvoices().Open(unpaid, made.unpaidInvoice.c_str()));
+        char name[kLFixedBufferSize];
+        unpaid.GetString("Customer", "", name);
+        int index = 1;
+        while (index <= made.plan.customers && bench_business::CustomerName(index - 1) < name)
+            ++index;
+        const std::string customer = std::to_string(index) + "$" + name;
+        for (int i = 0; i < 9; ++i) {
+            const std::string form = "id=&1001=2026-03-15&1005=" + Encode(customer) +
+                                     "&1004=" + Encode(made.unpaidInvoice) +
+                                     "&1002=1&1003=" + Encode("3$銀行振込み") +
+                                     "&1008=&submit=" + Encode("記録");
+            web_kit::Response answer;
+            payments.push_back(
+                Milliseconds([&] { answer = admin.Post("paymentprop?onok=invoicelist", form); }));
+            EXPECT_NE(answer.body.find("window.location = 'invoicelist'"), std::string::npos)
+                << answer.body;
+        }
+        printf("## browser recording (POST to answer): median %.2f ms; a payment %.2f ms\n",
+               Median(invoices), Median(payments));
         fflush(stdout);
     }
 };
@@ -141,23 +186,7 @@ TEST_F(WebBusinessLoadTest, DISABLED_RealBusinessUnderWrk) {
            "read %.3f ms\n",
            Median(unchanged), Median(changed), Median(reads));
 
-    // Recording from the browser's editor: the POST of 記録 to its answer.
-    std::vector<double> recordings;
-    for (int i = 0; i < 9; ++i) {
-        const std::string copy = CopyOf(
-            admin.Get("invoiceprop?onok=invoicelist&oncancel=invoicelist&dialogtype=invoice"));
-        ASSERT_FALSE(copy.empty());
-        const std::string form =
-            Form(copy, bench_business::CustomerName(3), {"2|ITEM-001|部品|1,000", "1||作業|500"}) +
-            "&onok=invoicelist";
-        web_kit::Response answer;
-        recordings.push_back(Milliseconds([&] {
-            answer = admin.Post("invoiceprop", web_kit::EditorSubmit("記録") + "&" + form);
-        }));
-        EXPECT_NE(answer.body.find("window.location = 'invoicelist'"), std::string::npos);
-    }
-    printf("## browser recording (POST to answer): median %.2f ms\n", Median(recordings));
-    fflush(stdout);
+    RecordFromTheBrowser(admin, made);
     sleep(30);
     const double rssLater = web_kit::ProcessRssMb(service);
     printf("## service RSS: %.1f MB started, %.1f MB after one request of each page (kept facts "
@@ -165,6 +194,20 @@ TEST_F(WebBusinessLoadTest, DISABLED_RealBusinessUnderWrk) {
            "%.1f MB)\n",
            rssStart, rssFacts, rssFacts - rssStart, rssAfter, rssLater,
            1.3 * rssStart + (rssFacts - rssStart));
+}
+
+// The recordings alone, on a business of TALLION_BENCH_INVOICES.
+TEST_F(WebBusinessLoadTest, DISABLED_RecordingOnly) {
+    const BenchBusinessMade made = BenchMakeBusinessSizedByEnvironment();
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
+    printf("## service pid %d, load average %s\n", static_cast<int>(Service().Pid()),
+           LoadAverage().c_str());
+    fflush(stdout);
+    // Time to attach a profiler to the service.
+    if (const char* pause = getenv("TALLION_BENCH_PAUSE"))
+        sleep(static_cast<unsigned>(atoi(pause)));
+    RecordFromTheBrowser(admin, made);
 }
 
 } // namespace
