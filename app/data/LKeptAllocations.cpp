@@ -28,6 +28,10 @@ struct LKeptAllocations::Applied {
     std::vector<std::pair<std::string, long long>> applied;
     // The invoices of an allocation of the older form.
     std::vector<std::string> derived;
+    // What the record leaves unapplied, as its stored amounts say; unknown for an
+    // allocation of the older form that names invoices.
+    bool unappliedKnown = true;
+    long long unapplied = 0;
 };
 
 namespace {
@@ -62,6 +66,30 @@ void ReadApplied(const LRecord& record, const char* keysField, Applied& facts) {
     }
 }
 
+// A payment's amount less each stored amount, a credit note's total less their sizes.
+void ReadUnapplied(const LRecord& record, const char* keysField, Applied& facts) {
+    facts.unapplied = facts.amount;
+    if (!record.TestFieldExists(kAmountsField)) {
+        // The older form derives amounts from the invoices listed, none from none.
+        LStringLongTemplate<char> keys;
+        record.GetString(keysField, "", keys);
+        facts.unappliedKnown = keys.IsEmpty();
+        return;
+    }
+    LStringLongTemplate<char> amounts;
+    record.GetString(kAmountsField, "", amounts);
+    long long applied = 0;
+    for (LCommaSeparatedListIteratorTemplate<char> it(amounts); !it.IsFinished(); it.Next()) {
+        const long long value = ttoi64template(it.GetItem().c_str());
+        if (facts.creditNote)
+            applied = LMoneyAddSaturated(applied, LMoneyAbsSaturated(value));
+        else
+            facts.unapplied = LMoneySubtractSaturated(facts.unapplied, value);
+    }
+    if (facts.creditNote)
+        facts.unapplied = LMoneySubtractSaturated(facts.amount, applied);
+}
+
 void ReadCustomer(const LRecord& record, Applied& facts) {
     char customer[kLFixedBufferSize];
     record.GetString("Customer", "", customer);
@@ -76,6 +104,7 @@ Applied PaymentFacts(LPayment& payment) {
     facts.amount = payment.GetInt64("Amount", 0);
     facts.refund = payment.GetBool("IsRefund", false);
     ReadApplied(payment, "InvoiceNumber", facts);
+    ReadUnapplied(payment, "InvoiceNumber", facts);
     return facts;
 }
 
@@ -87,6 +116,7 @@ Applied CreditNoteFacts(LCreditNote& creditNote) {
     // Without its key list a credit note applies nothing.
     if (creditNote.TestFieldExists("InvoiceNumbers"))
         ReadApplied(creditNote, "InvoiceNumbers", facts);
+    ReadUnapplied(creditNote, "InvoiceNumbers", facts);
     return facts;
 }
 
@@ -146,6 +176,25 @@ bool LKeptAllocations::AddCustomerRecords(const char* customer, bool includeRefu
         if (facts->refund && includeRefunds && !LMoneyAdd(sum, facts->amount))
             return false;
     }
+    return true;
+}
+
+bool LKeptAllocations::AddUnapplied(const char* customer, bool creditNotes, long long& sum) const {
+    char lowered[kLFixedBufferSize];
+    utf8strlcpy(lowered, customer, sizeof lowered);
+    LCharsetsLowerCase(lowered);
+    const auto found = m_byCustomer.find(lowered);
+    if (found == m_byCustomer.end())
+        return true;
+    long long added = sum;
+    for (const Applied* facts : found->second) {
+        if (facts->creditNote != creditNotes || facts->refund || facts->customer != customer)
+            continue;
+        if (!facts->unappliedKnown)
+            return false;
+        added = LMoneyAddSaturated(added, facts->unapplied);
+    }
+    sum = added;
     return true;
 }
 

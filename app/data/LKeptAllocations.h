@@ -28,6 +28,12 @@ public:
     // does not fit 64 bits.
     bool AddCustomerRecords(const char* customer, bool includeRefunds, long long& sum) const;
 
+    // sum plus what the customer's payments (refunds left out), or its credit notes, leave
+    // unapplied, customers compared byte for byte and each sum stopping at the ends of the
+    // 64-bit range; false, sum untouched, when one of them has an allocation of the older
+    // form, whose amounts follow from the invoices' totals.
+    bool AddUnapplied(const char* customer, bool creditNotes, long long& sum) const;
+
     // Counts the index's changes: each one that touched an invoice's sums is one more.
     uint64_t Serial() const { return m_serial; }
     // The invoices (customer, invoice key) whose sums changed since the index was at
