@@ -162,15 +162,18 @@ bool LKeptAllocations::Sum(const char* customer, const char* invoiceKey, bool re
     return true;
 }
 
-bool LKeptAllocations::AddCustomerRecords(const char* customer, bool includeRefunds,
-                                          long long& sum) const {
+const std::vector<const Applied*>& LKeptAllocations::RecordsOf(const char* customer) const {
+    static const std::vector<const Applied*> none;
     char lowered[kLFixedBufferSize];
     utf8strlcpy(lowered, customer, sizeof lowered);
     LCharsetsLowerCase(lowered);
     const auto found = m_byCustomer.find(lowered);
-    if (found == m_byCustomer.end())
-        return true;
-    for (const Applied* facts : found->second) {
+    return found == m_byCustomer.end() ? none : found->second;
+}
+
+bool LKeptAllocations::AddCustomerRecords(const char* customer, bool includeRefunds,
+                                          long long& sum) const {
+    for (const Applied* facts : RecordsOf(customer)) {
         if (!facts->refund && !LMoneySubtract(sum, facts->amount))
             return false;
         if (facts->refund && includeRefunds && !LMoneyAdd(sum, facts->amount))
@@ -180,14 +183,8 @@ bool LKeptAllocations::AddCustomerRecords(const char* customer, bool includeRefu
 }
 
 bool LKeptAllocations::AddUnapplied(const char* customer, bool creditNotes, long long& sum) const {
-    char lowered[kLFixedBufferSize];
-    utf8strlcpy(lowered, customer, sizeof lowered);
-    LCharsetsLowerCase(lowered);
-    const auto found = m_byCustomer.find(lowered);
-    if (found == m_byCustomer.end())
-        return true;
     long long added = sum;
-    for (const Applied* facts : found->second) {
+    for (const Applied* facts : RecordsOf(customer)) {
         if (facts->creditNote != creditNotes || facts->refund || facts->customer != customer)
             continue;
         if (!facts->unappliedKnown)

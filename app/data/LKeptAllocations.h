@@ -43,6 +43,8 @@ public:
 
 private:
     friend class LKeptAllocationsIndex;
+    // The records of the customer, compared lowered.
+    const std::vector<const Applied*>& RecordsOf(const char* customer) const;
     // The records applying to each invoice, keyed by customer, a 0 byte and the invoice's
     // key.
     std::unordered_map<std::string, std::vector<const Applied*>> m_byInvoice;

@@ -144,6 +144,13 @@ TEST_F(WebBusinessLoadTest, DISABLED_RealBusinessUnderWrk) {
     // After one invoice recorded from its draft, and after it was deleted again, by this
     // process.
     std::vector<double> added, removed;
+    // The service's CPU for those requests alone, summed (its clock ticks are coarse).
+    double addedCpu = 0, removedCpu = 0;
+    const auto timed = [&](std::vector<double>& times, double& cpu) {
+        const double before = ProcessCpuMs(Service().Pid());
+        times.push_back(Milliseconds([&] { admin.Get(pages[0]); }));
+        cpu += ProcessCpuMs(Service().Pid()) - before;
+    };
     {
         LProfile business;
         for (int i = 0; i < 9; ++i) {
@@ -151,14 +158,16 @@ TEST_F(WebBusinessLoadTest, DISABLED_RealBusinessUnderWrk) {
             ASSERT_TRUE(bench_business::MakeDraftInvoice(business, made.plan.items, key));
             ASSERT_TRUE(LInvoiceRecord(business, key, false, "", true));
             usleep(200000);
-            added.push_back(Milliseconds([&] { admin.Get(pages[0]); }));
+            timed(added, addedCpu);
             LInvoiceDeleteKeys(business, {key});
             usleep(200000);
-            removed.push_back(Milliseconds([&] { admin.Get(pages[0]); }));
+            timed(removed, removedCpu);
         }
     }
-    printf("## one request: after one invoice added %.2f ms, after one removed %.2f ms\n",
-           Median(added), Median(removed));
+    printf("## one request: after one invoice added %.2f ms (service CPU %.2f ms), after one "
+           "removed %.2f ms (service CPU %.2f ms)\n",
+           Median(added), addedCpu / static_cast<double>(added.size()), Median(removed),
+           removedCpu / static_cast<double>(removed.size()));
 
     // Recording from the browser's editor: the POST of 記録 to its answer.
     std::vector<double> recordings;
