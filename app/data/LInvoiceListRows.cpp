@@ -99,9 +99,9 @@ size_t BytesOf(const InvoiceFacts& facts) {
            facts.total.size() + facts.customerPO.size();
 }
 
-// The recorded invoices' facts, read again only for the files that changed, with the
-// edits since the answer of serial since. Held by no one between queries, so that a change
-// edits them in place.
+// The recorded invoices' facts in their keys' order, read again only for the files that
+// changed, with the edits since the answer of serial since. Held by no one between
+// queries, so that a change edits them in place.
 LKeptRecordsChanges<InvoiceFacts> RecordedFacts(LProfile& profile, uint64_t since) {
     return LKeptRecordFactsChangesInOrder<InvoiceFacts, LInvoice>(
         profile.GetInvoices(), "invoice list", LListTaxOptionsTag(profile),

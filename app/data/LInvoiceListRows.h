@@ -90,7 +90,7 @@ struct LInvoiceListRows {
 // The rows of "Invoices" and then "InvoicesDrafts", as the query's types choose, each in
 // its list's stored order. Without a search word, what each row needs of its invoice is
 // read only once the list's folder changed (app/data/LListSnapshots.h), and the recorded
-// invoices come in their files' names' order, where a new one takes its place.
+// invoices come in their keys' order, where a new one takes its place.
 LInvoiceListRows LInvoiceListQueryRows(LProfile& profile, const LInvoiceListQuery& query);
 
 // The same rows, shared: kept between queries while the invoices and the business's options

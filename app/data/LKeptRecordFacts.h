@@ -24,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <sys/types.h>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -49,6 +50,8 @@ struct LRecordFileEntry {
 // them, and the entry of one of them as it is now (false when the name is no record file's
 // or the file is gone).
 std::vector<std::string> LListFolderNames(const LFileStoreListBase& list);
+// The key of a record file's name; false when the name is no record file's.
+bool LRecordFileKey(const std::string& file, std::string& key);
 bool LRecordFileEntryOf(const LFileStoreListBase& list, const std::string& file,
                         LRecordFileEntry& entry);
 bool LReadRecordFileStamp(const LFileStoreListBase& list, const char* key, LRecordFileStamp& stamp);
@@ -128,7 +131,7 @@ struct State {
     std::vector<std::pair<uint64_t, LKeptRecordsStep<Facts>>> steps;
     uint64_t forgotten = 0;
     // Each file's position in records, for a list in any order; a list in order is kept
-    // sorted by its files' names.
+    // sorted by its records' keys (and files' names).
     std::unordered_map<std::string, size_t> positions;
     LFolderChangeMark mark;
     bool marked = false;
@@ -159,32 +162,45 @@ std::shared_ptr<const LKeptRecord<Facts>> Read(const LFileStoreListBase& list,
         std::move(entry.file), std::move(entry.key), entry.stamp, factsOf(record)});
 }
 
-// The kept record of file, null when none; a list in order is searched by name.
+// The place of the record of key and file in records kept in order: of the record itself
+// when kept, else of the first after it.
+template <class Facts>
+typename LKeptRecords<Facts>::iterator PlaceOf(LKeptRecords<Facts>& records, const std::string& key,
+                                               const std::string& file) {
+    return std::lower_bound(records.begin(), records.end(), std::tie(key, file),
+                            [](const auto& record, const auto& wanted) {
+                                return std::tie(record->key, record->file) < wanted;
+                            });
+}
+
+// The kept record of file, null when none; a list in order is searched by key.
 template <class Facts>
 const std::shared_ptr<const LKeptRecord<Facts>>* Find(const State<Facts>& state,
                                                       const std::string& file, bool anyOrder) {
     if (!state.records)
         return nullptr;
-    const LKeptRecords<Facts>& records = *state.records;
+    LKeptRecords<Facts>& records = *state.records;
     if (anyOrder) {
         const auto position = state.positions.find(file);
         return position == state.positions.end() ? nullptr : &records[position->second];
     }
-    const auto found = std::lower_bound(
-        records.begin(), records.end(), file,
-        [](const auto& record, const std::string& name) { return record->file < name; });
+    std::string key;
+    if (!LRecordFileKey(file, key))
+        return nullptr;
+    const auto found = PlaceOf(records, key, file);
     return found != records.end() && (*found)->file == file ? &*found : nullptr;
 }
 
 // The changed files read again in their places, new ones put in at the place of their
-// names and those gone or unreadable taken out, as a listing would have them.
+// keys and those gone or unreadable taken out, as a listing would have them.
 template <class Facts, class Record, class FactsOf>
 void ReadInOrder(const LFileStoreListBase& list, const std::vector<std::string>& changed,
                  LKeptRecords<Facts>& records, FactsOf& factsOf, LKeptRecordsStep<Facts>& step) {
     for (const std::string& file : changed) {
-        const auto found = std::lower_bound(
-            records.begin(), records.end(), file,
-            [](const auto& record, const std::string& name) { return record->file < name; });
+        std::string key;
+        if (!LRecordFileKey(file, key))
+            continue;
+        const auto found = PlaceOf(records, key, file);
         const bool kept = found != records.end() && (*found)->file == file;
         LRecordFileEntry entry;
         std::shared_ptr<const LKeptRecord<Facts>> read;
@@ -239,16 +255,13 @@ void ReadInAnyOrder(const LFileStoreListBase& list, State<Facts>& state,
     }
 }
 
-// Every record as the folder lists it (in its names' order for a list in order), those
+// Every record as the folder lists it (in its keys' order for a list in order), those
 // kept taken as they are when their files' stamps are the same.
 template <class Facts, class Record, class FactsOf>
 void ReadListing(const LFileStoreListBase& list, const State<Facts>& state, bool anyOrder,
                  LKeptRecords<Facts>& records, FactsOf& factsOf) {
     records.clear();
-    std::vector<std::string> names = LListFolderNames(list);
-    if (!anyOrder)
-        std::sort(names.begin(), names.end());
-    for (const std::string& file : names) {
+    for (const std::string& file : LListFolderNames(list)) {
         const std::shared_ptr<const LKeptRecord<Facts>>* kept = Find(state, file, anyOrder);
         LRecordFileEntry entry;
         if (!LRecordFileEntryOf(list, file, entry))
@@ -261,6 +274,10 @@ void ReadListing(const LFileStoreListBase& list, const State<Facts>& state, bool
         if (auto read = Read<Facts, Record>(list, entry, factsOf))
             records.push_back(std::move(read));
     }
+    if (!anyOrder)
+        std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
+            return std::tie(a->key, a->file) < std::tie(b->key, b->file);
+        });
 }
 
 // Brings the state's records up to date, under its lock.
@@ -356,7 +373,7 @@ Kept(const LFileStoreListBase& list, const std::string& kind, const std::string&
 
 } // namespace kept_record_facts
 
-// The facts of every record of the list in its files' names' order, factsOf (Record&) read
+// The facts of every record of the list in its keys' order, factsOf (Record&) read
 // only for the records whose file is new or changed since kept under the same kind and
 // tag; a record that cannot be read is left out, as the list's walk leaves it out. A new
 // record is put in at its place and one gone taken out without listing the folder. A
@@ -368,7 +385,7 @@ LKeptRecordFacts(const LFileStoreListBase& list, const std::string& kind, const 
     return kept_record_facts::Kept<Facts, Record>(list, kind, tag, factsOf, false);
 }
 
-// The facts in their files' names' order (as LKeptRecordFacts) with the steps that changed
+// The facts in their keys' order (as LKeptRecordFacts) with the steps that changed
 // them since the answer of serial since (0 at first), each step's edits in order.
 template <class Facts, class Record, class FactsOf>
 LKeptRecordsChanges<Facts>
