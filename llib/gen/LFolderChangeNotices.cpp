@@ -56,8 +56,19 @@ void LFolderChangeNotices::ReadNotices() {
 }
 
 bool LFolderChangeNotices::MarkLocked(const std::string& folder, LFolderChangeMark& mark) {
-    if (m_descriptor < 0)
+    if (m_descriptor >= 0 && m_owner != getpid()) {
+        // A forked child shares its parent's notices: reading them would take them from the
+        // parent. It watches afresh, and no mark taken before counts.
+        close(m_descriptor);
+        m_descriptor = -1;
+        m_folders.clear();
+        m_watches.clear();
+        ++m_lost;
+    }
+    if (m_descriptor < 0) {
         m_descriptor = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        m_owner = getpid();
+    }
     if (m_descriptor < 0)
         return false;
     ReadNotices();

@@ -54,6 +54,8 @@ private:
 
     std::mutex m_mutex;
     int m_descriptor = -1;
+    // The process that opened the descriptor.
+    pid_t m_owner = 0;
     std::map<std::string, int> m_folders;
     std::map<int, Watch> m_watches;
     uint64_t m_lost = 0;
