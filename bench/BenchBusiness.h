@@ -192,6 +192,20 @@ inline void Pay(LProfile& profile, const std::string& customer, const std::strin
     }
 }
 
+// A draft invoice of a few lines for a customer, written; key becomes its key.
+inline bool MakeDraftInvoice(LProfile& profile, int items, char* key) {
+    LInvoice draft;
+    if (!LInvoiceCreateDraft(profile, draft))
+        return false;
+    WriteHeader(draft, CustomerName(7), "2026-12-01");
+    std::mt19937 random(7);
+    WriteLines(draft, random, items);
+    LInvoiceSumTotals(profile, draft);
+    const bool written = draft.Flush();
+    snprintf(key, kLFixedBufferSize, "%s", draft.GetPrimaryKey());
+    return written;
+}
+
 } // namespace bench_business
 
 // Makes the business of the plan in the profile's business (an empty one).

@@ -1,7 +1,7 @@
 // The figures of a business as a real one is (bench/BenchBusiness.h), of the size given
 // (20,000 invoices unless told): how long making it took; the invoice list's rows (all,
-// recorded in one year, one customer's) asked again and again, after one invoice changed
-// and after one payment was recorded; the customer and payment lists' rows; the item,
+// recorded in one year, one customer's) asked again and again, after one invoice changed,
+// after one was recorded and after one was deleted; the customer and payment lists' rows; the item,
 // order, quote and credit note lists' rows and the sales lists' customer filter, first,
 // again and after one record changed; the payment dialog's invoices of the customer with
 // the most open invoices; recording an invoice from its draft and recording a payment; the
@@ -11,6 +11,7 @@
 //   bench_real_business [invoices (20000)]
 #include "app/data/LCustomerListRows.h"
 #include "app/data/LDTPeriod.h"
+#include "app/data/LInvoiceDeleteJob.h"
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LItemListRows.h"
 #include "app/data/LPaymentListRows.h"
@@ -152,6 +153,24 @@ int main(int argc, char** argv) {
     }
     std::sort(afterChange.begin(), afterChange.end());
     Print("invoice list rows, all: after one invoice changed", afterChange[3]);
+    // An invoice recorded from its draft, then deleted, as the desktop and the browser do.
+    std::vector<double> afterAdded, afterRemoved;
+    for (int round = 0; round < 7; ++round) {
+        char key[kLFixedBufferSize];
+        bench_business::MakeDraftInvoice(profile, made.plan.items, key);
+        LInvoiceRecord(profile, key, false, "", true);
+        usleep(150000);
+        afterAdded.push_back(
+            Milliseconds([&] { LInvoiceListQuerySharedRows(profile, cases[0].query); }));
+        LInvoiceDeleteKeys(profile, {key});
+        usleep(150000);
+        afterRemoved.push_back(
+            Milliseconds([&] { LInvoiceListQuerySharedRows(profile, cases[0].query); }));
+    }
+    std::sort(afterAdded.begin(), afterAdded.end());
+    std::sort(afterRemoved.begin(), afterRemoved.end());
+    Print("invoice list rows, all: after one invoice added", afterAdded[3]);
+    Print("invoice list rows, all: after one invoice removed", afterRemoved[3]);
 
     Print("customer list rows",
           MedianOf(5, [&] { LCustomerListQueryRows(profile, "全て", false); }));
@@ -217,16 +236,8 @@ int main(int argc, char** argv) {
           }));
     unlink(floorFile.c_str());
     const auto recordInvoice = [&] {
-        LInvoice draft;
-        LInvoiceCreateDraft(profile, draft);
-        bench_business::WriteHeader(draft, bench_business::CustomerName(7), "2026-12-01");
-        std::mt19937 random(7);
-        bench_business::WriteLines(draft, random, made.plan.items);
-        LInvoiceSumTotals(profile, draft);
-        draft.Flush();
         char key[kLFixedBufferSize];
-        snprintf(key, sizeof key, "%s", draft.GetPrimaryKey());
-        draft.Invalidate();
+        bench_business::MakeDraftInvoice(profile, made.plan.items, key);
         LInvoiceRecord(profile, key, false, "", true);
     };
     const auto recordPayment = [&] {

@@ -74,6 +74,14 @@ bool IsOpenInvoice(LProfile& profile, LInvoice& invoice, time_t& due) {
     return true;
 }
 
+// What the customer's payments or credit notes leave unapplied, from the kept allocations;
+// false when they cannot say it (a staged business, an allocation of the older form).
+bool AddKeptUnapplied(LProfile& profile, const LCustomer& customer, bool creditNotes,
+                      long long& total) {
+    const LKeptAllocationsLock kept(profile);
+    return kept.Get() && kept.Get()->AddUnapplied(customer.GetPrimaryKey(), creditNotes, total);
+}
+
 bool DueEarlier(const LCustomerTotallerListItem& a, const LCustomerTotallerListItem& b) {
     return a.tDue < b.tDue;
 }
@@ -231,13 +239,8 @@ void LCustomersCalculateFigures(LProfile& profile, const std::vector<std::string
 
 void LCustomerCalculateUnallocatedPayments(LProfile& profile, const LCustomer& customer,
                                            long long& total) {
-    if (!IsOpen(customer))
+    if (!IsOpen(customer) || AddKeptUnapplied(profile, customer, false, total))
         return;
-    {
-        const LKeptAllocationsLock kept(profile);
-        if (kept.Get() && kept.Get()->AddUnapplied(customer.GetPrimaryKey(), false, total))
-            return;
-    }
     LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
     LForEachRecord<LPayment>(payments, [&](LPayment& payment) {
         if (LRecordIsOfCustomer(payment, customer.GetPrimaryKey()) &&
@@ -256,13 +259,8 @@ void LCustomerCalculateUnallocatedPayments(LProfile& profile, const char* custom
 
 void LCustomerCalculateUnallocatedCreditNotes(LProfile& profile, const LCustomer& customer,
                                               long long& total) {
-    if (!IsOpen(customer))
+    if (!IsOpen(customer) || AddKeptUnapplied(profile, customer, true, total))
         return;
-    {
-        const LKeptAllocationsLock kept(profile);
-        if (kept.Get() && kept.Get()->AddUnapplied(customer.GetPrimaryKey(), true, total))
-            return;
-    }
     LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
         if (LRecordIsOfCustomer(creditNote, customer.GetPrimaryKey()))
             total = LMoneyAddSaturated(

@@ -99,35 +99,37 @@ size_t BytesOf(const InvoiceFacts& facts) {
            facts.total.size() + facts.customerPO.size();
 }
 
-// The facts of every invoice of a list (the listed drafts of a drafts list). Answered as
-// kept while the list's and the options' folders are unchanged; once they changed, the
-// recorded invoices' facts are read again only for the files that changed.
-std::shared_ptr<const InvoiceFactsList> ListFacts(LProfile& profile, const LFileStoreListBase& list,
-                                                  bool drafts) {
+// The recorded invoices' facts in their keys' order, read again only for the files that
+// changed, with the edits since the answer of serial since. Held by no one between
+// queries, so that a change edits them in place.
+LKeptRecordsChanges<InvoiceFacts> RecordedFacts(LProfile& profile, uint64_t since) {
+    return LKeptRecordFactsChangesInOrder<InvoiceFacts, LInvoice>(
+        profile.GetInvoices(), "invoice list", LListTaxOptionsTag(profile),
+        [&profile](LInvoice& invoice) { return FactsOf(invoice, profile, false); }, since);
+}
+
+// The listed drafts' facts, answered as kept while the drafts' and the options' folders are
+// unchanged. Whether a draft is listed follows its owner's lock too: read afresh.
+std::shared_ptr<const InvoiceFactsList> DraftFacts(LProfile& profile) {
+    const LFileStoreListBase& list = profile.GetInvoicesDrafts();
     return LListSnapshot<InvoiceFactsList>(
-        {&list, &profile.GetMisc()}, drafts ? "invoice list drafts" : "invoice list",
-        [&profile, &list, drafts] {
-            std::shared_ptr<const InvoiceFactsList> facts;
-            if (drafts) {
-                // Whether a draft is listed follows its owner's lock too: read afresh.
-                auto listed = std::make_shared<InvoiceFactsList>();
-                LForEachDraft<LInvoice>(list, [&](LInvoice& invoice) {
-                    listed->push_back(
-                        std::make_shared<const LKeptRecord<InvoiceFacts>>(LKeptRecord<InvoiceFacts>{
-                            "", invoice.GetPrimaryKey(), {}, FactsOf(invoice, profile, false)}));
-                    return true;
-                });
-                facts = listed;
-            } else {
-                facts = LKeptRecordFacts<InvoiceFacts, LInvoice>(
-                    list, "invoice list", LListTaxOptionsTag(profile),
-                    [&profile](LInvoice& invoice) { return FactsOf(invoice, profile, false); });
-            }
+        {&list, &profile.GetMisc()}, "invoice list drafts", [&profile, &list] {
+            auto facts = std::make_shared<InvoiceFactsList>();
+            LForEachDraft<LInvoice>(list, [&](LInvoice& invoice) {
+                facts->push_back(
+                    std::make_shared<const LKeptRecord<InvoiceFacts>>(LKeptRecord<InvoiceFacts>{
+                        "", invoice.GetPrimaryKey(), {}, FactsOf(invoice, profile, false)}));
+                return true;
+            });
             size_t bytes = sizeof *facts;
             for (const auto& record : *facts)
                 bytes += BytesOf(record->facts);
             return LFolderSnapshot<InvoiceFactsList>{facts, bytes};
         });
+}
+
+std::shared_ptr<const InvoiceFactsList> ListFacts(LProfile& profile, bool drafts) {
+    return drafts ? DraftFacts(profile) : RecordedFacts(profile, 0).records;
 }
 
 bool MatchesSearch(const InvoiceFacts& facts, const LInvoice& invoice,
@@ -149,7 +151,7 @@ public:
         // A search reads each invoice's lines: those are not kept.
         if (!m_word.exact.empty())
             return Walk(list, drafts, rows);
-        AddFacts(*ListFacts(m_profile, list, drafts), list, rows, nullptr);
+        AddFacts(*ListFacts(m_profile, drafts), list, rows, nullptr);
     }
 
     // The rows of the facts that pass, added; rowOf, when given, takes each one's row or -1.
@@ -308,13 +310,15 @@ struct KeptQuery {
     std::shared_ptr<LInvoiceListRows> rows;
     // The rows' size, read by those who forget queries.
     std::atomic<size_t> bytes{0};
-    std::shared_ptr<const InvoiceFactsList> recorded;
+    // The serial of the recorded invoices' facts the rows follow.
+    uint64_t recordedSerial = 0;
     std::shared_ptr<const InvoiceFactsList> drafts;
     // The row of each recorded invoice's facts, -1 for one the filters leave out; the
     // drafts' rows follow the recorded ones.
     std::vector<ptrdiff_t> rowOfRecorded;
     size_t recordedRows = 0;
-    // Each recorded invoice's place in its facts, made when a payment first asks.
+    // Each recorded invoice's place in its facts, made when a payment first asks and
+    // forgotten when an invoice comes or goes.
     std::unordered_map<std::string, size_t> recordedOfKey;
     bool allocationsAsked = false;
     uint64_t allocationSerial = 0;
@@ -370,11 +374,15 @@ std::shared_ptr<LInvoiceListRows> MakeRows(LProfile& profile, const LInvoiceList
     }
     RowCollector collector(profile, query);
     const LListWalkedLists lists = ListsOfQuery(query);
-    kept.recorded = lists.recorded ? ListFacts(profile, profile.GetInvoices(), false) : nullptr;
-    kept.drafts = lists.drafts ? ListFacts(profile, profile.GetInvoicesDrafts(), true) : nullptr;
     kept.rowOfRecorded.clear();
-    if (kept.recorded)
-        collector.AddFacts(*kept.recorded, profile.GetInvoices(), rows->rows, &kept.rowOfRecorded);
+    kept.recordedSerial = 0;
+    if (lists.recorded) {
+        const LKeptRecordsChanges<InvoiceFacts> recorded = RecordedFacts(profile, 0);
+        kept.recordedSerial = recorded.serial;
+        collector.AddFacts(*recorded.records, profile.GetInvoices(), rows->rows,
+                           &kept.rowOfRecorded);
+    }
+    kept.drafts = lists.drafts ? DraftFacts(profile) : nullptr;
     kept.recordedRows = rows->rows.size();
     if (kept.drafts)
         collector.AddFacts(*kept.drafts, profile.GetInvoicesDrafts(), rows->rows, nullptr);
@@ -389,59 +397,109 @@ std::shared_ptr<LInvoiceListRows> MakeRows(LProfile& profile, const LInvoiceList
     return rows;
 }
 
-// The places in the recorded facts whose rows may have changed since the rows were made:
-// records read again, and invoices whose payments or credit notes changed; false when
-// the rows have to be made afresh.
-bool ChangedSinceMade(RowCollector& collector, const InvoiceFactsList& recorded, KeptQuery& kept,
-                      std::vector<size_t>& changed) {
-    if (&recorded != kept.recorded.get()) {
-        if (recorded.size() != kept.recorded->size())
-            return false;
-        for (size_t i = 0; i < recorded.size(); ++i)
-            if (recorded[i] != (*kept.recorded)[i]) {
-                if (recorded[i]->file != (*kept.recorded)[i]->file)
-                    return false;
-                changed.push_back(i);
-            }
-    }
-    if (kept.allocationsAsked) {
-        const LKeptAllocations* allocations = collector.Allocations();
-        std::vector<std::pair<std::string, std::string>> touched;
-        if (!allocations || !allocations->TouchedSince(kept.allocationSerial, touched))
-            return false;
-        if (!touched.empty() && kept.recordedOfKey.empty())
-            for (size_t i = 0; i < recorded.size(); ++i)
-                kept.recordedOfKey.emplace(recorded[i]->facts.key, i);
-        for (const auto& [customer, key] : touched) {
-            const auto found = kept.recordedOfKey.find(key);
-            if (found != kept.recordedOfKey.end() && !recorded[found->second]->facts.paidKnown &&
-                recorded[found->second]->facts.customer == customer)
-                changed.push_back(found->second);
-        }
-    }
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    // Many changes (the options' tax rates, a restore): made afresh at once.
-    return changed.size() <= std::max<size_t>(64, recorded.size() / 8);
-}
+// The rows of kept rows changed in place: a recorded invoice's facts put in, replaced or
+// taken out, the rows after it moving.
+class RowsFollower {
+public:
+    RowsFollower(LProfile& profile, RowCollector& collector, KeptQuery& kept,
+                 std::vector<LInvoiceListRow>& rows)
+        : m_profile(profile), m_collector(collector), m_kept(kept), m_rows(rows) {}
 
-// The rows as kept, with the rows of the changed invoices made again in their places;
-// null when they have to be made afresh.
+    void Apply(const LKeptRecordsEdit<InvoiceFacts>& edit) {
+        if (!edit.record) {
+            Leave(edit.place);
+            m_kept.rowOfRecorded.erase(m_kept.rowOfRecorded.begin() + edit.place);
+            m_kept.recordedOfKey.clear();
+            return;
+        }
+        if (edit.inserted) {
+            m_kept.rowOfRecorded.insert(m_kept.rowOfRecorded.begin() + edit.place, -1);
+            m_kept.recordedOfKey.clear();
+        }
+        Follow(edit.place, edit.record->facts);
+    }
+
+    // The row of the facts at place made again, put in or taken out as the filters say.
+    void Follow(size_t place, const InvoiceFacts& facts) {
+        const ptrdiff_t row = m_kept.rowOfRecorded[place];
+        if (!m_collector.Passes(facts))
+            return Leave(place);
+        if (row >= 0) {
+            m_kept.bytes -= BytesOf(m_rows[row]);
+            m_collector.MakeRow(facts, m_profile.GetInvoices(), m_rows[row]);
+            m_kept.bytes += BytesOf(m_rows[row]);
+            return;
+        }
+        // Into the filters: after the row of the nearest invoice before it that has one.
+        ptrdiff_t at = 0;
+        for (size_t k = place; k-- > 0;)
+            if (m_kept.rowOfRecorded[k] >= 0) {
+                at = m_kept.rowOfRecorded[k] + 1;
+                break;
+            }
+        m_collector.MakeRow(facts, m_profile.GetInvoices(), *m_rows.emplace(m_rows.begin() + at));
+        m_kept.bytes += BytesOf(m_rows[at]);
+        ++m_kept.recordedRows;
+        for (ptrdiff_t& other : m_kept.rowOfRecorded)
+            if (other >= at)
+                ++other;
+        m_kept.rowOfRecorded[place] = at;
+    }
+
+private:
+    // The row of the facts at place taken out, if it has one.
+    void Leave(size_t place) {
+        const ptrdiff_t row = m_kept.rowOfRecorded[place];
+        if (row < 0)
+            return;
+        m_kept.bytes -= BytesOf(m_rows[row]);
+        m_rows.erase(m_rows.begin() + row);
+        --m_kept.recordedRows;
+        for (ptrdiff_t& other : m_kept.rowOfRecorded)
+            if (other > row)
+                --other;
+        m_kept.rowOfRecorded[place] = -1;
+    }
+
+    LProfile& m_profile;
+    RowCollector& m_collector;
+    KeptQuery& m_kept;
+    std::vector<LInvoiceListRow>& m_rows;
+};
+
+// The rows as kept, with the rows of the invoices put in, changed or taken out since, and
+// of those whose payments or credit notes changed, made again in their places; null when
+// they have to be made afresh.
 std::shared_ptr<LInvoiceListRows> FollowRows(LProfile& profile, const LInvoiceListQuery& query,
                                              KeptQuery& kept, bool& readOtherLists) {
     if (!kept.rows)
         return nullptr;
     const LListWalkedLists lists = ListsOfQuery(query);
-    const auto recorded = lists.recorded ? ListFacts(profile, profile.GetInvoices(), false)
-                                         : std::shared_ptr<const InvoiceFactsList>();
-    const auto drafts = lists.drafts ? ListFacts(profile, profile.GetInvoicesDrafts(), true)
-                                     : std::shared_ptr<const InvoiceFactsList>();
+    LKeptRecordsChanges<InvoiceFacts> recorded;
+    size_t edits = 0;
+    if (lists.recorded) {
+        recorded = RecordedFacts(profile, kept.recordedSerial);
+        if (recorded.whole)
+            return nullptr;
+        for (const auto& step : recorded.steps)
+            edits += step.edits.size();
+    }
+    const auto drafts = lists.drafts ? DraftFacts(profile) : nullptr;
     RowCollector collector(profile, query);
-    std::vector<size_t> changed;
-    if (recorded && !ChangedSinceMade(collector, *recorded, kept, changed))
-        return nullptr;
-    if (changed.empty() && drafts == kept.drafts)
+    std::vector<std::pair<std::string, std::string>> touched;
+    if (lists.recorded && kept.allocationsAsked) {
+        const LKeptAllocations* allocations = collector.Allocations();
+        if (!allocations || !allocations->TouchedSince(kept.allocationSerial, touched))
+            return nullptr;
+    }
+    if (edits == 0 && touched.empty() && drafts == kept.drafts) {
+        kept.recordedSerial = recorded.serial;
         return kept.rows;
+    }
+    // Many changes (the options' tax rates, a restore): made afresh at once.
+    if (lists.recorded &&
+        edits + touched.size() > std::max<size_t>(64, recorded.records->size() / 8))
+        return nullptr;
     // Changed in place unless others still read them.
     std::shared_ptr<LInvoiceListRows> rows;
     if (kept.rows.use_count() == 1) {
@@ -452,39 +510,20 @@ std::shared_ptr<LInvoiceListRows> FollowRows(LProfile& profile, const LInvoiceLi
         kept.rows = nullptr;
     }
     std::vector<LInvoiceListRow>& list = rows->rows;
-    for (size_t i : changed) {
-        const InvoiceFacts& facts = (*recorded)[i]->facts;
-        const ptrdiff_t row = kept.rowOfRecorded[i];
-        const bool passes = collector.Passes(facts);
-        if (row >= 0 && passes) {
-            kept.bytes -= BytesOf(list[row]);
-            collector.MakeRow(facts, profile.GetInvoices(), list[row]);
-            kept.bytes += BytesOf(list[row]);
+    RowsFollower follower(profile, collector, kept, list);
+    for (const auto& step : recorded.steps)
+        for (const auto& edit : step.edits)
+            follower.Apply(edit);
+    if (!touched.empty() && kept.recordedOfKey.empty())
+        for (size_t i = 0; i < recorded.records->size(); ++i)
+            kept.recordedOfKey.emplace((*recorded.records)[i]->facts.key, i);
+    for (const auto& [customer, key] : touched) {
+        const auto found = kept.recordedOfKey.find(key);
+        if (found == kept.recordedOfKey.end())
             continue;
-        }
-        if (row < 0 && !passes)
-            continue;
-        // Out of the filters now, or into them: the rows after it move.
-        ptrdiff_t place = row;
-        if (row >= 0) {
-            kept.bytes -= BytesOf(list[row]);
-            list.erase(list.begin() + row);
-            --kept.recordedRows;
-        } else {
-            place = 0;
-            for (size_t k = i; k-- > 0;)
-                if (kept.rowOfRecorded[k] >= 0) {
-                    place = kept.rowOfRecorded[k] + 1;
-                    break;
-                }
-            collector.MakeRow(facts, profile.GetInvoices(), *list.emplace(list.begin() + place));
-            kept.bytes += BytesOf(list[place]);
-            ++kept.recordedRows;
-        }
-        for (ptrdiff_t& other : kept.rowOfRecorded)
-            if (other >= place && other != row)
-                other += row >= 0 ? -1 : 1;
-        kept.rowOfRecorded[i] = row >= 0 ? -1 : place;
+        const InvoiceFacts& facts = (*recorded.records)[found->second]->facts;
+        if (!facts.paidKnown && facts.customer == customer)
+            follower.Follow(found->second, facts);
     }
     if (drafts != kept.drafts) {
         // Drafts are read afresh: their rows made again after the recorded ones.
@@ -496,7 +535,7 @@ std::shared_ptr<LInvoiceListRows> FollowRows(LProfile& profile, const LInvoiceLi
             kept.bytes += BytesOf(list[r]);
         kept.drafts = drafts;
     }
-    kept.recorded = recorded;
+    kept.recordedSerial = recorded.serial;
     uint64_t serial = 0;
     if (collector.AllocationsAsked(serial)) {
         kept.allocationsAsked = true;

@@ -81,14 +81,16 @@ struct LInvoiceListRows {
     std::vector<LInvoiceListRow> rows;
     // The sum of the rows' amounts; an amount that would take it past 64 bits is left out.
     long long total = 0;
-    // Kept rows are changed in place once no one reads them: a new revision each time, so
-    // that what is kept about them elsewhere (a sort's order) can tell it is out of date.
+    // Kept rows are changed in place once no one reads them (a row made again, put in or
+    // taken out): a new revision each time, so that what is kept about them elsewhere (a
+    // sort's order) can tell it is out of date.
     unsigned long long revision = 0;
 };
 
-// The rows of "Invoices" and then "InvoicesDrafts", as the query's types choose, in each
-// list's stored order. Without a search word, what each row needs of its invoice is read
-// only once the list's folder changed (app/data/LListSnapshots.h).
+// The rows of "Invoices" and then "InvoicesDrafts", as the query's types choose, each in
+// its list's stored order. Without a search word, what each row needs of its invoice is
+// read only once the list's folder changed (app/data/LListSnapshots.h), and the recorded
+// invoices come in their keys' order, where a new one takes its place.
 LInvoiceListRows LInvoiceListQueryRows(LProfile& profile, const LInvoiceListQuery& query);
 
 // The same rows, shared: kept between queries while the invoices and the business's options

@@ -28,9 +28,8 @@ struct LKeptAllocations::Applied {
     std::vector<std::pair<std::string, long long>> applied;
     // The invoices of an allocation of the older form.
     std::vector<std::string> derived;
-    // A payment's amount less every amount of its allocation, as LPayment::GetUnappliedAmount
-    // answers it, a credit note's total less the sizes of its amounts; unknown for an
-    // allocation of the older form.
+    // What the record leaves unapplied, as its stored amounts say; unknown for an
+    // allocation of the older form that names invoices.
     bool unappliedKnown = true;
     long long unapplied = 0;
 };
@@ -67,6 +66,30 @@ void ReadApplied(const LRecord& record, const char* keysField, Applied& facts) {
     }
 }
 
+// A payment's amount less each stored amount, a credit note's total less their sizes.
+void ReadUnapplied(const LRecord& record, const char* keysField, Applied& facts) {
+    facts.unapplied = facts.amount;
+    if (!record.TestFieldExists(kAmountsField)) {
+        // The older form derives amounts from the invoices listed, none from none.
+        LStringLongTemplate<char> keys;
+        record.GetString(keysField, "", keys);
+        facts.unappliedKnown = keys.IsEmpty();
+        return;
+    }
+    LStringLongTemplate<char> amounts;
+    record.GetString(kAmountsField, "", amounts);
+    long long applied = 0;
+    for (LCommaSeparatedListIteratorTemplate<char> it(amounts); !it.IsFinished(); it.Next()) {
+        const long long value = ttoi64template(it.GetItem().c_str());
+        if (facts.creditNote)
+            applied = LMoneyAddSaturated(applied, LMoneyAbsSaturated(value));
+        else
+            facts.unapplied = LMoneySubtractSaturated(facts.unapplied, value);
+    }
+    if (facts.creditNote)
+        facts.unapplied = LMoneySubtractSaturated(facts.amount, applied);
+}
+
 void ReadCustomer(const LRecord& record, Applied& facts) {
     char customer[kLFixedBufferSize];
     record.GetString("Customer", "", customer);
@@ -81,16 +104,7 @@ Applied PaymentFacts(LPayment& payment) {
     facts.amount = payment.GetInt64("Amount", 0);
     facts.refund = payment.GetBool("IsRefund", false);
     ReadApplied(payment, "InvoiceNumber", facts);
-    facts.unapplied = facts.amount;
-    if (payment.TestFieldExists(kAmountsField)) {
-        LStringLongTemplate<char> amounts;
-        payment.GetString(kAmountsField, "", amounts);
-        for (LCommaSeparatedListIteratorTemplate<char> it(amounts); !it.IsFinished(); it.Next())
-            facts.unapplied =
-                LMoneySubtractSaturated(facts.unapplied, ttoi64template(it.GetItem().c_str()));
-    } else {
-        facts.unappliedKnown = facts.derived.empty();
-    }
+    ReadUnapplied(payment, "InvoiceNumber", facts);
     return facts;
 }
 
@@ -102,20 +116,7 @@ Applied CreditNoteFacts(LCreditNote& creditNote) {
     // Without its key list a credit note applies nothing.
     if (creditNote.TestFieldExists("InvoiceNumbers"))
         ReadApplied(creditNote, "InvoiceNumbers", facts);
-    if (creditNote.TestFieldExists(kAmountsField)) {
-        LStringLongTemplate<char> amounts;
-        creditNote.GetString(kAmountsField, "", amounts);
-        long long applied = 0;
-        for (LCommaSeparatedListIteratorTemplate<char> it(amounts); !it.IsFinished(); it.Next())
-            applied = LMoneyAddSaturated(applied,
-                                         LMoneyAbsSaturated(ttoi64template(it.GetItem().c_str())));
-        facts.unapplied = LMoneySubtractSaturated(facts.amount, applied);
-    } else {
-        LStringLongTemplate<char> keys;
-        creditNote.GetString("InvoiceNumbers", "", keys);
-        facts.unappliedKnown = keys.GetLength() == 0;
-        facts.unapplied = facts.amount;
-    }
+    ReadUnapplied(creditNote, "InvoiceNumbers", facts);
     return facts;
 }
 
@@ -162,12 +163,12 @@ bool LKeptAllocations::Sum(const char* customer, const char* invoiceKey, bool re
 }
 
 const std::vector<const Applied*>& LKeptAllocations::RecordsOf(const char* customer) const {
-    static const std::vector<const Applied*> kNone;
+    static const std::vector<const Applied*> none;
     char lowered[kLFixedBufferSize];
     utf8strlcpy(lowered, customer, sizeof lowered);
     LCharsetsLowerCase(lowered);
     const auto found = m_byCustomer.find(lowered);
-    return found == m_byCustomer.end() ? kNone : found->second;
+    return found == m_byCustomer.end() ? none : found->second;
 }
 
 bool LKeptAllocations::AddCustomerRecords(const char* customer, bool includeRefunds,
@@ -181,17 +182,16 @@ bool LKeptAllocations::AddCustomerRecords(const char* customer, bool includeRefu
     return true;
 }
 
-bool LKeptAllocations::AddUnapplied(const char* customer, bool creditNotes,
-                                    long long& total) const {
-    long long sum = total;
+bool LKeptAllocations::AddUnapplied(const char* customer, bool creditNotes, long long& sum) const {
+    long long added = sum;
     for (const Applied* facts : RecordsOf(customer)) {
         if (facts->creditNote != creditNotes || facts->refund || facts->customer != customer)
             continue;
         if (!facts->unappliedKnown)
             return false;
-        sum = LMoneyAddSaturated(sum, facts->unapplied);
+        added = LMoneyAddSaturated(added, facts->unapplied);
     }
-    total = sum;
+    sum = added;
     return true;
 }
 
@@ -217,8 +217,6 @@ public:
     // Held while the index is brought up to date and used; answers from inside a use may
     // ask again on the same thread.
     std::recursive_mutex mutex;
-    // How deep the thread holding the mutex has taken it.
-    int heldDepth = 0;
 
     void Update(const LFileStoreListBase& paymentList, const LFileStoreListBase& creditNoteList) {
         const auto payments = LKeptRecordFactsChanges<Applied, LPayment>(
@@ -322,17 +320,12 @@ LKeptAllocationsLock::LKeptAllocationsLock(const LProfile& profile) {
             creditNotes.GetListFolder(),
         [] { return std::static_pointer_cast<void>(std::make_shared<LKeptAllocationsIndex>()); }));
     m_index->mutex.lock();
-    // A take inside another on the same thread sees the index as the outer one found it:
-    // a load of many invoices' sums looks at the folders once, not once per invoice.
-    if (m_index->heldDepth++ == 0)
-        m_index->Update(payments, creditNotes);
+    m_index->Update(payments, creditNotes);
 }
 
 LKeptAllocationsLock::~LKeptAllocationsLock() {
-    if (!m_index)
-        return;
-    --m_index->heldDepth;
-    m_index->mutex.unlock();
+    if (m_index)
+        m_index->mutex.unlock();
 }
 
 const LKeptAllocations* LKeptAllocationsLock::Get() const {

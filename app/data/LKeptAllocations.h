@@ -28,10 +28,11 @@ public:
     // does not fit 64 bits.
     bool AddCustomerRecords(const char* customer, bool includeRefunds, long long& sum) const;
 
-    // Adds to total what the customer's payments (that exact customer, no refunds), or its
-    // credit notes, hold unapplied; false, with total as it was, when an allocation of the
-    // older form has to be read from the records.
-    bool AddUnapplied(const char* customer, bool creditNotes, long long& total) const;
+    // sum plus what the customer's payments (refunds left out), or its credit notes, leave
+    // unapplied, customers compared byte for byte and each sum stopping at the ends of the
+    // 64-bit range; false, sum untouched, when one of them has an allocation of the older
+    // form, whose amounts follow from the invoices' totals.
+    bool AddUnapplied(const char* customer, bool creditNotes, long long& sum) const;
 
     // Counts the index's changes: each one that touched an invoice's sums is one more.
     uint64_t Serial() const { return m_serial; }
@@ -42,7 +43,7 @@ public:
 
 private:
     friend class LKeptAllocationsIndex;
-    // The records of the customer, compared lowered as customer keys compare.
+    // The records of the customer, compared lowered.
     const std::vector<const Applied*>& RecordsOf(const char* customer) const;
     // The records applying to each invoice, keyed by customer, a 0 byte and the invoice's
     // key.
@@ -59,8 +60,8 @@ private:
 class LKeptAllocationsIndex;
 
 // The business's index brought up to date and held under its lock while this lives (the
-// same thread may take it again inside, and then sees it as the outer take found it);
-// empty for a staged business, whose lists are read afresh.
+// same thread may take it again inside); empty for a staged business, whose lists are read
+// afresh.
 class LKeptAllocationsLock {
 public:
     explicit LKeptAllocationsLock(const LProfile& profile);

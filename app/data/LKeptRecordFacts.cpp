@@ -72,17 +72,24 @@ std::vector<std::string> LListFolderNames(const LFileStoreListBase& list) {
     return names;
 }
 
-bool LRecordFileEntryOf(const LFileStoreListBase& list, const std::string& file,
-                        LRecordFileEntry& entry) {
+bool LRecordFileKey(const std::string& file, std::string& key) {
     if (!IsRecordFileName(file))
         return false;
-    char name[kLFixedBufferSize], key[kLFixedBufferSize], path[kLFixedBufferSize];
+    char name[kLFixedBufferSize], decoded[kLFixedBufferSize];
     LFile::_GetFileNameFromPath(name, file.c_str());
-    if (!LRecordDecodeKey(name, key) || !list.MakeRecordPath(path, key) ||
+    if (!LRecordDecodeKey(name, decoded))
+        return false;
+    key = decoded;
+    return true;
+}
+
+bool LRecordFileEntryOf(const LFileStoreListBase& list, const std::string& file,
+                        LRecordFileEntry& entry) {
+    char path[kLFixedBufferSize];
+    if (!LRecordFileKey(file, entry.key) || !list.MakeRecordPath(path, entry.key.c_str()) ||
         !StampAt(AT_FDCWD, path, entry.stamp))
         return false;
     entry.file = file;
-    entry.key = key;
     return true;
 }
 

@@ -24,8 +24,8 @@
 #include <mutex>
 #include <string>
 #include <sys/types.h>
+#include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 struct LRecordFileStamp {
@@ -50,6 +50,8 @@ struct LRecordFileEntry {
 // them, and the entry of one of them as it is now (false when the name is no record file's
 // or the file is gone).
 std::vector<std::string> LListFolderNames(const LFileStoreListBase& list);
+// The key of a record file's name; false when the name is no record file's.
+bool LRecordFileKey(const std::string& file, std::string& key);
 bool LRecordFileEntryOf(const LFileStoreListBase& list, const std::string& file,
                         LRecordFileEntry& entry);
 bool LReadRecordFileStamp(const LFileStoreListBase& list, const char* key, LRecordFileStamp& stamp);
@@ -76,11 +78,23 @@ void LKeptRecordsClear();
 unsigned long long LKeptRecordsReadCount();
 void LKeptRecordsCountRead();
 
-// The records that went from a list's kept facts and those that came, one step of them.
+// One record of a list kept in order put in, replaced or taken out at its place.
+template <class Facts>
+struct LKeptRecordsEdit {
+    size_t place = 0;
+    // The record now at place, null where one was taken out.
+    std::shared_ptr<const LKeptRecord<Facts>> record;
+    // Put in before the record that was at place.
+    bool inserted = false;
+};
+
+// The records that went from a list's kept facts and those that came, one step of them;
+// for a list kept in order, also the edits that made the step, in order.
 template <class Facts>
 struct LKeptRecordsStep {
     LKeptRecords<Facts> gone;
     LKeptRecords<Facts> come;
+    std::vector<LKeptRecordsEdit<Facts>> edits;
 };
 
 // What changed in a list's kept facts since an earlier answer (LKeptRecordFactsChanges).
@@ -116,7 +130,8 @@ struct State {
     uint64_t serial = 0;
     std::vector<std::pair<uint64_t, LKeptRecordsStep<Facts>>> steps;
     uint64_t forgotten = 0;
-    // Each file's position in records.
+    // Each file's position in records, for a list in any order; a list in order is kept
+    // sorted by its records' keys (and files' names).
     std::unordered_map<std::string, size_t> positions;
     LFolderChangeMark mark;
     bool marked = false;
@@ -147,31 +162,64 @@ std::shared_ptr<const LKeptRecord<Facts>> Read(const LFileStoreListBase& list,
         std::move(entry.file), std::move(entry.key), entry.stamp, factsOf(record)});
 }
 
-// The changed files read again in their places, when the names listed are the same; false
-// when the listing has to decide.
-template <class Facts, class Record, class FactsOf>
-bool ReadInPlace(const LFileStoreListBase& list, const State<Facts>& state,
-                 const std::vector<std::string>& changed, LKeptRecords<Facts>& records,
-                 FactsOf& factsOf) {
-    for (const std::string& file : changed) {
-        LRecordFileEntry entry;
-        if ((state.positions.count(file) != 0) != LRecordFileEntryOf(list, file, entry))
-            return false;
-    }
-    for (const std::string& file : changed) {
+// The place of the record of key and file in records kept in order: of the record itself
+// when kept, else of the first after it.
+template <class Facts>
+typename LKeptRecords<Facts>::iterator PlaceOf(LKeptRecords<Facts>& records, const std::string& key,
+                                               const std::string& file) {
+    return std::lower_bound(records.begin(), records.end(), std::tie(key, file),
+                            [](const auto& record, const auto& wanted) {
+                                return std::tie(record->key, record->file) < wanted;
+                            });
+}
+
+// The kept record of file, null when none; a list in order is searched by key.
+template <class Facts>
+const std::shared_ptr<const LKeptRecord<Facts>>* Find(const State<Facts>& state,
+                                                      const std::string& file, bool anyOrder) {
+    if (!state.records)
+        return nullptr;
+    LKeptRecords<Facts>& records = *state.records;
+    if (anyOrder) {
         const auto position = state.positions.find(file);
-        if (position == state.positions.end())
+        return position == state.positions.end() ? nullptr : &records[position->second];
+    }
+    std::string key;
+    if (!LRecordFileKey(file, key))
+        return nullptr;
+    const auto found = PlaceOf(records, key, file);
+    return found != records.end() && (*found)->file == file ? &*found : nullptr;
+}
+
+// The changed files read again in their places, new ones put in at the place of their
+// keys and those gone or unreadable taken out, as a listing would have them.
+template <class Facts, class Record, class FactsOf>
+void ReadInOrder(const LFileStoreListBase& list, const std::vector<std::string>& changed,
+                 LKeptRecords<Facts>& records, FactsOf& factsOf, LKeptRecordsStep<Facts>& step) {
+    for (const std::string& file : changed) {
+        std::string key;
+        if (!LRecordFileKey(file, key))
             continue;
+        const auto found = PlaceOf(records, key, file);
+        const bool kept = found != records.end() && (*found)->file == file;
         LRecordFileEntry entry;
         std::shared_ptr<const LKeptRecord<Facts>> read;
         if (LRecordFileEntryOf(list, file, entry))
             read = Read<Facts, Record>(list, entry, factsOf);
-        // Gone or unreadable since.
-        if (!read)
-            return false;
-        records[position->second] = std::move(read);
+        const size_t place = static_cast<size_t>(found - records.begin());
+        if (kept)
+            step.gone.push_back(*found);
+        if (read)
+            step.come.push_back(read);
+        if (read && kept)
+            *found = read;
+        else if (read)
+            records.insert(found, read);
+        else if (kept)
+            records.erase(found);
+        if (read || kept)
+            step.edits.push_back({place, std::move(read), !kept});
     }
-    return true;
 }
 
 // The changed files read again in their places, new ones added at the end and those gone
@@ -207,25 +255,14 @@ void ReadInAnyOrder(const LFileStoreListBase& list, State<Facts>& state,
     }
 }
 
-// Every record as the folder lists it, those kept taken as they are when the notices name
-// them unchanged or their files' stamps are the same.
+// Every record as the folder lists it (in its keys' order for a list in order), those
+// kept taken as they are when their files' stamps are the same.
 template <class Facts, class Record, class FactsOf>
-void ReadListing(const LFileStoreListBase& list, const State<Facts>& state, bool named,
-                 const std::unordered_set<std::string>& changed, LKeptRecords<Facts>& records,
-                 FactsOf& factsOf) {
+void ReadListing(const LFileStoreListBase& list, const State<Facts>& state, bool anyOrder,
+                 LKeptRecords<Facts>& records, FactsOf& factsOf) {
     records.clear();
     for (const std::string& file : LListFolderNames(list)) {
-        const std::shared_ptr<const LKeptRecord<Facts>>* kept = nullptr;
-        if (state.records) {
-            const auto position = state.positions.find(file);
-            if (position != state.positions.end())
-                kept = &(*state.records)[position->second];
-        }
-        // Named as unchanged: taken as kept without a look at the file.
-        if (kept && named && !changed.count(file)) {
-            records.push_back(*kept);
-            continue;
-        }
+        const std::shared_ptr<const LKeptRecord<Facts>>* kept = Find(state, file, anyOrder);
         LRecordFileEntry entry;
         if (!LRecordFileEntryOf(list, file, entry))
             continue;
@@ -237,6 +274,10 @@ void ReadListing(const LFileStoreListBase& list, const State<Facts>& state, bool
         if (auto read = Read<Facts, Record>(list, entry, factsOf))
             records.push_back(std::move(read));
     }
+    if (!anyOrder)
+        std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
+            return std::tie(a->key, a->file) < std::tie(b->key, b->file);
+        });
 }
 
 // Brings the state's records up to date, under its lock.
@@ -261,14 +302,17 @@ void Update(const LFileStoreListBase& list, const std::string& folder, const std
         return;
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    if (named && anyOrder) {
+    if (named) {
         // Changed in place unless an answer given out still holds them.
         if (state.records.use_count() == 1)
             std::atomic_thread_fence(std::memory_order_acquire);
         else
             state.records = std::make_shared<LKeptRecords<Facts>>(*state.records);
         LKeptRecordsStep<Facts> step;
-        ReadInAnyOrder<Facts, Record>(list, state, changed, *state.records, factsOf, step);
+        if (anyOrder)
+            ReadInAnyOrder<Facts, Record>(list, state, changed, *state.records, factsOf, step);
+        else
+            ReadInOrder<Facts, Record>(list, changed, *state.records, factsOf, step);
         state.serial = LKeptRecordsNextSerial();
         state.steps.emplace_back(state.serial, std::move(step));
         if (state.steps.size() > kRememberedSteps) {
@@ -278,18 +322,10 @@ void Update(const LFileStoreListBase& list, const std::string& folder, const std
         return;
     }
     auto records = std::make_shared<LKeptRecords<Facts>>();
-    bool inPlace = false;
-    if (named) {
-        *records = *state.records;
-        inPlace = ReadInPlace<Facts, Record>(list, state, changed, *records, factsOf);
-    }
-    if (!inPlace) {
-        ReadListing<Facts, Record>(list, state, named,
-                                   std::unordered_set<std::string>(changed.begin(), changed.end()),
-                                   *records, factsOf);
-        Position(*records, state.positions);
-    }
+    ReadListing<Facts, Record>(list, state, anyOrder, *records, factsOf);
     state.records = std::move(records);
+    if (anyOrder)
+        Position(*state.records, state.positions);
     // Those who follow the changes start again.
     state.serial = LKeptRecordsNextSerial();
     state.forgotten = state.serial;
@@ -337,14 +373,27 @@ Kept(const LFileStoreListBase& list, const std::string& kind, const std::string&
 
 } // namespace kept_record_facts
 
-// The facts of every record of the list, factsOf (Record&) read only for the records whose
-// file is new or changed since kept under the same kind and tag; a record that cannot be
-// read is left out, as the list's walk leaves it out. A staged list is read whole.
+// The facts of every record of the list in its keys' order, factsOf (Record&) read
+// only for the records whose file is new or changed since kept under the same kind and
+// tag; a record that cannot be read is left out, as the list's walk leaves it out. A new
+// record is put in at its place and one gone taken out without listing the folder. A
+// staged list is read whole, in its walk's order.
 template <class Facts, class Record, class FactsOf>
 std::shared_ptr<const LKeptRecords<Facts>>
 LKeptRecordFacts(const LFileStoreListBase& list, const std::string& kind, const std::string& tag,
                  FactsOf&& factsOf) {
     return kept_record_facts::Kept<Facts, Record>(list, kind, tag, factsOf, false);
+}
+
+// The facts in their keys' order (as LKeptRecordFacts) with the steps that changed
+// them since the answer of serial since (0 at first), each step's edits in order.
+template <class Facts, class Record, class FactsOf>
+LKeptRecordsChanges<Facts>
+LKeptRecordFactsChangesInOrder(const LFileStoreListBase& list, const std::string& kind,
+                               const std::string& tag, FactsOf&& factsOf, uint64_t since) {
+    LKeptRecordsChanges<Facts> changes;
+    kept_record_facts::Kept<Facts, Record>(list, kind, tag, factsOf, false, &changes, since);
+    return changes;
 }
 
 // The facts in no particular order (as LKeptRecordFactsInAnyOrder) with the steps that

@@ -1,10 +1,12 @@
 // The lists' facts kept per record follow every writer: the desktop's and the browser's
-// payment paths, an import, a restore, another process, and files replaced or rewritten
-// in place from outside with their times put back; the item, order, quote and credit note
-// lists likewise. At every step the kept rows equal rows made afresh, and once the folders
-// settled only the changed records are read.
+// payment, recording and deletion paths, an import, a restore, another process, and files
+// replaced or rewritten in place from outside with their times put back; the item, order,
+// quote and credit note lists likewise. At every step the kept rows equal rows made afresh,
+// and once the folders settled only the changed records are read.
 #include "app/data/LCustomerBalance.h"
+#include "app/data/LDocumentAccess.h"
 #include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LInvoiceDeleteJob.h"
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LItemListRows.h"
 #include "app/data/LItemSheetRules.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -28,6 +31,7 @@
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -178,6 +182,29 @@ protected:
         EXPECT_EQ(kept, query(false));
         return kept;
     }
+    // What the customer's payments and credit notes leave unapplied, from the kept
+    // allocations, equals the sums of a walk of the records.
+    void ExpectUnappliedAsWalked(const char* what) {
+        LCustomer customer;
+        ASSERT_TRUE(List("Customers").Open(customer, "山田商店"));
+        long long payments = 0, creditNotes = 0;
+        LCustomerCalculateUnallocatedPayments(Profile(), customer, payments);
+        LCustomerCalculateUnallocatedCreditNotes(Profile(), customer, creditNotes);
+        long long walkedPayments = 0, walkedCreditNotes = 0;
+        LForEachRecord<LPayment>(List("Payments"), [&](LPayment& payment) {
+            if (LRecordIsOfCustomer(payment, "山田商店") && !payment.GetBool("IsRefund", false))
+                walkedPayments += payment.GetUnappliedAmount(Profile());
+            return true;
+        });
+        LForEachRecord<LCreditNote>(List("CreditNotes"), [&](LCreditNote& creditNote) {
+            if (LRecordIsOfCustomer(creditNote, "山田商店"))
+                walkedCreditNotes +=
+                    creditNote.GetInt64("Total", 0) - creditNote.GetTotalAppliedAmount(Profile());
+            return true;
+        });
+        EXPECT_EQ(payments, walkedPayments) << what;
+        EXPECT_EQ(creditNotes, walkedCreditNotes) << what;
+    }
     std::string RecordPath(const char* list, const char* key) {
         return std::string(Profile().GetDatabaseName()) + "/" + list + "/" + key + ".dat";
     }
@@ -188,29 +215,54 @@ protected:
         invoice.SetString("Date", date);
         ASSERT_TRUE(invoice.Flush());
     }
-    // A payment of the invoice written by another process, as a peer writes it; what it
-    // applies is its amount unless applied is given.
+    // A payment of the invoice written by another process, as a peer writes it; applied
+    // (the whole amount unless given) goes to the invoice.
     void PayFromAnotherProcess(const char* key, const char* invoice, long long amount,
                                long long applied = -1) {
-        const pid_t child = fork();
-        if (child == 0) {
+        InAnotherProcess([&] {
             LRecord payment;
             List("Payments").CreateNewRecord(payment, key);
             payment.SetString("Customer", "山田商店");
             payment.SetInt64("Amount", amount);
             payment.SetString("InvoiceNumber", invoice);
-            payment.SetString(
-                "InvoiceAmounts",
-                ("\"" + std::to_string(applied < 0 ? amount : applied) + "\"").c_str());
-            _exit(payment.Flush() ? 0 : 1);
-        }
-        int status = -1;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_EQ(status, 0);
+            const long long toInvoice = applied < 0 ? amount : applied;
+            payment.SetString("InvoiceAmounts", ("\"" + std::to_string(toInvoice) + "\"").c_str());
+            return payment.Flush();
+        });
     }
     static std::string ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Another process's work, waited for.
+    static void InAnotherProcess(const std::function<bool()>& work) {
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(work() ? 0 : 1);
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(status, 0);
+    }
+    // A new invoice of 3,000 recorded from a draft under the number wanted, as the desktop's
+    // editor records it or as the browser's, which writes the recorded invoice again.
+    static void RecordInvoice(LProfile& profile, const char* wanted, bool desktop) {
+        LInvoice draft;
+        ASSERT_TRUE(LInvoiceCreateDraft(profile, draft));
+        draft.SetString("Date", "2026-03-03");
+        draft.SetString("Customer", "山田商店");
+        draft.SetString("Total", "3000");
+        ASSERT_TRUE(draft.Flush());
+        char key[kLFixedBufferSize];
+        snprintf(key, sizeof key, "%s", draft.GetPrimaryKey());
+        draft.Invalidate();
+        ASSERT_TRUE(LInvoiceRecord(profile, key, false, wanted, !desktop));
+        ASSERT_STREQ(key, wanted);
+        if (desktop)
+            return;
+        LInvoice recorded;
+        ASSERT_TRUE(profile.GetInvoices().Open(recorded, key));
+        recorded.SetString("IsDraft", "0");
+        ASSERT_TRUE(recorded.Flush());
     }
     void Pay(const char* invoice, long long amount, bool desktop) {
         LPaymentRecordEntry entry;
@@ -247,10 +299,12 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
     struct Writer {
         const char* what;
         std::function<void()> write;
-        // What a row shows after it; the records at most read again for it once settled, an
-        // invoice once for the list's facts and once for the customers'.
+        // What a row shows after it (or a row it took away); the records at most read again
+        // for it once settled, an invoice once for the list's facts and once for the
+        // customers'.
         const char* row;
         unsigned long long reads;
+        const char* gone = "";
     } const writers[] = {
         {"the desktop's payment", [&] { Pay("2001", 500, true); }, "2001 2000 一部未払い|", 3},
         {"the browser's payment", [&] { Pay("2001", 1500, false); }, "2001 2000 入金済み|", 3},
@@ -280,6 +334,8 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
          "2002 2000 一部未払い|", 0},
         {"the second removed", [&] { ASSERT_EQ(unlink(RecordPath("Payments", "P8").c_str()), 0); },
          "2002 2000 未払い|", 0},
+        {"another process's payment left partly unapplied",
+         [&] { PayFromAnotherProcess("P7", "2002", 700, 200); }, "2002 2000 一部未払い|", 1},
         {"a file replaced from outside",
          [&] {
              std::string text = ReadFile(InvoicePath("1001"));
@@ -315,7 +371,7 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
              invoice.SetString("Total", "2500");
              ASSERT_TRUE(invoice.Flush());
          },
-         "2002 2500 未払い|", 2},
+         "2002 2500 一部未払い|", 2},
         {"a credit note of the customer with 500 of its 800 unapplied",
          [&] {
              LRecord creditNote;
@@ -326,7 +382,7 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
              creditNote.SetString("InvoiceAmounts", "\"-300\"");
              ASSERT_TRUE(creditNote.Flush());
          },
-         "2002 2500 未払い|", 2},
+         "2002 2500 一部未払い|", 2},
         {"a restore",
          [&] {
              ASSERT_EQ(
@@ -334,6 +390,30 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
                  kLProcessDone);
          },
          "2001 2000 未払い|", 2 * (kInvoices + 2)},
+        // New invoices at the list's start, in its middle and at its end, and taken out again.
+        {"the desktop's recording", [&] { RecordInvoice(Profile(), "1000", true); },
+         "\n1000 3000 未払い|1001 ", 2},
+        {"the browser's recording", [&] { RecordInvoice(Profile(), "1500", false); },
+         "|1040 1000 未払い|1500 3000 未払い|2001 ", 2},
+        {"another process's new invoice",
+         [&] {
+             InAnotherProcess([&] {
+                 LRecord invoice;
+                 List("Invoices").CreateNewRecord(invoice, "9999");
+                 invoice.SetString("Date", "2026-03-04");
+                 invoice.SetString("Customer", "山田商店");
+                 invoice.SetString("Total", "4000");
+                 return invoice.Flush();
+             });
+         },
+         "2002 2000 未払い|9999 4000 未払い|", 2},
+        {"the list's deletion (desktop and browser)",
+         [&] { LInvoiceDeleteKeys(Profile(), {"1500"}); }, "|1040 1000 未払い|2001 ", 0, "|1500 "},
+        {"the editor's deletion", [&] { LInvoiceDelete(Profile(), "1000"); }, "\n1001 ", 0,
+         "1000 3000"},
+        {"another process's removal",
+         [&] { InAnotherProcess([&] { return unlink(InvoicePath("9999").c_str()) == 0; }); },
+         "2002 2000 未払い|", 0, "|9999 "},
     };
     for (const Writer& writer : writers) {
         writer.write();
@@ -341,13 +421,89 @@ TEST_F(LKeptFactsWritersTest, KeptFactsFollowEveryWriter) {
         unsigned long long reads = 0;
         const std::string rows = Rows(&reads);
         EXPECT_NE(rows.find(writer.row), std::string::npos) << writer.what << "\n" << rows;
+        if (writer.gone[0]) {
+            EXPECT_EQ(rows.find(writer.gone), std::string::npos) << writer.what << "\n" << rows;
+        }
         EXPECT_LE(reads, writer.reads) << writer.what;
+        ExpectUnappliedAsWalked(writer.what);
         // Kept until the next change: nothing is read.
         const unsigned long long before = LKeptRecordsReadCount();
         EXPECT_EQ(RowsOf(Profile()), rows) << writer.what;
         EXPECT_EQ(LKeptRecordsReadCount(), before) << writer.what;
     }
     EXPECT_EQ(Rows(), first);
+}
+
+// Clients listing while one records and deletes an invoice over and over: every list is
+// whole (its total the sum of its rows, each invoice once, in the kept order) and never
+// older than the last write that ended before it was asked for.
+TEST_F(LKeptFactsWritersTest, ListsWhileOneRecordsAreNeverStaleOrHalfMade) {
+    LFolderSnapshotCache::SetClockForTests(nullptr);
+    // A payment, as a business has them: the rows then follow each change in place.
+    Pay("1001", 500, true);
+    constexpr int kClients = 64, kRounds = 6;
+    // The writes begun and ended: after an odd number the invoice is there.
+    std::atomic<int> begun{0}, ended{0};
+    std::atomic<int> clientsStarted{0};
+    std::atomic<bool> done{false};
+    std::atomic<int> faults{0};
+    const auto textOf = [](const LInvoiceListRows& rows) {
+        std::string text = std::to_string(rows.total);
+        for (const LInvoiceListRow& row : rows.rows)
+            text += "|" + row.key + " " + std::to_string(row.amount);
+        return text;
+    };
+    // A list as answered; the one answered before stays held meanwhile and must not change.
+    const auto list = [&](LProfile& profile, std::shared_ptr<const LInvoiceListRows>& held,
+                          std::string& heldText) {
+        LInvoiceListQuery query;
+        query.filter.type = "記録済み";
+        query.moneyTexts = false;
+        const int endedBefore = ended.load();
+        const auto rows = LInvoiceListQuerySharedRows(profile, query);
+        const int begunAfter = begun.load();
+        long long total = 0;
+        bool shown = false, ordered = true;
+        for (size_t i = 0; i < rows->rows.size(); ++i) {
+            total += rows->rows[i].amount;
+            shown = shown || rows->rows[i].key == "1500";
+            ordered = ordered && (i == 0 || rows->rows[i - 1].key < rows->rows[i].key);
+        }
+        const size_t count = kInvoices + 2 + (shown ? 1 : 0);
+        // No write in between: the list shows the last one.
+        const bool fresh = begunAfter != endedBefore || shown == (endedBefore % 2 == 1);
+        if (total != rows->total || !ordered || rows->rows.size() != count || !fresh ||
+            (held && textOf(*held) != heldText))
+            ++faults;
+        held = rows;
+        heldText = textOf(*rows);
+    };
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i)
+        clients.emplace_back([&] {
+            LProfile profile;
+            std::shared_ptr<const LInvoiceListRows> held;
+            std::string heldText;
+            list(profile, held, heldText);
+            ++clientsStarted;
+            while (!done)
+                list(profile, held, heldText);
+        });
+    while (clientsStarted < kClients)
+        std::this_thread::yield();
+    for (int round = 0; round < kRounds; ++round) {
+        ++begun;
+        RecordInvoice(Profile(), "1500", round % 2 == 0);
+        ++ended;
+        ++begun;
+        LInvoiceDeleteKeys(Profile(), {"1500"});
+        ++ended;
+    }
+    done = true;
+    for (std::thread& client : clients)
+        client.join();
+    EXPECT_EQ(faults.load(), 0);
+    EXPECT_EQ(Rows().find("1500 "), std::string::npos);
 }
 
 TEST_F(LKeptFactsWritersTest, TheOtherListsFollowEveryWriter) {
@@ -455,6 +611,7 @@ TEST_F(LKeptFactsWritersTest, TheOtherListsFollowEveryWriter) {
             EXPECT_EQ(rows.find(writer.gone), std::string::npos) << writer.what << "\n" << rows;
         }
         EXPECT_LE(reads, writer.reads) << writer.what;
+        ExpectUnappliedAsWalked(writer.what);
         const unsigned long long before = LKeptRecordsReadCount();
         EXPECT_EQ(OtherRowsOf(Profile()), rows) << writer.what;
         EXPECT_EQ(LKeptRecordsReadCount(), before) << writer.what;

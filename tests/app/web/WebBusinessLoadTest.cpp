@@ -3,10 +3,11 @@
 // list page (all, recorded in 2025, one customer's) under wrk, then a static file of the
 // page's size from the same server in the same run: requests a second, latency and the
 // service's CPU per answer. Then one request at a time, with nothing changed and after one
-// invoice changed; recording an invoice from the browser's editor and a payment from its
-// dialog; and the service's memory before, after the runs and 30 s later. The recordings
-// alone: WebBusinessLoadTest.DISABLED_RecordingOnly.
+// invoice changed, one added and one removed; recording an invoice from the browser's editor
+// and a payment from its dialog; and the service's memory before, after the runs and 30 s
+// later. The recordings alone: WebBusinessLoadTest.DISABLED_RecordingOnly.
 #include "app/data/LDocuments.h"
+#include "app/data/LInvoiceDeleteJob.h"
 #include "app/data/LProfile.h"
 #include "bench/BenchBusiness.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
@@ -185,6 +186,33 @@ TEST_F(WebBusinessLoadTest, DISABLED_RealBusinessUnderWrk) {
     printf("## one request: unchanged %.2f ms, after one invoice changed %.2f ms, one invoice "
            "read %.3f ms\n",
            Median(unchanged), Median(changed), Median(reads));
+    // After one invoice recorded from its draft, and after it was deleted again, by this
+    // process.
+    std::vector<double> added, removed;
+    // The service's CPU for those requests alone, summed (its clock ticks are coarse).
+    double addedCpu = 0, removedCpu = 0;
+    const auto timed = [&](std::vector<double>& times, double& cpu) {
+        const double before = ProcessCpuMs(Service().Pid());
+        times.push_back(Milliseconds([&] { admin.Get(pages[0]); }));
+        cpu += ProcessCpuMs(Service().Pid()) - before;
+    };
+    {
+        LProfile business;
+        for (int i = 0; i < 9; ++i) {
+            char key[kLFixedBufferSize];
+            ASSERT_TRUE(bench_business::MakeDraftInvoice(business, made.plan.items, key));
+            ASSERT_TRUE(LInvoiceRecord(business, key, false, "", true));
+            usleep(200000);
+            timed(added, addedCpu);
+            LInvoiceDeleteKeys(business, {key});
+            usleep(200000);
+            timed(removed, removedCpu);
+        }
+    }
+    printf("## one request: after one invoice added %.2f ms (service CPU %.2f ms), after one "
+           "removed %.2f ms (service CPU %.2f ms)\n",
+           Median(added), addedCpu / static_cast<double>(added.size()), Median(removed),
+           removedCpu / static_cast<double>(removed.size()));
 
     RecordFromTheBrowser(admin, made);
     sleep(30);
