@@ -1,10 +1,19 @@
 #include "llib/gen/LFolderChangeNotices.h"
 
+#include <atomic>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Set in a child made by fork: it shares the parent's notices' descriptor, and reading it
+// would take notices the parent has not seen yet.
+std::atomic<bool> g_forked{false};
+void ForgetInheritedWatches() {
+    g_forked.store(true);
+}
 
 // Every change of a folder's entries or of a file in it.
 constexpr uint32_t kChangeMask = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE |
@@ -17,6 +26,8 @@ constexpr size_t kRememberedNames = 4096;
 
 LFolderChangeNotices& LFolderChangeNotices::Instance() {
     static LFolderChangeNotices notices;
+    [[maybe_unused]] static const int registered =
+        pthread_atfork(nullptr, nullptr, ForgetInheritedWatches);
     return notices;
 }
 
@@ -56,6 +67,15 @@ void LFolderChangeNotices::ReadNotices() {
 }
 
 bool LFolderChangeNotices::MarkLocked(const std::string& folder, LFolderChangeMark& mark) {
+    if (g_forked.exchange(false)) {
+        // A child watches afresh; every mark taken before differs from those after.
+        if (m_descriptor >= 0)
+            close(m_descriptor);
+        m_descriptor = -1;
+        m_folders.clear();
+        m_watches.clear();
+        ++m_lost;
+    }
     if (m_descriptor < 0)
         m_descriptor = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_descriptor < 0)
