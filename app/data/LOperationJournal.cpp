@@ -299,6 +299,12 @@ LAllocationLock::~LAllocationLock() {
         close(m_descriptor);
 }
 
+std::string LOperationJournalIntentsFolder(const LBusinessStore& business) {
+    char folder[kLFixedBufferSize];
+    LFile::_MakeFilePath(folder, IntentsParent(business), kIntentFolderName, "");
+    return folder;
+}
+
 void LOperationJournalListIntents(const LBusinessStore& business,
                                   bool (*visit)(const char* id, void* context), void* context) {
     char folder[kLFixedBufferSize];

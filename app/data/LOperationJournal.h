@@ -12,6 +12,7 @@
 #include "llib/gen/LList.h"
 #include "llib/gen/LRecord.h"
 
+#include <string>
 #include <type_traits>
 
 class LBusinessStore;
@@ -118,6 +119,9 @@ private:
 // visit (id) answers false to stop.
 template <class Visit>
 void LOperationJournalForEachIntent(const LBusinessStore& business, Visit&& visit);
+
+// The folder the business's intents are written in (it may not exist yet).
+std::string LOperationJournalIntentsFolder(const LBusinessStore& business);
 
 // Non-template core of the walk.
 void LOperationJournalListIntents(const LBusinessStore& business,

@@ -433,7 +433,12 @@ bool LStagedUnitFinish(LProfile& profile, LOperationIntent& intent, const LRecor
     return true;
 }
 
-void LStagedUnitRemoveAbandoned(LProfile& profile) {
+std::string LStagedUnitStagingParent(const LProfile& profile) {
+    std::string parent, prefix;
+    return StagingPlace(profile.GetDatabaseName(), parent, prefix) ? parent : std::string();
+}
+
+bool LStagedUnitRemoveAbandoned(LProfile& profile) {
     // A folder an interrupted commit names is the commit's to finish.
     bool pending = false;
     LOperationJournalForEachIntent(profile, [&pending](const char*) {
@@ -441,15 +446,17 @@ void LStagedUnitRemoveAbandoned(LProfile& profile) {
         return false;
     });
     std::string parent, prefix;
-    if (pending || !StagingPlace(profile.GetDatabaseName(), parent, prefix))
-        return;
+    if (pending)
+        return false;
+    if (!StagingPlace(profile.GetDatabaseName(), parent, prefix))
+        return true;
     // Nothing to look for while no name in the parent changed since it held no staging
     // folder of this business (a unit that dies leaves a folder it made, which was seen).
     LFolderStamp stamp;
     const bool settled = stamp.ReadSettled(parent.c_str());
     NoStagingSeen& seen = tNoStagingSeen;
     if (settled && seen.prefix == prefix && stamp == seen.parent)
-        return;
+        return true;
     LFile::FolderIterator entries;
     std::vector<std::string> abandoned;
     for (bool more = entries.Open(parent.c_str(), "*"); more; more = entries.Next()) {
@@ -469,4 +476,5 @@ void LStagedUnitRemoveAbandoned(LProfile& profile) {
         LFileUnmarkUnsyncedTree(path.c_str());
         close(descriptor);
     }
+    return abandoned.empty();
 }

@@ -13,6 +13,8 @@
 #include "app/data/LProfile.h"
 #include "llib/gen/LPtr.h"
 
+#include <string>
+
 class LOperationIntent;
 
 enum LStagedCommitResult : int {
@@ -61,4 +63,9 @@ bool LStagedUnitFinish(LProfile& profile, LOperationIntent& intent, const LRecor
 
 // Deletes the staging folders beside the business that no living unit holds: those of
 // units that died before their commit. Nothing while an interrupted operation is pending.
-void LStagedUnitRemoveAbandoned(LProfile& profile);
+// True when no intent is pending and no staging folder of the business is left (of a
+// living unit or not).
+bool LStagedUnitRemoveAbandoned(LProfile& profile);
+// The folder the business's staging folders are made in; empty for a folder without a
+// parent.
+std::string LStagedUnitStagingParent(const LProfile& profile);

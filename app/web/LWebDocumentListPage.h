@@ -93,12 +93,11 @@ protected:
     // folder here.
     void AddPdfAndPrintCells(LHtmlListRow& row, const std::string& key) const;
 
-    const LWebDocumentListNames& m_names;
-    std::string m_companyName;
-
-private:
     // The e-mail address of the customer, empty when it has none or is gone.
     const std::string& CustomerEmail(const std::string& customer) const;
+
+    const LWebDocumentListNames& m_names;
+    std::string m_companyName;
 };
 
 // Adds to list a row known by its sort values (one a column, as far as it has them) until

@@ -12,11 +12,13 @@
 #include "app/web/LWebDrafts.h"
 #include "app/web/LWebItemForm.h"
 #include "app/web/LWebRequestValues.h"
+#include "llib/web/LHtmlListRowCache.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
@@ -70,6 +72,12 @@ constexpr LWebListColumn kSmallRecurringColumns[] = {
 
 // Sorts kept: a few lists' sorts of each business.
 constexpr size_t kKeptOrders = 32;
+
+// The shown rows' cells of every business's invoice lists: a few dozen pages of rows.
+LHtmlListRowCache& KeptRowCells() {
+    static LHtmlListRowCache cells(8 << 20);
+    return cells;
+}
 
 constexpr LWebDocumentListNames kNames = {"invoicelist",
                                           kLInvoiceListName,
@@ -201,11 +209,17 @@ void LWebInvoicesPage::FillList(LProfile& business, LHtmlList& list, bool small,
         for (const LInvoiceListRow& source : rows->rows)
             m_listed.push_back(&source);
     // Only the shown rows write their cells: by their place in the kept order, or by the id
-    // of a row the list sorts.
-    list.SetRowWriter([this, &business, small, mayEdit](LHtmlListRow& row, size_t id) {
-        LInvoiceListRow shown = *m_listed[m_order ? (*m_order)[id] : id];
+    // of a row the list sorts. A row written before from the same values is copied.
+    list.SetRowWriter([this, &business, context = RowCellsContext(business, small, mayEdit), small,
+                       mayEdit](LHtmlListRow& row, size_t id) {
+        const LInvoiceListRow& source = *m_listed[m_order ? (*m_order)[id] : id];
+        const std::string key = RowCellsKey(context, source);
+        if (KeptRowCells().Find(key, row))
+            return;
+        LInvoiceListRow shown = source;
         LInvoiceListFormatMoney(business, shown);
         AddRowCells(row, shown, small, mayEdit, mayEdit && shown.taxRateChanged);
+        KeptRowCells().Keep(key, row);
     });
     const int sortColumn = list.GetRowSortColumn();
     // Rows the lists keep for other requests too have their order kept with them; rows of
@@ -292,6 +306,37 @@ LWebInvoicesPage::KeptOrder(int sortColumn, bool ascending, bool small) const {
         kept.erase(kept.begin());
     kept.push_back(std::move(entry));
     return shared;
+}
+
+std::string LWebInvoicesPage::RowCellsContext(const LProfile& business, bool small,
+                                              bool mayEdit) const {
+    const LLocaleCurrencyProfile& money = business.GetCurrencyProfile();
+    std::string context;
+    for (std::string_view text :
+         {std::string_view(business.GetDatabaseName()), std::string_view(m_companyName),
+          std::string_view(m_kind), std::string_view(money.szCurrencySymbol),
+          std::string_view(money.szDecimalSeparator), std::string_view(money.szGroupingSeparator)})
+        LHtmlListRowCache::AppendKeyPart(context, text);
+    for (long long value : {money.iSymbolPosition, money.iCurrencyDigits, money.iDecimalDigits,
+                            static_cast<int>(small), static_cast<int>(mayEdit)})
+        LHtmlListRowCache::AppendKeyPart(context, value);
+    return context;
+}
+
+std::string LWebInvoicesPage::RowCellsKey(const std::string& context,
+                                          const LInvoiceListRow& source) const {
+    std::string key = context;
+    for (const std::string& text : source.texts)
+        LHtmlListRowCache::AppendKeyPart(key, text);
+    for (const std::string* text :
+         {&source.key, &source.customerPO, &CustomerEmail(source.texts[kLInvoiceListColCustomer])})
+        LHtmlListRowCache::AppendKeyPart(key, *text);
+    for (long long value :
+         {static_cast<long long>(source.hasAmount), source.amount,
+          static_cast<long long>(source.draft), static_cast<long long>(source.status), source.owed,
+          static_cast<long long>(source.taxRateChanged)})
+        LHtmlListRowCache::AppendKeyPart(key, value);
+    return key;
 }
 
 void LWebInvoicesPage::AddRowCells(LHtmlListRow& out, const LInvoiceListRow& source, bool small,

@@ -31,6 +31,11 @@ public:
                      bool taxRateChanged) const;
 
 private:
+    // What besides its row the cells of a row depend on: the business, its formats and
+    // company name, the list's kind, the screen and the session's right to edit.
+    std::string RowCellsContext(const LProfile& business, bool small, bool mayEdit) const;
+    // The key of a row's cells: the context and every value of the row they are written from.
+    std::string RowCellsKey(const std::string& context, const LInvoiceListRow& source) const;
     // The order of m_listed for the sort (indexes into it), shared with other requests of the
     // same rows.
     std::shared_ptr<const std::vector<uint32_t>> KeptOrder(int sortColumn, bool ascending,

@@ -16,7 +16,8 @@
 struct LFolderChangeMark {
     int watch = -1;
     uint64_t count = 0;
-    // Notices the kernel could not hold, of any folder.
+    // Notices the kernel could not hold, of any folder, and watches started afresh in a
+    // child process.
     uint64_t lost = 0;
 
     bool operator==(const LFolderChangeMark& other) const {

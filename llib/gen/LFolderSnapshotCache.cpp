@@ -96,16 +96,17 @@ bool LFolderSnapshotCache::ChangeMarks(const std::vector<std::string>& folders,
 std::shared_ptr<const void>
 LFolderSnapshotCache::GetValue(const std::string& name, const std::vector<std::string>& folders,
                                const std::function<LFolderSnapshot<void>()>& make) {
-    std::vector<LFolderStamp> before;
     std::vector<LFolderChangeMark> changesBefore;
     // Marked first: a change while the stamps are read is noticed after.
-    bool settled = ChangeMarks(folders, changesBefore);
-    settled = ReadSettledStamps(folders, before) && settled;
+    const bool watched = ChangeMarks(folders, changesBefore);
     {
+        // A value is kept only while its folders are watched, from before it was made until
+        // after: no notice since then means no name or file in them changed, and the marks
+        // are of the same folders (a folder put in another's place is watched afresh).
         std::lock_guard<std::mutex> guard(m_mutex);
         const auto kept = m_kept.find(name);
         if (kept != m_kept.end()) {
-            if (settled && kept->second.stamps == before && kept->second.changes == changesBefore) {
+            if (watched && kept->second.changes == changesBefore) {
                 kept->second.lastUse = ++m_uses;
                 return kept->second.value;
             }
@@ -113,11 +114,13 @@ LFolderSnapshotCache::GetValue(const std::string& name, const std::vector<std::s
         }
         ++m_made;
     }
+    std::vector<LFolderStamp> before;
+    const bool settled = watched && ReadSettledStamps(folders, before);
     const LFolderSnapshot<void> made = make();
     // A folder that changed while the value was made may hold files the value missed.
     std::vector<LFolderStamp> after;
     if (settled && made.value && made.keep && ReadSettledStamps(folders, after) && after == before)
-        Keep(name, folders, std::move(before), std::move(changesBefore), made);
+        Keep(name, folders, std::move(changesBefore), made);
     return made.value;
 }
 
@@ -132,7 +135,6 @@ bool LFolderSnapshotCache::ReadSettledStamps(const std::vector<std::string>& fol
 }
 
 void LFolderSnapshotCache::Keep(const std::string& name, const std::vector<std::string>& folders,
-                                std::vector<LFolderStamp> stamps,
                                 std::vector<LFolderChangeMark> changes,
                                 const LFolderSnapshot<void>& made) {
     if (made.bytes > m_maxBytes || m_maxValues == 0)
@@ -154,7 +156,7 @@ void LFolderSnapshotCache::Keep(const std::string& name, const std::vector<std::
                 oldest = it;
         Drop(oldest);
     }
-    m_kept[name] = Kept{std::move(stamps), std::move(changes), made.value, made.bytes, ++m_uses};
+    m_kept[name] = Kept{std::move(changes), made.value, made.bytes, ++m_uses};
     m_bytes += made.bytes;
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 // Values made from the files of a few folders (a list's parsed records), kept between
 // requests while none of the folders changed, and shared by every thread of the process.
-// The record store's every write creates, renames or removes a file in its folder, which
-// changes the folder's own times: a value is answered only while each folder still has
-// the device, inode, modification and change times (in nanoseconds) and size it had
-// before the value was made, and still had afterwards. A file written in place by another
-// program leaves the folder's times as they were: the kernel's change notices of the
-// folders (inotify) tell those, and a value whose folders cannot be watched is not kept.
-// It is never stale, whichever process wrote:
+// A value is kept only when its folders' kernel change notices (inotify, which every
+// process's writes give, a file written in place too) said nothing while it was made, and
+// each folder had the same device, inode, modification and change times (in nanoseconds)
+// and size before and after. It is answered while no notice of its folders came since: a
+// request then costs no look at the folders' times. A value whose folders cannot be
+// watched is not kept. It is never stale, whichever process wrote:
 // - a folder changed within one tick of the file system's clock of now is not kept, as a
 //   second write in the same tick would leave the same times;
 // - a folder that cannot be read, or lies on a file system whose folder times are not
@@ -94,7 +93,6 @@ public:
 
 private:
     struct Kept {
-        std::vector<LFolderStamp> stamps;
         std::vector<LFolderChangeMark> changes;
         std::shared_ptr<const void> value;
         size_t bytes = 0;
@@ -108,8 +106,7 @@ private:
     static bool ReadSettledStamps(const std::vector<std::string>& folders,
                                   std::vector<LFolderStamp>& stamps);
     void Keep(const std::string& name, const std::vector<std::string>& folders,
-              std::vector<LFolderStamp> stamps, std::vector<LFolderChangeMark> changes,
-              const LFolderSnapshot<void>& made);
+              std::vector<LFolderChangeMark> changes, const LFolderSnapshot<void>& made);
     void Drop(std::map<std::string, Kept>::iterator kept);
     // The folders' change marks now (LFolderChangeNotices); false when one cannot be watched.
     static bool ChangeMarks(const std::vector<std::string>& folders,

@@ -198,6 +198,19 @@ void LHtmlListRow::ClearCells() {
     m_sortValues.clear();
 }
 
+void LHtmlListRow::CopyCellsFrom(const LHtmlListRow& other) {
+    m_text = other.m_text;
+    m_cells = other.m_cells;
+    m_sortValues = other.m_sortValues;
+}
+
+size_t LHtmlListRow::GetCellBytes() const {
+    size_t bytes = m_text.size() + m_cells.size() * sizeof(Cell);
+    for (const std::string& value : m_sortValues)
+        bytes += sizeof value + value.size();
+    return bytes;
+}
+
 void LHtmlListRow::ReserveCells(size_t count) {
     if (!m_cells.empty())
         return;

@@ -70,6 +70,10 @@ public:
     void AddCellWithOrder(int value, const char* text);
     void ReserveCells(size_t count);
     void ClearCells();
+    // Replaces the cells with a copy of other's (its sort settings and links stay).
+    void CopyCellsFrom(const LHtmlListRow& other);
+    // About what the cells hold.
+    size_t GetCellBytes() const;
 
     void SetLinkArguments(const char* arguments);
     void SetPriority(int priority) { m_priority = priority; }

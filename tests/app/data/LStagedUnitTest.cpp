@@ -187,4 +187,41 @@ TEST_F(LStagedUnitTest, AnInterruptedCommitIsCompletedOnOpening) {
     EXPECT_TRUE(tallion_test::ListFolder(SharedFolder() + "/.Intents").empty());
 }
 
+// Opening a business that had nothing left to finish reads no folder again until one of
+// them changed: an operation that a killed process left after that is still finished
+// before the next read.
+TEST_F(LStagedUnitTest, AnOperationLeftByAKilledProcessAfterACleanOpeningIsFinished) {
+    Profile();
+    fs::create_directories(SharedFolder() + "/.Intents");
+    for (const char* key : {"A", "B"}) {
+        // Twice: the second opening finds what the first left known.
+        LProfile clean;
+        LProfile again;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            LProfile business;
+            LStagedUnit unit(business);
+            LFileStoreListBase staged(unit.GetProfile().GetDataStore(), kLListCustomers);
+            LRecord customer;
+            staged.CreateNewRecord(customer, key);
+            customer.SetString("Phone", key);
+            LRecord arguments;
+            arguments.SetString("Operation", "StagedCommit");
+            arguments.SetString("Staging", unit.GetStagingFolder());
+            LOperationIntent intent;
+            // Killed after its intent, before its commit.
+            _exit(customer.Flush() && intent.Begin(business, arguments) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(status, 0);
+        ASSERT_FALSE(tallion_test::ListFolder(SharedFolder() + "/.Intents").empty()) << key;
+        LProfile reopened;
+        EXPECT_EQ(Field("Customers", key, "Phone"), key);
+        EXPECT_TRUE(tallion_test::ListFolder(SharedFolder() + "/.Intents").empty()) << key;
+        EXPECT_EQ(StagingFolders(SharedFolder()), 0) << key;
+    }
+}
+
 } // namespace

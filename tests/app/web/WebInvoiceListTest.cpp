@@ -4,6 +4,7 @@
 // (no business folder, a missing customer's e-mail link) and escaped texts.
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LListFilter.h"
+#include "app/data/LOptionRecord.h"
 #include "tests/app/web/WebBusinessFixture.h"
 #include "tests/app/web/kit/WebPageText.h"
 
@@ -152,6 +153,10 @@ TEST_F(WebInvoiceListTest, ColumnsLinksAndTabsFollowTheAccountAndTheDevice) {
     EXPECT_EQ(Keys(page.body), "1010 1020 1002 DFT1 1001");
     for (const char* hidden : {"新規請求書を追加", "入金処理", "invoicedelete", "invoiceprop?"})
         EXPECT_EQ(page.body.find(hidden), std::string::npos) << hidden;
+    // Rows written first for the viewer are the editor's with the editor's links.
+    EXPECT_EQ(viewer.Get("invoicelist?type=draft").body.find("invoicedelete"), std::string::npos);
+    EXPECT_NE(admin.Get("invoicelist?type=draft").body.find("invoicedelete?type=draft&amp;id=DFT1"),
+              std::string::npos);
 
     // A phone: date, number (the editor's link) and customer, and the payment cell.
     page = admin.Get("invoicelist?type=recorded", kPhone);
@@ -250,6 +255,23 @@ TEST_F(WebInvoiceListTest, ChangesByAnotherProcessShowAtOnce) {
              web_kit::SeedRecord("", kLListCustomers, "ZZ商店", {{"Name", "ZZ商店"}});
          },
          "1010 1030 DFT2 1002 DFT1 1001", ">ZZ商店</option>"},
+        // The rows' cells written from the business's formats and name are written again.
+        {"the company's new name",
+         [] {
+             web_kit::SeedRecord("", kLListMisc, kLCompanyOptionsRecord, {{"Name", "新社名"}});
+         },
+         "1010 1030 DFT2 1002 DFT1 1001",
+         "name=%E6%96%B0%E7%A4%BE%E5%90%8D%20%E8%AB%8B%E6%B1%82%E6%9B%B8%201002"},
+        {"another thousands separator",
+         [] {
+             web_kit::SeedRecord("", kLListMisc, "Options", {{"ThousandsSymbol", "_"}});
+         },
+         "1010 1030 DFT2 1002 DFT1 1001", "2_468"},
+        {"the separator back",
+         [] {
+             web_kit::SeedRecord("", kLListMisc, "Options", {{"ThousandsSymbol", ","}});
+         },
+         "1010 1030 DFT2 1002 DFT1 1001", "2,468"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);

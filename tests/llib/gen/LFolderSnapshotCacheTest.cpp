@@ -1,5 +1,5 @@
-// The folder snapshot cache: a value is answered again only while its folders are unchanged
-// and settled; every file made, renamed in, replaced or removed shows at once, also when
+// The folder snapshot cache: a value is answered again only while no change of its folders
+// was noticed; every file made, renamed in, replaced or removed shows at once, also when
 // writes follow each other within one tick of the file system's clock.
 #include "llib/gen/LFolderSnapshotCache.h"
 
@@ -145,6 +145,33 @@ TEST_F(LFolderSnapshotCacheTest, AFileWrittenInPlaceShowsThoughTheFolderKeptItsT
     ASSERT_EQ(stat(m_folder.c_str(), &after), 0);
     ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     ASSERT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    EXPECT_EQ(Listing(cache), "a=2;");
+    EXPECT_EQ(Listing(cache), "a=2;");
+    EXPECT_EQ(cache.GetMadeCount(), 2u);
+}
+
+TEST_F(LFolderSnapshotCacheTest, AFolderPutInPlaceWithItsParentShowsThoughItsOwnWatchSaidNothing) {
+    // A restore swaps the business folder, not the list folder: the watched folder itself
+    // gets no notice, and the new one has the same times.
+    const std::string business = Home().Path("Business");
+    m_folder = business + "/List";
+    std::filesystem::create_directories(m_folder);
+    LFolderSnapshotCache cache(8, 1 << 20);
+    RenameIn("a", "1");
+    StampFolder(1000);
+    EXPECT_EQ(Listing(cache), "a=1;");
+    EXPECT_EQ(Listing(cache), "a=1;");
+    ASSERT_EQ(cache.GetMadeCount(), 1u);
+
+    const std::string restored = Home().Path("Restored");
+    std::filesystem::create_directories(restored + "/List");
+    WriteFileBytes(restored + "/List/a", "2");
+    const std::string list = m_folder;
+    m_folder = restored + "/List";
+    StampFolder(1000);
+    m_folder = list;
+    ASSERT_EQ(rename(business.c_str(), Home().Path("Old").c_str()), 0);
+    ASSERT_EQ(rename(restored.c_str(), business.c_str()), 0);
     EXPECT_EQ(Listing(cache), "a=2;");
     EXPECT_EQ(Listing(cache), "a=2;");
     EXPECT_EQ(cache.GetMadeCount(), 2u);
