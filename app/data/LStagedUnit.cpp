@@ -137,15 +137,6 @@ std::vector<StagedEntry> ListEntries(const char* staging) {
     return entries;
 }
 
-bool SyncPath(const std::string& path, int flags) {
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
-    if (descriptor < 0)
-        return false;
-    const bool synced = fsync(descriptor) == 0;
-    close(descriptor);
-    return synced;
-}
-
 // Each list folder of the entries, once, in their order.
 std::vector<std::string> ListsOf(const std::vector<StagedEntry>& entries) {
     std::vector<std::string> lists;
@@ -180,10 +171,10 @@ bool SyncStaged(const char* staging, const std::vector<StagedEntry>& entries) {
         close(descriptor);
     }
     for (const std::string& list : ListsOf(entries))
-        synced = synced && SyncPath(Join(staging, list), O_DIRECTORY);
+        synced = synced && LFileFlushFolder(Join(staging, list).c_str());
     std::string parent = staging;
     parent.erase(parent.rfind('/') + 1);
-    return synced && SyncPath(staging, O_DIRECTORY) && SyncPath(parent, O_DIRECTORY);
+    return synced && LFileFlushFolder(staging) && LFileFlushFolder(parent.c_str());
 }
 
 // Puts the staged records in place: each written record is renamed over the business's
@@ -214,8 +205,8 @@ bool ApplyStaged(const char* staging, const char* business) {
             LFileStoreSyncFileChanged(path.c_str());
     }
     for (const std::string& list : ListsOf(entries))
-        whole = SyncPath(Join(business, list), O_DIRECTORY) && whole;
-    return whole && (!madeList || SyncPath(business, O_DIRECTORY));
+        whole = LFileFlushFolder(Join(business, list).c_str()) && whole;
+    return whole && (!madeList || LFileFlushFolder(business));
 }
 
 // Three-way merge of an option record that another writer changed meanwhile: the unit's

@@ -2,6 +2,7 @@
 #include "app/data/LQVDraftOwner.h"
 
 #include "llib/gen/LDataWriters.h"
+#include "llib/gen/LFileUpdateLock.h"
 #include "llib/platform/ProcessCopyFolderTree.h"
 
 #include <algorithm>
@@ -173,14 +174,6 @@ void RemoveTree(const std::string& path) {
         helper.join();
     for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
         rmdir(folder->c_str());
-}
-
-void SyncFolder(const std::string& folder) {
-    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        fsync(descriptor);
-        close(descriptor);
-    }
 }
 
 // Removes the partial copies named after name inside folder.
@@ -359,7 +352,7 @@ LProcessResult PutInPlace(LProcessInterface& process, const std::string& partial
         process.SetErrorF(kTextNotPlaced, target.c_str());
         return kLProcessFailed;
     }
-    SyncFolder(ParentOf(target));
+    LFileFlushFolder(ParentOf(target).c_str());
     if (flags == RENAME_EXCHANGE)
         Removals().Start(partial);
     return kLProcessDone;

@@ -100,15 +100,6 @@ bool IsUnsynced(const char* path) {
     return false;
 }
 
-void FlushFolder(const std::string& folder) {
-    int descriptor =
-        open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return;
-    fsync(descriptor);
-    close(descriptor);
-}
-
 // The open LFileSyncBatch of this thread: how deeply nested, and the folders it still has
 // to flush.
 struct SyncBatch {
@@ -124,7 +115,7 @@ void SyncFolder(const char* folder) {
         return;
     SyncBatch& batch = tSyncBatch;
     if (batch.depth == 0) {
-        FlushFolder(folder);
+        LFileFlushFolder(folder);
         return;
     }
     for (const std::string& pending : batch.folders)
@@ -238,6 +229,15 @@ private:
 
 } // namespace
 
+bool LFileFlushFolder(const char* folder) {
+    const int descriptor = open(folder[0] ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool flushed = fsync(descriptor) == 0;
+    close(descriptor);
+    return flushed;
+}
+
 LFileSyncBatch::LFileSyncBatch() {
     ++tSyncBatch.depth;
 }
@@ -251,7 +251,7 @@ void LFileSyncBatch::Flush() {
     std::vector<std::string> folders;
     folders.swap(tSyncBatch.folders);
     for (const std::string& folder : folders)
-        FlushFolder(folder);
+        LFileFlushFolder(folder.c_str());
 }
 
 void LFileCloseLater(int descriptor) {

@@ -99,6 +99,10 @@ int LFileRemoveStaleTemporaries(const char* folder);
 void LFileMarkUnsyncedTree(const char* folder);
 void LFileUnmarkUnsyncedTree(const char* folder);
 
+// Flushes the folder's entries to the disk (an empty name is the current folder); false when
+// it cannot be opened or flushed.
+bool LFileFlushFolder(const char* folder);
+
 // While one lives on a thread, the folder flushes that the thread's writes make after each
 // rename wait for Flush or for the outermost batch's end: one flush per folder touched
 // instead of one per file, for a unit of work that writes several records. Each file's own
