@@ -7,12 +7,11 @@
 #include "app/data/LOptions.h"
 #include "app/data/LStagedUnit.h"
 #include "llib/gen/LCharsets.h"
-#include "llib/gen/LFolderChangeNotices.h"
+#include "llib/gen/LFolderSnapshotCache.h"
 
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,26 +24,16 @@ void ReadSymbol(const LRecord& options, const char* field, const char* defaultVa
     LCharsetsCopyCut(out, kLFormatSymbolBytes + 1, text, strlen(text));
 }
 
-// The businesses in which this process last found no operation to finish and no staging
-// folder: the change marks, then, of the folders a writer that dies leaves them in.
-struct NothingLeft {
-    std::mutex mutex;
-    std::map<std::string, std::vector<LFolderChangeMark>> marks;
-};
-NothingLeft& NothingLeftFound() {
-    static NothingLeft found;
-    return found;
-}
-// Businesses remembered; more start afresh.
+// Businesses remembered; the least recently opened are looked at afresh.
 constexpr size_t kNothingLeftBusinesses = 64;
 
-// The folders' marks now; false when one cannot be watched.
-bool MarkFolders(const std::vector<std::string>& folders, std::vector<LFolderChangeMark>& marks) {
-    marks.assign(folders.size(), LFolderChangeMark());
-    for (size_t i = 0; i < folders.size(); ++i)
-        if (folders[i].empty() || !LFolderChangeNotices::Instance().Mark(folders[i], marks[i]))
-            return false;
-    return true;
+// The businesses in which this process last found no operation to finish and no staging
+// folder, kept while no change notice came from the folders a writer that dies leaves them
+// in.
+LFolderSnapshotCache& NothingLeftFound() {
+    static LFolderSnapshotCache found(kNothingLeftBusinesses, kNothingLeftBusinesses,
+                                      LFolderSnapshotCache::Proof::kNoticesOnly);
+    return found;
 }
 
 } // namespace
@@ -80,28 +69,20 @@ void LProfile::SetDatabaseName(const char* folder) {
 // gives its folder a change notice (whichever process wrote). While neither folder had one
 // since nothing was left there, nothing is read.
 void LProfile::FinishOrphanedOperations() {
-    const bool staged = GetDataStore().GetStagingFolder()[0] != 0;
+    const auto finish = [this]() {
+        LQVFinishInterruptedOperations(*this);
+        return LStagedUnitRemoveAbandoned(*this);
+    };
+    if (GetDataStore().GetStagingFolder()[0] != 0) {
+        finish();
+        return;
+    }
     const std::vector<std::string> folders = {LOperationJournalIntentsFolder(*this),
                                               LStagedUnitStagingParent(*this)};
-    std::vector<LFolderChangeMark> before;
-    const bool watched = !staged && MarkFolders(folders, before);
-    NothingLeft& found = NothingLeftFound();
-    if (watched) {
-        std::lock_guard<std::mutex> lock(found.mutex);
-        const auto known = found.marks.find(GetDatabaseName());
-        if (known != found.marks.end() && known->second == before)
-            return;
-    }
-    LQVFinishInterruptedOperations(*this);
-    const bool nothingLeft = LStagedUnitRemoveAbandoned(*this);
-    // A change while they looked may be what they missed.
-    std::vector<LFolderChangeMark> after;
-    if (!watched || !nothingLeft || !MarkFolders(folders, after) || after != before)
-        return;
-    std::lock_guard<std::mutex> lock(found.mutex);
-    if (found.marks.size() >= kNothingLeftBusinesses)
-        found.marks.clear();
-    found.marks[GetDatabaseName()] = std::move(before);
+    static const auto kNothing = std::make_shared<const bool>(true);
+    NothingLeftFound().Get<bool>(GetDatabaseName(), folders, [&]() {
+        return LFolderSnapshot<bool>{finish() ? kNothing : nullptr, 1};
+    });
 }
 
 void LProfile::Reload() {

@@ -81,14 +81,14 @@ bool LFolderStamp::operator==(const LFolderStamp& other) const {
            Nanoseconds(changed) == Nanoseconds(other.changed);
 }
 
-LFolderSnapshotCache::LFolderSnapshotCache(size_t maxValues, size_t maxBytes)
-    : m_maxValues(maxValues), m_maxBytes(maxBytes) {}
+LFolderSnapshotCache::LFolderSnapshotCache(size_t maxValues, size_t maxBytes, Proof proof)
+    : m_proof(proof), m_kept(maxValues, maxBytes) {}
 
 bool LFolderSnapshotCache::ChangeMarks(const std::vector<std::string>& folders,
                                        std::vector<LFolderChangeMark>& marks) {
     marks.assign(folders.size(), LFolderChangeMark());
     for (size_t i = 0; i < folders.size(); ++i)
-        if (!LFolderChangeNotices::Instance().Mark(folders[i], marks[i]))
+        if (folders[i].empty() || !LFolderChangeNotices::Instance().Mark(folders[i], marks[i]))
             return false;
     return true;
 }
@@ -104,22 +104,21 @@ LFolderSnapshotCache::GetValue(const std::string& name, const std::vector<std::s
         // after: no notice since then means no name or file in them changed, and the marks
         // are of the same folders (a folder put in another's place is watched afresh).
         std::lock_guard<std::mutex> guard(m_mutex);
-        const auto kept = m_kept.find(name);
-        if (kept != m_kept.end()) {
-            if (watched && kept->second.changes == changesBefore) {
-                kept->second.lastUse = ++m_uses;
-                return kept->second.value;
-            }
-            Drop(kept);
+        if (const Kept* kept = m_kept.Find(name)) {
+            if (watched && kept->changes == changesBefore)
+                return kept->value;
+            m_kept.Erase(name);
         }
         ++m_made;
     }
+    const bool timesNeeded = m_proof == Proof::kNoticesAndTimes;
     std::vector<LFolderStamp> before;
-    const bool settled = watched && ReadSettledStamps(folders, before);
+    const bool settled = watched && (!timesNeeded || ReadSettledStamps(folders, before));
     const LFolderSnapshot<void> made = make();
     // A folder that changed while the value was made may hold files the value missed.
     std::vector<LFolderStamp> after;
-    if (settled && made.value && made.keep && ReadSettledStamps(folders, after) && after == before)
+    if (settled && made.value && made.keep &&
+        (!timesNeeded || (ReadSettledStamps(folders, after) && after == before)))
         Keep(name, folders, std::move(changesBefore), made);
     return made.value;
 }
@@ -137,8 +136,6 @@ bool LFolderSnapshotCache::ReadSettledStamps(const std::vector<std::string>& fol
 void LFolderSnapshotCache::Keep(const std::string& name, const std::vector<std::string>& folders,
                                 std::vector<LFolderChangeMark> changes,
                                 const LFolderSnapshot<void>& made) {
-    if (made.bytes > m_maxBytes || m_maxValues == 0)
-        return;
     // A change noticed while the value was made: it may have missed it.
     std::vector<LFolderChangeMark> now;
     if (!ChangeMarks(folders, now) || now != changes)
@@ -146,29 +143,12 @@ void LFolderSnapshotCache::Keep(const std::string& name, const std::vector<std::
     std::lock_guard<std::mutex> guard(m_mutex);
     // Another thread may have kept a value of other stamps meanwhile; the newer made wins,
     // and either is checked against the folders before it is answered.
-    const auto same = m_kept.find(name);
-    if (same != m_kept.end())
-        Drop(same);
-    while (!m_kept.empty() && (m_kept.size() >= m_maxValues || m_bytes + made.bytes > m_maxBytes)) {
-        auto oldest = m_kept.begin();
-        for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
-            if (it->second.lastUse < oldest->second.lastUse)
-                oldest = it;
-        Drop(oldest);
-    }
-    m_kept[name] = Kept{std::move(changes), made.value, made.bytes, ++m_uses};
-    m_bytes += made.bytes;
-}
-
-void LFolderSnapshotCache::Drop(std::map<std::string, Kept>::iterator kept) {
-    m_bytes -= kept->second.bytes;
-    m_kept.erase(kept);
+    m_kept.Emplace(name, made.bytes, Kept{std::move(changes), made.value});
 }
 
 void LFolderSnapshotCache::Clear() {
     std::lock_guard<std::mutex> guard(m_mutex);
-    m_kept.clear();
-    m_bytes = 0;
+    m_kept.Clear();
 }
 
 uint64_t LFolderSnapshotCache::GetMadeCount() const {
@@ -178,7 +158,7 @@ uint64_t LFolderSnapshotCache::GetMadeCount() const {
 
 size_t LFolderSnapshotCache::GetBytes() const {
     std::lock_guard<std::mutex> guard(m_mutex);
-    return m_bytes;
+    return m_kept.GetBytes();
 }
 
 void LFolderSnapshotCache::SetClockForTests(timespec (*now)()) {

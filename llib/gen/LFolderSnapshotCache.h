@@ -16,14 +16,19 @@
 //
 // The cache holds at most a number of values and of bytes (as their makers count them);
 // the least recently used go first.
+//
+// One made to trust the notices alone keeps a value whatever its folders' times, while no
+// notice came from before it was made until after: for what a process of this machine
+// leaves in a folder (an operation it did not finish), which the next look must not wait
+// for a settled folder to see.
 
+#include "llib/gen/LBoundedLruMap.h"
 #include "llib/gen/LFolderChangeNotices.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -62,7 +67,8 @@ struct LFolderSnapshot {
 
 class LFolderSnapshotCache {
 public:
-    LFolderSnapshotCache(size_t maxValues, size_t maxBytes);
+    enum class Proof { kNoticesAndTimes, kNoticesOnly };
+    LFolderSnapshotCache(size_t maxValues, size_t maxBytes, Proof proof = Proof::kNoticesAndTimes);
     LFolderSnapshotCache(const LFolderSnapshotCache&) = delete;
     LFolderSnapshotCache& operator=(const LFolderSnapshotCache&) = delete;
 
@@ -95,8 +101,6 @@ private:
     struct Kept {
         std::vector<LFolderChangeMark> changes;
         std::shared_ptr<const void> value;
-        size_t bytes = 0;
-        uint64_t lastUse = 0;
     };
 
     std::shared_ptr<const void> GetValue(const std::string& name,
@@ -107,16 +111,12 @@ private:
                                   std::vector<LFolderStamp>& stamps);
     void Keep(const std::string& name, const std::vector<std::string>& folders,
               std::vector<LFolderChangeMark> changes, const LFolderSnapshot<void>& made);
-    void Drop(std::map<std::string, Kept>::iterator kept);
     // The folders' change marks now (LFolderChangeNotices); false when one cannot be watched.
     static bool ChangeMarks(const std::vector<std::string>& folders,
                             std::vector<LFolderChangeMark>& marks);
 
-    const size_t m_maxValues;
-    const size_t m_maxBytes;
+    const Proof m_proof;
     mutable std::mutex m_mutex;
-    std::map<std::string, Kept> m_kept;
-    size_t m_bytes = 0;
-    uint64_t m_uses = 0;
+    LBoundedLruMap<std::string, Kept> m_kept;
     uint64_t m_made = 0;
 };

@@ -6,15 +6,15 @@
 // row is never answered for another key. Shared by every thread; at most a number of
 // bytes, the least recently used rows going first.
 
+#include "llib/gen/LBoundedLruMap.h"
 #include "llib/web/LHtmlList.h"
 
 #include <cstddef>
-#include <list>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 class LHtmlListRowCache {
 public:
@@ -38,20 +38,13 @@ private:
     // Parts by the key's hash, each under its own lock: the threads of a busy service
     // seldom wait for one another.
     static constexpr size_t kParts = 16;
-    struct Kept {
-        std::string key;
-        LHtmlListRow row;
-        size_t bytes = 0;
-    };
     struct Part {
+        explicit Part(size_t maxBytes) : rows(SIZE_MAX, maxBytes) {}
         mutable std::mutex mutex;
-        // The most recently used first.
-        std::list<Kept> rows;
-        std::unordered_map<std::string_view, std::list<Kept>::iterator> byKey;
-        size_t bytes = 0;
+        LBoundedLruMap<std::string, LHtmlListRow> rows;
     };
     Part& PartOf(const std::string& key);
 
     const size_t m_maxPartBytes;
-    std::unique_ptr<Part[]> m_parts;
+    std::unique_ptr<Part> m_parts[kParts];
 };

@@ -231,4 +231,16 @@ TEST_F(LFolderSnapshotCacheTest, HoldsNoMoreThanItsBounds) {
     EXPECT_EQ(cache.GetMadeCount(), made + 2);
 }
 
+TEST_F(LFolderSnapshotCacheTest, OneTrustingTheNoticesAloneKeepsAValueOfAFolderJustChanged) {
+    LFolderSnapshotCache cache(8, 1 << 20, LFolderSnapshotCache::Proof::kNoticesOnly);
+    // No clock set: the folder changed just now, which the times alone would not trust.
+    RenameIn("a", "1");
+    EXPECT_EQ(Listing(cache), "a=1;");
+    EXPECT_EQ(Listing(cache), "a=1;");
+    EXPECT_EQ(cache.GetMadeCount(), 1u);
+    RenameIn("b", "2");
+    EXPECT_EQ(Listing(cache), "a=1;b=2;");
+    EXPECT_EQ(cache.GetMadeCount(), 2u);
+}
+
 } // namespace
