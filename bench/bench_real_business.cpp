@@ -1,11 +1,11 @@
 // The figures of a business as a real one is (bench/BenchBusiness.h), of the size given
 // (20,000 invoices unless told): how long making it took; the invoice list's rows (all,
 // recorded in one year, one customer's) asked again and again, after one invoice changed,
-// after one was recorded and after one was deleted; the customer and payment lists' rows; the item,
-// order, quote and credit note lists' rows and the sales lists' customer filter, first,
-// again and after one record changed; the payment dialog's invoices of the customer with
-// the most open invoices; recording an invoice from its draft, a payment (by the invoice's
-// customer), a credit note from its draft and its application to one invoice; the
+// after one was recorded, after one was deleted and after one recorded was paid; the customer and
+// payment lists' rows; the item, order, quote and credit note lists' rows and the sales lists'
+// customer filter, first, again and after one record changed; the payment dialog's invoices of the
+// customer with the most open invoices; recording an invoice from its draft, a payment (by the
+// invoice's customer), a credit note from its draft and its application to one invoice; the
 // sales-by-customer and sales tax reports over the three years. Beside each, the floor of
 // reading one record file. Medians of the runs, in milliseconds.
 //
@@ -172,6 +172,21 @@ int main(int argc, char** argv) {
     std::sort(afterRemoved.begin(), afterRemoved.end());
     Print("invoice list rows, all: after one invoice added", afterAdded[3]);
     Print("invoice list rows, all: after one invoice removed", afterRemoved[3]);
+    // A payment of an invoice that holds no amount paid, after an invoice was recorded.
+    std::vector<double> afterPaid;
+    for (int round = 0; round < 7; ++round) {
+        char key[kLFixedBufferSize];
+        bench_business::MakeDraftInvoice(profile, made.plan.items, key);
+        LInvoiceRecord(profile, key, false, "", true);
+        usleep(150000);
+        LInvoiceListQuerySharedRows(profile, cases[0].query);
+        bench_business::Pay(profile, bench_business::CustomerName(7), "2026-12-01", {{key, 1}}, 1);
+        usleep(150000);
+        afterPaid.push_back(
+            Milliseconds([&] { LInvoiceListQuerySharedRows(profile, cases[0].query); }));
+    }
+    std::sort(afterPaid.begin(), afterPaid.end());
+    Print("invoice list rows, all: after one recorded, then paid", afterPaid[3]);
 
     Print("customer list rows",
           MedianOf(5, [&] { LCustomerListQueryRows(profile, "全て", false); }));

@@ -24,7 +24,6 @@
 #include <list>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 
 namespace {
 
@@ -331,9 +330,6 @@ struct KeptQuery {
     // drafts' rows follow the recorded ones.
     std::vector<ptrdiff_t> rowOfRecorded;
     size_t recordedRows = 0;
-    // Each recorded invoice's place in its facts, made when a payment first asks and
-    // forgotten when an invoice comes or goes.
-    std::unordered_map<std::string, size_t> recordedOfKey;
     // The rows' amounts' sizes summed (AmountsMagnitude), followed with the total.
     long long amountsMagnitude = kUnboundedAmounts;
     bool allocationsAsked = false;
@@ -404,7 +400,6 @@ std::shared_ptr<LInvoiceListRows> MakeRows(LProfile& profile, const LInvoiceList
         collector.AddFacts(*kept.drafts, profile.GetInvoicesDrafts(), rows->rows, nullptr);
     const bool whole = SumTotal(*rows);
     kept.amountsMagnitude = AmountsMagnitude(*rows);
-    kept.recordedOfKey.clear();
     kept.allocationsAsked = collector.AllocationsAsked(kept.allocationSerial);
     readOtherLists = collector.ReadOtherLists();
     kept.bytes = BytesOf(*rows);
@@ -427,13 +422,10 @@ public:
         if (!edit.record) {
             Leave(edit.place);
             m_kept.rowOfRecorded.erase(m_kept.rowOfRecorded.begin() + edit.place);
-            m_kept.recordedOfKey.clear();
             return;
         }
-        if (edit.inserted) {
+        if (edit.inserted)
             m_kept.rowOfRecorded.insert(m_kept.rowOfRecorded.begin() + edit.place, -1);
-            m_kept.recordedOfKey.clear();
-        }
         Follow(edit.place, edit.record->facts);
     }
 
@@ -554,16 +546,17 @@ std::shared_ptr<LInvoiceListRows> FollowRows(LProfile& profile, const LInvoiceLi
     for (const auto& step : recorded.steps)
         for (const auto& edit : step.edits)
             follower.Apply(edit);
-    if (!touched.empty() && kept.recordedOfKey.empty())
-        for (size_t i = 0; i < recorded.records->size(); ++i)
-            kept.recordedOfKey.emplace((*recorded.records)[i]->facts.key, i);
+    // A touched invoice is found by its key in the facts kept in their keys' order.
     for (const auto& [customer, key] : touched) {
-        const auto found = kept.recordedOfKey.find(key);
-        if (found == kept.recordedOfKey.end())
-            continue;
-        const InvoiceFacts& facts = (*recorded.records)[found->second]->facts;
-        if (!facts.paidKnown && facts.customer == customer)
-            follower.Follow(found->second, facts);
+        const InvoiceFactsList& records = *recorded.records;
+        auto found = std::lower_bound(
+            records.begin(), records.end(), key,
+            [](const auto& record, const std::string& wanted) { return record->key < wanted; });
+        for (; found != records.end() && (*found)->key == key; ++found) {
+            const InvoiceFacts& facts = (*found)->facts;
+            if (!facts.paidKnown && facts.customer == customer)
+                follower.Follow(static_cast<size_t>(found - records.begin()), facts);
+        }
     }
     if (drafts != kept.drafts) {
         // Drafts are read afresh: their rows made again after the recorded ones.
