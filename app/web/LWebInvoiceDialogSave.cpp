@@ -228,7 +228,8 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
         .Update(kLInvoiceOptionsRecord, [&](LRecord& record) {
             record.SetInt("PaymentTerms", terms);
             record.SetInt("PaymentTermsDays", days);
-            return true;
+            // The same terms as stored leave the file as it is.
+            return record.HasUnsavedChanges();
         });
     char quote[kLFixedBufferSize];
     invoice.GetString("QuoteNumber", "", quote);
