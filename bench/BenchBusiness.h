@@ -206,6 +206,36 @@ inline bool MakeDraftInvoice(LProfile& profile, int items, char* key) {
     return written;
 }
 
+// A draft credit note of one line (a discount) for the customer, written; key becomes its key.
+inline bool MakeDraftCreditNote(LProfile& profile, const std::string& customer,
+                                const std::string& date, char* key) {
+    LCreditNote draft;
+    if (!LCreditNoteCreateDraft(profile, draft))
+        return false;
+    WriteHeader(draft, customer, date);
+    draft.SetInt("ItemCount", 1);
+    draft.SetString(LQVItemField(0, "Code"), ItemCode(0).c_str());
+    draft.SetString(LQVItemField(0, "Description"), "値引き");
+    draft.SetFloat(LQVItemField(0, "Qty"), 1);
+    draft.SetInt64(LQVItemField(0, "UnitValue"), ItemPrice(0) / 2);
+    draft.SetString(LQVItemField(0, "TaxName"), "消費税");
+    LCreditNoteSumTotals(profile, draft);
+    const bool written = draft.Flush();
+    snprintf(key, kLFixedBufferSize, "%s", draft.GetPrimaryKey());
+    return written;
+}
+
+// The recorded credit note applied to the invoice, as its dialog applies it.
+inline bool ApplyCreditNote(LProfile& profile, const char* key, const std::string& invoice) {
+    LCreditNote creditNote;
+    if (!LCreditNoteOpen(profile, creditNote, key))
+        return false;
+    LSortedInvoiceList list(profile);
+    list.LoadInvoicesById(invoice.c_str());
+    LCreditNoteApplySelectedInvoices(creditNote, profile, list);
+    return true;
+}
+
 } // namespace bench_business
 
 // Makes the business of the plan in the profile's business (an empty one).
@@ -319,26 +349,11 @@ inline BenchBusinessMade BenchMakeBusiness(LProfile& profile, const BenchBusines
             break;
         if (invoice.customer == 0)
             continue;
-        LCreditNote draft;
-        LCreditNoteCreateDraft(profile, draft);
-        WriteHeader(draft, CustomerName(invoice.customer), DateOfDay(kDays - 1));
-        draft.SetInt("ItemCount", 1);
-        draft.SetString(LQVItemField(0, "Code"), ItemCode(0).c_str());
-        draft.SetString(LQVItemField(0, "Description"), "値引き");
-        draft.SetFloat(LQVItemField(0, "Qty"), 1);
-        draft.SetInt64(LQVItemField(0, "UnitValue"), ItemPrice(0) / 2);
-        draft.SetString(LQVItemField(0, "TaxName"), "消費税");
-        LCreditNoteSumTotals(profile, draft);
-        draft.Flush();
         char key[kLFixedBufferSize];
-        snprintf(key, sizeof key, "%s", draft.GetPrimaryKey());
-        draft.Invalidate();
-        LCreditNote creditNote;
-        if (!LCreditNoteRecord(profile, key, false) || !LCreditNoteOpen(profile, creditNote, key))
+        if (!MakeDraftCreditNote(profile, CustomerName(invoice.customer), DateOfDay(kDays - 1),
+                                 key) ||
+            !LCreditNoteRecord(profile, key, false) || !ApplyCreditNote(profile, key, invoice.key))
             continue;
-        LSortedInvoiceList list(profile);
-        list.LoadInvoicesById(invoice.key.c_str());
-        LCreditNoteApplySelectedInvoices(creditNote, profile, list);
         ++made.creditNotes;
     }
 

@@ -1,10 +1,11 @@
 // The figures of a business as a real one is (bench/BenchBusiness.h), of the size given
 // (20,000 invoices unless told): how long making it took; the invoice list's rows (all,
 // recorded in one year, one customer's) asked again and again, after one invoice changed,
-// after one was recorded and after one was deleted; the customer and payment lists' rows; the item,
-// order, quote and credit note lists' rows and the sales lists' customer filter, first,
-// again and after one record changed; the payment dialog's invoices of the customer with
-// the most open invoices; recording an invoice from its draft and recording a payment; the
+// after one was recorded, after one was deleted and after one recorded was paid; the customer and
+// payment lists' rows; the item, order, quote and credit note lists' rows and the sales lists'
+// customer filter, first, again and after one record changed; the payment dialog's invoices of the
+// customer with the most open invoices; recording an invoice from its draft, a payment (by the
+// invoice's customer), a credit note from its draft and its application to one invoice; the
 // sales-by-customer and sales tax reports over the three years. Beside each, the floor of
 // reading one record file. Medians of the runs, in milliseconds.
 //
@@ -171,6 +172,21 @@ int main(int argc, char** argv) {
     std::sort(afterRemoved.begin(), afterRemoved.end());
     Print("invoice list rows, all: after one invoice added", afterAdded[3]);
     Print("invoice list rows, all: after one invoice removed", afterRemoved[3]);
+    // A payment of an invoice that holds no amount paid, after an invoice was recorded.
+    std::vector<double> afterPaid;
+    for (int round = 0; round < 7; ++round) {
+        char key[kLFixedBufferSize];
+        bench_business::MakeDraftInvoice(profile, made.plan.items, key);
+        LInvoiceRecord(profile, key, false, "", true);
+        usleep(150000);
+        LInvoiceListQuerySharedRows(profile, cases[0].query);
+        bench_business::Pay(profile, bench_business::CustomerName(7), "2026-12-01", {{key, 1}}, 1);
+        usleep(150000);
+        afterPaid.push_back(
+            Milliseconds([&] { LInvoiceListQuerySharedRows(profile, cases[0].query); }));
+    }
+    std::sort(afterPaid.begin(), afterPaid.end());
+    Print("invoice list rows, all: after one recorded, then paid", afterPaid[3]);
 
     Print("customer list rows",
           MedianOf(5, [&] { LCustomerListQueryRows(profile, "全て", false); }));
@@ -240,16 +256,52 @@ int main(int argc, char** argv) {
         bench_business::MakeDraftInvoice(profile, made.plan.items, key);
         LInvoiceRecord(profile, key, false, "", true);
     };
+    // Paid by the invoice's own customer, as the payment dialog offers its invoices.
+    std::string payer;
+    {
+        LInvoice unpaid;
+        char customer[kLFixedBufferSize] = "";
+        if (LInvoiceOpen(profile, unpaid, made.unpaidInvoice.c_str()))
+            unpaid.GetString("Customer", "", customer);
+        payer = customer;
+    }
     const auto recordPayment = [&] {
-        bench_business::Pay(profile, bench_business::CustomerName(0), "2026-12-01",
-                            {{made.unpaidInvoice, 1}}, 1);
+        bench_business::Pay(profile, payer, "2026-12-01", {{made.unpaidInvoice, 1}}, 1);
+    };
+    // A credit note recorded from its draft, then applied to an invoice of its customer
+    // recorded for it; each timed alone.
+    std::vector<double> creditNoteRecorded, creditNoteApplied;
+    const auto creditNoteRound = [&] {
+        char invoice[kLFixedBufferSize], creditNote[kLFixedBufferSize];
+        bench_business::MakeDraftInvoice(profile, made.plan.items, invoice);
+        LInvoiceRecord(profile, invoice, false, "", true);
+        bench_business::MakeDraftCreditNote(profile, bench_business::CustomerName(7), "2026-12-01",
+                                            creditNote);
+        creditNoteRecorded.push_back(
+            Milliseconds([&] { LCreditNoteRecord(profile, creditNote, false); }));
+        creditNoteApplied.push_back(
+            Milliseconds([&] { bench_business::ApplyCreditNote(profile, creditNote, invoice); }));
+    };
+    const auto printCreditNotes = [&](const char* recorded, const char* applied) {
+        creditNoteRecorded.clear();
+        creditNoteApplied.clear();
+        for (int round = 0; round < 7; ++round)
+            creditNoteRound();
+        std::sort(creditNoteRecorded.begin(), creditNoteRecorded.end());
+        std::sort(creditNoteApplied.begin(), creditNoteApplied.end());
+        Print(recorded, creditNoteRecorded[3]);
+        Print(applied, creditNoteApplied[3]);
     };
     Print("recording an invoice (draft to recorded)", MedianOf(7, recordInvoice));
     Print("recording a payment of one invoice (browser path)", MedianOf(7, recordPayment));
+    printCreditNotes("recording a credit note (draft to recorded)",
+                     "applying a credit note to one invoice");
     // The same work with no write waiting for the disk: what is not the durable writes.
     LFileMarkUnsyncedTree(profile.GetDatabaseName());
     Print("recording an invoice, writes not flushed", MedianOf(7, recordInvoice));
     Print("recording a payment, writes not flushed", MedianOf(7, recordPayment));
+    printCreditNotes("recording a credit note, writes not flushed",
+                     "applying a credit note, writes not flushed");
     LFileUnmarkUnsyncedTree(profile.GetDatabaseName());
 
     LStringListTemplate<char> names;

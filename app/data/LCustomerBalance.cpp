@@ -12,8 +12,10 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LDateTime.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -317,8 +319,9 @@ LProcessResult Process(LProcessInterface& process, LCoreDataRetotalCustomerData&
         customer.SetString(kOldestDueField, "");
         return kLProcessDone;
     }
-    // The customer's invoices with a total, from what is kept of each invoice.
-    LList<LCustomerTotallerListItem> items;
+    // The customer's invoices with a total, from what is kept of each invoice; held in one
+    // block, as a customer of a large business has thousands.
+    std::vector<LCustomerTotallerListItem> items;
     long long sum = 0;
     LProcessResult result = kLProcessDone;
     LKeptForEachInvoiceOfCustomer(profile, job.szCustomer, [&](const auto& invoice) {
@@ -333,21 +336,21 @@ LProcessResult Process(LProcessInterface& process, LCoreDataRetotalCustomerData&
             result = kLProcessFailed;
             return;
         }
-        LCustomerTotallerListItem* item = new LCustomerTotallerListItem;
-        item->tDue = LInvoiceCustomerFactsDue(facts);
-        item->iTotal = facts.total;
-        items.AddHead(item);
+        LCustomerTotallerListItem& item = items.emplace_back();
+        item.tDue = LInvoiceCustomerFactsDue(facts);
+        item.iTotal = facts.total;
     });
     if (result != kLProcessDone)
         return result;
     // The earliest invoices are taken as paid until the rest is below the balance.
     char date[kLFixedBufferSize] = "";
-    if (!items.IsEmpty() && sum >= balance) {
-        items.Sort(DueEarlier);
-        for (LCustomerTotallerListItem* item = items.GetFirst(); item; item = item->pNext) {
-            sum -= item->iTotal;
-            if (sum < balance || !item->pNext) {
-                LDateTime::GetDateYYYYHMMHDD(item->tDue, date);
+    if (!items.empty() && sum >= balance) {
+        // Invoices due the same day give the same date whichever is taken first.
+        std::sort(items.begin(), items.end(), DueEarlier);
+        for (size_t i = 0; i < items.size(); ++i) {
+            sum -= items[i].iTotal;
+            if (sum < balance || i + 1 == items.size()) {
+                LDateTime::GetDateYYYYHMMHDD(items[i].tDue, date);
                 break;
             }
         }

@@ -74,7 +74,6 @@ void LCustomerUpdateOldestDueDate(LProfile& profile, const char* customer);
 
 // One invoice of the oldest-due recomputation from the balance.
 struct LCustomerTotallerListItem {
-    LCustomerTotallerListItem* pNext = nullptr;
     time_t tDue = 0;
     long long iTotal = 0;
 };

@@ -18,12 +18,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <list>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 
 namespace {
 
@@ -270,6 +270,19 @@ bool SumTotal(LInvoiceListRows& result) {
     return whole;
 }
 
+// The sum of the sizes of the rows' amounts, kUnboundedAmounts once it does not fit: below
+// that no running sum of the rows' amounts can leave 64 bits, in any order, so the total
+// can follow a row's change by its amount alone and stay what SumTotal makes of the rows.
+constexpr long long kUnboundedAmounts = LLONG_MAX;
+
+long long AmountsMagnitude(const LInvoiceListRows& result) {
+    long long magnitude = 0;
+    for (const LInvoiceListRow& row : result.rows)
+        if (row.hasAmount)
+            magnitude = LMoneyAddSaturated(magnitude, LMoneyAbsSaturated(row.amount));
+    return magnitude;
+}
+
 size_t BytesOf(const LInvoiceListRow& row) {
     size_t bytes = sizeof row + row.key.size() + row.customerPO.size();
     for (const std::string& text : row.texts)
@@ -317,9 +330,8 @@ struct KeptQuery {
     // drafts' rows follow the recorded ones.
     std::vector<ptrdiff_t> rowOfRecorded;
     size_t recordedRows = 0;
-    // Each recorded invoice's place in its facts, made when a payment first asks and
-    // forgotten when an invoice comes or goes.
-    std::unordered_map<std::string, size_t> recordedOfKey;
+    // The rows' amounts' sizes summed (AmountsMagnitude), followed with the total.
+    long long amountsMagnitude = kUnboundedAmounts;
     bool allocationsAsked = false;
     uint64_t allocationSerial = 0;
 };
@@ -387,7 +399,7 @@ std::shared_ptr<LInvoiceListRows> MakeRows(LProfile& profile, const LInvoiceList
     if (kept.drafts)
         collector.AddFacts(*kept.drafts, profile.GetInvoicesDrafts(), rows->rows, nullptr);
     const bool whole = SumTotal(*rows);
-    kept.recordedOfKey.clear();
+    kept.amountsMagnitude = AmountsMagnitude(*rows);
     kept.allocationsAsked = collector.AllocationsAsked(kept.allocationSerial);
     readOtherLists = collector.ReadOtherLists();
     kept.bytes = BytesOf(*rows);
@@ -402,20 +414,18 @@ std::shared_ptr<LInvoiceListRows> MakeRows(LProfile& profile, const LInvoiceList
 class RowsFollower {
 public:
     RowsFollower(LProfile& profile, RowCollector& collector, KeptQuery& kept,
-                 std::vector<LInvoiceListRow>& rows)
-        : m_profile(profile), m_collector(collector), m_kept(kept), m_rows(rows) {}
+                 LInvoiceListRows& rows)
+        : m_profile(profile), m_collector(collector), m_kept(kept), m_rows(rows.rows),
+          m_total(rows.total) {}
 
     void Apply(const LKeptRecordsEdit<InvoiceFacts>& edit) {
         if (!edit.record) {
             Leave(edit.place);
             m_kept.rowOfRecorded.erase(m_kept.rowOfRecorded.begin() + edit.place);
-            m_kept.recordedOfKey.clear();
             return;
         }
-        if (edit.inserted) {
+        if (edit.inserted)
             m_kept.rowOfRecorded.insert(m_kept.rowOfRecorded.begin() + edit.place, -1);
-            m_kept.recordedOfKey.clear();
-        }
         Follow(edit.place, edit.record->facts);
     }
 
@@ -425,9 +435,9 @@ public:
         if (!m_collector.Passes(facts))
             return Leave(place);
         if (row >= 0) {
-            m_kept.bytes -= BytesOf(m_rows[row]);
+            Uncount(m_rows[row]);
             m_collector.MakeRow(facts, m_profile.GetInvoices(), m_rows[row]);
-            m_kept.bytes += BytesOf(m_rows[row]);
+            Count(m_rows[row]);
             return;
         }
         // Into the filters: after the row of the nearest invoice before it that has one.
@@ -438,12 +448,33 @@ public:
                 break;
             }
         m_collector.MakeRow(facts, m_profile.GetInvoices(), *m_rows.emplace(m_rows.begin() + at));
-        m_kept.bytes += BytesOf(m_rows[at]);
+        Count(m_rows[at]);
         ++m_kept.recordedRows;
         for (ptrdiff_t& other : m_kept.rowOfRecorded)
             if (other >= at)
                 ++other;
         m_kept.rowOfRecorded[place] = at;
+    }
+
+    // A row put in: its size and amount counted.
+    void Count(const LInvoiceListRow& row) {
+        m_kept.bytes += BytesOf(row);
+        if (!row.hasAmount)
+            return;
+        m_kept.amountsMagnitude =
+            LMoneyAddSaturated(m_kept.amountsMagnitude, LMoneyAbsSaturated(row.amount));
+        // Past the bound the total is summed again from the rows.
+        if (m_kept.amountsMagnitude != kUnboundedAmounts)
+            m_total += row.amount;
+    }
+
+    // A row taken out: its size and amount no longer counted.
+    void Uncount(const LInvoiceListRow& row) {
+        m_kept.bytes -= BytesOf(row);
+        if (!row.hasAmount || m_kept.amountsMagnitude == kUnboundedAmounts)
+            return;
+        m_kept.amountsMagnitude -= LMoneyAbsSaturated(row.amount);
+        m_total -= row.amount;
     }
 
 private:
@@ -452,7 +483,7 @@ private:
         const ptrdiff_t row = m_kept.rowOfRecorded[place];
         if (row < 0)
             return;
-        m_kept.bytes -= BytesOf(m_rows[row]);
+        Uncount(m_rows[row]);
         m_rows.erase(m_rows.begin() + row);
         --m_kept.recordedRows;
         for (ptrdiff_t& other : m_kept.rowOfRecorded)
@@ -465,6 +496,7 @@ private:
     RowCollector& m_collector;
     KeptQuery& m_kept;
     std::vector<LInvoiceListRow>& m_rows;
+    long long& m_total;
 };
 
 // The rows as kept, with the rows of the invoices put in, changed or taken out since, and
@@ -510,29 +542,30 @@ std::shared_ptr<LInvoiceListRows> FollowRows(LProfile& profile, const LInvoiceLi
         kept.rows = nullptr;
     }
     std::vector<LInvoiceListRow>& list = rows->rows;
-    RowsFollower follower(profile, collector, kept, list);
+    RowsFollower follower(profile, collector, kept, *rows);
     for (const auto& step : recorded.steps)
         for (const auto& edit : step.edits)
             follower.Apply(edit);
-    if (!touched.empty() && kept.recordedOfKey.empty())
-        for (size_t i = 0; i < recorded.records->size(); ++i)
-            kept.recordedOfKey.emplace((*recorded.records)[i]->facts.key, i);
+    // A touched invoice is found by its key in the facts kept in their keys' order.
     for (const auto& [customer, key] : touched) {
-        const auto found = kept.recordedOfKey.find(key);
-        if (found == kept.recordedOfKey.end())
-            continue;
-        const InvoiceFacts& facts = (*recorded.records)[found->second]->facts;
-        if (!facts.paidKnown && facts.customer == customer)
-            follower.Follow(found->second, facts);
+        const InvoiceFactsList& records = *recorded.records;
+        auto found = std::lower_bound(
+            records.begin(), records.end(), key,
+            [](const auto& record, const std::string& wanted) { return record->key < wanted; });
+        for (; found != records.end() && (*found)->key == key; ++found) {
+            const InvoiceFacts& facts = (*found)->facts;
+            if (!facts.paidKnown && facts.customer == customer)
+                follower.Follow(static_cast<size_t>(found - records.begin()), facts);
+        }
     }
     if (drafts != kept.drafts) {
         // Drafts are read afresh: their rows made again after the recorded ones.
         for (size_t r = kept.recordedRows; r < list.size(); ++r)
-            kept.bytes -= BytesOf(list[r]);
+            follower.Uncount(list[r]);
         list.erase(list.begin() + kept.recordedRows, list.end());
         collector.AddFacts(*drafts, profile.GetInvoicesDrafts(), list, nullptr);
         for (size_t r = kept.recordedRows; r < list.size(); ++r)
-            kept.bytes += BytesOf(list[r]);
+            follower.Count(list[r]);
         kept.drafts = drafts;
     }
     kept.recordedSerial = recorded.serial;
@@ -542,7 +575,12 @@ std::shared_ptr<LInvoiceListRows> FollowRows(LProfile& profile, const LInvoiceLi
         kept.allocationSerial = serial;
     }
     readOtherLists = collector.ReadOtherLists();
-    const bool whole = SumTotal(*rows);
+    // The total followed the rows' amounts unless they grew past the bound.
+    bool whole = true;
+    if (kept.amountsMagnitude == kUnboundedAmounts) {
+        whole = SumTotal(*rows);
+        kept.amountsMagnitude = AmountsMagnitude(*rows);
+    }
     rows->revision = NextRowsRevision();
     kept.rows = whole && !readOtherLists ? rows : nullptr;
     return rows;

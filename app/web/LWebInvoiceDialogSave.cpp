@@ -221,13 +221,15 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
         }
     }
     invoiceOptions.Invalidate();
-    if (!invoice.Flush() || !LInvoiceSumTotals(business, invoice) || !invoice.Flush())
+    // The totals go into the same write as the form's fields (summing reads only the record).
+    if (!LInvoiceSumTotals(business, invoice) || !invoice.Flush())
         return false;
     LFileStoreListBase(business.GetDataStore(), kLListMisc, kLListKeyField)
         .Update(kLInvoiceOptionsRecord, [&](LRecord& record) {
             record.SetInt("PaymentTerms", terms);
             record.SetInt("PaymentTermsDays", days);
-            return true;
+            // The same terms as stored leave the file as it is.
+            return record.HasUnsavedChanges();
         });
     char quote[kLFixedBufferSize];
     invoice.GetString("QuoteNumber", "", quote);

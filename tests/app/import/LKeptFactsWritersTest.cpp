@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -615,6 +616,51 @@ TEST_F(LKeptFactsWritersTest, TheOtherListsFollowEveryWriter) {
         const unsigned long long before = LKeptRecordsReadCount();
         EXPECT_EQ(OtherRowsOf(Profile()), rows) << writer.what;
         EXPECT_EQ(LKeptRecordsReadCount(), before) << writer.what;
+    }
+}
+
+// The kept rows' total follows each changed row by its amount; near the 64-bit bound it is
+// still what the rows made afresh sum to, the same amount left out where the sum overflows.
+TEST_F(LKeptFactsWritersTest, AFollowedTotalIsTheRowsSumNearThe64BitBound) {
+    LInvoiceListQuery all;
+    all.types = kLInvoiceTypesAll;
+    all.moneyTexts = false;
+    const auto amounts = [](const LInvoiceListRows& rows) {
+        std::string text = std::to_string(rows.total);
+        for (const LInvoiceListRow& row : rows.rows)
+            if (row.hasAmount)
+                text += " " + row.key;
+        return text;
+    };
+    // Amounts paid held by the invoices: the rows follow without the payments' index.
+    for (const char* key : {"2001", "2002"}) {
+        LRecord invoice;
+        ASSERT_TRUE(List("Invoices").Open(invoice, key));
+        invoice.SetString("AmountPaid", "0");
+        ASSERT_TRUE(invoice.Flush());
+    }
+    ASSERT_EQ(LInvoiceListQuerySharedRows(Profile(), all)->total, 44000);
+    const std::string max = std::to_string(LLONG_MAX);
+    const struct {
+        const char* key;
+        std::string total;
+    } steps[] = {
+        {"2001", std::to_string(LLONG_MAX - 1000000)}, // the rows still sum
+        {"2002", "2000000"},                           // past the bound: one is left out
+        {"2002", "2000"},
+        {"2001", "-" + max}, // the amounts' sizes past the bound, their sum not
+        {"2002", "-5000"},
+        {"2001", "2000"},
+        {"2002", max},
+    };
+    for (const auto& step : steps) {
+        LRecord invoice;
+        ASSERT_TRUE(List("Invoices").Open(invoice, step.key));
+        invoice.SetString("Total", step.total.c_str());
+        ASSERT_TRUE(invoice.Flush());
+        const auto kept = LInvoiceListQuerySharedRows(Profile(), all);
+        EXPECT_EQ(amounts(*kept), amounts(LInvoiceListQueryRows(Profile(), all)))
+            << step.key << " " << step.total;
     }
 }
 

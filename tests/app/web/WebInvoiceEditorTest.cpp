@@ -68,6 +68,7 @@ TEST_F(WebInvoiceEditorTest, NewInvoiceIsRecordedFromItsWorkingCopy) {
         Form(copy, "山田商店", {"2|A1|部品|1,000", "1||作業|500"}) + "&onok=invoicelist";
     EXPECT_EQ(admin.Post("invoiceprop", Submit("記録") + "&" + form, false).status, 403);
     EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
+    EXPECT_EQ(StoredField("", kLListMisc, kLInvoiceOptionsRecord, "PaymentTermsDays"), "<none>");
 
     const Response recorded = admin.Post("invoiceprop", Submit("記録") + "&" + form);
     EXPECT_NE(recorded.body.find("window.location = 'invoicelist'"), std::string::npos)
@@ -82,6 +83,9 @@ TEST_F(WebInvoiceEditorTest, NewInvoiceIsRecordedFromItsWorkingCopy) {
     EXPECT_EQ(std::stod(StoredField("", kLListItems, "A1", "Quantity")), 8);
     EXPECT_EQ(StoredField("", kLListCustomers, "山田商店", "Balance"), "2750");
     EXPECT_NE(StoredField("", kLListCustomers, "山田商店", "OldestDue"), "<none>");
+    // The terms chosen become the next invoice's.
+    EXPECT_EQ(StoredField("", kLListMisc, kLInvoiceOptionsRecord, "PaymentTerms"), "2");
+    EXPECT_EQ(StoredField("", kLListMisc, kLInvoiceOptionsRecord, "PaymentTermsDays"), "30");
     ExpectBalanceFromRecords("山田商店");
     ExpectNoWorkingCopyField();
     // The copy's life ended: submitting it again writes nothing.
