@@ -53,7 +53,7 @@ int HeaderTitleWidth(QHeaderView* header, const QString& title) {
 // --- Row model ---
 
 LCocoaOutlineViewItemModel* LCocoaListViewRowModel::itemForColumn(int column) {
-    if (column < 0 || size_t(column) >= cells.size() || !made[size_t(column)])
+    if (column < 0 || size_t(column) >= cells.size() || !cells[size_t(column)].written)
         return nullptr;
     return &cells[size_t(column)];
 }
@@ -61,13 +61,11 @@ LCocoaOutlineViewItemModel* LCocoaListViewRowModel::itemForColumn(int column) {
 LCocoaOutlineViewItemModel* LCocoaListViewRowModel::getOrCreateItem(int column) {
     if (column < 0)
         return nullptr;
-    if (size_t(column) >= cells.size()) {
+    if (size_t(column) >= cells.size())
         cells.resize(size_t(column) + 1);
-        made.resize(cells.size(), false);
-    }
-    LCocoaOutlineViewItemModel& item = cells[size_t(column)];
-    if (!made[size_t(column)]) {
-        made[size_t(column)] = true;
+    Cell& item = cells[size_t(column)];
+    if (!item.written) {
+        item.written = true;
         item.canShowImage = itemCount == 0;
         ++itemCount;
     }

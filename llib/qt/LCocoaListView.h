@@ -25,16 +25,17 @@ inline constexpr const char* kLVCheckboxColumnID = "LV_CHECKBOX_COLUMN";
 class LCocoaListViewRowModel : public LCocoaOutlineViewRowModel {
 public:
     // The cells live in the row: one allocation per row of a long list, not one per cell.
-    explicit LCocoaListViewRowModel(int columnCount)
-        : cells(size_t(std::max(columnCount, 0))), made(cells.size(), false) {}
+    explicit LCocoaListViewRowModel(int columnCount) : cells(size_t(std::max(columnCount, 0))) {}
     LCocoaOutlineViewItemModel* itemForColumn(int column) override;
     // The first cell written in a row is laid out with an image area. A column past the
     // row's moves its cells: no cell is held across this call.
     LCocoaOutlineViewItemModel* getOrCreateItem(int column) override;
 
-    std::vector<LCocoaOutlineViewItemModel> cells;
-    // Whether each cell was written; an unwritten one answers none.
-    std::vector<bool> made;
+    // An unwritten cell answers none.
+    struct Cell : LCocoaOutlineViewItemModel {
+        bool written = false;
+    };
+    std::vector<Cell> cells;
     int itemCount = 0;
 };
 
