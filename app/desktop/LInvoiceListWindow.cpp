@@ -86,25 +86,39 @@ std::string LInvoiceListWindow::AddRows() {
     query.customer = m_customer;
     query.excludedKey = m_excludedKey;
     query.searchWord = SearchWord();
-    m_rows = LInvoiceListQueryRows(m_profile, query);
-    for (size_t i = 0; i < m_rows.rows.size(); ++i) {
-        const auto& texts = m_rows.rows[i].texts;
-        const int row = LVAddRow(kLInvoiceListView, texts[0].c_str(), texts[1].c_str(),
-                                 texts[2].c_str(), texts[3].c_str(), texts[4].c_str(),
-                                 texts[5].c_str(), texts[6].c_str(), texts[7].c_str());
+    // The rows are shared with the other openings while no invoice changed; only their
+    // money texts are written here, in the business's currency of the moment.
+    query.moneyTexts = false;
+    // Let go of the last ones first: rows no one holds are followed in place.
+    m_rows.reset();
+    m_rows = LInvoiceListQuerySharedRows(m_profile, query);
+    LInvoiceListRow shown;
+    for (size_t i = 0; i < m_rows->rows.size(); ++i) {
+        const LInvoiceListRow& row = m_rows->rows[i];
+        shown.hasAmount = row.hasAmount;
+        shown.amount = row.amount;
+        shown.owed = row.owed;
+        shown.texts[kLInvoiceListColAmount] = row.texts[kLInvoiceListColAmount];
+        shown.texts[kLInvoiceListColBalance] = row.texts[kLInvoiceListColBalance];
+        LInvoiceListFormatMoney(m_profile, shown);
+        const auto& texts = row.texts;
+        const int added = LVAddRow(kLInvoiceListView, texts[0].c_str(), texts[1].c_str(),
+                                   texts[2].c_str(), texts[3].c_str(), texts[4].c_str(),
+                                   shown.texts[kLInvoiceListColAmount].c_str(),
+                                   shown.texts[kLInvoiceListColBalance].c_str(), texts[7].c_str());
         // Rows move when sorted: each remembers its query row for the selection's sum.
-        if (row >= 0)
-            LVSetItemData(kLInvoiceListView, row, i);
+        if (added >= 0)
+            LVSetItemData(kLInvoiceListView, added, i);
     }
-    return LInvoiceListTotalLine(m_profile, m_rows);
+    return LInvoiceListTotalLine(m_profile, *m_rows);
 }
 
 std::string LInvoiceListWindow::SelectionLine() {
     std::vector<const LInvoiceListRow*> selected;
     for (LVSelectedIterator row(*this, kLInvoiceListView); row.IsValid(); row.Next()) {
         const unsigned long index = LVGetItemData(kLInvoiceListView, row.GetListViewID());
-        if (index < m_rows.rows.size())
-            selected.push_back(&m_rows.rows[index]);
+        if (m_rows && index < m_rows->rows.size())
+            selected.push_back(&m_rows->rows[index]);
     }
     return LInvoiceListSelectionLine(m_profile, selected);
 }

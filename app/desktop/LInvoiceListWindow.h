@@ -6,6 +6,7 @@
 #include "app/data/LInvoiceListRows.h"
 #include "app/desktop/LListWindowBase.h"
 
+#include <memory>
 #include <string>
 
 class QWidget;
@@ -114,7 +115,8 @@ private:
     bool m_lockTypes;
     std::string m_customer;
     std::string m_excludedKey;
-    LInvoiceListRows m_rows;
+    // The rows last shown, shared with the lists' kept rows: unchanged while held.
+    std::shared_ptr<const LInvoiceListRows> m_rows;
 };
 
 // The main window's invoice list: normal mode, every type, no customer.

@@ -4,6 +4,7 @@
 #include "llib/gen/LMoneyFormat.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 unsigned char FoldAscii(unsigned char c) {
@@ -38,6 +39,25 @@ int LListViewSorterMoneyAndTime::LVCompareFunc(LListViewSorter*, const char* a, 
     int order = IsMoneyColumn(GetSortColumn()) ? CompareAmounts(a, b)
                                                : Sign(LListCompareTextIgnoringCase(a, b));
     return IsAscending() ? order : -order;
+}
+
+bool LListViewSorterMoneyAndTime::LVSortKey(const char* text, std::string& key) {
+    key.assign(text ? text : "");
+    if (!IsMoneyColumn(GetSortColumn())) {
+        for (char& c : key)
+            c = char(FoldAscii(static_cast<unsigned char>(c)));
+        return true;
+    }
+    const LLocaleCurrencyProfile& currency = m_profile.GetCurrencyProfile();
+    const bool hasAmount = text && LLocaleFormatCurrencyIsValid(currency, text);
+    key.assign(1, hasAmount ? '\1' : '\0');
+    if (!hasAmount)
+        return true;
+    const uint64_t biased =
+        uint64_t(LLocaleFormatTextToCurrency(currency, text)) ^ (uint64_t(1) << 63);
+    for (int shift = 56; shift >= 0; shift -= 8)
+        key.push_back(char((biased >> shift) & 0xff));
+    return true;
 }
 
 // A cell without a digit holds no amount; it sorts before every amount.

@@ -6,6 +6,7 @@
 
 #include "llib/qt/LListViewHandlers.h"
 
+#include <string>
 #include <vector>
 
 class LProfile;
@@ -21,6 +22,9 @@ public:
     // amounts compare equal. Text columns by bytes with ASCII letters folded. Descending
     // is the same order reversed.
     int LVCompareFunc(LListViewSorter* sorter, const char* a, const char* b) override;
+    // The same order as keys: a text folded; an amount as a mark and its value, big end
+    // first, with the sign bit flipped so that bytes compare as the numbers do.
+    bool LVSortKey(const char* text, std::string& key) override;
 
 protected:
     LProfile& m_profile;

@@ -32,6 +32,8 @@ public:
     void CmHelp() override;
     void EvLButtonDown(int x, int y) override;
     int LVCompareFunc(LListViewSorter* sorter, const char* a, const char* b) override;
+    // Its order needs each row's figures beside the cell: compared pairwise.
+    bool LVSortKey(const char*, std::string&) override { return false; }
 
 private:
     void FillList();

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
+#include <string>
 #include <vector>
 
 namespace {
@@ -51,23 +53,23 @@ int HeaderTitleWidth(QHeaderView* header, const QString& title) {
 // --- Row model ---
 
 LCocoaOutlineViewItemModel* LCocoaListViewRowModel::itemForColumn(int column) {
-    if (column < 0 || size_t(column) >= items.size())
+    if (column < 0 || size_t(column) >= cells.size() || !cells[size_t(column)].written)
         return nullptr;
-    return items[size_t(column)].get();
+    return &cells[size_t(column)];
 }
 
 LCocoaOutlineViewItemModel* LCocoaListViewRowModel::getOrCreateItem(int column) {
     if (column < 0)
         return nullptr;
-    if (size_t(column) >= items.size())
-        items.resize(size_t(column) + 1);
-    auto& item = items[size_t(column)];
-    if (!item) {
-        item = std::make_unique<LCocoaOutlineViewItemModel>();
-        item->canShowImage = itemCount == 0;
+    if (size_t(column) >= cells.size())
+        cells.resize(size_t(column) + 1);
+    Cell& item = cells[size_t(column)];
+    if (!item.written) {
+        item.written = true;
+        item.canShowImage = itemCount == 0;
         ++itemCount;
     }
-    return item.get();
+    return &item;
 }
 
 // --- View ---
@@ -564,24 +566,35 @@ void LCocoaListViewManager::SortChildren(Node* node, const SortDescriptor& descr
 }
 
 void LCocoaListViewManager::SortBySorter(Node* node, const SortDescriptor& descriptor) {
-    struct Key {
-        const char* text;
-        uint64_t data;
-        std::unique_ptr<Node> node;
+    auto& children = node->children;
+    const size_t count = children.size();
+    std::vector<const LCocoaOutlineViewItemModel*> cells(count);
+    for (size_t i = 0; i < count; ++i)
+        cells[i] = children[i]->row->itemForColumn(descriptor.dataColumn);
+    auto textOf = [&cells](size_t i) {
+        return cells[i] && cells[i]->text ? cells[i]->text->c_str() : "";
     };
-    std::vector<Key> keys;
-    keys.reserve(node->children.size());
-    for (auto& child : node->children) {
-        LCocoaOutlineViewItemModel* item = child->row->itemForColumn(descriptor.dataColumn);
-        keys.push_back({item && item->text ? item->text->c_str() : "", item ? item->data : 0,
-                        std::move(child)});
-    }
     LListViewSorter* sorter = m_pSorter;
-    // The sorter answers in display order.
-    std::stable_sort(keys.begin(), keys.end(), [sorter](const Key& a, const Key& b) {
-        sorter->SetComparedData(a.data, b.data);
-        return sorter->LVCompareFunc(sorter, a.text, b.text) < 0;
-    });
-    for (size_t i = 0; i < keys.size(); ++i)
-        node->children[i] = std::move(keys[i].node);
+    std::vector<std::string> keys(count);
+    bool keyed = true;
+    for (size_t i = 0; keyed && i < count; ++i)
+        keyed = sorter->LVSortKey(textOf(i), keys[i]);
+    std::vector<size_t> order(count);
+    std::iota(order.begin(), order.end(), size_t(0));
+    if (keyed) {
+        const bool ascending = descriptor.ascending;
+        std::stable_sort(order.begin(), order.end(), [&keys, ascending](size_t a, size_t b) {
+            return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
+        });
+    } else {
+        // The sorter answers in display order.
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            sorter->SetComparedData(cells[a] ? cells[a]->data : 0, cells[b] ? cells[b]->data : 0);
+            return sorter->LVCompareFunc(sorter, textOf(a), textOf(b)) < 0;
+        });
+    }
+    std::vector<std::unique_ptr<Node>> sorted(count);
+    for (size_t i = 0; i < count; ++i)
+        sorted[i] = std::move(children[order[i]]);
+    children = std::move(sorted);
 }

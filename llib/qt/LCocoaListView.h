@@ -14,6 +14,8 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <algorithm>
+
 class LCocoaListViewManager;
 class LCocoaListViewDelegate;
 class LGuiColor;
@@ -22,12 +24,18 @@ inline constexpr const char* kLVCheckboxColumnID = "LV_CHECKBOX_COLUMN";
 
 class LCocoaListViewRowModel : public LCocoaOutlineViewRowModel {
 public:
-    explicit LCocoaListViewRowModel(int columnCount) { items.reserve(size_t(columnCount)); }
+    // The cells live in the row: one allocation per row of a long list, not one per cell.
+    explicit LCocoaListViewRowModel(int columnCount) : cells(size_t(std::max(columnCount, 0))) {}
     LCocoaOutlineViewItemModel* itemForColumn(int column) override;
-    // The first cell written in a row is laid out with an image area.
+    // The first cell written in a row is laid out with an image area. A column past the
+    // row's moves its cells: no cell is held across this call.
     LCocoaOutlineViewItemModel* getOrCreateItem(int column) override;
 
-    std::vector<std::unique_ptr<LCocoaOutlineViewItemModel>> items;
+    // An unwritten cell answers none.
+    struct Cell : LCocoaOutlineViewItemModel {
+        bool written = false;
+    };
+    std::vector<Cell> cells;
     int itemCount = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <string>
 
 class LCocoaListViewManager;
 class LGuiColor;
@@ -63,6 +64,13 @@ public:
     // Answers in display order: negative puts a above b. The default compares
     // logically and negates for a descending sort.
     virtual int LVCompareFunc(LListViewSorter* sorter, const char* a, const char* b);
+    // A key of the cell whose bytes order the rows as LVCompareFunc does going up (equal
+    // keys for cells it finds equal), so that a long list is compared without reading
+    // each cell again at every step. False when the order needs more than the cell's text.
+    virtual bool LVSortKey(const char* text, std::string& key) {
+        (void)text, (void)key;
+        return false;
+    }
     virtual void SortStarting() {}
     virtual void SortCompleted() {}
 

@@ -60,6 +60,27 @@ TEST_F(LInvoiceListWindowTest, TheListOpenedAfterTheBackgroundFactsReadsNoRecord
     EXPECT_EQ(LKeptRecordsReadCount(), before);
 }
 
+// The window shows rows shared with the other lists: an invoice written while it is open
+// comes in at the next fill, with its money texts, and the selection sums the new rows.
+TEST_F(LInvoiceListWindowTest, AnInvoiceWrittenWhileOpenComesInAtTheNextFill) {
+    Kit().When(kLInvoiceListCaptionText, [&](UserSteps& list) {
+        EXPECT_EQ(Keys(list), (std::vector<std::string>{"1003", "1001", "1002", "1004"}));
+        list.SelectRows(kList, {0, 1});
+        EXPECT_EQ(Status(list), "2通の請求書を選択しました　　計：￥12,700");
+        MakeInvoice("Invoices", "1005", "2026-03-11", "鈴木工業", "1000", "部品");
+        list.Choose(kLListIdType, "全て");
+        EXPECT_EQ(Keys(list),
+                  (std::vector<std::string>{"1003", "1001", "1002", "1004", "1005", "DFT1"}));
+        EXPECT_EQ(Status(list), "6通の請求書。合計金額：￥22,500");
+        EXPECT_EQ(list.Cell(kList, 4, kLInvoiceListColAmount), "￥1,000 ");
+        EXPECT_EQ(list.Cell(kList, 4, kLInvoiceListColBalance), "￥1,000");
+        list.SelectRows(kList, {3, 4});
+        EXPECT_EQ(Status(list), "2通の請求書を選択しました　　計：￥4,000");
+        list.Key(Qt::Key_Escape);
+    });
+    Kit().Run([&] { LOpenInvoiceList(Kit().HostView(), Profile()); });
+}
+
 // The drafts show only documents: no row for a draft without a date (a reservation no
 // editor saved) or without a customer and lines; a draft the operator saved with lines
 // but no customer yet stays reachable.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,57 @@ TEST_F(ListSorterFindTest, ThousandsOfEqualAmountsSortInPlace) {
             expected.push_back(n);
         EXPECT_EQ(sorted, expected);
     }
+}
+
+// Each cell's key is made once; the order must be the one the pairwise comparison gives,
+// ties in the order added, on cells that are near each other as bytes but not as amounts.
+TEST_F(ListSorterFindTest, KeyedSortOrdersAsThePairwiseComparison) {
+    const char* const amounts[] = {"￥1,000",
+                                   "￥999",
+                                   "-￥50",
+                                   "-￥1,000",
+                                   "￥0",
+                                   "未定",
+                                   "",
+                                   "―",
+                                   "￥10",
+                                   "-￥9",
+                                   "￥100,000,000,000",
+                                   "-￥100,000,000,000"};
+    const char* const texts[] = {"beta", "Beta", "BETA", "alpha", "Alpha2", "alpha10",
+                                 "山田", "山",   "",     "Zeta",  "zeta",   "_x"};
+    const char* const dates[] = {"2026/03/02", "2026/03/01", "2025/12/31", "2026/3/1", ""};
+    std::vector<Row> rows;
+    unsigned seed = 7;
+    auto next = [&seed](size_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return size_t(seed >> 8) % n;
+    };
+    for (int i = 0; i < 2000; ++i)
+        rows.push_back({dates[next(std::size(dates))], amounts[next(std::size(amounts))],
+                        texts[next(std::size(texts))], amounts[next(std::size(amounts))]});
+    for (int column : {kDate, kNumber, kCustomer, kAmount})
+        for (bool ascending : {true, false}) {
+            host->LVClear(kList);
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const Row& row = rows[i];
+                const int added = host->LVAddRow(kList, row[0].c_str(), row[1].c_str(),
+                                                 row[2].c_str(), row[3].c_str(), nullptr);
+                host->LVSetItemData(kList, added, i);
+            }
+            sorter.LVSorterSort(column, ascending);
+            std::vector<size_t> expected(rows.size());
+            for (size_t i = 0; i < rows.size(); ++i)
+                expected[i] = i;
+            std::stable_sort(expected.begin(), expected.end(), [&](size_t a, size_t b) {
+                return sorter.LVCompareFunc(&sorter, rows[a][size_t(column)].c_str(),
+                                            rows[b][size_t(column)].c_str()) < 0;
+            });
+            std::vector<size_t> shown;
+            for (int row = 0; row < host->LVGetCount(kList); ++row)
+                shown.push_back(host->LVGetItemData(kList, row));
+            EXPECT_EQ(shown, expected) << "column " << column << " ascending " << ascending;
+        }
 }
 
 TEST_F(ListSorterFindTest, FindAndFindNextSteps) {
