@@ -1,11 +1,10 @@
 #include "app/data/LListSnapshots.h"
 
 #include "app/data/LBusinessStore.h"
-#include "app/data/LRecordWalk.h"
+#include "app/data/LKeptRecordFacts.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -29,18 +28,27 @@ bool LListFolderExists(const char* folder) {
 std::shared_ptr<const LCustomerContacts> LListCustomerContacts(const LBusinessStore& business) {
     const LFileStoreListBase customers(business.GetDataStore(), kLListCustomers);
     return LListSnapshot<LCustomerContacts>({&customers}, "customer contacts", [&customers] {
+        // After a customer changed (an invoice recorded moves its balance) only that one is
+        // read again.
+        struct Email {
+            std::string address;
+        };
+        const auto kept = LKeptRecordFacts<Email, LRecord>(
+            customers, "customer contacts", "", [](LRecord& customer) {
+                char email[kLFixedBufferSize];
+                customer.GetString("Email", "", email);
+                return Email{email};
+            });
         auto contacts = std::make_shared<LCustomerContacts>();
         size_t bytes = sizeof(LCustomerContacts);
-        LForEachRecord<LRecord>(customers, [&](LRecord& customer) {
-            const std::string key = customer.GetPrimaryKey();
-            char email[kLFixedBufferSize];
-            customer.GetString("Email", "", email);
-            if (email[0])
-                contacts->emails.emplace(key, email);
-            contacts->keys.push_back(key);
-            bytes += 2 * key.size() + strlen(email) + 96;
-            return true;
-        });
+        contacts->keys.reserve(kept->size());
+        for (const auto& customer : *kept) {
+            if (!customer->facts.address.empty())
+                contacts->emails.emplace(customer->key, customer->facts.address);
+            contacts->keys.push_back(customer->key);
+            bytes += 2 * customer->key.size() + customer->facts.address.size() + 96;
+        }
+        // A staged list comes in its walk's order.
         std::sort(contacts->keys.begin(), contacts->keys.end());
         return LFolderSnapshot<LCustomerContacts>{contacts, bytes};
     });

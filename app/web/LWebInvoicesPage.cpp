@@ -102,6 +102,9 @@ void LWebInvoicesPage::Generate() {
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
     if (!business)
         return;
+    // The page only reads options: the filter, the company and the rows read each record
+    // once.
+    LOptionRecordReadScope optionReadings;
     // Copies left by sessions that ended go at a visit of their list.
     WLRemoveEndedWorkingCopies(*business, kDraftInvoices);
     const bool small = m_form.bMobile;

@@ -19,3 +19,9 @@ struct LHeapLimits {
 };
 
 void LHeapLimitsApply(const LHeapLimits& limits);
+
+// Gives the heaps' free memory back to the system when the process holds more than bound
+// bytes above what it held after the last time (or has never done it): after a load, not
+// after every lull, since giving back touches every free page and the next request faults
+// them in again. True when it gave back. Safe from any thread.
+bool LHeapGiveBackWhenGrown(size_t bound);

@@ -65,14 +65,23 @@ bool ReadSystemFigures(struct sysinfo& figures) {
     return sysinfo(&figures) == 0;
 }
 
-// The process's virtual size; 0 when it cannot be read.
-unsigned long long OwnVirtualSize() {
+// One of the process's memory figures (statm's fields: 0 virtual, 1 resident) in bytes;
+// 0 when it cannot be read.
+unsigned long long OwnMemoryField(int field) {
     char text[kLFixedBufferSize];
     if (!ReadSmallFile(kOwnMemoryFile, text, sizeof text))
         return 0;
+    char* at = text;
+    unsigned long long pages = strtoull(at, &at, 10);
+    for (int i = 0; i < field; ++i)
+        pages = strtoull(at, &at, 10);
     long pageSize = sysconf(_SC_PAGESIZE);
-    return strtoull(text, nullptr, 10) *
-           static_cast<unsigned long long>(pageSize > 0 ? pageSize : 0);
+    return pages * static_cast<unsigned long long>(pageSize > 0 ? pageSize : 0);
+}
+
+// The process's virtual size; 0 when it cannot be read.
+unsigned long long OwnVirtualSize() {
+    return OwnMemoryField(0);
 }
 
 bool IsProcessFolderName(const char* name) {
@@ -123,6 +132,10 @@ unsigned long long LMemoryGetLargestFreeRegionSize() {
     if (!ReadSystemFigures(figures))
         return 0;
     return static_cast<unsigned long long>(figures.freeram) * figures.mem_unit;
+}
+
+unsigned long long LMemoryGetOwnResidentSize() {
+    return OwnMemoryField(1);
 }
 
 bool LIsApplicationRunning(const char* name) {

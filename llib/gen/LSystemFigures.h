@@ -15,6 +15,8 @@ unsigned long long LMemoryGetAvailableVirtualMemorySize();
 unsigned long long LMemoryGetFreeHeapSize();
 // Bytes of memory in no use at all; 0 when it cannot be read.
 unsigned long long LMemoryGetLargestFreeRegionSize();
+// Bytes of this process's memory in RAM (its resident set); 0 when it cannot be read.
+unsigned long long LMemoryGetOwnResidentSize();
 
 // True when a process has exactly this command name. Linux keeps 15 bytes of a command
 // name, so a longer name never matches.

@@ -4,6 +4,7 @@
 #include "llib/gen/LDebugThreads.h"
 #include "llib/gen/LDetachedThread.h"
 #include "llib/gen/LFile.h"
+#include "llib/gen/LHeapLimits.h"
 #include "llib/gen/LLog.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LIPAddress.h"
@@ -16,7 +17,6 @@
 #include "llib/web/LWebletScripts.h"
 
 #include <arpa/inet.h>
-#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -52,6 +52,9 @@ constexpr unsigned kStopPollMs = 20;
 // A connection thread without a connection for this long ends, so that threads go back
 // to their number before a load.
 constexpr unsigned kIdleThreadMs = 2000;
+// When the last connection thread ends, the heaps' free memory goes back to the system only
+// if the process grew by this much since the last time: a load's, not a single request's.
+constexpr size_t kGiveBackAfterGrowth = 8 * 1024 * 1024;
 
 constexpr const char* kGreyListPaths[] = {
     "/.env",
@@ -459,7 +462,7 @@ bool LWebletServerListener<Listener>::TakeConnection(LThread& thread, bool first
     const bool last = --m_threads == 0;
     lock.unlock();
     if (last)
-        malloc_trim(0);
+        LHeapGiveBackWhenGrown(kGiveBackAfterGrowth);
     return false;
 }
 

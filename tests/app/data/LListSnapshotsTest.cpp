@@ -5,6 +5,7 @@
 
 #include "app/data/LChangeRefProcess.h"
 #include "app/data/LInvoiceListRows.h"
+#include "app/data/LKeptRecordFacts.h"
 #include "tests/app/data/LDocumentTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -219,7 +220,10 @@ TEST_F(LListSnapshotsTest, CustomerContactsFollowTheCustomers) {
     ASSERT_TRUE(List("Customers").Open(customer, "佐藤商事"));
     customer.SetString("Email", "sato@example.jp");
     ASSERT_TRUE(customer.Flush());
+    // Only the changed customer is read again.
+    const unsigned long long reads = LKeptRecordsReadCount();
     EXPECT_EQ(Contacts(), "佐藤商事 sato@example.jp|山田商店|");
+    EXPECT_EQ(LKeptRecordsReadCount(), reads + 1);
     LCustomerRename rename(Profile(), "佐藤商事", "ABC");
     LProcessInterfaceVoid silent;
     ASSERT_EQ(Process(silent, rename), kLProcessDone);
