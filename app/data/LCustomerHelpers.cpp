@@ -2,8 +2,8 @@
 
 #include "app/data/LCompanyOptions.h"
 #include "app/data/LCustomerBalance.h"
+#include "app/data/LKeptRecordFacts.h"
 #include "app/data/LProfile.h"
-#include "app/data/LRecordWalk.h"
 #include "llib/gen/LFile.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LRecordText.h"
@@ -83,13 +83,25 @@ bool LCustomerGetTax(LProfile& profile, const char* customer) {
     return customer[0] && customers.Open(record, customer) && record.GetInt("Tax", 0) == kTaxExempt;
 }
 
+std::vector<std::string> LCustomerKeys(const LProfile& profile, bool activeOnly) {
+    struct Activity {
+        bool active = true;
+    };
+    const LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
+    const auto kept = LKeptRecordFacts<Activity, LCustomer>(
+        customers, "customer keys", "",
+        [](LCustomer& customer) { return Activity{customer.GetBool("Active", true)}; });
+    std::vector<std::string> keys;
+    keys.reserve(kept->size());
+    for (const auto& customer : *kept)
+        if (!activeOnly || customer->facts.active)
+            keys.push_back(customer->key);
+    return keys;
+}
+
 void QVCommonCustomersListGet(LProfile& profile, LStringListTemplate<char>& keys, bool activeOnly) {
-    LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
-    LForEachRecord<LCustomer>(customers, [&](LCustomer& customer) {
-        if (!activeOnly || customer.GetBool("Active", true))
-            keys.Add(customer.GetPrimaryKey());
-        return true;
-    });
+    for (const std::string& key : LCustomerKeys(profile, activeOnly))
+        keys.Add(key.c_str());
 }
 
 bool CheckItemExist(LProfile& profile, const char* code) {

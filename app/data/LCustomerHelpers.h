@@ -6,6 +6,9 @@
 #include "app/data/LCustomer.h"
 #include "llib/gen/LStringList.h"
 
+#include <string>
+#include <vector>
+
 class LProfile;
 
 // The address as one text: the field full when the record has it; otherwise street, the
@@ -25,7 +28,11 @@ void LCustomerReadFullAddress(const LRecord& customer, const char* street, const
 bool IsCustomerNameTooLong(const LProfile& profile, const char* name);
 // True when the customer is tax-exempt ("Tax" 1); false without record.
 bool LCustomerGetTax(LProfile& profile, const char* customer);
-// Appends every customer key, or those of the active customers ("Active", default true).
+// Every customer key, or those of the active customers ("Active", default true), in byte
+// order; a customer is read only when its file is new or changed since last asked. A staged
+// business's customers are walked, in the walk's order.
+std::vector<std::string> LCustomerKeys(const LProfile& profile, bool activeOnly);
+// Appends LCustomerKeys.
 void QVCommonCustomersListGet(LProfile& profile, LStringListTemplate<char>& keys, bool activeOnly);
 // True when an item of that code exists, the code compared ignoring case.
 bool CheckItemExist(LProfile& profile, const char* code);

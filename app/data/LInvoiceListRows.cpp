@@ -639,6 +639,15 @@ LInvoiceListQuerySharedRows(LProfile& profile, const LInvoiceListQuery& query) {
     return LListSnapshot<LInvoiceListRows>(folders, name, made);
 }
 
+std::vector<std::string> LInvoiceListRecordedKeys(LProfile& profile) {
+    const auto records = RecordedFacts(profile, 0).records;
+    std::vector<std::string> keys;
+    keys.reserve(records->size());
+    for (const auto& invoice : *records)
+        keys.push_back(invoice->key);
+    return keys;
+}
+
 void LInvoiceListFormatMoney(const LProfile& profile, LInvoiceListRow& row) {
     if (row.hasAmount)
         row.texts[kLInvoiceListColAmount] = LListMoneyText(profile, row.amount) + " ";

@@ -99,6 +99,10 @@ LInvoiceListRows LInvoiceListQueryRows(LProfile& profile, const LInvoiceListQuer
 std::shared_ptr<const LInvoiceListRows> LInvoiceListQuerySharedRows(LProfile& profile,
                                                                     const LInvoiceListQuery& query);
 
+// The recorded invoices' keys in byte order, from the list's kept facts: only the invoices
+// whose files changed since are read. A staged business's come in its walk's order.
+std::vector<std::string> LInvoiceListRecordedKeys(LProfile& profile);
+
 // The row's amount and balance texts in the business's currency.
 void LInvoiceListFormatMoney(const LProfile& profile, LInvoiceListRow& row);
 

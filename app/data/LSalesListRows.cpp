@@ -331,19 +331,6 @@ LSalesListRows LCreditNoteListQueryRows(LProfile& profile, const LCreditNoteList
     return result;
 }
 
-std::vector<std::string> LOrderListCustomerNames(const LProfile& profile) {
-    // Only the keys: a customer is read once, when its file is new or changed.
-    struct NoFacts {};
-    const LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
-    const auto kept = LKeptRecordFacts<NoFacts, LRecord>(customers, "customer names", "",
-                                                         [](LRecord&) { return NoFacts{}; });
-    std::vector<std::string> names;
-    names.reserve(kept->size());
-    for (const auto& customer : *kept)
-        names.push_back(customer->key);
-    return names;
-}
-
 std::string LOrderListTotalLine(const LProfile& profile, const LSalesListRows& rows) {
     char line[kLFixedBufferSize];
     snprintf(line, sizeof line, "全%d通　　合計金額：%s", static_cast<int>(rows.rows.size()),

@@ -108,9 +108,6 @@ LSalesListRows LQuoteListQueryRows(LProfile& profile, const LQuoteListQuery& que
 // "CreditNotes", then "CreditNotesDrafts", as the filter's type chooses.
 LSalesListRows LCreditNoteListQueryRows(LProfile& profile, const LCreditNoteListQuery& query);
 
-// The keys (names) of the business's customers in the store's order.
-std::vector<std::string> LOrderListCustomerNames(const LProfile& profile);
-
 // "全%d通　　合計金額：%s"
 std::string LOrderListTotalLine(const LProfile& profile, const LSalesListRows& rows);
 // "%d通の注文書を選択しました　　合計：%s"

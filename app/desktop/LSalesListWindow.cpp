@@ -1,5 +1,6 @@
 #include "app/desktop/LSalesListWindow.h"
 
+#include "app/data/LCustomerHelpers.h"
 #include "app/data/LListFilter.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LOptions.h"
@@ -128,7 +129,7 @@ void LSalesListWindow::FillCustomerFilter(const char* filterKey, const std::stri
     PDLAddString(kLListIdSearch, kLListAllCustomers);
     PDLSetCurSel(kLListIdSearch, 0);
     int index = 1;
-    for (const std::string& name : LOrderListCustomerNames(m_profile)) {
+    for (const std::string& name : LCustomerKeys(m_profile, false)) {
         PDLAddString(kLListIdSearch, name.c_str());
         if (stored[0] && name == stored)
             PDLSetCurSel(kLListIdSearch, index);

@@ -5,6 +5,7 @@
 
 #include "app/data/LBusinessStore.h"
 #include "app/data/LCustomerHelpers.h"
+#include "app/data/LInvoiceListRows.h"
 #include "app/data/LSalesDocumentTotals.h"
 #include "app/web/LWebEditorParts.h"
 #include "app/web/LWebItemForm.h"
@@ -55,10 +56,8 @@ void LWebCreditNoteDialog::Generate() {
     AddHiddenField("origid", m_form.GetParm("origid"));
 
     std::vector<std::string> customers{""};
-    LStringListTemplate<char> active;
-    QVCommonCustomersListGet(*business, active, true);
-    for (size_t i = 0; i < active.GetCount(); ++i)
-        customers.emplace_back(active.GetItems()[i]);
+    for (std::string& key : LCustomerKeys(*business, true))
+        customers.push_back(std::move(key));
     AddEditablePullDownListWithAdditionalInfo(108, 109, 107, "取引先：", customers, readOnly,
                                               "onchange='onCustomerSelChange()'",
                                               "onchange='onCustomerEditChange()'");
@@ -68,7 +67,7 @@ void LWebCreditNoteDialog::Generate() {
         AddInputReadOnlyPDL(110, "請求書番号：", 24);
     } else {
         std::vector<std::string> invoices{""};
-        for (const std::string& key : WLListKeys(*business, kLListInvoices))
+        for (const std::string& key : LInvoiceListRecordedKeys(*business))
             invoices.push_back(key);
         AddPullDownList(110, "請求書を流用（任意）： ", invoices, true,
                         "onchange='chooseInvoice(this)'");

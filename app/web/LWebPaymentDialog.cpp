@@ -2,12 +2,12 @@
 
 #include "app/data/LAllocationController.h"
 #include "app/data/LBusinessDates.h"
+#include "app/data/LCustomerHelpers.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LPayment.h"
 #include "app/data/LPaymentRecording.h"
-#include "app/data/LSalesListRows.h"
 #include "app/data/LSortedInvoiceList.h"
 #include "app/data/LTypedAmount.h"
 #include "app/web/LAppWebAccess.h"
@@ -101,7 +101,7 @@ std::vector<std::string> LWebPaymentDialog::PaymentMethods() const {
 std::vector<std::string> LWebPaymentDialog::Customers() const {
     // The keys as kept: a customer is read again only when its file changed.
     std::vector<std::string> customers{""};
-    const std::vector<std::string> keys = LOrderListCustomerNames(*m_pBusiness);
+    const std::vector<std::string> keys = LCustomerKeys(*m_pBusiness, false);
     customers.insert(customers.end(), keys.begin(), keys.end());
     std::sort(customers.begin() + 1, customers.end());
     return customers;

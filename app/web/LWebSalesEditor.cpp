@@ -367,8 +367,8 @@ void LWebSalesEditor::WriteFormStart(bool customerLocked) {
     // The question asked when the customer's name was typed over.
     WLWriteCustomerQuestionBlock(m_form);
     std::vector<std::string> customers{""};
-    for (const std::string& key : WLListKeys(*m_pBusiness, kLListCustomers))
-        customers.push_back(key);
+    for (std::string& key : LCustomerKeys(*m_pBusiness, false))
+        customers.push_back(std::move(key));
     AddEditablePullDownListWithAdditionalInfo(108, 109, 107, "取引先：", customers, customerLocked,
                                               "onchange='onCustomerSelChange()'",
                                               "onchange='onCustomerEditChange()'");

@@ -1,11 +1,15 @@
 #include "app/data/LCustomerHelpers.h"
 
+#include "app/data/LKeptRecordFacts.h"
 #include "tests/app/data/LDocumentTestSupport.h"
+#include "tests/llib/gen/LProcessTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -95,6 +99,75 @@ TEST_F(LCustomerHelpersTest, CustomerAndItemQueries) {
         EXPECT_TRUE(CheckItemExist(Profile(), code)) << code;
     for (const char* code : {"Bolt", "Bolt-A", ""})
         EXPECT_FALSE(CheckItemExist(Profile(), code)) << code;
+}
+
+// The keys as kept follow every writer of a customer, in this process or another, and
+// after one customer changed only that one is read again.
+TEST_F(LCustomerHelpersTest, CustomerKeysFollowEveryWriterReadingOnlyTheChangedCustomer) {
+    LKeptRecordsClear();
+    for (const char* key : {"山田商店", "a", "C", "B"})
+        MakeCustomer(key);
+    const auto setActive = [this](const char* key, bool active) {
+        LCustomer customer;
+        return List("Customers").Open(customer, key) &&
+               (customer.SetBool("Active", active), customer.Flush());
+    };
+    const auto keys = [this](bool activeOnly) {
+        std::string joined;
+        for (const std::string& key : LCustomerKeys(Profile(), activeOnly))
+            joined += key + "|";
+        return joined;
+    };
+    // In byte order, whatever order the folder lists them in.
+    EXPECT_EQ(keys(false), "B|C|a|山田商店|");
+    struct Writer {
+        const char* what;
+        std::function<bool()> write;
+        const char* all;
+        const char* active;
+        unsigned long long reads;
+    } writers[] = {
+        {"made inactive", [&] { return setActive("C", false); }, "B|C|a|山田商店|", "B|a|山田商店|",
+         1},
+        {"added", [&] { return MakeCustomer("A"), true; }, "A|B|C|a|山田商店|", "A|B|a|山田商店|",
+         1},
+        {"removed", [&] { return List("Customers").Delete("B"); }, "A|C|a|山田商店|",
+         "A|a|山田商店|", 0},
+        {"made active by another process",
+         [&] { return tallion_test::RunInProcess([&] { return setActive("C", true); }); },
+         "A|C|a|山田商店|", "A|C|a|山田商店|", 1},
+        {"made inactive by another process",
+         [&] { return tallion_test::RunInProcess([&] { return setActive("山田商店", false); }); },
+         "A|C|a|山田商店|", "A|C|a|", 1},
+        {"added by another process",
+         [&] {
+             return tallion_test::RunInProcess([&] {
+                 LRecord customer;
+                 List("Customers").CreateNewRecord(customer, "D");
+                 customer.SetString("Name", "D");
+                 return customer.Flush();
+             });
+         },
+         "A|C|D|a|山田商店|", "A|C|D|a|", 1},
+        {"removed by another process",
+         [&] {
+             return tallion_test::RunInProcess([&] {
+                 char path[kLFixedBufferSize];
+                 return LFileStoreDataStore::MakeDataFilePath(
+                            path, List("Customers").GetListFolder(), "A") &&
+                        remove(path) == 0;
+             });
+         },
+         "C|D|a|山田商店|", "C|D|a|", 0},
+    };
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.what);
+        const unsigned long long reads = LKeptRecordsReadCount();
+        ASSERT_TRUE(writer.write());
+        EXPECT_EQ(keys(false), writer.all);
+        EXPECT_EQ(keys(true), writer.active);
+        EXPECT_EQ(LKeptRecordsReadCount(), reads + writer.reads);
+    }
 }
 
 TEST_F(LCustomerHelpersTest, PDFAlreadyWritten) {

@@ -1,11 +1,15 @@
 #include "app/data/LInvoiceListRows.h"
 
+#include "app/data/LKeptRecordFacts.h"
 #include "llib/gen/LClock.h"
 #include "tests/app/data/LDocumentTestSupport.h"
+#include "tests/llib/gen/LProcessTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +116,64 @@ TEST_F(LInvoiceListRowsTest, ThisMonthBothTypesSearchedForAcme) {
 
 // Only the customer matches ignoring case; the key, salesperson, order number, date and
 // the lines' codes and descriptions match in exact case.
+// The recorded invoices' keys in byte order follow every writer, in this process or
+// another; after one invoice was written only that one is read again.
+TEST_F(LInvoiceListRowsTest, RecordedKeysFollowInvoicesAddedAndRemoved) {
+    LKeptRecordsClear();
+    const auto invoice = [this](const char* key) {
+        LRecord record;
+        List("Invoices").CreateNewRecord(record, key);
+        record.SetString("Date", "2026-03-01");
+        record.SetString("Customer", "acme");
+        record.SetString("Total", "100");
+        record.SetString("AmountPaid", "0");
+        return record.Flush();
+    };
+    for (const char* key : {"999", "1010", "1002"})
+        ASSERT_TRUE(invoice(key));
+    MakeInvoice("InvoicesDrafts", "DFT1", {{"Customer", "acme"}, {"Total", "100"}});
+    const auto keys = [this] {
+        std::string joined;
+        for (const std::string& key : LInvoiceListRecordedKeys(Profile()))
+            joined += key + "|";
+        return joined;
+    };
+    EXPECT_EQ(keys(), "1002|1010|999|");
+    const auto remove = [this](const char* key) {
+        char path[kLFixedBufferSize];
+        return LFileStoreDataStore::MakeDataFilePath(path, List("Invoices").GetListFolder(), key) &&
+               std::remove(path) == 0;
+    };
+    struct Writer {
+        const char* what;
+        std::function<bool()> write;
+        const char* keys;
+        unsigned long long reads;
+    } writers[] = {
+        {"recorded by another process",
+         [&] { return tallion_test::RunInProcess([&] { return invoice("1005"); }); },
+         "1002|1005|1010|999|", 1},
+        {"changed",
+         [&] {
+             LRecord record;
+             return List("Invoices").Open(record, "999") &&
+                    (record.SetString("Total", "200"), record.Flush());
+         },
+         "1002|1005|1010|999|", 1},
+        {"removed by another process",
+         [&] { return tallion_test::RunInProcess([&] { return remove("1010"); }); },
+         "1002|1005|999|", 0},
+        {"removed", [&] { return List("Invoices").Delete("1002"); }, "1005|999|", 0},
+    };
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.what);
+        const unsigned long long reads = LKeptRecordsReadCount();
+        ASSERT_TRUE(writer.write());
+        EXPECT_EQ(keys(), writer.keys);
+        EXPECT_EQ(LKeptRecordsReadCount(), reads + writer.reads);
+    }
+}
+
 TEST_F(LInvoiceListRowsTest, SearchWordRulesTypesAndOpenerLimits) {
     MakeThirtyInvoicesAndTwoDrafts();
     auto query = [](const char* type, const char* word) {

@@ -4,6 +4,7 @@
 // quote and credit note lists likewise. At every step the kept rows equal rows made afresh,
 // and once the folders settled only the changed records are read.
 #include "app/data/LCustomerBalance.h"
+#include "app/data/LCustomerHelpers.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LInvoiceDeleteJob.h"
@@ -164,7 +165,7 @@ protected:
         add("\ncredit notes:", LCreditNoteListQueryRows(profile, creditNotes),
             kLCreditNoteListColInvoices);
         text += "\ncustomers:";
-        for (const std::string& name : LOrderListCustomerNames(profile))
+        for (const std::string& name : LCustomerKeys(profile, false))
             text += name + "|";
         return text;
     }

@@ -11,6 +11,7 @@
 #include "app/data/LOptionRecord.h"
 #include "app/data/LRecordWalk.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
+#include "tests/app/web/kit/WebPageText.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,25 @@ TEST_F(WebCreditNoteEditorTest, EachButtonRecordsOrKeepsTheWorkingCopy) {
 
 // "記録して適用" applies at most what the invoice owes, only to a recorded invoice of the
 // credit note's customer; a credit note with credit applied then opens read-only.
+// The active customers and the recorded invoices to copy, in byte order, follow what
+// another process writes beside the service.
+TEST_F(WebCreditNoteEditorTest, ChoicesFollowTheRecordsWrittenBesideTheService) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
+    const auto choices = [&] {
+        const Response page = admin.Get("creditnoteprop");
+        return web_kit::ChoiceTexts(page.body, 108) + " " + web_kit::ChoiceTexts(page.body, 110);
+    };
+    EXPECT_EQ(choices(), "|佐藤商事|山田商店| |1001|1003|2001|");
+    web_kit::SeedRecord("", kLListCustomers, kSato, {{"Active", "0"}});
+    Invoice("1002", kYamada, "700");
+    EXPECT_EQ(choices(), "|山田商店| |1001|1002|1003|2001|");
+    LProfile business(nullptr, nullptr);
+    ASSERT_TRUE(LFileStoreListBase(business.GetDataStore(), kLListInvoices).Delete("1003"));
+    web_kit::SeedRecord("", kLListCustomers, kSato, {{"Active", "1"}});
+    EXPECT_EQ(choices(), "|佐藤商事|山田商店| |1001|1002|2001|");
+}
+
 TEST_F(WebCreditNoteEditorTest, ApplyingCreditsOnlyWhatTheCustomersInvoiceOwes) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin = SignedIn("admin@example.jp");

@@ -205,6 +205,23 @@ struct BadInput {
     const char* message;
 };
 
+// The customer choice offers every customer, an inactive one too, in byte order, and
+// follows the customers another process adds, changes and removes.
+TEST_F(WebInvoiceEditorTest, CustomerChoiceFollowsTheCustomersWrittenBesideTheService) {
+    web_kit::SeedRecord("", kLListCustomers, "b", {{"Balance", "0"}});
+    web_kit::SeedRecord("", kLListCustomers, "C", {{"Balance", "0"}});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
+    const auto choice = [&] { return web_kit::ChoiceTexts(admin.Get("invoiceprop").body, 108); };
+    EXPECT_EQ(choice(), "|C|b|山田商店|");
+    web_kit::SeedRecord("", kLListCustomers, "A", {{"Balance", "0"}});
+    web_kit::SeedRecord("", kLListCustomers, "b", {{"Active", "0"}});
+    EXPECT_EQ(choice(), "|A|C|b|山田商店|");
+    LProfile business(nullptr, nullptr);
+    ASSERT_TRUE(LFileStoreListBase(business.GetDataStore(), kLListCustomers).Delete("C"));
+    EXPECT_EQ(choice(), "|A|b|山田商店|");
+}
+
 TEST_F(WebInvoiceEditorTest, BadInputIsRefusedBeforeAnythingIsWritten) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin = SignedIn("admin@example.jp");

@@ -1,6 +1,6 @@
 #pragma once
-// Reading a page's HTML in the tests: how often a text stands in it, and which rows a list
-// shows in which order.
+// Reading a page's HTML in the tests: how often a text stands in it, which rows a list
+// shows in which order, and what a pull-down offers.
 
 #include <algorithm>
 #include <initializer_list>
@@ -36,6 +36,23 @@ inline std::string RowKeys(const std::string& body, std::initializer_list<const 
     for (const auto& [position, key] : found)
         text += (text.empty() ? "" : " ") + key;
     return text;
+}
+
+// The texts of the options of the pull-down of that id, each followed by "|", in the page's
+// order; empty when the page has no such pull-down.
+inline std::string ChoiceTexts(const std::string& body, int id) {
+    const size_t start = body.find("<select id=" + std::to_string(id) + " ");
+    const size_t end = body.find("</select>", start);
+    std::string texts;
+    for (size_t at = start; end != std::string::npos;) {
+        const size_t option = body.find("<option ", at);
+        if (option == std::string::npos || option > end)
+            break;
+        const size_t text = body.find('>', option) + 1;
+        at = body.find("</option>", text);
+        texts += body.substr(text, at - text) + "|";
+    }
+    return texts;
 }
 
 } // namespace web_kit
