@@ -38,6 +38,7 @@ struct ItemFacts {
     long long value = 0;
     int valueDigits = -1;
     double quantity = 0;
+    double warnQuantity = 0;
     std::string lastUsed;
 };
 
@@ -51,6 +52,8 @@ ItemFacts FactsOf(const LItem& item) {
     facts.value = item.GetInt64("Value", 0);
     facts.valueDigits = item.GetInt("ValueDigits", -1);
     facts.quantity = item.GetFloat("Quantity", 0);
+    if (item.GetBool("ManageInventory", false) && item.GetFloat("WarnQuantity", 0) > 0)
+        facts.warnQuantity = item.GetFloat("WarnQuantity", 0);
     char lastUsed[kLFixedBufferSize];
     item.GetString("LastUsed", "", lastUsed);
     facts.lastUsed = lastUsed;
@@ -77,19 +80,34 @@ LItemListRow RowOf(LProfile& profile, const std::string& code, const ItemFacts& 
     return row;
 }
 
+std::shared_ptr<const LKeptRecords<ItemFacts>> KeptItems(const LProfile& profile) {
+    return LKeptRecordFacts<ItemFacts, LItem>(Items(profile), "item list", "",
+                                              [](LItem& item) { return FactsOf(item); });
+}
+
 } // namespace
 
 std::vector<LItemListRow> LItemListQueryRows(LProfile& profile, const std::string& search) {
     const std::string word = Trimmed(search);
     // The tax names of every row from one reading of the options.
     LOptionRecordReadScope optionReadings;
-    const auto items = LKeptRecordFacts<ItemFacts, LItem>(
-        Items(profile), "item list", "", [](LItem& item) { return FactsOf(item); });
+    const auto items = KeptItems(profile);
     std::vector<LItemListRow> rows;
     for (const auto& item : *items)
         if (Listed(item->key, item->facts.description, word))
             rows.push_back(RowOf(profile, item->key, item->facts));
     return rows;
+}
+
+std::vector<LItemChoice> LItemChoices(const LProfile& profile) {
+    const auto items = KeptItems(profile);
+    std::vector<LItemChoice> choices;
+    choices.reserve(items->size());
+    for (const auto& item : *items)
+        choices.push_back({item->key, item->facts.description, item->facts.value,
+                           item->facts.valueDigits, item->facts.taxRate, item->facts.warnQuantity,
+                           item->facts.quantity});
+    return choices;
 }
 
 std::string LItemListCodeTitle(LProfile& profile) {

@@ -31,6 +31,21 @@ struct LItemListRow {
 // text, trimmed, byte for byte (letter case counts); every item when it is empty.
 std::vector<LItemListRow> LItemListQueryRows(LProfile& profile, const std::string& search);
 
+// What the editors offer of an item for a line.
+struct LItemChoice {
+    std::string code;
+    std::string description;
+    long long value = 0;
+    int valueDigits = -1;
+    int taxRate = 0;
+    // "WarnQuantity" of an item whose stock is managed, else 0.
+    double warnQuantity = 0;
+    double quantity = 0;
+};
+// Every item in the codes' byte order, from the list's kept facts: only the items whose
+// files changed since are read.
+std::vector<LItemChoice> LItemChoices(const LProfile& profile);
+
 // The title of the code column: "ItemcodeColumnTitle" of the "Invoice" options.
 std::string LItemListCodeTitle(LProfile& profile);
 

@@ -2,9 +2,9 @@
 
 #include "app/data/LBusinessFormats.h"
 #include "app/data/LCustomerHelpers.h"
+#include "app/data/LItemListRows.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LQVItemCollectionRecord.h"
-#include "app/data/LRecordWalk.h"
 #include "app/data/LSalesDocumentTotals.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebItemForm.h"
@@ -121,27 +121,19 @@ LWebDialogQV::LWebDialogQV(LWebletForm& form, int width) : LWebDialogEx(form, wi
     const bool page = !*form.GetParm("submit") && !*form.GetParm("submitdef");
     if (m_pBusiness && page) {
         const LLocaleCurrencyProfile& money = m_pBusiness->GetCurrencyProfile();
+        // Only the items changed since the last page are read.
         int i = 0;
-        LForEachRecord<LRecord>(
-            LFileStoreListBase(m_pBusiness->GetDataStore(), kLListItems), [&](LRecord& item) {
-                char description[kLFixedBufferSize], price[kLFixedBufferSize];
-                item.GetString("Description", "", description);
-                int digits = item.GetInt("ValueDigits", -1);
-                if (digits < 0)
-                    digits = money.iCurrencyDigits;
-                LFormatPriceCurrencyToTextExtraDigits(money, item.GetInt64("Value", 0), price, "",
-                                                      static_cast<unsigned long>(digits), false,
-                                                      true, true);
-                const double warn =
-                    item.GetBool("ManageInventory", false) && item.GetFloat("WarnQuantity", 0) > 0
-                        ? item.GetFloat("WarnQuantity", 0)
-                        : 0;
-                script.tsprintfappend("aItems[%d] = ['%V', '%V', '%V', %d, %f, %f];\n", i++,
-                                      item.GetPrimaryKey(), description, price,
-                                      item.GetInt("TaxRate", 0), warn,
-                                      item.GetFloat("Quantity", 0));
-                return true;
-            });
+        for (const LItemChoice& item : LItemChoices(*m_pBusiness)) {
+            char price[kLFixedBufferSize];
+            LFormatPriceCurrencyToTextExtraDigits(
+                money, item.value, price, "",
+                static_cast<unsigned long>(item.valueDigits < 0 ? money.iCurrencyDigits
+                                                                : item.valueDigits),
+                false, true, true);
+            script.tsprintfappend("aItems[%d] = ['%V', '%V', '%V', %d, %f, %f];\n", i++,
+                                  item.code.c_str(), item.description.c_str(), price, item.taxRate,
+                                  item.warnQuantity, item.quantity);
+        }
         LInvItemLines lines(*m_pBusiness, false, false);
         const std::vector<std::string> taxes = lines.TaxChoices();
         for (size_t t = 0; t < taxes.size(); ++t)

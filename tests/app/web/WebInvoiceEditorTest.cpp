@@ -222,6 +222,41 @@ TEST_F(WebInvoiceEditorTest, CustomerChoiceFollowsTheCustomersWrittenBesideTheSe
     EXPECT_EQ(choice(), "|A|b|山田商店|");
 }
 
+// The items a line offers, in the codes' byte order with their stock and warning level,
+// follow the items another process adds, changes and removes.
+TEST_F(WebInvoiceEditorTest, ItemChoicesFollowTheItemsWrittenBesideTheService) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
+    // Each item's code and description, then its tax, warning level and stock.
+    const auto items = [&] {
+        const std::string body = admin.Get("invoiceprop").body;
+        std::string shown;
+        for (size_t at = body.find("aItems["); at != std::string::npos;
+             at = body.find("aItems[", at + 1)) {
+            const std::string line = body.substr(at, body.find('\n', at) - at);
+            if (line.find(" = [") == std::string::npos)
+                continue;
+            const size_t price = line.find("', '", line.find("', '") + 4);
+            shown += line.substr(0, price + 1) + line.substr(line.find("', ", price + 4) + 1) + "|";
+        }
+        return shown;
+    };
+    EXPECT_EQ(items(), "aItems[0] = ['A1', '部品', 0, 0.000000, 10.000000];|");
+    web_kit::SeedRecord("", kLListItems, "A0",
+                        {{"Description", "ボルト"},
+                         {"Value", "250"},
+                         {"TaxRate", "1"},
+                         {"ManageInventory", "1"},
+                         {"WarnQuantity", "5"},
+                         {"Quantity", "20"}});
+    web_kit::SeedRecord("", kLListItems, "A1", {{"Quantity", "7"}});
+    EXPECT_EQ(items(), "aItems[0] = ['A0', 'ボルト', 1, 5.000000, 20.000000];|"
+                       "aItems[1] = ['A1', '部品', 0, 0.000000, 7.000000];|");
+    LProfile business(nullptr, nullptr);
+    ASSERT_TRUE(LFileStoreListBase(business.GetDataStore(), kLListItems).Delete("A0"));
+    EXPECT_EQ(items(), "aItems[0] = ['A1', '部品', 0, 0.000000, 7.000000];|");
+}
+
 TEST_F(WebInvoiceEditorTest, BadInputIsRefusedBeforeAnythingIsWritten) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin = SignedIn("admin@example.jp");
