@@ -76,10 +76,14 @@ protected:
     // begin by the access of "recording-begins".
     void RecordFromTheBrowser(web_kit::WebClient& admin, const BenchBusinessMade& made) {
         access("recording-begins", F_OK);
-        std::vector<double> invoices, payments;
+        std::vector<double> editors, invoices, payments;
         for (int i = 0; i < 9; ++i) {
-            const std::string copy = CopyOf(
-                admin.Get("invoiceprop?onok=invoicelist&oncancel=invoicelist&dialogtype=invoice"));
+            web_kit::Response editor;
+            editors.push_back(Milliseconds([&] {
+                editor = admin.Get(
+                    "invoiceprop?onok=invoicelist&oncancel=invoicelist&dialogtype=invoice");
+            }));
+            const std::string copy = CopyOf(editor);
             ASSERT_FALSE(copy.empty());
             const std::string form = Form(copy, bench_business::CustomerName(3),
                                           {"2|ITEM-001|部品|1,000", "1||作業|500"}) +
@@ -111,8 +115,17 @@ protected:
             EXPECT_NE(answer.body.find("window.location = 'invoicelist'"), std::string::npos)
                 << answer.body;
         }
-        printf("## browser recording (POST to answer): median %.2f ms; a payment %.2f ms\n",
-               Median(invoices), Median(payments));
+        // A new credit note's editor lists every invoice to copy from.
+        std::vector<double> creditNotes;
+        for (int i = 0; i < 9; ++i)
+            creditNotes.push_back(Milliseconds([&] {
+                EXPECT_EQ(
+                    admin.Get("creditnoteprop?onok=creditnotelist&dialogtype=creditnote").status,
+                    200);
+            }));
+        printf("## browser recording (POST to answer): median %.2f ms; a payment %.2f ms; the "
+               "invoice editor opened (GET) %.2f ms; a credit note's editor opened %.2f ms\n",
+               Median(invoices), Median(payments), Median(editors), Median(creditNotes));
         fflush(stdout);
     }
 };
