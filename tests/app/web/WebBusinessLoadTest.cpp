@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -76,22 +77,34 @@ protected:
     // begin by the access of "recording-begins".
     void RecordFromTheBrowser(web_kit::WebClient& admin, const BenchBusinessMade& made) {
         access("recording-begins", F_OK);
-        std::vector<double> editors, invoices, payments;
+        // Each kind's times, and the service's CPU summed over them but the first, which may
+        // make the kept facts (its clock ticks are coarse).
+        struct Timed {
+            std::vector<double> times;
+            double cpu = 0;
+        } editors, invoices, payments, creditNotes;
+        const auto timed = [this](Timed& kind, const std::function<void()>& request) {
+            const double before = ProcessCpuMs(Service().Pid());
+            const double time = Milliseconds(request);
+            if (!kind.times.empty())
+                kind.cpu += ProcessCpuMs(Service().Pid()) - before;
+            kind.times.push_back(time);
+        };
         for (int i = 0; i < 9; ++i) {
             web_kit::Response editor;
-            editors.push_back(Milliseconds([&] {
+            timed(editors, [&] {
                 editor = admin.Get(
                     "invoiceprop?onok=invoicelist&oncancel=invoicelist&dialogtype=invoice");
-            }));
+            });
             const std::string copy = CopyOf(editor);
             ASSERT_FALSE(copy.empty());
             const std::string form = Form(copy, bench_business::CustomerName(3),
                                           {"2|ITEM-001|部品|1,000", "1||作業|500"}) +
                                      "&onok=invoicelist";
             web_kit::Response answer;
-            invoices.push_back(Milliseconds([&] {
+            timed(invoices, [&] {
                 answer = admin.Post("invoiceprop", web_kit::EditorSubmit("記録") + "&" + form);
-            }));
+            });
             EXPECT_NE(answer.body.find("window.location = 'invoicelist'"), std::string::npos);
         }
         // The payment dialog's customers: none first, then every customer's key in order.
@@ -110,22 +123,26 @@ protected:
                                      "&1002=1&1003=" + Encode("3$銀行振込み") +
                                      "&1008=&submit=" + Encode("記録");
             web_kit::Response answer;
-            payments.push_back(
-                Milliseconds([&] { answer = admin.Post("paymentprop?onok=invoicelist", form); }));
+            timed(payments, [&] { answer = admin.Post("paymentprop?onok=invoicelist", form); });
             EXPECT_NE(answer.body.find("window.location = 'invoicelist'"), std::string::npos)
                 << answer.body;
         }
         // A new credit note's editor lists every invoice to copy from.
-        std::vector<double> creditNotes;
         for (int i = 0; i < 9; ++i)
-            creditNotes.push_back(Milliseconds([&] {
+            timed(creditNotes, [&] {
                 EXPECT_EQ(
                     admin.Get("creditnoteprop?onok=creditnotelist&dialogtype=creditnote").status,
                     200);
-            }));
+            });
+        const auto cpu = [](const Timed& kind) {
+            return kind.cpu / static_cast<double>(kind.times.size() - 1);
+        };
         printf("## browser recording (POST to answer): median %.2f ms; a payment %.2f ms; the "
-               "invoice editor opened (GET) %.2f ms; a credit note's editor opened %.2f ms\n",
-               Median(invoices), Median(payments), Median(editors), Median(creditNotes));
+               "invoice editor opened (GET) %.2f ms; a credit note's editor opened %.2f ms\n"
+               "## service CPU per request, in the same order: %.2f, %.2f, %.2f, %.2f ms\n",
+               Median(invoices.times), Median(payments.times), Median(editors.times),
+               Median(creditNotes.times), cpu(invoices), cpu(payments), cpu(editors),
+               cpu(creditNotes));
         fflush(stdout);
     }
 };
