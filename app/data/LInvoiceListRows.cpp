@@ -640,6 +640,8 @@ LInvoiceListQuerySharedRows(LProfile& profile, const LInvoiceListQuery& query) {
 }
 
 std::vector<std::string> LInvoiceListRecordedKeys(LProfile& profile) {
+    // Each invoice read for its facts compares its tax rates with one reading of the options.
+    LOptionRecordReadScope optionReadings;
     const auto records = RecordedFacts(profile, 0).records;
     std::vector<std::string> keys;
     keys.reserve(records->size());
