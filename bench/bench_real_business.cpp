@@ -10,6 +10,7 @@
 // reading one record file. Medians of the runs, in milliseconds.
 //
 //   bench_real_business [invoices (20000)]
+#include "app/data/LCustomerHelpers.h"
 #include "app/data/LCustomerListRows.h"
 #include "app/data/LDTPeriod.h"
 #include "app/data/LInvoiceDeleteJob.h"
@@ -230,7 +231,7 @@ int main(int argc, char** argv) {
         });
     const LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
     PrintListFigures(
-        "sales lists' customer filter", [&] { LOrderListCustomerNames(profile); },
+        "customer choices", [&] { LCustomerKeys(profile, false); },
         [&](int round) {
             ChangeRecord(customers, bench_business::CustomerName(1), "Memo", round);
         });
