@@ -4,6 +4,7 @@
 #include "app/data/LListSnapshots.h"
 
 #include "app/data/LChangeRefProcess.h"
+#include "app/data/LCustomerHelpers.h"
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LKeptRecordFacts.h"
 #include "tests/app/data/LDocumentTestSupport.h"
@@ -17,6 +18,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -88,11 +90,11 @@ protected:
         return text;
     }
     std::string Contacts() {
-        const auto contacts = LListCustomerContacts(Profile());
+        const LCustomerContacts contacts = LListCustomerContacts(Profile());
         std::string text;
-        for (const std::string& key : contacts->keys) {
-            const auto email = contacts->emails.find(key);
-            text += key + (email == contacts->emails.end() ? "" : " " + email->second) + "|";
+        for (const auto& customer : *contacts.customers) {
+            const std::string& email = contacts.Email(customer->key);
+            text += customer->key + (email.empty() ? "" : " " + email) + "|";
         }
         return text;
     }
@@ -212,22 +214,32 @@ TEST_F(LListSnapshotsTest, TheRatesQuestionFollowsTheBusinesssRates) {
 
 TEST_F(LListSnapshotsTest, CustomerContactsFollowTheCustomers) {
     EXPECT_EQ(Contacts(), "佐藤商事|山田商店|");
-    const uint64_t made = LListSnapshotCache().GetMadeCount();
-    EXPECT_EQ(Contacts(), "佐藤商事|山田商店|");
-    EXPECT_EQ(LListSnapshotCache().GetMadeCount(), made);
+    // Unchanged customers are neither read nor copied: the same facts under the same serial.
+    const unsigned long long unchanged = LKeptRecordsReadCount();
+    const LCustomerContacts first = LListCustomerContacts(Profile());
+    const LCustomerContacts again = LListCustomerContacts(Profile());
+    EXPECT_EQ(again.serial, first.serial);
+    EXPECT_EQ(again.customers, first.customers);
+    EXPECT_EQ(LKeptRecordsReadCount(), unchanged);
 
     LRecord customer;
     ASSERT_TRUE(List("Customers").Open(customer, "佐藤商事"));
     customer.SetString("Email", "sato@example.jp");
+    customer.SetBool("Active", false);
     ASSERT_TRUE(customer.Flush());
-    // Only the changed customer is read again.
+    // Only the changed customer is read again, once for the contacts and the editors' keys.
     const unsigned long long reads = LKeptRecordsReadCount();
     EXPECT_EQ(Contacts(), "佐藤商事 sato@example.jp|山田商店|");
+    EXPECT_EQ(LCustomerKeys(Profile(), true), std::vector<std::string>{"山田商店"});
     EXPECT_EQ(LKeptRecordsReadCount(), reads + 1);
+    // The answers given before still hold what they held.
+    EXPECT_EQ(first.Email("佐藤商事"), "");
+    EXPECT_NE(LListCustomerContacts(Profile()).serial, first.serial);
     LCustomerRename rename(Profile(), "佐藤商事", "ABC");
     LProcessInterfaceVoid silent;
     ASSERT_EQ(Process(silent, rename), kLProcessDone);
     EXPECT_EQ(Contacts(), "ABC sato@example.jp|山田商店|");
+    EXPECT_EQ(LListCustomerContacts(Profile()).Email("佐藤商事"), "");
 }
 
 } // namespace
