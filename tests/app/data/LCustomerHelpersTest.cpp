@@ -1,5 +1,4 @@
 #include "app/data/LCustomerHelpers.h"
-#include "app/data/LListSnapshots.h"
 
 #include "app/data/LKeptRecordFacts.h"
 #include "tests/app/data/LDocumentTestSupport.h"
@@ -120,15 +119,6 @@ TEST_F(LCustomerHelpersTest, CustomerKeysFollowEveryWriterReadingOnlyTheChangedC
             joined += key + "|";
         return joined;
     };
-    const auto contacts = [this] {
-        const LCustomerContacts kept = LListCustomerContacts(Profile());
-        std::string joined;
-        for (const auto& customer : *kept.customers) {
-            const std::string& email = kept.Email(customer->key);
-            joined += customer->key + (email.empty() ? "" : " " + email) + "|";
-        }
-        return joined;
-    };
     // In byte order, whatever order the folder lists them in.
     EXPECT_EQ(keys(false), "B|C|a|山田商店|");
     struct Writer {
@@ -188,7 +178,7 @@ TEST_F(LCustomerHelpersTest, CustomerKeysFollowEveryWriterReadingOnlyTheChangedC
         ASSERT_TRUE(writer.write());
         EXPECT_EQ(keys(false), writer.all);
         EXPECT_EQ(keys(true), writer.active);
-        EXPECT_EQ(contacts(), writer.contacts ? writer.contacts : writer.all);
+        EXPECT_EQ(CustomerContacts(), writer.contacts ? writer.contacts : writer.all);
         EXPECT_EQ(LKeptRecordsReadCount(), reads + writer.reads);
     }
 }

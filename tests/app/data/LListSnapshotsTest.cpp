@@ -89,15 +89,6 @@ protected:
             text += row;
         return text;
     }
-    std::string Contacts() {
-        const LCustomerContacts contacts = LListCustomerContacts(Profile());
-        std::string text;
-        for (const auto& customer : *contacts.customers) {
-            const std::string& email = contacts.Email(customer->key);
-            text += customer->key + (email.empty() ? "" : " " + email) + "|";
-        }
-        return text;
-    }
 
     long m_stamp = 1000;
 };
@@ -213,7 +204,7 @@ TEST_F(LListSnapshotsTest, TheRatesQuestionFollowsTheBusinesssRates) {
 }
 
 TEST_F(LListSnapshotsTest, CustomerContactsFollowTheCustomers) {
-    EXPECT_EQ(Contacts(), "佐藤商事|山田商店|");
+    EXPECT_EQ(CustomerContacts(), "佐藤商事|山田商店|");
     // Unchanged customers are neither read nor copied: the same facts under the same serial.
     const unsigned long long unchanged = LKeptRecordsReadCount();
     const LCustomerContacts first = LListCustomerContacts(Profile());
@@ -229,7 +220,7 @@ TEST_F(LListSnapshotsTest, CustomerContactsFollowTheCustomers) {
     ASSERT_TRUE(customer.Flush());
     // Only the changed customer is read again, once for the contacts and the editors' keys.
     const unsigned long long reads = LKeptRecordsReadCount();
-    EXPECT_EQ(Contacts(), "佐藤商事 sato@example.jp|山田商店|");
+    EXPECT_EQ(CustomerContacts(), "佐藤商事 sato@example.jp|山田商店|");
     EXPECT_EQ(LCustomerKeys(Profile(), true), std::vector<std::string>{"山田商店"});
     EXPECT_EQ(LKeptRecordsReadCount(), reads + 1);
     // The answers given before still hold what they held.
@@ -238,7 +229,7 @@ TEST_F(LListSnapshotsTest, CustomerContactsFollowTheCustomers) {
     LCustomerRename rename(Profile(), "佐藤商事", "ABC");
     LProcessInterfaceVoid silent;
     ASSERT_EQ(Process(silent, rename), kLProcessDone);
-    EXPECT_EQ(Contacts(), "ABC sato@example.jp|山田商店|");
+    EXPECT_EQ(CustomerContacts(), "ABC sato@example.jp|山田商店|");
     EXPECT_EQ(LListCustomerContacts(Profile()).Email("佐藤商事"), "");
 }
 
