@@ -7,8 +7,10 @@
 #include "app/data/LCustomerHelpers.h"
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LKeptRecordFacts.h"
+#include "app/data/LStagedUnit.h"
 #include "tests/app/data/LDocumentTestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -231,6 +233,31 @@ TEST_F(LListSnapshotsTest, CustomerContactsFollowTheCustomers) {
     ASSERT_EQ(Process(silent, rename), kLProcessDone);
     EXPECT_EQ(CustomerContacts(), "ABC sato@example.jp|山田商店|");
     EXPECT_EQ(LListCustomerContacts(Profile()).Email("佐藤商事"), "");
+}
+
+// A staged business (an import, a restore) shows its own customers over the business's, in
+// key order, and leaves the business's kept facts as they were.
+TEST_F(LListSnapshotsTest, StagedCustomerContactsAreTheStagingsInKeyOrder) {
+    EXPECT_EQ(CustomerContacts(), "佐藤商事|山田商店|");
+    LStagedUnit unit(Profile());
+    ASSERT_TRUE(unit.IsOpen());
+    LFileStoreListBase staged(unit.GetProfile().GetDataStore(), kLListCustomers);
+    for (const char* key : {"Z", "A"}) {
+        LRecord customer;
+        staged.CreateNewRecord(customer, key);
+        customer.SetString("Email", (std::string(key) + "@example.jp").c_str());
+        ASSERT_TRUE(customer.Flush());
+    }
+    ASSERT_TRUE(staged.Delete("佐藤商事"));
+    const LCustomerContacts contacts = LListCustomerContacts(unit.GetProfile());
+    std::string text;
+    for (const auto& customer : *contacts.customers)
+        text += customer->key + " " + contacts.Email(customer->key) + "|";
+    EXPECT_EQ(text, "A A@example.jp|Z Z@example.jp|山田商店 |");
+    std::vector<std::string> keys = LCustomerKeys(unit.GetProfile(), true);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"A", "Z", "山田商店"}));
+    EXPECT_EQ(CustomerContacts(), "佐藤商事|山田商店|");
 }
 
 } // namespace
