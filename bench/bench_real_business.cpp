@@ -2,12 +2,13 @@
 // (20,000 invoices unless told): how long making it took; the invoice list's rows (all,
 // recorded in one year, one customer's) asked again and again, after one invoice changed,
 // after one was recorded, after one was deleted and after one recorded was paid; the customer and
-// payment lists' rows; the item, order, quote and credit note lists' rows and the sales lists'
-// customer filter, first, again and after one record changed; the payment dialog's invoices of the
-// customer with the most open invoices; recording an invoice from its draft, a payment (by the
-// invoice's customer), a credit note from its draft and its application to one invoice; the
-// sales-by-customer and sales tax reports over the three years. Beside each, the floor of
-// reading one record file. Medians of the runs, in milliseconds.
+// payment lists' rows; the item, order, quote and credit note lists' rows, the sales lists'
+// customer filter and the customers' keys and contacts, first, again and after one record
+// changed; the payment dialog's invoices of the customer with the most open invoices;
+// recording an invoice from its draft, a payment (by the invoice's customer), a credit note
+// from its draft and its application to one invoice; the sales-by-customer and sales tax
+// reports over the three years. Beside each, the floor of reading one record file. Medians of
+// the runs, in milliseconds.
 //
 //   bench_real_business [invoices (20000)]
 #include "app/data/LCustomerHelpers.h"
@@ -16,6 +17,7 @@
 #include "app/data/LInvoiceDeleteJob.h"
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LItemListRows.h"
+#include "app/data/LListSnapshots.h"
 #include "app/data/LPaymentListRows.h"
 #include "app/data/LSalesListRows.h"
 #include "app/print/LReportCustomers.h"
@@ -231,7 +233,16 @@ int main(int argc, char** argv) {
         });
     const LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
     PrintListFigures(
-        "customer choices", [&] { LCustomerKeys(profile, false); },
+        "sales lists' customer filter", [&] { LCustomerKeys(profile, false); },
+        [&](int round) {
+            ChangeRecord(customers, bench_business::CustomerName(1), "Memo", round);
+        });
+    PrintListFigures(
+        "customers' keys and contacts",
+        [&] {
+            LListCustomerContacts(profile);
+            LCustomerKeys(profile, true);
+        },
         [&](int round) {
             ChangeRecord(customers, bench_business::CustomerName(1), "Memo", round);
         });

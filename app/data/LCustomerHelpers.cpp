@@ -2,7 +2,7 @@
 
 #include "app/data/LCompanyOptions.h"
 #include "app/data/LCustomerBalance.h"
-#include "app/data/LKeptRecordFacts.h"
+#include "app/data/LListSnapshots.h"
 #include "app/data/LProfile.h"
 #include "llib/gen/LFile.h"
 #include "llib/gen/LPrintf.h"
@@ -84,13 +84,7 @@ bool LCustomerGetTax(LProfile& profile, const char* customer) {
 }
 
 std::vector<std::string> LCustomerKeys(const LProfile& profile, bool activeOnly) {
-    struct Activity {
-        bool active = true;
-    };
-    const LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
-    const auto kept = LKeptRecordFacts<Activity, LCustomer>(
-        customers, "customer keys", "",
-        [](LCustomer& customer) { return Activity{customer.GetBool("Active", true)}; });
+    const auto kept = LCustomerKeptFacts(profile).records;
     std::vector<std::string> keys;
     keys.reserve(kept->size());
     for (const auto& customer : *kept)

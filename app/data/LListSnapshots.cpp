@@ -1,7 +1,7 @@
 #include "app/data/LListSnapshots.h"
 
 #include "app/data/LBusinessStore.h"
-#include "app/data/LKeptRecordFacts.h"
+#include "app/data/LCustomer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,31 +25,45 @@ bool LListFolderExists(const char* folder) {
     return stat(folder, &status) == 0 || errno != ENOENT;
 }
 
-std::shared_ptr<const LCustomerContacts> LListCustomerContacts(const LBusinessStore& business) {
-    const LFileStoreListBase customers(business.GetDataStore(), kLListCustomers);
-    return LListSnapshot<LCustomerContacts>({&customers}, "customer contacts", [&customers] {
-        // After a customer changed (an invoice recorded moves its balance) only that one is
-        // read again.
-        struct Email {
-            std::string address;
-        };
-        const auto kept = LKeptRecordFacts<Email, LRecord>(
-            customers, "customer contacts", "", [](LRecord& customer) {
-                char email[kLFixedBufferSize];
-                customer.GetString("Email", "", email);
-                return Email{email};
-            });
-        auto contacts = std::make_shared<LCustomerContacts>();
-        size_t bytes = sizeof(LCustomerContacts);
-        contacts->keys.reserve(kept->size());
-        for (const auto& customer : *kept) {
-            if (!customer->facts.address.empty())
-                contacts->emails.emplace(customer->key, customer->facts.address);
-            contacts->keys.push_back(customer->key);
-            bytes += 2 * customer->key.size() + customer->facts.address.size() + 96;
-        }
-        // A staged list comes in its walk's order.
-        std::sort(contacts->keys.begin(), contacts->keys.end());
-        return LFolderSnapshot<LCustomerContacts>{contacts, bytes};
-    });
+namespace {
+
+LKeptRecordsChanges<LCustomerFacts> CustomerFacts(const LFileStoreListBase& customers) {
+    // Recording an invoice rewrites its customer (the balance): only that one is read again.
+    return LKeptRecordFactsChangesInOrder<LCustomerFacts, LCustomer>(
+        customers, "customer facts", "",
+        [](LCustomer& customer) {
+            char email[kLFixedBufferSize];
+            customer.GetString("Email", "", email);
+            return LCustomerFacts{email, customer.GetBool("Active", true)};
+        },
+        0);
+}
+
+} // namespace
+
+LKeptRecordsChanges<LCustomerFacts> LCustomerKeptFacts(const LBusinessStore& business) {
+    return CustomerFacts(
+        LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField));
+}
+
+LCustomerContacts LListCustomerContacts(const LBusinessStore& business) {
+    const LFileStoreListBase customers(business.GetDataStore(), kLListCustomers, kLListKeyField);
+    LKeptRecordsChanges<LCustomerFacts> kept = CustomerFacts(customers);
+    LCustomerContacts contacts{std::move(kept.records), kept.serial};
+    // A staged list comes in its walk's order.
+    if (customers.IsStaged()) {
+        auto sorted = std::make_shared<LKeptRecords<LCustomerFacts>>(*contacts.customers);
+        std::sort(sorted->begin(), sorted->end(),
+                  [](const auto& a, const auto& b) { return a->key < b->key; });
+        contacts.customers = std::move(sorted);
+    }
+    return contacts;
+}
+
+const std::string& LCustomerContacts::Email(const std::string& key) const {
+    static const std::string kNone;
+    const auto found = std::lower_bound(
+        customers->begin(), customers->end(), key,
+        [](const auto& customer, const std::string& wanted) { return customer->key < wanted; });
+    return found != customers->end() && (*found)->key == key ? (*found)->facts.email : kNone;
 }

@@ -4,10 +4,11 @@
 // any process created, saved, renamed or removed a record of its folders, so a list never
 // shows a stale record. Staged lists are read afresh every time.
 
+#include "app/data/LKeptRecordFacts.h"
 #include "llib/gen/LFileStore.h"
 #include "llib/gen/LFolderSnapshotCache.h"
 
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,12 +26,28 @@ template <class T, class Make>
 std::shared_ptr<const T> LListSnapshot(const std::vector<const LFileStoreListBase*>& lists,
                                        const std::string& kind, Make&& make);
 
-// The customers' keys in byte order, and the e-mail address of each that has one.
-struct LCustomerContacts {
-    std::vector<std::string> keys;
-    std::map<std::string, std::string> emails;
+// What is kept of each customer for the lists, the editors' choices and the mail links.
+struct LCustomerFacts {
+    std::string email;
+    // "Active", true when missing.
+    bool active = true;
 };
-std::shared_ptr<const LCustomerContacts> LListCustomerContacts(const LBusinessStore& business);
+// Every customer's facts in its keys' byte order, kept under one kind whoever asks, so that
+// a changed customer is read once for every answer; serial names the answer's content (a
+// later answer with the same serial holds the same facts). A staged business's customers
+// are walked, in the walk's order.
+LKeptRecordsChanges<LCustomerFacts> LCustomerKeptFacts(const LBusinessStore& business);
+
+// The customers in their keys' byte order, with their facts, staged ones too; never changed
+// once given.
+struct LCustomerContacts {
+    std::shared_ptr<const LKeptRecords<LCustomerFacts>> customers;
+    uint64_t serial = 0;
+
+    // The customer's e-mail address, empty when it has none or is no customer.
+    const std::string& Email(const std::string& key) const;
+};
+LCustomerContacts LListCustomerContacts(const LBusinessStore& business);
 
 template <class T, class Make>
 std::shared_ptr<const T> LListSnapshot(const std::vector<const LFileStoreListBase*>& lists,

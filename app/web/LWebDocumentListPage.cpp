@@ -55,9 +55,7 @@ void LWebDocumentListPage::WriteControlBar(bool recurring, bool mayEdit) {
 }
 
 const std::string& LWebDocumentListPage::CustomerEmail(const std::string& customer) const {
-    static const std::string kNone;
-    const auto email = m_contacts->emails.find(customer);
-    return email == m_contacts->emails.end() ? kNone : email->second;
+    return m_contacts.Email(customer);
 }
 
 std::string LWebDocumentListPage::EditLink(const char* key, bool taxRateChanged) const {
@@ -95,8 +93,8 @@ void WLListAddDeferredRow(LHtmlList& list, size_t id, std::vector<std::string> s
     const bool inside = column >= 0 && static_cast<size_t>(column) < sortValues.size();
     const bool numeric =
         std::find(numericColumns.begin(), numericColumns.end(), column) != numericColumns.end();
-    list.AddDeferredRow(id, inside ? std::move(sortValues[static_cast<size_t>(column)]) : std::string(),
-                        numeric);
+    list.AddDeferredRow(
+        id, inside ? std::move(sortValues[static_cast<size_t>(column)]) : std::string(), numeric);
 }
 
 std::unique_ptr<LHtmlListRowExB> WLListRecurringRow(const LRecurringListRow& source, int index,

@@ -23,11 +23,13 @@ constexpr size_t kRowsPerPage = 100;
 constexpr size_t kKeptCustomerOptions = 8;
 
 // The customers' pull-down for this read of them: made again only when they changed (a new
-// read), since encoding hundreds of names cost more than the rest of the filter bar.
-std::shared_ptr<const LWebPullDownOptions>
-CustomerOptions(const std::shared_ptr<const LCustomerContacts>& contacts) {
+// serial), since encoding hundreds of names cost more than the rest of the filter bar.
+std::shared_ptr<const LWebPullDownOptions> CustomerOptions(const LCustomerContacts& contacts) {
+    // The kept customers are changed in place while nobody holds them: one entry a business's
+    // customers, found by their serial.
     struct Kept {
-        std::weak_ptr<const LCustomerContacts> contacts;
+        std::weak_ptr<const LKeptRecords<LCustomerFacts>> customers;
+        uint64_t serial = 0;
         std::shared_ptr<const LWebPullDownOptions> options;
     };
     static std::mutex mutex;
@@ -35,19 +37,23 @@ CustomerOptions(const std::shared_ptr<const LCustomerContacts>& contacts) {
     {
         std::lock_guard<std::mutex> lock(mutex);
         for (const Kept& entry : kept)
-            if (entry.contacts.lock() == contacts)
+            if (entry.serial == contacts.serial)
                 return entry.options;
     }
     std::vector<std::string> texts;
-    texts.reserve(contacts->keys.size() + 1);
+    texts.reserve(contacts.customers->size() + 1);
     texts.emplace_back(kLListAllCustomers);
-    texts.insert(texts.end(), contacts->keys.begin(), contacts->keys.end());
+    for (const auto& customer : *contacts.customers)
+        texts.push_back(customer->key);
     auto options = std::make_shared<const LWebPullDownOptions>(LWebMakePullDownOptions(texts));
     std::lock_guard<std::mutex> lock(mutex);
-    std::erase_if(kept, [](const Kept& entry) { return entry.contacts.expired(); });
+    std::erase_if(kept, [&contacts](const Kept& entry) {
+        const auto customers = entry.customers.lock();
+        return !customers || customers == contacts.customers;
+    });
     if (kept.size() >= kKeptCustomerOptions)
         kept.erase(kept.begin());
-    kept.push_back({contacts, options});
+    kept.push_back({contacts.customers, contacts.serial, options});
     return options;
 }
 
@@ -102,8 +108,8 @@ void LWebFilteredListPage::ReadFilter(LProfile& business) {
     const char* requested = WLRequestValue(m_form, "filtercustomer");
     m_customer = requested ? requested : saved.c_str();
     m_customerIndex = 0;
-    for (size_t i = 0; i < m_contacts->keys.size(); ++i)
-        if (m_contacts->keys[i] == m_customer)
+    for (size_t i = 0; i < m_contacts.customers->size(); ++i)
+        if ((*m_contacts.customers)[i]->key == m_customer)
             m_customerIndex = static_cast<int>(i + 1);
     if (!m_customerIndex)
         m_customer.clear();

@@ -72,7 +72,7 @@ protected:
     std::string m_firstDay;
     std::string m_lastDay;
     // The customers' keys and e-mail addresses, read again only once they changed.
-    std::shared_ptr<const LCustomerContacts> m_contacts;
+    LCustomerContacts m_contacts;
     // The pull-down of "全て" and the customer keys, made once for each read of them; the
     // chosen one (empty for every customer).
     std::shared_ptr<const LWebPullDownOptions> m_customerOptions;

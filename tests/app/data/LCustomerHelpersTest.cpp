@@ -101,8 +101,9 @@ TEST_F(LCustomerHelpersTest, CustomerAndItemQueries) {
         EXPECT_FALSE(CheckItemExist(Profile(), code)) << code;
 }
 
-// The keys as kept follow every writer of a customer, in this process or another, and
-// after one customer changed only that one is read again.
+// The keys and the list pages' contacts as kept follow every writer of a customer, in this
+// process or another, and after one customer changed only that one is read again, once for
+// both answers.
 TEST_F(LCustomerHelpersTest, CustomerKeysFollowEveryWriterReadingOnlyTheChangedCustomer) {
     LKeptRecordsClear();
     for (const char* key : {"山田商店", "a", "C", "B"})
@@ -126,6 +127,8 @@ TEST_F(LCustomerHelpersTest, CustomerKeysFollowEveryWriterReadingOnlyTheChangedC
         const char* all;
         const char* active;
         unsigned long long reads;
+        // The contacts when some customer has an e-mail address, else all.
+        const char* contacts = nullptr;
     } writers[] = {
         {"made inactive", [&] { return setActive("C", false); }, "B|C|a|山田商店|", "B|a|山田商店|",
          1},
@@ -159,6 +162,15 @@ TEST_F(LCustomerHelpersTest, CustomerKeysFollowEveryWriterReadingOnlyTheChangedC
              });
          },
          "C|D|a|山田商店|", "C|D|a|", 0},
+        {"given an e-mail address by another process",
+         [&] {
+             return tallion_test::RunInProcess([&] {
+                 LCustomer customer;
+                 return List("Customers").Open(customer, "C") &&
+                        (customer.SetString("Email", "c@example.jp"), customer.Flush());
+             });
+         },
+         "C|D|a|山田商店|", "C|D|a|", 1, "C c@example.jp|D|a|山田商店|"},
     };
     for (const Writer& writer : writers) {
         SCOPED_TRACE(writer.what);
@@ -166,6 +178,7 @@ TEST_F(LCustomerHelpersTest, CustomerKeysFollowEveryWriterReadingOnlyTheChangedC
         ASSERT_TRUE(writer.write());
         EXPECT_EQ(keys(false), writer.all);
         EXPECT_EQ(keys(true), writer.active);
+        EXPECT_EQ(CustomerContacts(), writer.contacts ? writer.contacts : writer.all);
         EXPECT_EQ(LKeptRecordsReadCount(), reads + writer.reads);
     }
 }

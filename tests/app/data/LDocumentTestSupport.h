@@ -3,6 +3,7 @@
 // lines the document tests build on.
 
 #include "app/data/LDocuments.h"
+#include "app/data/LListSnapshots.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LTaxOptions.h"
 #include "tests/app/data/LDataTestSupport.h"
@@ -56,6 +57,16 @@ protected:
     }
     LFileStoreListBase List(const char* name) {
         return LFileStoreListBase(Profile().GetDataStore(), name);
+    }
+    // The list pages' customers, "key[ e-mail]|" each in their order.
+    std::string CustomerContacts() {
+        const LCustomerContacts contacts = LListCustomerContacts(Profile());
+        std::string text;
+        for (const auto& customer : *contacts.customers) {
+            const std::string& email = contacts.Email(customer->key);
+            text += customer->key + (email.empty() ? "" : " " + email) + "|";
+        }
+        return text;
     }
     void MakeRecord(const char* list, const char* key,
                     std::initializer_list<std::pair<const char*, std::string>> fields) {

@@ -4,10 +4,13 @@
 #include "app/data/LListSnapshots.h"
 
 #include "app/data/LChangeRefProcess.h"
+#include "app/data/LCustomerHelpers.h"
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LKeptRecordFacts.h"
+#include "app/data/LStagedUnit.h"
 #include "tests/app/data/LDocumentTestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -85,15 +89,6 @@ protected:
         std::string text;
         for (const std::string& row : rows)
             text += row;
-        return text;
-    }
-    std::string Contacts() {
-        const auto contacts = LListCustomerContacts(Profile());
-        std::string text;
-        for (const std::string& key : contacts->keys) {
-            const auto email = contacts->emails.find(key);
-            text += key + (email == contacts->emails.end() ? "" : " " + email->second) + "|";
-        }
         return text;
     }
 
@@ -211,23 +206,58 @@ TEST_F(LListSnapshotsTest, TheRatesQuestionFollowsTheBusinesssRates) {
 }
 
 TEST_F(LListSnapshotsTest, CustomerContactsFollowTheCustomers) {
-    EXPECT_EQ(Contacts(), "佐藤商事|山田商店|");
-    const uint64_t made = LListSnapshotCache().GetMadeCount();
-    EXPECT_EQ(Contacts(), "佐藤商事|山田商店|");
-    EXPECT_EQ(LListSnapshotCache().GetMadeCount(), made);
+    EXPECT_EQ(CustomerContacts(), "佐藤商事|山田商店|");
+    // Unchanged customers are neither read nor copied: the same facts under the same serial.
+    const unsigned long long unchanged = LKeptRecordsReadCount();
+    const LCustomerContacts first = LListCustomerContacts(Profile());
+    const LCustomerContacts again = LListCustomerContacts(Profile());
+    EXPECT_EQ(again.serial, first.serial);
+    EXPECT_EQ(again.customers, first.customers);
+    EXPECT_EQ(LKeptRecordsReadCount(), unchanged);
 
     LRecord customer;
     ASSERT_TRUE(List("Customers").Open(customer, "佐藤商事"));
     customer.SetString("Email", "sato@example.jp");
+    customer.SetBool("Active", false);
     ASSERT_TRUE(customer.Flush());
-    // Only the changed customer is read again.
+    // Only the changed customer is read again, once for the contacts and the editors' keys.
     const unsigned long long reads = LKeptRecordsReadCount();
-    EXPECT_EQ(Contacts(), "佐藤商事 sato@example.jp|山田商店|");
+    EXPECT_EQ(CustomerContacts(), "佐藤商事 sato@example.jp|山田商店|");
+    EXPECT_EQ(LCustomerKeys(Profile(), true), std::vector<std::string>{"山田商店"});
     EXPECT_EQ(LKeptRecordsReadCount(), reads + 1);
+    // The answers given before still hold what they held.
+    EXPECT_EQ(first.Email("佐藤商事"), "");
+    EXPECT_NE(LListCustomerContacts(Profile()).serial, first.serial);
     LCustomerRename rename(Profile(), "佐藤商事", "ABC");
     LProcessInterfaceVoid silent;
     ASSERT_EQ(Process(silent, rename), kLProcessDone);
-    EXPECT_EQ(Contacts(), "ABC sato@example.jp|山田商店|");
+    EXPECT_EQ(CustomerContacts(), "ABC sato@example.jp|山田商店|");
+    EXPECT_EQ(LListCustomerContacts(Profile()).Email("佐藤商事"), "");
+}
+
+// A staged business (an import, a restore) shows its own customers over the business's, in
+// key order, and leaves the business's kept facts as they were.
+TEST_F(LListSnapshotsTest, StagedCustomerContactsAreTheStagingsInKeyOrder) {
+    EXPECT_EQ(CustomerContacts(), "佐藤商事|山田商店|");
+    LStagedUnit unit(Profile());
+    ASSERT_TRUE(unit.IsOpen());
+    LFileStoreListBase staged(unit.GetProfile().GetDataStore(), kLListCustomers);
+    for (const char* key : {"Z", "A"}) {
+        LRecord customer;
+        staged.CreateNewRecord(customer, key);
+        customer.SetString("Email", (std::string(key) + "@example.jp").c_str());
+        ASSERT_TRUE(customer.Flush());
+    }
+    ASSERT_TRUE(staged.Delete("佐藤商事"));
+    const LCustomerContacts contacts = LListCustomerContacts(unit.GetProfile());
+    std::string text;
+    for (const auto& customer : *contacts.customers)
+        text += customer->key + " " + contacts.Email(customer->key) + "|";
+    EXPECT_EQ(text, "A A@example.jp|Z Z@example.jp|山田商店 |");
+    std::vector<std::string> keys = LCustomerKeys(unit.GetProfile(), true);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"A", "Z", "山田商店"}));
+    EXPECT_EQ(CustomerContacts(), "佐藤商事|山田商店|");
 }
 
 } // namespace
