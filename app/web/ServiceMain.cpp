@@ -92,8 +92,6 @@ int ServiceMain() {
         return 0;
     }
     lock.WritePid();
-    // The first document a browser asks for finds its fonts ready.
-    LPDFFontFace::PrepareDocumentFacesInBackground();
     // 2.
     auto engine = std::make_unique<LServiceEngine<MainEngine>>();
     if (!engine->SetPipeName(kLServicePipeName))
@@ -109,9 +107,12 @@ int ServiceMain() {
     // 4.
     int delay = LUserSettingGet<int>("Service", "Delay", kDefaultDelayMs);
     WaitDelay(engine->GetStopReadDescriptor(), delay < 0 ? 0 : delay);
-    // 5.
-    if (!engine->IsStopSet())
+    // 5. The first document a browser asks for finds its fonts ready; a stop during the
+    // delay waits for no font.
+    if (!engine->IsStopSet()) {
+        LPDFFontFace::PrepareDocumentFacesInBackground();
         engine->mainEngine.Start();
+    }
     // 6.
     pServiceEngine = engine.get();
     engine->Wait();

@@ -8,6 +8,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -135,9 +136,15 @@ constexpr const char* kDocumentFaces[] = {"MS Gothic", "MS PGothic", "MS Mincho"
 // Fontconfig keeps a named instance of a variable font above these bits of the index.
 constexpr unsigned kFontIndexMask = 0xFFFF;
 
+// Set when the process ends: a process asked to stop right after its start waits for the
+// step in hand only, never for faces it will not use.
+std::atomic<bool> gPreparationEnding{false};
+
 void PrepareDocumentFaces() {
     LFontConfigLoadProgramFonts();
     for (const char* name : kDocumentFaces) {
+        if (gPreparationEnding.load())
+            return;
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
         if (!pattern)
             continue;
@@ -194,7 +201,10 @@ void LPDFFontFace::PrepareDocumentFacesInBackground() {
     GetPreparedFaces();
     struct Preparer {
         std::thread thread{PrepareDocumentFaces};
-        ~Preparer() { thread.join(); }
+        ~Preparer() {
+            gPreparationEnding = true;
+            thread.join();
+        }
     };
     static Preparer preparer;
 }

@@ -47,7 +47,7 @@ struct LPDFFontFace {
     // Prepares, on a thread of its own, the faces the program's font rules give the
     // faces documents name, so that the first document of the process finds them ready
     // (a document that needs one meanwhile waits for it rather than preparing it twice).
-    // Once per process; the thread is joined when the process ends.
+    // Once per process; a process that ends meanwhile waits for the face in hand only.
     static void PrepareDocumentFacesInBackground();
 };
 

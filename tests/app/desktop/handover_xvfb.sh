@@ -29,7 +29,8 @@ main_title="Tallion 請求書作成ソフト"
 wait_window "$main_title"
 
 # Launches the program a second time with the arguments, its output in the log: it hands
-# over to the first and must end by itself, successfully.
+# over to the first and must end by itself, successfully. A sanitizer build's start and
+# end take seconds on two busy cores, so the waits below are for a minute.
 second_launch() { # log [argument...]
   launch_log=$1
   shift
@@ -37,7 +38,7 @@ second_launch() { # log [argument...]
   second=$!
   i=0
   while kill -0 "$second" 2>/dev/null; do
-    i=$((i + 1)); [ $i -lt 100 ] || fail "the second launch did not end"
+    i=$((i + 1)); [ $i -lt 600 ] || fail "the second launch did not end"
     sleep 0.1
   done
   wait "$second" || fail "the second launch failed: $(cat "$launch_log")"
@@ -47,13 +48,13 @@ size_of() { # window
   eval "$(xdotool getwindowgeometry --shell "$1")"
   echo "${WIDTH}x$HEIGHT"
 }
-# Waits up to ten seconds until the window fills the screen's width and most of its height
+# Waits up to a minute until the window fills the screen's width and most of its height
 # (the window manager keeps its title bar).
 wait_filling() { # window what
   i=0
   until eval "$(xdotool getwindowgeometry --shell "$1")" &&
       [ "$WIDTH" -ge 1270 ] && [ "$HEIGHT" -ge 700 ]; do
-    i=$((i + 1)); [ $i -lt 100 ] || fail "$2: the main window is $(size_of "$1")"
+    i=$((i + 1)); [ $i -lt 600 ] || fail "$2: the main window is $(size_of "$1")"
     sleep 0.1
   done
 }
@@ -104,14 +105,14 @@ xdotool key Escape
 # The file goes once the editor, which the import runs before going on, is closed.
 i=0
 while [ -e "$xml" ]; do
-  i=$((i + 1)); [ $i -lt 50 ] || fail "the handed-over file was not deleted"
+  i=$((i + 1)); [ $i -lt 600 ] || fail "the handed-over file was not deleted"
   sleep 0.1
 done
 activate_window "Tallion 請求書作成ソフト"
 xdotool key ctrl+q
 i=0
 while kill -0 "$pid" 2>/dev/null; do
-  i=$((i + 1)); [ $i -lt 100 ] || fail "Ctrl+Q did not end the process within 10 s"
+  i=$((i + 1)); [ $i -lt 600 ] || fail "Ctrl+Q did not end the process within a minute"
   sleep 0.1
 done
 echo "hand-over: recorded as $(basename "$recorded"), opened, file deleted;" \

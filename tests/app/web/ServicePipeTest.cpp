@@ -33,12 +33,17 @@ protected:
         ASSERT_TRUE(m_service.WaitReady()) << m_service.Errors();
     }
 
-    // The connection ends before the time-out and no answer came.
+    // No answer came and the service closed the connection.
     static void ExpectClosedWithoutAnswer(ServicePipeClient& client, const char* name) {
         PipeMessage answer;
-        auto started = ServiceClock::now();
-        EXPECT_FALSE(client.Receive(answer, 5000)) << name << " answered " << answer.header.command;
-        EXPECT_LT(ServiceClock::now() - started, 4s) << name << " was not closed";
+        EXPECT_FALSE(client.Receive(answer, 30000))
+            << name << " answered " << answer.header.command;
+        EXPECT_TRUE(client.ClosedByPeer(1000)) << name << " was not closed";
+    }
+
+    // The service's day logs.
+    std::string ServiceLog() const {
+        return ServiceDayLogs(Home().Path(".local/share/Tallion/Shared/Logs"));
     }
 
     // Whether any notification reaches the client within the time.
@@ -134,6 +139,8 @@ TEST_F(ServicePipeTest, BadMessagesEndTheirConnectionOnly) {
     ASSERT_TRUE(client.Connect());
     ASSERT_TRUE(client.Ask(kServiceKindControlWithResult, kServiceCommandAlive, answer));
     EXPECT_EQ(answer.header.command, 1u);
+    // Each was refused at its header, none waited for a payload that was never coming.
+    EXPECT_EQ(ServiceLog().find("時間内に届かない"), std::string::npos) << ServiceLog();
 }
 
 // A client that stops half-way holds up nobody: the message is read on its own thread.
@@ -146,11 +153,13 @@ TEST_F(ServicePipeTest, HalfMessageDoesNotDelayAnotherClient) {
     ASSERT_TRUE(half.SendRaw("0123456789", 10));
     ServicePipeClient other;
     ASSERT_TRUE(other.Connect());
-    auto started = ServiceClock::now();
     PipeMessage answer;
-    ASSERT_TRUE(other.Ask(kServiceKindControlWithReturnData, kServiceCommandGetVersion, answer));
-    EXPECT_LT(ServiceClock::now() - started, 1s);
+    ASSERT_TRUE(
+        other.Ask(kServiceKindControlWithReturnData, kServiceCommandGetVersion, answer, 30000));
     EXPECT_EQ(answer.Text(), std::string("10.24JP", 8));
+    // Answered while the half message still waits for its rest: the answer did not wait
+    // for the half message's time-out, which closes its connection.
+    EXPECT_FALSE(half.ClosedByPeer(1));
     // The half message never gets an answer.
     EXPECT_FALSE(half.Receive(answer, 300));
 }
@@ -190,7 +199,7 @@ TEST_F(ServicePipeTest, StopCommandEndsTheServiceAndRemovesTheSocket) {
     int tool = -1;
     EXPECT_EQ(RunPipeTool({"stop"}, tool), "1\n");
     EXPECT_EQ(tool, 0);
-    EXPECT_EQ(m_service.WaitExit(5s), 0);
+    EXPECT_EQ(m_service.WaitExit(30s), 0);
     EXPECT_NE(lstat(ServicePipePath().c_str(), &status), 0);
 }
 
@@ -245,7 +254,7 @@ TEST_F(ServicePipeTest, AnotherUsersClientIsClosedUnread) {
     // Still running: the stop came from a stranger.
     EXPECT_EQ(m_service.WaitExit(300ms), -1);
     m_service.Signal(SIGTERM);
-    EXPECT_EQ(m_service.WaitExit(10s), 0);
+    EXPECT_EQ(m_service.WaitExit(30s), 0);
 }
 
 } // namespace

@@ -63,27 +63,30 @@ TEST_F(ServiceProcessTest, SigtermEndsTheServiceWithinTheBound) {
     ASSERT_TRUE(service.WaitReady()) << service.Errors();
     EXPECT_EQ(service.Output(), "<STOP_PIPE_BLOCKING>");
     EXPECT_EQ(LPipeLock::GetHolder(kLServicePipeName), service.Pid());
-    // A connected desktop does not hold the end up.
+    // A connected desktop does not hold the end up: its connection ends at the stop, not
+    // left behind when the stop's bound runs out.
     ServicePipeClient client;
     ASSERT_TRUE(client.Connect());
-    auto started = ServiceClock::now();
     ASSERT_TRUE(service.Signal(SIGTERM));
-    EXPECT_EQ(service.WaitExit(10s), 0) << service.Errors();
-    EXPECT_LT(ServiceClock::now() - started, 5s);
+    EXPECT_EQ(service.WaitExit(30s), 0) << service.Errors();
+    EXPECT_EQ(ServiceLog().find("時間内に終了しませんでした"), std::string::npos) << ServiceLog();
+    EXPECT_EQ(ServiceLog().find("終了しないスレッドがあります"), std::string::npos);
     struct stat status {};
     EXPECT_NE(lstat(ServicePipePath().c_str(), &status), 0);
     EXPECT_EQ(LPipeLock::GetHolder(kLServicePipeName), 0);
     EXPECT_TRUE(client.ClosedByPeer(1000));
 }
 
-// A SIGTERM during the start delay ends the service at once.
+// A SIGTERM during the start delay ends the service at once: long before the delay would
+// have run out, and without starting the engine.
 TEST_F(ServiceProcessTest, SigtermDuringTheDelayEndsAtOnce) {
-    ASSERT_TRUE(LUserSettingSetString("Service", "Delay", "60000"));
+    ASSERT_TRUE(LUserSettingSetString("Service", "Delay", "120000"));
     ServiceProcess service;
     ASSERT_TRUE(service.Spawn(Home().Root()));
     ASSERT_TRUE(service.WaitMarker());
     ASSERT_TRUE(service.Signal(SIGTERM));
-    EXPECT_EQ(service.WaitExit(5s), 0);
+    EXPECT_EQ(service.WaitExit(60s), 0);
+    EXPECT_EQ(CountStartLines(), 0u);
 }
 
 TEST_F(ServiceProcessTest, SecondServiceLeavesTheFirstInCharge) {

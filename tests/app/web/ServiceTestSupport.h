@@ -31,9 +31,11 @@ public:
                const std::vector<std::string>& environment = {});
     // Waits until the started marker is written and the pipe (at path, the service's
     // when empty) answers.
-    bool WaitReady(ServiceClock::duration timeout = std::chrono::seconds(20),
+    // The time-outs are generous: a loaded machine with two cores takes seconds to start a
+    // sanitised service.
+    bool WaitReady(ServiceClock::duration timeout = std::chrono::seconds(60),
                    const std::string& path = "");
-    bool WaitMarker(ServiceClock::duration timeout = std::chrono::seconds(20));
+    bool WaitMarker(ServiceClock::duration timeout = std::chrono::seconds(60));
     // The exit status, or -1 when it still runs at the time-out.
     int WaitExit(ServiceClock::duration timeout);
     bool Signal(int signal);

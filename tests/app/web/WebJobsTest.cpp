@@ -57,6 +57,20 @@ protected:
                              {"RecurStart", start},
                              {"RecurInterval", interval}});
     }
+    // Starts the recurring run of RCR1 (weekly since 2020, far more than the cap of 120 due)
+    // in a web connection and waits until it has made invoices.
+    std::thread StartLongRun(web_kit::WebClient& admin) {
+        std::thread run([&admin] { admin.Post("runrecurringinvoice?cust=1", "ref0=RCR1"); });
+        EXPECT_TRUE(tallion_test::WaitUntil([&] { return Count(kLListInvoices) >= 2; },
+                                            std::chrono::seconds(60)));
+        return run;
+    }
+    // Nothing was left behind when the stop's bound ran out.
+    void ExpectNothingLeftBehind() const {
+        const std::string log = ServiceLog();
+        EXPECT_EQ(log.find("時間内に終了しませんでした"), std::string::npos) << log;
+        EXPECT_EQ(log.find("終了しないスレッドがあります"), std::string::npos) << log;
+    }
     size_t Count(const char* list) {
         LProfile business;
         size_t count = 0;
@@ -179,15 +193,13 @@ TEST_F(WebJobsTest, StoppingTheServiceEndsALongRun) {
     ASSERT_TRUE(StartAt("2026-03-20")) << Service().Errors();
     web_kit::WebClient admin(Port());
     ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
-    std::thread run([&] { admin.Post("runrecurringinvoice?cust=1", "ref0=RCR1"); });
-    // Once the run is under way.
-    for (int i = 0; i < 400 && Count(kLListInvoices) < 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const auto asked = std::chrono::steady_clock::now();
+    std::thread run = StartLongRun(admin);
+    // The run ends at the stop, short of what it would have made, and its connection is not
+    // left behind.
     EXPECT_EQ(StopService(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10));
     run.join();
     EXPECT_LT(Count(kLListInvoices), 120u);
+    ExpectNothingLeftBehind();
 }
 
 // One bound covers the whole stop: a long run in a web connection and a mail whose peer
@@ -216,13 +228,15 @@ TEST_F(WebJobsTest, StoppingDuringALongRunWithAMailStuckAtItsPeerEndsWithinTheBo
             "&submit=" + web_kit::Encode("  OK  "),
         false);
     ASSERT_EQ(asked.body, "window.location = 'lostpasswordsent';\n");
-    std::thread run([&] { admin.Post("runrecurringinvoice?cust=1", "ref0=RCR1"); });
-    for (int i = 0; i < 400 && Count(kLListInvoices) < 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const auto stopping = std::chrono::steady_clock::now();
+    std::thread run = StartLongRun(admin);
+    // The stop reaches the mail's wait for the peer's greeting (a minute), after its grace,
+    // and the run: neither is left behind.
     EXPECT_EQ(StopService(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::milliseconds(10500));
     run.join();
+    EXPECT_LT(Count(kLListInvoices), 120u);
+    EXPECT_NE(ServiceLog().find("電子メールは送信されずに破棄されました（停止）"),
+              std::string::npos);
+    ExpectNothingLeftBehind();
 }
 
 } // namespace

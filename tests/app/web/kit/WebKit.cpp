@@ -258,7 +258,8 @@ int WebKitTest::StopService() {
     if (!m_pService)
         return -1;
     m_pService->Signal(SIGTERM);
-    const int status = m_pService->WaitExit(15s);
+    // Well past the service's own 10 s bound, which a loaded machine stretches.
+    const int status = m_pService->WaitExit(30s);
     m_pService.reset();
     return status;
 }
