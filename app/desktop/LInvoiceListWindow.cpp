@@ -86,26 +86,17 @@ std::string LInvoiceListWindow::AddRows() {
     query.customer = m_customer;
     query.excludedKey = m_excludedKey;
     query.searchWord = SearchWord();
-    // The rows are shared with the other openings while no invoice changed; only their
-    // money texts are written here, in the business's currency of the moment.
-    query.moneyTexts = false;
+    // The rows and their money texts are shared with the other openings while no invoice
+    // changed and the currency format is the same.
+    query.moneyTexts = true;
     // Let go of the last ones first: rows no one holds are followed in place.
     m_rows.reset();
     m_rows = LInvoiceListQuerySharedRows(m_profile, query);
-    LInvoiceListRow shown;
     for (size_t i = 0; i < m_rows->rows.size(); ++i) {
-        const LInvoiceListRow& row = m_rows->rows[i];
-        shown.hasAmount = row.hasAmount;
-        shown.amount = row.amount;
-        shown.owed = row.owed;
-        shown.texts[kLInvoiceListColAmount] = row.texts[kLInvoiceListColAmount];
-        shown.texts[kLInvoiceListColBalance] = row.texts[kLInvoiceListColBalance];
-        LInvoiceListFormatMoney(m_profile, shown);
-        const auto& texts = row.texts;
+        const auto& texts = m_rows->rows[i].texts;
         const int added = LVAddRow(kLInvoiceListView, texts[0].c_str(), texts[1].c_str(),
                                    texts[2].c_str(), texts[3].c_str(), texts[4].c_str(),
-                                   shown.texts[kLInvoiceListColAmount].c_str(),
-                                   shown.texts[kLInvoiceListColBalance].c_str(), texts[7].c_str());
+                                   texts[5].c_str(), texts[6].c_str(), texts[7].c_str());
         // Rows move when sorted: each remembers its query row for the selection's sum.
         if (added >= 0)
             LVSetItemData(kLInvoiceListView, added, i);
