@@ -12,6 +12,7 @@
 #include "app/desktop/MainDialog.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LAlert.h"
+#include "llib/qt/LMacWindowListViews.h"
 #include "llib/qt/LMainWindow.h"
 
 #include <cstdio>
@@ -92,15 +93,17 @@ std::string LInvoiceListWindow::AddRows() {
     // Let go of the last ones first: rows no one holds are followed in place.
     m_rows.reset();
     m_rows = LInvoiceListQuerySharedRows(m_profile, query);
-    for (size_t i = 0; i < m_rows->rows.size(); ++i) {
-        const auto& texts = m_rows->rows[i].texts;
-        const int added = LVAddRow(kLInvoiceListView, texts[0].c_str(), texts[1].c_str(),
-                                   texts[2].c_str(), texts[3].c_str(), texts[4].c_str(),
-                                   texts[5].c_str(), texts[6].c_str(), texts[7].c_str());
-        // Rows move when sorted: each remembers its query row for the selection's sum.
-        if (added >= 0)
-            LVSetItemData(kLInvoiceListView, added, i);
-    }
+    const char* shown[kLInvoiceListColCount + 1] = {};
+    LQVLVAddRows(*this, kLInvoiceListView, m_rows->rows.size(),
+                 [this, &shown](size_t i, unsigned long& data) {
+                     const auto& texts = m_rows->rows[i].texts;
+                     for (int column = 0; column < kLInvoiceListColCount; ++column)
+                         shown[column] = texts[column].c_str();
+                     // Rows move when sorted: each remembers its query row for the
+                     // selection's sum.
+                     data = i;
+                     return shown;
+                 });
     return LInvoiceListTotalLine(m_profile, *m_rows);
 }
 
