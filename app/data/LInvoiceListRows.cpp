@@ -367,6 +367,14 @@ void ForgetOldQueries() {
     }
 }
 
+// What the money texts follow of the business's currency format.
+std::string MoneyFormatTag(const LProfile& profile) {
+    const LLocaleCurrencyProfile& format = profile.GetCurrencyProfile();
+    return std::string(format.szCurrencySymbol) + "\x1f" + std::to_string(format.iSymbolPosition) +
+           "\x1f" + std::to_string(format.iCurrencyDigits) + "\x1f" + format.szDecimalSeparator +
+           "\x1f" + format.szGroupingSeparator + "\x1f" + std::to_string(format.iDecimalDigits);
+}
+
 unsigned long long NextRowsRevision() {
     static std::atomic<unsigned long long> last{0};
     return ++last;
@@ -595,10 +603,9 @@ LInvoiceListRows LInvoiceListQueryRows(LProfile& profile, const LInvoiceListQuer
 
 std::shared_ptr<const LInvoiceListRows>
 LInvoiceListQuerySharedRows(LProfile& profile, const LInvoiceListQuery& query) {
-    // A search reads each invoice's lines, and the money texts follow the business's
-    // currency: neither is kept.
+    // A search reads each invoice's lines: not kept.
     const LListSearchWord word(query.searchWord);
-    if (!word.exact.empty() || query.moneyTexts) {
+    if (!word.exact.empty()) {
         bool readOtherLists = false;
         return std::make_shared<const LInvoiceListRows>(QueryRows(profile, query, readOtherLists));
     }
@@ -607,10 +614,13 @@ LInvoiceListQuerySharedRows(LProfile& profile, const LInvoiceListQuery& query) {
     const bool dated = LListFilterGetDays(query.filter, firstDay, lastDay);
     // The rows follow from the lists' kept facts (of the invoices and the business's options)
     // and the query, with its period as the days it stands for today.
-    const std::string name = std::string("invoice list rows\n") + (lists.recorded ? "R" : "") +
-                             (lists.drafts ? "D" : "") + "\n" +
-                             (dated ? firstDay + "\n" + lastDay : "-") + "\n" + query.customer +
-                             "\n" + query.excludedKey;
+    // The rows are kept per business, and their money texts per currency format: a format
+    // changed since makes them afresh.
+    const std::string name =
+        std::string("invoice list rows\n") + profile.GetInvoices().GetListFolder() + "\n" +
+        (lists.recorded ? "R" : "") + (lists.drafts ? "D" : "") + "\n" +
+        (dated ? firstDay + "\n" + lastDay : "-") + "\n" + query.customer + "\n" +
+        query.excludedKey + "\n" + (query.moneyTexts ? MoneyFormatTag(profile) : "-");
     const auto made = [&profile, &query, &name] {
         const std::shared_ptr<KeptQuery> kept = KeptQueryNamed(name);
         std::shared_ptr<LInvoiceListRows> rows;

@@ -94,8 +94,9 @@ struct LInvoiceListRows {
 LInvoiceListRows LInvoiceListQueryRows(LProfile& profile, const LInvoiceListQuery& query);
 
 // The same rows, shared: kept between queries while the invoices and the business's options
-// are unchanged, for a query without a search word or money texts whose amounts paid the
-// invoices hold. A list page asked for again and again reads them once.
+// are unchanged, for a query without a search word whose amounts paid the invoices hold. A
+// list page asked for again and again reads them once. Money texts are kept with them in the
+// profile's currency format, made again only for a changed row or a changed format.
 std::shared_ptr<const LInvoiceListRows> LInvoiceListQuerySharedRows(LProfile& profile,
                                                                     const LInvoiceListQuery& query);
 

@@ -12,6 +12,7 @@
 #include "app/desktop/MainDialog.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LAlert.h"
+#include "llib/qt/LMacWindowListViews.h"
 #include "llib/qt/LMainWindow.h"
 
 #include <cstdio>
@@ -86,30 +87,23 @@ std::string LInvoiceListWindow::AddRows() {
     query.customer = m_customer;
     query.excludedKey = m_excludedKey;
     query.searchWord = SearchWord();
-    // The rows are shared with the other openings while no invoice changed; only their
-    // money texts are written here, in the business's currency of the moment.
-    query.moneyTexts = false;
+    // The rows and their money texts are shared with the other openings while no invoice
+    // changed and the currency format is the same.
+    query.moneyTexts = true;
     // Let go of the last ones first: rows no one holds are followed in place.
     m_rows.reset();
     m_rows = LInvoiceListQuerySharedRows(m_profile, query);
-    LInvoiceListRow shown;
-    for (size_t i = 0; i < m_rows->rows.size(); ++i) {
-        const LInvoiceListRow& row = m_rows->rows[i];
-        shown.hasAmount = row.hasAmount;
-        shown.amount = row.amount;
-        shown.owed = row.owed;
-        shown.texts[kLInvoiceListColAmount] = row.texts[kLInvoiceListColAmount];
-        shown.texts[kLInvoiceListColBalance] = row.texts[kLInvoiceListColBalance];
-        LInvoiceListFormatMoney(m_profile, shown);
-        const auto& texts = row.texts;
-        const int added = LVAddRow(kLInvoiceListView, texts[0].c_str(), texts[1].c_str(),
-                                   texts[2].c_str(), texts[3].c_str(), texts[4].c_str(),
-                                   shown.texts[kLInvoiceListColAmount].c_str(),
-                                   shown.texts[kLInvoiceListColBalance].c_str(), texts[7].c_str());
-        // Rows move when sorted: each remembers its query row for the selection's sum.
-        if (added >= 0)
-            LVSetItemData(kLInvoiceListView, added, i);
-    }
+    const char* shown[kLInvoiceListColCount + 1] = {};
+    LQVLVAddRows(*this, kLInvoiceListView, m_rows->rows.size(),
+                 [this, &shown](size_t i, unsigned long& data) {
+                     const auto& texts = m_rows->rows[i].texts;
+                     for (int column = 0; column < kLInvoiceListColCount; ++column)
+                         shown[column] = texts[column].c_str();
+                     // Rows move when sorted: each remembers its query row for the
+                     // selection's sum.
+                     data = i;
+                     return shown;
+                 });
     return LInvoiceListTotalLine(m_profile, *m_rows);
 }
 

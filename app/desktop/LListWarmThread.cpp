@@ -3,6 +3,7 @@
 #include "app/data/LCustomerListRows.h"
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LKeptAllocations.h"
+#include "app/data/LListFilter.h"
 #include "app/data/LProfile.h"
 
 void LListWarmBusiness(const char* folder, const std::function<bool()>& toStop) {
@@ -10,10 +11,12 @@ void LListWarmBusiness(const char* folder, const std::function<bool()>& toStop) 
     business.SetDatabaseName(folder);
     if (toStop())
         return;
-    // Any query of the list makes the facts that every query of it uses.
+    // The invoice list's rows as its window first asks for them (the stored filter, money
+    // texts in the business's format), kept: that opening finds them made. Making them makes
+    // the facts that every query of the list uses.
     LInvoiceListQuery invoices;
-    invoices.moneyTexts = false;
-    LInvoiceListQueryRows(business, invoices);
+    LListFilterRead(business, kLInvoiceListName, invoices.filter);
+    LInvoiceListQuerySharedRows(business, invoices);
     if (toStop())
         return;
     LCustomerListQueryRows(business, kLCustomerGroupAll, true);

@@ -10,7 +10,8 @@
 #include <string>
 
 // Makes the kept facts of the business in folder: the invoices' (and the invoice list's
-// rows), the customers' and the payments' and credit notes' index. Asks toStop between
+// rows as its window first shows them), the customers' and the payments' and credit notes'
+// index. Asks toStop between
 // them; reads only.
 void LListWarmBusiness(const char* folder, const std::function<bool()>& toStop);
 

@@ -47,12 +47,9 @@ void ScrollToRowIfHidden(LCocoaListViewImpl* list, int row) {
         bounds.y() + bounds.height() > visible.y() + visible.height())
         list->scrollToRow(row);
 }
-} // namespace
 
-// --- Rows and cells ---
-
-int LMacWindow::LVAddRowTexts(int id, const char* const* texts) {
-    LCocoaListViewManager* manager = LListManagerOfId(*this, id);
+// The row of the texts up to a null one added; -1 when nothing was added.
+int AddRowTexts(LCocoaListViewManager* manager, const char* const* texts) {
     if (!manager || !texts || !texts[0])
         return -1;
     int count = 0;
@@ -63,6 +60,13 @@ int LMacWindow::LVAddRowTexts(int id, const char* const* texts) {
         for (int column = kFirstTexts; texts[column]; ++column)
             manager->setItemText(texts[column], row, column);
     return row;
+}
+} // namespace
+
+// --- Rows and cells ---
+
+int LMacWindow::LVAddRowTexts(int id, const char* const* texts) {
+    return AddRowTexts(LListManagerOfId(*this, id), texts);
 }
 
 int LMacWindow::LVAddString(int id, const char* text, int image, unsigned long data, int) {
@@ -252,6 +256,20 @@ int LMacWindow::LVFindMultiColumnStringLower(int id, const int* columns, const c
 }
 
 // --- Shared functions of the record lists ---
+
+int LQVLVAddRows(LMacWindow& window, int id, size_t count, const LQVLVRowTexts& rowAt) {
+    LCocoaListViewManager* manager = LListManagerOfId(window, id);
+    int added = 0;
+    for (size_t i = 0; manager && i < count; ++i) {
+        unsigned long data = 0;
+        const int row = AddRowTexts(manager, rowAt(i, data));
+        if (row < 0)
+            continue;
+        manager->setItemData(data, row, 0);
+        ++added;
+    }
+    return added;
+}
 
 int LQVLVGetCheckCount(LMacWindow& window, int id) {
     int count = 0;

@@ -1,7 +1,16 @@
 #pragma once
 // The functions over a window's list view that the record lists share.
 
+#include <cstddef>
+#include <functional>
+
 class LMacWindow;
+
+// The texts of row i up to a null one, and its item data; null adds no row.
+using LQVLVRowTexts = std::function<const char* const*(size_t i, unsigned long& data)>;
+// count rows added at the list's end as LVAddRow and LVSetItemData add them, the list looked
+// up once rather than twice per row; the rows added.
+int LQVLVAddRows(LMacWindow& window, int id, size_t count, const LQVLVRowTexts& rowAt);
 
 // The rows whose check box is on.
 int LQVLVGetCheckCount(LMacWindow& window, int id);

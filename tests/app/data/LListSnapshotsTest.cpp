@@ -20,6 +20,8 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -86,10 +88,30 @@ protected:
                           row.texts[kLInvoiceListColAmount] + "|");
         }
         EXPECT_EQ(shared, rows);
+        // And so are the shared rows that keep their money texts.
+        query.moneyTexts = true;
+        EXPECT_EQ(MoneyTexts(*LInvoiceListQuerySharedRows(Profile(), query)),
+                  MoneyTexts(LInvoiceListQueryRows(Profile(), query)));
         std::string text;
         for (const std::string& row : rows)
             text += row;
         return text;
+    }
+    // "key amount balance|" of each row, in key order.
+    static std::string MoneyTexts(const LInvoiceListRows& rows) {
+        std::set<std::string> texts;
+        for (const LInvoiceListRow& row : rows.rows)
+            texts.insert(row.key + " " + row.texts[kLInvoiceListColAmount] + "/" +
+                         row.texts[kLInvoiceListColBalance] + "|");
+        std::string text;
+        for (const std::string& row : texts)
+            text += row;
+        return text;
+    }
+    std::string SharedMoneyTexts(LProfile& business) {
+        LInvoiceListQuery query;
+        query.types = kLInvoiceTypesAll;
+        return MoneyTexts(*LInvoiceListQuerySharedRows(business, query));
     }
 
     long m_stamp = 1000;
@@ -203,6 +225,67 @@ TEST_F(LListSnapshotsTest, TheRatesQuestionFollowsTheBusinesssRates) {
     EXPECT_TRUE(changed());
     Settle();
     EXPECT_TRUE(changed());
+}
+
+// The shared rows keep their money texts in the currency format they were made in: a
+// format changed since, as the currency settings write it, shows at the next query, and so
+// does an amount changed by another process.
+TEST_F(LListSnapshotsTest, KeptMoneyTextsFollowTheCurrencyFormatAndTheRows) {
+    UseYen();
+    Settle();
+    EXPECT_EQ(SharedMoneyTexts(Profile()), "1001 ￥1,000 /￥1,000|1002 ￥1,000 /￥1,000|");
+    EXPECT_EQ(SharedMoneyTexts(Profile()), "1001 ￥1,000 /￥1,000|1002 ￥1,000 /￥1,000|");
+    UseYen("$");
+    EXPECT_EQ(SharedMoneyTexts(Profile()), "1001 $1,000 /$1,000|1002 $1,000 /$1,000|");
+    SetCurrencyDigits(2);
+    Settle();
+    EXPECT_EQ(SharedMoneyTexts(Profile()), "1001 $10.00 /$10.00|1002 $10.00 /$10.00|");
+
+    const pid_t child = fork();
+    if (child == 0) {
+        LRecord invoice;
+        _exit(List("Invoices").Open(invoice, "1002") &&
+                      (invoice.SetString("Total", "123456"), invoice.SetString("AmountPaid", "100"),
+                       invoice.Flush())
+                  ? 0
+                  : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(SharedMoneyTexts(Profile()), "1001 $10.00 /$10.00|1002 $1,234.56 /$1,233.56|");
+    Settle();
+    EXPECT_EQ(SharedMoneyTexts(Profile()), "1001 $10.00 /$10.00|1002 $1,234.56 /$1,233.56|");
+}
+
+// Two businesses open in one process (the service's) each show their own rows, whichever
+// was asked last and whichever changed since.
+TEST_F(LListSnapshotsTest, SharedRowsAreKeptPerBusiness) {
+    UseYen();
+    const std::string folder = Home().Path(".local/share/Tallion/Second");
+    std::filesystem::create_directories(folder);
+    LProfile second;
+    second.SetDatabaseName(folder.c_str());
+    LRecord invoice;
+    LFileStoreListBase(second.GetDataStore(), "Invoices").CreateNewRecord(invoice, "2001");
+    invoice.SetString("Date", "2026-03-01");
+    invoice.SetString("Customer", "佐藤商事");
+    invoice.SetString("Total", "700");
+    invoice.SetString("AmountPaid", "0");
+    ASSERT_TRUE(invoice.Flush());
+    const std::string first = "1001 ￥1,000 /￥1,000|1002 ￥1,000 /￥1,000|";
+    const std::string other = MoneyTexts(LInvoiceListQueryRows(second, LInvoiceListQuery{}));
+    ASSERT_EQ(other.substr(0, 5), "2001 ");
+    EXPECT_EQ(SharedMoneyTexts(second), other);
+    EXPECT_EQ(SharedMoneyTexts(Profile()), first);
+    LRecord changed;
+    ASSERT_TRUE(LFileStoreListBase(second.GetDataStore(), "Invoices").Open(changed, "2001"));
+    changed.SetString("Total", "900");
+    ASSERT_TRUE(changed.Flush());
+    const std::string otherChanged = MoneyTexts(LInvoiceListQueryRows(second, LInvoiceListQuery{}));
+    EXPECT_NE(otherChanged, other);
+    EXPECT_EQ(SharedMoneyTexts(second), otherChanged);
+    EXPECT_EQ(SharedMoneyTexts(Profile()), first);
 }
 
 TEST_F(LListSnapshotsTest, CustomerContactsFollowTheCustomers) {

@@ -81,6 +81,24 @@ TEST_F(LInvoiceListWindowTest, AnInvoiceWrittenWhileOpenComesInAtTheNextFill) {
     Kit().Run([&] { LOpenInvoiceList(Kit().HostView(), Profile()); });
 }
 
+// The money texts kept with the shared rows follow the currency format: a format changed
+// while the list was closed shows at the next opening, in the rows and the status line.
+TEST_F(LInvoiceListWindowTest, AChangedCurrencyFormatShowsAtTheNextOpening) {
+    Kit().When(kLInvoiceListCaptionText, [&](UserSteps& list) {
+        EXPECT_EQ(list.Cell(kList, 1, kLInvoiceListColAmount), "￥12,000 ");
+        list.Key(Qt::Key_Escape);
+    });
+    Kit().Run([&] { LOpenInvoiceList(Kit().HostView(), Profile()); });
+    UseYen("$");
+    Kit().When(kLInvoiceListCaptionText, [&](UserSteps& list) {
+        EXPECT_EQ(list.Cell(kList, 1, kLInvoiceListColAmount), "$12,000 ");
+        EXPECT_EQ(list.Cell(kList, 1, kLInvoiceListColBalance), "$12,000");
+        EXPECT_EQ(Status(list), "4通の請求書。合計金額：$20,700");
+        list.Key(Qt::Key_Escape);
+    });
+    Kit().Run([&] { LOpenInvoiceList(Kit().HostView(), Profile()); });
+}
+
 // The drafts show only documents: no row for a draft without a date (a reservation no
 // editor saved) or without a customer and lines; a draft the operator saved with lines
 // but no customer yet stays reachable.
