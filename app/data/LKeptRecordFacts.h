@@ -290,13 +290,15 @@ void Update(const LFileStoreListBase& list, const std::string& folder, const std
         state.positions.clear();
     }
     // Marked before anything is read: a change from now on is named next time.
-    const LFolderChangeMark before = state.mark;
-    const bool wasMarked = state.marked && state.records;
-    state.marked = LFolderChangeNotices::Instance().Mark(folder, state.mark);
     std::vector<std::string> changed;
-    LFolderChangeMark now;
-    const bool named = wasMarked && state.marked &&
-                       LFolderChangeNotices::Instance().ChangedSince(folder, before, changed, now);
+    bool named = false;
+    if (state.marked && state.records) {
+        const LFolderChangeMark before = state.mark;
+        named = LFolderChangeNotices::Instance().ChangedSince(folder, before, changed, state.mark);
+        state.marked = state.mark.watch >= 0;
+    } else {
+        state.marked = LFolderChangeNotices::Instance().Mark(folder, state.mark);
+    }
     // Nothing changed since: the kept records as they are.
     if (named && changed.empty())
         return;

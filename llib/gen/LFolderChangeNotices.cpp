@@ -1,5 +1,7 @@
 #include "llib/gen/LFolderChangeNotices.h"
 
+#include <atomic>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,10 +15,19 @@ constexpr uint32_t kChangeMask = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CRE
 // folder whole.
 constexpr size_t kRememberedNames = 4096;
 
+// Counted in every child as it is forked, so a mark needs no call to know its process.
+std::atomic<uint64_t> g_forks{0};
+
+void CountFork() {
+    g_forks.fetch_add(1, std::memory_order_relaxed);
+}
+
 } // namespace
 
 LFolderChangeNotices& LFolderChangeNotices::Instance() {
     static LFolderChangeNotices notices;
+    static const bool forksCounted = pthread_atfork(nullptr, nullptr, CountFork) == 0;
+    (void)forksCounted;
     return notices;
 }
 
@@ -25,14 +36,27 @@ LFolderChangeNotices::~LFolderChangeNotices() {
         close(m_descriptor);
 }
 
-void LFolderChangeNotices::ReadNotices() {
+bool LFolderChangeNotices::ReadNotices() {
+    if (m_descriptor >= 0 && m_forks != g_forks.load(std::memory_order_relaxed)) {
+        // A forked child shares its parent's watcher: reading it would take notices the
+        // parent never sees. The child watches afresh, and no mark of before holds.
+        close(m_descriptor);
+        m_descriptor = -1;
+        m_folders.clear();
+        m_watches.clear();
+        ++m_lost;
+    }
+    if (m_descriptor < 0) {
+        m_forks = g_forks.load(std::memory_order_relaxed);
+        m_descriptor = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    }
     if (m_descriptor < 0)
-        return;
+        return false;
     alignas(inotify_event) char buffer[16384];
     for (;;) {
         const ssize_t got = read(m_descriptor, buffer, sizeof buffer);
         if (got <= 0)
-            return;
+            return true;
         for (ssize_t at = 0; at < got;) {
             const auto* notice = reinterpret_cast<const inotify_event*>(buffer + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + notice->len);
@@ -55,23 +79,7 @@ void LFolderChangeNotices::ReadNotices() {
     }
 }
 
-bool LFolderChangeNotices::MarkLocked(const std::string& folder, LFolderChangeMark& mark) {
-    if (m_descriptor >= 0 && m_owner != getpid()) {
-        // A forked child shares its parent's watcher: reading it would take notices the
-        // parent never sees. The child watches afresh, and no mark of before holds.
-        close(m_descriptor);
-        m_descriptor = -1;
-        m_folders.clear();
-        m_watches.clear();
-        ++m_lost;
-    }
-    if (m_descriptor < 0) {
-        m_descriptor = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        m_owner = getpid();
-    }
-    if (m_descriptor < 0)
-        return false;
-    ReadNotices();
+bool LFolderChangeNotices::MarkRead(const std::string& folder, LFolderChangeMark& mark) {
     struct stat status;
     if (stat(folder.c_str(), &status) != 0)
         return false;
@@ -101,15 +109,28 @@ bool LFolderChangeNotices::MarkLocked(const std::string& folder, LFolderChangeMa
 
 bool LFolderChangeNotices::Mark(const std::string& folder, LFolderChangeMark& mark) {
     std::lock_guard<std::mutex> guard(m_mutex);
-    return MarkLocked(folder, mark);
+    return ReadNotices() && MarkRead(folder, mark);
+}
+
+bool LFolderChangeNotices::Mark(const std::vector<std::string>& folders,
+                                std::vector<LFolderChangeMark>& marks) {
+    marks.assign(folders.size(), LFolderChangeMark());
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (!ReadNotices())
+        return false;
+    for (size_t i = 0; i < folders.size(); ++i)
+        if (!MarkRead(folders[i], marks[i]))
+            return false;
+    return true;
 }
 
 bool LFolderChangeNotices::ChangedSince(const std::string& folder, const LFolderChangeMark& since,
                                         std::vector<std::string>& names, LFolderChangeMark& now) {
     std::lock_guard<std::mutex> guard(m_mutex);
     names.clear();
-    if (!MarkLocked(folder, now) || now.watch != since.watch || now.lost != since.lost ||
-        now.count < since.count)
+    now = LFolderChangeMark();
+    if (!ReadNotices() || !MarkRead(folder, now) || now.watch != since.watch ||
+        now.lost != since.lost || now.count < since.count)
         return false;
     const Watch& watch = m_watches[now.watch];
     const uint64_t changes = now.count - since.count;

@@ -32,9 +32,12 @@ public:
 
     // The folder's mark now (it is watched from now on); false when it cannot be watched.
     bool Mark(const std::string& folder, LFolderChangeMark& mark);
-    // The names of the folder's entries changed since the mark, and the mark now; false when
-    // they are not all known (another watch, notices lost or too many to remember, or a
-    // change of the folder itself).
+    // The marks of the folders at one moment, the notices read once; false when one cannot
+    // be watched.
+    bool Mark(const std::vector<std::string>& folders, std::vector<LFolderChangeMark>& marks);
+    // The names of the folder's entries changed since the mark, and the mark now (its watch
+    // -1 when the folder cannot be watched); false when they are not all known (another
+    // watch, notices lost or too many to remember, or a change of the folder itself).
     bool ChangedSince(const std::string& folder, const LFolderChangeMark& since,
                       std::vector<std::string>& names, LFolderChangeMark& now);
 
@@ -49,14 +52,15 @@ private:
         // change of the folder itself.
         std::deque<std::string> names;
     };
-    // Under the mutex.
-    void ReadNotices();
-    bool MarkLocked(const std::string& folder, LFolderChangeMark& mark);
+    // Under the mutex: the watcher of this process with its notices read; false without one.
+    bool ReadNotices();
+    // Under the mutex, the notices read.
+    bool MarkRead(const std::string& folder, LFolderChangeMark& mark);
 
     std::mutex m_mutex;
     int m_descriptor = -1;
-    // The process that made the descriptor.
-    pid_t m_owner = 0;
+    // The forks counted when the descriptor was made: a child's count differs.
+    uint64_t m_forks = 0;
     std::map<std::string, int> m_folders;
     std::map<int, Watch> m_watches;
     uint64_t m_lost = 0;

@@ -86,11 +86,12 @@ LFolderSnapshotCache::LFolderSnapshotCache(size_t maxValues, size_t maxBytes, Pr
 
 bool LFolderSnapshotCache::ChangeMarks(const std::vector<std::string>& folders,
                                        std::vector<LFolderChangeMark>& marks) {
-    marks.assign(folders.size(), LFolderChangeMark());
-    for (size_t i = 0; i < folders.size(); ++i)
-        if (folders[i].empty() || !LFolderChangeNotices::Instance().Mark(folders[i], marks[i]))
+    for (const std::string& folder : folders)
+        if (folder.empty()) {
+            marks.assign(folders.size(), LFolderChangeMark());
             return false;
-    return true;
+        }
+    return LFolderChangeNotices::Instance().Mark(folders, marks);
 }
 
 std::shared_ptr<const void>

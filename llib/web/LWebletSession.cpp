@@ -4,18 +4,23 @@
 #include "llib/gen/LFile.h"
 #include "llib/gen/LFileLock.h"
 #include "llib/gen/LFileStore.h"
+#include "llib/gen/LFolderChangeNotices.h"
 #include "llib/gen/LLog.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -30,6 +35,18 @@ constexpr int kLockAttempts = 5;
 std::atomic<time_t> gLastPrune{0};
 std::atomic<bool> gPruneNext{true};
 std::atomic<LWebletSessionDataFileBased::EndHook> gEndHook{nullptr};
+
+// A session file as it was read, kept while the change notices of its folder, from a mark
+// taken before the read, name no change of it: the next request that finds it named (a
+// session ended, rewritten or aged from anywhere on this machine) reads the file again.
+struct ReadSession {
+    LFolderChangeMark mark;
+    time_t modified = 0;
+    std::string content;
+};
+constexpr size_t kReadSessionsKept = 1024;
+std::mutex gReadSessionsMutex;
+std::unordered_map<std::string, ReadSession> gReadSessions;
 
 bool EndsWith(const char* text, const char* end) {
     const size_t length = strlen(text);
@@ -62,6 +79,55 @@ bool WriteAll(int descriptor, const char* bytes, size_t length) {
             return false;
         bytes += put;
         length -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+bool FindReadSession(const std::string& folder, const std::string& path, const std::string& file,
+                     time_t& modified, std::string& content) {
+    std::lock_guard<std::mutex> guard(gReadSessionsMutex);
+    const auto kept = gReadSessions.find(path);
+    if (kept == gReadSessions.end())
+        return false;
+    std::vector<std::string> changed;
+    LFolderChangeMark now;
+    if (LFolderChangeNotices::Instance().ChangedSince(folder, kept->second.mark, changed, now) &&
+        std::find(changed.begin(), changed.end(), file) == changed.end()) {
+        // Unchanged still: later changes are named from now on.
+        kept->second.mark = now;
+        modified = kept->second.modified;
+        content = kept->second.content;
+        return true;
+    }
+    gReadSessions.erase(kept);
+    return false;
+}
+
+// The session file at path in folder, its content and time of change; false when there is
+// no regular file to read.
+bool ReadSessionOnce(const std::string& folder, const std::string& path, const std::string& file,
+                     time_t& modified, std::string& content) {
+    if (FindReadSession(folder, path, file, modified, content))
+        return true;
+    // Marked before the read: a change from now on is named at the next look.
+    LFolderChangeMark before;
+    const bool marked = LFolderChangeNotices::Instance().Mark(folder, before);
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return false;
+    struct stat status {};
+    content.clear();
+    const bool read =
+        fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && ReadAll(descriptor, content);
+    close(descriptor);
+    if (!read)
+        return false;
+    modified = status.st_mtime;
+    if (marked) {
+        std::lock_guard<std::mutex> guard(gReadSessionsMutex);
+        if (gReadSessions.size() >= kReadSessionsKept)
+            gReadSessions.clear();
+        gReadSessions[path] = ReadSession{before, modified, content};
     }
     return true;
 }
@@ -164,19 +230,20 @@ bool LWebletSessionDataFileBased::LoadSession(const char* id) {
     m_bNew = false;
     if (!IsSessionId(id))
         return false;
-    std::string path;
-    MakePath(path, id);
+    char folder[kLFixedBufferSize];
+    GetFolder(folder);
+    const std::string file = std::string(id) + kExtension;
+    const std::string path = std::string(folder) + "/" + file;
+    time_t modified = 0;
+    std::string content;
+    if (!ReadSessionOnce(folder, path, file, modified, content))
+        return false;
     // An expired session ends here even when no pruning has removed it yet.
-    struct stat status {};
-    if (stat(path.c_str(), &status) == 0 && IsExpired(id, status.st_mtime, LClockGetTime())) {
+    if (IsExpired(id, modified, LClockGetTime())) {
         RemoveEnded(path.c_str());
         return false;
     }
-    if (!ReadSessionFile(path.c_str(), m_values)) {
-        m_values.Clear();
-        m_accountCheck = AccountCheck();
-        return false;
-    }
+    m_values.LoadHTTPString(content.c_str());
     m_id = id;
     m_path = path;
     return true;

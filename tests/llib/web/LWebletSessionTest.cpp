@@ -13,7 +13,9 @@
 #include <initializer_list>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -212,6 +214,55 @@ TEST_F(LWebletSessionTest, TheAccountCheckLastsUntilTheValuesChange) {
         session.SetAccountCheck({3, 2});
         EXPECT_EQ(session.LoadSession(next.c_str()), next != id);
         EXPECT_EQ(session.GetAccountCheck().level, 0u);
+    }
+}
+
+// A session read before is read again once another process changed its file: ended, written
+// over in place, replaced with other values or aged past its end is seen at the next look.
+TEST_F(LWebletSessionTest, AChangeFromAnotherProcessIsSeenAtTheNextLoad) {
+    struct Case {
+        const char* name;
+        // Run in a child process, on the session file's path.
+        void (*change)(const std::string& path);
+        bool loads;
+        const char* user;
+    };
+    const Case cases[] = {
+        {"removed", [](const std::string& path) { unlink(path.c_str()); }, false, ""},
+        {"written in place",
+         [](const std::string& path) { std::ofstream(path, std::ios::trunc) << "user=x%40y.jp"; },
+         true, "x@y.jp"},
+        {"replaced",
+         [](const std::string& path) {
+             std::ofstream(path + ".new") << "user=z%40w.jp";
+             rename((path + ".new").c_str(), path.c_str());
+         },
+         true, "z@w.jp"},
+        {"aged past its end",
+         [](const std::string& path) {
+             const time_t old = LClockGetTime() - 604800 - 1;
+             const utimbuf times{old, old};
+             utime(path.c_str(), &times);
+         },
+         false, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string id = NewSession(false);
+        const std::string path = Folder() + "/" + id + ".sess";
+        LWebletSessionDataFileBased session;
+        for (int look = 0; look < 2; ++look) {
+            ASSERT_TRUE(session.LoadSession(id.c_str())) << c.name;
+            EXPECT_STREQ(session.GetParm("user"), "a@b.jp") << c.name;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            c.change(path);
+            _exit(0);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_EQ(session.LoadSession(id.c_str()), c.loads) << c.name;
+        EXPECT_STREQ(session.GetParm("user"), c.user) << c.name;
     }
 }
 
