@@ -1,7 +1,8 @@
 // The figures of a business as a real one is (bench/BenchBusiness.h), of the size given
 // (20,000 invoices unless told): how long making it took; the invoice list's rows (all,
 // recorded in one year, one customer's) asked again and again, after one invoice changed,
-// after one was recorded, after one was deleted and after one recorded was paid; the customer and
+// after one was recorded, after one was deleted and after one recorded was paid; deleting an
+// unpaid and a paid invoice; the customer and
 // payment lists' rows; the item, order, quote and credit note lists' rows and the sales lists'
 // customer filter, first, again and after one record changed; the payment dialog's invoices of the
 // customer with the most open invoices; recording an invoice from its draft, a payment (by the
@@ -10,6 +11,7 @@
 // reading one record file. Medians of the runs, in milliseconds.
 //
 //   bench_real_business [invoices (20000)]
+#include "app/data/LCustomerHelpers.h"
 #include "app/data/LCustomerListRows.h"
 #include "app/data/LDTPeriod.h"
 #include "app/data/LInvoiceDeleteJob.h"
@@ -155,7 +157,7 @@ int main(int argc, char** argv) {
     std::sort(afterChange.begin(), afterChange.end());
     Print("invoice list rows, all: after one invoice changed", afterChange[3]);
     // An invoice recorded from its draft, then deleted, as the desktop and the browser do.
-    std::vector<double> afterAdded, afterRemoved;
+    std::vector<double> afterAdded, afterRemoved, deleting;
     for (int round = 0; round < 7; ++round) {
         char key[kLFixedBufferSize];
         bench_business::MakeDraftInvoice(profile, made.plan.items, key);
@@ -163,7 +165,7 @@ int main(int argc, char** argv) {
         usleep(150000);
         afterAdded.push_back(
             Milliseconds([&] { LInvoiceListQuerySharedRows(profile, cases[0].query); }));
-        LInvoiceDeleteKeys(profile, {key});
+        deleting.push_back(Milliseconds([&] { LInvoiceDeleteKeys(profile, {key}); }));
         usleep(150000);
         afterRemoved.push_back(
             Milliseconds([&] { LInvoiceListQuerySharedRows(profile, cases[0].query); }));
@@ -172,8 +174,11 @@ int main(int argc, char** argv) {
     std::sort(afterRemoved.begin(), afterRemoved.end());
     Print("invoice list rows, all: after one invoice added", afterAdded[3]);
     Print("invoice list rows, all: after one invoice removed", afterRemoved[3]);
+    std::sort(deleting.begin(), deleting.end());
+    Print("deleting one unpaid invoice", deleting[3]);
     // A payment of an invoice that holds no amount paid, after an invoice was recorded.
     std::vector<double> afterPaid;
+    std::vector<std::string> paid;
     for (int round = 0; round < 7; ++round) {
         char key[kLFixedBufferSize];
         bench_business::MakeDraftInvoice(profile, made.plan.items, key);
@@ -181,12 +186,19 @@ int main(int argc, char** argv) {
         usleep(150000);
         LInvoiceListQuerySharedRows(profile, cases[0].query);
         bench_business::Pay(profile, bench_business::CustomerName(7), "2026-12-01", {{key, 1}}, 1);
+        paid.push_back(key);
         usleep(150000);
         afterPaid.push_back(
             Milliseconds([&] { LInvoiceListQuerySharedRows(profile, cases[0].query); }));
     }
     std::sort(afterPaid.begin(), afterPaid.end());
     Print("invoice list rows, all: after one recorded, then paid", afterPaid[3]);
+    // Its payment goes to the customer's other invoices.
+    deleting.clear();
+    for (const std::string& key : paid)
+        deleting.push_back(Milliseconds([&] { LInvoiceDeleteKeys(profile, {key}); }));
+    std::sort(deleting.begin(), deleting.end());
+    Print("deleting one paid invoice", deleting[3]);
 
     Print("customer list rows",
           MedianOf(5, [&] { LCustomerListQueryRows(profile, "全て", false); }));
@@ -230,7 +242,7 @@ int main(int argc, char** argv) {
         });
     const LFileStoreListBase customers(profile.GetDataStore(), kLListCustomers, kLListKeyField);
     PrintListFigures(
-        "sales lists' customer filter", [&] { LOrderListCustomerNames(profile); },
+        "sales lists' customer filter", [&] { LCustomerKeys(profile, false); },
         [&](int round) {
             ChangeRecord(customers, bench_business::CustomerName(1), "Memo", round);
         });
