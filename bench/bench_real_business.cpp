@@ -2,13 +2,13 @@
 // (20,000 invoices unless told): how long making it took; the invoice list's rows (all,
 // recorded in one year, one customer's) asked again and again, after one invoice changed,
 // after one was recorded, after one was deleted and after one recorded was paid; deleting an
-// unpaid and a paid invoice; the customer and
-// payment lists' rows; the item, order, quote and credit note lists' rows and the sales lists'
-// customer filter, first, again and after one record changed; the payment dialog's invoices of the
-// customer with the most open invoices; recording an invoice from its draft, a payment (by the
-// invoice's customer), a credit note from its draft and its application to one invoice; the
-// sales-by-customer and sales tax reports over the three years. Beside each, the floor of
-// reading one record file. Medians of the runs, in milliseconds.
+// unpaid and a paid invoice; the customer and payment lists' rows; the item, order, quote and
+// credit note lists' rows and the sales lists' customer filter, first, again and after one
+// record changed; the payment dialog's invoices of the customer with the most open invoices;
+// recording an invoice from its draft, a payment (by the invoice's customer), a credit note
+// from its draft and its application to one invoice; the sales-by-customer and sales tax
+// reports over the three years. Beside each, the floor of reading one record file. Medians of
+// the runs, in milliseconds.
 //
 //   bench_real_business [invoices (20000)]
 #include "app/data/LCustomerHelpers.h"
@@ -314,6 +314,15 @@ int main(int argc, char** argv) {
     Print("recording a payment, writes not flushed", MedianOf(7, recordPayment));
     printCreditNotes("recording a credit note, writes not flushed",
                      "applying a credit note, writes not flushed");
+    std::vector<double> deletingUnflushed;
+    for (int round = 0; round < 7; ++round) {
+        char key[kLFixedBufferSize];
+        bench_business::MakeDraftInvoice(profile, made.plan.items, key);
+        LInvoiceRecord(profile, key, false, "", true);
+        deletingUnflushed.push_back(Milliseconds([&] { LInvoiceDeleteKeys(profile, {key}); }));
+    }
+    std::sort(deletingUnflushed.begin(), deletingUnflushed.end());
+    Print("deleting one unpaid invoice, writes not flushed", deletingUnflushed[3]);
     LFileUnmarkUnsyncedTree(profile.GetDatabaseName());
 
     LStringListTemplate<char> names;
