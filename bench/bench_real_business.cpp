@@ -1,10 +1,11 @@
 // The figures of a business as a real one is (bench/BenchBusiness.h), of the size given
 // (20,000 invoices unless told): how long making it took; the invoice list's rows (all,
 // recorded in one year, one customer's) asked again and again, after one invoice changed,
-// after one was recorded, after one was deleted and after one recorded was paid; the customer and
-// payment lists' rows; the item, order, quote and credit note lists' rows, the sales lists'
-// customer filter and the customers' keys and contacts, first, again and after one record
-// changed; the payment dialog's invoices of the customer with the most open invoices;
+// after one was recorded, after one was deleted and after one recorded was paid; deleting an
+// unpaid and a paid invoice; the customer and payment lists' rows; the item, order, quote and
+// credit note lists' rows, the sales lists' customer filter and the customers' keys and
+// contacts, first, again and after one record changed; the payment dialog's invoices of the
+// customer with the most open invoices;
 // recording an invoice from its draft, a payment (by the invoice's customer), a credit note
 // from its draft and its application to one invoice; the sales-by-customer and sales tax
 // reports over the three years. Beside each, the floor of reading one record file. Medians of
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
     std::sort(afterChange.begin(), afterChange.end());
     Print("invoice list rows, all: after one invoice changed", afterChange[3]);
     // An invoice recorded from its draft, then deleted, as the desktop and the browser do.
-    std::vector<double> afterAdded, afterRemoved;
+    std::vector<double> afterAdded, afterRemoved, deleting;
     for (int round = 0; round < 7; ++round) {
         char key[kLFixedBufferSize];
         bench_business::MakeDraftInvoice(profile, made.plan.items, key);
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
         usleep(150000);
         afterAdded.push_back(
             Milliseconds([&] { LInvoiceListQuerySharedRows(profile, cases[0].query); }));
-        LInvoiceDeleteKeys(profile, {key});
+        deleting.push_back(Milliseconds([&] { LInvoiceDeleteKeys(profile, {key}); }));
         usleep(150000);
         afterRemoved.push_back(
             Milliseconds([&] { LInvoiceListQuerySharedRows(profile, cases[0].query); }));
@@ -175,8 +176,11 @@ int main(int argc, char** argv) {
     std::sort(afterRemoved.begin(), afterRemoved.end());
     Print("invoice list rows, all: after one invoice added", afterAdded[3]);
     Print("invoice list rows, all: after one invoice removed", afterRemoved[3]);
+    std::sort(deleting.begin(), deleting.end());
+    Print("deleting one unpaid invoice", deleting[3]);
     // A payment of an invoice that holds no amount paid, after an invoice was recorded.
     std::vector<double> afterPaid;
+    std::vector<std::string> paid;
     for (int round = 0; round < 7; ++round) {
         char key[kLFixedBufferSize];
         bench_business::MakeDraftInvoice(profile, made.plan.items, key);
@@ -184,12 +188,19 @@ int main(int argc, char** argv) {
         usleep(150000);
         LInvoiceListQuerySharedRows(profile, cases[0].query);
         bench_business::Pay(profile, bench_business::CustomerName(7), "2026-12-01", {{key, 1}}, 1);
+        paid.push_back(key);
         usleep(150000);
         afterPaid.push_back(
             Milliseconds([&] { LInvoiceListQuerySharedRows(profile, cases[0].query); }));
     }
     std::sort(afterPaid.begin(), afterPaid.end());
     Print("invoice list rows, all: after one recorded, then paid", afterPaid[3]);
+    // Its payment goes to the customer's other invoices.
+    deleting.clear();
+    for (const std::string& key : paid)
+        deleting.push_back(Milliseconds([&] { LInvoiceDeleteKeys(profile, {key}); }));
+    std::sort(deleting.begin(), deleting.end());
+    Print("deleting one paid invoice", deleting[3]);
 
     Print("customer list rows",
           MedianOf(5, [&] { LCustomerListQueryRows(profile, "全て", false); }));
@@ -314,6 +325,15 @@ int main(int argc, char** argv) {
     Print("recording a payment, writes not flushed", MedianOf(7, recordPayment));
     printCreditNotes("recording a credit note, writes not flushed",
                      "applying a credit note, writes not flushed");
+    std::vector<double> deletingUnflushed;
+    for (int round = 0; round < 7; ++round) {
+        char key[kLFixedBufferSize];
+        bench_business::MakeDraftInvoice(profile, made.plan.items, key);
+        LInvoiceRecord(profile, key, false, "", true);
+        deletingUnflushed.push_back(Milliseconds([&] { LInvoiceDeleteKeys(profile, {key}); }));
+    }
+    std::sort(deletingUnflushed.begin(), deletingUnflushed.end());
+    Print("deleting one unpaid invoice, writes not flushed", deletingUnflushed[3]);
     LFileUnmarkUnsyncedTree(profile.GetDatabaseName());
 
     LStringListTemplate<char> names;

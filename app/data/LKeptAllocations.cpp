@@ -17,6 +17,7 @@
 
 // One payment's or credit note's allocation as the sums need it.
 struct LKeptAllocations::Applied {
+    std::string key;
     std::string customer;
     std::string loweredCustomer;
     // A payment's "Amount", a credit note's "Total".
@@ -28,6 +29,8 @@ struct LKeptAllocations::Applied {
     std::vector<std::pair<std::string, long long>> applied;
     // The invoices of an allocation of the older form.
     std::vector<std::string> derived;
+    // Every invoice of the key list, each once, whatever its amount, as NamedKey has it.
+    std::vector<std::string> named;
     // What the record leaves unapplied, as its stored amounts say; unknown for an
     // allocation of the older form that names invoices.
     bool unappliedKnown = true;
@@ -44,9 +47,23 @@ constexpr const char* kAmountsField = "InvoiceAmounts";
 constexpr size_t kRememberedChanges = 32;
 constexpr size_t kMaxTouched = 4096;
 
+// The invoice key as a walk compares the keys of a list: ASCII letters in either case.
+std::string NamedKey(const char* invoiceKey) {
+    std::string key = invoiceKey;
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
 void ReadApplied(const LRecord& record, const char* keysField, Applied& facts) {
     LStringLongTemplate<char> keys, amounts;
     record.GetString(keysField, "", keys);
+    for (LCommaSeparatedListIteratorTemplate<char> it(keys); !it.IsFinished(); it.Next()) {
+        std::string named = NamedKey(it.GetItem().c_str());
+        if (std::find(facts.named.begin(), facts.named.end(), named) == facts.named.end())
+            facts.named.push_back(std::move(named));
+    }
     if (!record.TestFieldExists(kAmountsField)) {
         for (LCommaSeparatedListIteratorTemplate<char> it(keys); !it.IsFinished(); it.Next())
             facts.derived.emplace_back(it.GetItem().c_str());
@@ -91,6 +108,7 @@ void ReadUnapplied(const LRecord& record, const char* keysField, Applied& facts)
 }
 
 void ReadCustomer(const LRecord& record, Applied& facts) {
+    facts.key = record.GetPrimaryKey();
     char customer[kLFixedBufferSize];
     record.GetString("Customer", "", customer);
     facts.customer = customer;
@@ -162,6 +180,19 @@ bool LKeptAllocations::Sum(const char* customer, const char* invoiceKey, bool re
     return true;
 }
 
+std::vector<std::string> LKeptAllocations::Naming(const char* invoiceKey, bool creditNotes) const {
+    std::vector<std::string> keys;
+    const auto found = m_byNamed.find(NamedKey(invoiceKey));
+    if (found == m_byNamed.end())
+        return keys;
+    for (const Applied* facts : found->second)
+        if (facts->creditNote == creditNotes)
+            keys.push_back(facts->key);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
 const std::vector<const Applied*>& LKeptAllocations::RecordsOf(const char* customer) const {
     static const std::vector<const Applied*> none;
     char lowered[kLFixedBufferSize];
@@ -227,6 +258,7 @@ public:
         std::vector<std::string> touched;
         if (first) {
             allocations.m_byInvoice.clear();
+            allocations.m_byNamed.clear();
             allocations.m_byCustomer.clear();
             m_indexed.clear();
             for (const auto* records : {payments.records.get(), creditNotes.records.get()})
@@ -270,6 +302,8 @@ private:
             return;
         const Applied& facts = record.facts;
         RemoveFrom(allocations.m_byCustomer, facts.loweredCustomer, facts);
+        for (const std::string& invoice : facts.named)
+            RemoveFrom(allocations.m_byNamed, invoice, facts);
         for (const std::string& invoice : NamedInvoices(facts)) {
             std::string key = SumKey(facts.customer, invoice);
             RemoveFrom(allocations.m_byInvoice, key, facts);
@@ -283,6 +317,8 @@ private:
             return;
         const Applied& facts = record->facts;
         allocations.m_byCustomer[facts.loweredCustomer].push_back(&facts);
+        for (const std::string& invoice : facts.named)
+            allocations.m_byNamed[invoice].push_back(&facts);
         for (const std::string& invoice : NamedInvoices(facts)) {
             std::string key = SumKey(facts.customer, invoice);
             allocations.m_byInvoice[key].push_back(&facts);
@@ -330,6 +366,15 @@ LKeptAllocationsLock::~LKeptAllocationsLock() {
 
 const LKeptAllocations* LKeptAllocationsLock::Get() const {
     return m_index ? &m_index->allocations : nullptr;
+}
+
+bool LKeptAllocationsNaming(const LProfile& profile, const char* invoiceKey, bool creditNotes,
+                            std::vector<std::string>& keys) {
+    const LKeptAllocationsLock allocations(profile);
+    if (!allocations.Get())
+        return false;
+    keys = allocations.Get()->Naming(invoiceKey, creditNotes);
+    return true;
 }
 
 bool LKeptAllocationSum(const LProfile& profile, const char* customer, const char* invoiceKey,

@@ -34,6 +34,11 @@ public:
     // form, whose amounts follow from the invoices' totals.
     bool AddUnapplied(const char* customer, bool creditNotes, long long& sum) const;
 
+    // The keys of the payments (the credit notes when creditNotes) whose key list names the
+    // invoice, whatever their customer and amount, each once in byte order: every record a
+    // walk of the list could find applied to it, each to be read to know.
+    std::vector<std::string> Naming(const char* invoiceKey, bool creditNotes) const;
+
     // Counts the index's changes: each one that touched an invoice's sums is one more.
     uint64_t Serial() const { return m_serial; }
     // The invoices (customer, invoice key) whose sums changed since the index was at
@@ -48,6 +53,8 @@ private:
     // The records applying to each invoice, keyed by customer, a 0 byte and the invoice's
     // key.
     std::unordered_map<std::string, std::vector<const Applied*>> m_byInvoice;
+    // The records whose key list names each invoice, keyed by the invoice's key alone.
+    std::unordered_map<std::string, std::vector<const Applied*>> m_byNamed;
     // The records of each customer, keyed by the lowered customer.
     std::unordered_map<std::string, std::vector<const Applied*>> m_byCustomer;
     uint64_t m_serial = 0;
@@ -75,6 +82,11 @@ public:
 private:
     std::shared_ptr<LKeptAllocationsIndex> m_index;
 };
+
+// LKeptAllocations::Naming of the business into keys; false for a staged business, whose
+// records are walked.
+bool LKeptAllocationsNaming(const LProfile& profile, const char* invoiceKey, bool creditNotes,
+                            std::vector<std::string>& keys);
 
 // One invoice's sum as LKeptAllocations::Sum answers it.
 bool LKeptAllocationSum(const LProfile& profile, const char* customer, const char* invoiceKey,

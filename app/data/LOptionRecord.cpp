@@ -1,11 +1,13 @@
 #include "app/data/LOptionRecord.h"
 
 #include "app/data/LBusinessStore.h"
+#include "app/data/LKeptRecordFacts.h"
 #include "app/data/LOptionFields.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LUser.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,6 +45,42 @@ using ScopeReadings = std::unordered_map<std::string, ScopeReading>;
 
 thread_local ScopeReadings* tScopeReadings = nullptr;
 thread_local int tScopeDepth = 0;
+
+// The texts scopes read, by list folder and key, each with the stamp of the file it came
+// from: a scope takes one again while the file is the same, by the rule the kept facts
+// follow (settled past the clock's tick and unchanged while read), at the cost of a stat.
+struct KeptReading {
+    LRecordFileStamp stamp;
+    LStringLongTemplate<char> text;
+};
+constexpr size_t kMaxKeptReadings = 256;
+std::mutex g_keptReadingsMutex;
+std::unordered_map<std::string, KeptReading> g_keptReadings;
+
+bool ReadForScope(const LFileStoreListBase& misc, const char* recordKey, const std::string& name,
+                  LStringLongTemplate<char>& text) {
+    LRecordFileStamp before;
+    if (misc.IsStaged() || !LReadRecordFileStamp(misc, recordKey, before) || !before.settled)
+        return misc.ReadRecordText(recordKey, text);
+    {
+        std::lock_guard<std::mutex> guard(g_keptReadingsMutex);
+        const auto kept = g_keptReadings.find(name);
+        if (kept != g_keptReadings.end() && kept->second.stamp.SameFile(before)) {
+            text = kept->second.text;
+            return true;
+        }
+    }
+    if (!misc.ReadRecordText(recordKey, text))
+        return false;
+    LRecordFileStamp after;
+    if (LReadRecordFileStamp(misc, recordKey, after) && after.SameFile(before)) {
+        std::lock_guard<std::mutex> guard(g_keptReadingsMutex);
+        if (g_keptReadings.size() >= kMaxKeptReadings)
+            g_keptReadings.clear();
+        g_keptReadings[name] = {before, text};
+    }
+    return true;
+}
 
 double DefaultNumber(const char* recordKey, const char* field) {
     const LOptionField* entry = LOptionRecordFindField(recordKey, field);
@@ -114,9 +152,9 @@ void LOptionRecordOpen(const LBusinessStore& business, LRecord& record, const ch
         return;
     }
     std::string name = std::string(misc.GetListFolder()) + '\0' + recordKey;
-    auto [reading, isNew] = readings->try_emplace(std::move(name));
+    auto [reading, isNew] = readings->try_emplace(name);
     if (isNew)
-        reading->second.found = misc.ReadRecordText(recordKey, reading->second.text);
+        reading->second.found = ReadForScope(misc, recordKey, name, reading->second.text);
     misc.OpenAlwaysFrom(record, recordKey, reading->second.found ? &reading->second.text : nullptr);
 }
 

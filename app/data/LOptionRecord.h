@@ -62,7 +62,8 @@ void LOptionRecordOpen(const LBusinessStore& business, LRecord& record, const ch
 
 // While one lives on a thread, each option record is read from its file once there (at
 // its first open) and later opens take that reading: a document composed in the scope
-// reads each record once and sees one version of it. For work that only reads options:
+// reads each record once and sees one version of it. A file unchanged since a scope last
+// read it is not read again: its stat tells. For work that only reads options:
 // what is saved to an option record inside the scope is not seen by later opens in it.
 // Scopes nest; the outermost one keeps the readings.
 class LOptionRecordReadScope {

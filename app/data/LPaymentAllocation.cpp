@@ -9,11 +9,15 @@
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
 #include "llib/gen/LCommaSeparatedList.h"
+#include "llib/gen/LLog.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LStringFunctions.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -182,6 +186,34 @@ bool IsAppliedTo(Record& record, const char* invoiceKey, LProfile& profile) {
     LStringLongTemplate<char> keys;
     record.GetAppliedToInvoices(keys, profile);
     return LCommaSeparatedListContains(keys, invoiceKey);
+}
+
+// Calls visit (record) with each record of the list applied to the invoice, as a walk of the
+// list testing IsAppliedTo does, until visit answers false. Only the records the kept
+// allocations name for the invoice are read, in their keys' order; a staged business's
+// records are walked. A record that visit changed is saved before the next.
+template <class Record, class Visit>
+void ForEachAppliedTo(LProfile& profile, const LFileStoreListBase& list, const char* invoiceKey,
+                      Visit&& visit) {
+    const std::string invoice = invoiceKey;
+    std::vector<std::string> keys;
+    if (!LKeptAllocationsNaming(profile, invoice.c_str(), std::is_same_v<Record, LCreditNote>,
+                                keys)) {
+        LForEachRecord<Record>(list, [&](Record& record) {
+            return !IsAppliedTo(record, invoice.c_str(), profile) || visit(record);
+        });
+        return;
+    }
+    for (const std::string& key : keys) {
+        Record record;
+        if (!list.Open(record, key.c_str()) || !IsAppliedTo(record, invoice.c_str(), profile))
+            continue;
+        const bool more = visit(record);
+        if (record.HasUnsavedChanges() && !record.Flush())
+            LOGERRORF("レコード「%s」を保存できませんでした", record.GetPrimaryKey());
+        if (!more)
+            return;
+    }
 }
 
 // Rebuilds the lists without every position of the invoice and writes them; removed is the
@@ -811,11 +843,12 @@ long long LInvoiceUnapplyAllPayments(LProfile& profile, LInvoice& invoice) {
     long long sum = 0;
     if (total <= 0)
         return 0;
-    LForEachRecord<LPayment>(PaymentsOf(profile), [&](LPayment& payment) {
-        if (!IsRefund(payment) && IsAppliedTo(payment, invoice.GetPrimaryKey(), profile))
-            sum = LMoneyAddSaturated(sum, LPaymentUnapply(payment, invoice, profile, false));
-        return sum < total;
-    });
+    ForEachAppliedTo<LPayment>(
+        profile, PaymentsOf(profile), invoice.GetPrimaryKey(), [&](LPayment& payment) {
+            if (!IsRefund(payment))
+                sum = LMoneyAddSaturated(sum, LPaymentUnapply(payment, invoice, profile, false));
+            return sum < total;
+        });
     return sum;
 }
 
@@ -825,11 +858,11 @@ long long LInvoiceUnapplyAllCreditNotes(LProfile& profile, LInvoice& invoice) {
     long long sum = 0;
     if (total <= 0)
         return 0;
-    LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
-        if (IsAppliedTo(creditNote, invoice.GetPrimaryKey(), profile))
+    ForEachAppliedTo<LCreditNote>(
+        profile, profile.GetCreditNotes(), invoice.GetPrimaryKey(), [&](LCreditNote& creditNote) {
             sum = LMoneyAddSaturated(sum, LCreditNoteUnapply(creditNote, invoice, profile));
-        return sum < total;
-    });
+            return sum < total;
+        });
     return sum;
 }
 
@@ -839,22 +872,23 @@ long long LInvoiceUnapplyAllRefunds(LProfile& profile, LInvoice& invoice) {
     long long sum = 0;
     if (refunded <= 0)
         return 0;
-    LForEachRecord<LPayment>(PaymentsOf(profile), [&](LPayment& payment) {
-        if (IsRefund(payment) && IsAppliedTo(payment, invoice.GetPrimaryKey(), profile))
-            sum = LMoneyAddSaturated(sum, LPaymentUnapply(payment, invoice, profile, true));
-        return sum < refunded;
-    });
+    ForEachAppliedTo<LPayment>(
+        profile, PaymentsOf(profile), invoice.GetPrimaryKey(), [&](LPayment& payment) {
+            if (IsRefund(payment))
+                sum = LMoneyAddSaturated(sum, LPaymentUnapply(payment, invoice, profile, true));
+            return sum < refunded;
+        });
     return sum;
 }
 
 void LInvoiceGetPaymentRef(LProfile& profile, const LInvoice& invoice,
                            LStringLongTemplate<char>& out) {
     out.Empty();
-    LForEachRecord<LPayment>(PaymentsOf(profile), [&](LPayment& payment) {
-        if (IsAppliedTo(payment, invoice.GetPrimaryKey(), profile))
-            LCommaSeparatedListAppendDirect(out, payment.GetPrimaryKey());
-        return true;
-    });
+    ForEachAppliedTo<LPayment>(profile, PaymentsOf(profile), invoice.GetPrimaryKey(),
+                               [&](LPayment& payment) {
+                                   LCommaSeparatedListAppendDirect(out, payment.GetPrimaryKey());
+                                   return true;
+                               });
 }
 
 void LCoreDataPaymentApply(LProfile& profile, LPayment& payment, int sign) {

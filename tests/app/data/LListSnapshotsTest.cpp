@@ -16,7 +16,9 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -218,13 +220,30 @@ TEST_F(LListSnapshotsTest, TheRatesQuestionFollowsTheBusinesssRates) {
         const LInvoiceListRows rows = LInvoiceListQueryRows(Profile(), query);
         return rows.rows.size() == 1 && rows.rows[0].taxRateChanged;
     };
+    char path[kLFixedBufferSize];
+    ASSERT_TRUE(Profile().GetMisc().MakeRecordPath(path, kLTaxOptionsRecord));
+    const auto text = [&path] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
     Settle();
     EXPECT_FALSE(changed());
     EXPECT_FALSE(changed());
+    const std::string tenPercent = text();
     SetTaxes({LTaxRate("消費税", 8)}, 1);
     EXPECT_TRUE(changed());
     Settle();
     EXPECT_TRUE(changed());
+    // Another program writes the former rates back into the same file and puts its
+    // modification time back: only its change time tells.
+    struct stat before;
+    ASSERT_EQ(stat(path, &before), 0);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << tenPercent;
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path, times, 0), 0);
+    EXPECT_FALSE(changed());
+    Settle();
+    EXPECT_FALSE(changed());
 }
 
 // The shared rows keep their money texts in the currency format they were made in: a

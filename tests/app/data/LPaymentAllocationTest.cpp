@@ -2,6 +2,8 @@
 
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LInvoiceDeleteJob.h"
+#include "app/data/LKeptAllocations.h"
 #include "app/data/LSortedInvoiceList.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "tests/app/data/LDocumentTestSupport.h"
@@ -15,8 +17,11 @@
 #include <future>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
+#include <sys/inotify.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -371,6 +376,73 @@ TEST_F(LPaymentAllocationTest, DeletingAnInvoiceTakesItsAllocationsAndReappliesI
     EXPECT_EQ(LInvoiceUnapplyAllPayments(Profile(), zero), 0);
     EXPECT_EQ(LInvoiceUnapplyAllCreditNotes(Profile(), zero), 0);
     EXPECT_EQ(Amounts("Payments", "PZ"), "\"5\"");
+}
+
+// The record files the kernel saw opened in a folder while this lived.
+class OpenedRecordFiles {
+public:
+    explicit OpenedRecordFiles(const std::string& folder)
+        : m_descriptor(inotify_init1(IN_NONBLOCK)) {
+        EXPECT_GE(inotify_add_watch(m_descriptor, folder.c_str(), IN_OPEN), 0) << folder;
+    }
+    ~OpenedRecordFiles() { close(m_descriptor); }
+    OpenedRecordFiles(const OpenedRecordFiles&) = delete;
+    OpenedRecordFiles& operator=(const OpenedRecordFiles&) = delete;
+
+    std::set<std::string> Keys() {
+        alignas(inotify_event) char buffer[65536];
+        for (ssize_t length; (length = read(m_descriptor, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                const std::string name = event->len ? event->name : "";
+                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dat") == 0)
+                    m_keys.insert(name.substr(0, name.size() - 4));
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        return m_keys;
+    }
+
+private:
+    int m_descriptor;
+    std::set<std::string> m_keys;
+};
+
+TEST_F(LPaymentAllocationTest, DeletingAnInvoiceReadsOnlyTheRecordsThatNameIt) {
+    MakeCustomer("A");
+    MakeCustomer("B");
+    // I was A's when PA paid it, then became B's; PB, the refund R and the note N are B's.
+    MakeInvoice("I", 100, 90, 10, "B");
+    MakeInvoice("J", 100, 10, 0, "A");
+    MakePayment("PA", 40, "I,J", "\"30\",\"10\"", false, "A");
+    MakePayment("PB", 40, "I", "\"40\"", false, "B");
+    MakePayment("R", 10, "I", "\"10\"", true, "B");
+    MakeCreditNote("N", 20, "I", "\"20\"", "B");
+    // Others that pay J or nothing, under both customers.
+    for (int i = 0; i < 20; ++i) {
+        const std::string key = "Q" + std::to_string(i);
+        MakePayment(key.c_str(), 5, i % 2 ? "J" : "", i % 2 ? "\"0\"" : "", false,
+                    i % 3 ? "A" : "B");
+        MakeCreditNote(("M" + std::to_string(i)).c_str(), 5, "J", "\"0\"", "A");
+    }
+    long long sum = 0;
+    ASSERT_TRUE(LKeptAllocationSum(Profile(), "B", "I", false, sum));
+    EXPECT_EQ(sum, 60);
+
+    OpenedRecordFiles payments(SharedFolder() + "/Payments");
+    OpenedRecordFiles creditNotes(SharedFolder() + "/CreditNotes");
+    LInvoiceDeleteKeys(Profile(), {"I"});
+
+    EXPECT_EQ(payments.Keys(), (std::set<std::string>{"PA", "PB", "R"}));
+    EXPECT_EQ(creditNotes.Keys(), std::set<std::string>{"N"});
+    EXPECT_EQ(Field("Invoices", "I", "Total"), "(none)");
+    // The former customer's payment gives I up and goes to A's open J.
+    EXPECT_EQ(Field("Payments", "PA", "InvoiceNumber"), "J");
+    EXPECT_EQ(Amounts("Payments", "PA"), "\"40\"");
+    EXPECT_EQ(Paid("J"), "40");
+    for (const char* key : {"PB", "R"})
+        EXPECT_EQ(Amounts("Payments", key), "") << key;
+    EXPECT_EQ(Amounts("CreditNotes", "N"), "");
+    EXPECT_EQ(Amounts("Payments", "Q1"), "\"0\"");
 }
 
 TEST_F(LPaymentAllocationTest, PaymentKeys) {
