@@ -257,6 +257,7 @@ void RunInvoiceDeletion(LProfile& profile, LOperationIntent& intent, const LReco
         LInvoiceUnapplyAllCreditNotes(profile, invoice);
         LInvoiceUnapplyAllPayments(profile, invoice);
         LInvoiceUnapplyAllRefunds(profile, invoice);
+        LInvoiceUnapplyEveryAllocation(profile, invoice);
         invoice.Invalidate();
         recorded.Delete(key);
     }

@@ -881,6 +881,20 @@ long long LInvoiceUnapplyAllRefunds(LProfile& profile, LInvoice& invoice) {
     return sum;
 }
 
+void LInvoiceUnapplyEveryAllocation(LProfile& profile, LInvoice& invoice) {
+    const char* key = invoice.GetPrimaryKey();
+    AllocationScope scope(profile, key);
+    ForEachAppliedTo<LPayment>(profile, PaymentsOf(profile), key, [&](LPayment& payment) {
+        LPaymentUnapply(payment, invoice, profile, IsRefund(payment));
+        return true;
+    });
+    ForEachAppliedTo<LCreditNote>(profile, profile.GetCreditNotes(), key,
+                                  [&](LCreditNote& creditNote) {
+                                      LCreditNoteUnapply(creditNote, invoice, profile);
+                                      return true;
+                                  });
+}
+
 void LInvoiceGetPaymentRef(LProfile& profile, const LInvoice& invoice,
                            LStringLongTemplate<char>& out) {
     out.Empty();

@@ -378,6 +378,75 @@ TEST_F(LPaymentAllocationTest, DeletingAnInvoiceTakesItsAllocationsAndReappliesI
     EXPECT_EQ(Amounts("Payments", "PZ"), "\"5\"");
 }
 
+TEST_F(LPaymentAllocationTest, ADeletedInvoiceIsNamedByNoAllocationAfterItsTotalWasLowered) {
+    struct Applied {
+        const char* list; // "Payments" or "CreditNotes"
+        const char* key;
+        long long amount;  // the payment's amount or the note's total
+        long long applied; // what it applies to the invoice
+    };
+    struct Case {
+        const char* name;
+        long long total;
+        long long lowered;
+        std::vector<Applied> applied;
+    } cases[] = {
+        {"payments", 100, 50, {{"Payments", "P1", 60, 60}, {"Payments", "P2", 40, 40}}},
+        {"notes", 100, 50, {{"CreditNotes", "N1", 60, 60}, {"CreditNotes", "N2", 40, 40}}},
+        {"note to zero", 100, 0, {{"CreditNotes", "N1", 100, 100}}},
+        {"zero allocation", 100, 100, {{"Payments", "P1", 100, 100}, {"Payments", "P2", 30, 0}}},
+    };
+    for (const Case& c : cases) {
+        const std::string prefix = std::string(c.name) + " ";
+        const std::string customer = prefix + "C";
+        const std::string invoiceKey = prefix + "I";
+        MakeCustomer(customer.c_str());
+        MakeInvoice(invoiceKey.c_str(), c.total, c.total, 0, customer.c_str());
+        long long payments = 0, notes = 0;
+        for (const Applied& a : c.applied) {
+            const std::string key = prefix + a.key;
+            const std::string amount = "\"" + std::to_string(a.applied) + "\"";
+            if (strcmp(a.list, "Payments") == 0) {
+                MakePayment(key.c_str(), a.amount, invoiceKey.c_str(), amount.c_str(), false,
+                            customer.c_str());
+                payments += a.amount;
+            } else {
+                MakeCreditNote(key.c_str(), a.amount, invoiceKey.c_str(), amount.c_str(),
+                               customer.c_str());
+                notes += a.amount;
+            }
+        }
+        // The editors' save: a total below what was paid gives up the payments' excess.
+        {
+            LInvoice invoice;
+            ASSERT_TRUE(List("Invoices").Open(invoice, invoiceKey.c_str())) << c.name;
+            invoice.SetInt64("Total", c.lowered);
+            if (invoice.GetAmountPaid(Profile()) > c.lowered) {
+                invoice.RemoveExcessPayments(Profile());
+                invoice.SetInt64("AmountPaid", c.lowered);
+            }
+            ASSERT_TRUE(invoice.Flush()) << c.name;
+        }
+
+        LQVDeleteInvoice(invoiceKey.c_str(), Profile());
+
+        EXPECT_EQ(Field("Invoices", invoiceKey.c_str(), "Total"), "(none)") << c.name;
+        for (const Applied& a : c.applied) {
+            const std::string key = prefix + a.key;
+            const char* keysField =
+                strcmp(a.list, "Payments") == 0 ? "InvoiceNumber" : "InvoiceNumbers";
+            EXPECT_FALSE(LCommaSeparatedListContains(Field(a.list, key.c_str(), keysField).c_str(),
+                                                     invoiceKey.c_str()))
+                << c.name << " " << a.key;
+        }
+        long long unallocatedPayments = 0, unallocatedNotes = 0;
+        LCustomerCalculateUnallocatedPayments(Profile(), customer.c_str(), unallocatedPayments);
+        LCustomerCalculateUnallocatedCreditNotes(Profile(), customer.c_str(), unallocatedNotes);
+        EXPECT_EQ(unallocatedPayments, payments) << c.name;
+        EXPECT_EQ(unallocatedNotes, notes) << c.name;
+    }
+}
+
 // The record files the kernel saw opened in a folder while this lived.
 class OpenedRecordFiles {
 public:
