@@ -3,9 +3,11 @@
 #include "app/data/LBusinessStore.h"
 #include "app/data/LKeptRecordFacts.h"
 #include "app/data/LOptionFields.h"
+#include "llib/gen/LBoundedLruMap.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LUser.h"
 
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -55,7 +57,8 @@ struct KeptReading {
 };
 constexpr size_t kMaxKeptReadings = 256;
 std::mutex g_keptReadingsMutex;
-std::unordered_map<std::string, KeptReading> g_keptReadings;
+// Bounded by their number only: option records are small.
+LBoundedLruMap<std::string, KeptReading> g_keptReadings(kMaxKeptReadings, SIZE_MAX);
 
 bool ReadForScope(const LFileStoreListBase& misc, const char* recordKey, const std::string& name,
                   LStringLongTemplate<char>& text) {
@@ -64,9 +67,9 @@ bool ReadForScope(const LFileStoreListBase& misc, const char* recordKey, const s
         return misc.ReadRecordText(recordKey, text);
     {
         std::lock_guard<std::mutex> guard(g_keptReadingsMutex);
-        const auto kept = g_keptReadings.find(name);
-        if (kept != g_keptReadings.end() && kept->second.stamp.SameFile(before)) {
-            text = kept->second.text;
+        const KeptReading* kept = g_keptReadings.Find(name);
+        if (kept && kept->stamp.SameFile(before)) {
+            text = kept->text;
             return true;
         }
     }
@@ -75,9 +78,7 @@ bool ReadForScope(const LFileStoreListBase& misc, const char* recordKey, const s
     LRecordFileStamp after;
     if (LReadRecordFileStamp(misc, recordKey, after) && after.SameFile(before)) {
         std::lock_guard<std::mutex> guard(g_keptReadingsMutex);
-        if (g_keptReadings.size() >= kMaxKeptReadings)
-            g_keptReadings.clear();
-        g_keptReadings[name] = {before, text};
+        g_keptReadings.Emplace(name, name.size() + text.GetLength(), KeptReading{before, text});
     }
     return true;
 }
