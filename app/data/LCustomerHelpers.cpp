@@ -26,6 +26,15 @@ void AppendPart(LStringLongTemplate<char>& line, const char* part) {
     line.Append(part);
 }
 
+// Calls visit (key) with the key of each customer that LCustomerKeys answers.
+template <class Visit>
+void ForEachListedKey(const LKeptRecords<LCustomerFacts>& customers, bool activeOnly,
+                      Visit&& visit) {
+    for (const auto& customer : customers)
+        if (!activeOnly || customer->facts.active)
+            visit(customer->key);
+}
+
 } // namespace
 
 void LCustomerReadFullAddress(const LRecord& customer, const char* street, const char* city,
@@ -87,15 +96,14 @@ std::vector<std::string> LCustomerKeys(const LProfile& profile, bool activeOnly)
     const auto kept = LCustomerKeptFacts(profile).records;
     std::vector<std::string> keys;
     keys.reserve(kept->size());
-    for (const auto& customer : *kept)
-        if (!activeOnly || customer->facts.active)
-            keys.push_back(customer->key);
+    ForEachListedKey(*kept, activeOnly, [&](const std::string& key) { keys.push_back(key); });
     return keys;
 }
 
 void QVCommonCustomersListGet(LProfile& profile, LStringListTemplate<char>& keys, bool activeOnly) {
-    for (const std::string& key : LCustomerKeys(profile, activeOnly))
-        keys.Add(key.c_str());
+    // From the kept facts themselves, without a copy of every key on the way.
+    const auto kept = LCustomerKeptFacts(profile).records;
+    ForEachListedKey(*kept, activeOnly, [&](const std::string& key) { keys.Add(key.c_str()); });
 }
 
 bool CheckItemExist(LProfile& profile, const char* code) {

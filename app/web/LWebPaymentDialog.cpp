@@ -16,6 +16,7 @@
 #include "llib/gen/LUserSettings.h"
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -101,8 +102,9 @@ std::vector<std::string> LWebPaymentDialog::PaymentMethods() const {
 std::vector<std::string> LWebPaymentDialog::Customers() const {
     // The keys as kept: a customer is read again only when its file changed.
     std::vector<std::string> customers{""};
-    const std::vector<std::string> keys = LCustomerKeys(*m_pBusiness, false);
-    customers.insert(customers.end(), keys.begin(), keys.end());
+    std::vector<std::string> keys = LCustomerKeys(*m_pBusiness, false);
+    customers.insert(customers.end(), std::make_move_iterator(keys.begin()),
+                     std::make_move_iterator(keys.end()));
     std::sort(customers.begin() + 1, customers.end());
     return customers;
 }
