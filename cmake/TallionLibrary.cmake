@@ -8,6 +8,10 @@ function(tallion_library name)
   endif()
 endfunction()
 
+# Seconds one GoogleTest case may run: a hung case fails then instead of holding up the
+# whole run. The slowest take about 20 s under the sanitizers on a busy machine.
+set(TALLION_TEST_CASE_TIMEOUT 600 CACHE STRING "Seconds each GoogleTest case may run under CTest")
+
 # One GoogleTest program per library folder, labelled with the library's name.
 function(tallion_test name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
@@ -19,6 +23,6 @@ function(tallion_test name)
     tallion_test_code(${name})
   endif()
   gtest_discover_tests(${name}
-    PROPERTIES LABELS ${ARG_LABEL}
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${TALLION_TEST_CASE_TIMEOUT}
     DISCOVERY_TIMEOUT 60)
 endfunction()
