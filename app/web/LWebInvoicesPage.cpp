@@ -269,12 +269,27 @@ LWebInvoicesPage::KeptOrder(int sortColumn, bool ascending, bool small) const {
                 return false;
         return true;
     };
+    // The same row sets' order before their rows changed in place: still theirs when no
+    // changed row moved.
+    const auto sameSets = [this](const Kept& entry) {
+        if (entry.sets.size() != m_rowSets.size())
+            return false;
+        for (size_t i = 0; i < m_rowSets.size(); ++i)
+            if (entry.sets[i].lock() != m_rowSets[i])
+                return false;
+        return true;
+    };
+    std::shared_ptr<const std::vector<uint32_t>> previous;
     {
         std::lock_guard<std::mutex> lock(mutex);
         for (const Kept& entry : kept)
             if (entry.sortColumn == sortColumn && entry.ascending == ascending &&
-                entry.small == small && sameRows(entry))
-                return entry.order;
+                entry.small == small) {
+                if (sameRows(entry))
+                    return entry.order;
+                if (sameSets(entry))
+                    previous = entry.order;
+            }
     }
     std::vector<uint32_t> order;
     if (sortColumn < 0) {
@@ -286,13 +301,13 @@ LWebInvoicesPage::KeptOrder(int sortColumn, bool ascending, bool small) const {
         numbers.reserve(m_listed.size());
         for (const LInvoiceListRow* source : m_listed)
             numbers.push_back(SortNumber(*source, sortColumn));
-        order = LHtmlList::SortedOrder(numbers, ascending);
+        order = LHtmlList::SortedOrder(numbers, ascending, previous.get());
     } else {
         std::vector<std::string> texts;
         texts.reserve(m_listed.size());
         for (const LInvoiceListRow* source : m_listed)
             texts.push_back(SortValue(*source, sortColumn, small));
-        order = LHtmlList::SortedOrder(texts, ascending);
+        order = LHtmlList::SortedOrder(texts, ascending, previous.get());
     }
     auto shared = std::make_shared<const std::vector<uint32_t>>(std::move(order));
     Kept entry{{}, {}, sortColumn, ascending, small, shared};
@@ -301,9 +316,11 @@ LWebInvoicesPage::KeptOrder(int sortColumn, bool ascending, bool small) const {
         entry.revisions.push_back(rows->revision);
     }
     std::lock_guard<std::mutex> lock(mutex);
-    std::erase_if(kept, [](const Kept& old) {
+    std::erase_if(kept, [&](const Kept& old) {
         return std::any_of(old.sets.begin(), old.sets.end(),
-                           [](const auto& set) { return set.expired(); });
+                           [](const auto& set) { return set.expired(); }) ||
+               (old.sortColumn == sortColumn && old.ascending == ascending && old.small == small &&
+                sameSets(old));
     });
     if (kept.size() >= kKeptOrders)
         kept.erase(kept.begin());

@@ -272,6 +272,9 @@ TEST_F(WebInvoiceListTest, ChangesByAnotherProcessShowAtOnce) {
              web_kit::SeedRecord("", kLListMisc, "Options", {{"ThousandsSymbol", ","}});
          },
          "1010 1030 DFT2 1002 DFT1 1001", "2,468"},
+        // The rows' order kept for the rows before is theirs no longer.
+        {"a later date", [] { Invoice("1010", "2026-03-16", "山田商店", "3000"); },
+         "1030 DFT2 1002 DFT1 1001 1010", nullptr},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
