@@ -279,6 +279,70 @@ TEST_F(LListSnapshotsTest, KeptMoneyTextsFollowTheCurrencyFormatAndTheRows) {
 
 // Two businesses open in one process (the service's) each show their own rows, whichever
 // was asked last and whichever changed since.
+// Kept rows name those made again in their places since the revision before, so that what
+// is kept of each row elsewhere (a sort's numbers) follows them; a row put in or taken out
+// names none.
+TEST_F(LListSnapshotsTest, SharedRowsNameTheRowsMadeAgainInTheirPlaces) {
+    MakeRecord(
+        "Invoices", "1003",
+        {{"Date", "2026-03-02"}, {"Customer", "佐藤商事"}, {"Total", "500"}, {"AmountPaid", "0"}});
+    Settle();
+    const auto rewrite = [this](const char* key, const char* field, const char* value) {
+        LRecord invoice;
+        ASSERT_TRUE(Profile().GetInvoices().Open(invoice, key));
+        invoice.SetString(field, value);
+        ASSERT_TRUE(invoice.Flush());
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        // The keys of the rows named, or "-" when none can be.
+        const char* remade;
+    } const steps[] = {
+        {"a sales person", [&] { rewrite("1002", "SalesPerson", "鈴木"); }, "1002"},
+        {"a later date", [&] { rewrite("1001", "Date", "2026-04-01"); }, "1001"},
+        {"two totals",
+         [&] {
+             rewrite("1001", "Total", "900");
+             rewrite("1003", "Total", "800");
+         },
+         "1001 1003"},
+        {"an invoice added",
+         [&] {
+             MakeRecord("Invoices", "1004", {{"Date", "2026-03-03"}, {"Customer", "山田商店"}});
+         },
+         "-"},
+        {"an invoice removed",
+         [&] {
+             char path[kLFixedBufferSize];
+             ASSERT_TRUE(Profile().GetInvoices().MakeRecordPath(path, "1002"));
+             ASSERT_EQ(unlink(path), 0);
+         },
+         "-"},
+    };
+    LInvoiceListQuery query;
+    query.moneyTexts = false;
+    unsigned long long revision = LInvoiceListQuerySharedRows(Profile(), query)->revision;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const auto rows = LInvoiceListQuerySharedRows(Profile(), query);
+        std::string remade = "-";
+        if (rows->followed != 0) {
+            EXPECT_EQ(rows->followed, revision);
+            std::set<std::string> keys;
+            for (size_t row : rows->remade)
+                keys.insert(rows->rows.at(row).key);
+            remade.clear();
+            for (const std::string& key : keys)
+                remade += (remade.empty() ? "" : " ") + key;
+        }
+        EXPECT_EQ(remade, step.remade);
+        EXPECT_NE(rows->revision, revision);
+        revision = rows->revision;
+    }
+}
+
 TEST_F(LListSnapshotsTest, SharedRowsAreKeptPerBusiness) {
     UseYen();
     const std::string folder = Home().Path(".local/share/Tallion/Second");
