@@ -394,11 +394,38 @@ TEST_F(LListSnapshotsTest, CustomerContactsFollowTheCustomers) {
     // The answers given before still hold what they held.
     EXPECT_EQ(first.Email("佐藤商事"), "");
     EXPECT_NE(LListCustomerContacts(Profile()).serial, first.serial);
+    // Its key stayed: the keys serial too.
+    EXPECT_EQ(again.keysSerial, first.keysSerial);
+    EXPECT_EQ(LListCustomerContacts(Profile()).keysSerial, first.keysSerial);
     LCustomerRename rename(Profile(), "佐藤商事", "ABC");
     LProcessInterfaceVoid silent;
     ASSERT_EQ(Process(silent, rename), kLProcessDone);
     EXPECT_EQ(CustomerContacts(), "ABC sato@example.jp|山田商店|");
-    EXPECT_EQ(LListCustomerContacts(Profile()).Email("佐藤商事"), "");
+    const LCustomerContacts renamed = LListCustomerContacts(Profile());
+    EXPECT_EQ(renamed.Email("佐藤商事"), "");
+    EXPECT_NE(renamed.keysSerial, first.keysSerial);
+    // A customer added or removed, by this process or another, gives new keys.
+    uint64_t keys = renamed.keysSerial;
+    for (const std::function<void()>& change : std::vector<std::function<void()>>{
+             [&] { MakeCustomer("新規"); }, [&] { ASSERT_TRUE(List("Customers").Delete("新規")); },
+             [&] {
+                 const pid_t child = fork();
+                 if (child == 0) {
+                     LRecord added;
+                     List("Customers").CreateNewRecord(added, "別プロセス");
+                     added.SetString("Name", "別プロセス");
+                     _exit(added.Flush() ? 0 : 1);
+                 }
+                 int status = 0;
+                 ASSERT_EQ(waitpid(child, &status, 0), child);
+                 ASSERT_EQ(status, 0);
+             }}) {
+        SCOPED_TRACE(keys);
+        change();
+        const uint64_t now = LListCustomerContacts(Profile()).keysSerial;
+        EXPECT_NE(now, keys);
+        keys = now;
+    }
 }
 
 // A staged business (an import, a restore) shows its own customers over the business's, in
