@@ -1,6 +1,7 @@
 // The figures of a business as a real one is (bench/BenchBusiness.h), of the size given
 // (20,000 invoices unless told): how long making it took; the invoice list's rows (all,
-// recorded in one year, one customer's) asked again and again, after one invoice changed,
+// recorded in one year, one customer's) asked again and again, after one invoice changed
+// (beside the same question with nothing changed after the same pause),
 // after one was recorded, after one was deleted and after one recorded was paid; deleting an
 // unpaid and a paid invoice; the customer and payment lists' rows; the item, order, quote and
 // credit note lists' rows, the sales lists' customer filter and the customers' keys and
@@ -158,6 +159,16 @@ int main(int argc, char** argv) {
     }
     std::sort(afterChange.begin(), afterChange.end());
     Print("invoice list rows, all: after one invoice changed", afterChange[3]);
+    // Its like-for-like floor: nothing changed, after the same pause (an idle process wakes to
+    // cold caches).
+    std::vector<double> afterPause;
+    for (int round = 0; round < 7; ++round) {
+        usleep(150000);
+        afterPause.push_back(
+            Milliseconds([&] { LInvoiceListQuerySharedRows(profile, cases[0].query); }));
+    }
+    std::sort(afterPause.begin(), afterPause.end());
+    Print("invoice list rows, all: again after the same pause", afterPause[3]);
     // An invoice recorded from its draft, then deleted, as the desktop and the browser do.
     std::vector<double> afterAdded, afterRemoved, deleting;
     for (int round = 0; round < 7; ++round) {

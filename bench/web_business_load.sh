@@ -3,7 +3,8 @@
 # program's own operations (bench/BenchBusiness.h): the first page of 100 rows of all
 # invoices, of the recorded ones of 2025 and of one customer's, each under wrk at 64
 # connections beside a static file of the page's size from the same server in the same run
-# (the floor); one request at a time with nothing changed and after one invoice changed;
+# (the floor); one request at a time with nothing changed (back to back, and after the pause
+# each request after a change follows) and after one invoice changed;
 # recording an invoice from the browser's editor; the service's RSS once settled at start
 # (its document fonts prepared), after one request of each page (the kept facts), after the
 # runs and 30 s later. Prints how long making the business took. TALLION_BENCH_PAGES=<folder>

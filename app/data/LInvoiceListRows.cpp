@@ -412,6 +412,8 @@ std::shared_ptr<LInvoiceListRows> MakeRows(LProfile& profile, const LInvoiceList
     readOtherLists = collector.ReadOtherLists();
     kept.bytes = BytesOf(*rows);
     rows->revision = NextRowsRevision();
+    rows->followed = 0;
+    rows->remade.clear();
     // Rows whose total left one out are made afresh next time.
     kept.rows = whole && !readOtherLists ? rows : nullptr;
     return rows;
@@ -446,8 +448,10 @@ public:
             Uncount(m_rows[row]);
             m_collector.MakeRow(facts, m_profile.GetInvoices(), m_rows[row]);
             Count(m_rows[row]);
+            m_remade.push_back(static_cast<size_t>(row));
             return;
         }
+        m_placesKept = false;
         // Into the filters: after the row of the nearest invoice before it that has one.
         ptrdiff_t at = 0;
         for (size_t k = place; k-- > 0;)
@@ -485,12 +489,18 @@ public:
         m_total -= row.amount;
     }
 
+    // The rows made again, when each stayed in its place.
+    bool PlacesKept() const { return m_placesKept; }
+    void RowsMoved() { m_placesKept = false; }
+    std::vector<size_t>& Remade() { return m_remade; }
+
 private:
     // The row of the facts at place taken out, if it has one.
     void Leave(size_t place) {
         const ptrdiff_t row = m_kept.rowOfRecorded[place];
         if (row < 0)
             return;
+        m_placesKept = false;
         Uncount(m_rows[row]);
         m_rows.erase(m_rows.begin() + row);
         --m_kept.recordedRows;
@@ -505,6 +515,8 @@ private:
     KeptQuery& m_kept;
     std::vector<LInvoiceListRow>& m_rows;
     long long& m_total;
+    std::vector<size_t> m_remade;
+    bool m_placesKept = true;
 };
 
 // The rows as kept, with the rows of the invoices put in, changed or taken out since, and
@@ -567,6 +579,7 @@ std::shared_ptr<LInvoiceListRows> FollowRows(LProfile& profile, const LInvoiceLi
         }
     }
     if (drafts != kept.drafts) {
+        follower.RowsMoved();
         // Drafts are read afresh: their rows made again after the recorded ones.
         for (size_t r = kept.recordedRows; r < list.size(); ++r)
             follower.Uncount(list[r]);
@@ -589,6 +602,8 @@ std::shared_ptr<LInvoiceListRows> FollowRows(LProfile& profile, const LInvoiceLi
         whole = SumTotal(*rows);
         kept.amountsMagnitude = AmountsMagnitude(*rows);
     }
+    rows->followed = follower.PlacesKept() ? rows->revision : 0;
+    rows->remade = std::move(follower.Remade());
     rows->revision = NextRowsRevision();
     kept.rows = whole && !readOtherLists ? rows : nullptr;
     return rows;

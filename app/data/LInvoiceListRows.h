@@ -85,6 +85,10 @@ struct LInvoiceListRows {
     // taken out): a new revision each time, so that what is kept about them elsewhere (a
     // sort's order) can tell it is out of date.
     unsigned long long revision = 0;
+    // When the last step from revision `followed` to this one only made rows again in their
+    // places (none put in, taken out or moved), those rows' places; `followed` 0 otherwise.
+    unsigned long long followed = 0;
+    std::vector<size_t> remade;
 };
 
 // The rows of "Invoices" and then "InvoicesDrafts", as the query's types choose, each in

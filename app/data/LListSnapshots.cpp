@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {
@@ -27,7 +29,8 @@ bool LListFolderExists(const char* folder) {
 
 namespace {
 
-LKeptRecordsChanges<LCustomerFacts> CustomerFacts(const LFileStoreListBase& customers) {
+LKeptRecordsChanges<LCustomerFacts> CustomerFacts(const LFileStoreListBase& customers,
+                                                  uint64_t since = 0) {
     // Recording an invoice rewrites its customer (the balance): only that one is read again.
     return LKeptRecordFactsChangesInOrder<LCustomerFacts, LCustomer>(
         customers, "customer facts", "",
@@ -36,8 +39,27 @@ LKeptRecordsChanges<LCustomerFacts> CustomerFacts(const LFileStoreListBase& cust
             customer.GetString("Email", "", email);
             return LCustomerFacts{email, customer.GetBool("Active", true)};
         },
-        0);
+        since);
 }
+
+// Whether the steps only wrote customers in their places.
+bool KeysKept(const LKeptRecordsChanges<LCustomerFacts>& changes) {
+    if (changes.whole)
+        return false;
+    for (const auto& step : changes.steps)
+        for (const auto& edit : step.edits)
+            if (!edit.record || edit.inserted)
+                return false;
+    return true;
+}
+
+// The serial of each customers' folder last answered, and of its keys.
+struct SerialsAnswered {
+    uint64_t serial = 0;
+    uint64_t keysSerial = 0;
+};
+std::mutex g_answeredMutex;
+std::map<std::string, SerialsAnswered> g_answered;
 
 } // namespace
 
@@ -48,8 +70,21 @@ LKeptRecordsChanges<LCustomerFacts> LCustomerKeptFacts(const LBusinessStore& bus
 
 LCustomerContacts LListCustomerContacts(const LBusinessStore& business) {
     const LFileStoreListBase customers(business.GetDataStore(), kLListCustomers, kLListKeyField);
-    LKeptRecordsChanges<LCustomerFacts> kept = CustomerFacts(customers);
-    LCustomerContacts contacts{std::move(kept.records), kept.serial};
+    LCustomerContacts contacts;
+    if (customers.IsStaged()) {
+        LKeptRecordsChanges<LCustomerFacts> kept = CustomerFacts(customers);
+        contacts = {std::move(kept.records), kept.serial, kept.serial};
+    } else {
+        std::lock_guard<std::mutex> guard(g_answeredMutex);
+        SerialsAnswered& answered = g_answered[customers.GetListFolder()];
+        LKeptRecordsChanges<LCustomerFacts> kept = CustomerFacts(customers, answered.serial);
+        if (kept.serial != answered.serial) {
+            if (answered.serial == 0 || !KeysKept(kept))
+                answered.keysSerial = kept.serial;
+            answered.serial = kept.serial;
+        }
+        contacts = {std::move(kept.records), kept.serial, answered.keysSerial};
+    }
     // A staged list comes in its walk's order.
     if (customers.IsStaged()) {
         auto sorted = std::make_shared<LKeptRecords<LCustomerFacts>>(*contacts.customers);

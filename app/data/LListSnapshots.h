@@ -43,6 +43,9 @@ LKeptRecordsChanges<LCustomerFacts> LCustomerKeptFacts(const LBusinessStore& bus
 struct LCustomerContacts {
     std::shared_ptr<const LKeptRecords<LCustomerFacts>> customers;
     uint64_t serial = 0;
+    // Names the customers' keys alone: the same while customers were only written in their
+    // places (a balance, an address), since an answer with the same keys serial.
+    uint64_t keysSerial = 0;
 
     // The customer's e-mail address, empty when it has none or is no customer.
     const std::string& Email(const std::string& key) const;

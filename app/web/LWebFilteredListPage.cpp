@@ -22,8 +22,8 @@ constexpr size_t kRowsPerPage = 100;
 // Businesses whose customers' pull-down is kept.
 constexpr size_t kKeptCustomerOptions = 8;
 
-// The customers' pull-down for this read of them: made again only when they changed (a new
-// serial), since encoding hundreds of names cost more than the rest of the filter bar.
+// The customers' pull-down for this read of them: made again only when their keys changed (a
+// new keys serial), since encoding hundreds of names cost more than the rest of the filter bar.
 std::shared_ptr<const LWebPullDownOptions> CustomerOptions(const LCustomerContacts& contacts) {
     // The kept customers are changed in place while nobody holds them: one entry a business's
     // customers, found by their serial.
@@ -37,7 +37,7 @@ std::shared_ptr<const LWebPullDownOptions> CustomerOptions(const LCustomerContac
     {
         std::lock_guard<std::mutex> lock(mutex);
         for (const Kept& entry : kept)
-            if (entry.serial == contacts.serial)
+            if (entry.serial == contacts.keysSerial)
                 return entry.options;
     }
     std::vector<std::string> texts;
@@ -53,7 +53,7 @@ std::shared_ptr<const LWebPullDownOptions> CustomerOptions(const LCustomerContac
     });
     if (kept.size() >= kKeptCustomerOptions)
         kept.erase(kept.begin());
-    kept.push_back({contacts.customers, contacts.serial, options});
+    kept.push_back({contacts.customers, contacts.keysSerial, options});
     return options;
 }
 

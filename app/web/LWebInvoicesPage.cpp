@@ -257,6 +257,8 @@ LWebInvoicesPage::KeptOrder(int sortColumn, bool ascending, bool small) const {
         bool ascending;
         bool small;
         std::shared_ptr<const std::vector<uint32_t>> order;
+        // A numeric sort's numbers, each row's.
+        std::shared_ptr<const std::vector<double>> numbers;
     };
     static std::mutex mutex;
     static std::vector<Kept> kept;
@@ -269,46 +271,95 @@ LWebInvoicesPage::KeptOrder(int sortColumn, bool ascending, bool small) const {
                 return false;
         return true;
     };
+    // The same row sets' order before their rows changed in place: still theirs when no
+    // changed row moved.
+    const auto sameSets = [this](const Kept& entry) {
+        if (entry.sets.size() != m_rowSets.size())
+            return false;
+        for (size_t i = 0; i < m_rowSets.size(); ++i)
+            if (entry.sets[i].lock() != m_rowSets[i])
+                return false;
+        return true;
+    };
+    std::shared_ptr<const std::vector<uint32_t>> previous;
+    std::shared_ptr<const std::vector<double>> previousNumbers;
+    std::vector<unsigned long long> previousRevisions;
     {
         std::lock_guard<std::mutex> lock(mutex);
         for (const Kept& entry : kept)
             if (entry.sortColumn == sortColumn && entry.ascending == ascending &&
-                entry.small == small && sameRows(entry))
-                return entry.order;
+                entry.small == small) {
+                if (sameRows(entry))
+                    return entry.order;
+                if (sameSets(entry)) {
+                    previous = entry.order;
+                    previousNumbers = entry.numbers;
+                    previousRevisions = entry.revisions;
+                }
+            }
     }
     std::vector<uint32_t> order;
+    std::shared_ptr<std::vector<double>> numbers;
     if (sortColumn < 0) {
         order.resize(m_listed.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = static_cast<uint32_t>(i);
     } else if (IsNumericColumn(sortColumn, small)) {
-        std::vector<double> numbers;
-        numbers.reserve(m_listed.size());
-        for (const LInvoiceListRow* source : m_listed)
-            numbers.push_back(SortNumber(*source, sortColumn));
-        order = LHtmlList::SortedOrder(numbers, ascending);
+        numbers = std::make_shared<std::vector<double>>();
+        if (!FollowNumbers(previousNumbers.get(), previousRevisions, sortColumn, *numbers)) {
+            numbers->clear();
+            numbers->reserve(m_listed.size());
+            for (const LInvoiceListRow* source : m_listed)
+                numbers->push_back(SortNumber(*source, sortColumn));
+        }
+        order = LHtmlList::SortedOrder(*numbers, ascending, previous.get());
     } else {
         std::vector<std::string> texts;
         texts.reserve(m_listed.size());
         for (const LInvoiceListRow* source : m_listed)
             texts.push_back(SortValue(*source, sortColumn, small));
-        order = LHtmlList::SortedOrder(texts, ascending);
+        order = LHtmlList::SortedOrder(texts, ascending, previous.get());
     }
     auto shared = std::make_shared<const std::vector<uint32_t>>(std::move(order));
-    Kept entry{{}, {}, sortColumn, ascending, small, shared};
+    Kept entry{{}, {}, sortColumn, ascending, small, shared, numbers};
     for (const auto& rows : m_rowSets) {
         entry.sets.push_back(rows);
         entry.revisions.push_back(rows->revision);
     }
     std::lock_guard<std::mutex> lock(mutex);
-    std::erase_if(kept, [](const Kept& old) {
+    std::erase_if(kept, [&](const Kept& old) {
         return std::any_of(old.sets.begin(), old.sets.end(),
-                           [](const auto& set) { return set.expired(); });
+                           [](const auto& set) { return set.expired(); }) ||
+               (old.sortColumn == sortColumn && old.ascending == ascending && old.small == small &&
+                sameSets(old));
     });
     if (kept.size() >= kKeptOrders)
         kept.erase(kept.begin());
     kept.push_back(std::move(entry));
     return shared;
+}
+
+bool LWebInvoicesPage::FollowNumbers(const std::vector<double>* previous,
+                                     const std::vector<unsigned long long>& revisions,
+                                     int sortColumn, std::vector<double>& numbers) const {
+    // The numbers of the same rows before, each row set then as it is or one step before
+    // that only made rows again in their places: those rows' numbers taken again.
+    if (!previous || previous->size() != m_listed.size() || revisions.size() != m_rowSets.size())
+        return false;
+    for (size_t i = 0; i < m_rowSets.size(); ++i)
+        if (revisions[i] != m_rowSets[i]->revision && revisions[i] != m_rowSets[i]->followed)
+            return false;
+    numbers = *previous;
+    size_t first = 0;
+    for (size_t i = 0; i < m_rowSets.size(); ++i) {
+        const LInvoiceListRows& rows = *m_rowSets[i];
+        if (revisions[i] != rows.revision)
+            for (size_t row : rows.remade)
+                if (row < rows.rows.size())
+                    numbers[first + row] = SortNumber(*m_listed[first + row], sortColumn);
+        first += rows.rows.size();
+    }
+    return true;
 }
 
 std::string LWebInvoicesPage::RowCellsContext(const LProfile& business, bool small,

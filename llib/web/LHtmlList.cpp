@@ -614,27 +614,47 @@ std::vector<size_t> LHtmlList::ShownRowsInOrder() {
     return shown;
 }
 
-std::vector<uint32_t> LHtmlList::SortedOrder(const std::vector<double>& numbers, bool ascending) {
+namespace {
+
+// The keys sorted, or in the previous order when that is already theirs: with ties taken
+// in index order the sorted order is one, and indexes strictly in order are each once.
+template <class Before>
+std::vector<uint32_t> SortKeys(std::vector<SortKey>& keys, const std::vector<uint32_t>* previous,
+                               Before before) {
+    if (previous && previous->size() == keys.size()) {
+        const std::vector<uint32_t>& order = *previous;
+        bool inOrder = order.empty() || order[0] < keys.size();
+        for (size_t i = 1; inOrder && i < order.size(); ++i)
+            inOrder = order[i] < keys.size() && before(keys[order[i - 1]], keys[order[i]]);
+        if (inOrder)
+            return order;
+    }
+    std::sort(keys.begin(), keys.end(), before);
+    return IndexesOf(keys);
+}
+
+} // namespace
+
+std::vector<uint32_t> LHtmlList::SortedOrder(const std::vector<double>& numbers, bool ascending,
+                                             const std::vector<uint32_t>* previous) {
     std::vector<SortKey> keys;
     keys.reserve(numbers.size());
     for (size_t i = 0; i < numbers.size(); ++i)
         keys.push_back({0, static_cast<uint32_t>(i), std::isnan(numbers[i]) ? 0 : numbers[i], {}});
-    std::sort(keys.begin(), keys.end(), [ascending](const SortKey& a, const SortKey& b) {
+    return SortKeys(keys, previous, [ascending](const SortKey& a, const SortKey& b) {
         return NumberBefore(a, b, ascending);
     });
-    return IndexesOf(keys);
 }
 
-std::vector<uint32_t> LHtmlList::SortedOrder(const std::vector<std::string>& texts,
-                                             bool ascending) {
+std::vector<uint32_t> LHtmlList::SortedOrder(const std::vector<std::string>& texts, bool ascending,
+                                             const std::vector<uint32_t>* previous) {
     std::vector<SortKey> keys;
     keys.reserve(texts.size());
     for (size_t i = 0; i < texts.size(); ++i)
         keys.push_back({0, static_cast<uint32_t>(i), 0, texts[i]});
-    std::sort(keys.begin(), keys.end(), [ascending](const SortKey& a, const SortKey& b) {
+    return SortKeys(keys, previous, [ascending](const SortKey& a, const SortKey& b) {
         return TextBefore(a, b, ascending);
     });
-    return IndexesOf(keys);
 }
 
 int LHtmlList::GetRowSortColumn() const {

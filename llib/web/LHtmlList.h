@@ -201,9 +201,13 @@ public:
     // IsAscending itself (SortedOrder): the row writer gets each shown row's place in that
     // order as its id.
     void SetSortedRows(size_t count) { m_sortedRows = count; }
-    // The order the list would give rows of these sort values (indexes into them).
-    static std::vector<uint32_t> SortedOrder(const std::vector<double>& numbers, bool ascending);
-    static std::vector<uint32_t> SortedOrder(const std::vector<std::string>& texts, bool ascending);
+    // The order the list would give rows of these sort values (indexes into them). A
+    // previous order of as many rows that is still in order (rows changed where their
+    // values kept their places) is that order, and costs no sort.
+    static std::vector<uint32_t> SortedOrder(const std::vector<double>& numbers, bool ascending,
+                                             const std::vector<uint32_t>* previous = nullptr);
+    static std::vector<uint32_t> SortedOrder(const std::vector<std::string>& texts, bool ascending,
+                                             const std::vector<uint32_t>* previous = nullptr);
     void SetOrderedInsert(bool ordered) { m_bOrderedInsert = ordered; }
     size_t GetRowCount() const { return RowCount(); }
     size_t GetColumnCount() const { return m_columns.size(); }

@@ -279,6 +279,70 @@ TEST_F(LListSnapshotsTest, KeptMoneyTextsFollowTheCurrencyFormatAndTheRows) {
 
 // Two businesses open in one process (the service's) each show their own rows, whichever
 // was asked last and whichever changed since.
+// Kept rows name those made again in their places since the revision before, so that what
+// is kept of each row elsewhere (a sort's numbers) follows them; a row put in or taken out
+// names none.
+TEST_F(LListSnapshotsTest, SharedRowsNameTheRowsMadeAgainInTheirPlaces) {
+    MakeRecord(
+        "Invoices", "1003",
+        {{"Date", "2026-03-02"}, {"Customer", "佐藤商事"}, {"Total", "500"}, {"AmountPaid", "0"}});
+    Settle();
+    const auto rewrite = [this](const char* key, const char* field, const char* value) {
+        LRecord invoice;
+        ASSERT_TRUE(Profile().GetInvoices().Open(invoice, key));
+        invoice.SetString(field, value);
+        ASSERT_TRUE(invoice.Flush());
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        // The keys of the rows named, or "-" when none can be.
+        const char* remade;
+    } const steps[] = {
+        {"a sales person", [&] { rewrite("1002", "SalesPerson", "鈴木"); }, "1002"},
+        {"a later date", [&] { rewrite("1001", "Date", "2026-04-01"); }, "1001"},
+        {"two totals",
+         [&] {
+             rewrite("1001", "Total", "900");
+             rewrite("1003", "Total", "800");
+         },
+         "1001 1003"},
+        {"an invoice added",
+         [&] {
+             MakeRecord("Invoices", "1004", {{"Date", "2026-03-03"}, {"Customer", "山田商店"}});
+         },
+         "-"},
+        {"an invoice removed",
+         [&] {
+             char path[kLFixedBufferSize];
+             ASSERT_TRUE(Profile().GetInvoices().MakeRecordPath(path, "1002"));
+             ASSERT_EQ(unlink(path), 0);
+         },
+         "-"},
+    };
+    LInvoiceListQuery query;
+    query.moneyTexts = false;
+    unsigned long long revision = LInvoiceListQuerySharedRows(Profile(), query)->revision;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const auto rows = LInvoiceListQuerySharedRows(Profile(), query);
+        std::string remade = "-";
+        if (rows->followed != 0) {
+            EXPECT_EQ(rows->followed, revision);
+            std::set<std::string> keys;
+            for (size_t row : rows->remade)
+                keys.insert(rows->rows.at(row).key);
+            remade.clear();
+            for (const std::string& key : keys)
+                remade += (remade.empty() ? "" : " ") + key;
+        }
+        EXPECT_EQ(remade, step.remade);
+        EXPECT_NE(rows->revision, revision);
+        revision = rows->revision;
+    }
+}
+
 TEST_F(LListSnapshotsTest, SharedRowsAreKeptPerBusiness) {
     UseYen();
     const std::string folder = Home().Path(".local/share/Tallion/Second");
@@ -330,11 +394,38 @@ TEST_F(LListSnapshotsTest, CustomerContactsFollowTheCustomers) {
     // The answers given before still hold what they held.
     EXPECT_EQ(first.Email("佐藤商事"), "");
     EXPECT_NE(LListCustomerContacts(Profile()).serial, first.serial);
+    // Its key stayed: the keys serial too.
+    EXPECT_EQ(again.keysSerial, first.keysSerial);
+    EXPECT_EQ(LListCustomerContacts(Profile()).keysSerial, first.keysSerial);
     LCustomerRename rename(Profile(), "佐藤商事", "ABC");
     LProcessInterfaceVoid silent;
     ASSERT_EQ(Process(silent, rename), kLProcessDone);
     EXPECT_EQ(CustomerContacts(), "ABC sato@example.jp|山田商店|");
-    EXPECT_EQ(LListCustomerContacts(Profile()).Email("佐藤商事"), "");
+    const LCustomerContacts renamed = LListCustomerContacts(Profile());
+    EXPECT_EQ(renamed.Email("佐藤商事"), "");
+    EXPECT_NE(renamed.keysSerial, first.keysSerial);
+    // A customer added or removed, by this process or another, gives new keys.
+    uint64_t keys = renamed.keysSerial;
+    for (const std::function<void()>& change : std::vector<std::function<void()>>{
+             [&] { MakeCustomer("新規"); }, [&] { ASSERT_TRUE(List("Customers").Delete("新規")); },
+             [&] {
+                 const pid_t child = fork();
+                 if (child == 0) {
+                     LRecord added;
+                     List("Customers").CreateNewRecord(added, "別プロセス");
+                     added.SetString("Name", "別プロセス");
+                     _exit(added.Flush() ? 0 : 1);
+                 }
+                 int status = 0;
+                 ASSERT_EQ(waitpid(child, &status, 0), child);
+                 ASSERT_EQ(status, 0);
+             }}) {
+        SCOPED_TRACE(keys);
+        change();
+        const uint64_t now = LListCustomerContacts(Profile()).keysSerial;
+        EXPECT_NE(now, keys);
+        keys = now;
+    }
 }
 
 // A staged business (an import, a restore) shows its own customers over the business's, in

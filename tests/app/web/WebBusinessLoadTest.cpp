@@ -197,13 +197,17 @@ TEST_F(WebBusinessLoadTest, DISABLED_RealBusinessUnderWrk) {
     const double rssAfter = web_kit::ProcessRssMb(service);
 
     // One request at a time: nothing changed, then after one invoice changed (written by this
-    // process, another than the service's), past the file system's tick.
-    std::vector<double> unchanged, changed, reads;
+    // process, another than the service's), past the file system's tick. Each request after a
+    // change follows a pause, so a request with nothing changed after the same pause is its
+    // like-for-like floor (an idle service wakes to cold caches).
+    std::vector<double> unchanged, paused, changed, reads;
     for (int i = 0; i < 21; ++i)
         unchanged.push_back(Milliseconds([&] { admin.Get(pages[0]); }));
     {
         LProfile business;
         for (int i = 0; i < 9; ++i) {
+            usleep(200000);
+            paused.push_back(Milliseconds([&] { admin.Get(pages[0]); }));
             LInvoice invoice;
             reads.push_back(Milliseconds(
                 [&] { business.GetInvoices().Open(invoice, made.unpaidInvoice.c_str()); }));
@@ -214,8 +218,8 @@ TEST_F(WebBusinessLoadTest, DISABLED_RealBusinessUnderWrk) {
         }
     }
     printf("## one request: unchanged %.2f ms, after one invoice changed %.2f ms, one invoice "
-           "read %.3f ms\n",
-           Median(unchanged), Median(changed), Median(reads));
+           "read %.3f ms\n## one request after the same pause: unchanged %.2f ms\n",
+           Median(unchanged), Median(changed), Median(reads), Median(paused));
     // After one invoice recorded from its draft, and after it was deleted again, by this
     // process.
     std::vector<double> added, removed;

@@ -2,9 +2,11 @@
 // customer) lists, hostile request values read as the saved filter, drafts sorted after
 // recorded invoices, the view-only and phone columns, the recurring tab, the links
 // (no business folder, a missing customer's e-mail link) and escaped texts.
+#include "app/data/LDocuments.h"
 #include "app/data/LInvoiceListRows.h"
 #include "app/data/LListFilter.h"
 #include "app/data/LOptionRecord.h"
+#include "app/data/LProfile.h"
 #include "tests/app/web/WebBusinessFixture.h"
 #include "tests/app/web/kit/WebPageText.h"
 
@@ -54,6 +56,14 @@ protected:
                              {"Customer", customer},
                              {"Total", total},
                              {"CustomerPO", std::string("PO-") + key}});
+    }
+    // One field of an invoice written, the others kept.
+    static void SetField(const char* key, const char* field, const char* value) {
+        LProfile business;
+        LInvoice invoice;
+        ASSERT_TRUE(business.GetInvoices().Open(invoice, key));
+        invoice.SetString(field, value);
+        ASSERT_TRUE(invoice.Flush());
     }
     // The invoice keys of the page's rows, in their order.
     static std::string Keys(const std::string& body) {
@@ -272,6 +282,18 @@ TEST_F(WebInvoiceListTest, ChangesByAnotherProcessShowAtOnce) {
              web_kit::SeedRecord("", kLListMisc, "Options", {{"ThousandsSymbol", ","}});
          },
          "1010 1030 DFT2 1002 DFT1 1001", "2,468"},
+        // The rows' order kept for the rows before is theirs no longer, also where the rows
+        // follow a change in their places (the amounts paid written in).
+        {"amounts paid written",
+         [] {
+             for (const char* key : {"1001", "1002", "1010", "1030"})
+                 SetField(key, "AmountPaid", "0");
+         },
+         "1010 1030 DFT2 1002 DFT1 1001", nullptr},
+        {"a later date", [] { SetField("1010", "Date", "2026-03-16"); },
+         "1030 DFT2 1002 DFT1 1001 1010", nullptr},
+        {"an earlier date", [] { SetField("1010", "Date", "2026-02-01"); },
+         "1010 1030 DFT2 1002 DFT1 1001", nullptr},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);

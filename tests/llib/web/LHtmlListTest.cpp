@@ -337,6 +337,43 @@ TEST(LHtmlList, RowsInAKeptOrderWriteAsDeferredRowsDo) {
         }
 }
 
+// An order given from before the rows changed is the answer only while it is still the
+// rows' order; otherwise the rows are sorted afresh.
+TEST(LHtmlList, APreviousOrderIsKeptOnlyWhileItIsStillTheRowsOrder) {
+    const std::vector<double> before = {3, 1, 2, 2, 5};
+    const std::vector<std::string> beforeTexts = {"c", "A", "b", "B", "e"};
+    struct Case {
+        const char* what;
+        std::vector<double> numbers;
+        std::vector<std::string> texts;
+        // Replace the previous order, going up and down, when not empty.
+        std::vector<uint32_t> previousUp, previousDown;
+    };
+    const Case cases[] = {
+        {"unchanged", before, beforeTexts, {}, {}},
+        {"a value changed in its place", {3, 1, 2, 2, 4}, {"c", "A", "b", "B", "d"}, {}, {}},
+        {"a value moved", {3, 1, 9, 2, 5}, {"c", "A", "z", "B", "e"}, {}, {}},
+        {"equal values out of index order", before, beforeTexts, {1, 3, 2, 0, 4}, {4, 0, 3, 2, 1}},
+        {"a row more", {3, 1, 2, 2, 5, 0}, {"c", "A", "b", "B", "e", "0"}, {}, {}},
+        {"a row fewer", {3, 1, 2, 2}, {"c", "A", "b", "B"}, {}, {}},
+        {"an index twice", before, beforeTexts, {1, 1, 2, 3, 4}, {4, 4, 2, 3, 1}},
+        {"an index past the rows", before, beforeTexts, {1, 2, 3, 0, 9}, {9, 4, 0, 2, 3}},
+    };
+    for (const bool ascending : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (ascending ? " up" : " down"));
+            const std::vector<uint32_t>& given = ascending ? c.previousUp : c.previousDown;
+            const std::vector<uint32_t> numberOrder =
+                given.empty() ? LHtmlList::SortedOrder(before, ascending) : given;
+            const std::vector<uint32_t> textOrder =
+                given.empty() ? LHtmlList::SortedOrder(beforeTexts, ascending) : given;
+            EXPECT_EQ(LHtmlList::SortedOrder(c.numbers, ascending, &numberOrder),
+                      LHtmlList::SortedOrder(c.numbers, ascending));
+            EXPECT_EQ(LHtmlList::SortedOrder(c.texts, ascending, &textOrder),
+                      LHtmlList::SortedOrder(c.texts, ascending));
+        }
+}
+
 TEST(LHtmlList, PagesShowTheirSliceOfTheSortedRows) {
     struct Case {
         const char* page;
