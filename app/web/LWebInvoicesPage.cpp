@@ -379,11 +379,18 @@ std::string LWebInvoicesPage::RowCellsContext(const LProfile& business, bool sma
 
 std::string LWebInvoicesPage::RowCellsKey(const std::string& context,
                                           const LInvoiceListRow& source) const {
-    std::string key = context;
+    const std::string& email = CustomerEmail(source.texts[kLInvoiceListColCustomer]);
+    // Made once per shown row: its room is taken at once, with about what the numbers and
+    // the lengths add.
+    size_t length = context.size() + source.key.size() + source.customerPO.size() + email.size();
+    for (const std::string& text : source.texts)
+        length += text.size();
+    std::string key;
+    key.reserve(length + 128);
+    key = context;
     for (const std::string& text : source.texts)
         LHtmlListRowCache::AppendKeyPart(key, text);
-    for (const std::string* text :
-         {&source.key, &source.customerPO, &CustomerEmail(source.texts[kLInvoiceListColCustomer])})
+    for (const std::string* text : {&source.key, &source.customerPO, &email})
         LHtmlListRowCache::AppendKeyPart(key, *text);
     for (long long value :
          {static_cast<long long>(source.hasAmount), source.amount,

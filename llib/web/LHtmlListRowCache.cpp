@@ -1,5 +1,6 @@
 #include "llib/web/LHtmlListRowCache.h"
 
+#include <charconv>
 #include <functional>
 
 LHtmlListRowCache::LHtmlListRowCache(size_t maxBytes) : m_maxPartBytes(maxBytes / kParts) {
@@ -53,11 +54,15 @@ size_t LHtmlListRowCache::GetCount() const {
 }
 
 void LHtmlListRowCache::AppendKeyPart(std::string& key, std::string_view value) {
-    key += std::to_string(value.size());
+    char length[24];
+    const auto end = std::to_chars(length, length + sizeof length, value.size()).ptr;
+    key.append(length, end);
     key += ':';
     key += value;
 }
 
 void LHtmlListRowCache::AppendKeyPart(std::string& key, long long value) {
-    AppendKeyPart(key, std::to_string(value));
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    AppendKeyPart(key, std::string_view(text, static_cast<size_t>(end - text)));
 }

@@ -3,6 +3,7 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LFile.h"
+#include "llib/gen/LKeptFileTexts.h"
 #include "llib/gen/LLog.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LStringFunctions.h"
@@ -22,6 +23,32 @@ constexpr const char* kFailures = "LogonFailures";
 constexpr const char* kTokenHash = "ResetTokenHash";
 constexpr const char* kTokenExpires = "ResetTokenExpires";
 constexpr const char* kResetMailTime = "ResetMailTime";
+
+// Account files as they were read, while the change notices name no change of them: every
+// request checks its account, and one disabled, changed, removed or replaced by any process
+// on this machine is read again at the next.
+constexpr size_t kReadAccountsKept = 256;
+constexpr size_t kReadAccountsBytes = 1u << 20;
+LKeptFileTexts gReadAccounts(kReadAccountsKept, kReadAccountsBytes);
+
+// The account stored under key, from its file's text kept while unchanged.
+bool OpenKept(const LFileStoreListBase& list, const char* key, LWebAccount& account) {
+    char path[kLFixedBufferSize];
+    if (list.IsStaged() || !list.MakeRecordPath(path, key))
+        return false;
+    const char* name = strrchr(path, '/');
+    if (!name)
+        return false;
+    std::string text;
+    time_t modified = 0;
+    if (!gReadAccounts.Read(std::string(path, static_cast<size_t>(name - path)), name + 1, text,
+                            modified))
+        return false;
+    LStringLongTemplate<char> content;
+    content.Append(text.c_str(), text.size());
+    list.OpenAlwaysFrom(account, key, &content);
+    return true;
+}
 
 bool IsEnabledAdministrator(const LRecord& record) {
     return record.GetBool("Enabled", false) && record.GetBool("Administrator", false);
@@ -140,7 +167,8 @@ bool LWebAccountOpen(const char* email, LWebAccount& account) {
     if (!key[0])
         return false;
     const LFileStoreListBase list = LWebAccountGetList();
-    return list.Open(account, key) || (LWebAccountFindKey(email, key) && list.Open(account, key));
+    return OpenKept(list, key, account) ||
+           (LWebAccountFindKey(email, key) && list.Open(account, key));
 }
 
 int LWebAccountValidateLogon(const char* email, const char* password) {

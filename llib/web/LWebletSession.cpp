@@ -4,23 +4,19 @@
 #include "llib/gen/LFile.h"
 #include "llib/gen/LFileLock.h"
 #include "llib/gen/LFileStore.h"
-#include "llib/gen/LFolderChangeNotices.h"
+#include "llib/gen/LKeptFileTexts.h"
 #include "llib/gen/LLog.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
-#include <vector>
 
 namespace {
 
@@ -36,17 +32,11 @@ std::atomic<time_t> gLastPrune{0};
 std::atomic<bool> gPruneNext{true};
 std::atomic<LWebletSessionDataFileBased::EndHook> gEndHook{nullptr};
 
-// A session file as it was read, kept while the change notices of its folder, from a mark
-// taken before the read, name no change of it: the next request that finds it named (a
-// session ended, rewritten or aged from anywhere on this machine) reads the file again.
-struct ReadSession {
-    LFolderChangeMark mark;
-    time_t modified = 0;
-    std::string content;
-};
+// Session files as they were read, while the change notices name no change of them (a
+// session ended, rewritten or aged from anywhere on this machine is read again).
 constexpr size_t kReadSessionsKept = 1024;
-std::mutex gReadSessionsMutex;
-std::unordered_map<std::string, ReadSession> gReadSessions;
+constexpr size_t kReadSessionsBytes = 8u << 20;
+LKeptFileTexts gReadSessions(kReadSessionsKept, kReadSessionsBytes);
 
 bool EndsWith(const char* text, const char* end) {
     const size_t length = strlen(text);
@@ -79,55 +69,6 @@ bool WriteAll(int descriptor, const char* bytes, size_t length) {
             return false;
         bytes += put;
         length -= static_cast<size_t>(put);
-    }
-    return true;
-}
-
-bool FindReadSession(const std::string& folder, const std::string& path, const std::string& file,
-                     time_t& modified, std::string& content) {
-    std::lock_guard<std::mutex> guard(gReadSessionsMutex);
-    const auto kept = gReadSessions.find(path);
-    if (kept == gReadSessions.end())
-        return false;
-    std::vector<std::string> changed;
-    LFolderChangeMark now;
-    if (LFolderChangeNotices::Instance().ChangedSince(folder, kept->second.mark, changed, now) &&
-        std::find(changed.begin(), changed.end(), file) == changed.end()) {
-        // Unchanged still: later changes are named from now on.
-        kept->second.mark = now;
-        modified = kept->second.modified;
-        content = kept->second.content;
-        return true;
-    }
-    gReadSessions.erase(kept);
-    return false;
-}
-
-// The session file at path in folder, its content and time of change; false when there is
-// no regular file to read.
-bool ReadSessionOnce(const std::string& folder, const std::string& path, const std::string& file,
-                     time_t& modified, std::string& content) {
-    if (FindReadSession(folder, path, file, modified, content))
-        return true;
-    // Marked before the read: a change from now on is named at the next look.
-    LFolderChangeMark before;
-    const bool marked = LFolderChangeNotices::Instance().Mark(folder, before);
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (descriptor < 0)
-        return false;
-    struct stat status {};
-    content.clear();
-    const bool read =
-        fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && ReadAll(descriptor, content);
-    close(descriptor);
-    if (!read)
-        return false;
-    modified = status.st_mtime;
-    if (marked) {
-        std::lock_guard<std::mutex> guard(gReadSessionsMutex);
-        if (gReadSessions.size() >= kReadSessionsKept)
-            gReadSessions.clear();
-        gReadSessions[path] = ReadSession{before, modified, content};
     }
     return true;
 }
@@ -236,7 +177,7 @@ bool LWebletSessionDataFileBased::LoadSession(const char* id) {
     const std::string path = std::string(folder) + "/" + file;
     time_t modified = 0;
     std::string content;
-    if (!ReadSessionOnce(folder, path, file, modified, content))
+    if (!gReadSessions.Read(folder, file, content, modified))
         return false;
     // An expired session ends here even when no pruning has removed it yet.
     if (IsExpired(id, modified, LClockGetTime())) {

@@ -9,7 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+#include <utime.h>
 #include <vector>
 
 namespace {
@@ -204,6 +210,114 @@ TEST_F(LWebAccountTest, ChangedPasswordIsStoredAsItsHash) {
     EXPECT_EQ(Field("a@b.jp", "Password").find("new-secret"), std::string::npos);
     EXPECT_EQ(LWebAccountValidateLogon("a@b.jp", "old-secret"), kLWebLogonWrongPassword);
     EXPECT_EQ(LWebAccountValidateLogon("a@b.jp", "new-secret"), kLWebLogonAccepted);
+}
+
+// Files the kernel saw opened in a folder from now on.
+class OpenedFiles {
+public:
+    explicit OpenedFiles(const char* folder) : m_descriptor(inotify_init1(IN_NONBLOCK)) {
+        EXPECT_GE(inotify_add_watch(m_descriptor, folder, IN_OPEN), 0) << folder;
+    }
+    ~OpenedFiles() { close(m_descriptor); }
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+    int Count() {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = read(m_descriptor, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < length; ++m_count)
+                at +=
+                    static_cast<ssize_t>(sizeof(inotify_event) +
+                                         reinterpret_cast<const inotify_event*>(buffer + at)->len);
+        return m_count;
+    }
+
+private:
+    int m_descriptor;
+    int m_count = 0;
+};
+
+// An account asked for again is answered without opening its file, until its file changes:
+// disabled, its password changed, removed, replaced or written over with its old time put
+// back, by another process or by this one, it is read again at the next look.
+TEST_F(LWebAccountTest, AnAccountChangedAnywhereIsReadAgainAtTheNextOpen) {
+    struct Case {
+        const char* name;
+        // On the account's key and file.
+        void (*change)(const char* key, const std::string& path);
+        bool inThisProcess;
+        bool found;
+        bool enabled;
+        bool administrator;
+        bool samePassword;
+    };
+    const auto disable = [](const char* key, const std::string&) {
+        LWebAccountGetList().Update(key, [](LRecord& record) {
+            record.SetBool("Enabled", false);
+            return true;
+        });
+    };
+    const Case cases[] = {
+        {"disabled", disable, false, true, false, true, true},
+        {"disabled here", disable, true, true, false, true, true},
+        {"password changed",
+         [](const char* key, const std::string&) {
+             LWebAccountChangePassword(key, "new-secret", nullptr);
+         },
+         false, true, true, true, false},
+        {"removed", [](const char*, const std::string& path) { unlink(path.c_str()); }, false,
+         false, false, false, false},
+        {"replaced by rename",
+         [](const char*, const std::string& path) {
+             std::ofstream(path + ".new") << "Enabled=1&Administrator=0&Priviligies=3";
+             rename((path + ".new").c_str(), path.c_str());
+         },
+         false, true, true, false, false},
+        {"written over, its time put back",
+         [](const char*, const std::string& path) {
+             struct stat before {};
+             stat(path.c_str(), &before);
+             std::ofstream(path, std::ios::trunc) << "Enabled=0&Administrator=1";
+             const utimbuf times{before.st_atime, before.st_mtime};
+             utime(path.c_str(), &times);
+         },
+         false, true, false, true, false},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const std::string key = "user" + std::to_string(++number) + "@b.jp";
+        Seed(key.c_str(), "old-secret");
+        char path[kLFixedBufferSize];
+        ASSERT_TRUE(LWebAccountGetList().MakeRecordPath(path, key.c_str()));
+        LWebAccount account;
+        ASSERT_TRUE(LWebAccountOpen(key.c_str(), account)) << c.name;
+        const std::string password = Field(key.c_str(), "Password");
+        {
+            OpenedFiles opened(LWebAccountGetList().GetListFolder());
+            ASSERT_TRUE(LWebAccountOpen(key.c_str(), account)) << c.name;
+            EXPECT_TRUE(account.IsEnabled() && account.IsAdministrator()) << c.name;
+            EXPECT_EQ(opened.Count(), 0) << c.name;
+        }
+        if (c.inThisProcess) {
+            c.change(key.c_str(), path);
+        } else {
+            const pid_t child = fork();
+            if (child == 0) {
+                c.change(key.c_str(), path);
+                _exit(0);
+            }
+            int status = -1;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+        }
+        ASSERT_EQ(LWebAccountOpen(key.c_str(), account), c.found) << c.name;
+        if (!c.found)
+            continue;
+        EXPECT_EQ(account.IsEnabled(), c.enabled) << c.name;
+        EXPECT_EQ(account.IsAdministrator(), c.administrator) << c.name;
+        char stored[kLFixedBufferSize];
+        account.GetString("Password", "", stored);
+        EXPECT_EQ(stored == password, c.samePassword) << c.name;
+    }
 }
 
 } // namespace

@@ -1,0 +1,72 @@
+#include "llib/gen/LKeptFileTexts.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The whole regular file of path and its time of change; false when it cannot be read.
+bool ReadRegularFile(const std::string& path, std::string& text, time_t& modified) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return false;
+    struct stat status {};
+    bool read = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    text.clear();
+    char bytes[4096];
+    while (read) {
+        const ssize_t got = ::read(descriptor, bytes, sizeof bytes);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            read = got == 0;
+            break;
+        }
+        text.append(bytes, static_cast<size_t>(got));
+    }
+    close(descriptor);
+    modified = status.st_mtime;
+    return read;
+}
+
+} // namespace
+
+bool LKeptFileTexts::FindUnchanged(const std::string& folder, const std::string& name,
+                                   const std::string& path, std::string& text, time_t& modified) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    Kept* kept = m_kept.Find(path);
+    if (!kept)
+        return false;
+    std::vector<std::string> changed;
+    LFolderChangeMark now;
+    if (LFolderChangeNotices::Instance().ChangedSince(folder, kept->mark, changed, now) &&
+        std::find(changed.begin(), changed.end(), name) == changed.end()) {
+        // Unchanged still: later changes are named from now on.
+        kept->mark = now;
+        text = kept->text;
+        modified = kept->modified;
+        return true;
+    }
+    m_kept.Erase(path);
+    return false;
+}
+
+bool LKeptFileTexts::Read(const std::string& folder, const std::string& name, std::string& text,
+                          time_t& modified) {
+    const std::string path = folder + "/" + name;
+    if (FindUnchanged(folder, name, path, text, modified))
+        return true;
+    LFolderChangeMark before;
+    const bool marked = LFolderChangeNotices::Instance().Mark(folder, before);
+    if (!ReadRegularFile(path, text, modified))
+        return false;
+    if (marked) {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_kept.Emplace(path, path.size() + text.size(), Kept{before, modified, text});
+    }
+    return true;
+}
