@@ -593,6 +593,18 @@ void LCocoaListViewManager::SortBySorter(Node* node, const SortDescriptor& descr
         return cells[i] && cells[i]->text ? cells[i]->text->c_str() : "";
     };
     LListViewSorter* sorter = m_pSorter;
+    const bool ascending = descriptor.ascending;
+    // Rows are mostly added in the order shown: when no two neighbours' keys are out of
+    // order, a stable sort would leave them as they are, and no key needs keeping.
+    std::string previous, next;
+    bool inOrder = count == 0 || sorter->LVSortKey(textOf(0), previous);
+    for (size_t i = 1; inOrder && i < count; ++i) {
+        inOrder =
+            sorter->LVSortKey(textOf(i), next) && !(ascending ? next < previous : previous < next);
+        previous.swap(next);
+    }
+    if (inOrder)
+        return;
     std::vector<std::string> keys(count);
     bool keyed = true;
     for (size_t i = 0; keyed && i < count; ++i)
@@ -600,14 +612,9 @@ void LCocoaListViewManager::SortBySorter(Node* node, const SortDescriptor& descr
     std::vector<size_t> order(count);
     std::iota(order.begin(), order.end(), size_t(0));
     if (keyed) {
-        const bool ascending = descriptor.ascending;
-        const auto before = [&keys, ascending](size_t a, size_t b) {
+        std::stable_sort(order.begin(), order.end(), [&keys, ascending](size_t a, size_t b) {
             return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
-        };
-        // Rows are mostly added in the order shown: a stable sort would leave them as they are.
-        if (std::is_sorted(order.begin(), order.end(), before))
-            return;
-        std::stable_sort(order.begin(), order.end(), before);
+        });
     } else {
         // The sorter answers in display order.
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
