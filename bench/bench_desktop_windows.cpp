@@ -76,6 +76,8 @@ struct Business {
             plan.bigCustomerOpen = customerOpen;
         made = BenchMakeBusiness(profile, plan);
         BenchPrintBusiness(stdout, made);
+        // Seen at once, so that a profiler can be attached once the businesses are made.
+        std::fflush(stdout);
         // Past the file system's tick, so that the lists' folders count as settled.
         usleep(300000);
     }
