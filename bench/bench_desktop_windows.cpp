@@ -13,6 +13,12 @@
 // 2000 invoices compares the payment dialog like with like.
 //
 //   bench_desktop_windows [invoices (20000) [open invoices of the customer]] [benchmark flags]
+//
+// "compare" holds two businesses in one process and opens the three windows on each in
+// turn, round after round, with the process's CPU time beside the wall time, so that
+// two sizes can be told apart on a shared machine (RunComparison below):
+//
+//   bench_desktop_windows compare [small (2000) [large (20000) [rounds (21)]]]
 #include "app/data/LProfile.h"
 #include "app/desktop/LAppEntry.h"
 #include "app/desktop/LCustomerJobs.h"
@@ -26,8 +32,10 @@
 #include "bench/BenchHome.h"
 #include "bench/BenchQtMain.h"
 #include "bench/BenchTiming.h"
+#include "llib/qt/LQtMainLoop.h"
 #include "llib/qt/LResourceIcons.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPixmap>
@@ -36,12 +44,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <time.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,24 +60,41 @@ namespace {
 int gInvoices = 20000;
 int gCustomerOpen = 0;
 
+BenchHome& TheHome() {
+    static BenchHome home;
+    return home;
+}
+
+// A business of that many invoices in folder (the default business when empty); the
+// customer with the most open invoices has customerOpen of them when given.
 struct Business {
-    Business() {
-        BenchBusinessPlan plan = BenchBusinessPlanFor(gInvoices);
-        if (gCustomerOpen > 0)
-            plan.bigCustomerOpen = gCustomerOpen;
+    Business(int invoices, int customerOpen, const std::string& folder) {
+        if (!folder.empty())
+            profile.SetDatabaseName(folder.c_str());
+        BenchBusinessPlan plan = BenchBusinessPlanFor(invoices);
+        if (customerOpen > 0)
+            plan.bigCustomerOpen = customerOpen;
         made = BenchMakeBusiness(profile, plan);
         BenchPrintBusiness(stdout, made);
+        // Seen at once, so that a profiler can be attached once the businesses are made.
+        std::fflush(stdout);
         // Past the file system's tick, so that the lists' folders count as settled.
         usleep(300000);
     }
-    BenchHome home;
     LProfile profile;
     BenchBusinessMade made;
 };
 
 Business& TheBusiness() {
-    static Business business;
+    TheHome();
+    static Business business(gInvoices, gCustomerOpen, "");
     return business;
+}
+
+double CpuMillisecondsNow() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
 long ResidentKilobytes() {
@@ -99,6 +127,7 @@ public:
         QCoreApplication::sendEvent(watched, event);
         m_inside = false;
         milliseconds = MillisecondsSince(start);
+        cpuMilliseconds = CpuMillisecondsNow() - cpuStart;
         rows = shown;
         if (!shot.empty())
             static_cast<QWidget*>(watched)->grab().save(QString::fromStdString(shot));
@@ -107,9 +136,12 @@ public:
     }
 
     BenchClock::time_point start = BenchClock::now();
+    double cpuStart = CpuMillisecondsNow();
     // Where to save a picture of the window once drawn, when not empty.
     std::string shot;
     double milliseconds = 0;
+    // The whole process's, from the command to the drawing.
+    double cpuMilliseconds = 0;
     int rows = 0;
 
 private:
@@ -131,6 +163,7 @@ public:
         watch = std::make_unique<DrawnWatch>([this] { return this->LVGetCount(m_listView); },
                                              [this] { this->PostCommand(kCmCancel); });
         watch->start = m_start;
+        watch->cpuStart = m_cpuStart;
         watch->shot = m_shot;
         this->hWindow->window()->installEventFilter(watch.get());
     }
@@ -139,6 +172,7 @@ public:
 
 private:
     BenchClock::time_point m_start = BenchClock::now();
+    double m_cpuStart = CpuMillisecondsNow();
     std::string m_shot;
     int m_listView;
 };
@@ -162,19 +196,34 @@ std::string ShotPath(const char* name) {
     return folder ? std::string(folder) + "/" + name + ".png" : "";
 }
 
+struct Drawn {
+    double milliseconds = 0, cpuMilliseconds = 0;
+    int rows = 0;
+};
+
+// One opening of the window until drawn with its rows, then closed; no rows when it
+// showed none.
+template <class Window, class... Args>
+Drawn OpenOnce(const std::string& shot, int listView, Args&&... args) {
+    WatchedWindow<Window> window(shot, listView, args...);
+    window.Open(nullptr);
+    if (!window.watch)
+        return {};
+    return {window.watch->milliseconds, window.watch->cpuMilliseconds, window.watch->rows};
+}
+
 template <class Window, class... Args>
 void TimeOpenings(benchmark::State& state, Opening& opening, const char* name, int listView,
                   Args&&... args) {
     std::vector<double> runs;
     for (auto _ : state) {
-        WatchedWindow<Window> window(runs.empty() ? ShotPath(name) : "", listView, args...);
-        window.Open(nullptr);
-        if (!window.watch || window.watch->rows <= 0) {
+        const Drawn drawn = OpenOnce<Window>(runs.empty() ? ShotPath(name) : "", listView, args...);
+        if (drawn.rows <= 0) {
             state.SkipWithError("the window showed no rows");
             return;
         }
-        runs.push_back(window.watch->milliseconds);
-        opening.rows = window.watch->rows;
+        runs.push_back(drawn.milliseconds);
+        opening.rows = drawn.rows;
     }
     opening.first = runs.front();
     const std::vector<double> later(runs.begin() + 1, runs.end());
@@ -255,6 +304,7 @@ public:
         hWindow->window()->installEventFilter(watch.get());
         PDLSetCurSel(kIdPaymentCustomer, m_customer.c_str());
         watch->start = BenchClock::now();
+        watch->cpuStart = CpuMillisecondsNow();
         Command(kCmPaymentCustomerChanged, 0);
     }
 
@@ -310,11 +360,143 @@ void PrintOpening(const char* what, const Opening& opening, double floor) {
                 opening.first, opening.median, opening.rows, floor);
 }
 
+// --- Both sizes in one process, opened in turn ---
+
+struct Compared {
+    const char* name;
+    std::function<Drawn(Business&)> open;
+    std::vector<Drawn> small, large;
+};
+
+Drawn OpenInvoiceList(Business& business) {
+    return OpenOnce<LInvoiceListWindow>("", kLInvoiceListView, business.profile, false,
+                                        kLInvoiceTypesByPullDown, false, nullptr, "");
+}
+
+Drawn OpenCustomerList(Business& business) {
+    return OpenOnce<LCustomerListWindow>("", kLCustomerListView, business.profile, false);
+}
+
+Drawn OpenPaymentDialog(Business& business) {
+    char key[kLFixedBufferSize] = {};
+    return OpenOnce<LPaymentDialog>("", kIdPaymentInvoices, business.profile, key,
+                                    business.made.bigCustomer.c_str(), "", false);
+}
+
+std::string Quartiles(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    char text[96];
+    snprintf(text, sizeof text, "%6.2f (%.2f-%.2f)", values[n / 2], values[n / 4],
+             values[(3 * n) / 4]);
+    return text;
+}
+
+std::vector<double> Field(const std::vector<Drawn>& runs, double Drawn::*field) {
+    std::vector<double> values;
+    for (const Drawn& run : runs)
+        values.push_back(run.*field);
+    return values;
+}
+
+std::vector<double> Ratios(const std::vector<Drawn>& large, const std::vector<Drawn>& small,
+                           double Drawn::*field) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < large.size() && i < small.size(); ++i)
+        ratios.push_back(large[i].*field / small[i].*field);
+    return ratios;
+}
+
+// The last 1, 5 and 15 minutes'.
+std::string LoadAverage() {
+    double minutes[3] = {};
+    if (FILE* load = fopen("/proc/loadavg", "r")) {
+        if (fscanf(load, "%lf %lf %lf", &minutes[0], &minutes[1], &minutes[2]) != 3)
+            minutes[0] = minutes[1] = minutes[2] = 0;
+        fclose(load);
+    }
+    char text[64];
+    snprintf(text, sizeof text, "%.1f %.1f %.1f", minutes[0], minutes[1], minutes[2]);
+    return text;
+}
+
+// compare [small (2000) [large (20000) [rounds (21)]]]: both businesses in one process,
+// the small one's customer with as many open invoices as the large one's. Their lists'
+// facts are made as at a start and each window opened once on each untimed; then each
+// round opens every window on both, small first in even rounds and large first in odd
+// ones, so that both sizes meet the same load of a shared machine. The figures are the
+// medians and quartiles of the openings, and of each round's ratio large / small.
+int RunComparison(int argc, char** argv) {
+    const int smallSize = argc > 2 ? atoi(argv[2]) : 2000;
+    const int largeSize = argc > 3 ? atoi(argv[3]) : 20000;
+    const int rounds = argc > 4 ? atoi(argv[4]) : 21;
+    if (smallSize <= 0 || largeSize <= 0 || rounds <= 0) {
+        std::fprintf(stderr, "compare [small [large [rounds]]]: positive numbers\n");
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    LQtMainLoop loop;
+    const std::string largeFolder = TheHome().path + "/Large";
+    Business small(smallSize, BenchBusinessPlanFor(largeSize).bigCustomerOpen, "");
+    Business large(largeSize, 0, largeFolder);
+    for (Business* business : {&small, &large})
+        LListWarmBusiness(business->profile.GetDatabaseName(), [] { return false; });
+
+    std::vector<Compared> windows = {{"invoice list", OpenInvoiceList, {}, {}},
+                                     {"customer list", OpenCustomerList, {}, {}},
+                                     {"payment dialog", OpenPaymentDialog, {}, {}}};
+    std::vector<Drawn> smallFloor, largeFloor;
+    const auto walk = [](Business& business) {
+        const BenchClock::time_point start = BenchClock::now();
+        BenchReadEveryRecordFile(business.profile.GetInvoices().GetListFolder());
+        return Drawn{MillisecondsSince(start), 0, 0};
+    };
+    for (Compared& window : windows)
+        for (Business* business : {&small, &large})
+            if (window.open(*business).rows <= 0) {
+                std::fprintf(stderr, "the %s showed no rows\n", window.name);
+                return 1;
+            }
+    const std::string loadBefore = LoadAverage();
+    for (int round = 0; round < rounds; ++round) {
+        const bool smallFirst = round % 2 == 0;
+        for (Compared& window : windows) {
+            if (smallFirst)
+                window.small.push_back(window.open(small));
+            window.large.push_back(window.open(large));
+            if (!smallFirst)
+                window.small.push_back(window.open(small));
+        }
+        smallFloor.push_back(walk(small));
+        largeFloor.push_back(walk(large));
+    }
+    std::printf("\n%d rounds; load average %s before, %s after\n", rounds, loadBefore.c_str(),
+                LoadAverage().c_str());
+    std::printf("medians (quartiles) in ms, opened until drawn with the rows; CPU is the "
+                "process's\n");
+    std::printf("floor, every invoice file read: %d %s, %d %s\n", smallSize,
+                Quartiles(Field(smallFloor, &Drawn::milliseconds)).c_str(), largeSize,
+                Quartiles(Field(largeFloor, &Drawn::milliseconds)).c_str());
+    for (const Compared& window : windows) {
+        std::printf("%s (%d and %d rows)\n", window.name, window.small.back().rows,
+                    window.large.back().rows);
+        for (const auto& [what, field] :
+             {std::pair{"wall", &Drawn::milliseconds}, std::pair{"CPU ", &Drawn::cpuMilliseconds}})
+            std::printf("  %s %6d: %s  %6d: %s  ratio of the rounds %s\n", what, smallSize,
+                        Quartiles(Field(window.small, field)).c_str(), largeSize,
+                        Quartiles(Field(window.large, field)).c_str(),
+                        Quartiles(Ratios(window.large, window.small, field)).c_str());
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool compare = argc > 1 && strcmp(argv[1], "compare") == 0;
     for (int* number : {&gInvoices, &gCustomerOpen}) {
-        if (argc < 2 || argv[1][0] == '-')
+        if (compare || argc < 2 || argv[1][0] == '-')
             break;
         *number = atoi(argv[1]);
         argv[1] = argv[0];
@@ -327,6 +509,8 @@ int main(int argc, char** argv) {
         LHeapLimitsApply(kLDesktopHeapLimits);
     // The pictures show the tool bars' icons as the desktop does.
     LQtInstallResourceIcons();
+    if (compare)
+        return RunComparison(argc, argv);
     RunQtBenchmarks(argc, argv);
     std::printf("lists' facts made in the background at the start: %.1f ms%s\n", gListWarm,
                 gListWarm > 0 ? "" : " (left out)");

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -52,18 +53,35 @@ int HeaderTitleWidth(QHeaderView* header, const QString& title) {
 
 // --- Row model ---
 
+static_assert(sizeof(LCocoaListViewRowModel) % alignof(LCocoaListViewRowModel::Cell) == 0,
+              "the cells follow the row");
+
+std::unique_ptr<LCocoaListViewRowModel> LCocoaListViewRowModel::Make(int columnCount) {
+    const size_t count = size_t(std::max(columnCount, 1));
+    void* block = ::operator new(sizeof(LCocoaListViewRowModel) + count * sizeof(Cell));
+    return std::unique_ptr<LCocoaListViewRowModel>(new (block) LCocoaListViewRowModel(count));
+}
+
+LCocoaListViewRowModel::LCocoaListViewRowModel(size_t count) : m_cellCount(count) {
+    for (size_t i = 0; i < count; ++i)
+        new (Cells() + i) Cell();
+}
+
+LCocoaListViewRowModel::~LCocoaListViewRowModel() {
+    for (size_t i = m_cellCount; i > 0; --i)
+        Cells()[i - 1].~Cell();
+}
+
 LCocoaOutlineViewItemModel* LCocoaListViewRowModel::itemForColumn(int column) {
-    if (column < 0 || size_t(column) >= cells.size() || !cells[size_t(column)].written)
+    if (column < 0 || size_t(column) >= m_cellCount || !Cells()[column].written)
         return nullptr;
-    return &cells[size_t(column)];
+    return &Cells()[column];
 }
 
 LCocoaOutlineViewItemModel* LCocoaListViewRowModel::getOrCreateItem(int column) {
-    if (column < 0)
+    if (column < 0 || size_t(column) >= m_cellCount)
         return nullptr;
-    if (size_t(column) >= cells.size())
-        cells.resize(size_t(column) + 1);
-    Cell& item = cells[size_t(column)];
+    Cell& item = Cells()[column];
     if (!item.written) {
         item.written = true;
         item.canShowImage = itemCount == 0;
@@ -575,6 +593,18 @@ void LCocoaListViewManager::SortBySorter(Node* node, const SortDescriptor& descr
         return cells[i] && cells[i]->text ? cells[i]->text->c_str() : "";
     };
     LListViewSorter* sorter = m_pSorter;
+    const bool ascending = descriptor.ascending;
+    // Rows are mostly added in the order shown: when no two neighbours' keys are out of
+    // order, a stable sort would leave them as they are, and no key needs keeping.
+    std::string previous, next;
+    bool inOrder = count == 0 || sorter->LVSortKey(textOf(0), previous);
+    for (size_t i = 1; inOrder && i < count; ++i) {
+        inOrder =
+            sorter->LVSortKey(textOf(i), next) && !(ascending ? next < previous : previous < next);
+        previous.swap(next);
+    }
+    if (inOrder)
+        return;
     std::vector<std::string> keys(count);
     bool keyed = true;
     for (size_t i = 0; keyed && i < count; ++i)
@@ -582,7 +612,6 @@ void LCocoaListViewManager::SortBySorter(Node* node, const SortDescriptor& descr
     std::vector<size_t> order(count);
     std::iota(order.begin(), order.end(), size_t(0));
     if (keyed) {
-        const bool ascending = descriptor.ascending;
         std::stable_sort(order.begin(), order.end(), [&keys, ascending](size_t a, size_t b) {
             return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
         });

@@ -15,6 +15,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 class LCocoaListViewManager;
 class LCocoaListViewDelegate;
@@ -24,19 +26,32 @@ inline constexpr const char* kLVCheckboxColumnID = "LV_CHECKBOX_COLUMN";
 
 class LCocoaListViewRowModel : public LCocoaOutlineViewRowModel {
 public:
-    // The cells live in the row: one allocation per row of a long list, not one per cell.
-    explicit LCocoaListViewRowModel(int columnCount) : cells(size_t(std::max(columnCount, 0))) {}
+    // The row and its cells in one allocation: a long list is filled, sorted and freed
+    // at each opening, and a row's cells sit beside it. At least one cell, so that a list
+    // without columns still has its first.
+    static std::unique_ptr<LCocoaListViewRowModel> Make(int columnCount);
+    ~LCocoaListViewRowModel() override;
+    LCocoaListViewRowModel(const LCocoaListViewRowModel&) = delete;
+    LCocoaListViewRowModel& operator=(const LCocoaListViewRowModel&) = delete;
+    // Made by Make only, so freed as it was allocated.
+    static void operator delete(void* row) { ::operator delete(row); }
+
     LCocoaOutlineViewItemModel* itemForColumn(int column) override;
-    // The first cell written in a row is laid out with an image area. A column past the
-    // row's moves its cells: no cell is held across this call.
+    // The first cell written in a row is laid out with an image area; none past the row's
+    // cells (the manager's columns are fixed when it is made).
     LCocoaOutlineViewItemModel* getOrCreateItem(int column) override;
 
     // An unwritten cell answers none.
     struct Cell : LCocoaOutlineViewItemModel {
         bool written = false;
     };
-    std::vector<Cell> cells;
     int itemCount = 0;
+
+private:
+    explicit LCocoaListViewRowModel(size_t count);
+    Cell* Cells() { return reinterpret_cast<Cell*>(this + 1); }
+
+    size_t m_cellCount;
 };
 
 // The list's header: a right click sends the command registered on the header itself.

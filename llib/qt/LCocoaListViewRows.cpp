@@ -35,7 +35,7 @@ int LCocoaListViewManager::AppendRow(std::unique_ptr<LCocoaListViewRowModel> row
 int LCocoaListViewManager::addRow(const char* const* texts, int count) {
     if (!texts || count < 1)
         return -1;
-    auto row = std::make_unique<LCocoaListViewRowModel>(m_nDataColumns);
+    auto row = LCocoaListViewRowModel::Make(m_nDataColumns);
     for (int i = 0; i < count && i < m_nDataColumns; ++i)
         row->getOrCreateItem(i)->text = texts[i] ? texts[i] : "";
     return AppendRow(std::move(row));
@@ -44,7 +44,7 @@ int LCocoaListViewManager::addRow(const char* const* texts, int count) {
 int LCocoaListViewManager::addRow(const char* const* texts, int count, int image, uint64_t data) {
     if (!texts || count < 1)
         return -1;
-    auto row = std::make_unique<LCocoaListViewRowModel>(m_nDataColumns);
+    auto row = LCocoaListViewRowModel::Make(m_nDataColumns);
     for (int i = 0; i < count && i < m_nDataColumns; ++i) {
         LCocoaOutlineViewItemModel* item = row->getOrCreateItem(i);
         item->text = texts[i] ? texts[i] : "";
@@ -66,7 +66,7 @@ int LCocoaListViewManager::addString(const char* text, int image, uint64_t data)
 int LCocoaListViewManager::insertRow(const char* text, int index, int image, uint64_t data) {
     if (index < 0 || uint64_t(index) >= rowCount())
         return addString(text, image, data);
-    auto row = std::make_unique<LCocoaListViewRowModel>(m_nDataColumns);
+    auto row = LCocoaListViewRowModel::Make(m_nDataColumns);
     LCocoaOutlineViewItemModel* item = row->getOrCreateItem(0);
     item->text = text ? text : "";
     item->data = data;

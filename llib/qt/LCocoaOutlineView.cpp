@@ -201,6 +201,10 @@ Qt::ItemFlags LCocoaOutlineViewModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    // A flat list's rows show no children; said here, the view's layout does not ask each
+    // row for them.
+    if (!m_pManager->outlineView()->hierarchical())
+        result |= Qt::ItemNeverHasChildren;
     const auto& column = m_pManager->columns()[size_t(index.column())];
     LCocoaOutlineViewImpl* view = m_pManager->outlineView();
     if (column.dataColumn < 0 || (column.dataColumn == 0 && view->hasCheckboxes()))

@@ -118,6 +118,32 @@ TEST_F(ListSorterFindTest, ThousandsOfEqualAmountsSortInPlace) {
     }
 }
 
+// Rows added already in a column's order, with ties, as a window's query gives them: going
+// up they stay as added; going down they turn round, ties still in the order added.
+TEST_F(ListSorterFindTest, RowsAddedInOrderKeepTheirTiesBothWays) {
+    const std::vector<Row> rows = {
+        {"2026/03/01", "1", "alpha", "-￥50"},   {"2026/03/01", "2", "Alpha", "￥0"},
+        {"2026/03/02", "3", "BETA", "￥0"},      {"2026/03/02", "4", "beta", "￥1,000"},
+        {"2026/03/03", "5", "gamma", "￥1,000"},
+    };
+    struct Case {
+        int column;
+        bool ascending;
+        std::vector<std::string> numbers;
+    };
+    const Case cases[] = {
+        {kDate, true, {"1", "2", "3", "4", "5"}},     {kDate, false, {"5", "3", "4", "1", "2"}},
+        {kCustomer, true, {"1", "2", "3", "4", "5"}}, {kCustomer, false, {"5", "3", "4", "1", "2"}},
+        {kAmount, true, {"1", "2", "3", "4", "5"}},   {kAmount, false, {"4", "5", "2", "3", "1"}},
+    };
+    for (const Case& c : cases) {
+        Fill(rows);
+        sorter.LVSorterSort(c.column, c.ascending);
+        EXPECT_EQ(Column(kNumber), c.numbers)
+            << "column " << c.column << " ascending " << c.ascending;
+    }
+}
+
 // Each cell's key is made once; the order must be the one the pairwise comparison gives,
 // ties in the order added, on cells that are near each other as bytes but not as amounts.
 TEST_F(ListSorterFindTest, KeyedSortOrdersAsThePairwiseComparison) {
