@@ -130,10 +130,10 @@ TEST_F(LOptionsTest, AReadScopeReadsEachRecordOnceAndSeesOneVersion) {
         LOptionGetText(invoice, "Invoice", "Title", text);
         return std::string(text);
     };
-    setTitle("請求書A");
+    setTitle("TitleA");
     {
         LOptionRecordReadScope scope;
-        EXPECT_EQ(title(), "請求書A");
+        EXPECT_EQ(title(), "TitleA");
         // Another writer (the service, a settings sheet) changes it meanwhile.
         LFileStoreListBase misc(Profile().GetDataStore(), kLListMisc, kLListKeyField);
         LRecord other;
@@ -142,9 +142,9 @@ TEST_F(LOptionsTest, AReadScopeReadsEachRecordOnceAndSeesOneVersion) {
         ASSERT_TRUE(other.Flush());
         {
             LOptionRecordReadScope inner;
-            EXPECT_EQ(title(), "請求書A");
+            EXPECT_EQ(title(), "TitleA");
         }
-        EXPECT_EQ(title(), "請求書A");
+        EXPECT_EQ(title(), "TitleA");
         // A record missing at the first read stays missing, and writes nothing.
         LRecord statement;
         LOptionRecordOpen(Profile(), statement, "Statement");
@@ -192,7 +192,7 @@ TEST_F(LOptionsTest, AnOptionRecordChangedAnywhereIsReadAgainAtTheNextOpen) {
         const char* title;
         void (*change)(const std::string& path, const std::string& text);
     } cases[] = {
-        {"written in place, old times put back", "請求書B",
+        {"written in place, old times put back", "TitleB",
          [](const std::string& path, const std::string& text) {
              struct stat before;
              ASSERT_EQ(stat(path.c_str(), &before), 0);
@@ -204,7 +204,7 @@ TEST_F(LOptionsTest, AnOptionRecordChangedAnywhereIsReadAgainAtTheNextOpen) {
              ASSERT_EQ(futimens(descriptor, times), 0);
              close(descriptor);
          }},
-        {"replaced by rename", "請求書C",
+        {"replaced by rename", "TitleC",
          [](const std::string& path, const std::string& text) {
              WriteFileBytes(path + ".new", text);
              ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
@@ -217,16 +217,16 @@ TEST_F(LOptionsTest, AnOptionRecordChangedAnywhereIsReadAgainAtTheNextOpen) {
         {
             LRecord invoice;
             LOptionRecordOpen(Profile(), invoice, "Invoice");
-            invoice.SetString("Title", "請求書A");
+            invoice.SetString("Title", "TitleA");
         }
-        EXPECT_EQ(title(), "請求書A");
+        EXPECT_EQ(title(), "TitleA");
         const int opened = inotify_init1(IN_NONBLOCK);
         ASSERT_GE(inotify_add_watch(opened, misc.c_str(), IN_OPEN), 0);
-        EXPECT_EQ(title(), "請求書A");
+        EXPECT_EQ(title(), "TitleA");
         char event[4096];
         EXPECT_LT(read(opened, event, sizeof event), 0) << "the unchanged file was opened";
         close(opened);
-        c.change(path, textWithTitle("請求書A", c.title));
+        c.change(path, textWithTitle("TitleA", c.title));
         EXPECT_EQ(title(), c.title);
     }
 }
