@@ -48,8 +48,8 @@ using ScopeReadings = std::unordered_map<std::string, ScopeReading>;
 thread_local ScopeReadings* tScopeReadings = nullptr;
 thread_local int tScopeDepth = 0;
 
-// The texts scopes read, by list folder and key, each with the stamp of the file it came
-// from: a scope takes one again while the file is the same, by the rule the kept facts
+// The texts read, by list folder and key, each with the stamp of the file it came from:
+// a reading takes one again while the file is the same, by the rule the kept facts
 // follow (settled past the clock's tick and unchanged while read), at the cost of a stat.
 struct KeptReading {
     LRecordFileStamp stamp;
@@ -60,7 +60,7 @@ std::mutex g_keptReadingsMutex;
 // Bounded by their number only: option records are small.
 LBoundedLruMap<std::string, KeptReading> g_keptReadings(kMaxKeptReadings, SIZE_MAX);
 
-bool ReadForScope(const LFileStoreListBase& misc, const char* recordKey, const std::string& name,
+bool ReadKept(const LFileStoreListBase& misc, const char* recordKey, const std::string& name,
                   LStringLongTemplate<char>& text) {
     LRecordFileStamp before;
     if (misc.IsStaged() || !LReadRecordFileStamp(misc, recordKey, before) || !before.settled)
@@ -147,15 +147,19 @@ long long LOptionGetInt64(const LRecord& record, const char* recordKey, const ch
 
 void LOptionRecordOpen(const LBusinessStore& business, LRecord& record, const char* recordKey) {
     const LFileStoreListBase& misc = business.GetMisc();
+    std::string name = std::string(misc.GetListFolder()) + '\0' + recordKey;
     ScopeReadings* readings = tScopeReadings;
     if (!readings) {
-        misc.OpenAlways(record, recordKey);
+        // Each open outside a scope sees the file as it is now, at the cost of a stat while
+        // it is unchanged: a business opened for every request reads its options once.
+        LStringLongTemplate<char> text;
+        const bool found = ReadKept(misc, recordKey, name, text);
+        misc.OpenAlwaysFrom(record, recordKey, found ? &text : nullptr);
         return;
     }
-    std::string name = std::string(misc.GetListFolder()) + '\0' + recordKey;
     auto [reading, isNew] = readings->try_emplace(name);
     if (isNew)
-        reading->second.found = ReadForScope(misc, recordKey, name, reading->second.text);
+        reading->second.found = ReadKept(misc, recordKey, name, reading->second.text);
     misc.OpenAlwaysFrom(record, recordKey, reading->second.found ? &reading->second.text : nullptr);
 }
 

@@ -57,7 +57,8 @@ double LOptionGetDouble(const LRecord& record, const char* recordKey, const char
 long long LOptionGetInt64(const LRecord& record, const char* recordKey, const char* field);
 
 // Opens an option record of the business; a missing one starts empty and is written
-// when it is closed with changes.
+// when it is closed with changes. A file unchanged since it was last read here (its stat
+// tells) is not read again.
 void LOptionRecordOpen(const LBusinessStore& business, LRecord& record, const char* recordKey);
 
 // While one lives on a thread, each option record is read from its file once there (at

@@ -9,6 +9,7 @@
 // an optional query; anything else becomes "main".
 
 #include "llib/gen/LPrintf.h"
+#include "llib/gen/LSettingsFile.h"
 #include "llib/gen/LString.h"
 #include "llib/web/LWebletForm.h"
 #include "llib/web/LWebletScripts.h"
@@ -221,6 +222,8 @@ private:
 // The runners: build the page on the stack for the request, run it, destroy it.
 template <class Page>
 void WLWebPageRun(LWebletForm& form) {
+    // A page looks at the settings file once, however many of its parts read settings.
+    LSettingsReadScope settingsReadings;
     Page page(form);
     page.Open();
 }

@@ -4,19 +4,28 @@
 #include "app/data/LInvoiceOptions.h"
 #include "app/data/LOptionFields.h"
 #include "llib/gen/LDateTime.h"
+#include "llib/gen/LFolderSnapshotCache.h"
 #include "llib/gen/LUser.h"
 #include "tests/app/data/LDataTestSupport.h"
+#include "tests/llib/gen/LFileTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <set>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 using tallion_test::FieldList;
+using tallion_test::ReadFileBytes;
+using tallion_test::WriteFileBytes;
 
 class LOptionsTest : public tallion_test::BusinessTest {};
 
@@ -121,10 +130,10 @@ TEST_F(LOptionsTest, AReadScopeReadsEachRecordOnceAndSeesOneVersion) {
         LOptionGetText(invoice, "Invoice", "Title", text);
         return std::string(text);
     };
-    setTitle("請求書A");
+    setTitle("TitleA");
     {
         LOptionRecordReadScope scope;
-        EXPECT_EQ(title(), "請求書A");
+        EXPECT_EQ(title(), "TitleA");
         // Another writer (the service, a settings sheet) changes it meanwhile.
         LFileStoreListBase misc(Profile().GetDataStore(), kLListMisc, kLListKeyField);
         LRecord other;
@@ -133,9 +142,9 @@ TEST_F(LOptionsTest, AReadScopeReadsEachRecordOnceAndSeesOneVersion) {
         ASSERT_TRUE(other.Flush());
         {
             LOptionRecordReadScope inner;
-            EXPECT_EQ(title(), "請求書A");
+            EXPECT_EQ(title(), "TitleA");
         }
-        EXPECT_EQ(title(), "請求書A");
+        EXPECT_EQ(title(), "TitleA");
         // A record missing at the first read stays missing, and writes nothing.
         LRecord statement;
         LOptionRecordOpen(Profile(), statement, "Statement");
@@ -144,6 +153,82 @@ TEST_F(LOptionsTest, AReadScopeReadsEachRecordOnceAndSeesOneVersion) {
     EXPECT_EQ(title(), "請求書B");
     struct stat status;
     EXPECT_NE(stat((SharedFolder() + "/Misc/Statement.dat").c_str(), &status), 0);
+}
+
+// A clock well after every file time of the test, as under a service that runs long.
+timespec MinuteLater() {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_sec += 60;
+    return now;
+}
+
+// Opens outside a read scope (a business opened for each request) read an unchanged file
+// once, and see a change by any writer at the next open.
+TEST_F(LOptionsTest, AnOptionRecordChangedAnywhereIsReadAgainAtTheNextOpen) {
+    LFolderSnapshotCache::SetClockForTests(MinuteLater);
+    struct ClockBack {
+        ~ClockBack() { LFolderSnapshotCache::SetClockForTests(nullptr); }
+    } clockBack;
+    const std::string misc = SharedFolder() + "/Misc";
+    const std::string path = misc + "/Invoice.dat";
+    auto title = [&] {
+        LRecord invoice;
+        LOptionRecordOpen(Profile(), invoice, "Invoice");
+        char text[kLFixedBufferSize];
+        LOptionGetText(invoice, "Invoice", "Title", text);
+        return std::string(text);
+    };
+    // The same length, so that a write in place with the old times put back leaves only
+    // the change time to tell.
+    auto textWithTitle = [&](const std::string& old, const char* title) {
+        std::string text = ReadFileBytes(path);
+        const size_t at = text.find(old);
+        EXPECT_NE(at, std::string::npos);
+        return text.replace(at, old.size(), title);
+    };
+    struct Case {
+        const char* name;
+        const char* title;
+        void (*change)(const std::string& path, const std::string& text);
+    } cases[] = {
+        {"written in place, old times put back", "TitleB",
+         [](const std::string& path, const std::string& text) {
+             struct stat before;
+             ASSERT_EQ(stat(path.c_str(), &before), 0);
+             const int descriptor = open(path.c_str(), O_WRONLY | O_TRUNC);
+             ASSERT_GE(descriptor, 0);
+             ASSERT_EQ(write(descriptor, text.data(), text.size()),
+                       static_cast<ssize_t>(text.size()));
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(futimens(descriptor, times), 0);
+             close(descriptor);
+         }},
+        {"replaced by rename", "TitleC",
+         [](const std::string& path, const std::string& text) {
+             WriteFileBytes(path + ".new", text);
+             ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+         }},
+        {"removed", "請求書",
+         [](const std::string& path, const std::string&) { ASSERT_EQ(unlink(path.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            LRecord invoice;
+            LOptionRecordOpen(Profile(), invoice, "Invoice");
+            invoice.SetString("Title", "TitleA");
+        }
+        EXPECT_EQ(title(), "TitleA");
+        const int opened = inotify_init1(IN_NONBLOCK);
+        ASSERT_GE(inotify_add_watch(opened, misc.c_str(), IN_OPEN), 0);
+        EXPECT_EQ(title(), "TitleA");
+        char event[4096];
+        EXPECT_LT(read(opened, event, sizeof event), 0) << "the unchanged file was opened";
+        close(opened);
+        c.change(path, textWithTitle("TitleA", c.title));
+        EXPECT_EQ(title(), c.title);
+    }
 }
 
 TEST_F(LOptionsTest, PaperSizeKeepsOnlyKnownCodes) {
