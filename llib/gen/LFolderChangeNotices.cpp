@@ -79,10 +79,8 @@ bool LFolderChangeNotices::ReadNotices() {
     }
 }
 
-bool LFolderChangeNotices::MarkRead(const std::string& folder, LFolderChangeMark& mark) {
-    struct stat status;
-    if (stat(folder.c_str(), &status) != 0)
-        return false;
+bool LFolderChangeNotices::MarkRead(const std::string& folder, const struct stat& status,
+                                    LFolderChangeMark& mark) {
     auto known = m_folders.find(folder);
     if (known != m_folders.end()) {
         const Watch& watch = m_watches[known->second];
@@ -107,29 +105,41 @@ bool LFolderChangeNotices::MarkRead(const std::string& folder, LFolderChangeMark
     return true;
 }
 
+// A folder's stat is taken before the lock, so that threads do not wait on each other's:
+// a folder that took the name meanwhile is watched afresh at the next mark.
 bool LFolderChangeNotices::Mark(const std::string& folder, LFolderChangeMark& mark) {
+    struct stat status;
+    if (stat(folder.c_str(), &status) != 0)
+        return false;
     std::lock_guard<std::mutex> guard(m_mutex);
-    return ReadNotices() && MarkRead(folder, mark);
+    return ReadNotices() && MarkRead(folder, status, mark);
 }
 
 bool LFolderChangeNotices::Mark(const std::vector<std::string>& folders,
                                 std::vector<LFolderChangeMark>& marks) {
     marks.assign(folders.size(), LFolderChangeMark());
+    std::vector<struct stat> statuses(folders.size());
+    for (size_t i = 0; i < folders.size(); ++i)
+        if (stat(folders[i].c_str(), &statuses[i]) != 0)
+            return false;
     std::lock_guard<std::mutex> guard(m_mutex);
     if (!ReadNotices())
         return false;
     for (size_t i = 0; i < folders.size(); ++i)
-        if (!MarkRead(folders[i], marks[i]))
+        if (!MarkRead(folders[i], statuses[i], marks[i]))
             return false;
     return true;
 }
 
 bool LFolderChangeNotices::ChangedSince(const std::string& folder, const LFolderChangeMark& since,
                                         std::vector<std::string>& names, LFolderChangeMark& now) {
-    std::lock_guard<std::mutex> guard(m_mutex);
     names.clear();
     now = LFolderChangeMark();
-    if (!ReadNotices() || !MarkRead(folder, now) || now.watch != since.watch ||
+    struct stat status;
+    if (stat(folder.c_str(), &status) != 0)
+        return false;
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (!ReadNotices() || !MarkRead(folder, status, now) || now.watch != since.watch ||
         now.lost != since.lost || now.count < since.count)
         return false;
     const Watch& watch = m_watches[now.watch];

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -54,8 +55,8 @@ private:
     };
     // Under the mutex: the watcher of this process with its notices read; false without one.
     bool ReadNotices();
-    // Under the mutex, the notices read.
-    bool MarkRead(const std::string& folder, LFolderChangeMark& mark);
+    // Under the mutex, the notices read; status is the folder's, taken before the lock.
+    bool MarkRead(const std::string& folder, const struct stat& status, LFolderChangeMark& mark);
 
     std::mutex m_mutex;
     int m_descriptor = -1;

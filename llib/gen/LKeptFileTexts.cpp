@@ -37,22 +37,39 @@ bool ReadRegularFile(const std::string& path, std::string& text, time_t& modifie
 
 bool LKeptFileTexts::FindUnchanged(const std::string& folder, const std::string& name,
                                    const std::string& path, std::string& text, time_t& modified) {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    Kept* kept = m_kept.Find(path);
-    if (!kept)
-        return false;
+    // The notices are asked outside this lock: a busy service's threads would otherwise
+    // queue here behind each other's system calls.
+    LFolderChangeMark since;
+    std::string keptText;
+    time_t keptModified = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        const Kept* kept = m_kept.Find(path);
+        if (!kept)
+            return false;
+        since = kept->mark;
+        keptText = kept->text;
+        keptModified = kept->modified;
+    }
     std::vector<std::string> changed;
     LFolderChangeMark now;
-    if (LFolderChangeNotices::Instance().ChangedSince(folder, kept->mark, changed, now) &&
-        std::find(changed.begin(), changed.end(), name) == changed.end()) {
-        // Unchanged still: later changes are named from now on.
-        kept->mark = now;
-        text = kept->text;
-        modified = kept->modified;
-        return true;
+    const bool unchanged =
+        LFolderChangeNotices::Instance().ChangedSince(folder, since, changed, now) &&
+        std::find(changed.begin(), changed.end(), name) == changed.end();
+    std::lock_guard<std::mutex> guard(m_mutex);
+    Kept* kept = m_kept.Find(path);
+    // Another thread may have kept a newer reading meanwhile: that one stays as it is.
+    if (kept && kept->mark == since) {
+        if (unchanged)
+            kept->mark = now; // later changes are named from now on
+        else
+            m_kept.Erase(path);
     }
-    m_kept.Erase(path);
-    return false;
+    if (unchanged) {
+        text = std::move(keptText);
+        modified = keptModified;
+    }
+    return unchanged;
 }
 
 bool LKeptFileTexts::Read(const std::string& folder, const std::string& name, std::string& text,
