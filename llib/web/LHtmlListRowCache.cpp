@@ -13,9 +13,13 @@ LHtmlListRowCache::Part& LHtmlListRowCache::PartOf(const std::string& key) {
 }
 
 bool LHtmlListRowCache::Find(const std::string& key, LHtmlListRow& row) {
-    Part& part = PartOf(key);
-    std::lock_guard<std::mutex> lock(part.mutex);
-    const LHtmlListRow* kept = part.rows.Find(key);
+    std::shared_ptr<const LHtmlListRow> kept;
+    {
+        Part& part = PartOf(key);
+        std::lock_guard<LShortHeldMutex> lock(part.mutex);
+        if (const std::shared_ptr<const LHtmlListRow>* found = part.rows.Find(key))
+            kept = *found;
+    }
     if (!kept)
         return false;
     row.CopyCellsFrom(*kept);
@@ -28,17 +32,22 @@ void LHtmlListRowCache::Keep(const std::string& key, const LHtmlListRow& row) {
     const size_t bytes = 2 * key.size() + row.GetCellBytes() + sizeof(std::string) +
                          sizeof(LHtmlListRow) + sizeof(size_t);
     Part& part = PartOf(key);
-    std::lock_guard<std::mutex> lock(part.mutex);
-    if (part.rows.Contains(key))
-        return;
-    if (LHtmlListRow* kept = part.rows.Emplace(key, bytes))
-        kept->CopyCellsFrom(row);
+    {
+        std::lock_guard<LShortHeldMutex> lock(part.mutex);
+        if (part.rows.Contains(key))
+            return;
+    }
+    auto copy = std::make_shared<LHtmlListRow>();
+    copy->CopyCellsFrom(row);
+    std::lock_guard<LShortHeldMutex> lock(part.mutex);
+    if (!part.rows.Contains(key))
+        part.rows.Emplace(key, bytes, std::move(copy));
 }
 
 size_t LHtmlListRowCache::GetBytes() const {
     size_t bytes = 0;
     for (const std::unique_ptr<Part>& part : m_parts) {
-        std::lock_guard<std::mutex> lock(part->mutex);
+        std::lock_guard<LShortHeldMutex> lock(part->mutex);
         bytes += part->rows.GetBytes();
     }
     return bytes;
@@ -47,7 +56,7 @@ size_t LHtmlListRowCache::GetBytes() const {
 size_t LHtmlListRowCache::GetCount() const {
     size_t count = 0;
     for (const std::unique_ptr<Part>& part : m_parts) {
-        std::lock_guard<std::mutex> lock(part->mutex);
+        std::lock_guard<LShortHeldMutex> lock(part->mutex);
         count += part->rows.GetCount();
     }
     return count;

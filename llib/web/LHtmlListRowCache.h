@@ -7,6 +7,7 @@
 // bytes, the least recently used rows going first.
 
 #include "llib/gen/LBoundedLruMap.h"
+#include "llib/gen/LLockObject.h"
 #include "llib/web/LHtmlList.h"
 
 #include <cstddef>
@@ -36,12 +37,13 @@ public:
 
 private:
     // Parts by the key's hash, each under its own lock: the threads of a busy service
-    // seldom wait for one another.
-    static constexpr size_t kParts = 16;
+    // seldom wait for one another. A kept row is shared and never changed, so its cells are
+    // copied outside the lock, which is held only to find it.
+    static constexpr size_t kParts = 64;
     struct Part {
         explicit Part(size_t maxBytes) : rows(SIZE_MAX, maxBytes) {}
-        mutable std::mutex mutex;
-        LBoundedLruMap<std::string, LHtmlListRow> rows;
+        mutable LShortHeldMutex mutex;
+        LBoundedLruMap<std::string, std::shared_ptr<const LHtmlListRow>> rows;
     };
     Part& PartOf(const std::string& key);
 

@@ -48,7 +48,8 @@ TEST(LHtmlListRowCache, AnswersARowOnlyForTheKeyItWasKeptWith) {
 }
 
 TEST(LHtmlListRowCache, StaysWithinItsBytesDroppingTheLeastRecentlyUsed) {
-    const size_t bound = 64 << 10;
+    // Room for a few rows in each of the cache's parts.
+    const size_t bound = 256 << 10;
     LHtmlListRowCache cache(bound);
     const std::string often = Key({"often"});
     cache.Keep(often, Row("often", 500));
