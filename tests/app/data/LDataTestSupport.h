@@ -3,12 +3,14 @@
 // chosen country, and the fields of record files read back through the record store.
 
 #include "app/data/LProfile.h"
+#include "llib/gen/LFolderSnapshotCache.h"
 #include "tests/common/LTestEnvironment.h"
 #include "tests/llib/gen/LFileTestSupport.h"
 #include "tests/llib/gen/LLocaleTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +20,24 @@
 #include <vector>
 
 namespace tallion_test {
+
+// For its scope, the clock that decides whether a folder's change has settled runs a
+// minute ahead, as under a service that runs long: every file time of the test is settled.
+class SettledClockScope {
+public:
+    SettledClockScope() { LFolderSnapshotCache::SetClockForTests(MinuteLater); }
+    ~SettledClockScope() { LFolderSnapshotCache::SetClockForTests(nullptr); }
+    SettledClockScope(const SettledClockScope&) = delete;
+    SettledClockScope& operator=(const SettledClockScope&) = delete;
+
+private:
+    static timespec MinuteLater() {
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        now.tv_sec += 60;
+        return now;
+    }
+};
 
 using FieldList = std::vector<std::pair<std::string, std::string>>;
 

@@ -29,6 +29,15 @@ using tallion_test::WriteFileBytes;
 
 class LOptionsTest : public tallion_test::BusinessTest {};
 
+// The invoice's title as the option record answers it now.
+std::string InvoiceTitle(LProfile& profile) {
+    LRecord invoice;
+    LOptionRecordOpen(profile, invoice, "Invoice");
+    char text[kLFixedBufferSize];
+    LOptionGetText(invoice, "Invoice", "Title", text);
+    return std::string(text);
+}
+
 TEST(LOptionFields, EveryRecordHasATableOfDistinctWellFormedFields) {
     for (const char* key :
          {"Options", "Company", "Tax", "Invoice", "Order", "Quote", "Receipt", "Payment",
@@ -123,13 +132,7 @@ TEST_F(LOptionsTest, AReadScopeReadsEachRecordOnceAndSeesOneVersion) {
         LOptionRecordOpen(Profile(), invoice, "Invoice");
         invoice.SetString("Title", title);
     };
-    auto title = [&] {
-        LRecord invoice;
-        LOptionRecordOpen(Profile(), invoice, "Invoice");
-        char text[kLFixedBufferSize];
-        LOptionGetText(invoice, "Invoice", "Title", text);
-        return std::string(text);
-    };
+    auto title = [&] { return InvoiceTitle(Profile()); };
     setTitle("TitleA");
     {
         LOptionRecordReadScope scope;
@@ -155,30 +158,13 @@ TEST_F(LOptionsTest, AReadScopeReadsEachRecordOnceAndSeesOneVersion) {
     EXPECT_NE(stat((SharedFolder() + "/Misc/Statement.dat").c_str(), &status), 0);
 }
 
-// A clock well after every file time of the test, as under a service that runs long.
-timespec MinuteLater() {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    now.tv_sec += 60;
-    return now;
-}
-
 // Opens outside a read scope (a business opened for each request) read an unchanged file
 // once, and see a change by any writer at the next open.
 TEST_F(LOptionsTest, AnOptionRecordChangedAnywhereIsReadAgainAtTheNextOpen) {
-    LFolderSnapshotCache::SetClockForTests(MinuteLater);
-    struct ClockBack {
-        ~ClockBack() { LFolderSnapshotCache::SetClockForTests(nullptr); }
-    } clockBack;
+    tallion_test::SettledClockScope settledClock;
     const std::string misc = SharedFolder() + "/Misc";
     const std::string path = misc + "/Invoice.dat";
-    auto title = [&] {
-        LRecord invoice;
-        LOptionRecordOpen(Profile(), invoice, "Invoice");
-        char text[kLFixedBufferSize];
-        LOptionGetText(invoice, "Invoice", "Title", text);
-        return std::string(text);
-    };
+    auto title = [&] { return InvoiceTitle(Profile()); };
     // The same length, so that a write in place with the old times put back leaves only
     // the change time to tell.
     auto textWithTitle = [&](const std::string& old, const char* title) {

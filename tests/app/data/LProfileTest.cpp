@@ -275,22 +275,11 @@ TEST_F(LProfileTest, IsEmptyCountsOnlyLoadableRecords) {
     EXPECT_EQ(ReadFileBytes(folder + "/A.dat"), "Name=A");
 }
 
-// A clock well after every folder time of the test, as under a service that runs long.
-timespec MinuteLater() {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    now.tv_sec += 60;
-    return now;
-}
-
 // A business opened again sees what changed in its folder and beside it since it was last
 // opened, however settled the folders' times are.
 TEST_F(LProfileTest, ReopeningSeesRemovedListFoldersAndAbandonedStaging) {
     Profile();
-    LFolderSnapshotCache::SetClockForTests(MinuteLater);
-    struct ClockBack {
-        ~ClockBack() { LFolderSnapshotCache::SetClockForTests(nullptr); }
-    } clockBack;
+    tallion_test::SettledClockScope settledClock;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         LProfile opened;
