@@ -254,9 +254,6 @@ void RunInvoiceDeletion(LProfile& profile, LOperationIntent& intent, const LReco
         quote.Invalidate();
         // Taking an allocation back removes it from the payment or credit note first, so a
         // second run finds nothing left to take back.
-        LInvoiceUnapplyAllCreditNotes(profile, invoice);
-        LInvoiceUnapplyAllPayments(profile, invoice);
-        LInvoiceUnapplyAllRefunds(profile, invoice);
         LInvoiceUnapplyEveryAllocation(profile, invoice);
         invoice.Invalidate();
         recorded.Delete(key);

@@ -884,15 +884,15 @@ long long LInvoiceUnapplyAllRefunds(LProfile& profile, LInvoice& invoice) {
 void LInvoiceUnapplyEveryAllocation(LProfile& profile, LInvoice& invoice) {
     const char* key = invoice.GetPrimaryKey();
     AllocationScope scope(profile, key);
-    ForEachAppliedTo<LPayment>(profile, PaymentsOf(profile), key, [&](LPayment& payment) {
-        LPaymentUnapply(payment, invoice, profile, IsRefund(payment));
-        return true;
-    });
     ForEachAppliedTo<LCreditNote>(profile, profile.GetCreditNotes(), key,
                                   [&](LCreditNote& creditNote) {
                                       LCreditNoteUnapply(creditNote, invoice, profile);
                                       return true;
                                   });
+    ForEachAppliedTo<LPayment>(profile, PaymentsOf(profile), key, [&](LPayment& payment) {
+        LPaymentUnapply(payment, invoice, profile, IsRefund(payment));
+        return true;
+    });
 }
 
 void LInvoiceGetPaymentRef(LProfile& profile, const LInvoice& invoice,

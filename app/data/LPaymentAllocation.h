@@ -94,9 +94,9 @@ long long LInvoiceApplyCreditNote(LProfile& profile, LInvoice& invoice);
 long long LInvoiceUnapplyAllPayments(LProfile& profile, LInvoice& invoice);
 long long LInvoiceUnapplyAllCreditNotes(LProfile& profile, LInvoice& invoice);
 long long LInvoiceUnapplyAllRefunds(LProfile& profile, LInvoice& invoice);
-// Remove every allocation to the invoice that a payment, refund or credit note still holds,
-// whatever the invoice's total: those above stop once they reach it, and leave allocations
-// past a lowered total or of 0, which must not outlive a deleted invoice.
+// Remove every allocation to the invoice that a credit note, payment or refund holds,
+// whatever the invoice's total, as a deletion must: those above stop once they reach it
+// (an edit's re-apply), and would leave allocations past a lowered total or of 0.
 void LInvoiceUnapplyEveryAllocation(LProfile& profile, LInvoice& invoice);
 // The keys of the payments, refunds included, applied to the invoice, as a comma list.
 void LInvoiceGetPaymentRef(LProfile& profile, const LInvoice& invoice,
