@@ -15,25 +15,29 @@ bool ReadRegularFile(const std::string& path, std::string& text, time_t& modifie
     if (descriptor < 0)
         return false;
     struct stat status {};
-    bool read = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-    text.clear();
-    char bytes[4096];
-    while (read) {
-        const ssize_t got = ::read(descriptor, bytes, sizeof bytes);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            read = got == 0;
-            break;
-        }
-        text.append(bytes, static_cast<size_t>(got));
-    }
+    const bool read = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+                      LReadWholeDescriptor(descriptor, text);
     close(descriptor);
     modified = status.st_mtime;
     return read;
 }
 
 } // namespace
+
+bool LReadWholeDescriptor(int descriptor, std::string& out) {
+    out.clear();
+    char bytes[4096];
+    for (;;) {
+        const ssize_t got = read(descriptor, bytes, sizeof bytes);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        out.append(bytes, static_cast<size_t>(got));
+    }
+}
 
 bool LKeptFileTexts::FindUnchanged(const std::string& folder, const std::string& name,
                                    const std::string& path, std::string& text, time_t& modified) {

@@ -11,6 +11,9 @@
 #include <mutex>
 #include <string>
 
+// The whole file of descriptor from where it stands; false when it cannot be read.
+bool LReadWholeDescriptor(int descriptor, std::string& out);
+
 class LKeptFileTexts {
 public:
     LKeptFileTexts(size_t maxCount, size_t maxBytes) : m_kept(maxCount, maxBytes) {}

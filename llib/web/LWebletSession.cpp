@@ -44,22 +44,6 @@ bool EndsWith(const char* text, const char* end) {
     return length >= endLength && strcmp(text + length - endLength, end) == 0;
 }
 
-// The whole file of descriptor; false when it cannot be read.
-bool ReadAll(int descriptor, std::string& out) {
-    out.clear();
-    char bytes[4096];
-    for (;;) {
-        ssize_t got = read(descriptor, bytes, sizeof bytes);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        out.append(bytes, static_cast<size_t>(got));
-    }
-}
-
 bool WriteAll(int descriptor, const char* bytes, size_t length) {
     while (length > 0) {
         ssize_t put = write(descriptor, bytes, length);
@@ -78,7 +62,7 @@ bool ReadSessionFile(const char* path, LHashTableTemplate<char>& values) {
     if (descriptor < 0)
         return false;
     std::string content;
-    const bool read = ReadAll(descriptor, content);
+    const bool read = LReadWholeDescriptor(descriptor, content);
     close(descriptor);
     if (read)
         values.LoadHTTPString(content.c_str());
@@ -274,7 +258,7 @@ bool LWebletSessionDataFileBased::FlushSession() {
         // The request's changes over what is stored now.
         LHashTableTemplate<char> merged;
         std::string content;
-        if (!m_bNew && ReadAll(lock, content))
+        if (!m_bNew && LReadWholeDescriptor(lock, content))
             merged.LoadHTTPString(content.c_str());
         for (const auto& [name, value] : m_changes) {
             if (value) {
