@@ -895,6 +895,28 @@ void LInvoiceUnapplyEveryAllocation(LProfile& profile, LInvoice& invoice) {
     });
 }
 
+void LInvoiceGiveUpExcessAllocations(LProfile& profile, LInvoice& invoice) {
+    AllocationScope scope(profile, invoice.GetPrimaryKey());
+    const long long total = invoice.GetInt64("Total", 0);
+    if (invoice.GetAmountPaid(profile) <= total)
+        return;
+    invoice.RemoveExcessPayments(profile);
+    invoice.RemoveExcessCreditNotes(profile);
+    // A cache above what its allocations could give up.
+    if (invoice.GetAmountPaid(profile) > total)
+        invoice.SetInt64(kAmountPaidField, total);
+}
+
+void LInvoiceLeaveCustomer(LProfile& profile, LInvoice& invoice, const char* former) {
+    long long lowered = 0;
+    if (LMoneyNegate(invoice.GetInt64("Total", 0), lowered))
+        LCustomerChangeBalance(profile, former, lowered);
+    LInvoiceUnapplyEveryAllocation(profile, invoice);
+    invoice.SetInt64("Total", 0);
+    invoice.SetInt64(kAmountPaidField, 0);
+    invoice.SetInt64(kAmountRefundedField, 0);
+}
+
 void LInvoiceGetPaymentRef(LProfile& profile, const LInvoice& invoice,
                            LStringLongTemplate<char>& out) {
     out.Empty();

@@ -98,6 +98,16 @@ long long LInvoiceUnapplyAllRefunds(LProfile& profile, LInvoice& invoice);
 // whatever the invoice's total, as a deletion must: those above stop once they reach it
 // (an edit's re-apply), and would leave allocations past a lowered total or of 0.
 void LInvoiceUnapplyEveryAllocation(LProfile& profile, LInvoice& invoice);
+// An edited invoice whose total fell below its paid amount: the payments give up the excess
+// first, then the credit notes (RemoveExcessPayments, RemoveExcessCreditNotes), so that no
+// allocation stays past the total; the record then shows its total as paid. The record is
+// left for the caller to save.
+void LInvoiceGiveUpExcessAllocations(LProfile& profile, LInvoice& invoice);
+// A recorded invoice moving from customer former to another: former's balance drops by its
+// stored total, and every payment, refund and credit note applied to it, all of them former's,
+// is taken off it; "Total", "AmountPaid" and "AmountRefunded" become 0 for the new customer's
+// totals to start from. The record is left for the caller to save.
+void LInvoiceLeaveCustomer(LProfile& profile, LInvoice& invoice, const char* former);
 // The keys of the payments, refunds included, applied to the invoice, as a comma list.
 void LInvoiceGetPaymentRef(LProfile& profile, const LInvoice& invoice,
                            LStringLongTemplate<char>& out);

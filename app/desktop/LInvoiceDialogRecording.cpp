@@ -193,10 +193,8 @@ bool LInvoiceDialog::CmRecord() {
     LInvoiceAddStockChanges(invoice, -1, stock);
     LItemChangeQuantities(m_business, stock);
     // An edited invoice whose total fell below what was paid.
-    if (!m_bNewInvoice && invoice.GetAmountPaid(m_business) > invoice.GetInt64("Total", 0)) {
-        invoice.RemoveExcessPayments(m_business);
-        invoice.SetInt64("AmountPaid", invoice.GetInt64("Total", 0));
-    }
+    if (!m_bNewInvoice)
+        LInvoiceGiveUpExcessAllocations(m_business, invoice);
     // To 10.
     OfferCreditNotesAndPayments(invoice);
     invoice.SetString("IsDraft", "0");

@@ -9,7 +9,6 @@
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LInvoiceOptions.h"
 #include "app/data/LInvoiceRecording.h"
-#include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOptions.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
@@ -71,14 +70,8 @@ bool LInvoiceDialog::SaveInvoice(LInvoice& invoice, bool inventoryLink) {
     if (!SaveNewCustomer(invoice, name))
         return false;
     // The invoice leaves its old customer (a renamed customer keeps it).
-    if (stored[0] && !LCustomerKeysEqual(stored, name) && recorded && !m_bCustomerRenamed) {
-        long long lowered = 0;
-        if (LMoneyNegate(invoice.GetInt64("Total", 0), lowered))
-            LCustomerChangeBalance(m_business, stored, lowered);
-        LInvoiceUnapplyAllPayments(m_business, invoice);
-        invoice.SetInt64("Total", 0);
-        invoice.SetInt64("AmountPaid", 0);
-    }
+    if (stored[0] && !LCustomerKeysEqual(stored, name) && recorded && !m_bCustomerRenamed)
+        LInvoiceLeaveCustomer(m_business, invoice, stored);
     // The source documents.
     if (m_szSourceQuote[0]) {
         invoice.SetString("QuoteNumber", m_szSourceQuote);

@@ -10,7 +10,6 @@
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LInvoiceRecording.h"
-#include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LQVDraftOwner.h"
@@ -125,14 +124,8 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
     const std::string typed = GetTextAndTrim(109);
     const bool recorded = business.GetInvoices().TestRecordExists(invoice.GetPrimaryKey());
     // The invoice leaves its former customer.
-    if (*former && strcasecmp(former, typed.c_str()) != 0 && recorded) {
-        long long lowered = 0;
-        if (LMoneyNegate(invoice.GetInt64("Total", 0), lowered))
-            LCustomerChangeBalance(business, former, lowered);
-        LInvoiceUnapplyAllPayments(business, invoice);
-        invoice.SetInt64("Total", 0);
-        invoice.SetInt64("AmountPaid", 0);
-    }
+    if (*former && strcasecmp(former, typed.c_str()) != 0 && recorded)
+        LInvoiceLeaveCustomer(business, invoice, former);
     invoice.SetString("Customer", typed.c_str());
     const int taxChoice = *session.GetParm("fromorder")
                               ? invoice.GetInt("TaxRate", 0)
@@ -347,10 +340,7 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
             LItemChangeQuantities(business, stock);
         }
         // A total that fell below what was paid.
-        if (recorded.GetAmountPaid(business) > recorded.GetInt64("Total", 0)) {
-            recorded.RemoveExcessPayments(business);
-            recorded.SetInt64("AmountPaid", recorded.GetInt64("Total", 0));
-        }
+        LInvoiceGiveUpExcessAllocations(business, recorded);
         recorded.SetString("IsDraft", "0");
         LDocumentSetShippingAddressRequired(recorded);
         recorded.Flush();

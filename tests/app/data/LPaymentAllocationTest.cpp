@@ -7,6 +7,7 @@
 #include "app/data/LSortedInvoiceList.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "tests/app/data/LDocumentTestSupport.h"
+#include "tests/llib/gen/LFileTestSupport.h"
 #include "tests/llib/gen/LProcessTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -416,15 +417,12 @@ TEST_F(LPaymentAllocationTest, ADeletedInvoiceIsNamedByNoAllocationAfterItsTotal
                 notes += a.amount;
             }
         }
-        // The editors' save: a total below what was paid gives up the payments' excess.
+        // The editors' save: a total below what was paid gives up the excess.
         {
             LInvoice invoice;
             ASSERT_TRUE(List("Invoices").Open(invoice, invoiceKey.c_str())) << c.name;
             invoice.SetInt64("Total", c.lowered);
-            if (invoice.GetAmountPaid(Profile()) > c.lowered) {
-                invoice.RemoveExcessPayments(Profile());
-                invoice.SetInt64("AmountPaid", c.lowered);
-            }
+            LInvoiceGiveUpExcessAllocations(Profile(), invoice);
             ASSERT_TRUE(invoice.Flush()) << c.name;
         }
 
@@ -444,6 +442,119 @@ TEST_F(LPaymentAllocationTest, ADeletedInvoiceIsNamedByNoAllocationAfterItsTotal
         LCustomerCalculateUnallocatedCreditNotes(Profile(), customer.c_str(), unallocatedNotes);
         EXPECT_EQ(unallocatedPayments, payments) << c.name;
         EXPECT_EQ(unallocatedNotes, notes) << c.name;
+    }
+}
+
+// The editors' save of a recorded invoice: a total lowered below what is applied gives up the
+// excess, payments first, then credit notes; a move to another customer takes every payment,
+// refund and credit note of the former one off it. What is taken off shows as the former
+// customer's free payments and credit, and a record that keeps its allocation is not written.
+TEST_F(LPaymentAllocationTest, AnEditedInvoiceKeepsNoAllocationPastItsTotalOrOfAnotherCustomer) {
+    struct Applied {
+        const char* list; // "Payments", "Refunds" (payments with IsRefund) or "CreditNotes"
+        const char* key;
+        long long amount;  // the payment's amount or the note's total
+        long long applied; // what it applies to the invoice before the save
+        long long after;   // and after
+    };
+    struct Case {
+        const char* name;
+        long long total;
+        long long edited;   // the total the save writes
+        const char* moveTo; // the new customer, none when it stays
+        std::vector<Applied> applied;
+        long long paid; // the invoice's "AmountPaid" after the save
+    } cases[] = {
+        {"notes past the total", 100, 60, nullptr, {{"CreditNotes", "N1", 100, 100, 60}}, 60},
+        {"payments give up first",
+         100,
+         30,
+         nullptr,
+         {{"Payments", "P1", 50, 50, 0}, {"CreditNotes", "N1", 50, 50, 30}},
+         30},
+        {"still above what is applied",
+         100,
+         70,
+         nullptr,
+         {{"Payments", "P1", 30, 30, 30}, {"CreditNotes", "N1", 20, 20, 20}},
+         50},
+        {"moved with notes and a refund",
+         100,
+         100,
+         "B",
+         {{"Payments", "P1", 40, 40, 0},
+          {"CreditNotes", "N1", 60, 60, 0},
+          {"Refunds", "R1", 10, 10, 0}},
+         0},
+    };
+    MakeCustomer("B");
+    for (const Case& c : cases) {
+        const std::string prefix = std::string(c.name) + " ";
+        const std::string customer = prefix + "A";
+        const std::string invoiceKey = prefix + "I";
+        MakeCustomer(customer.c_str(), c.total);
+        long long paid = 0, refunded = 0;
+        for (const Applied& a : c.applied)
+            (strcmp(a.list, "Refunds") == 0 ? refunded : paid) += a.applied;
+        MakeInvoice(invoiceKey.c_str(), c.total, paid, refunded, customer.c_str());
+        for (const Applied& a : c.applied) {
+            const std::string key = prefix + a.key;
+            const std::string amount = "\"" + std::to_string(a.applied) + "\"";
+            if (strcmp(a.list, "CreditNotes") == 0)
+                MakeCreditNote(key.c_str(), a.amount, invoiceKey.c_str(), amount.c_str(),
+                               customer.c_str());
+            else
+                MakePayment(key.c_str(), a.amount, invoiceKey.c_str(), amount.c_str(),
+                            strcmp(a.list, "Refunds") == 0, customer.c_str());
+        }
+        auto fileOf = [&](const Applied& a) {
+            const char* folder = strcmp(a.list, "CreditNotes") == 0 ? "CreditNotes" : "Payments";
+            return SharedFolder() + "/" + folder + "/" + prefix + a.key + ".dat";
+        };
+        std::map<std::string, std::string> before;
+        for (const Applied& a : c.applied)
+            before[a.key] = tallion_test::ReadFileBytes(fileOf(a));
+
+        {
+            LInvoice invoice;
+            ASSERT_TRUE(List("Invoices").Open(invoice, invoiceKey.c_str())) << c.name;
+            if (c.moveTo) {
+                LInvoiceLeaveCustomer(Profile(), invoice, customer.c_str());
+                invoice.SetString("Customer", c.moveTo);
+            }
+            invoice.SetInt64("Total", c.edited);
+            LInvoiceGiveUpExcessAllocations(Profile(), invoice);
+            ASSERT_TRUE(invoice.Flush()) << c.name;
+        }
+
+        EXPECT_EQ(Field("Invoices", invoiceKey.c_str(), "Total"), std::to_string(c.edited))
+            << c.name;
+        EXPECT_EQ(Paid(invoiceKey.c_str()), std::to_string(c.paid)) << c.name;
+        if (c.moveTo) {
+            EXPECT_EQ(Refunded(invoiceKey.c_str()), "0") << c.name;
+            EXPECT_EQ(Field("Customers", customer.c_str(), "Balance"), "0") << c.name;
+        }
+        long long freePayments = 0, freeNotes = 0;
+        for (const Applied& a : c.applied) {
+            const std::string key = prefix + a.key;
+            const char* list = strcmp(a.list, "CreditNotes") == 0 ? "CreditNotes" : "Payments";
+            const std::string amounts = Amounts(list, key.c_str());
+            EXPECT_EQ(amounts, a.after ? "\"" + std::to_string(a.after) + "\"" : "")
+                << c.name << " " << a.key;
+            if (a.after == a.applied) {
+                EXPECT_EQ(tallion_test::ReadFileBytes(fileOf(a)), before[a.key])
+                    << c.name << " " << a.key;
+            }
+            if (strcmp(a.list, "Payments") == 0)
+                freePayments += a.amount - a.after;
+            else if (strcmp(a.list, "CreditNotes") == 0)
+                freeNotes += a.amount - a.after;
+        }
+        long long unallocatedPayments = 0, unallocatedNotes = 0;
+        LCustomerCalculateUnallocatedPayments(Profile(), customer.c_str(), unallocatedPayments);
+        LCustomerCalculateUnallocatedCreditNotes(Profile(), customer.c_str(), unallocatedNotes);
+        EXPECT_EQ(unallocatedPayments, freePayments) << c.name;
+        EXPECT_EQ(unallocatedNotes, freeNotes) << c.name;
     }
 }
 
