@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -399,6 +400,56 @@ TEST_F(WebInvoiceEditorTest, RenamingTheCustomerRenamesItEverywhere) {
         EXPECT_EQ(StoredField("", kLListInvoices, key, "Customer"), "佐々木商事") << key;
     ExpectBalanceFromRecords("佐々木商事");
     ExpectNoWorkingCopyField();
+}
+
+// A recorded invoice edited below the credit note applied to it keeps that note only up to
+// its new total, and one moved to another customer keeps none of the former customer's
+// notes: what they give up is the former customer's free credit again. The same post sent
+// twice acts once.
+TEST_F(WebInvoiceEditorTest, EditedInvoicesGiveUpCreditNotesPastTheirTotalOrCustomer) {
+    web_kit::SeedRecord("", kLListCustomers, "佐藤", {{"Balance", "0"}});
+    web_kit::SeedRecord("", kLListCustomers, "山田商店", {{"Balance", "0"}});
+    for (const auto& [invoice, note, total] :
+         {std::tuple{"1001", "C1", "1000"}, std::tuple{"1002", "C2", "500"}}) {
+        web_kit::SeedDocument(kLListInvoices, invoice, "山田商店", "2026-03-02", total,
+                              std::string("1||作業|") + total, {{"AmountPaid", total}});
+        web_kit::SeedRecord("", kLListCreditNotes, note,
+                            {{"Customer", "山田商店"},
+                             {"Total", total},
+                             {"InvoiceNumbers", invoice},
+                             {"InvoiceAmounts", std::string("\"") + total + "\""}});
+    }
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin = SignedIn("admin@example.jp");
+    auto freeCredit = [] {
+        LProfile business(nullptr, nullptr);
+        long long credit = 0;
+        LCustomerCalculateUnallocatedCreditNotes(business, "山田商店", credit);
+        return credit;
+    };
+
+    // 400 and the default tax of 10 %.
+    const std::string lowered =
+        Submit("記録") + "&" +
+        Form(CopyOf(admin.Get("invoiceprop?type=recorded&id=1001")), "山田商店", {"1||作業|400"});
+    admin.Post("invoiceprop", lowered);
+    EXPECT_EQ(StoredField("", kLListInvoices, "1001", "Total"), "440");
+    EXPECT_EQ(StoredField("", kLListInvoices, "1001", "AmountPaid"), "440");
+    EXPECT_EQ(StoredField("", kLListCreditNotes, "C1", "InvoiceAmounts"), "\"440\"");
+    EXPECT_EQ(freeCredit(), 560);
+    const auto once = web_kit::Snapshot(SharedFolder());
+    admin.Post("invoiceprop", lowered);
+    EXPECT_EQ(web_kit::Snapshot(SharedFolder()), once);
+
+    admin.Post("invoiceprop", Submit("記録") + "&" +
+                                  Form(CopyOf(admin.Get("invoiceprop?type=recorded&id=1002")),
+                                       "佐藤", {"1||作業|500"}));
+    EXPECT_EQ(StoredField("", kLListInvoices, "1002", "Customer"), "佐藤");
+    EXPECT_EQ(StoredField("", kLListInvoices, "1002", "AmountPaid"), "0");
+    EXPECT_EQ(StoredField("", kLListCreditNotes, "C2", "InvoiceNumbers"), "");
+    EXPECT_EQ(freeCredit(), 1060);
+    ExpectBalanceFromRecords("山田商店");
+    ExpectBalanceFromRecords("佐藤");
 }
 
 TEST_F(WebInvoiceEditorTest, RecordButtonsSendTheBrowserOn) {
