@@ -3,6 +3,7 @@
 #include "llib/gen/LHeapLimits.h"
 #include "llib/gen/LLog.h"
 #include "llib/gen/LNamedPipe.h"
+#include "llib/gen/LThread.h"
 #include "llib/gen/LServiceMessage.h"
 #include "llib/gen/LUnixApp.h"
 #include "llib/gen/LUserSettings.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <openssl/crypto.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -77,6 +79,9 @@ void LServiceTermSignalHandler(int) {
 
 int ServiceMain() {
     LHeapLimitsApply(kServiceHeapLimits);
+    // A connection thread's crypto state goes with its body, not after the service has
+    // already seen it finished and may be leaving.
+    LThreadAddEndHandler(OPENSSL_thread_stop);
     // 1. The service runs as the user who started it.
     gAppIsRunningAsService = true;
     LPlatformSetOnlineHelpPageFunction();

@@ -12,11 +12,29 @@ namespace {
 // The LThread whose body runs on the calling thread, for GetPriority.
 thread_local LThread* t_pCurrentThread = nullptr;
 
+constexpr int kMaxEndHandlers = 4;
+std::atomic<void (*)()> g_endHandlers[kMaxEndHandlers];
+
+void RunEndHandlers() {
+    for (auto& handler : g_endHandlers)
+        if (void (*run)() = handler.load(std::memory_order_acquire))
+            run();
+}
+
 bool IsReadable(const pollfd& entry) {
     return entry.revents & (POLLIN | POLLHUP);
 }
 
 } // namespace
+
+void LThreadAddEndHandler(void (*handler)()) {
+    for (auto& slot : g_endHandlers) {
+        void (*expected)() = nullptr;
+        if (slot.compare_exchange_strong(expected, handler, std::memory_order_acq_rel) ||
+            expected == handler)
+            return;
+    }
+}
 
 LThread::LThread() = default;
 
@@ -134,6 +152,7 @@ void LThread::ThreadCallback() {
         m_started.Set();
         ThreadFunction();
     }
+    RunEndHandlers();
     LDebugThreadDataEndThread();
     t_pCurrentThread = nullptr;
     LLockObjectGuard guard(m_lock);

@@ -24,6 +24,13 @@ inline constexpr int kLThreadPriorityWindow = 8;
 inline constexpr int kLThreadPriorityNormal = 20;
 inline constexpr int kLThreadPriorityTimeConstraint = 91;
 
+// A library's per-thread state (a crypto library's error queue) is freed by its own
+// thread-exit handler, which runs only after the thread's owner has seen it finished; a
+// process that leaves then may end before that handler ran. A handler added here runs on
+// every LThread as its body ends, before the finished signal. Add them at start, at most
+// four, before threads run.
+void LThreadAddEndHandler(void (*handler)());
+
 class LThread : public LProcessInterface {
 public:
     LThread();

@@ -1,10 +1,13 @@
 #include "llib/gen/LThread.h"
+#include "llib/gen/LDetachedThread.h"
 #include "llib/gen/LLockObject.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -327,3 +330,57 @@ TEST(LLockObject, IsRecursiveAndExcludesOtherThreads) {
 }
 
 } // namespace
+
+namespace {
+
+std::mutex g_endedLock;
+std::set<pid_t> g_endedThreads;
+
+void NoteThreadEnded() {
+    std::lock_guard<std::mutex> guard(g_endedLock);
+    g_endedThreads.insert(gettid());
+}
+
+bool HasEnded(pid_t thread) {
+    std::lock_guard<std::mutex> guard(g_endedLock);
+    return g_endedThreads.count(thread) > 0;
+}
+
+} // namespace
+
+// The handlers run on the thread itself, before anyone sees it finished: a process that
+// leaves right after stopping its threads leaves no per-thread state behind.
+TEST(LThread, EndHandlersRunOnTheThreadBeforeItIsSeenFinished) {
+    LThreadAddEndHandler(NoteThreadEnded);
+    LThreadAddEndHandler(NoteThreadEnded);
+
+    WaitingThread owned;
+    owned.Start(kLThreadPriorityNormal);
+    while (owned.bodyThreadId == 0)
+        std::this_thread::yield();
+    const pid_t ownedId = owned.bodyThreadId;
+    EXPECT_FALSE(HasEnded(ownedId));
+    owned.StopThreadNow();
+    EXPECT_TRUE(HasEnded(ownedId));
+
+    class Connection : public LDetachedThread {
+    public:
+        ~Connection() override { StopThreadNow(); }
+        std::atomic<pid_t> bodyThreadId{0};
+
+    protected:
+        void ThreadFunction() override {
+            bodyThreadId = gettid();
+            ProcessWaitUntilStopped();
+        }
+    };
+    LDetachedThreadsOwner owner;
+    auto* connection = new Connection;
+    ASSERT_EQ(connection->StartDetached(owner, kLThreadPriorityNormal), 0);
+    while (connection->bodyThreadId == 0)
+        std::this_thread::yield();
+    const pid_t connectionId = connection->bodyThreadId;
+    owner.StopThreadsNow();
+    EXPECT_TRUE(HasEnded(connectionId));
+    EXPECT_NE(ownedId, connectionId);
+}
