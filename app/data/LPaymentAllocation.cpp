@@ -337,8 +337,9 @@ long long SumOfAllocations(LProfile& profile, const LInvoice& invoice, InvoiceSi
     return sum;
 }
 
-// Brings the invoice's paid amount down to its total: the allocations to it met first in
-// the list give up the excess, a larger one trimmed, the others removed. appliedOf (record)
+// Brings the invoice's paid amount down to its total: the allocations to it met first (in
+// the order of their records' keys) give up the excess, a larger one trimmed, the others
+// removed. appliedOf (record)
 // is the allocation that may give up, 0 for a record to pass over; trim (record, amount)
 // sets it to amount, remove (record) answers the amount it removed. True when one changed.
 template <class Record, class AppliedOf, class Trim, class Remove>
@@ -348,10 +349,10 @@ bool GiveUpExcessPaid(LProfile& profile, LInvoice& invoice, const LFileStoreList
     long long total = invoice.GetInt64("Total", 0);
     if (total >= paid)
         return false;
-    // The allocations met first give up the excess.
+    // Only the records that name the invoice are opened.
     long long excess = LMoneySubtractSaturated(paid, total);
     bool changed = false;
-    LForEachRecord<Record>(list, [&](Record& record) {
+    ForEachAppliedTo<Record>(profile, list, invoice.GetPrimaryKey(), [&](Record& record) {
         long long applied = appliedOf(record);
         if (applied == 0)
             return true;

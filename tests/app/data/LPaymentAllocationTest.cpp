@@ -625,6 +625,41 @@ TEST_F(LPaymentAllocationTest, DeletingAnInvoiceReadsOnlyTheRecordsThatNameIt) {
     EXPECT_EQ(Amounts("Payments", "Q1"), "\"0\"");
 }
 
+// An edit that lowers the total walks only the payments and credit notes that name the
+// invoice, in the order of their keys, not the whole folders.
+TEST_F(LPaymentAllocationTest, GivingUpAnExcessReadsOnlyTheRecordsThatNameTheInvoice) {
+    MakeInvoice("I", 100, 80);
+    MakeInvoice("J", 100, 10);
+    MakePayment("PB", 40, "I", "\"40\"");
+    MakePayment("PC", 20, "I,J", "\"20\",\"10\"");
+    MakeCreditNote("N", 20, "I", "\"20\"");
+    for (int i = 0; i < 20; ++i) {
+        MakePayment(("Q" + std::to_string(i)).c_str(), 5, i % 2 ? "J" : "", i % 2 ? "\"0\"" : "");
+        MakeCreditNote(("M" + std::to_string(i)).c_str(), 5, "J", "\"0\"");
+    }
+    long long sum = 0;
+    ASSERT_TRUE(LKeptAllocationSum(Profile(), "A", "I", false, sum));
+    EXPECT_EQ(sum, 80);
+
+    OpenedRecordFiles payments(SharedFolder() + "/Payments");
+    OpenedRecordFiles creditNotes(SharedFolder() + "/CreditNotes");
+    {
+        LInvoice invoice;
+        ASSERT_TRUE(List("Invoices").Open(invoice, "I"));
+        invoice.SetInt64("Total", 10);
+        LInvoiceGiveUpExcessAllocations(Profile(), invoice);
+        ASSERT_TRUE(invoice.Flush());
+    }
+
+    EXPECT_EQ(payments.Keys(), (std::set<std::string>{"PB", "PC"}));
+    EXPECT_EQ(creditNotes.Keys(), std::set<std::string>{"N"});
+    EXPECT_EQ(Amounts("Payments", "PB"), "");
+    EXPECT_EQ(Field("Payments", "PC", "InvoiceNumber"), "J");
+    EXPECT_EQ(Amounts("CreditNotes", "N"), "\"10\"");
+    EXPECT_EQ(Paid("I"), "10");
+    EXPECT_EQ(Paid("J"), "10");
+}
+
 TEST_F(LPaymentAllocationTest, PaymentKeys) {
     SetOption("Receipt", "NumberPrefix", "rcr");
     char key[kLFixedBufferSize];
