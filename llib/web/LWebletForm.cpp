@@ -137,6 +137,8 @@ bool LWebletForm::Write(const void* bytes, size_t length) {
     if (m_bSendFailed)
         return false;
     m_bytesWritten += length;
+    if (m_pCopy)
+        m_pCopy->append(static_cast<const char*>(bytes), length);
     if (!m_pOutput)
         return SendRaw(bytes, length, WriteTimeout(length));
     const char* next = static_cast<const char*>(bytes);
@@ -270,6 +272,8 @@ bool LWebletForm::EndChunkedBody() {
 
 bool LWebletForm::SendNow(const void* bytes, size_t length, unsigned timeoutMs) {
     m_bytesWritten += length;
+    if (m_pCopy)
+        m_pCopy->append(static_cast<const char*>(bytes), length);
     return SendRaw(bytes, length, timeoutMs);
 }
 
@@ -285,6 +289,8 @@ size_t LWebletForm::PrintArgs(const char* format, const LPrintfArg* args, size_t
             tplprintf(writer, format, args, count);
             if (!writer.WasCut()) {
                 m_outputLength = writer.GetLength();
+                if (m_pCopy)
+                    m_pCopy->append(m_pOutput + start, m_outputLength - start);
                 m_bytesWritten += m_outputLength - start;
                 return m_outputLength - start;
             }
@@ -309,6 +315,8 @@ char* LWebletForm::GetOutputRoom(size_t& room) {
 }
 
 void LWebletForm::CommitOutput(size_t length) {
+    if (m_pCopy)
+        m_pCopy->append(m_pOutput + m_outputLength, length);
     m_outputLength += length;
     m_bytesWritten += length;
 }
@@ -355,6 +363,7 @@ void LWebletForm::Reset() {
     m_bChunked = false;
     m_bytesWritten = 0;
     m_bSendFailed = false;
+    m_pCopy = nullptr;
     // An answer not sent by now is dropped; a slot is never kept past its request.
     ReleaseComposingSlot();
     DropKept();

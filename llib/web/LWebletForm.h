@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class LSSLSocketTCP;
@@ -154,6 +155,9 @@ public:
     char* GetOutputRoom(size_t& room);
     void CommitOutput(size_t length);
     bool IsSendFailed() const { return m_bSendFailed; }
+    // Every byte of the answer written from now on is also appended to copy (the chunks'
+    // frames excepted); null stops it. A page keeps what it wrote this way.
+    void SetCopy(std::string* copy) { m_pCopy = copy; }
     // Bytes written since the last reset (buffered or sent): tells whether a script
     // answered at all.
     unsigned long long GetBytesWritten() const { return m_bytesWritten; }
@@ -199,4 +203,5 @@ private:
     LWebletComposingGate::Waiter m_gateWaiter;
     bool m_bKeeping = false;
     std::vector<char> m_kept;
+    std::string* m_pCopy = nullptr;
 };
