@@ -67,12 +67,14 @@ protected:
         invoice.SetString(field, value);
         ASSERT_TRUE(invoice.Flush());
     }
-    // Waits until the folders have settled (the service keeps rows only of folders changed at
-    // least a tick, 100 ms, ago), then asks the list twice, so that its rows and page are kept.
+    // Waits until the folders the rows follow have settled (the service keeps rows only of
+    // folders changed at least a tick, 100 ms, ago), then asks the list twice, so that its rows and
+    // page are kept.
     void SettleAndRead(web_kit::WebClient& client) {
         const std::string shared = SharedFolder();
         timespec latest{};
-        for (const char* list : {kLListInvoices, kLListInvoicesDrafts, kLListCustomers}) {
+        for (const char* list : {kLListInvoices, kLListInvoicesDrafts, kLListCustomers,
+                                 kLListPayments, kLListCreditNotes, kLListMisc}) {
             struct stat status;
             if (stat((shared + "/" + list).c_str(), &status) == 0 &&
                 status.st_ctim.tv_sec * 1000000000LL + status.st_ctim.tv_nsec >
