@@ -127,7 +127,7 @@ void LWebInvoicesPage::Generate() {
     std::shared_ptr<LWebKeptBody> body;
     if (KeptBodyKey(*business, small, mayEdit, key, sources)) {
         if (const auto kept = KeptBodies().Find(key, sources)) {
-            WriteKeptBody(*kept);
+            WriteKeptBody(kept);
             return;
         }
         body = std::make_shared<LWebKeptBody>();

@@ -341,11 +341,12 @@ void LPlainWebPage::AppendBodyStateKey(std::string& key) const {
     key += '\n';
 }
 
-void LPlainWebPage::WriteKeptBody(const LWebKeptBody& body) {
-    m_form.Write(body.html.data(), body.html.size());
-    m_script.Append(body.script.data(), body.script.size());
-    m_includedFiles.insert(m_includedFiles.end(), body.includedFiles.begin(),
-                           body.includedFiles.end());
+void LPlainWebPage::WriteKeptBody(const std::shared_ptr<const LWebKeptBody>& body) {
+    // The text is the kept body's own, held by the answer until it is sent.
+    m_form.WriteShared(std::shared_ptr<const std::string>(body, &body->html));
+    m_script.Append(body->script.data(), body->script.size());
+    m_includedFiles.insert(m_includedFiles.end(), body->includedFiles.begin(),
+                           body->includedFiles.end());
 }
 
 // ---- LWebPage

@@ -107,7 +107,7 @@ protected:
     void BeginKeepingBody(LWebKeptBody& body);
     bool EndKeepingBody(LWebKeptBody& body);
     void AppendBodyStateKey(std::string& key) const;
-    void WriteKeptBody(const LWebKeptBody& body);
+    void WriteKeptBody(const std::shared_ptr<const LWebKeptBody>& body);
 
     LWebletForm& m_form;
     LStringLongTemplate<char> m_script;
