@@ -122,11 +122,11 @@ void LWebInvoicesPage::Generate() {
     if (!recurring && !m_kind.empty())
         ReadRowSets(*business);
 
-    std::string key;
+    std::string key, version;
     std::vector<std::shared_ptr<const void>> sources;
     std::shared_ptr<LWebKeptBody> body;
-    if (KeptBodyKey(*business, small, mayEdit, key, sources)) {
-        if (const auto kept = KeptBodies().Find(key, sources)) {
+    if (KeptBodyKey(*business, small, mayEdit, key, version, sources)) {
+        if (const auto kept = KeptBodies().Find(key, version, sources)) {
             WriteKeptBody(kept);
             return;
         }
@@ -135,7 +135,7 @@ void LWebInvoicesPage::Generate() {
     }
     WriteBody(*business, small, mayEdit, recurring);
     if (body && EndKeepingBody(*body))
-        KeptBodies().Keep(key, sources, std::move(body));
+        KeptBodies().Keep(key, version, sources, std::move(body));
 }
 
 void LWebInvoicesPage::ReadRowSets(LProfile& business) {
@@ -154,7 +154,7 @@ void LWebInvoicesPage::ReadRowSets(LProfile& business) {
 }
 
 bool LWebInvoicesPage::KeptBodyKey(const LProfile& business, bool small, bool mayEdit,
-                                   std::string& key,
+                                   std::string& key, std::string& version,
                                    std::vector<std::shared_ptr<const void>>& sources) const {
     // Only rows the lists keep for other requests too have a lasting identity; a recurring
     // tab reads its templates at every request.
@@ -164,11 +164,11 @@ bool LWebInvoicesPage::KeptBodyKey(const LProfile& business, bool small, bool ma
         return false;
     if (!m_contacts.customers || !m_customerOptions)
         return false;
-    // Everything the body is written from: the rows' context (business, formats, company,
-    // kind, screen, right to edit), the request's path and every parameter (the sort, the
-    // page, the filter, in the pages' links), the filter as read with today's days, the
-    // customers (their keys, e-mail addresses and pull-down), the rows, and the page's script
-    // before the body.
+    // Everything the body is written from. The key: the rows' context (business, formats,
+    // company, kind, screen, right to edit), the request's path and every parameter (the sort,
+    // the page, the filter, in the pages' links), the filter as read with today's days, the
+    // customer chosen, and the page's script before the body. The version: the customers
+    // (their keys, e-mail addresses and pull-down) and the rows.
     key = RowCellsContext(business, small, mayEdit);
     LHtmlListRowCache::AppendKeyPart(key, m_form.szScriptPath);
     for (auto* node = m_form.parameters.GetFirstNode(); node;
@@ -183,14 +183,17 @@ bool LWebInvoicesPage::KeptBodyKey(const LProfile& business, bool small, bool ma
           std::string_view(m_lastDay), std::string_view(m_customer)})
         LHtmlListRowCache::AppendKeyPart(key, text);
     for (long long value :
-         {static_cast<long long>(m_filter.period), static_cast<long long>(m_customerIndex),
-          static_cast<long long>(m_contacts.serial), static_cast<long long>(m_contacts.keysSerial)})
+         {static_cast<long long>(m_filter.period), static_cast<long long>(m_customerIndex)})
         LHtmlListRowCache::AppendKeyPart(key, value);
+    version.clear();
+    for (long long value :
+         {static_cast<long long>(m_contacts.serial), static_cast<long long>(m_contacts.keysSerial)})
+        LHtmlListRowCache::AppendKeyPart(version, value);
     sources = {m_contacts.customers, m_customerOptions};
     for (const auto& rows : m_rowSets) {
         LHtmlListRowCache::AppendKeyPart(
-            key, static_cast<long long>(reinterpret_cast<uintptr_t>(rows.get())));
-        LHtmlListRowCache::AppendKeyPart(key, static_cast<long long>(rows->revision));
+            version, static_cast<long long>(reinterpret_cast<uintptr_t>(rows.get())));
+        LHtmlListRowCache::AppendKeyPart(version, static_cast<long long>(rows->revision));
         sources.push_back(rows);
     }
     AppendBodyStateKey(key);

@@ -4,9 +4,9 @@
 
 namespace {
 
-bool SameSources(const LWebKeptBody& body,
+bool SameVersion(const LWebKeptBody& body, const std::string& version,
                  const std::vector<std::shared_ptr<const void>>& sources) {
-    if (body.sources.size() != sources.size())
+    if (body.version != version || body.sources.size() != sources.size())
         return false;
     for (size_t i = 0; i < sources.size(); ++i)
         if (!sources[i] || body.sources[i].lock() != sources[i])
@@ -17,7 +17,7 @@ bool SameSources(const LWebKeptBody& body,
 } // namespace
 
 std::shared_ptr<const LWebKeptBody>
-LWebKeptBodies::Find(const std::string& key,
+LWebKeptBodies::Find(const std::string& key, const std::string& version,
                      const std::vector<std::shared_ptr<const void>>& sources) {
     std::shared_ptr<const LWebKeptBody> body;
     {
@@ -26,14 +26,16 @@ LWebKeptBodies::Find(const std::string& key,
             body = *found;
     }
     // A source gone since names another value at its address now.
-    return body && SameSources(*body, sources) ? body : nullptr;
+    return body && SameVersion(*body, version, sources) ? body : nullptr;
 }
 
-void LWebKeptBodies::Keep(const std::string& key,
+void LWebKeptBodies::Keep(const std::string& key, const std::string& version,
                           const std::vector<std::shared_ptr<const void>>& sources,
                           std::shared_ptr<LWebKeptBody> body) {
+    body->version = version;
     body->sources.assign(sources.begin(), sources.end());
-    size_t bytes = 2 * key.size() + body->html.size() + body->script.size() + sizeof(LWebKeptBody);
+    size_t bytes = 2 * key.size() + version.size() + body->html.size() + body->script.size() +
+                   sizeof(LWebKeptBody);
     for (const std::string& file : body->includedFiles)
         bytes += file.size() + sizeof(std::string);
     std::lock_guard<LShortHeldMutex> lock(m_mutex);

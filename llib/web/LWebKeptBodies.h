@@ -4,9 +4,11 @@
 // from; a body holds no session's part (the page writes its token, user and links around
 // it), so every request still passes its own checks before a body is looked for.
 //
-// Shared values the key names only by their address (kept rows, kept customers) are its
-// sources: a body is found only while each source it was written from is still the one
-// alive at that address.
+// A key names a request (its page, what it asks and the reading of the business it is for);
+// its body is found only while the version it was written at (the serials and revisions of
+// what it shows) is still the version now, and while each shared value it names only by its
+// address (kept rows, kept customers: its sources) is still the one alive there. A newer
+// version's body takes the place of the older one.
 
 #include "llib/gen/LBoundedLruMap.h"
 #include "llib/gen/LLockObject.h"
@@ -21,6 +23,7 @@ struct LWebKeptBody {
     std::string html;
     std::string script;
     std::vector<std::string> includedFiles;
+    std::string version;
     std::vector<std::weak_ptr<const void>> sources;
 };
 
@@ -30,11 +33,14 @@ public:
     LWebKeptBodies(const LWebKeptBodies&) = delete;
     LWebKeptBodies& operator=(const LWebKeptBodies&) = delete;
 
-    // The body kept under key from these very sources; null when none is.
+    // The body kept under key at this version from these very sources; null when none is.
     std::shared_ptr<const LWebKeptBody>
-    Find(const std::string& key, const std::vector<std::shared_ptr<const void>>& sources);
-    // Keeps body (its sources set from these) under key, the least recently used going first.
-    void Keep(const std::string& key, const std::vector<std::shared_ptr<const void>>& sources,
+    Find(const std::string& key, const std::string& version,
+         const std::vector<std::shared_ptr<const void>>& sources);
+    // Keeps body (its version and sources set from these) under key in place of any there, the
+    // least recently used going first.
+    void Keep(const std::string& key, const std::string& version,
+              const std::vector<std::shared_ptr<const void>>& sources,
               std::shared_ptr<LWebKeptBody> body);
 
     size_t GetBytes() const;
