@@ -87,8 +87,12 @@ protected:
                                  (latest.tv_nsec - now.tv_nsec) + 150000000LL;
         if (waitNs > 0)
             usleep(static_cast<useconds_t>(waitNs / 1000));
-        for (int i = 0; i < 2; ++i)
-            ASSERT_EQ(client.Get("invoicelist?type=all").status, 200);
+        const Response first = client.Get("invoicelist?type=all");
+        ASSERT_EQ(first.status, 200);
+        // The second, from the page kept by the first, is the same to the byte.
+        const Response second = client.Get("invoicelist?type=all");
+        ASSERT_EQ(second.status, 200);
+        EXPECT_EQ(second.body, first.body);
     }
     // The invoice keys of the page's rows, in their order.
     static std::string Keys(const std::string& body) {
