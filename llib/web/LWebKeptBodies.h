@@ -23,6 +23,7 @@ struct LWebKeptBody {
     std::string html;
     std::string script;
     std::vector<std::string> includedFiles;
+    // The version it was written at, and the shared values it names by their address.
     std::string version;
     std::vector<std::weak_ptr<const void>> sources;
 };
