@@ -13,8 +13,10 @@
 #include "app/web/LWebItemForm.h"
 #include "app/web/LWebRequestValues.h"
 #include "llib/web/LHtmlListRowCache.h"
+#include "llib/web/LWebKeptBodies.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -70,6 +72,12 @@ constexpr LWebListColumn kSmallRecurringColumns[] = {
     {"最新", 25, kLHtmlAlignRight, true},
 };
 
+// Whole bodies of the list kept: a few dozen pages (one of 100 rows is about 260 KB).
+LWebKeptBodies& KeptBodies() {
+    static LWebKeptBodies bodies(32, 8 << 20);
+    return bodies;
+}
+
 // Sorts kept: a few lists' sorts of each business.
 constexpr size_t kKeptOrders = 32;
 
@@ -111,7 +119,88 @@ void LWebInvoicesPage::Generate() {
     const bool mayEdit = WLMayEdit(m_form);
     const bool recurring = m_kind == "recurring";
     ReadFilterAndCompany(*business);
+    if (!recurring && !m_kind.empty())
+        ReadRowSets(*business);
 
+    std::string key, version;
+    std::vector<std::shared_ptr<const void>> sources;
+    std::shared_ptr<LWebKeptBody> body;
+    if (KeptBodyKey(*business, small, mayEdit, key, version, sources)) {
+        if (const auto kept = KeptBodies().Find(key, version, sources)) {
+            WriteKeptBody(kept);
+            return;
+        }
+        body = std::make_shared<LWebKeptBody>();
+        BeginKeepingBody(*body);
+    }
+    WriteBody(*business, small, mayEdit, recurring);
+    if (body && EndKeepingBody(*body))
+        KeptBodies().Keep(key, version, sources, std::move(body));
+}
+
+void LWebInvoicesPage::ReadRowSets(LProfile& business) {
+    LInvoiceListQuery query;
+    query.filter = m_filter;
+    query.customer = m_customer;
+    query.filter.type = szaListTypes[kLListTypeRecorded];
+    // Only the shown rows' amounts are written.
+    query.moneyTexts = false;
+    if (m_kind != "draft")
+        m_rowSets.push_back(LInvoiceListQuerySharedRows(business, query));
+    if (m_kind != "recorded") {
+        query.types = kLInvoiceTypesDrafts;
+        m_rowSets.push_back(LInvoiceListQuerySharedRows(business, query));
+    }
+}
+
+bool LWebInvoicesPage::KeptBodyKey(const LProfile& business, bool small, bool mayEdit,
+                                   std::string& key, std::string& version,
+                                   std::vector<std::shared_ptr<const void>>& sources) const {
+    // Only rows the lists keep for other requests too have a lasting identity; a recurring
+    // tab reads its templates at every request.
+    if (m_rowSets.empty() || !std::all_of(m_rowSets.begin(), m_rowSets.end(), [](const auto& rows) {
+            return rows && rows.use_count() > 1;
+        }))
+        return false;
+    if (!m_contacts.customers || !m_customerOptions)
+        return false;
+    // Everything the body is written from. The key: the rows' context (business, formats,
+    // company, kind, screen, right to edit), the request's path and every parameter (the sort,
+    // the page, the filter, in the pages' links), the filter as read with today's days, the
+    // customer chosen, and the page's script before the body. The version: the customers
+    // (their keys, e-mail addresses and pull-down) and the rows.
+    key = RowCellsContext(business, small, mayEdit);
+    LHtmlListRowCache::AppendKeyPart(key, m_form.szScriptPath);
+    for (auto* node = m_form.parameters.GetFirstNode(); node;
+         node = LHashTableTemplate<char>::GetNextNode(node)) {
+        LHtmlListRowCache::AppendKeyPart(key, node->key.c_str());
+        LHtmlListRowCache::AppendKeyPart(key, node->pValue ? node->pValue->c_str() : "");
+        LHtmlListRowCache::AppendKeyPart(key, node->pValue ? 1 : 0);
+    }
+    for (std::string_view text :
+         {std::string_view(m_filter.dateStart), std::string_view(m_filter.dateEnd),
+          std::string_view(m_filter.type), std::string_view(m_firstDay),
+          std::string_view(m_lastDay), std::string_view(m_customer)})
+        LHtmlListRowCache::AppendKeyPart(key, text);
+    for (long long value :
+         {static_cast<long long>(m_filter.period), static_cast<long long>(m_customerIndex)})
+        LHtmlListRowCache::AppendKeyPart(key, value);
+    version.clear();
+    for (long long value :
+         {static_cast<long long>(m_contacts.serial), static_cast<long long>(m_contacts.keysSerial)})
+        LHtmlListRowCache::AppendKeyPart(version, value);
+    sources = {m_contacts.customers, m_customerOptions};
+    for (const auto& rows : m_rowSets) {
+        LHtmlListRowCache::AppendKeyPart(
+            version, static_cast<long long>(reinterpret_cast<uintptr_t>(rows.get())));
+        LHtmlListRowCache::AppendKeyPart(version, static_cast<long long>(rows->revision));
+        sources.push_back(rows);
+    }
+    AppendBodyStateKey(key);
+    return true;
+}
+
+void LWebInvoicesPage::WriteBody(LProfile& business, bool small, bool mayEdit, bool recurring) {
     LHtmlList list(m_form, 0, true);
     InitList(list);
     if (recurring)
@@ -131,24 +220,11 @@ void LWebInvoicesPage::Generate() {
 
     WriteControlBar(recurring, mayEdit);
 
-    if (recurring) {
-        FillRecurringList(*business, LRecurringListQueryRows(*business, kLQVDocumentInvoice, false),
+    if (recurring)
+        FillRecurringList(business, LRecurringListQueryRows(business, kLQVDocumentInvoice, false),
                           list, m_customer, small, mayEdit);
-    } else if (!m_kind.empty()) {
-        LInvoiceListQuery query;
-        query.filter = m_filter;
-        query.customer = m_customer;
-        query.filter.type = szaListTypes[kLListTypeRecorded];
-        // Only the shown rows' amounts are written.
-        query.moneyTexts = false;
-        if (m_kind != "draft")
-            m_rowSets.push_back(LInvoiceListQuerySharedRows(*business, query));
-        if (m_kind != "recorded") {
-            query.types = kLInvoiceTypesDrafts;
-            m_rowSets.push_back(LInvoiceListQuerySharedRows(*business, query));
-        }
-        FillList(*business, list, small, mayEdit);
-    }
+    else if (!m_kind.empty())
+        FillList(business, list, small, mayEdit);
     WriteList(list);
 }
 

@@ -31,6 +31,15 @@ public:
                      bool taxRateChanged) const;
 
 private:
+    // The rows of the tab's kind and the filter (m_rowSets).
+    void ReadRowSets(LProfile& business);
+    // The key of the page's body, its version, and the kept values it names by address; false
+    // when the body is not to be kept (rows read for this request alone, or the recurring tab).
+    bool KeptBodyKey(const LProfile& business, bool small, bool mayEdit, std::string& key,
+                     std::string& version, std::vector<std::shared_ptr<const void>>& sources) const;
+    // The control bar and the list.
+    void WriteBody(LProfile& business, bool small, bool mayEdit, bool recurring);
+
     // What besides its row the cells of a row depend on: the business, its formats and
     // company name, the list's kind, the screen and the session's right to edit.
     std::string RowCellsContext(const LProfile& business, bool small, bool mayEdit) const;

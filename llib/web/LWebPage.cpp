@@ -309,6 +309,46 @@ void LPlainWebPage::IncludeScriptFile(const char* file) {
     wfprintf(m_form, "<script type='text/javascript' src='%H'></script>", file);
 }
 
+void LPlainWebPage::BeginKeepingBody(LWebKeptBody& body) {
+    body.html.clear();
+    m_keptScriptStart = m_script.GetLength();
+    m_keptFilesStart = m_includedFiles.size();
+    m_form.SetCopy(&body.html);
+}
+
+bool LPlainWebPage::EndKeepingBody(LWebKeptBody& body) {
+    m_form.SetCopy(nullptr);
+    if (m_form.IsSendFailed() || m_script.GetLength() < m_keptScriptStart ||
+        m_includedFiles.size() < m_keptFilesStart)
+        return false;
+    body.script.assign(m_script.c_str() + m_keptScriptStart,
+                       m_script.GetLength() - m_keptScriptStart);
+    body.includedFiles.assign(m_includedFiles.begin() + static_cast<ptrdiff_t>(m_keptFilesStart),
+                              m_includedFiles.end());
+    return true;
+}
+
+void LPlainWebPage::AppendBodyStateKey(std::string& key) const {
+    // What the body added to them depends on what they held (each is added once).
+    key += std::to_string(m_script.GetLength());
+    key += ':';
+    key.append(m_script.c_str(), m_script.GetLength());
+    for (const std::string& file : m_includedFiles) {
+        key += std::to_string(file.size());
+        key += ':';
+        key += file;
+    }
+    key += '\n';
+}
+
+void LPlainWebPage::WriteKeptBody(const std::shared_ptr<const LWebKeptBody>& body) {
+    // The text is the kept body's own, held by the answer until it is sent.
+    m_form.WriteShared(std::shared_ptr<const std::string>(body, &body->html));
+    m_script.Append(body->script.data(), body->script.size());
+    m_includedFiles.insert(m_includedFiles.end(), body->includedFiles.begin(),
+                           body->includedFiles.end());
+}
+
 // ---- LWebPage
 
 void LWebPage::Open() {

@@ -11,6 +11,7 @@
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LSettingsFile.h"
 #include "llib/gen/LString.h"
+#include "llib/web/LWebKeptBodies.h"
 #include "llib/web/LWebletForm.h"
 #include "llib/web/LWebletScripts.h"
 
@@ -99,9 +100,20 @@ public:
     const char* GetScriptText() const { return m_script.c_str(); }
 
 protected:
+    // A body kept while what it shows is unchanged (LWebKeptBodies): what the page writes from
+    // BeginKeepingBody on is copied into body until EndKeepingBody, false when it cannot be
+    // kept (the answer failed). The script and script files the page had before its body are
+    // part of the body's key (AppendBodyStateKey); WriteKeptBody writes a body in its place.
+    void BeginKeepingBody(LWebKeptBody& body);
+    bool EndKeepingBody(LWebKeptBody& body);
+    void AppendBodyStateKey(std::string& key) const;
+    void WriteKeptBody(const std::shared_ptr<const LWebKeptBody>& body);
+
     LWebletForm& m_form;
     LStringLongTemplate<char> m_script;
     std::vector<std::string> m_includedFiles;
+    size_t m_keptScriptStart = 0;
+    size_t m_keptFilesStart = 0;
     std::string m_style;
     int m_infoPaneWidth = 0;
     char m_szTitle[kLFixedBufferSize] = {};

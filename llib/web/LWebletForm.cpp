@@ -6,10 +6,12 @@
 #include "llib/net/LSSLSocket.h"
 
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <strings.h>
 
@@ -137,6 +139,8 @@ bool LWebletForm::Write(const void* bytes, size_t length) {
     if (m_bSendFailed)
         return false;
     m_bytesWritten += length;
+    if (m_pCopy)
+        m_pCopy->append(static_cast<const char*>(bytes), length);
     if (!m_pOutput)
         return SendRaw(bytes, length, WriteTimeout(length));
     const char* next = static_cast<const char*>(bytes);
@@ -153,6 +157,33 @@ bool LWebletForm::Write(const void* bytes, size_t length) {
         next += piece;
         length -= piece;
     }
+    return true;
+}
+
+bool LWebletForm::WriteShared(std::shared_ptr<const std::string> text) {
+    // Texts that fit the buffer, and answers not kept, go the usual way.
+    const size_t length = text ? text->size() : 0;
+    if (!m_bKeeping || m_pCopy || !m_pOutput || length < kOutputBufferSize)
+        return Write(text ? text->data() : nullptr, length);
+    if (!Flush())
+        return false;
+    m_bytesWritten += length;
+    if (m_bChunked) {
+        // Its own chunk, as SendRaw sends a large piece; the buffer's frame is reserved again.
+        char frame[kChunkFrameSize];
+        WriteChunkFrame(frame, length);
+        if (!Transmit(frame, kChunkFrameSize, WriteTimeout(kChunkFrameSize)))
+            m_bSendFailed = true;
+        if (m_bSendFailed)
+            return false;
+    }
+    // Too large an answer may have left the gate meanwhile: then it streams.
+    if (!m_bKeeping) {
+        if (!Transmit(text->data(), length, WriteTimeout(length)))
+            m_bSendFailed = true;
+        return !m_bSendFailed;
+    }
+    m_keptShared.push_back({m_kept.size(), std::move(text)});
     return true;
 }
 
@@ -195,9 +226,7 @@ bool LWebletForm::SendKept() {
     if (!m_bKeeping)
         return !m_bSendFailed;
     m_bKeeping = false;
-    if (!m_kept.empty() && !m_bSendFailed &&
-        !(pSocket && pProcess &&
-          SendAll(*pProcess, *pSocket, m_kept.data(), m_kept.size(), WriteTimeout(m_kept.size()))))
+    if (!m_bSendFailed && !SendKeptPieces())
         m_bSendFailed = true;
     DropKept();
     return !m_bSendFailed;
@@ -208,9 +237,51 @@ void LWebletForm::LeaveComposing() {
     SendKept();
 }
 
+bool LWebletForm::SendKeptPieces() {
+    if (m_kept.empty() && m_keptShared.empty())
+        return true;
+    if (!pSocket || !pProcess)
+        return false;
+    std::vector<iovec> pieces;
+    pieces.reserve(2 * m_keptShared.size() + 1);
+    size_t from = 0;
+    for (const SharedPiece& piece : m_keptShared) {
+        if (piece.at > from)
+            pieces.push_back({m_kept.data() + from, piece.at - from});
+        pieces.push_back({const_cast<char*>(piece.text->data()), piece.text->size()});
+        from = piece.at;
+    }
+    if (m_kept.size() > from)
+        pieces.push_back({m_kept.data() + from, m_kept.size() - from});
+    // A plain socket takes as much as it can of all of them at once; the rest, and a TLS
+    // connection's, go piece by piece.
+    size_t sent = 0;
+    if (!pSocket->HasSession() && pSocket->GetDescriptor() >= 0 && pieces.size() > 1) {
+        msghdr message{};
+        message.msg_iov = pieces.data();
+        message.msg_iovlen = std::min<size_t>(pieces.size(), IOV_MAX);
+        const ssize_t done =
+            sendmsg(pSocket->GetDescriptor(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (done < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        sent = done > 0 ? static_cast<size_t>(done) : 0;
+    }
+    for (const iovec& piece : pieces) {
+        const size_t skip = std::min(sent, piece.iov_len);
+        sent -= skip;
+        const size_t rest = piece.iov_len - skip;
+        if (rest > 0 &&
+            !SendAll(*pProcess, *pSocket, static_cast<const char*>(piece.iov_base) + skip, rest,
+                     WriteTimeout(rest)))
+            return false;
+    }
+    return true;
+}
+
 void LWebletForm::DropKept() {
     m_bKeeping = false;
     m_kept.clear();
+    m_keptShared.clear();
     // The connection's thread keeps room for ordinary pages, not for a rare large one.
     if (m_kept.capacity() > kKeptRoomRetained)
         std::vector<char>().swap(m_kept);
@@ -270,6 +341,8 @@ bool LWebletForm::EndChunkedBody() {
 
 bool LWebletForm::SendNow(const void* bytes, size_t length, unsigned timeoutMs) {
     m_bytesWritten += length;
+    if (m_pCopy)
+        m_pCopy->append(static_cast<const char*>(bytes), length);
     return SendRaw(bytes, length, timeoutMs);
 }
 
@@ -285,6 +358,8 @@ size_t LWebletForm::PrintArgs(const char* format, const LPrintfArg* args, size_t
             tplprintf(writer, format, args, count);
             if (!writer.WasCut()) {
                 m_outputLength = writer.GetLength();
+                if (m_pCopy)
+                    m_pCopy->append(m_pOutput + start, m_outputLength - start);
                 m_bytesWritten += m_outputLength - start;
                 return m_outputLength - start;
             }
@@ -309,6 +384,8 @@ char* LWebletForm::GetOutputRoom(size_t& room) {
 }
 
 void LWebletForm::CommitOutput(size_t length) {
+    if (m_pCopy)
+        m_pCopy->append(m_pOutput + m_outputLength, length);
     m_outputLength += length;
     m_bytesWritten += length;
 }
@@ -355,6 +432,7 @@ void LWebletForm::Reset() {
     m_bChunked = false;
     m_bytesWritten = 0;
     m_bSendFailed = false;
+    m_pCopy = nullptr;
     // An answer not sent by now is dropped; a slot is never kept past its request.
     ReleaseComposingSlot();
     DropKept();

@@ -14,6 +14,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 class LSSLSocketTCP;
@@ -137,6 +139,9 @@ public:
     // Output: bytes are buffered and sent when the buffer is full or on Flush; a failed
     // send drops everything after it (IsSendFailed tells).
     bool Write(const void* bytes, size_t length);
+    // Writes text that stays unchanged while the answer lasts (a kept page's part): an answer
+    // kept while composing holds it by reference, not as a copy.
+    bool WriteShared(std::shared_ptr<const std::string> text);
     bool Flush();
     // Sends the buffered bytes and then these at once, with this time-out.
     bool SendNow(const void* bytes, size_t length, unsigned timeoutMs);
@@ -154,6 +159,9 @@ public:
     char* GetOutputRoom(size_t& room);
     void CommitOutput(size_t length);
     bool IsSendFailed() const { return m_bSendFailed; }
+    // Every byte of the answer written from now on is also appended to copy (the chunks'
+    // frames excepted); null stops it. A page keeps what it wrote this way.
+    void SetCopy(std::string* copy) { m_pCopy = copy; }
     // Bytes written since the last reset (buffered or sent): tells whether a script
     // answered at all.
     unsigned long long GetBytesWritten() const { return m_bytesWritten; }
@@ -182,6 +190,8 @@ private:
     static constexpr size_t kKeptRoomRetained = 1u << 20;
 
     bool SendRaw(const void* bytes, size_t length, unsigned timeoutMs);
+    // Sends the kept bytes with the shared texts in their places.
+    bool SendKeptPieces();
     // Every byte of the answer passes here: kept while composing, else to the socket.
     bool Transmit(const char* bytes, size_t length, unsigned timeoutMs);
     void DropKept();
@@ -199,4 +209,11 @@ private:
     LWebletComposingGate::Waiter m_gateWaiter;
     bool m_bKeeping = false;
     std::vector<char> m_kept;
+    // Shared texts of the kept answer, each before the kept byte at its offset.
+    struct SharedPiece {
+        size_t at;
+        std::shared_ptr<const std::string> text;
+    };
+    std::vector<SharedPiece> m_keptShared;
+    std::string* m_pCopy = nullptr;
 };

@@ -7,6 +7,8 @@
 #include "app/data/LListFilter.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
+#include "llib/gen/LProductInfo.h"
+#include "llib/gen/LUserSettings.h"
 #include "tests/app/web/WebBusinessFixture.h"
 #include "tests/app/web/kit/WebPageText.h"
 
@@ -64,6 +66,33 @@ protected:
         ASSERT_TRUE(business.GetInvoices().Open(invoice, key));
         invoice.SetString(field, value);
         ASSERT_TRUE(invoice.Flush());
+    }
+    // Waits until the folders the rows follow have settled (the service keeps rows only of
+    // folders changed at least a tick, 100 ms, ago), then asks the list twice, so that its rows and
+    // page are kept.
+    void SettleAndRead(web_kit::WebClient& client) {
+        const std::string shared = SharedFolder();
+        timespec latest{};
+        for (const char* list : {kLListInvoices, kLListInvoicesDrafts, kLListCustomers,
+                                 kLListPayments, kLListCreditNotes, kLListMisc}) {
+            struct stat status;
+            if (stat((shared + "/" + list).c_str(), &status) == 0 &&
+                status.st_ctim.tv_sec * 1000000000LL + status.st_ctim.tv_nsec >
+                    latest.tv_sec * 1000000000LL + latest.tv_nsec)
+                latest = status.st_ctim;
+        }
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        const long long waitNs = (latest.tv_sec - now.tv_sec) * 1000000000LL +
+                                 (latest.tv_nsec - now.tv_nsec) + 150000000LL;
+        if (waitNs > 0)
+            usleep(static_cast<useconds_t>(waitNs / 1000));
+        const Response first = client.Get("invoicelist?type=all");
+        ASSERT_EQ(first.status, 200);
+        // The second, from the page kept by the first, is the same to the byte.
+        const Response second = client.Get("invoicelist?type=all");
+        ASSERT_EQ(second.status, 200);
+        EXPECT_EQ(second.body, first.body);
     }
     // The invoice keys of the page's rows, in their order.
     static std::string Keys(const std::string& body) {
@@ -206,25 +235,7 @@ TEST_F(WebInvoiceListTest, ChangesByAnotherProcessShowAtOnce) {
     web_kit::WebClient admin(Port());
     ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
     const std::string shared = SharedFolder();
-    auto settleAndRead = [&] {
-        // The service keeps rows only of folders changed at least a tick (100 ms) ago.
-        timespec latest{};
-        for (const char* list : {kLListInvoices, kLListInvoicesDrafts, kLListCustomers}) {
-            struct stat status;
-            if (stat((shared + "/" + list).c_str(), &status) == 0 &&
-                status.st_ctim.tv_sec * 1000000000LL + status.st_ctim.tv_nsec >
-                    latest.tv_sec * 1000000000LL + latest.tv_nsec)
-                latest = status.st_ctim;
-        }
-        timespec now;
-        clock_gettime(CLOCK_REALTIME, &now);
-        const long long waitNs = (latest.tv_sec - now.tv_sec) * 1000000000LL +
-                                 (latest.tv_nsec - now.tv_nsec) + 150000000LL;
-        if (waitNs > 0)
-            usleep(static_cast<useconds_t>(waitNs / 1000));
-        for (int i = 0; i < 2; ++i)
-            ASSERT_EQ(admin.Get("invoicelist?type=all").status, 200);
-    };
+    auto settleAndRead = [&] { SettleAndRead(admin); };
     const std::string invoices = shared + "/" + kLListInvoices + "/";
     // A record made in another folder of the business, to be renamed in whole.
     std::filesystem::create_directories(shared + "/Elsewhere");
@@ -329,6 +340,98 @@ TEST_F(WebInvoiceListTest, ChangesByAnotherProcessShowAtOnce) {
     EXPECT_EQ(web_kit::RowKeys(admin.Get("invoicelist?type=all&iCol=7&bAsc=0").body,
                                {"1001", "1002", "1010", "1030"}),
               "1002 1010 1001 1030");
+}
+
+// The service keeps a page as it was written while nothing it shows changed: each change,
+// by the service or by another process, shows at the next request after the kept page was
+// served, and each session gets its own token and name around a page another session's
+// request kept.
+TEST_F(WebInvoiceListTest, AKeptPageFollowsEveryChangeAndEachSessionGetsItsOwnParts) {
+    web_kit::SeedAccount({"second@example.jp", "secret-one", "二人目", true, true, 1, ""});
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient admin(Port()), second(Port(), "127.0.0.7");
+    ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
+    ASSERT_TRUE(second.LogOn("second@example.jp", "secret-one"));
+    const std::string invoices = SharedFolder() + "/" + kLListInvoices + "/";
+    const auto account = [](int privileges) {
+        web_kit::SeedAccount(
+            {"admin@example.jp", "secret-one", "管理者", true, true, privileges, ""});
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* keys;
+        const char* shown;
+        const char* gone;
+    } const steps[] = {
+        {"an invoice deleted by the service",
+         [&] {
+             ASSERT_EQ(admin.Post("invoicedelete", "id=1010&confirmed=yes&type=recorded").status,
+                       302);
+         },
+         "1020 1002 DFT1 1001", nullptr, "id=1010"},
+        {"an invoice changed by another process",
+         [] { Invoice("1002", "2026-03-14", "山田商店", "2468"); }, "1020 1002 DFT1 1001", "2,468",
+         nullptr},
+        {"an invoice added by another process",
+         [] { Invoice("1030", "2026-03-01", "山田商店", "7"); }, "1020 1030 1002 DFT1 1001",
+         nullptr, nullptr},
+        {"an invoice removed by another process",
+         [&] { ASSERT_EQ(unlink((invoices + "1020.dat").c_str()), 0); }, "1030 1002 DFT1 1001",
+         nullptr, "id=1020"},
+        {"a customer renamed by the service",
+         [&] {
+             admin.Post("customerprop",
+                        "id=" + web_kit::Encode("山田商店") +
+                            "&2001=" + web_kit::Encode("山田本店") +
+                            "&4003=1%24&4004=30&submit=" + web_kit::Encode("変更を保存"));
+         },
+         "1030 1002 DFT1 1001", ">山田本店</td>", ">山田商店</td>"},
+        {"an option changed by another process",
+         [] {
+             web_kit::SeedRecord("", kLListMisc, "Options", {{"ThousandsSymbol", "_"}});
+         },
+         "1030 1002 DFT1 1001", "2_468", "2,468"},
+        {"the saved period changed by the service",
+         [&] { ASSERT_EQ(admin.Post("invoicelistperiodchange", "rps=2").status, 200); }, "1001",
+         nullptr, nullptr},
+        {"a setting changed by another process",
+         [] { ASSERT_TRUE(LUserSettingSetString(kLMakerPagesSection, "Name", "製作所")); }, "1001",
+         "製作所", nullptr},
+        {"the account made view-only", [&] { account(3); }, "1001", nullptr, "invoicedelete"},
+        {"the account's rights given back", [&] { account(1); }, "1001", "invoicedelete", nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        SettleAndRead(admin);
+        step.change();
+        const Response page = admin.Get("invoicelist?type=all");
+        EXPECT_EQ(web_kit::RowKeys(page.body, {"1001", "1002", "1010", "1020", "1030", "DFT1"}),
+                  step.keys);
+        if (step.shown) {
+            EXPECT_NE(page.body.find(step.shown), std::string::npos);
+        }
+        if (step.gone) {
+            EXPECT_EQ(page.body.find(step.gone), std::string::npos);
+        }
+    }
+
+    // Another user's request of the page the admin's kept, and the admin's again: each with
+    // its own token and name, never the other's.
+    SettleAndRead(admin);
+    const std::string adminToken = admin.Token();
+    for (web_kit::WebClient* client : {&second, &admin}) {
+        const bool isAdmin = client == &admin;
+        const std::string token = client->Token();
+        ASSERT_FALSE(token.empty());
+        const Response page = client->Get("invoicelist?type=all");
+        EXPECT_NE(page.body.find("content='" + token + "'"), std::string::npos);
+        EXPECT_NE(page.body.find(isAdmin ? "admin@" : "second@"), std::string::npos);
+        EXPECT_EQ(page.body.find(isAdmin ? "second@" : "admin@"), std::string::npos);
+        if (!isAdmin) {
+            EXPECT_EQ(page.body.find(adminToken), std::string::npos);
+        }
+    }
 }
 
 } // namespace

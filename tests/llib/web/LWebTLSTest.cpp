@@ -1,4 +1,5 @@
 #include "llib/web/LWebTLS.h"
+#include "llib/web/LWebPage.h"
 #include "llib/web/LWebletScripts.h"
 #include "llib/web/LWebletSession.h"
 #include "tests/common/CommandOutput.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -24,6 +26,14 @@ void FormTokenScript(LWebletForm& form) {
     LWebletSetFormToken(form, token);
     wfprintf(form, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n%s\r\nok",
              form.strAnswerHeaders.c_str());
+}
+
+// A chunked answer of "<", 200,000 bytes written as one shared text, and ">".
+void SharedTextScript(LWebletForm& form) {
+    WLWriteAnswerHead(form, "200 OK", "text/plain");
+    form.Write("<", 1);
+    form.WriteShared(std::make_shared<const std::string>(200000, 'y'));
+    form.Write(">", 1);
 }
 
 std::string Quoted(const std::string& text) {
@@ -41,7 +51,10 @@ protected:
     void SetUp() override {
         WebServerTest::SetUp();
         static std::once_flag once;
-        std::call_once(once, [] { LWebletInstallScript("tlsformtoken", FormTokenScript, true); });
+        std::call_once(once, [] {
+            LWebletInstallScript("tlsformtoken", FormTokenScript, true);
+            LWebletInstallScript("tlssharedtext", SharedTextScript, false);
+        });
         m_certificate = Home().Path("web-tls.crt");
         m_key = Home().Path("web-tls.key");
     }
@@ -190,6 +203,9 @@ TEST_F(WebTLSTest, ServerSpeaksOnlyTLSAndCookiesCarrySecure) {
     const std::string posted =
         Curl("--data-binary @" + Quoted(bodyFile) + " 'https://localhost:" + port + "/echo'");
     EXPECT_NE(posted.find("post=1;body=200000"), std::string::npos) << posted;
+    // So does an answer holding a shared text, piece after piece.
+    const std::string shared = Curl("'https://localhost:" + port + "/tlssharedtext'");
+    EXPECT_NE(shared.find("<" + std::string(200000, 'y') + ">"), std::string::npos);
     // Cookies carry Secure.
     const std::string token = Curl("'https://localhost:" + port + "/tlsformtoken'");
     EXPECT_NE(token.find("SameSite=Strict; Secure"), std::string::npos) << token;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,7 +33,8 @@ std::string Pattern(size_t size) {
     return text;
 }
 
-// size bytes in writes of 1,000, with a Content-Length or (chunked=1) in chunks.
+// size bytes in writes of 1,000, with a Content-Length or (chunked=1) in chunks; with
+// shared=1 its second and third quarters are written as two shared texts.
 void SizedScript(LWebletForm& form) {
     const size_t size = strtoull(form.GetParm("size"), nullptr, 10);
     if (form.GetParm("chunked")[0] == '1')
@@ -40,8 +42,19 @@ void SizedScript(LWebletForm& form) {
     else
         wfprintf(form, "HTTP/1.1 200 OK\r\nContent-Length: %zu\r\nConnection: close\r\n\r\n", size);
     const std::string text = Pattern(size);
-    for (size_t at = 0; at < size; at += 1000)
-        form.Write(text.data() + at, std::min<size_t>(1000, size - at));
+    const bool shared = form.GetParm("shared")[0] == '1';
+    for (size_t at = 0; at < size;) {
+        if (shared && at == size / 4) {
+            for (size_t end : {size / 2, size / 4 * 3}) {
+                form.WriteShared(std::make_shared<const std::string>(text, at, end - at));
+                at = end;
+            }
+            continue;
+        }
+        const size_t end = std::min({at + 1000, size, shared && at < size / 4 ? size / 4 : size});
+        form.Write(text.data() + at, end - at);
+        at = end;
+    }
 }
 
 class ComposingTest : public WebServerTest {
@@ -81,6 +94,22 @@ TEST_F(ComposingTest, UnreadAnswerHoldsNoSlot) {
         EXPECT_EQ(r.body.size(), c.size);
         EXPECT_TRUE(r.body == Pattern(c.size));
     }
+}
+
+// Shared texts of an answer leave in their places, with its length or in chunks, whether the
+// answer is kept until its end or grows past what is kept and streams.
+TEST_F(ComposingTest, SharedTextsLeaveInTheirPlaces) {
+    Start([](LWebletServerSettings& s) { s.limits.composingSlots = 1; });
+    for (const size_t size : {size_t{300000}, LWebletForm::kMaxKeptBytes * 2})
+        for (const bool chunked : {false, true}) {
+            SCOPED_TRACE(std::to_string(size) + (chunked ? " chunked" : ""));
+            const Response r = Exchange(m_port, Get("/sized?shared=1&size=" + std::to_string(size) +
+                                                    (chunked ? "&chunked=1" : "")));
+            ASSERT_EQ(r.status, 200);
+            EXPECT_EQ(r.Header("transfer-encoding"), chunked ? "chunked" : "");
+            EXPECT_EQ(r.body.size(), size);
+            EXPECT_TRUE(r.body == Pattern(size));
+        }
 }
 
 // Requests waiting for the slot that a script holds (one that does not look at stop
