@@ -59,35 +59,85 @@ static_assert(sizeof(LCocoaListViewRowModel) % alignof(LCocoaListViewRowModel::C
 std::unique_ptr<LCocoaListViewRowModel> LCocoaListViewRowModel::Make(int columnCount) {
     const size_t count = size_t(std::max(columnCount, 1));
     void* block = ::operator new(sizeof(LCocoaListViewRowModel) + count * sizeof(Cell));
-    return std::unique_ptr<LCocoaListViewRowModel>(new (block) LCocoaListViewRowModel(count));
+    auto* cells = reinterpret_cast<Cell*>(static_cast<LCocoaListViewRowModel*>(block) + 1);
+    for (size_t i = 0; i < count; ++i)
+        new (cells + i) Cell();
+    return std::unique_ptr<LCocoaListViewRowModel>(new (block)
+                                                       LCocoaListViewRowModel(count, cells));
 }
 
-LCocoaListViewRowModel::LCocoaListViewRowModel(size_t count) : m_cellCount(count) {
-    for (size_t i = 0; i < count; ++i)
-        new (Cells() + i) Cell();
+std::unique_ptr<LCocoaListViewRowModel> LCocoaListViewRowModel::MakeShared(int columnCount,
+                                                                           const std::string* texts,
+                                                                           int textCount,
+                                                                           uint64_t data) {
+    const size_t count = size_t(std::max(columnCount, 1));
+    void* block = ::operator new(sizeof(LCocoaListViewRowModel));
+    std::unique_ptr<LCocoaListViewRowModel> row(new (block) LCocoaListViewRowModel(count, nullptr));
+    row->m_sharedTexts = texts;
+    row->m_sharedCount = std::clamp(textCount, 1, int(count));
+    row->m_sharedData = data;
+    row->itemCount = row->m_sharedCount;
+    return row;
 }
+
+LCocoaListViewRowModel::LCocoaListViewRowModel(size_t count, Cell* cells)
+    : m_cellCount(count), m_cells(cells) {}
 
 LCocoaListViewRowModel::~LCocoaListViewRowModel() {
+    if (m_cells != reinterpret_cast<Cell*>(this + 1)) {
+        delete[] m_cells;
+        return;
+    }
     for (size_t i = m_cellCount; i > 0; --i)
-        Cells()[i - 1].~Cell();
+        m_cells[i - 1].~Cell();
+}
+
+void LCocoaListViewRowModel::MakeSharedCells() {
+    m_cells = new Cell[m_cellCount];
+    for (int column = 0; column < m_sharedCount; ++column) {
+        m_cells[column].written = true;
+        m_cells[column].text.Share(&m_sharedTexts[column]);
+    }
+    m_cells[0].canShowImage = true;
+    m_cells[0].data = m_sharedData;
+    m_sharedTexts = nullptr;
 }
 
 LCocoaOutlineViewItemModel* LCocoaListViewRowModel::itemForColumn(int column) {
-    if (column < 0 || size_t(column) >= m_cellCount || !Cells()[column].written)
+    if (column < 0 || size_t(column) >= m_cellCount)
         return nullptr;
-    return &Cells()[column];
+    if (m_sharedTexts) {
+        if (column >= m_sharedCount)
+            return nullptr;
+        MakeSharedCells();
+    }
+    return m_cells[column].written ? &m_cells[column] : nullptr;
 }
 
 LCocoaOutlineViewItemModel* LCocoaListViewRowModel::getOrCreateItem(int column) {
     if (column < 0 || size_t(column) >= m_cellCount)
         return nullptr;
-    Cell& item = Cells()[column];
+    if (m_sharedTexts)
+        MakeSharedCells();
+    Cell& item = m_cells[column];
     if (!item.written) {
         item.written = true;
         item.canShowImage = itemCount == 0;
         ++itemCount;
     }
     return &item;
+}
+
+const std::string* LCocoaListViewRowModel::getColumnText(int column) {
+    if (!m_sharedTexts)
+        return LCocoaOutlineViewRowModel::getColumnText(column);
+    return column >= 0 && column < m_sharedCount ? &m_sharedTexts[column] : nullptr;
+}
+
+uint64_t LCocoaListViewRowModel::getColumnData(int column) {
+    if (!m_sharedTexts)
+        return LCocoaOutlineViewRowModel::getColumnData(column);
+    return column == 0 ? m_sharedData : 0;
 }
 
 // --- View ---
@@ -586,12 +636,11 @@ void LCocoaListViewManager::SortChildren(Node* node, const SortDescriptor& descr
 void LCocoaListViewManager::SortBySorter(Node* node, const SortDescriptor& descriptor) {
     auto& children = node->children;
     const size_t count = children.size();
-    std::vector<const LCocoaOutlineViewItemModel*> cells(count);
+    const int column = descriptor.dataColumn;
+    std::vector<const std::string*> texts(count);
     for (size_t i = 0; i < count; ++i)
-        cells[i] = children[i]->row->itemForColumn(descriptor.dataColumn);
-    auto textOf = [&cells](size_t i) {
-        return cells[i] && cells[i]->text ? cells[i]->text->c_str() : "";
-    };
+        texts[i] = children[i]->row->getColumnText(column);
+    auto textOf = [&texts](size_t i) { return texts[i] ? texts[i]->c_str() : ""; };
     LListViewSorter* sorter = m_pSorter;
     const bool ascending = descriptor.ascending;
     // Rows are mostly added in the order shown: when no two neighbours' keys are out of
@@ -618,7 +667,8 @@ void LCocoaListViewManager::SortBySorter(Node* node, const SortDescriptor& descr
     } else {
         // The sorter answers in display order.
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            sorter->SetComparedData(cells[a] ? cells[a]->data : 0, cells[b] ? cells[b]->data : 0);
+            sorter->SetComparedData(children[a]->row->getColumnData(column),
+                                    children[b]->row->getColumnData(column));
             return sorter->LVCompareFunc(sorter, textOf(a), textOf(b)) < 0;
         });
     }

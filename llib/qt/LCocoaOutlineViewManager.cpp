@@ -265,6 +265,7 @@ void LCocoaOutlineViewManager::deleteAllRows() {
     NodeRemoving(&m_root);
     m_pModel->BeginReset();
     m_root.children.clear();
+    m_textOwners.clear();
     m_arrSelectedRowsQueued.clear();
     RebuildShown();
     m_pModel->EndReset();

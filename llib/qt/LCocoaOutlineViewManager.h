@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class LGuiIcon;
@@ -140,6 +141,9 @@ protected:
     LMacWindow* pWindow;
     LCocoaOutlineViewImpl* m_pView;
     LCocoaOutlineViewModel* m_pModel;
+    // The owners of texts that cells share (LCocoaOutlineViewCellText::Share): kept until
+    // every row goes, and freed after the rows.
+    std::vector<std::shared_ptr<const void>> m_textOwners;
     Node m_root;
     std::vector<LCocoaOutlineViewColumn> m_columns;
     int m_nDataColumns = 0;
