@@ -66,18 +66,26 @@ std::unique_ptr<LCocoaListViewRowModel> LCocoaListViewRowModel::Make(int columnC
                                                        LCocoaListViewRowModel(count, cells));
 }
 
-std::unique_ptr<LCocoaListViewRowModel> LCocoaListViewRowModel::MakeShared(int columnCount,
-                                                                           const std::string* texts,
-                                                                           int textCount,
-                                                                           uint64_t data) {
+std::unique_ptr<LCocoaListViewRowModel>
+LCocoaListViewRowModel::MakeShared(std::pmr::memory_resource& storage, int columnCount,
+                                   const std::string* texts, int textCount, uint64_t data) {
     const size_t count = size_t(std::max(columnCount, 1));
-    void* block = ::operator new(sizeof(LCocoaListViewRowModel));
+    void* block = storage.allocate(sizeof(LCocoaListViewRowModel), alignof(LCocoaListViewRowModel));
     std::unique_ptr<LCocoaListViewRowModel> row(new (block) LCocoaListViewRowModel(count, nullptr));
+    row->m_inStorage = true;
     row->m_sharedTexts = texts;
     row->m_sharedCount = std::clamp(textCount, 1, int(count));
     row->m_sharedData = data;
     row->itemCount = row->m_sharedCount;
     return row;
+}
+
+void LCocoaListViewRowModel::operator delete(LCocoaListViewRowModel* row,
+                                             std::destroying_delete_t) {
+    const bool inStorage = row->m_inStorage;
+    row->~LCocoaListViewRowModel();
+    if (!inStorage)
+        ::operator delete(row);
 }
 
 LCocoaListViewRowModel::LCocoaListViewRowModel(size_t count, Cell* cells)

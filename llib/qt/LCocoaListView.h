@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <memory_resource>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -35,13 +37,16 @@ public:
     // A row that shows the first textCount texts (kept unchanged elsewhere as long as the
     // row) with data in its first cell, without cells: their texts and data are read in
     // place, and the cells are made only when one is asked for as an item.
-    static std::unique_ptr<LCocoaListViewRowModel>
-    MakeShared(int columnCount, const std::string* texts, int textCount, uint64_t data);
+    // Made in storage, which must outlive it.
+    static std::unique_ptr<LCocoaListViewRowModel> MakeShared(std::pmr::memory_resource& storage,
+                                                              int columnCount,
+                                                              const std::string* texts,
+                                                              int textCount, uint64_t data);
     ~LCocoaListViewRowModel() override;
     LCocoaListViewRowModel(const LCocoaListViewRowModel&) = delete;
     LCocoaListViewRowModel& operator=(const LCocoaListViewRowModel&) = delete;
-    // Made by Make only, so freed as it was allocated.
-    static void operator delete(void* row) { ::operator delete(row); }
+    // Made by Make or MakeShared only, so freed as it was allocated.
+    static void operator delete(LCocoaListViewRowModel* row, std::destroying_delete_t);
 
     LCocoaOutlineViewItemModel* itemForColumn(int column) override;
     // The first cell written in a row is laid out with an image area; none past the row's
@@ -66,6 +71,7 @@ private:
     const std::string* m_sharedTexts = nullptr;
     int m_sharedCount = 0;
     uint64_t m_sharedData = 0;
+    bool m_inStorage = false;
 };
 
 // The list's header: a right click sends the command registered on the header itself.

@@ -94,8 +94,8 @@ int LCocoaListViewManager::addSharedRows(std::shared_ptr<const void> owner, size
     for (size_t i = 0; i < count; ++i) {
         uint64_t data = 0;
         const std::string* texts = rowAt(i, data);
-        insertNode(LCocoaListViewRowModel::MakeShared(m_nDataColumns, texts, shared, data), &m_root,
-                   -1);
+        appendStoredNode(
+            LCocoaListViewRowModel::MakeShared(m_rowStorage, m_nDataColumns, texts, shared, data));
     }
     queueReloadAndRestoreSelections(nullptr);
     return int(count);

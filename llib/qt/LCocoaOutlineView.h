@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,6 +100,15 @@ struct LCocoaOutlineViewNode {
     std::vector<std::unique_ptr<LCocoaOutlineViewNode>> children;
     std::vector<LCocoaOutlineViewNode*> shown;
     int shownIndex = -1;
+    // Made in the manager's row storage (freed with it, not one by one).
+    bool inRowStorage = false;
+
+    static void operator delete(LCocoaOutlineViewNode* node, std::destroying_delete_t) {
+        const bool inRowStorage = node->inRowStorage;
+        node->~LCocoaOutlineViewNode();
+        if (!inRowStorage)
+            ::operator delete(node);
+    }
 
     // The position among the parent's children, -1 for the root.
     int IndexInParent() const;
