@@ -651,14 +651,14 @@ void LCocoaListViewManager::SortBySorter(Node* node, const SortDescriptor& descr
     auto textOf = [&texts](size_t i) { return texts[i] ? texts[i]->c_str() : ""; };
     LListViewSorter* sorter = m_pSorter;
     const bool ascending = descriptor.ascending;
-    // Rows are mostly added in the order shown: when no two neighbours' keys are out of
-    // order, a stable sort would leave them as they are, and no key needs keeping.
-    std::string previous, next;
-    bool inOrder = count == 0 || sorter->LVSortKey(textOf(0), previous);
+    // Rows are mostly added in the order shown: when no two neighbours are out of order, a
+    // stable sort would leave them as they are. The cells are compared where they are,
+    // without making a key of each.
+    bool inOrder = true;
     for (size_t i = 1; inOrder && i < count; ++i) {
-        inOrder =
-            sorter->LVSortKey(textOf(i), next) && !(ascending ? next < previous : previous < next);
-        previous.swap(next);
+        sorter->SetComparedData(children[i - 1]->row->getColumnData(column),
+                                children[i]->row->getColumnData(column));
+        inOrder = sorter->LVCompareFunc(sorter, textOf(i - 1), textOf(i)) <= 0;
     }
     if (inOrder)
         return;
