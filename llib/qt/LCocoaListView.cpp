@@ -645,23 +645,32 @@ void LCocoaListViewManager::SortBySorter(Node* node, const SortDescriptor& descr
     auto& children = node->children;
     const size_t count = children.size();
     const int column = descriptor.dataColumn;
-    std::vector<const std::string*> texts(count);
-    for (size_t i = 0; i < count; ++i)
-        texts[i] = children[i]->row->getColumnText(column);
-    auto textOf = [&texts](size_t i) { return texts[i] ? texts[i]->c_str() : ""; };
+    auto cellText = [column](const std::unique_ptr<Node>& child) {
+        const std::string* text = child->row->getColumnText(column);
+        return text ? text->c_str() : "";
+    };
     LListViewSorter* sorter = m_pSorter;
     const bool ascending = descriptor.ascending;
     // Rows are mostly added in the order shown: when no two neighbours are out of order, a
     // stable sort would leave them as they are. The cells are compared where they are,
     // without making a key of each.
     bool inOrder = true;
+    const char* previous = count > 0 ? cellText(children[0]) : "";
+    uint64_t previousData = count > 0 ? children[0]->row->getColumnData(column) : 0;
     for (size_t i = 1; inOrder && i < count; ++i) {
-        sorter->SetComparedData(children[i - 1]->row->getColumnData(column),
-                                children[i]->row->getColumnData(column));
-        inOrder = sorter->LVCompareFunc(sorter, textOf(i - 1), textOf(i)) <= 0;
+        const char* next = cellText(children[i]);
+        const uint64_t nextData = children[i]->row->getColumnData(column);
+        sorter->SetComparedData(previousData, nextData);
+        inOrder = sorter->LVCompareFunc(sorter, previous, next) <= 0;
+        previous = next;
+        previousData = nextData;
     }
     if (inOrder)
         return;
+    std::vector<const char*> texts(count);
+    for (size_t i = 0; i < count; ++i)
+        texts[i] = cellText(children[i]);
+    auto textOf = [&texts](size_t i) { return texts[i]; };
     std::vector<std::string> keys(count);
     bool keyed = true;
     for (size_t i = 0; keyed && i < count; ++i)
