@@ -93,17 +93,14 @@ std::string LInvoiceListWindow::AddRows() {
     // Let go of the last ones first: rows no one holds are followed in place.
     m_rows.reset();
     m_rows = LInvoiceListQuerySharedRows(m_profile, query);
-    const char* shown[kLInvoiceListColCount + 1] = {};
-    LQVLVAddRows(*this, kLInvoiceListView, m_rows->rows.size(),
-                 [this, &shown](size_t i, unsigned long& data) {
-                     const auto& texts = m_rows->rows[i].texts;
-                     for (int column = 0; column < kLInvoiceListColCount; ++column)
-                         shown[column] = texts[column].c_str();
-                     // Rows move when sorted: each remembers its query row for the
-                     // selection's sum.
-                     data = i;
-                     return shown;
-                 });
+    // The list shows the shared rows' texts in place; it holds them until it is cleared.
+    LQVLVAddSharedRows(*this, kLInvoiceListView, m_rows, m_rows->rows.size(), kLInvoiceListColCount,
+                       [this](size_t i, uint64_t& data) {
+                           // Rows move when sorted: each remembers its query row for the
+                           // selection's sum.
+                           data = i;
+                           return m_rows->rows[i].texts.data();
+                       });
     return LInvoiceListTotalLine(m_profile, *m_rows);
 }
 

@@ -133,6 +133,10 @@ LSettingsReadScope::LSettingsReadScope() : m_outermost(!t_held.active) {
     t_held.active = true;
 }
 
+bool LSettingsReadScope::IsActive() {
+    return t_held.active;
+}
+
 LSettingsReadScope::~LSettingsReadScope() {
     if (!m_outermost)
         return;

@@ -54,6 +54,8 @@ public:
     ~LSettingsReadScope();
     LSettingsReadScope(const LSettingsReadScope&) = delete;
     LSettingsReadScope& operator=(const LSettingsReadScope&) = delete;
+    // True while one lives on this thread.
+    static bool IsActive();
 
 private:
     bool m_outermost;

@@ -24,10 +24,28 @@ const std::string* FindValue(const LSettingsEntries& entries, const char* fullKe
     return found == entries.end() ? nullptr : &found->second;
 }
 
+// True when the domain's last finished write holds every key of the section with its value.
+bool HoldsAll(const char* domain, const char* section,
+              const std::vector<std::pair<std::string, std::string>>& values) {
+    const auto entries = LSettingsFile::Read(domain);
+    for (const auto& [key, value] : values) {
+        char fullKey[kLSettingFullKeySize];
+        _LSettingGetFullKeyName(fullKey, section, key.c_str());
+        const std::string* stored = FindValue(*entries, fullKey);
+        if (!stored || *stored != value)
+            return false;
+    }
+    return true;
+}
+
 // Stores each key of the section; a value the file already holds is not written again,
-// so a window that saves unchanged settings costs no durable write.
+// so a window that saves unchanged settings costs no durable write. When the file holds
+// them all, not even its lock is taken (a read scope's keys may be older than the file's,
+// so under one the file is asked under its lock).
 bool SetInDomain(const char* domain, const char* section,
                  const std::vector<std::pair<std::string, std::string>>& values) {
+    if (!LSettingsReadScope::IsActive() && HoldsAll(domain, section, values))
+        return true;
     return LSettingsFile::Update(domain, [&](LSettingsEntries& entries) {
         bool changed = false;
         for (const auto& [key, value] : values) {

@@ -59,35 +59,93 @@ static_assert(sizeof(LCocoaListViewRowModel) % alignof(LCocoaListViewRowModel::C
 std::unique_ptr<LCocoaListViewRowModel> LCocoaListViewRowModel::Make(int columnCount) {
     const size_t count = size_t(std::max(columnCount, 1));
     void* block = ::operator new(sizeof(LCocoaListViewRowModel) + count * sizeof(Cell));
-    return std::unique_ptr<LCocoaListViewRowModel>(new (block) LCocoaListViewRowModel(count));
+    auto* cells = reinterpret_cast<Cell*>(static_cast<LCocoaListViewRowModel*>(block) + 1);
+    for (size_t i = 0; i < count; ++i)
+        new (cells + i) Cell();
+    return std::unique_ptr<LCocoaListViewRowModel>(new (block)
+                                                       LCocoaListViewRowModel(count, cells));
 }
 
-LCocoaListViewRowModel::LCocoaListViewRowModel(size_t count) : m_cellCount(count) {
-    for (size_t i = 0; i < count; ++i)
-        new (Cells() + i) Cell();
+std::unique_ptr<LCocoaListViewRowModel>
+LCocoaListViewRowModel::MakeShared(std::pmr::memory_resource& storage, int columnCount,
+                                   const std::string* texts, int textCount, uint64_t data) {
+    const size_t count = size_t(std::max(columnCount, 1));
+    void* block = storage.allocate(sizeof(LCocoaListViewRowModel), alignof(LCocoaListViewRowModel));
+    std::unique_ptr<LCocoaListViewRowModel> row(new (block) LCocoaListViewRowModel(count, nullptr));
+    row->m_inStorage = true;
+    row->m_sharedTexts = texts;
+    row->m_sharedCount = std::clamp(textCount, 1, int(count));
+    row->m_sharedData = data;
+    row->itemCount = row->m_sharedCount;
+    return row;
 }
+
+void LCocoaListViewRowModel::operator delete(LCocoaListViewRowModel* row,
+                                             std::destroying_delete_t) {
+    const bool inStorage = row->m_inStorage;
+    row->~LCocoaListViewRowModel();
+    if (!inStorage)
+        ::operator delete(row);
+}
+
+LCocoaListViewRowModel::LCocoaListViewRowModel(size_t count, Cell* cells)
+    : m_cellCount(count), m_cells(cells) {}
 
 LCocoaListViewRowModel::~LCocoaListViewRowModel() {
+    if (m_cells != reinterpret_cast<Cell*>(this + 1)) {
+        delete[] m_cells;
+        return;
+    }
     for (size_t i = m_cellCount; i > 0; --i)
-        Cells()[i - 1].~Cell();
+        m_cells[i - 1].~Cell();
+}
+
+void LCocoaListViewRowModel::MakeSharedCells() {
+    m_cells = new Cell[m_cellCount];
+    for (int column = 0; column < m_sharedCount; ++column) {
+        m_cells[column].written = true;
+        m_cells[column].text.Share(&m_sharedTexts[column]);
+    }
+    m_cells[0].canShowImage = true;
+    m_cells[0].data = m_sharedData;
+    m_sharedTexts = nullptr;
 }
 
 LCocoaOutlineViewItemModel* LCocoaListViewRowModel::itemForColumn(int column) {
-    if (column < 0 || size_t(column) >= m_cellCount || !Cells()[column].written)
+    if (column < 0 || size_t(column) >= m_cellCount)
         return nullptr;
-    return &Cells()[column];
+    if (m_sharedTexts) {
+        if (column >= m_sharedCount)
+            return nullptr;
+        MakeSharedCells();
+    }
+    return m_cells[column].written ? &m_cells[column] : nullptr;
 }
 
 LCocoaOutlineViewItemModel* LCocoaListViewRowModel::getOrCreateItem(int column) {
     if (column < 0 || size_t(column) >= m_cellCount)
         return nullptr;
-    Cell& item = Cells()[column];
+    if (m_sharedTexts)
+        MakeSharedCells();
+    Cell& item = m_cells[column];
     if (!item.written) {
         item.written = true;
         item.canShowImage = itemCount == 0;
         ++itemCount;
     }
     return &item;
+}
+
+const std::string* LCocoaListViewRowModel::getColumnText(int column) {
+    if (!m_sharedTexts)
+        return LCocoaOutlineViewRowModel::getColumnText(column);
+    return column >= 0 && column < m_sharedCount ? &m_sharedTexts[column] : nullptr;
+}
+
+uint64_t LCocoaListViewRowModel::getColumnData(int column) {
+    if (!m_sharedTexts)
+        return LCocoaOutlineViewRowModel::getColumnData(column);
+    return column == 0 ? m_sharedData : 0;
 }
 
 // --- View ---
@@ -586,25 +644,33 @@ void LCocoaListViewManager::SortChildren(Node* node, const SortDescriptor& descr
 void LCocoaListViewManager::SortBySorter(Node* node, const SortDescriptor& descriptor) {
     auto& children = node->children;
     const size_t count = children.size();
-    std::vector<const LCocoaOutlineViewItemModel*> cells(count);
-    for (size_t i = 0; i < count; ++i)
-        cells[i] = children[i]->row->itemForColumn(descriptor.dataColumn);
-    auto textOf = [&cells](size_t i) {
-        return cells[i] && cells[i]->text ? cells[i]->text->c_str() : "";
+    const int column = descriptor.dataColumn;
+    auto cellText = [column](const std::unique_ptr<Node>& child) {
+        const std::string* text = child->row->getColumnText(column);
+        return text ? text->c_str() : "";
     };
     LListViewSorter* sorter = m_pSorter;
     const bool ascending = descriptor.ascending;
-    // Rows are mostly added in the order shown: when no two neighbours' keys are out of
-    // order, a stable sort would leave them as they are, and no key needs keeping.
-    std::string previous, next;
-    bool inOrder = count == 0 || sorter->LVSortKey(textOf(0), previous);
+    // Rows are mostly added in the order shown: when no two neighbours are out of order, a
+    // stable sort would leave them as they are. The cells are compared where they are,
+    // without making a key of each.
+    bool inOrder = true;
+    const char* previous = count > 0 ? cellText(children[0]) : "";
+    uint64_t previousData = count > 0 ? children[0]->row->getColumnData(column) : 0;
     for (size_t i = 1; inOrder && i < count; ++i) {
-        inOrder =
-            sorter->LVSortKey(textOf(i), next) && !(ascending ? next < previous : previous < next);
-        previous.swap(next);
+        const char* next = cellText(children[i]);
+        const uint64_t nextData = children[i]->row->getColumnData(column);
+        sorter->SetComparedData(previousData, nextData);
+        inOrder = sorter->LVCompareFunc(sorter, previous, next) <= 0;
+        previous = next;
+        previousData = nextData;
     }
     if (inOrder)
         return;
+    std::vector<const char*> texts(count);
+    for (size_t i = 0; i < count; ++i)
+        texts[i] = cellText(children[i]);
+    auto textOf = [&texts](size_t i) { return texts[i]; };
     std::vector<std::string> keys(count);
     bool keyed = true;
     for (size_t i = 0; keyed && i < count; ++i)
@@ -618,7 +684,8 @@ void LCocoaListViewManager::SortBySorter(Node* node, const SortDescriptor& descr
     } else {
         // The sorter answers in display order.
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            sorter->SetComparedData(cells[a] ? cells[a]->data : 0, cells[b] ? cells[b]->data : 0);
+            sorter->SetComparedData(children[a]->row->getColumnData(column),
+                                    children[b]->row->getColumnData(column));
             return sorter->LVCompareFunc(sorter, textOf(a), textOf(b)) < 0;
         });
     }

@@ -15,7 +15,11 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <memory_resource>
+#include <new>
+#include <string>
 #include <vector>
 
 class LCocoaListViewManager;
@@ -30,16 +34,26 @@ public:
     // at each opening, and a row's cells sit beside it. At least one cell, so that a list
     // without columns still has its first.
     static std::unique_ptr<LCocoaListViewRowModel> Make(int columnCount);
+    // A row that shows the first textCount texts (kept unchanged elsewhere as long as the
+    // row) with data in its first cell, without cells: their texts and data are read in
+    // place, and the cells are made only when one is asked for as an item.
+    // Made in storage, which must outlive it.
+    static std::unique_ptr<LCocoaListViewRowModel> MakeShared(std::pmr::memory_resource& storage,
+                                                              int columnCount,
+                                                              const std::string* texts,
+                                                              int textCount, uint64_t data);
     ~LCocoaListViewRowModel() override;
     LCocoaListViewRowModel(const LCocoaListViewRowModel&) = delete;
     LCocoaListViewRowModel& operator=(const LCocoaListViewRowModel&) = delete;
-    // Made by Make only, so freed as it was allocated.
-    static void operator delete(void* row) { ::operator delete(row); }
+    // Made by Make or MakeShared only, so freed as it was allocated.
+    static void operator delete(LCocoaListViewRowModel* row, std::destroying_delete_t);
 
     LCocoaOutlineViewItemModel* itemForColumn(int column) override;
     // The first cell written in a row is laid out with an image area; none past the row's
     // cells (the manager's columns are fixed when it is made).
     LCocoaOutlineViewItemModel* getOrCreateItem(int column) override;
+    const std::string* getColumnText(int column) override;
+    uint64_t getColumnData(int column) override;
 
     // An unwritten cell answers none.
     struct Cell : LCocoaOutlineViewItemModel {
@@ -48,10 +62,16 @@ public:
     int itemCount = 0;
 
 private:
-    explicit LCocoaListViewRowModel(size_t count);
-    Cell* Cells() { return reinterpret_cast<Cell*>(this + 1); }
+    LCocoaListViewRowModel(size_t count, Cell* cells);
+    void MakeSharedCells();
 
     size_t m_cellCount;
+    // Beside the row (Make), or made apart once a shared row is asked for an item.
+    Cell* m_cells;
+    const std::string* m_sharedTexts = nullptr;
+    int m_sharedCount = 0;
+    uint64_t m_sharedData = 0;
+    bool m_inStorage = false;
 };
 
 // The list's header: a right click sends the command registered on the header itself.
@@ -170,6 +190,13 @@ public:
     int addRow(const char* const* texts, int count, int image, uint64_t data);
     int addString(const char* text, int image, uint64_t data);
     int insertRow(const char* text, int index, int image, uint64_t data);
+    // The texts of row i, one per column from the first, and its item data (column 0).
+    using SharedRowTexts = std::function<const std::string*(size_t i, uint64_t& data)>;
+    // count rows appended whose cells read the first `columns` texts in place, without a
+    // copy: the owner keeps them unchanged and is held until the rows are cleared. A cell
+    // written later holds its own text. Answers the rows added.
+    int addSharedRows(std::shared_ptr<const void> owner, size_t count, int columns,
+                      const SharedRowTexts& rowAt);
     LCocoaListViewRowModel* rowAtIndex(int row) const;
 
     // --- Cells ---

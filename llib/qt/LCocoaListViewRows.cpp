@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -83,6 +84,23 @@ int LCocoaListViewManager::insertRow(const char* text, int index, int image, uin
     return index;
 }
 
+int LCocoaListViewManager::addSharedRows(std::shared_ptr<const void> owner, size_t count,
+                                         int columns, const SharedRowTexts& rowAt) {
+    const int shared = std::min(columns, m_nDataColumns);
+    if (!owner || count == 0 || shared < 1)
+        return 0;
+    m_textOwners.push_back(std::move(owner));
+    m_root.children.reserve(m_root.children.size() + count);
+    for (size_t i = 0; i < count; ++i) {
+        uint64_t data = 0;
+        const std::string* texts = rowAt(i, data);
+        appendStoredNode(
+            LCocoaListViewRowModel::MakeShared(m_rowStorage, m_nDataColumns, texts, shared, data));
+    }
+    queueReloadAndRestoreSelections(nullptr);
+    return int(count);
+}
+
 // --- Cells ---
 
 LCocoaOutlineViewItemModel* LCocoaListViewManager::CellItem(int row, int column) const {
@@ -117,9 +135,10 @@ void LCocoaListViewManager::getItemText(char* out, int row, int column) const {
     std::string live;
     if (LiveEditorText(row, column, live))
         return LQtCopyText(QString::fromStdString(live), out, kCellTextBufferSize);
-    LCocoaOutlineViewItemModel* item = CellItem(row, column);
-    if (item && item->text)
-        LQtCopyText(QString::fromStdString(*item->text), out, kCellTextBufferSize);
+    LCocoaListViewRowModel* model =
+        column >= 0 && column < m_nDataColumns ? rowAtIndex(row) : nullptr;
+    if (const std::string* text = model ? model->getColumnText(column) : nullptr)
+        LQtCopyText(QString::fromStdString(*text), out, kCellTextBufferSize);
 }
 
 void LCocoaListViewManager::getItemLongText(LStringLongTemplate<char>& out, int row,
@@ -132,9 +151,10 @@ void LCocoaListViewManager::getItemLongText(LStringLongTemplate<char>& out, int 
         out = live.c_str();
         return;
     }
-    LCocoaOutlineViewItemModel* item = CellItem(row, column);
-    if (item && item->text)
-        out = item->text->c_str();
+    LCocoaListViewRowModel* model =
+        column >= 0 && column < m_nDataColumns ? rowAtIndex(row) : nullptr;
+    if (const std::string* text = model ? model->getColumnText(column) : nullptr)
+        out = text->c_str();
 }
 
 void LCocoaListViewManager::setItemData(uint64_t data, int row, int column) {
@@ -144,8 +164,9 @@ void LCocoaListViewManager::setItemData(uint64_t data, int row, int column) {
 }
 
 uint64_t LCocoaListViewManager::getItemData(int row, int column) const {
-    LCocoaOutlineViewItemModel* item = CellItem(row, column);
-    return item ? item->data : 0;
+    LCocoaListViewRowModel* model =
+        column >= 0 && column < m_nDataColumns ? rowAtIndex(row) : nullptr;
+    return model ? model->getColumnData(column) : 0;
 }
 
 void LCocoaListViewManager::setItemImage(int image, int row, int column) {
@@ -160,6 +181,8 @@ void LCocoaListViewManager::setItemImage(int image, int row, int column) {
 }
 
 int LCocoaListViewManager::getItemImage(int row, int column) const {
+    if (m_images.empty())
+        return -1;
     LCocoaOutlineViewItemModel* item = CellItem(row, column);
     if (!item || item->image < 0 || size_t(item->image) >= m_images.size())
         return -1;

@@ -144,14 +144,18 @@ QVariant LCocoaOutlineViewModel::data(const QModelIndex& index, int role) const 
     }
     if (column.dataColumn < 0)
         return {};
-    LCocoaOutlineViewItemModel* item = row->itemForColumn(column.dataColumn);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-    case Qt::ToolTipRole:
-        return item && item->text ? QString::fromStdString(*item->text) : QString();
+    case Qt::ToolTipRole: {
+        const std::string* text = row->getColumnText(column.dataColumn);
+        return text ? QString::fromStdString(*text) : QString();
+    }
     case Qt::DecorationRole: {
-        if (!item || !item->canShowImage || m_pManager->images().empty())
+        if (m_pManager->images().empty())
+            return {};
+        LCocoaOutlineViewItemModel* item = row->itemForColumn(column.dataColumn);
+        if (!item || !item->canShowImage)
             return {};
         int image = item->image;
         QItemSelectionModel* selection = m_pManager->outlineView()->selectionModel();

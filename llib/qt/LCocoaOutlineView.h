@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,10 +22,37 @@ class LCustomCocoaScrollView;
 class LDropTarget;
 class LMacWindow;
 
+// A cell's text, read as an optional string: none, its own, or one that lives elsewhere
+// at least as long as the row (the manager keeps its owner), so that a long list shows
+// the texts it was given without copying them.
+class LCocoaOutlineViewCellText {
+public:
+    LCocoaOutlineViewCellText& operator=(std::string text) {
+        m_own = std::move(text);
+        m_shared = nullptr;
+        m_has = true;
+        return *this;
+    }
+    LCocoaOutlineViewCellText& operator=(const char* text) { return *this = std::string(text); }
+    void Share(const std::string* text) {
+        m_shared = text;
+        m_own.clear();
+        m_has = true;
+    }
+    explicit operator bool() const { return m_has; }
+    const std::string& operator*() const { return m_shared ? *m_shared : m_own; }
+    const std::string* operator->() const { return &**this; }
+
+private:
+    const std::string* m_shared = nullptr;
+    std::string m_own;
+    bool m_has = false;
+};
+
 // The content of one cell. Images are indexes into the control's image list.
 class LCocoaOutlineViewItemModel {
 public:
-    std::optional<std::string> text; // UTF-8; none shows as empty
+    LCocoaOutlineViewCellText text; // UTF-8; none shows as empty
     int image = -1;
     int selectedImage = -1; // shown instead of image while the row is selected
     bool canShowImage = false;
@@ -45,9 +73,14 @@ public:
         (void)column;
         return nullptr;
     }
-    const std::string* getColumnText(int column) {
+    // A cell's text and data as itemForColumn answers them, for readers that need no item.
+    virtual const std::string* getColumnText(int column) {
         LCocoaOutlineViewItemModel* item = itemForColumn(column);
         return item && item->text ? &*item->text : nullptr;
+    }
+    virtual uint64_t getColumnData(int column) {
+        LCocoaOutlineViewItemModel* item = itemForColumn(column);
+        return item ? item->data : 0;
     }
 
     LCocoaOutlineViewNode* treeNode = nullptr;
@@ -67,6 +100,15 @@ struct LCocoaOutlineViewNode {
     std::vector<std::unique_ptr<LCocoaOutlineViewNode>> children;
     std::vector<LCocoaOutlineViewNode*> shown;
     int shownIndex = -1;
+    // Made in the manager's row storage (freed with it, not one by one).
+    bool inRowStorage = false;
+
+    static void operator delete(LCocoaOutlineViewNode* node, std::destroying_delete_t) {
+        const bool inRowStorage = node->inRowStorage;
+        node->~LCocoaOutlineViewNode();
+        if (!inRowStorage)
+            ::operator delete(node);
+    }
 
     // The position among the parent's children, -1 for the root.
     int IndexInParent() const;

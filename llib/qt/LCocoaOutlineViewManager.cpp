@@ -247,6 +247,17 @@ LCocoaOutlineViewManager::insertNode(std::unique_ptr<LCocoaOutlineViewRowModel> 
     return made;
 }
 
+LCocoaOutlineViewManager::Node*
+LCocoaOutlineViewManager::appendStoredNode(std::unique_ptr<LCocoaOutlineViewRowModel> row) {
+    auto* node = new (m_rowStorage.allocate(sizeof(Node), alignof(Node))) Node();
+    node->inRowStorage = true;
+    node->row = std::move(row);
+    node->row->treeNode = node;
+    node->parent = &m_root;
+    m_root.children.emplace_back(node);
+    return node;
+}
+
 // --- Editing and deletion ---
 
 void LCocoaOutlineViewManager::endRowEditing() {
@@ -265,6 +276,8 @@ void LCocoaOutlineViewManager::deleteAllRows() {
     NodeRemoving(&m_root);
     m_pModel->BeginReset();
     m_root.children.clear();
+    m_textOwners.clear();
+    m_rowStorage.release();
     m_arrSelectedRowsQueued.clear();
     RebuildShown();
     m_pModel->EndReset();

@@ -11,6 +11,8 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
+#include <memory_resource>
 #include <vector>
 
 class LGuiIcon;
@@ -53,6 +55,8 @@ public:
     Node* assignRow(std::unique_ptr<LCocoaOutlineViewRowModel> row, const char* parentText,
                     int index);
     Node* insertNode(std::unique_ptr<LCocoaOutlineViewRowModel> row, Node* parent, int index);
+    // Appends a top-level row whose node is made in the row storage.
+    Node* appendStoredNode(std::unique_ptr<LCocoaOutlineViewRowModel> row);
 
     void endRowEditing();
     void deleteAllRows();
@@ -140,6 +144,11 @@ protected:
     LMacWindow* pWindow;
     LCocoaOutlineViewImpl* m_pView;
     LCocoaOutlineViewModel* m_pModel;
+    // The owners of texts that cells share (LCocoaOutlineViewCellText::Share), and the
+    // storage of the nodes and rows of a long list added at once: kept until every row
+    // goes, and freed after the rows.
+    std::vector<std::shared_ptr<const void>> m_textOwners;
+    std::pmr::monotonic_buffer_resource m_rowStorage;
     Node m_root;
     std::vector<LCocoaOutlineViewColumn> m_columns;
     int m_nDataColumns = 0;

@@ -271,6 +271,12 @@ int LQVLVAddRows(LMacWindow& window, int id, size_t count, const LQVLVRowTexts& 
     return added;
 }
 
+int LQVLVAddSharedRows(LMacWindow& window, int id, std::shared_ptr<const void> owner, size_t count,
+                       int columns, const LQVLVSharedRowTexts& rowAt) {
+    LCocoaListViewManager* manager = LListManagerOfId(window, id);
+    return manager ? manager->addSharedRows(std::move(owner), count, columns, rowAt) : 0;
+}
+
 int LQVLVGetCheckCount(LMacWindow& window, int id) {
     int count = 0;
     for (LMacWindow::LVIterator rows(window, id); rows.IsValid(); rows.Next())

@@ -1,5 +1,6 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LFileUpdateLock.h"
 #include "llib/gen/LSettingsCrypt.h"
 #include "llib/gen/LSettingsFile.h"
 
@@ -12,6 +13,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -188,6 +191,28 @@ TEST_F(LUserSettingsTest, OnlyAChangedValueRewritesTheFile) {
     EXPECT_NE(inode(), written);
     EXPECT_EQ(ReadFileBytes(ProgramFile()),
               "List/ColumnWidth1=90\nList/ColumnWidth2=\nList/ColumnWidth3=70\n");
+}
+
+// A list saves its widths at each opening: values the file holds already are answered
+// without its lock, so they never wait for another writer. Under a read scope the held
+// keys may be older than the file's, so a value is written whenever the file differs.
+TEST_F(LUserSettingsTest, ValuesTheFileHoldsAreSetWithoutItsLock) {
+    const std::vector<std::pair<std::string, std::string>> widths = {{"ColumnWidth1", "80"},
+                                                                     {"ColumnWidth2", "60"}};
+    ASSERT_TRUE(LUserSettingSetStrings("List", widths));
+    {
+        LFileUpdateLock other;
+        ASSERT_TRUE(other.Lock(ProgramFile().c_str(), LSettingsFile::kMode, kLFileLockTimeoutMs));
+        EXPECT_TRUE(LUserSettingSetStrings("List", widths));
+        EXPECT_TRUE(LUserSettingSetString("List", "ColumnWidth2", "60"));
+    }
+    {
+        LSettingsReadScope scope;
+        EXPECT_EQ(Get("List", "ColumnWidth1"), "80");
+        std::thread([] { LUserSettingSetString("List", "ColumnWidth1", "90"); }).join();
+        ASSERT_TRUE(LUserSettingSetString("List", "ColumnWidth1", "80"));
+    }
+    EXPECT_EQ(Get("List", "ColumnWidth1"), "80");
 }
 
 TEST_F(LUserSettingsTest, OtherApplicationsHaveTheirOwnDomainFile) {

@@ -20,7 +20,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,88 @@ TEST_F(ListApiTest, RowsAddedAtOnceKeepTheirTextsAndData) {
     // The view takes them in, as the window's next drawing would.
     List()->manager()->ReloadAndRestoreSelectionsNow(true);
     EXPECT_EQ(List()->manager()->model()->rowCount({}), 3);
+}
+
+// Rows that show texts kept elsewhere read, show, sort and find as copied rows do; the list
+// holds their owner until it is cleared, and a cell written later holds its own text.
+TEST_F(ListApiTest, RowsSharingTheirTextsReadAsCopiedRowsAndHoldTheirOwner) {
+    using Texts = std::array<std::string, 4>;
+    auto owner = std::make_shared<std::vector<Texts>>(std::vector<Texts>{
+        {"B-1", "株式会社サンプル商事の長い品名", "3", "1,200"},
+        {"B-3", "ボルト", "1", "80"},
+        {"B-2", "", "12", "5"},
+    });
+    const std::weak_ptr<const void> held = owner;
+    EXPECT_EQ(window.LVAddRow(kList, "A-1", "ねじ", nullptr), 0);
+    // Three texts of four: the last cell stays unwritten.
+    EXPECT_EQ(LQVLVAddSharedRows(window, kList, owner, owner->size(), 3,
+                                 [&owner](size_t i, uint64_t& data) {
+                                     data = 100 + i;
+                                     return (*owner)[i].data();
+                                 }),
+              3);
+    EXPECT_EQ(LQVLVAddSharedRows(window, kMissing, owner, 1, 3,
+                                 [&owner](size_t, uint64_t&) { return (*owner)[0].data(); }),
+              0);
+    const std::vector<Texts> expected = *owner;
+    owner.reset();
+    ASSERT_FALSE(held.expired());
+
+    LCocoaListViewManager* manager = List()->manager();
+    manager->ReloadAndRestoreSelectionsNow(true);
+    ASSERT_EQ(window.LVGetCount(kList), 4);
+    LStringLongTemplate<char> longText;
+    char text[260];
+    for (int row = 1; row <= 3; ++row) {
+        const Texts& texts = expected[size_t(row - 1)];
+        for (int column = 0; column < 4; ++column) {
+            const std::string want = column < 3 ? texts[size_t(column)] : "";
+            EXPECT_STREQ(window.LVGetColumnString(kList, row, column, text), want.c_str());
+            manager->getItemLongText(longText, row, column);
+            EXPECT_STREQ(longText.c_str(), want.c_str());
+            const QModelIndex index = manager->model()->IndexOfNode(
+                manager->treeNodeOfRow(row), manager->modelColumnOfData(column));
+            EXPECT_EQ(index.data().toString().toStdString(), want) << row << "," << column;
+        }
+        EXPECT_EQ(window.LVGetItemData(kList, row), 100u + unsigned(row - 1));
+    }
+    EXPECT_EQ(window.LVFindColumnString(kList, 0, "B-2", 0), 3);
+    EXPECT_EQ(window.LVFindColumnStringPartialMatchLower(kList, 1, "株式会社", 0), 1);
+
+    // Sorted both ways by the first column, by keys and by comparison, the shared rows move
+    // with their data.
+    struct KeyedSorter : LListViewSorter {
+        bool LVSortKey(const char* cell, std::string& key) override {
+            key = cell;
+            return true;
+        }
+    };
+    KeyedSorter keyed;
+    LListViewSorter compared;
+    for (LListViewSorter* sorter : {static_cast<LListViewSorter*>(&keyed), &compared}) {
+        sorter->LVSorterInit(&window, kList);
+        sorter->LVSorterSort(0, false);
+        EXPECT_STREQ(window.LVGetString(kList, 0, text), "B-3");
+        EXPECT_EQ(window.LVGetItemData(kList, 0), 101u);
+        sorter->LVSorterSort(0, true);
+        EXPECT_STREQ(window.LVGetString(kList, 2, text), "B-2");
+        EXPECT_STREQ(window.LVGetString(kList, 3, text), "B-3");
+        EXPECT_EQ(window.LVGetItemData(kList, 3), 101u);
+    }
+
+    // A written cell holds its own text; the row's other cells and data stay as shared.
+    window.LVSetColumnString(kList, 2, 1, "座金");
+    window.LVSetColumnString(kList, 2, 3, "7");
+    EXPECT_STREQ(window.LVGetColumnString(kList, 2, 1, text), "座金");
+    EXPECT_STREQ(window.LVGetColumnString(kList, 2, 3, text), "7");
+    EXPECT_STREQ(window.LVGetColumnString(kList, 2, 2, text), "12");
+    EXPECT_EQ(window.LVGetItemData(kList, 2), 102u);
+    EXPECT_EQ(manager->getItemData(2, 3), 102u);
+    ASSERT_FALSE(held.expired());
+    EXPECT_EQ(static_cast<const std::vector<Texts>*>(held.lock().get())->at(2)[1], "");
+
+    window.LVClear(kList);
+    EXPECT_TRUE(held.expired());
 }
 
 TEST_F(ListApiTest, TheProgramSelectsAndChecksQuietlyTheUserIsHeard) {
