@@ -257,20 +257,6 @@ int LMacWindow::LVFindMultiColumnStringLower(int id, const int* columns, const c
 
 // --- Shared functions of the record lists ---
 
-int LQVLVAddRows(LMacWindow& window, int id, size_t count, const LQVLVRowTexts& rowAt) {
-    LCocoaListViewManager* manager = LListManagerOfId(window, id);
-    int added = 0;
-    for (size_t i = 0; manager && i < count; ++i) {
-        unsigned long data = 0;
-        const int row = AddRowTexts(manager, rowAt(i, data));
-        if (row < 0)
-            continue;
-        manager->setItemData(data, row, 0);
-        ++added;
-    }
-    return added;
-}
-
 int LQVLVAddSharedRows(LMacWindow& window, int id, std::shared_ptr<const void> owner, size_t count,
                        int columns, const LQVLVSharedRowTexts& rowAt) {
     LCocoaListViewManager* manager = LListManagerOfId(window, id);

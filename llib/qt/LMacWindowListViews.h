@@ -9,16 +9,11 @@
 
 class LMacWindow;
 
-// The texts of row i up to a null one, and its item data; null adds no row.
-using LQVLVRowTexts = std::function<const char* const*(size_t i, unsigned long& data)>;
-// count rows added at the list's end as LVAddRow and LVSetItemData add them, the list looked
-// up once rather than twice per row; the rows added.
-int LQVLVAddRows(LMacWindow& window, int id, size_t count, const LQVLVRowTexts& rowAt);
 // The texts of row i, one per column from the first, and its item data.
 using LQVLVSharedRowTexts = std::function<const std::string*(size_t i, uint64_t& data)>;
-// count rows added at the list's end as LQVLVAddRows adds them, whose cells show the first
-// `columns` texts in place rather than copies: the owner keeps them unchanged, and the list
-// holds it until its rows are cleared. The rows added.
+// count rows added at the list's end as LVAddRow and LVSetItemData add them, the list looked
+// up once, whose cells show the first `columns` texts in place rather than copies: the owner
+// keeps them unchanged, and the list holds it until its rows are cleared. The rows added.
 int LQVLVAddSharedRows(LMacWindow& window, int id, std::shared_ptr<const void> owner, size_t count,
                        int columns, const LQVLVSharedRowTexts& rowAt);
 

@@ -202,28 +202,6 @@ TEST_F(ListApiTest, RowsAndCells) {
     EXPECT_TRUE(window.commands.empty());
 }
 
-// Rows added at once read back as rows added one by one; a row without texts is left out,
-// and a window without that list adds none.
-TEST_F(ListApiTest, RowsAddedAtOnceKeepTheirTextsAndData) {
-    const char* const rows[][3] = {{"B-1", "ボルト", nullptr}, {nullptr}, {"B-2", "", nullptr}};
-    const auto rowAt = [&rows](size_t i, unsigned long& data) {
-        data = 100 + i;
-        return rows[i];
-    };
-    EXPECT_EQ(window.LVAddRow(kList, "A-1", "ねじ", nullptr), 0);
-    EXPECT_EQ(LQVLVAddRows(window, kList, 3, rowAt), 2);
-    EXPECT_EQ(LQVLVAddRows(window, kMissing, 3, rowAt), 0);
-    ASSERT_EQ(window.LVGetCount(kList), 3);
-    char text[260];
-    EXPECT_STREQ(window.LVGetColumnString(kList, 1, 1, text), "ボルト");
-    EXPECT_STREQ(window.LVGetString(kList, 2, text), "B-2");
-    EXPECT_EQ(window.LVGetItemData(kList, 1), 100u);
-    EXPECT_EQ(window.LVGetItemData(kList, 2), 102u);
-    // The view takes them in, as the window's next drawing would.
-    List()->manager()->ReloadAndRestoreSelectionsNow(true);
-    EXPECT_EQ(List()->manager()->model()->rowCount({}), 3);
-}
-
 // Rows that show texts kept elsewhere read, show, sort and find as copied rows do; the list
 // holds their owner until it is cleared, and a cell written later holds its own text.
 TEST_F(ListApiTest, RowsSharingTheirTextsReadAsCopiedRowsAndHoldTheirOwner) {
