@@ -333,8 +333,9 @@ LWebInvoicesPage::KeptOrder(int sortColumn, bool ascending, bool small) const {
         bool ascending;
         bool small;
         std::shared_ptr<const std::vector<uint32_t>> order;
-        // A numeric sort's numbers, each row's.
+        // A numeric sort's numbers, each row's, and each row's place in the order.
         std::shared_ptr<const std::vector<double>> numbers;
+        std::shared_ptr<const std::vector<uint32_t>> places;
     };
     static std::mutex mutex;
     static std::vector<Kept> kept;
@@ -359,6 +360,7 @@ LWebInvoicesPage::KeptOrder(int sortColumn, bool ascending, bool small) const {
     };
     std::shared_ptr<const std::vector<uint32_t>> previous;
     std::shared_ptr<const std::vector<double>> previousNumbers;
+    std::shared_ptr<const std::vector<uint32_t>> previousPlaces;
     std::vector<unsigned long long> previousRevisions;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -370,25 +372,39 @@ LWebInvoicesPage::KeptOrder(int sortColumn, bool ascending, bool small) const {
                 if (sameSets(entry)) {
                     previous = entry.order;
                     previousNumbers = entry.numbers;
+                    previousPlaces = entry.places;
                     previousRevisions = entry.revisions;
                 }
             }
     }
     std::vector<uint32_t> order;
+    std::shared_ptr<const std::vector<uint32_t>> shared;
     std::shared_ptr<std::vector<double>> numbers;
+    std::shared_ptr<const std::vector<uint32_t>> places;
     if (sortColumn < 0) {
         order.resize(m_listed.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = static_cast<uint32_t>(i);
     } else if (IsNumericColumn(sortColumn, small)) {
         numbers = std::make_shared<std::vector<double>>();
-        if (!FollowNumbers(previousNumbers.get(), previousRevisions, sortColumn, *numbers)) {
+        std::vector<uint32_t> changed;
+        if (!FollowNumbers(previousNumbers.get(), previousRevisions, sortColumn, *numbers,
+                           changed)) {
             numbers->clear();
             numbers->reserve(m_listed.size());
             for (const LInvoiceListRow* source : m_listed)
                 numbers->push_back(SortNumber(*source, sortColumn));
+        } else if (previous && previousPlaces &&
+                   LHtmlList::StaysSorted(*previous, *previousPlaces, *numbers, ascending,
+                                          changed)) {
+            // Rows changed in their places: the order stands, checked at them alone.
+            shared = previous;
+            places = previousPlaces;
         }
-        order = LHtmlList::SortedOrder(*numbers, ascending, previous.get());
+        if (!shared) {
+            order = LHtmlList::SortedOrder(*numbers, ascending, previous.get());
+            places = std::make_shared<const std::vector<uint32_t>>(LHtmlList::PlacesOf(order));
+        }
     } else {
         std::vector<std::string> texts;
         texts.reserve(m_listed.size());
@@ -396,8 +412,9 @@ LWebInvoicesPage::KeptOrder(int sortColumn, bool ascending, bool small) const {
             texts.push_back(SortValue(*source, sortColumn, small));
         order = LHtmlList::SortedOrder(texts, ascending, previous.get());
     }
-    auto shared = std::make_shared<const std::vector<uint32_t>>(std::move(order));
-    Kept entry{{}, {}, sortColumn, ascending, small, shared, numbers};
+    if (!shared)
+        shared = std::make_shared<const std::vector<uint32_t>>(std::move(order));
+    Kept entry{{}, {}, sortColumn, ascending, small, shared, numbers, places};
     for (const auto& rows : m_rowSets) {
         entry.sets.push_back(rows);
         entry.revisions.push_back(rows->revision);
@@ -417,7 +434,8 @@ LWebInvoicesPage::KeptOrder(int sortColumn, bool ascending, bool small) const {
 
 bool LWebInvoicesPage::FollowNumbers(const std::vector<double>* previous,
                                      const std::vector<unsigned long long>& revisions,
-                                     int sortColumn, std::vector<double>& numbers) const {
+                                     int sortColumn, std::vector<double>& numbers,
+                                     std::vector<uint32_t>& changed) const {
     // The numbers of the same rows before, each row set then as it is or one step before
     // that only made rows again in their places: those rows' numbers taken again.
     if (!previous || previous->size() != m_listed.size() || revisions.size() != m_rowSets.size())
@@ -431,8 +449,10 @@ bool LWebInvoicesPage::FollowNumbers(const std::vector<double>* previous,
         const LInvoiceListRows& rows = *m_rowSets[i];
         if (revisions[i] != rows.revision)
             for (size_t row : rows.remade)
-                if (row < rows.rows.size())
+                if (row < rows.rows.size()) {
                     numbers[first + row] = SortNumber(*m_listed[first + row], sortColumn);
+                    changed.push_back(static_cast<uint32_t>(first + row));
+                }
         first += rows.rows.size();
     }
     return true;

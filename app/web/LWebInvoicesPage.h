@@ -49,11 +49,11 @@ private:
     // same rows.
     std::shared_ptr<const std::vector<uint32_t>> KeptOrder(int sortColumn, bool ascending,
                                                            bool small) const;
-    // A numeric sort's numbers of m_listed from those kept for the same rows before; false
-    // when they cannot be followed.
+    // A numeric sort's numbers of m_listed from those kept for the same rows before, and the
+    // indexes of the rows made again since (changed); false when they cannot be followed.
     bool FollowNumbers(const std::vector<double>* previous,
                        const std::vector<unsigned long long>& revisions, int sortColumn,
-                       std::vector<double>& numbers) const;
+                       std::vector<double>& numbers, std::vector<uint32_t>& changed) const;
 
     // The rows of the lists, kept until the table is written, the listed ones in the order
     // the sets were added, and their order for the request's sort.

@@ -657,6 +657,38 @@ std::vector<uint32_t> LHtmlList::SortedOrder(const std::vector<std::string>& tex
     });
 }
 
+bool LHtmlList::StaysSorted(const std::vector<uint32_t>& order,
+                            const std::vector<uint32_t>& places,
+                            const std::vector<double>& numbers, bool ascending,
+                            const std::vector<uint32_t>& changed) {
+    if (order.size() != numbers.size() || places.size() != numbers.size())
+        return false;
+    const auto keyAt = [&](uint32_t index) {
+        return SortKey{0, index, std::isnan(numbers[index]) ? 0 : numbers[index], {}};
+    };
+    for (uint32_t index : changed) {
+        if (index >= places.size())
+            return false;
+        const uint32_t place = places[index];
+        if (place >= order.size() || order[place] != index)
+            return false;
+        if (place > 0 && !NumberBefore(keyAt(order[place - 1]), keyAt(index), ascending))
+            return false;
+        if (place + 1 < order.size() &&
+            !NumberBefore(keyAt(index), keyAt(order[place + 1]), ascending))
+            return false;
+    }
+    return true;
+}
+
+std::vector<uint32_t> LHtmlList::PlacesOf(const std::vector<uint32_t>& order) {
+    std::vector<uint32_t> places(order.size());
+    for (size_t place = 0; place < order.size(); ++place)
+        if (order[place] < places.size())
+            places[order[place]] = static_cast<uint32_t>(place);
+    return places;
+}
+
 int LHtmlList::GetRowSortColumn() const {
     if (!m_bSorting || m_bOrderedInsert)
         return -1;

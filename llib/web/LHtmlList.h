@@ -208,6 +208,15 @@ public:
                                              const std::vector<uint32_t>* previous = nullptr);
     static std::vector<uint32_t> SortedOrder(const std::vector<std::string>& texts, bool ascending,
                                              const std::vector<uint32_t>* previous = nullptr);
+    // Whether an order of these numbers (places: each index's place in it) is still their
+    // sorted order when only the numbers of the changed indexes may have moved: each changed
+    // index must still stand between its neighbours, the other pairs kept their numbers.
+    static bool StaysSorted(const std::vector<uint32_t>& order,
+                            const std::vector<uint32_t>& places,
+                            const std::vector<double>& numbers, bool ascending,
+                            const std::vector<uint32_t>& changed);
+    // Each index's place in order.
+    static std::vector<uint32_t> PlacesOf(const std::vector<uint32_t>& order);
     void SetOrderedInsert(bool ordered) { m_bOrderedInsert = ordered; }
     size_t GetRowCount() const { return RowCount(); }
     size_t GetColumnCount() const { return m_columns.size(); }

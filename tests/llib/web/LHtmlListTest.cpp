@@ -374,6 +374,37 @@ TEST(LHtmlList, APreviousOrderIsKeptOnlyWhileItIsStillTheRowsOrder) {
         }
 }
 
+// Checking only the changed rows against their neighbours gives the same answer as sorting
+// afresh: every row of a list with ties, moved to every value around the others, up and down.
+TEST(LHtmlList, AnOrderStaysSortedExactlyWhenItsChangedRowsStillStandBetweenTheirNeighbours) {
+    const std::vector<double> before = {30, 10, 20, 20, 50, 40};
+    const double values[] = {5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, std::nan("")};
+    int kept = 0, moved = 0;
+    for (const bool ascending : {true, false}) {
+        const std::vector<uint32_t> order = LHtmlList::SortedOrder(before, ascending);
+        const std::vector<uint32_t> places = LHtmlList::PlacesOf(order);
+        for (uint32_t row = 0; row < before.size(); ++row)
+            for (double value : values) {
+                std::vector<double> numbers = before;
+                numbers[row] = value;
+                const bool sorted = LHtmlList::SortedOrder(numbers, ascending) == order;
+                EXPECT_EQ(LHtmlList::StaysSorted(order, places, numbers, ascending, {row}), sorted)
+                    << (ascending ? "up" : "down") << ", row " << row << " to " << value;
+                ++(sorted ? kept : moved);
+            }
+        // Two rows changed at once, each still between its neighbours' new values or not.
+        std::vector<double> swapped = before;
+        std::swap(swapped[1], swapped[4]);
+        EXPECT_FALSE(LHtmlList::StaysSorted(order, places, swapped, ascending, {1, 4}));
+        // A changed row the order does not hold, or places of another order.
+        EXPECT_FALSE(LHtmlList::StaysSorted(order, places, before, ascending, {9}));
+        EXPECT_FALSE(LHtmlList::StaysSorted(order, LHtmlList::PlacesOf({0, 1, 2, 3, 4, 5}),
+                                            before, ascending, {1}));
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(moved, 0);
+}
+
 TEST(LHtmlList, PagesShowTheirSliceOfTheSortedRows) {
     struct Case {
         const char* page;
