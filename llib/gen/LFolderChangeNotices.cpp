@@ -1,6 +1,7 @@
 #include "llib/gen/LFolderChangeNotices.h"
 
 #include <atomic>
+#include <cerrno>
 #include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -116,18 +117,29 @@ bool LFolderChangeNotices::Mark(const std::string& folder, LFolderChangeMark& ma
 }
 
 bool LFolderChangeNotices::Mark(const std::vector<std::string>& folders,
-                                std::vector<LFolderChangeMark>& marks) {
+                                std::vector<LFolderChangeMark>& marks, bool absentMarked,
+                                std::vector<struct stat>* statuses) {
     marks.assign(folders.size(), LFolderChangeMark());
-    std::vector<struct stat> statuses(folders.size());
+    std::vector<struct stat> own;
+    std::vector<struct stat>& status = statuses ? *statuses : own;
+    status.assign(folders.size(), {});
+    std::vector<bool> absent(folders.size(), false);
     for (size_t i = 0; i < folders.size(); ++i)
-        if (stat(folders[i].c_str(), &statuses[i]) != 0)
-            return false;
+        if (stat(folders[i].c_str(), &status[i]) != 0) {
+            if (!absentMarked || errno != ENOENT)
+                return false;
+            status[i] = {};
+            absent[i] = true;
+        }
     std::lock_guard<std::mutex> guard(m_mutex);
     if (!ReadNotices())
         return false;
-    for (size_t i = 0; i < folders.size(); ++i)
-        if (!MarkRead(folders[i], statuses[i], marks[i]))
+    for (size_t i = 0; i < folders.size(); ++i) {
+        if (absent[i])
+            marks[i] = {kLFolderAbsent, 0, m_lost};
+        else if (!MarkRead(folders[i], status[i], marks[i]))
             return false;
+    }
     return true;
 }
 

@@ -26,6 +26,9 @@ struct LFolderChangeMark {
     }
 };
 
+// The watch of a mark of a folder that did not exist.
+constexpr int kLFolderAbsent = -2;
+
 class LFolderChangeNotices {
 public:
     static LFolderChangeNotices& Instance();
@@ -34,8 +37,12 @@ public:
     // The folder's mark now (it is watched from now on); false when it cannot be watched.
     bool Mark(const std::string& folder, LFolderChangeMark& mark);
     // The marks of the folders at one moment, the notices read once; false when one cannot
-    // be watched.
-    bool Mark(const std::vector<std::string>& folders, std::vector<LFolderChangeMark>& marks);
+    // be watched. With absentMarked, a folder that does not exist is not watched and has
+    // the mark kLFolderAbsent (with the lost notices): its making changes its mark.
+    // statuses, when given, takes each folder's stat, taken just before the notices were
+    // read (zeroed for one absent).
+    bool Mark(const std::vector<std::string>& folders, std::vector<LFolderChangeMark>& marks,
+              bool absentMarked = false, std::vector<struct stat>* statuses = nullptr);
     // The names of the folder's entries changed since the mark, and the mark now (its watch
     // -1 when the folder cannot be watched); false when they are not all known (another
     // watch, notices lost or too many to remember, or a change of the folder itself).
