@@ -47,8 +47,9 @@ struct LFolderStamp {
     // False when the folder cannot be read or its file system is not one whose folder
     // times follow every change.
     bool Read(const char* folder);
-    // The same from the folder's stat taken now.
-    bool From(const char* folder, const struct stat& status);
+    // The same from the folder's stat taken now and whether its file system's folder
+    // times follow every change (LFolderTimesFollowChanges).
+    bool From(const struct stat& status, bool timesFollowChanges);
     // Whether no change can still be coming within the tick of the last one: the folder
     // changed at least the file system's timestamp granularity before now, or as far after
     // it (a clock put back stamps a new change apart from it).
@@ -115,9 +116,8 @@ private:
                                          bool absentAllowed);
     // The stamps of the folders that exist by their marks, from their stats taken with the
     // marks, when every one is a folder of a file system that vouches and has settled.
-    static bool SettledStamps(const std::vector<std::string>& folders,
-                              const std::vector<LFolderChangeMark>& marks,
-                              const std::vector<struct stat>& statuses,
+    static bool SettledStamps(const std::vector<LFolderChangeMark>& marks,
+                              const std::vector<LFolderMarkedStat>& stats,
                               std::vector<LFolderStamp>& stamps);
     // Keeps the value when the folders' marks now are changes, and their stamps (when
     // needed) are before: nothing changed while it was made.
@@ -128,7 +128,7 @@ private:
     // false when one cannot be watched.
     static bool ChangeMarks(const std::vector<std::string>& folders, bool absentAllowed,
                             std::vector<LFolderChangeMark>& marks,
-                            std::vector<struct stat>* statuses = nullptr);
+                            std::vector<LFolderMarkedStat>* stats = nullptr);
 
     const Proof m_proof;
     mutable std::mutex m_mutex;
