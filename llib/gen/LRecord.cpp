@@ -7,7 +7,6 @@
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LStringFunctions.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -23,19 +22,6 @@ void CopyName(char* out, const char* name) {
 // pays for an index.
 constexpr size_t kIndexedFieldCount = 32;
 constexpr int kSearchesBeforeIndex = 16;
-
-using NamedField = std::pair<std::string_view, LRecordField*>;
-
-bool NameIsBefore(const NamedField& a, const NamedField& b) {
-    return a.first < b.first;
-}
-
-// The place of name in the index, or of the first name after it.
-std::vector<NamedField>::iterator NamePlace(std::vector<NamedField>& index, std::string_view name) {
-    return std::lower_bound(
-        index.begin(), index.end(), name,
-        [](const NamedField& entry, std::string_view wanted) { return entry.first < wanted; });
-}
 
 } // namespace
 
@@ -98,20 +84,12 @@ LRecordField* LRecord::FindField(const char* name) const {
     }
     if (!m_bNameIndexComplete) {
         m_nameIndex.clear();
-        m_nameIndex.reserve(m_fieldCount);
         for (LRecordField* field = m_fields.GetFirst(); field; field = field->pNext)
-            m_nameIndex.emplace_back(field->szName, field);
-        // Of fields of one name, the first in the record's order stays.
-        std::stable_sort(m_nameIndex.begin(), m_nameIndex.end(), NameIsBefore);
-        m_nameIndex.erase(std::unique(m_nameIndex.begin(), m_nameIndex.end(),
-                                      [](const NamedField& a, const NamedField& b) {
-                                          return a.first == b.first;
-                                      }),
-                          m_nameIndex.end());
+            m_nameIndex.emplace(field->szName, field);
         m_bNameIndexComplete = true;
     }
-    const auto found = NamePlace(m_nameIndex, cut);
-    return found != m_nameIndex.end() && found->first == cut ? found->second : nullptr;
+    auto found = m_nameIndex.find(cut);
+    return found != m_nameIndex.end() ? found->second : nullptr;
 }
 
 void LRecord::ForgetNameIndex() {
@@ -129,11 +107,8 @@ void LRecord::AppendField(LRecordField* field) {
     m_fields.AddAfter(m_pLastField, field);
     m_pLastField = field;
     ++m_fieldCount;
-    if (m_bNameIndexComplete) {
-        const auto place = NamePlace(m_nameIndex, field->szName);
-        if (place == m_nameIndex.end() || place->first != field->szName)
-            m_nameIndex.emplace(place, field->szName, field);
-    }
+    if (m_bNameIndexComplete)
+        m_nameIndex.emplace(field->szName, field);
 }
 
 LRecordField* LRecord::DetachFirstField() {

@@ -11,7 +11,7 @@
 #include <ctime>
 #include <string_view>
 #include <type_traits>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 class LRecord;
@@ -132,9 +132,8 @@ private:
     size_t m_fieldCount = 0;
     std::vector<LRecordKeptPart> m_keptParts;
     // The first field of each name, for records with many fields that are searched
-    // often (a document has a dozen fields per item line and a printout reads them all);
-    // sorted by name, made in one allocation as every read record may need one.
-    mutable std::vector<std::pair<std::string_view, LRecordField*>> m_nameIndex;
+    // often (a document has a dozen fields per item line and a printout reads them all).
+    mutable std::unordered_map<std::string_view, LRecordField*> m_nameIndex;
     mutable bool m_bNameIndexComplete = false;
     mutable int m_searchesWithoutIndex = 0;
     bool m_bUnsavedChanges = false;
