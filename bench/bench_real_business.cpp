@@ -1,7 +1,8 @@
 // The figures of a business as a real one is (bench/BenchBusiness.h), of the size given
 // (20,000 invoices unless told): how long making it took; the invoice list's rows (all,
 // recorded in one year, one customer's) asked again and again, after one invoice changed
-// (beside the same question with nothing changed after the same pause),
+// (beside the same question with nothing changed after the same pause, and that invoice
+// opened after the same pause; wall and CPU time),
 // after one was recorded, after one was deleted and after one recorded was paid; deleting an
 // unpaid and a paid invoice; the customer and payment lists' rows; the item, order, quote and
 // credit note lists' rows, the sales lists' customer filter and the customers' keys and
@@ -13,6 +14,9 @@
 // the runs, in milliseconds.
 //
 //   bench_real_business [invoices (20000)]
+//
+// TALLION_BENCH_CHANGE_ROUNDS=<n> asks the rows after one change n times (7 unless told), for
+// a steadier median or a profile.
 #include "app/data/LCustomerHelpers.h"
 #include "app/data/LCustomerListRows.h"
 #include "app/data/LDTPeriod.h"
@@ -31,6 +35,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -46,6 +51,16 @@ double Milliseconds(const std::function<void()>& run) {
         .count();
 }
 
+// The thread's CPU time of run: under load, the wall time also counts waits to be run.
+double CpuMilliseconds(const std::function<void()>& run) {
+    timespec start, end;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    run();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return static_cast<double>(end.tv_sec - start.tv_sec) * 1e3 +
+           static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6;
+}
+
 double MedianOf(int runs, const std::function<void()>& run) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i)
@@ -55,7 +70,7 @@ double MedianOf(int runs, const std::function<void()>& run) {
 }
 
 void Print(const char* what, double ms) {
-    printf("%-58s %9.2f ms\n", what, ms);
+    printf("%-58s %9.3f ms\n", what, ms);
 }
 
 LInvoiceListQuery Query(const char* type, const char* start, const char* end,
@@ -118,6 +133,9 @@ std::string& FirstKey(std::string& key, const LSalesListRows& rows) {
 
 int main(int argc, char** argv) {
     const int invoices = argc > 1 ? atoi(argv[1]) : 20000;
+    // More rounds of the request after one invoice changed, for a steadier median or a profile.
+    const char* rounds = getenv("TALLION_BENCH_CHANGE_ROUNDS");
+    const int changeRounds = rounds && atoi(rounds) > 0 ? atoi(rounds) : 7;
     BenchHome home;
     LProfile profile;
     const BenchBusinessMade made = BenchMakeBusiness(profile, BenchBusinessPlanFor(invoices));
@@ -135,6 +153,11 @@ int main(int argc, char** argv) {
               close(descriptor);
           }));
 
+    Print("floor: one invoice opened as the lists open it", MedianOf(21, [&] {
+              LInvoice invoice;
+              LInvoiceOpen(profile, invoice, made.unpaidInvoice.c_str());
+          }));
+
     struct Case {
         const char* name;
         LInvoiceListQuery query;
@@ -150,25 +173,39 @@ int main(int argc, char** argv) {
         Print((std::string(c.name) + ": again").c_str(),
               MedianOf(21, [&] { LInvoiceListQuerySharedRows(profile, c.query); }));
     }
-    std::vector<double> afterChange;
-    for (int round = 0; round < 7; ++round) {
+    // Each after the same pause, the wall and the CPU time: the one invoice opened as the
+    // lists open it, the rows after it changed, and their like-for-like floor, the rows with
+    // nothing changed (an idle process wakes to cold caches).
+    std::vector<double> afterChange, afterChangeCpu, afterPause, afterPauseCpu, read, readCpu;
+    const auto timed = [](std::vector<double>& wall, std::vector<double>& cpu,
+                          const std::function<void()>& run) {
+        double used = 0;
+        wall.push_back(Milliseconds([&] { used = CpuMilliseconds(run); }));
+        cpu.push_back(used);
+    };
+    const auto rows = [&] { LInvoiceListQuerySharedRows(profile, cases[0].query); };
+    for (int round = 0; round < changeRounds; ++round) {
+        usleep(150000);
+        timed(read, readCpu, [&] {
+            LInvoice invoice;
+            LInvoiceOpen(profile, invoice, made.unpaidInvoice.c_str());
+        });
+        usleep(150000);
+        timed(afterPause, afterPauseCpu, rows);
         ChangeInvoice(profile, made.unpaidInvoice, round);
         usleep(150000);
-        afterChange.push_back(
-            Milliseconds([&] { LInvoiceListQuerySharedRows(profile, cases[0].query); }));
+        timed(afterChange, afterChangeCpu, rows);
     }
-    std::sort(afterChange.begin(), afterChange.end());
-    Print("invoice list rows, all: after one invoice changed", afterChange[3]);
-    // Its like-for-like floor: nothing changed, after the same pause (an idle process wakes to
-    // cold caches).
-    std::vector<double> afterPause;
-    for (int round = 0; round < 7; ++round) {
-        usleep(150000);
-        afterPause.push_back(
-            Milliseconds([&] { LInvoiceListQuerySharedRows(profile, cases[0].query); }));
-    }
-    std::sort(afterPause.begin(), afterPause.end());
-    Print("invoice list rows, all: again after the same pause", afterPause[3]);
+    for (auto* times :
+         {&afterChange, &afterChangeCpu, &afterPause, &afterPauseCpu, &read, &readCpu})
+        std::sort(times->begin(), times->end());
+    const int median = changeRounds / 2;
+    Print("invoice list rows, all: after one invoice changed", afterChange[median]);
+    Print("invoice list rows, all: again after the same pause", afterPause[median]);
+    Print("floor: one invoice opened as the lists open it, after it", read[median]);
+    Print("  the same, CPU: after one invoice changed", afterChangeCpu[median]);
+    Print("  the same, CPU: again after the same pause", afterPauseCpu[median]);
+    Print("  the same, CPU: one invoice opened, after the same pause", readCpu[median]);
     // An invoice recorded from its draft, then deleted, as the desktop and the browser do.
     std::vector<double> afterAdded, afterRemoved, deleting;
     for (int round = 0; round < 7; ++round) {

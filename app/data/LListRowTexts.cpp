@@ -4,7 +4,6 @@
 #include "app/data/LProfile.h"
 #include "app/data/LQVItemCollectionRecord.h"
 #include "llib/gen/LCharsets.h"
-#include "llib/gen/LRecordText.h"
 
 #include <charconv>
 #include <cstring>
@@ -110,9 +109,5 @@ std::string LListFieldText(const LRecord& record, const char* name) {
 }
 
 std::string LListTaxOptionsTag(const LProfile& profile) {
-    LRecord taxes;
-    LOptionRecordOpen(profile, taxes, kLTaxOptionsRecord);
-    LStringLongTemplate<char> text;
-    LRecordFormatText(taxes, text);
-    return text.c_str();
+    return LOptionRecordText(profile, kLTaxOptionsRecord);
 }

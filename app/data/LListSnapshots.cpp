@@ -4,10 +4,8 @@
 #include "app/data/LCustomer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <mutex>
-#include <sys/stat.h>
 
 namespace {
 
@@ -20,11 +18,6 @@ constexpr size_t kMaxBytes = 64u << 20;
 LFolderSnapshotCache& LListSnapshotCache() {
     static LFolderSnapshotCache cache(kMaxValues, kMaxBytes);
     return cache;
-}
-
-bool LListFolderExists(const char* folder) {
-    struct stat status;
-    return stat(folder, &status) == 0 || errno != ENOENT;
 }
 
 namespace {

@@ -17,8 +17,6 @@ class LBusinessStore;
 
 // The one cache of the process.
 LFolderSnapshotCache& LListSnapshotCache();
-// False only when nothing is at the path.
-bool LListFolderExists(const char* folder);
 
 // make()'s value for lists, or the one kept while none of the lists' folders changed; kind
 // names the value's type and what it holds of each record.
@@ -62,10 +60,9 @@ std::shared_ptr<const T> LListSnapshot(const std::vector<const LFileStoreListBas
             return make().value;
         name += "\n";
         name += list->GetListFolder();
-        // A list never written has no folder and no records; the folder's making changes
-        // the folders the value was kept for.
-        if (LListFolderExists(list->GetListFolder()))
-            folders.emplace_back(list->GetListFolder());
+        folders.emplace_back(list->GetListFolder());
     }
-    return LListSnapshotCache().Get<T>(name, folders, make);
+    // A list never written has no folder and no records; the folder's making changes the
+    // value's marks.
+    return LListSnapshotCache().Get<T>(name, folders, make, true);
 }

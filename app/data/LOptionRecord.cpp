@@ -61,7 +61,7 @@ std::mutex g_keptReadingsMutex;
 LBoundedLruMap<std::string, KeptReading> g_keptReadings(kMaxKeptReadings, SIZE_MAX);
 
 bool ReadKept(const LFileStoreListBase& misc, const char* recordKey, const std::string& name,
-                  LStringLongTemplate<char>& text) {
+              LStringLongTemplate<char>& text) {
     LRecordFileStamp before;
     if (misc.IsStaged() || !LReadRecordFileStamp(misc, recordKey, before) || !before.settled)
         return misc.ReadRecordText(recordKey, text);
@@ -145,22 +145,34 @@ long long LOptionGetInt64(const LRecord& record, const char* recordKey, const ch
     return record.GetInt64(field, static_cast<long long>(DefaultNumber(recordKey, field)));
 }
 
-void LOptionRecordOpen(const LBusinessStore& business, LRecord& record, const char* recordKey) {
-    const LFileStoreListBase& misc = business.GetMisc();
+// The text an open of the option record reads, the scope's or own; null when there is no
+// file.
+const LStringLongTemplate<char>* OptionRecordText(const LFileStoreListBase& misc,
+                                                  const char* recordKey,
+                                                  LStringLongTemplate<char>& own) {
     std::string name = std::string(misc.GetListFolder()) + '\0' + recordKey;
     ScopeReadings* readings = tScopeReadings;
     if (!readings) {
         // Each open outside a scope sees the file as it is now, at the cost of a stat while
         // it is unchanged: a business opened for every request reads its options once.
-        LStringLongTemplate<char> text;
-        const bool found = ReadKept(misc, recordKey, name, text);
-        misc.OpenAlwaysFrom(record, recordKey, found ? &text : nullptr);
-        return;
+        return ReadKept(misc, recordKey, name, own) ? &own : nullptr;
     }
     auto [reading, isNew] = readings->try_emplace(name);
     if (isNew)
         reading->second.found = ReadKept(misc, recordKey, name, reading->second.text);
-    misc.OpenAlwaysFrom(record, recordKey, reading->second.found ? &reading->second.text : nullptr);
+    return reading->second.found ? &reading->second.text : nullptr;
+}
+
+void LOptionRecordOpen(const LBusinessStore& business, LRecord& record, const char* recordKey) {
+    const LFileStoreListBase& misc = business.GetMisc();
+    LStringLongTemplate<char> own;
+    misc.OpenAlwaysFrom(record, recordKey, OptionRecordText(misc, recordKey, own));
+}
+
+std::string LOptionRecordText(const LBusinessStore& business, const char* recordKey) {
+    LStringLongTemplate<char> own;
+    const LStringLongTemplate<char>* text = OptionRecordText(business.GetMisc(), recordKey, own);
+    return text ? std::string(text->c_str(), text->GetLength()) : std::string();
 }
 
 LOptionRecordReadScope::LOptionRecordReadScope() {

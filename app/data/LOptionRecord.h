@@ -7,6 +7,8 @@
 
 #include "llib/gen/LRecord.h"
 
+#include <string>
+
 class LBusinessStore;
 
 // The keys of the option records in "Misc".
@@ -60,6 +62,9 @@ long long LOptionGetInt64(const LRecord& record, const char* recordKey, const ch
 // when it is closed with changes. A file unchanged since it was last read here (its stat
 // tells) is not read again.
 void LOptionRecordOpen(const LBusinessStore& business, LRecord& record, const char* recordKey);
+// The text such an open reads the record from, empty when there is none: two opens of the
+// same text give the same record.
+std::string LOptionRecordText(const LBusinessStore& business, const char* recordKey);
 
 // While one lives on a thread, each option record is read from its file once there (at
 // its first open) and later opens take that reading: a document composed in the scope

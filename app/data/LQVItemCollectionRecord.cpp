@@ -78,7 +78,7 @@ void LQVFormatTaxRate(char* out, double rate, double rate2, bool compound) {
 }
 
 LQVItemField::LQVItemField(int line, const char* stem) {
-    tplsnprintf(m_szName, sizeof m_szName, "Item%d%s", line + 1, stem);
+    LNumberedFieldName(m_szName, sizeof m_szName, "Item", line + 1LL, stem);
 }
 
 int LQVItemCollectionRecord::GetItemCount() const {

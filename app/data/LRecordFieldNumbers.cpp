@@ -3,8 +3,28 @@
 #include "llib/gen/LRecord.h"
 #include "llib/gen/LStringFunctions.h"
 
+#include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
+
+void LNumberedFieldName(char* out, size_t size, const char* prefix, long long number,
+                        const char* suffix) {
+    if (size == 0)
+        return;
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, number);
+    size_t length = 0;
+    const auto append = [&](const char* text, size_t n) {
+        n = std::min(n, size - 1 - length);
+        memcpy(out + length, text, n);
+        length += n;
+    };
+    append(prefix, strlen(prefix));
+    append(digits, static_cast<size_t>(written.ptr - digits));
+    append(suffix, strlen(suffix));
+    out[length] = 0;
+}
 
 int LHighestNumberedField(const LRecord& record, const char* prefix, bool numberEndsName) {
     size_t prefixLength = strlen(prefix);

@@ -3,7 +3,14 @@
 // pages and sync can write. Every reader bounds them by the numbered fields the record
 // really holds, so that a stored count of two billion costs nothing.
 
+#include <cstddef>
+
 class LRecord;
+
+// The name prefix, number, suffix written into out (size bytes, cut to fit), as "%s%d%s"
+// would write it: field names are made for every line of every record read.
+void LNumberedFieldName(char* out, size_t size, const char* prefix, long long number,
+                        const char* suffix);
 
 // The highest n of a visible field named prefix followed by the decimal number n (and,
 // unless numberEndsName, anything after it); 0 when there is none.

@@ -1,8 +1,8 @@
 #include "app/data/LTaxOptions.h"
 
 #include "app/data/LQVItemCollectionRecord.h"
+#include "app/data/LRecordFieldNumbers.h"
 #include "llib/gen/LCharsets.h"
-#include "llib/gen/LPrintf.h"
 
 #include <algorithm>
 #include <charconv>
@@ -34,7 +34,7 @@ double ReadLeadingNumber(const char* text) {
 } // namespace
 
 LNumberedField::LNumberedField(const char* stem, int i) {
-    tplsnprintf(m_szName, sizeof m_szName, "%s%d", stem, i);
+    LNumberedFieldName(m_szName, sizeof m_szName, stem, i, "");
 }
 
 void LTaxOptions::GetTaxName(int i, char* out) const {

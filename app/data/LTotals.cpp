@@ -16,6 +16,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -915,6 +918,59 @@ bool RatesDiffer(double rate, double rate2, bool compound, double current, doubl
            compound != currentCompound;
 }
 
+// The options' tax names and rates, read once for all of a document's lines (those of a
+// business's usual few rates; any past them are asked of the options each time).
+class TaxRatesNow {
+public:
+    explicit TaxRatesNow(const LTaxOptions& taxOptions)
+        : m_taxOptions(taxOptions), m_count(taxOptions.GetOptionInt("TaxSystem")) {
+        const int read = std::clamp(m_count, 0, kReadRates);
+        // Slot 0 stands for no rate of that name, read as the options hold it too.
+        for (int i = 0; i <= read; ++i) {
+            Rate& rate = m_rates.emplace_back();
+            if (i > 0) {
+                char name[kLFixedBufferSize];
+                taxOptions.GetTaxName(i, name);
+                rate.name = name;
+            }
+            taxOptions.GetTaxRate(i, rate.rate, rate.rate2, rate.compound);
+        }
+    }
+
+    // As LTaxOptions::GetTaxNumberFromName.
+    int NumberOf(const char* name) const {
+        for (size_t i = 1; i < m_rates.size(); ++i)
+            if (m_rates[i].name == name)
+                return static_cast<int>(i);
+        return m_count > kReadRates ? m_taxOptions.GetTaxNumberFromName(name) : 0;
+    }
+
+    // Whether a rate differs from that of the options' rate of the name.
+    bool Differs(const char* name, double rate, double rate2, bool compound) const {
+        const int number = NumberOf(name);
+        if (static_cast<size_t>(number) < m_rates.size()) {
+            const Rate& now = m_rates[static_cast<size_t>(number)];
+            return RatesDiffer(rate, rate2, compound, now.rate, now.rate2, now.compound);
+        }
+        double current, current2;
+        bool currentCompound;
+        m_taxOptions.GetTaxRate(number, current, current2, currentCompound);
+        return RatesDiffer(rate, rate2, compound, current, current2, currentCompound);
+    }
+
+private:
+    static constexpr int kReadRates = 16;
+    struct Rate {
+        std::string name;
+        double rate = 0;
+        double rate2 = 0;
+        bool compound = false;
+    };
+    const LTaxOptions& m_taxOptions;
+    const int m_count;
+    std::vector<Rate> m_rates;
+};
+
 } // namespace
 
 bool LQVIsTaxRateChanged(LProfile& profile, const LQVItemCollectionRecord& document) {
@@ -922,10 +978,15 @@ bool LQVIsTaxRateChanged(LProfile& profile, const LQVItemCollectionRecord& docum
         return false;
     LTaxOptions taxOptions;
     LOptionRecordOpen(profile, taxOptions);
+    // Read at the first line that needs them.
+    std::optional<TaxRatesNow> ratesNow;
+    const auto rates = [&]() -> const TaxRatesNow& {
+        if (!ratesNow)
+            ratesNow.emplace(taxOptions);
+        return *ratesNow;
+    };
     int defaultTax = taxOptions.GetOptionInt("DefaultRate");
     bool inclusive = taxOptions.GetOptionBool("TaxInclusive");
-    double current, current2;
-    bool currentCompound;
     int count = document.GetItemCount();
     for (int i = 0; i < count; ++i) {
         double rate = 0, rate2 = 0;
@@ -936,16 +997,14 @@ bool LQVIsTaxRateChanged(LProfile& profile, const LQVItemCollectionRecord& docum
         document.GetItemTaxName(i, name);
         if (!name[0] || IsText(name, kLTaxNameDefault)) {
             document.GetDefaultTaxName(name);
-            if (taxOptions.GetTaxNumberFromName(name) != defaultTax)
+            if (rates().NumberOf(name) != defaultTax)
                 return true;
         }
         if (IsText(name, kLTaxNameNoDefault))
             continue;
         if (document.GetTaxInclusive() != inclusive)
             return true;
-        taxOptions.GetTaxRate(taxOptions.GetTaxNumberFromName(name), current, current2,
-                              currentCompound);
-        if (RatesDiffer(rate, rate2, compound, current, current2, currentCompound))
+        if (rates().Differs(name, rate, rate2, compound))
             return true;
     }
     char shippingName[kLFixedBufferSize];
@@ -955,7 +1014,5 @@ bool LQVIsTaxRateChanged(LProfile& profile, const LQVItemCollectionRecord& docum
     if (IsText(shippingName, kLTaxNameNoDefault) ||
         document.GetShippingTaxRate(rate, rate2, compound) != -1)
         return false;
-    taxOptions.GetTaxRate(taxOptions.GetTaxNumberFromName(shippingName), current, current2,
-                          currentCompound);
-    return RatesDiffer(rate, rate2, compound, current, current2, currentCompound);
+    return rates().Differs(shippingName, rate, rate2, compound);
 }

@@ -1,9 +1,13 @@
 #include "llib/gen/LFolderChangeNotices.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <linux/magic.h>
 #include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +27,23 @@ void CountFork() {
 }
 
 } // namespace
+
+bool LFolderTimesFollowChanges(const char* folder) {
+    struct statfs system;
+    if (statfs(folder, &system) != 0)
+        return false;
+    switch (static_cast<unsigned long>(system.f_type)) {
+    case EXT4_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
 
 LFolderChangeNotices& LFolderChangeNotices::Instance() {
     static LFolderChangeNotices notices;
@@ -95,8 +116,13 @@ bool LFolderChangeNotices::MarkRead(const std::string& folder, const struct stat
         const int watch = inotify_add_watch(m_descriptor, folder.c_str(), kChangeMask);
         if (watch < 0)
             return false;
-        // The same folder under another name shares the watch: its notices go on.
+        // The same folder under another name shares the watch: its notices go on, and its
+        // file system is asked only when no other name shares the watch now.
+        const bool shared = std::any_of(m_folders.begin(), m_folders.end(),
+                                        [&](const auto& entry) { return entry.second == watch; });
         Watch& added = m_watches[watch];
+        if (!shared)
+            added.timesFollowChanges = LFolderTimesFollowChanges(folder.c_str());
         added.device = status.st_dev;
         added.inode = status.st_ino;
         known = m_folders.emplace(folder, watch).first;
@@ -116,18 +142,32 @@ bool LFolderChangeNotices::Mark(const std::string& folder, LFolderChangeMark& ma
 }
 
 bool LFolderChangeNotices::Mark(const std::vector<std::string>& folders,
-                                std::vector<LFolderChangeMark>& marks) {
+                                std::vector<LFolderChangeMark>& marks, bool absentMarked,
+                                std::vector<LFolderMarkedStat>* stats) {
     marks.assign(folders.size(), LFolderChangeMark());
-    std::vector<struct stat> statuses(folders.size());
+    std::vector<LFolderMarkedStat> own;
+    std::vector<LFolderMarkedStat>& stat = stats ? *stats : own;
+    stat.assign(folders.size(), LFolderMarkedStat());
+    std::vector<bool> absent(folders.size(), false);
     for (size_t i = 0; i < folders.size(); ++i)
-        if (stat(folders[i].c_str(), &statuses[i]) != 0)
-            return false;
+        if (::stat(folders[i].c_str(), &stat[i].status) != 0) {
+            if (!absentMarked || errno != ENOENT)
+                return false;
+            stat[i].status = {};
+            absent[i] = true;
+        }
     std::lock_guard<std::mutex> guard(m_mutex);
     if (!ReadNotices())
         return false;
-    for (size_t i = 0; i < folders.size(); ++i)
-        if (!MarkRead(folders[i], statuses[i], marks[i]))
+    for (size_t i = 0; i < folders.size(); ++i) {
+        if (absent[i]) {
+            marks[i] = {kLFolderAbsent, 0, m_lost};
+            continue;
+        }
+        if (!MarkRead(folders[i], stat[i].status, marks[i]))
             return false;
+        stat[i].timesFollowChanges = m_watches[marks[i].watch].timesFollowChanges;
+    }
     return true;
 }
 

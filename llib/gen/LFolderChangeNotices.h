@@ -26,6 +26,21 @@ struct LFolderChangeMark {
     }
 };
 
+// The watch of a mark of a folder that did not exist.
+constexpr int kLFolderAbsent = -2;
+
+// Whether the folder lies on a local file system whose folder times change with every entry
+// made, renamed or removed (not a network or FUSE one).
+bool LFolderTimesFollowChanges(const char* folder);
+
+// A folder's stat taken with its mark.
+struct LFolderMarkedStat {
+    struct stat status {};
+    // LFolderTimesFollowChanges of the folder watched, asked when its watch began: a watch
+    // ends with its folder's file system.
+    bool timesFollowChanges = false;
+};
+
 class LFolderChangeNotices {
 public:
     static LFolderChangeNotices& Instance();
@@ -34,8 +49,12 @@ public:
     // The folder's mark now (it is watched from now on); false when it cannot be watched.
     bool Mark(const std::string& folder, LFolderChangeMark& mark);
     // The marks of the folders at one moment, the notices read once; false when one cannot
-    // be watched.
-    bool Mark(const std::vector<std::string>& folders, std::vector<LFolderChangeMark>& marks);
+    // be watched. With absentMarked, a folder that does not exist is not watched and has
+    // the mark kLFolderAbsent (with the lost notices): its making changes its mark.
+    // stats, when given, takes each folder's stat, taken just before the notices were read
+    // (zeroed for one absent).
+    bool Mark(const std::vector<std::string>& folders, std::vector<LFolderChangeMark>& marks,
+              bool absentMarked = false, std::vector<LFolderMarkedStat>* stats = nullptr);
     // The names of the folder's entries changed since the mark, and the mark now (its watch
     // -1 when the folder cannot be watched); false when they are not all known (another
     // watch, notices lost or too many to remember, or a change of the folder itself).
@@ -48,6 +67,7 @@ private:
         // The folder watched: a folder of the same name put in its place is another.
         dev_t device = 0;
         ino_t inode = 0;
+        bool timesFollowChanges = false;
         uint64_t count = 0;
         // The names of the latest notices, the last at count; an empty name stands for a
         // change of the folder itself.

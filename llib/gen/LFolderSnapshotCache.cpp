@@ -4,29 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 
 namespace {
-
-// Local file systems whose folder times change with every entry made, renamed or removed.
-bool FolderTimesFollowChanges(const char* folder) {
-    struct statfs system;
-    if (statfs(folder, &system) != 0)
-        return false;
-    switch (static_cast<unsigned long>(system.f_type)) {
-    case EXT4_SUPER_MAGIC:
-    case XFS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case F2FS_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-    case OVERLAYFS_SUPER_MAGIC:
-        return true;
-    default:
-        return false;
-    }
-}
 
 long long Nanoseconds(const timespec& t) {
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
@@ -52,7 +32,11 @@ timespec LFolderSnapshotCache::Now() {
 
 bool LFolderStamp::Read(const char* folder) {
     struct stat status;
-    if (stat(folder, &status) != 0 || !S_ISDIR(status.st_mode) || !FolderTimesFollowChanges(folder))
+    return stat(folder, &status) == 0 && From(status, LFolderTimesFollowChanges(folder));
+}
+
+bool LFolderStamp::From(const struct stat& status, bool timesFollowChanges) {
+    if (!S_ISDIR(status.st_mode) || !timesFollowChanges)
         return false;
     device = status.st_dev;
     inode = status.st_ino;
@@ -84,22 +68,26 @@ bool LFolderStamp::operator==(const LFolderStamp& other) const {
 LFolderSnapshotCache::LFolderSnapshotCache(size_t maxValues, size_t maxBytes, Proof proof)
     : m_proof(proof), m_kept(maxValues, maxBytes) {}
 
-bool LFolderSnapshotCache::ChangeMarks(const std::vector<std::string>& folders,
-                                       std::vector<LFolderChangeMark>& marks) {
+bool LFolderSnapshotCache::ChangeMarks(const std::vector<std::string>& folders, bool absentAllowed,
+                                       std::vector<LFolderChangeMark>& marks,
+                                       std::vector<LFolderMarkedStat>* stats) {
     for (const std::string& folder : folders)
         if (folder.empty()) {
             marks.assign(folders.size(), LFolderChangeMark());
             return false;
         }
-    return LFolderChangeNotices::Instance().Mark(folders, marks);
+    return LFolderChangeNotices::Instance().Mark(folders, marks, absentAllowed, stats);
 }
 
 std::shared_ptr<const void>
 LFolderSnapshotCache::GetValue(const std::string& name, const std::vector<std::string>& folders,
-                               const std::function<LFolderSnapshot<void>()>& make) {
+                               const std::function<LFolderSnapshot<void>()>& make,
+                               bool absentAllowed) {
     std::vector<LFolderChangeMark> changesBefore;
-    // Marked first: a change while the stamps are read is noticed after.
-    const bool watched = ChangeMarks(folders, changesBefore);
+    // The stamps are of the stats taken as the marks were: a change after a stat is
+    // noticed at the mark or after it.
+    std::vector<LFolderMarkedStat> stats;
+    const bool watched = ChangeMarks(folders, absentAllowed, changesBefore, &stats);
     {
         // A value is kept only while its folders are watched, from before it was made until
         // after: no notice since then means no name or file in them changed, and the marks
@@ -114,32 +102,40 @@ LFolderSnapshotCache::GetValue(const std::string& name, const std::vector<std::s
     }
     const bool timesNeeded = m_proof == Proof::kNoticesAndTimes;
     std::vector<LFolderStamp> before;
-    const bool settled = watched && (!timesNeeded || ReadSettledStamps(folders, before));
+    const bool settled = watched && (!timesNeeded || SettledStamps(changesBefore, stats, before));
     const LFolderSnapshot<void> made = make();
-    // A folder that changed while the value was made may hold files the value missed.
-    std::vector<LFolderStamp> after;
-    if (settled && made.value && made.keep &&
-        (!timesNeeded || (ReadSettledStamps(folders, after) && after == before)))
-        Keep(name, folders, std::move(changesBefore), made);
+    if (settled && made.value && made.keep)
+        Keep(name, folders, absentAllowed, std::move(changesBefore), before, made);
     return made.value;
 }
 
-bool LFolderSnapshotCache::ReadSettledStamps(const std::vector<std::string>& folders,
-                                             std::vector<LFolderStamp>& stamps) {
-    stamps.assign(folders.size(), LFolderStamp());
+bool LFolderSnapshotCache::SettledStamps(const std::vector<LFolderChangeMark>& marks,
+                                         const std::vector<LFolderMarkedStat>& stats,
+                                         std::vector<LFolderStamp>& stamps) {
+    stamps.assign(stats.size(), LFolderStamp());
     const timespec now = Now();
-    for (size_t i = 0; i < folders.size(); ++i)
-        if (!stamps[i].Read(folders[i].c_str()) || !stamps[i].IsSettled(now))
+    // A folder absent at the mark is still absent when the marks after are the same.
+    for (size_t i = 0; i < stats.size(); ++i)
+        if (marks[i].watch != kLFolderAbsent &&
+            (!stamps[i].From(stats[i].status, stats[i].timesFollowChanges) ||
+             !stamps[i].IsSettled(now)))
             return false;
     return true;
 }
 
 void LFolderSnapshotCache::Keep(const std::string& name, const std::vector<std::string>& folders,
-                                std::vector<LFolderChangeMark> changes,
+                                bool absentAllowed, std::vector<LFolderChangeMark> changes,
+                                const std::vector<LFolderStamp>& before,
                                 const LFolderSnapshot<void>& made) {
-    // A change noticed while the value was made: it may have missed it.
+    // A change noticed while the value was made, or a folder that changed meanwhile: it may
+    // hold files the value missed.
     std::vector<LFolderChangeMark> now;
-    if (!ChangeMarks(folders, now) || now != changes)
+    std::vector<LFolderMarkedStat> stats;
+    if (!ChangeMarks(folders, absentAllowed, now, &stats) || now != changes)
+        return;
+    std::vector<LFolderStamp> after;
+    if (m_proof == Proof::kNoticesAndTimes &&
+        (!SettledStamps(changes, stats, after) || after != before))
         return;
     std::lock_guard<std::mutex> guard(m_mutex);
     // Another thread may have kept a value of other stamps meanwhile; the newer made wins,

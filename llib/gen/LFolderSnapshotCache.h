@@ -32,6 +32,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct LFolderStamp {
     // False when the folder cannot be read or its file system is not one whose folder
     // times follow every change.
     bool Read(const char* folder);
+    // The same from the folder's stat taken now and whether its file system's folder
+    // times follow every change (LFolderTimesFollowChanges).
+    bool From(const struct stat& status, bool timesFollowChanges);
     // Whether no change can still be coming within the tick of the last one: the folder
     // changed at least the file system's timestamp granularity before now, or as far after
     // it (a clock put back stamps a new change apart from it).
@@ -74,15 +78,18 @@ public:
 
     // The value named name, made from the files of folders by make() (which answers a
     // LFolderSnapshot<T>), or the one kept while the folders are unchanged. A name stands
-    // for one kind of value only.
+    // for one kind of value only. With absentAllowed, a folder that does not exist holds
+    // no files: the value is kept while it still does not.
     template <class T, class Make>
     std::shared_ptr<const T> Get(const std::string& name, const std::vector<std::string>& folders,
-                                 Make&& make) {
-        return std::static_pointer_cast<const T>(
-            GetValue(name, folders, [&make]() -> LFolderSnapshot<void> {
+                                 Make&& make, bool absentAllowed = false) {
+        return std::static_pointer_cast<const T>(GetValue(
+            name, folders,
+            [&make]() -> LFolderSnapshot<void> {
                 LFolderSnapshot<T> made = make();
                 return {std::move(made.value), made.bytes, made.keep};
-            }));
+            },
+            absentAllowed));
     }
 
     // Drops every value.
@@ -105,15 +112,23 @@ private:
 
     std::shared_ptr<const void> GetValue(const std::string& name,
                                          const std::vector<std::string>& folders,
-                                         const std::function<LFolderSnapshot<void>()>& make);
-    // The folders' stamps when every one can be read and has settled.
-    static bool ReadSettledStamps(const std::vector<std::string>& folders,
-                                  std::vector<LFolderStamp>& stamps);
-    void Keep(const std::string& name, const std::vector<std::string>& folders,
-              std::vector<LFolderChangeMark> changes, const LFolderSnapshot<void>& made);
-    // The folders' change marks now (LFolderChangeNotices); false when one cannot be watched.
-    static bool ChangeMarks(const std::vector<std::string>& folders,
-                            std::vector<LFolderChangeMark>& marks);
+                                         const std::function<LFolderSnapshot<void>()>& make,
+                                         bool absentAllowed);
+    // The stamps of the folders that exist by their marks, from their stats taken with the
+    // marks, when every one is a folder of a file system that vouches and has settled.
+    static bool SettledStamps(const std::vector<LFolderChangeMark>& marks,
+                              const std::vector<LFolderMarkedStat>& stats,
+                              std::vector<LFolderStamp>& stamps);
+    // Keeps the value when the folders' marks now are changes, and their stamps (when
+    // needed) are before: nothing changed while it was made.
+    void Keep(const std::string& name, const std::vector<std::string>& folders, bool absentAllowed,
+              std::vector<LFolderChangeMark> changes, const std::vector<LFolderStamp>& before,
+              const LFolderSnapshot<void>& made);
+    // The folders' change marks now (LFolderChangeNotices), with the stats taken with them;
+    // false when one cannot be watched.
+    static bool ChangeMarks(const std::vector<std::string>& folders, bool absentAllowed,
+                            std::vector<LFolderChangeMark>& marks,
+                            std::vector<LFolderMarkedStat>* stats = nullptr);
 
     const Proof m_proof;
     mutable std::mutex m_mutex;

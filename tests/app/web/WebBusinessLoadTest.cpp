@@ -35,6 +35,21 @@ using web_kit::Encode;
 using web_kit::LoadAverage;
 using web_kit::ProcessCpuMs;
 
+// The CPU time the process's threads living now have run, from the scheduler's own count
+// (in nanoseconds, where the clock ticks of ProcessCpuMs are too coarse for one request).
+double ThreadsCpuMs(pid_t process) {
+    double total = 0;
+    std::error_code error;
+    const std::string tasks = "/proc/" + std::to_string(process) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream stat(task.path() / "schedstat");
+        unsigned long long runNs = 0;
+        if (stat >> runNs)
+            total += static_cast<double>(runNs) / 1e6;
+    }
+    return total;
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
@@ -200,26 +215,36 @@ TEST_F(WebBusinessLoadTest, DISABLED_RealBusinessUnderWrk) {
     // process, another than the service's), past the file system's tick. Each request after a
     // change follows a pause, so a request with nothing changed after the same pause is its
     // like-for-like floor (an idle service wakes to cold caches).
+    // Beside each, the service's CPU for it: a wall time past it waited to be run.
     std::vector<double> unchanged, paused, changed, reads;
+    std::vector<double> unchangedCpu, pausedCpu, changedCpu;
+    const auto request = [&](std::vector<double>& times, std::vector<double>& cpu) {
+        const double before = ThreadsCpuMs(service);
+        times.push_back(Milliseconds([&] { admin.Get(pages[0]); }));
+        cpu.push_back(ThreadsCpuMs(service) - before);
+    };
     for (int i = 0; i < 21; ++i)
-        unchanged.push_back(Milliseconds([&] { admin.Get(pages[0]); }));
+        request(unchanged, unchangedCpu);
     {
         LProfile business;
         for (int i = 0; i < 9; ++i) {
             usleep(200000);
-            paused.push_back(Milliseconds([&] { admin.Get(pages[0]); }));
+            request(paused, pausedCpu);
             LInvoice invoice;
             reads.push_back(Milliseconds(
                 [&] { business.GetInvoices().Open(invoice, made.unpaidInvoice.c_str()); }));
             invoice.SetString("SalesPerson", i % 2 ? "鈴木" : "佐藤");
             ASSERT_TRUE(invoice.Flush());
             usleep(200000);
-            changed.push_back(Milliseconds([&] { admin.Get(pages[0]); }));
+            request(changed, changedCpu);
         }
     }
     printf("## one request: unchanged %.2f ms, after one invoice changed %.2f ms, one invoice "
-           "read %.3f ms\n## one request after the same pause: unchanged %.2f ms\n",
-           Median(unchanged), Median(changed), Median(reads), Median(paused));
+           "read %.3f ms\n## one request after the same pause: unchanged %.2f ms\n"
+           "## service CPU of one request: unchanged %.2f ms, after the same pause %.2f ms, "
+           "after one invoice changed %.2f ms\n",
+           Median(unchanged), Median(changed), Median(reads), Median(paused), Median(unchangedCpu),
+           Median(pausedCpu), Median(changedCpu));
     // After one invoice recorded from its draft, and after it was deleted again, by this
     // process.
     std::vector<double> added, removed;

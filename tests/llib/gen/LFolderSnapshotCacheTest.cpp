@@ -207,6 +207,40 @@ TEST_F(LFolderSnapshotCacheTest, FoldersThatCannotVouchAreReadEveryTime) {
     }
 }
 
+TEST_F(LFolderSnapshotCacheTest, AFolderAbsentWhenTheValueWasKeptShowsOnceMadeOrGone) {
+    LFolderSnapshotCache cache(8, 1 << 20);
+    RenameIn("a", "1");
+    StampFolder(1000);
+    const std::string later = Home().Path("Later");
+    const auto listing = [&] {
+        return *cache.Get<std::string>(
+            "both", {m_folder, later},
+            [&] {
+                auto text = std::make_shared<std::string>();
+                for (const std::string& folder : {m_folder, later}) {
+                    std::error_code error;
+                    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+                        *text += entry.path().filename().string() + "=" +
+                                 ReadFileBytes(entry.path()) + ";";
+                }
+                return LFolderSnapshot<std::string>{text, text->size()};
+            },
+            true);
+    };
+    EXPECT_EQ(listing(), "a=1;");
+    EXPECT_EQ(listing(), "a=1;");
+    EXPECT_EQ(cache.GetMadeCount(), 1u);
+    // Made with a file in it, then gone again: each shows at the next question.
+    std::filesystem::create_directories(later);
+    WriteFileBytes(later + "/b", "2");
+    EXPECT_EQ(listing(), "a=1;b=2;");
+    EXPECT_EQ(listing(), "a=1;b=2;");
+    EXPECT_EQ(cache.GetMadeCount(), 2u);
+    std::filesystem::remove_all(later);
+    EXPECT_EQ(listing(), "a=1;");
+    EXPECT_EQ(cache.GetMadeCount(), 3u);
+}
+
 TEST_F(LFolderSnapshotCacheTest, HoldsNoMoreThanItsBounds) {
     LFolderSnapshotCache cache(2, 10);
     RenameIn("a", "1");
