@@ -16,8 +16,8 @@ set(TALLION_TEST_CASE_TIMEOUT 600 CACHE STRING "Seconds each GoogleTest case may
 # GoogleTest filter of its cases that drive a headless browser, LONG: of its other cases that
 # take several seconds. Those start first, as CTest has no times yet to order a fresh build
 # folder by, and a long case started last would end the run alone; the browser cases also
-# take a "browser" resource (scripts/test gives one for each core), as two Chromium
-# instances on one core make the timing tests beside them miss their bounds.
+# take a "core" resource (scripts/test gives one for each core), as two Chromium instances
+# on one core make the timing tests beside them miss their bounds.
 function(tallion_test name)
   cmake_parse_arguments(ARG "" "LABEL;BROWSER;LONG" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -31,7 +31,7 @@ function(tallion_test name)
   set(others "")
   if(ARG_BROWSER)
     gtest_discover_tests(${name} TEST_FILTER ${ARG_BROWSER}
-      PROPERTIES ${properties} COST 100 RESOURCE_GROUPS browser:1 DISCOVERY_TIMEOUT 60)
+      PROPERTIES ${properties} COST 100 RESOURCE_GROUPS core:1 DISCOVERY_TIMEOUT 60)
     set(others ${ARG_BROWSER})
   endif()
   if(ARG_LONG)
@@ -53,13 +53,15 @@ endfunction()
 
 # The tests of the calling folder on an X server of their own run one at a time
 # (RESOURCE_LOCK xvfb), several seconds each: they start first, so that their queue runs
-# beside the other tests instead of after them. Called at the end of the folder.
+# beside the other tests instead of after them. Each takes a "core" resource as a browser
+# case does: beside two Chromium instances on two cores one of them lost a window's tip in
+# two whole runs. Called at the end of the folder.
 function(tallion_xvfb_tests_first)
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(test ${tests})
     get_test_property(${test} RESOURCE_LOCK lock)
     if(lock STREQUAL "xvfb")
-      set_tests_properties(${test} PROPERTIES COST 50)
+      set_tests_properties(${test} PROPERTIES COST 200 RESOURCE_GROUPS core:1)
     endif()
   endforeach()
 endfunction()
