@@ -51,17 +51,3 @@ function(tallion_test name)
   gtest_discover_tests(${name} ${others} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# The tests of the calling folder on an X server of their own run one at a time
-# (RESOURCE_LOCK xvfb), several seconds each: they start first, so that their queue runs
-# beside the other tests instead of after them. Each takes a "core" resource as a browser
-# case does: beside two Chromium instances on two cores one of them lost a window's tip in
-# two whole runs. Called at the end of the folder.
-function(tallion_xvfb_tests_first)
-  get_property(tests DIRECTORY PROPERTY TESTS)
-  foreach(test ${tests})
-    get_test_property(${test} RESOURCE_LOCK lock)
-    if(lock STREQUAL "xvfb")
-      set_tests_properties(${test} PROPERTIES COST 200 RESOURCE_GROUPS core:1)
-    endif()
-  endforeach()
-endfunction()
