@@ -50,4 +50,3 @@ function(tallion_test name)
   endif()
   gtest_discover_tests(${name} ${others} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()
-
