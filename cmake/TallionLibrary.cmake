@@ -12,9 +12,14 @@ endfunction()
 # whole run. The slowest take about 20 s under the sanitizers on a busy machine.
 set(TALLION_TEST_CASE_TIMEOUT 600 CACHE STRING "Seconds each GoogleTest case may run under CTest")
 
-# One GoogleTest program per library folder, labelled with the library's name.
+# One GoogleTest program per library folder, labelled with the library's name. BROWSER: a
+# GoogleTest filter of its cases that drive a headless browser, LONG: of its other cases that
+# take several seconds. Those start first, as CTest has no times yet to order a fresh build
+# folder by, and a long case started last would end the run alone; the browser cases also
+# take a "core" resource (scripts/test gives one for each core), as two Chromium instances
+# on one core make the timing tests beside them miss their bounds.
 function(tallion_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;BROWSER;LONG" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tallion_test_common ${ARG_DEPENDS})
   if(ARG_DEPENDS MATCHES "tallion_qt_widgets_app|tallion_desktop_kit")
@@ -22,7 +27,26 @@ function(tallion_test name)
   else()
     tallion_test_code(${name})
   endif()
-  gtest_discover_tests(${name}
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${TALLION_TEST_CASE_TIMEOUT}
-    DISCOVERY_TIMEOUT 60)
+  set(properties LABELS ${ARG_LABEL} TIMEOUT ${TALLION_TEST_CASE_TIMEOUT})
+  set(others "")
+  if(ARG_BROWSER)
+    gtest_discover_tests(${name} TEST_FILTER ${ARG_BROWSER}
+      PROPERTIES ${properties} COST 100 RESOURCE_GROUPS core:1 DISCOVERY_TIMEOUT 60)
+    set(others ${ARG_BROWSER})
+  endif()
+  if(ARG_LONG)
+    set(long ${ARG_LONG})
+    if(others)
+      string(APPEND long "-${others}")
+      string(APPEND others ":${ARG_LONG}")
+    else()
+      set(others ${ARG_LONG})
+    endif()
+    gtest_discover_tests(${name} TEST_FILTER ${long}
+      PROPERTIES ${properties} COST 100 DISCOVERY_TIMEOUT 60)
+  endif()
+  if(others)
+    set(others TEST_FILTER "-${others}")
+  endif()
+  gtest_discover_tests(${name} ${others} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()

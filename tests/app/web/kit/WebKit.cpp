@@ -37,6 +37,20 @@ std::string QuotedAfter(const std::string& html, const std::string& marker) {
     return end == std::string::npos ? "" : html.substr(start, end - start);
 }
 
+// The stored hash of password: Argon2 is slow by design, and a case seeds most accounts
+// with the same password, so each password is hashed once in a test program ("" when the
+// hash fails).
+const std::string& PasswordHash(const std::string& password) {
+    static std::map<std::string, std::string> hashes;
+    auto found = hashes.find(password);
+    if (found == hashes.end()) {
+        char hash[kLWebPasswordHashSize];
+        found = hashes.emplace(password, LWebPasswordHash(password.c_str(), hash) ? hash : "")
+                    .first;
+    }
+    return found->second;
+}
+
 } // namespace
 
 std::string Encode(const std::string& text) {
@@ -60,11 +74,8 @@ void SeedAccount(const Account& account) {
     LRecord record;
     list.OpenAlways(record, account.email.c_str());
     record.SetString("DisplayName", account.displayName.c_str());
-    char hash[kLWebPasswordHashSize];
-    if (account.plainPassword || !LWebPasswordHash(account.password.c_str(), hash))
-        record.SetString("Password", account.password.c_str());
-    else
-        record.SetString("Password", hash);
+    const std::string& hash = account.plainPassword ? "" : PasswordHash(account.password);
+    record.SetString("Password", hash.empty() ? account.password.c_str() : hash.c_str());
     record.SetBool("Enabled", account.enabled);
     record.SetBool("Administrator", account.administrator);
     record.SetInt("Priviligies", account.privileges);
