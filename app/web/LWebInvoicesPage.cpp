@@ -16,6 +16,7 @@
 #include "llib/web/LWebKeptBodies.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -78,6 +79,10 @@ LWebKeptBodies& KeptBodies() {
     return bodies;
 }
 
+// The size of the last body kept: a new one takes its room at once instead of growing to it
+// copy by copy.
+std::atomic<size_t> g_lastKeptBodySize{0};
+
 // Sorts kept: a few lists' sorts of each business.
 constexpr size_t kKeptOrders = 32;
 
@@ -131,11 +136,15 @@ void LWebInvoicesPage::Generate() {
             return;
         }
         body = std::make_shared<LWebKeptBody>();
+        const size_t last = g_lastKeptBodySize.load(std::memory_order_relaxed);
+        body->html.reserve(last + last / 8);
         BeginKeepingBody(*body);
     }
     WriteBody(*business, small, mayEdit, recurring);
-    if (body && EndKeepingBody(*body))
+    if (body && EndKeepingBody(*body)) {
+        g_lastKeptBodySize.store(body->html.size(), std::memory_order_relaxed);
         KeptBodies().Keep(key, version, sources, std::move(body));
+    }
 }
 
 void LWebInvoicesPage::ReadRowSets(LProfile& business) {

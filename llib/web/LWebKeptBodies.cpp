@@ -34,7 +34,7 @@ void LWebKeptBodies::Keep(const std::string& key, const std::string& version,
                           std::shared_ptr<LWebKeptBody> body) {
     body->version = version;
     body->sources.assign(sources.begin(), sources.end());
-    size_t bytes = 2 * key.size() + version.size() + body->html.size() + body->script.size() +
+    size_t bytes = 2 * key.size() + version.size() + body->html.capacity() + body->script.size() +
                    sizeof(LWebKeptBody);
     for (const std::string& file : body->includedFiles)
         bytes += file.size() + sizeof(std::string);
