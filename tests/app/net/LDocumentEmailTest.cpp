@@ -9,6 +9,7 @@
 #include "app/net/LInvoiceSendLog.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LFileStore.h"
+#include "llib/gen/LFileUpdateLock.h"
 #include "llib/gen/LUserSettings.h"
 #include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
@@ -212,6 +213,9 @@ TEST_F(DocumentEmailTest, SendLogLinesAtAFixedClock) {
 
 TEST_F(DocumentEmailTest, TwoProcessesLoggingAtOnceKeepEveryLine) {
     WriteInvoice("Invoices", "INV1", 1);
+    // The children start with no close of ours half done on the helper thread: a fork copies
+    // whatever lock that thread held then, and nothing in a child would ever free it.
+    LFileWaitForLaterCloses();
     constexpr int kLines = 200;
     pid_t children[2];
     for (pid_t& child : children) {
