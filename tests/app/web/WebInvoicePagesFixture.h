@@ -236,11 +236,15 @@ inline void FillTwoLines(Browser& browser, const std::string& customer = "山田
     ASSERT_EQ(ChooseCustomer(browser, customer), customer);
     ASSERT_TRUE(browser.Click("#\\31 48"));
     ASSERT_TRUE(browser.Click("#\\31 48"));
+    // The two lines' fields, once the editor has added them.
+    ASSERT_TRUE(browser.WaitFor("document.getElementById('401') !== null && "
+                                "document.getElementById('413') !== null"));
     EXPECT_EQ(browser.Eval("function set(id, value, event) { var c = document.getElementById(id); "
                            "c.value = value; c.dispatchEvent(new Event(event)); }"
                            "set('401', 'A1', 'change'); set('400', '2', 'blur');"
                            "set('412', '作業', 'change'); set('413', '500', 'blur'); return 'ok';"),
-              "ok");
+              "ok")
+        << browser.Error();
     ASSERT_TRUE(
         browser.WaitFor("document.getElementById('textt').textContent.indexOf('2,750') >= 0"))
         << browser.Eval("return document.getElementById('textt').textContent;");
