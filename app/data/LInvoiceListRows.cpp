@@ -140,6 +140,11 @@ bool MatchesSearch(const InvoiceFacts& facts, const LInvoice& invoice,
            LListContains(facts.date.c_str(), word.exact) || LListLinesContain(invoice, word.exact);
 }
 
+unsigned long long NextRowStamp() {
+    static std::atomic<unsigned long long> last{0};
+    return ++last;
+}
+
 class RowCollector {
 public:
     RowCollector(LProfile& profile, const LInvoiceListQuery& query)
@@ -180,6 +185,7 @@ public:
     // The row of the invoice, all but the list's total.
     void MakeRow(const InvoiceFacts& facts, const LFileStoreListBase& list, LInvoiceListRow& row) {
         row = LInvoiceListRow();
+        row.stamp = NextRowStamp();
         row.key = facts.key;
         row.hasAmount = LListReadStoredAmount(facts.total.c_str(), row.amount);
         row.texts[kLInvoiceListColDate] = facts.date;

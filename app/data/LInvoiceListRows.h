@@ -75,6 +75,9 @@ struct LInvoiceListRow {
     // A recorded invoice whose tax rates are no longer the business's (its editor asks
     // which to keep).
     bool taxRateChanged = false;
+    // Given anew each time a row is made, never to another row: what a page keeps of the row
+    // as written stays the row's while its stamp is the same. 0 for a row made elsewhere.
+    unsigned long long stamp = 0;
 };
 
 struct LInvoiceListRows {

@@ -12,7 +12,7 @@
 #include "app/web/LWebDrafts.h"
 #include "app/web/LWebItemForm.h"
 #include "app/web/LWebRequestValues.h"
-#include "llib/web/LHtmlListRowCache.h"
+#include "llib/web/LHtmlListRowTexts.h"
 #include "llib/web/LWebKeptBodies.h"
 
 #include <algorithm>
@@ -86,10 +86,10 @@ std::atomic<size_t> g_lastKeptBodySize{0};
 // Sorts kept: a few lists' sorts of each business.
 constexpr size_t kKeptOrders = 32;
 
-// The shown rows' cells of every business's invoice lists: a few dozen pages of rows.
-LHtmlListRowCache& KeptRowCells() {
-    static LHtmlListRowCache cells(8 << 20);
-    return cells;
+// The shown rows of every business's invoice lists as written: a few dozen pages of rows.
+LHtmlListRowTexts& KeptRowTexts() {
+    static LHtmlListRowTexts texts(8 << 20);
+    return texts;
 }
 
 constexpr LWebDocumentListNames kNames = {"invoicelist",
@@ -127,24 +127,65 @@ void LWebInvoicesPage::Generate() {
     if (!recurring && !m_kind.empty())
         ReadRowSets(*business);
 
-    std::string key, version;
+    std::string key, version, frame;
     std::vector<std::shared_ptr<const void>> sources;
     std::shared_ptr<LWebKeptBody> body;
-    if (KeptBodyKey(*business, small, mayEdit, key, version, sources)) {
+    if (KeptBodyKey(*business, small, mayEdit, key, version, frame, sources)) {
         if (const auto kept = KeptBodies().Find(key, version, sources)) {
             WriteKeptBody(kept);
+            return;
+        }
+        if (const auto spliced = SplicedBody(*business, small, mayEdit, key, frame)) {
+            KeptBodies().Keep(key, version, sources, spliced);
+            WriteKeptBody(spliced);
             return;
         }
         body = std::make_shared<LWebKeptBody>();
         const size_t last = g_lastKeptBodySize.load(std::memory_order_relaxed);
         body->html.reserve(last + last / 8);
+        body->frame = frame;
         BeginKeepingBody(*body);
+        m_keeping = body.get();
     }
     WriteBody(*business, small, mayEdit, recurring);
+    m_keeping = nullptr;
     if (body && EndKeepingBody(*body)) {
+        // A row without a stamp cannot be told from another later: such a body keeps no rows.
+        if (body->rowStarts.size() != body->rowStamps.size() ||
+            std::find(body->rowStamps.begin(), body->rowStamps.end(), 0) !=
+                body->rowStamps.end()) {
+            body->rowStarts.clear();
+            body->rowStamps.clear();
+        }
         g_lastKeptBodySize.store(body->html.size(), std::memory_order_relaxed);
         KeptBodies().Keep(key, version, sources, std::move(body));
     }
+}
+
+std::shared_ptr<LWebKeptBody> LWebInvoicesPage::SplicedBody(LProfile& business, bool small,
+                                                            bool mayEdit, const std::string& key,
+                                                            const std::string& frame) {
+    // The body kept for the same request at an earlier version, when only rows changed since:
+    // the rows at their places whose stamps changed are written, the rest is taken as it was.
+    const auto previous = KeptBodies().FindAnyVersion(key);
+    if (!previous || previous->frame != frame || previous->rowStamps.empty())
+        return nullptr;
+    LHtmlList list(m_form, 0, true);
+    MakeList(list, small, mayEdit, false);
+    FillList(business, list, small, mayEdit);
+    // Rows no longer kept by the lists meanwhile have no kept order to place them by.
+    if (!m_order)
+        return nullptr;
+    size_t pages = 0;
+    list.ChooseShownRows(pages);
+    const size_t first = list.GetFirstShownRow();
+    std::vector<unsigned long long> stamps;
+    stamps.reserve(list.GetShownRowCount());
+    for (size_t place = first; place < first + list.GetShownRowCount(); ++place)
+        stamps.push_back(Listed(place).stamp);
+    std::shared_ptr<const std::string> kept;
+    return LWebSplicedBody(*previous, stamps,
+                           [&](size_t place) { return list.RowText(first + place, kept); });
 }
 
 void LWebInvoicesPage::ReadRowSets(LProfile& business) {
@@ -163,7 +204,7 @@ void LWebInvoicesPage::ReadRowSets(LProfile& business) {
 }
 
 bool LWebInvoicesPage::KeptBodyKey(const LProfile& business, bool small, bool mayEdit,
-                                   std::string& key, std::string& version,
+                                   std::string& key, std::string& version, std::string& frame,
                                    std::vector<std::shared_ptr<const void>>& sources) const {
     // Only rows the lists keep for other requests too have a lasting identity; a recurring
     // tab reads its templates at every request.
@@ -177,32 +218,38 @@ bool LWebInvoicesPage::KeptBodyKey(const LProfile& business, bool small, bool ma
     // company, kind, screen, right to edit), the request's path and every parameter (the sort,
     // the page, the filter, in the pages' links), the filter as read with today's days, the
     // customer chosen, and the page's script before the body. The version: the customers
-    // (their keys, e-mail addresses and pull-down) and the rows.
+    // (their keys, e-mail addresses and pull-down) and the rows. The frame: the version but
+    // the rows' contents, which is the customers and the number of rows.
     key = RowCellsContext(business, small, mayEdit);
-    LHtmlListRowCache::AppendKeyPart(key, m_form.szScriptPath);
+    LWebKeptBodies::AppendKeyPart(key, m_form.szScriptPath);
     for (auto* node = m_form.parameters.GetFirstNode(); node;
          node = LHashTableTemplate<char>::GetNextNode(node)) {
-        LHtmlListRowCache::AppendKeyPart(key, node->key.c_str());
-        LHtmlListRowCache::AppendKeyPart(key, node->pValue ? node->pValue->c_str() : "");
-        LHtmlListRowCache::AppendKeyPart(key, node->pValue ? 1 : 0);
+        LWebKeptBodies::AppendKeyPart(key, node->key.c_str());
+        LWebKeptBodies::AppendKeyPart(key, node->pValue ? node->pValue->c_str() : "");
+        LWebKeptBodies::AppendKeyPart(key, node->pValue ? 1 : 0);
     }
     for (std::string_view text :
          {std::string_view(m_filter.dateStart), std::string_view(m_filter.dateEnd),
           std::string_view(m_filter.type), std::string_view(m_firstDay),
           std::string_view(m_lastDay), std::string_view(m_customer)})
-        LHtmlListRowCache::AppendKeyPart(key, text);
+        LWebKeptBodies::AppendKeyPart(key, text);
     for (long long value :
          {static_cast<long long>(m_filter.period), static_cast<long long>(m_customerIndex)})
-        LHtmlListRowCache::AppendKeyPart(key, value);
-    version.clear();
+        LWebKeptBodies::AppendKeyPart(key, value);
+    frame.clear();
+    size_t rowCount = 0;
+    for (const auto& rows : m_rowSets)
+        rowCount += rows->rows.size();
     for (long long value :
-         {static_cast<long long>(m_contacts.serial), static_cast<long long>(m_contacts.keysSerial)})
-        LHtmlListRowCache::AppendKeyPart(version, value);
+         {static_cast<long long>(m_contacts.serial), static_cast<long long>(m_contacts.keysSerial),
+          static_cast<long long>(rowCount)})
+        LWebKeptBodies::AppendKeyPart(frame, value);
+    version = frame;
     sources = {m_contacts.customers, m_customerOptions};
     for (const auto& rows : m_rowSets) {
-        LHtmlListRowCache::AppendKeyPart(
+        LWebKeptBodies::AppendKeyPart(
             version, static_cast<long long>(reinterpret_cast<uintptr_t>(rows.get())));
-        LHtmlListRowCache::AppendKeyPart(version, static_cast<long long>(rows->revision));
+        LWebKeptBodies::AppendKeyPart(version, static_cast<long long>(rows->revision));
         sources.push_back(rows);
     }
     AppendBodyStateKey(key);
@@ -211,6 +258,18 @@ bool LWebInvoicesPage::KeptBodyKey(const LProfile& business, bool small, bool ma
 
 void LWebInvoicesPage::WriteBody(LProfile& business, bool small, bool mayEdit, bool recurring) {
     LHtmlList list(m_form, 0, true);
+    MakeList(list, small, mayEdit, recurring);
+    WriteControlBar(recurring, mayEdit);
+
+    if (recurring)
+        FillRecurringList(business, LRecurringListQueryRows(business, kLQVDocumentInvoice, false),
+                          list, m_customer, small, mayEdit);
+    else if (!m_kind.empty())
+        FillList(business, list, small, mayEdit);
+    WriteList(list);
+}
+
+void LWebInvoicesPage::MakeList(LHtmlList& list, bool small, bool mayEdit, bool recurring) {
     InitList(list);
     if (recurring)
         small ? AddColumns(list, kSmallRecurringColumns) : AddColumns(list, kRecurringColumns);
@@ -226,15 +285,6 @@ void LWebInvoicesPage::WriteBody(LProfile& business, bool small, bool mayEdit, b
             list.AddColumn("削除", 2, kLHtmlAlignCentreFixed, false);
         }
     }
-
-    WriteControlBar(recurring, mayEdit);
-
-    if (recurring)
-        FillRecurringList(business, LRecurringListQueryRows(business, kLQVDocumentInvoice, false),
-                          list, m_customer, small, mayEdit);
-    else if (!m_kind.empty())
-        FillList(business, list, small, mayEdit);
-    WriteList(list);
 }
 
 namespace {
@@ -293,21 +343,18 @@ bool IsNumericColumn(int column, bool small) {
 } // namespace
 
 void LWebInvoicesPage::FillList(LProfile& business, LHtmlList& list, bool small, bool mayEdit) {
+    // Filled once more after a body could not be made from the one kept before.
+    m_listed.clear();
+    m_order = nullptr;
     for (const auto& rows : m_rowSets)
         for (const LInvoiceListRow& source : rows->rows)
             m_listed.push_back(&source);
     // Only the shown rows write their cells: by their place in the kept order, or by the id
-    // of a row the list sorts. A row written before from the same values is copied.
-    list.SetRowWriter([this, &business, context = RowCellsContext(business, small, mayEdit), small,
-                       mayEdit](LHtmlListRow& row, size_t id) {
-        const LInvoiceListRow& source = *m_listed[m_order ? (*m_order)[id] : id];
-        const std::string key = RowCellsKey(context, source);
-        if (KeptRowCells().Find(key, row))
-            return;
-        LInvoiceListRow shown = source;
+    // of a row the list sorts.
+    list.SetRowWriter([this, &business, small, mayEdit](LHtmlListRow& row, size_t id) {
+        LInvoiceListRow shown = Listed(id);
         LInvoiceListFormatMoney(business, shown);
         AddRowCells(row, shown, small, mayEdit, mayEdit && shown.taxRateChanged);
-        KeptRowCells().Keep(key, row);
     });
     const int sortColumn = list.GetRowSortColumn();
     // Rows the lists keep for other requests too have their order kept with them; rows of
@@ -317,6 +364,7 @@ void LWebInvoicesPage::FillList(LProfile& business, LHtmlList& list, bool small,
     if (keptRows) {
         m_order = KeptOrder(sortColumn, list.IsAscending(), small);
         list.SetSortedRows(m_order->size());
+        KeepRowTexts(business, list, small, mayEdit);
         return;
     }
     const bool sortNumeric = IsNumericColumn(sortColumn, small);
@@ -475,34 +523,44 @@ std::string LWebInvoicesPage::RowCellsContext(const LProfile& business, bool sma
          {std::string_view(business.GetDatabaseName()), std::string_view(m_companyName),
           std::string_view(m_kind), std::string_view(money.szCurrencySymbol),
           std::string_view(money.szDecimalSeparator), std::string_view(money.szGroupingSeparator)})
-        LHtmlListRowCache::AppendKeyPart(context, text);
+        LWebKeptBodies::AppendKeyPart(context, text);
     for (long long value : {money.iSymbolPosition, money.iCurrencyDigits, money.iDecimalDigits,
                             static_cast<int>(small), static_cast<int>(mayEdit)})
-        LHtmlListRowCache::AppendKeyPart(context, value);
+        LWebKeptBodies::AppendKeyPart(context, value);
     return context;
 }
 
-std::string LWebInvoicesPage::RowCellsKey(const std::string& context,
-                                          const LInvoiceListRow& source) const {
-    const std::string& email = CustomerEmail(source.texts[kLInvoiceListColCustomer]);
-    // Made once per shown row: its room is taken at once, with about what the numbers and
-    // the lengths add.
-    size_t length = context.size() + source.key.size() + source.customerPO.size() + email.size();
-    for (const std::string& text : source.texts)
-        length += text.size();
-    std::string key;
-    key.reserve(length + 128);
-    key = context;
-    for (const std::string& text : source.texts)
-        LHtmlListRowCache::AppendKeyPart(key, text);
-    for (const std::string* text : {&source.key, &source.customerPO, &email})
-        LHtmlListRowCache::AppendKeyPart(key, *text);
-    for (long long value :
-         {static_cast<long long>(source.hasAmount), source.amount,
-          static_cast<long long>(source.draft), static_cast<long long>(source.status), source.owed,
-          static_cast<long long>(source.taxRateChanged)})
-        LHtmlListRowCache::AppendKeyPart(key, value);
-    return key;
+const LInvoiceListRow& LWebInvoicesPage::Listed(size_t id) const {
+    return *m_listed[m_order ? (*m_order)[id] : id];
+}
+
+void LWebInvoicesPage::KeepRowTexts(const LProfile& business, LHtmlList& list, bool small,
+                                    bool mayEdit) {
+    // A kept row's text is its own while its stamp is: written from the row and, beside
+    // it, the context and the customers' e-mail addresses. After one invoice changed only
+    // its row is written again.
+    std::string context = RowCellsContext(business, small, mayEdit);
+    LWebKeptBodies::AppendKeyPart(context, static_cast<long long>(m_contacts.serial));
+    const uint64_t contextNumber = KeptRowTexts().ContextOf(context);
+    // A body being kept learns where each row is in it, for a later version to take them.
+    list.SetRowTexts(
+        [this, contextNumber](size_t id) -> std::shared_ptr<const std::string> {
+            const unsigned long long stamp = Listed(id).stamp;
+            auto text = stamp ? KeptRowTexts().Find(contextNumber, stamp) : nullptr;
+            if (m_keeping) {
+                m_keeping->rowStarts.push_back(m_keeping->html.size());
+                m_keeping->rowStamps.push_back(stamp);
+                if (text)
+                    m_keeping->rowsEnd = m_keeping->html.size() + text->size();
+            }
+            return text;
+        },
+        [this, contextNumber](size_t id, const std::string& text) {
+            if (const unsigned long long stamp = Listed(id).stamp)
+                KeptRowTexts().Keep(contextNumber, stamp, text);
+            if (m_keeping)
+                m_keeping->rowsEnd = m_keeping->html.size() + text.size();
+        });
 }
 
 void LWebInvoicesPage::AddRowCells(LHtmlListRow& out, const LInvoiceListRow& source, bool small,

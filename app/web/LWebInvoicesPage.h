@@ -14,6 +14,7 @@
 #include <vector>
 
 class LProfile;
+struct LWebKeptBody;
 
 class LWebInvoicesPage : public LWebDocumentListPage {
 public:
@@ -35,16 +36,27 @@ private:
     void ReadRowSets(LProfile& business);
     // The key of the page's body, its version, and the kept values it names by address; false
     // when the body is not to be kept (rows read for this request alone, or the recurring tab).
+    // The frame: what of the version the page's parts but its rows are written from.
     bool KeptBodyKey(const LProfile& business, bool small, bool mayEdit, std::string& key,
-                     std::string& version, std::vector<std::shared_ptr<const void>>& sources) const;
+                     std::string& version, std::string& frame,
+                     std::vector<std::shared_ptr<const void>>& sources) const;
+    // The body kept under key before its rows changed, with the changed rows written again;
+    // null when there is none of this frame.
+    std::shared_ptr<LWebKeptBody> SplicedBody(LProfile& business, bool small, bool mayEdit,
+                                              const std::string& key, const std::string& frame);
     // The control bar and the list.
     void WriteBody(LProfile& business, bool small, bool mayEdit, bool recurring);
+    // The list with its paging and columns.
+    void MakeList(LHtmlList& list, bool small, bool mayEdit, bool recurring);
 
     // What besides its row the cells of a row depend on: the business, its formats and
     // company name, the list's kind, the screen and the session's right to edit.
     std::string RowCellsContext(const LProfile& business, bool small, bool mayEdit) const;
-    // The key of a row's cells: the context and every value of the row they are written from.
-    std::string RowCellsKey(const std::string& context, const LInvoiceListRow& source) const;
+    // The row of the list's id: its place in the kept order, or its index in m_listed.
+    const LInvoiceListRow& Listed(size_t id) const;
+    // The shown rows of kept row sets are written once, then sent as written until their rows
+    // are made again.
+    void KeepRowTexts(const LProfile& business, LHtmlList& list, bool small, bool mayEdit);
     // The order of m_listed for the sort (indexes into it), shared with other requests of the
     // same rows.
     std::shared_ptr<const std::vector<uint32_t>> KeptOrder(int sortColumn, bool ascending,
@@ -60,6 +72,8 @@ private:
     std::vector<std::shared_ptr<const LInvoiceListRows>> m_rowSets;
     std::vector<const LInvoiceListRow*> m_listed;
     std::shared_ptr<const std::vector<uint32_t>> m_order;
+    // The body being kept while it is written, null otherwise.
+    LWebKeptBody* m_keeping = nullptr;
 };
 
 void WLInvoiceList(LWebletForm& form);

@@ -198,19 +198,6 @@ void LHtmlListRow::ClearCells() {
     m_sortValues.clear();
 }
 
-void LHtmlListRow::CopyCellsFrom(const LHtmlListRow& other) {
-    m_text = other.m_text;
-    m_cells = other.m_cells;
-    m_sortValues = other.m_sortValues;
-}
-
-size_t LHtmlListRow::GetCellBytes() const {
-    size_t bytes = m_text.size() + m_cells.size() * sizeof(Cell);
-    for (const std::string& value : m_sortValues)
-        bytes += sizeof value + value.size();
-    return bytes;
-}
-
 void LHtmlListRow::ReserveCells(size_t count) {
     if (!m_cells.empty())
         return;
@@ -507,6 +494,12 @@ void LHtmlList::PrepareCellAttributes() {
 }
 
 void LHtmlList::WriteDirectRow(LWebletForm& form, const LHtmlListRow& row) {
+    ComposeRow(row);
+    form.Write(m_rowText.data(), m_rowText.size());
+    ++m_rowsWritten;
+}
+
+void LHtmlList::ComposeRow(const LHtmlListRow& row) {
     if (m_cellAttributes.size() != m_columns.size())
         PrepareCellAttributes();
     std::string& out = m_rowText;
@@ -532,8 +525,6 @@ void LHtmlList::WriteDirectRow(LWebletForm& form, const LHtmlListRow& row) {
         out += "</td>";
     }
     out += "</tr>";
-    form.Write(out.data(), out.size());
-    ++m_rowsWritten;
 }
 
 void LHtmlList::WriteDirectEnd(LWebletForm& form) {
@@ -697,20 +688,9 @@ int LHtmlList::GetRowSortColumn() const {
                : m_sortColumn;
 }
 
-void LHtmlList::Write(LWebletForm& form, int width, int id, bool topAligned) {
-    m_bTopAligned = topAligned;
-    m_cellAttributes.clear();
-    if (m_bSorting && (m_sortColumn < 0 || static_cast<size_t>(m_sortColumn) >= m_columns.size())) {
-        // A column this list does not have: the page's own order.
-        m_sortColumn = m_defaultColumn;
-        for (Entry& entry : m_rows)
-            if (entry.row)
-                entry.row->m_sortColumn = m_sortColumn;
-    }
-    WriteHeader(form, width, id);
-    wfprintf(form, "<tbody>");
+size_t LHtmlList::ChooseShownRows(size_t& pages) {
     size_t page = 1;
-    size_t pages = 1;
+    pages = 1;
     const size_t rows = RowCount();
     m_firstShown = 0;
     m_shownCount = rows;
@@ -723,12 +703,41 @@ void LHtmlList::Write(LWebletForm& form, int width, int id, bool topAligned) {
         m_firstShown = (page - 1) * m_rowsPerPage;
         m_shownCount = std::min(m_rowsPerPage, rows - m_firstShown);
     }
+    return page;
+}
+
+std::string_view LHtmlList::RowText(size_t id, std::shared_ptr<const std::string>& kept) {
+    if (m_rowTextFinder && (kept = m_rowTextFinder(id)))
+        return *kept;
+    m_shownRow.ClearCells();
+    m_shownRow.ReserveCells(m_columns.size());
+    if (m_rowWriter)
+        m_rowWriter(m_shownRow, id);
+    ComposeRow(m_shownRow);
+    if (m_rowTextKeeper)
+        m_rowTextKeeper(id, m_rowText);
+    return m_rowText;
+}
+
+void LHtmlList::Write(LWebletForm& form, int width, int id, bool topAligned) {
+    m_bTopAligned = topAligned;
+    m_cellAttributes.clear();
+    if (m_bSorting && (m_sortColumn < 0 || static_cast<size_t>(m_sortColumn) >= m_columns.size())) {
+        // A column this list does not have: the page's own order.
+        m_sortColumn = m_defaultColumn;
+        for (Entry& entry : m_rows)
+            if (entry.row)
+                entry.row->m_sortColumn = m_sortColumn;
+    }
+    WriteHeader(form, width, id);
+    wfprintf(form, "<tbody>");
+    size_t pages = 1;
+    const size_t page = ChooseShownRows(pages);
     const auto writeShown = [&](size_t id) {
-        m_shownRow.ClearCells();
-        m_shownRow.ReserveCells(m_columns.size());
-        if (m_rowWriter)
-            m_rowWriter(m_shownRow, id);
-        WriteDirectRow(form, m_shownRow);
+        std::shared_ptr<const std::string> kept;
+        const std::string_view text = RowText(id, kept);
+        form.Write(text.data(), text.size());
+        ++m_rowsWritten;
     };
     if (m_sortedRows) {
         for (size_t place = m_firstShown; place < m_firstShown + m_shownCount; ++place)

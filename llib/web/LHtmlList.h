@@ -70,10 +70,6 @@ public:
     void AddCellWithOrder(int value, const char* text);
     void ReserveCells(size_t count);
     void ClearCells();
-    // Replaces the cells with a copy of other's (its sort settings and links stay).
-    void CopyCellsFrom(const LHtmlListRow& other);
-    // About what the cells hold.
-    size_t GetCellBytes() const;
 
     void SetLinkArguments(const char* arguments);
     void SetPriority(int priority) { m_priority = priority; }
@@ -180,7 +176,8 @@ public:
     // and the links to the other pages keep the request's other parameters. Call before
     // the page sets parameters of its own on the form.
     void SetPaging(const LWebletForm& form, size_t rowsPerPage);
-    // The rows the page shows, [first, last) of the sorted rows (after Write).
+    // The rows the page shows, [first, last) of the sorted rows (after Write or
+    // ChooseShownRows).
     size_t GetFirstShownRow() const { return m_firstShown; }
     size_t GetShownRowCount() const { return m_shownCount; }
 
@@ -193,6 +190,15 @@ public:
     using RowWriter = std::function<void(LHtmlListRow& row, size_t id)>;
     void SetRowWriter(RowWriter writer) { m_rowWriter = std::move(writer); }
     void AddDeferredRow(size_t id, std::string sortValue, bool numeric);
+    // Rows the page keeps as written, whole: a shown row whose text find(id) gives is sent
+    // as it is, without its writer; a row its writer wrote is handed to keep(id, text). The
+    // text holds the cells' attributes too: the page keeps it under the columns as well.
+    using RowTextFinder = std::function<std::shared_ptr<const std::string>(size_t id)>;
+    using RowTextKeeper = std::function<void(size_t id, const std::string& text)>;
+    void SetRowTexts(RowTextFinder find, RowTextKeeper keep) {
+        m_rowTextFinder = std::move(find);
+        m_rowTextKeeper = std::move(keep);
+    }
     // The same for a numeric sort column whose number the page has already.
     void AddDeferredNumberRow(size_t id, double number);
     // Room for that many more rows, when the page knows how many it adds.
@@ -201,6 +207,12 @@ public:
     // IsAscending itself (SortedOrder): the row writer gets each shown row's place in that
     // order as its id.
     void SetSortedRows(size_t count) { m_sortedRows = count; }
+    // Chooses the rows the page shows as Write does, for a page that writes them itself;
+    // returns the page shown, and pages the number of pages.
+    size_t ChooseShownRows(size_t& pages);
+    // The text Write writes for the row of id (a kept text, held by kept, or the writer's);
+    // valid until the next row's.
+    std::string_view RowText(size_t id, std::shared_ptr<const std::string>& kept);
     // The order the list would give rows of these sort values (indexes into them). A
     // previous order of as many rows that is still in order (rows changed where their
     // values kept their places) is that order, and costs no sort.
@@ -245,6 +257,8 @@ protected:
     // What every cell of a column carries after its sort value ("align=... class=hltd",
     // style and tip), made once per list.
     void PrepareCellAttributes();
+    // The row's text into m_rowText.
+    void ComposeRow(const LHtmlListRow& row);
 
     std::vector<LHtmlListColumnHeader> m_columns;
     std::vector<std::string> m_cellAttributes;
@@ -261,6 +275,8 @@ protected:
     std::vector<Entry> m_rows;
     size_t m_sortedRows = 0;
     RowWriter m_rowWriter;
+    RowTextFinder m_rowTextFinder;
+    RowTextKeeper m_rowTextKeeper;
     // Lent to the writer for each shown row it writes.
     LHtmlListRow m_shownRow;
     int m_sortColumn = 0;

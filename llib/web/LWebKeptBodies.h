@@ -14,8 +14,10 @@
 #include "llib/gen/LLockObject.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct LWebKeptBody {
@@ -26,7 +28,22 @@ struct LWebKeptBody {
     // The version it was written at, and the shared values it names by their address.
     std::string version;
     std::vector<std::weak_ptr<const void>> sources;
+    // A list's shown rows in html, when its page keeps them: where each row begins, where the
+    // last one ends, and the stamp each was written from (never 0; see LWebSplicedBody).
+    std::vector<size_t> rowStarts;
+    size_t rowsEnd = 0;
+    std::vector<unsigned long long> rowStamps;
+    // What beside its key and its rows the body was written from: a later version of the page
+    // with the same frame differs from this one in its rows alone.
+    std::string frame;
 };
+
+// A later version of previous whose shown rows were made from stamps, in their places: a row
+// whose stamp is previous's at the same place is copied from it, any other is rowText(place).
+// Null when previous keeps no rows or another number of them.
+std::shared_ptr<LWebKeptBody>
+LWebSplicedBody(const LWebKeptBody& previous, const std::vector<unsigned long long>& stamps,
+                const std::function<std::string_view(size_t place)>& rowText);
 
 class LWebKeptBodies {
 public:
@@ -44,8 +61,17 @@ public:
               const std::vector<std::shared_ptr<const void>>& sources,
               std::shared_ptr<LWebKeptBody> body);
 
+    // The body kept under key at whichever version, the sources unchecked: only for what a
+    // later version may take from it. Null when none is.
+    std::shared_ptr<const LWebKeptBody> FindAnyVersion(const std::string& key);
+
     size_t GetBytes() const;
     size_t GetCount() const;
+
+    // Appends one value of a key or a version: its length first, so that no two lists of
+    // values make the same text.
+    static void AppendKeyPart(std::string& key, std::string_view value);
+    static void AppendKeyPart(std::string& key, long long value);
 
 private:
     mutable LShortHeldMutex m_mutex;

@@ -387,6 +387,12 @@ TEST_F(WebInvoiceListTest, AKeptPageFollowsEveryChangeAndEachSessionGetsItsOwnPa
                             "&4003=1%24&4004=30&submit=" + web_kit::Encode("変更を保存"));
          },
          "1030 1002 DFT1 1001", ">山田本店</td>", ">山田商店</td>"},
+        {"a customer's e-mail address changed by another process",
+         [] {
+             web_kit::SeedRecord("", kLListCustomers, "山田本店",
+                                 {{"Email", "honten@example.jp"}});
+         },
+         "1030 1002 DFT1 1001", "email=honten%40example.jp", nullptr},
         {"an option changed by another process",
          [] {
              web_kit::SeedRecord("", kLListMisc, "Options", {{"ThousandsSymbol", "_"}});
@@ -401,10 +407,23 @@ TEST_F(WebInvoiceListTest, AKeptPageFollowsEveryChangeAndEachSessionGetsItsOwnPa
         {"the account made view-only", [&] { account(3); }, "1001", nullptr, "invoicedelete"},
         {"the account's rights given back", [&] { account(1); }, "1001", "invoicedelete", nullptr},
     };
-    for (const Step& step : steps) {
+    // Each step's page is also asked under a request of its own before the change, and after
+    // it compared with the page of a request never asked before, written whole: a page made
+    // from the one kept before (its unchanged rows taken from it) must be that page.
+    const auto beside = [](size_t step, const char* which) {
+        return "invoicelist?type=all&beside=" + std::string(which) + std::to_string(step);
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
         SCOPED_TRACE(step.what);
         SettleAndRead(admin);
+        ASSERT_EQ(admin.Get(beside(i, "kept")).status, 200);
         step.change();
+        std::string fromKept = admin.Get(beside(i, "kept")).body;
+        const std::string whole = admin.Get(beside(i, "anew")).body;
+        for (size_t at = 0; (at = fromKept.find("beside=kept", at)) != std::string::npos;)
+            fromKept.replace(at + 7, 4, "anew");
+        EXPECT_EQ(fromKept, whole);
         const Response page = admin.Get("invoicelist?type=all");
         EXPECT_EQ(web_kit::RowKeys(page.body, {"1001", "1002", "1010", "1020", "1030", "DFT1"}),
                   step.keys);

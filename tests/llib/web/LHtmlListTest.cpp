@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <regex>
 
@@ -335,6 +336,51 @@ TEST(LHtmlList, RowsInAKeptOrderWriteAsDeferredRowsDo) {
                 EXPECT_NE(written[0].find(" 件中 "), std::string::npos);
             }
         }
+}
+
+// Rows kept as written are sent as they were, without their writer; only a row without a
+// kept text is written, and handed back to be kept. The page is the same either way.
+TEST(LHtmlList, RowsKeptAsWrittenAreSentWithoutTheirWriter) {
+    constexpr size_t kRows = 25;
+    std::map<size_t, std::string> kept;
+    std::vector<size_t> writtenIds;
+    const auto write = [&](bool useKept) {
+        BufferedForm request;
+        request.form.parameters.SetString("page", "2");
+        LHtmlList list(request.form, 0, true);
+        list.SetPaging(request.form, 10);
+        list.AddColumn("value", 50, kLHtmlAlignLeft, true);
+        list.AddColumn("link", 50, kLHtmlAlignRight, false);
+        list.SetRowWriter([&](LHtmlListRow& row, size_t id) {
+            writtenIds.push_back(id);
+            row.AddCellPrintF("%zu <&>", id);
+            row.AddCellPrintF("<a href='x?id=%zu'>x</a>", id);
+        });
+        if (useKept)
+            list.SetRowTexts(
+                [&](size_t id) -> std::shared_ptr<const std::string> {
+                    const auto found = kept.find(id);
+                    return found == kept.end() ? nullptr
+                                               : std::make_shared<const std::string>(found->second);
+                },
+                [&](size_t id, const std::string& text) { kept[id] = text; });
+        list.SetSortedRows(kRows);
+        list.Write(request.form, 100);
+        return request.Output();
+    };
+    const std::string plain = write(false);
+    writtenIds.clear();
+    EXPECT_EQ(write(true), plain);
+    EXPECT_EQ(writtenIds, (std::vector<size_t>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+    ASSERT_EQ(kept.size(), 10u);
+    EXPECT_EQ(kept[12].rfind("<tr>", 0), 0u);
+    writtenIds.clear();
+    EXPECT_EQ(write(true), plain);
+    EXPECT_TRUE(writtenIds.empty());
+    // A row made again: only its text is written anew.
+    kept.erase(15);
+    EXPECT_EQ(write(true), plain);
+    EXPECT_EQ(writtenIds, std::vector<size_t>{15});
 }
 
 // An order given from before the rows changed is the answer only while it is still the

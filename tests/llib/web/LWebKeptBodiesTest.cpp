@@ -80,4 +80,65 @@ TEST(LWebKeptBodies, StaysWithinItsCountAndBytes) {
     EXPECT_FALSE(byBytes.Find("huge", "v", {source}));
 }
 
+TEST(LWebKeptBodies, KeyPartsThatRunTogetherAlikeMakeOtherKeys) {
+    const auto key = [](std::initializer_list<std::string_view> parts) {
+        std::string text;
+        for (std::string_view part : parts)
+            LWebKeptBodies::AppendKeyPart(text, part);
+        return text;
+    };
+    const std::string first = key({"ab", "c"});
+    for (const std::string& other : {key({"a", "bc"}), key({"abc"}), key({"ab", "c", ""})})
+        EXPECT_NE(other, first);
+    std::string numbers, text;
+    LWebKeptBodies::AppendKeyPart(numbers, 12);
+    LWebKeptBodies::AppendKeyPart(numbers, 3);
+    LWebKeptBodies::AppendKeyPart(text, 1);
+    LWebKeptBodies::AppendKeyPart(text, 23);
+    EXPECT_NE(numbers, text);
+}
+
+// A later version takes every row whose stamp stayed at its place from the body before, and
+// writes the others; a body of other rows or without them gives nothing.
+TEST(LWebKeptBodies, ASplicedBodyTakesTheUnchangedRowsAndWritesTheRest) {
+    LWebKeptBody previous;
+    previous.html = "<head><tr>a1</tr><tr>b1</tr><tr>c1</tr><foot>";
+    previous.rowStarts = {6, 17, 28};
+    previous.rowsEnd = 39;
+    previous.rowStamps = {11, 12, 13};
+    previous.script = "script";
+    previous.includedFiles = {"table.js"};
+    previous.frame = "frame";
+    std::vector<size_t> written;
+    const auto rowText = [&](size_t place) -> std::string_view {
+        written.push_back(place);
+        static const std::string texts[] = {"<tr>A</tr>", "<tr>B2</tr>", "<tr>C22</tr>"};
+        return texts[place];
+    };
+    const auto body = LWebSplicedBody(previous, {11, 22, 33}, rowText);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->html, "<head><tr>a1</tr><tr>B2</tr><tr>C22</tr><foot>");
+    EXPECT_EQ(written, (std::vector<size_t>{1, 2}));
+    EXPECT_EQ(body->rowStarts, (std::vector<size_t>{6, 17, 28}));
+    EXPECT_EQ(body->rowsEnd, 40u);
+    EXPECT_EQ(body->rowStamps, (std::vector<unsigned long long>{11, 22, 33}));
+    EXPECT_EQ(body->script, "script");
+    EXPECT_EQ(body->includedFiles, std::vector<std::string>{"table.js"});
+    EXPECT_EQ(body->frame, "frame");
+    // Taken again from the spliced body, the rows land where it says they are.
+    written.clear();
+    const auto again = LWebSplicedBody(*body, {11, 22, 44}, rowText);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->html, "<head><tr>a1</tr><tr>B2</tr><tr>C22</tr><foot>");
+    EXPECT_EQ(written, std::vector<size_t>{2});
+
+    for (const std::vector<unsigned long long>& stamps :
+         {std::vector<unsigned long long>{11, 12}, std::vector<unsigned long long>{11, 0, 13},
+          std::vector<unsigned long long>{}})
+        EXPECT_FALSE(LWebSplicedBody(previous, stamps, rowText)) << stamps.size();
+    LWebKeptBody withoutRows;
+    withoutRows.html = "<head><foot>";
+    EXPECT_FALSE(LWebSplicedBody(withoutRows, {11}, rowText));
+}
+
 } // namespace
