@@ -152,8 +152,7 @@ void LWebInvoicesPage::Generate() {
     if (body && EndKeepingBody(*body)) {
         // A row without a stamp cannot be told from another later: such a body keeps no rows.
         if (body->rowStarts.size() != body->rowStamps.size() ||
-            std::find(body->rowStamps.begin(), body->rowStamps.end(), 0) !=
-                body->rowStamps.end()) {
+            std::find(body->rowStamps.begin(), body->rowStamps.end(), 0) != body->rowStamps.end()) {
             body->rowStarts.clear();
             body->rowStamps.clear();
         }
@@ -344,11 +343,7 @@ bool IsNumericColumn(int column, bool small) {
 
 void LWebInvoicesPage::FillList(LProfile& business, LHtmlList& list, bool small, bool mayEdit) {
     // Filled once more after a body could not be made from the one kept before.
-    m_listed.clear();
     m_order = nullptr;
-    for (const auto& rows : m_rowSets)
-        for (const LInvoiceListRow& source : rows->rows)
-            m_listed.push_back(&source);
     // Only the shown rows write their cells: by their place in the kept order, or by the id
     // of a row the list sorts.
     list.SetRowWriter([this, &business, small, mayEdit](LHtmlListRow& row, size_t id) {
@@ -368,15 +363,18 @@ void LWebInvoicesPage::FillList(LProfile& business, LHtmlList& list, bool small,
         return;
     }
     const bool sortNumeric = IsNumericColumn(sortColumn, small);
-    list.ReserveMoreRows(m_listed.size());
-    for (size_t id = 0; id < m_listed.size(); ++id) {
-        if (sortNumeric)
-            list.AddDeferredNumberRow(id, SortNumber(*m_listed[id], sortColumn));
-        else
-            list.AddDeferredRow(
-                id, sortColumn >= 0 ? SortValue(*m_listed[id], sortColumn, small) : std::string(),
-                false);
-    }
+    list.ReserveMoreRows(ListedCount());
+    size_t id = 0;
+    for (const auto& rows : m_rowSets)
+        for (const LInvoiceListRow& source : rows->rows) {
+            if (sortNumeric)
+                list.AddDeferredNumberRow(id, SortNumber(source, sortColumn));
+            else
+                list.AddDeferredRow(
+                    id, sortColumn >= 0 ? SortValue(source, sortColumn, small) : std::string(),
+                    false);
+            ++id;
+        }
 }
 
 std::shared_ptr<const std::vector<uint32_t>>
@@ -439,7 +437,7 @@ LWebInvoicesPage::KeptOrder(int sortColumn, bool ascending, bool small) const {
     std::shared_ptr<std::vector<double>> numbers;
     std::shared_ptr<const std::vector<uint32_t>> places;
     if (sortColumn < 0) {
-        order.resize(m_listed.size());
+        order.resize(ListedCount());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = static_cast<uint32_t>(i);
     } else if (IsNumericColumn(sortColumn, small)) {
@@ -448,9 +446,10 @@ LWebInvoicesPage::KeptOrder(int sortColumn, bool ascending, bool small) const {
         if (!FollowNumbers(previousNumbers.get(), previousRevisions, sortColumn, *numbers,
                            changed)) {
             numbers->clear();
-            numbers->reserve(m_listed.size());
-            for (const LInvoiceListRow* source : m_listed)
-                numbers->push_back(SortNumber(*source, sortColumn));
+            numbers->reserve(ListedCount());
+            for (const auto& rows : m_rowSets)
+                for (const LInvoiceListRow& source : rows->rows)
+                    numbers->push_back(SortNumber(source, sortColumn));
         } else if (previous && previousPlaces &&
                    LHtmlList::StaysSorted(*previous, *previousPlaces, *numbers, ascending,
                                           changed)) {
@@ -464,9 +463,10 @@ LWebInvoicesPage::KeptOrder(int sortColumn, bool ascending, bool small) const {
         }
     } else {
         std::vector<std::string> texts;
-        texts.reserve(m_listed.size());
-        for (const LInvoiceListRow* source : m_listed)
-            texts.push_back(SortValue(*source, sortColumn, small));
+        texts.reserve(ListedCount());
+        for (const auto& rows : m_rowSets)
+            for (const LInvoiceListRow& source : rows->rows)
+                texts.push_back(SortValue(source, sortColumn, small));
         order = LHtmlList::SortedOrder(texts, ascending, previous.get());
     }
     if (!shared)
@@ -495,7 +495,7 @@ bool LWebInvoicesPage::FollowNumbers(const std::vector<double>* previous,
                                      std::vector<uint32_t>& changed) const {
     // The numbers of the same rows before, each row set then as it is or one step before
     // that only made rows again in their places: those rows' numbers taken again.
-    if (!previous || previous->size() != m_listed.size() || revisions.size() != m_rowSets.size())
+    if (!previous || previous->size() != ListedCount() || revisions.size() != m_rowSets.size())
         return false;
     for (size_t i = 0; i < m_rowSets.size(); ++i)
         if (revisions[i] != m_rowSets[i]->revision && revisions[i] != m_rowSets[i]->followed)
@@ -507,7 +507,7 @@ bool LWebInvoicesPage::FollowNumbers(const std::vector<double>* previous,
         if (revisions[i] != rows.revision)
             for (size_t row : rows.remade)
                 if (row < rows.rows.size()) {
-                    numbers[first + row] = SortNumber(*m_listed[first + row], sortColumn);
+                    numbers[first + row] = SortNumber(rows.rows[row], sortColumn);
                     changed.push_back(static_cast<uint32_t>(first + row));
                 }
         first += rows.rows.size();
@@ -530,8 +530,22 @@ std::string LWebInvoicesPage::RowCellsContext(const LProfile& business, bool sma
     return context;
 }
 
+size_t LWebInvoicesPage::ListedCount() const {
+    size_t count = 0;
+    for (const auto& rows : m_rowSets)
+        count += rows->rows.size();
+    return count;
+}
+
 const LInvoiceListRow& LWebInvoicesPage::Listed(size_t id) const {
-    return *m_listed[m_order ? (*m_order)[id] : id];
+    size_t index = m_order ? (*m_order)[id] : id;
+    for (const auto& rows : m_rowSets) {
+        if (index < rows->rows.size())
+            return rows->rows[index];
+        index -= rows->rows.size();
+    }
+    // Ids and the kept order come from these very rows.
+    std::abort();
 }
 
 void LWebInvoicesPage::KeepRowTexts(const LProfile& business, LHtmlList& list, bool small,

@@ -52,25 +52,27 @@ private:
     // What besides its row the cells of a row depend on: the business, its formats and
     // company name, the list's kind, the screen and the session's right to edit.
     std::string RowCellsContext(const LProfile& business, bool small, bool mayEdit) const;
-    // The row of the list's id: its place in the kept order, or its index in m_listed.
+    // The rows of m_rowSets one after the other (the listed rows), and the row of the list's
+    // id: its place in the kept order, or its index in the listed rows.
+    size_t ListedCount() const;
     const LInvoiceListRow& Listed(size_t id) const;
     // The shown rows of kept row sets are written once, then sent as written until their rows
     // are made again.
     void KeepRowTexts(const LProfile& business, LHtmlList& list, bool small, bool mayEdit);
-    // The order of m_listed for the sort (indexes into it), shared with other requests of the
-    // same rows.
+    // The order of the listed rows for the sort (indexes into them), shared with other
+    // requests of the same rows.
     std::shared_ptr<const std::vector<uint32_t>> KeptOrder(int sortColumn, bool ascending,
                                                            bool small) const;
-    // A numeric sort's numbers of m_listed from those kept for the same rows before, and the
-    // indexes of the rows made again since (changed); false when they cannot be followed.
+    // A numeric sort's numbers of the listed rows from those kept for the same rows before,
+    // and the indexes of the rows made again since (changed); false when they cannot be
+    // followed.
     bool FollowNumbers(const std::vector<double>* previous,
                        const std::vector<unsigned long long>& revisions, int sortColumn,
                        std::vector<double>& numbers, std::vector<uint32_t>& changed) const;
 
-    // The rows of the lists, kept until the table is written, the listed ones in the order
-    // the sets were added, and their order for the request's sort.
+    // The rows of the lists, kept until the table is written, and the listed rows' order for
+    // the request's sort.
     std::vector<std::shared_ptr<const LInvoiceListRows>> m_rowSets;
-    std::vector<const LInvoiceListRow*> m_listed;
     std::shared_ptr<const std::vector<uint32_t>> m_order;
     // The body being kept while it is written, null otherwise.
     LWebKeptBody* m_keeping = nullptr;

@@ -389,8 +389,7 @@ TEST_F(WebInvoiceListTest, AKeptPageFollowsEveryChangeAndEachSessionGetsItsOwnPa
          "1030 1002 DFT1 1001", ">山田本店</td>", ">山田商店</td>"},
         {"a customer's e-mail address changed by another process",
          [] {
-             web_kit::SeedRecord("", kLListCustomers, "山田本店",
-                                 {{"Email", "honten@example.jp"}});
+             web_kit::SeedRecord("", kLListCustomers, "山田本店", {{"Email", "honten@example.jp"}});
          },
          "1030 1002 DFT1 1001", "email=honten%40example.jp", nullptr},
         {"an option changed by another process",

@@ -444,8 +444,8 @@ TEST(LHtmlList, AnOrderStaysSortedExactlyWhenItsChangedRowsStillStandBetweenThei
         EXPECT_FALSE(LHtmlList::StaysSorted(order, places, swapped, ascending, {1, 4}));
         // A changed row the order does not hold, or places of another order.
         EXPECT_FALSE(LHtmlList::StaysSorted(order, places, before, ascending, {9}));
-        EXPECT_FALSE(LHtmlList::StaysSorted(order, LHtmlList::PlacesOf({0, 1, 2, 3, 4, 5}),
-                                            before, ascending, {1}));
+        EXPECT_FALSE(LHtmlList::StaysSorted(order, LHtmlList::PlacesOf({0, 1, 2, 3, 4, 5}), before,
+                                            ascending, {1}));
     }
     EXPECT_GT(kept, 0);
     EXPECT_GT(moved, 0);
