@@ -4,6 +4,8 @@
 #include "llib/gen/LSignalStack.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <poll.h>
 #include <unistd.h>
 
@@ -34,6 +36,9 @@ void LThreadAddEndHandler(void (*handler)()) {
             expected == handler)
             return;
     }
+    // A handler left out would leave its thread state behind unseen: a fault of the caller.
+    fprintf(stderr, "LThreadAddEndHandler: no room for another handler\n");
+    abort();
 }
 
 LThread::LThread() = default;

@@ -168,15 +168,9 @@ bool LWebletForm::WriteShared(std::shared_ptr<const std::string> text) {
     if (!Flush())
         return false;
     m_bytesWritten += length;
-    if (m_bChunked) {
-        // Its own chunk, as SendRaw sends a large piece; the buffer's frame is reserved again.
-        char frame[kChunkFrameSize];
-        WriteChunkFrame(frame, length);
-        if (!Transmit(frame, kChunkFrameSize, WriteTimeout(kChunkFrameSize)))
-            m_bSendFailed = true;
-        if (m_bSendFailed)
-            return false;
-    }
+    // Its own chunk, as SendRaw sends a large piece; the buffer's frame is reserved again.
+    if (m_bChunked && !TransmitChunkFrame(length))
+        return false;
     // Too large an answer may have left the gate meanwhile: then it streams.
     if (!m_bKeeping) {
         if (!Transmit(text->data(), length, WriteTimeout(length)))
@@ -390,21 +384,23 @@ void LWebletForm::CommitOutput(size_t length) {
     m_bytesWritten += length;
 }
 
+bool LWebletForm::TransmitChunkFrame(size_t length) {
+    char frame[kChunkFrameSize];
+    WriteChunkFrame(frame, length);
+    if (!Transmit(frame, kChunkFrameSize, WriteTimeout(kChunkFrameSize)))
+        m_bSendFailed = true;
+    return !m_bSendFailed;
+}
+
 bool LWebletForm::SendRaw(const void* bytes, size_t length, unsigned timeoutMs) {
     if (!Flush())
         return false;
     const char* next = static_cast<const char*>(bytes);
     while (length > 0 && !m_bSendFailed) {
         const size_t piece = m_bChunked ? std::min(length, kLargestChunk) : length;
-        if (m_bChunked) {
-            // The buffer's frame is reserved again; this chunk gets its own.
-            char frame[kChunkFrameSize];
-            WriteChunkFrame(frame, piece);
-            if (!Transmit(frame, kChunkFrameSize, WriteTimeout(kChunkFrameSize)))
-                m_bSendFailed = true;
-            if (m_bSendFailed)
-                return false;
-        }
+        // The buffer's frame is reserved again; this chunk gets its own.
+        if (m_bChunked && !TransmitChunkFrame(piece))
+            return false;
         if (!Transmit(next, piece, timeoutMs))
             m_bSendFailed = true;
         next += piece;

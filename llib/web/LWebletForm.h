@@ -190,6 +190,9 @@ private:
     static constexpr size_t kKeptRoomRetained = 1u << 20;
 
     bool SendRaw(const void* bytes, size_t length, unsigned timeoutMs);
+    // The frame of a chunk of length sent on its own; false, the send failed, when it could
+    // not be.
+    bool TransmitChunkFrame(size_t length);
     // Sends the kept bytes with the shared texts in their places.
     bool SendKeptPieces();
     // Every byte of the answer passes here: kept while composing, else to the socket.

@@ -348,6 +348,20 @@ bool HasEnded(pid_t thread) {
 
 } // namespace
 
+// A handler that finds no room stops the program at once instead of being left out unseen.
+TEST(LThreadDeathTest, AHandlerWithoutRoomStopsTheProgram) {
+    static std::atomic<int> calls[5];
+    EXPECT_DEATH(
+        {
+            LThreadAddEndHandler([] { ++calls[0]; });
+            LThreadAddEndHandler([] { ++calls[1]; });
+            LThreadAddEndHandler([] { ++calls[2]; });
+            LThreadAddEndHandler([] { ++calls[3]; });
+            LThreadAddEndHandler([] { ++calls[4]; });
+        },
+        "no room for another handler");
+}
+
 // The handlers run on the thread itself, before anyone sees it finished: a process that
 // leaves right after stopping its threads leaves no per-thread state behind.
 TEST(LThread, EndHandlersRunOnTheThreadBeforeItIsSeenFinished) {
