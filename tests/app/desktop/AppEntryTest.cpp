@@ -27,6 +27,10 @@
 #include <unistd.h>
 #include <vector>
 
+// The test host and the program in this build (written by the build).
+extern const char kEntryTestHost[];
+extern const char kTallionProgram[];
+
 extern char** environ;
 
 namespace {
@@ -153,7 +157,7 @@ protected:
 
     pid_t Launch(const std::vector<std::string>& arguments, const std::string& log,
                  const std::vector<std::string>& extraEnvironment = {}) {
-        std::vector<std::string> argv{TALLION_ENTRY_TEST_HOST};
+        std::vector<std::string> argv{kEntryTestHost};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         auto environment = HostEnvironment(log);
         environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
@@ -207,7 +211,7 @@ TEST_F(AppEntryTest, AuxiliaryModesRunWithoutADisplay) {
     std::filesystem::create_directories(reports);
     std::ofstream(reports + "/Tallion_test.crash") << "Process: Tallion\n";
     pid_t handler =
-        Spawn({TALLION_PROGRAM, "-crashhandler"}, environment, Home().Path("stderr.txt"));
+        Spawn({kTallionProgram, "-crashhandler"}, environment, Home().Path("stderr.txt"));
     ASSERT_GT(handler, 0);
     EXPECT_EQ(WaitExit(handler, kStartTime), 0);
     EXPECT_TRUE(std::filesystem::exists(reports + "/Tallion_test.crash"));
@@ -215,14 +219,14 @@ TEST_F(AppEntryTest, AuxiliaryModesRunWithoutADisplay) {
     // display.
     const std::string unit = Home().Path(".config/systemd/user/jp.tev.tallion.agent.service");
     for (const char* action : {"-install", "-uninstall"}) {
-        pid_t pid = Spawn({TALLION_PROGRAM, "-service", action}, environment);
+        pid_t pid = Spawn({kTallionProgram, "-service", action}, environment);
         ASSERT_GT(pid, 0);
         EXPECT_EQ(WaitExit(pid, kStartTime), 0) << action;
         EXPECT_TRUE(std::filesystem::exists(unit)) << action;
     }
     // The related-program run installs nothing and ends at once.
     for (const char* mask : {"", "1f"}) {
-        std::vector<std::string> argv{TALLION_PROGRAM, "-installrelated"};
+        std::vector<std::string> argv{kTallionProgram, "-installrelated"};
         if (*mask)
             argv.push_back(mask);
         pid_t pid = Spawn(argv, environment, Home().Path("stderr.txt"));
@@ -253,7 +257,7 @@ TEST_F(AppEntryTest, InstallerRecordIsKeptOnlyForThisVersion) {
             else
                 LUserSettingDeleteItem("Software", key);
         }
-        pid_t pid = Spawn({TALLION_PROGRAM, "-service", "-install"}, environment);
+        pid_t pid = Spawn({kTallionProgram, "-service", "-install"}, environment);
         ASSERT_EQ(WaitExit(pid, kStartTime), 0);
         char by[kLFixedBufferSize];
         char version[kLFixedBufferSize];
@@ -286,7 +290,7 @@ TEST_F(AppEntryTest, LaunchWithoutDisplayHandsOverOrSaysSo) {
         if (*platform)
             environment.push_back(std::string("QT_QPA_PLATFORM=") + platform);
         std::string errors = Home().Path("stderr.txt");
-        pid_t pid = Spawn({TALLION_PROGRAM, "--createinvoice", "x"}, environment, errors);
+        pid_t pid = Spawn({kTallionProgram, "--createinvoice", "x"}, environment, errors);
         ASSERT_GT(pid, 0);
         EXPECT_EQ(WaitExit(pid, kStartTime), 1) << platform;
         std::ifstream file(errors);
@@ -294,7 +298,7 @@ TEST_F(AppEntryTest, LaunchWithoutDisplayHandsOverOrSaysSo) {
         EXPECT_NE(text.find("DISPLAY"), std::string::npos) << text;
     }
     StartFirst();
-    pid_t later = Spawn({TALLION_PROGRAM, "--createinvoice", "x"}, noDisplay);
+    pid_t later = Spawn({kTallionProgram, "--createinvoice", "x"}, noDisplay);
     EXPECT_EQ(WaitExit(later, kStartTime), 0);
     EXPECT_TRUE(FirstLogHas("args 3\t--createinvoice\tx"));
     StopFirst();
@@ -458,7 +462,7 @@ TEST_F(AppEntryTest, AnotherUsersClientIsClosedUnread) {
     std::string uid = std::to_string(peer->pw_uid);
     std::string gid = std::to_string(peer->pw_gid);
     m_first = Spawn({"/usr/bin/setpriv", "--reuid=" + uid, "--regid=" + gid, "--clear-groups",
-                     TALLION_ENTRY_TEST_HOST},
+                     kEntryTestHost},
                     environment, root + "/tmp/stderr.txt");
     ASSERT_GT(m_first, 0);
     std::string socketPath = root + "/.cache/Tallion/.spipe.Tallion";

@@ -16,6 +16,9 @@
 #include <functional>
 #include <sys/stat.h>
 
+// The X12 reader in this clone (written by the build).
+extern const char kX12Check[];
+
 namespace tallion_test {
 namespace {
 
@@ -65,7 +68,7 @@ protected:
     std::string ReadBack(const std::string& text) {
         const std::string path = Home().Path("edi.txt");
         EXPECT_TRUE(LEDIWriteFile(path.c_str(), text));
-        return CommandOutput("node " TALLION_X12_CHECK " '" + path + "' 2>&1");
+        return CommandOutput("node " + std::string(kX12Check) + " '" + path + "' 2>&1");
     }
 };
 

@@ -21,6 +21,9 @@
 #include <thread>
 #include <unistd.h>
 
+// The inventory server's stand-in in this clone (written by the build).
+extern const char kAppNetPeers[];
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -59,7 +62,7 @@ protected:
         m_root = Home().Path("inventory");
         mkdir(m_root.c_str(), 0700);
         m_server = std::make_unique<net_test::PeerProcess>(std::vector<std::string>{
-            "/usr/bin/python3", std::string(TALLION_APP_NET_PEERS) + "/inventory_server.py",
+            "/usr/bin/python3", std::string(kAppNetPeers) + "/inventory_server.py",
             "--root", m_root});
         ASSERT_TRUE(m_server->IsRunning());
         m_profile = std::make_unique<LProfile>();

@@ -25,11 +25,14 @@
 #include <unistd.h>
 #include <vector>
 
+// This folder of the clone (from the send tests' support).
+extern const char kNetTestDir[];
+
 namespace {
 
 using print_test::Fields;
 
-const std::string kTestDir = TALLION_NET_TEST_DIR;
+const std::string kTestDir = kNetTestDir;
 
 std::string ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -17,6 +17,9 @@
 #include <regex>
 #include <sstream>
 
+// This folder of the clone (written by the build).
+extern const char kNetTestDir[];
+
 namespace send_test {
 
 namespace {
@@ -125,7 +128,7 @@ std::vector<Received> SendTest::MessagesFrom(size_t n) const {
         message.text = net_test::ReadFile(folder + "/text.txt");
         message.html = net_test::ReadFile(folder + "/html.txt");
         message.tree = tallion_test::CommandOutput(
-            "python3 '" TALLION_NET_TEST_DIR "/mime_tree.py' '" + folder + "/raw.eml'");
+            "python3 '" + std::string(kNetTestDir) + "/mime_tree.py' '" + folder + "/raw.eml'");
         std::vector<std::string> files;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             files.push_back(entry.path().filename().string());

@@ -16,6 +16,9 @@
 #include <map>
 #include <thread>
 
+// The second device's program in this build (written by the build).
+extern const char kSyncDevice[];
+
 extern char** environ;
 
 namespace {
@@ -96,7 +99,7 @@ private:
         for (std::string& text : texts)
             envp.push_back(text.data());
         envp.push_back(nullptr);
-        std::string program = TALLION_SYNC_DEVICE;
+        std::string program = kSyncDevice;
         std::vector<std::string> all = {program};
         all.insert(all.end(), args.begin(), args.end());
         for (std::string& arg : all)

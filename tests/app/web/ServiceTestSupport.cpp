@@ -17,6 +17,10 @@
 #include <thread>
 #include <unistd.h>
 
+// The program and the pipe tool in this build (written by the build).
+extern const char kTallionProgram[];
+extern const char kPipeTool[];
+
 extern char** environ;
 
 namespace tallion_test {
@@ -24,7 +28,7 @@ namespace tallion_test {
 using namespace std::chrono_literals;
 
 const char* TallionProgram() {
-    return TALLION_PROGRAM;
+    return kTallionProgram;
 }
 
 std::vector<std::string> ServiceEnvironment() {
@@ -111,7 +115,7 @@ std::string RunPipeTool(const std::vector<std::string>& arguments, int& status) 
     static int count = 0;
     std::string output =
         "/tmp/pipe_tool_" + std::to_string(getpid()) + "_" + std::to_string(++count);
-    std::vector<std::string> argv{TALLION_PIPE_TOOL};
+    std::vector<std::string> argv{kPipeTool};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     pid_t pid = SpawnWithOutput(argv, output, "/dev/null");
     status = pid > 0 ? WaitPid(pid, 15s) : -1;
@@ -135,7 +139,7 @@ bool ServiceProcess::Spawn(const std::string& folder, const std::vector<std::str
     m_output = stem + ".out";
     m_errors = stem + ".err";
     std::vector<std::string> argv = prefix;
-    argv.push_back(m_program.empty() ? TALLION_PROGRAM : m_program);
+    argv.push_back(m_program.empty() ? kTallionProgram : m_program);
     argv.push_back("-service");
     argv.insert(argv.end(), extra.begin(), extra.end());
     m_pid = SpawnWithOutput(argv, m_output, m_errors, environment);

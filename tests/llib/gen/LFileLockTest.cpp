@@ -26,12 +26,14 @@ TEST_F(LFileLockTest, GivesUpAfterTheScheduleWhenAnotherProcessHoldsTheLock) {
     LockHeldByChild holder(m_path, LOCK_EX);
     LFileDescriptor file(open(m_path.c_str(), O_RDONLY));
 
-    // 157 + 314 + 628 + 1256 + 2512 ms of sleep between five attempts.
+    // 157 + 314 + 628 + 1256 + 2512 ms of sleep between five attempts. A sixth attempt
+    // would sleep 5024 ms more first; a busy machine wakes each sleep late, but by far less
+    // (on two loaded cores the five took up to 6 s).
     auto start = Clock::now();
     EXPECT_FALSE(flocktimed(file.Get(), LOCK_SH | LOCK_NB, 5000));
     long long elapsed = MillisecondsSince(start);
     EXPECT_GE(elapsed, 4867);
-    EXPECT_LT(elapsed, 5400);
+    EXPECT_LT(elapsed, 4867 + 2512);
 
     // Time-out 0: one attempt and a 1 ms sleep.
     start = Clock::now();

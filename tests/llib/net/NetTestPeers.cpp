@@ -20,6 +20,9 @@
 #include <sstream>
 #include <thread>
 
+// The stand-in peers' scripts in this clone (written by the build).
+extern const char kNetTestPeers[];
+
 namespace net_test {
 
 namespace {
@@ -159,7 +162,7 @@ std::string IdleBrowser::Opened(int waitMs) {
 }
 
 std::string PeerScript(const char* name) {
-    return std::string(TALLION_NET_TEST_PEERS) + "/" + name;
+    return std::string(kNetTestPeers) + "/" + name;
 }
 
 int FreePort() {

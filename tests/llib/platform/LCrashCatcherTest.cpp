@@ -16,6 +16,9 @@
 #include <thread>
 #include <vector>
 
+// The crashing program in this build (written by the build).
+extern const char kCrashTestProgram[];
+
 extern char** environ;
 
 namespace {
@@ -36,7 +39,7 @@ protected:
         ScopedVariable asan("ASAN_OPTIONS", "handle_segv=0:handle_sigbus=0:handle_sigill=0:"
                                             "handle_sigfpe=0:handle_abort=0:detect_leaks=0");
         ScopedVariable log("TALLION_TEST_CRASHHANDLER_LOG", HandlerLog().c_str());
-        std::vector<char*> argv = {const_cast<char*>(TALLION_CRASH_TEST_PROGRAM),
+        std::vector<char*> argv = {const_cast<char*>(kCrashTestProgram),
                                    const_cast<char*>(how), const_cast<char*>(thread), nullptr};
         pid_t pid = 0;
         if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
@@ -94,10 +97,11 @@ TEST_F(CrashCatcherTest, EachSignalOnEachThreadWritesAReportWithoutSecretsAndEnd
             ASSERT_EQ(stat(reports[0].c_str(), &status0), 0);
             EXPECT_EQ(status0.st_mode & 0777, 0600u);
             const std::string text = ReadAll(reports[0]);
-            for (const char* line :
-                 {"\nPath:            " TALLION_CRASH_TEST_PROGRAM "\n",
-                  "\nIdentifier:      jp.tev.tallion\n", "\nVersion:         10.24\n",
-                  "\nDate/Time:       ", "\nOS Version:      "})
+            for (const std::string& line :
+                 {"\nPath:            " + std::string(kCrashTestProgram) + "\n",
+                  std::string("\nIdentifier:      jp.tev.tallion\n"),
+                  std::string("\nVersion:         10.24\n"), std::string("\nDate/Time:       "),
+                  std::string("\nOS Version:      ")})
                 EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
             EXPECT_EQ(text.rfind("Process:         Tallion [", 0), 0u) << text;
             EXPECT_NE(text.find(std::string("(") + c.name + ")"), std::string::npos) << text;
@@ -116,7 +120,7 @@ TEST_F(CrashCatcherTest, EachSignalOnEachThreadWritesAReportWithoutSecretsAndEnd
             // The finder takes it for this program's newest report.
             char latest[kLFixedBufferSize];
             ASSERT_TRUE(
-                LCrashReportFindLatest(Folder().c_str(), TALLION_CRASH_TEST_PROGRAM, latest));
+                LCrashReportFindLatest(Folder().c_str(), kCrashTestProgram, latest));
             EXPECT_EQ(latest, reports[0]);
         }
     }

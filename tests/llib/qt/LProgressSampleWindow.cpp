@@ -12,6 +12,9 @@
 
 #include <cstdio>
 
+// The program's pictures in this clone (written by the build).
+extern const char kResourceImages[];
+
 namespace {
 
 constexpr int kWidth = 640;
@@ -67,7 +70,7 @@ public:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     LQtMainLoop loop;
-    LGuiSetImageResourcesFolder(TALLION_RESOURCE_IMAGES);
+    LGuiSetImageResourcesFolder(kResourceImages);
     MainSampleWindow window;
     window.CreateCocoaWindow(kWidth, kHeight, kLWindowStyleTitled | kLWindowStyleClosable, false,
                              nullptr);

@@ -18,6 +18,9 @@
 #include <unistd.h>
 #include <vector>
 
+// The file manager's stand-in in this clone (written by the build).
+extern const char kFileManagerStandin[];
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -76,7 +79,7 @@ protected:
     }
     void StartFileManager() {
         const std::string ready = Home().Path("ready"), record = Record();
-        const char* arguments[] = {"/usr/bin/python3", TALLION_FILE_MANAGER_STANDIN, record.c_str(),
+        const char* arguments[] = {"/usr/bin/python3", kFileManagerStandin, record.c_str(),
                                    ready.c_str(), nullptr};
         int output = kLPipeNotAsked, input = kLPipeNotAsked;
         ASSERT_TRUE(OpenPipe(m_fileManager, output, input, arguments));

@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+// The golden saved record in this clone (written by the build).
+extern const char kGridGolden[];
+
 namespace {
 
 using tallion_test::DesktopTest;
@@ -398,7 +401,7 @@ TEST_F(GridTest, StoredDocumentSavedAgainMatchesItsGoldenFile) {
         ASSERT_TRUE(host.grid.SaveItemsToRecord(saved, 1));
         ASSERT_TRUE(saved.Flush());
     }
-    std::ifstream golden(TALLION_GRID_GOLDEN);
+    std::ifstream golden(kGridGolden);
     std::stringstream expected;
     expected << golden.rdbuf();
     EXPECT_EQ(Stored("Invoices", "20000").Dump(), expected.str());

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,10 +73,21 @@ QPoint HitPoint(QAbstractButton* button) {
     return button->style()->subElementRect(element, &option, button).center();
 }
 
+// How long the window system may take to move the focus on two busy cores.
+constexpr int kFocusMoveMs = 10000;
+
 // Picks an entry from the open list of a combo box, as a user does with the keyboard.
 bool PickFromList(QComboBox* box, int index) {
-    if (!box->view()->isVisible())
+    // On a real display the window system moves the focus to the list and back in its own
+    // time: a focus that reached the list after the pick would take it from the window
+    // later, and with it the window's tips. So each move is waited for.
+    const bool realDisplay = QGuiApplication::platformName() != QLatin1String("offscreen");
+    const QPointer<QWidget> window = box->window();
+    if (!box->view()->isVisible()) {
         box->showPopup();
+        if (realDisplay)
+            QTest::qWaitForWindowActive(box->view()->window(), kFocusMoveMs);
+    }
     QAbstractItemView* view = box->view();
     view->setCurrentIndex(box->model()->index(index, box->modelColumn(), box->rootModelIndex()));
     // The pick may close a cell's editor, and the box with it.
@@ -86,6 +98,8 @@ bool PickFromList(QComboBox* box, int index) {
     QTest::keyClick(view, Qt::Key_Return);
     if (alive)
         QObject::disconnect(watch);
+    if (realDisplay && window)
+        QTest::qWaitForWindowActive(window, kFocusMoveMs);
     return picked == index;
 }
 

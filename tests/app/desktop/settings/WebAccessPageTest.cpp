@@ -24,6 +24,9 @@
 #include <filesystem>
 #include <fstream>
 
+// The web test service in this build (written by the build).
+extern const char kWebTestService[];
+
 namespace tallion_test {
 namespace {
 
@@ -241,7 +244,7 @@ TEST_F(WebAccessPageTest, TheServiceMapsOnTickAndDeletesOnUntick) {
     LUserSettingSetString("Service", "Delay", "0");
     ScopedVariable address("TALLION_TEST_PRIVATE_ADDRESS", "192.168.1.20");
     LServiceAgent::SetUserManagerForTest(false);
-    LServiceAgent::SetProgram(TALLION_WEB_TEST_SERVICE);
+    LServiceAgent::SetProgram(kWebTestService);
     MainEngineProxy proxy;
     RestartRelay relay(proxy);
     proxy.SetNotifyTarget(&relay);

@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+// The golden files in this clone (written by the build).
+extern const char kReportGoldenDir[];
+
 using report_test::ReportBusinessTest;
 
 namespace {
@@ -78,7 +81,7 @@ TEST_F(ReportGoldenTest, EveryReportSavedAsCSV) {
     for (const GoldenCase& c : Reports()) {
         std::unique_ptr<LReportBase> report = c.make(Profile(), May(), Customers());
         std::string csv = GenerateCSV(*report);
-        std::string golden = std::string(TALLION_REPORT_GOLDEN_DIR "/") + c.file + ".csv";
+        std::string golden = std::string(kReportGoldenDir) + "/" + c.file + ".csv";
         if (update) {
             std::ofstream(golden, std::ios::binary) << csv;
             continue;

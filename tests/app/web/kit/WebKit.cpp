@@ -21,6 +21,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+// The web test service in this build (written by the build).
+extern const char kWebTestService[];
+
 namespace web_kit {
 
 namespace {
@@ -251,7 +254,7 @@ bool WebKitTest::StartService() {
         m_port = net_test::FreePort();
         LUserSettingSetString("WebServer", "Port", std::to_string(m_port).c_str());
         m_pService = std::make_unique<tallion_test::ServiceProcess>();
-        m_pService->SetProgram(TALLION_WEB_TEST_SERVICE);
+        m_pService->SetProgram(kWebTestService);
         if (m_pService->Spawn(Home().Root()) && m_pService->WaitReady() &&
             tallion_test::WaitUntil(
                 [&] {
