@@ -24,6 +24,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -72,8 +73,10 @@ struct InvoiceFacts {
 };
 using InvoiceFactsList = LKeptRecords<InvoiceFacts>;
 
-// sumAllocations: the amount paid of an invoice that does not hold it is summed now.
-InvoiceFacts FactsOf(LInvoice& invoice, LProfile& profile, bool sumAllocations) {
+// sumAllocations: the amount paid of an invoice that does not hold it is summed now;
+// taxOptions: the tax options record's text its rates are compared with.
+InvoiceFacts FactsOf(LInvoice& invoice, LProfile& profile, bool sumAllocations,
+                     const std::string& taxOptions) {
     InvoiceFacts facts;
     facts.key = invoice.GetPrimaryKey();
     facts.customer = LListFieldText(invoice, "Customer");
@@ -88,7 +91,7 @@ InvoiceFacts FactsOf(LInvoice& invoice, LProfile& profile, bool sumAllocations) 
         sumAllocations || facts.draft || facts.key.empty() || invoice.TestFieldExists("AmountPaid");
     if (facts.paidKnown)
         facts.paid = invoice.GetAmountPaid(profile);
-    facts.taxRateChanged = LQVIsTaxRateChanged(profile, invoice);
+    facts.taxRateChanged = LQVIsTaxRateChanged(taxOptions, invoice);
     return facts;
 }
 
@@ -103,9 +106,14 @@ size_t BytesOf(const InvoiceFacts& facts) {
 // changed, with the edits since the answer of serial since. Held by no one between
 // queries, so that a change edits them in place.
 LKeptRecordsChanges<InvoiceFacts> RecordedFacts(LProfile& profile, uint64_t since) {
+    // The facts follow the tax options' text they were compared with.
+    const std::string taxOptions = LListTaxOptionsTag(profile);
     return LKeptRecordFactsChangesInOrder<InvoiceFacts, LInvoice>(
-        profile.GetInvoices(), "invoice list", LListTaxOptionsTag(profile),
-        [&profile](LInvoice& invoice) { return FactsOf(invoice, profile, false); }, since);
+        profile.GetInvoices(), "invoice list", taxOptions,
+        [&profile, &taxOptions](LInvoice& invoice) {
+            return FactsOf(invoice, profile, false, taxOptions);
+        },
+        since);
 }
 
 // The listed drafts' facts, answered as kept while the drafts' and the options' folders are
@@ -115,10 +123,13 @@ std::shared_ptr<const InvoiceFactsList> DraftFacts(LProfile& profile) {
     return LListSnapshot<InvoiceFactsList>(
         {&list, &profile.GetMisc()}, "invoice list drafts", [&profile, &list] {
             auto facts = std::make_shared<InvoiceFactsList>();
+            const std::string taxOptions = LListTaxOptionsTag(profile);
             LForEachDraft<LInvoice>(list, [&](LInvoice& invoice) {
-                facts->push_back(
-                    std::make_shared<const LKeptRecord<InvoiceFacts>>(LKeptRecord<InvoiceFacts>{
-                        "", invoice.GetPrimaryKey(), {}, FactsOf(invoice, profile, false)}));
+                facts->push_back(std::make_shared<const LKeptRecord<InvoiceFacts>>(
+                    LKeptRecord<InvoiceFacts>{"",
+                                              invoice.GetPrimaryKey(),
+                                              {},
+                                              FactsOf(invoice, profile, false, taxOptions)}));
                 return true;
             });
             size_t bytes = sizeof *facts;
@@ -228,9 +239,16 @@ public:
     bool ReadOtherLists() const { return m_readOtherLists; }
 
 private:
+    // The tax options record's text the walked invoices are compared with, read once.
+    const std::string& TaxOptions() {
+        if (!m_taxOptions)
+            m_taxOptions = LListTaxOptionsTag(m_profile);
+        return *m_taxOptions;
+    }
+
     void Walk(const LFileStoreListBase& list, bool drafts, std::vector<LInvoiceListRow>& rows) {
         auto visit = [this, &list, &rows](LInvoice& invoice) {
-            const InvoiceFacts facts = FactsOf(invoice, m_profile, true);
+            const InvoiceFacts facts = FactsOf(invoice, m_profile, true, TaxOptions());
             if (Passes(facts) && MatchesSearch(facts, invoice, m_word))
                 MakeRow(facts, list, rows.emplace_back());
             return true;
@@ -260,6 +278,7 @@ private:
     std::string m_firstDay;
     std::string m_lastDay;
     bool m_readOtherLists = false;
+    std::optional<std::string> m_taxOptions;
     std::unique_ptr<LKeptAllocationsLock> m_allocations;
 };
 

@@ -8,14 +8,18 @@
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
 #include "app/data/LTaxOptions.h"
+#include "llib/gen/LBoundedLruMap.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LPrintf.h"
+#include "llib/gen/LRecordText.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -937,6 +941,9 @@ public:
         }
     }
 
+    // Whether every rate was read: the options are then never asked again.
+    bool ReadWhole() const { return m_count <= kReadRates; }
+
     // As LTaxOptions::GetTaxNumberFromName.
     int NumberOf(const char* name) const {
         for (size_t i = 1; i < m_rates.size(); ++i)
@@ -971,22 +978,50 @@ private:
     std::vector<Rate> m_rates;
 };
 
-} // namespace
+// What a document's rates are compared with, read from one text of the tax options record.
+struct TaxCheckOptions {
+    explicit TaxCheckOptions(const std::string& text)
+        : defaultTax(Parsed(options, text).GetOptionInt("DefaultRate")),
+          inclusive(options.GetOptionBool("TaxInclusive")), rates(options) {}
 
-bool LQVIsTaxRateChanged(LProfile& profile, const LQVItemCollectionRecord& document) {
-    if (document.IsDraft() || document.GetInt("TaxRate", 0) == 1)
-        return false;
-    LTaxOptions taxOptions;
-    LOptionRecordOpen(profile, taxOptions);
-    // Read at the first line that needs them.
-    std::optional<TaxRatesNow> ratesNow;
-    const auto rates = [&]() -> const TaxRatesNow& {
-        if (!ratesNow)
-            ratesNow.emplace(taxOptions);
-        return *ratesNow;
-    };
-    int defaultTax = taxOptions.GetOptionInt("DefaultRate");
-    bool inclusive = taxOptions.GetOptionBool("TaxInclusive");
+    // The rates ask these past the ones they read.
+    LTaxOptions options;
+    int defaultTax;
+    bool inclusive;
+    TaxRatesNow rates;
+
+private:
+    static const LTaxOptions& Parsed(LTaxOptions& options, const std::string& text) {
+        LStringLongTemplate<char> copy;
+        copy.Append(text.data(), text.size());
+        LRecordParseText(std::move(copy), options);
+        return options;
+    }
+};
+
+// The comparison of the options of this text, kept for the next document of any business
+// with the same text; null, and made by each check, when they hold more rates than are read
+// at once (the options themselves are then asked, which no two threads may share).
+std::shared_ptr<const TaxCheckOptions> KeptTaxCheckOptions(const std::string& text) {
+    constexpr size_t kKeptTexts = 8;
+    static std::mutex mutex;
+    static LBoundedLruMap<std::string, std::shared_ptr<const TaxCheckOptions>> kept(kKeptTexts,
+                                                                                    SIZE_MAX);
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (const auto* found = kept.Find(text))
+            return *found;
+    }
+    auto made = std::make_shared<const TaxCheckOptions>(text);
+    if (!made->rates.ReadWhole())
+        return nullptr;
+    std::lock_guard<std::mutex> guard(mutex);
+    kept.Emplace(text, text.size(), made);
+    return made;
+}
+
+bool TaxRateChanged(const TaxCheckOptions& options, const LQVItemCollectionRecord& document) {
+    const TaxRatesNow& rates = options.rates;
     int count = document.GetItemCount();
     for (int i = 0; i < count; ++i) {
         double rate = 0, rate2 = 0;
@@ -997,14 +1032,14 @@ bool LQVIsTaxRateChanged(LProfile& profile, const LQVItemCollectionRecord& docum
         document.GetItemTaxName(i, name);
         if (!name[0] || IsText(name, kLTaxNameDefault)) {
             document.GetDefaultTaxName(name);
-            if (rates().NumberOf(name) != defaultTax)
+            if (rates.NumberOf(name) != options.defaultTax)
                 return true;
         }
         if (IsText(name, kLTaxNameNoDefault))
             continue;
-        if (document.GetTaxInclusive() != inclusive)
+        if (document.GetTaxInclusive() != options.inclusive)
             return true;
-        if (rates().Differs(name, rate, rate2, compound))
+        if (rates.Differs(name, rate, rate2, compound))
             return true;
     }
     char shippingName[kLFixedBufferSize];
@@ -1014,5 +1049,22 @@ bool LQVIsTaxRateChanged(LProfile& profile, const LQVItemCollectionRecord& docum
     if (IsText(shippingName, kLTaxNameNoDefault) ||
         document.GetShippingTaxRate(rate, rate2, compound) != -1)
         return false;
-    return rates().Differs(shippingName, rate, rate2, compound);
+    return rates.Differs(shippingName, rate, rate2, compound);
+}
+
+} // namespace
+
+bool LQVIsTaxRateChanged(LProfile& profile, const LQVItemCollectionRecord& document) {
+    if (document.IsDraft() || document.GetInt("TaxRate", 0) == 1)
+        return false;
+    return LQVIsTaxRateChanged(LOptionRecordText(profile, kLTaxOptionsRecord), document);
+}
+
+bool LQVIsTaxRateChanged(const std::string& taxOptionsText,
+                         const LQVItemCollectionRecord& document) {
+    if (document.IsDraft() || document.GetInt("TaxRate", 0) == 1)
+        return false;
+    if (const auto kept = KeptTaxCheckOptions(taxOptionsText))
+        return TaxRateChanged(*kept, document);
+    return TaxRateChanged(TaxCheckOptions(taxOptionsText), document);
 }

@@ -644,6 +644,59 @@ TEST_F(LTotalsTest, ChangedRates) {
     }
 }
 
+TEST_F(LTotalsTest, RatesAreComparedWithTheOptionsAsTheyAreAtEachCheck) {
+    // What a check reads of the options is kept by their text: each change, and a change
+    // back, shows at the next check, past the first sixteen rates too.
+    LInvoice invoice;
+    invoice.SetPrimaryKey("10000");
+    invoice.SetString("DefaultTaxName", "消費税");
+    WriteLines(invoice, {{.tax = "消費税", .rate = "10.000000/0.000000/0"},
+                         {.tax = "デフォルト", .rate = "10.000000/0.000000/0"}});
+    const auto many = [](double rate) {
+        std::vector<LTaxRate> rates;
+        static const std::vector<std::string> names = [] {
+            std::vector<std::string> made;
+            for (int i = 1; i < 20; ++i)
+                made.push_back("税" + std::to_string(i));
+            return made;
+        }();
+        for (const std::string& name : names)
+            rates.emplace_back(name.c_str(), 5);
+        rates.emplace_back("消費税", rate);
+        return rates;
+    };
+    struct Case {
+        const char* what;
+        std::vector<LTaxRate> rates;
+        int defaultRate;
+        bool inclusive;
+        bool changed;
+    } cases[] = {
+        {"rates as the invoice's", {LTaxRate("消費税", 10)}, 1, false, false},
+        {"the rate lowered", {LTaxRate("消費税", 8)}, 1, false, true},
+        {"the rate back as it was", {LTaxRate("消費税", 10)}, 1, false, false},
+        {"prices now include the tax", {LTaxRate("消費税", 10)}, 1, true, true},
+        {"another default rate", {LTaxRate("軽減", 8), LTaxRate("消費税", 10)}, 1, false, true},
+        {"the rate the twentieth", many(10), 20, false, false},
+        {"the twentieth rate lowered", many(8), 20, false, true},
+        {"the twentieth rate back", many(10), 20, false, false},
+    };
+    for (const Case& c : cases) {
+        {
+            LTaxOptions taxOptions;
+            LOptionRecordOpen(Profile(), taxOptions);
+            taxOptions.DeleteAllTaxRates();
+            LTaxOptionsSetRates(taxOptions, c.rates.data(), static_cast<int>(c.rates.size()));
+            taxOptions.SetInt("DefaultRate", c.defaultRate);
+            taxOptions.SetBool("TaxInclusive", c.inclusive);
+        }
+        EXPECT_EQ(LQVIsTaxRateChanged(Profile(), invoice), c.changed) << c.what;
+        EXPECT_EQ(LQVIsTaxRateChanged(LOptionRecordText(Profile(), kLTaxOptionsRecord), invoice),
+                  c.changed)
+            << c.what;
+    }
+}
+
 TEST_F(LTotalsTest, PerLineTaxFields) {
     struct Case {
         const char* rate;
