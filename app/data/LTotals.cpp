@@ -11,6 +11,7 @@
 #include "llib/gen/LBoundedLruMap.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LPrintf.h"
+#include "llib/gen/LRecordField.h"
 #include "llib/gen/LRecordText.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -1020,16 +1022,80 @@ std::shared_ptr<const TaxCheckOptions> KeptTaxCheckOptions(const std::string& te
     return made;
 }
 
+// The lines' tax rate and name texts, found in one walk of the document's fields instead of
+// a search by name for each: as GetString reads them, the first field of a name counts and
+// a deleted one reads as empty.
+class LineTaxTexts {
+public:
+    LineTaxTexts(const LRecord& document, int count) {
+        for (const LRecordField* field = document.GetFields().GetFirst(); field;
+             field = field->pNext) {
+            int line = 0;
+            const char* stem = LineStem(field->szName, count, line);
+            if (!stem)
+                continue;
+            if (strcmp(stem, "TaxRate") == 0)
+                Take(m_rates, line, *field);
+            else if (strcmp(stem, "TaxName") == 0)
+                Take(m_names, line, *field);
+        }
+        std::sort(m_rates.begin(), m_rates.end());
+        std::sort(m_names.begin(), m_names.end());
+    }
+
+    // As GetItemTaxRate and GetItemTaxName of line i read them, cut to a fixed buffer.
+    void Rate(int i, char* out) const { Copy(m_rates, i + 1, out); }
+    void Name(int i, char* out) const { Copy(m_names, i + 1, out); }
+
+private:
+    // Each field's line and value, in the fields' order until sorted; the first of a line
+    // comes first.
+    using Texts = std::vector<std::tuple<int, size_t, const char*>>;
+
+    // The stem of "Item<line><stem>" with line 1 to count, as LQVItemField writes it (no
+    // leading zero); null for any other name.
+    static const char* LineStem(const char* name, int count, int& line) {
+        if (strncmp(name, "Item", 4) != 0 || name[4] < '1' || name[4] > '9')
+            return nullptr;
+        long long number = 0;
+        const char* p = name + 4;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            if ((number = number * 10 + (*p - '0')) > count)
+                return nullptr;
+        line = static_cast<int>(number);
+        return p;
+    }
+
+    static void Take(Texts& texts, int line, const LRecordField& field) {
+        texts.emplace_back(line, texts.size(), field.bDeleted ? "" : field.GetValue().c_str());
+    }
+
+    static void Copy(const Texts& texts, int line, char* out) {
+        const auto found =
+            std::lower_bound(texts.begin(), texts.end(), line, [](const auto& text, int wanted) {
+                return std::get<0>(text) < wanted;
+            });
+        const bool has = found != texts.end() && std::get<0>(*found) == line;
+        utf8strlcpy(out, has ? std::get<2>(*found) : "", kLFixedBufferSize);
+    }
+
+    Texts m_rates;
+    Texts m_names;
+};
+
 bool TaxRateChanged(const TaxCheckOptions& options, const LQVItemCollectionRecord& document) {
     const TaxRatesNow& rates = options.rates;
     int count = document.GetItemCount();
+    const LineTaxTexts lines(document, count);
     for (int i = 0; i < count; ++i) {
         double rate = 0, rate2 = 0;
         bool compound = false;
-        if (document.GetItemTaxRate(i, rate, rate2, compound) != -1)
+        char text[kLFixedBufferSize];
+        lines.Rate(i, text);
+        if (LQVGetTaxRate(text, rate, rate2, compound) != -1)
             return false;
         char name[kLFixedBufferSize];
-        document.GetItemTaxName(i, name);
+        lines.Name(i, name);
         if (!name[0] || IsText(name, kLTaxNameDefault)) {
             document.GetDefaultTaxName(name);
             if (rates.NumberOf(name) != options.defaultTax)

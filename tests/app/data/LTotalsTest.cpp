@@ -617,12 +617,23 @@ TEST_F(LTotalsTest, TaxSelectorAndDefaultTax) {
 }
 
 TEST_F(LTotalsTest, ChangedRates) {
+    const Line now{.tax = "消費税", .rate = "10.000000/0.000000/0"};
+    const Line lowered{.tax = "消費税", .rate = "8.000000/0.000000/0"};
     struct Case {
         const char* what;
         std::vector<Line> lines;
         const char* key;
         bool changed;
+        // A field taken out after the lines were written.
+        const char* deleted = nullptr;
     } cases[] = {
+        {"ten lines as now", std::vector<Line>(10, now), "10000", false},
+        {"the tenth line's rate changed",
+         {now, now, now, now, now, now, now, now, now, lowered},
+         "10000",
+         true},
+        {"a deleted rate reads as none", {lowered}, "10000", true, "Item1TaxRate"},
+        {"a deleted name reads as the default tax", {now}, "10000", true, "Item1TaxName"},
         {"rates as now", {{.tax = "消費税", .rate = "10.000000/0.000000/0"}}, "10000", false},
         {"a rate changed", {{.tax = "消費税", .rate = "8.000000/0.000000/0"}}, "10000", true},
         {"a former index first hides later changes",
@@ -640,6 +651,8 @@ TEST_F(LTotalsTest, ChangedRates) {
         invoice.SetPrimaryKey(c.key);
         invoice.SetString("DefaultTaxName", "旧消費税");
         WriteLines(invoice, c.lines);
+        if (c.deleted)
+            invoice.DeleteField(c.deleted);
         EXPECT_EQ(LQVIsTaxRateChanged(Profile(), invoice), c.changed) << c.what;
     }
 }
