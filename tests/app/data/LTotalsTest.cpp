@@ -626,7 +626,11 @@ TEST_F(LTotalsTest, ChangedRates) {
         bool changed;
         // A field taken out after the lines were written.
         const char* deleted = nullptr;
+        // The shipping's rate of the tax the lines have, when given.
+        const char* shippingRate = nullptr;
     } cases[] = {
+        {"a shipping rate as now", {now}, "10000", false, nullptr, "10.000000/0.000000/0"},
+        {"a shipping rate changed", {now}, "10000", true, nullptr, "8.000000/0.000000/0"},
         {"ten lines as now", std::vector<Line>(10, now), "10000", false},
         {"the tenth line's rate changed",
          {now, now, now, now, now, now, now, now, now, lowered},
@@ -653,6 +657,10 @@ TEST_F(LTotalsTest, ChangedRates) {
         WriteLines(invoice, c.lines);
         if (c.deleted)
             invoice.DeleteField(c.deleted);
+        if (c.shippingRate) {
+            invoice.SetString("ShippingTaxName", "消費税");
+            invoice.SetString("ShippingTaxRate", c.shippingRate);
+        }
         EXPECT_EQ(LQVIsTaxRateChanged(Profile(), invoice), c.changed) << c.what;
     }
 }
