@@ -24,6 +24,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -72,8 +73,10 @@ struct InvoiceFacts {
 };
 using InvoiceFactsList = LKeptRecords<InvoiceFacts>;
 
-// sumAllocations: the amount paid of an invoice that does not hold it is summed now.
-InvoiceFacts FactsOf(LInvoice& invoice, LProfile& profile, bool sumAllocations) {
+// sumAllocations: the amount paid of an invoice that does not hold it is summed now;
+// taxOptions: the tax options record's text its rates are compared with.
+InvoiceFacts FactsOf(LInvoice& invoice, LProfile& profile, bool sumAllocations,
+                     const std::string& taxOptions) {
     InvoiceFacts facts;
     facts.key = invoice.GetPrimaryKey();
     facts.customer = LListFieldText(invoice, "Customer");
@@ -88,7 +91,7 @@ InvoiceFacts FactsOf(LInvoice& invoice, LProfile& profile, bool sumAllocations) 
         sumAllocations || facts.draft || facts.key.empty() || invoice.TestFieldExists("AmountPaid");
     if (facts.paidKnown)
         facts.paid = invoice.GetAmountPaid(profile);
-    facts.taxRateChanged = LQVIsTaxRateChanged(profile, invoice);
+    facts.taxRateChanged = LQVIsTaxRateChanged(taxOptions, invoice);
     return facts;
 }
 
@@ -100,12 +103,17 @@ size_t BytesOf(const InvoiceFacts& facts) {
 }
 
 // The recorded invoices' facts in their keys' order, read again only for the files that
-// changed, with the edits since the answer of serial since. Held by no one between
-// queries, so that a change edits them in place.
-LKeptRecordsChanges<InvoiceFacts> RecordedFacts(LProfile& profile, uint64_t since) {
+// changed, with the edits since the answer of serial since, compared with the tax options
+// of this text (LListTaxOptionsTag). Held by no one between queries, so that a change
+// edits them in place.
+LKeptRecordsChanges<InvoiceFacts> RecordedFacts(LProfile& profile, uint64_t since,
+                                                const std::string& taxOptions) {
     return LKeptRecordFactsChangesInOrder<InvoiceFacts, LInvoice>(
-        profile.GetInvoices(), "invoice list", LListTaxOptionsTag(profile),
-        [&profile](LInvoice& invoice) { return FactsOf(invoice, profile, false); }, since);
+        profile.GetInvoices(), "invoice list", taxOptions,
+        [&profile, &taxOptions](LInvoice& invoice) {
+            return FactsOf(invoice, profile, false, taxOptions);
+        },
+        since);
 }
 
 // The listed drafts' facts, answered as kept while the drafts' and the options' folders are
@@ -115,10 +123,13 @@ std::shared_ptr<const InvoiceFactsList> DraftFacts(LProfile& profile) {
     return LListSnapshot<InvoiceFactsList>(
         {&list, &profile.GetMisc()}, "invoice list drafts", [&profile, &list] {
             auto facts = std::make_shared<InvoiceFactsList>();
+            const std::string taxOptions = LListTaxOptionsTag(profile);
             LForEachDraft<LInvoice>(list, [&](LInvoice& invoice) {
-                facts->push_back(
-                    std::make_shared<const LKeptRecord<InvoiceFacts>>(LKeptRecord<InvoiceFacts>{
-                        "", invoice.GetPrimaryKey(), {}, FactsOf(invoice, profile, false)}));
+                facts->push_back(std::make_shared<const LKeptRecord<InvoiceFacts>>(
+                    LKeptRecord<InvoiceFacts>{"",
+                                              invoice.GetPrimaryKey(),
+                                              {},
+                                              FactsOf(invoice, profile, false, taxOptions)}));
                 return true;
             });
             size_t bytes = sizeof *facts;
@@ -129,7 +140,8 @@ std::shared_ptr<const InvoiceFactsList> DraftFacts(LProfile& profile) {
 }
 
 std::shared_ptr<const InvoiceFactsList> ListFacts(LProfile& profile, bool drafts) {
-    return drafts ? DraftFacts(profile) : RecordedFacts(profile, 0).records;
+    return drafts ? DraftFacts(profile)
+                  : RecordedFacts(profile, 0, LListTaxOptionsTag(profile)).records;
 }
 
 bool MatchesSearch(const InvoiceFacts& facts, const LInvoice& invoice,
@@ -228,9 +240,16 @@ public:
     bool ReadOtherLists() const { return m_readOtherLists; }
 
 private:
+    // The tax options record's text the walked invoices are compared with, read once.
+    const std::string& TaxOptions() {
+        if (!m_taxOptions)
+            m_taxOptions = LListTaxOptionsTag(m_profile);
+        return *m_taxOptions;
+    }
+
     void Walk(const LFileStoreListBase& list, bool drafts, std::vector<LInvoiceListRow>& rows) {
         auto visit = [this, &list, &rows](LInvoice& invoice) {
-            const InvoiceFacts facts = FactsOf(invoice, m_profile, true);
+            const InvoiceFacts facts = FactsOf(invoice, m_profile, true, TaxOptions());
             if (Passes(facts) && MatchesSearch(facts, invoice, m_word))
                 MakeRow(facts, list, rows.emplace_back());
             return true;
@@ -260,6 +279,7 @@ private:
     std::string m_firstDay;
     std::string m_lastDay;
     bool m_readOtherLists = false;
+    std::optional<std::string> m_taxOptions;
     std::unique_ptr<LKeptAllocationsLock> m_allocations;
 };
 
@@ -340,7 +360,23 @@ struct KeptQuery {
     long long amountsMagnitude = kUnboundedAmounts;
     bool allocationsAsked = false;
     uint64_t allocationSerial = 0;
+    // The tax options' text the recorded facts were compared with, and the marks of the
+    // query's folders (QueryFolder) the rows were made at; none when they were not all
+    // watched and settled.
+    std::string taxOptions;
+    std::vector<LFolderChangeMark> marks;
 };
+
+// The folders the query's rows follow, in this order, the invoices' and the drafts' after
+// them when the query lists them.
+enum QueryFolder : size_t { kMiscFolder, kPaymentsFolder, kCreditNotesFolder };
+
+// Whether nothing changed in the folder since the kept rows were made: its marks then and
+// now are settled and the same.
+bool Unchanged(const KeptQuery& kept, const std::vector<LFolderChangeMark>& marks, size_t folder) {
+    return !marks.empty() && marks.size() == kept.marks.size() &&
+           marks[folder] == kept.marks[folder];
+}
 
 // A few queries' rows, as many as kMaxKeptRowBytes holds.
 constexpr size_t kMaxKeptQueries = 16;
@@ -388,6 +424,7 @@ unsigned long long NextRowsRevision() {
 
 // The rows made afresh, kept to follow.
 std::shared_ptr<LInvoiceListRows> MakeRows(LProfile& profile, const LInvoiceListQuery& query,
+                                           const std::vector<LFolderChangeMark>& marks,
                                            KeptQuery& kept, bool& readOtherLists) {
     // The memory of rows no one reads any more is used again.
     std::shared_ptr<LInvoiceListRows> rows;
@@ -402,8 +439,11 @@ std::shared_ptr<LInvoiceListRows> MakeRows(LProfile& profile, const LInvoiceList
     const LListWalkedLists lists = ListsOfQuery(query);
     kept.rowOfRecorded.clear();
     kept.recordedSerial = 0;
+    kept.taxOptions = LListTaxOptionsTag(profile);
+    kept.marks = marks;
     if (lists.recorded) {
-        const LKeptRecordsChanges<InvoiceFacts> recorded = RecordedFacts(profile, 0);
+        const LKeptRecordsChanges<InvoiceFacts> recorded =
+            RecordedFacts(profile, 0, kept.taxOptions);
         kept.recordedSerial = recorded.serial;
         collector.AddFacts(*recorded.records, profile.GetInvoices(), rows->rows,
                            &kept.rowOfRecorded);
@@ -529,27 +569,37 @@ private:
 // of those whose payments or credit notes changed, made again in their places; null when
 // they have to be made afresh.
 std::shared_ptr<LInvoiceListRows> FollowRows(LProfile& profile, const LInvoiceListQuery& query,
+                                             const std::vector<LFolderChangeMark>& marks,
                                              KeptQuery& kept, bool& readOtherLists) {
     if (!kept.rows)
         return nullptr;
     const LListWalkedLists lists = ListsOfQuery(query);
+    // What follows only the options, the drafts or the payments and credit notes is taken as
+    // kept while their folders are unchanged.
+    const bool optionsKept = Unchanged(kept, marks, kMiscFolder);
+    if (!optionsKept)
+        kept.taxOptions = LListTaxOptionsTag(profile);
     LKeptRecordsChanges<InvoiceFacts> recorded;
     size_t edits = 0;
     if (lists.recorded) {
-        recorded = RecordedFacts(profile, kept.recordedSerial);
+        recorded = RecordedFacts(profile, kept.recordedSerial, kept.taxOptions);
         if (recorded.whole)
             return nullptr;
         for (const auto& step : recorded.steps)
             edits += step.edits.size();
     }
-    const auto drafts = lists.drafts ? DraftFacts(profile) : nullptr;
+    const bool draftsKept = optionsKept && Unchanged(kept, marks, marks.size() - 1);
+    const auto drafts = !lists.drafts ? nullptr : draftsKept ? kept.drafts : DraftFacts(profile);
     RowCollector collector(profile, query);
     std::vector<std::pair<std::string, std::string>> touched;
-    if (lists.recorded && kept.allocationsAsked) {
+    const bool allocationsKept =
+        Unchanged(kept, marks, kPaymentsFolder) && Unchanged(kept, marks, kCreditNotesFolder);
+    if (lists.recorded && kept.allocationsAsked && !allocationsKept) {
         const LKeptAllocations* allocations = collector.Allocations();
         if (!allocations || !allocations->TouchedSince(kept.allocationSerial, touched))
             return nullptr;
     }
+    kept.marks = marks;
     if (edits == 0 && touched.empty() && drafts == kept.drafts) {
         kept.recordedSerial = recorded.serial;
         return kept.rows;
@@ -642,7 +692,7 @@ LInvoiceListQuerySharedRows(LProfile& profile, const LInvoiceListQuery& query) {
         (lists.recorded ? "R" : "") + (lists.drafts ? "D" : "") + "\n" +
         (dated ? firstDay + "\n" + lastDay : "-") + "\n" + query.customer + "\n" +
         query.excludedKey + "\n" + (query.moneyTexts ? MoneyFormatTag(profile) : "-");
-    const auto made = [&profile, &query, &name] {
+    const auto made = [&profile, &query, &name](const std::vector<LFolderChangeMark>& marks) {
         const std::shared_ptr<KeptQuery> kept = KeptQueryNamed(name);
         std::shared_ptr<LInvoiceListRows> rows;
         bool readOtherLists = false;
@@ -651,9 +701,9 @@ LInvoiceListQuerySharedRows(LProfile& profile, const LInvoiceListQuery& query) {
             std::lock_guard<std::mutex> guard(kept->mutex);
             // Each invoice's tax rates are compared with one reading of the options.
             LOptionRecordReadScope optionReadings;
-            rows = FollowRows(profile, query, *kept, readOtherLists);
+            rows = FollowRows(profile, query, marks, *kept, readOtherLists);
             if (!rows)
-                rows = MakeRows(profile, query, *kept, readOtherLists);
+                rows = MakeRows(profile, query, marks, *kept, readOtherLists);
             bytes = kept->bytes;
         }
         ForgetOldQueries();
@@ -661,19 +711,20 @@ LInvoiceListQuerySharedRows(LProfile& profile, const LInvoiceListQuery& query) {
     };
     // Amounts paid that invoices do not hold follow the payments and credit notes.
     const LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
+    // In the order of QueryFolder.
     std::vector<const LFileStoreListBase*> folders{&profile.GetMisc(), &payments,
                                                    &profile.GetCreditNotes()};
     if (lists.recorded)
         folders.push_back(&profile.GetInvoices());
     if (lists.drafts)
         folders.push_back(&profile.GetInvoicesDrafts());
-    return LListSnapshot<LInvoiceListRows>(folders, name, made);
+    return LListSnapshotMarked<LInvoiceListRows>(folders, name, made);
 }
 
 std::vector<std::string> LInvoiceListRecordedKeys(LProfile& profile) {
     // Each invoice read for its facts compares its tax rates with one reading of the options.
     LOptionRecordReadScope optionReadings;
-    const auto records = RecordedFacts(profile, 0).records;
+    const auto records = RecordedFacts(profile, 0, LListTaxOptionsTag(profile)).records;
     std::vector<std::string> keys;
     keys.reserve(records->size());
     for (const auto& invoice : *records)

@@ -24,6 +24,12 @@ template <class T, class Make>
 std::shared_ptr<const T> LListSnapshot(const std::vector<const LFileStoreListBase*>& lists,
                                        const std::string& kind, Make&& make);
 
+// The same, make(marks) given the folders' change marks as LFolderSnapshotCache::GetMarked
+// gives them (none for a staged list).
+template <class T, class Make>
+std::shared_ptr<const T> LListSnapshotMarked(const std::vector<const LFileStoreListBase*>& lists,
+                                             const std::string& kind, Make&& make);
+
 // What is kept of each customer for the lists, the editors' choices and the mail links.
 struct LCustomerFacts {
     std::string email;
@@ -53,16 +59,23 @@ LCustomerContacts LListCustomerContacts(const LBusinessStore& business);
 template <class T, class Make>
 std::shared_ptr<const T> LListSnapshot(const std::vector<const LFileStoreListBase*>& lists,
                                        const std::string& kind, Make&& make) {
+    return LListSnapshotMarked<T>(
+        lists, kind, [&make](const std::vector<LFolderChangeMark>&) { return make(); });
+}
+
+template <class T, class Make>
+std::shared_ptr<const T> LListSnapshotMarked(const std::vector<const LFileStoreListBase*>& lists,
+                                             const std::string& kind, Make&& make) {
     std::string name = kind;
     std::vector<std::string> folders;
     for (const LFileStoreListBase* list : lists) {
         if (list->IsStaged())
-            return make().value;
+            return make(std::vector<LFolderChangeMark>()).value;
         name += "\n";
         name += list->GetListFolder();
         folders.emplace_back(list->GetListFolder());
     }
     // A list never written has no folder and no records; the folder's making changes the
     // value's marks.
-    return LListSnapshotCache().Get<T>(name, folders, make, true);
+    return LListSnapshotCache().GetMarked<T>(name, folders, make, true);
 }

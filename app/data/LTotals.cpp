@@ -7,17 +7,25 @@
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
+#include "app/data/LRecordFieldNumbers.h"
 #include "app/data/LTaxOptions.h"
+#include "llib/gen/LBoundedLruMap.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LPrintf.h"
+#include "llib/gen/LRecordField.h"
+#include "llib/gen/LRecordText.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -937,6 +945,9 @@ public:
         }
     }
 
+    // Whether every rate was read: the options are then never asked again.
+    bool ReadWhole() const { return m_count <= kReadRates; }
+
     // As LTaxOptions::GetTaxNumberFromName.
     int NumberOf(const char* name) const {
         for (size_t i = 1; i < m_rates.size(); ++i)
@@ -971,48 +982,189 @@ private:
     std::vector<Rate> m_rates;
 };
 
+// What a document's rates are compared with, read from one text of the tax options record.
+struct TaxCheckOptions {
+    explicit TaxCheckOptions(const std::string& text)
+        : defaultTax(Parsed(options, text).GetOptionInt("DefaultRate")),
+          inclusive(options.GetOptionBool("TaxInclusive")), rates(options) {}
+
+    // The rates ask these past the ones they read.
+    LTaxOptions options;
+    int defaultTax;
+    bool inclusive;
+    TaxRatesNow rates;
+
+private:
+    static const LTaxOptions& Parsed(LTaxOptions& options, const std::string& text) {
+        LStringLongTemplate<char> copy;
+        copy.Append(text.data(), text.size());
+        LRecordParseText(std::move(copy), options);
+        return options;
+    }
+};
+
+// The comparison of the options of this text, kept for the next document of any business
+// with the same text; null, and made by each check, when they hold more rates than are read
+// at once (the options themselves are then asked, which no two threads may share).
+std::shared_ptr<const TaxCheckOptions> KeptTaxCheckOptions(const std::string& text) {
+    constexpr size_t kKeptTexts = 8;
+    static std::mutex mutex;
+    static LBoundedLruMap<std::string, std::shared_ptr<const TaxCheckOptions>> kept(kKeptTexts,
+                                                                                    SIZE_MAX);
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (const auto* found = kept.Find(text))
+            return *found;
+    }
+    auto made = std::make_shared<const TaxCheckOptions>(text);
+    if (!made->rates.ReadWhole())
+        return nullptr;
+    std::lock_guard<std::mutex> guard(mutex);
+    kept.Emplace(text, text.size(), made);
+    return made;
+}
+
+// The texts of a document's fields that the check reads, found in one walk of its fields
+// instead of a search of them all for each: as GetString reads them, the first field of a
+// name counts and a deleted one reads as empty.
+class DocumentTaxTexts {
+public:
+    // The document's own fields read.
+    enum Own : size_t { kItemCount, kTaxInclusive, kShippingTaxName, kShippingTaxRate, kOwnCount };
+
+    explicit DocumentTaxTexts(const LRecord& document) {
+        static constexpr const char* kOwnNames[kOwnCount] = {"ItemCount", "IsTaxInclusive",
+                                                             "ShippingTaxName", "ShippingTaxRate"};
+        std::array<bool, kOwnCount> found{};
+        for (const LRecordField* field = document.GetFields().GetFirst(); field;
+             field = field->pNext) {
+            int line = 0;
+            if (const char* stem = LineStem(field->szName, line)) {
+                if (strcmp(stem, "TaxRate") == 0)
+                    Take(m_rates, line, *field);
+                else if (strcmp(stem, "TaxName") == 0)
+                    Take(m_names, line, *field);
+                continue;
+            }
+            for (size_t own = 0; own < kOwnCount; ++own)
+                if (!found[own] && strcmp(field->szName, kOwnNames[own]) == 0) {
+                    found[own] = true;
+                    m_own[own] = TextOf(*field);
+                }
+        }
+        std::sort(m_rates.begin(), m_rates.end());
+        std::sort(m_names.begin(), m_names.end());
+    }
+
+    // As GetInt reads it: 0 for an absent or empty field.
+    int Int(Own own) const {
+        return *m_own[own] ? static_cast<int>(strtol(m_own[own], nullptr, 10)) : 0;
+    }
+    // As GetString reads these into a fixed buffer.
+    void Text(Own own, char* out) const { utf8strlcpy(out, m_own[own], kLFixedBufferSize); }
+    void Rate(int i, char* out) const { Copy(m_rates, i + 1LL, out); }
+    void Name(int i, char* out) const { Copy(m_names, i + 1LL, out); }
+
+private:
+    // Each field's line and text, in the fields' order until sorted; the first of a line
+    // comes first.
+    using Texts = std::vector<std::tuple<long long, size_t, const char*>>;
+
+    // The stem of "Item<line><stem>", as LQVItemField writes it (no leading zero); null for
+    // any other name.
+    static const char* LineStem(const char* name, int& line) {
+        if (strncmp(name, "Item", 4) != 0 || name[4] < '1' || name[4] > '9')
+            return nullptr;
+        long long number = 0;
+        const char* p = name + 4;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            if ((number = number * 10 + (*p - '0')) > INT_MAX)
+                return nullptr;
+        line = static_cast<int>(number);
+        return p;
+    }
+
+    static const char* TextOf(const LRecordField& field) {
+        return field.bDeleted ? "" : field.GetValue().c_str();
+    }
+
+    static void Take(Texts& texts, int line, const LRecordField& field) {
+        texts.emplace_back(line, texts.size(), TextOf(field));
+    }
+
+    static void Copy(const Texts& texts, long long line, char* out) {
+        const auto found = std::lower_bound(
+            texts.begin(), texts.end(), line,
+            [](const auto& text, long long wanted) { return std::get<0>(text) < wanted; });
+        const bool has = found != texts.end() && std::get<0>(*found) == line;
+        utf8strlcpy(out, has ? std::get<2>(*found) : "", kLFixedBufferSize);
+    }
+
+    Texts m_rates;
+    Texts m_names;
+    std::array<const char*, kOwnCount> m_own{"", "", "", ""};
+};
+
+bool TaxRateChanged(const TaxCheckOptions& options, const LQVItemCollectionRecord& document) {
+    const TaxRatesNow& rates = options.rates;
+    const DocumentTaxTexts texts(document);
+    // As GetItemCount: no line past the last one the record holds fields of.
+    const int stored = texts.Int(DocumentTaxTexts::kItemCount);
+    const int count =
+        stored <= 0 ? 0 : std::min(stored, LHighestNumberedField(document, "Item", false));
+    const bool inclusive = texts.Int(DocumentTaxTexts::kTaxInclusive) != 0;
+    // Read at the first line of the default tax.
+    std::optional<std::string> defaultName;
+    for (int i = 0; i < count; ++i) {
+        double rate = 0, rate2 = 0;
+        bool compound = false;
+        char text[kLFixedBufferSize];
+        texts.Rate(i, text);
+        if (LQVGetTaxRate(text, rate, rate2, compound) != -1)
+            return false;
+        char name[kLFixedBufferSize];
+        texts.Name(i, name);
+        if (!name[0] || IsText(name, kLTaxNameDefault)) {
+            if (!defaultName) {
+                document.GetDefaultTaxName(name);
+                defaultName = name;
+            }
+            CopyText(name, defaultName->c_str());
+            if (rates.NumberOf(name) != options.defaultTax)
+                return true;
+        }
+        if (IsText(name, kLTaxNameNoDefault))
+            continue;
+        if (inclusive != options.inclusive)
+            return true;
+        if (rates.Differs(name, rate, rate2, compound))
+            return true;
+    }
+    char shippingName[kLFixedBufferSize];
+    texts.Text(DocumentTaxTexts::kShippingTaxName, shippingName);
+    double rate = 0, rate2 = 0;
+    bool compound = false;
+    char shippingRate[kLFixedBufferSize];
+    texts.Text(DocumentTaxTexts::kShippingTaxRate, shippingRate);
+    if (IsText(shippingName, kLTaxNameNoDefault) ||
+        LQVGetTaxRate(shippingRate, rate, rate2, compound) != -1)
+        return false;
+    return rates.Differs(shippingName, rate, rate2, compound);
+}
+
 } // namespace
 
 bool LQVIsTaxRateChanged(LProfile& profile, const LQVItemCollectionRecord& document) {
     if (document.IsDraft() || document.GetInt("TaxRate", 0) == 1)
         return false;
-    LTaxOptions taxOptions;
-    LOptionRecordOpen(profile, taxOptions);
-    // Read at the first line that needs them.
-    std::optional<TaxRatesNow> ratesNow;
-    const auto rates = [&]() -> const TaxRatesNow& {
-        if (!ratesNow)
-            ratesNow.emplace(taxOptions);
-        return *ratesNow;
-    };
-    int defaultTax = taxOptions.GetOptionInt("DefaultRate");
-    bool inclusive = taxOptions.GetOptionBool("TaxInclusive");
-    int count = document.GetItemCount();
-    for (int i = 0; i < count; ++i) {
-        double rate = 0, rate2 = 0;
-        bool compound = false;
-        if (document.GetItemTaxRate(i, rate, rate2, compound) != -1)
-            return false;
-        char name[kLFixedBufferSize];
-        document.GetItemTaxName(i, name);
-        if (!name[0] || IsText(name, kLTaxNameDefault)) {
-            document.GetDefaultTaxName(name);
-            if (rates().NumberOf(name) != defaultTax)
-                return true;
-        }
-        if (IsText(name, kLTaxNameNoDefault))
-            continue;
-        if (document.GetTaxInclusive() != inclusive)
-            return true;
-        if (rates().Differs(name, rate, rate2, compound))
-            return true;
-    }
-    char shippingName[kLFixedBufferSize];
-    document.GetShippingTaxName(shippingName);
-    double rate = 0, rate2 = 0;
-    bool compound = false;
-    if (IsText(shippingName, kLTaxNameNoDefault) ||
-        document.GetShippingTaxRate(rate, rate2, compound) != -1)
+    return LQVIsTaxRateChanged(LOptionRecordText(profile, kLTaxOptionsRecord), document);
+}
+
+bool LQVIsTaxRateChanged(const std::string& taxOptionsText,
+                         const LQVItemCollectionRecord& document) {
+    if (document.IsDraft() || document.GetInt("TaxRate", 0) == 1)
         return false;
-    return rates().Differs(shippingName, rate, rate2, compound);
+    if (const auto kept = KeptTaxCheckOptions(taxOptionsText))
+        return TaxRateChanged(*kept, document);
+    return TaxRateChanged(TaxCheckOptions(taxOptionsText), document);
 }

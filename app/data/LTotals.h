@@ -140,3 +140,7 @@ char* LInvoiceItemGetTaxName(LProfile& profile, const char* itemCode, char* out)
 void LQVUpdateDefaultTax(LTaxOptions& taxOptions, LQVItemCollectionRecord& document, int taxNumber);
 // Whether the rates stored with the document differ from the current tax options.
 bool LQVIsTaxRateChanged(LProfile& profile, const LQVItemCollectionRecord& document);
+// The same against the tax options record of this text (LOptionRecordText): the options'
+// side is read once per text and kept for the documents that follow.
+bool LQVIsTaxRateChanged(const std::string& taxOptionsText,
+                         const LQVItemCollectionRecord& document);

@@ -79,10 +79,9 @@ bool LFolderSnapshotCache::ChangeMarks(const std::vector<std::string>& folders, 
     return LFolderChangeNotices::Instance().Mark(folders, marks, absentAllowed, stats);
 }
 
-std::shared_ptr<const void>
-LFolderSnapshotCache::GetValue(const std::string& name, const std::vector<std::string>& folders,
-                               const std::function<LFolderSnapshot<void>()>& make,
-                               bool absentAllowed) {
+std::shared_ptr<const void> LFolderSnapshotCache::GetValue(const std::string& name,
+                                                           const std::vector<std::string>& folders,
+                                                           const Maker& make, bool absentAllowed) {
     std::vector<LFolderChangeMark> changesBefore;
     // The stamps are of the stats taken as the marks were: a change after a stat is
     // noticed at the mark or after it.
@@ -103,7 +102,8 @@ LFolderSnapshotCache::GetValue(const std::string& name, const std::vector<std::s
     const bool timesNeeded = m_proof == Proof::kNoticesAndTimes;
     std::vector<LFolderStamp> before;
     const bool settled = watched && (!timesNeeded || SettledStamps(changesBefore, stats, before));
-    const LFolderSnapshot<void> made = make();
+    const LFolderSnapshot<void> made =
+        make(settled ? changesBefore : std::vector<LFolderChangeMark>());
     if (settled && made.value && made.keep)
         Keep(name, folders, absentAllowed, std::move(changesBefore), before, made);
     return made.value;

@@ -85,8 +85,24 @@ public:
                                  Make&& make, bool absentAllowed = false) {
         return std::static_pointer_cast<const T>(GetValue(
             name, folders,
-            [&make]() -> LFolderSnapshot<void> {
+            [&make](const std::vector<LFolderChangeMark>&) -> LFolderSnapshot<void> {
                 LFolderSnapshot<T> made = make();
+                return {std::move(made.value), made.bytes, made.keep};
+            },
+            absentAllowed));
+    }
+
+    // The same, make(marks) given the folders' change marks taken before it was called when
+    // every folder is watched and settled, else none: a folder with the same such mark at
+    // two makings had nothing in it changed between them.
+    template <class T, class Make>
+    std::shared_ptr<const T> GetMarked(const std::string& name,
+                                       const std::vector<std::string>& folders, Make&& make,
+                                       bool absentAllowed = false) {
+        return std::static_pointer_cast<const T>(GetValue(
+            name, folders,
+            [&make](const std::vector<LFolderChangeMark>& marks) -> LFolderSnapshot<void> {
+                LFolderSnapshot<T> made = make(marks);
                 return {std::move(made.value), made.bytes, made.keep};
             },
             absentAllowed));
@@ -110,9 +126,9 @@ private:
         std::shared_ptr<const void> value;
     };
 
+    using Maker = std::function<LFolderSnapshot<void>(const std::vector<LFolderChangeMark>&)>;
     std::shared_ptr<const void> GetValue(const std::string& name,
-                                         const std::vector<std::string>& folders,
-                                         const std::function<LFolderSnapshot<void>()>& make,
+                                         const std::vector<std::string>& folders, const Maker& make,
                                          bool absentAllowed);
     // The stamps of the folders that exist by their marks, from their stats taken with the
     // marks, when every one is a folder of a file system that vouches and has settled.

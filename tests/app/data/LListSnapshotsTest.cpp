@@ -196,11 +196,17 @@ TEST_F(LListSnapshotsTest, SharedRowsFollowPaymentsOfInvoicesWithoutAStoredAmoun
     EXPECT_EQ(status(), "未払い");
     MakeRecord("Payments", "P1",
                {{"Customer", "山田商店"},
-                {"Amount", "1000"},
+                {"Amount", "600"},
                 {"IsRefund", "0"},
                 {"InvoiceNumber", "1003"},
-                {"InvoiceAmounts", "\"1000\""}});
+                {"InvoiceAmounts", "\"600\""}});
     // The invoices' and options' folders are as they were, and settled.
+    EXPECT_EQ(status(), "一部未払い");
+    MakeRecord("CreditNotes", "C1",
+               {{"Customer", "山田商店"},
+                {"Total", "400"},
+                {"InvoiceNumbers", "1003"},
+                {"InvoiceAmounts", "\"400\""}});
     EXPECT_EQ(status(), "入金済み");
 }
 
@@ -214,11 +220,16 @@ TEST_F(LListSnapshotsTest, TheRatesQuestionFollowsTheBusinesssRates) {
         WriteLines(invoice, {{.tax = "消費税", .rate = "10.000000/0.000000/0"}});
         ASSERT_TRUE(invoice.Flush());
     }
+    // The rows made afresh and the shared rows, which follow what changed since they were
+    // made, answer alike.
     auto changed = [this] {
         LInvoiceListQuery query;
         query.excludedKey = "1002";
         const LInvoiceListRows rows = LInvoiceListQueryRows(Profile(), query);
-        return rows.rows.size() == 1 && rows.rows[0].taxRateChanged;
+        const auto shared = LInvoiceListQuerySharedRows(Profile(), query);
+        const bool answer = rows.rows.size() == 1 && rows.rows[0].taxRateChanged;
+        EXPECT_EQ(shared->rows.size() == 1 && shared->rows[0].taxRateChanged, answer);
+        return answer;
     };
     char path[kLFixedBufferSize];
     ASSERT_TRUE(Profile().GetMisc().MakeRecordPath(path, kLTaxOptionsRecord));
@@ -243,6 +254,35 @@ TEST_F(LListSnapshotsTest, TheRatesQuestionFollowsTheBusinesssRates) {
     ASSERT_EQ(utimensat(AT_FDCWD, path, times, 0), 0);
     EXPECT_FALSE(changed());
     Settle();
+    EXPECT_FALSE(changed());
+}
+
+TEST_F(LListSnapshotsTest, SharedRowsFollowTheRatesWhenOnlyTheOptionsChanged) {
+    // Rows kept from settled folders take only what changed since: here the options alone.
+    SetTaxes({LTaxRate("消費税", 10)}, 1);
+    {
+        LInvoice invoice;
+        ASSERT_TRUE(Profile().GetInvoices().Open(invoice, "1001"));
+        invoice.SetString("DefaultTaxName", "消費税");
+        WriteLines(invoice, {{.tax = "消費税", .rate = "10.000000/0.000000/0"}});
+        ASSERT_TRUE(invoice.Flush());
+    }
+    Settle();
+    const auto changed = [this] {
+        LInvoiceListQuery query;
+        query.types = kLInvoiceTypesAll;
+        query.moneyTexts = false;
+        for (const LInvoiceListRow& row : LInvoiceListQuerySharedRows(Profile(), query)->rows)
+            if (row.key == "1001")
+                return row.taxRateChanged;
+        ADD_FAILURE() << "no row";
+        return false;
+    };
+    EXPECT_FALSE(changed());
+    EXPECT_FALSE(changed());
+    SetTaxes({LTaxRate("消費税", 8)}, 1);
+    EXPECT_TRUE(changed());
+    SetTaxes({LTaxRate("消費税", 10)}, 1);
     EXPECT_FALSE(changed());
 }
 

@@ -617,12 +617,27 @@ TEST_F(LTotalsTest, TaxSelectorAndDefaultTax) {
 }
 
 TEST_F(LTotalsTest, ChangedRates) {
+    const Line now{.tax = "消費税", .rate = "10.000000/0.000000/0"};
+    const Line lowered{.tax = "消費税", .rate = "8.000000/0.000000/0"};
     struct Case {
         const char* what;
         std::vector<Line> lines;
         const char* key;
         bool changed;
+        // A field taken out after the lines were written.
+        const char* deleted = nullptr;
+        // The shipping's rate of the tax the lines have, when given.
+        const char* shippingRate = nullptr;
     } cases[] = {
+        {"a shipping rate as now", {now}, "10000", false, nullptr, "10.000000/0.000000/0"},
+        {"a shipping rate changed", {now}, "10000", true, nullptr, "8.000000/0.000000/0"},
+        {"ten lines as now", std::vector<Line>(10, now), "10000", false},
+        {"the tenth line's rate changed",
+         {now, now, now, now, now, now, now, now, now, lowered},
+         "10000",
+         true},
+        {"a deleted rate reads as none", {lowered}, "10000", true, "Item1TaxRate"},
+        {"a deleted name reads as the default tax", {now}, "10000", true, "Item1TaxName"},
         {"rates as now", {{.tax = "消費税", .rate = "10.000000/0.000000/0"}}, "10000", false},
         {"a rate changed", {{.tax = "消費税", .rate = "8.000000/0.000000/0"}}, "10000", true},
         {"a former index first hides later changes",
@@ -640,7 +655,66 @@ TEST_F(LTotalsTest, ChangedRates) {
         invoice.SetPrimaryKey(c.key);
         invoice.SetString("DefaultTaxName", "旧消費税");
         WriteLines(invoice, c.lines);
+        if (c.deleted)
+            invoice.DeleteField(c.deleted);
+        if (c.shippingRate) {
+            invoice.SetString("ShippingTaxName", "消費税");
+            invoice.SetString("ShippingTaxRate", c.shippingRate);
+        }
         EXPECT_EQ(LQVIsTaxRateChanged(Profile(), invoice), c.changed) << c.what;
+    }
+}
+
+TEST_F(LTotalsTest, RatesAreComparedWithTheOptionsAsTheyAreAtEachCheck) {
+    // What a check reads of the options is kept by their text: each change, and a change
+    // back, shows at the next check, past the first sixteen rates too.
+    LInvoice invoice;
+    invoice.SetPrimaryKey("10000");
+    invoice.SetString("DefaultTaxName", "消費税");
+    WriteLines(invoice, {{.tax = "消費税", .rate = "10.000000/0.000000/0"},
+                         {.tax = "デフォルト", .rate = "10.000000/0.000000/0"}});
+    const auto many = [](double rate) {
+        std::vector<LTaxRate> rates;
+        static const std::vector<std::string> names = [] {
+            std::vector<std::string> made;
+            for (int i = 1; i < 20; ++i)
+                made.push_back("税" + std::to_string(i));
+            return made;
+        }();
+        for (const std::string& name : names)
+            rates.emplace_back(name.c_str(), 5);
+        rates.emplace_back("消費税", rate);
+        return rates;
+    };
+    struct Case {
+        const char* what;
+        std::vector<LTaxRate> rates;
+        int defaultRate;
+        bool inclusive;
+        bool changed;
+    } cases[] = {
+        {"rates as the invoice's", {LTaxRate("消費税", 10)}, 1, false, false},
+        {"the rate lowered", {LTaxRate("消費税", 8)}, 1, false, true},
+        {"the rate back as it was", {LTaxRate("消費税", 10)}, 1, false, false},
+        {"prices now include the tax", {LTaxRate("消費税", 10)}, 1, true, true},
+        {"another default rate", {LTaxRate("軽減", 8), LTaxRate("消費税", 10)}, 1, false, true},
+        {"the rate the twentieth", many(10), 20, false, false},
+        {"the twentieth rate lowered", many(8), 20, false, true},
+        {"the twentieth rate back", many(10), 20, false, false},
+    };
+    for (const Case& c : cases) {
+        {
+            LTaxOptions taxOptions;
+            LOptionRecordOpen(Profile(), taxOptions);
+            taxOptions.DeleteAllTaxRates();
+            LTaxOptionsSetRates(taxOptions, c.rates.data(), static_cast<int>(c.rates.size()));
+            taxOptions.SetInt("DefaultRate", c.defaultRate);
+            taxOptions.SetBool("TaxInclusive", c.inclusive);
+        }
+        EXPECT_EQ(LQVIsTaxRateChanged(Profile(), invoice), c.changed) << c.what;
+        EXPECT_EQ(LQVIsTaxRateChanged(LOptionRecordText(Profile(), kLTaxOptionsRecord), invoice),
+                  c.changed)
+            << c.what;
     }
 }
 
