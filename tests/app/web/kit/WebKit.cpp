@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
+#include <fstream>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -249,7 +250,12 @@ bool WebKitTest::StartService() {
     LUserSettingSetString("WebServer", "Enabled", "1");
     LUserSettingSetString("WebServer", "RateLimitExempt", "127.0.0.1");
     // A port found free can be taken before the service binds it (another test's server, or
-    // an outgoing connection's own port): then another port, twice at most.
+    // an outgoing connection's own port): then another port, twice at most. Another test's
+    // service that took it answers there too, so the one answering must serve this home's
+    // own file.
+    const std::string check = "servicecheck.txt";
+    std::filesystem::create_directories(SharedFolder() + "/Web");
+    std::ofstream(SharedFolder() + "/Web/" + check, std::ios::binary) << Home().Root();
     for (int attempt = 0; attempt < 3; ++attempt) {
         m_port = net_test::FreePort();
         LUserSettingSetString("WebServer", "Port", std::to_string(m_port).c_str());
@@ -261,7 +267,8 @@ bool WebKitTest::StartService() {
                     web_test::RawClient client;
                     return client.Connect(m_port);
                 },
-                10s))
+                10s) &&
+            WebClient(m_port).Get(check).body == Home().Root())
             return true;
         StopService();
     }
