@@ -3,7 +3,9 @@
 #include "tests/common/LTestEnvironment.h"
 #include "tests/llib/gen/LFileTestSupport.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <thread>
 
 namespace {
@@ -35,20 +37,30 @@ TEST_F(LFileLockTest, GivesUpAfterTheScheduleWhenAnotherProcessHoldsTheLock) {
     EXPECT_GE(elapsed, 4867);
     EXPECT_LT(elapsed, 4867 + 2512);
 
-    // Time-out 0: one attempt and a 1 ms sleep.
-    start = Clock::now();
-    EXPECT_FALSE(flocktimed(file.Get(), LOCK_SH | LOCK_NB, 0));
-    EXPECT_LT(MillisecondsSince(start), 100);
+    // Time-out 0: one attempt and a 1 ms sleep, never the schedule's first 157 ms. A loaded
+    // machine may stop the test for longer at any moment, so the quickest of a few counts.
+    long long quickest = LLONG_MAX;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        start = Clock::now();
+        EXPECT_FALSE(flocktimed(file.Get(), LOCK_SH | LOCK_NB, 0));
+        quickest = std::min(quickest, MillisecondsSince(start));
+    }
+    EXPECT_LT(quickest, 100);
 }
 
 TEST_F(LFileLockTest, TakesAFreeLockAtOnceAndAReleasedOneAtTheNextAttempt) {
     LFileDescriptor file(open(m_path.c_str(), O_RDONLY));
     {
         LockHeldByChild reader(m_path, LOCK_SH);
-        auto start = Clock::now();
-        EXPECT_TRUE(flocktimed(file.Get(), LOCK_SH | LOCK_NB, 5000));
-        EXPECT_LT(MillisecondsSince(start), 100);
-        flock(file.Get(), LOCK_UN);
+        // At the first attempt, not after a sleep of the schedule: the quickest of a few.
+        long long quickest = LLONG_MAX;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            auto start = Clock::now();
+            EXPECT_TRUE(flocktimed(file.Get(), LOCK_SH | LOCK_NB, 5000));
+            quickest = std::min(quickest, MillisecondsSince(start));
+            flock(file.Get(), LOCK_UN);
+        }
+        EXPECT_LT(quickest, 100);
     }
 
     // Released after 300 ms: the attempt after 157 + 314 ms finds it free.
