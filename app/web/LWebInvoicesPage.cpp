@@ -236,12 +236,9 @@ bool LWebInvoicesPage::KeptBodyKey(const LProfile& business, bool small, bool ma
          {static_cast<long long>(m_filter.period), static_cast<long long>(m_customerIndex)})
         LWebKeptBodies::AppendKeyPart(key, value);
     frame.clear();
-    size_t rowCount = 0;
-    for (const auto& rows : m_rowSets)
-        rowCount += rows->rows.size();
     for (long long value :
          {static_cast<long long>(m_contacts.serial), static_cast<long long>(m_contacts.keysSerial),
-          static_cast<long long>(rowCount)})
+          static_cast<long long>(ListedCount())})
         LWebKeptBodies::AppendKeyPart(frame, value);
     version = frame;
     sources = {m_contacts.customers, m_customerOptions};

@@ -54,19 +54,9 @@ void LHtmlListRowTexts::Keep(uint64_t context, uint64_t stamp, const std::string
 }
 
 size_t LHtmlListRowTexts::GetBytes() const {
-    size_t bytes = 0;
-    for (const std::unique_ptr<Part>& part : m_parts) {
-        std::lock_guard<LShortHeldMutex> lock(part->mutex);
-        bytes += part->rows.GetBytes();
-    }
-    return bytes;
+    return SumOverParts([](const auto& rows) { return rows.GetBytes(); });
 }
 
 size_t LHtmlListRowTexts::GetCount() const {
-    size_t count = 0;
-    for (const std::unique_ptr<Part>& part : m_parts) {
-        std::lock_guard<LShortHeldMutex> lock(part->mutex);
-        count += part->rows.GetCount();
-    }
-    return count;
+    return SumOverParts([](const auto& rows) { return rows.GetCount(); });
 }

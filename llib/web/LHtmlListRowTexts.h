@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class LHtmlListRowTexts {
@@ -52,6 +53,16 @@ private:
         LBoundedLruMap<Key, std::shared_ptr<const std::string>, KeyHash> rows;
     };
     Part& PartOf(const Key& key);
+    // What of(rows) gives for each part, summed, each part under its lock.
+    template <class Of>
+    size_t SumOverParts(Of of) const {
+        size_t sum = 0;
+        for (const std::unique_ptr<Part>& part : m_parts) {
+            std::lock_guard<LShortHeldMutex> lock(part->mutex);
+            sum += of(part->rows);
+        }
+        return sum;
+    }
 
     std::unique_ptr<Part> m_parts[kParts];
     LShortHeldMutex m_contextsMutex;

@@ -48,6 +48,15 @@ protected:
                         {"AmountPaid", "0"}});
         Settle();
     }
+    // The business's one rate 10 %, and invoice 1001 with a line at it.
+    void TenPercentBusinessAndInvoice() {
+        SetTaxes({LTaxRate("消費税", 10)}, 1);
+        LInvoice invoice;
+        ASSERT_TRUE(Profile().GetInvoices().Open(invoice, "1001"));
+        invoice.SetString("DefaultTaxName", "消費税");
+        WriteLines(invoice, {{.tax = "消費税", .rate = "10.000000/0.000000/0"}});
+        ASSERT_TRUE(invoice.Flush());
+    }
     void TearDown() override {
         LFolderSnapshotCache::SetClockForTests(nullptr);
         LListSnapshotCache().Clear();
@@ -212,14 +221,7 @@ TEST_F(LListSnapshotsTest, SharedRowsFollowPaymentsOfInvoicesWithoutAStoredAmoun
 
 TEST_F(LListSnapshotsTest, TheRatesQuestionFollowsTheBusinesssRates) {
     // Kept rows compare each invoice with the rates the business has now.
-    SetTaxes({LTaxRate("消費税", 10)}, 1);
-    {
-        LInvoice invoice;
-        ASSERT_TRUE(Profile().GetInvoices().Open(invoice, "1001"));
-        invoice.SetString("DefaultTaxName", "消費税");
-        WriteLines(invoice, {{.tax = "消費税", .rate = "10.000000/0.000000/0"}});
-        ASSERT_TRUE(invoice.Flush());
-    }
+    ASSERT_NO_FATAL_FAILURE(TenPercentBusinessAndInvoice());
     // The rows made afresh and the shared rows, which follow what changed since they were
     // made, answer alike.
     auto changed = [this] {
@@ -259,14 +261,7 @@ TEST_F(LListSnapshotsTest, TheRatesQuestionFollowsTheBusinesssRates) {
 
 TEST_F(LListSnapshotsTest, SharedRowsFollowTheRatesWhenOnlyTheOptionsChanged) {
     // Rows kept from settled folders take only what changed since: here the options alone.
-    SetTaxes({LTaxRate("消費税", 10)}, 1);
-    {
-        LInvoice invoice;
-        ASSERT_TRUE(Profile().GetInvoices().Open(invoice, "1001"));
-        invoice.SetString("DefaultTaxName", "消費税");
-        WriteLines(invoice, {{.tax = "消費税", .rate = "10.000000/0.000000/0"}});
-        ASSERT_TRUE(invoice.Flush());
-    }
+    ASSERT_NO_FATAL_FAILURE(TenPercentBusinessAndInvoice());
     Settle();
     const auto changed = [this] {
         LInvoiceListQuery query;
