@@ -14,8 +14,17 @@ long long LCreditNoteGetRemainingCredit(LProfile& profile, LCreditNote& creditNo
                                    creditNote.GetTotalAppliedAmount(profile));
 }
 
-void LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditNote,
-                                  LSortedInvoiceList& invoices) {
+LClaimState LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditNote,
+                                         LSortedInvoiceList& invoices,
+                                         const LDocumentVersion* opened) {
+    LDocumentClaim claim(profile, kLListCreditNotes, creditNote.GetPrimaryKey());
+    if (!claim.IsHeld())
+        return LClaimState::kBusy;
+    if (opened) {
+        const LClaimState state = claim.Check(*opened);
+        if (state != LClaimState::kCurrent)
+            return state;
+    }
     const LFileSyncBatch batch;
     const bool takenBack = LCreditNoteGetRemainingCredit(profile, creditNote) > 0;
     if (takenBack) {
@@ -31,6 +40,8 @@ void LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditNote,
     }
     if (takenBack)
         LCoreDataCreditNoteApply(profile, creditNote, 1);
+    claim.Advance();
+    return LClaimState::kCurrent;
 }
 
 long long LCreditNoteShareForInvoice(const LSortedInvoice& invoice, long long remaining) {

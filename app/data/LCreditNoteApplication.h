@@ -2,6 +2,8 @@
 // Applying a recorded credit note to the invoices of its customer: what is left of it to
 // apply, and the recording of the shares that the apply dialog settled on.
 
+#include "app/data/LDocumentClaim.h"
+
 class LCreditNote;
 class LProfile;
 class LSortedInvoiceList;
@@ -13,9 +15,13 @@ long long LCreditNoteGetRemainingCredit(LProfile& profile, LCreditNote& creditNo
 // of the credit note, in list order (an earlier share of the same invoice is replaced).
 // While the credit note still had credit left, its effect on the customer's balance is
 // taken back first and applied again after; a credit note with nothing left is never
-// applied to the balance a second time.
-void LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditNote,
-                                  LSortedInvoiceList& invoices);
+// applied to the balance a second time. It runs under the credit note's claim and puts its
+// revision one up, so that an editor that opened the credit note before cannot write its copy
+// over it; with opened (the version the dialog opened), a credit note changed since is left
+// as it is and the answer says how it changed.
+LClaimState LCreditNoteRecordApplication(LProfile& profile, LCreditNote& creditNote,
+                                         LSortedInvoiceList& invoices,
+                                         const LDocumentVersion* opened = nullptr);
 
 struct LSortedInvoice;
 // The share of the remaining credit that an invoice the dialog was opened for gets: its

@@ -2,6 +2,7 @@
 
 #include "app/data/LChangeRefProcess.h"
 #include "app/data/LCustomerBalance.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LInvoicePayment.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOperationJournal.h"
@@ -499,8 +500,11 @@ bool LCreditNoteRecord(LProfile& profile, char* key, bool keepDraft) {
            RecordDraft(profile, kLQVDocumentCreditNote, key, keepDraft, nullptr);
 }
 
-void LInvoiceDelete(LProfile& profile, const char* key) {
+bool LInvoiceDelete(LProfile& profile, const char* key) {
     LQVFinishInterruptedOperations(profile);
+    const LDocumentClaim claim(profile, kLListInvoices, key);
+    if (!claim.IsHeld())
+        return false;
     // A draft.
     const LFileStoreListBase& drafts = profile.GetInvoicesDrafts();
     LInvoice draft;
@@ -526,13 +530,17 @@ void LInvoiceDelete(LProfile& profile, const char* key) {
     }
     // A preview.
     profile.GetInvoiceTempStorage().Delete(key);
+    return true;
 }
 
-void LQVDeleteInvoice(const char* key, LProfile& profile) {
+bool LQVDeleteInvoice(const char* key, LProfile& profile) {
     LQVFinishInterruptedOperations(profile);
+    const LDocumentClaim claim(profile, kLListInvoices, key);
+    if (!claim.IsHeld())
+        return false;
     LInvoice invoice;
     if (!LInvoiceOpen(profile, invoice, key))
-        return;
+        return true;
     LStringLongTemplate<char> payments;
     LInvoiceGetPaymentRef(profile, invoice, payments);
     invoice.Invalidate();
@@ -543,22 +551,34 @@ void LQVDeleteInvoice(const char* key, LProfile& profile) {
     LOperationIntent intent;
     if (intent.Begin(profile, arguments))
         RunInvoiceDeletionReapply(profile, intent, arguments);
+    return true;
 }
 
-void LOrderDelete(LProfile& profile, const char* key) {
+bool LOrderDelete(LProfile& profile, const char* key) {
     LQVFinishInterruptedOperations(profile);
+    const LDocumentClaim claim(profile, kLListOrders, key);
+    if (!claim.IsHeld())
+        return false;
     RunDeletionOf(profile, kDeleteOrderOperation, key);
     profile.GetOrderTempStorage().Delete(key);
+    return true;
 }
 
-void LQuoteDelete(LProfile& profile, const char* key) {
+bool LQuoteDelete(LProfile& profile, const char* key) {
     LQVFinishInterruptedOperations(profile);
+    const LDocumentClaim claim(profile, kLListQuotes, key);
+    if (!claim.IsHeld())
+        return false;
     RunDeletionOf(profile, kDeleteQuoteOperation, key);
     profile.GetQuoteTempStorage().Delete(key);
+    return true;
 }
 
-void LCreditNoteDelete(LProfile& profile, const char* key) {
+bool LCreditNoteDelete(LProfile& profile, const char* key) {
     LQVFinishInterruptedOperations(profile);
+    const LDocumentClaim claim(profile, kLListCreditNotes, key);
+    if (!claim.IsHeld())
+        return false;
     LRecord arguments;
     arguments.SetString(kOperationField, kDeleteCreditNoteOperation);
     arguments.SetString(kKeyField, key);
@@ -573,6 +593,7 @@ void LCreditNoteDelete(LProfile& profile, const char* key) {
     LOperationIntent intent;
     if (intent.Begin(profile, arguments))
         RunCreditNoteDeletion(profile, intent, arguments, false);
+    return true;
 }
 
 void LInvoiceResetQuoteOrderStatus(LProfile& profile, LInvoice& invoice, bool recorded) {

@@ -27,13 +27,16 @@ bool LCreditNoteRecord(LProfile& profile, char* key, bool keepDraft);
 
 // Delete the document of that key from every list and reverse what it changed: the
 // customer's balance, stock, the statuses of its source documents and its allocations. A
-// deletion cut short by a crash is finished like a recording.
-void LInvoiceDelete(LProfile& profile, const char* key);
-void LOrderDelete(LProfile& profile, const char* key);
-void LQuoteDelete(LProfile& profile, const char* key);
-void LCreditNoteDelete(LProfile& profile, const char* key);
+// deletion cut short by a crash is finished like a recording. Each runs under the
+// document's claim (LDocumentClaim.h), so a second deletion of the same document, at once
+// or later, finds it gone and changes nothing. False when the claim was not had in time:
+// then nothing was deleted.
+bool LInvoiceDelete(LProfile& profile, const char* key);
+bool LOrderDelete(LProfile& profile, const char* key);
+bool LQuoteDelete(LProfile& profile, const char* key);
+bool LCreditNoteDelete(LProfile& profile, const char* key);
 // Deletes an invoice and applies the payments that referred to it again.
-void LQVDeleteInvoice(const char* key, LProfile& profile);
+bool LQVDeleteInvoice(const char* key, LProfile& profile);
 
 // Reopen the order and quote an invoice came from (returning stock when recorded).
 void LInvoiceResetQuoteOrderStatus(LProfile& profile, LInvoice& invoice, bool recorded);

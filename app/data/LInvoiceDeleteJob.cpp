@@ -1,6 +1,7 @@
 #include "app/data/LInvoiceDeleteJob.h"
 
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LOptions.h"
@@ -17,6 +18,10 @@ bool MadeFromExistingOrder(LProfile& profile, const LInvoice& invoice) {
 
 // Answers whether a stock change was queued.
 bool DeleteInvoice(LProfile& profile, const char* key) {
+    // The inventory link's queue and the deletion move once, under one claim.
+    const LDocumentClaim claim(profile, kLListInvoices, key);
+    if (!claim.IsHeld())
+        return false;
     // The invoice.
     LInvoice invoice;
     bool opened = LInvoiceOpen(profile, invoice, key);

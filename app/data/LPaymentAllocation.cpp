@@ -1,6 +1,7 @@
 #include "app/data/LPaymentAllocation.h"
 
 #include "app/data/LCustomerBalance.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LKeptAllocations.h"
 #include "app/data/LMoneyArithmetic.h"
@@ -966,7 +967,13 @@ bool LPaymentCreatePrimaryKey(LProfile& profile, char* key) {
     }
 }
 
-void LPaymentDelete(const char* key, LProfile& profile, bool refund) {
+bool LPaymentDelete(const char* key, LProfile& profile, bool refund) {
+    // A second deletion, at once or later, finds the payment gone.
+    const LDocumentClaim claim(profile, kLListPayments, key);
+    if (!claim.IsHeld())
+        return false;
+    if (!PaymentsOf(profile).TestRecordExists(key))
+        return true;
     LRecord arguments;
     arguments.SetString(kOperationField, kDeletePaymentOperation);
     arguments.SetString(kKeyField, key);
@@ -982,6 +989,7 @@ void LPaymentDelete(const char* key, LProfile& profile, bool refund) {
     LOperationIntent intent;
     if (intent.Begin(profile, arguments))
         RunPaymentDeletion(profile, intent, arguments, false);
+    return true;
 }
 
 int LInvoiceGetStatus(LInvoice& invoice, LProfile& profile) {

@@ -124,8 +124,9 @@ void LCoreDataCreditNoteApply(LProfile& profile, LCreditNote& creditNote, int si
 bool LPaymentCreatePrimaryKey(LProfile& profile, char* key);
 // Deletes a payment (refund) and undoes what it did: the balance, its allocations, for a
 // refund the credit-note allocations of the refunded invoices; the customer's other
-// payments then fill the invoices it paid.
-void LPaymentDelete(const char* key, LProfile& profile, bool refund);
+// payments then fill the invoices it paid. Under the payment's claim: a second deletion finds
+// it gone. False when the claim was not had in time (nothing deleted).
+bool LPaymentDelete(const char* key, LProfile& profile, bool refund);
 
 // An LInvoiceStatus, from "Total" and the amount paid.
 int LInvoiceGetStatus(LInvoice& invoice, LProfile& profile);

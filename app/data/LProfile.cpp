@@ -98,13 +98,17 @@ void LProfile::Reload() {
     LNewBusinessSeed(*this, m_currencyProfile, options);
 }
 
+int LProfileCurrencyDigitsOf(const LRecord& options) {
+    // A damaged or hand-made value must not overflow the powers of ten of the amounts.
+    return std::clamp(options.GetInt("CurrencyDigits", kLDefaultCurrencyDigits), 0,
+                      kLMaxCurrencyDigits);
+}
+
 void LProfile::ReadFormats(const LRecord& options) {
     ReadSymbol(options, "CurrencySymbol", kLDefaultCurrencySymbol,
                m_currencyProfile.szCurrencySymbol);
     m_currencyProfile.iSymbolPosition = options.GetInt("CurrencyOrder", kLDefaultCurrencyOrder);
-    // A damaged or hand-made value must not overflow the powers of ten of the amounts.
-    m_currencyProfile.iCurrencyDigits = std::clamp(
-        options.GetInt("CurrencyDigits", kLDefaultCurrencyDigits), 0, kLMaxCurrencyDigits);
+    m_currencyProfile.iCurrencyDigits = LProfileCurrencyDigitsOf(options);
     ReadSymbol(options, "DecimalSymbol", kLDefaultDecimalSymbol,
                m_currencyProfile.szDecimalSeparator);
     ReadSymbol(options, "ThousandsSymbol", kLDefaultThousandsSymbol,

@@ -57,6 +57,9 @@ private:
     LQVTempRecordStorage m_customerTempStorage;
 };
 
+// The currency digits that the "Options" record holds, as an open business reads them.
+int LProfileCurrencyDigitsOf(const LRecord& options);
+
 // The records of type T of one list of the open business.
 template <class T>
 class LAppDataBaseList : public LFileStoreListBase {

@@ -1,5 +1,6 @@
 #include "app/data/LSalesListRules.h"
 
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LInvoiceDeleteJob.h"
@@ -72,6 +73,10 @@ bool LOrderListDeleteKeys(LProfile& profile, const std::vector<std::string>& key
     bool queued = false;
     const bool linkOn = LInventoryLinkClientIsOn(profile);
     for (const std::string& key : keys) {
+        // The inventory link's queue and the deletion move once, under one claim.
+        const LDocumentClaim claim(profile, kLListOrders, key.c_str());
+        if (!claim.IsHeld())
+            continue;
         LOrder order;
         // A draft never took anything from stock, so it gives nothing back.
         if (linkOn && LOrderOpen(profile, order, key.c_str()) && !order.IsDraft() &&

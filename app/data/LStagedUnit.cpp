@@ -1,5 +1,6 @@
 #include "app/data/LStagedUnit.h"
 
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LOperationJournal.h"
 #include "app/data/LOptionRecord.h"
 #include "llib/gen/LCharsets.h"
@@ -313,6 +314,12 @@ LStagedCommitResult LStagedUnit::Commit() {
         return kLStagedFailed;
     // Drafts held by the staged view are let go with it.
     m_pStaged.Set(nullptr);
+    // No claimed change runs while the unit goes in.
+    const LBusinessHold hold(m_business);
+    if (!hold.IsHeld()) {
+        Discard();
+        return kLStagedFailed;
+    }
     const char* business = m_business.GetDatabaseName();
     std::vector<StagedEntry> entries = ListEntries(m_szStaging);
     std::vector<std::unique_ptr<LFileUpdateLock>> locks;

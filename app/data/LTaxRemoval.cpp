@@ -1,5 +1,6 @@
 #include "app/data/LTaxRemoval.h"
 
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LMoneyArithmetic.h"
@@ -254,6 +255,8 @@ void RunRemoval(LProcessInterface& process, LProfile& profile, LOperationIntent&
                 }
                 if (!changed)
                     return false;
+                // Editors that opened the document before must not write their copy over it.
+                document.SetInt64(kLQVRevisionField, LDocumentGetRevision(document) + 1);
                 record.CopyRecord(document);
                 return true;
             });
@@ -358,6 +361,11 @@ bool LTaxRemoveFromDocuments(LProcessInterface& process, LProfile& profile, cons
     LQVFinishInterruptedOperations(profile);
     if (!name[0])
         return true;
+    const LBusinessHold hold(profile);
+    if (!hold.IsHeld()) {
+        process.SetError(kLBusinessBusyText);
+        return false;
+    }
     bool written = true;
     for (size_t listIndex = 0; listIndex < std::size(kDocumentLists); ++listIndex) {
         const DocumentList& documents = kDocumentLists[listIndex];

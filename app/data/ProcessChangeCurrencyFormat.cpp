@@ -1,5 +1,6 @@
 #include "app/data/ProcessChangeCurrencyFormat.h"
 
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LOperationJournal.h"
 #include "app/data/LOptionFields.h"
 #include "app/data/LOptionRecord.h"
@@ -518,6 +519,12 @@ LProcessResult Process(LProcessInterface& process, ProcessChangeCurrencyFormat& 
     if (!rescaler.Amount(job.iStatementMin, statementMin) || statementMin > INT_MAX ||
         statementMin < INT_MIN) {
         process.SetErrorF("%s の金額は、桁数を変更すると大きすぎます。", kStatementMinField);
+        return kLProcessFailed;
+    }
+    // No other change runs meanwhile: an amount recorded in the old digits would stay so.
+    const LBusinessHold hold(profile);
+    if (!hold.IsHeld()) {
+        process.SetError(kLBusinessBusyText);
         return kLProcessFailed;
     }
     // Every record is read and checked first, then every record is rewritten.

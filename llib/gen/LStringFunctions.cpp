@@ -2,6 +2,7 @@
 
 #include "llib/gen/LCharsets.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -171,6 +172,20 @@ void randomize() {
     gettimeofday(&now, nullptr);
     srand(static_cast<unsigned>(now.tv_sec * 1000 + now.tv_usec / 1000));
     srand(static_cast<unsigned>(rand()) ^ static_cast<unsigned>(now.tv_sec));
+}
+
+void LStringGenerateRandomHex(char* out, size_t bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    unsigned char random[64];
+    for (size_t done = 0; done < bytes;) {
+        const size_t count = std::min(bytes - done, sizeof random);
+        FillRandom(random, count);
+        for (size_t i = 0; i < count; ++i, ++done) {
+            out[2 * done] = kDigits[random[i] >> 4];
+            out[2 * done + 1] = kDigits[random[i] & 15];
+        }
+    }
+    out[2 * bytes] = 0;
 }
 
 void LStringGenerateRandomPassword(char* out, size_t n) {

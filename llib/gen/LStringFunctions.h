@@ -55,6 +55,9 @@ void randomize();
 // n random lower-case letters and a NUL into out (n + 1 bytes), from the system's
 // secure random source.
 void LStringGenerateRandomPassword(char* out, size_t n);
+// 2 * bytes lower-case hexadecimal digits of that many random bytes and a NUL into out,
+// from the same source.
+void LStringGenerateRandomHex(char* out, size_t bytes);
 // Copies in to out, leaving out menu accelerators written "(&X)"; at most size - 1
 // bytes and the NUL.
 void LStringRemoveJPStyleAmpersand(char* out, const char* in, size_t size);

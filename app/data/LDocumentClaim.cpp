@@ -1,0 +1,182 @@
+#include "app/data/LDocumentClaim.h"
+
+#include "app/data/LBusinessStore.h"
+#include "app/data/LOptionFields.h"
+#include "app/data/LOptions.h"
+#include "app/data/LProfile.h"
+#include "llib/gen/LFile.h"
+#include "llib/gen/LPrintf.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// In the business's intents folder (LOperationJournal.h), which every process shares.
+constexpr const char* kClaimsFolderName = ".Intents";
+constexpr const char* kClaimsFileName = "Claims.lock";
+// The key of the whole business; a document's key is never 0 (LFileKeyLock::KeyOf).
+constexpr uint64_t kBusinessKey = 0;
+
+// The claims' lock file of a business folder (the business's own, also while it is staged).
+bool ClaimsPath(const char* businessFolder, char* path) {
+    char folder[kLFixedBufferSize];
+    if (!LFile::MakeFilePathWhole(folder, businessFolder, kClaimsFolderName, ""))
+        return false;
+    if (mkdir(folder, 0777) != 0 && errno != EEXIST)
+        return false;
+    return LFile::MakeFilePathWhole(path, folder, kClaimsFileName, "");
+}
+
+bool ClaimKey(const LBusinessStore& business, const char* scope, const char* key,
+              LFileKeyLock& businessShare, LFileKeyLock& lock) {
+    char path[kLFixedBufferSize];
+    return ClaimsPath(business.GetDatabaseName(), path) &&
+           businessShare.Lock(path, kBusinessKey, LFileKeyLock::kShared, kLRecordLockTimeoutMs) &&
+           lock.Lock(path, LFileKeyLock::KeyOf(scope, key), LFileKeyLock::kExclusive,
+                     kLRecordLockTimeoutMs);
+}
+
+// The drafts, templates and recorded documents of a type share their keys' claims: a key
+// moves between them (a draft recorded, a template generated) and one deletion removes it
+// from all of them.
+std::string ClaimScopeOf(const char* list) {
+    std::string scope = list;
+    for (const char* suffix : {"Drafts", "Recurring"}) {
+        const size_t length = strlen(suffix);
+        if (scope.size() > length && scope.compare(scope.size() - length, length, suffix) == 0) {
+            scope.resize(scope.size() - length);
+            break;
+        }
+    }
+    return scope;
+}
+
+int StoredCurrencyDigits(const LBusinessStore& business) {
+    LOptions options;
+    LOptionRecordOpen(business, options);
+    return LProfileCurrencyDigitsOf(options);
+}
+
+} // namespace
+
+long long LDocumentGetRevision(const LRecord& document) {
+    return document.GetInt64(kLQVRevisionField, 0);
+}
+
+LDocumentVersion LDocumentVersionOf(const LProfile& business, const LRecord& document) {
+    return {LDocumentGetRevision(document), business.GetCurrencyProfile().iCurrencyDigits};
+}
+
+LDocumentVersion LDocumentVersionOfNew(const LProfile& business) {
+    return {0, business.GetCurrencyProfile().iCurrencyDigits};
+}
+
+std::string LDocumentVersionText(const LDocumentVersion& version) {
+    char text[64];
+    snprintf(text, sizeof text, "%lld.%d", version.revision, version.currencyDigits);
+    return text;
+}
+
+bool LDocumentVersionParse(const char* text, LDocumentVersion& version) {
+    long long revision = 0;
+    int digits = 0, consumed = 0;
+    if (!text || sscanf(text, "%lld.%d%n", &revision, &digits, &consumed) != 2 ||
+        text[consumed] != 0 || revision < 0 || digits < 0 || digits > kLMaxCurrencyDigits ||
+        text[0] < '0' || text[0] > '9')
+        return false;
+    version = {revision, digits};
+    return true;
+}
+
+LBusinessHold::LBusinessHold(const LBusinessStore& business)
+    : LBusinessHold(business.GetDatabaseName()) {}
+
+LBusinessHold::LBusinessHold(const char* businessFolder) {
+    char path[kLFixedBufferSize];
+    if (ClaimsPath(businessFolder, path))
+        m_lock.Lock(path, kBusinessKey, LFileKeyLock::kExclusive, kLRecordLockTimeoutMs);
+}
+
+LDocumentClaim::LDocumentClaim(const LBusinessStore& business, const char* list, const char* key)
+    : m_business(business), m_list(list), m_key(key) {
+    if (!ClaimKey(business, ClaimScopeOf(list).c_str(), key, m_businessShare, m_document))
+        m_businessShare.Unlock();
+}
+
+bool LDocumentClaim::Exists() const {
+    return IsHeld() && LFileStoreListBase(m_business.GetDataStore(), m_list.c_str(), kLListKeyField)
+                           .TestRecordExists(m_key.c_str());
+}
+
+LClaimState LDocumentClaim::Check(const LDocumentVersion& opened) const {
+    if (!IsHeld())
+        return LClaimState::kBusy;
+    LRecord stored;
+    if (!LFileStoreListBase(m_business.GetDataStore(), m_list.c_str(), kLListKeyField)
+             .Open(stored, m_key.c_str()))
+        return LClaimState::kGone;
+    if (StoredCurrencyDigits(m_business) != opened.currencyDigits)
+        return LClaimState::kDigitsChanged;
+    return LDocumentGetRevision(stored) == opened.revision ? LClaimState::kCurrent
+                                                           : LClaimState::kChanged;
+}
+
+bool LDocumentClaim::Advance(LDocumentVersion* now) {
+    if (!IsHeld())
+        return false;
+    long long revision = 0;
+    const bool written =
+        LFileStoreListBase(m_business.GetDataStore(), m_list.c_str(), kLListKeyField)
+            .Update(m_key.c_str(), [&](LRecord& document) {
+                // A document deleted by this change stays deleted.
+                if (!document.GetFields().GetFirst())
+                    return false;
+                revision = LDocumentGetRevision(document) + 1;
+                document.SetInt64(kLQVRevisionField, revision);
+                return true;
+            });
+    if (written && now)
+        *now = {revision, StoredCurrencyDigits(m_business)};
+    return written;
+}
+
+LKeyClaim::LKeyClaim(const LBusinessStore& business, const char* scope, const char* key) {
+    if (!ClaimKey(business, scope, key, m_businessShare, m_key))
+        m_businessShare.Unlock();
+}
+
+std::string LClaimMessage(LClaimState state, const char* kindName) {
+    char text[kLFixedBufferSize * 2];
+    switch (state) {
+    case LClaimState::kCurrent:
+        return "";
+    case LClaimState::kChanged:
+        tplsnprintf(text, sizeof text,
+                    "この%sは、開いた後にほかのユーザーが変更しました。変更は保存されていません。"
+                    "%sを開き直してから、もう一度変更してください。",
+                    kindName, kindName);
+        break;
+    case LClaimState::kGone:
+        tplsnprintf(text, sizeof text,
+                    "この%sは、開いた後にほかのユーザーが削除しました。変更は保存されていません。",
+                    kindName);
+        break;
+    case LClaimState::kDigitsChanged:
+        tplsnprintf(text, sizeof text,
+                    "開いた後に通貨の小数点以下の桁数が変更されたため、この%sは保存されていません。"
+                    "%sを開き直してから、もう一度変更してください。",
+                    kindName, kindName);
+        break;
+    case LClaimState::kBusy:
+        tplsnprintf(text, sizeof text,
+                    "ほかの処理がこの%sまたは会社のデータを変更中のため、保存できませんでした。"
+                    "しばらくしてからもう一度お試しください。",
+                    kindName);
+        break;
+    }
+    return text;
+}

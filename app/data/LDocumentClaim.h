@@ -1,0 +1,114 @@
+#pragma once
+// One change at a time. Every change of a stored document (a save of an edit, a recording
+// over it, a deletion, a credit note applied, a payment) claims the document first and keeps
+// the claim from its read to its last write: the desktop program, its threads and the
+// service's requests each wait for the others' claims of the same document, and a business
+// job that rewrites the whole business (currency digits, tax removal, restore, import)
+// holds the business against every claim while it runs.
+//
+// A change that comes from an editor also checks that the document is still as the editor
+// opened it: each stored document carries a revision ("Revision", 0 when missing), one up
+// after every claimed change, and an editor remembers it, with the currency digits its
+// amounts were made in, as the document's version. A stale version writes nothing.
+//
+// The claims of a business are keys of one lock file in its intents folder
+// (LFileKeyLock.h); a thread that holds a claim may claim it again.
+
+#include "llib/gen/LFileKeyLock.h"
+
+#include <string>
+
+class LBusinessStore;
+class LProfile;
+class LRecord;
+
+inline constexpr const char* kLQVRevisionField = "Revision";
+
+// What a business job that could not hold the business tells.
+inline constexpr const char* kLBusinessBusyText =
+    "ほかのユーザーがこの会社のデータを変更中のため、処理を開始できませんでした。"
+    "しばらくしてからもう一度お試しください。";
+
+// What an editor remembers of a document it opened.
+struct LDocumentVersion {
+    long long revision = 0;
+    // The currency digits of the business when the editor made its amounts.
+    int currencyDigits = 0;
+
+    bool operator==(const LDocumentVersion&) const = default;
+};
+
+// The stored document's revision.
+long long LDocumentGetRevision(const LRecord& document);
+// The version of a document as opened now, in the business's currency digits as the open
+// business knows them.
+LDocumentVersion LDocumentVersionOf(const LProfile& business, const LRecord& document);
+// The version of a document not stored yet.
+LDocumentVersion LDocumentVersionOfNew(const LProfile& business);
+// The version as a form carries it ("<revision>.<digits>"), and back; a text of any other
+// form is refused.
+std::string LDocumentVersionText(const LDocumentVersion& version);
+bool LDocumentVersionParse(const char* text, LDocumentVersion& version);
+
+// What a claim found.
+enum class LClaimState : int {
+    kCurrent,       // claimed, and the document is as the editor opened it
+    kChanged,       // someone else changed it since
+    kGone,          // someone else deleted it since
+    kDigitsChanged, // the currency's digits changed since the editor made its amounts
+    kBusy,          // another change or a business job did not end in time
+};
+
+// Holds the whole business against every claim, for a job that rewrites it. Waits for the
+// claims that run now up to the record lock time-out.
+class LBusinessHold {
+public:
+    explicit LBusinessHold(const LBusinessStore& business);
+    // The same for the business in folder.
+    explicit LBusinessHold(const char* businessFolder);
+    bool IsHeld() const { return m_lock.IsHeld(); }
+
+private:
+    LFileKeyLock m_lock;
+};
+
+class LDocumentClaim {
+public:
+    // Claims the document of key in list, waiting up to the record lock time-out for
+    // another claim of it and for a business job. A type's drafts, templates and recorded
+    // documents share one claim per key.
+    LDocumentClaim(const LBusinessStore& business, const char* list, const char* key);
+    bool IsHeld() const { return m_document.IsHeld(); }
+
+    // The document under the claim against the version the editor opened (kBusy when the
+    // claim is not held).
+    LClaimState Check(const LDocumentVersion& opened) const;
+    // Whether the document is stored (a deletion finds it gone and does nothing).
+    bool Exists() const;
+    // The document's revision one up, after the change's writes; now (when given) receives
+    // the version the editor holds from then on. False when it could not be written.
+    bool Advance(LDocumentVersion* now = nullptr);
+
+private:
+    const LBusinessStore& m_business;
+    std::string m_list;
+    std::string m_key;
+    LFileKeyLock m_businessShare;
+    LFileKeyLock m_document;
+};
+
+// The same for a change that has no stored document to claim yet, and may make one: the
+// key is any text that names what it changes (a form's once-only id).
+class LKeyClaim {
+public:
+    LKeyClaim(const LBusinessStore& business, const char* scope, const char* key);
+    bool IsHeld() const { return m_key.IsHeld(); }
+
+private:
+    LFileKeyLock m_businessShare;
+    LFileKeyLock m_key;
+};
+
+// The message of a claim that did not go on, for a document of the kind named (請求書,
+// 注文書, ...); empty for kCurrent.
+std::string LClaimMessage(LClaimState state, const char* kindName);

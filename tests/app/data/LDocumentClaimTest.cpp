@@ -1,0 +1,367 @@
+#include "app/data/LDocumentClaim.h"
+
+#include "app/data/LCreditNoteApplication.h"
+#include "app/data/LCustomer.h"
+#include "app/data/LCustomerBalance.h"
+#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LInvoiceRecording.h"
+#include "app/data/LPayment.h"
+#include "app/data/LPaymentAllocation.h"
+#include "app/data/LPaymentRecording.h"
+#include "app/data/LSortedInvoiceList.h"
+#include "app/data/LStock.h"
+#include "app/data/LTotals.h"
+#include "app/data/ProcessChangeCurrencyFormat.h"
+#include "llib/gen/LFileLock.h"
+#include "tests/app/data/LDocumentTestSupport.h"
+#include "tests/app/data/LProcessTestSupport.h"
+#include "tests/llib/gen/LProcessTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using tallion_test::ListFolder;
+
+// Held by a forked child until the guard goes: a business job, or another change of a
+// document.
+class HeldByChild {
+public:
+    explicit HeldByChild(const std::function<bool()>& hold) {
+        int ready[2], release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0)
+            ADD_FAILURE() << "pipe";
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ready[0]);
+            close(release[1]);
+            char held = hold() ? 1 : 0;
+            if (write(ready[1], &held, 1) != 1)
+                _exit(1);
+            pollfd wait{release[0], POLLIN, 0};
+            poll(&wait, 1, -1);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        m_release = release[1];
+        char held = 0;
+        if (read(ready[0], &held, 1) != 1 || !held)
+            ADD_FAILURE() << "the child holds nothing";
+        close(ready[0]);
+    }
+    ~HeldByChild() {
+        close(m_release);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+};
+
+class LDocumentClaimTest : public tallion_test::DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        SetCurrencyDigits(0);
+        SetTaxes({LTaxRate("消費税", 10)}, 1);
+        MakeCustomer("A");
+        MakeItem("P", 100);
+    }
+
+    // A recorded document of customer A: 2 × P at 1,000 (+10 % tax on invoices).
+    std::string RecordDocument(LQVDocumentType type) {
+        const LQVDocumentLists& lists = LQVGetDocumentLists(type);
+        LInvoice draft;
+        EXPECT_TRUE(LQVCreateDraft(Profile(), draft, type));
+        draft.SetString("Customer", "A");
+        draft.SetString("Date", "2026-12-01");
+        WriteLines(draft, {{.code = "P", .qty = 2, .unit = 1000, .tax = "消費税"}});
+        EXPECT_TRUE(LInvoiceSumTotalsUnsaved(Profile(), draft));
+        EXPECT_TRUE(draft.Flush());
+        char key[kLFixedBufferSize];
+        snprintf(key, sizeof key, "%s", draft.GetPrimaryKey());
+        draft.Invalidate();
+        switch (type) {
+        case kLQVDocumentInvoice:
+            EXPECT_TRUE(LInvoiceRecord(Profile(), key, false, "", true));
+            break;
+        case kLQVDocumentOrder:
+            EXPECT_TRUE(LOrderRecord(Profile(), key, false, true));
+            break;
+        case kLQVDocumentQuote:
+            EXPECT_TRUE(LQuoteRecord(Profile(), key, false));
+            break;
+        case kLQVDocumentCreditNote:
+            EXPECT_TRUE(LCreditNoteRecord(Profile(), key, false));
+            break;
+        }
+        // Stock as the editors move it on recording.
+        if (type == kLQVDocumentInvoice || type == kLQVDocumentOrder) {
+            LInvoice recorded;
+            EXPECT_TRUE(List(lists.pszRecorded).Open(recorded, key));
+            LQVItemQuantityMap changes;
+            LInvoiceAddStockChanges(recorded, -1, changes);
+            LItemChangeQuantities(Profile(), changes);
+        }
+        return key;
+    }
+
+    LPaymentRecordResult Pay(const std::string& formId, long long amount, const char* invoices,
+                             std::string* key = nullptr) {
+        LPaymentRecordEntry entry;
+        entry.date = "2026-12-10";
+        entry.customer = "A";
+        entry.method = "振込";
+        entry.amount = amount;
+        entry.formId = formId;
+        const LPaymentRecordResult result = LPaymentRecord(
+            Profile(), entry,
+            [&](LPayment& payment) {
+                LSortedInvoiceList list(Profile());
+                list.LoadInvoicesById(invoices);
+                LPaymentApplySelectedInvoices(payment, Profile(), list);
+            },
+            [&](const char* customer) { LPaymentRetotalQuietly(Profile(), customer); });
+        if (key)
+            *key = entry.key;
+        return result;
+    }
+
+    long long StoredBalance() { return std::stoll(Field("Customers", "A", "Balance")); }
+    long long RecomputedBalance() {
+        LCustomer customer;
+        EXPECT_TRUE(LAppDataBaseList<LCustomer>(Profile(), kLListCustomers).Open(customer, "A"));
+        long long balance = 0;
+        EXPECT_TRUE(LCustomerCalculateBalance(Profile(), customer, true, balance));
+        return balance;
+    }
+    double Stock() { return std::stod(Field("Items", "P", "Quantity")); }
+    size_t Count(const char* list) { return ListFolder(SharedFolder() + "/" + list).size(); }
+};
+
+// Deletions of one document sent at once by several processes (two people, a repeated post,
+// the desktop beside the browser) reverse it once.
+TEST_F(LDocumentClaimTest, DeletionsOfOneDocumentAtOnceActOnce) {
+    struct Case {
+        const char* name;
+        std::function<std::string()> make;
+        std::function<bool(LProfile&, const char*)> remove;
+        const char* list;
+    };
+    const Case cases[] = {
+        {"invoice", [&] { return RecordDocument(kLQVDocumentInvoice); },
+         [](LProfile& b, const char* k) { return LInvoiceDelete(b, k); }, "Invoices"},
+        {"invoice and its payments", [&] { return RecordDocument(kLQVDocumentInvoice); },
+         [](LProfile& b, const char* k) { return LQVDeleteInvoice(k, b); }, "Invoices"},
+        {"order", [&] { return RecordDocument(kLQVDocumentOrder); },
+         [](LProfile& b, const char* k) { return LOrderDelete(b, k); }, "Orders"},
+        {"credit note", [&] { return RecordDocument(kLQVDocumentCreditNote); },
+         [](LProfile& b, const char* k) { return LCreditNoteDelete(b, k); }, "CreditNotes"},
+        {"payment",
+         [&] {
+             std::string key;
+             EXPECT_EQ(Pay("", 700, "", &key), LPaymentRecordResult::kSavedAndMoved);
+             return key;
+         },
+         [](LProfile& b, const char* k) { return LPaymentDelete(k, b, false); }, "Payments"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long long balanceBefore = StoredBalance();
+        const double stockBefore = Stock();
+        const size_t countBefore = Count(c.list);
+        const std::string key = c.make();
+        ASSERT_EQ(Count(c.list), countBefore + 1);
+        ASSERT_TRUE(tallion_test::RunInProcessesAtOnce(8, [&](int) {
+            LProfile business(SharedFolder().c_str(), nullptr);
+            return c.remove(business, key.c_str());
+        }));
+        Profile().Reload();
+        EXPECT_EQ(Count(c.list), countBefore);
+        EXPECT_EQ(StoredBalance(), balanceBefore);
+        EXPECT_EQ(StoredBalance(), RecomputedBalance());
+        EXPECT_EQ(Stock(), stockBefore);
+    }
+}
+
+// An editor's change goes on only while the document is as the editor opened it.
+TEST_F(LDocumentClaimTest, AClaimTellsWhatChangedSinceTheEditorOpened) {
+    const std::string key = RecordDocument(kLQVDocumentInvoice);
+    LInvoice opened;
+    ASSERT_TRUE(Profile().GetInvoices().Open(opened, key.c_str()));
+    const LDocumentVersion version = LDocumentVersionOf(Profile(), opened);
+    EXPECT_EQ(version.revision, 0);
+    {
+        LDocumentClaim claim(Profile(), kLListInvoices, key.c_str());
+        EXPECT_EQ(claim.Check(version), LClaimState::kCurrent);
+        // A record without revision is revision 0; a claimed change puts it one up.
+        LDocumentVersion now;
+        ASSERT_TRUE(claim.Advance(&now));
+        EXPECT_EQ(now.revision, 1);
+        EXPECT_EQ(claim.Check(now), LClaimState::kCurrent);
+        EXPECT_EQ(claim.Check(version), LClaimState::kChanged);
+    }
+    // A version as a form carries it, and forms that are not one.
+    LDocumentVersion parsed;
+    EXPECT_TRUE(LDocumentVersionParse(LDocumentVersionText({12, 2}).c_str(), parsed));
+    EXPECT_EQ(parsed, (LDocumentVersion{12, 2}));
+    for (const char* text : {"", "1", "1.", ".2", "-1.0", "1.0x", "1.99", " 1.0", "1.0.0"})
+        EXPECT_FALSE(LDocumentVersionParse(text, parsed)) << text;
+
+    // Other currency digits since the editor made its amounts.
+    const LDocumentVersion current{1, 0};
+    ProcessChangeCurrencyFormat job{&Profile(), 0, 2, 0};
+    LProcessInterfaceVoid quiet;
+    ASSERT_EQ(Process(quiet, job), kLProcessDone);
+    {
+        LDocumentClaim claim(Profile(), kLListInvoices, key.c_str());
+        EXPECT_EQ(claim.Check(current), LClaimState::kDigitsChanged);
+        EXPECT_EQ(claim.Check({1, 2}), LClaimState::kCurrent);
+    }
+    // Deleted since.
+    ASSERT_TRUE(LInvoiceDelete(Profile(), key.c_str()));
+    LDocumentClaim claim(Profile(), kLListInvoices, key.c_str());
+    EXPECT_EQ(claim.Check({1, 2}), LClaimState::kGone);
+    EXPECT_FALSE(claim.Exists());
+    EXPECT_FALSE(claim.Advance());
+}
+
+// A business job and the claimed changes wait for each other: neither writes while the other
+// runs, and the one that cannot wait longer says so and changes nothing.
+TEST_F(LDocumentClaimTest, ABusinessJobAndClaimedChangesExcludeEachOther) {
+    const std::string key = RecordDocument(kLQVDocumentInvoice);
+    const long long balance = StoredBalance();
+    LFileLockSetWaitDivisor(100);
+    {
+        HeldByChild job([&] {
+            static LBusinessHold* hold = new LBusinessHold(SharedFolder().c_str());
+            return hold->IsHeld();
+        });
+        EXPECT_FALSE(LInvoiceDelete(Profile(), key.c_str()));
+        EXPECT_EQ(Pay(LPaymentNewFormId(), 500, key.c_str()), LPaymentRecordResult::kNotCurrent);
+        LDocumentClaim claim(Profile(), kLListInvoices, key.c_str());
+        EXPECT_EQ(claim.Check({0, 0}), LClaimState::kBusy);
+    }
+    EXPECT_EQ(StoredBalance(), balance);
+    EXPECT_EQ(Count("Payments"), 0u);
+    {
+        HeldByChild change([&] {
+            static LDocumentClaim* claim =
+                new LDocumentClaim(Profile(), kLListInvoices, key.c_str());
+            return claim->IsHeld();
+        });
+        ProcessChangeCurrencyFormat job{&Profile(), 0, 2, 0};
+        tallion_test::RecordingProcess process;
+        EXPECT_EQ(Process(process, job), kLProcessFailed);
+        ASSERT_EQ(process.errors.size(), 1u);
+        EXPECT_EQ(process.errors[0], kLBusinessBusyText);
+    }
+    LFileLockSetWaitDivisor(1);
+    EXPECT_EQ(Field("Misc", "Options", "CurrencyDigits"), "0");
+    EXPECT_EQ(Field("Invoices", key.c_str(), "Total"), "2200");
+}
+
+// One filled payment form posted again and again, at once or after its answer, records one
+// payment; two forms of one customer share out the open amount once between them.
+TEST_F(LDocumentClaimTest, APaymentFormRecordsOnceHoweverOftenItIsPosted) {
+    const std::string invoice = RecordDocument(kLQVDocumentInvoice);
+    const std::string form = LPaymentNewFormId();
+    ASSERT_TRUE(LPaymentFormIdIsValid(form));
+    ASSERT_TRUE(tallion_test::RunInProcessesAtOnce(8, [&](int) {
+        LProfile business(SharedFolder().c_str(), nullptr);
+        LPaymentRecordEntry entry;
+        entry.date = "2026-12-10";
+        entry.customer = "A";
+        entry.amount = 2200;
+        entry.formId = form;
+        const LPaymentRecordResult result = LPaymentRecord(
+            business, entry,
+            [&](LPayment& payment) {
+                LSortedInvoiceList list(business);
+                list.LoadInvoicesById(invoice.c_str());
+                LPaymentApplySelectedInvoices(payment, business, list);
+            },
+            [&](const char* customer) { LPaymentRetotalQuietly(business, customer); });
+        return result == LPaymentRecordResult::kSavedAndMoved ||
+               result == LPaymentRecordResult::kAlreadyRecorded;
+    }));
+    Profile().Reload();
+    EXPECT_EQ(Count("Payments"), 1u);
+    std::string again;
+    EXPECT_EQ(Pay(form, 2200, invoice.c_str(), &again), LPaymentRecordResult::kAlreadyRecorded);
+    EXPECT_EQ(again + ".dat", ListFolder(SharedFolder() + "/Payments").front());
+    EXPECT_EQ(Count("Payments"), 1u);
+    EXPECT_EQ(StoredBalance(), 0);
+    EXPECT_EQ(StoredBalance(), RecomputedBalance());
+
+    // Two forms paying the whole of a second invoice at once: it takes one of them whole.
+    const std::string second = RecordDocument(kLQVDocumentInvoice);
+    ASSERT_TRUE(tallion_test::RunInProcessesAtOnce(2, [&](int) {
+        LProfile business(SharedFolder().c_str(), nullptr);
+        LPaymentRecordEntry entry;
+        entry.date = "2026-12-11";
+        entry.customer = "A";
+        entry.amount = 2200;
+        entry.formId = LPaymentNewFormId();
+        return LPaymentRecord(
+                   business, entry,
+                   [&](LPayment& payment) {
+                       LSortedInvoiceList list(business);
+                       list.LoadInvoicesById(second.c_str());
+                       LPaymentApplySelectedInvoices(payment, business, list);
+                   },
+                   [&](const char* customer) { LPaymentRetotalQuietly(business, customer); }) ==
+               LPaymentRecordResult::kSavedAndMoved;
+    }));
+    Profile().Reload();
+    LInvoice paid;
+    ASSERT_TRUE(Profile().GetInvoices().Open(paid, second.c_str()));
+    EXPECT_EQ(paid.GetAmountPaid(Profile()), 2200);
+    long long allocated = 0;
+    LForEachRecord<LPayment>(List("Payments"), [&](LPayment& payment) {
+        allocated += payment.GetAppliedAmount(second.c_str(), Profile());
+        return true;
+    });
+    EXPECT_EQ(allocated, 2200);
+    EXPECT_EQ(StoredBalance(), -2200);
+    EXPECT_EQ(StoredBalance(), RecomputedBalance());
+
+    // Forged ids touch nothing.
+    for (const char* forged : {"../../x", "ABCDEF0123456789abcdef0123456789", "12", ""})
+        EXPECT_FALSE(LPaymentFormIdIsValid(forged)) << forged;
+    EXPECT_EQ(Pay("../../x", 100, ""), LPaymentRecordResult::kFailed);
+    EXPECT_EQ(Count("Payments"), 3u);
+}
+
+// Applying a credit note puts its revision up, so that an editor that opened it before is
+// refused; an apply from a dialog opened before another apply is refused too.
+TEST_F(LDocumentClaimTest, ACreditNoteAppliedMeanwhileIsNotWrittenOver) {
+    const std::string invoice = RecordDocument(kLQVDocumentInvoice);
+    const std::string key = RecordDocument(kLQVDocumentCreditNote);
+    LCreditNote creditNote;
+    ASSERT_TRUE(Profile().GetCreditNotes().Open(creditNote, key.c_str()));
+    const LDocumentVersion editorOpened = LDocumentVersionOf(Profile(), creditNote);
+
+    LSortedInvoiceList invoices(Profile());
+    invoices.LoadInvoicesById(invoice.c_str());
+    ASSERT_NE(invoices.GetInvoices().GetFirst(), nullptr);
+    invoices.GetInvoices().GetFirst()->iApplied = 1000;
+    EXPECT_EQ(LCreditNoteRecordApplication(Profile(), creditNote, invoices, &editorOpened),
+              LClaimState::kCurrent);
+    EXPECT_EQ(LCreditNoteRecordApplication(Profile(), creditNote, invoices, &editorOpened),
+              LClaimState::kChanged);
+    LDocumentClaim claim(Profile(), kLListCreditNotes, key.c_str());
+    EXPECT_EQ(claim.Check(editorOpened), LClaimState::kChanged);
+    EXPECT_EQ(StoredBalance(), RecomputedBalance());
+}
+
+} // namespace
