@@ -1,5 +1,6 @@
 #include "app/data/LBusinessStore.h"
 
+#include "app/data/LDocumentClaim.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LFile.h"
 #include "llib/gen/LFolderSnapshotCache.h"
@@ -52,6 +53,9 @@ void LBusinessStore::Create() {
         if (!found && (mkdir(m_lists[list]->GetListFolder(), 0777) == 0 || errno != EEXIST))
             allThere = false;
     }
+    // The claims' lock file is made with the business, not by its first change.
+    if (!found && !staged && !LDocumentClaimsMakeLockFile(m_szFolder))
+        allThere = false;
     if (settled && !found && allThere)
         tHeldFoldersFound = stamp;
 }

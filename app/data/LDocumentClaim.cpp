@@ -11,13 +11,15 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // In the business's intents folder (LOperationJournal.h), which every process shares.
 constexpr const char* kClaimsFolderName = ".Intents";
-constexpr const char* kClaimsFileName = "Claims.lock";
+constexpr const char* kClaimsFileName = ".Claims.lock";
 // The key of the whole business; a document's key is never 0 (LFileKeyLock::KeyOf).
 constexpr uint64_t kBusinessKey = 0;
 
@@ -89,6 +91,17 @@ bool LDocumentVersionParse(const char* text, LDocumentVersion& version) {
         text[0] < '0' || text[0] > '9')
         return false;
     version = {revision, digits};
+    return true;
+}
+
+bool LDocumentClaimsMakeLockFile(const char* businessFolder) {
+    char path[kLFixedBufferSize];
+    if (!ClaimsPath(businessFolder, path))
+        return false;
+    const int descriptor = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return false;
+    close(descriptor);
     return true;
 }
 

@@ -109,6 +109,10 @@ private:
     LFileKeyLock m_key;
 };
 
+// Makes the lock file of the claims of the business in folder when it is missing; false when
+// it could not be made.
+bool LDocumentClaimsMakeLockFile(const char* businessFolder);
+
 // The message of a claim that did not go on, for a document of the kind named (請求書,
 // 注文書, ...); empty for kCurrent.
 std::string LClaimMessage(LClaimState state, const char* kindName);

@@ -1,9 +1,11 @@
 #include "app/data/LInvoicePayment.h"
 
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOperationJournal.h"
 #include "app/data/LPaymentAllocation.h"
+#include "app/data/LPaymentForms.h"
 #include "app/data/LProfile.h"
 #include "llib/gen/LFileUpdateLock.h"
 
@@ -116,6 +118,10 @@ bool RecordPayment(LProfile& profile, LInvoice& invoice, long long amount, const
     invoice.GetString("Customer", "", text);
     arguments.SetString("Customer", text);
     arguments.SetBool(kSettlesField, settles);
+    // No other payment shares out this customer's open amounts meanwhile.
+    const LDocumentClaim customerClaim(profile, kLListCustomers, text);
+    if (!customerClaim.IsHeld())
+        return false;
     // Never beyond what is owed: the rest stays on the payment as the customer's credit.
     if (!settles)
         arguments.SetInt64(kAppliedField,
@@ -149,6 +155,34 @@ bool LInvoiceRecordPayment(LProfile& profile, LInvoice& invoice, long long amoun
 bool LInvoiceRecordSettlingPayment(LProfile& profile, LInvoice& invoice, const char* method,
                                    char* key) {
     return RecordPayment(profile, invoice, invoice.GetInt64("Total", 0), method, "", true, key);
+}
+
+LPayInFullResult LInvoicePayInFull(LProfile& profile, const char* invoiceKey, const char* method,
+                                   const char* reference, const std::string& formId, char* key) {
+    key[0] = '\0';
+    LPaymentFormClaim form(profile, formId);
+    if (!LPaymentFormIdIsValid(formId))
+        return LPayInFullResult::kFailed;
+    if (!form.IsHeld())
+        return LPayInFullResult::kBusy;
+    if (std::string recorded; form.FindRecorded(recorded)) {
+        snprintf(key, kLFixedBufferSize, "%s", recorded.c_str());
+        return LPayInFullResult::kAlreadyRecorded;
+    }
+    LInvoice invoice;
+    if (!profile.GetInvoices().Open(invoice, invoiceKey) || invoice.GetInt64("Total", 0) <= 0)
+        return LPayInFullResult::kNothingToPay;
+    char customer[kLFixedBufferSize];
+    invoice.GetString("Customer", "", customer);
+    const LDocumentClaim customerClaim(profile, kLListCustomers, customer);
+    if (!customerClaim.IsHeld())
+        return LPayInFullResult::kBusy;
+    LInvoiceUnapplyAllPayments(profile, invoice);
+    if (!RecordPayment(profile, invoice, invoice.GetInt64("Total", 0), method, reference, false,
+                       key))
+        return LPayInFullResult::kFailed;
+    form.NoteRecorded(key);
+    return LPayInFullResult::kRecorded;
 }
 
 bool LInvoicePaymentFinish(LProfile& profile, LOperationIntent& intent, LRecord& arguments) {

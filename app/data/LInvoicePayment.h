@@ -5,6 +5,8 @@
 // with an intent (LOperationJournal.h): a writer that dies half-way leaves it to be
 // finished, and a run finished again writes the payment and moves the balance only once.
 
+#include <string>
+
 class LInvoice;
 class LOperationIntent;
 class LProfile;
@@ -19,8 +21,24 @@ inline constexpr const char* kLPayNowMethodCheque = "小切手";
 // rest stays on the payment unapplied, as the customer's credit, so that an amount above
 // what is owed never takes earlier payments off the invoice. False, writing nothing, for
 // an amount not above 0, an invoice without key, or when no payment key could be taken.
+// The invoice's customer is claimed (LDocumentClaim.h) while the payment is shared out.
 bool LInvoiceRecordPayment(LProfile& profile, LInvoice& invoice, long long amount,
                            const char* method, const char* reference, char* key);
+
+// What the pay-now page's payment did.
+enum class LPayInFullResult : int {
+    kRecorded,
+    kAlreadyRecorded, // the form recorded its payment before (key names it); nothing written
+    kNothingToPay,    // not a recorded invoice with a total above 0
+    kBusy,            // the form's or the customer's claim was not had in time
+    kFailed,          // no valid form id, or the payment could not be written
+};
+// The pay-now page: earlier payments give their shares of the recorded invoice of
+// invoiceKey back (the amounts stay free on them) and one payment of method pays its whole
+// total, as LInvoiceRecordPayment writes it. Once per form (LPaymentForms.h): the same form
+// posted again, at once or later, records nothing.
+LPayInFullResult LInvoicePayInFull(LProfile& profile, const char* invoiceKey, const char* method,
+                                   const char* reference, const std::string& formId, char* key);
 // The card charge of a recurring run: a payment of the invoice's whole total with the
 // method, that settles it ("InvoiceNumber" names the invoice, whose "AmountPaid" becomes
 // the total), as one operation like the above.

@@ -1,8 +1,8 @@
 #include "app/data/LPaymentAllocation.h"
 
 #include "app/data/LCustomerBalance.h"
-#include "app/data/LDocumentClaim.h"
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LKeptAllocations.h"
 #include "app/data/LMoneyArithmetic.h"
 #include "app/data/LOperationJournal.h"
@@ -777,6 +777,12 @@ void FinishAllocationBalance(LProfile& profile, LOperationIntent& intent,
 } // namespace
 
 long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice) {
+    // No other allocation shares out this customer's credit meanwhile.
+    char claimed[kLFixedBufferSize];
+    invoice.GetString("Customer", "", claimed);
+    const LDocumentClaim customerClaim(profile, kLListCustomers, claimed);
+    if (!customerClaim.IsHeld())
+        return 0;
     AllocationScope scope(profile, invoice.GetPrimaryKey());
     long long remaining = LInvoiceGetAmountOwed(profile, invoice);
     if (remaining <= 0)
@@ -806,6 +812,12 @@ long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice) {
 }
 
 long long LInvoiceApplyCreditNote(LProfile& profile, LInvoice& invoice) {
+    // No other allocation shares out this customer's credit meanwhile.
+    char claimed[kLFixedBufferSize];
+    invoice.GetString("Customer", "", claimed);
+    const LDocumentClaim customerClaim(profile, kLListCustomers, claimed);
+    if (!customerClaim.IsHeld())
+        return 0;
     AllocationScope scope(profile, invoice.GetPrimaryKey());
     // A refunded invoice has its refund covered, on the refunded side.
     long long refunded = invoice.GetAmountRefunded(profile);

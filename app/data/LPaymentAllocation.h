@@ -85,7 +85,8 @@ long long LInvoiceGetAmountOwed(LProfile& profile, LInvoice& invoice);
 
 // Apply the customer's unapplied payments (credit notes) to what the invoice still owes,
 // in list order; answer the amount newly covered. An invoice with a refunded amount has
-// that amount covered by credit notes, booked on its refunded side.
+// that amount covered by credit notes, booked on its refunded side. Under the customer's
+// claim (LDocumentClaim.h); 0 when it was not had in time.
 long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice);
 long long LInvoiceApplyCreditNote(LProfile& profile, LInvoice& invoice);
 

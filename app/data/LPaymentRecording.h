@@ -11,6 +11,7 @@
 // records nothing more.
 
 #include "app/data/LDocumentClaim.h"
+#include "app/data/LPaymentForms.h"
 
 #include <functional>
 #include <string>
@@ -33,15 +34,10 @@ struct LPaymentRecordEntry {
     // Of a stored payment: the version its window opened, checked before anything is
     // written; null checks nothing. Receives the version after the recording.
     LDocumentVersion* version = nullptr;
-    // Of a new payment: the once-only id of the form it came from (LPaymentFormIdIsValid);
-    // empty for none.
+    // Of a new payment: the once-only id of the form it came from (LPaymentForms.h); empty
+    // for none.
     std::string formId;
 };
-
-// A new once-only id for a payment form: 32 hexadecimal digits of 128 random bits.
-std::string LPaymentNewFormId();
-// Whether text has that form.
-bool LPaymentFormIdIsValid(const std::string& text);
 
 enum class LPaymentRecordResult : int {
     // Saved; the balance moved (a new payment, or its customer or amount changed).

@@ -1,6 +1,8 @@
 #include "app/import/LVerifiedFolderCopy.h"
-#include "app/data/LQVDraftOwner.h"
 
+#include "app/data/LBusinessFolders.h"
+#include "app/data/LDocumentClaim.h"
+#include "app/data/LQVDraftOwner.h"
 #include "llib/gen/LDataWriters.h"
 #include "llib/gen/LFileUpdateLock.h"
 #include "llib/platform/ProcessCopyFolderTree.h"
@@ -460,6 +462,15 @@ LProcessResult Process(LProcessInterface& process, LRestoreCopyJob& job) {
     LDataWritersPause pause;
     if (WaitForWriters(process, pause) != kLProcessDone)
         return kLProcessStopped;
+    // No claimed change of the other process writes into a business while it is exchanged.
+    std::vector<std::unique_ptr<LBusinessHold>> holds;
+    for (const std::string& folder : LBusinessFolderList(LBusinessFolderScope::kAll)) {
+        holds.push_back(std::make_unique<LBusinessHold>(folder.c_str()));
+        if (!holds.back()->IsHeld()) {
+            process.SetError(kLBusinessBusyText);
+            return kLProcessFailed;
+        }
+    }
     process.SetStatus("フォルダにコピー...", 0);
     return LRestoreExchangeVerified(process, job.source, job.target);
 }

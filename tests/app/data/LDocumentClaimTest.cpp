@@ -4,6 +4,7 @@
 #include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LInvoicePayment.h"
 #include "app/data/LInvoiceRecording.h"
 #include "app/data/LPayment.h"
 #include "app/data/LPaymentAllocation.h"
@@ -335,11 +336,30 @@ TEST_F(LDocumentClaimTest, APaymentFormRecordsOnceHoweverOftenItIsPosted) {
     EXPECT_EQ(StoredBalance(), -2200);
     EXPECT_EQ(StoredBalance(), RecomputedBalance());
 
+    // The pay-now page's form: once, however often it is posted.
+    const std::string third = RecordDocument(kLQVDocumentInvoice);
+    const std::string payNow = LPaymentNewFormId();
+    ASSERT_TRUE(tallion_test::RunInProcessesAtOnce(4, [&](int) {
+        LProfile business(SharedFolder().c_str(), nullptr);
+        char key[kLFixedBufferSize];
+        const LPayInFullResult result =
+            LInvoicePayInFull(business, third.c_str(), kLPayNowMethodCash, "", payNow, key);
+        return result == LPayInFullResult::kRecorded ||
+               result == LPayInFullResult::kAlreadyRecorded;
+    }));
+    Profile().Reload();
+    EXPECT_EQ(Count("Payments"), 4u);
+    EXPECT_EQ(StoredBalance(), -2200);
+    EXPECT_EQ(StoredBalance(), RecomputedBalance());
+
     // Forged ids touch nothing.
     for (const char* forged : {"../../x", "ABCDEF0123456789abcdef0123456789", "12", ""})
         EXPECT_FALSE(LPaymentFormIdIsValid(forged)) << forged;
     EXPECT_EQ(Pay("../../x", 100, ""), LPaymentRecordResult::kFailed);
-    EXPECT_EQ(Count("Payments"), 3u);
+    char key[kLFixedBufferSize];
+    EXPECT_EQ(LInvoicePayInFull(Profile(), third.c_str(), kLPayNowMethodCash, "", "", key),
+              LPayInFullResult::kFailed);
+    EXPECT_EQ(Count("Payments"), 4u);
 }
 
 // Applying a credit note puts its revision up, so that an editor that opened it before is
