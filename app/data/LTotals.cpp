@@ -224,15 +224,15 @@ bool AddShippingTax(const LQVItemCollectionRecord& document, long long shipping,
 }
 
 // The taxes by component and by combined tax, and the total, of a document; nothing is
-// stored.
+// stored. useOld takes the rates stored with the lines.
 bool ComputeTotals(LProfile& profile, const LQVItemCollectionRecord& document, bool withShipping,
-                   long long& total, LQVTaxAmountMap& byComponent, LQVTaxAmountMap& byCombined) {
+                   bool useOld, long long& total, LQVTaxAmountMap& byComponent,
+                   LQVTaxAmountMap& byCombined) {
     // Options.
     LTaxOptions taxOptions;
     LOptionRecordOpen(profile, taxOptions);
     int documentTax = document.GetInt("TaxRate", 0);
     int defaultTax = documentTax == 0 ? taxOptions.GetOptionInt("DefaultRate") : 0;
-    bool useOld = document.GetBool("UseOldTaxRates", true);
     bool applyTaxes = documentTax != 1;
     bool inclusive = taxOptions.GetOptionBool("TaxInclusive");
     // The taxes of the lines.
@@ -289,7 +289,8 @@ void WriteTaxAmounts(LRecord& document, LQVTaxAmountMap& amounts, const char* co
 bool StoreTotals(LProfile& profile, LQVItemCollectionRecord& document, bool withShipping,
                  long long& total, long long& change) {
     LQVTaxAmountMap byComponent, byCombined;
-    if (!ComputeTotals(profile, document, withShipping, total, byComponent, byCombined))
+    if (!ComputeTotals(profile, document, withShipping, document.GetBool("UseOldTaxRates", true),
+                       total, byComponent, byCombined))
         return false;
     change = total;
     if (!LMoneySubtract(change, document.GetInt64("Total", 0)))
@@ -365,6 +366,13 @@ bool LCreditNoteSumTotals(LProfile& profile, LCreditNote& creditNote) {
     creditNote.Flush();
     MoveBalanceOfRecorded(profile, creditNote, kLListCreditNotes, reduction);
     return true;
+}
+
+bool LQVComputeChargedTaxes(LProfile& profile, const LQVItemCollectionRecord& document,
+                            bool withShipping, LQVTaxAmountMap& byComponent,
+                            LQVTaxAmountMap& byCombined) {
+    long long total;
+    return ComputeTotals(profile, document, withShipping, true, total, byComponent, byCombined);
 }
 
 int LQVGetItemExtraDigits(const LProfile& profile, const LQVItemCollection& document, int i) {

@@ -46,6 +46,12 @@ bool LOrderSumTotals(LProfile& profile, LOrder& order);
 bool LQuoteSumTotals(LProfile& profile, LQuote& quote);
 bool LCreditNoteSumTotals(LProfile& profile, LCreditNote& creditNote);
 
+// The taxes of a document by component and by combined tax, at the rates stored with its
+// lines and shipping, as it was charged; nothing is stored.
+bool LQVComputeChargedTaxes(LProfile& profile, const LQVItemCollectionRecord& document,
+                            bool withShipping, LQVTaxAmountMap& byComponent,
+                            LQVTaxAmountMap& byCombined);
+
 // The amount of line i: quantity times unit value, less the line's discount unless
 // noDiscount or the line is the whole-document discount line, divided by 10^extraDigits
 // (nothing for extraDigits below 1), rounded half up. A line's stored discount is money: every
