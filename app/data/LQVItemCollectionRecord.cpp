@@ -273,8 +273,8 @@ bool LQVItemCollectionRecord::IsDraftByKey() const {
 }
 
 bool LQVItemCollectionRecord::GetSubTotalOf(bool withShipping, long long& subTotal) const {
-    long long amount = GetInt64("Total", 0);
-    if (withShipping && !LMoneySubtract(amount, GetInt64("ShippingCosts", 0)))
+    long long amount = GetInt64("Total", 0), shipping = 0;
+    if (withShipping && (!GetShippingBeforeTax(shipping) || !LMoneySubtract(amount, shipping)))
         return false;
     int count = std::min(GetInt("TaxAmountCount", kDefaultTaxAmountCount),
                          LHighestNumberedField(*this, kTaxAmountPrefix, true));

@@ -77,12 +77,17 @@ public:
                                 int i, char* out) const;
     // Line i's tax amount; false when it does not fit 64 bits.
     bool CalculateTaxAmount(LProfile& profile, int i, long long& amount) const;
+    // "ShippingCosts" before tax: with prices that include tax ("IsTaxInclusive"), less
+    // the shipping's own tax at its stored rates, as the totals print it beside its tax;
+    // false when that does not fit 64 bits.
+    bool GetShippingBeforeTax(long long& shipping) const;
 
 protected:
     // "IsDraft" when the record has it, else whether the key begins with "DFT".
     bool IsDraftByKey() const;
-    // "Total" less "ShippingCosts" (when withShipping) and the stored tax amounts 1 to
-    // "TaxAmountCount" (default 3); false when that does not fit 64 bits.
+    // "Total" less the shipping before tax (when withShipping) and the stored tax amounts 1
+    // to "TaxAmountCount" (default 3): the lines' amount before tax, so that the subtotal,
+    // shipping and taxes printed add up to the total; false when that does not fit 64 bits.
     bool GetSubTotalOf(bool withShipping, long long& subTotal) const;
 };
 

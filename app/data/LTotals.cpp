@@ -873,6 +873,28 @@ bool LQVItemCollectionRecord::CalculateTaxAmount(LProfile& profile, int i,
                          taxOptions.GetOptionBool("TaxInclusive"), compound, amount);
 }
 
+bool LQVItemCollectionRecord::GetShippingBeforeTax(long long& shipping) const {
+    shipping = GetInt64("ShippingCosts", 0);
+    char name[kLFixedBufferSize];
+    GetShippingTaxName(name);
+    if (!GetTaxInclusive() || GetInt("TaxRate", 0) == 1 || LQVIsNoTaxName(name))
+        return true;
+    LQVDecimal rate, rate2;
+    bool compound = false;
+    GetShippingTaxRate(rate, rate2, compound);
+    return LQVShippingBeforeTax(shipping, true, rate, rate2, compound, shipping);
+}
+
+bool LQVShippingBeforeTax(long long shipping, bool inclusive, LQVDecimal rate, LQVDecimal rate2,
+                          bool compound, long long& beforeTax) {
+    long long tax = 0;
+    LTaxOptions unused;
+    if (inclusive && !LCalculateTax(unused, rate, rate2, shipping, true, compound, tax))
+        return false;
+    beforeTax = shipping;
+    return LMoneySubtract(beforeTax, tax);
+}
+
 int LQVTaxNameToSelectorIndex(const LTaxOptions& taxOptions, const char* name) {
     if (!name[0])
         return kSelectorDefaultTax;

@@ -117,6 +117,11 @@ bool LQVAddShippingTax(const char* name, const char* combined, LQVDecimal rate, 
                        long long shipping, LQVTaxNameMap& names, LQVTaxRateMap& rates,
                        LQVTaxAmountMap& amounts, LQVTaxAmountMap& subtotals);
 
+// Shipping costs before tax: with prices that include tax, less their own tax at their
+// rates; the costs themselves otherwise.
+bool LQVShippingBeforeTax(long long shipping, bool inclusive, LQVDecimal rate, LQVDecimal rate2,
+                          bool compound, long long& beforeTax);
+
 // Computes the taxes of the subtotals into amounts (by component or by combined tax) and
 // adds them to total when prices exclude tax. components receives the components of
 // combined taxes that have no subtotal of their own.
