@@ -149,6 +149,10 @@ bool LQVItemCollectionRecord::GetTaxInclusive() const {
     return GetBool("IsTaxInclusive", false);
 }
 
+int LQVItemCollectionRecord::GetAmountRoundingDigits() const {
+    return std::clamp(GetInt(kLAmountRoundingDigitsField, 0), 0, kLMaxAmountRoundingDigits);
+}
+
 void LQVItemCollectionRecord::GetItemTaxName(int i, char* out) const {
     GetString(LQVItemField(i, "TaxName"), "", out);
 }

@@ -25,6 +25,11 @@ int LQVGetTaxRate(const char* text, LQVDecimal& rate, LQVDecimal& rate2, bool& c
 // "%s/%s/%d" of both rates ("%.6lf" with ".") and the flag, into kLFixedBufferSize bytes.
 void LQVFormatTaxRate(char* out, double rate, double rate2, bool compound);
 
+// The field of a document computed in fewer digits than the currency has
+// (LQVItemCollection::GetAmountRoundingDigits), and the most it counts.
+inline constexpr const char* kLAmountRoundingDigitsField = "AmountRoundingDigits";
+inline constexpr int kLMaxAmountRoundingDigits = 9;
+
 class LQVItemCollectionRecord : public LRecord, public LQVItemCollection {
 public:
     int GetItemCount() const override;
@@ -38,6 +43,8 @@ public:
     // with out left alone.
     int GetItemTaxRate(int i, char* out) const override;
     bool GetTaxInclusive() const override;
+    // "AmountRoundingDigits" (0 when absent), at most kLMaxAmountRoundingDigits.
+    int GetAmountRoundingDigits() const override;
     void GetItemTaxName(int i, char* out) const override;
     void GetItemCombinedTaxName(int i, char* out) const override;
     void GetShippingTaxName(char* out) const override;

@@ -201,8 +201,10 @@ bool LSalesDocumentTotals::Compute(const LQVItemCollection& lines,
     if (!LMoneyAdd(total, shipping))
         return false;
     LStringListTemplate<char> hidden;
-    if (!exempt && !LApplyTaxes(total, names, rates, amounts, subtotals, hidden, inclusive,
-                                invoiceOptions.GetOptionBool("DisplayCombinedTaxSeparately")))
+    const int rounding = lines.GetAmountRoundingDigits();
+    if (!exempt &&
+        !LApplyTaxes(total, names, rates, amounts, subtotals, hidden, inclusive,
+                     invoiceOptions.GetOptionBool("DisplayCombinedTaxSeparately"), rounding))
         return false;
 
     // The shipping before its tax, the taxes shown, the subtotal without them, and the tax
@@ -210,7 +212,7 @@ bool LSalesDocumentTotals::Compute(const LQVItemCollection& lines,
     long long shippingShown = shipping;
     if (!exempt && shippingRates.taxed &&
         !LQVShippingBeforeTax(shipping, inclusive, shippingRates.rate, shippingRates.rate2,
-                              shippingRates.compound, shippingShown))
+                              shippingRates.compound, rounding, shippingShown))
         return false;
     std::vector<ShownTax> shown = ShownTaxes(taxOptions, amounts, hidden);
     long long subTotal = total;

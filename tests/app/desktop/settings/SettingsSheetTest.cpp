@@ -356,13 +356,16 @@ TEST_F(SettingsSheetTest, CurrencyNameAndSymbolFollowEachOther) {
     }
 }
 
+// The amounts move to the new digits; a price keeps its value (123.45 stays, kept in two
+// decimals of its own).
 TEST_F(SettingsSheetTest, ChangingTheDigitsConvertsTheAmountsOnlyWhenConfirmed) {
     SetCurrencyDigits(2);
     MakeRecord("Items", "W", {{"Value", "12345"}, {"ValueDigits", "2"}});
+    MakeRecord("Customers", "A", {{"Balance", "12345"}});
     const struct {
         const char* answer;
         const char* digits;
-        const char* value;
+        const char* balance;
     } cases[] = {{"変更しない", "2", "12345"}, {"変更", "0", "123"}};
     for (const auto& c : cases) {
         Kit().Answer("金額の桁数を変更すると", c.answer);
@@ -373,7 +376,9 @@ TEST_F(SettingsSheetTest, ChangingTheDigitsConvertsTheAmountsOnlyWhenConfirmed) 
             steps.Press(kCmOk);
         });
         EXPECT_EQ(Option("Options", "CurrencyDigits"), c.digits) << c.answer;
-        EXPECT_EQ(Stored("Items", "W").Get("Value"), c.value) << c.answer;
+        EXPECT_EQ(Stored("Customers", "A").Get("Balance"), c.balance) << c.answer;
+        EXPECT_EQ(Stored("Items", "W").Get("Value"), "12345") << c.answer;
+        EXPECT_EQ(Stored("Items", "W").Get("ValueDigits"), "2") << c.answer;
         EXPECT_EQ(Option("Options", "CurrencyName"), "円") << "stored whatever the answer";
     }
 }
