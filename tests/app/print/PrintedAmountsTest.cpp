@@ -1,16 +1,23 @@
 // What the composers print of a document's money, read back from real PDFs: the totals
 // rows mean what their labels say and add up to the total, with prices that include tax
-// and taxed shipping too.
+// and taxed shipping too, and an amount of ten or more digits stays whole on its line on
+// every composer, its column wider or its text smaller.
 
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
+#include "app/print/LDeliveryStatementComposer.h"
 #include "app/print/LInvoiceComposer.h"
+#include "app/print/LReceiptComposer.h"
+#include "app/print/LSalesDocumentComposer.h"
+#include "app/print/LStatementComposer.h"
 #include "tests/app/print/ComposerTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
 #include "tests/llib/graphics/ImageTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -121,6 +128,101 @@ TEST_F(PrintedAmountsTest, TotalsRowsAddUpWithPricesThatIncludeTaxAndTaxedShippi
         EXPECT_EQ(LastAmountWith(text, "軽減"), c.reduced) << text;
         EXPECT_EQ(LastAmountWith(text, "合計"), c.total) << text;
         EXPECT_EQ(c.subtotal + c.shipping + c.standard + c.reduced, c.total);
+    }
+}
+
+// One line of ¥999,999,999,999 and 10 % tax (a total of ¥1,099,999,999,999) on every
+// composer that prints amounts, the receipt also on small paper: each amount is printed
+// whole, never "¥999,999,9" on one line and "99" on the next.
+TEST_F(PrintedAmountsTest, AmountsOfTwelveDigitsStayWholeOnEveryComposer) {
+    const std::string line = "¥999,999,999,999", total = "¥1,099,999,999,999";
+    const Fields big = {{"Item1Qty", "1.000000"},
+                        {"Item1UnitValue", "999999999999"},
+                        {"Item1TaxRate", "10.000000/0.000000/0"},
+                        {"TaxAmount1", "99999999999"},
+                        {"Total", "1099999999999"}};
+    struct Kind {
+        const char* name;
+        const char* list;
+        std::function<bool(const std::string& path)> print;
+        std::vector<std::string> amounts;
+    };
+    const std::vector<Kind> kinds = {
+        {"invoice",
+         "Invoices",
+         [&](const std::string& path) {
+             return PrintInto<LInvoicePrinterData>(Profile(), "BIG", path);
+         },
+         {line, total}},
+        {"delivery statement",
+         "Invoices",
+         [&](const std::string& path) {
+             return PrintInto<LDeliveryStatementPrinterData>(Profile(), "BIG", path);
+         },
+         {line, total}},
+        {"order",
+         "Orders",
+         [&](const std::string& path) {
+             return PrintInto<LOrderPrinterData>(Profile(), "BIG", path);
+         },
+         {line, total}},
+        {"quote",
+         "Quotes",
+         [&](const std::string& path) {
+             return PrintInto<LQuotePrinterData>(Profile(), "BIG", path);
+         },
+         {line, total}},
+        {"credit note",
+         "CreditNotes",
+         [&](const std::string& path) {
+             return PrintInto<LCreditNotePrinterData>(Profile(), "BIG", path);
+         },
+         {line, total}},
+        {"receipt",
+         "Invoices",
+         [&](const std::string& path) {
+             LPaymentPrinterData data(Profile(), "PBIG");
+             return bool(print_test::WritePdf(path, data));
+         },
+         {line, total}},
+        {"statement",
+         "Invoices",
+         [&](const std::string& path) {
+             LStatementPrinterData data(Profile(), print_test::kCustomerName);
+             data.periodKind = 1;
+             data.periodStart = print_test::LocalTime(2024, 5, 1);
+             data.periodEnd = print_test::LocalTime(2024, 5, 31, 23, 59, 59);
+             return bool(print_test::WritePdf(path, data));
+         },
+         {"1,099,999,999,999"}},
+    };
+    for (bool small : {false, true}) {
+        SetOptions("Receipt", {{"SmallReceipt", small ? "1" : "0"}});
+        for (const Kind& kind : kinds) {
+            if (small && std::string(kind.name) != "receipt")
+                continue;
+            SCOPED_TRACE(std::string(kind.name) + (small ? " on small paper" : ""));
+            for (const char* list : {"Invoices", "Orders", "Quotes", "CreditNotes", "Payments"})
+                std::filesystem::remove_all(
+                    LFileStoreListBase(Profile().GetDataStore(), list).GetListFolder());
+            WriteInvoice(kind.list, "BIG", 1, big);
+            LRecord payment;
+            LFileStoreListBase(Profile().GetDataStore(), "Payments")
+                .CreateNewRecord(payment, "PBIG");
+            print_test::SetFields(payment, {{"Customer", print_test::kCustomerName},
+                                            {"Amount", "1099999999999"},
+                                            {"IsRefund", "0"},
+                                            {"Date", "2024-05-15"},
+                                            {"InvoiceNumber", "BIG"},
+                                            {"InvoiceAmounts", "\"1099999999999\""}});
+            ASSERT_TRUE(payment.Flush());
+            const std::string path = image_test::TempPath(std::string("big.pdf"));
+            ASSERT_TRUE(kind.print(path));
+            const std::string text = LayoutText(path);
+            for (const std::string& amount : kind.amounts)
+                EXPECT_NE(text.find(amount), std::string::npos) << amount << "\n" << text;
+            EXPECT_EQ(text.find("¥999,999,9\n"), std::string::npos) << text;
+        }
     }
 }
 
