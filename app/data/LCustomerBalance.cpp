@@ -307,14 +307,26 @@ LCustomerRefundedCredit LCustomerCalculateRefundedCredit(LProfile& profile, cons
     return refunded;
 }
 
-void LCustomerCalculateUnallocatedPayments(LProfile& profile, const LCustomer& customer,
-                                           long long& total) {
+namespace {
+
+// What the customer's payments (its credit notes) leave unapplied, less what its refunds
+// paid back of it, added to total.
+void AddUnallocated(LProfile& profile, const LCustomer& customer, bool creditNotes,
+                    long long& total) {
     if (!IsOpen(customer))
         return;
     const char* key = customer.GetPrimaryKey();
+    const LCustomerRefundedCredit refunded = LCustomerCalculateRefundedCredit(profile, key);
     total = LMoneyAddSaturated(
-        total, LMoneySubtractSaturated(UnappliedOf(profile, key, false),
-                                       LCustomerCalculateRefundedCredit(profile, key).payments));
+        total, LMoneySubtractSaturated(UnappliedOf(profile, key, creditNotes),
+                                       creditNotes ? refunded.creditNotes : refunded.payments));
+}
+
+} // namespace
+
+void LCustomerCalculateUnallocatedPayments(LProfile& profile, const LCustomer& customer,
+                                           long long& total) {
+    AddUnallocated(profile, customer, false, total);
 }
 
 void LCustomerCalculateUnallocatedPayments(LProfile& profile, const char* customer,
@@ -326,12 +338,7 @@ void LCustomerCalculateUnallocatedPayments(LProfile& profile, const char* custom
 
 void LCustomerCalculateUnallocatedCreditNotes(LProfile& profile, const LCustomer& customer,
                                               long long& total) {
-    if (!IsOpen(customer))
-        return;
-    const char* key = customer.GetPrimaryKey();
-    total = LMoneyAddSaturated(
-        total, LMoneySubtractSaturated(UnappliedOf(profile, key, true),
-                                       LCustomerCalculateRefundedCredit(profile, key).creditNotes));
+    AddUnallocated(profile, customer, true, total);
 }
 
 void LCustomerCalculateUnallocatedCreditNotes(LProfile& profile, const char* customer,

@@ -272,6 +272,8 @@ TEST_F(SettingsSheetTest, ARefusalWritesNothingAndConvertsNoAmount) {
                     EXPECT_TRUE(steps.IsOpen());
                     EXPECT_EQ(Title(steps), sheet.pages[size_t(c.page)]->szTitle);
                     EXPECT_EQ(BusinessFiles(), before) << "the refused save wrote";
+                    if (digits && c.page == kSettingsPageInventory)
+                        Grab(steps, "settings-inventory-refused");
                     steps.Press(kCmCancel);
                 }));
             EXPECT_EQ(BusinessFiles(), before);
