@@ -10,7 +10,9 @@
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LDateTime.h"
+#include "llib/gen/LStringFunctions.h"
 
 #include <algorithm>
 #include <cstring>
@@ -78,10 +80,9 @@ bool IsOpenInvoice(LProfile& profile, LInvoice& invoice, time_t& due) {
 
 // What the customer's payments or credit notes leave unapplied, from the kept allocations;
 // false when they cannot say it (a staged business, an allocation of the older form).
-bool AddKeptUnapplied(LProfile& profile, const LCustomer& customer, bool creditNotes,
-                      long long& total) {
+bool AddKeptUnapplied(LProfile& profile, const char* customer, bool creditNotes, long long& total) {
     const LKeptAllocationsLock kept(profile);
-    return kept.Get() && kept.Get()->AddUnapplied(customer.GetPrimaryKey(), creditNotes, total);
+    return kept.Get() && kept.Get()->AddUnapplied(customer, creditNotes, total);
 }
 
 bool DueEarlier(const LCustomerTotallerListItem& a, const LCustomerTotallerListItem& b) {
@@ -239,17 +240,93 @@ void LCustomersCalculateFigures(LProfile& profile, const std::vector<std::string
     }
 }
 
-void LCustomerCalculateUnallocatedPayments(LProfile& profile, const LCustomer& customer,
-                                           long long& total) {
-    if (!IsOpen(customer) || AddKeptUnapplied(profile, customer, false, total))
-        return;
+namespace {
+
+// What the customer's refunds paid back beyond what its credit notes booked on the refunded
+// invoices, never below 0.
+long long UncoveredRefunds(LProfile& profile, const char* customer) {
+    long long refunded = 0;
+    const LKeptAllocationsLock kept(profile);
+    if (kept.Get()) {
+        kept.Get()->AddUncoveredRefunds(customer, refunded);
+        return std::max(0LL, refunded);
+    }
     LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
     LForEachRecord<LPayment>(payments, [&](LPayment& payment) {
-        if (LRecordIsOfCustomer(payment, customer.GetPrimaryKey()) &&
-            !payment.GetBool("IsRefund", false))
+        if (LRecordIsOfCustomer(payment, customer) && payment.GetBool("IsRefund", false))
+            refunded = LMoneyAddSaturated(refunded, payment.GetInt64("Amount", 0));
+        return true;
+    });
+    LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
+        // An allocation of the older form books nothing on refunded sides.
+        if (!LRecordIsOfCustomer(creditNote, customer))
+            return true;
+        LStringLongTemplate<char> amounts;
+        creditNote.GetString("InvoiceAmounts", "", amounts);
+        for (LCommaSeparatedListIteratorTemplate<char> it(amounts); !it.IsFinished(); it.Next())
+            refunded =
+                LMoneyAddSaturated(refunded, std::min(0LL, ttoi64template(it.GetItem().c_str())));
+        return true;
+    });
+    return std::max(0LL, refunded);
+}
+
+// What the customer's payments (refunds left out), or its credit notes, leave unapplied,
+// before the refunds take their part.
+long long UnappliedOf(LProfile& profile, const char* customer, bool creditNotes) {
+    long long total = 0;
+    if (AddKeptUnapplied(profile, customer, creditNotes, total))
+        return total;
+    if (creditNotes) {
+        LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
+            if (LRecordIsOfCustomer(creditNote, customer))
+                total = LMoneyAddSaturated(
+                    total, LMoneySubtractSaturated(creditNote.GetInt64("Total", 0),
+                                                   creditNote.GetTotalAppliedAmount(profile)));
+            return true;
+        });
+        return total;
+    }
+    LFileStoreListBase payments(profile.GetDataStore(), kLListPayments, kLListKeyField);
+    LForEachRecord<LPayment>(payments, [&](LPayment& payment) {
+        if (LRecordIsOfCustomer(payment, customer) && !payment.GetBool("IsRefund", false))
             total = LMoneyAddSaturated(total, payment.GetUnappliedAmount(profile));
         return true;
     });
+    return total;
+}
+
+} // namespace
+
+LCustomerRefundedCredit LCustomerCalculateRefundedCredit(LProfile& profile, const char* customer) {
+    LCustomerRefundedCredit refunded;
+    const long long uncovered = UncoveredRefunds(profile, customer);
+    refunded.payments = std::min(uncovered, std::max(0LL, UnappliedOf(profile, customer, false)));
+    refunded.creditNotes = std::min(uncovered - refunded.payments,
+                                    std::max(0LL, UnappliedOf(profile, customer, true)));
+    return refunded;
+}
+
+namespace {
+
+// What the customer's payments (its credit notes) leave unapplied, less what its refunds
+// paid back of it, added to total.
+void AddUnallocated(LProfile& profile, const LCustomer& customer, bool creditNotes,
+                    long long& total) {
+    if (!IsOpen(customer))
+        return;
+    const char* key = customer.GetPrimaryKey();
+    const LCustomerRefundedCredit refunded = LCustomerCalculateRefundedCredit(profile, key);
+    total = LMoneyAddSaturated(
+        total, LMoneySubtractSaturated(UnappliedOf(profile, key, creditNotes),
+                                       creditNotes ? refunded.creditNotes : refunded.payments));
+}
+
+} // namespace
+
+void LCustomerCalculateUnallocatedPayments(LProfile& profile, const LCustomer& customer,
+                                           long long& total) {
+    AddUnallocated(profile, customer, false, total);
 }
 
 void LCustomerCalculateUnallocatedPayments(LProfile& profile, const char* customer,
@@ -261,15 +338,7 @@ void LCustomerCalculateUnallocatedPayments(LProfile& profile, const char* custom
 
 void LCustomerCalculateUnallocatedCreditNotes(LProfile& profile, const LCustomer& customer,
                                               long long& total) {
-    if (!IsOpen(customer) || AddKeptUnapplied(profile, customer, true, total))
-        return;
-    LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
-        if (LRecordIsOfCustomer(creditNote, customer.GetPrimaryKey()))
-            total = LMoneyAddSaturated(
-                total, LMoneySubtractSaturated(creditNote.GetInt64("Total", 0),
-                                               creditNote.GetTotalAppliedAmount(profile)));
-        return true;
-    });
+    AddUnallocated(profile, customer, true, total);
 }
 
 void LCustomerCalculateUnallocatedCreditNotes(LProfile& profile, const char* customer,

@@ -52,10 +52,21 @@ struct LCustomerFigures {
 void LCustomersCalculateFigures(LProfile& profile, const std::vector<std::string>& keys,
                                 bool includeRefunds, std::vector<LCustomerFigures>& figures);
 
-// Add to total what the customer's payments (not refunds) have not applied, and what its
-// credit notes have not applied; customers are compared byte for byte here. Nothing is added
-// for a customer record that is not open, or a key without record. total is not cleared
-// first; sums stop at the ends of the 64-bit range.
+// What the customer's refunds paid back beyond what its credit notes booked on the refunded
+// invoices, customers compared byte for byte: credit it had and has no more, out of its
+// payments' unapplied amounts first, then out of its credit notes', each at most what they
+// leave unapplied.
+struct LCustomerRefundedCredit {
+    long long payments = 0;
+    long long creditNotes = 0;
+};
+LCustomerRefundedCredit LCustomerCalculateRefundedCredit(LProfile& profile, const char* customer);
+
+// Add to total the credit the customer can still use: what its payments (not refunds) have
+// not applied, and what its credit notes have not applied, less what its refunds paid back
+// of it (LCustomerCalculateRefundedCredit); customers are compared byte for byte here.
+// Nothing is added for a customer record that is not open, or a key without record. total
+// is not cleared first; sums stop at the ends of the 64-bit range.
 void LCustomerCalculateUnallocatedPayments(LProfile& profile, const LCustomer& customer,
                                            long long& total);
 void LCustomerCalculateUnallocatedPayments(LProfile& profile, const char* customer,

@@ -481,6 +481,7 @@ bool LInvItemLines::LoadItemsFromRecord(const LQVItemCollectionRecord& record) {
     LOptionRecordOpen(m_profile, taxOptions);
     int count = std::min(record.GetItemCount(), HighestStoredLine(record));
     int storedFixed = record.GetFixedPercentageDiscountItem();
+    m_amountRoundingDigits = record.GetAmountRoundingDigits();
     bool discounted = false;
     for (int i = 0; i < count; ++i) {
         if (!IsStoredLine(record, i))
@@ -618,6 +619,10 @@ bool LInvItemLines::SaveItemsToRecord(LQVItemCollectionRecord& record, int defau
     }
     record.SetInt("ItemCount", GetItemCount());
     record.SetString("IsTaxInclusive", taxOptions.GetOptionBool("TaxInclusive") ? "1" : "0");
+    if (m_amountRoundingDigits > 0)
+        record.SetInt(kLAmountRoundingDigitsField, m_amountRoundingDigits);
+    else if (record.TestFieldExists(kLAmountRoundingDigitsField))
+        record.DeleteField(kLAmountRoundingDigitsField);
     record.SetFixedPercentageDiscountItem(m_fixedDiscountLine);
     record.Flush();
     return fitted;
@@ -885,7 +890,8 @@ bool LInvItemLines::AddFixedDiscount(long long amount) {
 
 bool LInvItemLines::WholeDocumentDiscount(int rate, long long& amount) const {
     long long off = 0;
-    if (!(LMoneyRatio(GetSubtotal()) * LMoneyRatio(rate) / LMoneyRatio(kLPercent)).Truncate(off))
+    if (!LQVTruncate(LMoneyRatio(GetSubtotal()) * LMoneyRatio(rate) / LMoneyRatio(kLPercent),
+                     m_amountRoundingDigits, off))
         return false;
     return LMoneyNegate(off, amount);
 }

@@ -106,6 +106,8 @@ public:
     void GetDefaultTaxName(char* out) const override;
     void GetDefaultCombinedTaxName(char* out) const override;
     int GetDefaultTaxRate(double& rate, double& rate2, bool& compound) const override;
+    // That of the record the lines were loaded from; saved back with them.
+    int GetAmountRoundingDigits() const override { return m_amountRoundingDigits; }
 
     // --- Texts ---
     const char* GetCell(int line, int cell) const;
@@ -218,6 +220,7 @@ private:
     LInvItemLinesObserver* m_pObserver = nullptr;
     LMap<LMapStringKeyTemplate<char>, double> m_loadedQuantities;
     int m_fixedDiscountLine = kLNoDiscountItem;
+    int m_amountRoundingDigits = 0;
     bool m_bRememberDiscountColumn = true;
     bool m_bHideDiscount;
     bool m_bStockWarnings;

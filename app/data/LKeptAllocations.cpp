@@ -35,6 +35,9 @@ struct LKeptAllocations::Applied {
     // allocation of the older form that names invoices.
     bool unappliedKnown = true;
     long long unapplied = 0;
+    // A credit note's amounts booked on refunded sides, as their sizes: the refunds it
+    // covers.
+    long long coveredRefunds = 0;
 };
 
 namespace {
@@ -98,6 +101,9 @@ void ReadUnapplied(const LRecord& record, const char* keysField, Applied& facts)
     long long applied = 0;
     for (LCommaSeparatedListIteratorTemplate<char> it(amounts); !it.IsFinished(); it.Next()) {
         const long long value = ttoi64template(it.GetItem().c_str());
+        if (facts.creditNote && value < 0)
+            facts.coveredRefunds =
+                LMoneyAddSaturated(facts.coveredRefunds, LMoneyAbsSaturated(value));
         if (facts.creditNote)
             applied = LMoneyAddSaturated(applied, LMoneyAbsSaturated(value));
         else
@@ -224,6 +230,17 @@ bool LKeptAllocations::AddUnapplied(const char* customer, bool creditNotes, long
     }
     sum = added;
     return true;
+}
+
+void LKeptAllocations::AddUncoveredRefunds(const char* customer, long long& sum) const {
+    for (const Applied* facts : RecordsOf(customer)) {
+        if (facts->customer != customer)
+            continue;
+        if (facts->refund)
+            sum = LMoneyAddSaturated(sum, facts->amount);
+        if (facts->creditNote)
+            sum = LMoneySubtractSaturated(sum, facts->coveredRefunds);
+    }
 }
 
 bool LKeptAllocations::TouchedSince(

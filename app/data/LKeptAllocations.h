@@ -34,6 +34,10 @@ public:
     // form, whose amounts follow from the invoices' totals.
     bool AddUnapplied(const char* customer, bool creditNotes, long long& sum) const;
 
+    // sum plus the customer's refunds less what its credit notes booked on refunded sides,
+    // customers compared byte for byte (an allocation of the older form books none there).
+    void AddUncoveredRefunds(const char* customer, long long& sum) const;
+
     // The keys of the payments (the credit notes when creditNotes) whose key list names the
     // invoice, whatever their customer and amount, each once in byte order: every record a
     // walk of the list could find applied to it, each to be read to know.

@@ -776,6 +776,19 @@ void FinishAllocationBalance(LProfile& profile, LOperationIntent& intent,
 
 } // namespace
 
+namespace {
+
+// Takes what is left of paidBack (credit the refunds paid back) out of a record's unapplied
+// credit first; whether some of the credit is left to apply.
+bool UseUpRefunded(long long& unapplied, long long& paidBack) {
+    const long long taken = std::min(unapplied, paidBack);
+    unapplied -= taken;
+    paidBack -= taken;
+    return unapplied > 0;
+}
+
+} // namespace
+
 long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice) {
     // No other allocation shares out this customer's credit meanwhile.
     char claimed[kLFixedBufferSize];
@@ -790,11 +803,16 @@ long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice) {
     const long long start = remaining;
     char customer[kLFixedBufferSize];
     invoice.GetString("Customer", "", customer);
+    // What the refunds paid back of the payments' credit is no longer there to apply.
+    const long long paidBack = LCustomerCalculateRefundedCredit(profile, customer).payments;
+    long long paidBackLeft = paidBack;
     LForEachRecord<LPayment>(PaymentsOf(profile), [&](LPayment& payment) {
         long long unapplied = payment.GetUnappliedAmount(profile);
-        if (unapplied <= 0 || IsRefund(payment) || !LRecordIsOfCustomer(payment, customer))
+        if (unapplied <= 0 || IsRefund(payment) || !LRecordIsOfCustomer(payment, customer) ||
+            !UseUpRefunded(unapplied, paidBackLeft))
             return true;
-        long long unallocated = 0;
+        // The credit the refunds took still counts as unallocated here.
+        long long unallocated = paidBack;
         LCustomerCalculateUnallocatedPayments(profile, customer, unallocated);
         // Only the new part counts: what the payment already applies to the invoice is in
         // its paid amount and in the customer's balance.
@@ -828,16 +846,23 @@ long long LInvoiceApplyCreditNote(LProfile& profile, LInvoice& invoice) {
     const long long start = remaining;
     char customer[kLFixedBufferSize];
     invoice.GetString("Customer", "", customer);
+    // Refunds beyond the payments' credit paid back the credit notes': covering a refund
+    // books what they paid, but nothing of it is left for what an invoice owes.
+    const long long paidBack = LCustomerCalculateRefundedCredit(profile, customer).creditNotes;
+    long long paidBackLeft = refundSide ? 0 : paidBack;
     LForEachRecord<LCreditNote>(profile.GetCreditNotes(), [&](LCreditNote& creditNote) {
         long long total = creditNote.GetInt64("Total", 0);
         long long applied = creditNote.GetTotalAppliedAmount(profile);
-        if (applied >= total || !LRecordIsOfCustomer(creditNote, customer))
+        long long left = total - applied;
+        if (applied >= total || !LRecordIsOfCustomer(creditNote, customer) ||
+            !UseUpRefunded(left, paidBackLeft))
             return true;
         // Each note is judged by the customer's unallocated total as it stands before it,
-        // not by a sum carried over from the notes before.
-        long long unallocated = 0;
+        // not by a sum carried over from the notes before; the credit the refunds took
+        // still counts here.
+        long long unallocated = paidBack;
         LCustomerCalculateUnallocatedCreditNotes(profile, customer, unallocated);
-        long long share = std::min(remaining, total - applied);
+        long long share = std::min(remaining, left);
         long long current = creditNote.GetAppliedAmount(invoice.GetPrimaryKey(), profile);
         long long amount = refundSide ? LMoneySubtractSaturated(current, share)
                                       : LMoneyAddSaturated(current, share);

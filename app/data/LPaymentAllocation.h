@@ -84,9 +84,10 @@ void LCreditNoteUnapply(LCreditNote& creditNote, LProfile& profile);
 long long LInvoiceGetAmountOwed(LProfile& profile, LInvoice& invoice);
 
 // Apply the customer's unapplied payments (credit notes) to what the invoice still owes,
-// in list order; answer the amount newly covered. An invoice with a refunded amount has
-// that amount covered by credit notes, booked on its refunded side. Under the customer's
-// claim (LDocumentClaim.h); 0 when it was not had in time.
+// in list order; answer the amount newly covered. What the customer's refunds paid back of
+// that credit (LCustomerCalculateRefundedCredit) is not there to apply. An invoice with a
+// refunded amount has that amount covered by credit notes, booked on its refunded side.
+// Under the customer's claim (LDocumentClaim.h); 0 when it was not had in time.
 long long LInvoiceApplyPayment(LProfile& profile, LInvoice& invoice);
 long long LInvoiceApplyCreditNote(LProfile& profile, LInvoice& invoice);
 

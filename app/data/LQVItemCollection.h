@@ -55,6 +55,10 @@ public:
     virtual void GetDefaultTaxName(char* out) const = 0;
     virtual void GetDefaultCombinedTaxName(char* out) const = 0;
     virtual int GetDefaultTaxRate(double& rate, double& rate2, bool& compound) const = 0;
+    // How many of the currency's last minor digits the document's amounts are rounded away
+    // in: a document recorded before the currency got more digits keeps being computed in
+    // the digits it was recorded in, so that its total stays what it was. 0 for most.
+    virtual int GetAmountRoundingDigits() const { return 0; }
 
 protected:
     LQVItemCollection() = default;

@@ -149,6 +149,10 @@ bool LQVItemCollectionRecord::GetTaxInclusive() const {
     return GetBool("IsTaxInclusive", false);
 }
 
+int LQVItemCollectionRecord::GetAmountRoundingDigits() const {
+    return std::clamp(GetInt(kLAmountRoundingDigitsField, 0), 0, kLMaxAmountRoundingDigits);
+}
+
 void LQVItemCollectionRecord::GetItemTaxName(int i, char* out) const {
     GetString(LQVItemField(i, "TaxName"), "", out);
 }
@@ -273,8 +277,8 @@ bool LQVItemCollectionRecord::IsDraftByKey() const {
 }
 
 bool LQVItemCollectionRecord::GetSubTotalOf(bool withShipping, long long& subTotal) const {
-    long long amount = GetInt64("Total", 0);
-    if (withShipping && !LMoneySubtract(amount, GetInt64("ShippingCosts", 0)))
+    long long amount = GetInt64("Total", 0), shipping = 0;
+    if (withShipping && (!GetShippingBeforeTax(shipping) || !LMoneySubtract(amount, shipping)))
         return false;
     int count = std::min(GetInt("TaxAmountCount", kDefaultTaxAmountCount),
                          LHighestNumberedField(*this, kTaxAmountPrefix, true));

@@ -25,6 +25,11 @@ int LQVGetTaxRate(const char* text, LQVDecimal& rate, LQVDecimal& rate2, bool& c
 // "%s/%s/%d" of both rates ("%.6lf" with ".") and the flag, into kLFixedBufferSize bytes.
 void LQVFormatTaxRate(char* out, double rate, double rate2, bool compound);
 
+// The field of a document computed in fewer digits than the currency has
+// (LQVItemCollection::GetAmountRoundingDigits), and the most it counts.
+inline constexpr const char* kLAmountRoundingDigitsField = "AmountRoundingDigits";
+inline constexpr int kLMaxAmountRoundingDigits = 9;
+
 class LQVItemCollectionRecord : public LRecord, public LQVItemCollection {
 public:
     int GetItemCount() const override;
@@ -38,6 +43,8 @@ public:
     // with out left alone.
     int GetItemTaxRate(int i, char* out) const override;
     bool GetTaxInclusive() const override;
+    // "AmountRoundingDigits" (0 when absent), at most kLMaxAmountRoundingDigits.
+    int GetAmountRoundingDigits() const override;
     void GetItemTaxName(int i, char* out) const override;
     void GetItemCombinedTaxName(int i, char* out) const override;
     void GetShippingTaxName(char* out) const override;
@@ -77,12 +84,17 @@ public:
                                 int i, char* out) const;
     // Line i's tax amount; false when it does not fit 64 bits.
     bool CalculateTaxAmount(LProfile& profile, int i, long long& amount) const;
+    // "ShippingCosts" before tax: with prices that include tax ("IsTaxInclusive"), less
+    // the shipping's own tax at its stored rates, as the totals print it beside its tax;
+    // false when that does not fit 64 bits.
+    bool GetShippingBeforeTax(long long& shipping) const;
 
 protected:
     // "IsDraft" when the record has it, else whether the key begins with "DFT".
     bool IsDraftByKey() const;
-    // "Total" less "ShippingCosts" (when withShipping) and the stored tax amounts 1 to
-    // "TaxAmountCount" (default 3); false when that does not fit 64 bits.
+    // "Total" less the shipping before tax (when withShipping) and the stored tax amounts 1
+    // to "TaxAmountCount" (default 3): the lines' amount before tax, so that the subtotal,
+    // shipping and taxes printed add up to the total; false when that does not fit 64 bits.
     bool GetSubTotalOf(bool withShipping, long long& subTotal) const;
 };
 

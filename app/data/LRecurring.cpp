@@ -93,14 +93,6 @@ CalendarDay MonthsAfter(const CalendarDay& from, int months) {
     return day;
 }
 
-bool IsLater(const CalendarDay& a, const CalendarDay& b) {
-    if (a.year != b.year)
-        return a.year > b.year;
-    if (a.month != b.month)
-        return a.month > b.month;
-    return a.day > b.day;
-}
-
 time_t ReadDate(const char* date, const char* time) {
     time_t t = 0;
     LDateTime::SetDateTime(t, date, time);
@@ -454,7 +446,8 @@ LDateTime LRecurringGetDueDate(const LQVItemCollectionRecord& recurring) {
         return LDateTime(StartOfDay(due.t));
     }
     // Months: counted from the start, so that a short month moves no later date; a day the
-    // target month lacks falls on its last day.
+    // target month lacks falls on its last day. The period "RecurLast" falls in counts as
+    // billed, whichever day of it an earlier rule stored (the 30th for a start on the 31st).
     const int step = kIntervalMonths[interval - kLRecurMonthly];
     char start[kLFixedBufferSize];
     recurring.GetString("RecurStart", "", start);
@@ -462,10 +455,9 @@ LDateTime LRecurringGetDueDate(const LQVItemCollectionRecord& recurring) {
     if (LDateTime::ValidateDateYYYYHMMHDD(start) && ReadCalendarDay(start, first) &&
         ReadCalendarDay(last, after)) {
         const int elapsed = (after.year - first.year) * kMonthsPerYear + after.month - first.month;
-        int n = elapsed > 0 ? elapsed / step : 0;
-        CalendarDay next = MonthsAfter(first, n * step);
-        while (!IsLater(next, after))
-            next = MonthsAfter(first, ++n * step);
+        // The start itself when "RecurLast" lies before its month.
+        const int periods = elapsed < 0 ? 0 : elapsed / step + 1;
+        const CalendarDay next = MonthsAfter(first, periods * step);
         time_t t = 0;
         LDateTime::SetDateTime(t, next.year, next.month, next.day, 0, 0, 0);
         return LDateTime(t);

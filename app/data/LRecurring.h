@@ -53,9 +53,11 @@ bool LOrderCreateRecurring(LProfile& profile, LOrder& order);
 
 // The next due date of a template, at local midnight: "RecurStart" before the first run;
 // after it, weeks are one interval after "RecurLast", and months the first of start + n
-// intervals (n = 1, 2, ...) after "RecurLast", a day past the end of the target month
-// falling on its last day, so a start on the 31st comes back to the 31st after a short
-// month (without a start that names a day, one interval after "RecurLast").
+// intervals (n = 1, 2, ...) after the period "RecurLast" falls in (the interval's months
+// from start + (n - 1) intervals), a day past the end of the target month falling on its
+// last day, so a start on the 31st comes back to the 31st after a short month, and a
+// "RecurLast" on another day of a billed month (as an earlier rule stored it) bills that
+// month once (without a start that names a day, one interval after "RecurLast").
 // kLRecurNeverDue without start and last run, for a start or last run that names no day,
 // or for an interval outside the table.
 LDateTime LRecurringGetDueDate(const LQVItemCollectionRecord& recurring);

@@ -42,15 +42,23 @@ int ShippingTaxNumber(const LTaxOptions& taxOptions, const char* name, int defau
     return index > kSelectorNoTax ? index - 1 : defaultTax;
 }
 
+// The rates the shipping costs are charged at.
+struct ShippingRates {
+    bool taxed = false;
+    LQVDecimal rate, rate2;
+    bool compound = false;
+};
+
 // The shipping costs join the base of their tax: the tax stored with a document whose
 // rates are kept, else the tax the pull-down names at its current rates.
 bool AddShipping(const LTaxOptions& taxOptions, const LSalesTotalsChoices& choices,
                  const LQVItemCollectionRecord* kept, int defaultTax, long long shipping,
                  LQVTaxNameMap& names, LQVTaxRateMap& rates, LQVTaxAmountMap& amounts,
-                 LQVTaxAmountMap& subtotals) {
+                 LQVTaxAmountMap& subtotals, ShippingRates& charged) {
     char name[kLFixedBufferSize] = "", combined[kLFixedBufferSize] = "";
-    LQVDecimal rate, rate2;
-    bool compound = false;
+    LQVDecimal& rate = charged.rate;
+    LQVDecimal& rate2 = charged.rate2;
+    bool& compound = charged.compound;
     if (kept) {
         kept->GetShippingTaxName(name);
         kept->GetShippingCombinedTaxName(combined);
@@ -65,6 +73,7 @@ bool AddShipping(const LTaxOptions& taxOptions, const LSalesTotalsChoices& choic
         taxOptions.GetString(field, "", combined);
         taxOptions.GetTaxRate(taxNumber, rate, rate2, compound);
     }
+    charged.taxed = !LQVIsNoTaxName(name);
     return LQVAddShippingTax(name, combined, rate, rate2, shipping, names, rates, amounts,
                              subtotals);
 }
@@ -182,8 +191,9 @@ bool LSalesDocumentTotals::Compute(const LQVItemCollection& lines,
 
     // Shipping.
     long long shipping = m_traits.shipping ? choices.shipping : 0;
+    ShippingRates shippingRates;
     if (shipping != 0 && !AddShipping(taxOptions, choices, kept, defaultTax, shipping, names, rates,
-                                      amounts, subtotals))
+                                      amounts, subtotals, shippingRates))
         return false;
 
     // The taxes, those on top of the prices added to the total.
@@ -191,14 +201,22 @@ bool LSalesDocumentTotals::Compute(const LQVItemCollection& lines,
     if (!LMoneyAdd(total, shipping))
         return false;
     LStringListTemplate<char> hidden;
-    if (!exempt && !LApplyTaxes(total, names, rates, amounts, subtotals, hidden, inclusive,
-                                invoiceOptions.GetOptionBool("DisplayCombinedTaxSeparately")))
+    const int rounding = lines.GetAmountRoundingDigits();
+    if (!exempt &&
+        !LApplyTaxes(total, names, rates, amounts, subtotals, hidden, inclusive,
+                     invoiceOptions.GetOptionBool("DisplayCombinedTaxSeparately"), rounding))
         return false;
 
-    // The taxes shown, the subtotal without them, and the tax rows.
+    // The shipping before its tax, the taxes shown, the subtotal without them, and the tax
+    // rows: with prices that include tax the shipping's tax is in the tax rows.
+    long long shippingShown = shipping;
+    if (!exempt && shippingRates.taxed &&
+        !LQVShippingBeforeTax(shipping, inclusive, shippingRates.rate, shippingRates.rate2,
+                              shippingRates.compound, rounding, shippingShown))
+        return false;
     std::vector<ShownTax> shown = ShownTaxes(taxOptions, amounts, hidden);
     long long subTotal = total;
-    if (!LMoneySubtract(subTotal, shipping))
+    if (!LMoneySubtract(subTotal, shippingShown))
         return false;
     for (const ShownTax& tax : shown)
         if (!LMoneySubtract(subTotal, tax.amount))
@@ -215,12 +233,12 @@ bool LSalesDocumentTotals::Compute(const LQVItemCollection& lines,
     }
     m_taxRowCount = rowCount;
     m_lineTotal = lineTotal;
-    m_shipping = shipping;
+    m_shipping = shippingShown;
     m_subTotal = subTotal;
     m_total = total;
     SetRow(m_subTotalRow, kLSalesTotalsSubTotalLabel, subTotal);
     if (shipping != 0)
-        SetRow(m_shippingRow, kLSalesTotalsShippingLabel, shipping);
+        SetRow(m_shippingRow, kLSalesTotalsShippingLabel, shippingShown);
     SetRow(m_totalRow, kLSalesTotalsTotalLabel, total);
     return true;
 }

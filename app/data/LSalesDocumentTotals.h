@@ -67,6 +67,8 @@ public:
     // The lines summed, whole-document discount applied, before shipping and before taxes
     // charged on top.
     long long GetLineTotal() const { return m_lineTotal; }
+    // The shipping before tax: with prices that include tax, less its own tax, which the
+    // tax rows hold.
     long long GetShipping() const { return m_shipping; }
     // The total less the shipping and every tax shown.
     long long GetSubTotal() const { return m_subTotal; }

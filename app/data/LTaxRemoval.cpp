@@ -14,10 +14,12 @@
 #include "llib/gen/LFileUpdateLock.h"
 #include "llib/gen/LPrintf.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -51,68 +53,101 @@ LFileStoreListBase List(const LProfile& profile, const char* name) {
     return LFileStoreListBase(profile.GetDataStore(), name, kLListKeyField);
 }
 
-// Drops the slots named name from one set of per-tax amounts; the later slots move up.
-bool DropSlot(LRecord& document, const char* countField, const char* nameStem,
-              const char* amountStem, const char* name) {
-    const int count = document.GetInt(countField, kDefaultSlotCount);
-    int kept = 0;
-    bool dropped = false;
+// One set of per-tax amounts: by component or by combined tax.
+struct SlotSet {
+    const char* pszCount;
+    const char* pszName;
+    const char* pszAmount;
+};
+constexpr SlotSet kByComponent{"TaxAmountCount", "TaxAmountName", "TaxAmount"};
+constexpr SlotSet kByCombined{"TaxAmountCountCombined", "TaxAmountNameCombined",
+                              "TaxAmountCombined"};
+
+// The number of the slot named name, 0 when none is.
+int FindSlot(const LRecord& document, const SlotSet& set, const char* name) {
+    const int count = document.GetInt(set.pszCount, kDefaultSlotCount);
     for (int i = 1; i <= count; ++i) {
-        char slotName[kLFixedBufferSize], amount[kLFixedBufferSize];
-        document.GetString(LNumberedField(nameStem, i), "", slotName);
-        document.GetString(LNumberedField(amountStem, i), "", amount);
-        if (slotName[0] && strcmp(slotName, name) == 0) {
-            dropped = true;
-            continue;
-        }
-        ++kept;
-        if (kept != i) {
-            document.SetString(LNumberedField(nameStem, kept), slotName);
-            document.SetString(LNumberedField(amountStem, kept), amount);
-        }
+        char slotName[kLFixedBufferSize];
+        document.GetString(LNumberedField(set.pszName, i), "", slotName);
+        if (slotName[0] && strcmp(slotName, name) == 0)
+            return i;
     }
+    return 0;
+}
+
+// Drops the slot named name from one set of per-tax amounts; the later slots move up.
+bool DropSlot(LRecord& document, const SlotSet& set, const char* name) {
+    const int dropped = FindSlot(document, set, name);
     if (!dropped)
         return false;
-    for (int i = kept + 1; i <= count; ++i) {
-        document.DeleteField(LNumberedField(nameStem, i));
-        document.DeleteField(LNumberedField(amountStem, i));
+    const int count = document.GetInt(set.pszCount, kDefaultSlotCount);
+    for (int i = dropped + 1; i <= count; ++i) {
+        char slotName[kLFixedBufferSize], amount[kLFixedBufferSize];
+        document.GetString(LNumberedField(set.pszName, i), "", slotName);
+        document.GetString(LNumberedField(set.pszAmount, i), "", amount);
+        document.SetString(LNumberedField(set.pszName, i - 1), slotName);
+        document.SetString(LNumberedField(set.pszAmount, i - 1), amount);
     }
-    document.SetInt(countField, kept);
+    document.DeleteField(LNumberedField(set.pszName, count));
+    document.DeleteField(LNumberedField(set.pszAmount, count));
+    document.SetInt(set.pszCount, count - 1);
     return true;
 }
 
-// The amount of the slot named name of one set of per-tax amounts; false when none is.
-bool FindSlot(const LRecord& document, const char* countField, const char* nameStem,
-              const char* amountStem, const char* name, long long& amount) {
-    const int count = document.GetInt(countField, kDefaultSlotCount);
-    for (int i = 1; i <= count; ++i) {
-        char slotName[kLFixedBufferSize];
-        document.GetString(LNumberedField(nameStem, i), "", slotName);
-        if (slotName[0] && strcmp(slotName, name) == 0) {
-            amount = document.GetInt64(LNumberedField(amountStem, i), 0);
+// The tax the document charged under name: the amount of its slot (by combined tax first,
+// where a combined tax has one of its own); false when neither set has one.
+bool ChargedTax(const LRecord& document, const char* name, long long& tax) {
+    for (const SlotSet* set : {&kByCombined, &kByComponent})
+        if (const int n = FindSlot(document, *set, name)) {
+            tax = document.GetInt64(LNumberedField(set->pszAmount, n), 0);
             return true;
         }
-    }
     return false;
 }
 
-// The tax the shipping costs were charged under name: what the document's slot of that tax
-// holds beyond the lines' amounts (so the slot comes off whole), or without a slot the tax
-// of the shipping at its stored rate.
-bool ShippingTax(const LQVItemCollectionRecord& document, const char* name, long long lineTaxes,
-                 long long shipping, long long& tax) {
-    long long slot = 0;
-    if (FindSlot(document, "TaxAmountCount", "TaxAmountName", "TaxAmount", name, slot) ||
-        FindSlot(document, "TaxAmountCountCombined", "TaxAmountNameCombined", "TaxAmountCombined",
-                 name, slot)) {
-        tax = slot;
-        return LMoneySubtract(tax, lineTaxes);
-    }
+// Without a slot: the shipping's tax at its stored rate.
+bool ShippingTax(const LQVItemCollectionRecord& document, long long shipping, long long& tax) {
     LQVDecimal rate, rate2;
     bool compound = false;
     document.GetShippingTaxRate(rate, rate2, compound);
     LTaxOptions taxOptions;
     return LCalculateTax(taxOptions, rate, rate2, shipping, false, compound, tax);
+}
+
+// The components of a combined definition ("A+B", "*A+B"); nothing for a simple tax.
+void AddComponents(const char* definition, std::set<std::string>& components) {
+    if (!strchr(definition, '+'))
+        return;
+    std::string text(definition[0] == '*' ? definition + 1 : definition);
+    for (size_t at = 0; at <= text.size();) {
+        const size_t end = std::min(text.find('+', at), text.size());
+        if (end > at)
+            components.insert(text.substr(at, end - at));
+        at = end + 1;
+    }
+}
+
+// A combined tax shown by its components has its part of each component's slot taken off
+// them: what the document's stored rates charge each component before the tax left its
+// lines and after. A slot left at nothing that no other tax charges goes.
+bool LowerComponentSlots(LRecord& document, const std::set<std::string>& components,
+                         const LQVTaxAmountMap& before, const LQVTaxAmountMap& after) {
+    for (const std::string& component : components) {
+        const int n = FindSlot(document, kByComponent, component.c_str());
+        const auto* was = before.FindNode(component.c_str());
+        if (!n || !was)
+            continue;
+        const auto* is = after.FindNode(component.c_str());
+        long long part = was->value;
+        long long amount = document.GetInt64(LNumberedField(kByComponent.pszAmount, n), 0);
+        if ((is && !LMoneySubtract(part, is->value)) || !LMoneySubtract(amount, part))
+            return false;
+        if (amount == 0 && !is)
+            DropSlot(document, kByComponent, component.c_str());
+        else
+            document.SetInt64(LNumberedField(kByComponent.pszAmount, n), amount);
+    }
+    return true;
 }
 
 struct Change {
@@ -239,8 +274,8 @@ void RunRemoval(LProcessInterface& process, LProfile& profile, LOperationIntent&
                 LInvoice document;
                 document.CopyRecord(record);
                 long long balanceChange = 0;
-                const bool changed = LTaxRemoveFromDocument(document, documents.type, name, kind,
-                                                            separately, balanceChange);
+                const bool changed = LTaxRemoveFromDocument(profile, document, documents.type, name,
+                                                            kind, separately, balanceChange);
                 char customer[kLFixedBufferSize];
                 document.GetString("Customer", "", customer);
                 // A document changed since the intent was written brings what it brings now; one
@@ -290,39 +325,49 @@ void RunRemoval(LProcessInterface& process, LProfile& profile, LOperationIntent&
 
 } // namespace
 
-bool LTaxRemoveFromDocument(LQVItemCollectionRecord& document, LTaxRemovalDocument type,
-                            const char* name, LTaxRemovalKind kind, bool showSeparately,
-                            long long& balanceChange) {
+bool LTaxRemoveFromDocument(LProfile& profile, LQVItemCollectionRecord& document,
+                            LTaxRemovalDocument type, const char* name, LTaxRemovalKind kind,
+                            bool showSeparately, long long& balanceChange) {
     balanceChange = 0;
     if (!name[0])
         return false;
     const bool byTaxName =
         showSeparately || (kind == kLTaxRemovalReset && type != kLTaxRemovalInvoice);
     const bool inclusive = document.GetTaxInclusive();
-    long long total = document.GetInt64("Total", 0);
-    long long removed = 0, lineTaxes = 0;
+    const bool withShipping = type == kLTaxRemovalInvoice;
+    // What the tax charged: its slot, which goes whole. A combined tax shown by its
+    // components has its parts in theirs, which the stored rates tell.
+    long long charged = 0;
+    const bool slotted = ChargedTax(document, name, charged);
+    const bool inComponents = slotted && !FindSlot(document, kByComponent, name);
+    LQVTaxAmountMap before, after, beforeCombined, afterCombined;
+    if (inComponents &&
+        !LQVComputeChargedTaxes(profile, document, withShipping, before, beforeCombined))
+        return false;
+    // The lines of the tax, and the shipping charged it, lose it.
+    std::set<std::string> components;
+    long long lineTaxes = 0;
     bool linesChanged = false;
     const int count = document.GetItemCount();
     for (int i = 0; i < count; ++i) {
-        char lineName[kLFixedBufferSize];
+        char lineName[kLFixedBufferSize], definition[kLFixedBufferSize];
         if (byTaxName)
             document.GetItemTaxName(i, lineName);
         else
             document.GetItemCombinedTaxName(i, lineName);
         const long long amount = document.GetItemTaxAmount(i);
-        if (strcmp(lineName, name) != 0 || amount == 0)
+        if (strcmp(lineName, name) != 0 || (amount == 0 && charged == 0))
             continue;
-        const long long exclusive = inclusive ? 0 : amount;
-        if (!LMoneySubtract(total, exclusive) || !LMoneyAdd(removed, exclusive) ||
-            !LMoneyAdd(lineTaxes, amount))
+        if (!LMoneyAdd(lineTaxes, amount))
             return false;
+        document.GetItemCombinedTaxName(i, definition);
+        AddComponents(definition, components);
         document.SetString(LQVItemField(i, "TaxName"), kNoTaxName);
         document.SetItemTaxRate(i, 0, 0, false);
         document.SetString(LQVItemField(i, "VATPercentage"), "");
         document.SetString(LQVItemField(i, "VATAmount"), "0");
         linesChanged = true;
     }
-    // Shipping charged the tax loses it by the same rule.
     char shippingName[kLFixedBufferSize];
     if (byTaxName)
         document.GetShippingTaxName(shippingName);
@@ -331,28 +376,37 @@ bool LTaxRemoveFromDocument(LQVItemCollectionRecord& document, LTaxRemovalDocume
     const long long shipping = document.GetInt64("ShippingCosts", 0);
     if (shipping != 0 && strcmp(shippingName, name) == 0) {
         long long tax = 0;
-        if (!ShippingTax(document, name, lineTaxes, shipping, tax))
-            return false;
-        const long long exclusive = inclusive ? 0 : tax;
-        if (!LMoneySubtract(total, exclusive) || !LMoneyAdd(removed, exclusive))
+        char definition[kLFixedBufferSize];
+        document.GetShippingCombinedTaxName(definition);
+        AddComponents(definition, components);
+        if (!slotted && (!ShippingTax(document, shipping, tax) || !LMoneyAdd(lineTaxes, tax)))
             return false;
         document.SetString("ShippingTaxName", kNoShippingTaxName);
         document.DeleteField("ShippingCombinedTaxName");
         document.SetString("ShippingTaxRate", "0.000000/0.000000/0");
         linesChanged = true;
     }
+    // Without a slot (a document of an older form), what its lines and shipping were charged.
+    if (!slotted)
+        charged = lineTaxes;
     bool changed = linesChanged;
     if (linesChanged) {
+        const long long removed = inclusive ? 0 : charged;
+        long long total = document.GetInt64("Total", 0);
+        if (!LMoneySubtract(total, removed))
+            return false;
         document.SetInt64("Total", total);
         if (type == kLTaxRemovalInvoice && !LMoneyNegate(removed, balanceChange))
             return false;
         if (type == kLTaxRemovalCreditNote)
             balanceChange = removed;
     }
-    changed = DropSlot(document, "TaxAmountCount", "TaxAmountName", "TaxAmount", name) || changed;
-    changed = DropSlot(document, "TaxAmountCountCombined", "TaxAmountNameCombined",
-                       "TaxAmountCombined", name) ||
-              changed;
+    if (inComponents &&
+        (!LQVComputeChargedTaxes(profile, document, withShipping, after, afterCombined) ||
+         !LowerComponentSlots(document, components, before, after)))
+        return false;
+    changed = DropSlot(document, kByComponent, name) || changed;
+    changed = DropSlot(document, kByCombined, name) || changed;
     return changed;
 }
 
@@ -376,7 +430,7 @@ bool LTaxRemoveFromDocuments(LProcessInterface& process, LProfile& profile, cons
             LInvoice copy;
             copy.CopyRecord(document);
             long long balanceChange = 0;
-            if (LTaxRemoveFromDocument(copy, documents.type, name, kind, separately,
+            if (LTaxRemoveFromDocument(profile, copy, documents.type, name, kind, separately,
                                        balanceChange)) {
                 keys.emplace_back(document.GetPrimaryKey());
                 char customer[kLFixedBufferSize];

@@ -1,10 +1,13 @@
 #pragma once
 // Taking a removed tax out of the recorded documents ("Invoices", "Orders", "Quotes",
-// "CreditNotes"): every line of that tax with a tax amount loses it (name "なし", rates 0,
-// no percentage, amount 0), and shipping charged that tax loses it (tax "無し", rates 0,
-// taking the rest of the tax's slot), the exclusive amounts come off the document's "Total" and,
-// for invoices and credit notes, off or onto the customer's "Balance"; the tax's slot is dropped
-// from both sets of per-tax amounts and every other slot keeps its amount.
+// "CreditNotes"): every line of that tax loses it (name "なし", rates 0, no percentage,
+// amount 0), and shipping charged that tax loses it (tax "無し", rates 0). The tax the
+// document charged, its slot, comes off its "Total" when prices exclude tax and, for
+// invoices and credit notes, off or onto the customer's "Balance": the lines' own rounded
+// taxes need not add up to it. The slot is dropped from both sets of per-tax amounts, and
+// a combined tax shown by its components takes its part off theirs; every other slot keeps
+// its amount, so the printed lines still add up to the subtotal. A document without slots
+// loses what its lines' and shipping's own taxes say.
 //
 // Each list is one operation of LOperationJournal.h: its intent names every document that
 // changes and the balance change each brings, so that after a crash the next operation
@@ -38,11 +41,12 @@ enum LTaxRemovalDocument {
 };
 
 // Takes the tax out of one document; answers whether it changed, with the change of the
-// customer's balance in balanceChange (0 for orders and quotes). A line whose amount would
-// not fit 64 bits changes nothing.
-bool LTaxRemoveFromDocument(LQVItemCollectionRecord& document, LTaxRemovalDocument type,
-                            const char* name, LTaxRemovalKind kind, bool showSeparately,
-                            long long& balanceChange);
+// customer's balance in balanceChange (0 for orders and quotes). An amount that would not
+// fit 64 bits leaves the document unfinished and answers false: callers write only a
+// changed copy.
+bool LTaxRemoveFromDocument(LProfile& profile, LQVItemCollectionRecord& document,
+                            LTaxRemovalDocument type, const char* name, LTaxRemovalKind kind,
+                            bool showSeparately, long long& balanceChange);
 
 // The four lists for one removed name; the process sees one step per document. False when
 // an intent could not be written (nothing of that list changed then).

@@ -70,9 +70,9 @@ LQVDecimal GetFirstRate(const LTaxOptions& taxOptions, int taxNumber) {
     return rate;
 }
 
-// rate percent of base, rounded half up.
-bool PercentOf(LQVDecimal rate, const LMoneyRatio& base, long long& tax) {
-    return (base * LMoneyRatio(rate) / kPercent).RoundHalfUp(tax);
+// rate percent of base, rounded half up (in units of 10^rounding minor units).
+bool PercentOf(LQVDecimal rate, const LMoneyRatio& base, int rounding, long long& tax) {
+    return LQVRoundHalfUp(base * LMoneyRatio(rate) / kPercent, rounding, tax);
 }
 
 // The value of key, made 0 when the map has none.
@@ -117,19 +117,20 @@ private:
 
 // The tax of a simple tax on base: on top of it, or included in it (base / (100 / rate + 1),
 // which is base x rate / (100 + rate)).
-bool SimpleTax(LQVDecimal rate, long long base, bool inclusive, long long& tax) {
+bool SimpleTax(LQVDecimal rate, long long base, bool inclusive, int rounding, long long& tax) {
     LMoneyRatio value(base);
     if (inclusive)
-        return (value * LMoneyRatio(rate) / (kPercent + LMoneyRatio(rate))).RoundHalfUp(tax);
-    return PercentOf(rate, value, tax);
+        return LQVRoundHalfUp(value * LMoneyRatio(rate) / (kPercent + LMoneyRatio(rate)), rounding,
+                              tax);
+    return PercentOf(rate, value, rounding, tax);
 }
 
 // The taxes of a combined tax on base. rateOf (component) gives a component's rate;
 // addAmount (component, tax) books a tax; seeComponent (component) sees every component.
 // Included taxes come out of the base reduced by all rates together.
 template <class RateOf, class AddAmount, class SeeComponent>
-bool CombinedTax(const char* definition, long long base, bool inclusive, RateOf rateOf,
-                 AddAmount addAmount, SeeComponent seeComponent) {
+bool CombinedTax(const char* definition, long long base, bool inclusive, int rounding,
+                 RateOf rateOf, AddAmount addAmount, SeeComponent seeComponent) {
     ComponentWalker walker(definition);
     bool compound = walker.IsCompound();
     LMoneyRatio sum, product(1), b(base);
@@ -141,7 +142,7 @@ bool CombinedTax(const char* definition, long long base, bool inclusive, RateOf 
         LQVDecimal rate = rateOf(component);
         if (rate.Applies() && !inclusive) {
             long long tax;
-            if (!PercentOf(rate, b, tax) || !addAmount(component, tax))
+            if (!PercentOf(rate, b, rounding, tax) || !addAmount(component, tax))
                 return false;
             if (compound)
                 b += LMoneyRatio(tax);
@@ -163,7 +164,7 @@ bool CombinedTax(const char* definition, long long base, bool inclusive, RateOf 
     b = compound ? LMoneyRatio(base) / product : LMoneyRatio(base) * kPercent / (kPercent + sum);
     for (size_t i = 0; i < included.GetCount(); ++i) {
         long long tax;
-        if (!PercentOf(rateOf(included[i]), b, tax) || !addAmount(included[i], tax))
+        if (!PercentOf(rateOf(included[i]), b, rounding, tax) || !addAmount(included[i], tax))
             return false;
         if (compound)
             b += LMoneyRatio(tax);
@@ -224,15 +225,15 @@ bool AddShippingTax(const LQVItemCollectionRecord& document, long long shipping,
 }
 
 // The taxes by component and by combined tax, and the total, of a document; nothing is
-// stored.
+// stored. useOld takes the rates stored with the lines.
 bool ComputeTotals(LProfile& profile, const LQVItemCollectionRecord& document, bool withShipping,
-                   long long& total, LQVTaxAmountMap& byComponent, LQVTaxAmountMap& byCombined) {
+                   bool useOld, long long& total, LQVTaxAmountMap& byComponent,
+                   LQVTaxAmountMap& byCombined) {
     // Options.
     LTaxOptions taxOptions;
     LOptionRecordOpen(profile, taxOptions);
     int documentTax = document.GetInt("TaxRate", 0);
     int defaultTax = documentTax == 0 ? taxOptions.GetOptionInt("DefaultRate") : 0;
-    bool useOld = document.GetBool("UseOldTaxRates", true);
     bool applyTaxes = documentTax != 1;
     bool inclusive = taxOptions.GetOptionBool("TaxInclusive");
     // The taxes of the lines.
@@ -258,15 +259,16 @@ bool ComputeTotals(LProfile& profile, const LQVItemCollectionRecord& document, b
     if (!LMoneyAdd(base, shipping))
         return false;
     // Taxes by component.
+    const int rounding = document.GetAmountRoundingDigits();
     LStringListTemplate<char> components;
     long long withComponentTaxes = base;
     if (applyTaxes && !LApplyTaxes(withComponentTaxes, names, rates, byComponent, subtotals,
-                                   components, inclusive, true))
+                                   components, inclusive, true, rounding))
         return false;
     // Taxes by combined tax, and the total.
     total = base;
-    return !applyTaxes ||
-           LApplyTaxes(total, names, rates, byCombined, subtotals, components, inclusive, false);
+    return !applyTaxes || LApplyTaxes(total, names, rates, byCombined, subtotals, components,
+                                      inclusive, false, rounding);
 }
 
 // The amounts in byte order of their names, numbered from 1, after their count.
@@ -289,7 +291,8 @@ void WriteTaxAmounts(LRecord& document, LQVTaxAmountMap& amounts, const char* co
 bool StoreTotals(LProfile& profile, LQVItemCollectionRecord& document, bool withShipping,
                  long long& total, long long& change) {
     LQVTaxAmountMap byComponent, byCombined;
-    if (!ComputeTotals(profile, document, withShipping, total, byComponent, byCombined))
+    if (!ComputeTotals(profile, document, withShipping, document.GetBool("UseOldTaxRates", true),
+                       total, byComponent, byCombined))
         return false;
     change = total;
     if (!LMoneySubtract(change, document.GetInt64("Total", 0)))
@@ -367,6 +370,46 @@ bool LCreditNoteSumTotals(LProfile& profile, LCreditNote& creditNote) {
     return true;
 }
 
+bool LQVComputeChargedTaxes(LProfile& profile, const LQVItemCollectionRecord& document,
+                            bool withShipping, LQVTaxAmountMap& byComponent,
+                            LQVTaxAmountMap& byCombined) {
+    long long total;
+    return ComputeTotals(profile, document, withShipping, true, total, byComponent, byCombined);
+}
+
+namespace {
+
+// 10^digits as a fraction; digits are at most a few.
+LMoneyRatio PowerOfTen(int digits) {
+    LMoneyRatio power(1);
+    for (int i = 0; i < digits; ++i)
+        power *= LMoneyRatio(10);
+    return power;
+}
+
+// value rounded by round (ratio, out) in whole units of 10^digits.
+template <class Round>
+bool InUnitsOf(const LMoneyRatio& value, int digits, long long& out, Round round) {
+    if (digits <= 0)
+        return round(value, out);
+    long long units;
+    if (!round(value / PowerOfTen(digits), units))
+        return false;
+    return (LMoneyRatio(units) * PowerOfTen(digits)).Truncate(out);
+}
+
+} // namespace
+
+bool LQVRoundHalfUp(const LMoneyRatio& value, int roundingDigits, long long& out) {
+    return InUnitsOf(value, roundingDigits, out,
+                     [](const LMoneyRatio& v, long long& o) { return v.RoundHalfUp(o); });
+}
+
+bool LQVTruncate(const LMoneyRatio& value, int roundingDigits, long long& out) {
+    return InUnitsOf(value, roundingDigits, out,
+                     [](const LMoneyRatio& v, long long& o) { return v.Truncate(o); });
+}
+
 int LQVGetItemExtraDigits(const LProfile& profile, const LQVItemCollection& document, int i) {
     long long extra = static_cast<long long>(document.GetItemUnitValueDigits(i)) -
                       profile.GetCurrencyProfile().iCurrencyDigits;
@@ -387,8 +430,8 @@ bool LQVGetItemTotal(const LQVItemCollection& document, int i, bool noDiscount, 
     // The extra decimals of the unit value.
     if (extraDigits > 0)
         value.DivideByPowerOfTen(extraDigits);
-    // Halves round up, once.
-    return value.RoundHalfUp(amount);
+    // Halves round up, once, in the digits the document's amounts are computed in.
+    return LQVRoundHalfUp(value, document.GetAmountRoundingDigits(), amount);
 }
 
 int LQVReadItemTaxRate(const LQVItemCollection& document, int i, LQVDecimal& rate,
@@ -480,12 +523,12 @@ struct DiscountedBase {
 // Takes the whole-document discount off the bases: each base loses its share truncated, and
 // the largest also what the shares left of the discount, so that the shares add up to it.
 bool TakeDocumentDiscount(const std::vector<DiscountedBase>& bases, long long discount,
-                          const LMoneyRatio& share) {
+                          const LMoneyRatio& share, int rounding) {
     long long taken = 0;
     size_t largest = 0;
     for (size_t k = 0; k < bases.size(); ++k) {
         long long off;
-        if (!(LMoneyRatio(bases[k].base) * share).Truncate(off) ||
+        if (!LQVTruncate(LMoneyRatio(bases[k].base) * share, rounding, off) ||
             !LMoneySubtract(*bases[k].target, off) || !LMoneyAdd(taken, off))
             return false;
         if (std::llabs(bases[k].base) > std::llabs(bases[largest].base))
@@ -549,9 +592,11 @@ bool LQVSumItems(LProfile& profile, const LTaxOptions& taxOptions,
             bases.push_back({target, *target});
         if (anyRest)
             bases.push_back({&rest, rest});
+        const int rounding = document.GetAmountRoundingDigits();
         long long discount, shown;
-        if (!(LMoneyRatio(gross) * share).Truncate(discount) || !LMoneyNegate(discount, shown) ||
-            !TakeDocumentDiscount(bases, discount, share))
+        if (!LQVTruncate(LMoneyRatio(gross) * share, rounding, discount) ||
+            !LMoneyNegate(discount, shown) ||
+            !TakeDocumentDiscount(bases, discount, share, rounding))
             return false;
         document.UpdateItemUnitValueAndTotal(discountLine, shown);
     }
@@ -634,8 +679,8 @@ bool LQVSplitDocumentDiscount(LProfile& profile, const LQVItemCollection& docume
     for (size_t k = 0; k < taxes.size(); ++k) {
         const DiscountedTax& tax = taxes[k];
         long long share;
-        if (!(LMoneyRatio(amount) * LMoneyRatio(tax.base) / LMoneyRatio(whole))
-                 .RoundHalfUp(share) ||
+        if (!LQVRoundHalfUp(LMoneyRatio(amount) * LMoneyRatio(tax.base) / LMoneyRatio(whole),
+                            document.GetAmountRoundingDigits(), share) ||
             !LMoneyAdd(shared, share))
             return false;
         shares.push_back({tax.sameBorne ? tax.borne : tax.name, share});
@@ -674,7 +719,8 @@ bool LQVAddShippingTax(const char* name, const char* combined, LQVDecimal rate, 
 
 bool LApplyTaxes(long long& total, LQVTaxNameMap& names, LQVTaxRateMap& rates,
                  LQVTaxAmountMap& amounts, LQVTaxAmountMap& subtotals,
-                 LStringListTemplate<char>& components, bool inclusive, bool byComponent) {
+                 LStringListTemplate<char>& components, bool inclusive, bool byComponent,
+                 int roundingDigits) {
     components.Clear();
     // Each tax with a taxable amount.
     for (auto* node = names.GetNodes().GetFirst(); node; node = node->pNext) {
@@ -687,8 +733,8 @@ bool LApplyTaxes(long long& total, LQVTaxNameMap& names, LQVTaxRateMap& rates,
         if (!IsCombinedDefinition(definition)) {
             LQVDecimal rate = ValueOrZero(rates, key);
             long long tax;
-            if (rate.Applies() &&
-                (!SimpleTax(rate, base, inclusive, tax) || !LMoneyAdd(Entry(amounts, key), tax)))
+            if (rate.Applies() && (!SimpleTax(rate, base, inclusive, roundingDigits, tax) ||
+                                   !LMoneyAdd(Entry(amounts, key), tax)))
                 return false;
             continue;
         }
@@ -701,7 +747,8 @@ bool LApplyTaxes(long long& total, LQVTaxNameMap& names, LQVTaxRateMap& rates,
             if (!byComponent && ValueOrZero(subtotals, component) == 0)
                 components.Add(component);
         };
-        if (!CombinedTax(definition, base, inclusive, rateOf, addAmount, seeComponent))
+        if (!CombinedTax(definition, base, inclusive, roundingDigits, rateOf, addAmount,
+                         seeComponent))
             return false;
     }
     // Taxes on top of the prices.
@@ -726,7 +773,7 @@ bool LApplyTaxes(LTaxOptions& taxOptions, long long& total, unsigned long n,
         GetTaxCombined(taxOptions, static_cast<int>(a), definition);
         if (!definition[0]) {
             LQVDecimal rate = GetFirstRate(taxOptions, static_cast<int>(a));
-            if (rate.Applies() && !SimpleTax(rate, base, inclusive, amounts[a]))
+            if (rate.Applies() && !SimpleTax(rate, base, inclusive, 0, amounts[a]))
                 return false;
             continue;
         }
@@ -743,7 +790,7 @@ bool LApplyTaxes(LTaxOptions& taxOptions, long long& total, unsigned long n,
             }
             return LMoneyAdd(amounts[index], tax);
         };
-        if (!CombinedTax(definition, base, inclusive, rateOf, addAmount, [](const char*) {}))
+        if (!CombinedTax(definition, base, inclusive, 0, rateOf, addAmount, [](const char*) {}))
             return false;
     }
     if (n == 0 || inclusive)
@@ -757,19 +804,19 @@ bool LApplyTaxes(LTaxOptions& taxOptions, long long& total, unsigned long n,
 }
 
 bool LCalculateTax(LTaxOptions&, LQVDecimal rate, LQVDecimal rate2, long long amount,
-                   bool inclusive, bool compound, long long& tax) {
+                   bool inclusive, bool compound, long long& tax, int roundingDigits) {
     tax = 0;
     if (amount == 0)
         return true;
     LMoneyRatio value(amount);
     if (!inclusive) {
         long long first = 0, second = 0;
-        if (rate.Applies() && !PercentOf(rate, value, first))
+        if (rate.Applies() && !PercentOf(rate, value, roundingDigits, first))
             return false;
         long long base = amount;
         if (compound && !LMoneyAdd(base, first))
             return false;
-        if (rate2.Applies() && !PercentOf(rate2, LMoneyRatio(base), second))
+        if (rate2.Applies() && !PercentOf(rate2, LMoneyRatio(base), roundingDigits, second))
             return false;
         if (!LMoneyAdd(first, second))
             return false;
@@ -791,7 +838,7 @@ bool LCalculateTax(LTaxOptions&, LQVDecimal rate, LQVDecimal rate2, long long am
     long long result = 0;
     for (int k = 0; k < m; ++k) {
         long long part;
-        if (!PercentOf(taken[k], b, part) || !LMoneyAdd(result, part))
+        if (!PercentOf(taken[k], b, roundingDigits, part) || !LMoneyAdd(result, part))
             return false;
         if (compound)
             b += LMoneyRatio(part);
@@ -862,7 +909,32 @@ bool LQVItemCollectionRecord::CalculateTaxAmount(LProfile& profile, int i,
         taxOptions.GetTaxRate(taxNumber, rate, rate2, compound);
     }
     return LCalculateTax(taxOptions, rate, rate2, lineAmount,
-                         taxOptions.GetOptionBool("TaxInclusive"), compound, amount);
+                         taxOptions.GetOptionBool("TaxInclusive"), compound, amount,
+                         GetAmountRoundingDigits());
+}
+
+bool LQVItemCollectionRecord::GetShippingBeforeTax(long long& shipping) const {
+    shipping = GetInt64("ShippingCosts", 0);
+    char name[kLFixedBufferSize];
+    GetShippingTaxName(name);
+    if (!GetTaxInclusive() || GetInt("TaxRate", 0) == 1 || LQVIsNoTaxName(name))
+        return true;
+    LQVDecimal rate, rate2;
+    bool compound = false;
+    GetShippingTaxRate(rate, rate2, compound);
+    return LQVShippingBeforeTax(shipping, true, rate, rate2, compound, GetAmountRoundingDigits(),
+                                shipping);
+}
+
+bool LQVShippingBeforeTax(long long shipping, bool inclusive, LQVDecimal rate, LQVDecimal rate2,
+                          bool compound, int roundingDigits, long long& beforeTax) {
+    long long tax = 0;
+    LTaxOptions unused;
+    if (inclusive &&
+        !LCalculateTax(unused, rate, rate2, shipping, true, compound, tax, roundingDigits))
+        return false;
+    beforeTax = shipping;
+    return LMoneySubtract(beforeTax, tax);
 }
 
 int LQVTaxNameToSelectorIndex(const LTaxOptions& taxOptions, const char* name) {

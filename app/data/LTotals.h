@@ -46,13 +46,26 @@ bool LOrderSumTotals(LProfile& profile, LOrder& order);
 bool LQuoteSumTotals(LProfile& profile, LQuote& quote);
 bool LCreditNoteSumTotals(LProfile& profile, LCreditNote& creditNote);
 
+// The taxes of a document by component and by combined tax, at the rates stored with its
+// lines and shipping, as it was charged; nothing is stored.
+bool LQVComputeChargedTaxes(LProfile& profile, const LQVItemCollectionRecord& document,
+                            bool withShipping, LQVTaxAmountMap& byComponent,
+                            LQVTaxAmountMap& byCombined);
+
 // The amount of line i: quantity times unit value, less the line's discount unless
 // noDiscount or the line is the whole-document discount line, divided by 10^extraDigits
-// (nothing for extraDigits below 1), rounded half up. A line's stored discount is money: every
+// (nothing for extraDigits below 1), rounded half up in the digits the document's amounts
+// are computed in (GetAmountRoundingDigits). A line's stored discount is money: every
 // total, tax and printout passes noDiscount false, whether or not the business shows the
 // discount column ("DontShowDiscountColumn" only hides it).
 bool LQVGetItemTotal(const LQVItemCollection& document, int i, bool noDiscount, int extraDigits,
                      long long& amount);
+// An amount of a document whose amounts are computed in fewer digits than the currency
+// has: rounded (halves up) or cut toward zero in whole units of 10^roundingDigits minor
+// units (0: minor units).
+bool LQVRoundHalfUp(const LMoneyRatio& value, int roundingDigits, long long& out);
+bool LQVTruncate(const LMoneyRatio& value, int roundingDigits, long long& out);
+
 // The extra decimals of line i's unit value over the currency's: a unit value with fewer
 // decimals than the currency, or none stored, is taken as plain minor units.
 int LQVGetItemExtraDigits(const LProfile& profile, const LQVItemCollection& document, int i);
@@ -111,19 +124,26 @@ bool LQVAddShippingTax(const char* name, const char* combined, LQVDecimal rate, 
                        long long shipping, LQVTaxNameMap& names, LQVTaxRateMap& rates,
                        LQVTaxAmountMap& amounts, LQVTaxAmountMap& subtotals);
 
+// Shipping costs before tax: with prices that include tax, less their own tax at their
+// rates; the costs themselves otherwise.
+bool LQVShippingBeforeTax(long long shipping, bool inclusive, LQVDecimal rate, LQVDecimal rate2,
+                          bool compound, int roundingDigits, long long& beforeTax);
+
 // Computes the taxes of the subtotals into amounts (by component or by combined tax) and
 // adds them to total when prices exclude tax. components receives the components of
-// combined taxes that have no subtotal of their own.
+// combined taxes that have no subtotal of their own. Taxes are rounded to whole units of
+// 10^roundingDigits minor units (LQVItemCollection::GetAmountRoundingDigits).
 bool LApplyTaxes(long long& total, LQVTaxNameMap& names, LQVTaxRateMap& rates,
                  LQVTaxAmountMap& amounts, LQVTaxAmountMap& subtotals,
-                 LStringListTemplate<char>& components, bool inclusive, bool byComponent);
+                 LStringListTemplate<char>& components, bool inclusive, bool byComponent,
+                 int roundingDigits = 0);
 // The same over arrays of n + 1 elements indexed by tax number 1 to n.
 bool LApplyTaxes(LTaxOptions& taxOptions, long long& total, unsigned long n,
                  LArray<long long>& amounts, LArray<long long>& subtotals, bool inclusive,
                  bool byComponent);
 // The tax of one amount at one tax.
 bool LCalculateTax(LTaxOptions& taxOptions, LQVDecimal rate, LQVDecimal rate2, long long amount,
-                   bool inclusive, bool compound, long long& tax);
+                   bool inclusive, bool compound, long long& tax, int roundingDigits = 0);
 
 // The tax selector: 0 the empty entry (the default tax), 1 "無し", k + 1 tax k.
 namespace LUtilities {

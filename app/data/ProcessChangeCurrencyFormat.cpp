@@ -5,6 +5,7 @@
 #include "app/data/LOptionFields.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LProfile.h"
+#include "app/data/LQVItemCollectionRecord.h"
 #include "app/data/LRecordWalk.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LFile.h"
@@ -17,6 +18,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,25 +44,27 @@ enum class ListKind {
     kPayments,  // the amount and its allocation
 };
 
-// The amounts of one list.
+// The amounts of one list. A recorded document keeps being computed in the digits it was
+// recorded in.
 struct AmountList {
     const char* pszStatus;
     const char* pszList;
     ListKind kind;
+    bool recorded = false;
 };
 
 constexpr AmountList kAmountLists[] = {
     {"品目一覧", kLListItems, ListKind::kItems},
     {"取引先一覧", kLListCustomers, ListKind::kCustomers},
-    {"請求書一覧", kLListInvoices, ListKind::kDocuments},
+    {"請求書一覧", kLListInvoices, ListKind::kDocuments, true},
     {"請求書の下書き", kLListInvoicesDrafts, ListKind::kDocuments},
     {"定期請求書", kLListInvoicesRecurring, ListKind::kDocuments},
-    {"見積書一覧", kLListQuotes, ListKind::kDocuments},
+    {"見積書一覧", kLListQuotes, ListKind::kDocuments, true},
     {"見積書の下書き", kLListQuotesDrafts, ListKind::kDocuments},
-    {"注文書一覧", kLListOrders, ListKind::kDocuments},
+    {"注文書一覧", kLListOrders, ListKind::kDocuments, true},
     {"注文書の下書き", kLListOrdersDrafts, ListKind::kDocuments},
     {"定期注文書", kLListOrdersRecurring, ListKind::kDocuments},
-    {"貸方票一覧", kLListCreditNotes, ListKind::kDocuments},
+    {"貸方票一覧", kLListCreditNotes, ListKind::kDocuments, true},
     {"貸方票の下書き", kLListCreditNotesDrafts, ListKind::kDocuments},
     {"入金一覧", kLListPayments, ListKind::kPayments},
 };
@@ -118,8 +122,7 @@ enum RescaleOutcome : int {
 
 // Moves amounts from one number of digits to another. An amount in minor units is
 // multiplied by 10 for each digit more and divided by 10, truncating toward zero, for each
-// digit less. A price kept with more decimals of its own than the currency had keeps its
-// value: it is only brought up to the new digits when it has fewer.
+// digit less. A price keeps its value (Price).
 class Rescaler {
 public:
     Rescaler(int currentDigits, int newDigits)
@@ -134,7 +137,7 @@ public:
         bool fits = true;
         switch (list.kind) {
         case ListKind::kItems:
-            fits = ItemPrice(record, changes);
+            fits = Price(record, kValueField, kValueDigitsField, changes);
             break;
         case ListKind::kCustomers:
             fits = PlainAmounts(record, kCustomerAmounts, changes);
@@ -142,6 +145,8 @@ public:
         case ListKind::kDocuments:
             fits = PlainAmounts(record, kDocumentAmounts, changes) &&
                    AllocationList(record, changes) && DocumentFields(record, changes);
+            if (list.recorded)
+                RoundingDigits(record, changes);
             break;
         case ListKind::kPayments:
             fits =
@@ -150,13 +155,18 @@ public:
         }
         if (!fits)
             return kAmountTooLarge;
-        for (const auto& [name, value] : changes)
-            record.SetString(name.c_str(), value.c_str());
+        for (const auto& [name, value] : changes) {
+            if (value)
+                record.SetString(name.c_str(), value->c_str());
+            else
+                record.DeleteField(name.c_str());
+        }
         return changes.empty() ? kNothingToRescale : kRescaled;
     }
 
 private:
-    using Changes = std::vector<std::pair<std::string, std::string>>;
+    // A field's new text, or none: the field goes.
+    using Changes = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
     static bool Shift(long long value, int shift, long long& out) {
         long long factor = 1;
@@ -229,57 +239,72 @@ private:
                     return false;
             } else if (IsNumberedField(name, "Item", "UnitValue")) {
                 std::string digits = std::string(name) + "Digits";
-                if (!LinePrice(record, name, digits.c_str(), changes))
+                if (!Price(record, name, digits.c_str(), changes))
                     return false;
             }
         }
         return true;
     }
 
-    // A line's unit value is in minor units unless its own digits are more than the
-    // currency's.
-    bool LinePrice(const LRecord& record, const char* valueField, const char* digitsField,
-                   Changes& changes) const {
-        long long value = record.GetInt64(valueField, 0);
-        int digits = record.GetInt(digitsField, -1);
-        if (digits <= m_iCurrentDigits) {
-            if (!Rescale(valueField, value, changes))
+    // A price (an item's value, a line's unit value) is in the currency's digits when its
+    // digits field is absent or holds them, else in its own. It keeps its value: one with
+    // fewer digits than the new ones is brought up to them; one in the currency's digits
+    // that the new ones cannot hold keeps the fewest digits of its own that hold it, so that
+    // a price raised by one change comes back as it was by the change back.
+    bool Price(const LRecord& record, const char* valueField, const char* digitsField,
+               Changes& changes) const {
+        if (!record.TestFieldExists(valueField))
+            return true;
+        const long long value = record.GetInt64(valueField, 0);
+        const bool hasDigits = record.TestFieldExists(digitsField);
+        const int stored = record.GetInt(digitsField, -1);
+        const bool currencyDigits = stored < 0 || stored == m_iCurrentDigits;
+        const int digits = currencyDigits ? m_iCurrentDigits : stored;
+        if (digits <= m_iNewDigits) {
+            if (digits == m_iNewDigits)
+                return true;
+            long long raised;
+            if (!Shift(value, m_iNewDigits - digits, raised))
                 return false;
-            if (digits >= 0)
+            changes.emplace_back(valueField, Text(raised));
+            if (hasDigits)
                 changes.emplace_back(digitsField, Text(m_iNewDigits));
             return true;
         }
-        return FinerPrice(value, digits, valueField, digitsField, changes);
-    }
-
-    // An item's value is in its "ValueDigits" (the currency's when none); one in the
-    // currency's digits moves to the new ones, and the new digits are stored either way.
-    bool ItemPrice(const LRecord& record, Changes& changes) const {
-        int digits = record.GetInt(kValueDigitsField, -1);
-        if (digits < 0 || digits == m_iCurrentDigits) {
-            if (record.TestFieldExists(kValueField) &&
-                !Rescale(kValueField, record.GetInt64(kValueField, 0), changes))
-                return false;
-            if (m_iNewDigits != m_iCurrentDigits)
-                changes.emplace_back(kValueDigitsField, Text(m_iNewDigits));
+        if (!currencyDigits)
             return true;
-        }
-        return FinerPrice(record.GetInt64(kValueField, 0), digits, kValueField, kValueDigitsField,
-                          changes);
-    }
-
-    // A price in digits of its own keeps its value, brought up to the new digits when
-    // they are more.
-    bool FinerPrice(long long value, int digits, const char* valueField, const char* digitsField,
-                    Changes& changes) const {
-        if (digits >= m_iNewDigits)
+        int kept = m_iNewDigits;
+        while (kept < digits && !IsWholeIn(value, digits - kept))
+            ++kept;
+        if (kept == digits && hasDigits)
             return true;
-        long long raised;
-        if (!Shift(value, m_iNewDigits - digits, raised))
-            return false;
-        changes.emplace_back(valueField, Text(raised));
-        changes.emplace_back(digitsField, Text(m_iNewDigits));
+        long long shifted;
+        Shift(value, kept - digits, shifted);
+        changes.emplace_back(valueField, Text(shifted));
+        if (hasDigits || kept != m_iNewDigits)
+            changes.emplace_back(digitsField, Text(kept));
         return true;
+    }
+
+    // Whether value is a whole number of 10^digits.
+    static bool IsWholeIn(long long value, int digits) {
+        long long factor = 1;
+        for (int i = 0; i < digits; ++i)
+            factor *= 10;
+        return value % factor == 0;
+    }
+
+    // A recorded document keeps its amounts computed in the digits it was recorded in: the
+    // currency's digits it has no use for (LQVItemCollection::GetAmountRoundingDigits) grow
+    // with the currency's and shrink with them, and go at none.
+    void RoundingDigits(const LRecord& record, Changes& changes) const {
+        const int rounding = std::clamp(record.GetInt(kLAmountRoundingDigitsField, 0), 0,
+                                        kLMaxAmountRoundingDigits) +
+                             m_iNewDigits - m_iCurrentDigits;
+        if (rounding > 0)
+            changes.emplace_back(kLAmountRoundingDigitsField, Text(rounding));
+        else if (record.TestFieldExists(kLAmountRoundingDigitsField))
+            changes.emplace_back(kLAmountRoundingDigitsField, std::nullopt);
     }
 
     int m_iCurrentDigits;
@@ -302,7 +327,7 @@ enum WriteOutcome : int {
     kWriteFailed,
 };
 
-// The fields of after that before did not hold or held otherwise.
+// The fields of after that before did not hold or held otherwise, and those after lost.
 std::vector<std::string> ChangedFields(const LRecord& before, const LRecord& after) {
     std::vector<std::string> changed;
     for (const LRecordField* field = after.GetFields().GetFirst(); field; field = field->pNext) {
@@ -316,6 +341,9 @@ std::vector<std::string> ChangedFields(const LRecord& before, const LRecord& aft
         }
         changed.emplace_back(field->szName);
     }
+    for (const LRecordField* field = before.GetFields().GetFirst(); field; field = field->pNext)
+        if (!field->bDeleted && !after.TestFieldExists(field->szName))
+            changed.emplace_back(field->szName);
     return changed;
 }
 

@@ -13,10 +13,18 @@
 //                 the recurring templates
 //   "Payments"    "Amount" and each amount of "InvoiceAmounts"
 //   options       "AutoStatementMin" of "Company"
-// Prices: an item value in the currency's digits (or without digits) and a line unit value
-// in minor units are rescaled, and stored digits become the new ones; a price kept with
-// more decimals of its own keeps its value, raised to the new digits only when they are
-// more. A payment or credit note of the older form (no "InvoiceAmounts") keeps its form:
+// Prices ("Value" with "ValueDigits", "Item<n>UnitValue" with "Item<n>UnitValueDigits"):
+// a price keeps its value through any chain of changes. One in the currency's digits (its
+// digits field absent or holding them) moves with them; a price that the new digits cannot
+// hold keeps the fewest digits of its own that hold it, stored with it; a price with
+// digits of its own is raised to the new digits only when they are more. So a price
+// raised by a change comes back as it was by the change back, and 0 -> 2 -> 0 gives back
+// every record byte for byte.
+// A recorded document ("Invoices", "Quotes", "Orders", "CreditNotes") keeps being computed
+// in the digits it was recorded in: "AmountRoundingDigits" counts the currency's digits its
+// amounts are rounded away in (LQVItemCollection::GetAmountRoundingDigits), so that opened
+// and saved again it keeps its total. Drafts and templates are computed in the new digits.
+// A payment or credit note of the older form (no "InvoiceAmounts") keeps its form:
 // its amounts are derived later from the rescaled totals.
 //
 // The change is all or nothing. The job first reads every record and checks that every

@@ -3,6 +3,7 @@
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
 #include "app/desktop/ProcessDialogs.h"
+#include "app/net/ItemSyncThread.h"
 #include "app/net/LinkSyncLocationRequest.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LStringFunctions.h"
@@ -110,6 +111,11 @@ void LLinkSyncDlg::CmLinkSyncHandleCheckbox() {
 }
 
 bool LLinkSyncDlg::ValidateClientInput(bool requireLocation, bool save) {
+    LinkSyncConnection typed;
+    return ReadClientInput(requireLocation, save, typed);
+}
+
+bool LLinkSyncDlg::ReadClientInput(bool requireLocation, bool save, LinkSyncConnection& typed) {
     char key[kLFixedBufferSize], address[kLFixedBufferSize], port[kLFixedBufferSize],
         location[kLFixedBufferSize];
     GetTextAndTrim(kIdLinkSyncAuthKey, key);
@@ -134,6 +140,7 @@ bool LLinkSyncDlg::ValidateClientInput(bool requireLocation, bool save) {
             BubbleTipShow(bubbleTip, check.id, check.message, kBubbleError);
             return false;
         }
+    typed = {address, key, location, int(portNumber)};
     if (save) {
         LOptions options;
         LOptionRecordOpen(m_business, options);
@@ -190,8 +197,10 @@ void LLinkSyncDlg::CmLinkSyncUpdate() {
 }
 
 template <class Data>
-bool LLinkSyncDlg::TestRequest(const char* caption, const char* failureCaption) {
+bool LLinkSyncDlg::TestRequest(const LinkSyncConnection& typed, const char* caption,
+                               const char* failureCaption) {
     LinkSyncJobData data(m_business);
+    data.typed = typed;
     data.bTest = true;
     Data job{data};
     LProcessDialog<Data> dialog(caption, job);
@@ -211,15 +220,27 @@ bool LLinkSyncDlg::TestRequest(const char* caption, const char* failureCaption) 
 }
 
 bool LLinkSyncDlg::CmCheck() {
-    return !GetCheck(kIdLinkSyncEnabled) || ValidateClientInput(false, false);
+    // 1. and 2., before any page of the sheet saves: the connection as typed is tested.
+    m_bChecked = false;
+    LinkSyncConnection typed;
+    if (GetCheck(kIdLinkSyncEnabled) &&
+        (!ReadClientInput(false, false, typed) ||
+         !TestRequest<LinkSyncItemUpdateData>(typed, "品目同期テスト", "接続テスト失敗") ||
+         !TestRequest<LinkSyncQuantityChangeData>(typed, "数量更新テスト", "数量更新テスト失敗")))
+        return false;
+    m_bChecked = true;
+    return true;
 }
 
 bool LLinkSyncDlg::CmOk() {
+    // A check just passed (the sheet checks every page first) is not run, nor the server
+    // tested, again.
+    const bool checked = m_bChecked;
+    m_bChecked = false;
+    if (!checked && !CmCheck())
+        return false;
     const bool on = GetCheck(kIdLinkSyncEnabled);
-    // 1. and 2.
-    if (on && (!ValidateClientInput(false, true) ||
-               !TestRequest<LinkSyncItemUpdateData>("品目同期テスト", "接続テスト失敗") ||
-               !TestRequest<LinkSyncQuantityChangeData>("数量更新テスト", "数量更新テスト失敗")))
+    if (on && !ValidateClientInput(false, true))
         return false;
     LOptions options;
     LOptionRecordOpen(m_business, options);

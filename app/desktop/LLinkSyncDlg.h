@@ -2,11 +2,13 @@
 // The settings page "在庫": the out-of-stock warning, and the link to an inventory server
 // on the local network: its access code, address and port and this business's warehouse.
 // The warehouse list can be fetched, an item update run at once, and both sync requests
-// are tried in test mode before the page is saved.
+// are tried in test mode, with the connection as typed, when the sheet checks its pages,
+// before any page saves.
 
 #include "llib/qt/LEmbeddedWindow.h"
 
 class LProfile;
+struct LinkSyncConnection;
 
 inline constexpr int kIdLinkSyncWarnAboutQty = 10001;
 inline constexpr int kIdLinkSyncEnabled = 10003;
@@ -37,10 +39,15 @@ public:
     void CmLinkSyncUpdate();
 
 private:
-    // Runs one of the link-sync client's requests in test mode; false when the user
-    // chose not to save after it failed.
+    // ValidateClientInput that also gives back the connection as typed.
+    bool ReadClientInput(bool requireLocation, bool save, LinkSyncConnection& typed);
+    // Runs one of the link-sync client's requests in test mode over the typed connection;
+    // false when the user chose not to save after it failed.
     template <class Data>
-    bool TestRequest(const char* caption, const char* failureCaption);
+    bool TestRequest(const LinkSyncConnection& typed, const char* caption,
+                     const char* failureCaption);
 
     LProfile& m_business;
+    // CmCheck passed and nothing was asked since: CmOk saves without testing again.
+    bool m_bChecked = false;
 };

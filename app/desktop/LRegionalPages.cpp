@@ -210,25 +210,39 @@ void LCurrencyPage::Command(int id, int detail) {
     }
 }
 
+int LCurrencyPage::StoredDigits() const {
+    LOptions options;
+    LOptionRecordOpen(m_business, options);
+    return options.GetOptionInt("CurrencyDigits");
+}
+
+bool LCurrencyPage::CmCheck() {
+    // The question comes with the other pages' checks; the conversion only once every page
+    // was accepted, before any saves.
+    const int digits = PDLGetCurSel(kIdCurrencyDigits);
+    m_iConvertTo =
+        digits >= 0 && digits != StoredDigits() && LCurrencyDigitsAsk(*this) ? digits : -1;
+    return true;
+}
+
+bool LCurrencyPage::CmBeforeSave() {
+    const int digits = m_iConvertTo;
+    m_iConvertTo = -1;
+    // The conversion stores the digits itself.
+    return digits < 0 || LCurrencyDigitsConvert(*this, m_business, StoredDigits(), digits);
+}
+
 bool LCurrencyPage::CmOk() {
     m_symbol.Forget();
-    int storedDigits = 0;
-    {
-        LOptions options;
-        LOptionRecordOpen(m_business, options);
-        char text[kLFixedBufferSize];
-        GetText(kIdCurrencySymbol, text);
-        options.SetString("CurrencySymbol", text);
-        GetTextAndTrim(kIdCurrencyName, text);
-        options.SetString("CurrencyName", text);
-        if (PDLGetCurSel(kIdCurrencyOrder) >= 0)
-            options.SetInt("CurrencyOrder", PDLGetCurSel(kIdCurrencyOrder));
-        storedDigits = options.GetOptionInt("CurrencyDigits");
-    }
-    // The conversion stores the digits itself, after the record above is closed.
-    const int digits = PDLGetCurSel(kIdCurrencyDigits);
-    if (digits >= 0 && digits != storedDigits)
-        LCurrencyDigitsChange(*this, m_business, storedDigits, digits);
+    LOptions options;
+    LOptionRecordOpen(m_business, options);
+    char text[kLFixedBufferSize];
+    GetText(kIdCurrencySymbol, text);
+    options.SetString("CurrencySymbol", text);
+    GetTextAndTrim(kIdCurrencyName, text);
+    options.SetString("CurrencyName", text);
+    if (PDLGetCurSel(kIdCurrencyOrder) >= 0)
+        options.SetInt("CurrencyOrder", PDLGetCurSel(kIdCurrencyOrder));
     return true;
 }
 
@@ -248,6 +262,11 @@ void LCurrencyPage::CmHelp() {
 }
 
 bool LCurrencyDigitsChange(LMacWindow& parent, LProfile& business, int oldDigits, int newDigits) {
+    return LCurrencyDigitsAsk(parent) &&
+           LCurrencyDigitsConvert(parent, business, oldDigits, newDigits);
+}
+
+bool LCurrencyDigitsAsk(LMacWindow& parent) {
     LAlert question(parent.hWindow,
                     "金額の桁数を変更すると、作成済み請求書の金額が破損します。続行してもよろしいで"
                     "すか？",
@@ -255,8 +274,10 @@ bool LCurrencyDigitsChange(LMacWindow& parent, LProfile& business, int oldDigits
     question.iStyle = kLAlertStyleWarning;
     question.SetButtonText(1, "変更");
     question.SetButtonText(2, "変更しない");
-    if (question._Run() != 1)
-        return false;
+    return question._Run() == 1;
+}
+
+bool LCurrencyDigitsConvert(LMacWindow& parent, LProfile& business, int oldDigits, int newDigits) {
     int statementMin = 0;
     {
         LCompanyOptions company;

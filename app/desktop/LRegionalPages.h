@@ -68,6 +68,10 @@ public:
     void InitDialog() override;
     // The current value first (when not empty), then every text of the list but it.
     void FillComboboxList(int id, const char* const* texts, const char* current);
+    // A change of the digits asks here; the answer "変更" converts the stored amounts in
+    // CmBeforeSave, once every page was accepted, and CmOk stores the rest.
+    bool CmCheck() override;
+    bool CmBeforeSave() override;
     bool CmOk() override;
     void Command(int id, int detail) override;
     void CmUpdateCurrencyNamePDL();
@@ -77,8 +81,12 @@ public:
     void CmHelp() override;
 
 private:
+    int StoredDigits() const;
+
     LProfile& m_business;
     LOptionStoredOnLeaving m_symbol{"CurrencySymbol"};
+    // The digits the check was told to convert to; -1 for none.
+    int m_iConvertTo = -1;
 };
 
 // Fills a combo box with current (when not empty) and then every text of the list but it,
@@ -91,3 +99,6 @@ void LFillComboboxWithCurrent(LMacWindow& window, int id, const char* const* tex
 // the digits changed (the job stored them); false when declined, cancelled or failed,
 // with everything as it was.
 bool LCurrencyDigitsChange(LMacWindow& parent, LProfile& business, int oldDigits, int newDigits);
+// Its two halves: the question (true on "変更"), and the conversion.
+bool LCurrencyDigitsAsk(LMacWindow& parent);
+bool LCurrencyDigitsConvert(LMacWindow& parent, LProfile& business, int oldDigits, int newDigits);

@@ -43,14 +43,12 @@ constexpr const char* kChangeRejected = "Quantity change failed -- invalid item 
 constexpr size_t kChangeRejectedLength = 41;
 constexpr const char* kAccepted = "Connection Accepted";
 
-struct LinkOptions {
-    std::string address, key, location;
-    int port = 0;
-};
-
-LinkOptions ReadOptions(LProfile& profile) {
-    LinkOptions options;
-    LFileStoreListBase misc(profile.GetDataStore(), kLListMisc, kLListKeyField);
+// The typed connection of a test, else the stored one.
+LinkSyncConnection ReadOptions(const LinkSyncJobData& data) {
+    if (data.typed)
+        return *data.typed;
+    LinkSyncConnection options;
+    LFileStoreListBase misc(data.profile.GetDataStore(), kLListMisc, kLListKeyField);
     LRecord record;
     if (!misc.Load("Options", record))
         return options;
@@ -210,7 +208,7 @@ std::string ItemSyncEncode(const char* text) {
 
 LProcessResult Process(LProcessInterface& process, LinkSyncQuantityChangeData& job) {
     LinkSyncJobData& data = job.data;
-    LinkOptions options = ReadOptions(data.profile);
+    LinkSyncConnection options = ReadOptions(data);
     std::string key = ItemSyncEncode(options.key.c_str());
     std::string address = ItemSyncEncode(options.address.c_str());
     std::string location = ItemSyncEncode(options.location.c_str());
@@ -273,7 +271,7 @@ LProcessResult Process(LProcessInterface& process, LinkSyncQuantityChangeData& j
 
 LProcessResult Process(LProcessInterface& process, LinkSyncItemUpdateData& job) {
     LinkSyncJobData& data = job.data;
-    LinkOptions options = ReadOptions(data.profile);
+    LinkSyncConnection options = ReadOptions(data);
     std::string key = ItemSyncEncode(options.key.c_str());
     process.SetStatusF(1, "%sをポート%d経由で接続しようとしています。", options.address.c_str(),
                        options.port);

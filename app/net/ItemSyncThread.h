@@ -12,6 +12,7 @@
 
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,21 @@ inline constexpr unsigned kItemSyncIntervalMs = 900000;
 inline constexpr const char* kItemSyncFileName = "itemsync.csv";
 
 // What both jobs share.
+// The inventory server's address, port, access code and this business's warehouse.
+struct LinkSyncConnection {
+    std::string address;
+    std::string key;
+    std::string location;
+    int port = 0;
+};
+
 struct LinkSyncJobData {
     explicit LinkSyncJobData(LProfile& business) : profile(business) {}
 
     LProfile& profile;
+    // The connection to use instead of the one the "Options" record holds: a settings page
+    // tests what was typed before it saves anything.
+    std::optional<LinkSyncConnection> typed;
     char szError[260] = {};
     time_t lastFullDownload = 0;
     time_t lastDownload = 0;

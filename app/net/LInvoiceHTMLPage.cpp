@@ -282,8 +282,12 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     };
     if (subtotalShown)
         amountLine(labels.subtotal.raw, subtotal, "%s<br>");
+    // Before its tax, which the tax lines hold; the costs as stored when that cannot be said.
+    long long shippingBeforeTax = shippingCosts;
+    if (!invoice.GetShippingBeforeTax(shippingBeforeTax))
+        shippingBeforeTax = shippingCosts;
     if (shippingCosts != 0)
-        amountLine(labels.shippingCosts.raw, shippingCosts, "%s<br>");
+        amountLine(labels.shippingCosts.raw, shippingBeforeTax, "%s<br>");
     for (size_t k = 0; k < taxes.GetSize(); ++k)
         if (taxes[k].amount != 0)
             amountLine(taxes[k].name.raw, taxes[k].amount, "%s<br>");

@@ -37,8 +37,18 @@ inline constexpr const char* kLLineHeightSample = "0";
 // Item columns grow to their content plus this many characters.
 inline constexpr int kLItemColumnContentPadding = 3;
 
-// The widest an item column grows, in characters, by id.
+// The widest an item column grows, in characters, by id (for its amounts, no more than
+// they need).
 inline constexpr int kLItemColumnCaps[kLItemColumnIdCount] = {10, 14, 15, 12, 10, 14, 14, 14, 13};
+
+// A column of amounts wider than its cap keeps this many characters beside its widest.
+inline constexpr int kLAmountColumnMargin = 1;
+
+// Whether the item column of the id holds amounts: unit prices, line taxes, line totals.
+inline constexpr bool LItemColumnHoldsAmounts(int id) {
+    return id == kLItemColumnUnitPrice || id == kLItemColumnTaxAmount ||
+           id == kLItemColumnLineTotal;
+}
 
 // The fonts of a table: the attributes' own (large), one size smaller (row) and that
 // bold (boldRow). Remittance-slip rows are in the large font, final rows in the bold row
@@ -151,12 +161,16 @@ void LInvoicePrinterSizeItemColumns(S& s, LReportTable& table, LVColDynamicGloba
     // The character width of the heading font.
     LReportUseFont(s, headingFont);
     int characterWidth = std::max(1, LReportCharacterWidth(s));
-    // Each column: its content in characters, within its cap; never narrower.
+    // Each column: its content in characters, within its cap; never narrower. A column of
+    // amounts grows past its cap to its widest amount, which never wraps.
     for (int j = 0; j < idCount && columns[j].title; ++j) {
         int id = ids[j];
         int content = std::max(widest[id], LReportMeasureTextWidth(s, columns[j].title));
         int characters = content / characterWidth + kLItemColumnContentPadding;
         characters = std::min(characters, kLItemColumnCaps[id]);
+        if (LItemColumnHoldsAmounts(id))
+            characters = std::max(characters, (widest[id] + characterWidth - 1) / characterWidth +
+                                                  kLAmountColumnMargin);
         columns[j].width = std::max(columns[j].width, characters);
     }
 }
@@ -297,7 +311,7 @@ int LReportMeasureTableHeight(S& s, const LReportTable& table,
              cell = cell->pNext, ++j) {
             LReportTableCellPrintText(*row, *cell, j, count, text);
             int width = positions[j].textRight - positions[j].textLeft;
-            rowHeight = std::max(rowHeight, LReportMeasureTextHeight(s, text.c_str(), width));
+            rowHeight = std::max(rowHeight, LReportMeasureCellHeight(s, text.c_str(), width));
         }
         height += lineHeight + rulePixel + rowHeight;
     }

@@ -184,7 +184,9 @@ void LReceiptTables::AddInvoiceRows(LReceiptPayment& payment, const char* key, L
     long long subTotal = 0;
     if (invoice.GetSubTotal(subTotal))
         m_subTotal = LMoneyAddSaturated(m_subTotal, subTotal);
-    m_shipping = LMoneyAddSaturated(m_shipping, invoice.GetInt64("ShippingCosts", 0));
+    long long shipping = 0;
+    if (invoice.GetShippingBeforeTax(shipping))
+        m_shipping = LMoneyAddSaturated(m_shipping, shipping);
     m_total = LMoneyAddSaturated(m_total, invoice.GetInt64("Total", 0));
     LTaxSlots slots(invoice, invoiceOptions, taxOptions);
     for (int n = 1; n <= slots.GetCount(); ++n) {

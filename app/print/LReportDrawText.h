@@ -103,12 +103,72 @@ int LReportClosingParenthesisShift(S& s, const char* text) {
     return LReportHasClosingParenthesisShift(text) ? LReportMeasureTextWidth(s, ")") : 0;
 }
 
+// Whether a table cell's text is an amount, or another number, that never wraps: one word
+// whose digits have only thousands and decimal symbols between them, whatever currency
+// symbol, sign or brackets stand around them (blanks around it do not count).
+bool LReportIsUnbrokenAmount(const char* text);
+
+// A table cell whose text must stay on one line and is wider than width: the font it is
+// measured and drawn in then, smaller than the current one by as much as it needs.
+template <class S>
+bool LReportCellNeedsSmallerFont(S& s, const char* text, int width) {
+    return LReportIsUnbrokenAmount(text) && LReportMeasureTextWidth(s, text) > width;
+}
+template <class S>
+LGuiFont LReportFontToFit(S& s, const char* text, int width) {
+    const LGuiFont& current = s.context.font;
+    char face[kLFixedBufferSize];
+    current.GetFamilyName(face);
+    float size = current.GetPointSize();
+    const int natural = std::max(1, LReportMeasureTextWidth(s, text));
+    LGuiFont fitted = current;
+    // The size the widths say, then smaller steps for what rounding left over.
+    for (float scale = float(width) / float(natural); size > 1; scale = 0.95f) {
+        size = std::max(1.0f, std::floor(size * scale * 10) / 10);
+        fitted = LGuiFont(size, current.GetWeight(), 0, false, current.IsItalic(), face, false);
+        s.context.font.SetFont(fitted);
+        const bool fits = LReportMeasureTextWidth(s, text) <= width;
+        s.context.font.SetFont(current);
+        if (fits)
+            break;
+    }
+    return fitted;
+}
+
+// The height of a table cell's text in width: wrapped, except that a text that must stay
+// on one line (LReportIsUnbrokenAmount) takes one line, in a smaller font when it is
+// wider than width.
+template <class S>
+int LReportMeasureCellHeight(S& s, const char* text, int width) {
+    if (!LReportCellNeedsSmallerFont(s, text, width))
+        return LReportMeasureTextHeight(s, text, width);
+    const LGuiFont current = s.context.font;
+    s.context.font.SetFont(LReportFontToFit(s, text, width));
+    const int height = LReportMeasureTextHeight(s, text, LReportMeasureTextWidth(s, text));
+    s.context.font.SetFont(current);
+    return height;
+}
+
 // Wrapped, top-aligned, in the box, by the attribute alignment.
 template <class S>
 void LReportDrawText(S& s, const char* text, int x, int y, int width, int height, int alignment) {
     LReportSurfaceDrawText(s, text, x, y, width, height,
                            LDrawTextFormat(LReportAlignmentFromAttribute(alignment), kLAlignTop,
                                            kLTextWrap, kLTextTrimClip));
+}
+
+// A table cell's text that must stay on one line (LReportIsUnbrokenAmount), top-aligned in
+// the box by the attribute alignment, in a smaller font when it is wider than the box.
+template <class S>
+void LReportDrawOneLineCell(S& s, const char* text, int x, int y, int width, int height,
+                            int alignment) {
+    const LGuiFont current = s.context.font;
+    if (LReportMeasureTextWidth(s, text) > width)
+        s.context.font.SetFont(LReportFontToFit(s, text, width));
+    LReportSurfaceDrawText(s, text, x, y, width, height,
+                           LDrawTextFormat(LReportAlignmentFromAttribute(alignment), kLAlignTop,
+                                           kLTextNoWrapping, kLTextTrimClip));
+    s.context.font.SetFont(current);
 }
 
 // The text of transparent block styles. On PDF: as LReportDrawText with the

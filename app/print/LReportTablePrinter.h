@@ -76,6 +76,8 @@ private:
     // Row heights beyond limit are not measured exactly: any height above it is answered.
     int LoadRow(const LReportTableRow& row, int limit);
     int MeasureBuffers(int limit);
+    // The height of what is left of cell j; an amount takes one line (LReportMeasureCellHeight).
+    int CellHeight(int j, int limit);
     void ShadeRow(int y, int rowHeight, int spaceLeft, bool last, bool fits);
     bool DrawCells(const LReportTableRow& row, int y, int rowHeight, int heightLimit,
                    bool transparent);
@@ -345,8 +347,7 @@ int LReportTablePrinter<S>::LoadRow(const LReportTableRow& row, int limit) {
             m_buffers[j].Empty();
         }
         m_probes[j] = LReportTextProbe();
-        height = std::max(height, LReportMeasureTextHeightBeyond(m_s, m_buffers[j], TextWidth(j),
-                                                                 limit, m_probes[j]));
+        height = std::max(height, CellHeight(j, limit));
     }
     return height;
 }
@@ -355,9 +356,15 @@ template <class S>
 int LReportTablePrinter<S>::MeasureBuffers(int limit) {
     int height = 0;
     for (int j = 0; j < m_count; ++j)
-        height = std::max(height, LReportMeasureTextHeightBeyond(m_s, m_buffers[j], TextWidth(j),
-                                                                 limit, m_probes[j]));
+        height = std::max(height, CellHeight(j, limit));
     return height;
+}
+
+template <class S>
+int LReportTablePrinter<S>::CellHeight(int j, int limit) {
+    if (LReportCellNeedsSmallerFont(m_s, m_buffers[j].c_str(), TextWidth(j)))
+        return LReportMeasureCellHeight(m_s, m_buffers[j].c_str(), TextWidth(j));
+    return LReportMeasureTextHeightBeyond(m_s, m_buffers[j], TextWidth(j), limit, m_probes[j]);
 }
 
 template <class S>
@@ -386,7 +393,18 @@ bool LReportTablePrinter<S>::DrawCells(const LReportTableRow& row, int y, int ro
     const LReportTableCell* cell = row.GetFirstCell();
     for (int j = 0; j < m_count && cell; ++j, cell = cell->pNext) {
         const LReportTablePrinterColunm& column = m_columns[j];
-        LFitFirstString(m_s, m_buffers[j], TextWidth(j), heightLimit, m_part, m_probes[j]);
+        // An amount too wide for its column goes whole, smaller, where its line fits.
+        if (LReportCellNeedsSmallerFont(m_s, m_buffers[j].c_str(), TextWidth(j))) {
+            m_part.Empty();
+            if (heightLimit < 0 || CellHeight(j, heightLimit) <= heightLimit) {
+                LReportDrawOneLineCell(m_s, m_buffers[j].c_str(), column.textLeft, y, TextWidth(j),
+                                       rowHeight, definitions[j].alignment);
+                m_buffers[j].Empty();
+                progressed = true;
+            }
+        } else {
+            LFitFirstString(m_s, m_buffers[j], TextWidth(j), heightLimit, m_part, m_probes[j]);
+        }
         if (!m_part.IsEmpty()) {
             progressed = true;
             if (transparent)

@@ -192,8 +192,10 @@ void LInvoicePrinterTotalsAddDiscount(LReportTable& totals, const LInvoice& invo
 void LInvoicePrinterTotalsAddShippingCosts(LReportTable& totals, const LInvoice& invoice,
                                            LProfile& profile,
                                            const LInvoiceOptions& invoiceOptions) {
-    AddLabelledRow(totals, kLReportRowDetail, invoiceOptions, "ShippingCostsTitle",
-                   invoice.GetInt64("ShippingCosts", 0), profile);
+    long long shipping = 0;
+    if (invoice.GetShippingBeforeTax(shipping))
+        AddLabelledRow(totals, kLReportRowDetail, invoiceOptions, "ShippingCostsTitle", shipping,
+                       profile);
 }
 
 void LInvoicePrinterTotalsAddBalance(LReportTable& totals, LInvoice& invoice, LProfile& profile,

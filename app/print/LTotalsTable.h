@@ -79,7 +79,8 @@ void LInvoicePrinterTotalsAddTotal(LReportTable& totals, const Document& documen
 // bytes).
 void LReportFormatBareAmount(const LProfile& profile, long long amount, char* out);
 
-// Invoices only: minus RecordDiscountAmount; ShippingCosts; the amount paid (when above 0)
+// Invoices only: minus RecordDiscountAmount; ShippingCosts before tax (GetShippingBeforeTax:
+// with prices that include tax, its own tax is in the tax rows); the amount paid (when above 0)
 // and the balance (when not 0).
 void LInvoicePrinterTotalsAddDiscount(LReportTable& totals, const LInvoice& invoice,
                                       LProfile& profile, const LInvoiceOptions& invoiceOptions);

@@ -258,9 +258,11 @@ void LEmbeddedSheet::Command(int id, int detail) {
 }
 
 bool LEmbeddedSheet::CmOk() {
-    // Every page is checked before any saves, so that a refusal writes nothing.
+    // Every page is checked before any saves, so that a refusal writes nothing; what must
+    // come before the saves runs once every page was accepted.
     using Step = bool (LEmbeddedPage::*)();
-    const Step steps[] = {&LEmbeddedPage::CmCheck, &LEmbeddedPage::CmOk};
+    const Step steps[] = {&LEmbeddedPage::CmCheck, &LEmbeddedPage::CmBeforeSave,
+                          &LEmbeddedPage::CmOk};
     for (Step step : steps) {
         for (LEmbeddedPage* page : PageList()) {
             if (!page || !page->bInitialised)

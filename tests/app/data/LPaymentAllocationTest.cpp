@@ -4,6 +4,7 @@
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LInvoiceDeleteJob.h"
 #include "app/data/LKeptAllocations.h"
+#include "app/data/LPaymentRecording.h"
 #include "app/data/LSortedInvoiceList.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "tests/app/data/LDocumentTestSupport.h"
@@ -340,6 +341,81 @@ TEST_F(LPaymentAllocationTest, CreditNotesCoverARefundOnTheRefundedSide) {
     EXPECT_EQ(Refunded("I"), "10");
 }
 
+// An invoice of 11,000 paid 16,000, then a refund recorded as the payment windows record it
+// (applied to the invoice, as the refund window shares it out, or to nothing): the refund
+// uses up the credit it pays back, so the next invoice is offered only what is left, and
+// what applying it covers agrees with the stored balance. Credit notes' credit likewise.
+TEST_F(LPaymentAllocationTest, ARefundUsesUpTheCreditItPaysBack) {
+    struct Case {
+        const char* what;
+        long long creditNote; // an unapplied credit note of this total
+        long long refund;
+        bool toInvoice;
+        long long payments; // the unallocated payments after the refund
+        long long creditNotes;
+    };
+    const Case cases[] = {
+        {"the whole overpayment, shared to the invoice", 0, 5000, true, 0, 0},
+        {"the whole overpayment, to nothing", 0, 5000, false, 0, 0},
+        {"part of it, shared to the invoice", 0, 3000, true, 2000, 0},
+        {"part of it, to nothing", 0, 3000, false, 2000, 0},
+        {"the overpayment and a credit note's", 4000, 9000, false, 0, 0},
+        {"the overpayment and part of a credit note's", 4000, 6000, true, 0, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* list : {"Customers", "Invoices", "Payments", "CreditNotes"})
+            std::filesystem::remove_all(SharedFolder() + "/" + list);
+        MakeCustomer("A", 11000);
+        MakeInvoice("I1", 11000);
+        if (c.creditNote) {
+            MakeCreditNote("N", c.creditNote, "", "");
+            LCustomerChangeBalance(Profile(), "A", -c.creditNote);
+        }
+        auto record = [&](long long amount, bool refund) {
+            LPaymentRecordEntry entry;
+            entry.date = "2024-04-02";
+            entry.customer = "A";
+            entry.amount = amount;
+            entry.refund = refund;
+            const auto settle = [&](LPayment& payment) {
+                LInvoice invoice;
+                if ((!refund || c.toInvoice) && List("Invoices").Open(invoice, "I1"))
+                    LPaymentApplyToInvoice(payment, invoice, refund ? amount : 11000, Profile(),
+                                           refund);
+            };
+            EXPECT_EQ(LPaymentRecord(Profile(), entry, settle, [](const char*) {}),
+                      LPaymentRecordResult::kSavedAndMoved);
+        };
+        record(16000, false);
+        record(c.refund, true);
+        EXPECT_EQ(Field("Customers", "A", "Balance"),
+                  std::to_string(-5000 - c.creditNote + c.refund));
+        long long payments = 0, creditNotes = 0;
+        LCustomerCalculateUnallocatedPayments(Profile(), "A", payments);
+        LCustomerCalculateUnallocatedCreditNotes(Profile(), "A", creditNotes);
+        EXPECT_EQ(payments, c.payments);
+        EXPECT_EQ(creditNotes, c.creditNotes);
+        // The next invoice takes what is left, and owes what the balance says.
+        MakeInvoice("I2", 22000);
+        LCustomerChangeBalance(Profile(), "A", 22000);
+        LInvoice next;
+        ASSERT_TRUE(List("Invoices").Open(next, "I2"));
+        EXPECT_EQ(LInvoiceApplyPayment(Profile(), next), c.payments);
+        EXPECT_EQ(LInvoiceApplyCreditNote(Profile(), next), c.creditNotes);
+        ASSERT_TRUE(List("Invoices").Open(next, "I2"));
+        EXPECT_EQ(LInvoiceGetAmountOwed(Profile(), next),
+                  std::stoll(Field("Customers", "A", "Balance")));
+        EXPECT_EQ(Field("Customers", "A", "Balance"),
+                  std::to_string(22000 - c.payments - c.creditNotes));
+        LCustomer customer;
+        ASSERT_TRUE(List("Customers").Open(customer, "A"));
+        long long fromDocuments = 0;
+        ASSERT_TRUE(LCustomerCalculateBalance(Profile(), customer, true, fromDocuments));
+        EXPECT_EQ(fromDocuments, 22000 - c.payments - c.creditNotes);
+    }
+}
+
 TEST_F(LPaymentAllocationTest, DeletingAnInvoiceTakesItsAllocationsAndReappliesItsPayments) {
     MakeCustomer("A", 0);
     MakeInvoice("I", 100, 80, 10);
@@ -545,10 +621,13 @@ TEST_F(LPaymentAllocationTest, AnEditedInvoiceKeepsNoAllocationPastItsTotalOrOfA
                 EXPECT_EQ(tallion_test::ReadFileBytes(fileOf(a)), before[a.key])
                     << c.name << " " << a.key;
             }
+            // What a refund paid back is no free payment.
             if (strcmp(a.list, "Payments") == 0)
                 freePayments += a.amount - a.after;
             else if (strcmp(a.list, "CreditNotes") == 0)
                 freeNotes += a.amount - a.after;
+            else
+                freePayments -= a.amount - a.after;
         }
         long long unallocatedPayments = 0, unallocatedNotes = 0;
         LCustomerCalculateUnallocatedPayments(Profile(), customer.c_str(), unallocatedPayments);

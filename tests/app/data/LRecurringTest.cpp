@@ -168,11 +168,67 @@ TEST_F(LRecurringDocumentTest, MonthlyDueDatesFollowTheStartAcrossShortMonths) {
             EXPECT_EQ(dues, c.dues);
         }
     }
-    // A template whose last run lies off its start's days goes on to the next of them.
-    LInvoice moved;
-    moved.SetString("RecurStart", "2026-01-31");
-    moved.SetString("RecurLast", "2026-03-05");
-    EXPECT_EQ(DueOf(moved), "2026-03-31");
+}
+
+// "RecurLast" as the earlier rule stored it (one interval after the last run, a day the
+// month lacks taken as its last, so a start on the 31st went on from the 30th or the
+// 28th), as this rule stores it, or moved off the start's days: the period it falls in was
+// billed, and the next due date is the start plus the intervals after that period, for
+// invoices and orders alike.
+TEST_F(LRecurringDocumentTest, ThePeriodOfTheLastRunIsBilledWhicheverRuleStoredIt) {
+    struct Case {
+        const char* start;
+        const char* interval;
+        const char* last;
+        const char* due;
+    };
+    const Case cases[] = {
+        {"2026-08-31", "2", "2026-10-30", "2026-11-30"}, // earlier rule
+        {"2026-08-31", "2", "2026-10-31", "2026-11-30"}, // this rule
+        {"2026-01-31", "2", "2026-03-28", "2026-04-30"}, // earlier: 02-28, then 03-28
+        {"2026-01-31", "2", "2026-03-31", "2026-04-30"},
+        {"2026-01-31", "2", "2026-03-05", "2026-04-30"}, // moved off the start's days
+        {"2026-01-30", "2", "2026-03-28", "2026-04-30"},
+        {"2026-01-29", "2", "2026-03-28", "2026-04-29"},
+        {"2026-01-28", "2", "2026-03-28", "2026-04-28"},
+        {"2027-12-29", "2", "2028-02-29", "2028-03-29"},
+        {"2025-11-30", "4", "2026-05-28", "2026-08-30"}, // earlier: 02-28, then 05-28
+        {"2025-11-30", "4", "2026-06-15", "2026-08-30"}, // within a quarter billed
+        {"2025-08-31", "3", "2025-12-30", "2026-02-28"},
+        {"2024-02-29", "6", "2025-02-28", "2026-02-28"},
+        {"2024-02-29", "7", "2026-02-28", "2028-02-29"},
+        {"2026-05-10", "2", "2026-03-15", "2026-05-10"}, // a last run before the start
+        {"2026-08-31", "0", "2026-10-30", "2026-11-06"}, // weeks follow the last run
+    };
+    for (const Case& c : cases) {
+        for (bool order : {false, true}) {
+            SCOPED_TRACE(std::string(c.start) + " interval " + c.interval + " last " + c.last +
+                         (order ? " (order)" : " (invoice)"));
+            LInvoice invoice;
+            LOrder orderTemplate;
+            LQVItemCollectionRecord& recurring =
+                order ? static_cast<LQVItemCollectionRecord&>(orderTemplate) : invoice;
+            recurring.SetString("RecurStart", c.start);
+            recurring.SetString("RecurInterval", c.interval);
+            recurring.SetString("RecurLast", c.last);
+            EXPECT_EQ(DueOf(recurring), c.due);
+        }
+    }
+
+    // On 2026-11-01 the template that billed October on the 30th is not due again.
+    MakeCustomer("A", 0);
+    LInvoice recurring;
+    ASSERT_TRUE(LInvoiceCreateRecurring(Profile(), recurring));
+    recurring.SetString("Customer", "A");
+    recurring.SetString("RecurStart", "2026-08-31");
+    recurring.SetString("RecurLast", "2026-10-30");
+    WriteLines(recurring, {{.code = "", .qty = 1, .unit = 10000, .tax = "無し"}});
+    ASSERT_TRUE(recurring.Flush());
+    LClockSetFixedTime(At("2026-11-01", "00:00:00"));
+    EXPECT_FALSE(LRecurringTest(Profile()));
+    LClockSetFixedTime(At("2026-11-30", "00:00:00"));
+    EXPECT_TRUE(LRecurringTest(Profile()));
+    EXPECT_EQ(Field("Invoices", Generate(recurring.GetPrimaryKey()).c_str(), "Date"), "2026-11-30");
 }
 
 TEST_F(LRecurringDocumentTest, TemplateKeys) {

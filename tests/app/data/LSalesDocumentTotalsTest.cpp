@@ -332,12 +332,18 @@ TEST_F(LSalesDocumentTotalsTest, ShippingTax) {
           {"QST", "¥1,047"},
           {"消費税", "¥100"},
           {"合計： ", "¥12,647"}}},
-        // Included: the tax of the lines and of the shipping comes out of the subtotal.
+        // Included: the tax row holds the shipping's tax too, so the shipping shows before its
+        // tax and the subtotal is the goods before theirs (it was ¥950 beside ¥550).
         {"消費税",
          550,
          1,
          true,
-         {{"小計： ", "¥950"}, {"送料：", "¥550"}, {"消費税", "¥150"}, {"合計： ", "¥1,650"}}},
+         {{"小計： ", "¥1,000"}, {"送料：", "¥500"}, {"消費税", "¥150"}, {"合計： ", "¥1,650"}}},
+        {"無し",
+         550,
+         1,
+         true,
+         {{"小計： ", "¥1,000"}, {"送料：", "¥550"}, {"消費税", "¥100"}, {"合計： ", "¥1,650"}}},
     };
     for (const Case& c : cases) {
         SetOption("Tax", "DefaultRate", std::to_string(c.defaultRate).c_str());

@@ -7,6 +7,7 @@
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTaxRemoval.h"
+#include "app/data/LTotals.h"
 #include "tests/app/data/LDocumentTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -309,6 +310,137 @@ TEST_F(LTaxListChangesTest, ShippingTaxedAtTheRemovedTaxLeavesWithIt) {
             EXPECT_EQ(Field("Invoices", key.c_str(), name.c_str()), value) << name;
         EXPECT_EQ(Field("Customers", customer.c_str(), "Balance"),
                   std::to_string(10000 - (c.total - c.totalAfter)));
+    }
+}
+
+// Documents totalled as the editors record them, then one tax removed: the total and the
+// customer's balance lose the tax the document charged (its slot), not its lines' own
+// rounded taxes, and what prints above the total still adds up to it.
+TEST_F(LTaxListChangesTest, RemovalTakesOffTheTaxCharged) {
+    using tallion_test::Line;
+    struct Case {
+        const char* what;
+        std::vector<Line> lines;
+        int discountLine; // from 1; 0 for none
+        long long shipping;
+        const char* shippingTax;
+        bool inclusive;
+        const char* removed;
+        long long total;
+        long long totalAfter;
+        long long subtotalAfter;
+        const char* slotsAfter; // by component | by combined tax
+    };
+    const Line ten{.qty = 1, .unit = 15, .tax = "消費税", .rate = "10.000000/0.000000/0"};
+    const Line hst{
+        .qty = 1, .unit = 1000, .tax = "HST", .rate = "5.000000/7.000000/0", .combined = "GST+PST"};
+    const Case cases[] = {
+        {"three lines of 15 at 10 %", {ten, ten, ten}, 0, 0, "", false, "消費税", 50, 45, 45, "|"},
+        {"1,000 at 10 % and 1,000 at 8 % less 10 %",
+         {{.qty = 1, .unit = 1000, .tax = "消費税", .rate = "10.000000/0.000000/0"},
+          {.qty = 1, .unit = 1000, .tax = "軽減", .rate = "8.000000/0.000000/0"},
+          {.qty = 1, .unit = 0, .discount = 10}},
+         3,
+         0,
+         "",
+         false,
+         "消費税",
+         1962,
+         1872,
+         1800,
+         "軽減=72|軽減=72"},
+        {"a line's discount, shipping at the removed tax",
+         {{.qty = 3, .unit = 333, .tax = "消費税", .rate = "10.000000/0.000000/0", .discount = 10},
+          {.qty = 1, .unit = 1000, .tax = "軽減", .rate = "8.000000/0.000000/0"}},
+         0,
+         880,
+         "消費税",
+         false,
+         "消費税",
+         3037,
+         2859,
+         1899,
+         "軽減=80|軽減=80"},
+        {"prices with tax", {ten, ten, ten}, 0, 0, "", true, "消費税", 45, 45, 45, "|"},
+        {"prices with tax, shipping at the removed tax",
+         {{.qty = 1, .unit = 2086, .tax = "軽減", .rate = "8.000000/0.000000/0"}},
+         0,
+         880,
+         "消費税",
+         true,
+         "消費税",
+         2966,
+         2966,
+         1931,
+         "軽減=155|軽減=155"},
+        {"a combined tax shown by its components",
+         {hst, {.qty = 1, .unit = 1000, .tax = "GST", .rate = "5.000000/0.000000/0"}},
+         0,
+         0,
+         "",
+         false,
+         "HST",
+         2170,
+         2050,
+         2000,
+         "GST=50|GST=50"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string key = "T" + std::to_string(++n), customer = "C" + key;
+        MakeCustomer(customer.c_str(), 0);
+        SetOption("Tax", "TaxInclusive", c.inclusive ? "1" : "0");
+        {
+            LInvoice invoice;
+            List("Invoices").CreateNewRecord(invoice, key.c_str());
+            invoice.SetString("Customer", customer.c_str());
+            invoice.SetString("IsTaxInclusive", c.inclusive ? "1" : "0");
+            WriteLines(invoice, c.lines);
+            if (c.discountLine)
+                invoice.SetInt("FixedPercentageDiscountItem", c.discountLine);
+            if (c.shipping) {
+                invoice.SetInt64("ShippingCosts", c.shipping);
+                invoice.SetString("ShippingTaxName", c.shippingTax);
+                invoice.SetString("ShippingTaxRate", "10.000000/0.000000/0");
+            }
+            for (int i = 0; i < invoice.GetItemCount(); ++i) {
+                long long amount = 0;
+                ASSERT_TRUE(invoice.CalculateTaxAmount(Profile(), i, amount));
+                invoice.SetInt64(LQVItemField(i, "VATAmount"), amount);
+            }
+            ASSERT_TRUE(invoice.Flush());
+            ASSERT_TRUE(LInvoiceSumTotals(Profile(), invoice));
+        }
+        EXPECT_EQ(Field("Invoices", key.c_str(), "Total"), std::to_string(c.total));
+        const long long balance = std::stoll(Field("Customers", customer.c_str(), "Balance"));
+        LProcessInterfaceVoid quiet;
+        ASSERT_TRUE(LTaxRemoveFromDocuments(quiet, Profile(), c.removed, kLTaxRemovalDeleted));
+        EXPECT_EQ(Field("Invoices", key.c_str(), "Total"), std::to_string(c.totalAfter));
+        EXPECT_EQ(Field("Customers", customer.c_str(), "Balance"),
+                  std::to_string(balance - (c.total - c.totalAfter)));
+        LInvoice after;
+        ASSERT_TRUE(List("Invoices").Open(after, key.c_str()));
+        long long subtotal = 0;
+        ASSERT_TRUE(after.GetSubTotal(subtotal));
+        EXPECT_EQ(subtotal, c.subtotalAfter);
+        std::string slots;
+        for (const char* set : {"", "Combined"}) {
+            const int count = after.GetInt((std::string("TaxAmountCount") + set).c_str(), 0);
+            for (int i = 1; i <= count; ++i) {
+                const std::string number = set + std::to_string(i);
+                slots += (i > 1 ? "," : "") +
+                         Field("Invoices", key.c_str(), ("TaxAmountName" + number).c_str()) + "=" +
+                         Field("Invoices", key.c_str(), ("TaxAmount" + number).c_str());
+            }
+            slots += set[0] ? "" : "|";
+        }
+        EXPECT_EQ(slots, c.slotsAfter);
+        for (int i = 0; i < after.GetItemCount(); ++i) {
+            char name[kLFixedBufferSize];
+            after.GetItemTaxName(i, name);
+            EXPECT_STRNE(name, c.removed) << "line " << i + 1;
+        }
     }
 }
 

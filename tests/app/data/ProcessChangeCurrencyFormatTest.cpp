@@ -1,12 +1,17 @@
 #include "app/data/ProcessChangeCurrencyFormat.h"
 
 #include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LInvItemLines.h"
 #include "app/data/LPayment.h"
+#include "app/data/LSalesDocumentTotals.h"
+#include "app/data/LTaxOptions.h"
+#include "app/data/LTotals.h"
 #include "tests/app/data/LDocumentTestSupport.h"
 #include "tests/app/data/LProcessTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -95,8 +100,9 @@ TEST_F(ProcessChangeCurrencyFormatTest, EveryAmountMovesToTheNewDigits) {
         EXPECT_EQ(process.progress.back(), 1.0);
         EXPECT_EQ(process.statuses.front(), "通貨のフォーマットを変更...");
 
-        EXPECT_EQ(Field("Items", "W", "Value"), rescaled);
-        EXPECT_EQ(Field("Items", "W", "ValueDigits"), std::to_string(c.to));
+        // A price keeps its value: fewer digits keep its own.
+        EXPECT_EQ(Field("Items", "W", "Value"), c.to < c.from ? c.amount : rescaled);
+        EXPECT_EQ(Field("Items", "W", "ValueDigits"), std::to_string(std::max(c.from, c.to)));
         EXPECT_EQ(Field("Customers", "A", "Balance"), negative);
         EXPECT_EQ(Field("Customers", "B", "Balance"), rescaled);
         EXPECT_EQ(Field("Invoices", "I1", "Total"), rescaled);
@@ -114,9 +120,7 @@ TEST_F(ProcessChangeCurrencyFormatTest, EveryAmountMovesToTheNewDigits) {
         EXPECT_EQ(Field("Invoices", "I1", "AmountRefunded"), "-1");
         EXPECT_EQ(Field("Invoices", "I2", "AmountPaid"), "(none)");
         EXPECT_EQ(Field("Items", "X", "Value"), "(none)");
-        if (c.from != c.to) {
-            EXPECT_EQ(Field("Items", "X", "ValueDigits"), std::to_string(c.to));
-        }
+        EXPECT_EQ(Field("Items", "X", "ValueDigits"), "(none)");
         // The older form keeps its form and reads in the new digits.
         EXPECT_EQ(Field("Payments", "PL", "Amount"), rescaled);
         EXPECT_EQ(Field("Payments", "PL", "InvoiceAmounts"), "(none)");
@@ -209,6 +213,165 @@ TEST_F(ProcessChangeCurrencyFormatTest, EveryKindOfRecordAndEveryAmountFieldRoun
     ProcessChangeCurrencyFormat down{&Profile(), 2, 0, 50000};
     ASSERT_EQ(Process(process, down), kLProcessDone);
     EXPECT_EQ(TakeSnapshot(), before);
+}
+
+// Prices of their own decimals and in the currency's through chains of changes over every
+// kind of record that holds one: each keeps its value; the chains that come back to where
+// they started without passing below a price's decimals give back every file byte for
+// byte. Before, ¥2.5 became ¥2.50 and then ¥2.
+TEST_F(ProcessChangeCurrencyFormatTest, APriceKeepsItsValueThroughAnyChainOfChanges) {
+    struct Price {
+        const char* value;
+        const char* digits; // null: no digits field
+    };
+    struct Chain {
+        std::vector<int> digits;
+        std::vector<Price> prices;
+        bool byteForByte;
+    };
+    const Chain chains[] = {
+        {{0, 2, 0}, {{"25", "1"}, {"1000", nullptr}, {"1000", "0"}, {"12345", "3"}}, true},
+        {{0, 3, 1, 0}, {{"25", "1"}, {"1000", nullptr}, {"12345", "3"}, {"-30", "0"}}, true},
+        {{2, 0, 2}, {{"1999", "2"}, {"25", nullptr}, {"1900", "2"}, {"12345", "3"}}, false},
+    };
+    // The value of a price as a decimal: "2.5" for 25 of one decimal.
+    auto valueOf = [](const std::string& value, const std::string& digits, int currency) {
+        const int places =
+            digits == "(none)" || std::stoi(digits) <= currency ? currency : std::stoi(digits);
+        long double exact = std::stold(value);
+        for (int i = 0; i < places; ++i)
+            exact /= 10;
+        std::ostringstream text;
+        text.precision(12);
+        text << exact;
+        return text.str();
+    };
+    const std::vector<const char*> documents = {
+        "Invoices", "InvoicesDrafts", "InvoicesRecurring", "Quotes",      "QuotesDrafts",
+        "Orders",   "OrdersDrafts",   "OrdersRecurring",   "CreditNotes", "CreditNotesDrafts"};
+    for (const Chain& chain : chains) {
+        SCOPED_TRACE(::testing::PrintToString(chain.digits));
+        for (const char* list : documents)
+            std::filesystem::remove_all(SharedFolder() + "/" + list);
+        for (const char* list : {"Items", "Customers"})
+            std::filesystem::remove_all(SharedFolder() + "/" + list);
+        const int start = chain.digits.front();
+        SetCurrencyDigits(start);
+        SetOption("Company", "AutoStatementMin", "500");
+        MakeCustomer("A", 200);
+        std::vector<std::pair<std::string, std::string>> items;
+        for (size_t n = 0; n < chain.prices.size(); ++n) {
+            const Price& price = chain.prices[n];
+            const std::string key = "W" + std::to_string(n);
+            LRecord item;
+            List("Items").CreateNewRecord(item, key.c_str());
+            item.SetString("Value", price.value);
+            if (price.digits)
+                item.SetString("ValueDigits", price.digits);
+            ASSERT_TRUE(item.Flush());
+            items.emplace_back(key, "Item" + std::to_string(n + 1));
+        }
+        for (const char* list : documents) {
+            LRecord document;
+            List(list).CreateNewRecord(document, "D");
+            document.SetString("Customer", "A");
+            document.SetString("Total", "1999");
+            document.SetInt("ItemCount", int(chain.prices.size()));
+            for (size_t n = 0; n < chain.prices.size(); ++n) {
+                const std::string line = "Item" + std::to_string(n + 1);
+                document.SetString((line + "Qty").c_str(), "20000.000000");
+                document.SetString((line + "UnitValue").c_str(), chain.prices[n].value);
+                if (chain.prices[n].digits)
+                    document.SetString((line + "UnitValueDigits").c_str(), chain.prices[n].digits);
+            }
+            ASSERT_TRUE(document.Flush());
+        }
+        const Snapshot before = TakeSnapshot();
+        for (size_t step = 1; step < chain.digits.size(); ++step) {
+            const int from = chain.digits[step - 1], to = chain.digits[step];
+            ProcessChangeCurrencyFormat job{
+                &Profile(), from, to, std::stoi(Field("Misc", "Company", "AutoStatementMin"))};
+            RecordingProcess process;
+            ASSERT_EQ(Process(process, job), kLProcessDone) << from << " to " << to;
+            // Every price means what it meant, in whatever digits the currency has now.
+            for (size_t n = 0; n < chain.prices.size(); ++n) {
+                const Price& price = chain.prices[n];
+                const std::string original =
+                    valueOf(price.value, price.digits ? price.digits : "(none)", start);
+                EXPECT_EQ(valueOf(Field("Items", items[n].first.c_str(), "Value"),
+                                  Field("Items", items[n].first.c_str(), "ValueDigits"), to),
+                          original)
+                    << "item " << n << " at " << to;
+                for (const char* list : documents)
+                    EXPECT_EQ(
+                        valueOf(Field(list, "D", (items[n].second + "UnitValue").c_str()),
+                                Field(list, "D", (items[n].second + "UnitValueDigits").c_str()),
+                                to),
+                        original)
+                        << list << " line " << n << " at " << to;
+            }
+        }
+        if (chain.byteForByte)
+            EXPECT_EQ(TakeSnapshot(), before);
+        else
+            EXPECT_EQ(Field("Invoices", "D", "Total"), "1900") << "amounts are cut once";
+    }
+}
+
+// An invoice recorded without minor digits, 3 x ¥1,749.6 of no tax (¥5,248.8 rounded to
+// ¥5,249) and one of 10 % tax, then the currency given two digits: opened and saved again,
+// as the editor and the recording recompute it, each keeps its total (the first re-summed
+// to ¥5,248.80 before); a new invoice of the same lines is computed in the new digits.
+TEST_F(ProcessChangeCurrencyFormatTest, ARecordedDocumentKeepsItsTotalAfterAChange) {
+    SetCurrencyDigits(0);
+    SetTaxes({LTaxRate("消費税", 10)}, 1);
+    MakeCustomer("A", 0);
+    const struct {
+        const char* key;
+        const char* tax;
+        long long total; // at no digits
+        long long fresh; // of the same lines made at two digits
+    } cases[] = {{"R1", "無し", 5249, 524880}, {"R2", "消費税", 5774, 577368}};
+    for (const auto& c : cases) {
+        LInvoice invoice;
+        List("Invoices").CreateNewRecord(invoice, c.key);
+        invoice.SetString("Customer", "A");
+        WriteLines(invoice, {{.qty = 3, .unit = 17496, .tax = c.tax, .digits = 1}});
+        ASSERT_TRUE(invoice.Flush());
+        ASSERT_TRUE(LInvoiceSumTotals(Profile(), invoice));
+        EXPECT_EQ(invoice.GetInt64("Total", 0), c.total) << c.key;
+    }
+    const long long balance = std::stoll(Field("Customers", "A", "Balance"));
+    ProcessChangeCurrencyFormat job{&Profile(), 0, 2, 500};
+    RecordingProcess process;
+    ASSERT_EQ(Process(process, job), kLProcessDone);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Field("Invoices", c.key, "Total"), std::to_string(c.total * 100));
+        EXPECT_EQ(Field("Invoices", c.key, "AmountRoundingDigits"), "2");
+        // The editor's lines and totals box.
+        LInvoice stored;
+        ASSERT_TRUE(List("Invoices").Open(stored, c.key));
+        LInvItemLines lines(Profile(), true, false);
+        lines.LoadItemsFromRecordReadOnly(stored);
+        LSalesDocumentTotals box(Profile(), LSalesDocumentKind::kInvoice);
+        LSalesTotalsChoices choices;
+        choices.keptRates = &stored;
+        ASSERT_TRUE(box.Compute(lines, choices));
+        EXPECT_EQ(box.GetTotal(), c.total * 100);
+        // Saved again: the lines written back and the totals recomputed.
+        std::vector<int> corrected;
+        ASSERT_TRUE(lines.SaveItemsToRecord(stored, 0, corrected));
+        ASSERT_TRUE(LInvoiceSumTotals(Profile(), stored));
+        EXPECT_EQ(Field("Invoices", c.key, "Total"), std::to_string(c.total * 100));
+        // The same lines in a new invoice.
+        LInvoice fresh;
+        WriteLines(fresh, {{.qty = 3, .unit = 17496, .tax = c.tax, .digits = 2}});
+        fresh.SetString("Item1UnitValue", "174960");
+        ASSERT_TRUE(LInvoiceSumTotalsUnsaved(Profile(), fresh));
+        EXPECT_EQ(fresh.GetInt64("Total", 0), c.fresh);
+    }
+    EXPECT_EQ(std::stoll(Field("Customers", "A", "Balance")), balance * 100);
 }
 
 TEST_F(ProcessChangeCurrencyFormatTest, AStopBeforeTheEndChangesNothing) {

@@ -55,6 +55,15 @@ TEST(LColumnSizing, ItemColumnsGrowToTheirContentWithinTheirCaps) {
     EXPECT_EQ(widths, (std::vector<int>{10, 14, 14, 10, 14}));
     EXPECT_EQ(items.columns[5].title, nullptr);
 
+    // An amount wider than its column's cap widens the column, so that it never wraps.
+    ItemColumns big;
+    LReportTable amounts(nullptr, big.columns, kLItemTableFlags);
+    amounts.AddRow(kLReportRowDetail, {"1", "A", "x", "¥999,999,999,999 ", "¥1,099,999,999,999 "});
+    LInvoicePrinterSizeItemColumns(surface, amounts, big.columns, kDefaultIds, nullptr, false);
+    EXPECT_GT(big.columns[3].width, kLItemColumnCaps[kLItemColumnUnitPrice]);
+    EXPECT_GT(big.columns[4].width, big.columns[3].width);
+    EXPECT_LE(big.columns[0].width, kLItemColumnCaps[kLItemColumnQuantity]);
+
     // Widths never shrink, and a compact table measures one size smaller: 10 characters
     // of 5 pixels; "1,234.5" is 35 pixels, 7 + 3 characters.
     ItemColumns wide;

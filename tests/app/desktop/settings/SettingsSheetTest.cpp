@@ -9,6 +9,7 @@
 #include "app/desktop/LInvoiceLayoutPage.h"
 #include "app/desktop/LInvoiceListTables.h"
 #include "app/desktop/LInvoiceListWindow.h"
+#include "app/desktop/LLinkSyncDlg.h"
 #include "app/desktop/LOtherPage.h"
 #include "app/desktop/LRegionalPages.h"
 #include "tests/app/desktop/settings/SettingsTestSupport.h"
@@ -25,16 +26,26 @@ namespace {
 
 class SettingsSheetTest : public SettingsTest {
 protected:
-    // The option records' files, each name with its bytes.
-    std::map<std::string, std::string> MiscFiles() const {
+    // The files of the lists, each path below the business with its bytes.
+    std::map<std::string, std::string> Files(std::initializer_list<const char*> lists = {
+                                                 "Misc"}) const {
         std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(SharedFolder() + "/Misc")) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            files[entry.path().filename().string()] = bytes.str();
+        for (const char* list : lists) {
+            const std::string folder = SharedFolder() + "/" + list;
+            if (!std::filesystem::exists(folder))
+                continue;
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                std::stringstream bytes;
+                bytes << in.rdbuf();
+                files[std::string(list) + "/" + entry.path().filename().string()] = bytes.str();
+            }
         }
         return files;
+    }
+    std::map<std::string, std::string> MiscFiles() const { return Files(); }
+    std::map<std::string, std::string> BusinessFiles() const {
+        return Files({"Misc", "Items", "Customers", "Invoices"});
     }
 };
 
@@ -208,6 +219,70 @@ TEST_F(SettingsSheetTest, ARefusedSaveWritesNothingOfAnyPage) {
     }
 }
 
+// A business without minor digits, its name and digits changed, then one page after the
+// currency page refuses (a value, or the inventory server's connection test): nothing is
+// written, the amounts are not converted though the digits question was answered "変更",
+// and Cancel leaves the business as it was. Before, the pages ahead of the inventory page,
+// the conversion included, had saved when its test refused.
+TEST_F(SettingsSheetTest, ARefusalWritesNothingAndConvertsNoAmount) {
+    SetCurrencyDigits(0);
+    MakeRecord("Items", "W", {{"Value", "1200"}});
+    MakeRecord("Customers", "A", {{"Balance", "5000"}});
+    MakeRecord("Invoices", "I1", {{"Customer", "A"}, {"Total", "5000"}});
+    struct Case {
+        const char* what;
+        int page;
+        std::function<void(UserSteps&)> refuse;
+        const char* question; // the question whose answer refuses
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"the inventory server's test", kSettingsPageInventory,
+         [](UserSteps& page) {
+             page.Tick(kIdLinkSyncEnabled);
+             page.Type(kIdLinkSyncAuthKey, "key");
+             page.Type(kIdLinkSyncAddress, "127.0.0.1");
+             page.Type(kIdLinkSyncPort, "9");
+         },
+         "経由で接続できません", "設定を変更"},
+        {"a margin that is no length", kSettingsPageLayout,
+         [](UserSteps& page) { page.Type(kIdLayoutMarginSides, "abc"); }, nullptr, nullptr},
+        {"no payment methods", kSettingsPageOther,
+         [](UserSteps& page) { page.Type(kIdOtherPaymentMethods, ""); }, nullptr, nullptr},
+    };
+    const auto before = BusinessFiles();
+    for (const Case& c : cases) {
+        for (bool digits : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (digits ? ", digits changed" : ""));
+            if (digits)
+                Kit().Answer("金額の桁数を変更すると", "変更");
+            if (c.question)
+                Kit().Answer(c.question, c.answer);
+            EXPECT_FALSE(
+                OpenSheet(kSettingsPageBusiness, [&](OptionsSheet& sheet, UserSteps& steps) {
+                    UserSteps business = ShowPage(sheet, kSettingsPageBusiness);
+                    business.Type(kIdCompanyName, "新社名");
+                    if (digits) {
+                        UserSteps currency = ShowPage(sheet, kSettingsPageCurrency);
+                        currency.Choose(kIdCurrencyDigits, "$18.00");
+                    }
+                    UserSteps page = ShowPage(sheet, c.page);
+                    c.refuse(page);
+                    steps.Press(kCmOk);
+                    EXPECT_TRUE(steps.IsOpen());
+                    EXPECT_EQ(Title(steps), sheet.pages[size_t(c.page)]->szTitle);
+                    EXPECT_EQ(BusinessFiles(), before) << "the refused save wrote";
+                    if (digits && c.page == kSettingsPageInventory)
+                        Grab(steps, "settings-inventory-refused");
+                    steps.Press(kCmCancel);
+                }));
+            EXPECT_EQ(BusinessFiles(), before);
+            EXPECT_EQ(Option("Options", "CurrencyDigits"), "0");
+            EXPECT_NE(Option("Company", "Name"), "新社名");
+        }
+    }
+}
+
 TEST_F(SettingsSheetTest, RegionalPageShowsAndStoresCountryAndDateRows) {
     {
         LOptions options;
@@ -283,13 +358,16 @@ TEST_F(SettingsSheetTest, CurrencyNameAndSymbolFollowEachOther) {
     }
 }
 
+// The amounts move to the new digits; a price keeps its value (123.45 stays, kept in two
+// decimals of its own).
 TEST_F(SettingsSheetTest, ChangingTheDigitsConvertsTheAmountsOnlyWhenConfirmed) {
     SetCurrencyDigits(2);
     MakeRecord("Items", "W", {{"Value", "12345"}, {"ValueDigits", "2"}});
+    MakeRecord("Customers", "A", {{"Balance", "12345"}});
     const struct {
         const char* answer;
         const char* digits;
-        const char* value;
+        const char* balance;
     } cases[] = {{"変更しない", "2", "12345"}, {"変更", "0", "123"}};
     for (const auto& c : cases) {
         Kit().Answer("金額の桁数を変更すると", c.answer);
@@ -300,7 +378,9 @@ TEST_F(SettingsSheetTest, ChangingTheDigitsConvertsTheAmountsOnlyWhenConfirmed) 
             steps.Press(kCmOk);
         });
         EXPECT_EQ(Option("Options", "CurrencyDigits"), c.digits) << c.answer;
-        EXPECT_EQ(Stored("Items", "W").Get("Value"), c.value) << c.answer;
+        EXPECT_EQ(Stored("Customers", "A").Get("Balance"), c.balance) << c.answer;
+        EXPECT_EQ(Stored("Items", "W").Get("Value"), "12345") << c.answer;
+        EXPECT_EQ(Stored("Items", "W").Get("ValueDigits"), "2") << c.answer;
         EXPECT_EQ(Option("Options", "CurrencyName"), "円") << "stored whatever the answer";
     }
 }
