@@ -1170,11 +1170,19 @@ bool LWebletServer::UpdateServerUnsecure(const LWebletServerSettings& settings, 
         return StartServer(settings);
     }
     if (IsRunning()) {
-        gLLog.LogWithoutEmailing("Web サーバーを停止 (セキュリティで保護されていない)",
-                                 kLLogInformation);
+        LogStopping();
         StopServer();
     }
     return false;
+}
+
+void LWebletServer::LogStopping() const {
+    if (!IsRunning())
+        return;
+    gLLog.LogWithoutEmailing(m_pListener->m_settings.bTLS
+                                 ? "Web サーバーを停止 (TLS)"
+                                 : "Web サーバーを停止 (セキュリティで保護されていない)",
+                             kLLogInformation);
 }
 
 bool LWebletServer::StopServer(unsigned timeoutMs) {
