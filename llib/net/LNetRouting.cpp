@@ -161,6 +161,11 @@ LProcessResult MapPort(LProcessInterface& process, int servicePort, int publicPo
     return result;
 }
 
+// Whether the last reachability check really reached the port.
+bool CheckReached() {
+    return LUserSettingGet<int>(kLNetRoutingSection, kReachedKey, 0) == 1;
+}
+
 } // namespace
 
 int LNetRoutingGetMappedPort() {
@@ -346,12 +351,15 @@ LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int serviceP
     if (GetIPFromDottedText(configured, parsed, ignoredPort) && IsIPPrivate(parsed))
         configured[0] = 0;
     char reached[kLFixedBufferSize];
-    // A configured address that the service reaches is kept.
+    // A configured address that the service reaches is kept; one that no check confirmed
+    // (no service, or none that answers) is no working mapping, and the port is mapped.
+    bool refuted = false;
     if (configured[0]) {
         LProcessResult result = ProcessNetPingMeCheck(process, publicPort, reached);
         if (result == kLProcessStopped)
             return result;
-        if (result == kLProcessDone) {
+        refuted = result != kLProcessDone;
+        if (result == kLProcessDone && CheckReached()) {
             ClearError();
             Set("Tested", "1");
             if (reached[0])
@@ -377,8 +385,11 @@ LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int serviceP
             return result;
         if (result == kLProcessDone) {
             process.SetStatus(kSaving, 1);
-            Set("PublicAddressMode", "0");
-            Set("StaticIPAddress", external);
+            // The operator's own address or domain stays unless a check refuted it.
+            if (mode == 0 || !configured[0] || refuted) {
+                Set("PublicAddressMode", "0");
+                Set("StaticIPAddress", external);
+            }
             Set("UpdateuPNP", "1");
             process.SetProgress(0.8);
             process.SetStatus("接続を確認しています", 1);

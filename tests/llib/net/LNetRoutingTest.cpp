@@ -295,14 +295,19 @@ TEST_F(LNetRoutingTest, WizardOutcomes) {
     }
 }
 
-TEST_F(LNetRoutingTest, ConfiguredAddressKeptWhenTheServiceIsUnreachable) {
+// A configured address that no check confirmed (the reachability service does not answer)
+// is no working mapping: the wizard maps the port.
+TEST_F(LNetRoutingTest, AnUnconfirmedAddressIsMappedAgain) {
     LUserSettingSetString(kLNetRoutingSection, "StaticIPAddress", "203.0.113.99");
     LUserSettingSetString(kLNetRoutingSection, kLNetRoutingServerKey,
                           ("127.0.0.1:" + std::to_string(net_test::FreePort())).c_str());
+    StartGateway({"--no-ppp"});
     LProcessInterfaceVoid process;
-    int publicPort = 8080;
+    int publicPort = 18080;
     EXPECT_EQ(LNetRoutingAutoConfigure(process, 8080, publicPort), kLProcessDone);
-    EXPECT_EQ(Setting("StaticIPAddress"), "203.0.113.99");
+    EXPECT_NE(GatewayLog().find("WANIPConnection AddPortMapping"), std::string::npos);
+    EXPECT_EQ(LNetRoutingGetMappedPort(), 18080);
+    EXPECT_EQ(Setting("StaticIPAddress"), kExternal);
     EXPECT_EQ(Setting("Tested"), "1");
 }
 
