@@ -17,6 +17,7 @@
 #include "llib/platform/LWebletServerDesktop.h"
 #include "llib/qt/LAlert.h"
 #include "llib/web/LWebAccount.h"
+#include "llib/web/LWebRoutingRun.h"
 #include "llib/web/LWebTLS.h"
 #include "llib/web/LWebletServer.h"
 
@@ -28,10 +29,6 @@
 
 namespace {
 
-constexpr const char* kTestedText = "ネットワークは正しく設定されています";
-constexpr const char* kUntestedText =
-    "現在の構成はテストされていません。「Webルーティングとテスト用ウィザードを実行」ボタンを"
-    "クリックし、テストを行ってください。";
 constexpr const char* kEnabledTitle = "有効にする";
 constexpr const char* kInternetQuestion =
     "インターネットからのアクセスを有効にすると、ルーターのポートが開かれ、このプログラムに"
@@ -39,11 +36,6 @@ constexpr const char* kInternetQuestion =
     "https:// に変わり、http:// のブックマークではつながらなくなります。通信はこのプログラムが"
     "作成した独自の証明書で暗号化されるため、ブラウザーは最初の接続時に警告を表示します。"
     "有効にしますか？";
-constexpr const char* kOffText =
-    "インターネットからのアクセスはオフです。ルーターのポートは開かれていません。";
-constexpr const char* kNotCheckedText =
-    "ルーターのポート%dを開きましたが、インターネットから接続できるかはテストしていません"
-    "（接続テスト用のサーバーが設定されていません）。";
 constexpr const char* kNoPublicAddressText = "（まだありません：ウィザードを実行してください）";
 constexpr const char* kNotCoveredText =
     "証明書が %s を含んでいないため、ブラウザーはこのアドレスで警告を表示します。";
@@ -114,37 +106,19 @@ void LWebRoutingPage::DestroyDialog() {
 }
 
 void LWebRoutingPage::UpdateUI() {
-    char error[kLFixedBufferSize];
-    int helpNumber = 0;
-    bool help = false;
-    if (!GetCheck(kIdWebAccessPublic)) {
-        // Nothing was tested while internet access is off.
-        SetStaticText(kIdWebAccessStatus, kOffText);
-        SetStaticTextColor(kIdWebAccessStatus, kPlain);
-    } else if (LNetRoutingError(error, helpNumber) && error[0]) {
-        // 1.
-        SetStaticText(kIdWebAccessStatus, error);
-        SetStaticTextColor(kIdWebAccessStatus, kRed);
-        help = helpNumber != 0;
-        if (help) {
-            char page[32], address[kLFixedBufferSize];
-            tplsnprintf(page, sizeof page, "kb%d", helpNumber);
-            LHelpGetHelpPageFilePath(address, page);
-            HLUpdateLink(kIdWebAccessHelpLink, address);
-            HLSetText(kIdWebAccessHelpLink, "詳細情報");
-        }
-    } else {
-        // 2. Green only for what the reachability test confirmed.
-        const bool tested = LUserSettingGet<int>(kLNetRoutingSection, "Tested", 0) != 0;
-        const bool reached = LUserSettingGet<int>(kLNetRoutingSection, "Reached", 0) != 0;
-        const int mapped = LNetRoutingGetMappedPort();
-        char text[kLFixedBufferSize * 2];
-        if (tested && !reached && mapped)
-            tplsnprintf(text, sizeof text, kNotCheckedText, mapped);
-        else
-            tplsnprintf(text, sizeof text, "%s", tested && reached ? kTestedText : kUntestedText);
-        SetStaticText(kIdWebAccessStatus, text);
-        SetStaticTextColor(kIdWebAccessStatus, tested && reached ? kGreen : kRed);
+    // 1.-2.
+    const LWebRoutingStatus status = LWebRoutingGetStatus(GetCheck(kIdWebAccessPublic));
+    SetStaticText(kIdWebAccessStatus, status.text.c_str());
+    SetStaticTextColor(kIdWebAccessStatus, status.tone == LWebRoutingTone::Good      ? kGreen
+                                           : status.tone == LWebRoutingTone::Problem ? kRed
+                                                                                     : kPlain);
+    const bool help = status.helpNumber != 0;
+    if (help) {
+        char page[32], address[kLFixedBufferSize];
+        tplsnprintf(page, sizeof page, "kb%d", status.helpNumber);
+        LHelpGetHelpPageFilePath(address, page);
+        HLUpdateLink(kIdWebAccessHelpLink, address);
+        HLSetText(kIdWebAccessHelpLink, "詳細情報");
     }
     ShowControl(kIdWebAccessHelpLabel, help);
     ShowControl(kIdWebAccessHelpLink, help);
@@ -230,10 +204,11 @@ void LWebRoutingPage::Command(int id, int detail) {
     switch (id) {
     case kIdWebAccessLocal: {
         const bool on = GetCheck(kIdWebAccessLocal);
-        // The service deletes the router's mapping when internet access goes off.
+        // The service deletes the router's mapping when internet access goes off, before
+        // it stops.
         if (!on) {
             SetCheck(kIdWebAccessPublic, false);
-            LWebletServerSetInternetAccess(false);
+            SwitchInternetAccessOff();
         }
         // The operator's choice: the network, or nothing beyond this computer.
         LWebletServerSetNetworkAccess(on);
@@ -318,9 +293,22 @@ void LWebRoutingPage::CmInternetAccess(bool on) {
             LServiceControl<MainEngine>(kServiceCommandWebSettingsChanged, nullptr, 0);
         LWebRoutingGuiWaitForService(hWindow, request);
     } else {
-        LWebletServerSetInternetAccess(false);
+        SwitchInternetAccessOff();
     }
     UpdateUI();
+}
+
+void LWebRoutingPage::SwitchInternetAccessOff() {
+    const long request = LWebRoutingNewRunRequest();
+    const bool wasOn = LWebletServerIsPublicEnabled() || LWebletServerIsTLSOn();
+    LWebletServerSetInternetAccess(false);
+    if (LNetRoutingGetMappedPort() == 0)
+        return;
+    // A mapping left by a delete that failed is asked for again; the page tells how the
+    // router answered once the service asked it.
+    if (!wasOn)
+        LServiceControl<MainEngine>(kServiceCommandWebSettingsChanged, nullptr, 0);
+    LWebRoutingGuiWaitForService(hWindow, request, true);
 }
 
 void LWebRoutingPage::CmUserAdd() {
@@ -397,10 +385,12 @@ long LWebRoutingAskWizard() {
     return request;
 }
 
-bool LWebRoutingGuiWaitForService(QWidget* parent, long request) {
+bool LWebRoutingGuiWaitForService(QWidget* parent, long request, bool off) {
     LWebRoutingProcess job;
     job.request = request;
-    LProcessDialog<LWebRoutingProcess> dialog("ルーティングウィザードを起動", job);
+    job.off = off;
+    LProcessDialog<LWebRoutingProcess> dialog(
+        off ? "ルーターのポートを閉じています" : "ルーティングウィザードを起動", job);
     // The service runs the wizard; one that is not running is started first.
     LServiceEngineProxy* proxy = LServiceEngineProxy::pInstance.load();
     if (proxy && !proxy->IsConnected())
@@ -410,7 +400,7 @@ bool LWebRoutingGuiWaitForService(QWidget* parent, long request) {
     if (dialog.result == kLProcessDone)
         return true;
     // A wizard that the service did not finish; a later answer of the service replaces it.
-    if (!LWebRoutingIsRunAnswered(request)) {
+    if (!off && !LWebRoutingIsRunAnswered(request)) {
         LUserSettingSetString(kLNetRoutingSection, "Error",
                               "ルーティングウィザードが完了しませんでした。再度ウィザードを実行し、"
                               "接続が正しく行われていることを確認してください。");

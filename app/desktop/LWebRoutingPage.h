@@ -46,6 +46,8 @@ public:
     // Asks before switching on (makes the certificate when missing); a certificate that
     // does not load leaves internet access off, with its message.
     void CmInternetAccess(bool on);
+    // Has the service delete the router's mapping and waits for its answer.
+    void SwitchInternetAccessOff();
     // Tells, in the status, the names an operator's certificate does not cover.
     void TellNamesNotCovered();
     void CmUserAdd();
@@ -59,9 +61,10 @@ class QWidget;
 // The service runs the routing wizard: a new request with the wizard asked for (the request
 // goes with the next web settings change), and the wait for its answer in a progress
 // dialog; false (with the stored error of an unfinished wizard) when it did not succeed or
-// no service is connected.
+// no service is connected. The wait of a switch-off (off) is for the router's port to
+// close, and stores no error.
 long LWebRoutingAskWizard();
-bool LWebRoutingGuiWaitForService(QWidget* parent, long request);
+bool LWebRoutingGuiWaitForService(QWidget* parent, long request, bool off = false);
 // Both, with the change sent to the service.
 bool LWebRoutingGuiAutoConfigureRun(QWidget* parent);
 // The routing run's stored error, shown once (on the service's notice 0x100000C); true.

@@ -9,16 +9,6 @@
 #include <algorithm>
 #include <chrono>
 
-namespace {
-
-void LogWebStop(const LWebControl& web) {
-    if (web.IsRunning())
-        gLLog.LogWithoutEmailing("Web サーバーを停止 (セキュリティで保護されていない)",
-                                 kLLogInformation);
-}
-
-} // namespace
-
 MainEngine::MainEngine() : m_pNotifyHandler(&m_stub) {}
 
 void MainEngine::SetNotifyHandler(LEngineNotifyHandler* handler) {
@@ -46,7 +36,7 @@ bool MainEngine::Stop(unsigned timeoutMs) {
     };
     LOG("サーバーエンジンを停止しています...");
     LSendEmailBackgroundStopSoon();
-    LogWebStop(webControl);
+    webControl.LogStopping();
     const bool webEnded = webControl.StopServer(left());
     LFileStoreSyncStop();
     const bool mailEnded = LSendEmailBackgroundStopNow(left());
@@ -54,7 +44,7 @@ bool MainEngine::Stop(unsigned timeoutMs) {
 }
 
 bool MainEngine::CtlRestart() {
-    LogWebStop(webControl);
+    webControl.LogStopping();
     webControl.StopServer();
     LFileStoreSyncStop();
     if (!LWebletServerIsEnabled()) {

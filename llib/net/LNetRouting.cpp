@@ -4,6 +4,7 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LHTTPClient.h"
 #include "llib/net/LIPAddress.h"
+#include "llib/net/LNetRoutingMapping.h"
 #include "llib/net/LUPNP.h"
 
 #include <netinet/in.h>
@@ -33,8 +34,23 @@ constexpr const char* kPrivateKindLabels[kLNetRoutingPrivateKinds] = {
     "自動", "スタティック（静的） IP", "コンピュータ　ホスト", "ホスト FQDN",
     "パブリック IPを使用する"};
 
-constexpr const char* kMappedPortKey = "MappedPort";
 constexpr const char* kReachedKey = "Reached";
+constexpr const char* kHelpNone = "0";
+constexpr int kFaultConflict = 718;
+constexpr int kFaultPermanentLeasesOnly = 725;
+constexpr const char* kConflictText =
+    "ルーターのポート%dはほかの機器の転送に使われています（%s）。別のパブリックポートを選んでく"
+    "ださい。";
+constexpr const char* kLeaseText =
+    "ルーターがポート転送の有効期間を受け付けません（%s）。ルーターで手動の転送を設定してくださ"
+    "い。";
+constexpr const char* kNoPublicAddressText =
+    "ルーターにパブリックIPアドレスがありません（外部アドレス：%s）。%s";
+constexpr const char* kNotConnectedCause = "ルーターのインターネット接続を確認してください。";
+constexpr const char* kSharedAddressCause =
+    "プロバイダーの共有アドレスで、インターネットからは接続できません。";
+constexpr const char* kOuterRouterCause =
+    "外側にもう1台ルーターがあるため、そちらでもポート転送が必要です。";
 
 LNetRoutingLocalAddresses g_localAddresses = {GetLocalHostPrivateIP, GetLocalHostIP};
 
@@ -93,93 +109,64 @@ bool PingMeURL(char* url, size_t size, const char* query) {
     return true;
 }
 
-// Runs action with a UDP socket of its own, bound to any address and port.
-template <class Action>
-LProcessResult WithUDPSocket(Action action) {
-    int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (udp < 0)
-        return kLProcessFailed;
-    sockaddr_in any = {};
-    any.sin_family = AF_INET;
-    LProcessResult result = kLProcessFailed;
-    if (bind(udp, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0)
-        result = action(LIPSocketUDPRef(udp));
-    close(udp);
-    return result;
+// Whether the last reachability check really reached the port.
+bool CheckReached() {
+    return LUserSettingGet<int>(kLNetRoutingSection, kReachedKey, 0) == 1;
 }
 
-void RecordMappedPort(int port) {
-    char text[16];
-    snprintf(text, sizeof text, "%d", port);
-    Set(kMappedPortKey, text);
+// The router's external address as the texts show it: a dotted address as it is, else
+// that there is none or that it is not one.
+std::string ShownExternal(const char* text) {
+    uint8_t address[4];
+    uint16_t port = 0;
+    if (!text[0])
+        return "なし";
+    return !strchr(text, ':') && GetIPFromDottedText(text, address, port) ? text : "不明";
 }
 
-// UPnP through a UDP socket of its own: the result, the external address and whether
-// the router refused the mapping. The port is recorded before each AddPortMapping goes
-// out, so that a mapping the gateway may have made is deleted later even after a crash,
-// a stop or an answer that never came; a refusal takes the record back (the port is
-// someone else's, or nothing was made).
+// What the gateways said, when it names the cause better than the general texts: the port
+// held by another device, the lease refused, or no public address on the router. text:
+// kAnswerBytes.
+bool MapFailureText(const LUPNPMapReport& report, int publicPort, char* text,
+                    const char*& helpNumber) {
+    helpNumber = kHelpManual;
+    if (report.faultCode == kFaultConflict) {
+        snprintf(text, kAnswerBytes, kConflictText, publicPort, report.szFault);
+        return true;
+    }
+    if (report.faultCode == kFaultPermanentLeasesOnly || strcasestr(report.szFault, "lease")) {
+        snprintf(text, kAnswerBytes, kLeaseText, report.szFault);
+        return true;
+    }
+    if (report.faultCode >= 0 || !report.unusableExternal)
+        return false;
+    uint8_t address[4];
+    uint16_t port = 0;
+    const bool dotted = GetIPFromDottedText(report.szExternal, address, port);
+    const bool behindRouter =
+        dotted && (address[0] == 10 || (address[0] == 172 && (address[1] & 0xF0) == 16) ||
+                   (address[0] == 192 && address[1] == 168));
+    const char* cause = LUPNPIsSharedAddress(report.szExternal) ? kSharedAddressCause
+                        : behindRouter                          ? kOuterRouterCause
+                                                                : kNotConnectedCause;
+    snprintf(text, kAnswerBytes, kNoPublicAddressText, ShownExternal(report.szExternal).c_str(),
+             cause);
+    helpNumber = kHelpNone;
+    return true;
+}
+
+// UPnP for the service port on this computer.
 LProcessResult MapPort(LProcessInterface& process, int servicePort, int publicPort, char* external,
-                       bool& refused, const LUPNPMayMap& mayMap) {
-    refused = false;
-    external[0] = 0;
+                       bool& refused, LUPNPMapReport& report, const LUPNPMayMap& mayMap) {
     uint8_t address[4];
     g_localAddresses.privateAddress(address);
     char client[kLFixedBufferSize];
     FormatAddress(address, client);
-    // The caller deletes a mapping of another port first; this one is only put back.
-    const int recorded = LNetRoutingGetMappedPort();
-    bool asked = false;
-    const auto restore = [&] {
-        if (recorded)
-            RecordMappedPort(recorded);
-        else
-            Delete(kMappedPortKey);
-    };
-    const LUPNPMayMap recordFirst = [&](LUPNPMapStep step) {
-        if (step == LUPNPMapStep::NotSent) {
-            restore();
-            asked = false;
-            return true;
-        }
-        if (mayMap && !mayMap(step))
-            return false;
-        RecordMappedPort(publicPort);
-        asked = true;
-        return true;
-    };
-    const LProcessResult result = WithUDPSocket([&](LIPSocketUDPRef udp) {
-        return ProcessUPNPMapPort(process, udp, client, servicePort, external, publicPort, refused,
-                                  false, recordFirst);
-    });
-    if (asked && refused && result != kLProcessDone) {
-        restore();
-    } else if (asked && result == kLProcessFailed) {
-        // Asked for, and no telling whether the gateway made it: it goes again.
-        LNetRoutingUnmapPort(process);
-    }
-    return result;
+    return LNetRoutingMapPort(process, client, servicePort, publicPort, external, refused, report,
+                              mayMap);
 }
 
 } // namespace
-
-int LNetRoutingGetMappedPort() {
-    const long port = LUserSettingGet<long>(kLNetRoutingSection, kMappedPortKey, 0);
-    return port > 0 && port <= 0xFFFF ? static_cast<int>(port) : 0;
-}
-
-LProcessResult LNetRoutingUnmapPort(LProcessInterface& process) {
-    const int port = LNetRoutingGetMappedPort();
-    if (port == 0) {
-        Delete(kMappedPortKey);
-        return kLProcessDone;
-    }
-    const LProcessResult result = WithUDPSocket(
-        [&](LIPSocketUDPRef udp) { return ProcessUPNPUnmapPort(process, udp, port, false); });
-    if (result == kLProcessDone)
-        Delete(kMappedPortKey);
-    return result;
-}
 
 void LNetRoutingSetLocalAddresses(const LNetRoutingLocalAddresses& functions) {
     g_localAddresses = functions;
@@ -187,8 +174,10 @@ void LNetRoutingSetLocalAddresses(const LNetRoutingLocalAddresses& functions) {
 
 LProcessResult ProcessNetPingMeCheck(LProcessInterface& process, int port, char* out) {
     out[0] = 0;
-    // "Reached" tells the page whether a check really confirmed the port.
+    // "Reached" tells the page whether a check really confirmed the port, and
+    // "ReachabilityDown" that a configured service did not answer.
     Set(kReachedKey, "0");
+    Delete(kLNetRoutingServerDownKey);
     char url[kAnswerBytes], query[32];
     snprintf(query, sizeof query, "?port=%d", port);
     if (!PingMeURL(url, sizeof url, query))
@@ -197,8 +186,10 @@ LProcessResult ProcessNetPingMeCheck(LProcessInterface& process, int port, char*
     LProcessResult result = ProcessHTTPGet(process, url, answer, sizeof answer, kPingMeTimeoutMs);
     if (result == kLProcessStopped)
         return result;
-    if (result != kLProcessDone)
+    if (result != kLProcessDone) {
+        Set(kLNetRoutingServerDownKey, "1");
         return kLProcessDone;
+    }
     if (AnswerLine(answer, "\nCONNECT ", out)) {
         Set(kReachedKey, "1");
         return kLProcessDone;
@@ -295,11 +286,16 @@ LProcessResult LNetRoutingRun(LProcessInterface& process, int servicePort, int p
         process.SetStatus(kCheckingUPnP, 1);
         char external[kLFixedBufferSize];
         bool refused = false;
+        LUPNPMapReport report;
         LProcessResult result =
-            MapPort(process, servicePort, publicPort, external, refused, mayMap);
+            MapPort(process, servicePort, publicPort, external, refused, report, mayMap);
         if (result == kLProcessStopped)
             return result;
-        if (result != kLProcessDone) {
+        char text[kAnswerBytes];
+        const char* helpNumber = kHelpUPnPChanged;
+        if (result != kLProcessDone && MapFailureText(report, publicPort, text, helpNumber)) {
+            SetError(text, helpNumber);
+        } else if (result != kLProcessDone) {
             SetError(refused ? "uPnpがルーター上で使用不可能になっています。"
                              : "uPnpルーターの設定が変更しました。",
                      kHelpUPnPChanged);
@@ -346,12 +342,15 @@ LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int serviceP
     if (GetIPFromDottedText(configured, parsed, ignoredPort) && IsIPPrivate(parsed))
         configured[0] = 0;
     char reached[kLFixedBufferSize];
-    // A configured address that the service reaches is kept.
+    // A configured address that the service reaches is kept; one that no check confirmed
+    // (no service, or none that answers) is no working mapping, and the port is mapped.
+    bool refuted = false;
     if (configured[0]) {
         LProcessResult result = ProcessNetPingMeCheck(process, publicPort, reached);
         if (result == kLProcessStopped)
             return result;
-        if (result == kLProcessDone) {
+        refuted = result != kLProcessDone;
+        if (result == kLProcessDone && CheckReached()) {
             ClearError();
             Set("Tested", "1");
             if (reached[0])
@@ -370,15 +369,19 @@ LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int serviceP
         process.SetStatus(kCheckingUPnP, 1);
         char external[kLFixedBufferSize];
         bool refused = false;
+        LUPNPMapReport report;
         LProcessResult result =
-            MapPort(process, servicePort, publicPort, external, refused, mayMap);
+            MapPort(process, servicePort, publicPort, external, refused, report, mayMap);
         process.SetProgress(0.6);
         if (result == kLProcessStopped)
             return result;
         if (result == kLProcessDone) {
             process.SetStatus(kSaving, 1);
-            Set("PublicAddressMode", "0");
-            Set("StaticIPAddress", external);
+            // The operator's own address or domain stays unless a check refuted it.
+            if (mode == 0 || !configured[0] || refuted) {
+                Set("PublicAddressMode", "0");
+                Set("StaticIPAddress", external);
+            }
             Set("UpdateuPNP", "1");
             process.SetProgress(0.8);
             process.SetStatus("接続を確認しています", 1);
@@ -411,15 +414,17 @@ LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int serviceP
             Set("StaticIPAddress", publicText);
             Set("UpdateuPNP", "0");
         }
-        snprintf(text, sizeof text,
-                 refused
-                     ? "uPNPルーターが無効です。ルーターにログインし、パブリックポート%dから%s"
-                       "ポート%dへTCP/IPポート転送を追加するか、uPNPを有効にしてからもう一度"
-                       "お試しください。"
-                     : "ルーターの構成が必要です。ルーターにログインし、パブリックポート%dから%s"
-                       "ポート%dへTCP/IPポート転送を追加してください。",
-                 publicPort, privateText, servicePort);
-        SetError(text, kHelpManual);
+        const char* helpNumber = kHelpManual;
+        if (!MapFailureText(report, publicPort, text, helpNumber))
+            snprintf(text, sizeof text,
+                     refused
+                         ? "uPNPルーターが無効です。ルーターにログインし、パブリックポート%dから%s"
+                           "ポート%dへTCP/IPポート転送を追加するか、uPNPを有効にしてからもう一度"
+                           "お試しください。"
+                         : "ルーターの構成が必要です。ルーターにログインし、パブリックポート%dから"
+                           "%sポート%dへTCP/IPポート転送を追加してください。",
+                     publicPort, privateText, servicePort);
+        SetError(text, helpNumber);
         Set("Tested", "1");
         return kLProcessFailed;
     }

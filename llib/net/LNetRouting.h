@@ -12,6 +12,8 @@ inline constexpr const char* kLNetRoutingSection = "Routing";
 // The reachability service's host and port; none is configured by default, and then
 // its checks count as passed and the public address cannot be asked of it.
 inline constexpr const char* kLNetRoutingServerKey = "ReachabilityServer";
+// "1" when the last check found the configured service unreachable.
+inline constexpr const char* kLNetRoutingServerDownKey = "ReachabilityDown";
 inline constexpr int kLNetRoutingPrivateKinds = 5;
 
 // The reachability service reached the port (0, text: what it reached) or not (2).
@@ -42,9 +44,14 @@ LProcessResult LNetRoutingAutoConfigure(LProcessInterface& process, int serviceP
 // The external port of the mapping UPnP made or may have made ("MappedPort": written before
 // each AddPortMapping is sent), 0 when none is recorded.
 int LNetRoutingGetMappedPort();
-// Deletes the recorded mapping at the gateway and forgets it; done at once when none is
-// recorded, and the record stays when no gateway removed it (a later call tries again).
+// Deletes the recorded mapping at each gateway it was asked of (one not recorded: at every
+// gateway where this computer has it) and forgets it; done at once when none is recorded.
+// The record of a gateway that refused or did not answer stays, with its answer, for a
+// later call.
 LProcessResult LNetRoutingUnmapPort(LProcessInterface& process);
+// The gateway's answer to the last delete that failed (out: 260 bytes); false when no
+// mapping is recorded or none failed since it was asked for.
+bool LNetRoutingGetUnmapAnswer(char* out);
 
 // Where the routing test learns the machine's own addresses (GetLocalHostPrivateIP and
 // GetLocalHostIP by default); tests put stand-ins for this machine's interfaces.

@@ -9,7 +9,9 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,8 +25,9 @@ constexpr unsigned kDescriptionTimeoutMs = 60000;
 constexpr const char* kSearch =
     "M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMAN: \"ssdp:discover\"\r\nMX: "
     "2\r\nST: urn:schemas-upnp-org:device:InternetGatewayDevice:1\r\n\r\n";
-constexpr const char* kServiceIP = "WANIPConnection:1";
-constexpr const char* kServicePPP = "WANPPPConnection:1";
+
+constexpr int kMaxReplies = 64;
+constexpr size_t kMaxGateways = 16;
 
 LUPNPSearchTiming g_timing;
 
@@ -97,49 +100,87 @@ bool ControlLink(const char* host, const char* description, const char* service,
     return true;
 }
 
-// Searches for gateways and hands each one's host and description to action, once a
-// gateway, until it gives anything but a failure; a failure when none answered or all
-// failed. The search is sent again only while no gateway has answered.
-template <class Action>
-LProcessResult ForEachGateway(LProcessInterface& process, LIPSocketUDPRef socket, Action action) {
-    sockaddr_in target = SearchTarget();
-    SendSearch(socket, target);
-    int resends = 0;
-    char reply[kReplyBytes];
-    char host[kLFixedBufferSize];
-    char description[kReplyBytes];
-    std::vector<std::string> tried;
-    for (;;) {
-        // A reply, searching again on each time-out.
-        LProcessResult result = ProcessWaitForPacket(process, socket, g_timing.waitMs);
-        if (result == kLProcessStopped)
-            return result;
-        if (result != kLProcessDone) {
-            if (!tried.empty() || resends++ == g_timing.resends)
-                return kLProcessFailed;
-            SendSearch(socket, target);
-            continue;
-        }
-        // Its device description.
-        ssize_t got = recv(socket.GetDescriptor(), reply, sizeof reply - 1, 0);
-        if (got <= 0)
-            continue;
-        reply[got] = 0;
-        const char* location = FindInsensitive(reply, "LOCATION:");
-        const std::string where = location ? TakeUntil(location, "\r\n") : std::string();
-        if (std::find(tried.begin(), tried.end(), where) != tried.end())
-            continue;
-        tried.push_back(where);
-        result =
-            ProcessUPNPGetDeviceDescription(process, reply, host, description, sizeof description);
-        if (result == kLProcessStopped)
-            return result;
-        if (result != kLProcessDone)
-            continue;
-        result = action(host, description);
-        if (result != kLProcessFailed)
-            return result;
+// The device's UDN from its description, else the host of its description.
+std::string GatewayDevice(const char* host, const char* description) {
+    const char* udn = strstr(description, "<UDN>");
+    std::string device = udn ? TakeUntil(udn + strlen("<UDN>"), "<") : std::string();
+    const size_t first = device.find_first_not_of(" \t\r\n");
+    device = first == std::string::npos
+                 ? std::string()
+                 : device.substr(first, device.find_last_not_of(" \t\r\n") - first + 1);
+    return device.empty() ? std::string(host) : device;
+}
+
+// A gateway's word for a refusal, fit to be shown: letters, digits, blanks and a few marks.
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (isalnum(static_cast<unsigned char>(c)) || strchr(" .,:;()/_-", c))
+            out += c;
+    return out.substr(0, 100);
+}
+
+// "code description" of a SOAP fault, else "HTTP status" of the answer.
+void RefusalText(const char* answer, char* refusal) {
+    std::string code, description;
+    if (ElementText(answer, "<errorCode", code)) {
+        ElementText(answer, "<errorDescription", description);
+        snprintf(refusal, kLFixedBufferSize, "%s", Printable(code + " " + description).c_str());
+        return;
     }
+    int status = 0;
+    char statusLine[kLFixedBufferSize];
+    snprintf(statusLine, sizeof statusLine, "%.*s", static_cast<int>(strcspn(answer, "\r\n")),
+             answer);
+    if (lhttp::ParseStatusLine(statusLine, status))
+        snprintf(refusal, kLFixedBufferSize, "HTTP %d", status);
+    else
+        snprintf(refusal, kLFixedBufferSize, "%s", "解釈できない応答");
+}
+
+// An action on a mapping: its outcome, and the refusal's words.
+LUPNPAnswer MappingAction(LProcessInterface& process, const LUPNPNATControlLink& link,
+                          const char* action, int externalPort, const char* protocol, char* answer,
+                          size_t answerSize, char* refusal) {
+    refusal[0] = 0;
+    char arguments[kArgumentBytes];
+    snprintf(arguments, sizeof arguments,
+             "<NewRemoteHost></NewRemoteHost><NewExternalPort>%d</NewExternalPort><NewProtocol>%s"
+             "</NewProtocol>",
+             externalPort, protocol);
+    bool sent = false;
+    const LProcessResult result = ProcessUPNPSendCommand(process, link, action, arguments, answer,
+                                                         answerSize, g_timing.actionMs, &sent);
+    if (result == kLProcessStopped)
+        return LUPNPAnswer::Stopped;
+    if (result == kLProcessDone)
+        return LUPNPAnswer::Done;
+    if (!sent)
+        return LUPNPAnswer::Unreachable;
+    if (!answer[0])
+        return LUPNPAnswer::Unanswered;
+    std::string code;
+    if (ElementText(answer, "<errorCode", code) && code == "714")
+        return LUPNPAnswer::NoSuchEntry;
+    RefusalText(answer, refusal);
+    return LUPNPAnswer::Refused;
+}
+
+// Notes what a gateway said about the mapping: its first refusal, else an external address
+// of no use.
+void ReportRefusal(LUPNPMapReport* report, const char* answer) {
+    if (!report || report->faultCode >= 0)
+        return;
+    std::string code;
+    report->faultCode = ElementText(answer, "<errorCode", code) ? atoi(code.c_str()) : 0;
+    RefusalText(answer, report->szFault);
+}
+
+void ReportUnusableExternal(LUPNPMapReport* report, const std::string& external) {
+    if (!report || report->unusableExternal)
+        return;
+    report->unusableExternal = true;
+    snprintf(report->szExternal, sizeof report->szExternal, "%s", external.c_str());
 }
 
 } // namespace
@@ -149,12 +190,73 @@ bool LUPNPIsPublicAddress(const char* text) {
     uint16_t port = 0;
     if (!text || strchr(text, ':') || !GetIPFromDottedText(text, address, port))
         return false;
-    const bool shared = address[0] == 100 && (address[1] & 0xC0) == 64;
-    return address[0] != 0 && address[0] < 224 && !IsIPPrivate(address) && !shared;
+    return address[0] != 0 && address[0] < 224 && !IsIPPrivate(address) &&
+           !LUPNPIsSharedAddress(text);
+}
+
+bool LUPNPIsSharedAddress(const char* text) {
+    uint8_t address[4];
+    uint16_t port = 0;
+    return text && !strchr(text, ':') && GetIPFromDottedText(text, address, port) &&
+           address[0] == 100 && (address[1] & 0xC0) == 64;
 }
 
 void LUPNPSetSearchTiming(const LUPNPSearchTiming& timing) {
     g_timing = timing;
+}
+
+LProcessResult ProcessUPNPFindGateways(LProcessInterface& process, LIPSocketUDPRef socket,
+                                       std::vector<LUPNPFoundGateway>& gateways) {
+    gateways.clear();
+    const sockaddr_in target = SearchTarget();
+    SendSearch(socket, target);
+    int resends = 0;
+    char reply[kReplyBytes];
+    std::vector<std::string> locations, replies;
+    // Bounded, so that a flood of replies cannot hold the search.
+    for (int packets = 0; packets < kMaxReplies && locations.size() < kMaxGateways;) {
+        LProcessResult result = ProcessWaitForPacket(process, socket, g_timing.waitMs);
+        if (result == kLProcessStopped)
+            return result;
+        if (result != kLProcessDone) {
+            if (!replies.empty())
+                break;
+            if (resends++ == g_timing.resends)
+                return kLProcessFailed;
+            SendSearch(socket, target);
+            continue;
+        }
+        ++packets;
+        ssize_t got = recv(socket.GetDescriptor(), reply, sizeof reply - 1, 0);
+        if (got <= 0)
+            continue;
+        reply[got] = 0;
+        const char* location = FindInsensitive(reply, "LOCATION:");
+        if (!location)
+            continue;
+        const std::string where = TakeUntil(location, "\r\n");
+        if (std::find(locations.begin(), locations.end(), where) != locations.end())
+            continue;
+        locations.push_back(where);
+        replies.emplace_back(reply);
+    }
+    char host[kLFixedBufferSize];
+    std::vector<char> description(kReplyBytes);
+    for (const std::string& one : replies) {
+        const LProcessResult result = ProcessUPNPGetDeviceDescription(
+            process, one.c_str(), host, description.data(), description.size());
+        if (result == kLProcessStopped)
+            return result;
+        if (result == kLProcessDone)
+            gateways.push_back({GatewayDevice(host, description.data()), host, description.data()});
+    }
+    return gateways.empty() ? kLProcessFailed : kLProcessDone;
+}
+
+bool LUPNPGatewayService(const LUPNPFoundGateway& found, const char* service,
+                         LUPNPGateway& gateway) {
+    gateway.device = found.device;
+    return ControlLink(found.host.c_str(), found.description.c_str(), service, gateway.link);
 }
 
 LProcessResult ProcessUPNPSendCommand(LProcessInterface& process, const LUPNPNATControlLink& link,
@@ -233,15 +335,17 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
                                          const char* internalClient, int internalPort,
                                          char* externalAddress, int externalPort,
                                          bool& mappingRefused, const char* protocol,
-                                         const LUPNPMayMap& mayMap) {
-    LUPNPNATControlLink link;
-    if (!ControlLink(host, description, service, link))
+                                         const LUPNPMapOptions& options) {
+    LUPNPGateway gateway;
+    gateway.device = GatewayDevice(host, description);
+    if (!ControlLink(host, description, service, gateway.link))
         return kLProcessFailed;
+    const LUPNPNATControlLink& link = gateway.link;
     char answer[kReplyBytes];
     std::string text;
     // A connection that is not configured.
     LProcessResult result = ProcessUPNPSendCommand(process, link, "GetConnectionTypeInfo", "",
-                                                   answer, sizeof answer, kLUPNPActionTimeoutMs);
+                                                   answer, sizeof answer, g_timing.actionMs);
     if (result == kLProcessStopped)
         return result;
     if (result == kLProcessDone && ElementText(answer, "<NewConnectionType", text) &&
@@ -249,7 +353,7 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
         return kLProcessFailed;
     // NAT switched off.
     result = ProcessUPNPSendCommand(process, link, "GetNATRSIPStatus", "", answer, sizeof answer,
-                                    kLUPNPActionTimeoutMs);
+                                    g_timing.actionMs);
     if (result == kLProcessStopped)
         return result;
     if (result == kLProcessDone) {
@@ -260,13 +364,16 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
     }
     // The external address.
     result = ProcessUPNPSendCommand(process, link, "GetExternalIPAddress", "", answer,
-                                    sizeof answer, kLUPNPActionTimeoutMs);
+                                    sizeof answer, g_timing.actionMs);
     if (result != kLProcessDone)
         return result;
     // A gateway without a public address of its own (its WAN down, or behind another NAT)
     // would forward from nowhere: nothing is mapped.
-    if (!ElementText(answer, "<NewExternalIPAddress", text) || !LUPNPIsPublicAddress(text.c_str()))
+    if (!ElementText(answer, "<NewExternalIPAddress", text) ||
+        !LUPNPIsPublicAddress(text.c_str())) {
+        ReportUnusableExternal(options.report, text);
         return kLProcessFailed;
+    }
     snprintf(externalAddress, kLFixedBufferSize, "%s", text.c_str());
     // The mapping.
     char mappingDescription[kLFixedBufferSize];
@@ -279,17 +386,21 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
              "</NewInternalClient><NewEnabled>1</NewEnabled><NewPortMappingDescription>%s"
              "</NewPortMappingDescription><NewLeaseDuration>0</NewLeaseDuration>",
              externalPort, protocol, internalPort, internalClient, mappingDescription);
-    if (mayMap && !mayMap(LUPNPMapStep::Asking))
+    const LUPNPMayMap& mayMap = options.mayMap;
+    if (mayMap && !mayMap(LUPNPMapStep::Asking, gateway))
         return kLProcessFailed;
     bool sent = false;
     result = ProcessUPNPSendCommand(process, link, "AddPortMapping", arguments, answer,
-                                    sizeof answer, kLUPNPActionTimeoutMs, &sent);
+                                    sizeof answer, g_timing.actionMs, &sent);
     if (mayMap && !sent)
-        mayMap(LUPNPMapStep::NotSent);
+        mayMap(LUPNPMapStep::NotSent, gateway);
     if (result == kLProcessStopped)
         return result;
     if (strstr(answer, "<faultstring>")) {
         mappingRefused = true;
+        ReportRefusal(options.report, answer);
+        if (mayMap && sent)
+            mayMap(LUPNPMapStep::Refused, gateway);
         return kLProcessFailed;
     }
     return result;
@@ -298,54 +409,59 @@ LProcessResult ProcessUPNPMapPortService(LProcessInterface& process, const char*
 LProcessResult ProcessUPNPMapPort(LProcessInterface& process, LIPSocketUDPRef socket,
                                   const char* internalClient, int internalPort,
                                   char* externalAddress, int externalPort, bool& mappingRefused,
-                                  bool udp, const LUPNPMayMap& mayMap) {
+                                  bool udp, const LUPNPMapOptions& options) {
     externalAddress[0] = 0;
     mappingRefused = false;
     const char* protocol = udp ? "UDP" : "TCP";
-    return ForEachGateway(process, socket, [&](const char* host, const char* description) {
+    std::vector<LUPNPFoundGateway> gateways;
+    LProcessResult result = ProcessUPNPFindGateways(process, socket, gateways);
+    if (result != kLProcessDone)
+        return result;
+    // The preferred ones first, then in the order of their answers.
+    std::stable_sort(gateways.begin(), gateways.end(),
+                     [&](const LUPNPFoundGateway& a, const LUPNPFoundGateway& b) {
+                         const auto rank = [&](const LUPNPFoundGateway& g) {
+                             return std::find(options.preferred.begin(), options.preferred.end(),
+                                              g.device) -
+                                    options.preferred.begin();
+                         };
+                         return rank(a) < rank(b);
+                     });
+    for (const LUPNPFoundGateway& gateway : gateways) {
         // The IP service, else the PPP service.
-        LProcessResult result = ProcessUPNPMapPortService(
-            process, host, description, kServiceIP, internalClient, internalPort, externalAddress,
-            externalPort, mappingRefused, protocol, mayMap);
-        if (result != kLProcessFailed)
-            return result;
-        return ProcessUPNPMapPortService(process, host, description, kServicePPP, internalClient,
-                                         internalPort, externalAddress, externalPort,
-                                         mappingRefused, protocol, mayMap);
-    });
-}
-
-LProcessResult ProcessUPNPDeletePortMapping(LProcessInterface& process,
-                                            const LUPNPNATControlLink& link, int externalPort,
-                                            const char* protocol) {
-    char arguments[kArgumentBytes];
-    snprintf(arguments, sizeof arguments,
-             "<NewRemoteHost></NewRemoteHost><NewExternalPort>%d</NewExternalPort><NewProtocol>%s"
-             "</NewProtocol>",
-             externalPort, protocol);
-    char answer[kReplyBytes];
-    LProcessResult result = ProcessUPNPSendCommand(process, link, "DeletePortMapping", arguments,
-                                                   answer, sizeof answer, kLUPNPActionTimeoutMs);
-    // A mapping the gateway no longer has is as good as deleted.
-    std::string code;
-    if (result == kLProcessFailed && ElementText(answer, "<errorCode", code) && code == "714")
-        return kLProcessDone;
-    return result;
-}
-
-LProcessResult ProcessUPNPUnmapPort(LProcessInterface& process, LIPSocketUDPRef socket,
-                                    int externalPort, bool udp) {
-    const char* protocol = udp ? "UDP" : "TCP";
-    return ForEachGateway(process, socket, [&](const char* host, const char* description) {
-        LProcessResult result = kLProcessFailed;
-        for (const char* service : {kServiceIP, kServicePPP}) {
-            LUPNPNATControlLink link;
-            if (!ControlLink(host, description, service, link))
-                continue;
-            result = ProcessUPNPDeletePortMapping(process, link, externalPort, protocol);
+        for (const char* service : kLUPNPServices) {
+            result = ProcessUPNPMapPortService(
+                process, gateway.host.c_str(), gateway.description.c_str(), service, internalClient,
+                internalPort, externalAddress, externalPort, mappingRefused, protocol, options);
             if (result != kLProcessFailed)
                 return result;
         }
-        return result;
-    });
+    }
+    return kLProcessFailed;
+}
+
+LUPNPAnswer ProcessUPNPDeletePortMapping(LProcessInterface& process,
+                                         const LUPNPNATControlLink& link, int externalPort,
+                                         const char* protocol, char* refusal) {
+    char answer[kReplyBytes];
+    return MappingAction(process, link, "DeletePortMapping", externalPort, protocol, answer,
+                         sizeof answer, refusal);
+}
+
+LUPNPAnswer ProcessUPNPGetMappingClient(LProcessInterface& process, const LUPNPNATControlLink& link,
+                                        int externalPort, const char* protocol, char* client,
+                                        char* refusal) {
+    client[0] = 0;
+    char answer[kReplyBytes];
+    LUPNPAnswer outcome = MappingAction(process, link, "GetSpecificPortMappingEntry", externalPort,
+                                        protocol, answer, sizeof answer, refusal);
+    std::string text;
+    if (outcome == LUPNPAnswer::Done) {
+        if (!ElementText(answer, "<NewInternalClient", text)) {
+            snprintf(refusal, kLFixedBufferSize, "%s", "解釈できない応答");
+            return LUPNPAnswer::Refused;
+        }
+        snprintf(client, kLFixedBufferSize, "%s", text.c_str());
+    }
+    return outcome;
 }

@@ -5,6 +5,7 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LNetRouting.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,26 @@ constexpr const char* kOldMappingText =
     "いません。";
 // The result of a run that found internet access off.
 constexpr int kRunOff = 2;
+// The longest wait before a failed delete is tried again.
+constexpr unsigned kMaxRetryMs = 15 * 60 * 1000;
+constexpr const char* kTestedText = "ネットワークは正しく設定されています";
+constexpr const char* kUntestedText =
+    "現在の構成はテストされていません。「Webルーティングとテスト用ウィザードを実行」ボタンを"
+    "クリックし、テストを行ってください。";
+constexpr const char* kOffText =
+    "インターネットからのアクセスはオフです。ルーターのポートは開かれていません。";
+constexpr const char* kNotCheckedText =
+    "ルーターのポート%dを開きましたが、インターネットから接続できるかはテストしていません"
+    "（接続テスト用のサーバーが設定されていません）。";
+constexpr const char* kNotCheckedServerDownText =
+    "ルーターのポート%dを開きましたが、接続テスト用のサーバー（%s）が応答しないため、接続はテス"
+    "トしていません。";
+constexpr const char* kClosingText = "ルーターのポートを閉じています";
+constexpr const char* kClosingPortText =
+    "ルーターのポート%dの転送を削除しています。終わるまでは、まだ転送されている可能性があります。";
+constexpr const char* kNotClosedText =
+    "ルーターのポート%dの転送を削除できませんでした（%s）。まだ転送されている可能性があります。"
+    "削除は自動で再試行します。";
 constexpr const char* kServerFailedText =
     "HTTPS サーバーを開始できないため、ルーターのポートは開かれていません。証明書と秘密鍵を確認"
     "してください。";
@@ -90,13 +111,15 @@ int LWebRoutingRun(LProcessInterface& process, const LUPNPMayMap& mayMap) {
 }
 
 LProcessResult Process(LProcessInterface& process, LWebRoutingProcess& data) {
-    process.SetStatus("ルーティングテスト\u3000ウィザード", 0);
+    process.SetStatus(data.off ? kClosingText : "ルーティングテスト\u3000ウィザード", 0);
     process.SetProgressIndeterminateOn();
     constexpr unsigned kPollMs = 100;
     for (unsigned waited = 0; waited < data.timeoutMs; waited += kPollMs) {
         // An answer of a run that found internet access off is not the wizard's: a run that
         // finds it on answers again.
         const long result = LUserSettingGet<long>(kLNetRoutingSection, kRunResultKey, 1);
+        if (LWebRoutingIsRunAnswered(data.request) && data.off)
+            return LNetRoutingGetMappedPort() == 0 ? kLProcessDone : kLProcessFailed;
         if (LWebRoutingIsRunAnswered(data.request) && result != kRunOff)
             return result == 0 ? kLProcessDone : kLProcessFailed;
         if (process.ProcessWait(kPollMs) == kLProcessStopped)
@@ -115,6 +138,52 @@ LProcessResult Process(LProcessInterface& process,
     process.SetStatus("接続テスト", 0);
     char reached[kLFixedBufferSize];
     return ProcessNetPingMeCheck(process, data.port, reached);
+}
+
+LWebRoutingStatus LWebRoutingGetStatus(bool internetAccess) {
+    LWebRoutingStatus status;
+    char text[kLFixedBufferSize * 3], answer[kLFixedBufferSize];
+    const int mapped = LNetRoutingGetMappedPort();
+    if (!internetAccess) {
+        // Closed only once no gateway may still forward the port.
+        if (mapped == 0) {
+            status.text = kOffText;
+            return status;
+        }
+        if (LNetRoutingGetUnmapAnswer(answer))
+            snprintf(text, sizeof text, kNotClosedText, mapped, answer);
+        else
+            snprintf(text, sizeof text, kClosingPortText, mapped);
+        status.text = text;
+        status.tone = LWebRoutingTone::Problem;
+        return status;
+    }
+    status.tone = LWebRoutingTone::Problem;
+    // The stored problem whole: some run past a short text.
+    LStringLongTemplate<char> error;
+    _LSettingGetString(kLSettingCurrentUser, kLNetRoutingSection, "Error", "", error);
+    if (error.c_str()[0]) {
+        status.text = error.c_str();
+        status.helpNumber = LUserSettingGet<int>(kLNetRoutingSection, "ErrorKB", 0);
+        return status;
+    }
+    // Green only for what the reachability test confirmed.
+    const bool tested = LUserSettingGet<int>(kLNetRoutingSection, "Tested", 0) != 0;
+    const bool reached = LUserSettingGet<int>(kLNetRoutingSection, "Reached", 0) != 0;
+    char server[kLFixedBufferSize];
+    LUserSettingGetString(kLNetRoutingSection, kLNetRoutingServerKey, "", server);
+    const bool serverDown =
+        server[0] && LUserSettingGet<int>(kLNetRoutingSection, kLNetRoutingServerDownKey, 0);
+    if (tested && !reached && mapped && serverDown)
+        snprintf(text, sizeof text, kNotCheckedServerDownText, mapped, server);
+    else if (tested && !reached && mapped)
+        snprintf(text, sizeof text, kNotCheckedText, mapped);
+    else
+        snprintf(text, sizeof text, "%s", tested && reached ? kTestedText : kUntestedText);
+    status.text = text;
+    if (tested && reached)
+        status.tone = LWebRoutingTone::Good;
+    return status;
 }
 
 long LWebRoutingNewRunRequest() {
@@ -188,19 +257,51 @@ bool LWebRoutingOwner::WaitIdle(unsigned timeoutMs) {
     return m_idle.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !m_busy; });
 }
 
+void LWebRoutingOwner::SetRetryDelay(unsigned firstMs) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_retryDelayMs = firstMs;
+}
+
+bool LWebRoutingOwner::DeleteOutstanding() const {
+    const int mapped = LNetRoutingGetMappedPort();
+    return mapped != 0 && (!LWebRoutingIsInternetAccessOn() || mapped != PublicPort() ||
+                           m_server() == LWebRoutingServer::Failed);
+}
+
 void LWebRoutingOwner::RunRequests(LProcessInterface& process) {
+    unsigned retryMs = 0;
     for (;;) {
+        bool again = false;
+        unsigned firstRetryMs = 0;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (!m_again || process.IsToStop()) {
+            again = m_again && !process.IsToStop();
+            m_again = false;
+            firstRetryMs = m_retryDelayMs;
+            if (!again) {
                 m_busy = false;
                 m_idle.notify_all();
-                return;
             }
-            m_again = false;
+        }
+        if (!again) {
+            // A mapping that should be gone and is not is asked for again after a while,
+            // longer each time; a request in the meantime replaces this wait.
+            if (process.IsToStop() || !DeleteOutstanding())
+                return;
+            retryMs = retryMs ? std::min(retryMs * 2, kMaxRetryMs) : std::max(firstRetryMs, 1u);
+            if (process.ProcessWait(retryMs) == kLProcessStopped)
+                return;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (process.IsToStop())
+                return;
+            m_busy = true;
+            m_again = true;
+            continue;
         }
         if (RunOnce(process) && !process.IsToStop() && m_done)
             m_done();
+        if (!DeleteOutstanding())
+            retryMs = 0;
     }
 }
 
@@ -261,7 +362,7 @@ bool LWebRoutingOwner::RunOnce(LProcessInterface& process) {
     }
     // 4.
     SetMapping(true);
-    const int result = LWebRoutingRun(process, [&](LUPNPMapStep step) {
+    const int result = LWebRoutingRun(process, [&](LUPNPMapStep step, const LUPNPGateway&) {
         return step != LUPNPMapStep::Asking || MayMap(process);
     });
     SetMapping(false);

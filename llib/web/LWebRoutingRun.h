@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 // Internet access as the routing sees it: web access, "PublicEnabled" and "TLS" on.
 bool LWebRoutingIsInternetAccessOn();
@@ -36,10 +37,23 @@ bool LWebRoutingIsRunAnswered(long request);
 
 // The desktop's progress dialog's job: waits for the service's answer to the request
 // (0 when the run succeeded, 2 when it failed or no answer came in time, 1 when cancelled).
+// The wait of a switch-off (off) takes the answer of a run that found internet access off,
+// and succeeds when the router's port was closed.
 struct LWebRoutingProcess {
     long request = 0;
     unsigned timeoutMs = 300000;
+    bool off = false;
 };
+
+// What the web access page says about the router, with internet access on or off: the
+// text, how it reads, and the help article of a stored problem (0: none).
+enum class LWebRoutingTone { Plain, Good, Problem };
+struct LWebRoutingStatus {
+    std::string text;
+    LWebRoutingTone tone = LWebRoutingTone::Plain;
+    int helpNumber = 0;
+};
+LWebRoutingStatus LWebRoutingGetStatus(bool internetAccess);
 LProcessResult Process(LProcessInterface& process, LWebRoutingProcess& data);
 
 // The advanced routing dialog's jobs: with a port, the reachability test of it (the text
@@ -66,7 +80,8 @@ enum class LWebRoutingServer { Starting, ListeningHTTPS, Failed };
 // run it starts deletes whatever that one mapped; a run checks the switch under the same lock
 // right before every AddPortMapping. A request during a run with internet access on is
 // taken up once that run ends; a mapping this owner made for the same ports is not asked
-// for again until the service starts anew or the wizard is asked for.
+// for again until the service starts anew or the wizard is asked for. A mapping that should
+// be gone and whose delete failed is tried again until it is gone.
 class LWebRoutingOwner {
 public:
     // server: the web server's state; done: after each run that asked the gateway or stored
@@ -78,12 +93,19 @@ public:
     LWebRoutingOwner& operator=(const LWebRoutingOwner&) = delete;
 
     void Request();
-    // Waits up to timeoutMs until no run is under way or asked for; true when none is.
+    // Waits up to timeoutMs until no run is under way or asked for; true when none is. A
+    // wait for a retry counts as idle.
     bool WaitIdle(unsigned timeoutMs);
+    // The wait before a failed delete is tried again the first time (30 s); it doubles
+    // each time, up to 15 minutes.
+    void SetRetryDelay(unsigned firstMs);
 
 private:
     class Runner;
     void RunRequests(LProcessInterface& process);
+    // A mapping is recorded that should be gone: internet access is off, it is of another
+    // port, or the server failed.
+    bool DeleteOutstanding() const;
     // Whether the run asked the gateway or stored a problem (the desktops are then told).
     bool RunOnce(LProcessInterface& process);
     bool MayMap(LProcessInterface& process);
@@ -100,6 +122,7 @@ private:
     bool m_again = false;
     // The run under way may map (a switch-off stops it); one that only deletes may finish.
     bool m_mapping = false;
+    unsigned m_retryDelayMs = 30000;
     // The local and public ports of the mapping this owner made, 0 when none.
     int m_mappedLocal = 0;
     int m_mappedPublic = 0;

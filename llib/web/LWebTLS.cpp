@@ -1,6 +1,7 @@
 #include "llib/web/LWebTLS.h"
 
 #include "llib/gen/LFile.h"
+#include "llib/gen/LIDNA.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LString.h"
 
@@ -53,15 +54,13 @@ bool IsFile(const char* path) {
     return lstat(path, &info) == 0;
 }
 
-void AddName(std::vector<std::string>& names, std::string name) {
-    while (!name.empty() && name.back() == '.')
-        name.pop_back();
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(tolower(c)); });
-    if (name.empty() || name.size() > 253)
+// An internationalised name is certified in its A-label form, as browsers ask for it.
+void AddName(std::vector<std::string>& names, const std::string& name) {
+    std::string form;
+    if (!LIDNAToASCII(name.c_str(), form))
         return;
-    if (std::find(names.begin(), names.end(), name) == names.end())
-        names.push_back(std::move(name));
+    if (std::find(names.begin(), names.end(), form) == names.end())
+        names.push_back(std::move(form));
 }
 
 std::vector<std::string> CertificateNames(const char* extraNames) {

@@ -5,6 +5,7 @@
 #include "llib/gen/LDetachedThread.h"
 #include "llib/gen/LFile.h"
 #include "llib/gen/LHeapLimits.h"
+#include "llib/gen/LIDNA.h"
 #include "llib/gen/LLog.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LIPAddress.h"
@@ -166,6 +167,20 @@ bool IsBotPath(const char* path) {
     return dot && strcasecmp(dot, ".php") == 0 && !strchr(dot, '/');
 }
 
+// A configured host name as a browser sends it: an internationalised name in its A-label
+// form, in lower case, without a final dot.
+std::string HostForm(const std::string& name) {
+    std::string form;
+    if (LIDNAToASCII(name.c_str(), form))
+        return form;
+    form = name;
+    while (!form.empty() && form.back() == '.')
+        form.pop_back();
+    for (char& c : form)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return form;
+}
+
 void AppendList(std::vector<std::string>& out, const char* text) {
     const char* p = text ? text : "";
     while (*p) {
@@ -174,12 +189,8 @@ void AppendList(std::vector<std::string>& out, const char* text) {
         const char* start = p;
         while (*p && *p != ',' && *p != ';' && *p != ' ' && *p != '\t')
             ++p;
-        if (p > start) {
-            std::string item(start, p);
-            for (char& c : item)
-                c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-            out.push_back(item);
-        }
+        if (p > start)
+            out.push_back(HostForm(std::string(start, p)));
     }
 }
 
@@ -341,10 +352,8 @@ bool LWebletServerListener<Listener>::IsHostAllowed(LProcessInterface& process, 
     char stored[kLFixedBufferSize];
     for (const char* key : {"StaticIPAddress", "DomainName"}) {
         LUserSettingGetString("Routing", key, "", stored);
-        std::string text(stored);
-        while (!text.empty() && text.back() == '.')
-            text.pop_back();
-        if (!text.empty() && strcasecmp(name.c_str(), text.c_str()) == 0)
+        const std::string text = HostForm(stored);
+        if (!text.empty() && name == text)
             return true;
     }
     // The fully qualified name needs a look-up, kept for the process once made.
@@ -1161,11 +1170,19 @@ bool LWebletServer::UpdateServerUnsecure(const LWebletServerSettings& settings, 
         return StartServer(settings);
     }
     if (IsRunning()) {
-        gLLog.LogWithoutEmailing("Web サーバーを停止 (セキュリティで保護されていない)",
-                                 kLLogInformation);
+        LogStopping();
         StopServer();
     }
     return false;
+}
+
+void LWebletServer::LogStopping() const {
+    if (!IsRunning())
+        return;
+    gLLog.LogWithoutEmailing(m_pListener->m_settings.bTLS
+                                 ? "Web サーバーを停止 (TLS)"
+                                 : "Web サーバーを停止 (セキュリティで保護されていない)",
+                             kLLogInformation);
 }
 
 bool LWebletServer::StopServer(unsigned timeoutMs) {

@@ -91,6 +91,9 @@ public:
     bool StopServer(unsigned timeoutMs = ~0u);
 
     bool IsRunning() const;
+    // Logs (without e-mailing) that the running server stops, naming TLS or plain HTTP;
+    // nothing when none runs.
+    void LogStopping() const;
     // True once the listener is bound and listening.
     bool IsListening() const;
     // Waits up to timeoutMs until the listener listens; true when it does.

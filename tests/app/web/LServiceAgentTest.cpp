@@ -8,6 +8,7 @@
 #include "llib/gen/LProductInfo.h"
 #include "llib/gen/LServiceMessage.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/net/LNetRouting.h"
 #include "llib/platform/LServiceControl.h"
 #include "llib/platform/LServiceEngineProxy.h"
 #include "llib/platform/LWebletServerDesktop.h"
@@ -258,8 +259,12 @@ TEST_F(LServiceAgentTest, InternetAccessServesOnlyTLS) {
 // the UPnP stand-in on loopback, and forgets it.
 TEST_F(LServiceAgentTest, WebStartDeletesALeftPortMapping) {
     const std::string log = Home().Path("gateway.log");
-    net_test::PeerProcess gateway(
-        {"/usr/bin/python3", net_test::PeerScript("upnp_gateway.py"), "--log", log, "--no-ppp"});
+    // This computer's mapping, recorded without its gateway as an older version did.
+    char client[kLFixedBufferSize];
+    LNetRoutingGetPrivateAddress(0, client);
+    net_test::PeerProcess gateway({"/usr/bin/python3", net_test::PeerScript("upnp_gateway.py"),
+                                   "--log", log, "--no-ppp", "--held",
+                                   std::string("18080=") + client});
     ASSERT_TRUE(gateway.IsRunning());
     ASSERT_TRUE(LUserSettingSetString("Routing", "SSDPAddress",
                                       ("127.0.0.1:" + std::to_string(gateway.Port(0))).c_str()));

@@ -14,7 +14,7 @@
 #include "llib/web/LWebTLS.h"
 #include "tests/common/CommandOutput.h"
 #include "tests/common/LTestEnvironment.h"
-#include "tests/llib/net/NetTestPeers.h"
+#include "tests/llib/net/GatewayStandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -72,20 +72,13 @@ protected:
     }
 
     void StartGateway(const std::vector<std::string>& options) {
-        m_log = Home().Path("gateway.log");
-        m_table = Home().Path("gateway.table");
-        std::vector<std::string> argv = {"/usr/bin/python3",
-                                         net_test::PeerScript("upnp_gateway.py"),
-                                         "--log",
-                                         m_log,
-                                         "--table",
-                                         m_table,
-                                         "--no-ppp"};
-        argv.insert(argv.end(), options.begin(), options.end());
-        m_gateway = std::make_unique<net_test::PeerProcess>(argv);
+        std::vector<std::string> all = {"--no-ppp"};
+        all.insert(all.end(), options.begin(), options.end());
+        m_gateway = std::make_unique<net_test::GatewayStandIns>(
+            Home().Root(), std::vector<std::vector<std::string>>{all});
         ASSERT_TRUE(m_gateway->IsRunning());
         LUserSettingSetString(kLUPNPSettingsSection, kLUPNPSearchTargetKey,
-                              ("127.0.0.1:" + std::to_string(m_gateway->Port(0))).c_str());
+                              m_gateway->SearchTarget().c_str());
     }
     void StartService() {
         m_service = std::make_unique<ServiceProcess>();
@@ -112,31 +105,14 @@ protected:
 
     // Every request the gateway received: the action, with the external port for a mapping.
     // A search sent again because a loaded machine answered it late counts once.
-    Requests Received() const {
-        Requests all;
-        std::ifstream file(m_log);
-        std::string line;
-        while (std::getline(file, line)) {
-            std::istringstream words(line);
-            std::string first, action;
-            words >> first >> action;
-            if (action.empty()) {
-                if (first != "SEARCH" || all.empty() || all.back() != "SEARCH")
-                    all.push_back(first);
-                continue;
-            }
-            const size_t port = line.find("<NewExternalPort>");
-            if (port != std::string::npos)
-                action += " " + line.substr(port + 17, line.find('<', port + 17) - port - 17);
-            all.push_back(action);
-        }
-        return all;
-    }
-    std::string Table() const {
-        std::ifstream file(m_table);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
+    Requests Received() const { return m_gateway->Requests('A'); }
+    // The gateway's mappings.
+    std::string Table() const { return m_gateway->Table('A'); }
+    // Our mapping, as the gateway's table holds it.
+    std::string Ours() const {
+        char client[kLFixedBufferSize];
+        LNetRoutingGetPrivateAddress(0, client);
+        return m_publicPort + " " + client + "\n";
     }
     size_t Count(const std::string& what) const {
         const Requests all = Received();
@@ -144,11 +120,12 @@ protected:
     }
     std::string Add() const { return "AddPortMapping " + m_publicPort; }
     std::string Delete() const { return "DeletePortMapping " + m_publicPort; }
+    // Our mapping deleted where it was made: the gateway is asked whose it is first.
+    Requests Deleted() const { return {"GetSpecificPortMappingEntry " + m_publicPort, Delete()}; }
 
     int m_webPort = 0;
     std::string m_publicPort;
-    std::string m_log, m_table;
-    std::unique_ptr<net_test::PeerProcess> m_gateway;
+    std::unique_ptr<net_test::GatewayStandIns> m_gateway;
     std::unique_ptr<ServiceProcess> m_service;
     ServicePipeClient m_client;
 };
@@ -179,19 +156,18 @@ TEST_F(ServiceRoutingTest, GatewayBehavioursAtStartAndSwitchOff) {
         StartGateway(c.options);
         ASSERT_TRUE(StartServiceAndWait()) << name;
         EXPECT_EQ(Received(), Join({kSearch, c.atStart})) << name;
-        EXPECT_EQ(Table(), c.mapped ? m_publicPort + "\n" : "") << name;
+        EXPECT_EQ(Table(), c.mapped ? Ours() : "") << name;
         EXPECT_EQ(LNetRoutingGetMappedPort(), c.mapped ? std::stoi(m_publicPort) : 0) << name;
-        // Off: one delete of what is mapped, nothing when nothing is.
+        // Off: one delete of what is mapped, where it was made; nothing when nothing is.
         SwitchInternetAccess(false);
         ASSERT_TRUE(SettingsChanged()) << name;
-        const Requests off = c.mapped ? Join({kSearch, {Delete()}}) : Requests{};
+        const Requests off = c.mapped ? Deleted() : Requests{};
         EXPECT_EQ(Received(), Join({kSearch, c.atStart, off})) << name;
         EXPECT_EQ(Table(), "") << name;
         EXPECT_EQ(LNetRoutingGetMappedPort(), 0) << name;
         m_client.Close();
         m_service.reset();
         m_gateway.reset();
-        unlink(m_log.c_str());
         LUserSettingDeleteSection(kLNetRoutingSection);
         LUserSettingSetString(kLNetRoutingSection, "UpdateuPNP", "1");
     }
@@ -236,10 +212,7 @@ TEST_F(ServiceRoutingTest, SwitchingOffStopsARunUnderWay) {
         {{"--delay", "2"}, "GetConnectionTypeInfo", {"GetConnectionTypeInfo"}},
         {{"--hang"},
          "AddPortMapping",
-         Join({kAddress,
-               {"AddPortMapping " + m_publicPort},
-               kSearch,
-               {"DeletePortMapping " + m_publicPort}})},
+         Join({kAddress, {"AddPortMapping " + m_publicPort}, Deleted()})},
     };
     for (const Case& c : cases) {
         const std::string name = c.options[0];
@@ -263,13 +236,12 @@ TEST_F(ServiceRoutingTest, SwitchingOffStopsARunUnderWay) {
         m_client.Close();
         m_service.reset();
         m_gateway.reset();
-        unlink(m_log.c_str());
     }
 }
 
-// The service killed after AddPortMapping went out and before its answer came: the port
-// was recorded first, so the next start deletes the mapping, with web access off too; a
-// gateway that no longer has it (714) counts as deleted.
+// The service killed after AddPortMapping went out and before its answer came: the port and
+// the gateway were recorded first, so the next start deletes the mapping there, with web
+// access off too; the gateway that made it and no longer has it (714) counts as deleted.
 TEST_F(ServiceRoutingTest, AMappingACrashLeftGoesAtTheNextStart) {
     SwitchInternetAccess(true);
     StartGateway({"--hang"});
@@ -279,19 +251,19 @@ TEST_F(ServiceRoutingTest, AMappingACrashLeftGoesAtTheNextStart) {
     m_service->WaitExit(5s);
     m_client.Close();
     EXPECT_EQ(LNetRoutingGetMappedPort(), std::stoi(m_publicPort));
-    EXPECT_EQ(Table(), m_publicPort + "\n");
+    EXPECT_EQ(Table(), Ours());
     LUserSettingSetString("WebServer", "Enabled", "0");
     m_gateway.reset();
-    unlink(m_log.c_str());
-    // The gateway restarted meanwhile, its table empty: 714, and the record goes.
+    // The gateway restarted meanwhile at another port, its table empty: found again by its
+    // device, it has no mapping of the port (714), and the record goes.
     StartGateway({});
     ASSERT_TRUE(StartServiceAndWait());
-    EXPECT_EQ(Received(), Join({kSearch, {Delete()}}));
+    EXPECT_EQ(Received(), Join({kSearch, {"GetSpecificPortMappingEntry " + m_publicPort}}));
     EXPECT_EQ(LNetRoutingGetMappedPort(), 0);
     // The next start has nothing to ask.
     m_client.Close();
     m_service.reset();
-    unlink(m_log.c_str());
+    m_gateway->ClearLogs();
     ASSERT_TRUE(StartServiceAndWait());
     EXPECT_EQ(Received(), Requests{});
 }
@@ -352,11 +324,15 @@ TEST_F(ServiceRoutingTest, NoMappingWithoutAListeningHTTPSServer) {
             unlink(key);
         }
         SwitchInternetAccess(true);
+        // A mapping recorded without its gateway (as an older version did): looked for.
         LUserSettingSetString(kLNetRoutingSection, "MappedPort", m_publicPort.c_str());
-        StartGateway({});
+        std::string ours = Ours();
+        ours.pop_back();
+        ours[ours.find(' ')] = '=';
+        StartGateway({"--held", ours});
         ASSERT_TRUE(StartServiceAndWait()) << c.name;
         // Only the deletion of the recorded mapping.
-        EXPECT_EQ(Received(), Join({kSearch, {Delete()}})) << c.name;
+        EXPECT_EQ(Received(), Join({kSearch, Deleted()})) << c.name;
         EXPECT_EQ(LNetRoutingGetMappedPort(), 0) << c.name;
         EXPECT_NE(Setting(kLNetRoutingSection, "Error").find("HTTPS サーバーを開始できない"),
                   std::string::npos)
@@ -367,7 +343,6 @@ TEST_F(ServiceRoutingTest, NoMappingWithoutAListeningHTTPSServer) {
         m_client.Close();
         m_service.reset();
         m_gateway.reset();
-        unlink(m_log.c_str());
     }
 }
 

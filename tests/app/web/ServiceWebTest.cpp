@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -114,6 +115,35 @@ TEST_F(ServiceWebTest, ServesTheWebFolderOnLoopbackAndRestartsOnCommand) {
     struct stat gone {};
     EXPECT_NE(lstat(ServicePipePath().c_str(), &gone), 0);
     EXPECT_TRUE(ListeningAddresses(port).empty());
+}
+
+// The log names what stops: a TLS server as TLS, when restarted and when the service ends.
+TEST_F(ServiceWebTest, TheLogNamesTheTLSServerItStops) {
+    const uint16_t port = static_cast<uint16_t>(net_test::FreePort());
+    ASSERT_TRUE(LUserSettingSetString("Service", "Delay", "0"));
+    ASSERT_TRUE(LUserSettingSetString("WebServer", "Enabled", "1"));
+    ASSERT_TRUE(LUserSettingSetString("WebServer", "TLS", "1"));
+    ASSERT_TRUE(LUserSettingSetString("WebServer", "Port", std::to_string(port).c_str()));
+    ServiceProcess service;
+    ASSERT_TRUE(service.Spawn(Home().Root()));
+    ASSERT_TRUE(service.WaitReady()) << service.Errors();
+    ASSERT_TRUE(WaitUntil([&] { return !ListeningAddresses(port).empty(); }, 20s));
+    ServicePipeClient client;
+    ASSERT_TRUE(client.Connect());
+    ASSERT_TRUE(client.Request(kServiceKindControl, kServiceCommandRestartWeb));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ServiceLog().find("Web サーバーを再スタート") != std::string::npos; }, 10s));
+    client.Close();
+    ASSERT_TRUE(service.Signal(SIGTERM));
+    EXPECT_EQ(service.WaitExit(20s), 0) << service.Errors();
+    const std::string log = ServiceLog();
+    size_t stops = 0;
+    for (size_t at = log.find("Web サーバーを停止 (TLS)"); at != std::string::npos;
+         at = log.find("Web サーバーを停止 (TLS)", at + 1))
+        ++stops;
+    EXPECT_EQ(stops, 2u) << log;
+    EXPECT_EQ(log.find("Web サーバーを停止 (セキュリティで保護されていない)"), std::string::npos)
+        << log;
 }
 
 } // namespace

@@ -232,7 +232,7 @@ TEST_F(LNetRoutingTest, WizardOutcomes) {
          kExternal,
          "1"},
         {"router refuses",
-         {"--fault", "--no-ppp"},
+         {"--add-fault", "606", "--no-ppp"},
          false,
          true,
          kLProcessFailed,
@@ -295,14 +295,20 @@ TEST_F(LNetRoutingTest, WizardOutcomes) {
     }
 }
 
-TEST_F(LNetRoutingTest, ConfiguredAddressKeptWhenTheServiceIsUnreachable) {
+// A configured address that no check confirmed (the reachability service does not answer)
+// is no working mapping: the wizard maps the port.
+TEST_F(LNetRoutingTest, AnUnconfirmedAddressIsMappedAgain) {
     LUserSettingSetString(kLNetRoutingSection, "StaticIPAddress", "203.0.113.99");
     LUserSettingSetString(kLNetRoutingSection, kLNetRoutingServerKey,
                           ("127.0.0.1:" + std::to_string(net_test::FreePort())).c_str());
+    StartGateway({"--no-ppp"});
     LProcessInterfaceVoid process;
-    int publicPort = 8080;
+    int publicPort = 18080;
     EXPECT_EQ(LNetRoutingAutoConfigure(process, 8080, publicPort), kLProcessDone);
-    EXPECT_EQ(Setting("StaticIPAddress"), "203.0.113.99");
+    EXPECT_NE(GatewayLog().find("WANIPConnection AddPortMapping"), std::string::npos);
+    EXPECT_EQ(LNetRoutingGetMappedPort(), 18080);
+    EXPECT_EQ(Setting("StaticIPAddress"), kExternal);
+    EXPECT_EQ(Setting(kLNetRoutingServerDownKey), "1");
     EXPECT_EQ(Setting("Tested"), "1");
 }
 
@@ -327,7 +333,7 @@ TEST_F(LNetRoutingTest, QuickRecheck) {
     m_gateway.reset();
 
     // The router now refuses: 10222.
-    StartGateway({"--fault", "--no-ppp"});
+    StartGateway({"--add-fault", "606", "--no-ppp"});
     EXPECT_EQ(LNetRoutingRun(process, 8080, 8080), kLProcessDone);
     EXPECT_EQ(Setting("ErrorKB"), "10222");
     EXPECT_EQ(Setting("Error"), "uPnpがルーター上で使用不可能になっています。");
@@ -365,20 +371,35 @@ TEST_F(LNetRoutingTest, MappedPortIsRecordedAndDeleted) {
     EXPECT_EQ(GatewayLog(), log);
     m_gateway.reset();
 
+    // A mapping recorded without its gateway (as an older version recorded it) is looked for
+    // at the gateway and deleted only where it is this computer's.
+    const std::string ours = std::string("18080=") + kPrivate;
     struct Case {
         std::vector<std::string> options;
         LProcessResult result;
-        const char* left; // the record afterwards
+        const char* left;  // the record afterwards
+        const char* table; // the gateway's mappings afterwards
     } cases[] = {
-        {{"--delete-missing", "--no-ppp"}, kLProcessDone, ""},
-        {{"--delete-fault", "--no-ppp"}, kLProcessFailed, "18080"},
-        {{"--delete-fault"}, kLProcessFailed, "18080"},
+        {{"--no-ppp"}, kLProcessDone, "", ""},
+        {{"--held", ours, "--no-ppp"}, kLProcessDone, "", ""},
+        {{"--held", "18080=192.168.1.99", "--no-ppp"}, kLProcessDone, "", "18080 192.168.1.99\n"},
+        {{"--held", ours, "--delete-fault", "--no-ppp"},
+         kLProcessFailed,
+         "18080",
+         "18080 192.168.1.20\n"},
+        {{"--held", ours, "--delete-fault"}, kLProcessFailed, "18080", "18080 192.168.1.20\n"},
     };
     for (const Case& c : cases) {
+        const std::string name = ::testing::PrintToString(c.options);
         LUserSettingSetString(kLNetRoutingSection, "MappedPort", "18080");
-        StartGateway(c.options);
-        EXPECT_EQ(LNetRoutingUnmapPort(process), c.result) << c.options[0];
-        EXPECT_EQ(Setting("MappedPort"), c.left) << c.options[0];
+        const std::string table = Home().Path("gateway.table");
+        std::vector<std::string> options = {"--table", table};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        StartGateway(options);
+        EXPECT_EQ(LNetRoutingUnmapPort(process), c.result) << name;
+        EXPECT_EQ(Setting("MappedPort"), c.left) << name;
+        std::ifstream file(table);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), c.table) << name;
         m_gateway.reset();
         unlink(m_log.c_str());
     }

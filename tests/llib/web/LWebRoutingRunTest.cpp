@@ -111,6 +111,13 @@ TEST_F(LWebRoutingRunTest, MapsOnlyOverTLSAndDeletesWhenInternetAccessGoesOff) {
 // The service's owner: a request with internet access off deletes a mapping that a crash
 // left, then tells the desktops.
 TEST_F(LWebRoutingRunTest, OwnerDeletesALeftMappingAndTellsTheDesktops) {
+    // This computer's mapping, recorded without its gateway as an older version did.
+    m_gateway = std::make_unique<net_test::PeerProcess>(
+        std::vector<std::string>{"/usr/bin/python3", net_test::PeerScript("upnp_gateway.py"),
+                                 "--log", m_log, "--no-ppp", "--held", "18080=192.168.1.20"});
+    ASSERT_TRUE(m_gateway->IsRunning());
+    LUserSettingSetString(kLUPNPSettingsSection, kLUPNPSearchTargetKey,
+                          ("127.0.0.1:" + std::to_string(m_gateway->Port(0))).c_str());
     LUserSettingSetString("Routing", "MappedPort", "18080");
     LSignalObject done;
     LWebRoutingOwner owner([] { return LWebRoutingServer::ListeningHTTPS; }, [&] { done.Set(); });

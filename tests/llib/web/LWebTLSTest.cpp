@@ -134,6 +134,33 @@ TEST_F(WebTLSTest, OwnCertificateFollowsTheNamesAndAnOperatorsIsKept) {
     EXPECT_EQ(std::find(missing.begin(), missing.end(), "shop.example"), missing.end());
 }
 
+// A Japanese domain is certified under its A-label, the name browsers check, and a browser
+// asking for it over TLS is served.
+TEST_F(WebTLSTest, AnInternationalisedDomainIsCertifiedInItsALabelForm) {
+    char error[kLFixedBufferSize] = {};
+    ASSERT_TRUE(LWebTLSEnsureCertificate(m_certificate.c_str(), m_key.c_str(), "請求書.JP.", error,
+                                         sizeof error))
+        << error;
+    EXPECT_TRUE(LWebTLSNamesNotCovered(m_certificate.c_str(), "請求書.jp").empty());
+    EXPECT_NE(CommandOutput("openssl x509 -noout -ext subjectAltName -in " + Quoted(m_certificate))
+                  .find("DNS:xn--rovq1j9s5a.jp"),
+              std::string::npos);
+    // As the service reads its settings: the stored domain among the names.
+    Start([this](LWebletServerSettings& settings) {
+        settings.bTLS = true;
+        settings.strAllowedHosts = "請求書.JP.";
+        snprintf(settings.szCertificateFile, sizeof settings.szCertificateFile, "%s",
+                 m_certificate.c_str());
+        snprintf(settings.szKeyFile, sizeof settings.szKeyFile, "%s", m_key.c_str());
+    });
+    WriteFile("a.css", "x");
+    const std::string port = std::to_string(m_port);
+    const std::string answer =
+        Curl("--connect-to xn--rovq1j9s5a.jp:" + port + ":127.0.0.1:" + port +
+             " https://xn--rovq1j9s5a.jp:" + port + "/a.css");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+}
+
 TEST_F(WebTLSTest, BadFilesAreRefusedWithAMessageAndNoServerStarts) {
     char error[kLFixedBufferSize] = {};
     const std::string otherCertificate = Home().Path("other.crt");

@@ -265,6 +265,22 @@ TEST_F(WebServerTest, HostAllowList) {
         });
 }
 
+// A Japanese domain is sent by browsers in its A-label form, in any case and with a final dot.
+TEST_F(WebServerTest, AnInternationalisedDomainAnswersInItsALabelForm) {
+    LUserSettingSetString("Routing", "DomainName", "請求書.JP.");
+    Start([](LWebletServerSettings& s) { s.strAllowedHosts = "ＳＨＯＰ．請求書。ｊｐ"; });
+    WriteFile("a.css", "x");
+    RunCases(
+        m_port,
+        {
+            {"stored", "GET /a.css HTTP/1.1\r\nHost: xn--rovq1j9s5a.jp\r\n\r\n", 200, false},
+            {"capitals, final dot", "GET /a.css HTTP/1.1\r\nHost: XN--ROVQ1J9S5A.JP.\r\n\r\n", 200,
+             false},
+            {"allowed", "GET /a.css HTTP/1.1\r\nHost: shop.xn--rovq1j9s5a.jp\r\n\r\n", 200, false},
+            {"another", "GET /a.css HTTP/1.1\r\nHost: xn--rovq1j9s5b.jp\r\n\r\n", 421, true},
+        });
+}
+
 TEST_F(WebServerTest, CapsOnLinesHeadersAndTime) {
     Start([](LWebletServerSettings& s) {
         s.limits.maxLineBytes = 1024;

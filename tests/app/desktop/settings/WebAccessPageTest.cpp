@@ -17,12 +17,13 @@
 #include "llib/web/LWebTLS.h"
 #include "tests/app/desktop/settings/SettingsTestSupport.h"
 #include "tests/app/web/ServiceTestSupport.h"
-#include "tests/llib/net/NetTestPeers.h"
+#include "tests/llib/net/GatewayStandIns.h"
 
 #include <QWidget>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 // The web test service in this build (written by the build).
 extern const char kWebTestService[];
@@ -230,15 +231,10 @@ private:
 // With the service running (this machine behind a router at 192.168.1.20, the UPnP stand-in
 // on loopback): ticking internet access has the service map the port once its HTTPS server
 // listens, one request; the page then shows the address and says the reachability was not
-// tested; unticking has the service delete the mapping, one request, and the page says
-// internet access is off.
+// tested; unticking waits for the service to delete the mapping, one request, and the page
+// says internet access is off, or, when the router refuses, that it may still forward the
+// port, with the router's answer.
 TEST_F(WebAccessPageTest, TheServiceMapsOnTickAndDeletesOnUntick) {
-    const std::string log = Home().Path("gateway.log");
-    net_test::PeerProcess gateway(
-        {"/usr/bin/python3", net_test::PeerScript("upnp_gateway.py"), "--log", log, "--no-ppp"});
-    ASSERT_TRUE(gateway.IsRunning());
-    LUserSettingSetString(kLUPNPSettingsSection, kLUPNPSearchTargetKey,
-                          ("127.0.0.1:" + std::to_string(gateway.Port(0))).c_str());
     const std::string port = std::to_string(net_test::FreePort());
     LUserSettingSetString("WebServer", "Port", port.c_str());
     LUserSettingSetString("Service", "Delay", "0");
@@ -250,46 +246,67 @@ TEST_F(WebAccessPageTest, TheServiceMapsOnTickAndDeletesOnUntick) {
     proxy.SetNotifyTarget(&relay);
     ASSERT_TRUE(LServiceStartSoon());
     ASSERT_TRUE(proxy.Start());
-    const auto count = [&](const std::string& what) {
-        std::ifstream file(log);
-        const std::string text((std::istreambuf_iterator<char>(file)), {});
-        size_t n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-            ++n;
-        return n;
+    const std::string kOff =
+        "インターネットからのアクセスはオフです。ルーターのポートは開かれていません。";
+    struct Case {
+        std::vector<std::string> gateway;
+        std::string untickedStatus;
+        std::string mappedAfter;
+        const char* screenshot;
+        // What the gateway received (GatewayStandIns::Received): one add, and the delete where
+        // it was made after asking whose the mapping is; a refused one is asked again when the
+        // desktop has the web server restarted.
+        const char* requests;
+    } cases[] = {
+        {{}, kOff, "(none)", nullptr, "SDTNX\\+\\?-"},
+        {{"--delete-fault", "606"},
+         "ルーターのポート" + port +
+             "の転送を削除できませんでした（606 Action not authorized）。まだ転送されている可能"
+             "性があります。削除は自動で再試行します。",
+         port,
+         "web_access_port_not_closed",
+         "SDTNX\\+(\\?-)+"},
     };
-    OpenSheet(kSettingsPageWebAccess, [&](OptionsSheet& sheet, UserSteps& steps) {
-        UserSteps page(Kit(), *sheet.pages[size_t(sheet.initialPage)]);
-        EXPECT_EQ(page.Text(kIdWebAccessStatus),
-                  "インターネットからのアクセスはオフです。ルーターのポートは開かれていません。");
-        // The question says what changes: a router port opens, the local link becomes https.
-        Kit().Answer("ルーターのポートが開かれ", "有効にする");
-        page.Tick(kIdWebAccessPublic);
-        ASSERT_FALSE(Kit().Questions().empty());
-        EXPECT_NE(Kit().Questions().back().text.find("https:// に変わり"), std::string::npos);
-        ASSERT_TRUE(page.Checked(kIdWebAccessPublic));
-        EXPECT_TRUE(page.Checked(kIdWebAccessLocal));
-        EXPECT_EQ(Setting("Routing", "MappedPort"), port);
-        EXPECT_EQ(Setting("WebServer", "AutoRouting"), "1");
-        EXPECT_EQ(count("Connection AddPortMapping"), 1u);
-        EXPECT_EQ(page.Text(kIdWebAccessPublicLink), "https://203.0.113.7:" + port);
-        EXPECT_EQ(page.Text(kIdWebAccessLocalLink).rfind("https://", 0), 0u);
-        EXPECT_EQ(page.Text(kIdWebAccessStatus),
-                  "ルーターのポート" + port +
-                      "を開きましたが、インターネットから接続できるかはテストしていません（接続"
-                      "テスト用のサーバーが設定されていません）。");
-        GrabLarge(steps, "web_access_internet_on");
-        page.Tick(kIdWebAccessPublic, false);
-        EXPECT_TRUE(tallion_test::WaitUntil(
-            [&] { return Setting("Routing", "MappedPort") == "(none)"; }, 20s));
-        EXPECT_EQ(page.Text(kIdWebAccessPublicLink), "");
-        EXPECT_EQ(page.Text(kIdWebAccessStatus),
-                  "インターネットからのアクセスはオフです。ルーターのポートは開かれていません。");
-        steps.Press(kCmCancel);
-    });
-    EXPECT_EQ(count("Connection AddPortMapping"), 1u);
-    EXPECT_EQ(count("Connection DeletePortMapping"), 1u);
-    EXPECT_NE(count("<NewExternalPort>" + port + "</NewExternalPort>"), 0u);
+    for (const Case& c : cases) {
+        const std::string name = ::testing::PrintToString(c.gateway);
+        net_test::GatewayStandIns gateway(Home().Root(), {c.gateway});
+        ASSERT_TRUE(gateway.IsRunning());
+        LUserSettingSetString(kLUPNPSettingsSection, kLUPNPSearchTargetKey,
+                              gateway.SearchTarget().c_str());
+        OpenSheet(kSettingsPageWebAccess, [&](OptionsSheet& sheet, UserSteps& steps) {
+            UserSteps page(Kit(), *sheet.pages[size_t(sheet.initialPage)]);
+            EXPECT_EQ(page.Text(kIdWebAccessStatus), kOff) << name;
+            // The question says what changes: a router port opens, the local link becomes
+            // https.
+            Kit().Answer("ルーターのポートが開かれ", "有効にする");
+            page.Tick(kIdWebAccessPublic);
+            ASSERT_FALSE(Kit().Questions().empty());
+            EXPECT_NE(Kit().Questions().back().text.find("https:// に変わり"), std::string::npos);
+            ASSERT_TRUE(page.Checked(kIdWebAccessPublic));
+            EXPECT_TRUE(page.Checked(kIdWebAccessLocal));
+            EXPECT_EQ(Setting("Routing", "MappedPort"), port) << name;
+            EXPECT_EQ(Setting("WebServer", "AutoRouting"), "1") << name;
+            EXPECT_EQ(gateway.Received('A'), "SDTNX+") << name;
+            EXPECT_EQ(page.Text(kIdWebAccessPublicLink), "https://203.0.113.7:" + port);
+            EXPECT_EQ(page.Text(kIdWebAccessLocalLink).rfind("https://", 0), 0u);
+            EXPECT_EQ(page.Text(kIdWebAccessStatus),
+                      "ルーターのポート" + port +
+                          "を開きましたが、インターネットから接続できるかはテストしていません（接"
+                          "続テスト用のサーバーが設定されていません）。");
+            if (!c.screenshot)
+                GrabLarge(steps, "web_access_internet_on");
+            // Off: the page waits for the router's answer.
+            page.Tick(kIdWebAccessPublic, false);
+            EXPECT_EQ(Setting("Routing", "MappedPort"), c.mappedAfter) << name;
+            EXPECT_EQ(page.Text(kIdWebAccessPublicLink), "");
+            EXPECT_EQ(page.Text(kIdWebAccessStatus), c.untickedStatus) << name;
+            if (c.screenshot)
+                GrabLarge(steps, c.screenshot);
+            steps.Press(kCmCancel);
+        });
+        EXPECT_TRUE(std::regex_match(gateway.Received('A'), std::regex(c.requests)))
+            << name << ": " << gateway.Received('A');
+    }
     LServiceStopSoon();
     tallion_test::WaitUntil([] { return !LServiceIsRunning(); }, 15s);
     LServiceAgent::SetProgram(nullptr);

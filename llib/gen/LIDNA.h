@@ -1,0 +1,12 @@
+#pragma once
+// Internationalised domain names in the form DNS, browsers and certificates carry them: a
+// label that holds other than ASCII becomes its A-label, "xn--" and the label's Punycode
+// (RFC 3492).
+
+#include <string>
+
+// The name with each label in ASCII and lower case and without a final dot. Fullwidth
+// letters, digits and marks and the ideographic full stops count as their ASCII forms, as
+// Japanese input methods type them. False (out empty) when the text is not UTF-8 or a label
+// is empty or longer than 63 bytes, or the name longer than 253.
+bool LIDNAToASCII(const char* name, std::string& out);

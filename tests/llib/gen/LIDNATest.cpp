@@ -1,0 +1,42 @@
+// Host names as browsers and certificates carry them; the A-labels were checked against an
+// independent Punycode encoder (Python's "punycode" codec).
+#include "llib/gen/LIDNA.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(LIDNATest, NamesInTheirASCIIForm) {
+    const std::string tooLong = std::string(64, 'a') + ".jp";
+    const std::string longest = std::string(63, 'a') + ".jp";
+    struct Case {
+        const char* name;
+        const char* ascii; // null: refused
+    } cases[] = {
+        {"請求書.jp", "xn--rovq1j9s5a.jp"},
+        {"請求書.JP.", "xn--rovq1j9s5a.jp"},
+        {"XN--ROVQ1J9S5A.Jp", "xn--rovq1j9s5a.jp"},
+        {"ＳＨＯＰ．請求書。ｊｐ", "shop.xn--rovq1j9s5a.jp"},
+        {"何故みんな日本語を話してくれないのか.example",
+         "xn--n8jok5a5ewad7azlofqck4743hog0cx7br4htr6pdxa.example"},
+        {"Päivää.fi", "xn--piv-qlaca.fi"},
+        {"ليهمابتكلموشعربي؟", "xn--egbpdaj6bu4bxfgehfvwxn"},
+        {"Shop.Example", "shop.example"},
+        {"203.0.113.7", "203.0.113.7"},
+        {"", nullptr},
+        {".", nullptr},
+        {"a..b", nullptr},
+        {"\xE8\xAB\x8B\xE6", nullptr},
+        {tooLong.c_str(), nullptr},
+        {longest.c_str(), longest.c_str()},
+    };
+    for (const Case& c : cases) {
+        std::string ascii = "x";
+        EXPECT_EQ(LIDNAToASCII(c.name, ascii), c.ascii != nullptr) << c.name;
+        EXPECT_EQ(ascii, c.ascii ? c.ascii : "") << c.name;
+    }
+}
+
+} // namespace
