@@ -308,7 +308,10 @@ Outcome DocumentImport::Lines(LQVItemCollectionRecord& document) {
         const bool hasDescription = ElementText(*it.Get(), "itemdescription", description, false);
         ElementText(*it.Get(), "itemqty", quantity);
         ElementText(*it.Get(), "itemunitvalue", unitValue);
-        if (!LEBCheckDouble(quantity))
+        // A number with more after it is no number either.
+        LImportNumber quantityNumber;
+        if (!LEBCheckDouble(quantity) ||
+            LImportReadNumber(m_business, quantity, quantityNumber) != LImportNumberRead::kRead)
             return Refuse(Outcome::kLineRefused, "「品目数量」は数字でなければなりません");
         long long amount = 0;
         if (!LEBCheckDouble(unitValue) || !AmountFromText(unitValue, digits, amount))
@@ -327,8 +330,7 @@ Outcome DocumentImport::Lines(LQVItemCollectionRecord& document) {
         document.SetString(LQVItemField(line, "Code"), code);
         if (hasDescription)
             document.SetString(LQVItemField(line, "Description"), description);
-        document.SetString(LQVItemField(line, "Qty"),
-                           LImportReadNumber(m_business, quantity).szText);
+        document.SetString(LQVItemField(line, "Qty"), quantityNumber.szText);
         document.SetInt64(LQVItemField(line, "UnitValue"), amount);
         // The item of the line, made when missing.
         if (!code[0])

@@ -132,6 +132,10 @@ TEST_F(LImportXMLDocumentsTest, RefusedDocumentsLeaveNothing) {
          Invoice("", "<items><item><itemcode>NEW</itemcode><itemqty>abc</itemqty>"
                      "<itemunitvalue>1</itemunitvalue></item></items>"),
          "「品目数量」は数字でなければなりません"},
+        {"quantity with text after its number",
+         Invoice("", "<items><item><itemcode>NEW</itemcode><itemqty>2個</itemqty>"
+                     "<itemunitvalue>1</itemunitvalue></item></items>"),
+         "「品目数量」は数字でなければなりません"},
         {"NUL and nesting",
          std::string("<invoice><customer>a\0b</customer>", 34) + std::string(300, '<') + "x", ""},
     };
