@@ -172,7 +172,7 @@ Outcome DocumentImport::Header(LQVItemCollectionRecord& document) {
     // The customer, made when missing.
     char customerName[kTextBytes + 1];
     if (!ElementText(m_element, "customer", customerName))
-        return Refuse(Outcome::kHeaderRefused, "");
+        return Refuse(Outcome::kHeaderRefused, "「customer」がありません");
     if (!customerName[0])
         return Refuse(Outcome::kHeaderRefused, "「customer」が空です");
     document.SetString("Customer", customerName);
@@ -187,7 +187,7 @@ Outcome DocumentImport::Header(LQVItemCollectionRecord& document) {
     // The order type.
     if (m_type.type == kLQVDocumentOrder) {
         if (!ElementText(m_element, "type", text))
-            return Refuse(Outcome::kHeaderRefused, "");
+            return Refuse(Outcome::kHeaderRefused, "「type」がありません");
         const long orderType = strtol(text, nullptr, 10);
         document.SetInt("OrderType", orderType == 0 || orderType == 1 ? int(orderType) : 2);
     }
@@ -276,7 +276,7 @@ Outcome DocumentImport::Header(LQVItemCollectionRecord& document) {
 Outcome DocumentImport::Lines(LQVItemCollectionRecord& document) {
     const LXMLElement* items = m_element.GetElement("items");
     if (!items)
-        return Refuse(Outcome::kHeaderRefused, "");
+        return Refuse(Outcome::kHeaderRefused, "「items」がありません");
     LFileStoreListBase itemList(m_business.GetDataStore(), kLListItems, kLListKeyField);
     char today[kLFixedBufferSize];
     LImportToday(today);
@@ -392,6 +392,31 @@ Outcome DocumentImport::Run(char* key) {
     return Outcome::kAccepted;
 }
 
+// The first element of the name at any depth below element.
+const LXMLElement* FindNested(const LXMLElement& element, const char* name) {
+    for (const LXMLElement* child = element.GetFirstChild(); child; child = child->pNext) {
+        if (child->IsText())
+            continue;
+        if (strcmp(child->GetName(), name) == 0)
+            return child;
+        if (const LXMLElement* found = FindNested(*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Why a file gave no document: where its document element is, if anywhere.
+void DescribeNoDocument(const LXMLDocument& file, const char* name, char* out, size_t size) {
+    for (const LXMLElement* top = file.GetFirstChild(); top; top = top->pNext)
+        if (!top->IsText() && FindNested(*top, name)) {
+            tplsnprintf(out, size,
+                        "「%s」要素がファイルの最上位にありません（「%s」要素の中にあります）",
+                        name, top->GetName());
+            return;
+        }
+    tplsnprintf(out, size, "ファイルに「%s」要素がありません", name);
+}
+
 bool IsRegularFile(const char* path) {
     struct stat status;
     return stat(path, &status) == 0 && S_ISREG(status.st_mode);
@@ -453,6 +478,8 @@ LXMLImportOutcome LImportXMLDocuments(LQVDocumentType documentType, const char* 
     // 5. and 6.
     if (result.documents > 0 && lastRecorded && result.IsWhole())
         return result;
+    if (result.documents == 0)
+        DescribeNoDocument(file, type.element, message, sizeof message);
     char text[kLFixedBufferSize * 2];
     tplsnprintf(text, sizeof text, type.errorText, message);
     steps.ShowAlert(text, type.errorCaption);
