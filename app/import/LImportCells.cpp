@@ -120,6 +120,7 @@ void SkipBlanks(const NumberSigns& signs, const char*& p) {
         p += length;
 }
 
+// A cell that is a number as the header says; false for anything else in it.
 bool ReadDigits(const NumberSigns& signs, const char* text, CellDigits& digits) {
     const char* p = text;
     bool signed_ = false, currency = false;
@@ -129,8 +130,11 @@ bool ReadDigits(const NumberSigns& signs, const char* text, CellDigits& digits) 
         if (!TakeSign(p, signed_, digits.negative))
             return false;
         SkipBlanks(signs, p);
-        if (!currency && (currency = signs.CurrencyBefore(p) > 0))
-            p += signs.CurrencyBefore(p);
+        if (!currency) {
+            const size_t length = signs.CurrencyBefore(p);
+            currency = length > 0;
+            p += length;
+        }
     }
     // The whole part, grouped in threes or not at all.
     size_t group = 0, groups = 0;
@@ -175,12 +179,17 @@ bool ReadDigits(const NumberSigns& signs, const char* text, CellDigits& digits) 
     return true;
 }
 
-bool IsBlank(const NumberSigns& signs, const char* text) {
-    SkipBlanks(signs, text);
-    return !*text;
+// The digits of a cell; none for a blank cell, which reads as 0.
+LImportNumberRead ReadCell(const LProfile& profile, const char* text, CellDigits& digits) {
+    const NumberSigns signs(profile);
+    const char* p = text ? text : "";
+    SkipBlanks(signs, p);
+    if (!*p)
+        return LImportNumberRead::kRead;
+    return ReadDigits(signs, p, digits) ? LImportNumberRead::kRead : LImportNumberRead::kNotANumber;
 }
 
-// An amount of decimalDigits decimals from its digits, read by the business's price reading.
+// The amount in units of 10^-decimals of the digits, by the business's price reading.
 long long AmountOf(const LProfile& profile, const CellDigits& digits, unsigned long& decimals) {
     const std::string text =
         (digits.negative ? "-" : "") + (digits.whole.empty() ? "0" : digits.whole) +
@@ -196,12 +205,10 @@ long long AmountOf(const LProfile& profile, const CellDigits& digits, unsigned l
 LImportNumberRead LImportReadNumber(const LProfile& profile, const char* text,
                                     LImportNumber& number) {
     number = LImportNumber();
-    const NumberSigns signs(profile);
     CellDigits digits;
-    if (!text || IsBlank(signs, text))
-        return LImportNumberRead::kRead;
-    if (!ReadDigits(signs, text, digits))
-        return LImportNumberRead::kNotANumber;
+    if (const LImportNumberRead read = ReadCell(profile, text, digits);
+        read != LImportNumberRead::kRead)
+        return read;
     if (digits.whole.size() > kMaxWholeDigits)
         return LImportNumberRead::kTooManyDigits;
     digits.fraction.resize(std::min(digits.fraction.size(), kMaxNumberDecimals));
@@ -231,12 +238,10 @@ LImportNumberRead LImportReadPrice(const LProfile& profile, const char* text, lo
     amount = 0;
     const int currencyDigits = std::max(profile.GetCurrencyProfile().iCurrencyDigits, 0);
     digits = currencyDigits;
-    const NumberSigns signs(profile);
     CellDigits cell;
-    if (!text || IsBlank(signs, text))
-        return LImportNumberRead::kRead;
-    if (!ReadDigits(signs, text, cell))
-        return LImportNumberRead::kNotANumber;
+    if (const LImportNumberRead read = ReadCell(profile, text, cell);
+        read != LImportNumberRead::kRead)
+        return read;
     if (cell.fraction.size() >
         static_cast<size_t>(std::max(kLMaxTypedFractionDigits, currencyDigits)))
         return LImportNumberRead::kTooManyDecimals;
