@@ -29,12 +29,18 @@ void LCSVEncodingTally::AddRow(int rowNumber, const char* row, size_t length) {
     if (LCharsetsIsASCII(row, length))
         return;
     const size_t notUTF8 = LUTF8InvalidOffset(row, length);
+    const bool isUTF8 = notUTF8 == length;
+    // Text of three-byte UTF-8 characters is UTF-8 whatever else it decodes as.
+    if (isUTF8 && !HasTwoByteUTF8(row, length)) {
+        m_report.utf8Rows.push_back(rowNumber);
+        return;
+    }
     size_t notShiftJIS = length;
     const bool isShiftJIS = m_shiftJIS.Decode(row, length, m_decoded, &notShiftJIS);
-    if (notUTF8 == length && (!isShiftJIS || !HasTwoByteUTF8(row, length))) {
-        m_report.utf8Rows.push_back(rowNumber);
-    } else if (notUTF8 == length) {
+    if (isUTF8 && isShiftJIS) {
         NoteTwoReadings(rowNumber, row, length);
+    } else if (isUTF8) {
+        m_report.utf8Rows.push_back(rowNumber);
     } else if (isShiftJIS) {
         m_report.shiftJISRows.push_back(rowNumber);
     } else if (!m_neitherRow) {
