@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/mman.h>
@@ -26,24 +25,20 @@ using fuzz_checks::IsLegalUTF8;
 
 int g_file = -1;
 std::string g_filePath;
-std::string g_cacheFolder;
-
-void RemoveCacheFolder() {
-    rmdir((g_cacheFolder + "/Tallion").c_str());
-    rmdir(g_cacheFolder.c_str());
-}
 
 void SetFileBytes(const std::string& bytes) {
     Check(ftruncate(g_file, 0) == 0);
     Check(pwrite(g_file, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()));
 }
 
+// Read as bytes, or in an encoding decided from the file: then every row is UTF-8.
 template <class Reader>
-void ReadFile(size_t rowBufferSize) {
-    Reader reader(g_filePath.c_str(), 0);
+void ReadFile(size_t rowBufferSize, LCSVEncoding encoding = kLCSVEncodingBytes) {
+    Reader reader(g_filePath.c_str(), 0, encoding);
     for (; reader.IsRowValid(); reader.Next()) {
         size_t length = strlen(reader.GetRow());
         Check(length > 0 && length < rowBufferSize);
+        Check(encoding == kLCSVEncodingBytes || IsLegalUTF8(reader.GetRow()));
         LCSVReaderRow whole(reader);
         for (LCSVReaderRow cut(reader); !cut.IsFinished();) {
             Check(!whole.IsFinished());
@@ -57,7 +52,9 @@ void ReadFile(size_t rowBufferSize) {
         }
         Check(whole.IsFinished());
     }
-    Check(reader.GetError() >= kLCSVReadOK && reader.GetError() <= kLCSVReadUnclosedQuote);
+    Check(reader.GetError() >= kLCSVReadOK &&
+          reader.GetError() <=
+              (encoding == kLCSVEncodingBytes ? kLCSVReadUnclosedQuote : kLCSVReadTwoReadings));
     Check(reader.GetError() != kLCSVReadCannotOpen);
     Check(!reader.IsRowValid());
 }
@@ -168,12 +165,6 @@ void ReceiveLines(const std::string& bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The UTF-16 copies go to a caches folder of this run only.
-    char folder[] = "/tmp/fuzz-csv.XXXXXX";
-    Check(mkdtemp(folder) != nullptr);
-    g_cacheFolder = folder;
-    setenv("XDG_CACHE_HOME", folder, 1);
-    atexit(RemoveCacheFolder);
     g_file = memfd_create("fuzz-csv", MFD_CLOEXEC);
     Check(g_file >= 0);
     g_filePath = "/proc/self/fd/" + std::to_string(g_file);
@@ -185,6 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetFileBytes(bytes);
     ReadFile<LCSVFileReader>(LCSVFileReader::kRowBufferSize);
     ReadFile<ExcelCSVFileReader>(ExcelCSVFileReader::kRowBufferSize);
+    ReadFile<ExcelCSVFileReader>(ExcelCSVFileReader::kRowBufferSize, kLCSVEncodingAuto);
     // The same bytes as the text of a UTF-16 file.
     SetFileBytes("\xFF\xFE" + bytes);
     ReadFile<ExcelCSVFileReader>(ExcelCSVFileReader::kRowBufferSize);

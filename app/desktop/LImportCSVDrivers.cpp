@@ -14,10 +14,11 @@ namespace {
 constexpr const char* kMissingCaption = "必要な情報が不足してます";
 
 // A finished wizard that imported nothing, without a reason in its log, names what a row
-// needs.
+// needs; a run that failed (a row too long, say) has its reason in the log.
 void ShowMissingInformation(const LProcessImportBusiness& processor, bool finished,
                             const char* text, QWidget* parent) {
-    if (!finished || processor.GetImported() >= 1 || processor.KeptNothing())
+    if (!finished || processor.GetImported() >= 1 || processor.KeptNothing() ||
+        processor.GetFailed() > 0)
         return;
     LAlert alert(parent, text, kMissingCaption);
     alert.iStyle = kLAlertStyleCritical;

@@ -92,16 +92,15 @@ bool LWizardPageCSVIntro::ShowEncoding(char* reason) {
         SetText(kIdIntroEncodingRead, "");
         return true;
     }
-    // Every row is read: a row that does not decode is found before anything is shown.
+    // Every row is read, as the import reads it: a file refused for its encoding is found
+    // before anything is shown.
     const LCSVEncoding asked = ChosenEncoding();
-    LCSVFileReader reader(path, kFileLockTimeoutMs, asked);
+    ExcelCSVFileReader reader(path, kFileLockTimeoutMs, asked);
     while (reader.IsRowValid())
         reader.Next();
     char text[kLFixedBufferSize * 2];
-    if (reader.GetError() == kLCSVReadUndecodable) {
-        char why[kLFixedBufferSize];
-        LCSVDescribeReadError(why, reader, asked);
-        tplsnprintf(text, sizeof text, "%d行目の%s。", reader.GetErrorRow(), why);
+    if (LCSVIsRefusedForEncoding(reader)) {
+        LCSVDescribeRefusal(text, reader, asked);
         SetText(kIdIntroEncodingRead, text);
         if (reason)
             LCharsetsCopyCut(reason, kLFixedBufferSize, text, strlen(text));
@@ -109,9 +108,10 @@ bool LWizardPageCSVIntro::ShowEncoding(char* reason) {
     }
     m_read = LCSVEncodingOf(reader.GetEncoding());
     tplsnprintf(text, sizeof text,
-                asked == kLCSVEncodingAuto ? "このファイルを %s と判別して読み込みます。"
-                                           : "このファイルを %s として読み込みます。",
-                LTextEncodingName(reader.GetEncoding()));
+                asked == kLCSVEncodingAuto ? "このファイルを %s・%s区切りと判別して読み込みます。"
+                                           : "このファイルを %s・%s区切りとして読み込みます。",
+                LTextEncodingName(reader.GetEncoding()),
+                reader.GetSeparator() == '\t' ? "タブ" : "カンマ");
     SetText(kIdIntroEncodingRead, text);
     return true;
 }
@@ -226,7 +226,7 @@ void LWizardPageCSVMatch::ClearAssignments() {
     }
 }
 
-// The first row of the file, read as the import reads it: a tab-separated UTF-16 file gives
+// The first row of the file, read as the import reads it: a tab-separated file gives
 // its columns here too.
 void LWizardPageCSVMatch::ReadHeaders() {
     m_headers.Clear();

@@ -25,8 +25,10 @@ public:
     void CmBrowseFile();
 
 private:
-    // Reads the file in the chosen encoding, or decides it, and says what it read; false,
-    // with the reason in reason, when a row does not decode.
+    // Reads the file in the chosen encoding, or decides it, and says what it read and
+    // which separator; false, with the reason in reason, when the file is refused for its
+    // encoding: a row that does not decode, rows of two encodings, or two readings that
+    // the user must choose between.
     bool ShowEncoding(char* reason = nullptr);
     LCSVEncoding ChosenEncoding() const;
 

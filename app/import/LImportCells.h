@@ -1,14 +1,26 @@
 #pragma once
-// Cell texts of imported files turned into record values. Numbers and amounts are read from
-// their decimal text, never through a binary fraction: a number is plain decimal text (a
-// sign, digits, one decimal point) read from its leading numeric part, so "nan" and "inf"
-// read as 0 and "1e999" as 1. Texts are cut at a whole character.
+// Cell texts of imported files turned into record values. A number is read as the
+// spreadsheet shows it, or refused: blanks around it, one sign ("-", "+", their full-width
+// forms, "−", or the "▲" and "△" of Japanese accounts), the business's currency sign before
+// or after it (every form of the yen sign, "\" of code page 932 among them, and a trailing
+// "円" for a yen business), digits (full-width too) that may be grouped in threes by the
+// business's grouping separator or a comma, and one decimal point. Amounts are made from
+// that decimal text by the business's own price reading, never through a binary fraction.
+// Texts are cut at a whole character.
 
 #include "llib/gen/LString.h"
 
 #include <cstddef>
 
 class LProfile;
+
+// How a cell's number was read. An empty cell reads as 0.
+enum class LImportNumberRead {
+    kRead,
+    kNotANumber,
+    kTooManyDigits,   // more whole digits than an amount or a record number holds
+    kTooManyDecimals, // more decimals than the currency, or a unit price, holds
+};
 
 // A number read from a cell: its text as records store it ("." the point, no trailing
 // zeros, "0" when nothing was read) and its whole part truncated toward zero.
@@ -19,11 +31,16 @@ struct LImportNumber {
     bool negative = false;
 };
 
-// Reads the leading numeric part of text with the business's decimal separator; at most
-// 13 whole and 6 decimal digits are read (the rest of the digits end it).
-LImportNumber LImportReadNumber(const LProfile& profile, const char* text);
-// An amount in minor units with the business's currency format.
-long long LImportReadMoney(const LProfile& profile, const char* text);
+// A number of at most 13 whole digits; decimals beyond the sixth, which records do not
+// keep, are dropped.
+LImportNumberRead LImportReadNumber(const LProfile& profile, const char* text,
+                                    LImportNumber& number);
+// An amount in minor units of the business's currency.
+LImportNumberRead LImportReadAmount(const LProfile& profile, const char* text, long long& amount);
+// A unit price: up to kLMaxTypedFractionDigits decimals, kept in units of 10^-digits (digits
+// at least the currency's).
+LImportNumberRead LImportReadPrice(const LProfile& profile, const char* text, long long& amount,
+                                   int& digits);
 // The cell trimmed of leading and trailing spaces and cut to maxBytes at a whole character;
 // out holds maxBytes + 1 bytes.
 void LImportCutText(char* out, size_t maxBytes, const char* text);

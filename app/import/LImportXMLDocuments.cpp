@@ -172,7 +172,7 @@ Outcome DocumentImport::Header(LQVItemCollectionRecord& document) {
     // The customer, made when missing.
     char customerName[kTextBytes + 1];
     if (!ElementText(m_element, "customer", customerName))
-        return Refuse(Outcome::kHeaderRefused, "");
+        return Refuse(Outcome::kHeaderRefused, "「customer」がありません");
     if (!customerName[0])
         return Refuse(Outcome::kHeaderRefused, "「customer」が空です");
     document.SetString("Customer", customerName);
@@ -187,7 +187,7 @@ Outcome DocumentImport::Header(LQVItemCollectionRecord& document) {
     // The order type.
     if (m_type.type == kLQVDocumentOrder) {
         if (!ElementText(m_element, "type", text))
-            return Refuse(Outcome::kHeaderRefused, "");
+            return Refuse(Outcome::kHeaderRefused, "「type」がありません");
         const long orderType = strtol(text, nullptr, 10);
         document.SetInt("OrderType", orderType == 0 || orderType == 1 ? int(orderType) : 2);
     }
@@ -276,7 +276,7 @@ Outcome DocumentImport::Header(LQVItemCollectionRecord& document) {
 Outcome DocumentImport::Lines(LQVItemCollectionRecord& document) {
     const LXMLElement* items = m_element.GetElement("items");
     if (!items)
-        return Refuse(Outcome::kHeaderRefused, "");
+        return Refuse(Outcome::kHeaderRefused, "「items」がありません");
     LFileStoreListBase itemList(m_business.GetDataStore(), kLListItems, kLListKeyField);
     char today[kLFixedBufferSize];
     LImportToday(today);
@@ -308,7 +308,10 @@ Outcome DocumentImport::Lines(LQVItemCollectionRecord& document) {
         const bool hasDescription = ElementText(*it.Get(), "itemdescription", description, false);
         ElementText(*it.Get(), "itemqty", quantity);
         ElementText(*it.Get(), "itemunitvalue", unitValue);
-        if (!LEBCheckDouble(quantity))
+        // A number with more after it is no number either.
+        LImportNumber quantityNumber;
+        if (!LEBCheckDouble(quantity) ||
+            LImportReadNumber(m_business, quantity, quantityNumber) != LImportNumberRead::kRead)
             return Refuse(Outcome::kLineRefused, "「品目数量」は数字でなければなりません");
         long long amount = 0;
         if (!LEBCheckDouble(unitValue) || !AmountFromText(unitValue, digits, amount))
@@ -327,8 +330,7 @@ Outcome DocumentImport::Lines(LQVItemCollectionRecord& document) {
         document.SetString(LQVItemField(line, "Code"), code);
         if (hasDescription)
             document.SetString(LQVItemField(line, "Description"), description);
-        document.SetString(LQVItemField(line, "Qty"),
-                           LImportReadNumber(m_business, quantity).szText);
+        document.SetString(LQVItemField(line, "Qty"), quantityNumber.szText);
         document.SetInt64(LQVItemField(line, "UnitValue"), amount);
         // The item of the line, made when missing.
         if (!code[0])
@@ -388,6 +390,31 @@ Outcome DocumentImport::Run(char* key) {
     if (!Record(document, key))
         return Refuse(Outcome::kLineRefused, "記録できませんでした");
     return Outcome::kAccepted;
+}
+
+// The first element of the name at any depth below element.
+const LXMLElement* FindNested(const LXMLElement& element, const char* name) {
+    for (const LXMLElement* child = element.GetFirstChild(); child; child = child->pNext) {
+        if (child->IsText())
+            continue;
+        if (strcmp(child->GetName(), name) == 0)
+            return child;
+        if (const LXMLElement* found = FindNested(*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Why a file gave no document: where its document element is, if anywhere.
+void DescribeNoDocument(const LXMLDocument& file, const char* name, char* out, size_t size) {
+    for (const LXMLElement* top = file.GetFirstChild(); top; top = top->pNext)
+        if (!top->IsText() && FindNested(*top, name)) {
+            tplsnprintf(out, size,
+                        "「%s」要素がファイルの最上位にありません（「%s」要素の中にあります）",
+                        name, top->GetName());
+            return;
+        }
+    tplsnprintf(out, size, "ファイルに「%s」要素がありません", name);
 }
 
 bool IsRegularFile(const char* path) {
@@ -451,6 +478,8 @@ LXMLImportOutcome LImportXMLDocuments(LQVDocumentType documentType, const char* 
     // 5. and 6.
     if (result.documents > 0 && lastRecorded && result.IsWhole())
         return result;
+    if (result.documents == 0)
+        DescribeNoDocument(file, type.element, message, sizeof message);
     char text[kLFixedBufferSize * 2];
     tplsnprintf(text, sizeof text, type.errorText, message);
     steps.ShowAlert(text, type.errorCaption);

@@ -1,6 +1,9 @@
 #include "app/import/LProcessImportBusiness.h"
 
+#include "llib/gen/LCharsets.h"
 #include "llib/gen/LPrintf.h"
+
+#include <cstring>
 
 namespace {
 
@@ -10,6 +13,9 @@ constexpr const char* kFailedText = "ファイルを最後まで読めません�
 constexpr const char* kNoStagingText = "作業フォルダを作れませんでした";
 constexpr const char* kCommitFailedText = "データを保存できませんでした";
 constexpr const char* kRefusedRowsText = "取り込めない行があります（上の行番号）";
+constexpr const char* kRequiredMarks[] = {"(必須)", "（必須）"};
+// How much of a refused cell its message shows.
+constexpr size_t kShownCellBytes = 40;
 
 } // namespace
 
@@ -78,6 +84,50 @@ LProcessResult LProcessImportBusiness::CellDataImport(LProcessInterface&, int fi
         m_given[field] = true;
     }
     return kLProcessDone;
+}
+
+const char* LProcessImportBusiness::FieldName(int field) const {
+    const char* name = GetFields()[field].name;
+    for (const char* mark : kRequiredMarks)
+        if (strncmp(name, mark, strlen(mark)) == 0)
+            return name + strlen(mark);
+    return name;
+}
+
+bool LProcessImportBusiness::CheckRead(int field, LImportNumberRead read) {
+    const char* why = nullptr;
+    switch (read) {
+    case LImportNumberRead::kRead:
+        return true;
+    case LImportNumberRead::kNotANumber:
+        why = "は数値ではありません";
+        break;
+    case LImportNumberRead::kTooManyDigits:
+        why = "は桁が多すぎます";
+        break;
+    case LImportNumberRead::kTooManyDecimals:
+        why = "は小数点以下の桁が多すぎます";
+        break;
+    }
+    char cell[kShownCellBytes + 1];
+    LCharsetsCopyCut(cell, sizeof cell, Cell(field), strlen(Cell(field)));
+    char text[kTextSize * 2];
+    tplsnprintf(text, sizeof text, "%d列目「%s」の「%s」%s", GetAssignedColumn(field) + 1,
+                FieldName(field), cell, why);
+    SetErrorText(text);
+    return false;
+}
+
+bool LProcessImportBusiness::ReadNumber(int field, LImportNumber& number) {
+    return CheckRead(field, LImportReadNumber(Staged(), Cell(field), number));
+}
+
+bool LProcessImportBusiness::ReadAmount(int field, long long& amount) {
+    return CheckRead(field, LImportReadAmount(Staged(), Cell(field), amount));
+}
+
+bool LProcessImportBusiness::ReadPrice(int field, long long& amount, int& digits) {
+    return CheckRead(field, LImportReadPrice(Staged(), Cell(field), amount, digits));
 }
 
 LProcessResult LProcessImportBusiness::FailRow(const char* reason) {

@@ -6,6 +6,7 @@
 // assigned was not given and writes nothing.
 
 #include "app/data/LStagedUnit.h"
+#include "app/import/LImportCells.h"
 #include "llib/business/LProcessImportCSV.h"
 
 #include <string>
@@ -34,11 +35,23 @@ protected:
     // Whether the row gave the field a cell, and its text ("" when not).
     bool Given(int field) const { return m_given[field]; }
     const char* Cell(int field) const { return m_cells[field].c_str(); }
+    // The number, amount or unit price in a field's cell (0 when the field was not given
+    // or its cell is empty); false, with the row's error text naming the cell's column,
+    // when the cell holds no number that can be kept. Nothing of a file with such a row
+    // goes in.
+    bool ReadNumber(int field, LImportNumber& number);
+    bool ReadAmount(int field, long long& amount);
+    bool ReadPrice(int field, long long& amount, int& digits);
+    // A field's title without its required mark.
+    const char* FieldName(int field) const;
     // Fails the row with a reason after its row number.
     LProcessResult FailRow(const char* reason);
     LProcessResult FailRow(const char* format, const char* argument);
 
 private:
+    // Fills the error text for a field whose cell was read so; true when it was read.
+    bool CheckRead(int field, LImportNumberRead read);
+
     LProfile& m_business;
     LPtr<LStagedUnit> m_pUnit;
     std::vector<std::string> m_cells;

@@ -67,6 +67,22 @@ LProcessResult ProcessImportItems::OnCSVRowFinish(LProcessInterface&) {
     LImportCutText(code, kItemCodeBytes, Cell(kItemCode));
     if (!code[0])
         return FailRow("「品目コード」がありません");
+    // The numbers of the row, in column order, before anything is written.
+    constexpr struct {
+        int column;
+        const char* field;
+    } kQuantities[] = {
+        {kItemQuantity, "Quantity"}, {kItemIdeal, "IdealQuantity"}, {kItemWarn, "WarnQuantity"}};
+    LImportNumber quantities[std::size(kQuantities)], tax;
+    long long value = 0;
+    int valueDigits = 0;
+    if (!ReadPrice(kItemValue, value, valueDigits))
+        return kLProcessFailed;
+    for (size_t i = 0; i < std::size(kQuantities); ++i)
+        if (!ReadNumber(kQuantities[i].column, quantities[i]))
+            return kLProcessFailed;
+    if (!ReadNumber(kItemTax, tax))
+        return kLProcessFailed;
     // 2.
     LFileStoreListBase items(Staged().GetDataStore(), kLListItems, kLListKeyField);
     LItem item;
@@ -79,27 +95,22 @@ LProcessResult ProcessImportItems::OnCSVRowFinish(LProcessInterface&) {
         LImportCutText(description, kTextBytes, Cell(kItemDescription));
         item.SetString("Description", description);
     }
-    if (Given(kItemValue))
-        item.SetInt64("Value", LImportReadMoney(Staged(), Cell(kItemValue)));
+    if (Given(kItemValue)) {
+        item.SetInt64("Value", value);
+        item.SetInt("ValueDigits", valueDigits);
+    }
     // 4. and 5.
-    constexpr struct {
-        int column;
-        const char* field;
-    } kQuantities[] = {
-        {kItemQuantity, "Quantity"}, {kItemIdeal, "IdealQuantity"}, {kItemWarn, "WarnQuantity"}};
     bool anyQuantity = false;
-    for (const auto& quantity : kQuantities) {
-        if (!Given(quantity.column))
+    for (size_t i = 0; i < std::size(kQuantities); ++i) {
+        if (!Given(kQuantities[i].column))
             continue;
-        const LImportNumber number = LImportReadNumber(Staged(), Cell(quantity.column));
-        anyQuantity = anyQuantity || !number.zero;
-        item.SetString(quantity.field, number.szText);
+        anyQuantity = anyQuantity || !quantities[i].zero;
+        item.SetString(kQuantities[i].field, quantities[i].szText);
     }
     if (anyQuantity)
         item.SetString("ManageInventory", "1");
     // 6.
     if (Given(kItemTax)) {
-        const LImportNumber tax = LImportReadNumber(Staged(), Cell(kItemTax));
         const bool valid = tax.whole >= 0 && tax.whole <= m_iHighestTaxNumber;
         item.SetInt("TaxRate", valid ? static_cast<int>(tax.whole) : 0);
     }

@@ -101,16 +101,6 @@ constexpr LSalesImportColumns kQuoteColumns{kLQVDocumentQuote,
                                             14,
                                             15};
 
-// The field a required column names, for the message of a row without it: the title
-// without its mark.
-const char* RequiredName(const LCSVField* fields, int field) {
-    const char* name = fields[field].name;
-    for (const char* mark : {"(必須)", "（必須）"})
-        if (strncmp(name, mark, strlen(mark)) == 0)
-            return name + strlen(mark);
-    return name;
-}
-
 void AddOnce(LStringListTemplate<char>* list, const char* text) {
     if (list && list->Find(text) < 0)
         list->Add(text);
@@ -232,8 +222,24 @@ bool ProcessImportSalesDocuments::WriteCustomer(const char* name, const char* ke
     return customer.Flush();
 }
 
+bool ProcessImportSalesDocuments::ReadNumbers(RowNumbers& n) {
+    const LSalesImportColumns& c = m_columns;
+    auto number = [this](int field, LImportNumber& out) {
+        return field < 0 || ReadNumber(field, out);
+    };
+    auto amount = [this](int field, long long& out) { return field < 0 || ReadAmount(field, out); };
+    return number(c.paymentTerms, n.paymentTerms) &&
+           number(c.paymentTermsDays, n.paymentTermsDays) &&
+           amount(c.shippingCosts, n.shippingCosts) &&
+           number(c.shippingTaxRate, n.shippingTaxRate) && number(c.taxRate, n.taxRate) &&
+           number(c.quantity, n.quantity) &&
+           ReadPrice(c.unitValue, n.unitValue, n.unitValueDigits) &&
+           number(c.discount, n.discount) && number(c.lineTaxRate, n.lineTaxRate) &&
+           amount(c.total, n.total);
+}
+
 void ProcessImportSalesDocuments::WriteHeader(LQVItemCollectionRecord& document, bool isNew,
-                                              const char* customer) {
+                                              const char* customer, const RowNumbers& n) {
     const LSalesImportColumns& c = m_columns;
     auto given = [this](int field) { return field >= 0 && Given(field); };
     auto writeCut = [&](int field, const char* name) {
@@ -260,18 +266,13 @@ void ProcessImportSalesDocuments::WriteHeader(LQVItemCollectionRecord& document,
         ReadDate(date);
         document.SetString("Date", date);
     }
-    if (given(c.paymentTerms)) {
-        // An order reads its leading digits, an invoice a number.
-        const char* cell = Cell(c.paymentTerms);
-        const LImportNumber terms = LImportReadNumber(Staged(), cell);
-        document.SetInt("PaymentTerms", c.type == kLQVDocumentOrder && terms.negative
+    // An order's terms are never below 0.
+    if (given(c.paymentTerms))
+        document.SetInt("PaymentTerms", c.type == kLQVDocumentOrder && n.paymentTerms.negative
                                             ? 0
-                                            : static_cast<int>(terms.whole));
-    }
+                                            : static_cast<int>(n.paymentTerms.whole));
     if (given(c.paymentTermsDays))
-        document.SetInt(
-            "PaymentTermsDays",
-            static_cast<int>(LImportReadNumber(Staged(), Cell(c.paymentTermsDays)).whole));
+        document.SetInt("PaymentTermsDays", static_cast<int>(n.paymentTermsDays.whole));
     else if (isNew && c.paymentTermsDays >= 0)
         document.SetInt("PaymentTermsDays", kDefaultPaymentTermsDays);
     writeCut(c.salesPerson, "SalesPerson");
@@ -280,18 +281,13 @@ void ProcessImportSalesDocuments::WriteHeader(LQVItemCollectionRecord& document,
     writeCut(c.customerPO, "CustomerPO");
     writeCut(c.shipBy, "ShipBy");
     if (given(c.taxRate))
-        document.SetInt("TaxRate",
-                        static_cast<int>(LImportReadNumber(Staged(), Cell(c.taxRate)).whole));
+        document.SetInt("TaxRate", static_cast<int>(n.taxRate.whole));
     writeCut(c.trackingRef, "TrackingRef");
-    if (given(c.shippingCosts)) {
-        char text[kTextBytes + 1];
-        LImportCutText(text, kTextBytes, Cell(c.shippingCosts));
-        document.SetInt64("ShippingCosts", LImportReadMoney(Staged(), text));
-    }
+    if (given(c.shippingCosts))
+        document.SetInt64("ShippingCosts", n.shippingCosts);
     if (given(c.shippingTaxRate)) {
         char rate[kLFixedBufferSize];
-        LQVFormatTaxRate(rate, ttofl(LImportReadNumber(Staged(), Cell(c.shippingTaxRate)).szText),
-                         0, false);
+        LQVFormatTaxRate(rate, ttofl(n.shippingTaxRate.szText), 0, false);
         document.SetString("ShippingTaxRate", rate);
     }
     writeWhole(c.notes, "Notes", false);
@@ -299,7 +295,7 @@ void ProcessImportSalesDocuments::WriteHeader(LQVItemCollectionRecord& document,
 }
 
 LProcessResult ProcessImportSalesDocuments::WriteLine(LQVItemCollectionRecord& document,
-                                                      const char* key) {
+                                                      const char* key, const RowNumbers& n) {
     const LSalesImportColumns& c = m_columns;
     auto given = [this](int field) { return field >= 0 && Given(field); };
     const int line = document.GetInt("ItemCount", 0);
@@ -307,12 +303,12 @@ LProcessResult ProcessImportSalesDocuments::WriteLine(LQVItemCollectionRecord& d
     LImportCutText(code, kTextBytes, Cell(c.code));
     LImportCutText(description, kTextBytes, Cell(c.description));
     LImportToday(today);
-    const long long unitValue =
-        given(c.unitValue) ? LImportReadMoney(Staged(), Cell(c.unitValue)) : 0;
-    // A missing, zero or unreadable quantity is 1, as in the editors.
-    LImportNumber quantity = LImportReadNumber(Staged(), Cell(c.quantity));
+    // A price with more decimals than the currency says so; a new line without says none.
+    const int currencyDigits = Staged().GetCurrencyProfile().iCurrencyDigits;
+    // A missing or zero quantity is 1, as in the editors.
+    LImportNumber quantity = n.quantity;
     if (quantity.zero)
-        quantity = LImportReadNumber(Staged(), "1");
+        LImportReadNumber(Staged(), "1", quantity);
     // The item.
     LFileStoreListBase items(Staged().GetDataStore(), kLListItems, kLListKeyField);
     LItem item;
@@ -323,7 +319,9 @@ LProcessResult ProcessImportSalesDocuments::WriteLine(LQVItemCollectionRecord& d
         const bool isNew = !item.GetLoadedKey()[0];
         if (isNew) {
             item.SetString("Description", description);
-            item.SetInt64("Value", unitValue);
+            item.SetInt64("Value", n.unitValue);
+            if (n.unitValueDigits > currencyDigits)
+                item.SetInt("ValueDigits", n.unitValueDigits);
         }
         if (!isNew || c.type == kLQVDocumentInvoice)
             item.SetString("LastUsed", today);
@@ -353,20 +351,17 @@ LProcessResult ProcessImportSalesDocuments::WriteLine(LQVItemCollectionRecord& d
         }
     }
     // The line.
-    document.SetItemTaxRate(
-        line,
-        given(c.lineTaxRate) ? ttofl(LImportReadNumber(Staged(), Cell(c.lineTaxRate)).szText) : 0,
-        0, false);
+    document.SetItemTaxRate(line, ttofl(n.lineTaxRate.szText), 0, false);
     document.SetString(LQVItemField(line, "Qty"), quantity.szText);
     document.SetString(LQVItemField(line, "Code"), code);
     document.SetString(LQVItemField(line, "Description"), description);
-    document.SetInt64(LQVItemField(line, "UnitValue"), unitValue);
-    document.SetString(LQVItemField(line, "Discount"),
-                       given(c.discount) ? LImportReadNumber(Staged(), Cell(c.discount)).szText
-                                         : "0");
+    document.SetInt64(LQVItemField(line, "UnitValue"), n.unitValue);
+    if (n.unitValueDigits > currencyDigits)
+        document.SetInt(LQVItemField(line, "UnitValueDigits"), n.unitValueDigits);
+    document.SetString(LQVItemField(line, "Discount"), n.discount.szText);
     document.SetInt("ItemCount", line + 1);
     if (given(c.total))
-        document.SetInt64("Total", LImportReadMoney(Staged(), Cell(c.total)));
+        document.SetInt64("Total", n.total);
     return kLProcessDone;
 }
 
@@ -389,9 +384,12 @@ LProcessResult ProcessImportSalesDocuments::OnCSVRowFinish(LProcessInterface&) {
     LImportCutText(customer, kTextBytes, Cell(c.customer));
     LImportCutText(description, kTextBytes, Cell(c.description));
     if (!customer[0])
-        return FailRow("「%s」がありません", RequiredName(GetFields(), c.customer));
+        return FailRow("「%s」がありません", FieldName(c.customer));
     if (!description[0])
-        return FailRow("「%s」がありません", RequiredName(GetFields(), c.description));
+        return FailRow("「%s」がありません", FieldName(c.description));
+    RowNumbers numbers;
+    if (!ReadNumbers(numbers))
+        return kLProcessFailed;
     // 3. A key of a document that was there before the run is refused.
     LImportCutText(key, kTextBytes, Cell(c.key));
     const LQVDocumentLists& lists = LQVGetDocumentLists(c.type);
@@ -401,7 +399,7 @@ LProcessResult ProcessImportSalesDocuments::OnCSVRowFinish(LProcessInterface&) {
         return FailRow("「%s」は既にあります", key);
     if (m_pendingKey != key)
         FinishPending();
-    const LProcessResult result = ImportRow(key, customer);
+    const LProcessResult result = ImportRow(key, customer, numbers);
     // A draft is a document of one row. A failed row keeps what it wrote in the document, as
     // a save at its end did.
     if (!key[0])
@@ -409,7 +407,8 @@ LProcessResult ProcessImportSalesDocuments::OnCSVRowFinish(LProcessInterface&) {
     return result;
 }
 
-LProcessResult ProcessImportSalesDocuments::ImportRow(const char* key, const char* customer) {
+LProcessResult ProcessImportSalesDocuments::ImportRow(const char* key, const char* customer,
+                                                      const RowNumbers& numbers) {
     const LSalesImportColumns& c = m_columns;
     LQVItemCollectionRecord& document = Pending();
     const bool isNew = !key[0] || !m_documentsOfRun.count(key);
@@ -432,9 +431,9 @@ LProcessResult ProcessImportSalesDocuments::ImportRow(const char* key, const cha
             LSalesPersonAdd(Staged(), salesPerson);
     }
     // 8. and 9.
-    WriteHeader(document, isNew, customer);
+    WriteHeader(document, isNew, customer, numbers);
     // 10. to 16.
-    const LProcessResult line = WriteLine(document, key);
+    const LProcessResult line = WriteLine(document, key, numbers);
     if (line != kLProcessDone)
         return line;
     // 17. and 18.

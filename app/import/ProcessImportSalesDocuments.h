@@ -47,7 +47,17 @@ protected:
     bool OnRowsDone(LProcessInterface& process) override;
 
 private:
-    LProcessResult ImportRow(const char* key, const char* customer);
+    // The numbers of a row, read before anything of it is written.
+    struct RowNumbers {
+        LImportNumber paymentTerms, paymentTermsDays, shippingTaxRate, taxRate, quantity, discount,
+            lineTaxRate;
+        long long shippingCosts = 0, unitValue = 0, total = 0;
+        int unitValueDigits = 0;
+    };
+
+    // In the order of the columns, so that a refusal names the row's first bad cell.
+    bool ReadNumbers(RowNumbers& numbers);
+    LProcessResult ImportRow(const char* key, const char* customer, const RowNumbers& numbers);
     // The record of the open document (unbound when none is open).
     LQVItemCollectionRecord& Pending();
     // Saves and closes the open document; a failed save fails the run at its end.
@@ -55,9 +65,11 @@ private:
     // Closes the open document without saving it (the run kept nothing).
     void DropPending();
     bool OpenDocument(LQVItemCollectionRecord& document, const char* key);
-    void WriteHeader(LQVItemCollectionRecord& document, bool isNew, const char* customer);
+    void WriteHeader(LQVItemCollectionRecord& document, bool isNew, const char* customer,
+                     const RowNumbers& numbers);
     bool WriteCustomer(const char* name, const char* key);
-    LProcessResult WriteLine(LQVItemCollectionRecord& document, const char* key);
+    LProcessResult WriteLine(LQVItemCollectionRecord& document, const char* key,
+                             const RowNumbers& numbers);
     bool SumTotals(LQVItemCollectionRecord& document);
     void ReadDate(char* out) const;
 

@@ -1,8 +1,9 @@
 #pragma once
 // The generated layout of the CSV import wizard's first page: the file box with its
-// browse button, the encoding the file is read in with what it was read as, the icon with
-// its explanation and the list of the fields that can be imported. Rectangles in pixels offset by
-// (x, y); a wizard page has no button row.
+// browse button, the encoding the file is read in with what it was read as (two lines, so
+// that a refusal can say where), the icon with its explanation and the list of the fields
+// that can be imported. Rectangles in pixels offset by (x, y); a wizard page has no button
+// row.
 
 #include "llib/qt/LListViewHandlers.h"
 #include "llib/qt/LMacWindow.h"
@@ -20,11 +21,11 @@ void DlgGendlgCSVINTRODUCTION(TDialog& d, int x, int y, bool) {
     d.AddPushButton(19604, "...", x + 848, y + 56, 48, 21);
     d.AddStatic(19605, "文字コード：", LStaticFlags(), x + 18, y + 90, 454, 21);
     d.AddPullDownList(19606, x + 480, y + 88, 240, 21);
-    d.AddStatic(19607, "", LStaticFlags(), x + 18, y + 120, 924, 21);
-    d.AddIcon(19609, 349, x + 18, y + 156, 16, 16);
+    d.AddStatic(19607, "", LStaticFlags(), x + 18, y + 120, 924, 42);
+    d.AddIcon(19609, 349, x + 18, y + 172, 16, 16);
     d.AddStatic(19610,
                 "インポートウィザードはCSVファイル内のデータから以下の項目に該当する情報を"
                 "インポートすることができます。",
-                LStaticFlags(), x + 48, y + 156, 894, 21);
-    d.AddList(19612, LListFlags(), x + 18, y + 190, 880, 191);
+                LStaticFlags(), x + 48, y + 172, 894, 21);
+    d.AddList(19612, LListFlags(), x + 18, y + 206, 880, 175);
 }

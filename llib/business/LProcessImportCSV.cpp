@@ -1,9 +1,12 @@
 #include "llib/business/LProcessImportCSV.h"
 
 #include "llib/gen/LCharsets.h"
+#include "llib/gen/LNumberFormat.h"
 #include "llib/gen/LPrintf.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -14,12 +17,76 @@ constexpr const char* kReadingRowStatus = "%d行目（計%d行）を読み込み
 constexpr const char* kRowLogLine = "行番号#%04d：%s";
 constexpr const char* kCancelledText = "インポート作業がユーザーによりキャンセルされました";
 
-// Trailing characters below "!" are no part of an unquoted last cell.
-bool EndsWithEmptyCell(const char* row) {
+// How many ranges of rows a refusal names; the rest it counts.
+constexpr size_t kNamedRowRanges = 3;
+// How much of a cell a refusal shows.
+constexpr size_t kShownCellBytes = 30;
+
+// Trailing characters below "!" other than the separator are no part of an unquoted last
+// cell.
+bool EndsWithEmptyCell(const char* row, char separator) {
     size_t length = strlen(row);
-    while (length > 0 && static_cast<unsigned char>(row[length - 1]) < '!')
+    while (length > 0 && static_cast<unsigned char>(row[length - 1]) < '!' &&
+           row[length - 1] != separator)
         --length;
-    return length > 0 && row[length - 1] == ',';
+    return length > 0 && row[length - 1] == separator;
+}
+
+// "1～2、4、7行目", or "1～2、4、7行目ほか5行" when there are more ranges.
+std::string RowRanges(const std::vector<int>& rows) {
+    std::string text;
+    size_t ranges = 0, named = 0;
+    for (size_t i = 0; i < rows.size() && ranges < kNamedRowRanges; ++ranges) {
+        size_t last = i;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+            ++last;
+        text += (ranges ? "、" : "") + std::to_string(rows[i]);
+        if (last > i)
+            text += "～" + std::to_string(rows[last]);
+        named += last - i + 1;
+        i = last + 1;
+    }
+    text += "行目";
+    if (named < rows.size())
+        text += "ほか" + std::to_string(rows.size() - named) + "行";
+    return text;
+}
+
+// A cell as a refusal shows it: its start, cut at a whole character.
+std::string ShownCell(const LStringLongTemplate<char>& cell) {
+    char shown[kShownCellBytes + 1];
+    LCharsetsCopyCut(shown, sizeof shown, cell.c_str(), cell.GetLength());
+    return std::string(shown) + (strlen(shown) < cell.GetLength() ? "…" : "");
+}
+
+// A file refused for its rows' encodings: what was found, the rows or cell it was found
+// in, and what the user can do.
+struct EncodingRefusal {
+    const char* verdict;
+    std::string details;
+    const char* advice;
+};
+
+bool DescribeEncodingRefusal(const LCSVFileReader& reader, EncodingRefusal& refusal) {
+    const LCSVEncodingReport& report = reader.GetEncodingReport();
+    char details[kLFixedBufferSize];
+    switch (reader.GetError()) {
+    case kLCSVReadMixedEncodings:
+        tplsnprintf(details, sizeof details, "UTF-8：%s、Shift_JIS：%s",
+                    RowRanges(report.utf8Rows).c_str(), RowRanges(report.shiftJISRows).c_str());
+        refusal = {"文字コードが混在しています", details, "一つの文字コードで保存し直してください"};
+        return true;
+    case kLCSVReadTwoReadings:
+        tplsnprintf(details, sizeof details,
+                    "%d行目の%d列目：UTF-8 なら「%s」、Shift_JIS なら「%s」", reader.GetErrorRow(),
+                    reader.GetErrorColumn(), ShownCell(report.utf8Cell).c_str(),
+                    ShownCell(report.shiftJISCell).c_str());
+        refusal = {"UTF-8 としても Shift_JIS としても読めます", details,
+                   "文字コードを選んでください"};
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -31,33 +98,60 @@ int LCSVFieldCount(const LCSVField* fields) {
     return count;
 }
 
-const char* LCSVReadErrorText(int error) {
-    switch (error) {
+void LCSVDescribeReadError(char* out, const LCSVFileReader& reader, LCSVEncoding asked) {
+    EncodingRefusal refusal;
+    if (DescribeEncodingRefusal(reader, refusal)) {
+        tplsnprintf(out, kLFixedBufferSize, "%s（%s）。%s", refusal.verdict,
+                    refusal.details.c_str(), refusal.advice);
+        return;
+    }
+    switch (reader.GetError()) {
     case kLCSVReadCannotOpen:
-        return "ファイルを開けませんでした";
-    case kLCSVReadConversionFailed:
-        return "UTF-16 の文字を変換できませんでした";
-    case kLCSVReadRowTooLong:
-        return "行が長すぎます（8,191 バイトまで）";
+        utf8strlcpy(out, "ファイルを開けませんでした", kLFixedBufferSize);
+        return;
+    case kLCSVReadRowTooLong: {
+        // The limit as the reader applies it: to the row's text in UTF-8.
+        char digits[32], limit[kLFixedBufferSize];
+        tplsnprintf(digits, sizeof digits, "%zu", reader.GetMaxRowBytes());
+        LFixedLengthStringWriterTemplate<char> writer(limit, sizeof limit - 1);
+        LLocaleWriteGroupedDigits(writer, digits, ",");
+        writer.Terminate();
+        tplsnprintf(out, kLFixedBufferSize, "行が長すぎます（UTF-8 で %s バイトまで）", limit);
+        return;
+    }
     case kLCSVReadUnclosedQuote:
-        return "引用符が閉じられていません";
+        utf8strlcpy(out, "引用符が閉じられていません", kLFixedBufferSize);
+        return;
+    case kLCSVReadUndecodable:
+        if (asked == kLCSVEncodingAuto)
+            tplsnprintf(out, kLFixedBufferSize,
+                        "%d列目に UTF-8 としても Shift_JIS としても読めない文字があります",
+                        reader.GetErrorColumn());
+        else
+            tplsnprintf(out, kLFixedBufferSize, "%d列目に %s として読めない文字があります",
+                        reader.GetErrorColumn(), LTextEncodingName(reader.GetEncoding()));
+        return;
     default:
-        return "";
+        out[0] = 0;
     }
 }
 
-void LCSVDescribeReadError(char* out, const LCSVFileReader& reader, LCSVEncoding asked) {
-    if (reader.GetError() != kLCSVReadUndecodable) {
-        utf8strlcpy(out, LCSVReadErrorText(reader.GetError()), kLFixedBufferSize);
+void LCSVDescribeRefusal(char* out, const LCSVFileReader& reader, LCSVEncoding asked) {
+    EncodingRefusal refusal;
+    if (DescribeEncodingRefusal(reader, refusal)) {
+        tplsnprintf(out, kLFixedBufferSize, "%s。%s。\n%s", refusal.verdict, refusal.advice,
+                    refusal.details.c_str());
         return;
     }
-    if (asked == kLCSVEncodingAuto)
-        tplsnprintf(out, kLFixedBufferSize,
-                    "%d列目に UTF-8 としても Shift_JIS としても読めない文字があります",
-                    reader.GetErrorColumn());
-    else
-        tplsnprintf(out, kLFixedBufferSize, "%d列目に %s として読めない文字があります",
-                    reader.GetErrorColumn(), LTextEncodingName(reader.GetEncoding()));
+    char reason[kLFixedBufferSize];
+    LCSVDescribeReadError(reason, reader, asked);
+    tplsnprintf(out, kLFixedBufferSize, "%d行目の%s。", reader.GetErrorRow(), reason);
+}
+
+bool LCSVIsRefusedForEncoding(const LCSVFileReader& reader) {
+    const LCSVReadError error = reader.GetError();
+    return error == kLCSVReadUndecodable || error == kLCSVReadMixedEncodings ||
+           error == kLCSVReadTwoReadings;
 }
 
 LCSVEncoding LCSVEncodingOf(LTextEncoding encoding) {
@@ -165,7 +259,7 @@ LProcessResult LProcessImportCSV::Process(LProcessInterface& process) {
     int rows = 0;
     LCSVEncoding encoding = m_encoding;
     {
-        LCSVFileReader reader(m_szFilePath, kFileLockTimeoutMs, m_encoding);
+        ExcelCSVFileReader reader(m_szFilePath, kFileLockTimeoutMs, m_encoding);
         for (; reader.IsRowValid(); reader.Next())
             ++rows;
         if (reader.GetError() != kLCSVReadOK && reader.GetError() != kLCSVReadCannotOpen) {
@@ -244,7 +338,7 @@ LProcessResult LProcessImportCSV::ImportRow(LProcessInterface& process,
             return checked;
     }
     // A row that ends in a comma ends in an empty cell, which the splitter does not deliver.
-    if (EndsWithEmptyCell(reader.GetRow())) {
+    if (EndsWithEmptyCell(reader.GetRow(), reader.GetSeparator())) {
         const int field = m_columnToField.GetValue(column, -1);
         if (field >= 0) {
             result = CellDataImport(process, field, "");

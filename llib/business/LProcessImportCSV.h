@@ -105,11 +105,17 @@ private:
     LMap<int, int> m_columnToField;
 };
 
-// Why a reader stopped before the end of a file, as the result log says it.
-const char* LCSVReadErrorText(int error);
-// Why a reader asked to read in an encoding stopped, after its row number: the column of a
-// row that does not decode, and in what (out holds kLFixedBufferSize bytes).
+// Why a reader asked to read in an encoding stopped, as the result log says it after the
+// row number: the column of a row that does not decode and in what, the rows of a file of
+// mixed encodings, or the two readings of a file that reads either way (out holds
+// kLFixedBufferSize bytes).
 void LCSVDescribeReadError(char* out, const LCSVFileReader& reader, LCSVEncoding asked);
+// The same as the wizard's first page says it: a sentence that names the row, or for a file
+// of mixed encodings or of two readings, a line of what to do and a line of where.
+void LCSVDescribeRefusal(char* out, const LCSVFileReader& reader, LCSVEncoding asked);
+// Whether a reader stopped for the encoding of the file (before a row was read, when the
+// encoding was decided from the file).
+bool LCSVIsRefusedForEncoding(const LCSVFileReader& reader);
 // The encoding to ask for to read a file again as a reader read it.
 LCSVEncoding LCSVEncodingOf(LTextEncoding encoding);
 

@@ -1,35 +1,39 @@
 #pragma once
 // Comma-separated files, read row by row under a shared lock. A row is one line, or
 // several when a quoted field holds line breaks (kept in the field as they are); empty
-// lines are skipped. A UTF-8 byte-order mark is skipped; a UTF-16 file is converted into a
-// temporary UTF-8 copy in the caches folder, read instead and deleted with the reader.
-// Read as bytes, any other file is delivered as it is; read in an encoding, every row is
-// UTF-8 (a Shift_JIS row decoded on its own: none of its bytes is a comma, quote or line
-// end) and a row that does not decode ends the reading. NUL bytes are dropped.
+// lines are skipped. A UTF-8 byte-order mark is skipped; UTF-16 text is read as UTF-8,
+// converted in memory as it is read (no copy of it is written anywhere). Read as bytes,
+// any other file is delivered as it is; read in an encoding, every row is UTF-8 (a
+// Shift_JIS row decoded on its own: none of its bytes is a separator, quote or line end)
+// and a row that does not decode ends the reading. NUL bytes are dropped.
 //
 //   for (LCSVFileReader reader(path, kLFileLockTimeoutMs); reader.IsRowValid(); reader.Next())
 //       for (LCSVReaderRow row(reader); !row.IsFinished();)
 //           row.GetCol(field);
 //   if (reader.GetError() != kLCSVReadOK) ... the file was not read to its end
 
+#include "llib/gen/LCSVEncodingTally.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LReadFile.h"
 #include "llib/gen/LString.h"
 #include "llib/gen/LTextDecoder.h"
+#include "llib/gen/LUTF16TextStream.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 // Why reading ended before the end of the file. The rows before it were delivered; the
-// row at fault is not, and no row follows it.
+// row at fault is not, and no row follows it. A file refused for its encoding delivers no
+// row at all.
 enum LCSVReadError : int {
     kLCSVReadOK = 0,
     kLCSVReadCannotOpen = 1,
-    kLCSVReadConversionFailed = 2, // the UTF-16 copy could not be made whole
-    kLCSVReadRowTooLong = 3,
-    kLCSVReadUnclosedQuote = 4, // a quoted field still open at the end of the file
-    kLCSVReadUndecodable = 5,   // a row that is not text in the file's encoding
+    kLCSVReadRowTooLong = 2,
+    kLCSVReadUnclosedQuote = 3,  // a quoted field still open at the end of the file
+    kLCSVReadUndecodable = 4,    // a row that is not text in the file's encoding
+    kLCSVReadMixedEncodings = 5, // rows of UTF-8 beside rows of Shift_JIS
+    kLCSVReadTwoReadings = 6,    // UTF-8 and Shift_JIS read it alike well, differently
 };
 
 // How a reader takes the file's bytes.
@@ -38,8 +42,7 @@ enum LCSVEncoding : int {
     kLCSVEncodingBytes = 0,
     // Decided from the whole file before the first row: a byte-order mark (UTF-8, UTF-16
     // either way), else UTF-16 when its ASCII characters carry their NUL byte on one
-    // side, else UTF-8 when every row is, else Shift_JIS when every row decodes as it.
-    // A file mostly of UTF-8 rows is UTF-8 with rows that are not, never Shift_JIS.
+    // side, else what its rows read as (LCSVEncodingTally.h).
     kLCSVEncodingAuto = 1,
     kLCSVEncodingUTF8 = 2,
     // Its mark, else the side of the NUL bytes of its ASCII characters, decides the order.
@@ -49,7 +52,7 @@ enum LCSVEncoding : int {
 
 class LCSVFileReader {
 public:
-    // A row holds at most kRowBufferSize - 1 bytes.
+    // A row holds at most kRowBufferSize - 1 bytes of UTF-8.
     static constexpr size_t kRowBufferSize = 8000;
 
     // Opens path, waiting up to lockTimeoutMs for a shared lock, and reads the first row.
@@ -68,45 +71,55 @@ public:
     // that does not decode, the column (from 1) of its first character that does not.
     int GetErrorRow() const { return m_errorRow; }
     int GetErrorColumn() const { return m_errorColumn; }
+    // What the rows read as, when the file was refused for its encoding.
+    const LCSVEncodingReport& GetEncodingReport() const { return m_encodingReport; }
     // The encoding the rows are read in (UTF-8 for a file read as bytes).
     LTextEncoding GetEncoding() const { return m_encoding; }
+    // The character between the fields of a row: a comma, or a tab.
+    char GetSeparator() const { return m_separator; }
+    // The most bytes of UTF-8 a row may hold.
+    size_t GetMaxRowBytes() const { return m_maxRowBytes; }
 
 protected:
     LCSVFileReader(const char* path, unsigned lockTimeoutMs, size_t rowBufferSize,
-                   bool tabsBecomeCommas, LCSVEncoding encoding);
+                   bool decidesSeparator, LCSVEncoding encoding);
 
 private:
     void Open(const char* path, unsigned lockTimeoutMs);
-    void Close();
     void CheckByteOrderMark();
     void ChooseEncoding(LCSVEncoding asked);
     // UTF-16 without a mark: the byte order its ASCII characters show, or no answer.
     bool GuessUTF16ByteOrder(bool& bigEndian);
-    // Reads every row once to see which encoding they all decode in.
+    void ReadUTF16(uint64_t start, bool bigEndian);
+    // The first row decides: more tabs outside quotes than commas make the text
+    // tab-separated (ExcelCSVFileReader only).
+    void DecideSeparator();
+    // Reads every row once to see which encoding they all read in.
     void DecideFromRows();
     void Rewind();
-    bool ReadFromUTF8Copy(uint64_t start, bool bigEndian);
-    bool ReadUTF16(uint64_t start, bool bigEndian);
     bool DecodeRow();
     bool ReadByte(char& c);
     void PushBackByte(char c);
     // Reads the next row into m_row; false at the end of the file or on an error.
     bool ReadRow();
     void Fail(LCSVReadError error);
-    void FailUndecodable(int row, int column);
+    void FailAt(LCSVReadError error, int row, int column);
 
     int m_descriptor = -1;
     std::unique_ptr<LReadFileBuffered> m_pReader;
+    // UTF-16 text, read through instead of the file.
+    std::unique_ptr<LUTF16TextStream> m_pUTF16;
     char m_pushedBackByte = 0;
     bool m_bHasPushedBackByte = false;
     LStringLongTemplate<char> m_row;
-    char m_szTemporaryPath[kLFixedBufferSize] = {};
     size_t m_maxRowBytes;
-    bool m_bTabsBecomeCommas;
+    bool m_bDecidesSeparator;
+    char m_separator = ',';
     LCSVReadError m_error = kLCSVReadOK;
     int m_rowCount = 0;
     int m_errorRow = 0;
     int m_errorColumn = 0;
+    LCSVEncodingReport m_encodingReport;
     uint64_t m_textStart = 0; // after a byte-order mark
     LTextEncoding m_encoding = kLTextEncodingUTF8;
     // Rows are checked (UTF-8) or decoded (Shift_JIS) unless the file is read as bytes.
@@ -114,9 +127,9 @@ private:
     LStringLongTemplate<char> m_decoded;
 };
 
-// The reader for spreadsheet exports: longer rows, and UTF-16 text whose first block
-// holds a tab is taken as tab-separated, every tab becoming a comma (commas inside its
-// cells then split them).
+// The reader for spreadsheet exports: longer rows, and tab-separated text (as the
+// spreadsheets' "text" exports write it, in any encoding) read with the tab as its
+// separator, so that commas stay in their cells.
 class ExcelCSVFileReader : public LCSVFileReader {
 public:
     static constexpr size_t kRowBufferSize = 8192;

@@ -8,17 +8,25 @@
 
 namespace {
 
-const char* SkipBlanks(const char* p) {
-    while (LIsBlankByte(*p))
+// The separator that ends the item at p, or the end of the text.
+const char* End(const char* p, char separator) {
+    while (*p && *p != separator)
         ++p;
     return p;
 }
 
 } // namespace
 
-LCommaSeparatedListIteratorTemplate<char>::LCommaSeparatedListIteratorTemplate(const char* text)
-    : m_pPosition(SkipBlanks(text)) {
+LCommaSeparatedListIteratorTemplate<char>::LCommaSeparatedListIteratorTemplate(const char* text,
+                                                                               char separator)
+    : m_separator(separator), m_pPosition(SkipBlanks(text)) {
     Next();
+}
+
+const char* LCommaSeparatedListIteratorTemplate<char>::SkipBlanks(const char* p) const {
+    while (LIsBlankByte(*p) && *p != m_separator)
+        ++p;
+    return p;
 }
 
 LCommaSeparatedListIteratorTemplate<char>::LCommaSeparatedListIteratorTemplate(
@@ -48,16 +56,16 @@ void LCommaSeparatedListIteratorTemplate<char>::Next() {
             m_item.Append('"');
             ++p;
         }
-        p += strcspn(p, ",");
+        p = End(p, m_separator);
     } else {
-        size_t length = strcspn(p, ",");
+        size_t length = static_cast<size_t>(End(p, m_separator) - p);
         size_t kept = length;
         while (kept > 0 && LIsBlankByte(p[kept - 1]))
             --kept;
         m_item.Append(p, kept);
         p += length;
     }
-    if (*p == ',')
+    if (*p == m_separator)
         ++p;
     m_pPosition = SkipBlanks(p);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Comma-separated lists kept in one string (a setting or a field): items may be quoted
-// with double quotes, a doubled quote standing for one.
+// with double quotes, a doubled quote standing for one. The iterator also walks rows of
+// another separator (a tab), which then is no blank to be skipped.
 
 #include "llib/gen/LString.h"
 
@@ -12,7 +13,7 @@ class LCommaSeparatedListIteratorTemplate;
 template <>
 class LCommaSeparatedListIteratorTemplate<char> {
 public:
-    explicit LCommaSeparatedListIteratorTemplate(const char* text);
+    explicit LCommaSeparatedListIteratorTemplate(const char* text, char separator = ',');
     explicit LCommaSeparatedListIteratorTemplate(const LStringLongTemplate<char>& list);
 
     void Next();
@@ -20,6 +21,9 @@ public:
     const LStringLongTemplate<char>& GetItem() const { return m_item; }
 
 private:
+    const char* SkipBlanks(const char* p) const;
+
+    char m_separator;
     const char* m_pPosition;
     LStringLongTemplate<char> m_item;
     bool m_bFinished = false;

@@ -1,6 +1,8 @@
 #include "app/data/LDocumentLifeCycle.h"
+#include "app/import/ProcessImportMasterRecords.h"
 #include "app/import/ProcessImportSalesDocuments.h"
 #include "tests/app/import/ImportTestSupport.h"
+#include "tests/common/TextEncodings.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,29 @@ TEST_F(ImportCrashTest, AKilledImportLeavesEachRunWholeOrAbsent) {
         }
         EXPECT_EQ(Field("Customers", "A", "Balance"), std::to_string(balanceA)) << round;
         EXPECT_EQ(Field("Customers", "B", "Balance"), std::to_string(balanceB)) << round;
+    }
+}
+
+// A writer killed while it imports a customer list saved as Unicode text leaves nothing of
+// the list in the caches folder: the text is converted as it is read, never copied.
+TEST_F(ImportCrashTest, AKilledUTF16ImportLeavesNoCopyOfTheFile) {
+    std::string text = "取引先名\t電話番号\r\n";
+    for (int row = 0; row < 2000; ++row)
+        text += "取引先" + std::to_string(row) + "\t03-0000-" + std::to_string(row) + "\r\n";
+    const std::string path = WriteFile("\xFF\xFE" + tallion_test::Encoded(text, "UTF-16LE"));
+    Profile();
+    std::mt19937 random(7);
+    for (int round = 0; round < 6; ++round) {
+        ASSERT_TRUE(KillWriterDuringItsWork(random, 40000, [&](int) {
+            ProcessImportCustomers processor(Profile(), kLCustomerCSVImportSection,
+                                             kLCustomerImportFields);
+            processor.SetFilePath(path.c_str());
+            processor.Assign(0, 0);
+            processor.Assign(5, 1);
+            tallion_test::RecordingProcess process;
+            return processor.Process(process) == kLProcessDone;
+        }));
+        EXPECT_TRUE(ListFolder(Home().Path(".cache/Tallion")).empty()) << round;
     }
 }
 

@@ -37,7 +37,7 @@ TEST_F(ProcessImportMasterRecordsTest, Items) {
     EXPECT_EQ(Run(processor,
                   "code,desc,price,qty,ideal,warn,tax\n"
                   "A, りんご ,1.15,0.5,,,2.9\n"
-                  "A,りんご2,0.125,nan,inf,1e999,9\n"
+                  "A,りんご2,0.125,0,0,1,9\n"
                   "OLD,,,0,0,0,-1\n"
                   "a/../b%00,slash,,,,,\n" +
                       code100 + ",long\n" + "K," + kanji + "\n",
@@ -46,9 +46,10 @@ TEST_F(ProcessImportMasterRecordsTest, Items) {
     EXPECT_EQ(processor.GetImported(), 6);
     EXPECT_EQ(processor.GetFailed(), 0);
     EXPECT_TRUE(Log(processor).empty());
-    // The later row wins; amounts from their decimal text; numbers read as plain decimals.
+    // The later row wins; a price keeps the decimals it has beyond the currency's.
     EXPECT_EQ(Field("Items", "A", "Description"), "りんご2");
-    EXPECT_EQ(Field("Items", "A", "Value"), "12");
+    EXPECT_EQ(Field("Items", "A", "Value"), "125");
+    EXPECT_EQ(Field("Items", "A", "ValueDigits"), "3");
     EXPECT_EQ(Field("Items", "A", "Quantity"), "0");
     EXPECT_EQ(Field("Items", "A", "IdealQuantity"), "0");
     EXPECT_EQ(Field("Items", "A", "WarnQuantity"), "1");

@@ -50,7 +50,9 @@ TEST_F(ProcessImportSalesDocumentsTest, InvoicesGatheredByKey) {
     EXPECT_EQ(Field("Invoices", "INV-1", "Item1Qty"), "2");
     EXPECT_EQ(Field("Invoices", "INV-1", "Item1TaxRate").substr(0, 3), "8.5");
     EXPECT_EQ(Field("Invoices", "INV-1", "Item2Qty"), "0.5");
-    EXPECT_EQ(Field("Invoices", "INV-1", "Item2UnitValue"), "1");
+    EXPECT_EQ(Field("Invoices", "INV-1", "Item2UnitValue"), "115");
+    EXPECT_EQ(Field("Invoices", "INV-1", "Item2UnitValueDigits"), "2");
+    EXPECT_EQ(Field("Invoices", "INV-1", "Item1UnitValueDigits"), "(none)");
     EXPECT_EQ(Field("Invoices", "INV-1", "Item3Qty"), "-2");
     EXPECT_EQ(Field("InvoicesDrafts", "DFT1", "ItemCount"), "1");
     EXPECT_EQ(Field("InvoicesDrafts", "DFT1", "Item1Qty"), "1");
@@ -58,6 +60,8 @@ TEST_F(ProcessImportSalesDocumentsTest, InvoicesGatheredByKey) {
     // Stock moved by the lines; the new item was made with the line's text.
     EXPECT_EQ(std::stod(Field("Items", "P", "Quantity")), 10.0);
     EXPECT_EQ(Field("Items", "Q", "Description"), "みかん");
+    EXPECT_EQ(Field("Items", "Q", "Value"), "115");
+    EXPECT_EQ(Field("Items", "Q", "ValueDigits"), "2");
     // The customer's salesperson stays when the cell is empty... it was given empty: cleared.
     EXPECT_EQ(Field("Customers", "A社", "SalesPerson"), "");
     EXPECT_EQ(Field("Customers", "B社", "SalesPerson"), "佐藤");
@@ -127,7 +131,7 @@ TEST_F(ProcessImportSalesDocumentsTest, OrdersAndQuotes) {
                                kLOrderImportFields);
     std::vector<int> columns(22, -1);
     columns[0] = 0, columns[2] = 1, columns[4] = 2, columns[13] = 3, columns[15] = 4;
-    EXPECT_EQ(Run(orders, "key,customer,terms,qty,desc\nO1,A,1x,3,品\n,B,,,品\n", columns),
+    EXPECT_EQ(Run(orders, "key,customer,terms,qty,desc\nO1,A,1,3,品\n,B,,,品\n", columns),
               kLProcessDone);
     EXPECT_EQ(Field("Orders", "O1", "PaymentTerms"), "1");
     EXPECT_EQ(Field("Orders", "O1", "PaymentTermsDays"), "30");
@@ -187,9 +191,9 @@ TEST_F(ProcessImportSalesDocumentsTest, DocumentsOfManyRowsAreStoredWhole) {
                                          "K1,A社,2024-03-02,,1,Q,みかん,250,10\n"
                                          ",B社,2024-03-02,佐藤,,,手数料,50,\n"
                                          "K2,B社,2024-03-03,,3,,梨,40,\n"
-                                         "K1,A社,,,1,,桃,9223372036854775807,\n"
+                                         "K1,A社,,,1,,桃,9999999999999,\n"
                                          "K1,C社,2024-03-04,,1,P,ぶどう,30,\n"
-                                         "K3,B社,2024-03-05,,1,,柿,9223372036854775807,\n"
+                                         "K3,B社,2024-03-05,,1,,柿,9999999999999,\n"
                                          "K3,B社,2024-03-05,,1,,栗,5,\n",
                   InvoiceColumns()),
               kLProcessDone);
@@ -211,19 +215,19 @@ TEST_F(ProcessImportSalesDocumentsTest, DocumentsOfManyRowsAreStoredWhole) {
         {"Customers/A%E7%A4%BE.dat",
          "Balance=3&OpeningBalance=3&LastInvoice=K1&SalesPerson=&OldestDue="},
         {"Customers/B%E7%A4%BE.dat",
-         "LastInvoice=K3&SalesPerson=&Balance=10000000000125&OldestDue=2024-04-02"},
+         "LastInvoice=K3&SalesPerson=&Balance=10000000000124&OldestDue=2024-04-02"},
         {"Customers/C%E7%A4%BE.dat",
-         "LastInvoice=K1&SalesPerson=&Balance=10800000000518&OldestDue=2024-04-03"},
+         "LastInvoice=K1&SalesPerson=&Balance=10800000000517&OldestDue=2024-04-03"},
         {"Invoices/K1.dat",
          "Customer=C%E7%A4%BE&Date=2024-03-04&PaymentTermsDays=30&SalesPerson=&Item1TaxRate=8."
          "000000%2F0.000000%2F0&Item1Qty=2&Item1Code=P&Item1Description=%E3%82%8A%E3%82%93%E3%81%"
          "94&Item1UnitValue=100&Item1Discount=0&ItemCount=4&TaxAmountCount=2&TaxAmount1=0&"
          "TaxAmountName1=%E6%B6%88%E8%B2%BB%E7%A8%8E&TaxAmountCountCombined=1&TaxAmountCombined1="
          "800000000038&TaxAmountNameCombined1=%E9%81%8E%E5%8E%BB%E3%81%AE%E3%83%87%E3%83%95%E3%82%"
-         "A9%E3%83%AB%E3%83%88%E7%A8%8E%E7%8E%87&Total=10800000000518&Item2TaxRate=10.000000%2F0."
+         "A9%E3%83%AB%E3%83%88%E7%A8%8E%E7%8E%87&Total=10800000000517&Item2TaxRate=10.000000%2F0."
          "000000%2F0&Item2Qty=1&Item2Code=Q&Item2Description=%E3%81%BF%E3%81%8B%E3%82%93&"
          "Item2UnitValue=250&Item2Discount=0&Item3TaxRate=0.000000%2F0.000000%2F0&Item3Qty=1&"
-         "Item3Code=&Item3Description=%E6%A1%83&Item3UnitValue=10000000000000&Item3Discount=0&"
+         "Item3Code=&Item3Description=%E6%A1%83&Item3UnitValue=9999999999999&Item3Discount=0&"
          "TaxAmount2=800000000038&TaxAmountName2=%E9%81%8E%E5%8E%BB%E3%81%AE%E3%83%87%E3%83%95%E3%"
          "82%A9%E3%83%AB%E3%83%88%E7%A8%8E%E7%8E%87&Item4TaxRate=0.000000%2F0.000000%2F0&Item4Qty="
          "1&Item4Code=P&Item4Description=%E3%81%B6%E3%81%A9%E3%81%86&Item4UnitValue=30&"
@@ -236,8 +240,8 @@ TEST_F(ProcessImportSalesDocumentsTest, DocumentsOfManyRowsAreStoredWhole) {
         {"Invoices/K3.dat",
          "Customer=B%E7%A4%BE&Date=2024-03-05&PaymentTermsDays=30&SalesPerson=&Item1TaxRate=0."
          "000000%2F0.000000%2F0&Item1Qty=1&Item1Code=&Item1Description=%E6%9F%BF&Item1UnitValue="
-         "10000000000000&Item1Discount=0&ItemCount=2&TaxAmountCount=1&TaxAmount1=0&TaxAmountName1=%"
-         "E6%B6%88%E8%B2%BB%E7%A8%8E&TaxAmountCountCombined=0&Total=10000000000005&Item2TaxRate=0."
+         "9999999999999&Item1Discount=0&ItemCount=2&TaxAmountCount=1&TaxAmount1=0&TaxAmountName1=%"
+         "E6%B6%88%E8%B2%BB%E7%A8%8E&TaxAmountCountCombined=0&Total=10000000000004&Item2TaxRate=0."
          "000000%2F0.000000%2F0&Item2Qty=1&Item2Code=&Item2Description=%E6%A0%97&Item2UnitValue=5&"
          "Item2Discount=0"},
         {"InvoicesDrafts/DFT1.dat",

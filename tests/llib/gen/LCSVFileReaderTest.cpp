@@ -173,7 +173,7 @@ TEST_F(LCSVFileReaderTest, FieldCopiedIntoAFixedBufferIsCutAtAWholeCharacter) {
     EXPECT_STREQ(buffer, "");
 }
 
-TEST_F(LCSVFileReaderTest, UTF16FilesAreReadThroughATemporaryUTF8Copy) {
+TEST_F(LCSVFileReaderTest, UTF16FilesAreReadAsUTF8WithoutACopy) {
     // A surrogate pair split by the end of the first 2,048-byte block.
     std::u16string filler(1023 - 2, u'x');
     std::u16string text = u"a," + filler + u"\U0001F600,z\r\n名前,\"数\n量\"\r\n";
@@ -186,7 +186,7 @@ TEST_F(LCSVFileReaderTest, UTF16FilesAreReadThroughATemporaryUTF8Copy) {
         {UTF16LittleEndianFile(text),
          {{"a", std::string(filler.size(), 'x') + "\xF0\x9F\x98\x80", "z"}, {"名前", "数\n量"}}},
         {UTF16LittleEndianFile(u"x\ty\r\n"), {{"x\ty"}}},
-        {UTF16LittleEndianFile(u"x\ty\r\n1,5\t2"), {{"x", "y"}, {"1", "5", "2"}}, true},
+        {UTF16LittleEndianFile(u"x\ty\r\n1,5\t2"), {{"x", "y"}, {"1,5", "2"}}, true},
         {UTF16LittleEndianFile(std::u16string(u"a\0b,c", 5)), {{"ab", "c"}}},
         // An odd last byte is a unit of its own.
         {UTF16LittleEndianFile(u"a,") + "b", {{"a", "b"}}},
@@ -204,7 +204,8 @@ TEST_F(LCSVFileReaderTest, UTF16FilesAreReadThroughATemporaryUTF8Copy) {
 
 // What a file is read as, from its bytes alone or as asked, and where a file that does not
 // decode stops: the row and column of its first character that does not decode are named;
-// read as asked, the rows before it are delivered, decided from the bytes, none is.
+// read as asked, the rows before it are delivered, decided from the bytes, none is (nor
+// is an encoding decided).
 TEST_F(LCSVFileReaderTest, EncodingsAreDecidedFromTheWholeFile) {
     const std::string text = "名前,ﾃｽﾄ\r\n㈱髙島屋,\"①～,〒\"\r\n";
     const Rows rows = {{"名前", "ﾃｽﾄ"}, {"㈱髙島屋", "①～,〒"}};
@@ -237,7 +238,7 @@ TEST_F(LCSVFileReaderTest, EncodingsAreDecidedFromTheWholeFile) {
          Encoded("名前,メモ\r\n佐藤,a", "CP932") + "\x81",
          kLCSVEncodingAuto,
          {},
-         kLTextEncodingShiftJIS,
+         kLTextEncodingUTF8,
          kLCSVReadUndecodable,
          2,
          2},
@@ -245,18 +246,47 @@ TEST_F(LCSVFileReaderTest, EncodingsAreDecidedFromTheWholeFile) {
          Encoded("名前\r\n\"a,b\",c,", "CP932") + "\x81",
          kLCSVEncodingAuto,
          {},
-         kLTextEncodingShiftJIS,
+         kLTextEncodingUTF8,
          kLCSVReadUndecodable,
          2,
          3},
+        // Rows of two encodings: the row that stands out is named.
         {"a UTF-8 file with one Shift_JIS row",
          "名前,メモ\n佐藤,a\n" + Encoded("鈴木,b", "CP932") + "\n高橋,c\n",
          kLCSVEncodingAuto,
          {},
          kLTextEncodingUTF8,
-         kLCSVReadUndecodable,
+         kLCSVReadMixedEncodings,
          3,
+         0},
+        {"a UTF-8 header over Shift_JIS rows",
+         "名前,メモ\n" + Encoded("鈴木,b\n高橋,c\n", "CP932"),
+         kLCSVEncodingAuto,
+         {},
+         kLTextEncodingUTF8,
+         kLCSVReadMixedEncodings,
+         1,
+         0},
+        // UTF-8 text whose bytes decode as Shift_JIS too ("菴占陸" for "佐藤") is UTF-8;
+        // half-width katakana that form two-byte UTF-8 characters read either way.
+        {"UTF-8 that is Shift_JIS too",
+         "名前\n佐藤\n鈴木\n",
+         kLCSVEncodingAuto,
+         {{"名前"}, {"佐藤"}, {"鈴木"}},
+         kLTextEncodingUTF8},
+        {"half-width katakana that are UTF-8 too",
+         Encoded("name,tel\r\nﾅｶﾆｼ,03\r\n", "CP932"),
+         kLCSVEncodingAuto,
+         {},
+         kLTextEncodingUTF8,
+         kLCSVReadTwoReadings,
+         2,
          1},
+        {"katakana beside kanji rows are Shift_JIS",
+         Encoded("ﾅｶﾆｼ,03\r\n山田,04\r\n", "CP932"),
+         kLCSVEncodingAuto,
+         {{"ﾅｶﾆｼ", "03"}, {"山田", "04"}},
+         kLTextEncodingShiftJIS},
         {"Shift_JIS read as UTF-8 when asked",
          Encoded("a,名前\r\n", "CP932"),
          kLCSVEncodingUTF8,
@@ -291,19 +321,56 @@ TEST_F(LCSVFileReaderTest, EncodingsAreDecidedFromTheWholeFile) {
     }
 }
 
-TEST_F(LCSVFileReaderTest, TabsBecomeCommasOnlyWhenTheFirstBlockHoldsOne) {
-    std::u16string rows;
-    while (rows.size() < 1100)
-        rows += u"r,1\r\n";
-    std::string path = Fixture(UTF16LittleEndianFile(rows + u"x\ty\r\n"));
-    LCSVReadError error = kLCSVReadCannotOpen;
-    Rows read = ReadAll<ExcelCSVFileReader>(path, &error);
-    ASSERT_FALSE(read.empty());
-    EXPECT_EQ(read.back(), Fields{"x\ty"});
-    EXPECT_EQ(error, kLCSVReadOK);
+// The spreadsheet reader takes the separator from the first row, in any encoding: more
+// tabs than commas outside quotes, or as many and no fewer quoted fields, make it
+// tab-separated; commas in its cells stay there. The plain reader splits at commas only.
+TEST_F(LCSVFileReaderTest, TheFirstRowTellsTabsFromCommas) {
+    struct Case {
+        const char* title;
+        std::string bytes;
+        Rows rows;
+        char separator;
+    };
+    const Case cases[] = {
+        {"tabs",
+         "名前\t住所\n佐藤\t港区1-2-3, 4F\n",
+         {{"名前", "住所"}, {"佐藤", "港区1-2-3, 4F"}},
+         '\t'},
+        {"commas", "a,b\nc\td,e\n", {{"a", "b"}, {"c\td", "e"}}, ','},
+        {"a tab in a quoted cell of a comma row", "a,\"x\ty\"\n", {{"a", "x\ty"}}, ','},
+        {"a comma in a quoted cell of a tab row", "\"a,b\"\tc\n", {{"a,b", "c"}}, '\t'},
+        {"as many of each, no quotes", "住所, 番地\t電話\n", {{"住所, 番地", "電話"}}, '\t'},
+        {"more commas", "a,b,c\td\n", {{"a", "b", "c\td"}}, ','},
+        {"empty cells between tabs, a quoted line break",
+         "\ta\t\tb\n\"1\n2\"\t \tz\n",
+         {{"", "a", "", "b"}, {"1\n2", "", "z"}},
+         '\t'},
+        {"Shift_JIS tabs",
+         Encoded("名前\t住所\r\n髙島屋\t大阪, 北区\r\n", "CP932"),
+         {{"名前", "住所"}, {"髙島屋", "大阪, 北区"}},
+         '\t'},
+        {"UTF-16 big-endian tabs",
+         "\xFE\xFF" + Encoded("a\tb, c\r\n", "UTF-16BE"),
+         {{"a", "b, c"}},
+         '\t'},
+        {"only a header row", "x\ty", {{"x", "y"}}, '\t'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string path = Fixture(c.bytes);
+        LCSVReadError error = kLCSVReadCannotOpen;
+        EXPECT_EQ(ReadAll<ExcelCSVFileReader>(path, &error, kLCSVEncodingAuto), c.rows);
+        EXPECT_EQ(error, kLCSVReadOK);
+        EXPECT_EQ(ExcelCSVFileReader(path.c_str(), 100, kLCSVEncodingAuto).GetSeparator(),
+                  c.separator);
+    }
+    EXPECT_EQ(ReadAll(Fixture("x\ty\n1\t2\n")), (Rows{{"x\ty"}, {"1\t2"}}));
 }
 
-TEST_F(LCSVFileReaderTest, ReaderLocksItsFileAndItsCopyAndRemovesTheCopy) {
+// The file is locked while it is read; UTF-16 text is converted in memory, so no copy of
+// it is in the caches folder while it is read (a killed import left one there), and none
+// is needed: a caches folder that cannot be made does not stop the reading.
+TEST_F(LCSVFileReaderTest, ReaderLocksItsFileAndWritesNoCopy) {
     std::string plain = Fixture("a,b\n");
     {
         LCSVFileReader reader(plain.c_str(), 100);
@@ -311,30 +378,24 @@ TEST_F(LCSVFileReaderTest, ReaderLocksItsFileAndItsCopyAndRemovesTheCopy) {
     }
     EXPECT_TRUE(CanLockExclusively(plain));
 
-    std::string utf16 = Fixture(UTF16LittleEndianFile(u"a,b\r\n"));
+    std::string rows;
+    for (int row = 0; row < 2000; ++row)
+        rows += "名前" + std::to_string(row) + "\t住所\r\n";
+    std::string utf16 = Fixture("\xFF\xFE" + Encoded(rows, "UTF-16LE"));
     {
         ExcelCSVFileReader reader(utf16.c_str(), 100);
-        EXPECT_STREQ(reader.GetRow(), "a,b");
-        std::vector<std::string> names = FolderNames(TempFolder());
-        ASSERT_EQ(names.size(), 1u);
-        EXPECT_EQ(names[0].size(), 7u);
-        EXPECT_EQ(names[0][0], '0');
-        EXPECT_FALSE(CanLockExclusively(TempFolder() + "/" + names[0]));
-        // The source is closed once it is converted.
-        EXPECT_TRUE(CanLockExclusively(utf16));
+        EXPECT_STREQ(reader.GetRow(), "名前0\t住所");
+        reader.Next();
+        EXPECT_STREQ(reader.GetRow(), "名前1\t住所");
+        EXPECT_TRUE(FolderNames(TempFolder()).empty());
+        EXPECT_FALSE(CanLockExclusively(utf16));
     }
-    EXPECT_TRUE(FolderNames(TempFolder()).empty());
-}
+    EXPECT_TRUE(CanLockExclusively(utf16));
 
-TEST_F(LCSVFileReaderTest, ConversionThatCannotBeMadeIsAnError) {
-    std::string utf16 = Fixture(UTF16LittleEndianFile(u"a,b\r\n"));
-    // The caches folder cannot be made under a file.
     std::string blocker = Home().Path("not-a-folder");
     WriteFileBytes(blocker, "x");
     setenv("XDG_CACHE_HOME", blocker.c_str(), 1);
-    LCSVFileReader reader(utf16.c_str(), 100);
-    EXPECT_FALSE(reader.IsRowValid());
-    EXPECT_EQ(reader.GetError(), kLCSVReadConversionFailed);
+    EXPECT_EQ(ReadAll<ExcelCSVFileReader>(utf16).size(), 2000u);
 }
 
 } // namespace

@@ -5,11 +5,14 @@
 #include "llib/gen/LUserSettings.h"
 #include "llib/qt/LWizard.h"
 #include "tests/app/desktop/kit/DesktopTest.h"
+#include "tests/app/import/SpreadsheetFiles.h"
 #include "tests/common/TextEncodings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
 
 namespace tallion_test {
 namespace {
@@ -23,6 +26,12 @@ constexpr int kIdMatchList = 20605;
 constexpr int kIdClear = 20607;
 constexpr int kIdFirstRow = 20611;
 constexpr int kIdResults = 21602;
+// The encoding pull-down's entries from "自動判別" on.
+constexpr const char* kEncodingNames[] = {"自動判別", "UTF-8", "UTF-16", "Shift_JIS"};
+
+using tallion_test::SpreadsheetField;
+using tallion_test::SpreadsheetFile;
+using tallion_test::SpreadsheetImport;
 
 class LWizardImportCSVTest : public DesktopTest {
 protected:
@@ -128,7 +137,7 @@ TEST_F(LWizardImportCSVTest, ShiftJISCustomersThroughTheWizardScreens) {
                       (std::vector<std::string>{"自動判別", "UTF-8", "UTF-16", "Shift_JIS"}));
             intro.Type(kIdFile, path);
             EXPECT_EQ(intro.Text(kIdEncodingRead),
-                      "このファイルを Shift_JIS と判別して読み込みます。");
+                      "このファイルを Shift_JIS・カンマ区切りと判別して読み込みます。");
             const std::string shot = ScreenshotPath("csv_wizard_intro_shift_jis");
             if (!shot.empty())
                 wizard.Grab(shot);
@@ -166,14 +175,15 @@ TEST_F(LWizardImportCSVTest, ShiftJISCustomersThroughTheWizardScreens) {
     EXPECT_EQ(Stored("Customers", "㈱髙島屋①").Get("Contact"), "髙橋～様");
     EXPECT_EQ(Stored("Customers", "㈱髙島屋①").Get("Phone"), "06-0000-0000");
 
-    // A UTF-8 list with one Shift_JIS row decodes in neither: refused before its headers.
+    // A UTF-8 list with one Shift_JIS row: refused before its headers, naming the rows.
     const std::string mixed = WriteFile("取引先名,電話番号\n佐藤,03\n" +
                                         tallion_test::Encoded("鈴木,06", "CP932") + "\n高橋,04\n");
     Kit().When(kWizardCaption, [&](UserSteps& wizard) {
         OnPage(Kit(), wizard, [&](UserSteps& intro) {
             intro.Type(kIdFile, mixed);
             const std::string refusal =
-                "3行目の1列目に UTF-8 としても Shift_JIS としても読めない文字があります。";
+                "文字コードが混在しています。一つの文字コードで保存し直してください。\n"
+                "UTF-8：1～2、4行目、Shift_JIS：3行目";
             EXPECT_EQ(intro.Text(kIdEncodingRead), refusal);
             wizard.Press(kCmOk);
             EXPECT_EQ(intro.BubbleText(), refusal);
@@ -234,6 +244,80 @@ TEST_F(LWizardImportCSVTest, MatchPageRefusals) {
     });
     EXPECT_FALSE(Kit().Run([&] { return ImportCustomersFromCSV(Profile(), Kit().HostView()); }));
     EXPECT_FALSE(Stored("Customers", "佐藤").Exists());
+}
+
+// The table of spreadsheet files through the wizard: what its first page says of each
+// file, and the fields stored or the refusal. Where both readings of a file are possible,
+// the first page shows both and the user picks one. The first page of each refusal and
+// of the tab-separated Unicode text is grabbed for review.
+TEST_F(LWizardImportCSVTest, SpreadsheetFilesThroughTheWizardScreens) {
+    UseYen("¥");
+    const struct {
+        SpreadsheetImport import;
+        const char* section;
+        bool (*driver)(LProfile&, QWidget*);
+    } imports[] = {
+        {SpreadsheetImport::kCustomers, "CustomerCSVImport", ImportCustomersFromCSV},
+        {SpreadsheetImport::kItems, "ItemsCSVImport", LItemListWindow::ImportItemsFromCSV},
+        {SpreadsheetImport::kInvoices, "InvoicesCSVImport", ImportInvoicesFromCSV},
+    };
+    int shot = 0;
+    for (const SpreadsheetFile& file : tallion_test::SpreadsheetFiles()) {
+        SCOPED_TRACE(file.title);
+        const auto& import = *std::find_if(std::begin(imports), std::end(imports),
+                                           [&](const auto& i) { return i.import == file.import; });
+        LUserSettingDeleteSection(import.section);
+        LUserSettingSetString(import.section, "Count", std::to_string(file.columns.size()).c_str());
+        for (size_t field = 0; field < file.columns.size(); ++field)
+            LUserSettingSetString(import.section, std::to_string(field).c_str(),
+                                  std::to_string(file.columns[field]).c_str());
+        const std::string path = WriteFile(file.bytes);
+        const auto before = tallion_test::SpreadsheetRecords(SharedFolder());
+        std::vector<std::string> log;
+        Kit().When(kWizardCaption, [&](UserSteps& wizard) {
+            OnPage(Kit(), wizard, [&](UserSteps& intro) {
+                intro.Type(kIdFile, path);
+                if (file.asked != kLCSVEncodingAuto)
+                    intro.Choose(kIdEncoding, kEncodingNames[file.asked - kLCSVEncodingAuto]);
+                EXPECT_EQ(intro.Text(kIdEncodingRead), file.firstPage);
+                if (file.refusedOnFirstPage || file.bytes.substr(0, 2) == "\xFF\xFE") {
+                    const std::string name =
+                        ScreenshotPath("csv_wizard_file_" + std::to_string(++shot));
+                    if (!name.empty())
+                        wizard.Grab(name);
+                }
+                if (!file.refusedOnFirstPage)
+                    return;
+                wizard.Press(kCmOk);
+                EXPECT_EQ(intro.BubbleText(), file.firstPage);
+            });
+            if (file.refusedOnFirstPage) {
+                wizard.Key(Qt::Key_Escape);
+                return;
+            }
+            wizard.Press(kCmOk);
+            wizard.Press(kCmOk);
+            OnPage(Kit(), wizard, [&](UserSteps& results) {
+                log = Column(results, kIdResults, 0);
+                log.erase(log.begin(), log.begin() + std::min<size_t>(2, log.size()));
+            });
+            wizard.Press(kCmFinish);
+        });
+        Kit().Run([&] { return import.driver(Profile(), Kit().HostView()); });
+        const std::string outcome = tallion_test::SpreadsheetOutcome(
+            log,
+            tallion_test::SpreadsheetRecordsMade(before,
+                                                 tallion_test::SpreadsheetRecords(SharedFolder())),
+            file.stored, [this](const SpreadsheetField& field) {
+                return Stored(field.list, field.key).Get(field.field);
+            });
+        // The outcome whole, so that a run shows what each file gave.
+        EXPECT_EQ(outcome, tallion_test::SpreadsheetOutcome(
+                               file.refusedOnFirstPage ? std::vector<std::string>{} : file.log,
+                               file.made, file.stored, nullptr))
+            << "<<<\n"
+            << outcome << ">>>";
+    }
 }
 
 // Invoices that ran short of a stocked item: the warning's "削除" deletes them, "いいえ"

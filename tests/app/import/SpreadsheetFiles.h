@@ -1,0 +1,368 @@
+#pragma once
+// Files as Japanese spreadsheets write them, and what an import of each keeps: the fields
+// stored, or the refusal. The same table runs through the import engine and through the
+// import wizard. Keys differ from file to file, so that the files can go into one business.
+
+#include "llib/gen/LCSVFileReader.h"
+#include "tests/common/TextEncodings.h"
+
+#include <dirent.h>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tallion_test {
+
+enum class SpreadsheetImport { kCustomers, kItems, kInvoices };
+
+// One stored field, "(none)" when the record or the field is missing.
+struct SpreadsheetField {
+    std::string list, key, field, value;
+};
+
+struct SpreadsheetFile {
+    std::string title;
+    SpreadsheetImport import;
+    std::string bytes;
+    // The CSV column of each field, -1 for none, as the match page saved them.
+    std::vector<int> columns;
+    // The encoding chosen on the first page.
+    LCSVEncoding asked;
+    // What the first page says of the file, read as asked; a refusal there ends the wizard.
+    std::string firstPage;
+    bool refusedOnFirstPage;
+    // The result log, the records made ("list/key"), and fields then stored.
+    std::vector<std::string> log;
+    std::vector<std::string> made;
+    std::vector<SpreadsheetField> stored;
+};
+
+// The records of the lists a table's files go into, as "list/key".
+inline std::set<std::string> SpreadsheetRecords(const std::string& businessFolder) {
+    std::set<std::string> records;
+    for (const char* list : {"Customers", "Items", "Invoices", "SalesPerson"}) {
+        DIR* folder = opendir((businessFolder + "/" + list).c_str());
+        while (dirent* entry = folder ? readdir(folder) : nullptr) {
+            const std::string name = entry->d_name;
+            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".dat") != 0)
+                continue;
+            // The store's file names: every byte but letters, digits and "!-._~" as %XX.
+            const std::string encoded = name.substr(0, name.size() - 4);
+            std::string key;
+            for (size_t i = 0; i < encoded.size(); ++i) {
+                if (encoded[i] == '%' && i + 2 < encoded.size()) {
+                    key += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+                    i += 2;
+                } else {
+                    key += encoded[i];
+                }
+            }
+            records.insert(std::string(list) + "/" + key);
+        }
+        if (folder)
+            closedir(folder);
+    }
+    return records;
+}
+
+// The records in after that were not in before.
+inline std::vector<std::string> SpreadsheetRecordsMade(const std::set<std::string>& before,
+                                                       const std::set<std::string>& after) {
+    std::vector<std::string> made;
+    for (const std::string& record : after)
+        if (!before.count(record))
+            made.push_back(record);
+    return made;
+}
+
+// The outcome as one text: the log, the records made, then each field; long values by
+// their length.
+inline std::string
+SpreadsheetOutcome(const std::vector<std::string>& log, const std::vector<std::string>& made,
+                   const std::vector<SpreadsheetField>& fields,
+                   const std::function<std::string(const SpreadsheetField&)>& read) {
+    std::string text;
+    for (const std::string& line : log)
+        text += "log: " + line + "\n";
+    std::set<std::string> sorted(made.begin(), made.end());
+    for (const std::string& record : sorted)
+        text += "made: " + record + "\n";
+    for (const SpreadsheetField& field : fields) {
+        std::string value = read ? read(field) : field.value;
+        if (value.size() > 40)
+            value = value.substr(0, 8) + "… (" + std::to_string(value.size()) + " bytes)";
+        text += field.list + "/" + field.key + " " + field.field + " = " + value + "\n";
+    }
+    return text;
+}
+
+inline std::string UTF16LittleEndianMarked(const std::string& text) {
+    return "\xFF\xFE" + Encoded(text, "UTF-16LE");
+}
+
+// A customer list exported as tab-separated text: commas in its cells, a cell with a tab
+// and a line break quoted.
+inline std::string TabSeparatedCustomers(const std::string& tag) {
+    return "取引先名\t住所\t電話番号\t電話番号２\tメモ\t営業担当者\r\n"
+           "佐藤商店" +
+           tag + "\t東京都港区1-2-3, 4F\t03-1111-2222\t090-1111-2222\t午前, 配達\t田中" + tag +
+           "\r\n"
+           "鈴木" +
+           tag + "\t\"大阪府\n北区\"\t06-0000-0000\t\t\"a\tb\"\t田中" + tag + "\r\n";
+}
+
+inline std::vector<SpreadsheetField> TabSeparatedCustomersStored(const std::string& tag) {
+    const std::string sato = "佐藤商店" + tag, suzuki = "鈴木" + tag;
+    return {{"Customers", sato, "FullAddress", "東京都港区1-2-3, 4F"},
+            {"Customers", sato, "Phone", "03-1111-2222"},
+            {"Customers", sato, "Phone2", "090-1111-2222"},
+            {"Customers", sato, "Notes", "午前, 配達"},
+            {"Customers", sato, "SalesPerson", "田中" + tag},
+            {"Customers", suzuki, "FullAddress", "大阪府\n北区"},
+            {"Customers", suzuki, "Notes", "a\tb"}};
+}
+
+// name, address, phone, phone 2, memo, salesperson
+inline const std::vector<int> kTabSeparatedCustomerColumns = {0, -1, -1, 1, -1, 2,
+                                                              3, -1, -1, 4, 5,  -1};
+inline const std::vector<int> kNameAndPhoneColumns = {0, -1, -1, -1, -1, 1};
+inline const std::vector<int> kNameAndMemoColumns = {0, -1, -1, -1, -1, -1, -1, -1, -1, 1};
+// code, description, price, quantity, ideal quantity, reorder point
+inline const std::vector<int> kItemColumns = {0, 1, 2, 3, 4, 5, -1};
+// key, customer, quantity, description, unit price
+inline const std::vector<int> kInvoiceColumns = {0,  -1, 1,  -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                 -1, -1, -1, 2,  -1, 3,  4,  -1, -1, -1, -1, -1};
+
+// A customer whose memo makes its row rowBytes long.
+inline std::string LongRowCustomers(const std::string& key, size_t rowBytes) {
+    return "name,memo\n" + key + "," + std::string(rowBytes - key.size() - 1, 'x') + "\n";
+}
+
+inline std::vector<SpreadsheetFile> SpreadsheetFiles() {
+    auto decided = [](const std::string& what) {
+        return "このファイルを " + what + "と判別して読み込みます。";
+    };
+    const std::string refusedRows =
+        "何もインポートされていません：取り込めない行があります（上の行番号）";
+    std::vector<SpreadsheetFile> files;
+    // Tab-separated text in every encoding a spreadsheet writes it in.
+    const struct {
+        const char* title;
+        const char* tag;
+        std::string (*bytes)(const std::string&);
+        const char* read;
+    } tabbed[] = {
+        {"Unicode text (UTF-16 little-endian, marked)", "1", UTF16LittleEndianMarked,
+         "UTF-16・タブ区切り"},
+        {"UTF-16 little-endian without a mark", "2",
+         [](const std::string& text) { return Encoded(text, "UTF-16LE"); }, "UTF-16・タブ区切り"},
+        {"UTF-16 big-endian, marked", "3",
+         [](const std::string& text) { return "\xFE\xFF" + Encoded(text, "UTF-16BE"); },
+         "UTF-16・タブ区切り"},
+        {"tab-separated Shift_JIS", "4",
+         [](const std::string& text) { return Encoded(text, "CP932"); }, "Shift_JIS・タブ区切り"},
+        {"tab-separated UTF-8", "5", [](const std::string& text) { return text; },
+         "UTF-8・タブ区切り"},
+    };
+    for (const auto& t : tabbed) {
+        const std::string tag = t.tag;
+        files.push_back(
+            {t.title,
+             SpreadsheetImport::kCustomers,
+             t.bytes(TabSeparatedCustomers(tag)),
+             kTabSeparatedCustomerColumns,
+             kLCSVEncodingAuto,
+             decided(t.read),
+             false,
+             {},
+             {"Customers/佐藤商店" + tag, "Customers/鈴木" + tag, "SalesPerson/田中" + tag},
+             TabSeparatedCustomersStored(tag)});
+    }
+    files.push_back({"comma-separated UTF-16 with a tab in a quoted cell",
+                     SpreadsheetImport::kCustomers,
+                     UTF16LittleEndianMarked("取引先名,メモ\r\n佐藤6,\"a\tb\"\r\n"),
+                     kNameAndMemoColumns,
+                     kLCSVEncodingAuto,
+                     decided("UTF-16・カンマ区切り"),
+                     false,
+                     {},
+                     {"Customers/佐藤6"},
+                     {{"Customers", "佐藤6", "Notes", "a\tb"}}});
+    // Numbers as spreadsheets write them.
+    files.push_back({"grouped, full-width and currency numbers",
+                     SpreadsheetImport::kItems,
+                     "品目コード,品名,価格,数量,最適数量,発注点\r\n"
+                     "A7,ペン,\"¥1,200\",\"1,000\",１２０,－５\r\n"
+                     "B7,ノート,1200円,\"1,000.5\",２,0\r\n"
+                     "C7,紙,￥980,\"1,200\",,▲３\r\n",
+                     kItemColumns,
+                     kLCSVEncodingAuto,
+                     decided("UTF-8・カンマ区切り"),
+                     false,
+                     {},
+                     {"Items/A7", "Items/B7", "Items/C7"},
+                     {{"Items", "A7", "Value", "1200"},
+                      {"Items", "A7", "Quantity", "1000"},
+                      {"Items", "A7", "IdealQuantity", "120"},
+                      {"Items", "A7", "WarnQuantity", "-5"},
+                      {"Items", "B7", "Value", "1200"},
+                      {"Items", "B7", "Quantity", "1000.5"},
+                      {"Items", "B7", "IdealQuantity", "2"},
+                      {"Items", "C7", "Value", "980"},
+                      {"Items", "C7", "Quantity", "1200"},
+                      {"Items", "C7", "WarnQuantity", "-3"}}});
+    files.push_back(
+        {"Shift_JIS prices with the yen sign of its code page",
+         SpreadsheetImport::kItems,
+         Encoded("品目コード,品名,価格,数量\r\nD8,消しゴム,\"\\1,500\",３\r\n", "CP932"),
+         kItemColumns,
+         kLCSVEncodingAuto,
+         decided("Shift_JIS・カンマ区切り"),
+         false,
+         {},
+         {"Items/D8"},
+         {{"Items", "D8", "Value", "1500"}, {"Items", "D8", "Quantity", "3"}}});
+    files.push_back(
+        {"cells that are not numbers",
+         SpreadsheetImport::kItems,
+         "品目コード,品名,価格,数量\r\nA9,ペン,1.2.3,1\r\nB9,紙,100,12abc\r\n"
+         "C9,箱,nan,1\r\nD9,袋,1,1e999\r\nE9,缶,\"1,00\",1\r\n"
+         "F9,瓶,12345678901234,1\r\nG9,皿,0.123456,1\r\n",
+         kItemColumns,
+         kLCSVEncodingAuto,
+         decided("UTF-8・カンマ区切り"),
+         false,
+         {"行番号#0002：3列目「価格」の「1.2.3」は数値ではありません",
+          "行番号#0003：4列目「数量」の「12abc」は数値ではありません",
+          "行番号#0004：3列目「価格」の「nan」は数値ではありません",
+          "行番号#0005：4列目「数量」の「1e999」は数値ではありません",
+          "行番号#0006：3列目「価格」の「1,00」は数値ではありません",
+          "行番号#0007：3列目「価格」の「12345678901234」は桁が多すぎます",
+          "行番号#0008：3列目「価格」の「0.123456」は小数点以下の桁が多すぎます", refusedRows},
+         {},
+         {{"Items", "A9", "Value", "(none)"},
+          {"Items", "B9", "Quantity", "(none)"},
+          {"Items", "C9", "Value", "(none)"},
+          {"Items", "D9", "Quantity", "(none)"},
+          {"Items", "E9", "Value", "(none)"},
+          {"Items", "G9", "Value", "(none)"}}});
+    files.push_back({"invoice lines of 1,000 and of full-width numbers",
+                     SpreadsheetImport::kInvoices,
+                     "請求書のコード,請求先,数量,品名,単価\r\n"
+                     "I10,A社,\"1,000\",ペン,¥100\r\n"
+                     "J10,A社,２,紙,１２０\r\n",
+                     kInvoiceColumns,
+                     kLCSVEncodingAuto,
+                     decided("UTF-8・カンマ区切り"),
+                     false,
+                     {},
+                     {"Customers/A社", "Invoices/I10", "Invoices/J10"},
+                     {{"Invoices", "I10", "Item1Qty", "1000"},
+                      {"Invoices", "I10", "Item1UnitValue", "100"},
+                      {"Invoices", "I10", "Total", "100000"},
+                      {"Invoices", "J10", "Item1Qty", "2"},
+                      {"Invoices", "J10", "Item1UnitValue", "120"},
+                      {"Invoices", "J10", "Total", "240"}}});
+    // Files of mixed encodings, refused before anything is read.
+    // As the result log says it, and as the first page does, in two lines.
+    auto mixed = [](const std::string& utf8, const std::string& shiftJIS) {
+        return "文字コードが混在しています（UTF-8：" + utf8 + "、Shift_JIS：" + shiftJIS +
+               "）。一つの文字コードで保存し直してください";
+    };
+    auto mixedPage = [](const std::string& utf8, const std::string& shiftJIS) {
+        return "文字コードが混在しています。一つの文字コードで保存し直してください。\nUTF-8：" +
+               utf8 + "、Shift_JIS：" + shiftJIS;
+    };
+    files.push_back({"a Shift_JIS list with one UTF-8 row",
+                     SpreadsheetImport::kCustomers,
+                     Encoded("取引先名,電話番号\r\n山田11,03\r\n", "CP932") + "佐藤11,06\r\n" +
+                         Encoded("鈴木11,04\r\n", "CP932"),
+                     kNameAndPhoneColumns,
+                     kLCSVEncodingAuto,
+                     mixedPage("3行目", "1～2、4行目"),
+                     true,
+                     {"行番号#0003：" + mixed("3行目", "1～2、4行目")},
+                     {},
+                     {}});
+    files.push_back({"a UTF-8 header over Shift_JIS rows",
+                     SpreadsheetImport::kCustomers,
+                     "取引先名,電話番号\r\n" + Encoded("山田12,03\r\n鈴木12,04\r\n", "CP932"),
+                     kNameAndPhoneColumns,
+                     kLCSVEncodingAuto,
+                     mixedPage("1行目", "2～3行目"),
+                     true,
+                     {"行番号#0001：" + mixed("1行目", "2～3行目")},
+                     {},
+                     {}});
+    files.push_back(
+        {"a UTF-8 list with one Shift_JIS row",
+         SpreadsheetImport::kCustomers,
+         "取引先名,電話番号\r\n佐藤13,03\r\n" + Encoded("鈴木13,06\r\n", "CP932") + "高橋13,04\r\n",
+         kNameAndPhoneColumns,
+         kLCSVEncodingAuto,
+         mixedPage("1～2、4行目", "3行目"),
+         true,
+         {"行番号#0003：" + mixed("1～2、4行目", "3行目")},
+         {},
+         {}});
+    // Half-width katakana of Shift_JIS that are UTF-8 too: both readings are offered.
+    const std::string katakana = Encoded("name,tel\r\nﾅｶﾆｼ,03\r\n", "CP932");
+    const std::string both = "UTF-8 としても Shift_JIS としても読めます（2行目の1列目：UTF-8 "
+                             "なら「ŶƼ」、Shift_JIS なら「ﾅｶﾆｼ」）。文字コードを選んでください";
+    files.push_back({"half-width katakana that are UTF-8 too",
+                     SpreadsheetImport::kCustomers,
+                     katakana,
+                     kNameAndPhoneColumns,
+                     kLCSVEncodingAuto,
+                     "UTF-8 としても Shift_JIS としても読めます。文字コードを選んでください。\n"
+                     "2行目の1列目：UTF-8 なら「ŶƼ」、Shift_JIS なら「ﾅｶﾆｼ」",
+                     true,
+                     {"行番号#0002：" + both},
+                     {},
+                     {}});
+    files.push_back({"the same read as Shift_JIS, as chosen",
+                     SpreadsheetImport::kCustomers,
+                     katakana,
+                     kNameAndPhoneColumns,
+                     kLCSVEncodingShiftJIS,
+                     "このファイルを Shift_JIS・カンマ区切りとして読み込みます。",
+                     false,
+                     {},
+                     {"Customers/ﾅｶﾆｼ"},
+                     {{"Customers", "ﾅｶﾆｼ", "Phone", "03"}}});
+    // Rows about the length limit.
+    files.push_back({"a row of 8,100 bytes",
+                     SpreadsheetImport::kCustomers,
+                     LongRowCustomers("L14", 8100),
+                     kNameAndMemoColumns,
+                     kLCSVEncodingAuto,
+                     decided("UTF-8・カンマ区切り"),
+                     false,
+                     {},
+                     {"Customers/L14"},
+                     {{"Customers", "L14", "Notes", std::string(8096, 'x')}}});
+    files.push_back({"a row of 8,191 bytes",
+                     SpreadsheetImport::kCustomers,
+                     LongRowCustomers("L15", 8191),
+                     kNameAndMemoColumns,
+                     kLCSVEncodingAuto,
+                     decided("UTF-8・カンマ区切り"),
+                     false,
+                     {},
+                     {"Customers/L15"},
+                     {{"Customers", "L15", "Notes", std::string(8187, 'x')}}});
+    files.push_back({"a row of 8,192 bytes",
+                     SpreadsheetImport::kCustomers,
+                     LongRowCustomers("L16", 8192),
+                     kNameAndMemoColumns,
+                     kLCSVEncodingAuto,
+                     decided("UTF-8・カンマ区切り"),
+                     false,
+                     {"行番号#0002：行が長すぎます（UTF-8 で 8,191 バイトまで）"},
+                     {},
+                     {}});
+    return files;
+}
+
+} // namespace tallion_test
