@@ -5,6 +5,7 @@
 #include "llib/gen/LServiceMessage.h"
 #include "llib/net/LEmailBackground.h"
 #include "llib/platform/LWebletServerDesktop.h"
+#include "llib/web/LWebPasswordResets.h"
 
 #include <algorithm>
 #include <chrono>
@@ -49,8 +50,10 @@ bool MainEngine::Stop(unsigned timeoutMs) {
     LogWebStop(webControl);
     const bool webEnded = webControl.StopServer(left());
     LFileStoreSyncStop();
+    // The resets' thread queues mail: it ends first.
+    const bool resetsEnded = LWebPasswordResetsStop(left());
     const bool mailEnded = LSendEmailBackgroundStopNow(left());
-    return webEnded && mailEnded;
+    return webEnded && resetsEnded && mailEnded;
 }
 
 bool MainEngine::CtlRestart() {

@@ -13,8 +13,8 @@ public:
     MainEngine();
 
     void Start();
-    // Stops the web server and the mail queue within timeoutMs in all; false when
-    // something did not end in time.
+    // Stops the web server, the lost-password requests and the mail queue within timeoutMs in
+    // all; false when something did not end in time.
     bool Stop(unsigned timeoutMs = 10000);
     bool CtlRestart();
     void Control(unsigned command, const void* data, unsigned long length);
