@@ -123,19 +123,11 @@ protected:
 
 TEST_F(WebEditorLinesBrowserTest, EveryLineOffersItsTaxAtEveryWidth) {
     ASSERT_TRUE(StartService()) << Service().Errors();
-    const struct {
-        int width;
-        int height;
-        const char* agent;
-        const char* suffix;
-    } kScreens[] = {
-        {390, 844, web_kit::kPhoneAgent, "-phone"}, {768, 1024, "", "-768"}, {1280, 900, "", ""}};
-    for (const auto& screen : kScreens) {
+    for (const web_kit::Screen& screen :
+         {web_kit::kPhoneScreen, web_kit::Screen{768, 1024, "", "-768"}, web_kit::kDesktopScreen}) {
         SCOPED_TRACE(screen.width);
         web_kit::Browser browser;
-        ASSERT_TRUE(browser.Start(screen.width, screen.height, screen.agent, *screen.agent))
-            << browser.Error();
-        ASSERT_TRUE(LogOn(browser, "admin@example.jp")) << browser.Error();
+        ASSERT_NO_FATAL_FAILURE(StartSignedIn(browser, "admin@example.jp", screen));
         for (const Editor& editor : kEditors) {
             SCOPED_TRACE(editor.name);
             ASSERT_TRUE(browser.Open(Url(editor.newPage)));
@@ -153,8 +145,7 @@ TEST_F(WebEditorLinesBrowserTest, APhoneRecordsTheTaxChosenForALine) {
     web_kit::SeedRecord("", kLListMisc, kLOptionsRecord, {{"DontShowDiscountColumn", "0"}});
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::Browser phone;
-    ASSERT_TRUE(phone.Start(390, 844, web_kit::kPhoneAgent, true)) << phone.Error();
-    ASSERT_TRUE(LogOn(phone, "admin@example.jp")) << phone.Error();
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(phone, "admin@example.jp", web_kit::kPhoneScreen));
     for (const Editor& editor : kEditors) {
         SCOPED_TRACE(editor.name);
         ASSERT_TRUE(phone.Open(Url(editor.newPage)));
