@@ -60,11 +60,14 @@ protected:
         if (quiet)
             WaitQuiet();
         web_kit::WebClient admin = SignedIn("admin@example.jp");
-        const double before = web_kit::ThreadsCpuMs(Service().Pid());
+        // Asked at once, the thread making the facts may end meanwhile, and the count of the
+        // threads living would lose its time: the process's own count, in clock ticks, keeps it.
+        const auto cpuMs = quiet ? web_kit::ThreadsCpuMs : web_kit::ProcessCpuMs;
+        const double before = cpuMs(Service().Pid());
         const Clock::time_point start = Clock::now();
         ASSERT_EQ(admin.Get("invoicelist").status, 200);
         wall.push_back(MsSince(start));
-        cpu.push_back(web_kit::ThreadsCpuMs(Service().Pid()) - before);
+        cpu.push_back(cpuMs(Service().Pid()) - before);
         EXPECT_EQ(StopService(), 0);
     }
 };
@@ -93,7 +96,7 @@ TEST_F(WebFirstListLoadTest, DISABLED_FirstListAfterStart) {
     };
     print("plain read of the invoices, customers, payments and credit notes", plain);
     print("first list asked at once after the start and the log-on, wall", atOnceWall);
-    print("  the service's CPU meanwhile (its work at start included)", atOnceCpu);
+    print("  the service's CPU meanwhile (its work at start still under way included)", atOnceCpu);
     print("first list once the service went quiet after its start, wall", quietWall);
     print("  the service's CPU meanwhile", quietCpu);
     printf("## load average after: %s\n", web_kit::LoadAverage().c_str());
