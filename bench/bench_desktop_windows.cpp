@@ -19,13 +19,13 @@
 // two sizes can be told apart on a shared machine (RunComparison below):
 //
 //   bench_desktop_windows compare [small (2000) [large (20000) [rounds (21)]]]
+#include "app/data/LListWarmThread.h"
 #include "app/data/LProfile.h"
 #include "app/desktop/LAppEntry.h"
 #include "app/desktop/LCustomerJobs.h"
 #include "app/desktop/LCustomerListWindow.h"
 #include "app/desktop/LInvoiceJobs.h"
 #include "app/desktop/LInvoiceListWindow.h"
-#include "app/desktop/LListWarmThread.h"
 #include "app/desktop/LPaymentDialog.h"
 #include "app/layouts/DlgGendlgPAYMENT.h"
 #include "bench/BenchBusiness.h"
@@ -248,7 +248,8 @@ void BM_ListWarm(benchmark::State& state) {
         if (cold && strcmp(cold, "1") == 0)
             continue;
         const BenchClock::time_point start = BenchClock::now();
-        LListWarmBusiness(TheBusiness().profile.GetDatabaseName(), [] { return false; });
+        LListWarmBusiness(TheBusiness().profile.GetDatabaseName(), LListWarmDesktopInvoiceRows,
+                          [] { return false; });
         gListWarm = MillisecondsSince(start);
     }
 }
@@ -441,7 +442,8 @@ int RunComparison(int argc, char** argv) {
     Business small(smallSize, BenchBusinessPlanFor(largeSize).bigCustomerOpen, "");
     Business large(largeSize, 0, largeFolder);
     for (Business* business : {&small, &large})
-        LListWarmBusiness(business->profile.GetDatabaseName(), [] { return false; });
+        LListWarmBusiness(business->profile.GetDatabaseName(), LListWarmDesktopInvoiceRows,
+                          [] { return false; });
 
     std::vector<Compared> windows = {{"invoice list", OpenInvoiceList, {}, {}},
                                      {"customer list", OpenCustomerList, {}, {}},

@@ -130,7 +130,9 @@ void LWebRoutingPage::UpdateUI() {
 void LWebRoutingPage::InitHyperLinks() {
     char address[kLFixedBufferSize], url[kLFixedBufferSize];
     const char* scheme = LWebletServerIsTLSOn() ? "https" : "http";
-    LWebRoutingGetPrivateAddress(address);
+    // The address the local network reaches while the box is ticked; greyed while it is not,
+    // when nothing listens.
+    LWebRoutingGetNetworkAddress(address);
     tplsnprintf(url, sizeof url, "%s://%s", scheme, address);
     HLSetText(kIdWebAccessLocalLink, url);
     HLUpdateLink(kIdWebAccessLocalLink, url);

@@ -151,7 +151,8 @@ void MainDialog::StopAutomatedEmailThread() {
 void MainDialog::StartListWarm() {
     if (listWarmThread && !MainDialogStopThread(*listWarmThread, "The list facts thread"))
         listWarmThread.release(); // still running: its object must outlive it
-    listWarmThread = std::make_unique<LListWarmThread>(profile.GetDatabaseName());
+    listWarmThread = std::make_unique<LListWarmThread>(
+        std::vector<std::string>{profile.GetDatabaseName()}, LListWarmDesktopInvoiceRows);
     listWarmThread->Start(kThreadPriorityBackground);
 }
 

@@ -6,7 +6,7 @@
 // their openers. Main thread only; other threads reach it through queued notifications.
 
 #include "app/data/LProfile.h"
-#include "app/desktop/LListWarmThread.h"
+#include "app/data/LListWarmThread.h"
 #include "app/desktop/LPushNotificationClient.h"
 #include "app/net/ItemSyncThread.h"
 #include "app/net/LAutomatedEmailThread.h"

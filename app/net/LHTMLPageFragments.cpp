@@ -480,6 +480,21 @@ void LHTMLAppendAddressRow(LStringLongTemplate<char>& html, int span) {
         span);
 }
 
+void LHTMLAppendLabelledValues(LStringLongTemplate<char>& html,
+                               const std::vector<LHTMLLabelledValue>& lines, const char* colour) {
+    std::string style = "font-size: 12px; line-height: 14px;";
+    if (colour)
+        style += std::string(" color: ") + colour + ";";
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LHTMLLabelledValue& line = lines[i];
+        html.tsprintfappend("%s<tr><td nowrap=\"nowrap\" valign=\"top\" style=\"%s\">%s</td><td%s "
+                            "style=\"%s%s\">%s",
+                            i ? "</td></tr>" : "", style.c_str(), line.label,
+                            line.wraps ? "" : " nowrap=\"nowrap\"", style.c_str(),
+                            line.wraps ? " overflow-wrap: anywhere;" : "", line.value);
+    }
+}
+
 void LHTMLAppendClosingMessage(LStringLongTemplate<char>& html, const char* message) {
     html.tsprintfappend("<br><b>%s</b><br><br>", message);
 }

@@ -208,6 +208,19 @@ void LHTMLAppendLogo(LStringLongTemplate<char>& html, const LHTMLCompany& compan
 int LHTMLAddressRowSpan(const LHTMLCompany& company);
 // The address row's start.
 void LHTMLAppendAddressRow(LStringLongTemplate<char>& html, int span);
+// One line of the header's labels and values beside the title: the label and the value
+// (markup, escaped already), and whether a long value may wrap (a free text, never a date or
+// a number).
+struct LHTMLLabelledValue {
+    const char* label;
+    const char* value;
+    bool wraps;
+};
+// The lines, each a row of its own so that a value that wraps keeps its label beside its first
+// line; the last value's cell is left open for the address row. colour: the text's colour, or
+// null.
+void LHTMLAppendLabelledValues(LStringLongTemplate<char>& html,
+                               const std::vector<LHTMLLabelledValue>& lines, const char* colour);
 // The header table's company block, the company escaped beside its logo, then the title's
 // cell; in the page's colours when given (invoice and receipt), centred on the receipt.
 void LHTMLAppendCompanyAndTitle(LStringLongTemplate<char>& html, LHTMLPageKind kind,

@@ -14,6 +14,7 @@
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LPrintf.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -190,37 +191,31 @@ void LInvoiceMultipartBodyGenerate(LProfile& profile, const char* key, const cha
     LHTMLAppendEscaped(dateHTML, page.date.c_str());
     struct Row {
         bool shown;
-        const char* label;
-        const char* value;
+        LHTMLLabelledValue line;
     };
     const Row rows[] = {
-        {!page.orderNumber.IsEmpty(), "注文番号：", page.orderNumber.c_str()},
-        {dueShown, labels.dueDate.c_str(), dueDateHTML.c_str()},
-        {salesShown, labels.salesperson.c_str(), page.salesPerson.c_str()},
-        {!page.shipBy.IsEmpty(), "発送方法：", page.shipBy.c_str()},
-        {!page.trackingRef.IsEmpty(), "トラッキング番号：", page.trackingRef.c_str()},
-        {!page.customerPO.IsEmpty(), "注文番号：", page.customerPO.c_str()},
+        {!page.orderNumber.IsEmpty(), {"注文番号：", page.orderNumber.c_str(), true}},
+        {dueShown, {labels.dueDate.c_str(), dueDateHTML.c_str(), false}},
+        {salesShown, {labels.salesperson.c_str(), page.salesPerson.c_str(), true}},
+        {!page.shipBy.IsEmpty(), {"発送方法：", page.shipBy.c_str(), true}},
+        {!page.trackingRef.IsEmpty(), {"トラッキング番号：", page.trackingRef.c_str(), true}},
+        {!page.customerPO.IsEmpty(), {"注文番号：", page.customerPO.c_str(), true}},
     };
-    const char* columnFormat = "<td nowrap=\"nowrap\" style=\"font-size: 12px; line-height: 14px; "
-                               "color: %s\">%s<br><b>%s</b>";
-    for (int column = 0; column < 2; ++column) {
-        html.Append(column == 0 ? "<tr>" : "</td>");
-        if (column == 0)
-            html.tsprintfappend(columnFormat, textColour, labels.date.c_str(),
-                                labels.number.c_str());
-        else
-            html.tsprintfappend(columnFormat, textColour, dateHTML.c_str(), page.number.c_str());
-        for (const Row& row : rows)
-            if (row.shown)
-                html.tsprintfappend("<br>%s", column == 0 ? row.label : row.value);
-        for (int n = 1; n <= topCount; ++n) {
-            CustomField custom;
-            ReadCustomField(invoice, "Top", n, custom);
-            if (custom.Shown())
-                html.tsprintfappend("<br>%s",
-                                    column == 0 ? custom.NameOrSpace() : custom.ValueOrSpace());
-        }
+    const std::string boldLabel = std::string("<b>") + labels.number.c_str() + "</b>";
+    const std::string boldNumber = std::string("<b>") + page.number.c_str() + "</b>";
+    std::vector<LHTMLLabelledValue> header = {{labels.date.c_str(), dateHTML.c_str(), false},
+                                              {boldLabel.c_str(), boldNumber.c_str(), false}};
+    for (const Row& row : rows)
+        if (row.shown)
+            header.push_back(row.line);
+    std::vector<CustomField> customs(static_cast<size_t>(std::max(topCount, 0)));
+    for (int n = 1; n <= topCount; ++n) {
+        CustomField& custom = customs[static_cast<size_t>(n - 1)];
+        ReadCustomField(invoice, "Top", n, custom);
+        if (custom.Shown())
+            header.push_back({custom.NameOrSpace(), custom.ValueOrSpace(), true});
     }
+    LHTMLAppendLabelledValues(html, header, textColour);
     // Address row, bill-to and ship-to.
     LHTMLAppendAddressRow(html, LHTMLAddressRowSpan(company));
     const char* addressCell = "<td nowrap=\"nowrap\" style=\"border: none; font-size: 12px;\"><p "

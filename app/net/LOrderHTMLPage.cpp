@@ -66,18 +66,14 @@ void OrderHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
         {!trackingRef.IsEmpty(), "トラッキング番号：", trackingRef.c_str()},
         {!customerPO.IsEmpty(), "注文番号：", customerPO.c_str()},
     };
-    const char* columnFormat =
-        "<td nowrap=\"nowrap\" style=\"font-size: 12px; line-height: 14px;\">%s<br><b>%s</b>";
-    html.Append("<tr>");
-    html.tsprintfappend(columnFormat, labels.date.c_str(), labels.number.c_str());
+    const std::string boldLabel = std::string("<b>") + labels.number.c_str() + "</b>";
+    const std::string boldNumber = std::string("<b>") + number.c_str() + "</b>";
+    std::vector<LHTMLLabelledValue> lines = {{labels.date.c_str(), date.c_str(), false},
+                                             {boldLabel.c_str(), boldNumber.c_str(), false}};
     for (const Row& row : rows)
         if (row.shown)
-            html.tsprintfappend("<br>%s", row.label);
-    html.Append("</td>");
-    html.tsprintfappend(columnFormat, date.c_str(), number.c_str());
-    for (const Row& row : rows)
-        if (row.shown)
-            html.tsprintfappend("<br>%s", row.value);
+            lines.push_back({row.label, row.value, true});
+    LHTMLAppendLabelledValues(html, lines, nullptr);
     // Address row, bill-to and ship-to.
     LHTMLAppendAddressRow(html, LHTMLAddressRowSpan(setup.company));
     LHTMLAppendPlainAddresses(

@@ -44,15 +44,12 @@ void QuoteHTMLBodyGenerate(LProfile& profile, const char* key, const char* closi
     // Labels and values.
     const bool salesPersonShown =
         !salesPerson.IsEmpty() && invoiceOptions.GetOptionBool("PrintSalesperson");
-    html.Append("<tr><td nowrap=\"nowrap\" style=\"font-size: 12px; line-height: "
-                "14px;\">日付：<br><b>見積書番号：</b>");
+    const std::string boldNumber = std::string("<b>") + number.c_str() + "</b>";
+    std::vector<LHTMLLabelledValue> lines = {{"日付：", date.c_str(), false},
+                                             {"<b>見積書番号：</b>", boldNumber.c_str(), false}};
     if (salesPersonShown)
-        html.tsprintfappend("<br>%s", salespersonTitle.c_str());
-    html.tsprintfappend("</td><td nowrap=\"nowrap\" style=\"font-size: 12px; line-height: "
-                        "14px;\">%s<br><b>%s</b>",
-                        date.c_str(), number.c_str());
-    if (salesPersonShown)
-        html.tsprintfappend("<br>%s", salesPerson.c_str());
+        lines.push_back({salespersonTitle.c_str(), salesPerson.c_str(), true});
+    LHTMLAppendLabelledValues(html, lines, nullptr);
     // Address row, bill-to and ship-to.
     LHTMLAppendAddressRow(html, LHTMLAddressRowSpan(setup.company));
     const bool shipping = quote.GetBool("ShippingAddressRequired", false) ||

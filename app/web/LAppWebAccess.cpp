@@ -2,6 +2,7 @@
 
 #include "app/data/LBusinessFolders.h"
 #include "app/data/LOptionRecord.h"
+#include "app/web/LWebRequestValues.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LCommaSeparatedList.h"
 #include "llib/gen/LFile.h"
@@ -127,15 +128,7 @@ void WLAnswerForbidden(LWebletForm& form, const char* message) {
 }
 
 void WLAnswerForbiddenPage(LWebletForm& form, const char* message) {
-    LStringLongTemplate<char> page;
-    page.sprintf("<!DOCTYPE html><html><head><meta charset=utf-8>%s<title>Tallion</title>"
-                 "<link href=s.css type='text/css' rel=stylesheet></head><body><center><p "
-                 "id=warning><font color=#a00000>%H</font></p><p><a href=\"main\">OK</a></p>"
-                 "</center></body></html>",
-                 kWLViewportMeta, message);
-    WLWriteAnswerHead(form, "403 Forbidden", "text/html; charset=utf-8",
-                      static_cast<long long>(page.GetLength()));
-    form.Write(page.c_str(), page.GetLength());
+    WLAnswerMessagePage(form, "403 Forbidden", message);
 }
 
 bool WLIsAdministator(const LWebletForm& form) {
@@ -190,11 +183,17 @@ bool WLAppAccessCheck(LWebletForm& form, const LWebletScriptTreeItemTemplated& s
     if (access == LWLAccess::kAllowed && level != kWLAccessSession && !script.bChangesState &&
         account.IsBound())
         form.pSession->SetAccountCheck({level, account.GetPrivileges()});
+    // A page or a link followed in the browser is refused with a page to read and a way
+    // back; a script's request with a text its script shows.
+    const bool followed =
+        IsPageKind(script.flags, form) || (script.flags & kWLKindMask) == kWLKindAction;
     if (access != LWLAccess::kAllowed) {
         if (IsPageKind(script.flags, form) && access != LWLAccess::kNotAdministrator)
             WLRedirectLogon(form);
         else if (access == LWLAccess::kNoSession)
             WLSessionInvalidPage(form);
+        else if (followed)
+            WLAnswerForbiddenPage(form, "このユーザーにはアクセス権がありません");
         else
             WLAnswerForbidden(form, "このユーザーにはアクセス権がありません");
         return false;
@@ -207,8 +206,7 @@ bool WLAppAccessCheck(LWebletForm& form, const LWebletScriptTreeItemTemplated& s
         return false;
     }
     if ((script.flags & kWLNeedsEditing) && !WLMayEdit(form)) {
-        // A record action is a link followed in the browser: it gets a page to read.
-        if ((script.flags & kWLKindMask) == kWLKindAction)
+        if (followed)
             WLAnswerForbiddenPage(form, kWLViewOnlyText);
         else
             WLAnswerForbidden(form, kWLViewOnlyText);

@@ -79,5 +79,5 @@ std::unique_ptr<LProfile> WLOpenSessionBusiness(const LWebletForm& form);
 bool WLAppAccessCheck(LWebletForm& form, const LWebletScriptTreeItemTemplated& script);
 // 403 with a short text (AJAX, actions) or a script line (a dialog's post).
 void WLAnswerForbidden(LWebletForm& form, const char* message);
-// 403 with a warning page holding the message and an "OK" link to the main page.
+// 403 with a page holding the message and a link back to the main page.
 void WLAnswerForbiddenPage(LWebletForm& form, const char* message);

@@ -5,6 +5,7 @@
 #include "llib/gen/LFile.h"
 
 #include <cstring>
+#include <memory>
 
 std::vector<LWebBusiness> WLEnumerateBusinesses() {
     std::vector<LWebBusiness> businesses;
@@ -43,6 +44,26 @@ std::vector<LWebBusiness> WLAllowedBusinesses(const LWebAccount& account,
             !WLFindBusinessNamed(allowed, business.name))
             allowed.push_back(business);
     return allowed;
+}
+
+std::vector<std::string> WLWebUsersBusinessFolders() {
+    const std::vector<LWebBusiness> all = WLEnumerateBusinesses();
+    std::vector<bool> used(all.size(), false);
+    LFileStoreListBase accounts = LWebAccountGetList();
+    LWebAccount account;
+    std::unique_ptr<LFileStoreIteratorBase> walk(accounts.CreateIteratorBase(account));
+    for (; account.IsBound(); walk->Next(account)) {
+        if (!account.IsEnabled())
+            continue;
+        for (const LWebBusiness& business : WLAllowedBusinesses(account, all))
+            for (size_t i = 0; i < all.size(); ++i)
+                used[i] = used[i] || all[i].folder == business.folder;
+    }
+    std::vector<std::string> folders;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (used[i])
+            folders.push_back(all[i].folder);
+    return folders;
 }
 
 const LWebBusiness* WLFindBusinessNamed(const std::vector<LWebBusiness>& businesses,

@@ -27,6 +27,9 @@ bool WLIsProfileListed(const char* profiles, const char* name);
 std::vector<LWebBusiness> WLAllowedBusinesses(const LWebAccount& account,
                                               const std::vector<LWebBusiness>& all);
 
+// The folders of the businesses some enabled account may use, in the walk's order.
+std::vector<std::string> WLWebUsersBusinessFolders();
+
 // The folder of the first business named name among businesses; null when none is.
 const LWebBusiness* WLFindBusinessNamed(const std::vector<LWebBusiness>& businesses,
                                         const std::string& name);

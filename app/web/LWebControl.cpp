@@ -6,7 +6,9 @@
 #include "llib/gen/LLog.h"
 #include "llib/gen/LMainLoop.h"
 #include "llib/gen/LServiceMessage.h"
+#include "llib/platform/LWebRouting.h"
 #include "llib/platform/LWebletServerDesktop.h"
+#include "llib/web/LWebAccount.h"
 #include "llib/web/LWebAccountPages.h"
 #include "llib/web/LWebTLS.h"
 #include "llib/web/LWebletSession.h"
@@ -14,12 +16,25 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
 std::atomic<bool> gScriptsRegistered{false};
 // The sessions of every connection, for the life of the process.
 LWebletFileSessionSteps gSessionSteps;
+
+// The addresses the web access page shows, as the settings are when a mail is written: the
+// local one, and the public one while internet access is on.
+std::vector<LWebLinkOrigin> ServerLinkOrigins() {
+    const std::string scheme = LWebletServerIsTLSOn() ? "https://" : "http://";
+    char address[kLFixedBufferSize];
+    LWebRoutingGetPrivateAddress(address);
+    std::vector<LWebLinkOrigin> links = {{"ローカルネットワークから", scheme + address}};
+    if (LWebletServerIsPublicEnabled() && LWebRoutingGetUsablePublicAddress(address))
+        links.push_back({"インターネットから", scheme + address});
+    return links;
+}
 
 } // namespace
 
@@ -72,6 +87,7 @@ bool LWebControl::Start() {
     // process, with the session store.
     if (!gScriptsRegistered.exchange(true)) {
         LWebAccountInstallScripts();
+        LWebAccountSetLinkOrigins(ServerLinkOrigins);
         WLInstallWebScripts();
         LWebletSetSessionSteps(&gSessionSteps);
         // Working copies end with their sessions, and those of sessions gone go now.

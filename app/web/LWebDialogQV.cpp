@@ -233,7 +233,8 @@ void LWebDialogQV::AddItemListRow(int base, bool hideDiscount, bool readOnly) {
              .c_str(),
          true);
     cell(base + 3, "right", small ? 8 : 10, "onblur='doUnitValueChange(this)'", true);
-    cell(base + 4, "right", 10, "onblur='doUnitValueChange(this)'", !hideDiscount && !small);
+    // Each cell shows where its column's title does (AddItemTitleRow).
+    cell(base + 4, "right", 10, "onblur='doUnitValueChange(this)'", !hideDiscount);
     // A line's tax is chosen on a phone too, in a narrower choice.
     wfprintf(m_form,
              "<td class=hltd valign=middle align=center><select id=%d name=%d style='width:%s' "

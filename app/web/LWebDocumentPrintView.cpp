@@ -45,11 +45,11 @@ constexpr const char* const kOrderKinds[] = {"recorded", "draft", "all", "recurr
 constexpr const char* const kQuoteKinds[] = {"recorded", "draft", "all", nullptr};
 
 constexpr LWebPrintViewNames kOrderNames = {
-    "Order",      kLOrderOptionsRecord,  "orderprop",  "orderlist",
+    "注文書",     kLOrderOptionsRecord,  "orderprop",  "orderlist",
     "新規注文書", "NewOrderButton",      "注文書一覧", "OrderListButton",
     kOrderKinds,  OrderHTMLBodyGenerate, true,         nullptr};
 constexpr LWebPrintViewNames kQuoteNames = {
-    "Quote",      kLQuoteOptionsRecord,  "quoteprop",  "quotelist",
+    "見積書",     kLQuoteOptionsRecord,  "quoteprop",  "quotelist",
     "新規見積書", "NewQuoteButton",      "見積書一覧", "QuoteListButton",
     kQuoteKinds,  QuoteHTMLBodyGenerate, true,         nullptr};
 
@@ -129,7 +129,7 @@ void LWebDocumentPrintView::Generate() {
     if (m_form.GetParm("cfm", "0")[0] == '1')
         wfprintf(m_form,
                  "<td align=\"left\"><p style=\"margin: 0px; font-size: 14px; font-weight: "
-                 "bold;\">%H %H has been successfully recorded.</p></td>",
+                 "bold;\">%H %H を記録しました。</p></td>",
                  m_names.noticeWord, key);
     wfprintf(m_form,
              "<td align=\"right\"><input type=button value=\"%H\" onclick=\"printPage();\" "

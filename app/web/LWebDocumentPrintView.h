@@ -10,7 +10,7 @@
 class LProfile;
 
 struct LWebPrintViewNames {
-    // The document's word in the recorded notice ("Order %s has been ...").
+    // The document's word in the recorded notice ("注文書 %s を記録しました。").
     const char* noticeWord;
     // The option record holding "NotesText" and "FooterText".
     const char* optionRecord;

@@ -250,11 +250,14 @@ function showMatchingOptions(input) {
 }
 function qvcomboItemMatchesShow(input) { showMatchingOptions(input); }
 function qvcomboItemDescriptionMatchesShow(input) { showMatchingOptions(input); }
-function newCell(row, align, hidden) {
+// A new line's cell shows where its column's title shows, so every cell stands under its
+// title at every width.
+function newCell(row, align) {
   var cell = row.insertCell(-1);
   cell.className = 'hltd';
   cell.align = align;
-  if (hidden) cell.style.display = 'none';
+  var title = findTable().rows[0].cells[cell.cellIndex];
+  if (title && title.style.display == 'none') cell.style.display = 'none';
   return cell;
 }
 function newInput(cell, id, size, value) {
@@ -291,11 +294,12 @@ function doAddRow(kind) {
   description.oninput = function () { qvcomboItemDescriptionMatchesShow(description); };
   var price = newInput(newCell(row, 'right'), base + 3, bSmallScreen ? 8 : 10, LLocaleFormatCurrencyToText(0));
   price.onblur = function () { doUnitValueChange(price); };
-  var discount = newInput(newCell(row, 'right', bDontShowDiscountColumn || bSmallScreen), base + 4, 10,
+  var discount = newInput(newCell(row, 'right'), base + 4, 10,
                           (0).toFixed(2).replace('.', cDecimalCharacter) + '%');
   discount.onblur = function () { doUnitValueChange(discount); };
   var tax = document.createElement('select');
   tax.id = tax.name = String(base + 5);
+  tax.style.width = bSmallScreen ? '5em' : '7em';
   aItemTax.forEach(function (text, index) {
     var option = document.createElement('option');
     option.value = index + '$' + text;
@@ -304,7 +308,7 @@ function doAddRow(kind) {
   });
   if (kind && aItemTax.length > 1) tax.selectedIndex = 1;
   tax.onchange = function () { generateRequestTax(); };
-  newCell(row, 'center', bSmallScreen).appendChild(tax);
+  newCell(row, 'center').appendChild(tax);
   var total = newInput(newCell(row, 'right'), base + 6, bSmallScreen ? 8 : 10, LLocaleFormatCurrencyToText(0));
   total.readOnly = true;
   var trash = document.createElement('img');

@@ -99,20 +99,27 @@ void LWebFilteredListPage::ReadFilter(LProfile& business) {
 
     m_contacts = LListCustomerContacts(business);
     m_customerOptions = CustomerOptions(m_contacts);
+    m_customer = WLListFilterCustomer(business, m_listName, m_contacts,
+                                      WLRequestValue(m_form, "filtercustomer"), m_customerIndex);
+}
+
+std::string WLListFilterCustomer(LProfile& business, const char* listName,
+                                 const LCustomerContacts& contacts, const char* requested,
+                                 int& index) {
     LStringLongTemplate<char> saved;
-    {
+    if (!requested) {
         LRecord options;
         LOptionRecordOpen(business, options, "Options");
-        options.GetString((std::string(m_listName) + "FilterCustomer").c_str(), "", saved);
+        options.GetString((std::string(listName) + "FilterCustomer").c_str(), "", saved);
     }
-    const char* requested = WLRequestValue(m_form, "filtercustomer");
-    m_customer = requested ? requested : saved.c_str();
-    m_customerIndex = 0;
-    for (size_t i = 0; i < m_contacts.customers->size(); ++i)
-        if ((*m_contacts.customers)[i]->key == m_customer)
-            m_customerIndex = static_cast<int>(i + 1);
-    if (!m_customerIndex)
-        m_customer.clear();
+    const std::string customer = requested ? requested : saved.c_str();
+    for (size_t i = 0; i < contacts.customers->size(); ++i)
+        if ((*contacts.customers)[i]->key == customer) {
+            index = static_cast<int>(i + 1);
+            return customer;
+        }
+    index = 0;
+    return std::string();
 }
 
 void LWebFilteredListPage::WriteScripts(const std::string& extraScript) {

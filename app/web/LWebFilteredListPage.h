@@ -88,6 +88,13 @@ private:
     std::vector<LWebNavTabs::Tab> m_tabData;
 };
 
+// The customer a list filters by: requested (null when the request names none), else the one
+// saved under listName, while it names a customer of contacts (index: its place there from
+// 1); otherwise empty, with index 0.
+std::string WLListFilterCustomer(LProfile& business, const char* listName,
+                                 const LCustomerContacts& contacts, const char* requested,
+                                 int& index);
+
 // The form of a list's add button: a GET of dialog with the hidden values given (name, value).
 std::string WLListAddButton(const char* dialog, const char* id, const char* text,
                             std::initializer_list<std::pair<const char*, const char*>> values);

@@ -15,7 +15,7 @@ void InvoiceHTMLBodyGenerate(LProfile& profile, const char* key, const char* clo
 }
 
 constexpr LWebPrintViewNames kInvoiceNames = {
-    "Invoice",     kLInvoiceOptionsRecord,  "invoiceprop", "invoicelist",
+    "請求書",      kLInvoiceOptionsRecord,  "invoiceprop", "invoicelist",
     "新規請求書",  "NewInvoiceButton",      "請求書一覧",  "InvoiceListButton",
     kInvoiceKinds, InvoiceHTMLBodyGenerate, false,         "invoiceprintlog"};
 

@@ -125,7 +125,7 @@ void LWebInvoicesPage::Generate() {
     const bool recurring = m_kind == "recurring";
     ReadFilterAndCompany(*business);
     if (!recurring && !m_kind.empty())
-        ReadRowSets(*business);
+        m_rowSets = WLInvoiceListRowSets(*business, m_filter, m_customer, m_kind);
 
     std::string key, version, frame;
     std::vector<std::shared_ptr<const void>> sources;
@@ -187,19 +187,33 @@ std::shared_ptr<LWebKeptBody> LWebInvoicesPage::SplicedBody(LProfile& business, 
                            [&](size_t place) { return list.RowText(first + place, kept); });
 }
 
-void LWebInvoicesPage::ReadRowSets(LProfile& business) {
+std::vector<std::shared_ptr<const LInvoiceListRows>>
+WLInvoiceListRowSets(LProfile& business, const LListFilter& filter, const std::string& customer,
+                     const std::string& kind) {
     LInvoiceListQuery query;
-    query.filter = m_filter;
-    query.customer = m_customer;
+    query.filter = filter;
+    query.customer = customer;
     query.filter.type = szaListTypes[kLListTypeRecorded];
     // Only the shown rows' amounts are written.
     query.moneyTexts = false;
-    if (m_kind != "draft")
-        m_rowSets.push_back(LInvoiceListQuerySharedRows(business, query));
-    if (m_kind != "recorded") {
+    std::vector<std::shared_ptr<const LInvoiceListRows>> rowSets;
+    if (kind != "draft")
+        rowSets.push_back(LInvoiceListQuerySharedRows(business, query));
+    if (kind != "recorded") {
         query.types = kLInvoiceTypesDrafts;
-        m_rowSets.push_back(LInvoiceListQuerySharedRows(business, query));
+        rowSets.push_back(LInvoiceListQuerySharedRows(business, query));
     }
+    return rowSets;
+}
+
+void WLWarmInvoiceListRows(LProfile& business) {
+    // The page of a request that names nothing: the recorded tab of the saved filter.
+    LListFilter filter;
+    LListFilterRead(business, kLInvoiceListName, filter);
+    int index = 0;
+    const std::string customer = WLListFilterCustomer(
+        business, kLInvoiceListName, LListCustomerContacts(business), nullptr, index);
+    WLInvoiceListRowSets(business, filter, customer, "recorded");
 }
 
 bool LWebInvoicesPage::KeptBodyKey(const LProfile& business, bool small, bool mayEdit,

@@ -32,8 +32,6 @@ public:
                      bool taxRateChanged) const;
 
 private:
-    // The rows of the tab's kind and the filter (m_rowSets).
-    void ReadRowSets(LProfile& business);
     // The key of the page's body, its version, and the kept values it names by address; false
     // when the body is not to be kept (rows read for this request alone, or the recurring tab).
     // The frame: what of the version the page's parts but its rows are written from.
@@ -79,3 +77,12 @@ private:
 };
 
 void WLInvoiceList(LWebletForm& form);
+
+// The invoice list's rows of a tab's kind ("recorded", "draft", "all") for the filter and the
+// customer (empty for every customer): recorded invoices, then drafts.
+std::vector<std::shared_ptr<const LInvoiceListRows>>
+WLInvoiceListRowSets(LProfile& business, const LListFilter& filter, const std::string& customer,
+                     const std::string& kind);
+// The rows the page of a request that names nothing shows, made ahead of it
+// (LListWarmThread.h).
+void WLWarmInvoiceListRows(LProfile& business);

@@ -9,21 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-void AnswerPage(LWebletForm& form, const char* status, const char* message) {
-    LStringLongTemplate<char> page;
-    page.sprintf("<!DOCTYPE html><html><head><meta charset=utf-8>%s<title>Tallion</title>"
-                 "<link href=s.css type='text/css' rel=stylesheet></head><body><center><p "
-                 "id=message>%H</p><p><a href=\"main\">メイン</a></p></center></body></html>",
-                 kWLViewportMeta, message);
-    WLWriteAnswerHead(form, status, "text/html; charset=utf-8",
-                      static_cast<long long>(page.GetLength()));
-    form.Write(page.c_str(), page.GetLength());
-}
-
-} // namespace
-
 bool WLIsValidPercentEncoding(const char* text) {
     for (const char* p = text; *p; ++p) {
         if (*p != '%')
@@ -96,10 +81,22 @@ bool WLIsRealDate(const char* text) {
     return text && CheckDate(text) && atoi(text) >= 1970;
 }
 
+void WLAnswerMessagePage(LWebletForm& form, const char* status, const char* message) {
+    LStringLongTemplate<char> page;
+    page.sprintf("<!DOCTYPE html><html><head><meta charset=utf-8>%s<title>Tallion</title>"
+                 "<link href=s.css type='text/css' rel=stylesheet></head><body><div "
+                 "class=messagepage><p id=message>%H</p><p><a href=\"main\">メインページに戻る"
+                 "</a></p></div></body></html>",
+                 kWLViewportMeta, message);
+    WLWriteAnswerHead(form, status, "text/html; charset=utf-8",
+                      static_cast<long long>(page.GetLength()));
+    form.Write(page.c_str(), page.GetLength());
+}
+
 void WLAnswerNotFound(LWebletForm& form) {
-    AnswerPage(form, "404 Not Found", "お探しの情報は見つかりませんでした。");
+    WLAnswerMessagePage(form, "404 Not Found", "お探しの情報は見つかりませんでした。");
 }
 
 void WLAnswerServerError(LWebletForm& form, const char* message) {
-    AnswerPage(form, "500 Internal Server Error", message);
+    WLAnswerMessagePage(form, "500 Internal Server Error", message);
 }

@@ -33,6 +33,9 @@ int WLPullDownIndex(const char* value, int count, int fallback);
 // A real date "YYYY-MM-DD" from 1970 on.
 bool WLIsRealDate(const char* text);
 
+// A page that a phone can read holding message and a link back to the main page, answered
+// with status ("403 Forbidden").
+void WLAnswerMessagePage(LWebletForm& form, const char* status, const char* message);
 // 404 with a page saying that the thing asked for is not there.
 void WLAnswerNotFound(LWebletForm& form);
 // 500 with a page holding message.

@@ -1,10 +1,13 @@
 #include "app/web/MainEngine.h"
 
 #include "app/net/LFileStoreSyncThread.h"
+#include "app/web/LWebBusinessChoice.h"
+#include "app/web/LWebInvoicesPage.h"
 #include "llib/gen/LLog.h"
 #include "llib/gen/LServiceMessage.h"
 #include "llib/net/LEmailBackground.h"
 #include "llib/platform/LWebletServerDesktop.h"
+#include "llib/web/LWebPasswordResets.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +24,7 @@ void MainEngine::Start() {
     if (LWebletServerIsEnabled()) {
         LOG("Webサーバーを起動しています...");
         webControl.Start();
+        StartListWarm();
     } else {
         // A mapping that a crash or a failed delete left goes whatever web access is.
         webControl.RequestRouting();
@@ -38,9 +42,34 @@ bool MainEngine::Stop(unsigned timeoutMs) {
     LSendEmailBackgroundStopSoon();
     webControl.LogStopping();
     const bool webEnded = webControl.StopServer(left());
+    const bool warmEnded = StopListWarm(left());
     LFileStoreSyncStop();
+    // The resets' thread queues mail: it ends first.
+    const bool resetsEnded = LWebPasswordResetsStop(left());
     const bool mailEnded = LSendEmailBackgroundStopNow(left());
-    return webEnded && mailEnded;
+    return webEnded && warmEnded && resetsEnded && mailEnded;
+}
+
+void MainEngine::StartListWarm() {
+    if (m_pListWarm && m_pListWarm->IsRunning())
+        return;
+    m_pListWarm =
+        std::make_unique<LListWarmThread>(WLWebUsersBusinessFolders(), WLWarmInvoiceListRows);
+    m_pListWarm->Start(kLThreadPriorityService);
+}
+
+bool MainEngine::StopListWarm(unsigned timeoutMs) {
+    if (!m_pListWarm)
+        return true;
+    m_pListWarm->StopThreadSoon();
+    if (m_pListWarm->IsRunning() && !m_pListWarm->GetFinishedSignal().WaitSignal(timeoutMs)) {
+        LOGWARNF("一覧の事前準備が時間内に終了しませんでした。");
+        // Still running: its object must outlive it.
+        m_pListWarm.release();
+        return false;
+    }
+    m_pListWarm.reset();
+    return true;
 }
 
 bool MainEngine::CtlRestart() {
@@ -52,7 +81,9 @@ bool MainEngine::CtlRestart() {
         return false;
     }
     LOG("Web サーバーを再スタート");
-    return webControl.Start();
+    const bool started = webControl.Start();
+    StartListWarm();
+    return started;
 }
 
 void MainEngine::Control(unsigned command, const void* data, unsigned long length) {

@@ -174,13 +174,10 @@ void LEmailSendBackgroundThread::Queue(LEmailSendBackgroundItem* item) {
 }
 
 void LEmailSendBackgroundThread::SetError(const char* text) {
-    LOGERRORF("電子メールを送信中: %s", text);
+    m_attemptError = text ? text : "";
 }
 
-void LEmailSendBackgroundThread::SetStatus(const char* text, int line) {
-    (void)line;
-    LOGF("電子メールを送信中: %s", text);
-}
+void LEmailSendBackgroundThread::SetStatus(const char*, int) {}
 
 LEmailSendBackgroundItem* LEmailSendBackgroundThread::TakePending() {
     LLockObjectGuard guard(m_queueLock);
@@ -233,7 +230,11 @@ void LEmailSendBackgroundThread::Send(LEmailSendBackgroundItem* item) {
     }
     // Send; a failure goes to the retry list until the last attempt, for the
     // recipients that have not yet taken the message and were not refused for good.
+    m_attemptError.clear();
     LProcessResult result = Process(*this, job);
+    if (result == kLProcessDone)
+        LOGF("電子メールを送信しました: 送信先: %s 件名: %s", item->szRecipients,
+             item->strSubject.c_str());
     if (result == kLProcessFailed && !KeepRetryRecipients(*item, job)) {
         delete item;
         return;
@@ -241,11 +242,19 @@ void LEmailSendBackgroundThread::Send(LEmailSendBackgroundItem* item) {
     if (result == kLProcessFailed) {
         ++item->nAttempts;
         if (item->nAttempts < kLEmailBackgroundMaxAttempts) {
+            const LEmailBackgroundTiming timing = Timing();
+            const long long nextMs =
+                static_cast<long long>(item->nAttempts) * timing.retryStepMs + timing.retryPauseMs;
+            LOGWARNF("電子メールを送信できませんでした（%d回目）: %s: 送信先: %s 件名: %s。約%lld"
+                     "分後にもう一度送信します。",
+                     item->nAttempts, m_attemptError.c_str(), item->szRecipients,
+                     item->strSubject.c_str(), (nextMs + 59999) / 60000);
             item->lastFailureMs = NowMs();
             Append(m_pRetry, item);
             return;
         }
-        LEmailLogDropped("16回失敗", item->szRecipients, item->strSubject.c_str());
+        const std::string why = "16回失敗: " + m_attemptError;
+        LEmailLogDropped(why.c_str(), item->szRecipients, item->strSubject.c_str());
     } else if (result == kLProcessStopped) {
         LEmailLogDropped("停止", item->szRecipients, item->strSubject.c_str());
     }

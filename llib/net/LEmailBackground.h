@@ -2,6 +2,9 @@
 // Mail sent without a window: the background queue (the web service's mails), which
 // retries a failing mail 15 times, k x 10 minutes + 2 minutes after its k-th failure,
 // and the error-report e-mailer, which mails the collected error lines of the log.
+// The queue's mails are asked for from outside (a browser's lost password): each attempt
+// logs one line, a warning when it failed that says when the mail is tried again, never an
+// error (which would be mailed as an error report).
 
 #include "llib/gen/LEmailErrors.h"
 #include "llib/gen/LLockObject.h"
@@ -52,6 +55,8 @@ public:
     bool IsIdle() const { return m_idle.IsSignaled(); }
     LSignalObjectRef GetIdleSignal() const { return m_idle.GetRef(); }
 
+    // Kept for the attempt's one line: an attempt may meet several failures (one for each
+    // mail exchanger), and its steps are not logged.
     void SetError(const char* text) override;
     void SetStatus(const char* text, int line) override;
 
@@ -68,6 +73,8 @@ private:
     LLockObject m_queueLock;
     LEmailSendBackgroundItem* m_pPending = nullptr;
     LEmailSendBackgroundItem* m_pRetry = nullptr;
+    // The last failure of the attempt under way.
+    std::string m_attemptError;
 };
 
 // Queues one mail and returns at once.

@@ -22,16 +22,21 @@ void WithPort(char* out, const char* address, unsigned port) {
 
 } // namespace
 
-void LWebRoutingGetPrivateAddress(char* out) {
-    char address[kLFixedBufferSize] = "127.0.0.1";
-    if (LWebletServerIsNetworkAccessOn()) {
-        LNetRoutingGetPrivateAddress(
-            LUserSettingGet<int>(kLNetRoutingSection, "LocalAddressMode", 0), address);
-        // Without a private network address of its own the computer is named.
-        if (!address[0] || strcmp(address, "0.0.0.0") == 0)
-            LNetRoutingGetPrivateAddress(kHostNameKind, address);
-    }
+void LWebRoutingGetNetworkAddress(char* out) {
+    char address[kLFixedBufferSize];
+    LNetRoutingGetPrivateAddress(LUserSettingGet<int>(kLNetRoutingSection, "LocalAddressMode", 0),
+                                 address);
+    // Without a private network address of its own the computer is named.
+    if (!address[0] || strcmp(address, "0.0.0.0") == 0)
+        LNetRoutingGetPrivateAddress(kHostNameKind, address);
     WithPort(out, address, LWebletServerGetPort());
+}
+
+void LWebRoutingGetPrivateAddress(char* out) {
+    if (LWebletServerIsNetworkAccessOn())
+        LWebRoutingGetNetworkAddress(out);
+    else
+        WithPort(out, "127.0.0.1", LWebletServerGetPort());
 }
 
 bool LWebRoutingGetUsablePublicAddress(char* out) {

@@ -5,6 +5,9 @@
 
 // out: 260 bytes.
 void LWebRoutingGetPrivateAddress(char* out);
+// The local network's address whether network access is on or not: the one the web access
+// page shows, which the local network reaches while it is on.
+void LWebRoutingGetNetworkAddress(char* out);
 void LWebRoutingGetPublicAddress(char* out);
 // The public address with its port only when it is one browsers on the internet can reach
 // (a public IPv4 address, or the domain name of that mode); else false with out empty.

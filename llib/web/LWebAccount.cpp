@@ -11,6 +11,7 @@
 #include "llib/web/LWebSecrets.h"
 #include "llib/web/LWebletSession.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <strings.h>
@@ -23,6 +24,8 @@ constexpr const char* kFailures = "LogonFailures";
 constexpr const char* kTokenHash = "ResetTokenHash";
 constexpr const char* kTokenExpires = "ResetTokenExpires";
 constexpr const char* kResetMailTime = "ResetMailTime";
+
+std::atomic<std::vector<LWebLinkOrigin> (*)()> gLinkOrigins{nullptr};
 
 // Account files as they were read, while the change notices name no change of them: every
 // request checks its account, and one disabled, changed, removed or replaced by any process
@@ -248,10 +251,20 @@ bool LWebAccountChangePassword(const char* email, const char* password, const ch
     return changed;
 }
 
-void LWebAccountRequestPasswordReset(const char* email, const char* origin) {
+void LWebAccountSetLinkOrigins(std::vector<LWebLinkOrigin> (*origins)()) {
+    gLinkOrigins = origins;
+}
+
+void LWebAccountRequestPasswordReset(const char* email) {
     char key[kLFixedBufferSize];
     if (!LWebAccountFindKey(email, key))
         return;
+    const auto origins = gLinkOrigins.load();
+    const std::vector<LWebLinkOrigin> links = origins ? origins() : std::vector<LWebLinkOrigin>();
+    if (links.empty()) {
+        LOGWARNF("パスワードのリセットのメールを送れません: Web サーバーのアドレスがありません。");
+        return;
+    }
     char token[kLWebTokenSize];
     if (!LWebRandomToken(token))
         return;
@@ -273,11 +286,13 @@ void LWebAccountRequestPasswordReset(const char* email, const char* origin) {
     if (!send)
         return;
     LStringLongTemplate<char> body;
-    body.sprintf(
-        "Tallion 請求書作成ソフトのパスワードをリセットするには、1 時間以内に次のリンクを開いて"
-        "新しいパスワードを設定してください:\n\n    %s/resetpassword?account=%U&token=%s\n\n"
-        "お心当たりがない場合は、このメールを破棄してください。パスワードは変更されていません。\n",
-        origin, key, token);
+    body.Append("Tallion 請求書作成ソフトのパスワードをリセットするには、1 時間以内に次のリンクを"
+                "開いて新しいパスワードを設定してください:\n\n");
+    for (const LWebLinkOrigin& link : links)
+        body.tsprintfappend("%s:\n    %s/resetpassword?account=%U&token=%s\n\n", link.label.c_str(),
+                            link.origin.c_str(), key, token);
+    body.Append("お心当たりがない場合は、このメールを破棄してください。パスワードは変更されていませ"
+                "ん。\n");
     LSendEmailBackground(key, "Tallion 請求書作成ソフト: パスワードのリセット", key, body.c_str(),
                          nullptr, 0, false);
 }

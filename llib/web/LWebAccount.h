@@ -9,6 +9,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 inline constexpr const char* kLWebAccountsList = "Accounts";
 inline constexpr size_t kLWebPasswordMinCharacters = 6;
@@ -74,11 +75,21 @@ bool LWebAccountDelete(const char* email);
 // account's other sessions (all when keepSessionId is null).
 bool LWebAccountChangePassword(const char* email, const char* password, const char* keepSessionId);
 
+// An address under which browsers reach this server, as a link's start
+// ("http://192.168.1.5:1096"), and what it is for ("ローカルネットワーク").
+struct LWebLinkOrigin {
+    std::string label;
+    std::string origin;
+};
+// Where the links of the reset mail lead: the server's own configured addresses, never the
+// Host a request named. Set once by the application before the server starts.
+void LWebAccountSetLinkOrigins(std::vector<LWebLinkOrigin> (*origins)());
+
 // Lost password: for an enabled account and at most once in 15 minutes, stores a new
 // one-time token (as its SHA-256, one hour) and queues a mail with the link to
-// "resetpassword" on origin ("http://host:port"). Says nothing about whether the
-// account exists.
-void LWebAccountRequestPasswordReset(const char* email, const char* origin);
+// "resetpassword" on each of the server's addresses. Says nothing about whether the
+// account exists. The lost-password page hands it over to LWebPasswordResets.h.
+void LWebAccountRequestPasswordReset(const char* email);
 // Whether token is the account's current reset token.
 bool LWebAccountIsResetTokenValid(const char* email, const char* token);
 // Sets the new password when token is valid, which uses the token up.

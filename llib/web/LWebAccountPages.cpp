@@ -5,6 +5,7 @@
 #include "llib/net/LEmail.h"
 #include "llib/web/LNetIPRateLimit.h"
 #include "llib/web/LWebAccount.h"
+#include "llib/web/LWebPasswordResets.h"
 #include "llib/web/LWebletSession.h"
 
 #include <atomic>
@@ -39,11 +40,6 @@ std::string LowerCase(std::string text) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return text;
-}
-
-// "http(s)://" and the Host header, which the server allow-listed.
-std::string RequestOrigin(const LWebletForm& form) {
-    return std::string(form.bTLS ? "https://" : "http://") + form.GetHeader("Host");
 }
 
 bool IsLanguageFileName(const char* name) {
@@ -238,10 +234,11 @@ bool LWebAccountLostPasswordPage::CmOk() {
         PopupControlDataInvalid(101, "この電子メールは無効です。もう一度やり直してください。");
         return false;
     }
-    // Every request counts like a log-on; the answer is the same for every address.
+    // Every request counts like a log-on; the answer is the same for every address, and
+    // comes after the same work: the address is only handed over.
     if (!LWebletLoginIPRateLimitTest(m_form)) {
         gNetIPRateLimitLogins.IncrementCount(m_form.ipAddress);
-        LWebAccountRequestPasswordReset(email.c_str(), RequestOrigin(m_form).c_str());
+        LWebPasswordResetQueue(email.c_str());
     }
     return true;
 }

@@ -181,6 +181,37 @@ std::string HostForm(const std::string& name) {
     return form;
 }
 
+// Whether the port a Host header names is one this server answers on: the port it listens
+// on, or the public port the router forwards to it while internet access is on. A Host
+// without a port (or with an empty one) names the scheme's own, which only a forward to this
+// port reaches.
+bool IsOwnPort(const char* host, uint16_t listening) {
+    std::string text(host);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
+    size_t colon = text.rfind(':');
+    if (!text.empty() && text[0] == '[') {
+        const size_t close = text.find(']');
+        if (close == std::string::npos || (close + 1 < text.size() && text[close + 1] != ':'))
+            return false;
+        colon = close + 1 < text.size() ? close + 1 : std::string::npos;
+    }
+    if (colon == std::string::npos || colon + 1 == text.size())
+        return true;
+    const std::string digits = text.substr(colon + 1);
+    if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const long port = strtol(digits.c_str(), nullptr, 10);
+    if (port == listening)
+        return true;
+    char value[kLFixedBufferSize];
+    LUserSettingGetString("WebServer", "PublicEnabled", "", value);
+    if (!value[0] || strcmp(value, "0") == 0)
+        return false;
+    const long publicPort = LUserSettingGet<long>("WebServer", "PublicPort", 0);
+    return publicPort > 0 && port == publicPort;
+}
+
 void AppendList(std::vector<std::string>& out, const char* text) {
     const char* p = text ? text : "";
     while (*p) {
@@ -922,7 +953,8 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
         LingeringClose();
         return false;
     }
-    if (hosts == 1 && !m_listener.IsHostAllowed(*this, m_form.GetHeader("Host"))) {
+    if (hosts == 1 && (!IsOwnPort(m_form.GetHeader("Host"), m_listener.GetBoundPort()) ||
+                       !m_listener.IsHostAllowed(*this, m_form.GetHeader("Host")))) {
         LogRequest(true, "Weblet: Host not allowed: %s %s", m_szAddress, m_form.GetHeader("Host"));
         AnswerAndClose("421 Misdirected Request");
         LingeringClose();

@@ -34,21 +34,7 @@ using web_kit::Encode;
 
 using web_kit::LoadAverage;
 using web_kit::ProcessCpuMs;
-
-// The CPU time the process's threads living now have run, from the scheduler's own count
-// (in nanoseconds, where the clock ticks of ProcessCpuMs are too coarse for one request).
-double ThreadsCpuMs(pid_t process) {
-    double total = 0;
-    std::error_code error;
-    const std::string tasks = "/proc/" + std::to_string(process) + "/task";
-    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        std::ifstream stat(task.path() / "schedstat");
-        unsigned long long runNs = 0;
-        if (stat >> runNs)
-            total += static_cast<double>(runNs) / 1e6;
-    }
-    return total;
-}
+using web_kit::ThreadsCpuMs;
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());

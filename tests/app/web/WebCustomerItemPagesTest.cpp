@@ -108,6 +108,9 @@ TEST_F(WebCustomerItemPagesTest, ListsShowTheRowsEscapedAndTheLinksByAccount) {
     EXPECT_NE(page.body.find("<a id='TEL2005' href='tel:%2B81%203%20%27x%27'>"), std::string::npos)
         << page.body;
     EXPECT_NE(page.body.find("Call.gif"), std::string::npos);
+    // The registration number is labelled as the desktop's customer sheet labels it.
+    EXPECT_NE(page.body.find(">登録番号："), std::string::npos);
+    EXPECT_EQ(page.body.find("VAT"), std::string::npos);
     // The salesperson holding the separator is not offered as two.
     EXPECT_EQ(admin.Get("customerprop?id=%E9%88%B4%E6%9C%A8").body.find("佐藤;田中"),
               std::string::npos);

@@ -85,7 +85,7 @@ TEST_F(WebInvoiceDialogsTest, PrintViewShowsTheSessionsBusinessAsData) {
               std::string::npos)
         << page.body;
     EXPECT_EQ(page.body.find("100%%"), std::string::npos);
-    EXPECT_EQ(page.body.find("has been successfully recorded"), std::string::npos);
+    EXPECT_EQ(page.body.find("を記録しました"), std::string::npos);
     EXPECT_NE(page.body.find("invoiceprop?onok=invoicelist&amp;oncancel=invoicelist&amp;type="
                              "draft"),
               std::string::npos);
@@ -95,7 +95,7 @@ TEST_F(WebInvoiceDialogsTest, PrintViewShowsTheSessionsBusinessAsData) {
     // The notice's key is text; a type outside the list is the recorded tab.
     page = admin.Get("invoiceprintview?type=" + web_kit::Encode("x';alert(1);'") +
                      "&cfm=1&key=" + web_kit::Encode("%s%n<b>"));
-    EXPECT_NE(page.body.find("Invoice %s%n&lt;b&gt; has been successfully recorded."),
+    EXPECT_NE(page.body.find("請求書 %s%n&lt;b&gt; を記録しました。"),
               std::string::npos)
         << page.body;
     EXPECT_NE(page.body.find("invoicelist?type=recorded'"), std::string::npos);

@@ -44,7 +44,7 @@ TEST_F(WebInvoiceEditorBrowserTest, NewInvoiceRecordedAndPrinted) {
     EXPECT_EQ(web_kit::Press(browser, "記録して印刷"), "ok");
     ASSERT_TRUE(browser.WaitFor("location.pathname == '/invoiceprintview'"));
     EXPECT_NE(browser.Eval("return document.body.innerText;")
-                  .find("Invoice 10001 has been successfully recorded."),
+                  .find("請求書 10001 を記録しました。"),
               std::string::npos);
     EXPECT_EQ(browser.Eval("window.print = function() {}; "
                            "document.getElementById('PrintButton').click(); return 'ok';"),

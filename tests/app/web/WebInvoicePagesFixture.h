@@ -263,6 +263,17 @@ inline std::string Press(Browser& browser, const std::string& caption) {
 
 constexpr const char* kPhoneAgent = "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)";
 
+// A screen the browser tests look at: its size, the browser's User-Agent (a phone's also
+// emulates the phone's screen) and what its screenshots' names end in.
+struct Screen {
+    int width;
+    int height;
+    const char* agent;
+    const char* suffix;
+};
+constexpr Screen kPhoneScreen = {390, 844, kPhoneAgent, "-phone"};
+constexpr Screen kDesktopScreen = {1280, 900, "", ""};
+
 class InvoicePagesTest : public WebKitMailTest {
 protected:
     void SetUp() override {
@@ -282,6 +293,13 @@ protected:
         WebClient client(Port(), std::move(source));
         EXPECT_TRUE(client.LogOn(email, "secret-one")) << client.LastError();
         return client;
+    }
+    // The browser started at the screen and signed in as email (call under
+    // ASSERT_NO_FATAL_FAILURE).
+    void StartSignedIn(Browser& browser, const char* email, const Screen& screen) {
+        ASSERT_TRUE(browser.Start(screen.width, screen.height, screen.agent, *screen.agent))
+            << browser.Error();
+        ASSERT_TRUE(LogOn(browser, email)) << browser.Error();
     }
     // The browser started (a phone's when phone) and signed in as email (call under
     // ASSERT_NO_FATAL_FAILURE).

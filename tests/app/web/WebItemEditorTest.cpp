@@ -448,7 +448,8 @@ TEST_F(WebItemEditorTest, HeaderControlsFollowTheCustomerAndTheSourceDocuments) 
               "?type=all&quoteid=Q-1%262&cncl=invoicelist");
 }
 
-// The editor on a phone: no tax column, short titles; three lines and their totals.
+// The editor on a phone: short titles, a line's tax chosen there too; three lines and their
+// totals.
 TEST_F(WebItemEditorTest, PhoneShowsTheEditorNarrow) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::Browser browser;
@@ -471,8 +472,9 @@ TEST_F(WebItemEditorTest, PhoneShowsTheEditorNarrow) {
     EXPECT_EQ(browser.Eval("return findTable().rows[0].textContent.indexOf('価格') >= 0 ? 'yes' : "
                            "'no';"),
               "yes");
-    EXPECT_EQ(browser.Eval("return document.getElementById('405').closest('td').style.display;"),
-              "none");
+    EXPECT_EQ(browser.Eval("return getComputedStyle(document.getElementById('405').closest('td'))"
+                           ".display;"),
+              "table-cell");
     Shot(browser, "editor-phone.png");
     ASSERT_TRUE(browser.Open(Url("main")));
     ASSERT_TRUE(browser.WaitFor("document.readyState == 'complete'"));

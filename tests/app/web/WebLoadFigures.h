@@ -2,13 +2,16 @@
 // What the load benchmarks read of a run: the service's CPU time and memory from /proc, the
 // machine's load average, and the requests wrk reports.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/types.h>
 #include <unistd.h>
+#include <vector>
 
 namespace web_kit {
 
@@ -28,6 +31,21 @@ inline double ProcessCpuMs(pid_t pid) {
         sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
         return 0;
     return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The CPU time the process's threads living now have run, from the scheduler's own count
+// (in nanoseconds, where the clock ticks of ProcessCpuMs are too coarse for one request).
+inline double ThreadsCpuMs(pid_t process) {
+    double total = 0;
+    std::error_code error;
+    const std::string tasks = "/proc/" + std::to_string(process) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream stat(task.path() / "schedstat");
+        unsigned long long runNs = 0;
+        if (stat >> runNs)
+            total += static_cast<double>(runNs) / 1e6;
+    }
+    return total;
 }
 
 // The resident memory of the process, in megabytes.
@@ -51,6 +69,20 @@ inline double SettledRssMb(pid_t pid) {
         last = now;
     }
     return last;
+}
+
+// A figure's median and spread (its 10th and 90th percentiles).
+struct Spread {
+    double p10 = 0, median = 0, p90 = 0;
+};
+inline Spread SpreadOf(std::vector<double> values) {
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double share) {
+        return values[static_cast<size_t>(share * static_cast<double>(values.size() - 1) + 0.5)];
+    };
+    return {at(0.1), at(0.5), at(0.9)};
 }
 
 inline std::string LoadAverage() {

@@ -1,6 +1,7 @@
 // Lost password against the SMTP test peer: one answer for every address, a mail with a
-// one-time link and no password, the old password good until the new one is set, used
-// and expired links refused; no password anywhere in the run's files.
+// one-time link to the server's own configured address (never the request's Host) and no
+// password, one mail however many ask at once, the old password good until the new one is
+// set, used and expired links refused; no password anywhere in the run's files.
 #include "tests/app/web/kit/WebKit.h"
 #include "tests/llib/net/MailTestPeers.h"
 
@@ -9,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -42,9 +46,17 @@ protected:
             return true;
         });
     }
-    // The link of the n-th mail.
+    // The mails to address, in the order they came.
+    std::vector<std::string> MailsTo(const std::string& address) {
+        std::vector<std::string> mails;
+        for (const std::string& mail : net_test::StoredMessages(m_store))
+            if (net_test::ReadFile(mail + "/envelope.txt").find(address) != std::string::npos)
+                mails.push_back(mail);
+        return mails;
+    }
+    // The link of the n-th mail to a@example.jp.
     std::string MailedLink(size_t n) {
-        const auto mails = net_test::StoredMessages(m_store);
+        const auto mails = MailsTo("a@example.jp");
         if (mails.size() <= n)
             return "";
         const std::string text = net_test::ReadFile(mails[n] + "/text.txt");
@@ -53,6 +65,10 @@ protected:
                 text, found, std::regex("/(resetpassword\\?account=[^&\\s]+&token=[0-9a-f]{32})")))
             return "";
         return found[1];
+    }
+    void TearDown() override {
+        WebKitTest::TearDown();
+        unsetenv("TALLION_TEST_PRIVATE_ADDRESS");
     }
     std::string m_store;
 };
@@ -68,6 +84,11 @@ TEST_F(WebLostPasswordTest, MailsAOneTimeLinkAndSetsThePasswordOnlyThere) {
     ASSERT_TRUE(LUserSettingSetString("Email", "DefaultsSet", "1"));
     web_kit::SeedAccount({"a@example.jp", kOldPassword});
     web_kit::SeedAccount({"off@example.jp", kOldPassword, "止めた", false, false, 2});
+    web_kit::SeedAccount({"b@example.jp", kOldPassword, "同時", false, true, 2});
+    // The local network reaches this computer at 192.0.2.7: the links lead there, whatever
+    // Host the request named.
+    setenv("TALLION_TEST_PRIVATE_ADDRESS", "192.0.2.7", 1);
+    ASSERT_TRUE(LUserSettingSetString("WebServer", "ListenAddress", "0.0.0.0"));
     ASSERT_TRUE(StartService()) << Service().Errors();
 
     // Known, unknown and disabled addresses: one answer.
@@ -85,9 +106,27 @@ TEST_F(WebLostPasswordTest, MailsAOneTimeLinkAndSetsThePasswordOnlyThere) {
     EXPECT_NE(net_test::ReadFile(mails[0] + "/envelope.txt").find("a@example.jp"),
               std::string::npos);
     const std::string link = MailedLink(0);
-    EXPECT_NE(net_test::ReadFile(mails[0] + "/text.txt")
-                  .find("http://127.0.0.1:" + std::to_string(Port()) + "/"),
-              std::string::npos);
+    const std::string text = net_test::ReadFile(mails[0] + "/text.txt");
+    EXPECT_NE(text.find("http://192.0.2.7:" + std::to_string(Port()) + "/resetpassword?"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("127.0.0.1"), std::string::npos) << text;
+
+    // Asked for at once from eight places: one mail.
+    std::vector<std::thread> askers;
+    std::vector<std::string> answers(8);
+    for (size_t i = 0; i < answers.size(); ++i)
+        askers.emplace_back([&, i] {
+            web_kit::WebClient asker(Port(), "127.0.1." + std::to_string(10 + i));
+            answers[i] = AskForReset(asker, i % 2 ? "b@example.jp"
+                                                  : "nobody" + std::to_string(i) + "@example.jp")
+                             .body;
+        });
+    for (std::thread& asker : askers)
+        asker.join();
+    for (const std::string& answer : answers)
+        EXPECT_EQ(answer, known.body);
+    ASSERT_TRUE(tallion_test::WaitUntil([&] { return !MailsTo("b@example.jp").empty(); }, 20s));
 
     // One mail per account in 15 minutes (the count of mails at the end tells).
     AskForReset(client, "a@example.jp");
@@ -132,7 +171,9 @@ TEST_F(WebLostPasswordTest, MailsAOneTimeLinkAndSetsThePasswordOnlyThere) {
     EXPECT_FALSE(after.LogOn("a@example.jp", kOldPassword));
     EXPECT_TRUE(after.LogOn("a@example.jp", kNewPassword))
         << web_kit::AccountField("a@example.jp", "LogonFailures") << ServiceLog();
-    EXPECT_EQ(net_test::StoredMessages(m_store).size(), 2u);
+    EXPECT_EQ(MailsTo("a@example.jp").size(), 2u);
+    EXPECT_EQ(MailsTo("b@example.jp").size(), 1u);
+    EXPECT_EQ(net_test::StoredMessages(m_store).size(), 3u);
 
     // No password in any file of the run: logs, sessions, accounts, mails.
     EXPECT_EQ(StopService(), 0);

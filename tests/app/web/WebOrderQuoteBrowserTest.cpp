@@ -75,7 +75,7 @@ TEST_F(WebOrderQuoteBrowserTest, ListsAndPrintViewsShowHostileNamesAsText) {
     EXPECT_EQ(browser.Eval("return String(document.querySelector('img').naturalWidth);"), "1");
     text = browser.Eval("return document.body.innerText;");
     EXPECT_NE(text.find(hostile[0]), std::string::npos) << text;
-    EXPECT_NE(text.find("Quote DFT1 has been successfully recorded."), std::string::npos);
+    EXPECT_NE(text.find("見積書 DFT1 を記録しました。"), std::string::npos);
     Shot(browser, "quoteprintview.png");
     EXPECT_EQ(browser.AlertText(), "");
 

@@ -104,33 +104,48 @@ constexpr const char* kFirstLineReach =
     "parts.push(id + ':' + shown);});"
     "return parts.join(' ');";
 
-// The print views and the editor at a phone's width and at a desktop's: the page is laid out
-// for the screen (no zooming out to a desktop's width), and every control of a line, the
-// tax's choice included, can be reached and used.
+// The print views (their salesperson's name a long one) and the editor at a phone's width and
+// at a desktop's: the page is laid out for the screen (no zooming out to a desktop's width,
+// nothing wider than it), and every control of a line, the tax's choice included, can be
+// reached and used.
 TEST_F(WebPhoneHeaderBrowserTest, PrintViewsAndTheEditorFitAPhone) {
+    const std::string salesperson =
+        "営業第一部東日本統括本部首都圏営業課長代理補佐見習い山田太郎左衛門之助 "
+        "Yamada-Taroemon-no-suke-of-the-Eastern-Japan-Sales-Division";
+    web_kit::SeedRecord("", kLListMisc, kLInvoiceOptionsRecord, {{"PrintSalesperson", "1"}});
+    web_kit::SeedRecord("", kLListInvoices, "1001", {{"SalesPerson", salesperson}});
     web_kit::SeedRecord("", kLListOrders, "2001",
-                        {{"Customer", "山田商店"}, {"Date", "2026-03-02"}, {"Total", "500"}});
+                        {{"Customer", "山田商店"},
+                         {"Date", "2026-03-02"},
+                         {"Total", "500"},
+                         {"SalesPerson", salesperson}});
+    web_kit::SeedRecord("", kLListQuotes, "3001",
+                        {{"Customer", "山田商店"},
+                         {"Date", "2026-03-02"},
+                         {"Total", "500"},
+                         {"ItemCount", "1"},
+                         {"Item1Description", "保守作業"},
+                         {"Item1Qty", "1"},
+                         {"Item1UnitValue", "500"},
+                         {"SalesPerson", salesperson}});
     ASSERT_TRUE(StartService()) << Service().Errors();
-    const struct {
-        int width;
-        int height;
-        const char* agent;
-        const char* suffix;
-    } kScreens[] = {{390, 844, kPhoneAgent, "-phone"}, {1280, 900, "", ""}};
-    for (const auto& screen : kScreens) {
+    for (const web_kit::Screen& screen : {web_kit::kPhoneScreen, web_kit::kDesktopScreen}) {
         SCOPED_TRACE(screen.width);
         web_kit::Browser browser;
-        ASSERT_TRUE(browser.Start(screen.width, screen.height, screen.agent, *screen.agent))
-            << browser.Error();
-        ASSERT_TRUE(LogOn(browser, "admin@example.jp")) << browser.Error();
+        ASSERT_NO_FATAL_FAILURE(StartSignedIn(browser, "admin@example.jp", screen));
         for (const auto& [page, name] :
              {std::pair<const char*, const char*>{"invoiceprintview?key=1001", "invoiceprint"},
               {"orderprintview?key=2001", "orderprint"},
+              {"quoteprintview?key=3001&cfm=1", "quoteprint"},
               {"invoiceprop?type=recorded&id=1001&oldrate=false", "invoiceeditor"}}) {
             ASSERT_TRUE(browser.Open(Url(page)));
             // The editor's lines scroll in their own box; the page keeps the screen's width.
             EXPECT_EQ(browser.Eval("return String(window.innerWidth);"),
                       std::to_string(screen.width))
+                << page;
+            EXPECT_EQ(browser.Eval("var wide = document.documentElement.scrollWidth; return wide "
+                                   "<= window.innerWidth ? 'fits' : String(wide);"),
+                      "fits")
                 << page;
             Shot(browser, std::string("fit-") + name + screen.suffix + ".png");
         }
@@ -142,6 +157,32 @@ TEST_F(WebPhoneHeaderBrowserTest, PrintViewsAndTheEditorFitAPhone) {
                                "1 && !s.disabled ? 'choosable' : 'fixed';"),
                   "choosable");
     }
+}
+
+// A page refused to the account (a view-only account opening the user list, and the pay-now
+// dialog it may not use) is a page: 403 with the phone's viewport, the reason and the way back
+// to the main page, laid out for the screen.
+TEST_F(WebPhoneHeaderBrowserTest, RefusedPagesFitAPhoneAndLeadBack) {
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    web_kit::WebClient viewer = SignedIn("viewer@example.jp");
+    for (const char* page : {"userlist", "invoicepay?id=1001"}) {
+        SCOPED_TRACE(page);
+        const web_kit::Response refused = viewer.Get(page);
+        EXPECT_EQ(refused.status, 403);
+        EXPECT_EQ(refused.Header("content-type"), "text/html; charset=utf-8");
+        EXPECT_NE(refused.body.find("<meta name='viewport'"), std::string::npos) << refused.body;
+    }
+    web_kit::Browser phone;
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(phone, "viewer@example.jp", web_kit::kPhoneScreen));
+    ASSERT_TRUE(phone.Open(Url("userlist")));
+    EXPECT_EQ(phone.Eval("return document.getElementById('message').textContent;"),
+              "このユーザーにはアクセス権がありません");
+    EXPECT_EQ(phone.Eval("var wide = document.documentElement.scrollWidth; return "
+                         "String(window.innerWidth) + ' ' + (wide <= window.innerWidth);"),
+              "390 true");
+    Shot(phone, "refused-userlist-phone.png");
+    ASSERT_TRUE(phone.Click("a[href='main']")) << phone.Error();
+    ASSERT_TRUE(phone.WaitFor("location.pathname == '/main'"));
 }
 
 } // namespace

@@ -54,8 +54,8 @@ TEST_F(WebPrintViewTest, TheSessionsDocumentAsDataWithItsButtons) {
         const char* word;
         const char* list;
         const char* newButton;
-    } const kinds[] = {{"orderprintview", "Order", "orderlist", "NewOrderButton"},
-                       {"quoteprintview", "Quote", "quotelist", "NewQuoteButton"}};
+    } const kinds[] = {{"orderprintview", "注文書", "orderlist", "NewOrderButton"},
+                       {"quoteprintview", "見積書", "quotelist", "NewQuoteButton"}};
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.path);
         const std::string path = kind.path;
@@ -68,7 +68,7 @@ TEST_F(WebPrintViewTest, TheSessionsDocumentAsDataWithItsButtons) {
         EXPECT_NE(page.body.find("&lt;i&gt;備考&lt;/i&gt; 50%<br><br>振込 %d<br>次行"),
                   std::string::npos);
         EXPECT_EQ(page.body.find("%%"), std::string::npos);
-        EXPECT_NE(page.body.find(std::string(kind.word) + " 5001 has been successfully recorded."),
+        EXPECT_NE(page.body.find(std::string(kind.word) + " 5001 を記録しました。"),
                   std::string::npos);
         EXPECT_NE(page.body.find(std::string("window.location='") + kind.list + "?type=all';"),
                   std::string::npos);
@@ -81,14 +81,14 @@ TEST_F(WebPrintViewTest, TheSessionsDocumentAsDataWithItsButtons) {
         ASSERT_EQ(page.status, 200);
         EXPECT_EQ(page.body.find("alert(1)"), std::string::npos);
         EXPECT_EQ(page.body.find("<script>x"), std::string::npos);
-        EXPECT_NE(page.body.find("&lt;script&gt;x&lt;/script&gt; has been"), std::string::npos);
+        EXPECT_NE(page.body.find("&lt;script&gt;x&lt;/script&gt; を記録"), std::string::npos);
         EXPECT_NE(page.body.find(std::string(kind.list) + "?type=recorded';"), std::string::npos);
         EXPECT_EQ(page.body.find("ボールペン"), std::string::npos);
         page = admin.Get(path + "?key=5001&cfm=0");
-        EXPECT_EQ(page.body.find("has been successfully recorded"), std::string::npos);
+        EXPECT_EQ(page.body.find("を記録しました"), std::string::npos);
         EXPECT_NE(page.body.find("ボールペン"), std::string::npos);
         page = admin.Get(path + "?key=5001");
-        EXPECT_EQ(page.body.find("has been successfully recorded"), std::string::npos);
+        EXPECT_EQ(page.body.find("を記録しました"), std::string::npos);
 
         // View-only: print, list and main, no new document.
         page = viewer.Get(path + "?key=5001");

@@ -7,6 +7,7 @@
 #include "llib/net/LIPAddress.h"
 #include "tests/common/LTestEnvironment.h"
 #include "tests/llib/net/MailTestPeers.h"
+#include "tests/llib/net/NetTestPeers.h"
 
 #include <gtest/gtest.h>
 
@@ -207,15 +208,24 @@ TEST_F(EmailSendTest, BackgroundRetryScheduleAndOrder) {
     EXPECT_LT(ElapsedMs(start), 1000) << "nothing pending: no grace time";
 }
 
-// Keeps the log lines passed on.
+// Keeps the log lines passed on, each after its level ("E ", "W " or "I ").
 class LogLines : public LLogServiceForward {
 public:
     LogLines() { gLLog.SetServiceForward(this); }
     ~LogLines() override { gLLog.SetServiceForward(nullptr); }
-    void Log(const char*, const char* text, int) override {
+    void Log(const char*, const char* text, int level) override {
         std::lock_guard<std::mutex> guard(m_mutex);
+        m_text += level == kLLogError ? "E " : level == kLLogWarning ? "W " : "I ";
         m_text += text;
         m_text += "\n";
+    }
+    // The lines that begin with start.
+    size_t Count(const std::string& start) {
+        std::istringstream lines(Text());
+        size_t count = 0;
+        for (std::string line; std::getline(lines, line);)
+            count += line.rfind(start, 0) == 0;
+        return count;
     }
     std::string Text() {
         std::lock_guard<std::mutex> guard(m_mutex);
@@ -255,6 +265,34 @@ TEST_F(EmailSendTest, BackgroundRetriesOnlyTheRecipientsThatDidNotTakeTheMail) {
               std::string::npos)
         << logged;
     LSendEmailBackgroundStopNow();
+}
+
+// Mails asked for from outside whose server refuses them (nothing listens on its port): each
+// attempt logs one warning that says when the mail is tried again, the last one its drop;
+// nothing logs an error, which would be mailed as an error report.
+TEST_F(EmailSendTest, BackgroundFailuresLogOneWarningForEachAttempt) {
+    SetEmail("DefaultsSet", "1");
+    SetEmail("UseSendMail", "0");
+    SetEmail("UseSMTPHost", "1");
+    SetEmail("SendDirect", "0");
+    SetEmail("MailSMTPHost", ("127.0.0.1:" + std::to_string(FreePort())).c_str());
+    LogLines log;
+    LEmailBackgroundSetTiming({30, 10, 60000, nullptr});
+    for (const char* subject : {"lost 1", "lost 2", "lost 3"})
+        LSendEmailBackground("to@example.com", subject, "from@example.com", "b", nullptr, 0, false);
+    ASSERT_TRUE(
+        WaitFor([&] { return log.Count("W 電子メールは送信されずに破棄されました") == 3; }, 30000))
+        << log.Text();
+    LSendEmailBackgroundStopNow();
+    EXPECT_EQ(log.Count("W 電子メールを送信できませんでした"), 3u * 15u) << log.Text();
+    EXPECT_EQ(log.Count("W 電子メールを送信できませんでした（1回目）"), 3u);
+    EXPECT_EQ(log.Count("E "), 0u) << log.Text();
+    std::istringstream lines(log.Text());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("W 電子メールを送信できませんでした", 0) == 0) {
+            EXPECT_NE(line.find("分後にもう一度送信します"), std::string::npos) << line;
+        }
+    }
 }
 
 TEST_F(EmailSendTest, BackgroundDeletesFlaggedAttachmentsAfterSending) {

@@ -236,11 +236,13 @@ TEST_F(WebServerTest, ContentLengthLimits) {
 TEST_F(WebServerTest, HostAllowList) {
     Start();
     WriteFile("a.css", "x");
+    const std::string port = std::to_string(m_port);
     RunCases(
         m_port,
         {
             {"loopback with port", Get("/a.css"), 200, false},
-            {"localhost", "GET /a.css HTTP/1.1\r\nHost: LocalHost:1096\r\n\r\n", 200, false},
+            {"localhost", "GET /a.css HTTP/1.1\r\nHost: LocalHost:" + port + "\r\n\r\n", 200,
+             false},
             {"configured name", "GET /a.css HTTP/1.1\r\nHost: Tallion.Test\r\n\r\n", 200, false},
             {"fully qualified name", "GET /a.css HTTP/1.1\r\nHost: testhost.example.\r\n\r\n", 200,
              false},
@@ -259,7 +261,8 @@ TEST_F(WebServerTest, HostAllowList) {
     RunCases(
         m_port,
         {
-            {"stored address", "GET /a.css HTTP/1.1\r\nHost: 203.0.113.8:1096\r\n\r\n", 200, false},
+            {"stored address", "GET /a.css HTTP/1.1\r\nHost: 203.0.113.8:" + port + "\r\n\r\n", 200,
+             false},
             {"stored domain", "GET /a.css HTTP/1.1\r\nHost: shop.example\r\n\r\n", 200, false},
             {"another site still", "GET /a.css HTTP/1.1\r\nHost: evil.example\r\n\r\n", 421, true},
         });
@@ -279,6 +282,47 @@ TEST_F(WebServerTest, AnInternationalisedDomainAnswersInItsALabelForm) {
             {"allowed", "GET /a.css HTTP/1.1\r\nHost: shop.xn--rovq1j9s5a.jp\r\n\r\n", 200, false},
             {"another", "GET /a.css HTTP/1.1\r\nHost: xn--rovq1j9s5b.jp\r\n\r\n", 421, true},
         });
+}
+
+// A Host naming a port names this server only with the port it listens on, or the public
+// port the router forwards to it while internet access is on; one without a port names the
+// scheme's own, which only a forward to this port reaches.
+TEST_F(WebServerTest, HostPortIsTheServers) {
+    Start();
+    WriteFile("a.css", "x");
+    const std::string own = std::to_string(m_port);
+    const std::string other = std::to_string(m_port == 65535 ? 1 : m_port + 1);
+    const std::string forwarded = m_port == 8443 ? "8444" : "8443";
+    const auto get = [](const std::string& host) {
+        return "GET /a.css HTTP/1.1\r\nHost: " + host + "\r\n\r\n";
+    };
+    const std::vector<RequestCase> cases = {
+        {"own port", get("127.0.0.1:" + own), 200, false},
+        {"own port, name with a final dot", get("localhost.:" + own), 200, false},
+        {"no port", get("localhost"), 200, false},
+        {"an empty port", get("localhost:"), 200, false},
+        {"another port", get("127.0.0.1:" + other), 421, true},
+        {"port 0", get("127.0.0.1:0"), 421, true},
+        {"past the last port", get("127.0.0.1:99999"), 421, true},
+        {"six digits", get("127.0.0.1:0" + own + "0"), 421, true},
+        {"a sign", get("127.0.0.1:+" + own), 421, true},
+        {"two ports", get("127.0.0.1:" + own + ":" + own), 421, true},
+        {"IPv6 literal with our port", get("[::1]:" + own), 421, true},
+        {"IPv6 literal", get("[::1]"), 421, true},
+        {"IPv6 literal cut", get("[::1:" + own), 421, true},
+        {"public port, internet access off", get("127.0.0.1:" + forwarded), 421, true},
+    };
+    RunCases(m_port, cases);
+    // While internet access is on, the public port too; never another one.
+    LUserSettingSetString("WebServer", "PublicPort", forwarded.c_str());
+    LUserSettingSetString("WebServer", "PublicEnabled", "1");
+    RunCases(m_port, {
+                         {"public port", get("127.0.0.1:" + forwarded), 200, false},
+                         {"own port still", get("127.0.0.1:" + own), 200, false},
+                         {"another port still", get("127.0.0.1:" + other), 421, true},
+                     });
+    LUserSettingSetString("WebServer", "PublicEnabled", "0");
+    RunCases(m_port, {{"public port once off", get("127.0.0.1:" + forwarded), 421, true}});
 }
 
 TEST_F(WebServerTest, CapsOnLinesHeadersAndTime) {

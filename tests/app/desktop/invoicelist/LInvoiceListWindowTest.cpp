@@ -4,7 +4,7 @@
 #include "tests/app/desktop/invoicelist/InvoiceListTestSupport.h"
 
 #include "app/data/LKeptRecordFacts.h"
-#include "app/desktop/LListWarmThread.h"
+#include "app/data/LListWarmThread.h"
 
 namespace tallion_test {
 namespace {
@@ -48,7 +48,7 @@ TEST_F(LInvoiceListWindowTest, RowsAndStatusLinesFollowTheFilters) {
 // The facts the desktop makes in the background when a business opens: the list opened
 // afterwards shows its rows without reading a record.
 TEST_F(LInvoiceListWindowTest, TheListOpenedAfterTheBackgroundFactsReadsNoRecord) {
-    LListWarmThread warm(Profile().GetDatabaseName());
+    LListWarmThread warm({Profile().GetDatabaseName()}, LListWarmDesktopInvoiceRows);
     warm.Start(kLThreadPriorityNormal);
     ASSERT_TRUE(warm.GetFinishedSignal().WaitSignal(60000));
     const unsigned long long before = LKeptRecordsReadCount();

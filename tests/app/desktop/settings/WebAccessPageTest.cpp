@@ -21,6 +21,7 @@
 
 #include <QWidget>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -86,13 +87,18 @@ TEST_F(WebAccessPageTest, NetworkAccessIsTheOperatorsChoice) {
     OpenSheet(kSettingsPageWebAccess, [&](OptionsSheet& sheet, UserSteps& steps) {
         EXPECT_EQ(Title(steps), "Webアクセス");
         UserSteps page(Kit(), *sheet.pages[size_t(sheet.initialPage)]);
+        // Off: the address the local network will reach, greyed (nothing listens).
         EXPECT_FALSE(page.Checked(kIdWebAccessLocal));
-        EXPECT_EQ(page.Text(kIdWebAccessLocalLink), "http://127.0.0.1:1096");
+        const std::string network = page.Text(kIdWebAccessLocalLink);
+        EXPECT_NE(network, "http://127.0.0.1:1096");
+        EXPECT_FALSE(page.Enabled(kIdWebAccessLocalLink));
         EXPECT_FALSE(page.Enabled(kIdWebAccessAdvanced));
+        GrabLarge(steps, "web_access_page_off");
         page.Tick(kIdWebAccessLocal);
         EXPECT_EQ(Setting("WebServer", "Enabled"), "1");
         EXPECT_EQ(Setting("WebServer", "ListenAddress"), "0.0.0.0");
-        EXPECT_NE(page.Text(kIdWebAccessLocalLink), "http://127.0.0.1:1096");
+        EXPECT_EQ(page.Text(kIdWebAccessLocalLink), network);
+        EXPECT_TRUE(page.Enabled(kIdWebAccessLocalLink));
         EXPECT_EQ(page.Text(kIdWebAccessLocalLink).find("0.0.0.0"), std::string::npos)
             << page.Text(kIdWebAccessLocalLink);
         EXPECT_TRUE(page.Text(kIdWebAccessLocalLink).rfind(":1096") != std::string::npos);
@@ -154,7 +160,8 @@ TEST_F(WebAccessPageTest, NetworkAccessIsTheOperatorsChoice) {
         EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "0");
         EXPECT_EQ(Setting("WebServer", "Enabled"), "0");
         EXPECT_EQ(Setting("WebServer", "ListenAddress"), "(none)");
-        EXPECT_EQ(page.Text(kIdWebAccessLocalLink), "http://127.0.0.1:1096");
+        EXPECT_EQ(page.Text(kIdWebAccessLocalLink), network);
+        EXPECT_FALSE(page.Enabled(kIdWebAccessLocalLink));
         EXPECT_EQ(page.Text(kIdWebAccessStatus),
                   "インターネットからのアクセスはオフです。ルーターのポートは開かれていません。");
         // With internet access on: green only once the reachability test reached the port;
@@ -210,7 +217,8 @@ TEST_F(WebAccessPageTest, NetworkAccessIsTheOperatorsChoice) {
     LUserSettingSetString("WebServer", "Port", "80");
     OpenSheet(kSettingsPageWebAccess, [&](OptionsSheet& sheet, UserSteps& steps) {
         UserSteps page(Kit(), *sheet.pages[size_t(sheet.initialPage)]);
-        EXPECT_EQ(page.Text(kIdWebAccessLocalLink), "http://127.0.0.1");
+        const std::string link = page.Text(kIdWebAccessLocalLink);
+        EXPECT_EQ(link.find(':', strlen("http://")), std::string::npos) << link;
         steps.Press(kCmCancel);
     });
 }

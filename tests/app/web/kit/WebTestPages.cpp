@@ -2,6 +2,7 @@
 
 #include "app/data/LDocuments.h"
 #include "app/data/LInvoiceListRows.h"
+#include "app/data/LKeptRecordFacts.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
 #include "app/web/LAppWebAccess.h"
@@ -127,6 +128,11 @@ private:
 void TestChange(LWebletForm& form) {
     NoteRun("change");
     WLWritePlainAnswer(form, "changed", 7);
+}
+
+void TestKeptReads(LWebletForm& form) {
+    const std::string count = std::to_string(LKeptRecordsReadCount());
+    WLWritePlainAnswer(form, count.c_str(), count.size());
 }
 
 } // namespace
@@ -280,6 +286,7 @@ void WebTestPagesInstall() {
     LWebletInstallScript("testdialog", WLWebDialogRun<TestDialog>, true);
     LWebletInstallScript("testecho", WLWebPageRun<TestEchoPage>, true);
     LWebletInstallScript("testchange", TestChange, true, kLWebletScriptChangesState);
+    LWebletInstallScript("testkeptreads", TestKeptReads, true);
     LWebletInstallScript("testtabs", WLWebPageRun<TestTabsPage>, true);
     LWebletInstallScript("testtasks", WLWebPageRun<TestTasksPage>, true);
     LWebletInstallScript("testdownloadredirect", WLWebPageRun<LWebPageDownloadAndRedirect>, true);

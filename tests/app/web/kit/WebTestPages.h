@@ -8,7 +8,8 @@
 // - "testchange": a change of stored data (POST with the token only);
 // - "testdownloadredirect": the download-and-redirect page;
 // - "testtabs": a page with tabs and sub-links whose AJAX command answers "control=<id>";
-// - "testtasks": a main page with one task and one common task.
+// - "testtasks": a main page with one task and one common task;
+// - "testkeptreads": how many records the lists' kept facts have read in the service.
 // Every OK, Cancel or special submit of the dialog and every run of "testchange" appends
 // one line to TestRunsPath(), so that a test can tell that nothing ran.
 

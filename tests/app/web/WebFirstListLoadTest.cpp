@@ -1,0 +1,105 @@
+// Figures of the first browser invoice list after the service starts, over a business as a
+// real one is (bench/BenchBusiness.h; not run by CI: bench/web_first_list.sh runs it on an
+// optimised build): the service started again and again, its first "invoicelist" asked at
+// once (while the lists' facts may still be in the making) and once the service has gone
+// quiet (its work at start done), each with its wall time and the service's CPU; beside a
+// plain read of the files the list reads (invoices, customers, payments, credit notes).
+#include "bench/BenchBusiness.h"
+#include "tests/app/web/WebInvoicePagesFixture.h"
+#include "tests/app/web/WebLoadFigures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Every file of the folders read whole, as a plain program would.
+double PlainRead(const std::vector<std::string>& folders) {
+    const Clock::time_point start = Clock::now();
+    std::vector<char> buffer(1 << 16);
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            while (file.read(buffer.data(), static_cast<std::streamsize>(buffer.size())))
+                ;
+        }
+    }
+    return MsSince(start);
+}
+
+class WebFirstListLoadTest : public web_kit::InvoicePagesTest {
+protected:
+    // Waits until the service's CPU time has not moved for a second (at most a minute).
+    void WaitQuiet() {
+        double last = web_kit::ProcessCpuMs(Service().Pid());
+        for (int i = 0, still = 0; i < 120 && still < 2; ++i) {
+            usleep(500000);
+            const double now = web_kit::ProcessCpuMs(Service().Pid());
+            still = now == last ? still + 1 : 0;
+            last = now;
+        }
+    }
+    // The first list of a freshly started service, asked at once or once it went quiet (after
+    // the log-on): its wall time and the service's CPU while it was answered.
+    void FirstList(bool quiet, std::vector<double>& wall, std::vector<double>& cpu) {
+        ASSERT_TRUE(StartService()) << Service().Errors();
+        if (quiet)
+            WaitQuiet();
+        web_kit::WebClient admin = SignedIn("admin@example.jp");
+        // Asked at once, the thread making the facts may end meanwhile, and the count of the
+        // threads living would lose its time: the process's own count, in clock ticks, keeps it.
+        const auto cpuMs = quiet ? web_kit::ThreadsCpuMs : web_kit::ProcessCpuMs;
+        const double before = cpuMs(Service().Pid());
+        const Clock::time_point start = Clock::now();
+        ASSERT_EQ(admin.Get("invoicelist").status, 200);
+        wall.push_back(MsSince(start));
+        cpu.push_back(cpuMs(Service().Pid()) - before);
+        EXPECT_EQ(StopService(), 0);
+    }
+};
+
+TEST_F(WebFirstListLoadTest, DISABLED_FirstListAfterStart) {
+    BenchMakeBusinessSizedByEnvironment();
+    const std::string shared = SharedFolder();
+    const std::vector<std::string> folders = {shared + "/Invoices", shared + "/Customers",
+                                              shared + "/Payments", shared + "/CreditNotes"};
+    std::vector<double> plain;
+    for (int i = 0; i < 5; ++i)
+        plain.push_back(PlainRead(folders));
+    // Each round starts the service twice: asked at once, and once quiet.
+    std::vector<double> atOnceWall, atOnceCpu, quietWall, quietCpu;
+    const char* roundsText = getenv("TALLION_BENCH_ROUNDS");
+    const int rounds = roundsText ? std::max(1, atoi(roundsText)) : 7;
+    printf("## load average before: %s\n", web_kit::LoadAverage().c_str());
+    for (int round = 0; round < rounds; ++round) {
+        ASSERT_NO_FATAL_FAILURE(FirstList(false, atOnceWall, atOnceCpu));
+        ASSERT_NO_FATAL_FAILURE(FirstList(true, quietWall, quietCpu));
+    }
+    const auto print = [](const char* what, const std::vector<double>& values) {
+        const web_kit::Spread spread = web_kit::SpreadOf(values);
+        printf("## %s: median %.1f ms (p10 %.1f, p90 %.1f)\n", what, spread.median, spread.p10,
+               spread.p90);
+    };
+    print("plain read of the invoices, customers, payments and credit notes", plain);
+    print("first list asked at once after the start and the log-on, wall", atOnceWall);
+    print("  the service's CPU meanwhile (its work at start still under way included)", atOnceCpu);
+    print("first list once the service went quiet after its start, wall", quietWall);
+    print("  the service's CPU meanwhile", quietCpu);
+    printf("## load average after: %s\n", web_kit::LoadAverage().c_str());
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// Figures of the lost-password page's answer time by the kind of address asked for (not run by
+// CI: bench/web_lost_password.sh runs it on an optimised build): an account's, an unknown one,
+// one asked for again within the 15 minutes, a disabled account's and a locked account's,
+// each asked once from its own loopback address (the log-on limit counts per address), the
+// kinds interleaved in a fixed shuffled order, the mail going to the SMTP stand-in. Each
+// kind's median and spread (10th and 90th percentiles) of the POST's wall time.
+#include "tests/app/web/WebLoadFigures.h"
+#include "tests/app/web/kit/WebMailTest.h"
+
+#include "llib/web/LWebAccount.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using web_kit::Encode;
+
+struct Kind {
+    const char* name;
+    const char* prefix;
+    std::vector<double> times;
+};
+
+class WebLostPasswordLoadTest : public web_kit::WebKitMailTest {};
+
+TEST_F(WebLostPasswordLoadTest, DISABLED_AnswerTimeByKindOfAddress) {
+    const char* countText = getenv("TALLION_BENCH_PER_KIND");
+    const int perKind = countText ? std::max(5, atoi(countText)) : 60;
+    std::vector<Kind> kinds = {{"existing", "e", {}},
+                               {"unknown", "u", {}},
+                               {"asked again within 15 minutes", "r", {}},
+                               {"disabled", "d", {}},
+                               {"locked", "l", {}}};
+    // The accounts (their passwords stored as they are: the page never checks one).
+    const long long now = static_cast<long long>(time(nullptr));
+    for (int i = 0; i < perKind; ++i) {
+        for (const char* prefix : {"e", "r", "d", "l"}) {
+            const std::string email = prefix + std::to_string(i) + "@example.jp";
+            web_kit::SeedAccount(
+                {email, "secret-one", "利用者", false, *prefix != 'd', 2, "", true});
+            LWebAccountGetList().Update(email.c_str(), [&](LRecord& record) {
+                if (*prefix == 'r')
+                    record.SetInt64("ResetMailTime", now);
+                if (*prefix == 'l') {
+                    record.SetInt64("LogonFailTime", now);
+                    record.SetInt("LogonFailures", 6);
+                }
+                return true;
+            });
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(StartMail());
+    ASSERT_TRUE(StartService()) << Service().Errors();
+    // Every request from its own address, its form (and the form's cookie) fetched first.
+    struct Request {
+        size_t kind;
+        std::string email;
+        std::string token;
+        std::unique_ptr<web_kit::WebClient> client;
+    };
+    std::vector<Request> requests;
+    for (size_t k = 0; k < kinds.size(); ++k)
+        for (int i = 0; i < perKind; ++i)
+            requests.push_back({k, kinds[k].prefix + std::to_string(i) + "@example.jp", "", {}});
+    std::shuffle(requests.begin(), requests.end(), std::mt19937(20260315));
+    for (size_t i = 0; i < requests.size(); ++i) {
+        Request& request = requests[i];
+        request.client = std::make_unique<web_kit::WebClient>(
+            Port(), "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(2 + i % 250));
+        const web_kit::Response form = request.client->Get("lostpassword");
+        const size_t at = form.body.find("name=csrftoken value='");
+        ASSERT_NE(at, std::string::npos);
+        request.token = form.body.substr(at + 22, 32);
+    }
+    printf("## load average before: %s\n", web_kit::LoadAverage().c_str());
+    for (Request& request : requests) {
+        const std::string body = "101=" + Encode(request.email) +
+                                 "&onok=lostpasswordsent&csrftoken=" + request.token +
+                                 "&submit=" + Encode("  OK  ");
+        const Clock::time_point start = Clock::now();
+        const web_kit::Response answer = request.client->Post("lostpassword", body, false);
+        kinds[request.kind].times.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        ASSERT_EQ(answer.body, "window.location = 'lostpasswordsent';\n");
+        // One request at a time, as one person would ask.
+        usleep(20000);
+    }
+    printf("## load average after: %s\n", web_kit::LoadAverage().c_str());
+    for (const Kind& kind : kinds) {
+        const web_kit::Spread spread = web_kit::SpreadOf(kind.times);
+        printf("## %s: median %.2f ms (p10 %.2f, p90 %.2f), %zu requests\n", kind.name,
+               spread.median, spread.p10, spread.p90, kind.times.size());
+    }
+}
+
+} // namespace
