@@ -420,11 +420,14 @@ TEST_F(WebInvoiceDialogsTest, AccessTableOfTheInvoicePages) {
     auto after = web_kit::Snapshot(SharedFolder());
     // Making the copies took draft numbers (and the store's hidden owner files of drafts
     // may linger); nothing else changed.
+    const auto hidden = [](const auto& entry) {
+        return entry.first.find("/.") != std::string::npos;
+    };
     after.erase("Misc/Invoice.dat");
-    std::erase_if(after,
-                  [](const auto& entry) { return entry.first.find("/.") != std::string::npos; });
+    std::erase_if(after, hidden);
     auto expected = before;
     expected.erase("Misc/Invoice.dat");
+    std::erase_if(expected, hidden);
     for (const auto& [path, bytes] : after)
         EXPECT_TRUE(expected.count(path) && expected.at(path) == bytes) << path;
     for (const auto& [path, bytes] : expected)
