@@ -1,7 +1,6 @@
 #include "app/web/LAppWebPages.h"
 
 #include "app/web/LAppWebAccess.h"
-#include "app/web/LWebDrafts.h"
 #include "llib/gen/LLog.h"
 #include "llib/web/LWebAccount.h"
 #include "llib/web/LWebAccountPages.h"
@@ -148,7 +147,6 @@ InvMainPage::InvMainPage(LWebletForm& form) : LWebPageMainEx(form, "") {
     LWebAccount account;
     const bool found = LWebAccountOpen(SessionUser(form), account);
     form.pSession->SetString("administrator", found && account.IsAdministrator() ? "1" : "0");
-    DraftDeleteAll(form);
     const int privileges = WLGetPrivileges(form);
     m_pTasks = WLMainTasks(privileges, form.bMobile);
     m_pCommonTasks = WLMainCommonTasks(privileges, form.bMobile);

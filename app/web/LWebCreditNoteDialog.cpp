@@ -40,6 +40,7 @@ const LWebSalesEditorKind kCreditNoteKind{
     .itemsSavePage = "creditnoteitemssave",
     .notSaved = "貸方票を保存できませんでした。",
     .noCopy = "この貸方票の編集は終了しています。貸方票を開き直してください。",
+    .kindName = "貸方票",
     .shipsTo = false,
     .newCopyIsDraft = true,
     .newCopyTerms = false,
@@ -83,21 +84,25 @@ LWebCreditNoteDialog::LWebCreditNoteDialog(LWebletForm& form)
 }
 
 // A new working copy holding the invoice's customer, texts and lines, dated today. The
-// credit note being edited (the session's "oldid") stays the one the copy replaces.
+// credit note that the copy the page named replaces stays the one this copy replaces.
 bool LWebCreditNoteDialog::CopyInvoice(const char* invoiceKey) {
     LProfile& business = *m_pBusiness;
     LInvoice invoice;
     if (!WLIsRequestKey(invoiceKey) || !business.GetInvoices().Open(invoice, invoiceKey))
         return false;
     LCreditNote former;
-    const std::string edited =
-        OpenWorkingCopy(m_form.GetParm("id"), former) ? m_form.pSession->GetParm("oldid") : "";
+    WLCopyOrigin origin;
+    const std::string formerKey = m_form.GetParm("id");
+    const bool replaces = OpenWorkingCopy(formerKey, former);
+    if (!replaces || !WLReadCopyOrigin(former, origin))
+        origin = {"", "", LDocumentVersionOfNew(business), "", ""};
     former.Invalidate();
     LCreditNote copy;
-    if (!CreateWorkingCopy(copy))
+    if (!CreateWorkingCopy(copy, origin))
         return false;
-    if (!edited.empty())
-        m_form.pSession->SetString("oldid", edited.c_str());
+    // The page's former copy has no page any more.
+    if (replaces)
+        WLDeleteSessionCopy(m_form, business, kDraftCreditNotes, formerKey.c_str());
     LStringLongTemplate<char> text;
     for (const char* field : {"Customer", "SalesPerson", "Address", "Notes", "NotesIternal"}) {
         invoice.GetString(field, "", text);

@@ -43,8 +43,10 @@ private:
     bool SaveAsDraft(bool unknownItems);
     bool Record(const std::string& button, bool unknownItems);
     // The credit note's remaining credit applied to the chosen invoice, as the desktop's
-    // apply dialog shares it out.
-    void ApplyToInvoice(const char* creditNoteKey, const std::string& invoiceKey);
+    // apply dialog shares it out, when the credit note is still at the version opened; false
+    // (the message shown) when it is not.
+    bool ApplyToInvoice(const char* creditNoteKey, const std::string& invoiceKey,
+                        const LDocumentVersion& opened);
 
     bool m_bApplied = false;
 };

@@ -22,7 +22,6 @@
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LProcessInterface.h"
-#include "llib/web/LWebletSession.h"
 
 #include <climits>
 #include <cstring>
@@ -162,18 +161,17 @@ bool LWebCreditNoteDialog::SaveAsDraft(bool unknownItems) {
     std::string saved;
     if (!KeepCopyAsDraft(copy, key, saved))
         return false;
-    ForgetWorkingCopy();
     if (unknownItems)
         RedirectItemsSave("creditnotelist", saved.c_str());
     return true;
 }
 
-void LWebCreditNoteDialog::ApplyToInvoice(const char* creditNoteKey,
-                                          const std::string& invoiceKey) {
+bool LWebCreditNoteDialog::ApplyToInvoice(const char* creditNoteKey, const std::string& invoiceKey,
+                                          const LDocumentVersion& opened) {
     LProfile& business = *m_pBusiness;
     LCreditNote creditNote;
     if (invoiceKey.empty() || !business.GetCreditNotes().Open(creditNote, creditNoteKey))
-        return;
+        return true;
     char customer[kLFixedBufferSize];
     creditNote.GetString("Customer", "", customer);
     // The customer's invoices; a draft or another customer's invoice is not among them.
@@ -183,44 +181,55 @@ void LWebCreditNoteDialog::ApplyToInvoice(const char* creditNoteKey,
     allocation.SetAmount(remaining);
     const LSortedInvoice* row = allocation.GetList().Find(invoiceKey.c_str());
     if (!row)
-        return;
+        return true;
     allocation.SetByHand(row->szKey, LCreditNoteShareForInvoice(*row, remaining));
     allocation.Serve();
-    LCreditNoteRecordApplication(business, creditNote, allocation.GetList());
+    const LClaimState state =
+        LCreditNoteRecordApplication(business, creditNote, allocation.GetList(), &opened);
+    if (state != LClaimState::kCurrent) {
+        PopupBoxError(LClaimMessage(state, m_kind.kindName).c_str());
+        return false;
+    }
     LCoreDataRetotalCustomerData retotal{&business, {}};
     LCharsetsCopyCut(retotal.szCustomer, sizeof retotal.szCustomer, customer, strlen(customer));
     LProcessInterfaceVoid silent;
     Process(silent, retotal);
+    return true;
 }
 
 bool LWebCreditNoteDialog::Record(const std::string& button, bool unknownItems) {
     LProfile& business = *m_pBusiness;
-    LWebletSessionDataFileBased& session = *m_form.pSession;
     const std::string key = m_form.GetParm("id");
-    const std::string oldId = session.GetParm("oldid");
     LCreditNote copy;
     if (!OpenClaimedCopy(copy)) {
         PopupBoxError(m_kind.noCopy);
         return false;
     }
     char documentKey[kLFixedBufferSize];
-    LCreditNote recorded;
-    if (!oldId.empty() && oldId != key && business.GetCreditNotes().Open(recorded, oldId.c_str())) {
+    // The version of the recorded credit note as this request leaves it.
+    LDocumentVersion version;
+    const bool edited = Origin().list == kLListCreditNotes;
+    if (edited) {
         // An edited recorded credit note takes the form and keeps its number; the copy goes.
         // Credit applied meanwhile (on the desktop) locks it.
+        LCreditNote recorded;
+        if (!business.GetCreditNotes().Open(recorded, Origin().key.c_str())) {
+            PopupBoxError(m_kind.notSaved);
+            return false;
+        }
         const bool applied = recorded.GetTotalAppliedAmount(business) > 0;
         recorded.Invalidate();
         if (applied) {
             PopupBoxError(kApplied);
             return false;
         }
-        if (!SaveCreditNote(oldId.c_str())) {
+        if (!SaveCreditNote(Origin().key.c_str())) {
             PopupBoxError(m_kind.notSaved);
             return false;
         }
         copy.Invalidate();
         LQVDeleteDraft(business.GetCreditNotesDrafts(), key.c_str());
-        utf8strlcpy(documentKey, oldId.c_str(), sizeof documentKey);
+        utf8strlcpy(documentKey, Origin().key.c_str(), sizeof documentKey);
     } else {
         // A new credit note or an edited draft: the copy is recorded under the next number.
         if (!SaveCreditNote(copy)) {
@@ -230,19 +239,20 @@ bool LWebCreditNoteDialog::Record(const std::string& button, bool unknownItems) 
         if (!RecordCopy(copy, key, documentKey,
                         [&](char* draft) { return LCreditNoteRecord(business, draft, false); }))
             return false;
-        if (oldId != key)
-            DeleteEditedDraft(oldId);
+        DeleteEditedDraft();
     }
-    business.GetCreditNotes().Update(documentKey, [](LRecord& record) {
+    business.GetCreditNotes().Update(documentKey, [&](LRecord& record) {
         record.SetString("IsDraft", "0");
+        version = LDocumentVersionOf(business, record);
         return true;
     });
-    ForgetWorkingCopy();
+    if (edited)
+        version = AdvanceOrigin();
     const bool mail = button == kMailButton;
     if (mail)
         StoreEmailStep(documentKey);
-    if (button == kApplyButton)
-        ApplyToInvoice(documentKey, PDLGetText(110));
+    if (button == kApplyButton && !ApplyToInvoice(documentKey, PDLGetText(110), version))
+        return false;
     if (unknownItems)
         RedirectItemsSave(mail ? "recordemailinfo" : "creditnotelist", documentKey);
     else if (mail)

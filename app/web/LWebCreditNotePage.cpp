@@ -96,7 +96,6 @@ LWebCreditNotePage::LWebCreditNotePage(LWebletForm& form)
 }
 
 void LWebCreditNotePage::Generate() {
-    DraftDelete(m_form, kDraftCreditNotes);
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
     if (!business)
         return;

@@ -1,13 +1,15 @@
 #include "app/web/LWebDrafts.h"
 
 #include "app/data/LBusinessFolders.h"
+#include "app/data/LDocumentAccess.h"
 #include "app/data/LQVDraftOwner.h"
 #include "app/data/LRecordWalk.h"
 #include "app/web/LAppWebAccess.h"
 #include "llib/web/LWebSecrets.h"
 #include "llib/web/LWebletSession.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -15,132 +17,166 @@
 
 namespace {
 
-constexpr char kClaimSeparator = '.';
+constexpr const char* kTokenValue = "drafttoken";
+// What a copy was made from, and when (its place among the session's copies).
+constexpr const char* kOriginListField = "WebCopyOfList";
+constexpr const char* kOriginKeyField = "WebCopyOf";
+constexpr const char* kOriginVersionField = "WebCopyOfVersion";
+constexpr const char* kFromOrderField = "WebFromOrder";
+constexpr const char* kFromQuoteField = "WebFromQuote";
+constexpr const char* kMadeField = "WebCopyMade";
+constexpr const char* kCopyFields[] = {
+    kWLWebWorkingCopyField, kOriginListField, kOriginKeyField, kOriginVersionField,
+    kFromOrderField,        kFromQuoteField,  kMadeField};
 
-const LFileStoreListBase& DraftList(const LProfile& business, int type) {
-    switch (type) {
-    case kDraftOrders:
-        return business.GetOrdersDrafts();
-    case kDraftQuotes:
-        return business.GetQuotesDrafts();
-    case kDraftCreditNotes:
-        return business.GetCreditNotesDrafts();
-    default:
-        return business.GetInvoicesDrafts();
-    }
-}
+constexpr DraftType kDraftTypes[] = {kDraftInvoices, kDraftOrders, kDraftQuotes, kDraftCreditNotes};
 
 bool IsDraftType(int type) {
     return type >= kDraftInvoices && type <= kDraftCreditNotes;
 }
 
-bool IsSessionsKind(const char* kind, int type) {
-    char* end = nullptr;
-    const long value = strtol(kind, &end, 10);
-    return *kind && end && !*end && value == type;
+const char* DraftListName(int type) {
+    return LQVGetDocumentLists(static_cast<LQVDocumentType>(type)).pszDrafts;
 }
 
-// Under the copy's lock: when its token is from, it becomes to. Of racing callers with the
-// same from, one succeeds. A copy that is gone is not made again.
-bool SwapToken(const LFileStoreListBase& drafts, const char* key, const std::string& from,
-               const std::string& to) {
-    if (from.empty())
-        return false;
-    bool swapped = false;
-    drafts.Update(key, [&](LRecord& copy) {
-        char token[kLFixedBufferSize] = {};
-        copy.GetString(kWLWebWorkingCopyField, "", token);
-        swapped = copy.GetFields().GetFirst() && from == token;
-        if (swapped)
-            copy.SetString(kWLWebWorkingCopyField, to.c_str());
-        return swapped;
-    });
-    return swapped;
+LFileStoreListBase DraftList(const LProfile& business, int type) {
+    return LFileStoreListBase(business.GetDataStore(), DraftListName(type), kLListKeyField);
 }
 
-// A claim of the session token: the token, then a random part of this request.
-bool MakeClaim(const std::string& token, std::string& claim) {
-    char random[kLWebTokenSize];
-    if (!LWebRandomToken(random))
-        return false;
-    claim = token + kClaimSeparator + random;
-    return true;
-}
-
-// Deletes the copy key while it carries token, claimed first so that a request holding it
-// keeps it.
-bool DeleteCopy(const LFileStoreListBase& drafts, const char* key, const std::string& token) {
-    std::string claim;
-    return MakeClaim(token, claim) && SwapToken(drafts, key, token, claim) &&
-           LQVDeleteDraft(drafts, key);
-}
-
-// Whether the session names key as its working copy of that type; token is then its token.
-bool SessionNamesCopy(const LWebletForm& form, int type, const char* key, std::string& token) {
-    if (!LWebletHasSession(form) || !key || !*key || !IsDraftType(type))
-        return false;
-    const LWebletSessionDataFileBased& session = *form.pSession;
-    token = session.GetParm("drafttoken");
-    return !token.empty() && strcmp(session.GetParm("draftid"), key) == 0 &&
-           IsSessionsKind(session.GetParm("draftkind"), type);
+std::string Field(const LRecord& record, const char* name) {
+    char text[kLFixedBufferSize] = {};
+    record.GetString(name, "", text);
+    return text;
 }
 
 // The draft key, open in record, when it carries token.
 bool OpenCarrying(const LFileStoreListBase& drafts, const char* key, const std::string& token,
                   LRecord& record) {
-    if (!drafts.Open(record, key))
+    if (token.empty() || !drafts.Open(record, key))
         return false;
-    char carried[kLFixedBufferSize] = {};
-    record.GetString(kWLWebWorkingCopyField, "", carried);
-    if (token == carried)
+    if (token == Field(record, kWLWebWorkingCopyField))
         return true;
     record.Invalidate();
     return false;
 }
 
-// The session token a copy's field names (a claim names its session's).
-std::string SessionTokenOf(const char* field) {
-    const char* separator = strchr(field, kClaimSeparator);
-    return separator ? std::string(field, separator) : std::string(field);
+// Deletes the copy key while it carries token, under its claim, so that a request that
+// holds the copy keeps it.
+bool DeleteCopy(const LProfile& business, int type, const char* key, const std::string& token) {
+    const LDocumentClaim claim(business, DraftListName(type), key);
+    const LFileStoreListBase drafts = DraftList(business, type);
+    LRecord copy;
+    if (!claim.IsHeld() || !OpenCarrying(drafts, key, token, copy))
+        return false;
+    copy.Invalidate();
+    return LQVDeleteDraft(drafts, key);
+}
+
+// The copies of the type's drafts list that carry token, newest first.
+std::vector<std::string> CopiesCarrying(const LProfile& business, int type,
+                                        const std::string& token) {
+    std::vector<std::pair<std::string, std::string>> copies;
+    LForEachRecord<LRecord>(DraftList(business, type), [&](LRecord& draft) {
+        if (token == Field(draft, kWLWebWorkingCopyField))
+            copies.emplace_back(Field(draft, kMadeField), draft.GetPrimaryKey());
+        return true;
+    });
+    // The stamps are decimal numbers of one width.
+    std::sort(copies.rbegin(), copies.rend());
+    std::vector<std::string> keys;
+    for (auto& copy : copies)
+        keys.push_back(std::move(copy.second));
+    return keys;
+}
+
+// A stamp that orders the copies a session makes.
+std::string MadeStamp() {
+    char stamp[32];
+    snprintf(stamp, sizeof stamp, "%020lld",
+             static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count()));
+    return stamp;
 }
 
 } // namespace
 
-bool DraftDelete(LWebletForm& form, int type) {
+// ---- a session's copies
+
+std::string WLSessionCopyToken(LWebletForm& form) {
     if (!LWebletHasSession(form))
-        return false;
+        return "";
     LWebletSessionDataFileBased& session = *form.pSession;
-    const std::string id = session.GetParm("draftid");
-    bool deleted = false;
-    if (!id.empty() && IsDraftType(type) && IsSessionsKind(session.GetParm("draftkind"), type)) {
-        if (std::unique_ptr<LProfile> business = WLOpenSessionBusiness(form))
-            deleted =
-                DeleteCopy(DraftList(*business, type), id.c_str(), session.GetParm("drafttoken"));
-        session.DeleteField("draftid");
-        session.DeleteField("draftkind");
-        session.DeleteField("drafttoken");
-    }
-    if (*session.GetParm("oldid"))
-        session.DeleteField("oldid");
-    return deleted;
+    if (const char* kept = session.GetParm(kTokenValue); *kept)
+        return kept;
+    // Made from the session's id: two tabs that make it at once make the same.
+    char digest[2 * kLWebTokenHexDigits + 1];
+    LWebSHA256Hex((std::string("working copies of ") + session.GetId()).c_str(), digest);
+    const std::string token(digest, kLWebTokenHexDigits);
+    // The session holds the token before any copy carries it, so that a copy is never found
+    // without its session; a session that ended meanwhile gets no copy.
+    session.SetString(kTokenValue, token.c_str());
+    return session.FlushSession() ? token : "";
 }
 
-void DraftDeleteAll(LWebletForm& form) {
-    for (int type : {kDraftInvoices, kDraftOrders, kDraftQuotes, kDraftCreditNotes})
-        DraftDelete(form, type);
+void WLMarkWorkingCopy(LRecord& copy, const std::string& token, const WLCopyOrigin& origin) {
+    copy.SetString(kWLWebWorkingCopyField, token.c_str());
+    copy.SetString(kMadeField, MadeStamp().c_str());
+    WLWriteCopyOrigin(copy, origin);
+}
+
+bool WLReadCopyOrigin(const LRecord& copy, WLCopyOrigin& origin) {
+    origin.list = Field(copy, kOriginListField);
+    origin.key = Field(copy, kOriginKeyField);
+    origin.fromOrder = Field(copy, kFromOrderField);
+    origin.fromQuote = Field(copy, kFromQuoteField);
+    return LDocumentVersionParse(Field(copy, kOriginVersionField).c_str(), origin.version);
+}
+
+void WLWriteCopyOrigin(LRecord& copy, const WLCopyOrigin& origin) {
+    const auto set = [&](const char* name, const std::string& value) {
+        if (value.empty())
+            copy.DeleteField(name);
+        else
+            copy.SetString(name, value.c_str());
+    };
+    set(kOriginListField, origin.list);
+    set(kOriginKeyField, origin.key);
+    set(kOriginVersionField, LDocumentVersionText(origin.version));
+    set(kFromOrderField, origin.fromOrder);
+    set(kFromQuoteField, origin.fromQuote);
+}
+
+void WLStripWorkingCopyFields(LRecord& record) {
+    for (const char* name : kCopyFields)
+        record.DeleteField(name);
+}
+
+void WLTrimSessionCopies(LWebletForm& form, LProfile& business, int type, size_t keep) {
+    const std::string token = LWebletHasSession(form) ? form.pSession->GetParm(kTokenValue) : "";
+    if (token.empty() || !IsDraftType(type))
+        return;
+    const std::vector<std::string> copies = CopiesCarrying(business, type, token);
+    for (size_t i = keep; i < copies.size(); ++i)
+        DeleteCopy(business, type, copies[i].c_str(), token);
 }
 
 bool WLOpenSessionWorkingCopy(LWebletForm& form, LProfile& business, int type, const char* key,
                               LRecord& record) {
-    std::string token;
-    return SessionNamesCopy(form, type, key, token) &&
-           OpenCarrying(DraftList(business, type), key, token, record);
+    if (!LWebletHasSession(form) || !IsDraftType(type) || !key || !*key)
+        return false;
+    return OpenCarrying(DraftList(business, type), key, form.pSession->GetParm(kTokenValue),
+                        record);
+}
+
+bool WLDeleteSessionCopy(LWebletForm& form, LProfile& business, int type, const char* key) {
+    if (!LWebletHasSession(form) || !IsDraftType(type) || !key || !*key)
+        return false;
+    return DeleteCopy(business, type, key, form.pSession->GetParm(kTokenValue));
 }
 
 bool WLIsWorkingCopy(const LRecord& record) {
-    char token[kLFixedBufferSize] = {};
-    record.GetString(kWLWebWorkingCopyField, "", token);
-    return *token;
+    return !Field(record, kWLWebWorkingCopyField).empty();
 }
 
 bool WLIsWorkingCopyKey(const LProfile& business, int type, const char* key) {
@@ -161,74 +197,113 @@ void WLDeleteEditedDraft(const LFileStoreListBase& drafts, const char* key) {
 
 // ---- claims
 
-bool WLWorkingCopyClaim::Claim(LWebletForm& form, LProfile& business, int type, const char* key) {
-    Release();
-    std::string token, claim;
-    if (!SessionNamesCopy(form, type, key, token) || !MakeClaim(token, claim))
-        return false;
-    auto drafts = std::make_unique<LFileStoreListBase>(DraftList(business, type));
-    if (!SwapToken(*drafts, key, token, claim))
-        return false;
-    m_drafts = std::move(drafts);
+LClaimState WLWorkingCopyClaim::Claim(LWebletForm& form, LProfile& business, int type,
+                                      const char* key) {
+    m_originClaim.reset();
+    m_copy.reset();
+    if (!LWebletHasSession(form) || !IsDraftType(type) || !key || !*key)
+        return LClaimState::kGone;
+    m_business = &business;
+    m_type = type;
     m_key = key;
-    m_token = token;
-    m_claim = claim;
-    return true;
+    m_token = form.pSession->GetParm(kTokenValue);
+    m_copy.emplace(business, DraftListName(type), key);
+    if (!m_copy->IsHeld()) {
+        m_copy.reset();
+        return LClaimState::kBusy;
+    }
+    LRecord copy;
+    if (!OpenCarrying(DraftList(business, type), key, m_token, copy)) {
+        m_copy.reset();
+        return LClaimState::kGone;
+    }
+    // A copy that does not say what it was made from is submitted no more.
+    const bool readable = WLReadCopyOrigin(copy, m_origin);
+    copy.Invalidate();
+    if (!readable) {
+        m_copy.reset();
+        return LClaimState::kGone;
+    }
+    return LClaimState::kCurrent;
 }
 
 bool WLWorkingCopyClaim::Open(LRecord& record) const {
-    return m_drafts && OpenCarrying(*m_drafts, m_key.c_str(), m_claim, record);
+    return m_copy && DraftList(*m_business, m_type).Open(record, m_key.c_str());
 }
 
-void WLWorkingCopyClaim::Release() {
-    if (!m_drafts)
+LClaimState WLWorkingCopyClaim::ClaimOrigin() {
+    if (!m_copy)
+        return LClaimState::kGone;
+    if (m_origin.list.empty()) {
+        // A new document: only the digits its amounts were made in.
+        LRecord copy;
+        if (!Open(copy))
+            return LClaimState::kGone;
+        const long long revision = LDocumentGetRevision(copy);
+        copy.Invalidate();
+        return m_copy->Check({revision, m_origin.version.currencyDigits});
+    }
+    m_originClaim.emplace(*m_business, m_origin.list.c_str(), m_origin.key.c_str());
+    return m_originClaim->Check(m_origin.version);
+}
+
+LDocumentVersion WLWorkingCopyClaim::AdvanceOrigin() {
+    LDocumentVersion now = m_origin.version;
+    if (m_originClaim)
+        m_originClaim->Advance(&now);
+    return now;
+}
+
+void WLWorkingCopyClaim::KeepCopy(const WLCopyOrigin& origin) {
+    if (!m_copy)
         return;
-    SwapToken(*m_drafts, m_key.c_str(), m_claim, m_token);
-    m_drafts.reset();
+    m_origin = origin;
+    // A copy that went meanwhile is not made again.
+    DraftList(*m_business, m_type).Update(m_key.c_str(), [&](LRecord& draft) {
+        if (!draft.GetFields().GetFirst())
+            return false;
+        WLMarkWorkingCopy(draft, m_token, origin);
+        return true;
+    });
 }
 
 // ---- ended sessions
 
 void WLRemoveSessionWorkingCopies(const LHashTableTemplate<char>& session) {
-    const char* id = session.GetParm("draftid", "");
-    const char* token = session.GetParm("drafttoken", "");
-    const char* kind = session.GetParm("draftkind", "");
+    const std::string token = session.GetParm(kTokenValue, "");
     const char* profile = session.GetParm("profile", "");
     char folder[kLFixedBufferSize];
-    if (!*id || !*token || !WLBusinessFolderOf(profile, folder))
+    if (token.empty() || !WLBusinessFolderOf(profile, folder))
         return;
     LProfile business(folder, nullptr);
-    for (int type : {kDraftInvoices, kDraftOrders, kDraftQuotes, kDraftCreditNotes})
-        if (IsSessionsKind(kind, type))
-            DeleteCopy(DraftList(business, type), id, token);
+    for (int type : kDraftTypes)
+        for (const std::string& key : CopiesCarrying(business, type, token))
+            DeleteCopy(business, type, key.c_str(), token);
 }
 
 void WLRemoveEndedWorkingCopies(LProfile& business, int type) {
     if (!IsDraftType(type))
         return;
-    const LFileStoreListBase& drafts = DraftList(business, type);
     std::vector<std::pair<std::string, std::string>> copies;
-    LForEachRecord<LRecord>(drafts, [&](LRecord& draft) {
-        char field[kLFixedBufferSize] = {};
-        draft.GetString(kWLWebWorkingCopyField, "", field);
-        if (*field)
-            copies.emplace_back(draft.GetPrimaryKey(), field);
+    LForEachRecord<LRecord>(DraftList(business, type), [&](LRecord& draft) {
+        if (std::string token = Field(draft, kWLWebWorkingCopyField); !token.empty())
+            copies.emplace_back(draft.GetPrimaryKey(), std::move(token));
         return true;
     });
     // Reading every session costs more than the list page itself: only when there are copies.
     if (copies.empty())
         return;
-    const std::set<std::string> live = LWebletSessionDataFileBased::CollectValues("drafttoken");
+    const std::set<std::string> live = LWebletSessionDataFileBased::CollectValues(kTokenValue);
     for (const auto& [key, token] : copies)
-        if (!live.count(SessionTokenOf(token.c_str())))
-            DeleteCopy(drafts, key.c_str(), token);
+        if (!live.count(token))
+            DeleteCopy(business, type, key.c_str(), token);
 }
 
 void WLInstallWorkingCopyCleanup() {
     LWebletSessionDataFileBased::SetEndHook(&WLRemoveSessionWorkingCopies);
     for (const std::string& folder : LBusinessFolderList()) {
         LProfile business(folder.c_str(), nullptr);
-        for (int type : {kDraftInvoices, kDraftOrders, kDraftQuotes, kDraftCreditNotes})
+        for (int type : kDraftTypes)
             WLRemoveEndedWorkingCopies(business, type);
         // With them the drafts and owner files that editors of ended processes left.
         LQVRemoveAbandonedDrafts(business);

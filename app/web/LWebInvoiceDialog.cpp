@@ -13,7 +13,6 @@
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LMoneyFormat.h"
-#include "llib/web/LWebletSession.h"
 
 #include <cstring>
 #include <strings.h>
@@ -27,9 +26,12 @@ constexpr LWebPage::LNavLinkData kLinks[] = {
 };
 
 const LWebSalesEditorKind kInvoiceKind{
-    kLQVDocumentInvoice, LSalesDocumentKind::kInvoice, "invoiceitemssave",
+    kLQVDocumentInvoice,
+    LSalesDocumentKind::kInvoice,
+    "invoiceitemssave",
     "請求書を保存できませんでした。",
-    "この請求書の編集は終了しています。請求書を開き直してください。"};
+    "この請求書の編集は終了しています。請求書を開き直してください。",
+    "請求書"};
 
 bool IsDraftKey(LProfile& business, const char* key) {
     return *key && business.GetInvoicesDrafts().TestRecordExists(key);
@@ -78,32 +80,35 @@ bool LWebInvoiceDialog::Convert(const char*& source) {
     const std::string order = WLTrimmed(m_form.GetParm("orderid"));
     const std::string quote = WLTrimmed(m_form.GetParm("quoteid"));
     LProfile& business = *m_pBusiness;
+    // A new invoice, whatever it is made from.
+    WLCopyOrigin origin;
+    origin.version = LDocumentVersionOfNew(business);
     LInvoice copy;
     if (!fromDraft.empty() && WLIsRequestKey(fromDraft.c_str()) &&
         IsDraftKey(business, fromDraft.c_str())) {
-        if (!CreateWorkingCopy(copy) || !copy.LoadFromDraft(business, fromDraft.c_str()))
+        if (!CreateWorkingCopy(copy, origin) || !copy.LoadFromDraft(business, fromDraft.c_str()))
             return false;
         source = "下書き請求書";
     } else if (!order.empty() && WLIsRequestKey(order.c_str()) &&
                business.GetOrders().TestRecordExists(order.c_str())) {
-        if (!CreateWorkingCopy(copy) || !copy.LoadFromOrder(business, order.c_str()))
+        origin.fromOrder = order;
+        if (!CreateWorkingCopy(copy, origin) || !copy.LoadFromOrder(business, order.c_str()))
             return false;
-        m_form.pSession->SetString("fromorder", order.c_str());
         source = "注文書";
     } else if (!quote.empty() && WLIsRequestKey(quote.c_str()) &&
                business.GetQuotes().TestRecordExists(quote.c_str())) {
-        if (!CreateWorkingCopy(copy) || !copy.LoadFromQuote(business, quote.c_str()))
+        origin.fromQuote = quote;
+        if (!CreateWorkingCopy(copy, origin) || !copy.LoadFromQuote(business, quote.c_str()))
             return false;
         char today[kLFixedBufferSize];
         LDateTime::GetDateYYYYHMMHDD(LClockGetTime(), today);
         copy.SetString("Date", today);
-        m_form.pSession->SetString("fromquote", quote.c_str());
         source = "見積書";
     } else {
         return false;
     }
     // The copy stays the session's own.
-    copy.SetString(kWLWebWorkingCopyField, m_form.pSession->GetParm("drafttoken"));
+    MarkWorkingCopy(copy);
     copy.SetString("IsDraft", "1");
     LInvoiceSumTotalsBeforeRecording(business, copy);
     return copy.Flush();

@@ -1,10 +1,9 @@
 #pragma once
 // "invoiceprop": the browser's invoice editor. It never edits a stored invoice in place:
-// each visit works on a working copy, a draft of "InvoicesDrafts" that the session names
-// ("draftid", "draftkind", "drafttoken", the token also in the copy's "WebWorkingCopy");
-// the session keeps the edited invoice's key as "oldid" and a conversion's source as
-// "fromorder" or "fromquote". A submit records the copy, writes it over the edited invoice,
-// keeps it as a draft or hands it to the schedule dialog; Cancel deletes it.
+// each visit works on a working copy, a draft of "InvoicesDrafts" that the page names and
+// that carries the session's token and what it was copied from: the edited invoice, or a
+// conversion's order or quote (LWebDrafts.h). A submit records the copy, writes it over the
+// edited invoice, keeps it as a draft or hands it to the schedule dialog; Cancel deletes it.
 //
 // View-only accounts see the stored invoice itself, read-only: no copy is made and no
 // button writes anything.

@@ -5,10 +5,10 @@
 
 #include "app/data/LBusinessStore.h"
 #include "app/data/LDocumentAccess.h"
+#include "app/web/LWebDrafts.h"
 #include "app/web/LWebEditorParts.h"
 #include "app/web/LWebItemForm.h"
 #include "llib/gen/LPrintf.h"
-#include "llib/web/LWebletSession.h"
 
 #include <algorithm>
 #include <cstring>
@@ -103,6 +103,10 @@ void LWebInvoiceDialog::Generate() {
     else if (m_bHasRecord)
         business->GetInvoicesDrafts().Open(invoice, m_key.c_str());
     ApplyTotals(invoice);
+    // The stored invoice shown: the one itself, or the one the copy was made from.
+    WLCopyOrigin origin;
+    WLReadCopyOrigin(invoice, origin);
+    const std::string stored = viewOnly ? (m_bHasRecord ? m_key : std::string()) : origin.key;
     invoice.Invalidate();
 
     WriteFormStart(m_bLinesLocked);
@@ -111,8 +115,6 @@ void LWebInvoiceDialog::Generate() {
     // A stored invoice shows its own number here (the choice is filled by script only while
     // a new one chooses what to reuse).
     std::vector<std::string> number;
-    const std::string stored = viewOnly ? (m_bHasRecord ? m_key : std::string())
-                                        : std::string(m_form.pSession->GetParm("oldid"));
     if (!stored.empty() && !converted)
         number.push_back(stored);
     AddPullDownList(234, "番号：", number, true,

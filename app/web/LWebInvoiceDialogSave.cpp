@@ -24,7 +24,6 @@
 #include "app/web/LWebRequestValues.h"
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
-#include "llib/web/LWebletSession.h"
 
 #include <climits>
 #include <cstdlib>
@@ -118,7 +117,7 @@ bool LWebInvoiceDialog::SaveCustomer(LInvoice& invoice) {
 
 bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
     LProfile& business = *m_pBusiness;
-    LWebletSessionDataFileBased& session = *m_form.pSession;
+    const bool fromOrder = !Origin().fromOrder.empty();
     char former[kLFixedBufferSize];
     invoice.GetString("Customer", "", former);
     const std::string typed = GetTextAndTrim(109);
@@ -127,9 +126,8 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
     if (*former && strcasecmp(former, typed.c_str()) != 0 && recorded)
         LInvoiceLeaveCustomer(business, invoice, former);
     invoice.SetString("Customer", typed.c_str());
-    const int taxChoice = *session.GetParm("fromorder")
-                              ? invoice.GetInt("TaxRate", 0)
-                              : static_cast<int>(PostedIndex(GetControlValue(123, "0$")));
+    const int taxChoice = fromOrder ? invoice.GetInt("TaxRate", 0)
+                                    : static_cast<int>(PostedIndex(GetControlValue(123, "0$")));
     LTaxOptions taxOptions;
     LOptionRecordOpen(business, taxOptions);
     const int defaultTax = taxChoice == 0 ? taxOptions.GetOptionInt("DefaultRate") : 0;
@@ -172,7 +170,7 @@ bool LWebInvoiceDialog::SaveInvoice(LInvoice& invoice, bool stockSync) {
     LOptionRecordOpen(business, options, kLOptionsRecord);
     const bool linkSync = stockSync && LOptionGetBool(options, kLOptionsRecord, "ClientEnabled");
     LQVItemQuantityMap before;
-    if (linkSync && !invoice.IsDraft() && (*session.GetParm("fromorder") || recorded))
+    if (linkSync && !invoice.IsDraft() && (fromOrder || recorded))
         LQVItemSyncBuildItemMap(invoice, before);
     if (!SaveItemsToRecord(invoice, kWLFirstItemRowId, defaultTax))
         return false;
@@ -253,7 +251,6 @@ bool LWebInvoiceDialog::SaveAsDraft() {
     std::string saved;
     if (!KeepCopyAsDraft(copy, key, saved))
         return false;
-    ForgetWorkingCopy();
     if (CheckNewItems(kWLFirstItemRowId))
         RedirectItemsSave("invoicelist", saved.c_str());
     return true;
@@ -272,7 +269,6 @@ bool LWebInvoiceDialog::SaveAsRecurring(bool unknownItems) {
         return false;
     }
     // The schedule dialog continues with the copy (the session keeps it).
-    m_claim.Release();
     const char* type = m_form.GetParm("type");
     LStringLongTemplate<char> target;
     target.sprintf("invoiceschedulesave?type=%U&id=%U", *type ? m_type.c_str() : "recurring",
@@ -286,10 +282,8 @@ bool LWebInvoiceDialog::SaveAsRecurring(bool unknownItems) {
 
 bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
     LProfile& business = *m_pBusiness;
-    LWebletSessionDataFileBased& session = *m_form.pSession;
     const std::string key = m_form.GetParm("id");
-    const std::string oldId = session.GetParm("oldid");
-    const std::string fromOrder = session.GetParm("fromorder");
+    const std::string fromOrder = Origin().fromOrder;
     LInvoice copy;
     if (!OpenClaimedCopy(copy)) {
         PopupBoxError(m_kind.noCopy);
@@ -297,8 +291,8 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
     }
     char documentKey[kLFixedBufferSize];
     LQVItemQuantityMap stock;
-    if (oldId.empty() || !business.GetInvoices().TestRecordExists(oldId.c_str())) {
-        // A new invoice, a conversion or an edited draft: the copy is recorded.
+    if (Origin().list != kLListInvoices) {
+        // A new invoice, a conversion or an edited draft or template: the copy is recorded.
         const std::string orderLink = !fromOrder.empty() ? fromOrder : GetTextAndTrim(110);
         if (!SaveInvoice(copy, orderLink.empty())) {
             PopupBoxError(m_kind.notSaved);
@@ -308,8 +302,7 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
                 return LInvoiceRecord(business, draft, false, "", true);
             }))
             return false;
-        if (oldId != key)
-            DeleteEditedDraft(oldId);
+        DeleteEditedDraft();
         LInvoice recorded;
         if (business.GetInvoices().Open(recorded, documentKey)) {
             if (orderLink.empty()) {
@@ -323,7 +316,7 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
     } else {
         // An edited recorded invoice takes the form; the copy goes.
         LInvoice recorded;
-        if (!business.GetInvoices().Open(recorded, oldId.c_str())) {
+        if (!business.GetInvoices().Open(recorded, Origin().key.c_str())) {
             PopupBoxError(m_kind.notSaved);
             return false;
         }
@@ -344,12 +337,12 @@ bool LWebInvoiceDialog::Record(const std::string& button, bool unknownItems) {
         recorded.SetString("IsDraft", "0");
         LDocumentSetShippingAddressRequired(recorded);
         recorded.Flush();
-        utf8strlcpy(documentKey, oldId.c_str(), sizeof documentKey);
+        AdvanceOrigin();
+        utf8strlcpy(documentKey, Origin().key.c_str(), sizeof documentKey);
     }
     const std::string customer = GetTextAndTrim(109);
     long long unallocated = 0;
     LCustomerCalculateUnallocatedPayments(business, customer.c_str(), unallocated);
-    ForgetWorkingCopy();
     LStringLongTemplate<char> page;
     if (button == "記録して印刷") {
         page.sprintf("invoiceprintview?type=%U&key=%U&cfm=1", m_type.c_str(), documentKey);
@@ -392,15 +385,14 @@ bool LWebInvoiceDialog::CmOk() {
     if (!BeginSubmit(button))
         return false;
     const bool draft = button == "下書きとして保存";
+    if (!(draft ? ValidateDraftInvoice() : ValidateInvoice()) || !ClaimPostedCopy())
+        return false;
     // A recorded invoice is not turned back into a draft (its page offers no such button).
-    const char* oldId = m_form.pSession->GetParm("oldid");
-    if (draft && *oldId && m_pBusiness->GetInvoices().TestRecordExists(oldId)) {
+    if (draft && Origin().list == kLListInvoices) {
         PopupBoxError("記録済みの請求書は下書きとして保存できません。");
         return false;
     }
-    if (!(draft ? ValidateDraftInvoice() : ValidateInvoice()))
-        return false;
-    if (!ContinueSubmit())
+    if (!SettleCustomerAndCount())
         return false;
     const bool unknownItems = CheckNewItems(kWLFirstItemRowId);
     if (draft)

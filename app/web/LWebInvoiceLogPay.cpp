@@ -3,9 +3,11 @@
 #include "app/data/LBusinessFormats.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LInvoicePayment.h"
 #include "app/data/LPaymentAllocation.h"
+#include "app/data/LPaymentForms.h"
 #include "app/web/LAppWebAccess.h"
 #include "app/web/LWebInvoicePrintView.h"
 #include "app/web/LWebRequestValues.h"
@@ -24,6 +26,7 @@ constexpr int kChequeId = 2002;
 constexpr int kChequeNumberId = 2101;
 constexpr const char* kViewOnly = "閲覧のみのユーザーは変更できません。";
 constexpr const char* kNotFound = "請求書が見つかりません。";
+constexpr const char* kFormIdField = "formid";
 
 constexpr LWebPage::LNavLinkData kLogLinks[] = {
     {"main", "メイン", false},     {"invoicelist", "請求書一覧", false},
@@ -133,6 +136,8 @@ void LWebInvoicePaymentDialog::InitDialog() {
 void LWebInvoicePaymentDialog::Generate() {
     IncludeScriptFile("combobox.js");
     AddHiddenField("id", m_form.GetParm("id"));
+    // The form records once, however often it is posted.
+    AddHiddenField(kFormIdField, LPaymentNewFormId().c_str());
     AddInputReadOnly(kAmountId, "請求額：", 24);
     StartGroupBox("支払い方法");
     AddRadioButton(kCashId, "現金", true, false, true);
@@ -147,23 +152,32 @@ bool LWebInvoicePaymentDialog::CmOk() {
         return false;
     }
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
+    const char* key = m_form.GetParm("id");
     LInvoice invoice;
     // Only a recorded invoice is paid; anything else returns to the list.
-    if (!business || !OpenRecorded(*business, invoice, m_form.GetParm("id")))
+    if (!business || !OpenRecorded(*business, invoice, key))
         return true;
-    const long long total = invoice.GetInt64("Total", 0);
-    if (total <= 0)
-        return true;
-    // Earlier payments give their share back (it stays free on them); this one pays all.
-    LInvoiceUnapplyAllPayments(*business, invoice);
+    const std::string formId = m_form.GetParm(kFormIdField);
+    if (!LPaymentFormIdIsValid(formId)) {
+        PopupBoxError("この画面からは入金を記録できません。請求書を開き直してください。");
+        return false;
+    }
     const bool cheque = GetRadioCheck(kChequeId);
     const std::string reference = cheque ? GetTextAndTrim(kChequeNumberId) : "";
-    char key[kLFixedBufferSize];
-    if (!LInvoiceRecordPayment(*business, invoice, total,
-                               cheque ? kLPayNowMethodCheque : kLPayNowMethodCash,
-                               reference.c_str(), key)) {
+    char payment[kLFixedBufferSize];
+    switch (LInvoicePayInFull(*business, key, cheque ? kLPayNowMethodCheque : kLPayNowMethodCash,
+                              reference.c_str(), formId, payment)) {
+    case LPayInFullResult::kFailed:
         PopupBoxError("入金を記録できませんでした。");
         return false;
+    case LPayInFullResult::kBusy:
+        PopupBoxError(LClaimMessage(LClaimState::kBusy, "請求書").c_str());
+        return false;
+    case LPayInFullResult::kRecorded:
+        break;
+    case LPayInFullResult::kAlreadyRecorded:
+    case LPayInFullResult::kNothingToPay:
+        return true;
     }
     LCoreDataRetotalCustomerData retotal{business.get(), {}};
     char customer[kLFixedBufferSize];
@@ -174,5 +188,6 @@ bool LWebInvoicePaymentDialog::CmOk() {
         PopupBoxError("取引先データを再計算中にエラーが発生しました。");
         return false;
     }
+    // Paid now or by the same form before (or nothing to pay): back to the list.
     return true;
 }

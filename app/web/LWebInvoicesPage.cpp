@@ -111,7 +111,6 @@ LWebInvoicesPage::LWebInvoicesPage(LWebletForm& form)
     : LWebDocumentListPage(form, kNames, kKinds) {}
 
 void LWebInvoicesPage::Generate() {
-    DraftDelete(m_form, kDraftInvoices);
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
     if (!business)
         return;

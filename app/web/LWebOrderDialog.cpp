@@ -10,7 +10,6 @@
 #include "app/web/LWebEditorParts.h"
 #include "app/web/LWebRequestValues.h"
 #include "llib/gen/LPrintf.h"
-#include "llib/web/LWebletSession.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,9 +39,12 @@ function generateRequestTax() { requestTaxTotals(); }
 )JS";
 
 const LWebSalesEditorKind kOrderKind{
-    kLQVDocumentOrder, LSalesDocumentKind::kOrder, "orderitemssave",
+    kLQVDocumentOrder,
+    LSalesDocumentKind::kOrder,
+    "orderitemssave",
     "注文書を保存できませんでした。",
-    "この注文書の編集は終了しています。注文書を開き直してください。"};
+    "この注文書の編集は終了しています。注文書を開き直してください。",
+    "注文書"};
 
 // The keys of the quotes still open, and the order's own quote.
 std::vector<std::string> OpenQuotes(LProfile& business, const std::string& own) {
@@ -93,47 +95,38 @@ LWebOrderDialog::LWebOrderDialog(LWebletForm& form) : LWebSalesEditor(form, kOrd
 
 // ---- working copy
 
-bool LWebOrderDialog::IsWorkingCopyOf(const std::string& id) {
-    LWebletSessionDataFileBased& session = *m_form.pSession;
-    const std::string copy = session.GetParm("draftid");
-    LOrder order;
-    if (id.empty() || copy.empty() || !OpenWorkingCopy(copy, order))
-        return false;
-    order.Invalidate();
-    return copy == id || id == session.GetParm("oldid");
-}
-
-bool LWebOrderDialog::ConvertQuote(const std::string& quote) {
+bool LWebOrderDialog::ConvertQuote(const std::string& quote, const LOrder* current) {
     LProfile& business = *m_pBusiness;
-    LWebletSessionDataFileBased& session = *m_form.pSession;
     const std::string id = m_form.GetParm("id");
     // The order the conversion replaces the content of: the one the session's copy was
     // taken from, or the stored order named.
-    std::string edited;
-    LOrder current;
-    if (IsWorkingCopyOf(id)) {
-        edited = session.GetParm("oldid");
-        business.GetOrdersDrafts().Open(current, session.GetParm("draftid"));
+    WLCopyOrigin origin;
+    LOrder stored;
+    if (current) {
+        WLReadCopyOrigin(*current, origin);
     } else if (!id.empty() && WLIsRequestKey(id.c_str()) &&
-               LOrderOpen(business, current, id.c_str())) {
-        edited = id;
+               LOrderOpen(business, stored, id.c_str())) {
+        origin = StoredOrigin(stored, id.c_str());
+        current = &stored;
+    } else {
+        origin.version = LDocumentVersionOfNew(business);
     }
     char own[kLFixedBufferSize] = "";
-    current.GetString("QuoteNumber", "", own);
-    current.Invalidate();
+    if (current)
+        current->GetString("QuoteNumber", "", own);
     if (quote == own)
         return false;
+    origin.fromQuote = quote;
     LOrder copy;
-    if (!CreateWorkingCopy(copy) || !LOrderLoadFromQuote(business, copy, quote.c_str()))
+    if (!CreateWorkingCopy(copy, origin) || !LOrderLoadFromQuote(business, copy, quote.c_str()))
         return false;
+    // The page's former copy has no page any more.
+    if (current && current != &stored)
+        WLDeleteSessionCopy(m_form, business, kDraftOrders, current->GetPrimaryKey());
+    MarkWorkingCopy(copy);
     copy.SetString("IsDraft", "1");
     LOrderSumTotals(business, copy);
-    if (!copy.Flush())
-        return false;
-    session.SetString("fromquote", quote.c_str());
-    if (!edited.empty())
-        session.SetString("oldid", edited.c_str());
-    return true;
+    return copy.Flush();
 }
 
 void LWebOrderDialog::InitDialog() {
@@ -141,7 +134,6 @@ void LWebOrderDialog::InitDialog() {
     if (!m_pBusiness)
         return;
     LProfile& business = *m_pBusiness;
-    LWebletSessionDataFileBased& session = *m_form.pSession;
     const std::string id = m_form.GetParm("id");
     const std::string quote = WLTrimmed(m_form.GetParm("quoteid"));
     LOrder order;
@@ -152,27 +144,25 @@ void LWebOrderDialog::InitDialog() {
     } else {
         const bool quoteExists = !quote.empty() && WLIsRequestKey(quote.c_str()) &&
                                  business.GetQuotes().TestRecordExists(quote.c_str());
-        const std::string copyKey = session.GetParm("draftid");
-        // The conversion under way: its page again, on its copy.
-        const bool converting = quoteExists && quote == session.GetParm("fromquote") &&
-                                (id.empty() || id == copyKey) && IsWorkingCopyOf(copyKey);
-        if (converting) {
-            m_key = copyKey;
-            m_form.parameters.SetString("id", m_key.c_str());
-        } else if (quoteExists && ConvertQuote(quote)) {
+        // The page names one of the session's copies when it comes back to it (a reload, the
+        // schedule dialog, a quote chosen on it).
+        LOrder current;
+        const bool ownCopy = !id.empty() && OpenWorkingCopy(id, current);
+        WLCopyOrigin origin;
+        const bool converting =
+            ownCopy && WLReadCopyOrigin(current, origin) && origin.fromQuote == quote;
+        if (quoteExists && !converting && ConvertQuote(quote, ownCopy ? &current : nullptr)) {
             // m_key is the new copy.
-        } else if (IsWorkingCopyOf(id)) {
-            // Back on its own copy (from the schedule dialog, or a quote conversion).
-            m_key = session.GetParm("draftid");
-            m_form.parameters.SetString("id", m_key.c_str());
+        } else if (ownCopy) {
+            m_key = id;
         } else if (!id.empty() && WLIsRequestKey(id.c_str()) &&
                    LOrderOpen(business, order, id.c_str())) {
             CopyIntoWorkingCopy(order, id.c_str());
             order.Invalidate();
         } else {
             StartNewWorkingCopy();
-            session.DeleteField("fromquote");
         }
+        current.Invalidate();
         m_bHasRecord = !m_key.empty() && business.GetOrdersDrafts().Open(order, m_key.c_str());
     }
     if (!m_bHasRecord)

@@ -1,7 +1,7 @@
 #pragma once
 // "orderprop": the browser's order editor, the invoice editor's pattern with the order's
 // lists and texts. Each visit works on a working copy in "OrdersDrafts" (LWebSalesEditor)
-// that belongs to the order opened; a quote being converted is the session's "fromquote".
+// that belongs to the order opened; a quote being converted is named in the copy.
 // A submit records the copy, writes it over the edited order, keeps it as a draft or hands
 // it to the schedule dialog; Cancel deletes it. A quote's "Status" becomes 1 only when its
 // order is saved.
@@ -31,15 +31,13 @@ public:
     bool SaveCustomer();
 
 private:
-    // The quote of the request converted into a new working copy.
-    bool ConvertQuote(const std::string& quote);
-    // Whether the session's working copy belongs to the order id names (is it, or was
-    // taken from it).
-    bool IsWorkingCopyOf(const std::string& id);
+    // The quote of the request converted into a new working copy, which replaces current
+    // (the session's copy the page named; when null, the stored order it named).
+    bool ConvertQuote(const std::string& quote, const LOrder* current);
     bool SaveAsDraft(bool unknownItems);
     bool SaveAsRecurring(bool unknownItems);
     bool Record(const std::string& button, bool unknownItems);
-    void SetQuoteStatusFromSession();
+    void SetQuoteStatusOfConversion();
 
     bool m_bReadOnly = false;
 };

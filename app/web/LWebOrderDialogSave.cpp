@@ -156,11 +156,9 @@ bool LWebOrderDialog::SaveOrder(LOrder& order, bool recording) {
 
 // ---- the buttons
 
-void LWebOrderDialog::SetQuoteStatusFromSession() {
-    LWebletSessionDataFileBased& session = *m_form.pSession;
-    if (const std::string quote = session.GetParm("fromquote"); !quote.empty())
+void LWebOrderDialog::SetQuoteStatusOfConversion() {
+    if (const std::string& quote = Origin().fromQuote; !quote.empty())
         LQuoteSetStatus(*m_pBusiness, quote.c_str(), kLQuoteStatusOrdered);
-    session.DeleteField("fromquote");
 }
 
 bool LWebOrderDialog::SaveAsDraft(bool unknownItems) {
@@ -181,8 +179,7 @@ bool LWebOrderDialog::SaveAsDraft(bool unknownItems) {
     if (!KeepCopyAsDraft(copy, key, saved))
         return false;
     ChangeQuoteStatus(business, former, QuoteOf(GetControlValue(110)));
-    SetQuoteStatusFromSession();
-    ForgetWorkingCopy();
+    SetQuoteStatusOfConversion();
     if (unknownItems)
         RedirectItemsSave(m_listPage.c_str(), saved.c_str());
     return true;
@@ -200,7 +197,6 @@ bool LWebOrderDialog::SaveAsRecurring(bool unknownItems) {
         return false;
     }
     // The schedule dialog continues with the copy (the session keeps it).
-    m_claim.Release();
     LStringLongTemplate<char> target;
     target.sprintf("orderschedulesave?type=%U&id=%U", m_type.c_str(), key.c_str());
     if (unknownItems)
@@ -214,7 +210,7 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
     LProfile& business = *m_pBusiness;
     LWebletSessionDataFileBased& session = *m_form.pSession;
     const std::string key = m_form.GetParm("id");
-    const std::string oldId = session.GetParm("oldid");
+    const WLCopyOrigin origin = Origin();
     const bool fax = button == "記録してFax送信";
     LOrder copy;
     if (!OpenClaimedCopy(copy)) {
@@ -223,14 +219,16 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
     }
     char documentKey[kLFixedBufferSize];
     char former[kLFixedBufferSize] = "";
+    // Where the copy is kept to after a fax that did not go out: the order recorded.
+    WLCopyOrigin recordedOrigin;
     LOrder stored;
-    const bool editingStored = !oldId.empty() && oldId != key &&
-                               !business.GetOrdersDrafts().TestRecordExists(oldId.c_str()) &&
-                               LOrderOpen(business, stored, oldId.c_str());
+    const bool editingStored = !origin.list.empty() &&
+                               origin.list != business.GetOrdersDrafts().GetListName() &&
+                               LOrderOpen(business, stored, origin.key.c_str());
     if (editingStored) {
         // A recorded or recurring order takes the form; its stock first comes back.
         stored.GetString("QuoteNumber", "", former);
-        const bool recorded = business.GetOrders().TestRecordExists(oldId.c_str());
+        const bool recorded = origin.list == kLListOrders;
         LQVItemQuantityMap stock;
         if (recorded && !stored.IsDraft())
             LOrderAddStockChanges(stored, 1, stock);
@@ -246,10 +244,12 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
             LItemChangeQuantities(business, stock);
         }
         copy.Invalidate();
+        recordedOrigin = origin;
+        recordedOrigin.version = AdvanceOrigin();
         // After a fax the copy stays until it went out.
         if (!fax)
             LQVDeleteDraft(business.GetOrdersDrafts(), key.c_str());
-        utf8strlcpy(documentKey, oldId.c_str(), sizeof documentKey);
+        utf8strlcpy(documentKey, origin.key.c_str(), sizeof documentKey);
     } else {
         // A new order, a converted quote or a draft being recorded: the copy is recorded.
         stored.Invalidate();
@@ -261,8 +261,6 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
         if (!RecordCopy(copy, key, documentKey,
                         [&](char* draft) { return LOrderRecord(business, draft, fax, false); }))
             return false;
-        if (fax)
-            KeepAsWorkingCopy(key);
         LOrder recorded;
         if (business.GetOrders().Open(recorded, documentKey)) {
             LQVItemQuantityMap stock;
@@ -271,15 +269,17 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
             recorded.SetString("IsDraft", "0");
             LDocumentSetShippingAddressRequired(recorded);
             recorded.Flush();
+            recordedOrigin = {kLListOrders, documentKey, LDocumentVersionOf(business, recorded), "",
+                              ""};
         }
-        if (oldId != key)
-            DeleteEditedDraft(oldId);
+        if (fax)
+            KeepAsWorkingCopy(recordedOrigin);
+        DeleteEditedDraft();
     }
     ChangeQuoteStatus(business, former, QuoteOf(GetControlValue(110)));
-    SetQuoteStatusFromSession();
+    SetQuoteStatusOfConversion();
     LStringLongTemplate<char> page;
     if (button == "記録して印刷") {
-        ForgetWorkingCopy();
         page.sprintf("orderprintview?type=%U&key=%U&cfm=1", m_type.c_str(), documentKey);
         Redirect(page.c_str());
         return true;
@@ -293,14 +293,12 @@ bool LWebOrderDialog::Record(const std::string& button, bool unknownItems) {
                               : (utf8strlcpy(error, kWLEmailLimitText, sizeof error), false);
         if (!sent) {
             // The order stays recorded; pressing a button again writes the copy over it.
-            session.SetString("draftid", key.c_str());
-            session.SetString("oldid", documentKey);
+            KeepAsWorkingCopy(recordedOrigin);
             PopupBoxError(*error ? error : m_kind.notSaved);
             return false;
         }
         LQVDeleteDraft(business.GetOrdersDrafts(), key.c_str());
     }
-    ForgetWorkingCopy();
     const bool mail = button == "記録してメール送信";
     if (mail)
         StoreEmailStep(documentKey);

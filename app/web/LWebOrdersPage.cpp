@@ -54,9 +54,6 @@ bool IsTaxRateChanged(LProfile& business, const LFileStoreListBase& list, const 
 LWebOrdersPage::LWebOrdersPage(LWebletForm& form) : LWebDocumentListPage(form, kNames, kKinds) {}
 
 void LWebOrdersPage::Generate() {
-    // The session's working copy of an abandoned order edit or order-to-invoice conversion.
-    DraftDelete(m_form, kDraftOrders);
-    DraftDelete(m_form, kDraftInvoices);
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
     if (!business)
         return;

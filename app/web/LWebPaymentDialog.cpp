@@ -7,6 +7,7 @@
 #include "app/data/LDocuments.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LPayment.h"
+#include "app/data/LPaymentForms.h"
 #include "app/data/LPaymentRecording.h"
 #include "app/data/LSortedInvoiceList.h"
 #include "app/data/LTypedAmount.h"
@@ -28,9 +29,15 @@ constexpr int kInvoicesId = 1004;
 constexpr int kCustomerId = 1005;
 constexpr int kInvoiceListLinkId = 1006;
 constexpr int kReferenceId = 1008;
+constexpr const char* kFormIdField = "formid";
+constexpr const char* kVersionField = "version";
 constexpr const char* kDefaultMethods = "現金,小切手,クレジットカード,銀行振込み,その他";
 constexpr const char* kNotFound = "この入金は見つかりません。";
 constexpr const char* kNotSaved = "入金を保存できませんでした。";
+// A post without the form's once-only id, or the version of the payment it edits.
+constexpr const char* kNotThisForm =
+    "この入金画面からは記録できません。入金画面を開き直してください。";
+constexpr const char* kPaymentName = "入金";
 
 std::string Trimmed(const char* text) {
     std::string value = text ? text : "";
@@ -139,8 +146,10 @@ void LWebPaymentDialog::InitDialog() {
         SetText(kCustomerId, (std::string("$") + value.c_str()).c_str());
         payment.GetAppliedToInvoices(value, *m_pBusiness);
         SetText(kInvoicesId, value.c_str());
+        m_version = LDocumentVersionText(LDocumentVersionOf(*m_pBusiness, payment));
         return;
     }
+    m_formId = LPaymentNewFormId();
     SetText(kDateId, Today().c_str());
     const char* invoiceKey = nullptr;
     if (*m_form.GetParm("invid") && WLRequestKey(m_form, "invid", &invoiceKey)) {
@@ -166,6 +175,11 @@ void LWebPaymentDialog::Generate() {
     if (!m_pBusiness)
         return;
     AddHiddenField("id", m_key.c_str());
+    // A new payment's form records once; an edit writes over the payment as it was opened.
+    if (!m_formId.empty())
+        AddHiddenField(kFormIdField, m_formId.c_str());
+    if (!m_version.empty())
+        AddHiddenField(kVersionField, m_version.c_str());
     DateTimeInit();
     AddDateInput(kDateId, "日付：");
     AddPullDownList(kCustomerId, "取引先：", Customers(), true,
@@ -198,6 +212,7 @@ bool LWebPaymentDialog::CmOk() {
         return false;
     }
     entry.key = m_key;
+    LDocumentVersion opened;
     if (!entry.key.empty()) {
         LPayment payment;
         if (!LAppDataBaseList<LPayment>(business, kLListPayments).Open(payment, m_key.c_str()) ||
@@ -258,9 +273,24 @@ bool LWebPaymentDialog::CmOk() {
     LUserSettingSetString("Payments", "LastOption", std::to_string(method).c_str());
     entry.reference = Trimmed(GetControlValue(kReferenceId));
 
+    // The page's own: a new payment's once-only id, or the version of the payment edited.
+    if (!entry.key.empty()) {
+        if (!LDocumentVersionParse(m_form.GetParm(kVersionField), opened)) {
+            PopupBoxError(kNotThisForm);
+            return false;
+        }
+        entry.version = &opened;
+    } else {
+        entry.formId = m_form.GetParm(kFormIdField);
+        if (!LPaymentFormIdIsValid(entry.formId)) {
+            PopupBoxError(kNotThisForm);
+            return false;
+        }
+    }
     std::string keys;
     for (const std::string& key : invoices)
         keys += (keys.empty() ? "" : ",") + key;
+    LClaimState claim = LClaimState::kCurrent;
     const LPaymentRecordResult result = LPaymentRecord(
         business, entry,
         [&](LPayment& payment) {
@@ -272,7 +302,11 @@ bool LWebPaymentDialog::CmOk() {
             list.LoadInvoicesById(keys.c_str());
             LPaymentApplySelectedInvoices(payment, business, list);
         },
-        [&](const char* customer) { LPaymentRetotalQuietly(business, customer); });
+        [&](const char* customer) { LPaymentRetotalQuietly(business, customer); }, &claim);
+    if (result == LPaymentRecordResult::kNotCurrent) {
+        PopupBoxError(LClaimMessage(claim, kPaymentName).c_str());
+        return false;
+    }
     if (result == LPaymentRecordResult::kNotFound) {
         PopupBoxError(kNotFound);
         return false;
@@ -282,8 +316,10 @@ bool LWebPaymentDialog::CmOk() {
         return false;
     }
     // The balance moved in this request; the browser goes back where the dialog was opened
-    // from (the list's "onok"), with no later request left to make.
-    if (result == LPaymentRecordResult::kSavedAndMoved)
+    // from (the list's "onok"), with no later request left to make. The form posted again
+    // answers the same.
+    if (result == LPaymentRecordResult::kSavedAndMoved ||
+        result == LPaymentRecordResult::kAlreadyRecorded)
         Redirect(m_form.GetParm("onok", "paymentlist"));
     return true;
 }

@@ -3,6 +3,9 @@
 // amount, method and reference. OK records the payment through app/data, shares it out over
 // the listed invoices (or the customer's open invoices, earliest due first) and, for a new
 // payment or a changed customer or amount, moves the customer's balance in the same request.
+// A new payment's page carries a once-only id, so that the form posted again records
+// nothing more; an edit's page carries the payment's version, so that it never writes over
+// a payment changed since.
 
 #include "app/web/LWebDialogQV.h"
 
@@ -23,6 +26,9 @@ private:
 
     std::string m_key;
     bool m_keyValid = true;
+    // The page's once-only id (a new payment) or the version of the payment it shows.
+    std::string m_formId;
+    std::string m_version;
 };
 
 void WLPaymentProp(LWebletForm& form);

@@ -28,6 +28,7 @@ const LWebSalesEditorKind kQuoteKind{
     .itemsSavePage = "quoteitemssave",
     .notSaved = "見積書を保存できませんでした。",
     .noCopy = "この見積書の編集は終了しています。見積書を開き直してください。",
+    .kindName = "見積書",
     .newCopyTerms = false,
     .notifiesItemSync = false,
     .usage = nullptr,
@@ -82,7 +83,7 @@ void LWebQuoteDialog::InitDialog() {
             m_key = id;
         } else if (!id.empty() && WLIsRequestKey(id.c_str()) &&
                    LQuoteOpen(business, quote, id.c_str())) {
-            // Any other copy of this session goes; this quote gets its own.
+            // This quote gets a copy of its own.
             CopyIntoWorkingCopy(quote, id.c_str());
             quote.Invalidate();
         } else {

@@ -18,7 +18,6 @@
 #include "app/web/LWebTextHelpers.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LPrintf.h"
-#include "llib/web/LWebletSession.h"
 
 #include <cstring>
 
@@ -129,7 +128,6 @@ bool LWebQuoteDialog::SaveAsDraft(bool unknownItems) {
     std::string saved;
     if (!KeepCopyAsDraft(copy, key, saved))
         return false;
-    ForgetWorkingCopy();
     if (unknownItems)
         RedirectItemsSave("quotelist", saved.c_str());
     return true;
@@ -137,9 +135,7 @@ bool LWebQuoteDialog::SaveAsDraft(bool unknownItems) {
 
 bool LWebQuoteDialog::Record(const std::string& button, bool unknownItems) {
     LProfile& business = *m_pBusiness;
-    LWebletSessionDataFileBased& session = *m_form.pSession;
     const std::string key = m_form.GetParm("id");
-    const std::string oldId = session.GetParm("oldid");
     const int method = MethodOf(button);
     LQuote copy;
     if (!OpenClaimedCopy(copy)) {
@@ -147,10 +143,11 @@ bool LWebQuoteDialog::Record(const std::string& button, bool unknownItems) {
         return false;
     }
     char recordedKey[kLFixedBufferSize];
-    if (!oldId.empty() && business.GetQuotes().TestRecordExists(oldId.c_str())) {
+    if (Origin().list == kLListQuotes) {
         // An edited recorded quote takes the form and keeps its number; the copy goes.
         LQuote recorded;
-        if (!business.GetQuotes().Open(recorded, oldId.c_str()) || !SaveQuote(recorded, method)) {
+        if (!business.GetQuotes().Open(recorded, Origin().key.c_str()) ||
+            !SaveQuote(recorded, method)) {
             PopupBoxError(m_kind.notSaved);
             return false;
         }
@@ -162,7 +159,8 @@ bool LWebQuoteDialog::Record(const std::string& button, bool unknownItems) {
         }
         copy.Invalidate();
         LQVDeleteDraft(business.GetQuotesDrafts(), key.c_str());
-        utf8strlcpy(recordedKey, oldId.c_str(), sizeof recordedKey);
+        AdvanceOrigin();
+        utf8strlcpy(recordedKey, Origin().key.c_str(), sizeof recordedKey);
     } else {
         // A new quote or an edited draft: the copy is recorded under the next number.
         if (!SaveQuote(copy, method)) {
@@ -172,15 +170,13 @@ bool LWebQuoteDialog::Record(const std::string& button, bool unknownItems) {
         if (!RecordCopy(copy, key, recordedKey,
                         [&](char* draft) { return LQuoteRecord(business, draft, false); }))
             return false;
-        if (oldId != key)
-            DeleteEditedDraft(oldId);
+        DeleteEditedDraft();
         business.GetQuotes().Update(recordedKey, [](LRecord& recorded) {
             recorded.SetString("IsDraft", "0");
             LDocumentSetShippingAddressRequired(recorded);
             return true;
         });
     }
-    ForgetWorkingCopy();
     LStringLongTemplate<char> page;
     if (button == "記録して印刷") {
         // The print view reads the session's business; unknown items are not asked about.

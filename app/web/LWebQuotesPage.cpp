@@ -54,9 +54,6 @@ constexpr LWebDocumentListNames kNames = {"quotelist",
 LWebQuotesPage::LWebQuotesPage(LWebletForm& form) : LWebDocumentListPage(form, kNames, kKinds) {}
 
 void LWebQuotesPage::Generate() {
-    // The session's working copy of an abandoned quote edit or quote-to-invoice conversion.
-    DraftDelete(m_form, kDraftQuotes);
-    DraftDelete(m_form, kDraftInvoices);
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
     if (!business)
         return;

@@ -2,6 +2,7 @@
 
 #include "app/data/LBusinessStore.h"
 #include "app/data/LCustomerListRows.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LDocumentNewItems.h"
 #include "app/data/LInvoiceDeleteJob.h"
@@ -73,24 +74,39 @@ void WakeItemSyncWhen(bool queued) {
         WLNotifyDesktops(kWLNotifyWakeItemSync);
 }
 
+// The deletion of key of list, under the document's claim (the data layer's deletion claims
+// it again, which passes), then the redirect back; a deletion that meets another finds the
+// document gone and answers as for a missing one. A claim not had in time deletes nothing
+// and says so. A session's working copy (a draft of draftType) is no document to delete: it
+// is that session's alone.
+template <class Delete>
+void DeleteClaimed(LWebletForm& form, LProfile& business, const char* list, int draftType,
+                   const char* key, const std::string& back, Delete&& deleteDocument) {
+    {
+        const LDocumentClaim claim(business, list, key);
+        if (!claim.IsHeld()) {
+            WLDisplayWarningPage(form, back.c_str(), kLBusinessBusyText);
+            return;
+        }
+        if (WLIsWorkingCopyKey(business, draftType, key)) {
+            WLAnswerNotFound(form);
+            return;
+        }
+        deleteDocument(business, key);
+    }
+    WLRedirect(form, back.c_str());
+}
+
 // A document delete: the standard question with the carried query, then the deletion and
-// the redirect back to the list. A session's working copy (a draft of draftType) is no
-// document to delete: it is that session's alone.
+// the redirect back to the list.
 template <class Delete>
 void DeleteDocument(LWebletForm& form, const char* path, const std::string& back, int draftType,
-                    Delete&& deleteDocument) {
+                    const char* list, Delete&& deleteDocument) {
     const char* key = KeyOrNotFound(form);
     if (!key || WLConfirmYesNo(form, path, back.c_str(), CarriedQuery(form).c_str()))
         return;
-    std::unique_ptr<LProfile> business = BusinessOrNotFound(form);
-    if (!business)
-        return;
-    if (WLIsWorkingCopyKey(*business, draftType, key)) {
-        WLAnswerNotFound(form);
-        return;
-    }
-    deleteDocument(*business, key);
-    WLRedirect(form, back.c_str());
+    if (std::unique_ptr<LProfile> business = BusinessOrNotFound(form))
+        DeleteClaimed(form, *business, list, draftType, key, back, deleteDocument);
 }
 
 // The editors' items-save: one body for the four document types.
@@ -184,7 +200,7 @@ void WLCustomerDelete(LWebletForm& form) {
 }
 
 void WLQuoteDelete(LWebletForm& form) {
-    DeleteDocument(form, "quotedelete", ListOfType(form, "quotelist"), kDraftQuotes,
+    DeleteDocument(form, "quotedelete", ListOfType(form, "quotelist"), kDraftQuotes, kLListQuotes,
                    [](LProfile& business, const char* key) { LQuoteDelete(business, key); });
 }
 
@@ -196,10 +212,6 @@ void WLInvoiceDelete(LWebletForm& form) {
     std::unique_ptr<LProfile> business = BusinessOrNotFound(form);
     if (!business)
         return;
-    if (WLIsWorkingCopyKey(*business, kDraftInvoices, key)) {
-        WLAnswerNotFound(form);
-        return;
-    }
     // Money paid on it takes a second question.
     long long paid = 0;
     {
@@ -212,12 +224,14 @@ void WLInvoiceDelete(LWebletForm& form) {
         if (WLConfirmDeletePaidInvoiceYesNo(form, "invoicedelete", back.c_str(), carried.c_str()))
             return;
     }
-    WakeItemSyncWhen(LInvoiceDeleteKeys(*business, {key}));
-    WLRedirect(form, back.c_str());
+    DeleteClaimed(form, *business, kLListInvoices, kDraftInvoices, key, back,
+                  [](LProfile& business, const char* key) {
+                      WakeItemSyncWhen(LInvoiceDeleteKeys(business, {key}));
+                  });
 }
 
 void WLOrderDelete(LWebletForm& form) {
-    DeleteDocument(form, "orderdelete", ListOfType(form, "orderlist"), kDraftOrders,
+    DeleteDocument(form, "orderdelete", ListOfType(form, "orderlist"), kDraftOrders, kLListOrders,
                    [](LProfile& business, const char* key) {
                        WakeItemSyncWhen(LOrderListDeleteKeys(business, {key}));
                    });
@@ -225,12 +239,13 @@ void WLOrderDelete(LWebletForm& form) {
 
 void WLCreditNoteDelete(LWebletForm& form) {
     DeleteDocument(form, "creditnotedelete", ListOfType(form, "creditnotelist"), kDraftCreditNotes,
+                   kLListCreditNotes,
                    [](LProfile& business, const char* key) { LCreditNoteDelete(business, key); });
 }
 
 void WLPaymentDelete(LWebletForm& form) {
     DeleteDocument(
-        form, "paymentdelete", "paymentlist", -1,
+        form, "paymentdelete", "paymentlist", -1, kLListPayments,
         [](LProfile& business, const char* key) { LPaymentDelete(key, business, false); });
 }
 
@@ -270,9 +285,14 @@ void WLPaymentDeleteFromInvoice(LWebletForm& form) {
     std::unique_ptr<LProfile> business = BusinessOrNotFound(form);
     if (!business)
         return;
+    // Each under its claim; a payment another deletion took is gone and passed over.
+    bool busy = false;
     for (const std::string& key : keys)
-        LPaymentDelete(key.c_str(), *business, false);
-    WLRedirect(form, back.c_str());
+        busy = !LPaymentDelete(key.c_str(), *business, false) || busy;
+    if (busy)
+        WLDisplayWarningPage(form, back.c_str(), kLBusinessBusyText);
+    else
+        WLRedirect(form, back.c_str());
 }
 
 void WLInvoiceApplyPayment(LWebletForm& form) {

@@ -11,7 +11,6 @@
 #include "app/web/LWebRequestValues.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
-#include "llib/web/LWebletSession.h"
 
 #include <cstring>
 #include <memory>
@@ -96,6 +95,7 @@ struct Kind<LInvoice> {
     static const LFileStoreListBase& Recorded(LProfile& b) { return b.GetInvoices(); }
     static const LFileStoreListBase& Drafts(LProfile& b) { return b.GetInvoicesDrafts(); }
     static bool Create(LProfile& b, LInvoice& d) { return LInvoiceCreateRecurring(b, d); }
+    static constexpr const char* kName = "請求書";
     static bool Generate(LProfile& b, LInvoice& d, char* key) {
         return LRecurringRecord(b, d, key);
     }
@@ -106,6 +106,7 @@ struct Kind<LOrder> {
     static const LFileStoreListBase& Recorded(LProfile& b) { return b.GetOrders(); }
     static const LFileStoreListBase& Drafts(LProfile& b) { return b.GetOrdersDrafts(); }
     static bool Create(LProfile& b, LOrder& d) { return LOrderCreateRecurring(b, d); }
+    static constexpr const char* kName = "注文書";
     static bool Generate(LProfile& b, LOrder& d, char* key) {
         return LRecurringOrderRecord(b, d, key);
     }
@@ -208,8 +209,18 @@ template <class Doc>
 bool EditSchedule(LWebRecurringBaseDialog& dialog, LWebletForm& form, const Schedule& schedule) {
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(form);
     const char* key = form.GetParm("id");
+    if (!business || !WLIsRequestKey(key)) {
+        dialog.PopupBoxError(kNoDocument);
+        return false;
+    }
+    // The template from its read to its write.
+    LDocumentClaim claim(*business, Kind<Doc>::Recurring(*business).GetListName(), key);
+    if (!claim.IsHeld()) {
+        dialog.PopupBoxError(LClaimMessage(LClaimState::kBusy, Kind<Doc>::kName).c_str());
+        return false;
+    }
     Doc document;
-    if (!business || !WLIsRequestKey(key) || !Kind<Doc>::Recurring(*business).Open(document, key)) {
+    if (!Kind<Doc>::Recurring(*business).Open(document, key)) {
         dialog.PopupBoxError(kNoDocument);
         return false;
     }
@@ -232,6 +243,7 @@ bool EditSchedule(LWebRecurringBaseDialog& dialog, LWebletForm& form, const Sche
         dialog.PopupBoxError(kNotSaved);
         return false;
     }
+    claim.Advance();
     return true;
 }
 
@@ -240,20 +252,29 @@ bool SaveSchedule(LWebRecurringBaseDialog& dialog, LWebletForm& form,
                   const LWebRecurringMember& member, const Schedule& schedule) {
     std::unique_ptr<LProfile> business = WLOpenSessionBusiness(form);
     const std::string key = form.GetParm("id");
-    // Claimed, so that of parallel posts one makes the template.
+    // Claimed with what it was copied from, so that of parallel posts one makes the template,
+    // and never over a template changed since the copy was made.
     WLWorkingCopyClaim claim;
     Doc source;
-    if (!business || !claim.Claim(form, *business, member.draftType, key.c_str()) ||
-        !claim.Open(source)) {
-        dialog.PopupBoxError(kNoDocument);
+    const LClaimState copy =
+        business ? claim.Claim(form, *business, member.draftType, key.c_str()) : LClaimState::kGone;
+    if (copy != LClaimState::kCurrent || !claim.Open(source)) {
+        dialog.PopupBoxError(copy == LClaimState::kBusy
+                                 ? LClaimMessage(copy, Kind<Doc>::kName).c_str()
+                                 : kNoDocument);
         return false;
     }
-    LWebletSessionDataFileBased& session = *form.pSession;
-    const std::string oldId = session.GetParm("oldid");
+    if (const LClaimState origin = claim.ClaimOrigin(); origin != LClaimState::kCurrent) {
+        dialog.PopupBoxError(LClaimMessage(origin, Kind<Doc>::kName).c_str());
+        return false;
+    }
+    const WLCopyOrigin& origin = claim.Origin();
+    const std::string& oldId = origin.key;
+    const LFileStoreListBase& templates = Kind<Doc>::Recurring(*business);
     // The template the copy came from gets the new schedule; anything else a new one.
     Doc target;
     bool created = false;
-    if (oldId.empty() || !Kind<Doc>::Recurring(*business).Open(target, oldId.c_str())) {
+    if (origin.list != templates.GetListName() || !templates.Open(target, oldId.c_str())) {
         if (!Kind<Doc>::Create(*business, target)) {
             dialog.PopupBoxError(kNotSaved);
             return false;
@@ -261,7 +282,7 @@ bool SaveSchedule(LWebRecurringBaseDialog& dialog, LWebletForm& form,
         created = true;
     }
     target.CopyRecord(source);
-    target.DeleteField(kWLWebWorkingCopyField);
+    WLStripWorkingCopyFields(target);
     target.SetString("RecurStart", schedule.start);
     WriteSchedule(target, schedule);
     char sourceDate[kLFixedBufferSize];
@@ -280,29 +301,29 @@ bool SaveSchedule(LWebRecurringBaseDialog& dialog, LWebletForm& form,
         target.SetString("RecurParentOrder", oldId.c_str());
     if (!target.Flush()) {
         if (created)
-            Kind<Doc>::Recurring(*business).Delete(target.GetPrimaryKey());
+            templates.Delete(target.GetPrimaryKey());
         dialog.PopupBoxError(kNotSaved);
         return false;
     }
+    if (!created)
+        claim.AdvanceOrigin();
     // The working copy's life ends here (and a stored draft it was made from).
     source.Invalidate();
     const LFileStoreListBase& drafts = Kind<Doc>::Drafts(*business);
     LQVDeleteDraft(drafts, key.c_str());
-    WLDeleteEditedDraft(drafts, oldId.c_str());
-    for (const char* name : {"draftid", "draftkind", "drafttoken", "oldid"})
-        session.DeleteField(name);
+    if (origin.list == drafts.GetListName())
+        WLDeleteEditedDraft(drafts, oldId.c_str());
     if constexpr (std::is_same_v<Doc, LOrder>) {
-        if (const std::string quote = session.GetParm("fromquote"); !quote.empty()) {
-            LQuoteSetStatus(*business, quote.c_str(), 1);
-            session.DeleteField("fromquote");
-        }
+        if (!origin.fromQuote.empty())
+            LQuoteSetStatus(*business, origin.fromQuote.c_str(), 1);
     }
     // The first document, when it is due already and is not the one the copy came from.
     const time_t due = LRecurringGetDueDate(target).t;
     if (due > LClockGetTime())
         return true;
     Doc recorded;
-    if (!oldId.empty() && Kind<Doc>::Recorded(*business).Open(recorded, oldId.c_str())) {
+    if (origin.list == Kind<Doc>::Recorded(*business).GetListName() &&
+        Kind<Doc>::Recorded(*business).Open(recorded, oldId.c_str())) {
         char date[kLFixedBufferSize];
         recorded.GetString("Date", "", date);
         recorded.Invalidate();
@@ -417,6 +438,7 @@ bool LWebOrderRecurringSaveDialog::CmOk() {
 
 void LWebOrderRecurringSaveDialog::CmCancel() {
     // The order editor's copy goes (only the session's own).
-    if (WLMayEdit(m_form))
-        DraftDelete(m_form, kDraftOrders);
+    if (std::unique_ptr<LProfile> business = WLOpenSessionBusiness(m_form);
+        business && WLMayEdit(m_form))
+        WLDeleteSessionCopy(m_form, *business, kDraftOrders, m_form.GetParm("id"));
 }

@@ -17,7 +17,6 @@
 #include "llib/gen/LDateTime.h"
 #include "llib/gen/LPrintf.h"
 #include "llib/platform/LUsageStats.h"
-#include "llib/web/LWebSecrets.h"
 #include "llib/web/LWebletSession.h"
 
 #include <climits>
@@ -28,6 +27,8 @@ namespace {
 constexpr const char* kViewOnly = "閲覧のみのユーザーは変更できません。";
 constexpr const char* kBadChoice = "一覧から選択してください。";
 constexpr const char* kInUse = "この書類は別のセッションで編集中のため開けません。";
+// A session keeps this many copies of a type at most (its tabs' newest).
+constexpr size_t kCopiesKept = 5;
 
 } // namespace
 
@@ -44,34 +45,44 @@ const LFileStoreListBase LWebSalesEditor::Drafts() const {
 
 // ---- working copy
 
-bool LWebSalesEditor::CreateWorkingCopy(LQVItemCollectionRecord& copy) {
-    // The session's former copy goes, of whichever editor (only its own: a draft of that
-    // key saved elsewhere stays).
-    DraftDeleteAll(m_form);
-    LWebletSessionDataFileBased& session = *m_form.pSession;
-    char token[kLWebTokenSize];
-    if (!m_pBusiness || !LWebRandomToken(token))
+bool LWebSalesEditor::CreateWorkingCopy(LQVItemCollectionRecord& copy, const WLCopyOrigin& origin) {
+    if (!m_pBusiness)
         return false;
-    // The session holds the token before any copy carries it, so that a copy is never found
-    // without its session; a session that ended meanwhile gets no copy.
-    session.SetString("drafttoken", token);
-    if (!session.FlushSession() || !LQVCreateDraft(*m_pBusiness, copy, m_kind.type))
+    const std::string token = WLSessionCopyToken(m_form);
+    if (token.empty())
         return false;
-    copy.SetString(kWLWebWorkingCopyField, token);
+    WLTrimSessionCopies(m_form, *m_pBusiness, m_kind.type, kCopiesKept - 1);
+    if (!LQVCreateDraft(*m_pBusiness, copy, m_kind.type))
+        return false;
+    m_copyOrigin = origin;
+    MarkWorkingCopy(copy);
     if (m_kind.newCopyIsDraft)
         copy.SetString("IsDraft", "1");
     if (!copy.Flush()) {
         LQVDeleteDraft(Drafts(), copy.GetPrimaryKey());
         return false;
     }
-    // A conversion names its source after this; an abandoned one's source goes.
-    session.DeleteField("fromquote");
-    session.DeleteField("fromorder");
-    session.SetString("draftid", copy.GetPrimaryKey());
-    session.SetString("draftkind", std::to_string(m_kind.type).c_str());
     m_key = copy.GetPrimaryKey();
     m_form.parameters.SetString("id", m_key.c_str());
     return true;
+}
+
+void LWebSalesEditor::MarkWorkingCopy(LRecord& copy) {
+    WLMarkWorkingCopy(copy, m_form.pSession->GetParm("drafttoken"), m_copyOrigin);
+}
+
+WLCopyOrigin LWebSalesEditor::StoredOrigin(const LRecord& stored, const char* key) const {
+    // The list the document was opened from, as the type's open looks for it.
+    const LQVDocumentLists& lists = LQVGetDocumentLists(m_kind.type);
+    WLCopyOrigin origin;
+    for (const char* list : {lists.pszRecorded, lists.pszRecurring, lists.pszDrafts})
+        if (list && origin.list.empty() &&
+            LFileStoreListBase(m_pBusiness->GetDataStore(), list, kLListKeyField)
+                .TestRecordExists(key))
+            origin.list = list;
+    origin.key = key;
+    origin.version = LDocumentVersionOf(*m_pBusiness, stored);
+    return origin;
 }
 
 bool LWebSalesEditor::CopyIntoWorkingCopy(const LRecord& stored, const char* key) {
@@ -80,22 +91,22 @@ bool LWebSalesEditor::CopyIntoWorkingCopy(const LRecord& stored, const char* key
         PopupBoxError(kInUse);
         return false;
     }
+    const WLCopyOrigin origin = StoredOrigin(stored, key);
     LQVItemCollectionRecord copy;
-    if (!CreateWorkingCopy(copy))
+    if (origin.list.empty() || !CreateWorkingCopy(copy, origin))
         return false;
-    const std::string token = m_form.pSession->GetParm("drafttoken");
     copy.CopyRecord(stored);
-    copy.SetString(kWLWebWorkingCopyField, token.c_str());
+    MarkWorkingCopy(copy);
     // A copy of a stored document is a draft until it is written back.
     copy.SetString("IsDraft", "1");
-    m_form.pSession->SetString("oldid", key);
     return copy.Flush();
 }
 
 bool LWebSalesEditor::StartNewWorkingCopy() {
     LQVItemCollectionRecord copy;
-    m_form.pSession->DeleteField("oldid");
-    if (!CreateWorkingCopy(copy))
+    WLCopyOrigin origin;
+    origin.version = LDocumentVersionOfNew(*m_pBusiness);
+    if (!CreateWorkingCopy(copy, origin))
         return false;
     LProfile& business = *m_pBusiness;
     const char* optionRecord = LQVGetDocumentLists(m_kind.type).pszOptionRecord;
@@ -119,10 +130,9 @@ bool LWebSalesEditor::OpenWorkingCopy(const std::string& key, LRecord& record) {
            WLOpenSessionWorkingCopy(m_form, *m_pBusiness, m_kind.type, key.c_str(), record);
 }
 
-void LWebSalesEditor::ForgetWorkingCopy() {
-    for (const char* name :
-         {"fromquote", "fromorder", "draftid", "draftkind", "drafttoken", "oldid"})
-        m_form.pSession->DeleteField(name);
+void LWebSalesEditor::DeleteEditedDraft() {
+    if (Origin().list == Drafts().GetListName())
+        WLDeleteEditedDraft(Drafts(), Origin().key.c_str());
 }
 
 void LWebSalesEditor::RedirectItemsSave(const char* target, const char* key) {
@@ -133,57 +143,48 @@ void LWebSalesEditor::RedirectItemsSave(const char* target, const char* key) {
 }
 
 bool LWebSalesEditor::KeepCopyAsDraft(LRecord& copy, const std::string& key, std::string& saved) {
-    const std::string oldId = m_form.pSession->GetParm("oldid");
+    const std::string& edited = Origin().key;
     saved = key;
-    LRecord edited;
-    // A draft that became some session's copy meanwhile is not written into: the copy is
-    // kept as a draft of its own.
-    bool toEdited = !oldId.empty() && oldId != key && Drafts().Open(edited, oldId.c_str());
-    if (toEdited && WLIsWorkingCopy(edited)) {
-        edited.Invalidate();
+    LRecord draft;
+    // The stored draft the copy was made from takes the form (its claim is held); a draft
+    // that became some session's copy meanwhile is not written into.
+    bool toEdited = Origin().list == Drafts().GetListName() && edited != key &&
+                    Drafts().Open(draft, edited.c_str());
+    if (toEdited && WLIsWorkingCopy(draft)) {
+        draft.Invalidate();
         toEdited = false;
     }
     if (toEdited)
-        edited.CopyRecord(copy);
-    LRecord& draft = toEdited ? edited : copy;
-    draft.DeleteField(kWLWebWorkingCopyField);
-    draft.SetString("IsDraft", "1");
+        draft.CopyRecord(copy);
+    LRecord& kept = toEdited ? draft : copy;
+    WLStripWorkingCopyFields(kept);
+    kept.SetString("IsDraft", "1");
     if (m_kind.shipsTo)
-        LDocumentSetShippingAddressRequired(draft);
-    if (!draft.Flush()) {
+        LDocumentSetShippingAddressRequired(kept);
+    if (!kept.Flush()) {
         PopupBoxError(m_kind.notSaved);
         return false;
     }
     if (toEdited) {
         copy.Invalidate();
         LQVDeleteDraft(Drafts(), key.c_str());
-        saved = oldId;
+        saved = edited;
+        m_claim.AdvanceOrigin();
     }
     return true;
 }
 
 bool LWebSalesEditor::RecordCopy(LRecord& copy, const std::string& key, char* documentKey,
                                  const std::function<bool(char*)>& record) {
-    copy.DeleteField(kWLWebWorkingCopyField);
+    WLStripWorkingCopyFields(copy);
     copy.Flush();
     copy.Invalidate();
     utf8strlcpy(documentKey, key.c_str(), kLFixedBufferSize);
     if (record(documentKey))
         return true;
-    KeepAsWorkingCopy(key);
+    KeepAsWorkingCopy(Origin());
     PopupBoxError(m_kind.notSaved);
     return false;
-}
-
-void LWebSalesEditor::KeepAsWorkingCopy(const std::string& key) {
-    const std::string token = m_form.pSession->GetParm("drafttoken");
-    // A copy that went meanwhile is not made again.
-    Drafts().Update(key.c_str(), [&](LRecord& draft) {
-        if (!draft.GetFields().GetFirst())
-            return false;
-        draft.SetString(kWLWebWorkingCopyField, token.c_str());
-        return true;
-    });
 }
 
 void LWebSalesEditor::StoreEmailStep(const char* key) {
@@ -212,9 +213,8 @@ void LWebSalesEditor::CmCancel() {
     if (IsViewOnly() || !m_pBusiness)
         return;
     // Only the request that deleted the copy gives its number back.
-    if (DraftDelete(m_form, m_kind.type))
+    if (WLDeleteSessionCopy(m_form, *m_pBusiness, m_kind.type, m_form.GetParm("id")))
         LQVDecrementDraftNumber(*m_pBusiness, m_kind.type);
-    ForgetWorkingCopy();
 }
 
 // ---- submits
@@ -255,10 +255,23 @@ bool LWebSalesEditor::SettleCustomerQuestion(const char* stored) {
     return true;
 }
 
-bool LWebSalesEditor::ContinueSubmit() {
+bool LWebSalesEditor::ClaimPostedCopy() {
+    const LClaimState copy = m_claim.Claim(m_form, *m_pBusiness, m_kind.type, m_form.GetParm("id"));
+    if (copy != LClaimState::kCurrent) {
+        PopupBoxError(copy == LClaimState::kBusy ? LClaimMessage(copy, m_kind.kindName).c_str()
+                                                 : m_kind.noCopy);
+        return false;
+    }
+    if (const LClaimState origin = m_claim.ClaimOrigin(); origin != LClaimState::kCurrent) {
+        PopupBoxError(LClaimMessage(origin, m_kind.kindName).c_str());
+        return false;
+    }
+    return true;
+}
+
+bool LWebSalesEditor::SettleCustomerAndCount() {
     LRecord copy;
-    if (!m_claim.Claim(m_form, *m_pBusiness, m_kind.type, m_form.GetParm("id")) ||
-        !m_claim.Open(copy)) {
+    if (!m_claim.Open(copy)) {
         PopupBoxError(m_kind.noCopy);
         return false;
     }

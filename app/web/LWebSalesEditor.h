@@ -5,9 +5,11 @@
 // and Cancel. Each editor gives its kind as data: its document type (drafts list, option
 // record), its texts and its pages.
 //
-// The working copy is a draft of the type's drafts list that the session names
-// ("draftid", "draftkind", "drafttoken", the token also in the copy's "WebWorkingCopy");
-// the edited document's key is "oldid". View-only accounts get no copy.
+// The working copy is a draft of the type's drafts list that the page names (its "id") and
+// that carries the session's token and what it was copied from (LWebDrafts.h): a session may
+// edit in several tabs. A submit claims the copy and the document it was copied from, checks
+// that the document is still as the copy found it, writes, and puts its revision one up; a
+// stale copy writes nothing and stays the session's. View-only accounts get no copy.
 
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LSalesDocumentTotals.h"
@@ -27,6 +29,8 @@ struct LWebSalesEditorKind {
     // "…を保存できませんでした。" and the text for a copy that is no longer the session's.
     const char* notSaved;
     const char* noCopy;
+    // The document's name in the messages of a claim ("請求書").
+    const char* kindName;
     // The document has a shipping address (its "ShippingAddressRequired" kept).
     bool shipsTo = true;
     // A new copy is marked a draft from the start.
@@ -56,22 +60,30 @@ protected:
     bool IsViewOnly() const { return m_privileges == kWLPrivilegeViewOnly; }
     const LFileStoreListBase Drafts() const;
 
-    // A new working copy bound to copy (the session's former one deleted).
-    bool CreateWorkingCopy(LQVItemCollectionRecord& copy);
-    // A working copy of the stored document of key (a draft until written back); "oldid"
-    // becomes key.
+    // A new working copy bound to copy, made from origin (the session's oldest copies of the
+    // type beyond the newest few go).
+    bool CreateWorkingCopy(LQVItemCollectionRecord& copy, const WLCopyOrigin& origin);
+    // The copy's fields the session's again after they were replaced (a copy of a stored
+    // document, a conversion).
+    void MarkWorkingCopy(LRecord& copy);
+    // What a copy of the stored document of key, as opened, is made from (no list when the
+    // document is gone).
+    WLCopyOrigin StoredOrigin(const LRecord& stored, const char* key) const;
+    // A working copy of the stored document of key (a draft until written back).
     bool CopyIntoWorkingCopy(const LRecord& stored, const char* key);
     // A new document's copy: dated today, the business's tax default, the payment terms
-    // of the type's option record; "oldid" leaves the session.
+    // of the type's option record.
     bool StartNewWorkingCopy();
     // Whether key is the session's own working copy; then record holds it.
     bool OpenWorkingCopy(const std::string& key, LRecord& record);
     // The copy this submit claimed (ContinueSubmit), open; false when it has none.
     bool OpenClaimedCopy(LRecord& record) const { return m_claim.Open(record); }
-    void DeleteEditedDraft(const std::string& oldId) {
-        WLDeleteEditedDraft(Drafts(), oldId.c_str());
-    }
-    void ForgetWorkingCopy();
+    // What the claimed copy was copied from.
+    const WLCopyOrigin& Origin() const { return m_claim.Origin(); }
+    // After the submit wrote over that document: its revision one up; the version it has.
+    LDocumentVersion AdvanceOrigin() { return m_claim.AdvanceOrigin(); }
+    // The stored draft the copy was made from, once the copy took its place.
+    void DeleteEditedDraft();
     void RedirectItemsSave(const char* target, const char* key);
     // The session's copy of key, filled from the form, kept as a draft: an edited draft
     // takes its fields and keeps its key (the copy goes), else the copy is the draft. saved
@@ -83,8 +95,8 @@ protected:
     // again, and the message is shown.
     bool RecordCopy(LRecord& copy, const std::string& key, char* documentKey,
                     const std::function<bool(char*)>& record);
-    // The draft of key the session's working copy again (its token back in it).
-    void KeepAsWorkingCopy(const std::string& key);
+    // The claimed copy the session's again, to be written over origin next.
+    void KeepAsWorkingCopy(const WLCopyOrigin& origin) { m_claim.KeepCopy(origin); }
     // The e-mail step's values for the recorded document of key: the form's customer and
     // the customer's address.
     void StoreEmailStep(const char* key);
@@ -95,11 +107,15 @@ protected:
     // The customer question over the copy's stored name and the typed one; false when the
     // submit stops here (asked, or the rename failed). Sets whether to save the customer.
     bool SettleCustomerQuestion(const char* stored);
-    // After the checks: the posted copy is claimed for this submit (of parallel submits of
-    // one form exactly one goes on; the others are told the edit ended), then the customer
-    // question; counts the use. False (answered) when the submit stops here. Unless the
-    // submit finishes the copy, the claim is given back when the editor ends.
-    bool ContinueSubmit();
+    // After the checks: the posted copy is claimed for this submit, with the document it
+    // was copied from (of parallel submits of one form one goes on at a time; the others find
+    // the edit ended), and the document checked: one changed or deleted since the copy was
+    // made, or money of other digits, stops the submit with the message. False (answered)
+    // when the submit stops here.
+    bool ClaimPostedCopy();
+    // Then the customer question; counts the use. False (answered) when the submit stops.
+    bool SettleCustomerAndCount();
+    bool ContinueSubmit() { return ClaimPostedCopy() && SettleCustomerAndCount(); }
 
     // The checks the editors share, each showing its message (for the payment days and
     // terms at the control, or in a box when inBox) and answering false on the first
@@ -135,5 +151,7 @@ protected:
     int m_fixedRow = kLNoDiscountItem;
     int m_rows = 0;
     LWebTotals m_totals;
+    // What the copy this request makes was copied from.
+    WLCopyOrigin m_copyOrigin;
     WLWorkingCopyClaim m_claim;
 };

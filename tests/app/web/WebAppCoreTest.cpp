@@ -363,51 +363,46 @@ TEST_F(WebAppCoreTest, DeletesAskWithAFormAndUserDeletionKeepsAdministrators) {
 
 namespace {
 
-// The main page deletes only the session's own working copy: a saved draft of another
-// list bearing the same key, or one without the session's token, stays.
-TEST_F(WebAppCoreTest, MainPageDeletesOnlyTheSessionsOwnWorkingCopy) {
+// The main page leaves the session's working copies to the tabs that edit them; the
+// session's end takes every copy of it, of each kind, and nothing else: a saved draft of the
+// same key, another live session's copy.
+TEST_F(WebAppCoreTest, MainPageLeavesTheCopiesAndTheSessionsEndTakesThem) {
     web_kit::SeedBusiness("本社");
     web_kit::SeedAccount({"admin@example.jp", "secret-one", "管理者", true, true, 1, ""});
     ASSERT_TRUE(StartService()) << Service().Errors();
-    web_kit::WebClient client(Port());
+    web_kit::WebClient client(Port()), other(Port());
     ASSERT_TRUE(client.LogOn("admin@example.jp", "secret-one"));
+    ASSERT_TRUE(other.LogOn("admin@example.jp", "secret-one"));
+    web_kit::SetSessionValue(SharedFolder(), client, "drafttoken", "tok");
+    web_kit::SetSessionValue(SharedFolder(), other, "drafttoken", "another");
     // Seeded while the service runs: at its start it removes copies no session holds.
     {
         LProfile business;
-        for (const LFileStoreListBase* list :
-             {&business.GetInvoicesDrafts(), &business.GetQuotesDrafts()}) {
+        const auto seed = [](const LFileStoreListBase& list, const char* key, const char* token) {
             LRecord draft;
-            list->CreateNewRecord(draft, "DFT1");
-            draft.SetString("WebWorkingCopy", "tok");
-            ASSERT_TRUE(list->Save(draft));
-        }
-        LRecord other;
-        business.GetOrdersDrafts().CreateNewRecord(other, "DFT2");
-        other.SetString("WebWorkingCopy", "another");
-        ASSERT_TRUE(business.GetOrdersDrafts().Save(other));
+            list.CreateNewRecord(draft, key);
+            draft.SetString("Customer", "客");
+            if (*token)
+                draft.SetString("WebWorkingCopy", token);
+            ASSERT_TRUE(list.Save(draft));
+        };
+        seed(business.GetInvoicesDrafts(), "DFT1", "tok");
+        seed(business.GetOrdersDrafts(), "DFT1", "tok");
+        seed(business.GetQuotesDrafts(), "DFT1", "");
+        seed(business.GetOrdersDrafts(), "DFT2", "another");
     }
     const auto exists = [](const LFileStoreListBase& (LProfile::*list)() const, const char* key) {
         LProfile business;
         return (business.*list)().TestRecordExists(key);
     };
-    const auto setSession = [&](const std::string& values) {
-        const std::string path =
-            SharedFolder() + "/SessionData/" + client.Cookie("tallion_sess") + ".sess";
-        const std::string content = ReadWhole(path);
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << content << values;
-    };
-    // Another order's draft, not the session's copy: only the session forgets it.
-    setSession("&draftid=DFT2&draftkind=1&drafttoken=tok");
     ASSERT_EQ(client.Get("main").status, 200);
-    EXPECT_TRUE(exists(&LProfile::GetOrdersDrafts, "DFT2"));
-    // The session's invoice copy goes; the quote draft of the same key stays.
-    setSession("&draftid=DFT1&draftkind=0&drafttoken=tok");
-    ASSERT_EQ(client.Get("main").status, 200);
+    EXPECT_TRUE(exists(&LProfile::GetInvoicesDrafts, "DFT1"));
+    EXPECT_TRUE(exists(&LProfile::GetOrdersDrafts, "DFT1"));
+    ASSERT_EQ(client.Post("logoff", "").status, 200);
     EXPECT_FALSE(exists(&LProfile::GetInvoicesDrafts, "DFT1"));
+    EXPECT_FALSE(exists(&LProfile::GetOrdersDrafts, "DFT1"));
     EXPECT_TRUE(exists(&LProfile::GetQuotesDrafts, "DFT1"));
-    // Cleared from the session: a second visit deletes nothing more.
-    ASSERT_EQ(client.Get("main").status, 200);
-    EXPECT_TRUE(exists(&LProfile::GetQuotesDrafts, "DFT1"));
+    EXPECT_TRUE(exists(&LProfile::GetOrdersDrafts, "DFT2"));
 }
 
 } // namespace

@@ -28,14 +28,15 @@ inline std::string ReadWhole(const std::filesystem::path& path) {
     return text.str();
 }
 
-// Every file of the businesses (the sessions and the logs aside) and its bytes.
+// Every file of the businesses (the sessions, the logs and the claims' lock file, which
+// holds no data, aside) and its bytes.
 inline std::map<std::string, std::string> Snapshot(const std::string& shared) {
     namespace fs = std::filesystem;
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(shared)) {
         const std::string relative = fs::relative(entry.path(), shared).string();
         if (relative.rfind("SessionData", 0) == 0 || relative.rfind("Logs", 0) == 0 ||
-            !entry.is_regular_file())
+            entry.path().filename() == "Claims.lock" || !entry.is_regular_file())
             continue;
         files[relative] = ReadWhole(entry.path());
     }

@@ -99,6 +99,8 @@ TEST_F(WebCreditNoteEditorTest, EachButtonRecordsOrKeepsTheWorkingCopy) {
     EXPECT_NE(page.body.find(">2001</option>"), std::string::npos);
     EXPECT_EQ(page.body.find(">DFT1</option>"), std::string::npos);
     EXPECT_EQ(admin.Get("help/creditnotemainweb.html").status, 200);
+    // That page left by its Cancel: its copy goes.
+    admin.Post("creditnoteprop", Submit("キャンセル") + "&id=" + CopyOf(page));
 
     struct Case {
         const char* button;
@@ -317,13 +319,13 @@ TEST_F(WebCreditNoteEditorTest, EditsKeepNumbersAndMoveBalances) {
     EXPECT_EQ(StoredField("", kLListCreditNotesDrafts, copy, "Address"), "東京都");
     EXPECT_EQ(StoredField("", kLListCreditNotesDrafts, copy, "Item1UnitValue"), "1500");
     EXPECT_NE(page.body.find("<option value='2$1003' selected>1003</option>"), std::string::npos);
-    // An invoice of no key, or none at all: a plain new credit note.
+    // An invoice of no key, or none at all: a plain new credit note, its page's own copy.
     for (const char* junk : {"9999", "%00", "DFT1"}) {
         page = admin.Get(std::string("creditnoteprop?invoiceid=") + junk);
         EXPECT_EQ(StoredField("", kLListCreditNotesDrafts, CopyOf(page), "Customer"), "<none>")
             << junk;
     }
-    EXPECT_EQ(Keys(kLListCreditNotesDrafts).size(), 1u);
+    EXPECT_EQ(Keys(kLListCreditNotesDrafts).size(), 4u);
     ExpectFiguresFromRecords();
 }
 
@@ -350,9 +352,10 @@ TEST_F(WebCreditNoteEditorTest, ViewOnlyAccountsWriteNothing) {
     EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
 }
 
-// One working copy per session: opening another credit note replaces it, a copy that is not
-// the session's own (ended, another session's, a draft saved elsewhere) takes no submit, and
-// the list deletes only the session's own.
+// Each page its own working copy: two credit notes open in two tabs of one session are
+// recorded each over its own; a copy that is not the session's own (another session's, a
+// draft saved elsewhere) takes no submit; the list leaves the session's copies and the
+// session's end takes them.
 TEST_F(WebCreditNoteEditorTest, WorkingCopiesAreTheSessionsOwnOnly) {
     for (const char* key : {"5001", "5002"})
         web_kit::SeedDocument(kLListCreditNotes, key, kYamada, "2026-03-02", "0", "1||作業|0");
@@ -361,30 +364,28 @@ TEST_F(WebCreditNoteEditorTest, WorkingCopiesAreTheSessionsOwnOnly) {
     web_kit::WebClient other = SignedIn("admin@example.jp", "127.0.0.7");
     const std::string copyA = Open(admin, "?id=5001");
     const std::string copyB = Open(admin, "?id=5002");
-    EXPECT_EQ(Keys(kLListCreditNotesDrafts), std::vector<std::string>{copyB});
+    EXPECT_EQ(Keys(kLListCreditNotesDrafts).size(), 2u);
     const auto before = web_kit::Snapshot(SharedFolder());
-    // A's copy ended; B's is not the other session's.
-    EXPECT_NE(
-        admin.Post("creditnoteprop", Submit("記録") + "&" + Form(copyA, kSato, {"1||作業|10"}))
-            .body.find("開き直して"),
-        std::string::npos);
+    // B is not the other session's.
     EXPECT_NE(
         other.Post("creditnoteprop", Submit("記録") + "&" + Form(copyB, kSato, {"1||作業|10"}))
             .body.find("開き直して"),
         std::string::npos);
     EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
-    // B recorded over 5002 (the number kept).
+    // Each recorded over its own (the numbers kept).
     admin.Post("creditnoteprop", Submit("記録") + "&" + Form(copyB, kYamada, {"1||作業|10"}));
+    admin.Post("creditnoteprop", Submit("記録") + "&" + Form(copyA, kYamada, {"2||作業|10"}));
     EXPECT_EQ(StoredField("", kLListCreditNotes, "5002", "Total"), "11");
-    EXPECT_EQ(StoredField("", kLListCreditNotes, "5001", "Total"), "0");
+    EXPECT_EQ(StoredField("", kLListCreditNotes, "5001", "Total"), "22");
     EXPECT_EQ(Keys(kLListCreditNotes).size(), 2u);
+    EXPECT_EQ(Keys(kLListCreditNotesDrafts), std::vector<std::string>{});
     ExpectFiguresFromRecords();
 
-    // Left behind, the copy goes when the list is opened; a draft the desktop saved under
-    // the key after that stays.
-    Open(admin, "?id=5001");
+    // Left behind, the copy stays for its tab when the list is opened; a draft the desktop
+    // saved under its key after it went is no copy of the session.
+    const std::string left = Open(admin, "?id=5001");
     ASSERT_EQ(admin.Get("creditnotelist?type=all").status, 200);
-    EXPECT_EQ(Keys(kLListCreditNotesDrafts), std::vector<std::string>{});
+    EXPECT_EQ(Keys(kLListCreditNotesDrafts), std::vector<std::string>{left});
     const std::string again = Open(admin);
     LProfile(nullptr, nullptr).GetCreditNotesDrafts().Delete(again.c_str());
     web_kit::SeedRecord("", kLListCreditNotesDrafts, again, {{"Customer", "デスクトップ"}});
@@ -396,6 +397,9 @@ TEST_F(WebCreditNoteEditorTest, WorkingCopiesAreTheSessionsOwnOnly) {
                   .body.find("開き直して"),
               std::string::npos);
     EXPECT_EQ(StoredField("", kLListCreditNotesDrafts, again, "Customer"), "デスクトップ");
+    // The session's end takes its copy and leaves the desktop's draft.
+    ASSERT_EQ(admin.Post("logoff", "").status, 200);
+    EXPECT_EQ(Keys(kLListCreditNotesDrafts), std::vector<std::string>{again});
     ExpectNoWorkingCopyField();
 }
 

@@ -5,6 +5,7 @@
 #include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LInvoicePayment.h"
 #include "app/data/LRecordWalk.h"
@@ -47,13 +48,17 @@ protected:
         web_kit::SeedRecord(m_branch, kLListInvoices, "1001",
                             {{"Customer", "支社の客"}, {"Date", "2026-03-03"}, {"Total", "500"}});
     }
-    // The client's session names draft key of kind as its working copy.
+    // Draft key of list made the client's working copy of a new document, or of the stored
+    // document origin names ("WebCopyOfList", "WebCopyOf"), at its version when seeded.
     void MakeWorkingCopy(web_kit::WebClient& client, const char* list, const std::string& key,
-                         int kind, web_kit::Fields fields) {
+                         web_kit::Fields fields, web_kit::Fields origin = {}) {
         web_kit::SeedRecord("", list, key, fields);
-        web_kit::SeedRecord("", list, key, {{"WebWorkingCopy", "0123456789abcdef"}});
-        web_kit::SetSessionValue(SharedFolder(), client, "draftid", key);
-        web_kit::SetSessionValue(SharedFolder(), client, "draftkind", std::to_string(kind));
+        LProfile business(nullptr, nullptr);
+        web_kit::SeedRecord(
+            "", list, key,
+            {{"WebWorkingCopy", "0123456789abcdef"},
+             {"WebCopyOfVersion", LDocumentVersionText(LDocumentVersionOfNew(business))}});
+        web_kit::SeedRecord("", list, key, origin);
         web_kit::SetSessionValue(SharedFolder(), client, "drafttoken", "0123456789abcdef");
     }
     std::string m_branch;
@@ -183,9 +188,11 @@ TEST_F(WebInvoiceDialogsTest, PayNowPaysTheWholeRecordedInvoiceOnce) {
     }
     EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
 
-    // By cheque without a number.
-    const Response paid =
-        admin.Post("invoicepay?type=recorded", kReceive + "&id=1001&rbg20=2002&2101=%20%20");
+    // By cheque without a number, with the page's once-only id.
+    const std::string formId = web_kit::HiddenValue(page, "formid");
+    ASSERT_FALSE(formId.empty()) << page.body;
+    const Response paid = admin.Post("invoicepay?type=recorded",
+                                     kReceive + "&id=1001&rbg20=2002&2101=%20%20&formid=" + formId);
     EXPECT_NE(paid.body.find("window.location = 'invoicelist?type=recorded'"), std::string::npos)
         << paid.body;
     LProfile business(nullptr, nullptr);
@@ -292,7 +299,7 @@ TEST_F(WebInvoiceDialogsTest, ScheduleSaveTurnsTheWorkingCopyIntoATemplate) {
         {"Customer", "本社の客"},  {"Date", "2026-03-15"},       {"Total", "2000"},
         {"ItemCount", "1"},        {"Item1Description", "保守"}, {"Item1Qty", "1"},
         {"Item1UnitValue", "2000"}};
-    MakeWorkingCopy(admin, kLListInvoicesDrafts, "DFT5", 0, invoice);
+    MakeWorkingCopy(admin, kLListInvoicesDrafts, "DFT5", invoice);
     Response page = admin.Get("invoiceschedulesave?id=DFT5");
     ASSERT_EQ(page.status, 200);
     EXPECT_NE(page.body.find("value='2026-03-15'"), std::string::npos);
@@ -333,7 +340,7 @@ TEST_F(WebInvoiceDialogsTest, ScheduleSaveTurnsTheWorkingCopyIntoATemplate) {
               std::string::npos);
 
     // Starting next month: a template only.
-    MakeWorkingCopy(admin, kLListInvoicesDrafts, "DFT6", 0, invoice);
+    MakeWorkingCopy(admin, kLListInvoicesDrafts, "DFT6", invoice);
     admin.Post("invoiceschedulesave", kRecord + "&id=DFT6&141=2026-04-15&142=2$");
     EXPECT_EQ(Keys(kLListInvoicesRecurring).size(), 2u);
     EXPECT_EQ(Keys(kLListInvoices).size(), 2u);
@@ -346,10 +353,9 @@ TEST_F(WebInvoiceDialogsTest, OrderScheduleFromARecordedOrderMakesNoDuplicate) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin(Port());
     LogOn(admin, "admin@example.jp");
-    MakeWorkingCopy(admin, kLListOrdersDrafts, "DFT2", 1,
-                    {{"Customer", "本社の客"}, {"Date", "2026-03-15"}});
-    web_kit::SetSessionValue(SharedFolder(), admin, "oldid", "5001");
-    web_kit::SetSessionValue(SharedFolder(), admin, "fromquote", "Q7");
+    MakeWorkingCopy(
+        admin, kLListOrdersDrafts, "DFT2", {{"Customer", "本社の客"}, {"Date", "2026-03-15"}},
+        {{"WebCopyOfList", kLListOrders}, {"WebCopyOf", "5001"}, {"WebFromQuote", "Q7"}});
     const Response saved =
         admin.Post("orderschedulesave", kRecord + "&id=DFT2&162=2026-03-15&163=2$");
     EXPECT_NE(saved.body.find("window.location = 'orderlist?type=recorded'"), std::string::npos)
@@ -362,7 +368,7 @@ TEST_F(WebInvoiceDialogsTest, OrderScheduleFromARecordedOrderMakesNoDuplicate) {
     EXPECT_EQ(StoredField("", kLListQuotes, "Q7", "Status"), "1");
 
     // The order save's Cancel deletes only the session's own copy and goes to the list.
-    MakeWorkingCopy(admin, kLListOrdersDrafts, "DFT3", 1, {{"Customer", "本社の客"}});
+    MakeWorkingCopy(admin, kLListOrdersDrafts, "DFT3", {{"Customer", "本社の客"}});
     web_kit::SeedRecord("", kLListInvoicesDrafts, "DFT3", {{"Customer", "本社の客"}});
     const Response cancel = admin.Post("orderschedulesave?id=DFT3", kCancel);
     EXPECT_NE(cancel.body.find("window.location = 'orderlist?type=recorded'"), std::string::npos)
@@ -372,7 +378,7 @@ TEST_F(WebInvoiceDialogsTest, OrderScheduleFromARecordedOrderMakesNoDuplicate) {
 }
 
 // Every new path by every kind of account: what a GET answers, and that no GET writes
-// anything but the editor's working copy, which the list page then removes.
+// anything but the editor's working copy, which the session's end then removes.
 TEST_F(WebInvoiceDialogsTest, AccessTableOfTheInvoicePages) {
     web_kit::SeedAccount({"user@example.jp", "secret-one", "利用者", false, true, 2, "\"本社\","});
     web_kit::SeedAccount({"off@example.jp", "secret-one", "停止", false, true, 2, "\"本社\","});
@@ -410,15 +416,18 @@ TEST_F(WebInvoiceDialogsTest, AccessTableOfTheInvoicePages) {
         EXPECT_EQ(none.Get(row.target).status, 302);
     }
     for (web_kit::WebClient* client : {&admin, &user})
-        ASSERT_EQ(client->Get("invoicelist?type=all").status, 200);
+        ASSERT_EQ(client->Post("logoff", "").status, 200);
     auto after = web_kit::Snapshot(SharedFolder());
     // Making the copies took draft numbers (and the store's hidden owner files of drafts
     // may linger); nothing else changed.
+    const auto hidden = [](const auto& entry) {
+        return entry.first.find("/.") != std::string::npos;
+    };
     after.erase("Misc/Invoice.dat");
-    std::erase_if(after,
-                  [](const auto& entry) { return entry.first.find("/.") != std::string::npos; });
+    std::erase_if(after, hidden);
     auto expected = before;
     expected.erase("Misc/Invoice.dat");
+    std::erase_if(expected, hidden);
     for (const auto& [path, bytes] : after)
         EXPECT_TRUE(expected.count(path) && expected.at(path) == bytes) << path;
     for (const auto& [path, bytes] : expected)

@@ -58,9 +58,12 @@ TEST_F(WebInvoiceEditorTest, NewInvoiceIsRecordedFromItsWorkingCopy) {
     ASSERT_EQ(page.status, 200);
     EXPECT_NE(page.body.find("新規請求書を追加"), std::string::npos);
     EXPECT_NE(page.body.find("下書きとして保存"), std::string::npos);
-    // Two visits leave one copy.
+    // Each visit its own copy; the first page left by its Cancel takes only its own.
+    const std::string first = CopyOf(page);
     page = admin.Get("invoiceprop?onok=invoicelist&oncancel=invoicelist&dialogtype=invoice");
     const std::string copy = CopyOf(page);
+    EXPECT_NE(copy, first);
+    LeaveByCancel(admin, "invoiceprop", first);
     ASSERT_NO_FATAL_FAILURE(ExpectNewWorkingCopy(copy, kLListInvoicesDrafts));
 
     // Without the token nothing runs.
@@ -317,6 +320,7 @@ TEST_F(WebInvoiceEditorTest, ConversionsAndDrafts) {
     copy = CopyOf(admin.Get("invoiceprop?type=all&quoteid=Q1&cncl=invoicelist"));
     EXPECT_EQ(StoredField("", kLListInvoicesDrafts, copy, "Date"), "2026-03-15");
     EXPECT_EQ(StoredField("", kLListInvoicesDrafts, copy, "QuoteNumber"), "Q1");
+    LeaveByCancel(admin, "invoiceprop", copy);
     copy = CopyOf(admin.Get("invoiceprop?type=all&quoteid=Q9&cncl=invoicelist"));
     EXPECT_EQ(StoredField("", kLListInvoicesDrafts, copy, "QuoteNumber"), "<none>");
     EXPECT_EQ(Keys(kLListInvoicesDrafts).size(), 1u);

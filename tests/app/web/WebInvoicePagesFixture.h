@@ -18,20 +18,26 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace web_kit {
 
-// The working copy an editor's page names (its hidden "id"); empty when none.
-inline std::string EditorCopyOf(const Response& page) {
-    const std::string marker = "name='id' id='id' type=hidden value='";
+// The value of a page's hidden field name; empty when none.
+inline std::string HiddenValue(const Response& page, const std::string& name) {
+    const std::string marker = "name='" + name + "' id='" + name + "' type=hidden value='";
     const size_t at = page.body.find(marker);
     if (at == std::string::npos)
         return "";
     const size_t start = at + marker.size();
     return page.body.substr(start, page.body.find('\'', start) - start);
+}
+
+// The working copy an editor's page names (its hidden "id"); empty when none.
+inline std::string EditorCopyOf(const Response& page) {
+    return HiddenValue(page, "id");
 }
 
 // An editor's form: the header fields (values encoded), then each line
@@ -334,10 +340,22 @@ protected:
         return keys;
     }
 
+    // The same as a set.
+    std::set<std::string> KeySet(const char* list) {
+        const std::vector<std::string> keys = Keys(list);
+        return std::set<std::string>(keys.begin(), keys.end());
+    }
+
     // The working copy the page names.
     static std::string CopyOf(const Response& page) { return EditorCopyOf(page); }
-    // The copy a new document's page names: the one draft of the list drafts, marked as a
-    // working copy, dated today (call under ASSERT_NO_FATAL_FAILURE).
+    // The editor's page of copy left by its Cancel: its copy goes (another tab's stays).
+    static void LeaveByCancel(WebClient& client, const std::string& page, const std::string& copy) {
+        EXPECT_EQ(client.Post(page, EditorSubmit("キャンセル") + "&id=" + Encode(copy)).status,
+                  200);
+    }
+    // The copy a new document's page names: a draft of the list drafts (the session's
+    // only one there), marked as a working copy, dated today (call under
+    // ASSERT_NO_FATAL_FAILURE).
     void ExpectNewWorkingCopy(const std::string& copy, const char* drafts) {
         ASSERT_FALSE(copy.empty());
         EXPECT_EQ(Keys(drafts), std::vector<std::string>{copy});

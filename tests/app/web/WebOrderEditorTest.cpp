@@ -58,10 +58,14 @@ TEST_F(WebOrderEditorTest, NewOrderIsRecordedFromItsWorkingCopy) {
     for (const char* button : {"記録してメール送信", "記録してFax送信", "記録して印刷",
                                "定期発行として保存", "下書きとして保存"})
         EXPECT_NE(page.body.find(std::string("value='") + button), std::string::npos) << button;
-    // Two visits leave one copy, dated today.
+    // Each visit its own copy, dated today; the first page left by its Cancel takes only
+    // its own.
+    const std::string first = CopyOf(page);
     page = admin.Get(kNewOrder);
     const std::string copy = CopyOf(page);
     ASSERT_FALSE(copy.empty());
+    EXPECT_NE(copy, first);
+    LeaveByCancel(admin, "orderprop", first);
     EXPECT_EQ(Keys(kLListOrdersDrafts), std::vector<std::string>{copy});
     EXPECT_EQ(StoredField("", kLListOrdersDrafts, copy, "Date"), "2026-03-15");
     EXPECT_EQ(StoredField("", kLListOrdersDrafts, copy, "PaymentTerms"), "2");
@@ -214,7 +218,7 @@ TEST_F(WebOrderEditorTest, ViewOnlyAccountsSeeTheOrderAndWriteNothing) {
     EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
 }
 
-// Open order A, leave, open order B: B is shown and saved as B.
+// Open order A, then order B: B is shown and saved as B, A's copy left for its tab.
 TEST_F(WebOrderEditorTest, WorkingCopyBelongsToTheOrderOpened) {
     SeedOrder(kLListOrders, "2001", "3");
     SeedOrder(kLListOrders, "2002", "4");
@@ -227,7 +231,8 @@ TEST_F(WebOrderEditorTest, WorkingCopyBelongsToTheOrderOpened) {
     const std::string second = CopyOf(page);
     ASSERT_NE(second, first);
     EXPECT_NE(page.body.find("value='鈴木商会'"), std::string::npos);
-    EXPECT_EQ(Keys(kLListOrdersDrafts), std::vector<std::string>{second});
+    // A's copy stays for its tab.
+    EXPECT_EQ(KeySet(kLListOrdersDrafts), (std::set<std::string>{first, second}));
     // Back on A: a copy of A again (and the title names A).
     page = admin.Get("orderprop?type=recorded&id=2001&oldrate=false");
     EXPECT_NE(page.body.find("注文書を編集 [2001]"), std::string::npos);
@@ -245,19 +250,21 @@ TEST_F(WebOrderEditorTest, WorkingCopyBelongsToTheOrderOpened) {
     EXPECT_EQ(std::stod(StoredField("", kLListOrders, "2001", "Item1Qty")), 3);
     // Stock: the former 4 back, the new 6 out.
     EXPECT_EQ(std::stod(StoredField("", kLListItems, "A1", "Quantity")), 8);
-    EXPECT_EQ(Keys(kLListOrdersDrafts), std::vector<std::string>{});
-    // An invoice's copy left for the order editor goes: one copy a session.
+    EXPECT_EQ(KeySet(kLListOrdersDrafts), (std::set<std::string>{first, second, third}));
+    // The session's copies stay for their tabs through another editor and the list, and go
+    // with the session; a draft the desktop saved under a copy's key after it went stays.
     const std::string invoiceCopy = CopyOf(admin.Get("invoiceprop"));
     ASSERT_FALSE(invoiceCopy.empty());
-    CopyOf(admin.Get(kNewOrder));
-    EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{});
-    // The order list deletes only the session's own copy: a desktop draft of the key stays.
     const std::string fifth = CopyOf(admin.Get(kNewOrder));
     ASSERT_EQ(admin.Get("orderlist?type=all").status, 200);
-    EXPECT_EQ(Keys(kLListOrdersDrafts), std::vector<std::string>{});
+    EXPECT_EQ(KeySet(kLListOrdersDrafts), (std::set<std::string>{first, second, third, fifth}));
+    EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{invoiceCopy});
+    LeaveByCancel(admin, "orderprop", fifth);
     web_kit::SeedRecord("", kLListOrdersDrafts, fifth, {{"Customer", "デスクトップ"}});
-    ASSERT_EQ(admin.Get("orderlist?type=all").status, 200);
+    ASSERT_EQ(admin.Post("logoff", "").status, 200);
+    EXPECT_EQ(Keys(kLListOrdersDrafts), std::vector<std::string>{fifth});
     EXPECT_EQ(StoredField("", kLListOrdersDrafts, fifth, "Customer"), "デスクトップ");
+    EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{});
     ExpectNoWorkingCopyField();
 }
 
@@ -287,8 +294,11 @@ TEST_F(WebOrderEditorTest, QuoteConversionMarksTheQuoteWhenSaved) {
               std::string::npos);
     EXPECT_NE(page.body.find("selected>Q1</option>"), std::string::npos);
     EXPECT_EQ(StoredField("", kLListQuotes, "Q1", "Status"), "0");
-    // Reloading keeps the same copy.
-    EXPECT_EQ(CopyOf(admin.Get(target)), copy);
+    // A reload of the address is a page of its own, with its own copy of the conversion.
+    const std::string reloaded = CopyOf(admin.Get(target));
+    EXPECT_NE(reloaded, copy);
+    EXPECT_EQ(StoredField("", kLListOrdersDrafts, reloaded, "QuoteNumber"), "Q1");
+    LeaveByCancel(admin, "orderprop", reloaded);
     // Cancel goes back to the quote list; the quote stays open.
     const Response cancel = admin.Post("orderprop?type=recorded&quoteid=Q1&cncl=quotelist",
                                        Submit("キャンセル") + "&id=" + copy);

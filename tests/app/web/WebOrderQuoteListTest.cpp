@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -247,38 +245,28 @@ TEST_F(WebOrderQuoteListTest, ALongListShowsItsRowsAHundredAPage) {
     EXPECT_NE(page.body.find(">5000</td>"), std::string::npos);
 }
 
-// Opening a list deletes the session's own working copy of its kind or of an invoice made
-// from it, never a draft of the same key that is not the session's copy.
-TEST_F(WebOrderQuoteListTest, ListsDeleteOnlyTheSessionsOwnWorkingCopy) {
+// Opening a list leaves the session's own working copies of its kind and of an invoice made
+// from it (another tab of the session may be editing them), and removes a copy whose session
+// has ended.
+TEST_F(WebOrderQuoteListTest, ListsLeaveTheSessionsCopiesAndRemoveEndedOnes) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin(Port());
     ASSERT_TRUE(admin.LogOn("admin@example.jp", "secret-one"));
+    web_kit::SetSessionValue(SharedFolder(), admin, "drafttoken", "tok");
     // Seeded while the service runs: at its start it removes copies no session holds.
-    for (const char* list : {kLListInvoicesDrafts, kLListOrdersDrafts})
+    for (const char* list : {kLListInvoicesDrafts, kLListOrdersDrafts, kLListQuotesDrafts})
         web_kit::SeedRecord("", list, "DFT1", {{"WebWorkingCopy", "tok"}});
-    const auto exists = [](const LFileStoreListBase& (LProfile::*list)() const) {
+    web_kit::SeedRecord("", kLListOrdersDrafts, "DFT2", {{"WebWorkingCopy", "ended"}});
+    const auto exists = [](const LFileStoreListBase& (LProfile::*list)() const, const char* key) {
         LProfile business;
-        return (business.*list)().TestRecordExists("DFT1");
+        return (business.*list)().TestRecordExists(key);
     };
-    const auto setSession = [&](const std::string& values) {
-        const std::string path =
-            SharedFolder() + "/SessionData/" + admin.Cookie("tallion_sess") + ".sess";
-        std::stringstream content;
-        content << std::ifstream(path, std::ios::binary).rdbuf();
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << content.str() << values;
-    };
-    // An order made into an invoice: the order list deletes the invoice copy alone.
-    setSession("&draftid=DFT1&draftkind=0&drafttoken=tok");
-    ASSERT_EQ(admin.Get("orderlist").status, 200);
-    EXPECT_FALSE(exists(&LProfile::GetInvoicesDrafts));
-    EXPECT_TRUE(exists(&LProfile::GetOrdersDrafts));
-    // The order's copy is no quote's: the quote list leaves it, the order list deletes it.
-    setSession("&draftid=DFT1&draftkind=1&drafttoken=tok");
-    ASSERT_EQ(admin.Get("quotelist").status, 200);
-    EXPECT_TRUE(exists(&LProfile::GetOrdersDrafts));
-    ASSERT_EQ(admin.Get("orderlist").status, 200);
-    EXPECT_FALSE(exists(&LProfile::GetOrdersDrafts));
-    EXPECT_TRUE(exists(&LProfile::GetQuotesDrafts));
+    for (const char* list : {"orderlist", "quotelist"})
+        ASSERT_EQ(admin.Get(list).status, 200) << list;
+    EXPECT_TRUE(exists(&LProfile::GetInvoicesDrafts, "DFT1"));
+    EXPECT_TRUE(exists(&LProfile::GetOrdersDrafts, "DFT1"));
+    EXPECT_TRUE(exists(&LProfile::GetQuotesDrafts, "DFT1"));
+    EXPECT_FALSE(exists(&LProfile::GetOrdersDrafts, "DFT2"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // One form of a browser editor posted from several threads at once (a double click, a
 // retried request) against the running service: the working copy is recorded once, new or
 // edited, whatever the number of posts, and every other post is told the copy's edit ended.
+#include "tests/app/web/WebEditorKinds.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,67 +19,7 @@ using web_kit::StoredField;
 constexpr const char* kCustomer = "山田商店";
 constexpr const char* kEnded = "の編集は終了しています";
 
-struct EditorKind {
-    const char* name;
-    const char* page;
-    const char* recorded;
-    const char* drafts;
-    // The option record holding the draft counter.
-    const char* options;
-    // The header fields of the form after "id" and the customer.
-    std::vector<std::pair<std::string, std::string>> header;
-    // Recording takes the lines out of stock.
-    bool movesStock;
-    // What recording does to the customer's balance: +1 raises it by the total, -1 lowers it.
-    int balanceSign;
-};
-
-const std::vector<EditorKind>& Kinds() {
-    static const std::vector<EditorKind> kinds = {
-        {"invoice",
-         "invoiceprop",
-         kLListInvoices,
-         kLListInvoicesDrafts,
-         kLInvoiceOptionsRecord,
-         {{"213", "2026-03-15"},
-          {"115", Encode("1$売掛け（日数）")},
-          {"117", "30"},
-          {"123", Encode("0$デフォルト")},
-          {"215", Encode("0$無し")},
-          {"138", "0"}},
-         true,
-         1},
-        {"order",
-         "orderprop",
-         kLListOrders,
-         kLListOrdersDrafts,
-         kLOrderOptionsRecord,
-         {{"213", "2026-03-15"},
-          {"110", Encode("0$")},
-          {"115", Encode("1$売掛け（日数）")},
-          {"117", "30"},
-          {"123", Encode("0$デフォルト")}},
-         true,
-         0},
-        {"quote",
-         "quoteprop",
-         kLListQuotes,
-         kLListQuotesDrafts,
-         kLQuoteOptionsRecord,
-         {{"213", "2026-03-15"}, {"123", Encode("0$デフォルト")}},
-         false,
-         0},
-        {"credit note",
-         "creditnoteprop",
-         kLListCreditNotes,
-         kLListCreditNotesDrafts,
-         kLCreditNoteOptionsRecord,
-         {{"213", "2026-03-15"}, {"123", Encode("0$デフォルト")}},
-         false,
-         -1},
-    };
-    return kinds;
-}
+using web_kit::EditorKind;
 
 class WebParallelRecordTest : public web_kit::InvoicePagesTest {
 protected:
@@ -142,7 +83,7 @@ protected:
 TEST_F(WebParallelRecordTest, ParallelPostsOfANewDocumentRecordItOnce) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin = SignedIn("admin@example.jp");
-    for (const EditorKind& kind : Kinds()) {
+    for (const EditorKind& kind : web_kit::EditorKinds()) {
         for (int threads : {2, 3, 8, 16}) {
             SCOPED_TRACE(std::string(kind.name) + " from " + std::to_string(threads) + " threads");
             const size_t documents = Keys(kind.recorded).size();
@@ -175,7 +116,7 @@ TEST_F(WebParallelRecordTest, ParallelPostsOfANewDocumentRecordItOnce) {
 TEST_F(WebParallelRecordTest, ParallelPostsOfAnEditRecordItOnce) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin = SignedIn("admin@example.jp");
-    for (const EditorKind& kind : Kinds()) {
+    for (const EditorKind& kind : web_kit::EditorKinds()) {
         SCOPED_TRACE(kind.name);
         // The document as recording it left the stock and the balance.
         web_kit::SeedDocument(kind.recorded, "7001", kCustomer, "2026-03-02", "3300",

@@ -5,6 +5,7 @@
 // order; view-only accounts and unknown payments write nothing.
 #include "app/data/LCustomer.h"
 #include "app/data/LCustomerBalance.h"
+#include "app/data/LPaymentRecording.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecordWalk.h"
 #include "tests/app/web/WebBusinessFixture.h"
@@ -42,10 +43,19 @@ protected:
                             {{"Date", date}, {"Customer", customer}, {"Total", total}});
     }
     // The form as posted: customer index 2 is "山田商店" (the empty entry, then byte order).
+    // A new payment's form carries a once-only id of its own, an edit's the version of the
+    // payment as stored now.
     static std::string Form(const std::string& id, const std::string& amount,
                             const std::string& invoices = "", const std::string& reference = "",
                             const std::string& customer = std::string("2$") + kYamada) {
-        return "id=" + Encode(id) + "&1001=2026-03-15&1005=" + Encode(customer) +
+        LProfile business;
+        LRecord payment;
+        const std::string own =
+            id.empty() ? "&formid=" + LPaymentNewFormId()
+            : LFileStoreListBase(business.GetDataStore(), kLListPayments).Open(payment, id.c_str())
+                ? "&version=" + LDocumentVersionText(LDocumentVersionOf(business, payment))
+                : "";
+        return "id=" + Encode(id) + own + "&1001=2026-03-15&1005=" + Encode(customer) +
                "&1004=" + Encode(invoices) + "&1002=" + Encode(amount) +
                "&1003=" + Encode("3$銀行振込み") + "&1008=" + Encode(reference) +
                "&submit=" + Encode("記録");
@@ -113,8 +123,9 @@ TEST_F(WebPaymentDialogTest, FromAnInvoiceRecordsAndMovesTheBalanceOnce) {
     EXPECT_EQ(Paid("1002"), "2000");
 
     // A new amount moves the balance once, however often the same form is sent.
+    const std::string again = Form(key, "2,500", "");
     for (int i = 0; i < 2; ++i) {
-        admin.Post("paymentprop", Form(key, "2,500", ""));
+        admin.Post("paymentprop", again);
         EXPECT_EQ(Balance(kYamada), "1000");
         ExpectBalanceFromRecords(kYamada);
     }

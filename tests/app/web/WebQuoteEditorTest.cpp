@@ -68,9 +68,12 @@ TEST_F(WebQuoteEditorTest, NewQuoteIsRecordedFromItsWorkingCopy) {
     // The first salesperson, today's date, and no totals until there are lines.
     EXPECT_NE(page.body.find("value='佐藤'"), std::string::npos);
     EXPECT_NE(page.body.find("<div id=textt align=right style='display:none'>"), std::string::npos);
-    // Two visits leave one copy.
+    // Each visit its own copy; the first page left by its Cancel takes only its own.
+    const std::string first = CopyOf(page);
     page = admin.Get("quoteprop");
     const std::string copy = CopyOf(page);
+    EXPECT_NE(copy, first);
+    LeaveByCancel(admin, "quoteprop", first);
     ASSERT_NO_FATAL_FAILURE(ExpectNewWorkingCopy(copy, kLListQuotesDrafts));
 
     const std::string form = Form(copy, "山田商店", {"2|A1|部品|1,000", "1||作業|500"});
@@ -227,42 +230,39 @@ TEST_F(WebQuoteEditorTest, WorkingCopyIsAlwaysTheQuoteAskedFor) {
     ASSERT_TRUE(StartService()) << Service().Errors();
     web_kit::WebClient admin = SignedIn("admin@example.jp");
     web_kit::WebClient other = SignedIn("admin@example.jp");
-    // Quote A opened and left; quote B opened: B is shown, A's copy is gone.
+    // Quote A opened in one tab, quote B in another: B is shown, A's copy stays for its tab.
     const std::string copyA = CopyOf(admin.Get("quoteprop?type=recorded&id=3001&oldrate=false"));
     const Response pageB = admin.Get("quoteprop?type=recorded&id=3002&oldrate=false");
     const std::string copyB = CopyOf(pageB);
     ASSERT_NE(copyA, copyB);
     EXPECT_NE(pageB.body.find("value='鈴木工業'"), std::string::npos);
-    EXPECT_EQ(Keys(kLListQuotesDrafts), std::vector<std::string>{copyB});
-    // A's copy can no longer be submitted, nor B's by another session.
+    EXPECT_EQ(KeySet(kLListQuotesDrafts), (std::set<std::string>{copyA, copyB}));
+    // B's copy cannot be submitted by another session.
     const auto before = web_kit::Snapshot(SharedFolder());
-    EXPECT_NE(admin.Post("quoteprop", Submit("記録") + "&" + Form(copyA, "山田商店", {"7|A1|x|1"}))
-                  .body.find("開き直して"),
-              std::string::npos);
     EXPECT_NE(other.Post("quoteprop", Submit("記録") + "&" + Form(copyB, "鈴木工業", {"7|A1|x|1"}))
                   .body.find("開き直して"),
               std::string::npos);
     EXPECT_EQ(web_kit::Snapshot(SharedFolder()), before);
-    // The page again keeps B's copy; B is saved as B.
+    // The page again keeps B's copy; B is saved as B, then A as A.
     EXPECT_EQ(CopyOf(admin.Get("quoteprop?type=recorded&id=" + copyB)), copyB);
     admin.Post("quoteprop", Submit("記録") + "&" + Form(copyB, "鈴木工業", {"4|A1|部品|1000"}));
+    admin.Post("quoteprop", Submit("記録") + "&" + Form(copyA, "山田商店", {"7|A1|部品|1000"}));
     EXPECT_EQ(std::stod(StoredField("", kLListQuotes, "3002", "Item1Qty")), 4);
-    EXPECT_EQ(std::stod(StoredField("", kLListQuotes, "3001", "Item1Qty")), 1);
+    EXPECT_EQ(std::stod(StoredField("", kLListQuotes, "3001", "Item1Qty")), 7);
     EXPECT_EQ(Keys(kLListQuotes), (std::vector<std::string>{"3001", "3002"}));
-    // An invoice's working copy of the session goes when a quote is opened.
+    EXPECT_EQ(Keys(kLListQuotesDrafts), std::vector<std::string>{});
+    // The session's copies stay through another editor and the list, and go with the
+    // session; a draft the desktop saved under the key of a copy that went stays.
     const std::string invoiceCopy = CopyOf(admin.Get("invoiceprop"));
     ASSERT_FALSE(invoiceCopy.empty());
-    CopyOf(admin.Get("quoteprop"));
-    EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{});
-    // The quote list deletes the session's copy.
-    ASSERT_EQ(admin.Get("quotelist?type=all").status, 200);
-    EXPECT_EQ(Keys(kLListQuotesDrafts), std::vector<std::string>{});
-    // Only that: a draft the desktop saved under the key of a copy that went stays.
     const std::string copy = CopyOf(admin.Get("quoteprop"));
+    ASSERT_EQ(admin.Get("quotelist?type=all").status, 200);
+    EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{invoiceCopy});
+    EXPECT_EQ(Keys(kLListQuotesDrafts), std::vector<std::string>{copy});
     LProfile(nullptr, nullptr).GetQuotesDrafts().Delete(copy.c_str());
     web_kit::SeedRecord("", kLListQuotesDrafts, copy, {{"Customer", "デスクトップ"}});
-    ASSERT_EQ(admin.Get("quotelist?type=all").status, 200);
-    ASSERT_EQ(admin.Get("main").status, 200);
+    ASSERT_EQ(admin.Post("logoff", "").status, 200);
+    EXPECT_EQ(Keys(kLListInvoicesDrafts), std::vector<std::string>{});
     EXPECT_EQ(StoredField("", kLListQuotesDrafts, copy, "Customer"), "デスクトップ");
     ExpectNoWorkingCopyField();
 }
@@ -357,8 +357,10 @@ TEST_F(WebQuoteEditorTest, BadQuoteNumbersOpenANewQuote) {
         EXPECT_EQ(page.body.find("value='山田商店'"), std::string::npos);
         EXPECT_EQ(page.body.find("<x>"), std::string::npos);
         EXPECT_EQ(page.body.find("<script>"), std::string::npos);
-        EXPECT_EQ(Keys(kLListQuotesDrafts), std::vector<std::string>{copy});
+        EXPECT_EQ(KeySet(kLListQuotesDrafts).count(copy), 1u);
     }
+    // Six pages: the session keeps the newest five copies.
+    EXPECT_EQ(Keys(kLListQuotesDrafts).size(), 5u);
     EXPECT_EQ(Keys(kLListQuotes), std::vector<std::string>{"3001"});
 }
 
@@ -433,10 +435,10 @@ TEST_F(WebQuoteEditorTest, FailedRecordingKeepsTheWorkingCopy) {
     web_kit::WebClient admin = SignedIn("admin@example.jp");
     const std::string copy = CopyOf(admin.Get("quoteprop"));
     const std::string form = Form(copy, "山田商店", {"1|A1|部品|1000"});
-    // The operations' journal cannot be written.
-    const std::string intents = SharedFolder() + "/.Intents";
-    rmdir(intents.c_str());
-    std::ofstream(intents) << "x";
+    // The recorded quotes cannot be written.
+    const std::string quotes = LProfile(nullptr, nullptr).GetQuotes().GetListFolder();
+    rmdir(quotes.c_str());
+    std::ofstream(quotes) << "x";
     const Response failed = admin.Post("quoteprop", Submit("記録") + "&" + form);
     EXPECT_NE(failed.body.find("LPopupBoxError('見積書を保存できませんでした。')"),
               std::string::npos)
@@ -444,7 +446,7 @@ TEST_F(WebQuoteEditorTest, FailedRecordingKeepsTheWorkingCopy) {
     EXPECT_EQ(failed.body.find("window.location"), std::string::npos);
     EXPECT_EQ(Keys(kLListQuotes), std::vector<std::string>{});
     EXPECT_EQ(Keys(kLListQuotesDrafts), std::vector<std::string>{copy});
-    unlink(intents.c_str());
+    unlink(quotes.c_str());
     const Response recorded = admin.Post("quoteprop", Submit("記録") + "&" + form);
     EXPECT_NE(recorded.body.find("window.location = 'quotelist?type=recorded'"), std::string::npos)
         << recorded.body;

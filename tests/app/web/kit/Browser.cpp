@@ -292,6 +292,22 @@ bool Browser::Click(const std::string& css) {
     return answer.find("\"error\"") == std::string::npos;
 }
 
+bool Browser::DoubleClick(const std::string& css) {
+    const std::string id = FindElement(css);
+    if (id.empty())
+        return false;
+    const std::string press = "{\"type\":\"pointerDown\",\"button\":0},"
+                              "{\"type\":\"pointerUp\",\"button\":0}";
+    const std::string answer =
+        Call("POST", SessionPath("/actions"),
+             "{\"actions\":[{\"type\":\"pointer\",\"id\":\"mouse\",\"parameters\":{"
+             "\"pointerType\":\"mouse\"},\"actions\":[{\"type\":\"pointerMove\",\"duration\":0,"
+             "\"origin\":{\"" +
+                 std::string(kElementKey) + "\":\"" + id + "\"},\"x\":0,\"y\":0}," + press + "," +
+                 press + "]}]}");
+    return answer.find("\"error\"") == std::string::npos;
+}
+
 std::string Browser::AlertText() {
     const std::string answer = Call("GET", SessionPath("/alert/text"), "");
     return answer.find("\"error\"") != std::string::npos ? "" : JsonString(answer, "value");

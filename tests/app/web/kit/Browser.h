@@ -36,6 +36,9 @@ public:
     bool WaitFor(const std::string& expression, int timeoutMs = 10000);
     bool Type(const std::string& css, const std::string& text);
     bool Click(const std::string& css);
+    // Two presses of the mouse on the element in one chain of input, as a user's double
+    // click.
+    bool DoubleClick(const std::string& css);
     // The text of an open alert, confirm or prompt ("" when none is open).
     std::string AlertText();
     // The browser's cookies of the page as WebDriver lists them (JSON).
