@@ -169,6 +169,10 @@ LPayInFullResult LInvoicePayInFull(LProfile& profile, const char* invoiceKey, co
         snprintf(key, kLFixedBufferSize, "%s", recorded.c_str());
         return LPayInFullResult::kAlreadyRecorded;
     }
+    // The invoice's amount paid moves: an editor that opened it before is told it changed.
+    LDocumentClaim invoiceClaim(profile, kLListInvoices, invoiceKey);
+    if (!invoiceClaim.IsHeld())
+        return LPayInFullResult::kBusy;
     LInvoice invoice;
     if (!profile.GetInvoices().Open(invoice, invoiceKey) || invoice.GetInt64("Total", 0) <= 0)
         return LPayInFullResult::kNothingToPay;
@@ -182,6 +186,7 @@ LPayInFullResult LInvoicePayInFull(LProfile& profile, const char* invoiceKey, co
                        key))
         return LPayInFullResult::kFailed;
     form.NoteRecorded(key);
+    invoiceClaim.Advance();
     return LPayInFullResult::kRecorded;
 }
 
