@@ -68,6 +68,8 @@ LEditorDocumentSave::LEditorDocumentSave(LEditorDocument& document) : m_document
 bool LEditorDocumentSave::Allowed(QWidget* parent) {
     if (m_state == LClaimState::kCurrent)
         return true;
+    // Nothing is written after a refusal: the claim is not held across the alert.
+    m_claim.reset();
     char caption[kLFixedBufferSize];
     tplsnprintf(caption, sizeof caption, "%sを保存", m_document.KindName());
     LAlert alert(parent, LClaimMessage(m_state, m_document.KindName()).c_str(), caption);
