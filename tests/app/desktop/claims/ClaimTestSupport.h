@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -123,11 +124,16 @@ protected:
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return; // not shown yet
+            if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+                return; // not mapped yet
             poll.stop();
-            if (const std::string path = ScreenshotPath(name); !path.empty())
+            if (const std::string path = ScreenshotPath(name); !path.empty()) {
+                // The window manager maps the box a moment before its contents are drawn.
+                box->repaint();
+                for (int i = 0; i < 10; ++i)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
                 QGuiApplication::primaryScreen()->grabWindow(0).save(path.c_str());
+            }
             box->buttons().front()->click();
         });
         poll.start(10);
