@@ -6,9 +6,6 @@
 #include "app/data/LCustomerBalance.h"
 #include "app/data/LDocumentClaim.h"
 #include "app/data/LDocumentLifeCycle.h"
-#include "app/data/LInvoiceRecording.h"
-#include "app/data/LStock.h"
-#include "app/data/LTotals.h"
 #include "app/desktop/LCreditNoteDialog.h"
 #include "app/desktop/LQuoteDialog.h"
 #include "tests/app/desktop/orders/OrderEditorTestSupport.h"
@@ -22,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <latch>
 #include <semaphore>
