@@ -16,12 +16,14 @@ bool MadeFromExistingOrder(LProfile& profile, const LInvoice& invoice) {
     return order[0] && profile.GetOrders().TestRecordExists(order);
 }
 
-// Answers whether a stock change was queued.
-bool DeleteInvoice(LProfile& profile, const char* key) {
+// Answers whether a stock change was queued; busy is set when the claim was not had.
+bool DeleteInvoice(LProfile& profile, const char* key, bool& busy) {
     // The inventory link's queue and the deletion move once, under one claim.
     const LDocumentClaim claim(profile, kLListInvoices, key);
-    if (!claim.IsHeld())
+    if (!claim.IsHeld()) {
+        busy = true;
         return false;
+    }
     // The invoice.
     LInvoice invoice;
     bool opened = LInvoiceOpen(profile, invoice, key);
@@ -49,9 +51,11 @@ bool LInventoryLinkClientIsOn(LProfile& profile) {
     return options.GetOptionBool("ClientEnabled");
 }
 
-bool LInvoiceDeleteKeys(LProfile& profile, const std::vector<std::string>& keys) {
-    bool queued = false;
+bool LInvoiceDeleteKeys(LProfile& profile, const std::vector<std::string>& keys, bool* busy) {
+    bool queued = false, anyBusy = false;
     for (const std::string& key : keys)
-        queued = DeleteInvoice(profile, key.c_str()) || queued;
+        queued = DeleteInvoice(profile, key.c_str(), anyBusy) || queued;
+    if (busy)
+        *busy = anyBusy;
     return queued;
 }

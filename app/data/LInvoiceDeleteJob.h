@@ -16,5 +16,7 @@ bool LInventoryLinkClientIsOn(LProfile& profile);
 
 // Deletes the invoices of the keys in order, each with the payments applied to it applied
 // again (LQVDeleteInvoice); a key without invoice is passed on all the same. True when a
-// stock change was queued for the inventory link.
-bool LInvoiceDeleteKeys(LProfile& profile, const std::vector<std::string>& keys);
+// stock change was queued for the inventory link. busy (when given) tells whether an
+// invoice was left because its claim was not had in time.
+bool LInvoiceDeleteKeys(LProfile& profile, const std::vector<std::string>& keys,
+                        bool* busy = nullptr);

@@ -69,14 +69,19 @@ LListCustomerChoice LListCollectCustomers(const std::vector<LListKeyAndCustomer>
     return choice;
 }
 
-bool LOrderListDeleteKeys(LProfile& profile, const std::vector<std::string>& keys) {
+bool LOrderListDeleteKeys(LProfile& profile, const std::vector<std::string>& keys, bool* busy) {
     bool queued = false;
     const bool linkOn = LInventoryLinkClientIsOn(profile);
+    if (busy)
+        *busy = false;
     for (const std::string& key : keys) {
         // The inventory link's queue and the deletion move once, under one claim.
         const LDocumentClaim claim(profile, kLListOrders, key.c_str());
-        if (!claim.IsHeld())
+        if (!claim.IsHeld()) {
+            if (busy)
+                *busy = true;
             continue;
+        }
         LOrder order;
         // A draft never took anything from stock, so it gives nothing back.
         if (linkOn && LOrderOpen(profile, order, key.c_str()) && !order.IsDraft() &&
@@ -90,9 +95,11 @@ bool LOrderListDeleteKeys(LProfile& profile, const std::vector<std::string>& key
     return queued;
 }
 
-void LQuoteListDeleteKeys(LProfile& profile, const std::vector<std::string>& keys) {
+bool LQuoteListDeleteKeys(LProfile& profile, const std::vector<std::string>& keys) {
+    bool all = true;
     for (const std::string& key : keys)
-        LQuoteDelete(profile, key.c_str());
+        all = LQuoteDelete(profile, key.c_str()) && all;
+    return all;
 }
 
 LCreditNoteApplyCheck LCreditNoteListCanApply(LProfile& profile, const std::string& key) {

@@ -39,9 +39,12 @@ LListCustomerChoice LListCollectCustomers(const std::vector<LListKeyAndCustomer>
 
 // Deletes the orders; with the inventory link client on, an order not invoiced and not a
 // draft first gives its quantities back to the inventory link. True when such a change was
-// queued.
-bool LOrderListDeleteKeys(LProfile& profile, const std::vector<std::string>& keys);
-void LQuoteListDeleteKeys(LProfile& profile, const std::vector<std::string>& keys);
+// queued. busy (when given) tells whether an order was left because its claim was not had
+// in time.
+bool LOrderListDeleteKeys(LProfile& profile, const std::vector<std::string>& keys,
+                          bool* busy = nullptr);
+// Deletes the quotes; false when one was left because its claim was not had in time.
+bool LQuoteListDeleteKeys(LProfile& profile, const std::vector<std::string>& keys);
 
 // Whether a credit note can be applied to invoices: a draft cannot, nor one whose amount
 // is applied in full.

@@ -140,6 +140,7 @@ void LApplyCreditNoteDialog::ApplyCreditNote(const char* key, bool autoAllocate)
     LCreditNote creditNote;
     if (!m_business.GetCreditNotes().Open(creditNote, wanted))
         return;
+    m_shownVersion = LDocumentVersionOf(m_business, creditNote);
     const long long remaining = LCreditNoteGetRemainingCredit(m_business, creditNote);
     ShowMoney(kIdApcAmount, remaining);
     ShowMoney(kIdApcLeft, remaining);

@@ -9,6 +9,7 @@
 // recording in LApplyCreditNoteRecording.cpp.
 
 #include "app/data/LAllocationController.h"
+#include "app/data/LDocumentClaim.h"
 #include "llib/gen/LString.h"
 #include "llib/qt/LDialog.h"
 #include "llib/qt/LListViewHandlers.h"
@@ -78,7 +79,8 @@ public:
     void CmCreditNoteSearch();
     void CmCreditNoteEdit();
     void TmSelectCreditNote();
-    void RecordCreditNote(LCreditNote& creditNote);
+    // False when the credit note is not as the dialog showed it (the operator is told).
+    bool RecordCreditNote(LCreditNote& creditNote);
 
     const char* GetCreditNoteKey() const { return m_szCreditNoteKey; }
     LAllocationController& Allocation() { return m_allocation; }
@@ -93,6 +95,8 @@ private:
     char m_szCreditNoteKey[kLFixedBufferSize] = {};
     char m_szInvoiceKey[kLFixedBufferSize] = {};
     LAllocationController m_allocation;
+    // The version of the credit note shown, which recording checks.
+    LDocumentVersion m_shownVersion;
     bool m_bBusy = false;
     LToolTip m_toolTip;
 };

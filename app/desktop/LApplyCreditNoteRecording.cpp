@@ -14,6 +14,7 @@
 #include "app/desktop/ProcessDialogs.h"
 #include "llib/gen/LCharsets.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/qt/LAlert.h"
 
 #include <cstring>
 
@@ -44,13 +45,23 @@ bool LApplyCreditNoteDialog::CmOk() {
     char key[kLFixedBufferSize];
     SelectedCreditNote(key);
     LCreditNote creditNote;
-    if (m_business.GetCreditNotes().Open(creditNote, key))
-        RecordCreditNote(creditNote);
+    if (m_business.GetCreditNotes().Open(creditNote, key) && !RecordCreditNote(creditNote)) {
+        // Shown anew as it is now.
+        ApplyCreditNote(key, true);
+        return false;
+    }
     return true;
 }
 
-void LApplyCreditNoteDialog::RecordCreditNote(LCreditNote& creditNote) {
-    LCreditNoteRecordApplication(m_business, creditNote, m_allocation.GetList());
+bool LApplyCreditNoteDialog::RecordCreditNote(LCreditNote& creditNote) {
+    const LClaimState state = LCreditNoteRecordApplication(m_business, creditNote,
+                                                           m_allocation.GetList(), &m_shownVersion);
+    if (state != LClaimState::kCurrent) {
+        LAlert alert(hWindow, LClaimMessage(state, "貸方票").c_str(), "貸方票を割り当て");
+        alert.iStyle = kLAlertStyleWarning;
+        alert._Run();
+        return false;
+    }
     LCoreDataRetotalCustomerData retotal{&m_business, {}};
     char customer[kLFixedBufferSize];
     creditNote.GetString("Customer", "", customer);
@@ -65,6 +76,7 @@ void LApplyCreditNoteDialog::RecordCreditNote(LCreditNote& creditNote) {
         creditNote.GetString("Date", "", date);
         LAccountsTransactionSend(hWindow, m_business, date, creditNote.GetInt64("Total", 0));
     }
+    return true;
 }
 
 bool LApplyCreditNoteDialog::UpdateAccountsTicked() {

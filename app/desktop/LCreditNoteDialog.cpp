@@ -63,6 +63,8 @@ LCreditNoteDialog::LCreditNoteDialog(LProfile& business, const char* key, const 
     utf8strlcpy(m_szCreditNoteKey, key ? key : "", sizeof m_szCreditNoteKey);
     m_bNew = !m_szCreditNoteKey[0] || fromInvoice;
     if (!m_bNew) {
+        // Read-only as applied now; applied later, its saves find it changed.
+        m_document.Remember(m_szCreditNoteKey);
         LCreditNote stored;
         if (m_business.GetCreditNotes().Open(stored, m_szCreditNoteKey) &&
             stored.GetTotalAppliedAmount(m_business) > 0)
@@ -167,12 +169,7 @@ void LCreditNoteDialog::CreateBottomControls() {
 }
 
 bool LCreditNoteDialog::CreateDraft(const char* customer) {
-    LCreditNote draft;
-    if (!LCreditNoteCreateDraft(m_business, draft))
-        return false;
-    draft.SetString("Customer", customer);
-    utf8strlcpy(m_szCreditNoteKey, draft.GetPrimaryKey(), sizeof m_szCreditNoteKey);
-    return draft.Flush();
+    return m_document.CreateDraft(customer, m_szCreditNoteKey);
 }
 
 void LCreditNoteDialog::FillFromInvoice() {

@@ -12,6 +12,7 @@
 // (LCreditNoteDialogCommands.cpp), the layout (LCreditNoteDialogLayout.cpp), and checks,
 // recording, drafts, cancelling and writing the form (LCreditNoteDialogRecording.cpp).
 
+#include "app/desktop/LEditorDocument.h"
 #include "app/desktop/LInvItemsList.h"
 #include "app/desktop/LSalesEditorShared.h"
 #include "app/desktop/LSalesTotalDisplayControl.h"
@@ -161,6 +162,9 @@ private:
     void CmRecordMethodChosen(int method);
     bool RunRecordMethod();
     void AfterRecording();
+    // The form into the stored credit note of the editor's key, under its claim; a draft
+    // marked as one when markDraft.
+    bool SaveClaimed(bool markDraft);
     bool IsFirstTimeUse() const;
     int DefaultTaxNumber() const;
 
@@ -179,6 +183,8 @@ private:
     bool m_bUseOldRates = false;
     bool m_bTaxPromptShown = false;
     LToolTip m_toolTip;
+    // The stored credit note (draft or recorded) the editor works on.
+    LEditorDocument m_document{m_business, kLQVDocumentCreditNote};
 };
 
 // Runs the credit-note editor on the key (empty: a new credit note; with fromInvoice the

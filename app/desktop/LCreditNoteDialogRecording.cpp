@@ -188,6 +188,9 @@ bool LCreditNoteDialog::ValidateDraftCreditNote() {
 bool LCreditNoteDialog::CmRecord() {
     if (!ValidateCreditNote())
         return false;
+    LEditorDocumentSave save(m_document);
+    if (!save.Allowed(hWindow))
+        return false;
     {
         LCreditNote creditNote;
         if (!LCreditNoteOpen(m_business, creditNote, m_szCreditNoteKey) ||
@@ -204,6 +207,8 @@ bool LCreditNoteDialog::CmRecord() {
     recorded.SetString("IsDraft", "0");
     if (!recorded.Flush())
         return false;
+    recorded.Invalidate();
+    save.Done(m_szCreditNoteKey);
     m_bNew = false;
     m_bRecordedNow = true;
     return true;
@@ -229,23 +234,22 @@ bool LCreditNoteDialog::CmRecordAndFax() {
 bool LCreditNoteDialog::CmSaveAsDraft() {
     if (!ValidateDraftCreditNote() || !grid.SaveNewItems())
         return false;
-    if (!IsKeyOf(kLListCreditNotesDrafts, m_szCreditNoteKey)) {
-        // A recorded credit note saved as a draft stays recorded; the draft is a new one.
-        LCreditNote draft;
-        if (!LCreditNoteCreateDraft(m_business, draft))
-            return false;
-        utf8strlcpy(m_szCreditNoteKey, draft.GetPrimaryKey(), sizeof m_szCreditNoteKey);
-        if (!draft.Flush())
-            return false;
-    }
-    LCreditNote draft;
-    if (!m_business.GetCreditNotesDrafts().Open(draft, m_szCreditNoteKey) || !SaveCreditNote(draft))
-        return false;
-    draft.SetString("IsDraft", "1");
-    if (!draft.Flush())
+    // A recorded credit note saved as a draft stays recorded; the draft is a new one.
+    const bool saved =
+        IsKeyOf(kLListCreditNotesDrafts, m_szCreditNoteKey)
+            ? SaveClaimed(true)
+            : m_document.SaveAsNewDraft<LCreditNote>(
+                  m_szCreditNoteKey, [&](LCreditNote& draft) { return SaveCreditNote(draft); });
+    if (!saved)
         return false;
     m_bPromptApply = false;
     return true;
+}
+
+bool LCreditNoteDialog::SaveClaimed(bool markDraft) {
+    return m_document.SaveClaimed<LCreditNote>(
+        hWindow, m_szCreditNoteKey, LCreditNoteOpen,
+        [&](LCreditNote& creditNote) { return SaveCreditNote(creditNote); }, markDraft);
 }
 
 int LCreditNoteDialog::DefaultTaxNumber() const {
@@ -350,16 +354,15 @@ bool LCreditNoteDialog::CmCancel() {
     if (grid.GetItemCount() > 0) {
         const int answer =
             LSalesEditorAskKeepDraft(hWindow, "この貸方票を下書きとして保存しますか？");
-        if (answer == 1) {
-            LCreditNote draft;
-            return ValidateDraftCreditNote() && grid.SaveNewItems() &&
-                   m_business.GetCreditNotesDrafts().Open(draft, m_szCreditNoteKey) &&
-                   SaveCreditNote(draft);
-        }
+        if (answer == 1)
+            return ValidateDraftCreditNote() && grid.SaveNewItems() && SaveClaimed(false);
         if (answer != 3)
             return false;
     }
-    m_business.GetCreditNotesDrafts().Delete(m_szCreditNoteKey);
+    if (!LCreditNoteDelete(m_business, m_szCreditNoteKey)) {
+        LTellDocumentBusy(hWindow);
+        return false;
+    }
     LQVDecrementDraftNumber(m_business, kLQVDocumentCreditNote);
     m_szCreditNoteKey[0] = 0;
     return true;

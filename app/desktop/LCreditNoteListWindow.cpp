@@ -7,6 +7,7 @@
 #include "app/desktop/LCreditNoteDialog.h"
 #include "app/desktop/LCreditNoteListTables.h"
 #include "app/desktop/LDocumentPrintPreviews.h"
+#include "app/desktop/LEditorDocument.h"
 #include "app/net/LDocumentSend.h"
 #include "app/net/LOutputTemplates.h"
 #include "app/print/LReportPrinterData.h"
@@ -141,8 +142,11 @@ void LCreditNoteListWindow::CmDelete() {
                             "選択した%d通の貸方票を削除します。よろしいですか？", "貸方票を削除",
                             "貸方票を削除"))
         return;
+    bool all = true;
     for (const std::string& key : SelectedKeys())
-        LCreditNoteDelete(m_profile, key.c_str());
+        all = LCreditNoteDelete(m_profile, key.c_str()) && all;
+    if (!all)
+        LTellDocumentBusy(hWindow);
     FillList();
 }
 

@@ -17,6 +17,7 @@
 // (LInvoiceDialogRecurring.cpp).
 
 #include "app/data/LCustomFields.h"
+#include "app/desktop/LEditorDocument.h"
 #include "app/desktop/LInvItemsList.h"
 #include "app/desktop/LSalesEditorShared.h"
 #include "app/desktop/LSalesTotalDisplayControl.h"
@@ -24,6 +25,8 @@
 #include "llib/qt/LCocoaButton.h"
 #include "llib/qt/LResizable.h"
 #include "llib/qt/LTimerHandler.h"
+
+#include <optional>
 
 class LInvoice;
 class LProcessInterface;
@@ -292,7 +295,19 @@ private:
     // --- Recording (LInvoiceDialogRecording.cpp, LInvoiceDialogSave.cpp) ---
     bool RunRecordMethod();
     bool AskAboutPaidInvoice();
-    void OfferCreditNotesAndPayments(LInvoice& invoice);
+    // Before a save's claim: the customer menu for a stored invoice whose customer name was
+    // typed over. False when the operator keeps editing.
+    bool AskCustomerChange();
+    // A stored invoice's customer name typed over to one that is no customer yet.
+    bool IsCustomerTypedOver(const char* stored, const char* name);
+    // The form into the stored document of the editor's key, under its claim; a draft
+    // marked as one when markDraft.
+    bool SaveClaimed(bool inventoryLink, bool markDraft);
+    // The claimed part of recording: false when nothing, or not all, was recorded.
+    bool RecordClaimed();
+    void OfferCreditNotesAndPayments();
+    // One of the offers after recording, applied under the invoice's claim.
+    void ApplyOffer(long long (*apply)(LProfile&, LInvoice&));
     void GetCustomerName(char* name);
     bool IsKeyOf(const char* listName, const char* key) const;
     // The prefix and the number field's number as a key; false for a number refused.
@@ -342,6 +357,10 @@ private:
     bool m_bFilledDuringEdit = false;
     // The customer menu renamed the invoice's customer: the invoice stays with it.
     bool m_bCustomerRenamed = false;
+    // The customer menu's answer for the save under way; none when it was not asked.
+    std::optional<LSalesCustomerChange> m_customerChange;
+    // The stored invoice (draft, template or recorded) the editor works on.
+    LEditorDocument m_document{m_business, kLQVDocumentInvoice};
     LCustomFields m_configuredTopFields;
     LCustomFields m_configuredBottomFields;
     LCustomFields m_topFields;

@@ -102,12 +102,7 @@ void LInvoiceDialog::FillMode() {
 }
 
 bool LInvoiceDialog::CreateDraft(const char* customer) {
-    LInvoice draft;
-    if (!LInvoiceCreateDraft(m_business, draft))
-        return false;
-    draft.SetString("Customer", customer);
-    utf8strlcpy(m_szInvoiceKey, draft.GetPrimaryKey(), sizeof m_szInvoiceKey);
-    return draft.Flush();
+    return m_document.CreateDraft(customer, m_szInvoiceKey);
 }
 
 // The first listed document of the given customer becomes the source; without one, the
@@ -167,6 +162,7 @@ void LInvoiceDialog::FillEdit() {
     LInvoice invoice;
     if (!LInvoiceOpen(m_business, invoice, m_szInvoiceKey))
         return;
+    m_document.Remember(m_szInvoiceKey);
     char caption[kLFixedBufferSize], text[kLFixedBufferSize];
     tplsnprintf(caption, sizeof caption, kEditCaption, m_szInvoiceKey);
     SetCaption(caption);

@@ -153,7 +153,16 @@ bool LInvoiceDialog::CmRecordSelect() {
 }
 
 bool LInvoiceDialog::CmRecord() {
-    if (!ValidateInvoice())
+    if (!ValidateInvoice() || !AskCustomerChange() || !RecordClaimed())
+        return false;
+    // The questions after recording, each with the claim of the change it makes.
+    OfferCreditNotesAndPayments();
+    return true;
+}
+
+bool LInvoiceDialog::RecordClaimed() {
+    LEditorDocumentSave save(m_document);
+    if (!save.Allowed(hWindow))
         return false;
     // The stock the invoice held before, and that of its order, come back once
     // the invoice was recorded: a recording stopped before that moves nothing.
@@ -195,17 +204,22 @@ bool LInvoiceDialog::CmRecord() {
     // An edited invoice whose total fell below what was paid.
     if (!m_bNewInvoice)
         LInvoiceGiveUpExcessAllocations(m_business, invoice);
-    // To 10.
-    OfferCreditNotesAndPayments(invoice);
     invoice.SetString("IsDraft", "0");
     invoice.Flush();
+    invoice.Invalidate();
+    save.Done(m_szInvoiceKey);
     m_bNewInvoice = false;
     return true;
 }
 
-void LInvoiceDialog::OfferCreditNotesAndPayments(LInvoice& invoice) {
+void LInvoiceDialog::OfferCreditNotesAndPayments() {
     char customer[kLFixedBufferSize], amount[kLFixedBufferSize], text[kLFixedBufferSize];
-    invoice.GetString("Customer", "", customer);
+    {
+        LInvoice invoice;
+        if (!LInvoiceOpen(m_business, invoice, m_szInvoiceKey))
+            return;
+        invoice.GetString("Customer", "", customer);
+    }
     if (!CustomerExists(customer))
         return;
     long long credit = 0;
@@ -217,20 +231,38 @@ void LInvoiceDialog::OfferCreditNotesAndPayments(LInvoice& invoice) {
                     "貸方票をこの請求書に適用しますか？",
                     amount);
         if (LSalesEditorAskTwo(hWindow, text, kOfferCaption, "クレジットを適用する", "処理しない"))
-            LInvoiceApplyCreditNote(m_business, invoice);
+            ApplyOffer(LInvoiceApplyCreditNote);
     }
-    invoice.Flush();
     long long paid = 0;
     LCustomerCalculateUnallocatedPayments(m_business, customer, paid);
-    if (paid > 0 && LInvoiceGetAmountOwed(m_business, invoice) > 0) {
+    long long owed = 0;
+    {
+        LInvoice invoice;
+        if (LInvoiceOpen(m_business, invoice, m_szInvoiceKey))
+            owed = LInvoiceGetAmountOwed(m_business, invoice);
+    }
+    if (paid > 0 && owed > 0) {
         LLocaleFormatCurrencyToText(m_business.GetCurrencyProfile(), paid, amount, "", false);
         tplsnprintf(text, sizeof text,
                     "取引先から%sを合計額とした過入金があります。"
                     "この金額をこの請求書に対する入金として処理しますか？",
                     amount);
         if (LSalesEditorAskTwo(hWindow, text, kOfferCaption, "入金処理", "処理しない"))
-            LInvoiceApplyPayment(m_business, invoice);
+            ApplyOffer(LInvoiceApplyPayment);
     }
+}
+
+void LInvoiceDialog::ApplyOffer(long long (*apply)(LProfile&, LInvoice&)) {
+    LEditorDocumentSave save(m_document);
+    if (!save.Allowed(hWindow))
+        return;
+    LInvoice invoice;
+    if (!LInvoiceOpen(m_business, invoice, m_szInvoiceKey))
+        return;
+    apply(m_business, invoice);
+    invoice.Flush();
+    invoice.Invalidate();
+    save.Done(m_szInvoiceKey);
 }
 
 bool LInvoiceDialog::CmRecordAndPrint() {
@@ -262,22 +294,20 @@ bool LInvoiceDialog::CmSaveAsDraft() {
     // New items are made by SaveInvoice, after its questions.
     if (!ValidateDraftInvoice())
         return false;
-    if (IsKeyOf(kLListInvoicesDrafts, m_szInvoiceKey)) {
-        if (!SaveInvoice(false))
-            return false;
-    } else {
-        LInvoice draft;
-        if (!LInvoiceCreateDraft(m_business, draft))
-            return false;
-        utf8strlcpy(m_szInvoiceKey, draft.GetPrimaryKey(), sizeof m_szInvoiceKey);
-        if (!SaveInvoice(draft, false))
-            return false;
-    }
-    LInvoice draft;
-    if (!LInvoiceOpen(m_business, draft, m_szInvoiceKey))
-        return false;
-    draft.SetString("IsDraft", "1");
-    return draft.Flush();
+    if (IsKeyOf(kLListInvoicesDrafts, m_szInvoiceKey))
+        return SaveClaimed(false, true);
+    // A recorded invoice or a template stays as it is: the draft is a new one.
+    return m_document.SaveAsNewDraft<LInvoice>(m_szInvoiceKey, [&](LInvoice& draft) {
+        m_customerChange.reset();
+        return SaveInvoice(draft, false);
+    });
+}
+
+bool LInvoiceDialog::SaveClaimed(bool inventoryLink, bool markDraft) {
+    return AskCustomerChange() &&
+           m_document.SaveClaimed<LInvoice>(
+               hWindow, m_szInvoiceKey, LInvoiceOpen,
+               [&](LInvoice& invoice) { return SaveInvoice(invoice, inventoryLink); }, markDraft);
 }
 
 bool LInvoiceDialog::CmCancel() {
@@ -286,13 +316,16 @@ bool LInvoiceDialog::CmCancel() {
     if (grid.GetItemCount() > 0) {
         int answer = LSalesEditorAskKeepDraft(hWindow, "この請求書を下書きとして保存しますか？");
         if (answer == 1)
-            return ValidateDraftInvoice() && SaveInvoice(false);
+            return ValidateDraftInvoice() && SaveClaimed(false, false);
         if (answer != 3)
             return false;
     }
     // The draft made at the start goes with its number.
     if (IsDraftKey()) {
-        LInvoiceDelete(m_business, m_szInvoiceKey);
+        if (!LInvoiceDelete(m_business, m_szInvoiceKey)) {
+            LTellDocumentBusy(hWindow);
+            return false;
+        }
         LQVDecrementDraftNumber(m_business, kLQVDocumentInvoice);
         m_szInvoiceKey[0] = 0;
     }

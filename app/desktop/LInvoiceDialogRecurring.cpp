@@ -37,12 +37,19 @@ bool LInvoiceDialog::CmSaveAsRecurring() {
     const bool startIsDraft = IsKeyOf(kLListInvoicesDrafts, startKey);
     const bool startIsRecorded = IsKeyOf(kLListInvoices, startKey);
     const bool wasNew = m_bNewInvoice;
+    // The draft a template replaces goes only as it was opened.
+    const LEditorDocument start = m_document;
     char startDate[kLFixedBufferSize] = "";
     bool created = false;
     if (IsKeyOf(kLListInvoicesRecurring, startKey)) {
-        if (!SaveInvoice(false))
+        if (!SaveClaimed(false, false))
             return false;
     } else {
+        if (!AskCustomerChange())
+            return false;
+        LEditorDocumentSave save(m_document);
+        if (!save.Allowed(hWindow))
+            return false;
         LInvoice stored, recurring;
         if (!LInvoiceOpen(m_business, stored, startKey) ||
             !LInvoiceCreateRecurring(m_business, recurring))
@@ -62,18 +69,27 @@ bool LInvoiceDialog::CmSaveAsRecurring() {
             utf8strlcpy(m_szInvoiceKey, startKey, sizeof m_szInvoiceKey);
             return false;
         }
+        recurring.Invalidate();
+        m_document.Remember(m_szInvoiceKey);
     }
     char date[kLFixedBufferSize];
     LDateTime::GetDateYYYYHMMHDD(DTPGetDateTime(kIdInvDate).t, date);
     if (!LRecurringEditSchedule(m_business, m_szInvoiceKey, hWindow, date)) {
-        if (created)
+        if (created) {
             LFileStoreListBase(m_business.GetDataStore(), kLListInvoicesRecurring, kLListKeyField)
                 .Delete(m_szInvoiceKey);
+            m_document = start;
+        }
         utf8strlcpy(m_szInvoiceKey, startKey, sizeof m_szInvoiceKey);
         return false;
     }
-    if (startIsDraft)
-        LInvoiceDelete(m_business, startKey);
+    // A draft someone else changed meanwhile stays theirs.
+    if (startIsDraft) {
+        LEditorDocument draft = start;
+        const LEditorDocumentSave drop(draft);
+        if (drop.State() == LClaimState::kCurrent)
+            LInvoiceDelete(m_business, startKey);
+    }
     LInvoice recurring;
     if (!LFileStoreListBase(m_business.GetDataStore(), kLListInvoicesRecurring, kLListKeyField)
              .Open(recurring, m_szInvoiceKey))

@@ -261,16 +261,35 @@ int LInvoiceDialog::ProcessSaveItems(LProcessInterface& process, LProfile& busin
     return 0;
 }
 
+bool LInvoiceDialog::AskCustomerChange() {
+    m_customerChange.reset();
+    char name[kLFixedBufferSize], stored[kLFixedBufferSize] = "";
+    GetCustomerName(name);
+    {
+        LInvoice invoice;
+        if (LInvoiceOpen(m_business, invoice, m_szInvoiceKey))
+            invoice.GetString("Customer", "", stored);
+    }
+    if (!IsCustomerTypedOver(stored, name))
+        return true;
+    m_customerChange = LSalesEditorAskCustomerChange(hWindow, stored, name);
+    return m_customerChange != LSalesCustomerChange::kKeepEditing;
+}
+
+bool LInvoiceDialog::IsCustomerTypedOver(const char* stored, const char* name) {
+    // A new invoice's draft has no customer to rename.
+    return !m_bNewInvoice && stored[0] && strcmp(stored, name) != 0 && !CustomerExists(name);
+}
+
 bool LInvoiceDialog::SaveNewCustomer(LInvoice& invoice, const char* name) {
     char stored[kLFixedBufferSize];
     invoice.GetString("Customer", "", stored);
-    // A new invoice's draft has no customer to rename.
-    if (m_bNewInvoice || !stored[0] || strcmp(stored, name) == 0 || CustomerExists(name)) {
+    if (!IsCustomerTypedOver(stored, name)) {
         invoice.SetString("Customer", name);
         return SaveCustomer(invoice);
     }
-    // An existing invoice typed over to a new name.
-    switch (LSalesEditorAskCustomerChange(hWindow, stored, name)) {
+    // An existing invoice typed over to a new name, as the operator chose before the save.
+    switch (m_customerChange.value_or(LSalesCustomerChange::kKeepEditing)) {
     case LSalesCustomerChange::kRename:
         if (!LSalesEditorRenameCustomer(hWindow, m_business, stored, name))
             return false;

@@ -56,7 +56,7 @@ LProcessResult Process(LProcessInterface&, ProcessILDeleteInvoice& job) {
                                        kLInvoiceListKeyColumn, key);
         keys.emplace_back(key.c_str());
     }
-    if (LInvoiceDeleteKeys(*job.pProfile, keys))
+    if (LInvoiceDeleteKeys(*job.pProfile, keys, &job.bBusy))
         job.pWindow->PostParentCommand(kCmMainWakeItemSync);
     return kLProcessDone;
 }

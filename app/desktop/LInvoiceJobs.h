@@ -27,6 +27,8 @@ struct ProcessSearchInvoices {
 struct ProcessILDeleteInvoice {
     LProfile* pProfile;
     LMacWindow* pWindow;
+    // Set when an invoice was left because another change of it did not end in time.
+    bool bBusy = false;
 };
 
 // Fills the page's list with the customer's invoices, recorded ones first, and tells the

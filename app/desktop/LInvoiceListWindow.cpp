@@ -3,6 +3,7 @@
 #include "app/data/LDocuments.h"
 #include "app/data/LInvoiceSearchRows.h"
 #include "app/data/LProfile.h"
+#include "app/desktop/LEditorDocument.h"
 #include "app/desktop/LImportCSVDrivers.h"
 #include "app/desktop/LInvoiceJobs.h"
 #include "app/desktop/LInvoiceListTables.h"
@@ -229,6 +230,8 @@ void LInvoiceListWindow::CmDelete() {
     ProcessILDeleteInvoice job{&m_profile, this};
     LProcessDialog<ProcessILDeleteInvoice> progress("請求書を削除しています", job);
     progress.Open(hWindow);
+    if (job.bBusy)
+        LTellDocumentBusy(hWindow);
     FillList();
 }
 

@@ -218,12 +218,7 @@ void LOrderDialog::SelectQuoteShown(const char* key) {
 }
 
 bool LOrderDialog::CreateDraft(const char* customer) {
-    LOrder draft;
-    if (!LOrderCreateDraft(m_business, draft))
-        return false;
-    draft.SetString("Customer", customer);
-    utf8strlcpy(m_szOrderKey, draft.GetPrimaryKey(), sizeof m_szOrderKey);
-    return draft.Flush();
+    return m_document.CreateDraft(customer, m_szOrderKey);
 }
 
 void LOrderDialog::FillFromQuotes() {
@@ -250,6 +245,7 @@ void LOrderDialog::FillEdit() {
     LOrder order;
     if (!LOrderOpen(m_business, order, m_szOrderKey))
         return;
+    m_document.Remember(m_szOrderKey);
     char caption[kLFixedBufferSize], text[kLFixedBufferSize];
     tplsnprintf(caption, sizeof caption, kEditCaption, m_szOrderKey);
     SetCaption(caption);

@@ -13,6 +13,7 @@
 // writing the form into the order and the customer (LOrderDialogSave.cpp), and the
 // openers with the recurring template (LOrderOpeners.cpp).
 
+#include "app/desktop/LEditorDocument.h"
 #include "app/desktop/LInvItemsList.h"
 #include "app/desktop/LSalesEditorShared.h"
 #include "app/desktop/LSalesTotalDisplayControl.h"
@@ -194,6 +195,12 @@ private:
     bool AskAboutInvoicedOrder();
 
     // --- Saving ---
+    // Before a save's claim: the customer menu for a name typed over the previous one.
+    // False when the operator keeps editing.
+    bool AskCustomerChange();
+    // The form into the stored order of the editor's key, under its claim; a draft marked
+    // as one when markDraft.
+    bool SaveClaimed(bool recording, bool markDraft);
     bool SaveOrderCustomer(LOrder& order, const char* name);
     bool WriteLines(LOrder& order, bool recording);
     void StorePreferredMethod(const LOrder& order);
@@ -214,6 +221,10 @@ private:
     bool m_bShipByList = false;
     LSalesShipToState m_shipTo;
     LToolTip m_toolTip;
+    // The customer menu's answer for the save under way.
+    LSalesCustomerChange m_customerChange = LSalesCustomerChange::kNewCustomer;
+    // The stored order (draft, template or recorded) the editor works on.
+    LEditorDocument m_document{m_business, kLQVDocumentOrder};
 };
 
 // Runs the order editor on the number (empty: a new order; with fromQuotes the quotes to

@@ -175,7 +175,10 @@ bool LOrderDialog::ValidateDraftOrder() {
 }
 
 bool LOrderDialog::CmRecord() {
-    if (!ValidateOrder())
+    if (!ValidateOrder() || !AskCustomerChange())
+        return false;
+    LEditorDocumentSave save(m_document);
+    if (!save.Allowed(hWindow))
         return false;
     // A template is recorded in place: no order exists, so no stock moves.
     const bool recurring = IsKeyOf(kLListOrdersRecurring, m_szOrderKey);
@@ -201,6 +204,8 @@ bool LOrderDialog::CmRecord() {
     }
     order.SetString("IsDraft", "0");
     order.Flush();
+    order.Invalidate();
+    save.Done(m_szOrderKey);
     m_bNewOrder = false;
     return true;
 }
@@ -225,24 +230,19 @@ bool LOrderDialog::CmSaveAsPDF() {
 }
 
 bool LOrderDialog::CmSaveAsDraft() {
-    if (!ValidateDraftOrder())
+    if (!ValidateDraftOrder() || !AskCustomerChange())
         return false;
-    if (IsKeyOf(kLListOrdersDrafts, m_szOrderKey)) {
-        if (!SaveOrder(false))
-            return false;
-    } else {
-        LOrder draft;
-        if (!LOrderCreateDraft(m_business, draft))
-            return false;
-        utf8strlcpy(m_szOrderKey, draft.GetPrimaryKey(), sizeof m_szOrderKey);
-        if (!SaveOrder(draft, false))
-            return false;
-    }
-    LOrder draft;
-    if (!LOrderOpen(m_business, draft, m_szOrderKey))
-        return false;
-    draft.SetString("IsDraft", "1");
-    return draft.Flush();
+    if (IsKeyOf(kLListOrdersDrafts, m_szOrderKey))
+        return SaveClaimed(false, true);
+    // A recorded order or a template stays as it is: the draft is a new one.
+    return m_document.SaveAsNewDraft<LOrder>(
+        m_szOrderKey, [&](LOrder& draft) { return SaveOrder(draft, false); });
+}
+
+bool LOrderDialog::SaveClaimed(bool recording, bool markDraft) {
+    return m_document.SaveClaimed<LOrder>(
+        hWindow, m_szOrderKey, LOrderOpen,
+        [&](LOrder& order) { return SaveOrder(order, recording); }, markDraft);
 }
 
 bool LOrderDialog::CmCancel() {
@@ -251,13 +251,16 @@ bool LOrderDialog::CmCancel() {
     if (grid.GetItemCount() > 0) {
         int answer = LSalesEditorAskKeepDraft(hWindow, "この注文書を下書きとして保存しますか？");
         if (answer == 1)
-            return ValidateDraftOrder() && SaveOrder(false);
+            return ValidateDraftOrder() && AskCustomerChange() && SaveClaimed(false, false);
         if (answer != 3)
             return false;
     }
     // The draft made at the start goes with its number; a template saved meanwhile stays.
     if (IsDraftKey()) {
-        LOrderDelete(m_business, m_szOrderKey);
+        if (!LOrderDelete(m_business, m_szOrderKey)) {
+            LTellDocumentBusy(hWindow);
+            return false;
+        }
         LQVDecrementDraftNumber(m_business, kLQVDocumentOrder);
         m_szOrderKey[0] = 0;
     }
@@ -265,7 +268,7 @@ bool LOrderDialog::CmCancel() {
 }
 
 bool LOrderDialog::CmPreview() {
-    if (!ValidateOrder() || !SaveOrder(false))
+    if (!ValidateOrder() || !AskCustomerChange() || !SaveClaimed(false, false))
         return false;
     LOrderPrintPreview(hWindow, m_business, m_szOrderKey, "Order", true);
     return true;

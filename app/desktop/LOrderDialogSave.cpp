@@ -101,11 +101,20 @@ bool LOrderDialog::SaveOrder(LOrder& order, bool recording) {
     return order.Flush();
 }
 
+bool LOrderDialog::AskCustomerChange() {
+    char name[kLFixedBufferSize];
+    GetCustomerName(name);
+    m_customerChange =
+        LSalesEditorAskDocumentCustomer(hWindow, m_business, m_szPreviousCustomer, name);
+    return m_customerChange != LSalesCustomerChange::kKeepEditing;
+}
+
 bool LOrderDialog::SaveOrderCustomer(LOrder& order, const char* name) {
-    return LSalesEditorSaveDocumentCustomer(hWindow, m_business, m_szPreviousCustomer, name, [&] {
-        order.SetString("Customer", name);
-        SaveCustomer(order);
-    });
+    return LSalesEditorSaveDocumentCustomer(hWindow, m_business, m_szPreviousCustomer, name,
+                                            m_customerChange, [&] {
+                                                order.SetString("Customer", name);
+                                                SaveCustomer(order);
+                                            });
 }
 
 bool LOrderDialog::WriteLines(LOrder& order, bool recording) {

@@ -2,6 +2,7 @@
 
 #include "app/data/LProfile.h"
 #include "app/data/LSalesListRules.h"
+#include "app/desktop/LEditorDocument.h"
 #include "app/desktop/LImportCSVDrivers.h"
 #include "app/desktop/LInvoiceOpeners.h"
 #include "app/desktop/LOrderDialog.h"
@@ -112,8 +113,11 @@ void LOrderListWindow::CmDelete() {
                             "合計%d通の選択した注文書を削除します。よろしいですか？",
                             "注文書を削除", "書類を削除"))
         return;
-    if (LOrderListDeleteKeys(m_profile, SelectedKeys()))
+    bool busy = false;
+    if (LOrderListDeleteKeys(m_profile, SelectedKeys(), &busy))
         PostParentCommand(kLListCmWakeItemSync);
+    if (busy)
+        LTellDocumentBusy(hWindow);
     FillList();
 }
 

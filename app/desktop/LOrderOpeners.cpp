@@ -47,14 +47,20 @@ bool LOpenRecurringOrder(QWidget* parentView, LProfile& business, const char* ke
 }
 
 bool LOrderDialog::CmSaveAsRecurring() {
-    if (!ValidateOrder())
+    if (!ValidateOrder() || !AskCustomerChange())
+        return false;
+    // Told before the schedule is asked for; claimed again once it was.
+    if (!LEditorDocumentSave(m_document).Allowed(hWindow))
         return false;
     char date[kLFixedBufferSize];
     LDateTime::GetDateYYYYHMMHDD(DTPGetDateTime(kIdOrdDate).t, date);
     if (!LRecurringOrderEditSchedule(m_business, m_szOrderKey, hWindow, date))
         return false;
     if (IsKeyOf(kLListOrdersRecurring, m_szOrderKey))
-        return SaveOrder(false);
+        return SaveClaimed(false, false);
+    LEditorDocumentSave save(m_document);
+    if (!save.Allowed(hWindow))
+        return false;
     LOrder stored, recurring;
     if (!LOrderOpen(m_business, stored, m_szOrderKey) ||
         !LOrderCreateRecurring(m_business, recurring))
@@ -75,6 +81,7 @@ bool LOrderDialog::CmSaveAsRecurring() {
     if (!SaveOrder(recurring, false))
         return false;
     recurring.Invalidate();
+    save.Done(m_szOrderKey);
     if (m_bNewOrder)
         return LRecurringGenerateFirstOrder(hWindow, m_business, m_szOrderKey);
     return true;

@@ -248,6 +248,9 @@ void LPaymentDialog::LoadRecord() {
         return;
     }
     m_iOpenedAmount = payment.GetInt64("Amount", 0);
+    // The record that recording writes over (a refund made from a payment is a new one).
+    if (payment.GetBool("IsRefund", false) == m_bRefund)
+        m_openedVersion = LDocumentVersionOf(m_business, payment);
     char text[kLFixedBufferSize];
     payment.GetString("Date", "", text);
     time_t t = 0;

@@ -5,11 +5,14 @@
 // "Payments" record, the invoices' paid (refunded) amounts and the customer's balance.
 
 #include "app/data/LAllocationController.h"
+#include "app/data/LDocumentClaim.h"
 #include "llib/gen/LString.h"
 #include "llib/qt/LCocoaButton.h"
 #include "llib/qt/LDialog.h"
 #include "llib/qt/LListViewHandlers.h"
 #include "llib/qt/LTimerHandler.h"
+
+#include <optional>
 
 class LPayment;
 class LProfile;
@@ -120,6 +123,8 @@ private:
     LAllocationController m_allocation;
     // The Amount of the record the dialog was opened on: the refund limit counts it.
     long long m_iOpenedAmount = 0;
+    // The version of the stored record recording writes over; none for a new one.
+    std::optional<LDocumentVersion> m_openedVersion;
     char m_szAppliedAmount[kLFixedBufferSize] = {};
     bool m_bRecordAndPrint = false;
     bool m_bCellEditHandled = false;

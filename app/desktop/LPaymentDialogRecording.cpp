@@ -67,10 +67,8 @@ bool LPaymentDialog::CmOk() {
         BubbleTipShow(bubbleTip, kIdPaymentInvoices, kPaymentMustClearEveryInvoice, kBubbleError);
         return false;
     }
-    if (!RecordPayment(data)) {
-        PopupBoxError(kPayNowNotRecorded, kPayNowRefusedCaption);
+    if (!RecordPayment(data))
         return false;
-    }
     if (m_bRefund)
         OfferCreditNotes(data.szCustomer);
     if (!m_bRecordAndPrint)
@@ -159,12 +157,24 @@ bool LPaymentDialog::RecordPayment(LPaymentData& data) {
     entry.amount = data.iAmount;
     entry.refund = m_bRefund;
     entry.newWhenMissing = true;
+    if (m_openedVersion)
+        entry.version = &*m_openedVersion;
+    LClaimState state = LClaimState::kCurrent;
     const LPaymentRecordResult result = LPaymentRecord(
         m_business, entry, [this](LPayment& payment) { SettleInvoices(payment); },
-        [this](const char* customer) { RetotalCustomer(customer); });
-    CopyText(m_szKey, entry.key.c_str());
-    if (result != LPaymentRecordResult::kSaved && result != LPaymentRecordResult::kSavedAndMoved)
+        [this](const char* customer) { RetotalCustomer(customer); }, &state);
+    if (result == LPaymentRecordResult::kNotCurrent) {
+        // Changed or deleted by someone else since the dialog opened it: nothing recorded.
+        LAlert alert(hWindow, LClaimMessage(state, "入金").c_str(), kPayNowRefusedCaption);
+        alert.iStyle = kLAlertStyleWarning;
+        alert._Run();
         return false;
+    }
+    CopyText(m_szKey, entry.key.c_str());
+    if (result != LPaymentRecordResult::kSaved && result != LPaymentRecordResult::kSavedAndMoved) {
+        PopupBoxError(kPayNowNotRecorded, kPayNowRefusedCaption);
+        return false;
+    }
     // The box as it shows: a disabled box keeps the stored choice.
     LUserSettingSetString(MainCompanionProgramName(kMainCmAccountingProgram), "UpdateAccounts",
                           GetCheck(kIdPaymentUpdateAccounts) ? "1" : "0");

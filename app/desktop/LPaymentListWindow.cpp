@@ -4,6 +4,7 @@
 #include "app/data/LPaymentListRows.h"
 #include "app/data/LProfile.h"
 #include "app/desktop/LDocumentPrintPreviews.h"
+#include "app/desktop/LEditorDocument.h"
 #include "app/desktop/LPaymentDialog.h"
 #include "app/desktop/LPaymentListTables.h"
 #include "app/desktop/LReceiptOutput.h"
@@ -126,8 +127,11 @@ void LPaymentListWindow::CmDelete() {
     const char* caption = m_refund ? "返金を削除" : "入金を削除";
     if (!AskDeleteSelection(question, question, caption, caption))
         return;
+    bool all = true;
     for (const std::string& key : SelectedKeys())
-        LPaymentDelete(key.c_str(), m_profile, m_refund);
+        all = LPaymentDelete(key.c_str(), m_profile, m_refund) && all;
+    if (!all)
+        LTellDocumentBusy(hWindow);
     FillList();
 }
 

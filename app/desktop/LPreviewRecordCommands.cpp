@@ -3,12 +3,14 @@
 
 #include "app/data/LBusinessStore.h"
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LOptionRecord.h"
 #include "app/data/LOptions.h"
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LProfile.h"
 #include "app/data/LStock.h"
+#include "app/desktop/LEditorDocument.h"
 #include "app/desktop/LInvoiceOpeners.h"
 #include "app/desktop/LInvoicePayNow.h"
 #include "app/desktop/LOrderDialog.h"
@@ -119,42 +121,37 @@ bool QueueOrderGoods(LProfile& business, const char* key) {
     return queued;
 }
 
-// Deletes the document of the kind; true when goods were queued for the inventory link.
+// Deletes the document of the kind, false when its claim was not had in time (nothing
+// deleted); queued tells whether goods were queued for the inventory link.
 struct KindDeletion {
     const char* kind;
     const char* question;
-    bool (*remove)(LProfile&, const char*);
+    bool (*remove)(LProfile&, const char*, bool& queued);
 };
 const KindDeletion kKindDeletions[] = {
     {kLPreviewKindInvoice, "選択した請求書を削除します。よろしいですか？",
-     [](LProfile& business, const char* key) {
-         const bool queued = QueueInvoiceGoods(business, key);
-         LInvoiceDelete(business, key);
-         return queued;
+     [](LProfile& business, const char* key, bool& queued) {
+         // The goods and the deletion move once, under one claim.
+         const LDocumentClaim claim(business, kLListInvoices, key);
+         if (!claim.IsHeld())
+             return false;
+         queued = QueueInvoiceGoods(business, key);
+         return LInvoiceDelete(business, key);
      }},
     {kLPreviewKindRecurringInvoice, "選択した定期請求を削除します。よろしいですか？",
-     [](LProfile& business, const char* key) {
-         if (business.GetInvoicesRecurring().TestRecordExists(key))
-             business.GetInvoicesRecurring().Delete(key);
-         return false;
-     }},
+     [](LProfile& business, const char* key, bool&) { return LInvoiceDelete(business, key); }},
     {kLPreviewKindOrder, "選択した注文書を削除します。よろしいですか？",
-     [](LProfile& business, const char* key) {
-         const bool queued = QueueOrderGoods(business, key);
-         LOrderDelete(business, key);
-         return queued;
+     [](LProfile& business, const char* key, bool& queued) {
+         const LDocumentClaim claim(business, kLListOrders, key);
+         if (!claim.IsHeld())
+             return false;
+         queued = QueueOrderGoods(business, key);
+         return LOrderDelete(business, key);
      }},
     {kLPreviewKindQuote, "選択した見積書を削除します。よろしいですか？",
-     [](LProfile& business, const char* key) {
-         LQuoteDelete(business, key);
-         return false;
-     }},
+     [](LProfile& business, const char* key, bool&) { return LQuoteDelete(business, key); }},
     {kLPreviewKindRecurringOrder, "選択した定期注文書を削除します。よろしいですか？",
-     [](LProfile& business, const char* key) {
-         if (business.GetOrdersRecurring().TestRecordExists(key))
-             business.GetOrdersRecurring().Delete(key);
-         return false;
-     }},
+     [](LProfile& business, const char* key, bool&) { return LOrderDelete(business, key); }},
 };
 
 bool AskDelete(QWidget* view, const char* kind, const char* question) {
@@ -210,7 +207,10 @@ void LPreviewCmDelete(LPreviewRecordHost& host, LProfile& business, const char* 
         // The window under the preview, which outlives it.
         QPointer<QWidget> parent = LMacWindow::GetParentHandle(host.PreviewView());
         host.ClosePreview();
-        if (deletion.remove(business, key) && parent)
+        bool queued = false;
+        if (!deletion.remove(business, key, queued))
+            LTellDocumentBusy(parent);
+        if (queued && parent)
             if (LMacWindow* window = LMacWindow::GetThisProperty(parent))
                 window->PostCommand(kLPreviewCmWakeItemSync);
         return;

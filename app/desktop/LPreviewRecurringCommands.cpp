@@ -5,6 +5,7 @@
 
 #include "app/data/LBusinessStore.h"
 #include "app/data/LDocumentAccess.h"
+#include "app/data/LDocumentClaim.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecurring.h"
 #include "app/data/LTotals.h"
@@ -120,6 +121,15 @@ bool SourceCoversDueDay(LProfile& business, const char* sourceKey, time_t due) {
     return invoiceNoon == dueNoon;
 }
 
+// The draft a template was made from goes, under its claim: a change of it that runs now
+// ends first.
+void DeleteDraft(LProfile& business, const char* listName, const char* key) {
+    const LDocumentClaim claim(business, listName, key);
+    const LFileStoreListBase drafts(business.GetDataStore(), listName, kLListKeyField);
+    if (claim.IsHeld() && drafts.TestRecordExists(key))
+        drafts.Delete(key);
+}
+
 // The template as its schedule now stands: when that is due and the shown invoice does not
 // already cover the day, one run makes the invoice and carries out the template's action.
 void RunWhenDue(QWidget* view, LProfile& business, const RecurringCopy& copy) {
@@ -150,8 +160,8 @@ void SaveAsRecurringInvoice(LPreviewRecordHost& host, LProfile& business, const 
         return;
     }
     host.EnablePreviewCommand(kLPreviewCmSetAsRecurring, false);
-    if (copy.fromDraft && business.GetInvoicesDrafts().TestRecordExists(copy.sourceKey))
-        business.GetInvoicesDrafts().Delete(copy.sourceKey);
+    if (copy.fromDraft)
+        DeleteDraft(business, kLListInvoicesDrafts, copy.sourceKey);
     if (copy.ordersToReopen[0])
         LOrderSetStatus(business, copy.ordersToReopen, kLOrderStatusOpen);
     RunWhenDue(host.PreviewView(), business, copy);
@@ -173,8 +183,8 @@ void SaveAsRecurringOrder(LPreviewRecordHost& host, LProfile& business, const ch
         return;
     }
     host.EnablePreviewCommand(kLPreviewCmSetAsRecurring, false);
-    if (copy.fromDraft && business.GetOrdersDrafts().TestRecordExists(copy.sourceKey))
-        business.GetOrdersDrafts().Delete(copy.sourceKey);
+    if (copy.fromDraft)
+        DeleteDraft(business, kLListOrdersDrafts, copy.sourceKey);
 }
 
 } // namespace

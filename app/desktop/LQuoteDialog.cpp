@@ -105,6 +105,7 @@ void LQuoteDialog::InitDialog() {
         tplsnprintf(caption, sizeof caption, kEditCaption, m_szQuoteKey);
         SetCaption(caption);
         ApplyQuote(m_szQuoteKey);
+        m_document.Remember(m_szQuoteKey);
     } else {
         FillNew();
     }
@@ -168,12 +169,7 @@ void LQuoteDialog::FindLinkedInvoice() {
 }
 
 bool LQuoteDialog::CreateDraft(const char* customer) {
-    LQuote draft;
-    if (!LQuoteCreateDraft(m_business, draft))
-        return false;
-    draft.SetString("Customer", customer);
-    utf8strlcpy(m_szQuoteKey, draft.GetPrimaryKey(), sizeof m_szQuoteKey);
-    return draft.Flush();
+    return m_document.CreateDraft(customer, m_szQuoteKey);
 }
 
 void LQuoteDialog::FillNew() {

@@ -10,6 +10,7 @@
 // (LQuoteDialogCommands.cpp), and checks, recording, drafts, cancelling, conversion and
 // writing the form (LQuoteDialogRecording.cpp).
 
+#include "app/desktop/LEditorDocument.h"
 #include "app/desktop/LInvItemsList.h"
 #include "app/desktop/LSalesEditorShared.h"
 #include "app/desktop/LSalesTotalDisplayControl.h"
@@ -112,7 +113,6 @@ public:
     void EditInvoice();
     bool ValidateQuote();
     bool ValidateDraftQuote();
-    bool SaveQuote();
     bool SaveQuote(LQuote& quote);
     void SaveCustomer(LQuote& quote);
 
@@ -135,6 +135,12 @@ private:
     bool CustomerExists(const char* name) const;
     bool IsKeyOf(const char* listName, const char* key) const;
     bool RunRecordMethod();
+    // Before a save's claim: the customer menu for a name typed over the previous one.
+    // False when the operator keeps editing.
+    bool AskCustomerChange();
+    // The form into the stored quote of the editor's key, under its claim; a draft marked
+    // as one when markDraft.
+    bool SaveClaimed(bool markDraft);
     bool SaveQuoteCustomer(LQuote& quote, const char* name);
 
     LProfile& m_business;
@@ -151,6 +157,10 @@ private:
     bool m_bTaxQuestionAsked = false;
     LSalesShipToState m_shipTo;
     LToolTip m_toolTip;
+    // The customer menu's answer for the save under way.
+    LSalesCustomerChange m_customerChange = LSalesCustomerChange::kNewCustomer;
+    // The stored quote (draft or recorded) the editor works on.
+    LEditorDocument m_document{m_business, kLQVDocumentQuote};
 };
 
 // Runs the quote editor on the number (empty: a new quote; with copy the quote to copy);

@@ -151,8 +151,16 @@ bool LQuoteDialog::ValidateDraftQuote() {
 }
 
 bool LQuoteDialog::CmRecord() {
-    if (!ValidateQuote() || !SaveQuote())
+    if (!ValidateQuote() || !AskCustomerChange())
         return false;
+    LEditorDocumentSave save(m_document);
+    if (!save.Allowed(hWindow))
+        return false;
+    {
+        LQuote quote;
+        if (!LQuoteOpen(m_business, quote, m_szQuoteKey) || !SaveQuote(quote))
+            return false;
+    }
     if (IsKeyOf(kLListQuotesDrafts, m_szQuoteKey) && !IsKeyOf(kLListQuotes, m_szQuoteKey) &&
         !LQuoteRecord(m_business, m_szQuoteKey, false))
         return false;
@@ -161,6 +169,8 @@ bool LQuoteDialog::CmRecord() {
         return false;
     quote.SetString("IsDraft", "0");
     quote.Flush();
+    quote.Invalidate();
+    save.Done(m_szQuoteKey);
     m_bNewQuote = false;
     return true;
 }
@@ -185,24 +195,19 @@ bool LQuoteDialog::CmSaveAsPDF() {
 }
 
 bool LQuoteDialog::CmSaveAsDraft() {
-    if (!ValidateDraftQuote())
+    if (!ValidateDraftQuote() || !AskCustomerChange())
         return false;
-    if (IsKeyOf(kLListQuotesDrafts, m_szQuoteKey)) {
-        if (!SaveQuote())
-            return false;
-    } else {
-        LQuote draft;
-        if (!LQuoteCreateDraft(m_business, draft))
-            return false;
-        utf8strlcpy(m_szQuoteKey, draft.GetPrimaryKey(), sizeof m_szQuoteKey);
-        if (!SaveQuote(draft))
-            return false;
-    }
-    LQuote draft;
-    if (!LQuoteOpen(m_business, draft, m_szQuoteKey))
-        return false;
-    draft.SetString("IsDraft", "1");
-    return draft.Flush();
+    if (IsKeyOf(kLListQuotesDrafts, m_szQuoteKey))
+        return SaveClaimed(true);
+    // A recorded quote stays as it is: the draft is a new one.
+    return m_document.SaveAsNewDraft<LQuote>(m_szQuoteKey,
+                                             [&](LQuote& draft) { return SaveQuote(draft); });
+}
+
+bool LQuoteDialog::SaveClaimed(bool markDraft) {
+    return m_document.SaveClaimed<LQuote>(
+        hWindow, m_szQuoteKey, LQuoteOpen, [&](LQuote& quote) { return SaveQuote(quote); },
+        markDraft);
 }
 
 bool LQuoteDialog::CmCancel() {
@@ -215,15 +220,17 @@ bool LQuoteDialog::CmCancel() {
         if (answer != 3)
             return false;
     }
-    LFileStoreListBase(m_business.GetDataStore(), kLListQuotesDrafts, kLListKeyField)
-        .Delete(m_szQuoteKey);
+    if (!LQuoteDelete(m_business, m_szQuoteKey)) {
+        LTellDocumentBusy(hWindow);
+        return false;
+    }
     LQVDecrementDraftNumber(m_business, kLQVDocumentQuote);
     m_szQuoteKey[0] = 0;
     return true;
 }
 
 bool LQuoteDialog::CmPreview() {
-    if (!SaveQuote())
+    if (!AskCustomerChange() || !SaveClaimed(false))
         return false;
     LQuotePrintPreview(m_business, m_szQuoteKey, hWindow, false, false, true);
     return true;
@@ -243,11 +250,6 @@ void LQuoteDialog::ConvertToInvoice() {
 void LQuoteDialog::EditInvoice() {
     LOpenInvoiceDialog(m_pParentView, m_business, m_szLinkedInvoice, "", false, false, false,
                        false);
-}
-
-bool LQuoteDialog::SaveQuote() {
-    LQuote quote;
-    return LQuoteOpen(m_business, quote, m_szQuoteKey) && SaveQuote(quote);
 }
 
 bool LQuoteDialog::SaveQuote(LQuote& quote) {
@@ -296,10 +298,18 @@ bool LQuoteDialog::SaveQuote(LQuote& quote) {
     return quote.Flush();
 }
 
+bool LQuoteDialog::AskCustomerChange() {
+    char name[kLFixedBufferSize];
+    GetCustomerName(name);
+    m_customerChange =
+        LSalesEditorAskDocumentCustomer(hWindow, m_business, m_szPreviousCustomer, name);
+    return m_customerChange != LSalesCustomerChange::kKeepEditing;
+}
+
 bool LQuoteDialog::SaveQuoteCustomer(LQuote& quote, const char* name) {
     quote.SetString("Customer", name);
     return LSalesEditorSaveDocumentCustomer(hWindow, m_business, m_szPreviousCustomer, name,
-                                            [&] { SaveCustomer(quote); });
+                                            m_customerChange, [&] { SaveCustomer(quote); });
 }
 
 void LQuoteDialog::SaveCustomer(LQuote& quote) {

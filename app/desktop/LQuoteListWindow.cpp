@@ -2,6 +2,7 @@
 
 #include "app/data/LProfile.h"
 #include "app/data/LSalesListRules.h"
+#include "app/desktop/LEditorDocument.h"
 #include "app/desktop/LImportCSVDrivers.h"
 #include "app/desktop/LInvoiceOpeners.h"
 #include "app/desktop/LOrderDialog.h"
@@ -120,7 +121,8 @@ void LQuoteListWindow::CmDelete() {
                             "選択した%d通の見積書を削除します。よろしいですか？", "見積書を削除",
                             "見積書を削除"))
         return;
-    LQuoteListDeleteKeys(m_profile, SelectedKeys());
+    if (!LQuoteListDeleteKeys(m_profile, SelectedKeys()))
+        LTellDocumentBusy(hWindow);
     FillList();
 }
 

@@ -1,9 +1,11 @@
 #include "app/desktop/LRecurringListWindow.h"
 
 #include "app/data/LBusinessStore.h"
+#include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LInvoicePrintLog.h"
 #include "app/data/LProfile.h"
 #include "app/data/LRecurringListRows.h"
+#include "app/desktop/LEditorDocument.h"
 #include "app/desktop/LInvoiceLogDialog.h"
 #include "app/desktop/LInvoiceOpeners.h"
 #include "app/desktop/LInvoicePrintPreview.h"
@@ -104,11 +106,15 @@ void LRecurringListWindow::CmDelete() {
     std::vector<std::string> keys;
     for (LVSelectedIterator row(*this, kLRecurringListView); row.IsValid(); row.Next())
         keys.push_back(RowKey(row.GetListViewID()));
-    const LFileStoreListBase list(m_profile.GetDataStore(), RecurringListName(m_type),
-                                  kLListKeyField);
+    // A template goes under its claim, as every deletion of a document does.
+    bool all = true;
     for (const std::string& key : keys)
         if (!key.empty())
-            list.Delete(key.c_str());
+            all = (m_type == kLQVDocumentInvoice ? LInvoiceDelete(m_profile, key.c_str())
+                                                 : LOrderDelete(m_profile, key.c_str())) &&
+                  all;
+    if (!all)
+        LTellDocumentBusy(hWindow);
     FillList();
 }
 

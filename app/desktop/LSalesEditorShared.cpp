@@ -454,16 +454,31 @@ void LSalesEditorApplyTotals(QWidget* parent, LProfile& business, LSalesDocument
     LSalesEditorShowTotals(box, totals);
 }
 
-bool LSalesEditorSaveDocumentCustomer(QWidget* parent, LProfile& business, const char* previous,
-                                      const char* name, const std::function<void()>& saveCustomer) {
+namespace {
+
+// A name typed over the previous customer's that is no customer yet.
+bool IsTypedOverToNewName(LProfile& business, const char* previous, const char* name) {
     const bool known =
         name[0] && LFileStoreListBase(business.GetDataStore(), kLListCustomers, kLListKeyField)
                        .TestRecordExists(name);
-    if (!previous[0] || strcmp(previous, name) == 0 || known) {
-        saveCustomer();
-        return true;
-    }
-    switch (LSalesEditorAskCustomerChange(parent, previous, name)) {
+    return previous[0] && strcmp(previous, name) != 0 && !known;
+}
+
+} // namespace
+
+LSalesCustomerChange LSalesEditorAskDocumentCustomer(QWidget* parent, LProfile& business,
+                                                     const char* previous, const char* name) {
+    if (!IsTypedOverToNewName(business, previous, name))
+        return LSalesCustomerChange::kNewCustomer;
+    return LSalesEditorAskCustomerChange(parent, previous, name);
+}
+
+bool LSalesEditorSaveDocumentCustomer(QWidget* parent, LProfile& business, const char* previous,
+                                      const char* name, LSalesCustomerChange change,
+                                      const std::function<void()>& saveCustomer) {
+    if (!IsTypedOverToNewName(business, previous, name))
+        change = LSalesCustomerChange::kNewCustomer;
+    switch (change) {
     case LSalesCustomerChange::kRename:
         return LSalesEditorRenameCustomer(parent, business, previous, name);
     case LSalesCustomerChange::kNewCustomer:

@@ -163,11 +163,17 @@ void LSalesEditorApplyTotals(QWidget* parent, LProfile& business, LSalesDocument
                              bool exempt, bool& asked, bool& keepOld,
                              LSalesTotalDisplayControl& box);
 
-// The customer of a document saved: as it was, picked or typed as a known name, saveCustomer
-// writes it; a name typed over the previous one asks first (rename, new customer or keep
-// editing). False when the operator keeps editing or the rename failed.
+// Before a document's save claims it: a name typed over the previous one that is no
+// customer yet asks what to do (rename, new customer or keep editing); any other name is
+// saved as it is (kNewCustomer).
+LSalesCustomerChange LSalesEditorAskDocumentCustomer(QWidget* parent, LProfile& business,
+                                                     const char* previous, const char* name);
+// The customer of a document saved, as change (the question's answer) says: as it was,
+// picked or typed as a known name, saveCustomer writes it. False when the operator keeps
+// editing or the rename failed.
 bool LSalesEditorSaveDocumentCustomer(QWidget* parent, LProfile& business, const char* previous,
-                                      const char* name, const std::function<void()>& saveCustomer);
+                                      const char* name, LSalesCustomerChange change,
+                                      const std::function<void()>& saveCustomer);
 // The customer list in select mode; the combo is filled anew and shows the chosen name, or
 // what was typed when nothing was chosen (then the answer is empty).
 std::string LSalesEditorSelectCustomer(LMacWindow& window, LProfile& business, int comboId);

@@ -10,8 +10,6 @@
 #include "app/data/LPaymentAllocation.h"
 #include "app/data/LPaymentRecording.h"
 #include "app/data/LSortedInvoiceList.h"
-#include "app/data/LStock.h"
-#include "app/data/LTotals.h"
 #include "app/data/ProcessChangeCurrencyFormat.h"
 #include "llib/gen/LFileLock.h"
 #include "tests/app/data/LDocumentTestSupport.h"
@@ -80,40 +78,8 @@ protected:
 
     // A recorded document of customer A: 2 × P at 1,000 (+10 % tax on invoices).
     std::string RecordDocument(LQVDocumentType type) {
-        const LQVDocumentLists& lists = LQVGetDocumentLists(type);
-        LInvoice draft;
-        EXPECT_TRUE(LQVCreateDraft(Profile(), draft, type));
-        draft.SetString("Customer", "A");
-        draft.SetString("Date", "2026-12-01");
-        WriteLines(draft, {{.code = "P", .qty = 2, .unit = 1000, .tax = "消費税"}});
-        EXPECT_TRUE(LInvoiceSumTotalsUnsaved(Profile(), draft));
-        EXPECT_TRUE(draft.Flush());
-        char key[kLFixedBufferSize];
-        snprintf(key, sizeof key, "%s", draft.GetPrimaryKey());
-        draft.Invalidate();
-        switch (type) {
-        case kLQVDocumentInvoice:
-            EXPECT_TRUE(LInvoiceRecord(Profile(), key, false, "", true));
-            break;
-        case kLQVDocumentOrder:
-            EXPECT_TRUE(LOrderRecord(Profile(), key, false, true));
-            break;
-        case kLQVDocumentQuote:
-            EXPECT_TRUE(LQuoteRecord(Profile(), key, false));
-            break;
-        case kLQVDocumentCreditNote:
-            EXPECT_TRUE(LCreditNoteRecord(Profile(), key, false));
-            break;
-        }
-        // Stock as the editors move it on recording.
-        if (type == kLQVDocumentInvoice || type == kLQVDocumentOrder) {
-            LInvoice recorded;
-            EXPECT_TRUE(List(lists.pszRecorded).Open(recorded, key));
-            LQVItemQuantityMap changes;
-            LInvoiceAddStockChanges(recorded, -1, changes);
-            LItemChangeQuantities(Profile(), changes);
-        }
-        return key;
+        return RecordAsEditorsDo(type, "A", "2026-12-01",
+                                 {{.code = "P", .qty = 2, .unit = 1000, .tax = "消費税"}});
     }
 
     LPaymentRecordResult Pay(const std::string& formId, long long amount, const char* invoices,

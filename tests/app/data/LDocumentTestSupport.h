@@ -2,10 +2,15 @@
 // A business with chosen taxes and currency digits, and the customers, items and document
 // lines the document tests build on.
 
+#include "app/data/LDocumentAccess.h"
+#include "app/data/LDocumentLifeCycle.h"
 #include "app/data/LDocuments.h"
+#include "app/data/LInvoiceRecording.h"
 #include "app/data/LListSnapshots.h"
 #include "app/data/LOptionRecord.h"
+#include "app/data/LStock.h"
 #include "app/data/LTaxOptions.h"
+#include "app/data/LTotals.h"
 #include "tests/app/data/LDataTestSupport.h"
 
 #include <initializer_list>
@@ -106,6 +111,44 @@ protected:
             ++i;
         }
         document.SetInt("ItemCount", i);
+    }
+    // A document of the type for customer, dated date, with the lines, recorded as the
+    // editors record it: its totals, the customer's balance and, for invoices and orders,
+    // the stock moved. Its key.
+    std::string RecordAsEditorsDo(LQVDocumentType type, const char* customer, const char* date,
+                                  const std::vector<Line>& lines) {
+        LInvoice draft;
+        EXPECT_TRUE(LQVCreateDraft(Profile(), draft, type));
+        draft.SetString("Customer", customer);
+        draft.SetString("Date", date);
+        WriteLines(draft, lines);
+        EXPECT_TRUE(LInvoiceSumTotalsUnsaved(Profile(), draft));
+        EXPECT_TRUE(draft.Flush());
+        char key[kLFixedBufferSize];
+        snprintf(key, sizeof key, "%s", draft.GetPrimaryKey());
+        draft.Invalidate();
+        switch (type) {
+        case kLQVDocumentInvoice:
+            EXPECT_TRUE(LInvoiceRecord(Profile(), key, false, "", true));
+            break;
+        case kLQVDocumentOrder:
+            EXPECT_TRUE(LOrderRecord(Profile(), key, false, true));
+            break;
+        case kLQVDocumentQuote:
+            EXPECT_TRUE(LQuoteRecord(Profile(), key, false));
+            break;
+        case kLQVDocumentCreditNote:
+            EXPECT_TRUE(LCreditNoteRecord(Profile(), key, false));
+            break;
+        }
+        if (type == kLQVDocumentInvoice || type == kLQVDocumentOrder) {
+            LInvoice recorded;
+            EXPECT_TRUE(List(LQVGetDocumentLists(type).pszRecorded).Open(recorded, key));
+            LQVItemQuantityMap changes;
+            LInvoiceAddStockChanges(recorded, -1, changes);
+            LItemChangeQuantities(Profile(), changes);
+        }
+        return key;
     }
 };
 

@@ -5,11 +5,9 @@
 // elsewhere), edits of recorded notes and drafts, and bad input. After every flow each
 // customer's "Balance" is what app/data computes from the records and each invoice's
 // "AmountPaid" what app/data rebuilds from its payments and credit notes.
-#include "app/data/LCustomer.h"
-#include "app/data/LCustomerBalance.h"
 #include "app/data/LDocuments.h"
 #include "app/data/LOptionRecord.h"
-#include "app/data/LRecordWalk.h"
+#include "tests/app/data/LStoredFiguresCheck.h"
 #include "tests/app/web/WebInvoicePagesFixture.h"
 #include "tests/app/web/kit/WebPageText.h"
 
@@ -56,26 +54,9 @@ protected:
     }
     // Every customer's stored balance and every invoice's paid amount are what the records
     // give.
-    void ExpectFiguresFromRecords() {
+    static void ExpectFiguresFromRecords() {
         LProfile business(nullptr, nullptr);
-        LForEachRecord<LCustomer>(
-            LFileStoreListBase(business.GetDataStore(), kLListCustomers), [&](LCustomer& customer) {
-                long long balance = 0;
-                EXPECT_TRUE(LCustomerCalculateBalance(business, customer, false, balance));
-                EXPECT_EQ(customer.GetInt64("Balance", 0), balance) << customer.GetPrimaryKey();
-                return true;
-            });
-        LForEachRecord<LInvoice>(business.GetInvoices(), [&](LInvoice& invoice) {
-            // A copy without the cache (unbound: nothing is saved) rebuilds the paid amount
-            // from the allocations.
-            LInvoice rebuilt;
-            rebuilt.CopyRecord(invoice);
-            rebuilt.SetKeys(invoice.GetPrimaryKey(), "");
-            rebuilt.DeleteField("AmountPaid");
-            EXPECT_EQ(invoice.GetInt64("AmountPaid", 0), rebuilt.GetAmountPaid(business))
-                << invoice.GetPrimaryKey();
-            return true;
-        });
+        tallion_test::ExpectStoredFiguresFromRecords(business);
     }
     static std::string Balance(const char* customer) {
         return StoredField("", kLListCustomers, customer, "Balance");

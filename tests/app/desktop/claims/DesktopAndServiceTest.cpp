@@ -1,0 +1,322 @@
+// The desktop's editors and the running service on one business: while an editor is open
+// on a stored document, a browser session edits, deletes or applies it, or another process
+// changes the currency's digits; the editor's save then writes nothing, tells the operator
+// why and keeps the form. After every case the stored documents are whole (one side's
+// form, never a blend), and stock and every stored balance are what the data layer
+// computes from the documents.
+#include "app/data/LCustomerBalance.h"
+#include "app/data/LDocumentClaim.h"
+#include "app/data/LDocumentLifeCycle.h"
+#include "app/data/LRecordWalk.h"
+#include "app/data/LStock.h"
+#include "app/data/ProcessChangeCurrencyFormat.h"
+#include "app/desktop/LCreditNoteDialog.h"
+#include "app/desktop/LEditInvoiceItemDlg.h"
+#include "app/desktop/LInvoiceDialog.h"
+#include "llib/gen/LClock.h"
+#include "llib/gen/LProcessInterface.h"
+#include "tests/app/data/LStoredFiguresCheck.h"
+#include "tests/app/desktop/kit/DesktopKit.h"
+#include "tests/app/web/WebInvoicePagesFixture.h"
+#include "tests/llib/gen/LLocaleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using tallion_test::UserSteps;
+using web_kit::Encode;
+using web_kit::StoredField;
+
+constexpr const char* kYamada = "山田商店";
+constexpr const char* kSato = "佐藤商事";
+// The stock of item A1 before any document.
+constexpr double kStock = 10;
+// 2026-03-15 09:00 in Tokyo, the service's day too.
+constexpr time_t kToday = 1773532800;
+
+const std::vector<std::pair<std::string, std::string>> kInvoiceHeader = {
+    {"213", "2026-03-15"},           {"115", Encode("1$売掛け（日数）")}, {"117", "30"},
+    {"123", Encode("0$デフォルト")}, {"215", Encode("0$無し")},           {"138", "0"}};
+const std::vector<std::pair<std::string, std::string>> kCreditNoteHeader = {
+    {"213", "2026-03-15"}, {"123", Encode("0$デフォルト")}};
+
+class DesktopAndServiceTest : public web_kit::InvoicePagesTest {
+protected:
+    void SetUp() override {
+        InvoicePagesTest::SetUp();
+        m_pLocale = std::make_unique<tallion_test::ScopedSystemLocale>("ja_JP.UTF-8", "Asia/Tokyo");
+        LClockSetFixedTime(kToday);
+        web_kit::SeedRecord("", kLListItems, "A1",
+                            {{"Description", "部品"},
+                             {"Value", "1000"},
+                             {"ManageInventory", "1"},
+                             {"Quantity", std::to_string(kStock)}});
+        for (const char* customer : {kYamada, kSato})
+            web_kit::SeedRecord("", kLListCustomers, customer,
+                                {{"Name", customer}, {"Balance", "0"}});
+        for (const char* options : {kLInvoiceOptionsRecord, kLCreditNoteOptionsRecord})
+            web_kit::SeedRecord("", kLListMisc, options, {{"FirstTimeUse", "0"}});
+        ASSERT_TRUE(StartService()) << Service().Errors();
+        m_pAdmin = std::make_unique<web_kit::WebClient>(SignedIn("admin@example.jp"));
+        m_pDesktop = std::make_unique<LProfile>();
+        m_pKit = std::make_unique<tallion_test::DesktopKit>();
+        // The browser's requests run inside the editor's steps, on a loaded machine.
+        m_pKit->SetWatchdog(180000);
+    }
+    void TearDown() override {
+        m_pKit.reset();
+        m_pDesktop.reset();
+        m_pAdmin.reset();
+        LClockUseSystemTime();
+        m_pLocale.reset();
+        InvoicePagesTest::TearDown();
+    }
+
+    tallion_test::DesktopKit& Kit() { return *m_pKit; }
+    LProfile& Desktop() { return *m_pDesktop; }
+    web_kit::WebClient& Browser() { return *m_pAdmin; }
+
+    // A new document recorded in the browser: its editor's form with one line of quantity
+    // A1 (and extra fields); the key it was recorded under.
+    std::string RecordInBrowser(const char* page, const char* list,
+                                const std::vector<std::pair<std::string, std::string>>& header,
+                                int quantity, const std::string& extra = "") {
+        const std::vector<std::string> before = Keys(list);
+        m_formHeader = header;
+        const std::string copy = CopyOf(Browser().Get(page));
+        EXPECT_FALSE(copy.empty());
+        Browser().Post(page, web_kit::EditorSubmit("記録") + "&" +
+                                 Form(copy, kYamada, {LineOf(quantity)}, {extra}));
+        for (const std::string& key : Keys(list))
+            if (std::find(before.begin(), before.end(), key) == before.end())
+                return key;
+        ADD_FAILURE() << "nothing recorded in " << list;
+        return "";
+    }
+    // The browser's edit of the stored document: its page opened, then the form posted with
+    // the button; the answer's body.
+    std::string EditInBrowser(const char* page, const std::string& key,
+                              const std::vector<std::pair<std::string, std::string>>& header,
+                              const char* button, int quantity, const std::string& extra = "") {
+        m_formHeader = header;
+        const std::string copy = CopyOf(
+            Browser().Get(std::string(page) + "?type=recorded&id=" + key + "&oldrate=false"));
+        EXPECT_FALSE(copy.empty());
+        return Browser()
+            .Post(page, web_kit::EditorSubmit(button) + "&" +
+                            Form(copy, kYamada, {LineOf(quantity)}, {extra}))
+            .body;
+    }
+    static std::string LineOf(int quantity) { return std::to_string(quantity) + "|A1|部品|1000"; }
+
+    // A line of A1 added in the editor's grid through its line dialog.
+    void AddLine(LInvItemsList& grid, const char* quantity) {
+        UserSteps steps(Kit(), grid);
+        Kit().When("品目を追加", [&](UserSteps& line) {
+            line.Type(kIdItemDlgQuantity, quantity);
+            line.Type(kIdItemDlgCode, "A1");
+            line.Type(kIdItemDlgPrice, "1000");
+            line.Press(kCmOk);
+        });
+        steps.Press(kIdItemsAdd);
+    }
+    // The editor's OK refused with the claim's message for state: the alert answered, the
+    // editor still open with its lines, then left with Cancel (a new document's draft thrown
+    // away with the answer to draftQuestion).
+    void ExpectRefusedAndLeave(UserSteps& user, const LInvItemsList& grid, LClaimState state,
+                               const char* kind, const char* draftQuestion = nullptr) {
+        const int lines = grid.GetItemCount();
+        const std::string message = LClaimMessage(state, kind);
+        Kit().Answer(message.substr(0, message.find("。")), "OK");
+        user.Press(kCmOk);
+        ASSERT_TRUE(user.IsOpen());
+        EXPECT_EQ(grid.GetItemCount(), lines);
+        if (draftQuestion)
+            Kit().Answer(draftQuestion, "破棄");
+        user.Press(kCmCancel);
+    }
+
+    // The quantities recorded invoices took from A1, as the data layer counts them.
+    double RecomputedStock() {
+        LProfile business;
+        LQVItemQuantityMap taken;
+        LForEachRecord<LInvoice>(business.GetInvoices(), [&](LInvoice& invoice) {
+            LInvoiceAddStockChanges(invoice, -1, taken);
+            return true;
+        });
+        return kStock + taken.GetValue("A1", 0.0);
+    }
+    static double Stock() { return std::stod(StoredField("", kLListItems, "A1", "Quantity")); }
+    // Stock, every customer's balance and every invoice's paid amount are what the data
+    // layer computes from the documents.
+    void ExpectFiguresFromRecords() {
+        EXPECT_EQ(Stock(), RecomputedStock());
+        LProfile business;
+        tallion_test::ExpectStoredFiguresFromRecords(business);
+    }
+
+    std::unique_ptr<tallion_test::ScopedSystemLocale> m_pLocale;
+    std::unique_ptr<web_kit::WebClient> m_pAdmin;
+    std::unique_ptr<LProfile> m_pDesktop;
+    std::unique_ptr<tallion_test::DesktopKit> m_pKit;
+};
+
+// One recorded invoice edited at the desktop and in the browser: whichever saves second
+// is refused, and the invoice, its stock and its customer's balance are the first save's,
+// whole.
+TEST_F(DesktopAndServiceTest, TheSecondOfTwoEditsOfAnInvoiceIsRefused) {
+    struct Case {
+        const char* name;
+        bool desktopFirst;
+    } const cases[] = {{"the browser first", false}, {"the desktop first", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string key = RecordInBrowser("invoiceprop", kLListInvoices, kInvoiceHeader, 2);
+        ASSERT_FALSE(key.empty());
+        LInvoiceDialog editor(Desktop(), key.c_str(), "", false, false, false, false);
+        std::string browserAnswer;
+        Kit().When("請求書を編集 [" + key + "]", [&](UserSteps& user) {
+            AddLine(editor.grid, "1");
+            if (c.desktopFirst) {
+                m_formHeader = kInvoiceHeader;
+                const std::string copy =
+                    CopyOf(Browser().Get("invoiceprop?type=recorded&id=" + key + "&oldrate=false"));
+                user.Press(kCmOk);
+                EXPECT_FALSE(user.IsOpen());
+                browserAnswer = Browser()
+                                    .Post("invoiceprop", web_kit::EditorSubmit("記録") + "&" +
+                                                             Form(copy, kYamada, {LineOf(5)}))
+                                    .body;
+                return;
+            }
+            EditInBrowser("invoiceprop", key, kInvoiceHeader, "記録", 5);
+            ExpectRefusedAndLeave(user, editor.grid, LClaimState::kChanged, "請求書");
+        });
+        Kit().Run([&] { return editor.Open(Kit().HostView()); });
+        EXPECT_EQ(Keys(kLListInvoices).size(), 1u);
+        if (c.desktopFirst) {
+            // The desktop's two lines: 2 + 1 A1.
+            EXPECT_NE(browserAnswer.find(LClaimMessage(LClaimState::kChanged, "請求書")),
+                      std::string::npos)
+                << browserAnswer;
+            EXPECT_EQ(StoredField("", kLListInvoices, key, "ItemCount"), "2");
+            EXPECT_EQ(StoredField("", kLListInvoices, key, "Total"), "3300");
+        } else {
+            EXPECT_EQ(StoredField("", kLListInvoices, key, "ItemCount"), "1");
+            EXPECT_EQ(StoredField("", kLListInvoices, key, "Item1Qty"), "5.000000");
+            EXPECT_EQ(StoredField("", kLListInvoices, key, "Total"), "5500");
+        }
+        ExpectFiguresFromRecords();
+        ASSERT_TRUE(LInvoiceDelete(Desktop(), key.c_str()));
+    }
+}
+
+// An invoice the browser deleted while the desktop had it open: its 記録 is refused and
+// records nothing, not even as a new invoice.
+TEST_F(DesktopAndServiceTest, AnInvoiceDeletedMeanwhileIsNotRecordedAgain) {
+    const std::string key = RecordInBrowser("invoiceprop", kLListInvoices, kInvoiceHeader, 2);
+    ASSERT_FALSE(key.empty());
+    LInvoiceDialog editor(Desktop(), key.c_str(), "", false, false, false, false);
+    Kit().When("請求書を編集 [" + key + "]", [&](UserSteps& user) {
+        AddLine(editor.grid, "1");
+        Browser().Post("invoicedelete", "id=" + key + "&confirmed=yes&type=recorded");
+        ASSERT_TRUE(Keys(kLListInvoices).empty());
+        ExpectRefusedAndLeave(user, editor.grid, LClaimState::kGone, "請求書");
+    });
+    Kit().Run([&] { return editor.Open(Kit().HostView()); });
+    EXPECT_TRUE(Keys(kLListInvoices).empty());
+    EXPECT_TRUE(Keys(kLListInvoicesDrafts).empty());
+    EXPECT_EQ(StoredField("", kLListCustomers, kYamada, "Balance"), "0");
+    EXPECT_EQ(Stock(), kStock);
+    ExpectFiguresFromRecords();
+}
+
+// A credit note the browser applied to an invoice while the desktop's editor had it open
+// (editable then): the desktop's save, to another customer, is refused; the credit note
+// stays applied to its customer's invoice.
+TEST_F(DesktopAndServiceTest, ACreditNoteAppliedMeanwhileIsNotSaved) {
+    const std::string invoice = RecordInBrowser("invoiceprop", kLListInvoices, kInvoiceHeader, 3);
+    const std::string note =
+        RecordInBrowser("creditnoteprop", kLListCreditNotes, kCreditNoteHeader, 1);
+    ASSERT_FALSE(invoice.empty());
+    ASSERT_FALSE(note.empty());
+    LCreditNoteDialog editor(Desktop(), note.c_str(), "", false, true);
+    ASSERT_TRUE(editor.IsEditable());
+    Kit().When("貸方票を編集 [" + note + "]", [&](UserSteps& user) {
+        user.Type(kIdCrnCustomer, kSato);
+        EditInBrowser("creditnoteprop", note, kCreditNoteHeader, "記録して適用", 1,
+                      "110=" + Encode("1$" + invoice));
+        ASSERT_EQ(StoredField("", kLListCreditNotes, note, "InvoiceAmounts"), "\"1100\"");
+        ExpectRefusedAndLeave(user, editor.grid, LClaimState::kChanged, "貸方票");
+    });
+    Kit().Run([&] { return editor.Open(Kit().HostView()); });
+    EXPECT_EQ(StoredField("", kLListCreditNotes, note, "Customer"), kYamada);
+    EXPECT_EQ(StoredField("", kLListCreditNotes, note, "Total"), "1100");
+    EXPECT_EQ(StoredField("", kLListCreditNotes, note, "InvoiceNumbers"), invoice);
+    EXPECT_EQ(StoredField("", kLListInvoices, invoice, "AmountPaid"), "1100");
+    EXPECT_EQ(StoredField("", kLListCustomers, kSato, "Balance"), "0");
+    ExpectFiguresFromRecords();
+}
+
+// Another process changes the currency's digits while the desktop's editor is open on a
+// recorded invoice or on a new one: the editor's amounts are in the old digits, so its
+// 記録 is refused and the invoices, stock and balances stay as the change left them.
+TEST_F(DesktopAndServiceTest, ADigitsChangeMeanwhileRefusesTheEditorsAmounts) {
+    const std::string key = RecordInBrowser("invoiceprop", kLListInvoices, kInvoiceHeader, 2);
+    ASSERT_FALSE(key.empty());
+    // The change in a process of its own, as the other program runs it.
+    const auto changeDigits = [](int from, int to) {
+        const pid_t child = fork();
+        if (child == 0) {
+            LProfile business;
+            ProcessChangeCurrencyFormat job{&business, from, to, 0};
+            LProcessInterfaceVoid quiet;
+            _exit(Process(quiet, job) == kLProcessDone ? 0 : 1);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    struct Case {
+        const char* name;
+        std::string number;
+        std::string caption;
+    } const cases[] = {{"a recorded invoice", key, "請求書を編集 [" + key + "]"},
+                       {"a new invoice", "", "新規請求書"}};
+    int digits = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LInvoiceDialog editor(Desktop(), c.number.c_str(), "", false, false, false, false);
+        Kit().When(c.caption, [&](UserSteps& user) {
+            if (c.number.empty())
+                user.Type(kIdInvCustomer, kYamada);
+            AddLine(editor.grid, "1");
+            ASSERT_TRUE(changeDigits(digits, digits + 2));
+            digits += 2;
+            const std::string total = StoredField("", kLListInvoices, key, "Total");
+            ExpectRefusedAndLeave(user, editor.grid, LClaimState::kDigitsChanged, "請求書",
+                                  c.number.empty() ? "この請求書を下書きとして保存しますか？"
+                                                   : nullptr);
+            EXPECT_EQ(StoredField("", kLListInvoices, key, "Total"), total);
+        });
+        Kit().Run([&] { return editor.Open(Kit().HostView()); });
+        // The desktop's business reads the new digits, so an editor opened again is right.
+        EXPECT_EQ(Desktop().GetCurrencyProfile().iCurrencyDigits, digits);
+        EXPECT_EQ(Keys(kLListInvoices), std::vector<std::string>{key});
+        EXPECT_TRUE(Keys(kLListInvoicesDrafts).empty());
+        ExpectFiguresFromRecords();
+    }
+    // 2 × 1,000 and 10 %, at four digits.
+    EXPECT_EQ(StoredField("", kLListInvoices, key, "Total"), "22000000");
+    EXPECT_EQ(Stock(), kStock - 2);
+}
+
+} // namespace
