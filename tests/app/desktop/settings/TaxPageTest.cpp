@@ -6,6 +6,7 @@
 #include "app/data/LTaxOptions.h"
 #include "app/desktop/LResetTaxWizard.h"
 #include "app/desktop/LTaxPage.h"
+#include "llib/qt/LHelpUnavailable.h"
 #include "tests/app/desktop/kit/TabWalk.h"
 #include "tests/app/desktop/settings/SettingsTestSupport.h"
 
@@ -133,6 +134,19 @@ TEST_F(TaxPageTest, TabFollowsTheNameToTheRate) {
         EXPECT_EQ(Option("Tax", "TaxName2"), "軽減税率");
         EXPECT_EQ(Option("Tax", "TaxRate2"), "8.000000/0.000000/0");
     });
+}
+
+// The dialog's ? button without any help page says why, and the dialog stays as it was.
+TEST_F(TaxPageTest, HelpSaysWhyItCannotOpen) {
+    Kit().Answer(kLNoHelpText, "OK");
+    OnTaxPage([&](UserSteps& page, UserSteps&) {
+        InDialog(page, kIdTaxAdd, [&](UserSteps& dialog) {
+            dialog.Press(kCmHelp);
+            EXPECT_TRUE(dialog.IsOpen());
+        });
+    });
+    ASSERT_EQ(Kit().Questions().size(), 1u);
+    EXPECT_EQ(Kit().Questions()[0].caption, kLNoHelpCaption);
 }
 
 TEST_F(TaxPageTest, AFirstTaxBecomesTheDefaultAndResetNeedsATax) {
