@@ -13,6 +13,7 @@
 #include "app/data/LDocumentOptions.h"
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
+#include "app/data/LQVDraftOwner.h"
 #include "app/data/LStock.h"
 #include "app/data/LTaxOptions.h"
 #include "app/data/LTotals.h"
@@ -359,7 +360,7 @@ bool LCreditNoteDialog::CmCancel() {
         if (answer != 3)
             return false;
     }
-    m_business.GetCreditNotesDrafts().Delete(m_szCreditNoteKey);
+    LQVDeleteDraft(m_business.GetCreditNotesDrafts(), m_szCreditNoteKey);
     LQVDecrementDraftNumber(m_business, kLQVDocumentCreditNote);
     m_szCreditNoteKey[0] = 0;
     return true;

@@ -6,6 +6,7 @@
 #include "app/data/LBusinessStore.h"
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LProfile.h"
+#include "app/data/LQVDraftOwner.h"
 #include "app/data/LRecurring.h"
 #include "app/data/LTotals.h"
 #include "app/desktop/LPreviewRecordKinds.h"
@@ -151,7 +152,7 @@ void SaveAsRecurringInvoice(LPreviewRecordHost& host, LProfile& business, const 
     }
     host.EnablePreviewCommand(kLPreviewCmSetAsRecurring, false);
     if (copy.fromDraft && business.GetInvoicesDrafts().TestRecordExists(copy.sourceKey))
-        business.GetInvoicesDrafts().Delete(copy.sourceKey);
+        LQVDeleteDraft(business.GetInvoicesDrafts(), copy.sourceKey);
     if (copy.ordersToReopen[0])
         LOrderSetStatus(business, copy.ordersToReopen, kLOrderStatusOpen);
     RunWhenDue(host.PreviewView(), business, copy);
@@ -174,7 +175,7 @@ void SaveAsRecurringOrder(LPreviewRecordHost& host, LProfile& business, const ch
     }
     host.EnablePreviewCommand(kLPreviewCmSetAsRecurring, false);
     if (copy.fromDraft && business.GetOrdersDrafts().TestRecordExists(copy.sourceKey))
-        business.GetOrdersDrafts().Delete(copy.sourceKey);
+        LQVDeleteDraft(business.GetOrdersDrafts(), copy.sourceKey);
 }
 
 } // namespace
