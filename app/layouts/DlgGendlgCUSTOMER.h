@@ -25,7 +25,7 @@ void DlgGendlgCUSTOMER(TDialog& d, int x, int y, bool) {
     d.AddStatic(9610, "住所：", LStaticFlags(), x + 18, y + 112, 300, 21);
     d.AddCheckBox(9611, "請求先住所を送付先住所として使う", x + 18, y + 138, 300, 21);
     d.AddEdit(9612, address, x + 326, y + 110, 308, 90);
-    d.AddStatic(9614, "VAT登録番号：", LStaticFlags(), x + 18, y + 212, 300, 21);
+    d.AddStatic(9614, "登録番号：", LStaticFlags(), x + 18, y + 212, 300, 21);
     d.AddInput(9613, LInputFlags(), x + 326, y + 210, 308);
     d.AddStatic(9617, "電話（主）：", LStaticFlags(), x + 18, y + 244, 300, 21);
     d.AddInput(9616, LInputFlags(), x + 326, y + 242, 308);

@@ -341,7 +341,7 @@ void LWebCustomerDialog::Generate() {
     AddInput(kContactId, small ? "問い合わせ先：" : "担当者：", 24);
     AddInput(kContactFirstId, small ? "名：" : "担当者の姓：", 24);
     AddEdit(kAddressId, "住所：", 4, 0);
-    AddInput(kVrnId, "VAT登録番号：", 24);
+    AddInput(kVrnId, "登録番号：", 24);
     AddPhoneInput(kPhoneId, small ? "電話１：" : "電話（主）：", 24);
     AddPhoneInput(kPhone2Id, small ? "電話2：" : "電話（副）：", 24);
     AddInput(kFaxId, "Fax：", 24);
