@@ -104,6 +104,11 @@ void LAllocationController::Serve() {
     m_list.GetPriorityList().ApplyPayment(m_amount, m_refund);
 }
 
+void LAllocationController::ServeAndTopUp() {
+    Serve();
+    m_list.GetPriorityList().TopUp(m_amount, m_refund);
+}
+
 LAllocationEdit LAllocationController::Edit(const char* key, const char* text,
                                             bool refusePaidRows) {
     if (!m_list.Find(key))

@@ -66,6 +66,10 @@ public:
     void Spread();
     // The amount in priority order, each row keeping at most what it holds.
     void Serve();
+    // A changed amount: served as above, then what is left goes to the rows in priority
+    // order, each up to what it owes, so that a raised amount lands on the invoices given
+    // or edited last before any other.
+    void ServeAndTopUp();
     // A typed or read amount for one row: the checks in order, then the row is set by hand
     // and the amount served. refusePaidRows refuses any amount for a row that owes nothing.
     LAllocationEdit Edit(const char* key, const char* text, bool refusePaidRows);

@@ -274,7 +274,7 @@ void RunOrderDeletion(LProfile& profile, LOperationIntent& intent, const char* k
     if (drafts.Open(draft, key)) {
         LOrderResetQuoteStatus(profile, draft, false);
         draft.Invalidate();
-        drafts.Delete(key);
+        LQVDeleteDraft(drafts, key);
     }
     if (profile.GetOrdersRecurring().TestRecordExists(key))
         profile.GetOrdersRecurring().Delete(key);
@@ -296,7 +296,7 @@ void RunOrderDeletion(LProfile& profile, LOperationIntent& intent, const char* k
 void RunQuoteDeletion(LProfile& profile, const char* key) {
     LQuoteResetInvoiceInvoiceOrder(profile, key);
     if (profile.GetQuotesDrafts().TestRecordExists(key))
-        profile.GetQuotesDrafts().Delete(key);
+        LQVDeleteDraft(profile.GetQuotesDrafts(), key);
     if (profile.GetQuotes().TestRecordExists(key))
         profile.GetQuotes().Delete(key);
 }
@@ -331,7 +331,7 @@ void RunCreditNoteDeletion(LProfile& profile, LOperationIntent& intent, const LR
     arguments.GetString(kKeyField, "", key);
     arguments.GetString("Customer", "", customer);
     if (profile.GetCreditNotesDrafts().TestRecordExists(key))
-        profile.GetCreditNotesDrafts().Delete(key);
+        LQVDeleteDraft(profile.GetCreditNotesDrafts(), key);
     const LFileStoreListBase& recorded = profile.GetCreditNotes();
     LCreditNote creditNote;
     if (key[0] && recorded.Open(creditNote, key)) {
@@ -511,7 +511,7 @@ bool LInvoiceDelete(LProfile& profile, const char* key) {
     if (drafts.Open(draft, key)) {
         LInvoiceResetQuoteOrderStatus(profile, draft, false);
         draft.Invalidate();
-        drafts.Delete(key);
+        LQVDeleteDraft(drafts, key);
     }
     // A template.
     if (profile.GetInvoicesRecurring().TestRecordExists(key))

@@ -41,6 +41,16 @@ void SetRowAmount(LSortedInvoice& row, long long& amount, long long cap, bool re
     amount = LMoneySubtractSaturated(amount, x);
 }
 
+// The most a row may take: what it still owes, counting what the payment being edited paid
+// it when loaded as owed (that share is the payment's to give again); for a refund what was
+// paid and not yet refunded, an invoice refunded beyond that taking none.
+long long RowRoom(const LSortedInvoice& row, bool refund) {
+    if (refund)
+        return std::max(LAllocationController::GetEditLimit(row, true), 0LL);
+    return LMoneySubtractSaturated(row.iTotal,
+                                   LMoneySubtractSaturated(row.iPaid, row.iStartApplied));
+}
+
 } // namespace
 
 LSortedInvoice::LSortedInvoice(LProfile& profile, LInvoice& invoice, long long applied)
@@ -122,6 +132,27 @@ void LPrioritySortedInvoiceList::ApplyPayment(long long amount, bool refund) {
     for (LPrioritySortedInvoice* element = m_list.GetFirst(); element; element = element->pNext) {
         LSortedInvoice& row = *element->pInvoice;
         SetRowAmount(row, amount, refund ? row.iRefundApplied : row.iApplied, refund);
+    }
+}
+
+void LPrioritySortedInvoiceList::TopUp(long long amount, bool refund) {
+    long long left = amount;
+    for (const LPrioritySortedInvoice* element = m_list.GetFirst(); element;
+         element = element->pNext) {
+        const LSortedInvoice& row = *element->pInvoice;
+        left = LMoneySubtractSaturated(left,
+                                       std::max(refund ? row.iRefundApplied : row.iApplied, 0LL));
+    }
+    for (LPrioritySortedInvoice* element = m_list.GetFirst(); element && left > 0;
+         element = element->pNext) {
+        LSortedInvoice& row = *element->pInvoice;
+        long long& applied = refund ? row.iRefundApplied : row.iApplied;
+        const long long extra =
+            std::min(left, LMoneySubtractSaturated(RowRoom(row, refund), std::max(applied, 0LL)));
+        if (extra <= 0)
+            continue;
+        applied = LMoneyAddSaturated(std::max(applied, 0LL), extra);
+        left = LMoneySubtractSaturated(left, extra);
     }
 }
 
@@ -267,15 +298,8 @@ LSortedInvoice* LSortedInvoiceList::Find(const char* key) {
 }
 
 void LSortedInvoiceList::ApplyPayment(long long amount, bool refund) {
-    for (LSortedInvoice* row = m_invoices.GetFirst(); row; row = row->pNext) {
-        // The payment being edited paid its loaded share: that share is its to give again. A
-        // refund gives back no more than was paid; an invoice refunded beyond that takes none.
-        long long room =
-            refund ? std::max(LAllocationController::GetEditLimit(*row, true), 0LL)
-                   : LMoneySubtractSaturated(
-                         row->iTotal, LMoneySubtractSaturated(row->iPaid, row->iStartApplied));
-        SetRowAmount(*row, amount, room, refund);
-    }
+    for (LSortedInvoice* row = m_invoices.GetFirst(); row; row = row->pNext)
+        SetRowAmount(*row, amount, RowRoom(*row, refund), refund);
 }
 
 void LPaymentApply(LPayment& payment, LProfile& profile) {

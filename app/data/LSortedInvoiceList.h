@@ -55,6 +55,9 @@ public:
     void SetRefundedAppliedAmount(const char* key, long long value);
     // Caps the amounts already set so that their sum fits amount, highest priority first.
     void ApplyPayment(long long amount, bool refund);
+    // Gives what the rows leave of amount to them, highest priority first, each up to what
+    // it may take as LSortedInvoiceList::ApplyPayment counts it.
+    void TopUp(long long amount, bool refund);
     const LList<LPrioritySortedInvoice>& GetList() const { return m_list; }
 
 private:

@@ -3,6 +3,7 @@
 #include "app/data/LListRowTexts.h"
 #include "llib/gen/LDateTime.h"
 #include "llib/qt/LMacWindow.h"
+#include "llib/qt/LMacWindowListLookup.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,6 +17,18 @@ void FitAmountColumn(LMacWindow& window, int listId, const LProfile& business, i
     // The currency's negative form may drop the symbol or add a sign: both must fit.
     for (long long amount : {kLWidestShownAmount, -kLWidestShownAmount})
         window.LVFitColumnToText(listId, column, LListMoneyText(business, amount).c_str());
+}
+
+// The window manager's frame takes a little of the screen's width too.
+constexpr int kFrameAllowance = 16;
+// The list's own frame beside its columns and scroll bar.
+constexpr int kListFrame = 4;
+
+// What the window may grow by, at most, on the screen.
+int ScreenRoom(int grow, int clientWidth) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        grow = std::min(grow, screen->availableGeometry().width() - kFrameAllowance - clientWidth);
+    return grow;
 }
 
 } // namespace
@@ -44,17 +57,13 @@ void LWidenToShowColumns(LMacWindow& window, int listId, int columnCount,
                          std::initializer_list<int> widened, std::initializer_list<int> shifted) {
     int x = 0, y = 0, w = 0, h = 0;
     window.GetControlPixels(listId, x, y, w, h);
-    int needed = window.GetScrollBarWidthPixels() + 4;
+    int needed = window.GetScrollBarWidthPixels() + kListFrame;
     for (int column = 0; column < columnCount; ++column)
         if (!window.LVIsColumnHidden(listId, column))
             needed += window.LVGetColumnWidth(listId, column);
     int dialogW = 0, dialogH = 0;
     window.GetClientSize(dialogW, dialogH);
-    // The window manager's frame takes a little of the screen's width too.
-    constexpr int kFrameAllowance = 16;
-    int grow = needed - w;
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        grow = std::min(grow, screen->availableGeometry().width() - kFrameAllowance - dialogW);
+    const int grow = ScreenRoom(needed - w, dialogW);
     if (grow <= 0)
         return;
     for (int id : widened) {
@@ -66,4 +75,21 @@ void LWidenToShowColumns(LMacWindow& window, int listId, int columnCount,
         window.MoveControlPixels(id, x + grow, y, w, h);
     }
     window.SizeDialogPixels(dialogW + grow, dialogH);
+}
+
+void LWidenWindowToColumns(LMacWindow& window, int listId) {
+    const LCocoaListViewManager* manager = LListManagerOfId(window, listId);
+    if (!manager)
+        return;
+    int x = 0, y = 0, w = 0, h = 0;
+    window.GetControlPixels(listId, x, y, w, h);
+    int clientW = 0, clientH = 0;
+    window.GetClientSize(clientW, clientH);
+    const int grow = ScreenRoom(
+        manager->wantedWidth() + window.GetScrollBarWidthPixels() + kListFrame - w, clientW);
+    if (grow <= 0)
+        return;
+    int left = 0, top = 0;
+    window.GetWindowPosition(left, top);
+    window.MoveWindowPixels(left, top, clientW + grow, clientH, true);
 }

@@ -24,3 +24,8 @@ void LFitDateColumns(LMacWindow& window, int listId, std::initializer_list<int> 
 // controls of widened grow by as much, those of shifted move right by as much.
 void LWidenToShowColumns(LMacWindow& window, int listId, int columnCount,
                          std::initializer_list<int> widened, std::initializer_list<int> shifted);
+
+// Widens the window by what the columns of list listId want beyond the list's width, as
+// far as the screen has room, keeping it on the screen: a window whose columns were sized
+// to their content shows them whole where the screen allows.
+void LWidenWindowToColumns(LMacWindow& window, int listId);

@@ -30,5 +30,6 @@ bool LOpenCustomerDialog(QWidget* parentView, LProfile& business, char* key, boo
     sheet.AddPage(&otherPage, otherLayout, kCustomerOtherTabTitle);
     if (!onlyOtherPage && key[0])
         sheet.AddPage(&infoPage, infoLayout, kCustomerInfoTabTitle);
+    sheet.bOneSize = true;
     return sheet.Open(parentView, kCustomerSheetCaption, firstTab);
 }

@@ -80,11 +80,11 @@ void LCustomerPage::SetPrompts() {
     TextPromptSet(kIdCustomerContact, "例： 山田 太郎");
     TextPromptSet(kIdCustomerContactFirst, "例： 山田様");
     EditPromptSet(kIdCustomerAddress, "住所を入力");
-    TextPromptSet(kIdCustomerVRN, "123456789");
+    TextPromptSet(kIdCustomerVRN, "例： T1234567890123");
     TextPromptSet(kIdCustomerPhone, "03 123 4567");
     TextPromptSet(kIdCustomerPhone2, "03 123 6789");
     TextPromptSet(kIdCustomerFax, "03 123 9876");
-    TextPromptSet(kIdCustomerEmail, "例： taro.yamada@example.co.jp");
+    TextPromptSet(kIdCustomerEmail, "例： taro@example.jp");
     TextPromptSet(kIdCustomerAdditionalInfo, "ABN:66 012 345 678");
 }
 

@@ -29,6 +29,10 @@ void LFaxSettingsDlg::InitDialog() {
     char gateway[kLFixedBufferSize];
     LUserSettingGetString("Fax", "Gateway", "", gateway);
     SetText(kIdFaxSettingsGateway, gateway);
+    // Without the page's address the link would open nothing.
+    char address[kLFixedBufferSize];
+    LUserSettingGetString(kLMakerPagesSection, kGatewaysPageKey, "", address);
+    ShowControl(kIdFaxSettingsGatewaysLink, address[0] != 0);
 }
 
 bool LFaxSettingsDlg::CmOk() {

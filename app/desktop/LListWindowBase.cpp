@@ -7,6 +7,8 @@
 #include "app/desktop/LAppEntry.h"
 #include "llib/gen/LClock.h"
 #include "llib/gen/LDateTime.h"
+#include "llib/qt/LCocoaListView.h"
+#include "llib/qt/LMacWindowListLookup.h"
 #include "llib/qt/LValueControlFlags.h"
 
 #include <QWidget>
@@ -22,6 +24,8 @@ constexpr int kFilterGapPixels = 8;
 constexpr double kFieldChars = 17;
 constexpr double kPullDownLines = 1.23;
 constexpr double kPickerLines = 1.41;
+// The rows a fill measures its cut columns by: the first screens of a long list.
+constexpr int kFitColumnRows = 500;
 
 std::string DayText(const LDateTime& date) {
     char text[kLFixedBufferSize] = {};
@@ -65,6 +69,9 @@ void LListWindowBase::InitDialog() {
     for (const int* column = tables.moneyColumns; *column >= 0; ++column)
         AddMoneyColumn(*column);
     LFitAmountColumns(*this, tables.listId, m_profile, AmountColumns());
+    // Rows filled before the window has its size, or a window made wider, leave room.
+    if (LCocoaListViewManager* manager = LListManagerOfId(*this, tables.listId))
+        manager->fitCutColumnsOnResize(kFitColumnRows);
     HandleLVRightClick(tables.listId, kLListCmRightClick);
     HandleLVDoubleClick(tables.listId, kLListCmDoubleClick);
     HandleLVSelChange(tables.listId, kLListCmSelectionChanged);
@@ -221,6 +228,9 @@ void LListWindowBase::FillList() {
     LVClear(list);
     m_totalLine = AddRows();
     LVSorterSort();
+    // A column cut while the window has room beside it gets what its cells need.
+    if (LCocoaListViewManager* manager = LListManagerOfId(*this, list))
+        manager->fitFixedColumnsWithinRoom(kFitColumnRows);
     if (shape.keepCurrentKey) {
         if (current >= 0)
             SelectKey(currentKey);

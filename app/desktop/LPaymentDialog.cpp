@@ -48,6 +48,7 @@ constexpr int kButtonGap = 14;
 constexpr int kLineToButtons = 16;
 constexpr int kGroupToLine = 10;
 constexpr int kFieldToGroupEnd = 13;
+constexpr int kBubbleError = 2;
 
 constexpr LVColDynamicGlobal kPaymentColumns[] = {
     {"編集", 7, 2, 0}, {"請求書番号", 11, 1, 0}, {"日付", 10, 1, 0},   {"支払い期日", 11, 1, 0},
@@ -316,17 +317,21 @@ void LPaymentDialog::ApplyPayment(bool fresh) {
     if (fresh)
         m_allocation.Spread();
     else
-        m_allocation.Serve();
+        m_allocation.ServeAndTopUp();
     FillInvoicesList();
 }
 
-bool LPaymentDialog::AmountChanged() {
+LPaymentDialog::AmountEdit LPaymentDialog::AmountChanged() {
     char text[kLFixedBufferSize];
     GetTextAndTrim(kIdPaymentAmount, text);
     if (strcmp(text, m_szAppliedAmount) == 0)
-        return false;
+        return AmountEdit::kSame;
     long long amount = 0;
-    m_allocation.ReadAmount(text, amount);
+    // A text that is no amount stays as typed and changes nothing, as in every amount field.
+    if (!m_allocation.ReadAmount(text, amount)) {
+        BubbleTipShow(bubbleTip, kIdPaymentAmount, kPaymentAmountInvalid, kBubbleError);
+        return AmountEdit::kRefused;
+    }
     char shown[kLFixedBufferSize];
     m_allocation.FormatAmount(amount, shown);
     // The focus stays where the user moved it: taking it back to the amount would put
@@ -334,7 +339,7 @@ bool LPaymentDialog::AmountChanged() {
     SetText(kIdPaymentAmount, shown);
     ApplyPayment(m_szGivenInvoices[0] == '\0');
     CopyText(m_szAppliedAmount, shown);
-    return true;
+    return AmountEdit::kTaken;
 }
 
 void LPaymentDialog::FillInvoicesList() {
@@ -397,8 +402,9 @@ void LPaymentDialog::FillRefundInvoicesList() {
 }
 
 void LPaymentDialog::ShowAmountLeft(long long left) {
-    char text[kLFixedBufferSize];
-    m_allocation.FormatAmount(left, text);
+    char amount[kLFixedBufferSize], text[2 * kLFixedBufferSize];
+    m_allocation.FormatAmount(left, amount);
+    snprintf(text, sizeof text, kPaymentAmountLeftFormat, amount);
     SetText(kIdPaymentAmountLeft, text);
 }
 

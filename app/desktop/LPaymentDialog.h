@@ -42,6 +42,14 @@ inline constexpr const char* kPaymentRecordOnlyText = "記録のみ";
 inline constexpr const char* kPaymentRecordAndPrintText = "記録して印刷";
 inline constexpr const char* kPaymentMustClearEveryInvoice =
     "未回収売掛金は、未回収または一部回収済みの請求書に対して入金されます。";
+// Beside the invoice list: the part of the amount that no invoice takes.
+inline constexpr const char* kPaymentAmountLeftFormat = "未割当額：%s";
+inline constexpr const char* kPaymentAmountInvalid = "金額を正しく入力してください。";
+// Asked before an amount is recorded with a part that no invoice takes.
+inline constexpr const char* kPaymentUnallocatedCaption = "未割当の入金";
+inline constexpr const char* kPaymentUnallocatedFormat =
+    "入金額のうち%sはどの請求書にも割り当てられていません。このまま記録しますか？";
+inline constexpr const char* kPaymentUnallocatedRecord = "記録する";
 
 // What validation hands to recording.
 struct LPaymentData {
@@ -95,7 +103,9 @@ private:
     void ApplyCustomer();
     void ApplyInvoices();
     void ApplyPayment(bool fresh);
-    bool AmountChanged();
+    // What leaving the amount field did to the amount.
+    enum class AmountEdit { kSame, kTaken, kRefused };
+    AmountEdit AmountChanged();
     void FillInvoicesList();
     void FillPaymentInvoicesList();
     void FillRefundInvoicesList();
@@ -110,6 +120,8 @@ private:
 
     // LPaymentDialogRecording.cpp: OK and the record.
     bool AskRecordAction();
+    // Whether the user lets an amount that no invoice takes in whole be recorded.
+    bool AcceptUnallocated();
     bool IsUpdateAccountsTicked();
     void SettleInvoices(LPayment& payment);
     void RetotalCustomer(const char* customer);

@@ -52,7 +52,10 @@ void SetOption(LProfile& business, const char* field, const char* value) {
 
 bool LPaymentDialog::CmOk() {
     const bool typing = IsControlFocus(kIdPaymentAmount);
-    if (AmountChanged() && typing) {
+    const AmountEdit edit = AmountChanged();
+    if (edit == AmountEdit::kRefused)
+        return false;
+    if (edit == AmountEdit::kTaken && typing) {
         SetFocus(kCmOk);
         return false;
     }
@@ -67,6 +70,8 @@ bool LPaymentDialog::CmOk() {
         BubbleTipShow(bubbleTip, kIdPaymentInvoices, kPaymentMustClearEveryInvoice, kBubbleError);
         return false;
     }
+    if (!AcceptUnallocated())
+        return false;
     if (!RecordPayment(data))
         return false;
     if (m_bRefund)
@@ -92,6 +97,22 @@ bool LPaymentDialog::AskRecordAction() {
     return true;
 }
 
+bool LPaymentDialog::AcceptUnallocated() {
+    // A refund pays the customer back: it owes the invoices nothing.
+    if (m_bRefund)
+        return true;
+    const long long left = m_allocation.GetAmountLeft(true, true);
+    if (left <= 0)
+        return true;
+    char amount[kLFixedBufferSize], text[2 * kLFixedBufferSize];
+    m_allocation.FormatAmount(left, amount);
+    snprintf(text, sizeof text, kPaymentUnallocatedFormat, amount);
+    LAlertWithButtonTextAndCheckBox alert(hWindow, text, kPaymentUnallocatedCaption);
+    alert.SetButtonText(1, kPaymentUnallocatedRecord);
+    alert.SetButtonText(2, "キャンセル");
+    return alert._Run() == 1;
+}
+
 bool LPaymentDialog::ValidateInput(LPaymentData& data) {
     PDLGetText(kIdPaymentCustomer, data.szCustomer);
     if (!data.szCustomer[0]) {
@@ -111,7 +132,10 @@ bool LPaymentDialog::ValidateInput(LPaymentData& data) {
     }
     char text[kLFixedBufferSize];
     GetTextAndTrim(kIdPaymentAmount, text);
-    m_allocation.ReadAmount(text, data.iAmount);
+    if (!m_allocation.ReadAmount(text, data.iAmount)) {
+        BubbleTipShow(bubbleTip, kIdPaymentAmount, kPaymentAmountInvalid, kBubbleError);
+        return false;
+    }
     if (data.iAmount == 0) {
         BubbleTipShow(bubbleTip, kIdPaymentAmount,
                       m_bRefund ? "返金額を入力してください。" : "入金額を入力してください。",

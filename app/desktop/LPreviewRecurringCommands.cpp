@@ -7,6 +7,7 @@
 #include "app/data/LDocumentAccess.h"
 #include "app/data/LDocumentClaim.h"
 #include "app/data/LProfile.h"
+#include "app/data/LQVDraftOwner.h"
 #include "app/data/LRecurring.h"
 #include "app/data/LTotals.h"
 #include "app/desktop/LPreviewRecordKinds.h"
@@ -127,7 +128,7 @@ void DeleteDraft(LProfile& business, const char* listName, const char* key) {
     const LDocumentClaim claim(business, listName, key);
     const LFileStoreListBase drafts(business.GetDataStore(), listName, kLListKeyField);
     if (claim.IsHeld() && drafts.TestRecordExists(key))
-        drafts.Delete(key);
+        LQVDeleteDraft(drafts, key);
 }
 
 // The template as its schedule now stands: when that is due and the shown invoice does not

@@ -12,11 +12,13 @@
 #include "app/desktop/MainDialog.h"
 #include "app/net/LDocumentEmailTexts.h"
 #include "app/net/LDocumentSend.h"
+#include "app/net/LOutputPrinting.h"
 #include "llib/gen/LFile.h"
 #include "llib/gen/LFileStore.h"
 #include "llib/gen/LString.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
+#include "llib/graphics/LPrintJob.h"
 #include "llib/qt/LAlert.h"
 #include "llib/qt/LMacWindowManager.h"
 
@@ -277,8 +279,15 @@ void LQVPrintPreviewWindowBase::RefreshPage() {
 void LQVPrintPreviewWindowBase::CmPrintDocument() {
     if (bNoPrint)
         return;
-    if (CmPrint())
-        bPrinted = true;
+    LPrintRoute route = LOutputPrintRoute(hWindow, CanSaveAsPDF());
+    if (route == LPrintRoute::kPrint) {
+        LPrintOutcome outcome;
+        const bool printed = CmPrint(&outcome);
+        bPrinted = bPrinted || printed;
+        route = LOutputPrintAfter(hWindow, printed, outcome, CanSaveAsPDF());
+    }
+    if (route == LPrintRoute::kSavePDF)
+        CmSaveAsPDF();
 }
 
 const char* LQVPrintPreviewWindowBase::CustomerKey(char* out) const {
@@ -352,6 +361,13 @@ void LQVPrintPreviewWindowBase::CmFax() {
                  "Fax送信に失敗しました");
     alert.iStyle = kLAlertStyleCritical;
     alert._Run();
+}
+
+bool LQVPrintPreviewWindowBase::CanSaveAsPDF() const {
+    return KeyIsSet(pszKey) &&
+           (IsKind(kLPreviewKindInvoice) || IsKind(kLPreviewKindRecurringInvoice) ||
+            IsKind(kLPreviewKindOrder) || IsKind(kLPreviewKindRecurringOrder) ||
+            IsKind(kLPreviewKindQuote));
 }
 
 void LQVPrintPreviewWindowBase::CmSaveAsPDF() {

@@ -74,6 +74,8 @@ public:
     bool IsMenuItemEnabled(int command) const;
 
     void CmPrintDocument();
+    // Whether this document can be saved as a PDF from here.
+    bool CanSaveAsPDF() const;
     void CmEmail();
     void CmFax();
     void CmSaveAsPDF();

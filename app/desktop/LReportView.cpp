@@ -183,6 +183,9 @@ void LReportViewWindow::DestroyDialog() {
 void LReportViewWindow::EvTimer(int) {
     LReportTableFillListView(m_report.table, *this, kLReportViewList);
     LReportListColumns::FitToContent(*this, kLReportViewList);
+    // Opened narrower than its columns (names cut beside twelve-digit amounts), the window
+    // takes the room the screen has.
+    LWidenWindowToColumns(*this, kLReportViewList);
     if (LVGetCount(kLReportViewList) > 0)
         LVSetCurSel(kLReportViewList, 0);
     RelayoutControls();

@@ -73,9 +73,10 @@ const LKeyToCommandMap LCustomerGroupListWindowKeyToCommandMapList[] = {
     Row(kReturn, 1005),  Row(Cmd('F'), 1006),      Row(Cmd('G'), 1007),
 };
 
+// Ctrl+Q quits in the main window: a quote is Ctrl+Shift+Q here.
 const LKeyToCommandMap LCustomerListWindowKeyToCommandMapList[] = {
     Row(Cmd('E'), 3001), Row(Cmd('I'), 1011),       Row(Cmd('N'), 1001),      Row(Cmd('Y'), 1012),
-    Row(Cmd('S'), 1013), Row(Cmd('Q'), 1025),       Row(Cmd('O'), 1026),      Row(Cmd('F'), 4050),
+    Row(Cmd('S'), 1013), Row(CmdShift('Q'), 1025),  Row(Cmd('O'), 1026),      Row(Cmd('F'), 4050),
     Row(Cmd('G'), 4051), Row(kCommandDelete, 1002), Row(kOptionReturn, 1003), Row(kReturn, 1005),
 };
 

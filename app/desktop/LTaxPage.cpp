@@ -2,6 +2,7 @@
 
 #include "app/data/LBusinessFormats.h"
 #include "app/data/LChangeRefProcess.h"
+#include "app/data/LInvItemLines.h"
 #include "app/data/LInvoiceOptions.h"
 #include "app/data/LOptions.h"
 #include "app/data/LProfile.h"
@@ -443,17 +444,23 @@ bool LTaxRateDlg::CmOk() {
         LCharsetsCopyCut(cut, sizeof cut, definition.c_str(), definition.size());
         tax.SetString(LNumberedField("TaxCombined", target), cut);
     } else {
-        char text[kLFixedBufferSize];
-        GetTextAndTrim(kIdTaxRateValue, text);
+        char typed[kLFixedBufferSize], text[kLFixedBufferSize];
+        GetTextAndTrim(kIdTaxRateValue, typed);
+        // Full-width digits and "％" as typed with the Japanese input method.
+        const std::string folded = LInvItemLines::FoldFullWidthNumber(typed);
+        utf8strlcpy(text, folded.c_str(), sizeof text);
         char* percent = strchr(text, '%');
         if (percent) {
             if (percent[1])
                 return Refuse(kIdTaxRateValue, "有効な税率値を入力してください。");
             *percent = 0;
         }
-        if (text[0] && !LQVValidateNumber(m_business.GetCurrencyProfile(), text))
+        // An empty rate is no rate: 0 % is typed as 0.
+        if (!text[0])
+            return Refuse(kIdTaxRateValue, "税率を入力してください。");
+        if (!LQVValidateNumber(m_business.GetCurrencyProfile(), text))
             return Refuse(kIdTaxRateValue, "有効な税率値を入力してください。");
-        typedRate = text[0] ? LLocaleFormatTextToFloat(m_business.GetCurrencyProfile(), text) : 0;
+        typedRate = LLocaleFormatTextToFloat(m_business.GetCurrencyProfile(), text);
         if (typedRate < -kRateLimit || typedRate > kRateLimit)
             return Refuse(kIdTaxRateValue, "-100～100の間の数字を入力してください。");
         tax.SetTaxRate(target, typedRate, 0, false);

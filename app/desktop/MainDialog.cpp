@@ -28,6 +28,7 @@
 #include "llib/gen/LSharedSettings.h"
 #include "llib/gen/LUserSettings.h"
 #include "llib/net/LCloud.h"
+#include "llib/platform/LMakerServices.h"
 #include "llib/platform/LSVariant.h"
 #include "llib/qt/LAlert.h"
 #include "llib/qt/LProgressDialog.h"
@@ -175,6 +176,9 @@ void MainDialog::InitDialog() {
     // Menu, with the help links.
     SetMenu(kMainDialogMenu, kMainDialogMenuRows, MainDialogKeyMap, std::size(MainDialogKeyMap));
     helpLinks.Init(*this, kMainHelpLinks, MainTutorialPageURL);
+    // Feedback goes to the maker's first site: without one the item would open nothing.
+    if (LHelpFeedbackAddress("").empty())
+        RemoveMenuItem(kCmMainFeedback);
     // Tool bar.
     SetToolBar(*this, kMainDialogToolBarItems, kMainDialogToolBarRows, MainDialogKeyMap,
                std::size(MainDialogKeyMap));

@@ -23,6 +23,9 @@
 namespace {
 
 constexpr int kCmMainTutorialVideo = 1412;
+constexpr const char* kMainFeedbackCaption = "フィードバック";
+constexpr const char* kMainNoFeedbackAddress =
+    "フィードバックの送信先が設定されていないため、開けません。";
 
 // Starts one of the maker's companion programs, which the job reports when it is missing.
 void RunCompanionProgram(QWidget* parentView, int id) {
@@ -190,7 +193,8 @@ void MainDialog::Command(int id, int detail) {
         LAboutCheckForVersionUpdate(hWindow);
         return;
     case kCmMainFeedback:
-        CmHelpSendFeedback("");
+        if (!CmHelpSendFeedback(""))
+            ::PopupBoxInfo(hWindow, kMainNoFeedbackAddress, kMainFeedbackCaption);
         return;
     case kCmMainDockOpen:
         BringToFront();

@@ -33,7 +33,7 @@ extern const MainReportCommand kMainReportCommands[kMainReportCommandCount];
 const MainReportCommand* MainFindReportCommand(int command);
 
 // The types the sales-tax report offers: 0 accrual, 1 cash.
-inline constexpr const char* kMainSalesTaxReportTypes[] = {"見越計上(有給/未払い)",
+inline constexpr const char* kMainSalesTaxReportTypes[] = {"見越計上(支払い済み/未払い)",
                                                            "現金（支払済み）"};
 
 inline constexpr const char* kMainNoReportDataText = "この報告書に関する情報はありません。";

@@ -17,8 +17,7 @@ void DlgGendlgINVOICECONTENT(TDialog& d, int x, int y, bool) {
     d.AddCheckBox(10004, "営業担当者名を印刷", x + 30, y + 92, 638, 21);
     d.AddCheckBox(10005, "「請求先」および「送付先」のラベルを表示しない", x + 30, y + 118, 638,
                   21);
-    d.AddCheckBox(10006,
-                  "備考欄の「%TEXT%」を実際の値や名称に置換え（詳しくはマニュアルをご覧ください）",
+    d.AddCheckBox(10006, "備考欄の%NUMBER%・%AMT%・%CUSTOMER%を番号・金額・取引先名に置き換える",
                   x + 30, y + 144, 650, 21);
     d.AddCheckBox(10007, "請求先と送付先が同じ場合は送付先を非表示にする", x + 30, y + 170, 638,
                   21);

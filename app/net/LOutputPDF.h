@@ -9,6 +9,12 @@
 #include "llib/gen/LString.h"
 #include "llib/graphics/LPDFWriter.h"
 
+#include <type_traits>
+
+// Whether the document can be written as a PDF: the send log prints on paper only.
+template <class Data>
+inline constexpr bool kLOutputHasPDF = !std::is_same_v<Data, LLogPrinterData>;
+
 // The document's key: the record key, the envelope's customer; a report has none.
 template <class Data>
 const char* LOutputDocumentKey(const Data& data) {

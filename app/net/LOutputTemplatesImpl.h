@@ -4,6 +4,7 @@
 // before this one. Others include LOutputTemplates.h.
 
 #include "app/net/LOutputPDF.h"
+#include "app/net/LOutputPrinting.h"
 #include "app/net/LOutputSave.h"
 #include "app/net/LOutputTemplates.h"
 #include "app/net/LSendJobPDF.h"
@@ -98,17 +99,27 @@ LProcessResult LRunSendJob(QWidget* parent, const char* caption, Job& job) {
 
 template <class Data>
 bool LQVPrintToPrinterCopySettings(LProfile& business, QWidget* parent, Data& data) {
-    // The installed print panel finds the active window itself.
-    static_cast<void>(parent);
     // 1-3. The panel's settings from the paper, and the composer.
     LPrintSettings settings = LPrintSettingsForPaperSize(LOutputPaperSize(data));
     LPrintFunctionTemplate<Data> function(data);
-    // 4-5.
-    if (!LPrinter::PrintToPrinterWithSettingsV(nullptr, settings, function))
-        return false;
-    // The option keeps the business's paper, never the printout's turn.
-    LPrintKeepBusinessPaperSize(business);
-    return true;
+    // 4-5. The installed print panel finds the active window itself. Without a printer, or
+    // when the printer does not take the job, the user is told and may have a PDF instead.
+    LPrintRoute route = LOutputPrintRoute(parent, kLOutputHasPDF<Data>);
+    if (route == LPrintRoute::kPrint) {
+        LPrintOutcome outcome;
+        const bool printed =
+            LPrinter::PrintToPrinterWithSettingsV(nullptr, settings, function, &outcome);
+        route = LOutputPrintAfter(parent, printed, outcome, kLOutputHasPDF<Data>);
+        if (printed) {
+            // The option keeps the business's paper, never the printout's turn.
+            LPrintKeepBusinessPaperSize(business);
+            return true;
+        }
+    }
+    if constexpr (kLOutputHasPDF<Data>)
+        if (route == LPrintRoute::kSavePDF)
+            LAppSaveToPDF(parent, data);
+    return false;
 }
 
 template <class Data>

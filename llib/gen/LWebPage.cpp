@@ -27,6 +27,7 @@ constexpr const char* kOpener = "xdg-open";
 constexpr const char* kURLPunctuation = "-._~:/?#[]@!$&'()*+,;=%";
 
 std::atomic<LHelpOnlineHelpPageURLFunction> gOnlineHelpPageURLFunction{nullptr};
+std::atomic<LHelpUnavailableFunction> gHelpUnavailableFunction{nullptr};
 
 bool IsURLByte(unsigned char byte) {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
@@ -152,12 +153,20 @@ void LHelpGetHelpPageFilePath(char* out, const char* pageName) {
     LHelpGetHelpPageFilePath(out, pageName, helpFolder);
 }
 
-void LOpenHelpPage(const void*, const char* pageName) {
+void LHelpSetUnavailableFunction(LHelpUnavailableFunction function) {
+    gHelpUnavailableFunction = function;
+}
+
+bool LOpenHelpPage(const void* view, const char* pageName) {
+    char address[kLWebAddressSize];
+    LHelpGetHelpPageFilePath(address, pageName);
+    if (!address[0]) {
+        if (LHelpUnavailableFunction unavailable = gHelpUnavailableFunction)
+            unavailable(view);
+        return false;
+    }
     LStringShortTemplate<char> opens(LStringPrintFormatTemplate<char>("%d"),
                                      LUserSettingGet<int>("Software", "HelpOpens", 0) + 1);
     LUserSettingSetString("Software", "HelpOpens", opens);
-    char address[kLWebAddressSize];
-    LHelpGetHelpPageFilePath(address, pageName);
-    if (address[0])
-        LOpenWebPage(address);
+    return LOpenWebPage(address);
 }

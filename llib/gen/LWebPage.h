@@ -33,5 +33,12 @@ void LHelpGetHelpPageFilePath(char* out, const char* pageName, const char* helpF
 // The same in the program's help folder.
 void LHelpGetHelpPageFilePath(char* out, const char* pageName);
 
-// Counts the opening and opens the help page; the view is not used.
-void LOpenHelpPage(const void* view, const char* pageName);
+// Tells the user, over the view's window, that help cannot open because no help page is
+// installed and no online help address is set. Set at start by the window layer; until
+// then nothing is said.
+using LHelpUnavailableFunction = void (*)(const void* view);
+void LHelpSetUnavailableFunction(LHelpUnavailableFunction function);
+
+// Counts the opening and opens the help page; without an address for it, says why through
+// that function instead. Whether the page was handed on.
+bool LOpenHelpPage(const void* view, const char* pageName);

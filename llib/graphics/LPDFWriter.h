@@ -16,7 +16,7 @@
 
 class LPDFDocument;
 
-inline constexpr const char* kLPDFTitle = "TEV PDF File";
+inline constexpr const char* kLPDFTitle = "Tallion";
 inline constexpr const char* kLPDFCreator = "TEV Software";
 
 class LPDFWriter : public LPaintSurface {

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 namespace {
@@ -18,6 +19,12 @@ constexpr const char* kSpoolFileName = "tallion-print-XXXXXX.pdf";
 constexpr int kSpoolSuffixLength = 4; // ".pdf"
 constexpr const char* kOrientationPortrait = "3";
 constexpr const char* kOrientationLandscape = "4";
+// The queue's "printer-state" while it is stopped (IPP_PSTATE_STOPPED).
+constexpr const char* kStoppedState = "5";
+constexpr const char* kNoPrinter = "プリンタが設定されていません。";
+constexpr const char* kPrinterMissing = "プリンタ「%s」が見つかりません。";
+constexpr const char* kNoSpoolFile = "印刷用の一時ファイルを作成できませんでした。";
+constexpr const char* kJobRefused = "プリンタ「%s」が印刷を受け付けませんでした（%s）。";
 
 cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
     int file = *static_cast<int*>(closure);
@@ -52,7 +59,20 @@ int MakeJobOptions(const cups_dest_t* dest, const LPrintInfo& info, uint64_t pag
     return count;
 }
 
+std::string Formatted(const char* format, const char* a, const char* b = "") {
+    char text[2 * kLFixedBufferSize];
+    tplsnprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
 } // namespace
+
+bool LPrintHasPrinter() {
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    cupsFreeDests(count, dests);
+    return count > 0;
+}
 
 LPrintJob::~LPrintJob() {
     Abandon();
@@ -81,21 +101,28 @@ void LPrintJob::Abandon() {
 
 bool LPrintJob::Begin(const LPrintInfo& info) {
     Abandon();
+    m_outcome = {};
     m_info = info;
     // The printer, by name or the default one.
     m_pDest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, info.printerName[0] ? info.printerName : nullptr,
                                nullptr);
-    if (!m_pDest)
+    if (!m_pDest) {
+        m_outcome.failure =
+            info.printerName[0] ? Formatted(kPrinterMissing, info.printerName) : kNoPrinter;
         return false;
+    }
     utf8strlcpy(m_info.printerName, m_pDest->name, sizeof m_info.printerName);
     // The spool file, new and the user's alone.
     char folder[kLFixedBufferSize];
     LFile::GetTempFolder(folder);
-    if (!LFile::MakeFilePathWhole(m_szSpoolPath, folder, kSpoolFileName, ""))
+    if (!LFile::MakeFilePathWhole(m_szSpoolPath, folder, kSpoolFileName, "")) {
+        m_outcome.failure = kNoSpoolFile;
         return false;
+    }
     m_spoolFile = mkostemps(m_szSpoolPath, kSpoolSuffixLength, O_CLOEXEC);
     if (m_spoolFile < 0) {
         m_szSpoolPath[0] = 0;
+        m_outcome.failure = kNoSpoolFile;
         return false;
     }
     // Pages of the paper as it lies.
@@ -105,6 +132,7 @@ bool LPrintJob::Begin(const LPrintInfo& info) {
     m_pContext = cairo_create(m_pSurface);
     if (cairo_status(m_pContext) != CAIRO_STATUS_SUCCESS) {
         Abandon();
+        m_outcome.failure = kNoSpoolFile;
         return false;
     }
     return true;
@@ -148,6 +176,14 @@ bool LPrintJob::End(uint64_t pages) {
         jobID = cupsPrintFile2(CUPS_HTTP_DEFAULT, m_pDest->name, m_szSpoolPath, kLPrintJobTitle,
                                count, options);
         cupsFreeOptions(count, options);
+        if (jobID <= 0)
+            m_outcome.failure = Formatted(kJobRefused, m_pDest->name, cupsLastErrorString());
+        else if (const char* state =
+                     cupsGetOption("printer-state", m_pDest->num_options, m_pDest->options);
+                 state && strcmp(state, kStoppedState) == 0)
+            m_outcome.stoppedPrinter = m_pDest->name;
+    } else {
+        m_outcome.failure = kNoSpoolFile;
     }
     Abandon();
     return jobID > 0;

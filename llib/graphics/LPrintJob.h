@@ -6,6 +6,7 @@
 #include "llib/graphics/LPrintInfo.h"
 
 #include <cstdint>
+#include <string>
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -13,6 +14,17 @@ typedef struct cups_dest_s cups_dest_t;
 
 // The name the printer's queue shows for the program's jobs.
 inline constexpr const char* kLPrintJobTitle = "Tallion";
+
+// What became of a job beyond printed or not, in words for the user: why it failed (empty
+// when nobody tried to print: a cancelled panel, a refused job), or the printer that took
+// it while stopped, where it waits until the printer is started again.
+struct LPrintOutcome {
+    std::string failure;
+    std::string stoppedPrinter;
+};
+
+// Whether any printer is set up.
+bool LPrintHasPrinter();
 
 class LPrintJob {
 public:
@@ -32,6 +44,8 @@ public:
     // Completes the spool file and submits it; pages is how many the document has, so
     // that a range covering them all is not sent. Whether the printer took the job.
     bool End(uint64_t pages);
+    // Why Begin or End failed, or that the printer is stopped.
+    const LPrintOutcome& Outcome() const { return m_outcome; }
 
 private:
     void Abandon();
@@ -44,4 +58,5 @@ private:
     cairo_surface_t* m_pSurface = nullptr;
     cairo_t* m_pContext = nullptr;
     bool m_pageOpen = false;
+    LPrintOutcome m_outcome;
 };

@@ -1,7 +1,5 @@
 #include "llib/graphics/LPrintSurface.h"
 
-#include "llib/graphics/LPrintJob.h"
-
 #include <cairo.h>
 
 #include <cmath>
@@ -76,6 +74,7 @@ void LPrintSurface::SelectFont(const LGuiFont& font) {
 
 bool LPrintSurface::DoPrint(LPaintView* view, LPrintFunction& function, LPrintTo,
                             LPrintSettings& settings) {
+    m_outcome = {};
     // The paper in millimetres.
     double widthMm, heightMm;
     if (!GetJobPaper(settings, widthMm, heightMm))
@@ -135,12 +134,14 @@ bool LPrintSurface::DoPrint(LPaintView* view, LPrintFunction& function, LPrintTo
     // The document.
     m_pJob = std::make_unique<LPrintJob>();
     if (!m_pJob->Begin(m_info)) {
+        m_outcome = m_pJob->Outcome();
         m_pJob.reset();
         return false;
     }
     // The pages, then the document handed on.
     function.Print(*this);
     bool printed = m_pJob->End(pagesStarted);
+    m_outcome = m_pJob->Outcome();
     m_pJob.reset();
     context.pPlatformContext = nullptr;
     return printed;
@@ -175,9 +176,12 @@ void LPrintSurface::SetPenColor(LGuiColorRef colour) {
 }
 
 bool LPrinter::PrintToPrinterWithSettingsV(LPaintView* view, LPrintSettings& settings,
-                                           LPrintFunction& function) {
+                                           LPrintFunction& function, LPrintOutcome* outcome) {
     LPrintSurface surface;
-    return surface.DoPrint(view, function, 0, settings);
+    const bool printed = surface.DoPrint(view, function, 0, settings);
+    if (outcome)
+        *outcome = surface.Outcome();
+    return printed;
 }
 
 bool LPrinter::PrintToDefaultPrinterV(LPrintFunction& function) {

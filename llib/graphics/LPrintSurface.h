@@ -10,12 +10,12 @@
 #include "llib/graphics/LPaintSurface.h"
 #include "llib/graphics/LPaperSize.h"
 #include "llib/graphics/LPrintInfo.h"
+#include "llib/graphics/LPrintJob.h"
 
 #include <cstdint>
 #include <memory>
 
 class LPaintView;
-class LPrintJob;
 class LPrintSurface;
 
 // Where a job goes; passed along and not acted on.
@@ -68,6 +68,8 @@ public:
     // begun or ended.
     bool DoPrint(LPaintView* view, LPrintFunction& function, LPrintTo destination,
                  LPrintSettings& settings);
+    // Why the last job was not printed, or that its printer holds it while stopped.
+    const LPrintOutcome& Outcome() const { return m_outcome; }
     // Makes the job print one copy on the default printer without asking a panel, even
     // when one is installed, and keep the shared printer and copies for the next job.
     void PrintWithoutPanel() { m_withoutPanel = true; }
@@ -102,13 +104,16 @@ private:
     bool m_withoutPanel = false;
     LPrintInfo m_info;
     std::unique_ptr<LPrintJob> m_pJob;
+    LPrintOutcome m_outcome;
 };
 
 class LPrinter {
 public:
-    // A job with the caller's settings, the panel over the view's window.
+    // A job with the caller's settings, the panel over the view's window; outcome, when
+    // given, receives why it was not printed or that its printer is stopped.
     static bool PrintToPrinterWithSettingsV(LPaintView* view, LPrintSettings& settings,
-                                            LPrintFunction& function);
+                                            LPrintFunction& function,
+                                            LPrintOutcome* outcome = nullptr);
     // A job with the default settings, no parent view and no panel.
     static bool PrintToDefaultPrinterV(LPrintFunction& function);
 };

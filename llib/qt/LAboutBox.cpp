@@ -9,8 +9,11 @@
 #include "llib/qt/LControlFont.h"
 #include "llib/qt/LValueControlFlags.h"
 
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -88,6 +91,19 @@ bool NamesScheme(const char* address) {
     return std::strncmp(p, "://", 3) == 0;
 }
 
+// Around the tab bar inside the tab view: its frame and the style's margins.
+constexpr int kTabViewFrame = 16;
+
+// The page's width in characters, or what the tab titles need beside the page's margins
+// when that is more: a title is never cut.
+int PageWidth(LMacWindow& box, double chars) {
+    int width = LLayoutCharsToPixels(box.fCharWidthPixels, chars);
+    if (auto* tabs = qobject_cast<QTabWidget*>(box.GetControl(kIdAboutTabs)))
+        width = std::max(width, tabs->tabBar()->sizeHint().width() + kTabViewFrame +
+                                    2 * LLayoutCharsToPixels(box.fCharWidthPixels, 1.25));
+    return width;
+}
+
 } // namespace
 
 LStringLongTemplate<char> LAboutBoxWebAddress(const char* address) {
@@ -132,7 +148,7 @@ void LAboutBox::InitDialog() {
     }
 
     // The icon, centred.
-    const int w = px(cw, kAboutPageWidth);
+    const int w = PageWidth(*this, kAboutPageWidth);
     const int iconSide = int(kIconSidePoints * GetBackingScaleFactor());
     int y = px(ch, 1.2) + 2 * px(ch, 0.59);
     AddIcon(kIdAboutIcon, kProgramIconId, (w - iconSide) / 2, y, iconSide, iconSide);
@@ -220,7 +236,7 @@ void LAboutBox::PlaceTabs(int width, int height) {
 }
 
 void LAboutBox::SwitchToAboutPage() {
-    const int width = LLayoutCharsToPixels(fCharWidthPixels, kAboutPageWidth);
+    const int width = PageWidth(*this, kAboutPageWidth);
     const int height = LLayoutCharsToPixels(fCharHeightPixels, kAboutPageHeight);
     ShowControl(kIdAboutText, false);
     PlaceTabs(width, height);
@@ -231,7 +247,7 @@ void LAboutBox::SwitchToAboutPage() {
 
 void LAboutBox::SwitchToTextPage() {
     const float cw = fCharWidthPixels, ch = fCharHeightPixels;
-    const int width = LLayoutCharsToPixels(cw, kTextPageWidth);
+    const int width = PageWidth(*this, kTextPageWidth);
     const int height = LLayoutCharsToPixels(ch, kTextPageHeight);
     SizeDialogPixels(width, height);
     PlaceTabs(width, height);

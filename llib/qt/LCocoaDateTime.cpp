@@ -4,10 +4,57 @@
 #include "llib/qt/LMacWindow.h"
 
 #include <QCalendar>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+constexpr int kBubbleError = 2;
+constexpr char16_t kFullWidthFirst = 0xFF01;
+constexpr char16_t kFullWidthLast = 0xFF5E;
+constexpr char16_t kFullWidthOffset = 0xFEE0;
+
+// Full-width digits and signs as their ASCII forms.
+QChar Folded(QChar c) {
+    const char16_t code = c.unicode();
+    return code >= kFullWidthFirst && code <= kFullWidthLast
+               ? QChar(char16_t(code - kFullWidthOffset))
+               : c;
+}
+
+bool IsDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool IsSeparator(QChar c) {
+    return c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.') ||
+           c == QLatin1Char(' ');
+}
+
+// The date parts in the order the display format shows them.
+void FieldOrder(const QString& format, LDatePart (&order)[3]) {
+    struct Found {
+        qsizetype at;
+        LDatePart part;
+    } found[] = {{format.indexOf(QLatin1Char('y')), LDatePart::kYear},
+                 {format.indexOf(QLatin1Char('M')), LDatePart::kMonth},
+                 {format.indexOf(QLatin1Char('d')), LDatePart::kDay}};
+    std::sort(std::begin(found), std::end(found),
+              [](const Found& a, const Found& b) { return a.at < b.at; });
+    for (size_t i = 0; i < 3; ++i)
+        order[i] = found[i].part;
+}
+
+} // namespace
 
 LCocoaDateTimeImpl::LCocoaDateTimeImpl(const QRect& rect, LMacWindow* window, QWidget* parent)
     : QDateTimeEdit(parent), pWindow(window) {
@@ -19,8 +66,10 @@ LCocoaDateTimeImpl::LCocoaDateTimeImpl(const QRect& rect, LMacWindow* window, QW
     setDatePickerElements(kLDatePickerYearMonthDay);
     setDateTime(LClockGetTime());
     QObject::connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {
-        if (!bDisableChangedCmd)
-            LSendCommandWithKey(this, keyCmdDTPChanged, pWindow);
+        if (bDisableChangedCmd)
+            return;
+        m_refused.clear();
+        LSendCommandWithKey(this, keyCmdDTPChanged, pWindow);
     });
 }
 
@@ -47,6 +96,7 @@ void LCocoaDateTimeImpl::setDatePickerElements(unsigned elements) {
 }
 
 void LCocoaDateTimeImpl::setDateTime(time_t t) {
+    cancelTyping();
     bDisableChangedCmd = true;
     QDateTimeEdit::setDateTime(
         QDateTime::fromSecsSinceEpoch(static_cast<qint64>(t), Qt::LocalTime));
@@ -57,10 +107,128 @@ time_t LCocoaDateTimeImpl::getDateTime() const {
     return static_cast<time_t>(dateTime().toSecsSinceEpoch());
 }
 
+bool LCocoaDateTimeImpl::recallRefusal() {
+    if (m_typing)
+        takeTyped();
+    if (m_refused.isEmpty())
+        return false;
+    setFocus(Qt::OtherFocusReason);
+    showRefusal();
+    m_refused.clear();
+    return true;
+}
+
+LDatePart LCocoaDateTimeImpl::partOf(Section section) const {
+    return section == MonthSection ? LDatePart::kMonth
+           : section == DaySection ? LDatePart::kDay
+                                   : LDatePart::kYear;
+}
+
+bool LCocoaDateTimeImpl::type(const QString& text) {
+    if (text.isEmpty() || !(m_elements & kLDatePickerYearMonthDay))
+        return false;
+    QString folded;
+    for (QChar c : text) {
+        c = Folded(c);
+        // A separator alone moves on to the next part, as it always did.
+        if (!IsDigit(c) && !(IsSeparator(c) && (m_typing || !folded.isEmpty())))
+            return false;
+        folded += c;
+    }
+    if (!m_typing) {
+        const Section section = currentSection();
+        if (section != YearSection && section != MonthSection && section != DaySection)
+            return false;
+        m_typing = true;
+        m_typed.clear();
+        m_typedPart = partOf(section);
+        m_refused.clear();
+        if (pWindow)
+            pWindow->BubbleTipHide();
+    }
+    m_typed += folded;
+    showTyped();
+    return true;
+}
+
+void LCocoaDateTimeImpl::showTyped() {
+    // The spin box is not told: it would read the text as its own format.
+    const QSignalBlocker quiet(lineEdit());
+    lineEdit()->setText(m_typed);
+    lineEdit()->setCursorPosition(int(m_typed.size()));
+}
+
+void LCocoaDateTimeImpl::cancelTyping() {
+    if (!m_typing)
+        return;
+    m_typing = false;
+    m_typed.clear();
+    const QSignalBlocker quiet(lineEdit());
+    lineEdit()->setText(textFromDateTime(dateTime()));
+}
+
+bool LCocoaDateTimeImpl::takeTyped() {
+    const QString typed = m_typed;
+    const QDate shown = date();
+    cancelTyping();
+    LDatePart order[3];
+    FieldOrder(displayFormat(), order);
+    LCalendarDate read;
+    if (LTypedDateRead(typed.toUtf8().constData(), order, m_typedPart,
+                       {shown.year(), shown.month(), shown.day()}, read)) {
+        const QDate wanted(read.year, read.month, read.day);
+        if (wanted >= minimumDate() && wanted <= maximumDate()) {
+            setDate(wanted);
+            return true;
+        }
+    }
+    m_refused = typed;
+    showRefusal();
+    return false;
+}
+
+void LCocoaDateTimeImpl::showRefusal() {
+    if (!pWindow || !pWindow->IsWindowValid())
+        return;
+    char text[kLFixedBufferSize];
+    snprintf(text, sizeof text, kLDatePickerNoSuchDate, m_refused.toUtf8().constData());
+    pWindow->BubbleTipShow(pWindow->bubbleTip, m_tag, text, kBubbleError);
+}
+
 void LCocoaDateTimeImpl::keyPressEvent(QKeyEvent* event) {
     if (!isEnabled()) {
         event->accept();
         return;
+    }
+    const bool plain =
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && type(event->text())) {
+        event->accept();
+        return;
+    }
+    if (m_typing) {
+        switch (event->key()) {
+        case Qt::Key_Backspace:
+            m_typed.chop(1);
+            showTyped();
+            event->accept();
+            return;
+        case Qt::Key_Escape:
+            cancelTyping();
+            event->accept();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // A refused date does not go on to the dialog's default button.
+            if (!takeTyped()) {
+                event->accept();
+                return;
+            }
+            break;
+        default:
+            takeTyped();
+            break;
+        }
     }
     QDateTimeEdit::keyPressEvent(event);
 }
@@ -73,11 +241,21 @@ void LCocoaDateTimeImpl::keyReleaseEvent(QKeyEvent* event) {
     QDateTimeEdit::keyReleaseEvent(event);
 }
 
+void LCocoaDateTimeImpl::inputMethodEvent(QInputMethodEvent* event) {
+    if (isEnabled() && event->preeditString().isEmpty() && type(event->commitString())) {
+        event->accept();
+        return;
+    }
+    QDateTimeEdit::inputMethodEvent(event);
+}
+
 void LCocoaDateTimeImpl::mousePressEvent(QMouseEvent* event) {
     if (!isEnabled()) {
         event->accept();
         return;
     }
+    if (m_typing)
+        takeTyped();
     QDateTimeEdit::mousePressEvent(event);
 }
 
@@ -86,5 +264,28 @@ void LCocoaDateTimeImpl::wheelEvent(QWheelEvent* event) {
         event->accept();
         return;
     }
+    if (m_typing)
+        takeTyped();
     QDateTimeEdit::wheelEvent(event);
+}
+
+void LCocoaDateTimeImpl::focusOutEvent(QFocusEvent* event) {
+    if (m_typing)
+        takeTyped();
+    QDateTimeEdit::focusOutEvent(event);
+}
+
+QValidator::State LCocoaDateTimeImpl::validate(QString& input, int& pos) const {
+    if (m_typing)
+        return QValidator::Intermediate;
+    return QDateTimeEdit::validate(input, pos);
+}
+
+bool LCocoaDateTimeRecallRefusal(QWidget* window) {
+    if (!window)
+        return false;
+    for (LCocoaDateTimeImpl* picker : window->findChildren<LCocoaDateTimeImpl*>())
+        if (picker->recallRefusal())
+            return true;
+    return false;
 }

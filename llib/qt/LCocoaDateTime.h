@@ -4,6 +4,13 @@
 // seconds since 1970, read in local time. Every change the user makes sends the command
 // stored under keyCmdDTPChanged; a date the program sets sends nothing. A disabled picker
 // ignores clicks and swallows keys.
+//
+// Digits and separators typed into a date part are gathered as one text and read whole
+// when the user leaves the field, presses Return or any other key (LTypedDate.h): the date
+// typed, or a message at the field that it does not exist and the date shown before.
+// Escape takes the typing back. The arrows still step the selected part.
+
+#include "llib/gen/LTypedDate.h"
 
 #include <QDateTimeEdit>
 
@@ -14,6 +21,9 @@ class LMacWindow;
 // The picker's elements.
 inline constexpr unsigned kLDatePickerYearMonthDay = 1;
 inline constexpr unsigned kLDatePickerHourMinuteSecond = 2;
+
+// Shown at the picker when a typed date is refused; "%s" is the text typed.
+inline constexpr const char* kLDatePickerNoSuchDate = "「%s」という日付はありません。";
 
 class LCocoaDateTimeImpl : public QDateTimeEdit {
 public:
@@ -28,15 +38,42 @@ public:
     void setDateTime(time_t t);
     time_t getDateTime() const;
 
+    // Takes what is being typed, as leaving the picker does; then, after a typed date was
+    // refused and until the user acts on the picker again, shows the message again and
+    // answers true, once.
+    bool recallRefusal();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QValidator::State validate(QString& input, int& pos) const override;
 
 private:
+    // Adds typed text when it is digits and separators into a date part; false otherwise.
+    bool type(const QString& text);
+    // Reads what was typed; false when it was refused.
+    bool takeTyped();
+    void cancelTyping();
+    void showTyped();
+    void showRefusal();
+    LDatePart partOf(Section section) const;
+
     LMacWindow* pWindow;
     int m_tag = 0;
     unsigned m_elements = kLDatePickerYearMonthDay;
     bool bDisableChangedCmd = false;
+    // The text typed since the typing began, and the part then selected.
+    bool m_typing = false;
+    QString m_typed;
+    LDatePart m_typedPart = LDatePart::kYear;
+    // The text of the last refusal, until it was recalled or the user acted again.
+    QString m_refused;
 };
+
+// Whether any picker inside the window, once it took what is being typed, has a refusal to
+// recall: the first one shows its message again and takes the focus.
+bool LCocoaDateTimeRecallRefusal(QWidget* window);

@@ -249,7 +249,11 @@ void LCocoaListViewImpl::paintEvent(QPaintEvent* event) {
 
 void LCocoaListViewImpl::resizeEvent(QResizeEvent* event) {
     LCocoaOutlineViewImpl::resizeEvent(event);
-    if (manager())
+    if (!manager())
+        return;
+    if (manager()->fitCutColumnRows() > 0)
+        manager()->fitFixedColumnsWithinRoom(manager()->fitCutColumnRows());
+    else
         manager()->stretchColumns();
 }
 
@@ -442,27 +446,66 @@ void LCocoaListViewManager::stretchColumns() {
     m_bAdjustingWidths = false;
 }
 
-void LCocoaListViewManager::fitColumnsToContent() {
-    // The rows as added, whether or not the view has reloaded them yet.
-    const int rows = int(rowCount());
+int LCocoaListViewManager::widestCell(const LCocoaOutlineViewColumn& column, int rows) const {
     // The item views' text margin on each side of a cell.
     const int margin =
         2 * (m_pView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pView) + 1);
     const QFontMetrics metrics = m_pView->fontMetrics();
     LStringLongTemplate<char> text;
+    int widest = 0;
+    for (int row = 0; row < rows; ++row) {
+        getItemLongText(text, row, column.dataColumn);
+        int width = metrics.horizontalAdvance(QString::fromUtf8(text.c_str())) + margin;
+        if (getItemImage(row, column.dataColumn) >= 0)
+            width += m_pView->iconSize().width() + margin;
+        widest = std::max(widest, width);
+    }
+    return widest;
+}
+
+void LCocoaListViewManager::fitFixedColumnsWithinRoom(int maxRows) {
+    const int rows = std::min(int(rowCount()), maxRows);
+    int room = m_pView->viewport()->width();
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (!header()->isSectionHidden(int(i)))
+            room -= m_columns[i].stretch ? m_columns[i].minWidth : header()->sectionSize(int(i));
+    m_bAdjustingWidths = true;
+    for (size_t i = 0; i < m_columns.size() && room > 0; ++i) {
+        const LCocoaOutlineViewColumn& column = m_columns[i];
+        if (column.stretch || column.dataColumn < 0 || header()->isSectionHidden(int(i)))
+            continue;
+        const int width = header()->sectionSize(int(i));
+        const int grant = std::min(widestCell(column, rows) - width, room);
+        if (grant <= 0)
+            continue;
+        header()->resizeSection(int(i), width + grant);
+        room -= grant;
+    }
+    m_bAdjustingWidths = false;
+    stretchColumns();
+}
+
+int LCocoaListViewManager::wantedWidth() const {
+    int wanted = 0;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (header()->isSectionHidden(int(i)))
+            continue;
+        const LCocoaOutlineViewColumn& column = m_columns[i];
+        wanted += column.stretch ? std::max(column.minWidth, column.contentWidth)
+                                 : std::max(header()->sectionSize(int(i)), column.minWidth);
+    }
+    return wanted;
+}
+
+void LCocoaListViewManager::fitColumnsToContent() {
+    // The rows as added, whether or not the view has reloaded them yet.
+    const int rows = int(rowCount());
     m_bAdjustingWidths = true;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         LCocoaOutlineViewColumn& column = m_columns[i];
         if (column.dataColumn < 0)
             continue;
-        int widest = 0;
-        for (int row = 0; row < rows; ++row) {
-            getItemLongText(text, row, column.dataColumn);
-            int width = metrics.horizontalAdvance(QString::fromUtf8(text.c_str())) + margin;
-            if (getItemImage(row, column.dataColumn) >= 0)
-                width += m_pView->iconSize().width() + margin;
-            widest = std::max(widest, width);
-        }
+        const int widest = widestCell(column, rows);
         if (column.stretch) {
             column.contentWidth = widest;
         } else if (widest > column.minWidth) {

@@ -156,6 +156,16 @@ public:
     // Measures the widest cell of each column: the fixed ones never get narrower than it,
     // the stretching ones want it; then stretches them again.
     void fitColumnsToContent();
+    // Widens the fixed columns whose cells of the first maxRows rows are cut, each as far as
+    // the room the stretching columns leave above their least widths allows; then stretches
+    // them again. The user's narrower widths stand where there is no room.
+    void fitFixedColumnsWithinRoom(int maxRows);
+    // From now on a resized list fits its cut fixed columns as above, not only stretches.
+    void fitCutColumnsOnResize(int maxRows) { m_fitCutColumnRows = maxRows; }
+    int fitCutColumnRows() const { return m_fitCutColumnRows; }
+    // The width the shown columns want: the fixed ones as wide as they are, the stretching
+    // ones their widest cell once measured, never less than their least widths.
+    int wantedWidth() const;
     void resizeColumns(int count, int columnToStretch, int minWidthPixels);
     void rearrangeColumns(int count, const int* order);
     void saveColumnWidths(const char* section);
@@ -275,12 +285,15 @@ protected:
     void SortChildren(Node* node, const SortDescriptor& descriptor) override;
 
 private:
+    // The widest cell of the column among the first rows, with its margins and picture.
+    int widestCell(const LCocoaOutlineViewColumn& column, int rows) const;
     LCocoaOutlineViewItemModel* CellItem(int row, int column) const;
     int AppendRow(std::unique_ptr<LCocoaListViewRowModel> row);
     bool LiveEditorText(int row, int column, std::string& out) const;
     void SortBySorter(Node* node, const SortDescriptor& descriptor);
     void ReadWidths(const char* section);
 
+    int m_fitCutColumnRows = 0;
     LListViewSorter* m_pSorter = nullptr;
     LListViewExtColumnHandler* m_pExt = nullptr;
     LListViewDropDownHandler* m_pDropDown = nullptr;

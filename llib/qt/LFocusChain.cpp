@@ -1,6 +1,8 @@
 #include "llib/qt/LFocusChain.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -37,6 +39,12 @@ void SortByReadingOrder(std::vector<ChainItem*>& items) {
         std::stable_sort(rowStart, rowEnd, [](const ChainItem* a, const ChainItem* b) {
             return a->rect.left() < b->rect.left();
         });
+        // A radio button with a text field after it on its row is that field's label ("単一
+        // 税率(%)：" and the rate): Tab reaches the field the user types into first.
+        for (auto it = rowStart; it != rowEnd && it + 1 != rowEnd; ++it)
+            if (qobject_cast<QRadioButton*>((*it)->leaf) &&
+                qobject_cast<QLineEdit*>((*(it + 1))->leaf))
+                std::iter_swap(it, it + 1);
         rowStart = rowEnd;
     }
 }

@@ -3,7 +3,8 @@
 // made in the order the layout lists them, which is not always the order they are seen in
 // (a check box listed under its label before the field beside it). The chain is set from
 // the positions instead: rows from top to bottom, each row from left to right, the
-// controls inside a group box together where the box stands.
+// controls inside a group box together where the box stands; a text field labelled by the
+// radio button before it on its row comes before that radio button.
 
 class QWidget;
 

@@ -84,6 +84,18 @@ std::string HookText(void (*hook)(LStringLongTemplate<char>&)) {
     return text.c_str();
 }
 
+// The maker's pages without an address are not offered: they would open nothing.
+void OfferOnlyPagesWithAddresses(QMenu* help) {
+    for (QAction* item : help->actions()) {
+        const int command = LCocoaMenuImpl::itemCommand(item);
+        if (!MakerPageKey(command))
+            continue;
+        LStringLongTemplate<char> address;
+        LFrameWindowMakerPageAddress(command, address);
+        item->setVisible(address.c_str()[0] != 0);
+    }
+}
+
 } // namespace
 
 void LFrameWindowSetHooks(const LFrameWindowHooks& hooks) {
@@ -203,6 +215,12 @@ void LFrameWindow::AddStandardMenuItems() {
     }
     LMenuAdd(windowMenu, kHelpMenu, 0, std::size(kHelpMenu), kStandardKeys,
              std::size(kStandardKeys));
+    // The settings can change while the window is open: looked at each time the menu opens.
+    if (QMenu* help = LCocoaMenuImpl::getSubmenu(windowMenu.pNSMenu, kHelpMenu[0].szCaption)) {
+        QObject::connect(help, &QMenu::aboutToShow, help,
+                         [help] { OfferOnlyPagesWithAddresses(help); });
+        OfferOnlyPagesWithAddresses(help);
+    }
 }
 
 void LFrameWindow::LayoutControls(int width, int height) {

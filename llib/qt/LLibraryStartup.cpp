@@ -1,5 +1,6 @@
 #include "llib/qt/LLibraryStartup.h"
 
+#include "llib/qt/LHelpUnavailable.h"
 #include "llib/qt/LKeyHandler.h"
 
 const LKeyToCommandMap LPreviewWindowKeyToCommandMapList[] = {
@@ -10,4 +11,5 @@ const LKeyToCommandMap LPreviewWindowKeyToCommandMapList[] = {
 
 void LLibraryStartupInit() {
     LKeyHandler::KeyDown = LKey();
+    LHelpInstallUnavailableMessage();
 }

@@ -1,6 +1,7 @@
 #include "llib/qt/LMacWindow.h"
 
 #include "llib/gen/LWebPage.h"
+#include "llib/qt/LCocoaDateTime.h"
 #include "llib/qt/LFocusChain.h"
 #include "llib/qt/LMacWindowManager.h"
 #include "llib/qt/LScrollView.h"
@@ -274,6 +275,9 @@ void LMacWindow::Command(int id, int detail) {
         if (QWidget* focus = QApplication::focusWidget())
             if (hWindow && hWindow->isAncestorOf(focus))
                 focus->clearFocus();
+        // A date refused as the focus left it is not recorded as the date shown instead.
+        if (LCocoaDateTimeRecallRefusal(hWindow))
+            break;
         if (CmOk())
             Close(kCmOk);
         break;

@@ -165,6 +165,13 @@ void LCocoaWindowImpl::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // F1 asks the window for its help, as its Help button does.
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && m_pManager) {
+        if (LMacWindow* window = m_pManager->GetLlibWindow())
+            window->PostCommand(kCmHelp);
+        event->accept();
+        return;
+    }
     // Return and Enter reach here when the key handler left them: only a button made the
     // Return button presses, never QDialog's default button.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -4,7 +4,6 @@
 
 #include "llib/gen/LUserSettings.h"
 #include "llib/gen/LWebPage.h"
-#include "llib/qt/LAlert.h"
 #include "llib/qt/LCocoaMenuImpl.h"
 #include "llib/qt/LFrameWindow.h"
 #include "llib/qt/LGuiIconQt.h"
@@ -35,12 +34,6 @@ const LKeyToCommandMap kStandardKeys[] = {
     {LKey(0x10048, false), kCmMainHide},        // Ctrl+H
     {LKey(0x3002F, false), kCmMainProductHelp}, // Ctrl+?
 };
-
-// Help without help pages installed or an online help address set.
-constexpr const char* kNoHelpCaption = "ヘルプを開けません";
-constexpr const char* kNoHelpText =
-    "このコンピューターにはヘルプのページがインストールされておらず、オンラインヘルプの"
-    "アドレスも設定されていません。";
 
 bool IsMakerPageCommand(int command) {
     switch (command) {
@@ -347,12 +340,6 @@ void LMainWindow::NotifyTray(const char* text, const char* title, int timeoutSec
 }
 
 void LMainWindow::CmHelp() {
-    char address[kLWebAddressSize];
-    LHelpGetHelpPageFilePath(address, "index");
-    if (!address[0]) {
-        ::PopupBoxInfo(hWindow, kNoHelpText, kNoHelpCaption);
-        return;
-    }
     LOpenHelpPage(hWindow, "index");
 }
 

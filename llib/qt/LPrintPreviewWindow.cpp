@@ -119,11 +119,11 @@ void LPrintPreviewWindow::CmPreviousPage() {
     UpdatePrintPreviewPage();
 }
 
-bool LPrintPreviewWindow::CmPrint() {
+bool LPrintPreviewWindow::CmPrint(LPrintOutcome* outcome) {
     // The same paper table as every other print command: A5 and A6 stay themselves.
     LPrintSettings settings =
         LPrintSettingsForPaperSize(static_cast<LPrint::PaperSize>(iPaperSize));
-    return LPrinter::PrintToPrinterWithSettingsV(nullptr, settings, *pPrintFunction);
+    return LPrinter::PrintToPrinterWithSettingsV(nullptr, settings, *pPrintFunction, outcome);
 }
 
 void LPrintPreviewWindow::Command(int id, int detail) {

@@ -12,6 +12,7 @@
 #include <string>
 
 class LPrintFunction;
+struct LPrintOutcome;
 
 inline constexpr int kIdPrintPreviewPage = 101;
 inline constexpr int kCmPreviewPrint = 1001;
@@ -43,7 +44,8 @@ public:
 
     // Prints what is previewed through the print panel on the preview's paper; whether
     // it was printed.
-    bool CmPrint();
+    // outcome, when given, receives why nothing was printed or that the printer is stopped.
+    bool CmPrint(LPrintOutcome* outcome = nullptr);
     void CmNextPage();
     void CmPreviousPage();
     // Shows the current page and its counter.

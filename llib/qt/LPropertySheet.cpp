@@ -240,8 +240,14 @@ void LPropertySheet::ResizeAndRelayout(LPropertyPage* page) {
     // The style's own tabs may need more than the labels: all of them stay in view.
     tabs = std::max(tabs, pTabView->tabBar()->sizeHint().width());
 
-    const int w = std::max(tabs, int(scale * page->pageWidth));
-    const int h = int(scale * page->pageHeight) + 4 * g;
+    int pageWidth = page->pageWidth, pageHeight = page->pageHeight;
+    if (bOneSize)
+        for (const LPropertyPage* other : PageList()) {
+            pageWidth = std::max(pageWidth, other->pageWidth);
+            pageHeight = std::max(pageHeight, other->pageHeight);
+        }
+    const int w = std::max(tabs, int(scale * pageWidth));
+    const int h = int(scale * pageHeight) + 4 * g;
     const int inset = int(scale * kTabViewInset);
     pTabView->setGeometry(m - inset / 2, g / 2, w + inset, h);
 

@@ -89,6 +89,9 @@ public:
     // Points, the largest of the added records.
     int largestPageWidth = 0;
     int largestPageHeight = 0;
+    // Every tab at the size of the largest page: the sheet keeps its size as the tabs
+    // change.
+    bool bOneSize = false;
     char szCaption[kLDialogCaptionSize] = {};
     // In tab order.
     LVector<LPropertyPage*> pages;

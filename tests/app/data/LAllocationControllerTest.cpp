@@ -201,6 +201,34 @@ TEST_F(LAllocationControllerTest, GivenInvoicesAreAppliedInFull) {
     EXPECT_EQ(controller.GetList().Find("I3")->iApplied, 300);
 }
 
+// A changed amount keeps the rows' priorities: a lower one takes from the rows of lowest
+// priority, a higher one fills the given invoice up to what it owes before the others take
+// the rest in priority order, and what nobody owes is left over.
+TEST_F(LAllocationControllerTest, AChangedAmountFillsTheGivenInvoiceFirst) {
+    LAllocationController controller(Profile(), false);
+    controller.LoadCustomer("A");
+    controller.ApplyInvoices("I3");
+    ASSERT_EQ(Keys(controller), (std::vector<std::string>{"I1", "I2", "I3", "P1"}));
+    struct Case {
+        long long amount;
+        std::vector<long long> applied;
+        long long left;
+    } cases[] = {
+        {500, {0, 0, 500, 0}, 0},
+        {1500, {0, 0, 1500, 0}, 0},
+        {4500, {2000, 500, 2000, 0}, 0},
+        {1000, {0, 0, 1000, 0}, 0},
+        {10000, {2000, 2000, 2000, 0}, 4000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        controller.SetAmount(c.amount);
+        controller.ServeAndTopUp();
+        EXPECT_EQ(Applied(controller), c.applied);
+        EXPECT_EQ(controller.GetAmountLeft(true, true), c.left);
+    }
+}
+
 // An edited payment's own shares count as owed again when its amount is spread anew; a
 // key beyond the shorter of its two lists, or an amount that does not parse, does not
 // hide an invoice.

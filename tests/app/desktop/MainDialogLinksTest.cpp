@@ -5,6 +5,7 @@
 #include "app/desktop/MainDialogContent.h"
 #include "llib/gen/LProductInfo.h"
 #include "llib/gen/LUserSettings.h"
+#include "llib/platform/LMakerServices.h"
 #include "llib/platform/LShareLinks.h"
 #include "llib/qt/LCocoaMenuImpl.h"
 #include "llib/qt/LCocoaToolbarImpl.h"
@@ -66,6 +67,24 @@ TEST_F(MainDialogLinksTest, TheHelpMenuLinksTheTutorialOnlyWhenItsPageIsSet) {
     EXPECT_TRUE(items[3]->isSeparator());
     window->Command(kCmHelpLinkFirst, 0);
     EXPECT_EQ(Opened(), "https://maker.example/jp/tutorial.html\n");
+}
+
+// Feedback goes to the maker's first site: without one the item is not offered and its
+// command says why; with one it opens the site's suggestions page.
+TEST_F(MainDialogLinksTest, FeedbackIsOfferedOnlyWithTheMakersSite) {
+    Start();
+    EXPECT_EQ(LCocoaMenuImpl::findFirstItem(HelpMenu(), kCmMainFeedback), nullptr);
+    window->Command(kCmMainFeedback, 0);
+    ASSERT_EQ(asker.questions.size(), 1u);
+    EXPECT_EQ(asker.questions[0].caption, "フィードバック");
+    Close();
+
+    LUserSettingSetString(kLMakerServicesSection, "FirstSite", "maker.example");
+    Start();
+    EXPECT_NE(LCocoaMenuImpl::findFirstItem(HelpMenu(), kCmMainFeedback), nullptr);
+    window->Command(kCmMainFeedback, 0);
+    EXPECT_EQ(Opened().rfind("https://maker.example/suggestions/jp/index.html?", 0), 0u);
+    EXPECT_EQ(asker.questions.size(), 1u);
 }
 
 TEST_F(MainDialogLinksTest, TheShareMenuHoldsOnlyTheItemsWhosePagesAreSet) {

@@ -1,18 +1,24 @@
 // The print template: what the print panel starts from for a document's paper, and a
 // printout through the test's own print server with the panel's choice scripted.
 
+#include "app/net/LOutputPrinting.h"
 #include "app/net/LOutputTemplates.h"
 #include "app/print/LEnvelopeComposer.h"
 #include "app/print/LInvoiceComposer.h"
+#include "app/print/LSendLogPrintout.h"
 #include "llib/gen/LClock.h"
 #include "llib/graphics/LPrintInfo.h"
+#include "tests/app/net/OutputTestSupport.h"
 #include "tests/app/print/InvoiceTestSupport.h"
+#include "tests/app/print/PrintTestSupport.h"
 #include "tests/llib/graphics/CupsTestServer.h"
 #include "tests/llib/graphics/PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -124,6 +130,71 @@ TEST_F(OutputPrintTest, PrintsThroughThePanelsChoiceAndKeepsTheBusinessPaper) {
     ASSERT_TRUE(LQVPrintToPrinterCopySettings(Profile(), nullptr, portrait)) << server.LogTail();
     ASSERT_EQ(server.WaitForJobs(), 2) << server.LogTail();
     EXPECT_EQ(StoredPaperSize(), "0");
+}
+
+// No printer set up: the print says so and offers a PDF, written where the save panel
+// chose; nothing counts as printed and the paper option stays.
+TEST_F(OutputPrintTest, WithoutAPrinterAPDFIsOffered) {
+    print_test::UseNoPrintServer();
+    SetOptions("Options", {{"PaperSize", "1"}});
+    output_test::ScriptedSendSteps steps;
+    steps.panelChoice = Home().Path("請求書 INV-1.pdf");
+    ScriptedPrintPanel panel;
+    LInvoicePrinterData data(Profile(), "INV-1");
+    EXPECT_FALSE(LQVPrintToPrinterCopySettings(Profile(), output_test::TestParentView(), data));
+    ASSERT_EQ(steps.alerts.size(), 1u);
+    EXPECT_EQ(steps.alerts[0].text, std::string(kLPrintNoPrinter) + kLPrintOfferPDF);
+    EXPECT_EQ(steps.alerts[0].first, kLPrintSavePDFButton);
+    EXPECT_TRUE(panel.seen.empty()) << "no print panel without a printer";
+    EXPECT_NE(print_test::PdfText(steps.panelChoice).find("INV-1"), std::string::npos);
+    EXPECT_EQ(StoredPaperSize(), "1");
+
+    // Declined, nothing is written; the send log, which has no PDF, is only told.
+    steps.alertAnswers = {2};
+    std::filesystem::remove(steps.panelChoice);
+    EXPECT_FALSE(LQVPrintToPrinterCopySettings(Profile(), output_test::TestParentView(), data));
+    EXPECT_FALSE(std::filesystem::exists(steps.panelChoice));
+    LLogPrinterData log(Profile(), "INV-1");
+    EXPECT_FALSE(LQVPrintToPrinterCopySettings(Profile(), output_test::TestParentView(), log));
+    ASSERT_EQ(steps.alerts.size(), 3u);
+    EXPECT_EQ(steps.alerts[2].text, kLPrintNoPrinter);
+    EXPECT_EQ(steps.alerts[2].second, "");
+    EXPECT_EQ(steps.panelProposals.size(), 1u);
+}
+
+// A queue that refuses jobs: the printer's answer is told with the PDF offered. A stopped
+// queue takes the job and the user is told that it waits there.
+TEST_F(OutputPrintTest, ARefusingOrStoppedQueueIsTold) {
+    output_test::ScriptedSendSteps steps;
+    steps.alertAnswers = {2, 1};
+    ScriptedPrintPanel panel;
+    LInvoicePrinterData data(Profile(), "INV-1");
+    {
+        print_test::CupsTestServer server;
+        ASSERT_TRUE(server.IsRunning()) << server.Problem() << server.LogTail();
+        ASSERT_TRUE(server.RefuseJobs()) << server.LogTail();
+        EXPECT_FALSE(LQVPrintToPrinterCopySettings(Profile(), output_test::TestParentView(), data));
+    }
+    ASSERT_EQ(steps.alerts.size(), 1u);
+    EXPECT_EQ(steps.alerts[0].text.rfind(std::string("印刷できませんでした。プリンタ「") +
+                                             print_test::kTestQueue +
+                                             "」が印刷を受け付けませんでした",
+                                         0),
+              0u)
+        << steps.alerts[0].text;
+    EXPECT_EQ(steps.alerts[0].first, kLPrintSavePDFButton);
+    EXPECT_TRUE(steps.panelProposals.empty()) << "declined";
+
+    print_test::CupsTestServer stopped;
+    ASSERT_TRUE(stopped.IsRunning()) << stopped.Problem() << stopped.LogTail();
+    ASSERT_TRUE(stopped.StopQueue()) << stopped.LogTail();
+    EXPECT_TRUE(LQVPrintToPrinterCopySettings(Profile(), output_test::TestParentView(), data))
+        << stopped.LogTail();
+    ASSERT_EQ(steps.alerts.size(), 2u);
+    EXPECT_EQ(steps.alerts[1].text,
+              std::string("プリンタ「") + print_test::kTestQueue +
+                  "」は停止しています。印刷はプリンタが再開されるまで待機します。");
+    EXPECT_EQ(steps.alerts[1].second, "");
 }
 
 } // namespace

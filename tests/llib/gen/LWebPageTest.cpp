@@ -1,6 +1,7 @@
 #include "llib/gen/LWebPage.h"
 
 #include "llib/gen/LString.h"
+#include "llib/gen/LUserSettings.h"
 
 #include "tests/common/LTestEnvironment.h"
 #include "tests/llib/gen/LProgramTestSupport.h"
@@ -10,6 +11,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -123,9 +125,28 @@ TEST_F(LWebPageTest, HelpPagesAreLocalFilesElseOnline) {
 
     // The program's own help folder has no such page: the online address is opened.
     std::string record = InstallOpener();
-    LOpenHelpPage(nullptr, "tallion-no-such-page");
+    EXPECT_TRUE(LOpenHelpPage(nullptr, "tallion-no-such-page"));
     EXPECT_EQ(FirstLine(tallion_test::WaitForFile(record)),
               "https://help.example/tallion-no-such-page?usage=1");
+}
+
+std::vector<const void*> gUnavailableViews;
+
+// Help with no address for its page says why over the asking view, instead of doing
+// nothing; a page with an address is opened and nothing is said.
+TEST_F(LWebPageTest, HelpWithoutAnAddressSaysWhy) {
+    gUnavailableViews.clear();
+    LHelpSetUnavailableFunction([](const void* view) { gUnavailableViews.push_back(view); });
+    const int view = 0;
+    EXPECT_FALSE(LOpenHelpPage(&view, "tallion-no-such-page"));
+    EXPECT_EQ(gUnavailableViews, std::vector<const void*>{&view});
+    EXPECT_EQ(LUserSettingGet<int>("Software", "HelpOpens", 0), 0)
+        << "nothing opened, nothing counted";
+    LHelpSetOnlineHelpPageURLFunction(OnlineAddress);
+    InstallOpener();
+    EXPECT_TRUE(LOpenHelpPage(&view, "tallion-no-such-page"));
+    EXPECT_EQ(gUnavailableViews.size(), 1u);
+    LHelpSetUnavailableFunction(nullptr);
 }
 
 } // namespace

@@ -25,6 +25,8 @@ namespace {
 
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
 constexpr const char* kLpadmin = "/usr/sbin/lpadmin";
+constexpr const char* kCupsReject = "/usr/sbin/cupsreject";
+constexpr const char* kCupsDisable = "/usr/sbin/cupsdisable";
 constexpr auto kPollStep = std::chrono::milliseconds(100);
 constexpr int kStartPolls = 150;
 constexpr int kJobPolls = 600;
@@ -238,6 +240,14 @@ int CupsTestServer::WaitForJobs() {
         std::this_thread::sleep_for(kPollStep);
     }
     return -1;
+}
+
+bool CupsTestServer::RefuseJobs() {
+    return Run({kCupsReject, "-h", m_socket, kTestQueue}, m_root + "/setup.log");
+}
+
+bool CupsTestServer::StopQueue() {
+    return Run({kCupsDisable, "-h", m_socket, kTestQueue}, m_root + "/setup.log");
 }
 
 std::string CupsTestServer::LogTail() const {

@@ -34,6 +34,10 @@ public:
     int WaitForJobs();
     // The end of the server's log, for failure messages.
     std::string LogTail() const;
+    // The queue refuses new jobs (cupsreject), or takes them while stopped (cupsdisable);
+    // false when the command failed.
+    bool RefuseJobs();
+    bool StopQueue();
 
 private:
     bool Start();

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QTabBar>
+
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -55,7 +58,7 @@ protected:
 };
 
 // The credits tab widens the box and shows only the text; the first tab brings the
-// about page back at its own size.
+// about page back at its own size, never narrower than every tab title whole.
 TEST_F(AboutBoxTest, TabsSwitchBetweenAboutAndTextPages) {
     ASSERT_TRUE(LSharedSettingSetString("Distributor", "Name", "株式会社サンプル販売"));
     ASSERT_TRUE(LSharedSettingSetString("Distributor", "URL", "www.example.jp/tallion"));
@@ -64,12 +67,15 @@ TEST_F(AboutBoxTest, TabsSwitchBetweenAboutAndTextPages) {
     EXPECT_EQ(box.GetCocoaWindow()->windowModality(), Qt::NonModal) << "Open returns at once";
     EXPECT_EQ(box.GetCocoaWindow()->windowTitle(), QStringLiteral("Tallion情報"));
     const int cw = int(box.fCharWidthPixels), ch = int(box.fCharHeightPixels);
-    const QSize about(int(42.5 * cw + 0.5), 15 * ch);
+    auto* tabs = dynamic_cast<LCocoaTabViewImpl*>(box.GetControl(kIdAboutTabs));
+    ASSERT_NE(tabs, nullptr);
+    const int titles = tabs->tabBar()->sizeHint().width();
+    EXPECT_GE(tabs->tabBar()->width(), titles) << "a title cut";
+    const QSize about(std::max(int(42.5 * cw + 0.5), Client(box).width()), 15 * ch);
+    EXPECT_GE(about.width(), int(42.5 * cw + 0.5));
     const QSize text(int(62.5 * cw + 0.5), int(35.3 * ch + 0.5));
     EXPECT_EQ(Client(box), about);
 
-    auto* tabs = dynamic_cast<LCocoaTabViewImpl*>(box.GetControl(kIdAboutTabs));
-    ASSERT_NE(tabs, nullptr);
     ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("ライセンス条項"));
     EXPECT_EQ(tabs->tabText(2), QStringLiteral("クレジット"));
@@ -81,6 +87,7 @@ TEST_F(AboutBoxTest, TabsSwitchBetweenAboutAndTextPages) {
 
     tabs->selectTab(2);
     EXPECT_EQ(Client(box), text);
+    EXPECT_GE(tabs->tabBar()->width(), titles);
     for (int id : {kIdAboutIcon, kIdAboutProductName, kIdAboutVersion, kIdAboutDistributor,
                    kIdAboutHomePage})
         EXPECT_FALSE(Shown(box, id)) << id;

@@ -4,16 +4,21 @@
 #include "LControlTestWindow.h"
 
 #include "llib/gen/LUserSettings.h"
+#include "llib/gen/LWebPage.h"
+#include "llib/qt/LCocoaMenuImpl.h"
 #include "llib/qt/LFrameWindow.h"
 #include "llib/qt/LMacWindowManager.h"
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -175,6 +180,45 @@ TEST_F(FrameWindowTest, MakerPageAddresses) {
     LUserSettingSetString("Software", "IID", "A&B");
     LFrameWindowMakerPageAddress(kCmFrameBugReportPage, address);
     EXPECT_NE(std::string(address.c_str()).find("&iid=A%26B&"), std::string::npos);
+}
+
+std::vector<const void*> gHelpAskedOver;
+
+// The Help menu offers a maker's page only once its address is set, looked at again each
+// time it opens; F1 asks for the window's help, which says why it cannot open.
+TEST_F(FrameWindowTest, HelpOffersOnlyPagesWithAnAddressAndF1AsksForHelp) {
+    static const LMenuItem kMenu[] = {
+        {-1, "ファイル", -1}, {kCmNewRecord, "新規", -1}, {-1, nullptr, -1}};
+    gHelpAskedOver.clear();
+    LHelpSetUnavailableFunction([](const void* view) { gHelpAskedOver.push_back(view); });
+    TestFrame frame;
+    std::vector<bool> before, after;
+    frame.whenRunning = [&](TestFrame& f) {
+        f.SetMenu(kMenu, std::size(kMenu), nullptr, 0);
+        QMenu* help = LCocoaMenuImpl::getSubmenu(f.windowMenu.pNSMenu, "ヘルプ");
+        ASSERT_TRUE(help);
+        const int pages[] = {kCmFrameHomePage, kCmFrameSupportPage, kCmFrameSuggestionsPage,
+                             kCmFrameBugReportPage, kCmFrameForumPage};
+        auto offered = [&] {
+            std::vector<bool> shown;
+            for (int page : pages)
+                shown.push_back(LCocoaMenuImpl::findFirstItem(help, page)->isVisible());
+            return shown;
+        };
+        before = offered();
+        LUserSettingSetString(kLMakerPagesSection, "Support", "https://example.test/support");
+        emit help->aboutToShow();
+        after = offered();
+        EXPECT_TRUE(LCocoaMenuImpl::findFirstItem(help, kCmHelp)->isVisible());
+        QTest::keyClick(f.GetControl(kList), Qt::Key_F1);
+        Settle();
+        EXPECT_EQ(gHelpAskedOver, std::vector<const void*>{f.hWindow});
+        f.SendCommand(kCmFrameClose);
+    };
+    frame.Open(owner.hWindow, "", 60, 20, 40, 15);
+    LHelpSetUnavailableFunction(nullptr);
+    EXPECT_EQ(before, std::vector<bool>(5, false));
+    EXPECT_EQ(after, (std::vector<bool>{false, true, false, false, false}));
 }
 
 // The size is saved under the window's name when it closes and restored at the next

@@ -195,6 +195,40 @@ TEST_F(ListViewTest, StretchingColumnsTakeTheirContentFirst) {
     EXPECT_EQ(customer + person, room);
 }
 
+// A fixed column whose cells are cut grows as far as the stretching columns can give up
+// room above their least widths, and no further; then they take the rest again. Without a
+// cut cell nothing moves. Fitted, the list wants no more than it has.
+TEST_F(ListViewTest, CutFixedColumnsGrowWithinTheRoom) {
+    static const LVColDynamicGlobal kItemColumns[] = {
+        {"品目コード", 10, 0, 1}, {"品名", 25, 0, 1}, {"税金 ", 6, 0, 0}, {nullptr, -1, 0, 0}};
+    MakeList(kItemColumns);
+    const char* row[] = {"W1", "ウィジェット", "デフォルト（消費税）"};
+    manager->addRow(row, 3);
+    const int before = manager->getColumnWidth(2);
+    const int cell = list->fontMetrics().horizontalAdvance(QString::fromUtf8(row[2]));
+    ASSERT_LT(before, cell) << "the tax cell is cut as the columns come";
+    manager->ReloadAndRestoreSelectionsNow(true);
+    auto fitted = [&](int listWidth) {
+        window.MoveControlPixels(kList, 10, 10, listWidth, 300);
+        manager->setColumnWidth(before, 2);
+        manager->fitFixedColumnsWithinRoom(100);
+        return std::tuple(manager->getColumnWidth(0), manager->getColumnWidth(1),
+                          manager->getColumnWidth(2));
+    };
+    const auto [code, description, tax] = fitted(800);
+    EXPECT_GT(tax, cell);
+    EXPECT_EQ(code + description + tax, list->viewport()->width());
+    EXPECT_LE(manager->wantedWidth(), list->viewport()->width());
+    // The stretching columns at their least leave the tax column less than it wants.
+    const auto [narrowCode, narrowDescription, narrowTax] = fitted(340);
+    EXPECT_GE(narrowTax, before);
+    EXPECT_LT(narrowTax, cell);
+    EXPECT_EQ(narrowCode + narrowDescription + narrowTax, list->viewport()->width());
+    // Nothing cut, nothing grows.
+    manager->setItemText("10%", 0, 2);
+    EXPECT_EQ(std::get<2>(fitted(800)), before);
+}
+
 TEST_F(ListViewTest, InvoiceColumnsWidthsAndStoredWidths) {
     MakeList(kInvoiceColumns, "InvoiceListColumnWidths");
     QHeaderView* header = list->header();

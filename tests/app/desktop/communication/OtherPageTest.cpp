@@ -4,6 +4,7 @@
 #include "app/desktop/LFaxSettingsDlg.h"
 #include "app/desktop/LOtherPage.h"
 #include "app/layouts/DlgGendlgOTHER.h"
+#include "llib/gen/LProductInfo.h"
 #include "llib/gen/LUser.h"
 #include "tests/app/desktop/communication/CommunicationTestSupport.h"
 #include "tests/common/LTestEnvironment.h"
@@ -139,6 +140,18 @@ TEST_F(OtherPageTest, TheFaxGatewayIsADomain) {
         });
         EXPECT_EQ(UserSetting("Fax", "Gateway"), c.stored ? c.stored : "before.example.com")
             << c.typed;
+    }
+}
+
+// The link to the recommended gateways is offered only once its page has an address.
+TEST_F(OtherPageTest, TheGatewaysLinkNeedsItsAddress) {
+    for (const char* address : {"", "https://maker.example/fax.html"}) {
+        LUserSettingSetString(kLMakerPagesSection, "FaxGateways", address);
+        Kit().When("Fax設定", [&](UserSteps& dialog) {
+            EXPECT_EQ(dialog.Visible(kIdFaxSettingsGatewaysLink), address[0] != 0) << address;
+            dialog.Press(kCmCancel);
+        });
+        Kit().Run([&] { return LFaxSettingsDialogOpen(Kit().HostView()); });
     }
 }
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace tallion_test {
 namespace {
 
@@ -239,14 +241,17 @@ TEST_F(CustomerListTest, InvoiceEditorTakesTheChosenCustomer) {
     Kit().Run([&] { return dialog.Open(Kit().HostView()); });
 }
 
-// Ctrl+Q starts a quote for the selected customer and never quits; Ctrl+O starts an order
-// the same way, and Ctrl+Y a payment from that customer. Without a selected row the keys
-// do nothing.
+// Ctrl+Shift+Q starts a quote for the selected customer; Ctrl+Q, which quits in the main
+// window, does nothing here. Ctrl+O starts an order the same way, and Ctrl+Y a payment from
+// that customer. Without a selected row the keys do nothing.
 TEST_F(CustomerListTest, DocumentKeysStartDocumentsAndNeverQuit) {
     Kit().When(kLCustomerListCaptionText, [&](UserSteps& list) {
-        list.Key(Qt::Key_Q, Qt::ControlModifier);
+        list.Key(Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_TRUE(Kit().Questions().empty());
         list.SelectRows(kCustomerList, {RowOf(list, "伊藤商店")});
+        list.Key(Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_TRUE(list.IsOpen());
+        EXPECT_EQ(Kit().ShownWindows().size(), 1u) << "Ctrl+Q makes no quote";
         for (const char* editor : {"新規見積書", "新規受注書"})
             Kit().When(editor, [](UserSteps& document) {
                 EXPECT_EQ(document.Text(kIdOrdCustomer), "伊藤商店");
@@ -256,8 +261,11 @@ TEST_F(CustomerListTest, DocumentKeysStartDocumentsAndNeverQuit) {
             EXPECT_EQ(payment.Text(kIdPaymentCustomer), "伊藤商店");
             payment.Press(kCmCancel);
         });
-        for (int key : {Qt::Key_Q, Qt::Key_O, Qt::Key_Y}) {
-            list.Key(key, Qt::ControlModifier);
+        for (auto [key, modifiers] :
+             {std::pair{Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier},
+              std::pair{Qt::Key_O, Qt::KeyboardModifiers(Qt::ControlModifier)},
+              std::pair{Qt::Key_Y, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+            list.Key(key, modifiers);
             EXPECT_TRUE(list.IsOpen()) << key;
         }
         list.Key(Qt::Key_Escape);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace tallion_test {
 namespace {
 
@@ -39,17 +42,32 @@ TEST_F(CustomerSheetTest, CustomerSheetScreens) {
     MakeRecord("Invoices", "10002",
                {{"Customer", "株式会社山田商事"}, {"Date", "2026-03-12"}, {"Total", "44600"}});
     char key[kLFixedBufferSize] = "株式会社山田商事";
+    // The sheet keeps one size whichever tab shows.
+    std::vector<std::pair<int, int>> sizes;
+    auto noteSize = [&](UserSteps& sheet) {
+        int width = 0, height = 0;
+        sheet.Window().GetClientSize(width, height);
+        sizes.emplace_back(width, height);
+    };
     EXPECT_FALSE(RunSheet(key, [&](UserSteps& sheet) {
         Tab(sheet, kMainTab);
+        noteSize(sheet);
         Grab(sheet, "customer_sheet_main");
         Tab(sheet, kOtherTab);
+        noteSize(sheet);
         Grab(sheet, "customer_sheet_other");
         UserSteps info = Tab(sheet, kInfoTab);
         info.Press(kIdCustomerSearchInvoices);
         EXPECT_EQ(info.Rows(kIdCustomerInvoices), 2);
+        noteSize(sheet);
         Grab(sheet, "customer_sheet_info");
+        Tab(sheet, kMainTab);
+        noteSize(sheet);
         sheet.Press(kCmCancel);
     }));
+    ASSERT_EQ(sizes.size(), 4u);
+    for (const auto& size : sizes)
+        EXPECT_EQ(size, sizes.front());
     char fresh[kLFixedBufferSize] = {};
     EXPECT_FALSE(RunSheet(fresh, [&](UserSteps& sheet) {
         Grab(sheet, "customer_sheet_new");

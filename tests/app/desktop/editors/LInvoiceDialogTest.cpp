@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -541,8 +542,14 @@ TEST_F(InvoiceEditorTest, NoCustomersBubble) {
     });
 }
 
+// Whether the hidden owner file of a draft is left in the drafts folder.
+bool OwnerFileLeft(const std::string& shared, const std::string& key) {
+    return std::filesystem::exists(shared + "/InvoicesDrafts/." + key + ".owner");
+}
+
 // Cancelling a new invoice with lines asks; "キャンセル" keeps it open, "破棄" drops the
-// draft. OK without a customer says so at the customer and keeps the editor open.
+// draft. OK without a customer says so at the customer and keeps the editor open. Dropped,
+// the draft leaves no owner file behind, with lines or without.
 TEST_F(InvoiceEditorTest, CancelAndOkOfANewInvoice) {
     LInvoiceDialog dialog(Profile(), "", "", false, false, false, false);
     std::string key;
@@ -562,7 +569,18 @@ TEST_F(InvoiceEditorTest, CancelAndOkOfANewInvoice) {
     });
     EXPECT_FALSE(Kit().Run([&] { return dialog.Open(Kit().HostView()); }));
     EXPECT_FALSE(Stored("InvoicesDrafts", key).Exists());
+    EXPECT_FALSE(OwnerFileLeft(SharedFolder(), key));
     EXPECT_EQ(Stored("Misc", "Invoice").Get("DraftNumber"), "1");
+
+    LInvoiceDialog empty(Profile(), "", "", false, false, false, false);
+    Kit().When(kNewCaption, [&](UserSteps& user) {
+        key = empty.GetInvoiceKey();
+        EXPECT_TRUE(OwnerFileLeft(SharedFolder(), key)) << "held while the editor is open";
+        user.Press(kCmCancel);
+    });
+    EXPECT_FALSE(Kit().Run([&] { return empty.Open(Kit().HostView()); }));
+    EXPECT_FALSE(Stored("InvoicesDrafts", key).Exists());
+    EXPECT_FALSE(OwnerFileLeft(SharedFolder(), key));
 }
 
 // The options button opens the settings on the invoice page; after OK the editor shows

@@ -2,8 +2,10 @@
 
 #include "app/desktop/LAppStartup.h"
 #include "app/desktop/LDesktopSendWindowSteps.h"
+#include "llib/gen/LWebPage.h"
 #include "llib/qt/LCocoaTooltip.h"
 #include "llib/qt/LCommandRouting.h"
+#include "llib/qt/LHelpUnavailable.h"
 #include "llib/qt/LMacWindow.h"
 #include "llib/qt/LMacWindowManager.h"
 #include "llib/qt/LNotYetAvailable.h"
@@ -83,6 +85,8 @@ DesktopKit::DesktopKit()
     // windows draw in the program's font.
     LSendSetWindowSteps(&LDesktopSendWindowStepsInstance());
     LAppSetApplicationFont();
+    // Help without an address says why over the asking window, as in the program.
+    LHelpInstallUnavailableMessage();
     m_pHost = std::make_unique<KitHostWindow>();
     QApplication::setActiveWindow(m_pHost->GetCocoaWindow());
     LGuiSetQuestionAsker(this);
@@ -98,6 +102,7 @@ DesktopKit::~DesktopKit() {
     qApp->removeEventFilter(this);
     LGuiSetQuestionAsker(m_pPreviousAsker);
     LSendSetWindowSteps(m_pPreviousSendSteps);
+    LHelpSetUnavailableFunction(nullptr);
     m_pHost.reset();
     RunUntilIdle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

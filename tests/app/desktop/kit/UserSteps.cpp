@@ -278,6 +278,17 @@ void UserSteps::SetDate(int id, int year, int month, int day) {
     Done();
 }
 
+void UserSteps::TypeDate(int id, int section, const std::string& text) {
+    auto* edit = dynamic_cast<QDateTimeEdit*>(UsableControl(id, "type a date into"));
+    if (!edit)
+        return;
+    edit->setFocus(Qt::MouseFocusReason);
+    m_kit.RunUntilIdle();
+    edit->setCurrentSection(QDateTimeEdit::Section(section));
+    TypeKeys(edit, Q(text));
+    Done();
+}
+
 void UserSteps::SelectRows(int listId, const std::vector<int>& rows) {
     LCocoaListViewImpl* list = ListOf(UsableControl(listId, "select rows of"));
     if (!list)

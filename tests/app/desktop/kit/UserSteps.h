@@ -37,6 +37,9 @@ public:
     // Clicks a check box when its state differs, or a radio button.
     void Tick(int id, bool on = true);
     void SetDate(int id, int year, int month, int day);
+    // Types the keys of text into a date field with one of its parts (a QDateTimeEdit
+    // section: year, month or day) selected, as after a click on that part.
+    void TypeDate(int id, int section, const std::string& text);
     // Clicks the first row, Ctrl-clicks the others.
     void SelectRows(int listId, const std::vector<int>& rows);
     // Clicks the cell, types into its editor and leaves it with Tab.

@@ -47,7 +47,7 @@ TEST_F(PaymentTest, NewPaymentSpreadAndOneCellEdited) {
         EXPECT_EQ(user.Cell(kIdPaymentInvoices, 0, kAppliedColumn), "￥2,000");
         EXPECT_EQ(user.Cell(kIdPaymentInvoices, 1, kAppliedColumn), "");
         EXPECT_EQ(user.Cell(kIdPaymentInvoices, 2, kAppliedColumn), "￥3,000");
-        EXPECT_EQ(user.Text(kIdPaymentAmountLeft), "￥0");
+        EXPECT_EQ(user.Text(kIdPaymentAmountLeft), "未割当額：￥0");
         EXPECT_EQ(user.Text(kCmOk), kPaymentRecordOnlyText);
         user.Press(kCmOk);
     }));
@@ -65,6 +65,96 @@ TEST_F(PaymentTest, NewPaymentSpreadAndOneCellEdited) {
     EXPECT_EQ(Balance("A"), "2000");
     EXPECT_EQ(Stored("Customers", "A").Get("Active"), "1");
     EXPECT_EQ(Stored("Misc", "Payment").Get("PreferredRecordAction"), "0");
+}
+
+// Opened for an invoice, each amount typed and left with Tab lands on that invoice up to
+// what it owes, then on the others in priority order; the label beside the list says what
+// is left over. The amount recorded goes where the rows show.
+TEST_F(PaymentTest, TypedAmountsFillTheGivenInvoiceFirstByKeys) {
+    PassFirstUse();
+    char key[kLFixedBufferSize] = {};
+    EXPECT_TRUE(RunPayment(key, "A", "I2", false, [&](UserSteps& user) {
+        ASSERT_EQ(user.Cell(kIdPaymentInvoices, 1, 1), "I2");
+        const struct {
+            const char* typed;
+            const char* rows[3]; // I1, I2, I3
+            const char* left;
+        } steps[] = {
+            {"1000", {"", "￥1,000", ""}, "未割当額：￥0"},
+            {"1500", {"", "￥1,500", ""}, "未割当額：￥0"},
+            {"4500", {"￥2,000", "￥2,000", "￥500"}, "未割当額：￥0"},
+            {"8000", {"￥2,000", "￥2,000", "￥3,000"}, "未割当額：￥1,000"},
+            {"1800", {"", "￥1,800", ""}, "未割当額：￥0"},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.typed);
+            user.Type(kIdPaymentAmount, step.typed);
+            user.Key(Qt::Key_Tab);
+            for (int row = 0; row < 3; ++row)
+                EXPECT_EQ(user.Cell(kIdPaymentInvoices, row, kAppliedColumn), step.rows[row]);
+            EXPECT_EQ(user.Text(kIdPaymentAmountLeft), step.left);
+        }
+        user.Press(kCmOk);
+    }));
+    const StoredRecord payment = Stored("Payments", key);
+    EXPECT_EQ(payment.Get("Amount"), "1800");
+    EXPECT_EQ(payment.Get("InvoiceNumber"), "I2");
+    EXPECT_EQ(Paid("I2"), "1800");
+    EXPECT_EQ(Kit().Questions().size(), 0u);
+}
+
+// Text that is no amount is refused at the field, as in every amount field, and changes
+// neither the rows nor what OK may record; full-width digits are an amount.
+TEST_F(PaymentTest, TextThatIsNoAmountIsRefused) {
+    PassFirstUse();
+    char key[kLFixedBufferSize] = {};
+    EXPECT_FALSE(RunPayment(key, "A", "I2", false, [&](UserSteps& user) {
+        for (const char* typed : {"7万円", "12abc", "--5"}) {
+            SCOPED_TRACE(typed);
+            user.Type(kIdPaymentAmount, typed);
+            user.Key(Qt::Key_Tab);
+            EXPECT_EQ(user.BubbleId(), kIdPaymentAmount);
+            EXPECT_EQ(user.BubbleText(), kPaymentAmountInvalid);
+            EXPECT_EQ(user.Text(kIdPaymentAmount), typed);
+            EXPECT_EQ(user.Cell(kIdPaymentInvoices, 1, kAppliedColumn), "￥2,000");
+            user.Press(kCmOk);
+            EXPECT_TRUE(user.IsOpen());
+            EXPECT_EQ(user.BubbleText(), kPaymentAmountInvalid);
+        }
+        user.Type(kIdPaymentAmount, "１２０");
+        user.Key(Qt::Key_Tab);
+        EXPECT_EQ(user.Text(kIdPaymentAmount), "￥120");
+        EXPECT_EQ(user.Cell(kIdPaymentInvoices, 1, kAppliedColumn), "￥120");
+        user.Press(kCmCancel);
+    }));
+    EXPECT_TRUE(PaymentKeys(SharedFolder()).empty());
+    EXPECT_EQ(Paid("I2"), "0");
+}
+
+// An amount beyond what the invoices owe is recorded only once the user says so; a
+// cancelled question leaves the dialog open and nothing written.
+TEST_F(PaymentTest, AnUnallocatedAmountIsAskedAbout) {
+    PassFirstUse();
+    Kit().Answer("どの請求書にも割り当てられていません", "キャンセル");
+    Kit().Answer("どの請求書にも割り当てられていません", kPaymentUnallocatedRecord);
+    char key[kLFixedBufferSize] = {};
+    EXPECT_TRUE(RunPayment(key, "B", "", false, [&](UserSteps& user) {
+        user.Type(kIdPaymentAmount, "2000");
+        user.Key(Qt::Key_Tab);
+        EXPECT_EQ(user.Text(kIdPaymentAmountLeft), "未割当額：￥500");
+        user.Press(kCmOk);
+        EXPECT_TRUE(user.IsOpen());
+        EXPECT_TRUE(PaymentKeys(SharedFolder()).empty());
+        user.Press(kCmOk);
+    }));
+    ASSERT_EQ(Kit().Questions().size(), 2u);
+    EXPECT_EQ(Kit().Questions()[0].caption, kPaymentUnallocatedCaption);
+    EXPECT_NE(Kit().Questions()[0].text.find("￥500"), std::string::npos);
+    const StoredRecord payment = Stored("Payments", key);
+    EXPECT_EQ(payment.Get("Amount"), "2000");
+    EXPECT_EQ(payment.Get("InvoiceNumber"), "J1");
+    EXPECT_EQ(Paid("J1"), "1500");
+    EXPECT_EQ(Balance("B"), "-500");
 }
 
 // The refusals of a cell leave it and the others as they were.

@@ -7,6 +7,7 @@
 #include "app/desktop/LFaxNumberDlg.h"
 #include "app/desktop/LRecipientPromptFields.h"
 #include "llib/gen/LWebPage.h"
+#include "llib/qt/LHelpUnavailable.h"
 
 #include "tests/app/desktop/prompts/PromptTestSupport.h"
 
@@ -18,6 +19,7 @@
 
 namespace {
 
+using tallion_test::AskedQuestion;
 using tallion_test::kEmailCaption;
 using tallion_test::kFaxCaption;
 using tallion_test::kMultiCaption;
@@ -166,10 +168,12 @@ void RecordHelpPage(char* out, const char* pageName, bool) {
     out[0] = 0;
 }
 
+// Without a help page for it, each says why.
 TEST_F(PromptTest, EachPromptOpensItsOwnHelpTopic) {
     LHelpSetOnlineHelpPageURLFunction(RecordHelpPage);
     gHelpPages.clear();
-    const auto helpThenCancel = [](UserSteps& user) {
+    const auto helpThenCancel = [this](UserSteps& user) {
+        Kit().Answer(kLNoHelpText, "OK");
         user.Press(kCmHelp);
         EXPECT_TRUE(user.IsOpen());
         user.Press(kCmCancel);
@@ -194,6 +198,9 @@ TEST_F(PromptTest, EachPromptOpensItsOwnHelpTopic) {
     EXPECT_EQ(gHelpPages, (std::vector<std::string>{"emailprompt", "faxnumber", "emaildetails",
                                                     "paymentemaildetails", "refundemaildetails",
                                                     "emaildetails", "emailmulti"}));
+    ASSERT_EQ(Kit().Questions().size(), gHelpPages.size());
+    for (const AskedQuestion& question : Kit().Questions())
+        EXPECT_EQ(question.caption, kLNoHelpCaption);
 }
 
 } // namespace

@@ -2,6 +2,11 @@
 // start resets an invoice template's run.
 #include "tests/app/desktop/recurring/RecurringTestSupport.h"
 
+#include <QDateTimeEdit>
+#include <QLocale>
+
+#include <string>
+
 namespace tallion_test {
 namespace {
 
@@ -9,6 +14,65 @@ std::string PickedDay(UserSteps& dialog) {
     char day[kLFixedBufferSize] = {};
     LDateTime::GetDateYYYYHMMHDD(dialog.Window().DTPGetDateTime(kIdRecurringStart).t, day);
     return day;
+}
+
+// The start date typed with the keys into the field with any of its parts selected: the
+// date typed, whole, or a message at the field that it does not exist and the date shown
+// before; Escape takes the typing back. A date refused as the focus leaves for OK holds OK
+// once, with the message shown again.
+TEST_F(RecurringTest, TypedStartDatesAreTakenWholeByKeys) {
+    MakeTemplate("InvoicesRecurring", "RCR1", {{"RecurStart", "2026-01-10"}});
+    constexpr int kYear = QDateTimeEdit::YearSection, kMonth = QDateTimeEdit::MonthSection,
+                  kDay = QDateTimeEdit::DaySection;
+    Kit().Answer("新しい開始日が入力されました。", "続行する");
+    Kit().When(kDlgGendlgRECURRINGDIALOGCaption, [&](UserSteps& dialog) {
+        // The field as a Japanese system shows it; the tests run in the C locale.
+        auto* picker = qobject_cast<QDateTimeEdit*>(dialog.Control(kIdRecurringStart));
+        ASSERT_TRUE(picker);
+        picker->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+        picker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+        const struct {
+            const char* typed;
+            int section;
+            const char* day; // after Tab; the message when refused
+            bool refused;
+        } steps[] = {
+            {"2026/08/31", kYear, "2026-08-31", false},
+            {"2026/02/28", kMonth, "2026-02-28", false},
+            {"2026/02/30", kDay, "2026-02-28", true},
+            {"2026/02/30", kYear, "2026-02-28", true},
+            {"2026/13/01", kMonth, "2026-02-28", true},
+            {"0000/00/00", kYear, "2026-02-28", true},
+            {"15", kDay, "2026-02-15", false},
+            {"4", kMonth, "2026-04-15", false},
+            {"２０２６／０９／３０", kDay, "2026-09-30", false},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(step.typed) + " in section " + std::to_string(step.section));
+            dialog.TypeDate(kIdRecurringStart, step.section, step.typed);
+            dialog.Key(Qt::Key_Tab);
+            EXPECT_EQ(PickedDay(dialog), step.day);
+            if (step.refused) {
+                EXPECT_EQ(dialog.BubbleId(), kIdRecurringStart);
+                EXPECT_EQ(dialog.BubbleText(),
+                          "「" + std::string(step.typed) + "」という日付はありません。");
+            } else {
+                EXPECT_EQ(dialog.BubbleId(), -1);
+            }
+        }
+        dialog.TypeDate(kIdRecurringStart, kYear, "2027/01/01");
+        dialog.Key(Qt::Key_Escape);
+        EXPECT_EQ(PickedDay(dialog), "2026-09-30");
+        EXPECT_TRUE(dialog.IsOpen()) << "Escape took the typing back, not the dialog";
+        dialog.TypeDate(kIdRecurringStart, kDay, "2026/09/31");
+        dialog.Press(kCmOk);
+        ASSERT_TRUE(dialog.IsOpen());
+        EXPECT_EQ(dialog.BubbleText(), "「2026/09/31」という日付はありません。");
+        dialog.Press(kCmOk);
+    });
+    EXPECT_TRUE(Kit().Run(
+        [&] { return LRecurringEditSchedule(Profile(), "RCR1", Kit().HostView(), nullptr); }));
+    EXPECT_EQ(Stored("InvoicesRecurring", "RCR1").Get("RecurStart"), "2026-09-30");
 }
 
 // A new start asked about: cancelling keeps the dialog open and the file as it was;

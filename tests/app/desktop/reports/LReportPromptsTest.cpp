@@ -83,7 +83,7 @@ TEST_F(ReportPromptsTest, PeriodsRememberedPerClass) {
     });
     LDTPeriod period;
     LStringListTemplate<char> kinds, columns;
-    kinds.Add("見越計上(有給/未払い)");
+    kinds.Add("見越計上(支払い済み/未払い)");
     kinds.Add("現金（支払済み）");
     columns.Add("日付");
     int sortColumn = 0, kind = 0;

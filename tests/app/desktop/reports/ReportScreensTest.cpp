@@ -62,9 +62,10 @@ TEST_F(ReportScreensTest, ReportWindowScreens) {
     Kit().Run([&] { LReportRun(Kit().HostView(), Profile(), *MainFindReportCommand(1202)); });
 }
 
-// The aged receivables maximised, with a long customer name: on a screen of 1280 pixels or
-// more the customer column shows every name whole and no column needs a horizontal scroll
-// bar (on 1024 the amount columns, each as wide as a twelve-digit amount, leave it less).
+// The aged receivables as it opens and maximised, with a long customer name: on a screen of
+// 1280 pixels or more the window opens as wide as its columns want, so the customer column
+// shows every name whole and no column needs a horizontal scroll bar at either size (on
+// 1024 the amount columns, each as wide as a twelve-digit amount, leave it less).
 TEST_F(ReportScreensTest, AgingReportScreens) {
     const char* longName = "株式会社さくら商事 東京本社";
     MakeRecord("Customers", longName, {{"Name", longName}, {"Balance", "123456789012"}});
@@ -73,6 +74,11 @@ TEST_F(ReportScreensTest, AgingReportScreens) {
     Kit().When(kDlgGendlgREPORTAGINGACCOUNTSRECEIVABLECaption,
                [](UserSteps& prompt) { prompt.Press(kCmOk); });
     Kit().When("報告書: 売掛金年齢表", [&](UserSteps& window) {
+        Grab(window, "report_aging_opened");
+        QWidget* opened = window.Control(kLReportViewList)->window();
+        if (ScreenWidthOf(opened) >= 1280)
+            for (const std::string& cut : CutCellsIn(opened))
+                ADD_FAILURE() << "as opened: " << cut;
         window.Maximize();
         Grab(window, "report_aging");
         ASSERT_GE(window.Rows(kLReportViewList), 2);

@@ -6,6 +6,8 @@
 #include "app/data/LTaxOptions.h"
 #include "app/desktop/LResetTaxWizard.h"
 #include "app/desktop/LTaxPage.h"
+#include "llib/qt/LHelpUnavailable.h"
+#include "tests/app/desktop/kit/TabWalk.h"
 #include "tests/app/desktop/settings/SettingsTestSupport.h"
 
 #include <algorithm>
@@ -71,8 +73,12 @@ TEST_F(TaxPageTest, TheRateDialogRefusesBadInputAndStoresRateTexts) {
     } cases[] = {
         {"A", "10", nullptr, "10.000000/0.000000/0"},
         {"B", "10%", nullptr, "10.000000/0.000000/0"},
-        {"C", "", nullptr, "0.000000/0.000000/0"},
+        {"C", "８", nullptr, "8.000000/0.000000/0"},
         {"D", "8.5", nullptr, "8.500000/0.000000/0"},
+        {"E", "", "税率を入力してください。", nullptr},
+        {"E", "%", "税率を入力してください。", nullptr},
+        {"E", "8％x", "有効な税率値を入力してください。", nullptr},
+        {"E", "100.5", "-100～100の間の数字を入力してください。", nullptr},
         {"E", "10%x", "有効な税率値を入力してください。", nullptr},
         {"E", "-1", "有効な税率値を入力してください。", nullptr},
         {"E", "1,5", "有効な税率値を入力してください。", nullptr},
@@ -110,6 +116,37 @@ TEST_F(TaxPageTest, TheRateDialogRefusesBadInputAndStoresRateTexts) {
         EXPECT_EQ(page.Rows(kIdTaxList), 5);
         EXPECT_EQ(page.Entries(kIdTaxDefault).size(), 6u) << "非課税 and the five";
     });
+}
+
+// A reduced rate typed as a typist types it: the name, Tab, the rate, Tab on to the radio
+// buttons, and 保存; the 8 lands in the rate, not on a radio button.
+TEST_F(TaxPageTest, TabFollowsTheNameToTheRate) {
+    SetTaxes({LTaxRate("消費税", 10)}, 1);
+    OnTaxPage([&](UserSteps& page, UserSteps&) {
+        InDialog(page, kIdTaxAdd, [&](UserSteps& dialog) {
+            dialog.Type(kIdTaxRateName, "軽減税率");
+            TypeThroughWithTab(
+                Kit(), dialog,
+                {{kIdTaxRateName, ""}, {kIdTaxRateValue, "8"}, {kIdTaxRateSingle, ""}});
+            dialog.Press(kCmOk);
+            EXPECT_FALSE(dialog.IsOpen());
+        });
+        EXPECT_EQ(Option("Tax", "TaxName2"), "軽減税率");
+        EXPECT_EQ(Option("Tax", "TaxRate2"), "8.000000/0.000000/0");
+    });
+}
+
+// The dialog's ? button without any help page says why, and the dialog stays as it was.
+TEST_F(TaxPageTest, HelpSaysWhyItCannotOpen) {
+    Kit().Answer(kLNoHelpText, "OK");
+    OnTaxPage([&](UserSteps& page, UserSteps&) {
+        InDialog(page, kIdTaxAdd, [&](UserSteps& dialog) {
+            dialog.Press(kCmHelp);
+            EXPECT_TRUE(dialog.IsOpen());
+        });
+    });
+    ASSERT_EQ(Kit().Questions().size(), 1u);
+    EXPECT_EQ(Kit().Questions()[0].caption, kLNoHelpCaption);
 }
 
 TEST_F(TaxPageTest, AFirstTaxBecomesTheDefaultAndResetNeedsATax) {
