@@ -43,22 +43,30 @@ double PlainRead(const std::vector<std::string>& folders) {
 
 class WebFirstListLoadTest : public web_kit::InvoicePagesTest {
 protected:
-    // Waits until the service's CPU time has not moved for a second (at most a minute).
-    void WaitQuiet() {
+    // Waits until the service's CPU time has not moved for a second (at most a minute), and
+    // notes how long after its start it last moved (to the half second) and its CPU by then.
+    void WaitQuiet(Clock::time_point started) {
         double last = web_kit::ProcessCpuMs(Service().Pid());
+        Clock::time_point moved = Clock::now();
         for (int i = 0, still = 0; i < 120 && still < 2; ++i) {
             usleep(500000);
             const double now = web_kit::ProcessCpuMs(Service().Pid());
             still = now == last ? still + 1 : 0;
+            if (now != last)
+                moved = Clock::now();
             last = now;
         }
+        quietAfter.push_back(std::chrono::duration<double, std::milli>(moved - started).count());
+        startCpu.push_back(last);
     }
+    std::vector<double> quietAfter, startCpu;
     // The first list of a freshly started service, asked at once or once it went quiet (after
     // the log-on): its wall time and the service's CPU while it was answered.
     void FirstList(bool quiet, std::vector<double>& wall, std::vector<double>& cpu) {
+        const Clock::time_point started = Clock::now();
         ASSERT_TRUE(StartService()) << Service().Errors();
         if (quiet)
-            WaitQuiet();
+            WaitQuiet(started);
         web_kit::WebClient admin = SignedIn("admin@example.jp");
         // Asked at once, the thread making the facts may end meanwhile, and the count of the
         // threads living would lose its time: the process's own count, in clock ticks, keeps it.
@@ -99,6 +107,8 @@ TEST_F(WebFirstListLoadTest, DISABLED_FirstListAfterStart) {
     print("  the service's CPU meanwhile (its work at start still under way included)", atOnceCpu);
     print("first list once the service went quiet after its start, wall", quietWall);
     print("  the service's CPU meanwhile", quietCpu);
+    print("the service's CPU last moved after its start (to the half second)", quietAfter);
+    print("  its CPU by then (its work at start)", startCpu);
     printf("## load average after: %s\n", web_kit::LoadAverage().c_str());
 }
 
