@@ -2,11 +2,14 @@
 // and every kind of answer to it, the port's checks, the access code sent
 // percent-encoded, and the test-mode requests that OK runs before it saves.
 #include "app/desktop/LLinkSyncDlg.h"
+#include "llib/qt/LHelpUnavailable.h"
 #include "tests/app/desktop/communication/CommunicationTestSupport.h"
 #include "tests/llib/net/MailTestPeers.h"
 #include "tests/llib/net/NetTestPeers.h"
 
 #include <sys/stat.h>
+
+#include <string>
 
 // The inventory server's stand-in in this clone (written by the build).
 extern const char kAppNetPeers[];
@@ -25,8 +28,8 @@ protected:
         m_root = Home().Path("inventory");
         mkdir(m_root.c_str(), 0700);
         m_server = std::make_unique<net_test::PeerProcess>(std::vector<std::string>{
-            "/usr/bin/python3", std::string(kAppNetPeers) + "/inventory_server.py",
-            "--root", m_root});
+            "/usr/bin/python3", std::string(kAppNetPeers) + "/inventory_server.py", "--root",
+            m_root});
         ASSERT_TRUE(m_server->IsRunning());
     }
     void Configure(const std::string& json) const {
@@ -160,6 +163,10 @@ TEST_F(LinkSyncPageTest, OKTestsBothRequestsFirst) {
     } answers[] = {{"設定を変更", false}, {"製品マニュアルを表示", false}, {"設定を保存", true}};
     for (const auto& a : answers) {
         Kit().Answer("サーバーが接続を受け付けませんでした。", a.answer);
+        // No manual is installed here: the manual says so.
+        const bool manual = std::string(a.answer) == "製品マニュアルを表示";
+        if (manual)
+            Kit().Answer(kLNoHelpText, "OK");
         const bool saved =
             OnPage(kSettingsPageInventory, kPageTitle, [&](UserSteps& page, UserSteps& sheet) {
                 page.Tick(kIdLinkSyncWarnAboutQty, false);
@@ -168,7 +175,11 @@ TEST_F(LinkSyncPageTest, OKTestsBothRequestsFirst) {
                     sheet.Press(kCmCancel);
             });
         EXPECT_EQ(saved, a.saved) << a.answer;
-        EXPECT_EQ(Kit().Questions().back().caption, "接続テスト失敗");
+        const auto& asked = Kit().Questions();
+        EXPECT_EQ(asked[asked.size() - (manual ? 2 : 1)].caption, "接続テスト失敗");
+        if (manual) {
+            EXPECT_EQ(asked.back().caption, kLNoHelpCaption);
+        }
         EXPECT_EQ(Option("Options", "WarnAboutQty"), a.saved ? "0" : "1") << a.answer;
     }
 

@@ -3,6 +3,7 @@
 // went), and saving the log as a file made under the process's file mask, with a failed
 // write said.
 #include "app/desktop/LInvoiceLogDialog.h"
+#include "app/net/LOutputPrinting.h"
 
 #include "llib/gen/LLog.h"
 #include "llib/gen/LStatusWindow.h"
@@ -143,17 +144,22 @@ TEST_F(InvoiceLogDialogTest, PrintsTheLogAndStaysOpen) {
     EXPECT_EQ(Stored("Invoices", kPayNowInvoice).Dump(), before);
 }
 
+// Without a reachable printer the user is told so before any panel; the log has no PDF to
+// offer instead.
 TEST_F(InvoiceLogDialogTest, APrinterThatCannotBeReachedPrintsNothing) {
     print_test::UseNoPrintServer();
     MakeInvoice(kPayNowInvoice, 10800, 0, kLog);
     ScriptedPrintPanel panel;
     DayLogLines dayLog;
     EXPECT_FALSE(Run(kPayNowInvoice, [&](UserSteps& user) {
+        Kit().Answer(kLPrintNoPrinter, "OK");
         user.Press(kCmOk);
         EXPECT_TRUE(user.IsOpen());
         user.Press(kCmCancel);
     }));
-    EXPECT_EQ(panel.runs, 1);
+    EXPECT_EQ(panel.runs, 0);
+    ASSERT_EQ(Kit().Questions().size(), 1u);
+    EXPECT_EQ(Kit().Questions()[0].caption, kLPrintCaption);
     EXPECT_NE(dayLog.Text().find("請求書10001の記録履歴は印刷されませんでした。"),
               std::string::npos)
         << dayLog.Text();

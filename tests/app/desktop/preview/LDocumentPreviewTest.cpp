@@ -10,6 +10,7 @@
 #include "app/desktop/LPreviewCompanyLogo.h"
 #include "app/desktop/LQVAppPrintPreview.h"
 #include "app/desktop/LQVPrintPreviewWindow.h"
+#include "app/net/LOutputPrinting.h"
 #include "llib/gen/LFile.h"
 #include "llib/gen/LFileStore.h"
 #include "llib/gen/LUserSettings.h"
@@ -175,13 +176,19 @@ TEST_F(DocumentPreviewTest, WhatEachKindAndStateOffers) {
             EXPECT_EQ(Commands([&](int id) { return window.HasMenuItem(id); }), c.menu);
             EXPECT_EQ(Commands([&](int id) { return window.IsMenuItemEnabled(id); }),
                       c.menuEnabled);
-            // Printing is refused without its command, whatever the key says.
+            // Printing is refused without its command, whatever the key says; with it, no
+            // printer is set up here and the print says so before any panel.
+            if (!c.noPrint)
+                // A packing slip has no PDF to offer instead.
+                Kit().Answer(kLPrintNoPrinter,
+                             std::string(c.kind) == "Packing Slip" ? "OK" : "キャンセル");
             user.Key(Qt::Key_P, Qt::ControlModifier);
             EXPECT_FALSE(window.IsPrinted());
             user.Key(Qt::Key_Escape);
         });
         ScriptedPrintPanel panel;
         panel.ok = false;
+        const size_t asked = Kit().Questions().size();
         const bool printed = Kit().Run([&] {
             if (std::string(c.kind) == "Packing Slip") {
                 LPackingSlipPrinterData data(Profile(), c.key);
@@ -203,7 +210,8 @@ TEST_F(DocumentPreviewTest, WhatEachKindAndStateOffers) {
                                       c.noEdit);
         });
         EXPECT_FALSE(printed);
-        EXPECT_EQ(panel.runs, c.noPrint ? 0 : 1);
+        EXPECT_EQ(panel.runs, 0);
+        EXPECT_EQ(Kit().Questions().size() - asked, c.noPrint ? 0u : 1u);
     }
 }
 
