@@ -304,6 +304,9 @@ TEST_F(LDocumentClaimTest, APaymentFormRecordsOnceHoweverOftenItIsPosted) {
 
     // The pay-now page's form: once, however often it is posted.
     const std::string third = RecordDocument(kLQVDocumentInvoice);
+    LInvoice opened;
+    ASSERT_TRUE(Profile().GetInvoices().Open(opened, third.c_str()));
+    const LDocumentVersion openedVersion = LDocumentVersionOf(Profile(), opened);
     const std::string payNow = LPaymentNewFormId();
     ASSERT_TRUE(tallion_test::RunInProcessesAtOnce(4, [&](int) {
         LProfile business(SharedFolder().c_str(), nullptr);
@@ -317,6 +320,9 @@ TEST_F(LDocumentClaimTest, APaymentFormRecordsOnceHoweverOftenItIsPosted) {
     EXPECT_EQ(Count("Payments"), 4u);
     EXPECT_EQ(StoredBalance(), -2200);
     EXPECT_EQ(StoredBalance(), RecomputedBalance());
+    // An editor that had the invoice open would write its amount paid back: it is told.
+    EXPECT_EQ(LDocumentClaim(Profile(), kLListInvoices, third.c_str()).Check(openedVersion),
+              LClaimState::kChanged);
 
     // Forged ids touch nothing.
     for (const char* forged : {"../../x", "ABCDEF0123456789abcdef0123456789", "12", ""})
