@@ -14,57 +14,19 @@
 #include "llib/gen/LFileLock.h"
 #include "tests/app/data/LDocumentTestSupport.h"
 #include "tests/app/data/LProcessTestSupport.h"
+#include "tests/llib/gen/LFileTestSupport.h"
 #include "tests/llib/gen/LProcessTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
+using tallion_test::HeldByChild;
 using tallion_test::ListFolder;
-
-// Held by a forked child until the guard goes: a business job, or another change of a
-// document.
-class HeldByChild {
-public:
-    explicit HeldByChild(const std::function<bool()>& hold) {
-        int ready[2], release[2];
-        if (pipe(ready) != 0 || pipe(release) != 0)
-            ADD_FAILURE() << "pipe";
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(ready[0]);
-            close(release[1]);
-            char held = hold() ? 1 : 0;
-            if (write(ready[1], &held, 1) != 1)
-                _exit(1);
-            pollfd wait{release[0], POLLIN, 0};
-            poll(&wait, 1, -1);
-            _exit(0);
-        }
-        close(ready[1]);
-        close(release[0]);
-        m_release = release[1];
-        char held = 0;
-        if (read(ready[0], &held, 1) != 1 || !held)
-            ADD_FAILURE() << "the child holds nothing";
-        close(ready[0]);
-    }
-    ~HeldByChild() {
-        close(m_release);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
-};
 
 class LDocumentClaimTest : public tallion_test::DocumentTest {
 protected:

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 
 namespace print_test {
@@ -101,6 +102,19 @@ std::string LayoutText(const std::string& path, int page) {
     }
     command.insert(command.end(), {path, "-"});
     return paint_test::ToolOutput(command);
+}
+
+std::vector<long long> AmountsOf(const std::string& line) {
+    static const std::regex amount("-?¥([0-9,]+)");
+    std::vector<long long> amounts;
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), amount);
+         it != std::sregex_iterator(); ++it) {
+        std::string digits = (*it)[1].str();
+        std::erase(digits, ',');
+        long long value = std::stoll(digits);
+        amounts.push_back(it->str()[0] == '-' ? -value : value);
+    }
+    return amounts;
 }
 
 Fields StyleFields(const Fields& fields) {

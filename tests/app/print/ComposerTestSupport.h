@@ -56,6 +56,9 @@ std::vector<DrawnLine> LinesOf(const Recorder& surface);
 // The words of pdftotext -layout: of one page, or of all pages for page 0.
 std::string LayoutText(const std::string& path, int page = 0);
 
+// The amounts of a text line ("¥1,800" is 1800), in their order.
+std::vector<long long> AmountsOf(const std::string& line);
+
 // A style of these fields; a style needs a colour, or it takes the default template's
 // fields instead of its own.
 Fields StyleFields(const Fields& fields);

@@ -18,29 +18,15 @@
 
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+using print_test::AmountsOf;
 using print_test::Fields;
 using print_test::LayoutText;
 
 namespace {
-
-// The amounts of a text line ("¥1,800" is 1800), in their order.
-std::vector<long long> AmountsOf(const std::string& line) {
-    static const std::regex amount("-?¥([0-9,]+)");
-    std::vector<long long> amounts;
-    for (auto it = std::sregex_iterator(line.begin(), line.end(), amount);
-         it != std::sregex_iterator(); ++it) {
-        std::string digits = (*it)[1].str();
-        std::erase(digits, ',');
-        long long value = std::stoll(digits);
-        amounts.push_back(it->str()[0] == '-' ? -value : value);
-    }
-    return amounts;
-}
 
 // The last amount of the last printed line that holds the word; -1 when none does.
 long long LastAmountWith(const std::string& text, const std::string& word) {

@@ -2,58 +2,23 @@
 
 #include "llib/gen/LFileLock.h"
 #include "tests/common/LTestEnvironment.h"
+#include "tests/llib/gen/LFileTestSupport.h"
 
 #include <atomic>
-#include <poll.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
 // A key held by a forked child until Release.
-class KeyHeldByChild {
+class KeyHeldByChild : public tallion_test::HeldByChild {
 public:
-    KeyHeldByChild(const std::string& path, uint64_t key, LFileKeyLock::Mode mode) {
-        int ready[2], release[2];
-        if (pipe(ready) != 0 || pipe(release) != 0)
-            ADD_FAILURE() << "pipe";
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(ready[0]);
-            close(release[1]);
-            LFileKeyLock lock;
-            if (!lock.Lock(path.c_str(), key, mode, 1000))
-                _exit(1);
-            char one = 1;
-            if (write(ready[1], &one, 1) != 1)
-                _exit(1);
-            pollfd wait{release[0], POLLIN, 0};
-            poll(&wait, 1, -1);
-            _exit(0);
-        }
-        close(ready[1]);
-        close(release[0]);
-        m_release = release[1];
-        char byte = 0;
-        if (read(ready[0], &byte, 1) != 1)
-            ADD_FAILURE() << "the child did not take the key";
-        close(ready[0]);
-    }
-    ~KeyHeldByChild() { Release(); }
-
-    void Release() {
-        if (m_pid <= 0)
-            return;
-        close(m_release);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
+    KeyHeldByChild(const std::string& path, uint64_t key, LFileKeyLock::Mode mode)
+        : HeldByChild([&] {
+              // Kept by the child until it ends.
+              auto* lock = new LFileKeyLock;
+              return lock->Lock(path.c_str(), key, mode, 1000);
+          }) {}
 };
 
 class LFileKeyLockTest : public tallion_test::TestWithTemporaryHome {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -36,8 +37,6 @@ inline long long MillisecondsSince(std::chrono::steady_clock::time_point start) 
         .count();
 }
 
-// A forked child opens path (creating it), takes flock(operation) and keeps the lock
-// until Release, or for releaseAfterMs when that is not negative.
 // Lock time-outs last a hundredth of their length while it lives, so that a test that
 // waits out a held lock takes milliseconds. One test keeps the real schedule.
 class ShortLockWaits {
@@ -49,9 +48,11 @@ public:
     ShortLockWaits& operator=(const ShortLockWaits&) = delete;
 };
 
-class LockHeldByChild {
+// A forked child runs hold (which takes a lock, or a claim) and keeps what it took until
+// Release, or for releaseAfterMs when that is not negative.
+class HeldByChild {
 public:
-    LockHeldByChild(const std::string& path, int operation, int releaseAfterMs = -1) {
+    explicit HeldByChild(const std::function<bool()>& hold, int releaseAfterMs = -1) {
         int ready[2], release[2];
         if (pipe(ready) != 0 || pipe(release) != 0)
             ADD_FAILURE() << "pipe";
@@ -59,11 +60,8 @@ public:
         if (m_pid == 0) {
             close(ready[0]);
             close(release[1]);
-            int fd = open(path.c_str(), O_RDWR | O_CREAT, 0666);
-            if (fd < 0 || flock(fd, operation) != 0)
-                _exit(1);
-            char one = 1;
-            if (write(ready[1], &one, 1) != 1)
+            const char held = hold() ? 1 : 0;
+            if (write(ready[1], &held, 1) != 1 || !held)
                 _exit(1);
             pollfd wait{release[0], POLLIN, 0};
             poll(&wait, 1, releaseAfterMs);
@@ -72,14 +70,14 @@ public:
         close(ready[1]);
         close(release[0]);
         m_releaseDescriptor = release[1];
-        char byte = 0;
-        if (read(ready[0], &byte, 1) != 1)
-            ADD_FAILURE() << "the child did not take the lock";
+        char held = 0;
+        if (read(ready[0], &held, 1) != 1 || !held)
+            ADD_FAILURE() << "the child holds nothing";
         close(ready[0]);
     }
-    ~LockHeldByChild() { Release(); }
-    LockHeldByChild(const LockHeldByChild&) = delete;
-    LockHeldByChild& operator=(const LockHeldByChild&) = delete;
+    ~HeldByChild() { Release(); }
+    HeldByChild(const HeldByChild&) = delete;
+    HeldByChild& operator=(const HeldByChild&) = delete;
 
     void Release() {
         if (m_pid <= 0)
@@ -93,6 +91,18 @@ public:
 private:
     pid_t m_pid = -1;
     int m_releaseDescriptor = -1;
+};
+
+// flock(operation) of path (created) held by a child.
+class LockHeldByChild : public HeldByChild {
+public:
+    LockHeldByChild(const std::string& path, int operation, int releaseAfterMs = -1)
+        : HeldByChild(
+              [&] {
+                  const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0666);
+                  return fd >= 0 && flock(fd, operation) == 0;
+              },
+              releaseAfterMs) {}
 };
 
 // Runs a program with an argument vector in folder (the current one when empty);

@@ -85,8 +85,9 @@ bool PickFromList(QComboBox* box, int index) {
     const QPointer<QWidget> window = box->window();
     if (!box->view()->isVisible()) {
         box->showPopup();
+        // A list that never takes the focus is picked from all the same.
         if (realDisplay)
-            QTest::qWaitForWindowActive(box->view()->window(), kFocusMoveMs);
+            (void)QTest::qWaitForWindowActive(box->view()->window(), kFocusMoveMs);
     }
     QAbstractItemView* view = box->view();
     view->setCurrentIndex(box->model()->index(index, box->modelColumn(), box->rootModelIndex()));
@@ -99,7 +100,7 @@ bool PickFromList(QComboBox* box, int index) {
     if (alive)
         QObject::disconnect(watch);
     if (realDisplay && window)
-        QTest::qWaitForWindowActive(window, kFocusMoveMs);
+        (void)QTest::qWaitForWindowActive(window, kFocusMoveMs);
     return picked == index;
 }
 
