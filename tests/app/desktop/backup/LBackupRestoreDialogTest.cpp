@@ -2,6 +2,7 @@
 // their refusals, a network backup that equals the data, the disc-burning stand-in given a
 // verified copy and judged by its exit status, and restores that succeed, are refused or
 // fail with the data left as it was.
+#include "app/data/LDocumentClaim.h"
 #include "app/desktop/LBackupFolderDialog.h"
 #include "app/desktop/LRestoreFolder.h"
 #include "app/desktop/MainDialog.h"
@@ -45,6 +46,8 @@ protected:
         DesktopTest::SetUp();
         WriteFile(SharedFolder() + "/Templates/請求書.tpl", "template");
         WriteFile(SharedFolder() + "/MultiBus/2/Misc/Company", "Name=支店\r\n");
+        // As every business has it from its making; a restore holds each business by it.
+        LDocumentClaimsMakeLockFile((SharedFolder() + "/MultiBus/2").c_str());
     }
     std::string Shared() { return SharedFolder(); }
     bool RunBackup(tallion_test::DesktopKit::Script steps) {

@@ -34,6 +34,8 @@ TEST_F(EditorClaimTest, APaymentChangedMeanwhileIsNotRecorded) {
     snprintf(key, sizeof key, "%s", payment.c_str());
     Kit().When("入金", [&](UserSteps& dialog) {
         pay(payment, 1500);
+        // Its amount is on no invoice: asked before the claim is.
+        Kit().Answer("どの請求書にも割り当てられていません", kPaymentUnallocatedRecord);
         const std::string message = LClaimMessage(LClaimState::kChanged, "入金");
         Kit().Answer(message.substr(0, message.find("。")), "OK");
         dialog.Press(kCmOk);

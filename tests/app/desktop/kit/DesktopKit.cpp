@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMessageBox>
 
 #include <algorithm>
 
@@ -261,6 +262,10 @@ void DesktopKit::StartScript(QWidget* shownTop) {
     QApplication::setActiveWindow(top);
     RunUntilIdle();
     if (!top || !top->isVisible())
+        return;
+    // A real alert, shown while the test asks no questions through the kit, is the test's
+    // own to answer (a screenshot of it, on a loaded machine taken after this runs).
+    if (qobject_cast<QMessageBox*>(top.data()) && LGuiGetQuestionAsker() != this)
         return;
     const std::string caption = S(top->windowTitle());
     m_shownWindows.push_back(caption);
