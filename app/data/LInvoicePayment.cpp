@@ -160,9 +160,9 @@ bool LInvoiceRecordSettlingPayment(LProfile& profile, LInvoice& invoice, const c
 LPayInFullResult LInvoicePayInFull(LProfile& profile, const char* invoiceKey, const char* method,
                                    const char* reference, const std::string& formId, char* key) {
     key[0] = '\0';
-    LPaymentFormClaim form(profile, formId);
     if (!LPaymentFormIdIsValid(formId))
         return LPayInFullResult::kFailed;
+    LPaymentFormClaim form(profile, formId);
     if (!form.IsHeld())
         return LPayInFullResult::kBusy;
     if (std::string recorded; form.FindRecorded(recorded)) {
