@@ -3,10 +3,7 @@
 #include "llib/gen/LLog.h"
 
 bool MainDialogStopThread(LThread& thread, const char* name, unsigned timeoutMs) {
-    thread.StopThreadSoon();
-    if (!thread.GetStartedSignal().IsSignaled() && !thread.IsRunning())
-        return true;
-    if (thread.GetFinishedSignal().WaitSignal(timeoutMs))
+    if (thread.StopWithin(timeoutMs))
         return true;
     LOGWARNF("%s did not stop within %u ms; going on without it", name, timeoutMs);
     return false;

@@ -61,8 +61,7 @@ void MainEngine::StartListWarm() {
 bool MainEngine::StopListWarm(unsigned timeoutMs) {
     if (!m_pListWarm)
         return true;
-    m_pListWarm->StopThreadSoon();
-    if (m_pListWarm->IsRunning() && !m_pListWarm->GetFinishedSignal().WaitSignal(timeoutMs)) {
+    if (!m_pListWarm->StopWithin(timeoutMs)) {
         LOGWARNF("一覧の事前準備が時間内に終了しませんでした。");
         // Still running: its object must outlive it.
         m_pListWarm.release();

@@ -90,6 +90,11 @@ void LThread::StopThreadNow() {
         m_finished.WaitSignal(kLWaitForever);
 }
 
+bool LThread::StopWithin(unsigned timeoutMs) {
+    StopThreadSoon();
+    return !HasEverStarted() || m_finished.WaitSignal(timeoutMs);
+}
+
 // A thread that Start created but that has not yet set its started signal (a stop
 // ended Start's wait) counts as started: it will run and set its finished signal.
 bool LThread::HasEverStarted() {

@@ -48,6 +48,9 @@ public:
     // Sets the stop signal and, when the thread ever started, waits without limit until
     // it has finished. Not to be called from the thread's own body.
     void StopThreadNow();
+    // Sets the stop signal and waits up to timeoutMs for the body to finish; true when it
+    // has (or never started), and the object may then be destroyed.
+    bool StopWithin(unsigned timeoutMs);
     bool IsRunning();
 
     bool IsToStop() override;

@@ -313,12 +313,10 @@ bool LSendEmailBackgroundStopNow(unsigned timeoutMs) {
         const unsigned grace = timeoutMs > kStopReserveMs ? timeoutMs - kStopReserveMs : 0;
         thread->GetIdleSignal().WaitSignal(std::min(kStopNowGraceMs, grace));
     }
-    thread->StopThreadSoon();
     const long long left = std::chrono::duration_cast<std::chrono::milliseconds>(
                                deadline - std::chrono::steady_clock::now())
                                .count();
-    if (thread->IsRunning() &&
-        !thread->GetFinishedSignal().WaitSignal(left > 0 ? static_cast<unsigned>(left) : 0)) {
+    if (!thread->StopWithin(left > 0 ? static_cast<unsigned>(left) : 0)) {
         LOGWARNF("電子メールの送信スレッドが時間内に終了しませんでした。");
         return false;
     }

@@ -89,8 +89,7 @@ bool LWebPasswordResetsStop(unsigned timeoutMs) {
     }
     if (!thread)
         return true;
-    thread->StopThreadSoon();
-    if (thread->IsRunning() && !thread->GetFinishedSignal().WaitSignal(timeoutMs)) {
+    if (!thread->StopWithin(timeoutMs)) {
         // The process is about to end; the thread's object outlives it.
         LOGWARNF("パスワードのリセットのスレッドが時間内に終了しませんでした。");
         return false;

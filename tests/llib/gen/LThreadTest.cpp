@@ -258,6 +258,19 @@ TEST(LThread, StopThreadSoonDoesNotWaitAndStopThreadNowDoes) {
     releaser.join();
 }
 
+TEST(LThread, StopWithinWaitsNoLongerThanItsBound) {
+    IdleThread neverStarted;
+    EXPECT_TRUE(neverStarted.StopWithin(0));
+
+    SlowToStopThread thread;
+    thread.Start(kLThreadPriorityNormal);
+    EXPECT_FALSE(thread.StopWithin(50));
+    EXPECT_FALSE(thread.ended);
+    thread.proceed.Set();
+    EXPECT_TRUE(thread.StopWithin(10000));
+    EXPECT_TRUE(thread.ended);
+}
+
 TEST(LThread, DestructorWaitsForTheBody) {
     std::atomic<bool> ended{false};
     class Body : public LThread {
