@@ -16,6 +16,7 @@
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -300,8 +301,7 @@ bool LSendEmailBackgroundStopNow(unsigned timeoutMs) {
     LEmailSendBackgroundThread* thread;
     {
         std::lock_guard<std::mutex> hold(gThreadLock);
-        thread = gpThread;
-        gpThread = nullptr;
+        thread = std::exchange(gpThread, nullptr);
     }
     if (!thread)
         return true;

@@ -11,6 +11,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -84,8 +85,7 @@ bool LWebPasswordResetsStop(unsigned timeoutMs) {
     LWebPasswordResetThread* thread;
     {
         std::lock_guard<std::mutex> hold(gThreadLock);
-        thread = gpThread;
-        gpThread = nullptr;
+        thread = std::exchange(gpThread, nullptr);
     }
     if (!thread)
         return true;
