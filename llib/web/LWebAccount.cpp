@@ -8,13 +8,13 @@
 #include "llib/gen/LPrintf.h"
 #include "llib/gen/LStringFunctions.h"
 #include "llib/net/LEmailBackground.h"
+#include "llib/web/LWebAccountIndex.h"
 #include "llib/web/LWebSecrets.h"
 #include "llib/web/LWebletSession.h"
 
 #include <atomic>
 #include <cstring>
 #include <memory>
-#include <strings.h>
 
 namespace {
 
@@ -142,24 +142,7 @@ void LWebAccountNormaliseKey(const char* email, char* out) {
 bool LWebAccountFindKey(const char* email, char* out) {
     char key[kLFixedBufferSize];
     LWebAccountNormaliseKey(email, key);
-    out[0] = 0;
-    if (!key[0])
-        return false;
-    LFileStoreListBase list = LWebAccountGetList();
-    if (list.TestRecordExists(key)) {
-        utf8strlcpy(out, key, kLFixedBufferSize);
-        return true;
-    }
-    // An account stored before keys were lower-cased.
-    LWebAccount account;
-    std::unique_ptr<LFileStoreIteratorBase> walk(list.CreateIteratorBase(account));
-    for (; account.IsBound(); walk->Next(account)) {
-        if (strcasecmp(account.GetPrimaryKey(), key) == 0) {
-            utf8strlcpy(out, account.GetPrimaryKey(), kLFixedBufferSize);
-            return true;
-        }
-    }
-    return false;
+    return LWebAccountIndexFind(LWebAccountGetList().GetListFolder(), key, out);
 }
 
 bool LWebAccountOpen(const char* email, LWebAccount& account) {

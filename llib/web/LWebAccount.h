@@ -51,7 +51,8 @@ public:
 // The address as a key: blanks trimmed, ASCII letters lower-cased (259 bytes at most).
 void LWebAccountNormaliseKey(const char* email, char* out);
 // The key of the stored account of email: the lower-cased key, or an older key that
-// differs only in letter case; false when there is none.
+// differs only in letter case; false when there is none. Found through the accounts' index
+// (LWebAccountIndex.h), in the same time whether there is one or not.
 bool LWebAccountFindKey(const char* email, char* out);
 bool LWebAccountOpen(const char* email, LWebAccount& account);
 

@@ -200,8 +200,9 @@ bool LWebAccountChangePasswordPage::CmOk() {
 }
 
 void LWebAccountChangePasswordChangedPage::Generate() {
-    wfprintf(m_form, "<center>Your password has been changed.<p>Click <a href='main'>here</a> to "
-                     "return.</center>");
+    wfprintf(m_form,
+             "<center>パスワードを変更しました。<p><a href='main'>こちら</a> をクリックすると"
+             "メインページに戻ります。</center>");
 }
 
 // ---- lost and reset password
@@ -235,10 +236,10 @@ bool LWebAccountLostPasswordPage::CmOk() {
         return false;
     }
     // Every request counts like a log-on; the answer is the same for every address, and
-    // comes after the same work: the address is only handed over.
+    // nothing is looked up before it has left.
     if (!LWebletLoginIPRateLimitTest(m_form)) {
         gNetIPRateLimitLogins.IncrementCount(m_form.ipAddress);
-        LWebPasswordResetQueue(email.c_str());
+        m_form.AfterAnswer([email] { LWebPasswordResetQueue(email.c_str()); });
     }
     return true;
 }

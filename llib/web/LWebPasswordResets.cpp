@@ -1,39 +1,32 @@
 #include "llib/web/LWebPasswordResets.h"
 
-#include "llib/gen/LClock.h"
 #include "llib/gen/LDebugThreads.h"
 #include "llib/gen/LLog.h"
 #include "llib/gen/LSignalObject.h"
 #include "llib/gen/LThread.h"
 #include "llib/web/LWebAccount.h"
 
-#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace {
-
-constexpr time_t kDroppedLogSeconds = 60;
 
 class LWebPasswordResetThread : public LThread {
 public:
     ~LWebPasswordResetThread() override { StopThreadNow(); }
 
-    // False when the queue is full.
-    bool Queue(const char* email) {
+    void Queue(const char* key) {
         {
             std::lock_guard<std::mutex> hold(m_mutex);
-            if (std::find(m_queue.begin(), m_queue.end(), email) == m_queue.end()) {
-                if (m_queue.size() >= kLWebPasswordResetsQueued)
-                    return false;
-                m_queue.emplace_back(email);
-            }
+            if (!m_queued.insert(key).second)
+                return;
+            m_queue.emplace_back(key);
         }
         m_wake.Set();
         Start(kLThreadPriorityService);
-        return true;
     }
 
 protected:
@@ -41,44 +34,43 @@ protected:
         LDebugThreadSetName("PWReset");
         while (!IsToStop()) {
             m_wake.Reset();
-            std::string email;
+            std::string key;
             {
                 std::lock_guard<std::mutex> hold(m_mutex);
                 if (!m_queue.empty()) {
-                    email = std::move(m_queue.front());
+                    key = std::move(m_queue.front());
                     m_queue.pop_front();
+                    m_queued.erase(key);
                 }
             }
-            if (email.empty())
+            if (key.empty())
                 ProcessWaitSignal(m_wake.GetRef(), kLWaitForever);
             else
-                LWebAccountRequestPasswordReset(email.c_str());
+                LWebAccountRequestPasswordReset(key.c_str());
         }
     }
 
 private:
     std::mutex m_mutex;
+    // One entry per account: the queue never holds more than there are accounts.
     std::deque<std::string> m_queue;
+    std::unordered_set<std::string> m_queued;
     LSignalObject m_wake;
 };
 
 std::mutex gThreadLock;
 LWebPasswordResetThread* gpThread = nullptr;
-time_t gLastDroppedLog = 0;
 
 } // namespace
 
 void LWebPasswordResetQueue(const char* email) {
+    char key[kLFixedBufferSize];
+    if (!LWebAccountFindKey(email, key))
+        return;
     std::lock_guard<std::mutex> hold(gThreadLock);
     if (!gpThread)
         gpThread = new LWebPasswordResetThread();
-    if (gpThread->Queue(email))
-        return;
-    const time_t now = LClockGetTime();
-    if (now - gLastDroppedLog >= kDroppedLogSeconds) {
-        gLastDroppedLog = now;
-        LOGWARNF("パスワードのリセットの依頼が多すぎるため、一部を処理しませんでした。");
-    }
+    gpThread->Queue(key);
 }
 
 bool LWebPasswordResetsStop(unsigned timeoutMs) {

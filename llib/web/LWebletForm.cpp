@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 namespace {
 
@@ -409,6 +410,11 @@ bool LWebletForm::SendRaw(const void* bytes, size_t length, unsigned timeoutMs) 
     return !m_bSendFailed;
 }
 
+void LWebletForm::RunAfterAnswer() {
+    if (std::function<void()> work = std::exchange(m_afterAnswer, nullptr))
+        work();
+}
+
 void LWebletForm::Reset() {
     parameters.Clear();
     bParameterHadNul = false;
@@ -429,6 +435,7 @@ void LWebletForm::Reset() {
     m_bytesWritten = 0;
     m_bSendFailed = false;
     m_pCopy = nullptr;
+    m_afterAnswer = nullptr;
     // An answer not sent by now is dropped; a slot is never kept past its request.
     ReleaseComposingSlot();
     DropKept();

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,6 +179,11 @@ public:
     void ReleaseComposingSlot();
     bool SendKept();
 
+    // Work of the request that starts only once its answer has left: nothing of it delays
+    // the answer or tells by the answer's time what it found. The connection thread runs it.
+    void AfterAnswer(std::function<void()> work) { m_afterAnswer = std::move(work); }
+    void RunAfterAnswer();
+
     // The connection thread's part: a fresh request on the same connection.
     void Reset();
     void SetOutputBuffer(char* buffer) { m_pOutput = buffer; }
@@ -219,4 +225,5 @@ private:
     };
     std::vector<SharedPiece> m_keptShared;
     std::string* m_pCopy = nullptr;
+    std::function<void()> m_afterAnswer;
 };

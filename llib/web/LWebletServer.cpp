@@ -1087,6 +1087,7 @@ bool LWebletConnectionThread::ServeRequest(unsigned requestNumber) {
             steps->FlushSession(m_form);
         m_form.EndChunkedBody();
         m_form.SendKept();
+        m_form.RunAfterAnswer();
         keepOpen = m_form.bKeepAlive && m_form.bKeepAliveAllowed;
     } else if (!LWebletIsServablePath(m_form.szScriptPath)) {
         // 14. Nothing outside the web roots, nothing hidden.

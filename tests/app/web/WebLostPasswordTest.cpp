@@ -186,4 +186,57 @@ TEST_F(WebLostPasswordTest, MailsAOneTimeLinkAndSetsThePasswordOnlyThere) {
     }
 }
 
+// A burst from many addresses at once: every account asked for gets its mail (more accounts
+// than a queue of addresses once held), addresses with no account take no place, and one
+// account asked for many times gets one mail.
+TEST_F(WebLostPasswordTest, ABurstMailsEveryAccountAskedForOnce) {
+    m_store = Home().Path("smtp-store");
+    auto smtp = net_test::StartSMTPServer(m_store, {});
+    ASSERT_TRUE(smtp->IsRunning());
+    ASSERT_TRUE(LUserSettingSetString("Email", "MailSMTPHost",
+                                      ("127.0.0.1:" + std::to_string(smtp->Port())).c_str()));
+    ASSERT_TRUE(LUserSettingSetString("Email", "SendDirect", "0"));
+    ASSERT_TRUE(LUserSettingSetString("Email", "UseSMTPHost", "1"));
+    ASSERT_TRUE(LUserSettingSetString("Email", "DefaultsSet", "1"));
+    constexpr int kAccounts = 90;
+    std::vector<std::string> addresses;
+    for (int i = 0; i < kAccounts; ++i) {
+        addresses.push_back("user" + std::to_string(i) + "@example.jp");
+        web_kit::SeedAccount({addresses.back(), kOldPassword, "利用者", false, true, 2, "", true});
+        for (int j = 0; j < 2; ++j)
+            addresses.push_back("nobody" + std::to_string(i) + "-" + std::to_string(j) +
+                                "@example.jp");
+    }
+    web_kit::SeedAccount({"same@example.jp", kOldPassword, "利用者", false, true, 2, "", true});
+    for (int i = 0; i < 30; ++i)
+        addresses.push_back("Same@Example.jp");
+    ASSERT_TRUE(StartService()) << Service().Errors();
+
+    std::vector<std::thread> askers;
+    std::vector<std::string> answers(addresses.size());
+    constexpr size_t kAskers = 8;
+    for (size_t a = 0; a < kAskers; ++a)
+        askers.emplace_back([&, a] {
+            for (size_t i = a; i < addresses.size(); i += kAskers) {
+                web_kit::WebClient asker(Port(), "127.0." + std::to_string(2 + i / 250) + "." +
+                                                     std::to_string(2 + i % 250));
+                answers[i] = AskForReset(asker, addresses[i]).body;
+            }
+        });
+    for (std::thread& asker : askers)
+        asker.join();
+    for (size_t i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i], "window.location = 'lostpasswordsent';\n") << addresses[i];
+    ASSERT_TRUE(tallion_test::WaitUntil(
+        [&] { return net_test::StoredMessages(m_store).size() >= kAccounts + 1; }, 60s))
+        << net_test::StoredMessages(m_store).size() << " mails\n"
+        << ServiceLog();
+    for (int i = 0; i < kAccounts; ++i)
+        EXPECT_EQ(MailsTo("user" + std::to_string(i) + "@example.jp").size(), 1u) << i;
+    EXPECT_EQ(MailsTo("same@example.jp").size(), 1u);
+    EXPECT_EQ(StopService(), 0);
+    EXPECT_EQ(net_test::StoredMessages(m_store).size(), kAccounts + 1u);
+    EXPECT_EQ(ServiceLog().find("多すぎる"), std::string::npos);
+}
+
 } // namespace

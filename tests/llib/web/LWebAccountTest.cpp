@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -317,6 +318,67 @@ TEST_F(LWebAccountTest, AnAccountChangedAnywhereIsReadAgainAtTheNextOpen) {
         char stored[kLFixedBufferSize];
         account.GetString("Password", "", stored);
         EXPECT_EQ(stored == password, c.samePassword) << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An address is found in any letter case from the index of the accounts' folder, kept up to
+// date with accounts made, removed and renamed by another process: asking for one with no
+// account, or for one that has, opens no file and lists no folder.
+TEST_F(LWebAccountTest, AddressesAreFoundFromTheIndexAsAccountsComeAndGo) {
+    for (int i = 0; i < 200; ++i)
+        Seed(("user" + std::to_string(i) + "@b.jp").c_str(), "plain-secret", true);
+    char key[kLFixedBufferSize];
+    ASSERT_TRUE(LWebAccountFindKey("USER7@b.jp", key));
+    EXPECT_STREQ(key, "user7@b.jp");
+    {
+        OpenedFiles opened(LWebAccountGetList().GetListFolder());
+        EXPECT_FALSE(LWebAccountFindKey("nobody@b.jp", key));
+        EXPECT_TRUE(LWebAccountFindKey("User150@B.jp", key));
+        EXPECT_EQ(opened.Count(), 0);
+    }
+    const auto path = [](const char* stored) {
+        char out[kLFixedBufferSize];
+        EXPECT_TRUE(LWebAccountGetList().MakeRecordPath(out, stored));
+        return std::string(out);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        const char* asked;
+        // The key found, or null.
+        const char* found;
+    };
+    const Step steps[] = {
+        {"an older key with capitals made",
+         [&] { std::ofstream(path("Sato@Example.JP")) << "Enabled=1"; }, "sato@example.jp",
+         "Sato@Example.JP"},
+        {"the lower-cased key made beside it",
+         [&] { std::ofstream(path("sato@example.jp")) << "Enabled=1"; }, "SATO@example.jp",
+         "sato@example.jp"},
+        {"the lower-cased key removed", [&] { unlink(path("sato@example.jp").c_str()); },
+         "sato@example.jp", "Sato@Example.JP"},
+        {"renamed away",
+         [&] { rename(path("Sato@Example.JP").c_str(), path("kato@example.jp").c_str()); },
+         "sato@example.jp", nullptr},
+        {"renamed to", [] {}, "Kato@example.jp", "kato@example.jp"},
+        {"removed", [&] { unlink(path("user7@b.jp").c_str()); }, "user7@b.jp", nullptr},
+    };
+    for (const Step& step : steps) {
+        const pid_t child = fork();
+        if (child == 0) {
+            step.change();
+            _exit(0);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(LWebAccountFindKey(step.asked, key), step.found != nullptr) << step.name;
+        if (step.found) {
+            EXPECT_STREQ(key, step.found) << step.name;
+        }
     }
 }
 
