@@ -395,7 +395,7 @@ function doUnitValueChange(input) {
   var price = rowInput(row, 3);
   if (rowInput(row, 1).value == szDiscountText && !isPercentageRow(row) &&
       LLocaleFormatTextToCurrency(price.value) > 0) {
-    alert('Please enter a proper value. Discount should be negative');
+    alert('定額割引の単価は、マイナスの金額で入力してください（例: -500）。');
     price.value = '';
   }
   if (!IsCurrency(price.value)) { alert('正しい単価を入力してください。'); return; }

@@ -253,6 +253,9 @@ TEST_F(WebDialogTest, ChangedPasswordEndsTheOtherSessions) {
               std::string::npos);
     EXPECT_EQ(first.Post("changepassword", "101=secret-one&102=123456&103=123456" + submit).body,
               "window.location = 'changepasswordchanged';\n");
+    const std::string changed = first.Get("changepasswordchanged").body;
+    EXPECT_NE(changed.find("パスワードを変更しました。"), std::string::npos) << changed;
+    EXPECT_EQ(changed.find("Your password"), std::string::npos) << changed;
     EXPECT_EQ(first.Get("main").status, 200);
     EXPECT_EQ(second.Get("main").status, 302);
     EXPECT_EQ(web_kit::AccountField("a@example.jp", "Password").rfind("$argon2id$", 0), 0u);
